@@ -1,0 +1,50 @@
+#pragma once
+// Thin file layer: one open file for raw reading or UTF-8 text writing, and static
+// operations on paths. Static operations leave a reason in errorCode and errorMessage.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QFile;
+class QDataStream;
+
+class KvFile {
+public:
+    enum Mode { Existing = 0, Overwrite = 1, Append = 2 };
+    enum Access { Read = 0, Write = 1, ReadWrite = 2 };
+    enum SeekOrigin { Begin = 0, Current = 1, End = 2 };
+
+    KvFile();
+    KvFile(const KvFile&) = delete;
+    KvFile& operator=(const KvFile&) = delete;
+    virtual ~KvFile();
+
+    bool open(const std::string& path, int mode, int access);
+    void close();
+    bool isOpen() const;
+    // Writes the text as UTF-8; false when the system refused the write.
+    bool write(const std::string& text);
+    // Reads up to size raw bytes; count gets the number read, -1 on a read error.
+    bool read(void* buffer, int size, int* count = nullptr);
+    int64_t size() const;
+    bool seek(int64_t offset, int origin, int64_t* position = nullptr);
+
+    static bool exists(const std::string& path, bool unused = false);
+    static bool isReadable(const std::string& path);
+    static bool isPathWritable(const std::string& path);
+    static bool isWritable(const std::string& path);
+    static bool copy(const std::string& source, const std::string& destination, bool replace);
+    static bool move(const std::string& source, const std::string& destination,
+                     bool unused = true);
+    static bool del(const std::string& path);
+    static bool trash(const std::string& path);
+    static bool rename(const std::string& from, const std::string& to);
+
+    static int32_t errorCode;
+    static std::string errorMessage;
+
+private:
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QDataStream> m_stream;
+};

@@ -1,0 +1,217 @@
+#include "foundation/text/strings.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::string KvStringFromUtf8(const char* text)
+{
+    if (!text)
+        return {};
+    return QString::fromUtf8(text).toStdString();
+}
+
+std::string KvStringToOSUCString(const std::string& text) { return text; }
+
+DnStringArray DnSplitString(const std::string& text, const std::string& separators)
+{
+    DnStringArray out;
+    std::string token;
+    for (char c : text) {
+        if (separators.find(c) != std::string::npos) {
+            if (!token.empty())
+                out.append(std::move(token));
+            token.clear();
+        } else {
+            token.push_back(c);
+        }
+    }
+    if (!token.empty())
+        out.append(std::move(token));
+    out.count = static_cast<int32_t>(out.strings.size());
+    out.position = 0;
+    return out;
+}
+
+namespace dnlib {
+
+namespace {
+std::atomic<bool> g_formatAsFM{false};
+} // namespace
+
+std::vector<std::string> splitDnstring(const std::string& text, char separator)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t pos = text.find(separator, start);
+        if (pos == std::string::npos) {
+            out.push_back(text.substr(start));
+            break;
+        }
+        out.push_back(text.substr(start, pos - start));
+        start = pos + 1;
+    }
+    return out;
+}
+
+std::string Format(const char* format, ...)
+{
+    std::string fmt = format ? format : "";
+    if (g_formatAsFM.load())
+        fmt = ReplaceStr(fmt, "%g", "%.16g");
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int n = std::vsnprintf(buffer, sizeof buffer, fmt.c_str(), args);
+#pragma GCC diagnostic pop
+    va_end(args);
+    if (n < 0)
+        return {};
+    return std::string(buffer);
+}
+
+bool changeFormatFuncBehaviorAsFM(bool on) { return g_formatAsFM.exchange(on); }
+
+std::string ReplaceStr(const std::string& text, const std::string& from, const std::string& to)
+{
+    // An empty search text would match everywhere; leave the text as it is.
+    if (from.empty())
+        return text;
+    std::string out = text;
+    size_t pos = 0;
+    while ((pos = out.find(from, pos)) != std::string::npos) {
+        out.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return out;
+}
+
+std::string IntToHex(int32_t value, int digits)
+{
+    char buffer[32];
+    digits = std::clamp(digits, 0, 31);
+    if (digits >= 9)
+        std::snprintf(buffer, sizeof buffer, "%0*llX", digits,
+                      static_cast<unsigned long long>(static_cast<uint32_t>(value)));
+    else
+        std::snprintf(buffer, sizeof buffer, "%0*X", digits, static_cast<uint32_t>(value));
+    return buffer;
+}
+
+std::string IntToHex64(int64_t value, int digits)
+{
+    char buffer[32];
+    digits = std::clamp(digits, 0, 31);
+    std::snprintf(buffer, sizeof buffer, "%0*llX", digits,
+                  static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+int32_t KvIntFromString(const std::string& text, int base)
+{
+    if (base == 16) {
+        // The prefix makes a text without leading hex digits read as the lone "0".
+        unsigned long v = std::stoul("0x" + text, nullptr, 16);
+        return static_cast<int32_t>(static_cast<uint32_t>(v));
+    }
+    return std::atoi(text.c_str());
+}
+
+char* KvAscFromString(char* buffer, size_t size, const std::string& text)
+{
+    if (!buffer || size == 0)
+        return buffer;
+    const std::string utf8 = KvStringFromUtf8(text.c_str());
+    std::memset(buffer, 0, size);
+    std::memcpy(buffer, utf8.data(), std::min(utf8.size(), size - 1));
+    return buffer;
+}
+
+std::string ToLower(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string ToUpper(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Trim(const std::string& text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
+        --e;
+    return text.substr(b, e - b);
+}
+
+float KvStringToFloat(const std::string& text, bool* ok)
+{
+    errno = 0;
+    double v = std::strtod(text.c_str(), nullptr);
+    if (errno == ERANGE) {
+        if (ok)
+            *ok = false;
+        return 0.0f;
+    }
+    if (ok)
+        *ok = true;
+    return static_cast<float>(v);
+}
+
+std::string FloatToKvString(const float& value, int width, int precision)
+{
+    char buffer[32];
+    const double v = value;
+    if (width != 0 && precision != 0)
+        std::snprintf(buffer, sizeof buffer, "%*.*f", width, precision, v);
+    else if (width != 0)
+        std::snprintf(buffer, sizeof buffer, "%.*g", width, v);
+    else if (precision != 0)
+        std::snprintf(buffer, sizeof buffer, "%.*f", precision, v);
+    else
+        std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
+}
+
+double roundDown(double value, int digits)
+{
+    const int32_t p = static_cast<int32_t>(std::pow(10.0, digits + 1));
+    const double sign = std::signbit(value) ? -1.0 : (value > 0 ? 1.0 : 0.0);
+    const int64_t n = static_cast<int64_t>((static_cast<double>(p) * value + 5.0 * sign) / 10.0);
+    const int32_t divisor = (p >= -9 && p <= 9) ? 1 : p / 10;
+    return static_cast<double>(n) / static_cast<double>(divisor);
+}
+
+std::string FloatToStrF(double value, int width, int digits)
+{
+    const double rounded = roundDown(value, digits);
+    const std::string fmt = "%" + std::to_string(width) + "." + std::to_string(digits) + "lf";
+    char buffer[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(buffer, sizeof buffer, fmt.c_str(), rounded);
+#pragma GCC diagnostic pop
+    return buffer;
+}
+
+} // namespace dnlib

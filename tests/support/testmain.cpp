@@ -1,0 +1,65 @@
+// Shared main of every test program: HOME and the XDG folders point at a fresh private
+// folder so that no test reads or writes a real user's files.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#ifdef KV_TEST_GUI
+#include <QApplication>
+#endif
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace kvtest {
+void setSandboxRoot(const std::string& root);
+}
+
+namespace {
+std::string makeSandbox()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kvtest-XXXXXX";
+    if (!::mkdtemp(tmpl.data()))
+        std::abort();
+    for (const char* sub : {"home", "config", "data", "cache", "state", "runtime", "tmp"})
+        std::filesystem::create_directories(tmpl + "/" + sub);
+    // Traversable by others so that tests which drop root privileges can use tmp/.
+    std::filesystem::permissions(tmpl, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::replace);
+    std::filesystem::permissions(tmpl + "/tmp", std::filesystem::perms::all,
+                                 std::filesystem::perm_options::replace);
+    std::filesystem::permissions(tmpl + "/runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    ::setenv("HOME", (tmpl + "/home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (tmpl + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (tmpl + "/data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (tmpl + "/cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (tmpl + "/state").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (tmpl + "/runtime").c_str(), 1);
+    return tmpl;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string root = makeSandbox();
+    kvtest::setSandboxRoot(root);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    int rc = 0;
+    {
+#ifdef KV_TEST_GUI
+        QApplication app(argc, argv);
+#else
+        QCoreApplication app(argc, argv);
+#endif
+        rc = RUN_ALL_TESTS();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return rc;
+}
