@@ -1,5 +1,6 @@
 #include "foundation/log/log.h"
 
+#include "foundation/qtsupport/stringresource.h"
 #include "foundation/text/strings.h"
 
 #include <QString>
@@ -100,8 +101,10 @@ void KvLogOutput(KvLogLevel level, const std::string& text)
 
 void KvLogId(KvLogLevel level, std::string name, ...)
 {
-    // Message texts by id come from the Qt support layer once it is registered.
-    std::string fmt = "ID:" + name;
+    std::string fmt =
+        qtliblayer::qtlStringResource::getTextsString("Message", name).toUtf8().toStdString();
+    if (fmt.empty())
+        fmt = "ID:" + name;
     va_list args;
     va_start(args, name);
     const QString text = QString::vasprintf(fmt.c_str(), args);

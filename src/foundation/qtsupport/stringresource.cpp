@@ -1,0 +1,31 @@
+#include "foundation/qtsupport/stringresource.h"
+
+#include <mutex>
+
+namespace qtliblayer {
+namespace {
+std::mutex g_mutex;
+qtlStringResource::Lookup& lookup()
+{
+    static qtlStringResource::Lookup l;
+    return l;
+}
+} // namespace
+
+QString qtlStringResource::getTextsString(const std::string& context, const std::string& id)
+{
+    qtlStringResource::Lookup l;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        l = lookup();
+    }
+    return l ? l(context, id) : QString();
+}
+
+void qtlStringResource::setLookup(Lookup l)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    lookup() = std::move(l);
+}
+
+} // namespace qtliblayer

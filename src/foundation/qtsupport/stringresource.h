@@ -1,0 +1,21 @@
+#pragma once
+// Text lookup by translation context and id. The translations are installed by the Qt
+// support layer; until a lookup is registered every text is empty.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace qtliblayer {
+
+class qtlStringResource {
+public:
+    using Lookup = std::function<QString(const std::string& context, const std::string& id)>;
+
+    // The translation of id in context (user's language, then English); empty when none.
+    static QString getTextsString(const std::string& context, const std::string& id);
+    static void setLookup(Lookup lookup);
+};
+
+} // namespace qtliblayer
