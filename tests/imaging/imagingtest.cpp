@@ -1,0 +1,123 @@
+#include "imagingtest.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace imgtest {
+namespace {
+int32_t keepFirst(DNIDEC_LAYERINFO* info, uint32_t index)
+{
+    auto* out = reinterpret_cast<Decoded*>(info->user);
+    ++out->layers;
+    if (index != 0)
+        return DNIRESULT_STOP;
+    out->image.reset(dniDIBDuplicate(info->image));
+    if (info->alpha)
+        out->alpha.reset(dniDIBDuplicate(info->alpha));
+    return out->image ? 0 : DNIRESULT_MEMORY;
+}
+} // namespace
+
+Decoded decodeFile(const std::string& path, const BeforeExecute& before)
+{
+    Decoded out;
+    Decoder dec(dniCreateDecoder());
+    dniSetDecoderLayerCallback(dec.get(), keepFirst, reinterpret_cast<uint64_t>(&out));
+    out.openCode = dniDecoderInitializeFromFile(dec.get(), path.c_str());
+    if (out.openCode != 0)
+        return out;
+    dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_WIDTH, &out.width);
+    dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_HEIGHT, &out.height);
+    dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_FORMAT, &out.format);
+    if (before)
+        before(dec.get());
+    out.executeCode = dniDecoderExecute(dec.get());
+    dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_DEPTH, &out.depth);
+    return out;
+}
+
+std::vector<uint8_t> toRGBA(const BITMAPINFO* image, const BITMAPINFO* alpha)
+{
+    std::vector<uint8_t> rgba;
+    if (!image)
+        return rgba;
+    const int32_t w = image->bmiHeader.biWidth, h = image->bmiHeader.biHeight;
+    const bool indexed = dniDIBIsIndexColor(image);
+    const uint32_t stride = dniDIBWidthBytes(image);
+    const RGBQUAD* pal = dniDIBPalette(image);
+    const uint32_t count = dniDIBPaletteCount(image);
+    rgba.reserve(size_t(w) * h * 4);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = dniDIBBits(image) + size_t(h - 1 - y) * stride;
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t r, g, b, a = 255;
+            if (indexed) {
+                const uint8_t i = row[x];
+                const RGBQUAD e = i < count ? pal[i] : RGBQUAD{0, 0, 0, 0};
+                r = e.rgbRed;
+                g = e.rgbGreen;
+                b = e.rgbBlue;
+                if (alpha)
+                    a = dniDIBPalette(alpha)[i].rgbBlue;
+            } else {
+                const uint8_t* p = row + x * (image->bmiHeader.biBitCount / 8);
+                b = p[0];
+                g = p[1];
+                r = p[2];
+                if (alpha)
+                    a = dniDIBBits(alpha)[size_t(h - 1 - y) * dniWidthBytes(uint32_t(w)) + x];
+            }
+            rgba.insert(rgba.end(), {r, g, b, a});
+        }
+    }
+    return rgba;
+}
+
+std::string run(const std::string& command, int* exitCode)
+{
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        if (exitCode)
+            *exitCode = -1;
+        return out;
+    }
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string convertTool()
+{
+    for (const char* c : {"/usr/bin/convert-im6.q16", "/usr/bin/convert"})
+        if (::access(c, X_OK) == 0)
+            return c;
+    return "convert";
+}
+
+std::vector<uint8_t> magickRGBA(const std::string& path)
+{
+    const std::string out = run(convertTool() + " '" + path + "' -depth 8 rgba:-");
+    return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+} // namespace imgtest
