@@ -1,5 +1,7 @@
 #include "imagingtest.h"
 
+#include <png.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -107,6 +109,52 @@ std::vector<uint8_t> magickRGBA(const std::string& path)
 {
     const std::string out = run(convertTool() + " '" + path + "' -depth 8 rgba:-");
     return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+bool writePng(const std::string& path, const PngSpec& spec)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, spec.width, spec.height, 8, spec.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> plte;
+    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
+        plte.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    if (!plte.empty())
+        png_set_PLTE(png, info, plte.data(), int(plte.size()));
+    png_color_16 colour{};
+    if (!spec.trnsAlpha.empty())
+        png_set_tRNS(png, info, spec.trnsAlpha.data(), int(spec.trnsAlpha.size()), nullptr);
+    if (spec.trnsGrey >= 0) {
+        colour.gray = png_uint_16(spec.trnsGrey);
+        png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
+    if (spec.trnsRGB[0] >= 0) {
+        colour.red = png_uint_16(spec.trnsRGB[0]);
+        colour.green = png_uint_16(spec.trnsRGB[1]);
+        colour.blue = png_uint_16(spec.trnsRGB[2]);
+        png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
+    png_color_8 sbit{5, 5, 5, 0, 0};
+    if (spec.sbit555)
+        png_set_sBIT(png, info, &sbit);
+    png_write_info(png, info);
+    const size_t rowBytes = spec.pixels.size() / size_t(spec.height);
+    for (int y = 0; y < spec.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(spec.pixels.data() + y * rowBytes));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
 }
 
 std::vector<uint8_t> readFile(const std::string& path)

@@ -54,6 +54,19 @@ inline std::string fixture(const std::string& relative)
     return std::string(KV_FIXTURES_DIR) + "/" + relative;
 }
 
+// An 8-bit PNG written with libpng, for the edge cases no tool writes on request. Rows
+// are given top first, packed as the colour type stores them.
+struct PngSpec {
+    int width = 1, height = 1, colourType = 2;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> palette;   // red, green, blue per entry
+    std::vector<uint8_t> trnsAlpha; // palette transparency
+    int trnsGrey = -1;              // grey transparency
+    int trnsRGB[3] = {-1, -1, -1};  // colour transparency
+    bool sbit555 = false;
+};
+bool writePng(const std::string& path, const PngSpec& spec);
+
 std::vector<uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 } // namespace imgtest
