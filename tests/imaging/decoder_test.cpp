@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <stdexcept>
@@ -277,4 +278,77 @@ TEST(DecoderFormats, ThreadsDecodeWhileFormatsRegister)
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(failures, 0);
+}
+
+namespace {
+// A format (id 992, "kvl") that delivers two layers from its list.
+int32_t decodeLayers(DNIDECODER_IMPL* dec, int32_t pass)
+{
+    using namespace dnimgdecoder;
+    if (pass == DNIDEC_PASS_RELEASE)
+        return 0;
+    set_eof_mode(dec, true);
+    uint8_t head[4] = {};
+    if (get_read(dec, head, 4) != 4 || std::memcmp(head, "KVL", 3) != 0)
+        dnimg::error_abort(DNIRESULT_DATA);
+    set_size(dec, 2, 2, 24, 0);
+    if (pass == DNIDEC_PASS_INFO)
+        return 0;
+    for (uint32_t i = 0; i < 2; ++i) {
+        ilLayerAdd(dec);
+        ilSetBI(dec, i, dniDIBAlloc(2 - i, 2 - i, 24, 0));
+        ilSetName(dec, i, i == 0 ? "first" : "second");
+        ilSetPos(dec, i, int32_t(i) * 5, 1);
+        ilSetAnimeFrame(dec, i, 40, 1000);
+    }
+    return head[3] ? call_mipmap_layercallback(dec) : call_layercallback(dec);
+}
+
+struct Seen {
+    std::vector<std::string> names;
+    std::vector<uint32_t> indices;
+    std::vector<int32_t> xs;
+    std::vector<uint32_t> delays;
+    int32_t answer = 0;
+};
+
+int32_t collect(DNIDEC_LAYERINFO* info, uint32_t)
+{
+    auto* s = reinterpret_cast<Seen*>(info->user);
+    // Fields of the packed record are copied out, never bound to references.
+    const uint32_t index = info->index, delay = info->delay;
+    const int32_t x = info->x;
+    const uint64_t size = info->imageSize;
+    s->names.push_back(info->name);
+    s->indices.push_back(index);
+    s->xs.push_back(x);
+    s->delays.push_back(delay);
+    EXPECT_EQ(size, dniDIBSize(info->image));
+    return s->answer;
+}
+} // namespace
+
+TEST(DecoderExecute, LayerListsReachTheCallbackInOrder)
+{
+    const DNIFORMAT layered{992, "kvl\0", nullptr, decodeLayers, nullptr};
+    dnimgdecoder::DecoderRegisterFormat(0, layered);
+    const std::string dir = kvtest::makeTempDir("layers");
+    writeFile(dir + "/a.kvl", {'K', 'V', 'L', 0});
+    writeFile(dir + "/m.kvl", {'K', 'V', 'L', 1});
+    for (const char* name : {"/a.kvl", "/m.kvl"}) {
+        Seen seen;
+        EXPECT_EQ(execute(dir + name, collect, reinterpret_cast<uint64_t>(&seen)), 0);
+        EXPECT_EQ(seen.names, (std::vector<std::string>{"first", "second"}));
+        EXPECT_EQ(seen.xs, (std::vector<int32_t>{0, 5}));
+        EXPECT_EQ(seen.delays, (std::vector<uint32_t>{4, 4}));
+        const bool mip = std::string(name) == "/m.kvl";
+        EXPECT_EQ(seen.indices, (std::vector<uint32_t>{0, mip ? 1u : 0u}));
+    }
+    Seen stop;
+    stop.answer = DNIRESULT_STOP;
+    EXPECT_EQ(execute(dir + "/a.kvl", collect, reinterpret_cast<uint64_t>(&stop)), 0);
+    EXPECT_EQ(stop.names.size(), 1u);
+    Seen fail;
+    fail.answer = DNIRESULT_MEMORY;
+    EXPECT_EQ(execute(dir + "/a.kvl", collect, reinterpret_cast<uint64_t>(&fail)), 101);
 }

@@ -57,6 +57,7 @@ enum : uint32_t {
 #pragma pack(push, 1)
 // What the layer callback receives for one layer (packed, 157 bytes). The DIBs belong to
 // the decoder and live at most until dniDecoderExecute returns or the decoder is reset.
+// Read fields by value: a reference or pointer to a packed field may be misaligned.
 struct DNIDEC_LAYERINFO {
     uint64_t user;
     const char* name;       // never null
