@@ -175,21 +175,8 @@ void KvEasyXmlDocument::init_()
 bool KvEasyXmlDocument::load(const std::string& path)
 {
     m_path = path;
-    KvXmlDocumentParseResult result;
-    try {
-        m_document = KvLoadXMLDocument(path, &result);
-    } catch (...) {
-        result.ok = false;
-    }
-    if (result.ok)
-        return true;
-    const int error = m_document ? m_document->GetErrorNo() : 0;
-    const std::string text = m_document ? m_document->GetErrorText() : std::string();
-    KvLog(ERR,
-          "Failed to load xml file:%s status:%d offset:%ld description:%s\n  errno:%d, errmsg:%s",
-          path.c_str(), result.status, result.offset, result.description.c_str(), error,
-          text.c_str());
-    return false;
+    // No readability check first, unlike the read archive.
+    return KvLoadXMLDocumentLogged_(path, m_document, "  ");
 }
 
 bool KvEasyXmlDocument::save(const std::string& path)

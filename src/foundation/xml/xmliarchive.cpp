@@ -17,20 +17,7 @@ bool KvXmlIArchive::loadFromFile(const std::string& path)
     }
     m_root = KvXmlNodeHandle();
     m_current = KvXmlNodeHandle();
-    KvXmlDocumentParseResult result;
-    try {
-        m_doc = KvLoadXMLDocument(path, &result);
-    } catch (...) {
-        result.ok = false;
-    }
-    if (result.ok)
-        return true;
-    const int error = m_doc ? m_doc->GetErrorNo() : 0;
-    const std::string text = m_doc ? m_doc->GetErrorText() : std::string();
-    KvLog(ERR, "Failed to load xml file:%s status:%d offset:%ld description:%s\n errno:%d, errmsg:%s",
-          path.c_str(), result.status, result.offset, result.description.c_str(), error,
-          text.c_str());
-    return false;
+    return KvLoadXMLDocumentLogged_(path, m_doc, " ");
 }
 
 bool KvXmlIArchive::getRootTag(std::string* name, std::string*, std::string* version,
@@ -99,64 +86,61 @@ bool KvXmlIArchive::loadCommon_(const std::string& name, int index, std::string*
     }
 }
 
-bool KvXmlIArchive::load(const KvNvp<int>& nvp)
+namespace {
+// Finds the value's text and, only when it is there, stores its conversion.
+template <class T, class Convert>
+bool loadConverted(KvXmlIArchive& ar, const KvNvp<T>& nvp, Convert convert)
 {
     std::string text;
-    if (!loadCommon_(nvp.name, nvp.index, &text, nvp.asAttr))
+    if (!ar.loadCommon_(nvp.name, nvp.index, &text, nvp.asAttr))
         return false;
-    *nvp.value = std::atoi(text.c_str());
+    convert(text, *nvp.value);
     return true;
+}
+} // namespace
+
+bool KvXmlIArchive::load(const KvNvp<int>& nvp)
+{
+    return loadConverted(*this, nvp,
+                         [](const std::string& t, int& v) { v = std::atoi(t.c_str()); });
 }
 
 bool KvXmlIArchive::load(const KvNvp<long>& nvp)
 {
-    std::string text;
-    if (!loadCommon_(nvp.name, nvp.index, &text, nvp.asAttr))
-        return false;
-    *nvp.value = std::atol(text.c_str());
-    return true;
+    return loadConverted(*this, nvp,
+                         [](const std::string& t, long& v) { v = std::atol(t.c_str()); });
 }
 
 bool KvXmlIArchive::load(const KvNvp<float>& nvp)
 {
-    std::string text;
-    if (!loadCommon_(nvp.name, nvp.index, &text, nvp.asAttr))
-        return false;
-    *nvp.value = static_cast<float>(std::atof(text.c_str()));
-    return true;
+    return loadConverted(*this, nvp, [](const std::string& t, float& v) {
+        v = static_cast<float>(std::atof(t.c_str()));
+    });
 }
 
 bool KvXmlIArchive::load(const KvNvp<bool>& nvp)
 {
-    std::string text;
-    if (!loadCommon_(nvp.name, nvp.index, &text, nvp.asAttr))
-        return false;
-    if (text == "true")
-        *nvp.value = true;
-    else if (text == "false")
-        *nvp.value = false;
-    else
-        *nvp.value = std::atoi(text.c_str()) != 0;
-    return true;
+    return loadConverted(*this, nvp, [](const std::string& t, bool& v) {
+        if (t == "true")
+            v = true;
+        else if (t == "false")
+            v = false;
+        else
+            v = std::atoi(t.c_str()) != 0;
+    });
 }
 
 bool KvXmlIArchive::load(const KvNvp<std::string>& nvp)
 {
-    std::string text;
-    if (!loadCommon_(nvp.name, nvp.index, &text, nvp.asAttr))
-        return false;
-    *nvp.value = std::move(text);
-    return true;
+    return loadConverted(*this, nvp, [](const std::string& t, std::string& v) { v = t; });
 }
 
 bool KvXmlIArchive::load(const KvNvp<std::string*>& nvp)
 {
-    std::string text;
-    if (!loadCommon_(nvp.name, nvp.index, &text, nvp.asAttr))
-        return false;
-    if (*nvp.value)
-        **nvp.value = std::move(text);
-    return true;
+    return loadConverted(*this, nvp, [](const std::string& t, std::string*& v) {
+        if (v)
+            *v = t;
+    });
 }
 
 KvXmlNodeHandle KvXmlIArchive::pushNode(const std::string& name)

@@ -170,3 +170,8 @@ KvXmlDocumentHandle KvNewXMLDocument(const std::string& xmlVersion = "1.0");
 // A new document loaded from the file; returned whether or not the load succeeded.
 KvXmlDocumentHandle KvLoadXMLDocument(const std::string& path,
                                       KvXmlDocumentParseResult* result = nullptr);
+// Loads into doc as KvLoadXMLDocument does (an exception counts as a failed parse); a
+// failure is logged at ERR with the parse result and the system error, the "errno" part on
+// a line of its own behind the given indent.
+bool KvLoadXMLDocumentLogged_(const std::string& path, KvXmlDocumentHandle& doc,
+                              const char* errnoIndent);
