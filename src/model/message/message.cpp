@@ -18,76 +18,90 @@ struct Row {
     KvMsgDlgBtn defaultButton;
 };
 
+constexpr unsigned kOk = KvMsgDlgBtn_Ok;
+constexpr unsigned kOkHelp = KvMsgDlgBtn_Ok | KvMsgDlgBtn_Help;
+constexpr unsigned kOkCustom1 = KvMsgDlgBtn_Ok | KvMsgDlgBtn_Custom1;
+constexpr unsigned kYesNo = KvMsgDlgBtn_Yes | KvMsgDlgBtn_No;
+constexpr unsigned kYesNoCancel = KvMsgDlgBtn_Yes | KvMsgDlgBtn_No | KvMsgDlgBtn_Cancel;
+constexpr unsigned kYesNoToAll =
+    KvMsgDlgBtn_Yes | KvMsgDlgBtn_No | KvMsgDlgBtn_YesToAll | KvMsgDlgBtn_NoToAll;
+constexpr KvMsgDlgBtn kFirst = KvMsgDlgBtn(0);
+
+#define KV_MESSAGE(name, type, buttons, defaultButton)                                       \
+    {KvMessageId::name, #name, KvMsgDlgType_##type, buttons, defaultButton}
+
 const Row kRows[] = {
-        {KvMessageId::InfoRestartToApplyChange, "InfoRestartToApplyChange", KvMsgDlgType_Information, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningLackOfSettings, "WarningLackOfSettings", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningSameNameFileExists, "WarningSameNameFileExists", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningSameNameCellExists, "WarningSameNameCellExists", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningSameNamePartExists, "WarningSameNamePartExists", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningSameNameAnimeExists, "WarningSameNameAnimeExists", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningDestinationEqualsSource, "WarningDestinationEqualsSource", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningBaseDirChanged, "WarningBaseDirChanged", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningMultiCellmapAttached, "WarningMultiCellmapAttached", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningMultiAnchorAttached, "WarningMultiAnchorAttached", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningMultiSizeAttached, "WarningMultiSizeAttached", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningNoVer5Player, "WarningNoVer5Player", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningNotAvailableFeature, "WarningNotAvailableFeature", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok | KvMsgDlgBtn_Help, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningTurnedOffNotAvailableFeature, "WarningTurnedOffNotAvailableFeature", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok | KvMsgDlgBtn_Help, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningEffectEditorFirstOpen, "WarningEffectEditorFirstOpen", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningKvaxMultiImage, "WarningKvaxMultiImage", KvMsgDlgType_Warning, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::WarningCellmapIsPacked, "WarningCellmapIsPacked", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No | KvMsgDlgBtn_Cancel, KvMsgDlgBtn_No},
-        {KvMessageId::ErrorUnknown, "ErrorUnknown", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorMemAllocFailed, "ErrorMemAllocFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileNotFound, "ErrorFileNotFound", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileCreateFailed, "ErrorFileCreateFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileOpenFailed, "ErrorFileOpenFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileLoadFailed, "ErrorFileLoadFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileLoadFailedTooBig, "ErrorFileLoadFailedTooBig", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileLoadFailedInvalid, "ErrorFileLoadFailedInvalid", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileSaveFailed, "ErrorFileSaveFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileCopyFailed, "ErrorFileCopyFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileDeleteFailed, "ErrorFileDeleteFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileRenameFailed, "ErrorFileRenameFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileNameInvalid, "ErrorFileNameInvalid", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFilePathInvalid, "ErrorFilePathInvalid", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorCreateFilePathInvalid, "ErrorCreateFilePathInvalid", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorIllegalFrameSizeForMP4, "ErrorIllegalFrameSizeForMP4", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileUnknownType, "ErrorFileUnknownType", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorFileUnknownVersion, "ErrorFileUnknownVersion", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorProjectFileAlreadyRegisterd, "ErrorProjectFileAlreadyRegisterd", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorXmlParseError, "ErrorXmlParseError", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorXmlNodeNotFound, "ErrorXmlNodeNotFound", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorCellNotFound, "ErrorCellNotFound", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorKvaxMayNotUTF8, "ErrorKvaxMayNotUTF8", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorKvaxTagNotFound, "ErrorKvaxTagNotFound", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorKvaxUnityOptionNotFound, "ErrorKvaxUnityOptionNotFound", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorKvaxOldVersion, "ErrorKvaxOldVersion", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::ErrorKvaxUnknown, "ErrorKvaxUnknown", KvMsgDlgType_Error, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0)},
-        {KvMessageId::QuerySaveAllAndNewProject, "QuerySaveAllAndNewProject", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No | KvMsgDlgBtn_Cancel, KvMsgDlgBtn(0)},
-        {KvMessageId::QuerySaveAllFiles, "QuerySaveAllFiles", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No | KvMsgDlgBtn_Cancel, KvMsgDlgBtn(0)},
-        {KvMessageId::QuerySaveAllFilesNoCancel, "QuerySaveAllFilesNoCancel", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryOverwriteFile, "QueryOverwriteFile", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryAbortToCopyAndReferToSource, "QueryAbortToCopyAndReferToSource", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryAutoNamingFiles, "QueryAutoNamingFiles", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryAutoNamingFilesOnKvaxImport, "QueryAutoNamingFilesOnKvaxImport", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QuerySameNamedCellMapExists, "QuerySameNamedCellMapExists", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryImageSizeModified, "QueryImageSizeModified", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryResizeAnimeFromImageModified, "QueryResizeAnimeFromImageModified", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryDeleteFile, "QueryDeleteFile", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryDeleteUsingCellMap, "QueryDeleteUsingCellMap", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryDeleteUsingCellMapEffect, "QueryDeleteUsingCellMapEffect", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryDeleteUsingAnimation, "QueryDeleteUsingAnimation", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryDeleteUsingEffect, "QueryDeleteUsingEffect", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryAbortProcess, "QueryAbortProcess", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryOpenGLInitError, "QueryOpenGLInitError", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn_Yes},
-        {KvMessageId::QueryOpenGLExInitFailed, "QueryOpenGLExInitFailed", KvMsgDlgType_Error, KvMsgDlgBtn_Ok | KvMsgDlgBtn_Custom1, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryNewFolderCreate, "QueryNewFolderCreate", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryUnknownFileVersion, "QueryUnknownFileVersion", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryDeleteLabel, "QueryDeleteLabel", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn_No},
-        {KvMessageId::QueryCannotBeUndone, "QueryCannotBeUndone", KvMsgDlgType_Warning, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
-        {KvMessageId::QueryLinkMissingCellRefToOtherCellMap, "QueryLinkMissingCellRefToOtherCellMap", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No | KvMsgDlgBtn_YesToAll | KvMsgDlgBtn_NoToAll, KvMsgDlgBtn(0)},
-        {KvMessageId::QuerySelectTheSameSubsequently, "QuerySelectTheSameSubsequently", KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn(0)},
+    KV_MESSAGE(InfoRestartToApplyChange, Information, kOk, kFirst),
+    KV_MESSAGE(WarningLackOfSettings, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningSameNameFileExists, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningSameNameCellExists, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningSameNamePartExists, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningSameNameAnimeExists, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningDestinationEqualsSource, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningBaseDirChanged, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningMultiCellmapAttached, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningMultiAnchorAttached, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningMultiSizeAttached, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningNoVer5Player, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningNotAvailableFeature, Warning, kOkHelp, kFirst),
+    KV_MESSAGE(WarningTurnedOffNotAvailableFeature, Warning, kOkHelp, kFirst),
+    KV_MESSAGE(WarningEffectEditorFirstOpen, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningKvaxMultiImage, Warning, kOk, kFirst),
+    KV_MESSAGE(WarningCellmapIsPacked, Warning, kYesNoCancel, KvMsgDlgBtn_No),
+    KV_MESSAGE(ErrorUnknown, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorMemAllocFailed, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileNotFound, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileCreateFailed, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileOpenFailed, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileLoadFailed, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileLoadFailedTooBig, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileLoadFailedInvalid, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileSaveFailed, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileCopyFailed, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileDeleteFailed, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileRenameFailed, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileNameInvalid, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFilePathInvalid, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorCreateFilePathInvalid, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorIllegalFrameSizeForMP4, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileUnknownType, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorFileUnknownVersion, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorProjectFileAlreadyRegisterd, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorXmlParseError, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorXmlNodeNotFound, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorCellNotFound, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorKvaxMayNotUTF8, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorKvaxTagNotFound, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorKvaxUnityOptionNotFound, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorKvaxOldVersion, Error, kOk, kFirst),
+    KV_MESSAGE(ErrorKvaxUnknown, Error, kOk, kFirst),
+    KV_MESSAGE(QuerySaveAllAndNewProject, Warning, kYesNoCancel, kFirst),
+    KV_MESSAGE(QuerySaveAllFiles, Warning, kYesNoCancel, kFirst),
+    KV_MESSAGE(QuerySaveAllFilesNoCancel, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryOverwriteFile, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryAbortToCopyAndReferToSource, Question, kYesNo, kFirst),
+    KV_MESSAGE(QueryAutoNamingFiles, Question, kYesNo, kFirst),
+    KV_MESSAGE(QueryAutoNamingFilesOnKvaxImport, Question, kYesNo, kFirst),
+    KV_MESSAGE(QuerySameNamedCellMapExists, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryImageSizeModified, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryResizeAnimeFromImageModified, Question, kYesNo, kFirst),
+    KV_MESSAGE(QueryDeleteFile, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryDeleteUsingCellMap, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryDeleteUsingCellMapEffect, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryDeleteUsingAnimation, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryDeleteUsingEffect, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryAbortProcess, Question, kYesNo, kFirst),
+    KV_MESSAGE(QueryOpenGLInitError, Warning, kYesNo, KvMsgDlgBtn_Yes),
+    KV_MESSAGE(QueryOpenGLExInitFailed, Error, kOkCustom1, kFirst),
+    KV_MESSAGE(QueryNewFolderCreate, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryUnknownFileVersion, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryDeleteLabel, Warning, kYesNo, KvMsgDlgBtn_No),
+    KV_MESSAGE(QueryCannotBeUndone, Warning, kYesNo, kFirst),
+    KV_MESSAGE(QueryLinkMissingCellRefToOtherCellMap, Question, kYesNoToAll, kFirst),
+    KV_MESSAGE(QuerySelectTheSameSubsequently, Question, kYesNo, kFirst),
 };
+
+#undef KV_MESSAGE
 
 std::map<KvMessageId, KvMessageInfo> sMessageIdToStringTable;
 bool sBuilt = false;
@@ -141,11 +155,15 @@ bool KvInitMessage()
     return true;
 }
 
-const std::string& KvGetRawMessage(KvMessageId id) { return KvFindMessageInfo_(id, "KvGetRawMessage").text; }
+const std::string& KvGetRawMessage(KvMessageId id)
+{
+    return KvFindMessageInfo_(id, "KvGetRawMessage").text;
+}
 
 bool KvMessageHasButton(KvMessageId id, KvMsgDlgBtn button)
 {
-    return (KvFindMessageInfo_(id, "KvMessageHasButton").buttons & static_cast<unsigned>(button)) != 0;
+    const unsigned buttons = KvFindMessageInfo_(id, "KvMessageHasButton").buttons;
+    return (buttons & static_cast<unsigned>(button)) != 0;
 }
 
 std::string KvFormatMessageVA_(const std::string& format, va_list args)
