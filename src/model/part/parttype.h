@@ -1,9 +1,7 @@
 #pragma once
-// The enumerations of a part. Files store them by their text names; -1 is invalid in each.
 
 #include <cstdint>
 
-// The kind of a part.
 enum class KvPartType : int32_t {
     invalid = -1,
     null = 0,
