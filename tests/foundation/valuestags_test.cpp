@@ -1,3 +1,4 @@
+#include "foundation/platform/appfolders.h"
 #include "foundation/values/browser.h"
 #include "foundation/values/tag.h"
 #include "foundation/values/versionvalue.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QUrl>
-
-std::string KvGetFileVersionString(bool withBuild);
 
 using Color = KvTColor<unsigned char>;
 

@@ -1,3 +1,4 @@
+#include "foundation/platform/appfolders.h"
 #include "foundation/values/enumnames.h"
 #include "foundation/xml/xmloarchive.h"
 
@@ -12,8 +13,6 @@
 #include <map>
 #include <set>
 #include <vector>
-
-std::string KvGetFileVersionString(bool withBuild);
 
 using xmltest::decl;
 using xmltest::slurp;

@@ -1,13 +1,11 @@
 #include "foundation/values/versionvalue.h"
 
 #include "foundation/log/assert.h"
+#include "foundation/platform/appfolders.h"
 #include "foundation/text/strings.h"
 
 #include <QString>
 #include <QStringList>
-
-// Provided by the application-folder layer.
-std::string KvGetFileVersionString(bool withBuild);
 
 void KvVersionValue::setValue(unsigned number, Type type)
 {

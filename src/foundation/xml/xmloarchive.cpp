@@ -2,11 +2,9 @@
 
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
+#include "foundation/platform/appfolders.h"
 
 #include <cstdio>
-
-// Provided by the application-folder layer.
-std::string KvGetFileVersionString(bool withBuild);
 
 std::atomic<bool> KvXmlOArchive::setCreateEditorVersionTagEnabled_{true};
 
