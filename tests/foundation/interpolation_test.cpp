@@ -6,7 +6,7 @@
 #include "foundation/values/point.h"
 #include "foundation/values/vector.h"
 
-#include <testenv.h>
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 

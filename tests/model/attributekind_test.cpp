@@ -2,7 +2,7 @@
 
 #include "foundation/log/log.h"
 
-#include <testenv.h>
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
