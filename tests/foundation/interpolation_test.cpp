@@ -204,8 +204,7 @@ TEST(Interpolate, LinearAndItsEquals)
     for (float t : {-0.5f, 0.f, 0.1f, 0.25f, 0.7f, 1.f, 2.f}) {
         const float linear = KvInterpolate(T::linear, 1.f, t, -3.f, 7.f, nullptr);
         EXPECT_EQ(KvInterpolate(T::easeIn, 1.f, t, -3.f, 7.f, nullptr), linear) << t;
-        if (t >= 0.f)
-            EXPECT_EQ(KvInterpolate(T::easeOut, 1.f, t, -3.f, 7.f, nullptr), linear) << t;
+        EXPECT_EQ(KvInterpolate(T::easeOut, 1.f, t, -3.f, 7.f, nullptr), linear) << t;
         EXPECT_EQ(KvInterpolate(T::none, 1.f, t, -3.f, 7.f, nullptr), -3.f);
     }
     EXPECT_EQ(KvInterpolate(T::easeIn, 2.f, 0.5f, 0.f, 1.f, nullptr), 0.25f);

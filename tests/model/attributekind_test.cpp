@@ -169,6 +169,7 @@ TEST(AttributeTraits, UnknownTagsGiveTheInvalidRecord)
 
 TEST(AttributeTraits, KindsOutsideTheTableStopTheProgram)
 {
+    LogLines log; // the assertion's lines go through the log
     EXPECT_DEATH(KvAttributeConst::get(49), "out of range->kind=49 is out of 0~49");
     EXPECT_DEATH(KvAttributeConst::get(-1), "out of range->kind=-1 is out of 0~49");
     EXPECT_DEATH(KvToString(K::num), "out of range->kind=49 is out of 0~49");
