@@ -1,12 +1,11 @@
 #include "foundation/interp/interpolation.h"
 
-#include "foundation/log/log.h"
 #include "foundation/values/color.h"
 #include "foundation/values/curve.h"
 #include "foundation/values/point.h"
 #include "foundation/values/vector.h"
 
-#include "support/testenv.h"
+#include "support/loglines.h"
 
 #include <gtest/gtest.h>
 
@@ -44,19 +43,7 @@ struct Row {
     const KvCurve& curve;
 };
 
-class LogLines : public KvLogListener {
-public:
-    LogLines()
-    {
-        static const bool started = KvLogInit(kvtest::makeTempDir("log") + "/Kelvora.log");
-        (void)started;
-    }
-    void OnCatchLog(unsigned level, std::string text, std::string) override
-    {
-        lines.push_back(std::to_string(level) + ":" + text);
-    }
-    std::vector<std::string> lines;
-};
+using kvtest::LogLines;
 } // namespace
 
 // From 10 to 20 at the ends, the middle and beyond both ends. The power types use rate 2,

@@ -128,7 +128,7 @@ TEST(AvailableAttrs, PartTypeNarrowsTheList)
 TEST(OmitUnavailableAttrs, KeepsTheProjectOrderOfAllowedKinds)
 {
     CanSetScope scope([](P, K kind) { return kind != K::CELL && kind != K::VERT; });
-    const std::vector<K> defaults{K::PRIO, K::HIDE, K::CELL, K::POSY, K::POSX, K::VERT, K::ROTZ,
+    const std::deque<K> defaults{K::PRIO, K::HIDE, K::CELL, K::POSY, K::POSX, K::VERT, K::ROTZ,
                                   K::POSZ, K::IMGX};
     const K everything[] = {K::CELL, K::POSX, K::POSY, K::POSZ, K::ROTZ, K::PRIO, K::VERT,
                             K::IMGX, K::invalid};
@@ -152,4 +152,11 @@ TEST(OmitUnavailableAttrs, KeepsTheProjectOrderOfAllowedKinds)
     KvOmitUnavailableAttrs(false, defaults, nothing, P::normal, &out);
     KvOmitUnavailableAttrs(false, defaults, nullptr, P::normal, &out);
     EXPECT_TRUE(out.empty());
+
+    // A table that lists all 49 kinds has no end marker; the search stops after it.
+    std::vector<K> full;
+    for (int k = 48; k >= 0; --k)
+        full.push_back(static_cast<K>(k));
+    KvOmitUnavailableAttrs(false, defaults, full.data(), P::normal, &out);
+    EXPECT_EQ(out, (std::deque<K>{K::PRIO, K::HIDE, K::POSY, K::POSX, K::ROTZ, K::POSZ}));
 }

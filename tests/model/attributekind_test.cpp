@@ -1,8 +1,7 @@
 #include "model/attr/attributekind.h"
 
-#include "foundation/log/log.h"
 
-#include "support/testenv.h"
+#include "support/loglines.h"
 
 #include <gtest/gtest.h>
 
@@ -88,19 +87,7 @@ std::vector<std::string> cells(const std::string& line)
 
 std::string unquote(const std::string& s) { return s.substr(1, s.size() - 2); }
 
-class LogLines : public KvLogListener {
-public:
-    LogLines()
-    {
-        static const bool started = KvLogInit(kvtest::makeTempDir("log") + "/Kelvora.log");
-        (void)started;
-    }
-    void OnCatchLog(unsigned level, std::string text, std::string) override
-    {
-        lines.push_back(std::to_string(level) + ":" + text);
-    }
-    std::vector<std::string> lines;
-};
+using kvtest::LogLines;
 } // namespace
 
 TEST(AttributeTraits, EveryKindMatchesTheReferenceTable)

@@ -24,12 +24,13 @@ KvCanSetAttributeFunc& canSetAttribute()
     return func;
 }
 
+// A full table of every kind has no room for the end marker.
 bool isAllowed(const KvAttributeKind* allowed, KvAttributeKind kind)
 {
     if (!allowed)
         return false;
-    for (const KvAttributeKind* p = allowed; *p != K::invalid; ++p)
-        if (*p == kind)
+    for (int i = 0; i < static_cast<int>(K::num) && allowed[i] != K::invalid; ++i)
+        if (allowed[i] == kind)
             return true;
     return false;
 }
@@ -91,7 +92,7 @@ void KvGetAvailableAttrsForPartType(KvPartType partType, bool strictV4,
     }
 }
 
-void KvOmitUnavailableAttrs(bool strictV4, const std::vector<KvAttributeKind>& defaultSetAttributes,
+void KvOmitUnavailableAttrs(bool strictV4, const std::deque<KvAttributeKind>& defaultSetAttributes,
                             const KvAttributeKind* allowed, KvPartType partType,
                             std::deque<KvAttributeKind>* out)
 {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct KvAttrGroup {
@@ -35,8 +36,9 @@ void KvSetCanSetAttributeHook(KvCanSetAttributeFunc func);
 void KvGetAvailableAttrsForPartType(KvPartType partType, bool strictV4,
                                     std::vector<KvAttributeKind>* out);
 // The default keys of a new part: the project's "defaultSetAttributes" in their order, kept
-// when the target player allows them (allowed ends with -1; null allows nothing) and the
-// part type may carry them. out is not emptied.
-void KvOmitUnavailableAttrs(bool strictV4, const std::vector<KvAttributeKind>& defaultSetAttributes,
+// when the target player allows them and the part type may carry them. allowed is the
+// project's table of allowed kinds: it ends at -1 or after 49 entries; null allows nothing.
+// out is not emptied.
+void KvOmitUnavailableAttrs(bool strictV4, const std::deque<KvAttributeKind>& defaultSetAttributes,
                             const KvAttributeKind* allowed, KvPartType partType,
                             std::deque<KvAttributeKind>* out);
