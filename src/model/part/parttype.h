@@ -22,3 +22,21 @@ enum class KvPartType : int32_t {
     camera = 15,
     kvaudio = 16,
 };
+
+// The shape that stands for a part's bounds in hit tests.
+enum class KvBoundsType : int32_t {
+    invalid = -1,
+    none = 0,
+    quad = 1,
+    aabb = 2,
+    circle = 3,
+    circle_smin = 4,
+    circle_smax = 5,
+};
+
+// Whose inheritance rates a part uses.
+enum class KvInheritType : int32_t {
+    invalid = -1,
+    parent = 0,
+    self = 1,
+};
