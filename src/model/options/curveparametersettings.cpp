@@ -1,0 +1,25 @@
+#include "model/options/curveparametersettings.h"
+
+#include "model/options/xmlmember.h"
+
+namespace {
+template <class Ar, class Self>
+void members(Ar& ar, Self& self)
+{
+    KvXmlMember(ar, "syncHandles", self.syncHandles);
+    KvXmlOptionalScope<Ar> quiet(ar);
+    KvXmlMember(ar, "frame", self.frame);
+}
+} // namespace
+
+bool KvCurveParameterSettings::save(KvXmlOArchive& ar, unsigned) const
+{
+    members(ar, *this);
+    return true;
+}
+
+bool KvCurveParameterSettings::load(KvXmlIArchive& ar, unsigned)
+{
+    members(ar, *this);
+    return true;
+}

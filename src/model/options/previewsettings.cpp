@@ -1,0 +1,52 @@
+#include "model/options/previewsettings.h"
+
+#include "model/options/xmlmember.h"
+
+#include <algorithm>
+
+namespace {
+template <class Ar, class Self>
+void acceptMembers(Ar& ar, Self& self)
+{
+    KvXmlMember(ar, "path", self.path);
+    KvXmlMember(ar, "sig", self.sig);
+}
+
+template <class Ar, class Self>
+void previewMembers(Ar& ar, Self& self)
+{
+    KvXmlMember(ar, "bgColor", self.bgColor);
+    KvXmlMember(ar, "accepts", self.accepts);
+}
+} // namespace
+
+bool KvPreviewAcceptSettings::save(KvXmlOArchive& ar, unsigned) const
+{
+    acceptMembers(ar, *this);
+    return true;
+}
+
+bool KvPreviewAcceptSettings::load(KvXmlIArchive& ar, unsigned)
+{
+    acceptMembers(ar, *this);
+    return true;
+}
+
+bool KvPreviewSettings::save(KvXmlOArchive& ar, unsigned) const
+{
+    previewMembers(ar, *this);
+    return true;
+}
+
+bool KvPreviewSettings::load(KvXmlIArchive& ar, unsigned)
+{
+    previewMembers(ar, *this);
+    return true;
+}
+
+bool KvPreviewSettings::hasAccept(const std::string& path, uint64_t sig) const
+{
+    return std::any_of(accepts.begin(), accepts.end(), [&](const KvPreviewAcceptSettings& a) {
+        return a.path == path && static_cast<uint64_t>(a.sig) == sig;
+    });
+}
