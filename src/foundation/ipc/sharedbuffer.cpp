@@ -49,15 +49,7 @@ bool KvSharedBuffer::Create_mac(const std::string& name, int id, size_t length, 
         ::close(desc);
         return false;
     }
-    void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, desc, 0);
-    if (map == MAP_FAILED) {
-        ::close(desc);
-        return false;
-    }
-    size = length;
-    fd = desc;
-    mapping = map;
-    return true;
+    return map_(desc, length);
 }
 
 bool KvSharedBuffer::Open(const std::string& name, int id, size_t size)
@@ -82,6 +74,11 @@ bool KvSharedBuffer::Open_mac(const std::string& name, int id, size_t length)
         ::close(desc);
         return false;
     }
+    return map_(desc, length);
+}
+
+bool KvSharedBuffer::map_(int desc, size_t length)
+{
     void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, desc, 0);
     if (map == MAP_FAILED) {
         ::close(desc);
@@ -124,7 +121,7 @@ bool KvSharedBuffer::inRange_(size_t n, int offset) const
     return n <= size && off <= size - n;
 }
 
-bool KvSharedBuffer::Read(void* dst, size_t n, int offset)
+template <class Copy> bool KvSharedBuffer::transfer_(size_t n, int offset, Copy copy)
 {
     KvSemaphore sem(kRetryCount, kTimeoutMs);
     if (sem.HasError() || !mapping)
@@ -133,21 +130,18 @@ bool KvSharedBuffer::Read(void* dst, size_t n, int offset)
         return true;
     if (!inRange_(n, offset))
         return false;
-    std::memcpy(dst, static_cast<const char*>(mapping) + offset, n);
+    copy(static_cast<char*>(mapping) + offset);
     return true;
+}
+
+bool KvSharedBuffer::Read(void* dst, size_t n, int offset)
+{
+    return transfer_(n, offset, [&](const char* at) { std::memcpy(dst, at, n); });
 }
 
 bool KvSharedBuffer::Write(const void* src, size_t n, int offset)
 {
-    KvSemaphore sem(kRetryCount, kTimeoutMs);
-    if (sem.HasError() || !mapping)
-        return false;
-    if (n == 0)
-        return true;
-    if (!inRange_(n, offset))
-        return false;
-    std::memcpy(static_cast<char*>(mapping) + offset, src, n);
-    return true;
+    return transfer_(n, offset, [&](char* at) { std::memcpy(at, src, n); });
 }
 
 namespace {

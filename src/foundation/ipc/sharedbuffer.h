@@ -32,7 +32,11 @@ public:
     bool isMapped() const { return mapping != nullptr; }
 
 private:
+    // Maps the descriptor's block and keeps both; closes the descriptor when that fails.
+    bool map_(int desc, size_t length);
     bool inRange_(size_t n, int offset) const;
+    // The checks every read and write shares; copy gets the address at offset.
+    template <class Copy> bool transfer_(size_t n, int offset, Copy copy);
 
     uint64_t size = 0;
     int32_t fd = -1;
