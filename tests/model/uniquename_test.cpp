@@ -1,7 +1,7 @@
 #include "model/project/uniquename.h"
 
 #include "foundation/files/path.h"
-#include "foundation/log/log.h"
+#include "support/loglines.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +26,6 @@ Names names(std::initializer_list<const char*> list)
 }
 
 qsizetype utf16Length(const std::string& text) { return QString::fromStdString(text).size(); }
-
-// The lines logged while it lives, as "level:text".
-class LogLines : public KvLogListener {
-public:
-    LogLines()
-    {
-        static const bool started = KvLogInit(kvtest::makeTempDir("log") + "/Kelvora.log");
-        (void)started;
-    }
-    void OnCatchLog(unsigned level, std::string text, std::string) override
-    {
-        lines.push_back(std::to_string(level) + ":" + text);
-    }
-    std::vector<std::string> lines;
-};
 
 void touch(const std::string& path) { std::ofstream(path) << "x"; }
 } // namespace
@@ -156,7 +141,7 @@ TEST(UniqueFileName, AllTakenWarnsAndGivesTheLastTried)
     const std::string dir = kvtest::makeTempDir("uniquefull");
     for (const char* f : {"x.kvae", "x_1.kvae", "x_2.kvae"})
         touch(dir + "/" + f);
-    LogLines log;
+    kvtest::LogLines log;
     EXPECT_EQ(KvGetUniqueFileName(dir + "/x.kvae", true, 2), dir + "/x_2.kvae");
     EXPECT_EQ(KvGetUniqueFileName(dir + "/x.kvae", true, 0), dir + "/x.kvae");
     const std::vector<std::string> want = {
