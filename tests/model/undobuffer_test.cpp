@@ -219,7 +219,7 @@ TEST(UndoBuffer, ResetGroupClosesEveryLevelAndRunsThePendingUpdate)
 
 TEST(UndoBuffer, ReentrantGroupCloseIsIgnoredWithAWarning)
 {
-    undotest::LogCapture log;
+    kvtest::LogLines log;
     UndoScope scope;
     struct GroupingUpdater : undotest::RecordingUpdater {
         void updateView() override
@@ -244,7 +244,7 @@ TEST(UndoBuffer, ReentrantGroupCloseIsIgnoredWithAWarning)
     buffer.push(new Step("outer", &journal));
     KvUndoBuffer::setGroup(false);
     EXPECT_EQ(updater.steps(), 1u);
-    EXPECT_EQ(log.count(WRN, "Calling updateView is ignored due to reentrant. undo grouping "
+    EXPECT_EQ(undotest::countLine(log, WRN, "Calling updateView is ignored due to reentrant. undo grouping "
                              "must not invoked while updating view."),
               1u);
     EXPECT_EQ(journal, (Journal{"outer+", "inner+"}));
@@ -255,7 +255,7 @@ TEST(UndoBuffer, PushIntoAnotherBufferInsideAGroupIsAProgrammingError)
 {
     EXPECT_DEATH(
         {
-            undotest::LogCapture log;
+            kvtest::LogLines log;
             UndoScope scope;
             Journal journal;
             KvObject a;

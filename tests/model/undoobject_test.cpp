@@ -84,13 +84,13 @@ TEST(UndoObject, UndoRevertsBeforeAskingForTheContextAndRedoRestoresFirst)
 
 TEST(UndoObject, DebugEntriesGoToTheCommandLogAndOptionallyTheLog)
 {
-    undotest::LogCapture log;
+    kvtest::LogLines log;
     UndoScope scope;
     CommandLogScope commands;
     Journal journal;
 
     KvUndoObject::setDebugLoggerEnabled(true, true);
-    EXPECT_EQ(log.count(INF, "Changed DebugLoggerEnabled to 1"), 1u);
+    EXPECT_EQ(undotest::countLine(log, INF, "Changed DebugLoggerEnabled to 1"), 1u);
     Step step("a", &journal);
     step.debugLogger().add("n", int32_t(3));
     step.perform();
@@ -100,16 +100,16 @@ TEST(UndoObject, DebugEntriesGoToTheCommandLogAndOptionallyTheLog)
     EXPECT_EQ(commands.entries[0].first, name + "::onPerform()");
     EXPECT_EQ(commands.entries[0].second, " n:3");
     EXPECT_EQ(commands.entries[1].first, name + "::onDeperform()");
-    EXPECT_EQ(log.count(DBG, name + "::onPerform() n:3"), 1u);
-    EXPECT_EQ(log.count(DBG, name + "::onDeperform() n:3"), 1u);
+    EXPECT_EQ(undotest::countLine(log, DBG, name + "::onPerform() n:3"), 1u);
+    EXPECT_EQ(undotest::countLine(log, DBG, name + "::onDeperform() n:3"), 1u);
 
     // Without "always" only the command log hears of it; switched off, nothing does.
     KvUndoObject::setDebugLoggerEnabled(true, false);
     step.perform();
     EXPECT_EQ(commands.entries.size(), 3u);
-    EXPECT_EQ(log.count(DBG, name + "::onPerform() n:3"), 1u);
+    EXPECT_EQ(undotest::countLine(log, DBG, name + "::onPerform() n:3"), 1u);
     KvUndoObject::setDebugLoggerEnabled(false, true);
-    EXPECT_EQ(log.count(INF, "Changed DebugLoggerEnabled to 0"), 1u);
+    EXPECT_EQ(undotest::countLine(log, INF, "Changed DebugLoggerEnabled to 0"), 1u);
     step.deperform();
     EXPECT_EQ(commands.entries.size(), 3u);
     EXPECT_EQ(journal, (Journal{"a+", "a-", "a+", "a-"}));

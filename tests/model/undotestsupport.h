@@ -2,11 +2,11 @@
 // Stand-ins for the editor's side of the undo core: a context and an updater that record
 // what they are asked, and an undo object that writes its steps into a shared journal.
 
-#include "foundation/log/log.h"
 #include "model/undo/undobuffer.h"
 #include "model/undo/undoobject.h"
-#include "support/testenv.h"
+#include "support/loglines.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,43 +113,11 @@ private:
     bool m_debugAlways;
 };
 
-// Collects the log lines written while it exists.
-class LogCapture {
-public:
-    struct Line {
-        unsigned level;
-        std::string text;
-    };
-    LogCapture()
-    {
-        KvLogInit(kvtest::makeTempDir("undolog") + "/Kelvora.log");
-        s_sink = &lines;
-        KvLogAddLogCallback(&LogCapture::collect);
-    }
-    ~LogCapture()
-    {
-        KvLogRemoveLogCallback(&LogCapture::collect);
-        s_sink = nullptr;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    size_t count(unsigned level, const std::string& text) const
-    {
-        size_t n = 0;
-        for (const Line& l : lines)
-            n += l.level == level && l.text == text;
-        return n;
-    }
-    std::vector<Line> lines;
-
-private:
-    static void collect(unsigned level, std::string text)
-    {
-        if (s_sink)
-            s_sink->push_back({level, std::move(text)});
-    }
-    static inline std::vector<Line>* s_sink = nullptr;
-};
+// How often the log caught that line at that level.
+inline size_t countLine(const kvtest::LogLines& log, unsigned level, const std::string& text)
+{
+    return static_cast<size_t>(
+        std::count(log.lines.begin(), log.lines.end(), std::to_string(level) + ":" + text));
+}
 
 } // namespace undotest

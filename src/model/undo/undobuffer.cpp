@@ -8,20 +8,6 @@
 
 #include <utility>
 
-namespace {
-// Restores the recording switch on every way out.
-class UndoRecordingOff {
-public:
-    UndoRecordingOff() : m_previous(KvUndoBuffer::SetUndoEnabled(false)) {}
-    ~UndoRecordingOff() { KvUndoBuffer::SetUndoEnabled(m_previous); }
-    UndoRecordingOff(const UndoRecordingOff&) = delete;
-    UndoRecordingOff& operator=(const UndoRecordingOff&) = delete;
-
-private:
-    bool m_previous;
-};
-} // namespace
-
 KvUndoBuffer::KvUndoBuffer(KvObject* owner, int32_t maxDepth)
     : m_owner(owner), m_maxDepth(maxDepth == 0 ? kDefaultMaxDepth : maxDepth)
 {
@@ -72,7 +58,7 @@ void KvUndoBuffer::updateStep_()
 
 bool KvUndoBuffer::push(KvUndoObject* object, bool performNow)
 {
-    UndoRecordingOff recordingOff;
+    RecordingOff recordingOff;
 
     if (m_firstPush) {
         m_cleanMark = m_owner && !m_owner->isDirty() ? CleanMark::emptyStack : CleanMark::none;
@@ -150,7 +136,7 @@ void KvUndoBuffer::doActions()
 bool KvUndoBuffer::undo()
 {
     KvCriticalSection section;
-    UndoRecordingOff recordingOff;
+    RecordingOff recordingOff;
     if (m_undo.empty())
         return false;
     KvUndoObject* top = m_undo.back();
@@ -164,7 +150,7 @@ bool KvUndoBuffer::undo()
 bool KvUndoBuffer::redo()
 {
     KvCriticalSection section;
-    UndoRecordingOff recordingOff;
+    RecordingOff recordingOff;
     if (m_redo.empty())
         return false;
     KvUndoObject* top = m_redo.back();

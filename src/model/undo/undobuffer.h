@@ -26,6 +26,18 @@ protected:
 
 class KvUndoBuffer {
 public:
+    // Switches undo recording off for the life of the scope, then restores it.
+    class RecordingOff {
+    public:
+        RecordingOff() : m_previous(SetUndoEnabled(false)) {}
+        ~RecordingOff() { SetUndoEnabled(m_previous); }
+        RecordingOff(const RecordingOff&) = delete;
+        RecordingOff& operator=(const RecordingOff&) = delete;
+
+    private:
+        bool m_previous;
+    };
+
     static constexpr int32_t kDefaultMaxDepth = 100;
 
     // A depth of 0 means kDefaultMaxDepth.
