@@ -24,26 +24,20 @@ KvGlobalUndoObject::KvGlobalUndoObject(std::string description, std::vector<KvFi
 {
 }
 
-void KvGlobalUndoObject::undo()
+void KvGlobalUndoObject::undo() { run_(false); }
+
+void KvGlobalUndoObject::redo() { run_(true); }
+
+void KvGlobalUndoObject::run_(bool redo)
 {
     // One view update for all files, not one per buffer.
     const bool previous = KvUndoBuffer::setUpdateViewEnabled(false);
-    for (auto it = files.rbegin(); it != files.rend(); ++it) {
-        if (KvUndoBuffer* buffer = KvUndoHooks::getBuffer(*it))
-            buffer->undo();
-    }
-    KvUndoBuffer::setUpdateViewEnabled(previous);
-    KvUndoBuffer::updateView();
-    KvUndoBuffer::respondChangeRequests();
-    KvUndoHooks::setDirtyObject(nullptr, true);
-}
-
-void KvGlobalUndoObject::redo()
-{
-    const bool previous = KvUndoBuffer::setUpdateViewEnabled(false);
-    for (KvFileObject* file : files) {
+    const size_t count = files.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Undo goes newest first, redo oldest first.
+        KvFileObject* file = files[redo ? i : count - 1 - i];
         if (KvUndoBuffer* buffer = KvUndoHooks::getBuffer(file))
-            buffer->redo();
+            redo ? buffer->redo() : buffer->undo();
     }
     KvUndoBuffer::setUpdateViewEnabled(previous);
     KvUndoBuffer::updateView();
@@ -114,32 +108,27 @@ void KvGlobalUndoBuffer::endGrouping()
 
 bool KvGlobalUndoBuffer::undo()
 {
+    // The action in progress becomes an entry and is undone at once.
     if (m_grouping)
         endGrouping();
-    if (m_undo.empty()) {
-        KvBeep();
-        return false;
-    }
-    KvGlobalUndoObject* top = m_undo.back();
-    m_redo.push_back(top);
-    m_undo.pop_back();
-    const bool previous = std::exchange(m_performing, true);
-    top->undo();
-    m_performing = previous;
-    return true;
+    return step_(m_undo, m_redo, &KvGlobalUndoObject::undo);
 }
 
-bool KvGlobalUndoBuffer::redo()
+bool KvGlobalUndoBuffer::redo() { return step_(m_redo, m_undo, &KvGlobalUndoObject::redo); }
+
+bool KvGlobalUndoBuffer::step_(std::deque<KvGlobalUndoObject*>& from,
+                               std::deque<KvGlobalUndoObject*>& to,
+                               void (KvGlobalUndoObject::*run)())
 {
-    if (m_redo.empty()) {
+    if (from.empty()) {
         KvBeep();
         return false;
     }
-    KvGlobalUndoObject* top = m_redo.back();
-    m_undo.push_back(top);
-    m_redo.pop_back();
+    KvGlobalUndoObject* top = from.back();
+    to.push_back(top);
+    from.pop_back();
     const bool previous = std::exchange(m_performing, true);
-    top->redo();
+    (top->*run)();
     m_performing = previous;
     return true;
 }

@@ -34,6 +34,9 @@ public:
     std::string description;
     // Not owned, in push order.
     std::vector<KvFileObject*> files;
+
+private:
+    void run_(bool redo);
 };
 
 class KvGlobalUndoBuffer {
@@ -70,6 +73,9 @@ public:
 private:
     template <class Fn>
     void notify_(Fn fn);
+    // Moves the top entry of from onto to and runs it there.
+    bool step_(std::deque<KvGlobalUndoObject*>& from, std::deque<KvGlobalUndoObject*>& to,
+               void (KvGlobalUndoObject::*run)());
 
     std::set<KvGlobalUndoHandler*> m_handlers;
     std::deque<KvGlobalUndoObject*> m_undo;

@@ -133,30 +133,21 @@ void KvUndoBuffer::doActions()
     updateStep_();
 }
 
-bool KvUndoBuffer::undo()
-{
-    KvCriticalSection section;
-    RecordingOff recordingOff;
-    if (m_undo.empty())
-        return false;
-    KvUndoObject* top = m_undo.back();
-    m_redo.push_back(top);
-    top->onUndo();
-    m_undo.pop_back();
-    updateStep_();
-    return true;
-}
+bool KvUndoBuffer::undo() { return step_(m_undo, m_redo, &KvUndoObject::onUndo); }
 
-bool KvUndoBuffer::redo()
+bool KvUndoBuffer::redo() { return step_(m_redo, m_undo, &KvUndoObject::onRedo); }
+
+bool KvUndoBuffer::step_(std::deque<KvUndoObject*>& from, std::deque<KvUndoObject*>& to,
+                         void (KvUndoObject::*run)())
 {
     KvCriticalSection section;
     RecordingOff recordingOff;
-    if (m_redo.empty())
+    if (from.empty())
         return false;
-    KvUndoObject* top = m_redo.back();
-    m_undo.push_back(top);
-    top->onRedo();
-    m_redo.pop_back();
+    KvUndoObject* top = from.back();
+    to.push_back(top);
+    (top->*run)();
+    from.pop_back();
     updateStep_();
     return true;
 }

@@ -93,6 +93,9 @@ private:
     void applyDirtyRule_();
     void updateStep_();
     void deleteEntry_(KvUndoObject* entry);
+    // Moves the top entry of from onto to and runs it there.
+    bool step_(std::deque<KvUndoObject*>& from, std::deque<KvUndoObject*>& to,
+               void (KvUndoObject::*run)());
 
     std::deque<KvUndoObject*> m_undo;
     std::deque<KvUndoObject*> m_redo;
