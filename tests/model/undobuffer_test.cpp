@@ -365,3 +365,29 @@ TEST(UndoBuffer, OwnerClassOfAPushedObject)
     buffer.push(step);
     EXPECT_EQ(step->ownerClassId(), std::type_index(typeid(CellMapLike)));
 }
+
+TEST(UndoBuffer, ClearingOrDestroyingABufferInsideAGroupLeavesNothingBehind)
+{
+    UndoScope scope;
+    Journal journal;
+    KvObject owner;
+    KvUndoBuffer buffer(&owner, 10);
+    KvUndoBuffer::setGroup(true);
+    buffer.push(new Step("a", &journal));
+    buffer.clear(); // deletes the group's batch
+    EXPECT_EQ(KvUndoBuffer::sGroupingUndoObject_, nullptr);
+    EXPECT_TRUE(buffer.push(new Step("b", &journal)));
+    EXPECT_EQ(buffer.undoStack().size(), 1u);
+    {
+        KvObject other;
+        KvUndoBuffer gone(&other, 10);
+        KvUndoBuffer::setGroup(false);
+        KvUndoBuffer::setGroup(true);
+        gone.push(new Step("c", &journal));
+    }
+    // The close neither updates the buffer that is gone nor keeps its batch.
+    scope.updater.calls.clear();
+    KvUndoBuffer::setGroup(false);
+    EXPECT_TRUE(scope.updater.calls.empty());
+    EXPECT_EQ(KvUndoBuffer::sGroupingUndoObject_, nullptr);
+}
