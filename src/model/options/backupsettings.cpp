@@ -14,18 +14,10 @@ void members(Ar& ar, Self& s)
     KvXmlMember(ar, "numOfHistorySaved", s.numOfHistorySaved);
     KvXmlMember(ar, "timeToReady", s.timeToReady);
     KvXmlMember(ar, "performWhenCrashed", s.performWhenCrashed);
+    if constexpr (kvIsReading<Ar>)
+        s.interval = std::clamp(s.interval, KvBackupSettings::intervalMin,
+                                KvBackupSettings::intervalMax);
 }
 } // namespace
 
-bool KvBackupSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    members(ar, *this);
-    return true;
-}
-
-bool KvBackupSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    members(ar, *this);
-    interval = std::clamp(interval, intervalMin, intervalMax);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvBackupSettings, members)

@@ -12,14 +12,4 @@ void members(Ar& ar, Self& self)
 }
 } // namespace
 
-bool KvCurveParameterSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    members(ar, *this);
-    return true;
-}
-
-bool KvCurveParameterSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    members(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvCurveParameterSettings, members)

@@ -32,17 +32,7 @@ void KvFromString(KvFlipConvertType* out, const std::string& name)
     *out = static_cast<KvFlipConvertType>(KvEnumValue(name, flipConvertTypeNames));
 }
 
-bool KvDeprecatedFeaturesConverterSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    members(ar, *this);
-    return true;
-}
-
-bool KvDeprecatedFeaturesConverterSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    members(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvDeprecatedFeaturesConverterSettings, members)
 
 void KvDeprecatedFeaturesConverterSettings::initResult()
 {

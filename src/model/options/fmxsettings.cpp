@@ -12,14 +12,4 @@ void members(Ar& ar, Self& self)
 }
 } // namespace
 
-bool KvFmxSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    members(ar, *this);
-    return true;
-}
-
-bool KvFmxSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    members(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvFmxSettings, members)

@@ -30,14 +30,4 @@ void members(Ar& ar, Self& s)
 }
 } // namespace
 
-bool ImportPsdOption::save(KvXmlOArchive& ar, unsigned) const
-{
-    members(ar, *this);
-    return true;
-}
-
-bool ImportPsdOption::load(KvXmlIArchive& ar, unsigned)
-{
-    members(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(ImportPsdOption, members)

@@ -118,14 +118,4 @@ void KvLayoutViewSettings::members_(Ar& ar, Self& s)
         cleanZoomTable(s.zoomTable);
 }
 
-bool KvLayoutViewSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    members_(ar, *this);
-    return true;
-}
-
-bool KvLayoutViewSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    members_(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvLayoutViewSettings, members_)

@@ -23,26 +23,6 @@ void optionMembers(Ar& ar, Self& self)
 }
 } // namespace
 
-bool KvManualWeightOption::BrushParam::save(KvXmlOArchive& ar, unsigned) const
-{
-    brushMembers(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvManualWeightOption::BrushParam, brushMembers)
 
-bool KvManualWeightOption::BrushParam::load(KvXmlIArchive& ar, unsigned)
-{
-    brushMembers(ar, *this);
-    return true;
-}
-
-bool KvManualWeightOption::save(KvXmlOArchive& ar, unsigned) const
-{
-    optionMembers(ar, *this);
-    return true;
-}
-
-bool KvManualWeightOption::load(KvXmlIArchive& ar, unsigned)
-{
-    optionMembers(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvManualWeightOption, optionMembers)

@@ -45,17 +45,7 @@ void KvFromString(KvEditorVersionId* out, const std::string& name)
     *out = static_cast<KvEditorVersionId>(-1);
 }
 
-bool KvOldVersionExporterSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    members(ar, *this);
-    return true;
-}
-
-bool KvOldVersionExporterSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    members(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvOldVersionExporterSettings, members)
 
 void KvOldVersionExporterSettings::initResult()
 {

@@ -20,29 +20,9 @@ void previewMembers(Ar& ar, Self& self)
 }
 } // namespace
 
-bool KvPreviewAcceptSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    acceptMembers(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvPreviewAcceptSettings, acceptMembers)
 
-bool KvPreviewAcceptSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    acceptMembers(ar, *this);
-    return true;
-}
-
-bool KvPreviewSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    previewMembers(ar, *this);
-    return true;
-}
-
-bool KvPreviewSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    previewMembers(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvPreviewSettings, previewMembers)
 
 bool KvPreviewSettings::hasAccept(const std::string& path, uint64_t sig) const
 {

@@ -23,14 +23,4 @@ void members(Ar& ar, Self& s)
 }
 } // namespace
 
-bool KvProjectOptimizer::Option::save(KvXmlOArchive& ar, unsigned) const
-{
-    members(ar, *this);
-    return true;
-}
-
-bool KvProjectOptimizer::Option::load(KvXmlIArchive& ar, unsigned)
-{
-    members(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvProjectOptimizer::Option, members)

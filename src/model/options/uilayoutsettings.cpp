@@ -37,14 +37,4 @@ void KvUiLayoutSettings::members_(Ar& ar, Self& self)
     KvXmlMember(ar, "RightLayoutSplitter", self.RightLayoutSplitter);
 }
 
-bool KvUiLayoutSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    members_(ar, *this);
-    return true;
-}
-
-bool KvUiLayoutSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    members_(ar, *this);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvUiLayoutSettings, members_)

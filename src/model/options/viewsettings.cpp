@@ -2,19 +2,6 @@
 
 #include "model/options/xmlmember.h"
 
-// Each record's members, once for both directions.
-#define KV_VIEW_SETTINGS_DEFINE(Type, members)                                               \
-    bool Type::save(KvXmlOArchive& ar, unsigned) const                                       \
-    {                                                                                        \
-        members(ar, *this);                                                                  \
-        return true;                                                                         \
-    }                                                                                        \
-    bool Type::load(KvXmlIArchive& ar, unsigned)                                             \
-    {                                                                                        \
-        members(ar, *this);                                                                  \
-        return true;                                                                         \
-    }
-
 namespace {
 
 template <class Ar, class Self>
@@ -105,12 +92,12 @@ void drawPrioMembers(Ar& ar, Self& s)
 
 } // namespace
 
-KV_VIEW_SETTINGS_DEFINE(KvEffectEditorSettings, effectEditorMembers)
-KV_VIEW_SETTINGS_DEFINE(KvCellListViewSettings, cellListMembers)
-KV_VIEW_SETTINGS_DEFINE(KvTmplateContainerViewSettings, tmplateContainerMembers)
-KV_VIEW_SETTINGS_DEFINE(KvCellMapViewSettings, cellMapMembers)
-KV_VIEW_SETTINGS_DEFINE(KvCellEditViewSettings, cellEditMembers)
-KV_VIEW_SETTINGS_DEFINE(KvAttributeViewSettings, attributeMembers)
-KV_VIEW_SETTINGS_DEFINE(KvFrameControlViewSettings, frameControlMembers)
-KV_VIEW_SETTINGS_DEFINE(KvFloatingToolSettings, floatingToolMembers)
-KV_VIEW_SETTINGS_DEFINE(KvDrawPrioSettings, drawPrioMembers)
+KV_XML_MEMBERS_IO(KvEffectEditorSettings, effectEditorMembers)
+KV_XML_MEMBERS_IO(KvCellListViewSettings, cellListMembers)
+KV_XML_MEMBERS_IO(KvTmplateContainerViewSettings, tmplateContainerMembers)
+KV_XML_MEMBERS_IO(KvCellMapViewSettings, cellMapMembers)
+KV_XML_MEMBERS_IO(KvCellEditViewSettings, cellEditMembers)
+KV_XML_MEMBERS_IO(KvAttributeViewSettings, attributeMembers)
+KV_XML_MEMBERS_IO(KvFrameControlViewSettings, frameControlMembers)
+KV_XML_MEMBERS_IO(KvFloatingToolSettings, floatingToolMembers)
+KV_XML_MEMBERS_IO(KvDrawPrioSettings, drawPrioMembers)

@@ -17,61 +17,33 @@ void baseMembers(Ar& ar, Self& self)
     KvXmlMember(ar, "isMaximized", self.isMaximized);
     KvXmlMember(ar, "isFullScreen", self.isFullScreen);
 }
+
+template <class Ar, class Self>
+void cellSelectorMembers(Ar& ar, Self& self)
+{
+    baseMembers(ar, self);
+    KvXmlMember(ar, "itemHeight", self.itemHeight);
+}
+
+template <class Ar, class Self>
+void curveEditorMembers(Ar& ar, Self& self)
+{
+    baseMembers(ar, self);
+    KvXmlMember(ar, "syncXYZoom", self.syncXYZoom);
+    KvXmlMember(ar, "zoomMulFactorByWheel", self.zoomMulFactorByWheel);
+    if constexpr (kvIsReading<Ar>)
+        self.zoomMulFactorByWheel = std::clamp(self.zoomMulFactorByWheel, 1.0f, 256.0f);
+}
+
+template <class Ar, class Self>
+void meshEditorMembers(Ar& ar, Self& self)
+{
+    baseMembers(ar, self);
+    KvXmlMember(ar, "bgColor", self.bgColor);
+}
 } // namespace
 
-bool KvWindowSettings::save(KvXmlOArchive& ar, unsigned) const
-{
-    baseMembers(ar, *this);
-    return true;
-}
-
-bool KvWindowSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    baseMembers(ar, *this);
-    return true;
-}
-
-bool KvCellSelectorWindowSettings::save(KvXmlOArchive& ar, unsigned version) const
-{
-    KvWindowSettings::save(ar, version);
-    KvXmlMember(ar, "itemHeight", itemHeight);
-    return true;
-}
-
-bool KvCellSelectorWindowSettings::load(KvXmlIArchive& ar, unsigned version)
-{
-    KvWindowSettings::load(ar, version);
-    KvXmlMember(ar, "itemHeight", itemHeight);
-    return true;
-}
-
-bool KvCurveEditorWindowSettings::save(KvXmlOArchive& ar, unsigned version) const
-{
-    KvWindowSettings::save(ar, version);
-    KvXmlMember(ar, "syncXYZoom", syncXYZoom);
-    KvXmlMember(ar, "zoomMulFactorByWheel", zoomMulFactorByWheel);
-    return true;
-}
-
-bool KvCurveEditorWindowSettings::load(KvXmlIArchive& ar, unsigned version)
-{
-    KvWindowSettings::load(ar, version);
-    KvXmlMember(ar, "syncXYZoom", syncXYZoom);
-    KvXmlMember(ar, "zoomMulFactorByWheel", zoomMulFactorByWheel);
-    zoomMulFactorByWheel = std::clamp(zoomMulFactorByWheel, 1.0f, 256.0f);
-    return true;
-}
-
-bool KvMeshEditorWindowSettings::save(KvXmlOArchive& ar, unsigned version) const
-{
-    KvWindowSettings::save(ar, version);
-    KvXmlMember(ar, "bgColor", bgColor);
-    return true;
-}
-
-bool KvMeshEditorWindowSettings::load(KvXmlIArchive& ar, unsigned version)
-{
-    KvWindowSettings::load(ar, version);
-    KvXmlMember(ar, "bgColor", bgColor);
-    return true;
-}
+KV_XML_MEMBERS_IO(KvWindowSettings, baseMembers)
+KV_XML_MEMBERS_IO(KvCellSelectorWindowSettings, cellSelectorMembers)
+KV_XML_MEMBERS_IO(KvCurveEditorWindowSettings, curveEditorMembers)
+KV_XML_MEMBERS_IO(KvMeshEditorWindowSettings, meshEditorMembers)

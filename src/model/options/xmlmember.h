@@ -8,8 +8,7 @@
 //       KvXmlMember(ar, "zoom", self.zoom);
 //       KvXmlMember(ar, "gridColor", self.gridColor);
 //   }
-//   bool save(KvXmlOArchive& ar, unsigned) const { members_(ar, *this); return true; }
-//   bool load(KvXmlIArchive& ar, unsigned) { members_(ar, *this); return true; }
+//   KV_XML_MEMBERS_IO(KvMyRecord, members_)    // save and load over that list
 
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
@@ -43,3 +42,17 @@ bool KvXmlEnumMember(KvXmlIArchive& ar, const char* name, E& value)
 {
     return KvXmlIArchive::loadEnumNvp(ar, name, &value);
 }
+
+// Defines Type::save and Type::load, both answering true, over one member list run in
+// either direction; steps only reading takes go under if constexpr (kvIsReading<Ar>).
+#define KV_XML_MEMBERS_IO(Type, members)                                                     \
+    bool Type::save(KvXmlOArchive& ar, unsigned) const                                       \
+    {                                                                                        \
+        members(ar, *this);                                                                  \
+        return true;                                                                         \
+    }                                                                                        \
+    bool Type::load(KvXmlIArchive& ar, unsigned)                                             \
+    {                                                                                        \
+        members(ar, *this);                                                                  \
+        return true;                                                                         \
+    }
