@@ -165,7 +165,8 @@ template <class T>
 bool readValue(const std::string& body, T& v)
 {
     bool ok = false;
-    readBody(body, [&](KvXmlIArchive& ar) { ok = KvXmlIArchive::loadNvp(ar, KvNvp<T>("value", &v)); });
+    readBody(body,
+             [&](KvXmlIArchive& ar) { ok = KvXmlIArchive::loadNvp(ar, KvNvp<T>("value", &v)); });
     return ok;
 }
 
