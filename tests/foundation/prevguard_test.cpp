@@ -211,10 +211,8 @@ TEST_F(PrevGuard, RecordsOfEditorsThatDiedAreReclaimed)
     const KvSbIdxRunningBlock after = readBlock();
     EXPECT_EQ(after.records[0].pid, ::getpid());
     EXPECT_EQ(after.records[5].pid, kRunningPid);
-    for (int k = 1; k < 64; ++k) {
-        if (k != 5)
-            EXPECT_EQ(after.records[k].inUse, 0) << k;
-    }
+    for (int k = 1; k < 64; ++k)
+        EXPECT_EQ(after.records[k].inUse, k == 5 ? 1 : 0) << k;
     EXPECT_EQ(guard.GetActiveCount(), 2);
 }
 
