@@ -30,7 +30,11 @@ public:
     // -1 for an unknown tag or a record that does not fit, leaving value unchanged.
     static int ReadValue(KvAttrValue*& value, const void* src, int avail);
 
-    // The same forms inside a larger record.
+    // The same forms inside a larger record. A read that fails leaves the reader failed.
     static void WriteString(KvByteWriter& out, const std::string& text);
     static bool ReadString(KvByteReader& in, std::string& text);
+    // False, writing nothing, for a null value or an unknown value type.
+    static bool WriteValue(KvByteWriter& out, const KvAttrValue* value);
+    // A new value owned by the caller; null for an unknown tag or a record cut short.
+    static KvAttrValue* ReadValue(KvByteReader& in);
 };

@@ -3,6 +3,7 @@
 #include "model/clipboard/boneweightlist.h"
 #include "model/clipboard/bytestream.h"
 #include "model/clipboard/curveparamlist.h"
+#include "model/clipboard/keyframeandtimelist.h"
 
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -39,7 +40,8 @@ template <class T> Decoder builtIn()
 // The clipboard's own record classes come first; the layers above add theirs.
 struct Registry {
     std::mutex lock;
-    std::vector<Decoder> decoders{builtIn<KvCurveParamList>(), builtIn<KvBoneWeightList>()};
+    std::vector<Decoder> decoders{builtIn<KvCurveParamList>(), builtIn<KvKeyframeAndTimeList>(),
+                                 builtIn<KvBoneWeightList>()};
 };
 
 Registry& registry()
