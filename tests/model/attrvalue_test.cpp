@@ -16,7 +16,10 @@ using K = KvAttributeKind;
 using V = KvValueType;
 using valuetest::asCell;
 
-std::unique_ptr<KvAttrValue> make(K kind) { return std::unique_ptr<KvAttrValue>(KvAttrValue::create(kind)); }
+std::unique_ptr<KvAttrValue> make(K kind)
+{
+    return std::unique_ptr<KvAttrValue>(KvAttrValue::create(kind));
+}
 
 template <class T>
 T& held(KvAttrValue& v)
@@ -136,7 +139,8 @@ TEST(AttrValueArithmetic, ScalarsCombineAndZeroDivisorsAreSkipped)
     const Case cases[] = {
         {"true or true", [&] { return apply(true, true, '+'); }, "valueType:boolean value:true"},
         {"false or true", [&] { return apply(false, true, '+'); }, "valueType:boolean value:true"},
-        {"true and false", [&] { return apply(true, false, '*'); }, "valueType:boolean value:false"},
+        {"true and false", [&] { return apply(true, false, '*'); },
+         "valueType:boolean value:false"},
         {"true / false", [&] { return apply(true, false, '/'); }, "valueType:boolean value:true"},
         {"false / true", [&] { return apply(false, true, '/'); }, "valueType:boolean value:false"},
         {"7 + -3", [&] { return apply(7, -3, '+'); }, "valueType:integer value:4"},
@@ -144,7 +148,8 @@ TEST(AttrValueArithmetic, ScalarsCombineAndZeroDivisorsAreSkipped)
         {"-7 / 2", [&] { return apply(-7, 2, '/'); }, "valueType:integer value:-3"},
         {"7 / 0", [&] { return apply(7, 0, '/'); }, "valueType:integer value:7"},
         {"max + 1", [&] { return apply(INT_MAX, 1, '+'); }, "valueType:integer value:-2147483648"},
-        {"min / -1", [&] { return apply(INT_MIN, -1, '/'); }, "valueType:integer value:-2147483648"},
+        {"min / -1", [&] { return apply(INT_MIN, -1, '/'); },
+         "valueType:integer value:-2147483648"},
         {"1.5 + 1", [&] { return apply(1.5f, 1.0f, '+'); }, "valueType:decimal value:2.500000"},
         {"1.5 * 2", [&] { return apply(1.5f, 2.0f, '*'); }, "valueType:decimal value:3.000000"},
         {"3 / 2", [&] { return apply(3.0f, 2.0f, '/'); }, "valueType:decimal value:1.500000"},

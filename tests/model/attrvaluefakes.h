@@ -1,10 +1,11 @@
 #pragma once
-// Stand-ins for the model above the attribute values: cells in cell maps, the animation pack
-// being saved or loaded and the editor version saved for, each registered for the life of
-// the object. Also the XML helpers of the value tests.
+// Stand-ins for the model above the attribute values: cells in cell maps and the animation pack
+// being saved or loaded, registered for the life of the object; the editor version saved for.
+// Also the XML helpers of the value tests.
 
 #include "model/attr/value/modelhooks.h"
 #include "model/object/object.h"
+#include "model/project/versioncompat.h"
 
 #include "foundation/xmltestsupport.h"
 
@@ -114,17 +115,16 @@ private:
 // Files are saved for this editor version while it lives.
 class TargetVersion {
 public:
-    explicit TargetVersion(int version)
-        : m_previous(KvSetEditorVersionToSaveHook(
-              [version] { return static_cast<KvEditorVersionId>(version); }))
+    explicit TargetVersion(KvEditorVersionId version) : m_previous(KvGetEditorVersionToSave())
     {
+        KvSetEditorVersionToSave(version);
     }
-    ~TargetVersion() { KvSetEditorVersionToSaveHook(std::move(m_previous)); }
+    ~TargetVersion() { KvSetEditorVersionToSave(m_previous); }
     TargetVersion(const TargetVersion&) = delete;
     TargetVersion& operator=(const TargetVersion&) = delete;
 
 private:
-    KvEditorVersionHook m_previous;
+    KvEditorVersionId m_previous;
 };
 
 // The root's content of the document fill writes, without the indentation.
@@ -165,7 +165,8 @@ template <class T>
 bool readValue(const std::string& body, T& v)
 {
     bool ok = false;
-    readBody(body, [&](KvXmlIArchive& ar) { ok = KvXmlIArchive::loadNvp(ar, KvNvp<T>("value", &v)); });
+    readBody(body,
+             [&](KvXmlIArchive& ar) { ok = KvXmlIArchive::loadNvp(ar, KvNvp<T>("value", &v)); });
     return ok;
 }
 

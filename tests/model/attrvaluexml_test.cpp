@@ -42,7 +42,8 @@ TEST(AttrValueXml, ScalarsAreTheTextOfOneValueElement)
     EXPECT_EQ(serialized(KvTAttrValue<bool>(false)), "<value>0</value>");
     EXPECT_EQ(serialized(KvTAttrValue<int32_t>(-12)), "<value>-12</value>");
     EXPECT_EQ(serialized(KvTAttrValue<float>(0.5f), 7), "<value>0.5</value>");
-    EXPECT_EQ(serialized(KvTAttrValue<KvTexChangeAttr>()), "<value><TextureName></TextureName></value>");
+    EXPECT_EQ(serialized(KvTAttrValue<KvTexChangeAttr>()),
+              "<value><TextureName></TextureName></value>");
 
     KvTAttrValue<bool> b(false);
     EXPECT_TRUE(deserialize("<value>1</value>", b));
@@ -166,7 +167,8 @@ TEST(AttrValueXml, EveryValueTypeSurvivesWriteAndRead)
         {KvAttributeKind::FLPH, std::make_shared<KvTAttrValue<bool>>(true), {}},
         {KvAttributeKind::PRIO, std::make_shared<KvTAttrValue<int32_t>>(-42), {}},
         {KvAttributeKind::POSX, std::make_shared<KvTAttrValue<float>>(-12.125f), {}},
-        {KvAttributeKind::CELL, std::make_shared<KvTAttrValue<KvCellAnime>>(KvCellAnime(asCell(head))),
+        {KvAttributeKind::CELL,
+         std::make_shared<KvTAttrValue<KvCellAnime>>(KvCellAnime(asCell(head))),
          [&](const KvAttrValue& v) {
              EXPECT_EQ(as(v, (KvCellAnime*)nullptr).mapId, 0);
              EXPECT_EQ(as(v, (KvCellAnime*)nullptr).name, "head");

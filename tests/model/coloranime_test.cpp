@@ -12,7 +12,10 @@ namespace {
 using valuetest::readValue;
 using valuetest::writtenValue;
 
-int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int lines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 const char* const kSlot = "<rgba>FF808080</rgba><rate>1</rate>";
 } // namespace
@@ -20,8 +23,9 @@ const char* const kSlot = "<rgba>FF808080</rgba><rate>1</rate>";
 TEST(ColorAnime, AWholeColourWritesOneSlotAndCornersWriteFour)
 {
     KvColorAnime whole;
-    EXPECT_EQ(writtenValue(whole), std::string("<value><target>whole</target><blendType>mix</blendType><color>") +
-                                       kSlot + "</color></value>");
+    EXPECT_EQ(writtenValue(whole),
+              std::string("<value><target>whole</target><blendType>mix</blendType><color>") +
+                  kSlot + "</color></value>");
 
     KvColorAnime corners;
     corners.target = KvColorBlendTarget::vertex;
@@ -33,8 +37,9 @@ TEST(ColorAnime, AWholeColourWritesOneSlotAndCornersWriteFour)
                   "</RB></value>");
 
     KvPartsColorAnime part;
-    EXPECT_EQ(writtenValue(part), std::string("<value><target>whole</target><blendType>mul</blendType><color>") +
-                                      kSlot + "</color></value>");
+    EXPECT_EQ(writtenValue(part),
+              std::string("<value><target>whole</target><blendType>mul</blendType><color>") +
+                  kSlot + "</color></value>");
 }
 
 TEST(ColorAnime, ReadingChoosesTheSlotsByTheTargetJustRead)

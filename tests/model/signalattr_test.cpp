@@ -88,7 +88,8 @@ TEST(SignalAttr, ParameterTypesHaveNames)
 
     kvtest::LogLines log;
     KvSignalParam p;
-    ASSERT_TRUE(readValue("<value><paramId>q</paramId><type>colour</type><value>4</value></value>", p));
+    ASSERT_TRUE(
+        readValue("<value><paramId>q</paramId><type>colour</type><value>4</value></value>", p));
     EXPECT_EQ(p.type, KvSignalParamType::invalid);
     EXPECT_EQ(p.value.i, 0);
     EXPECT_TRUE(log.lines.empty());

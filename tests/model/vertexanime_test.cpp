@@ -10,7 +10,7 @@ using valuetest::readValue;
 using valuetest::TargetVersion;
 using valuetest::writtenValue;
 
-enum Version { v6_0 = 2, v6_2 = 3, v6_6_3 = 6, v7_1_0 = 7, v7_5_0 = 14 };
+using Version = KvEditorVersionId;
 
 KvVertexAnime skewed()
 {
@@ -29,18 +29,18 @@ const char* const kFloatCorners =
 TEST(VertexAnime, TheFormFollowsTheEditorVersionSavedFor)
 {
     struct Case {
-        int version;
+        Version version;
         std::string expected;
     };
     const Case cases[] = {
-        {v7_5_0, "<value><useSkew>1</useSkew><skew>4 -1.5</skew></value>"},
-        {v7_1_0, "<value><useSkew>1</useSkew><skew>4 -1.5</skew></value>"},
-        {v6_6_3, std::string("<value>") + kFloatCorners + "</value>"},
-        {v6_2, std::string("<value>") + kFloatCorners + "</value>"},
-        {v6_0, "<value><LT>1 0</LT><RT>2 -1</RT><LB>0 0</LB><RB>2 3</RB></value>"},
+        {Version::v7_5_0, "<value><useSkew>1</useSkew><skew>4 -1.5</skew></value>"},
+        {Version::v7_1_0, "<value><useSkew>1</useSkew><skew>4 -1.5</skew></value>"},
+        {Version::v6_6_3, std::string("<value>") + kFloatCorners + "</value>"},
+        {Version::v6_2, std::string("<value>") + kFloatCorners + "</value>"},
+        {Version::v6_0, "<value><LT>1 0</LT><RT>2 -1</RT><LB>0 0</LB><RB>2 3</RB></value>"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(static_cast<int>(c.version));
         TargetVersion target(c.version);
         const KvVertexAnime v = skewed();
         EXPECT_EQ(writtenValue(v), c.expected);
@@ -65,7 +65,7 @@ TEST(VertexAnime, LoadingReadsTheSkewOnlyWhereTheVersionKnowsIt)
         EXPECT_EQ(v.offsets[0], KvVector2()); // corners are not read for a skew value
     }
     {
-        TargetVersion target(v6_6_3);
+        TargetVersion target(Version::v6_6_3);
         KvVertexAnime v;
         v.useSkew = true;
         ASSERT_TRUE(readValue(both, v));

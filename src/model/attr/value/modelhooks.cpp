@@ -32,7 +32,6 @@ NoCells gNoCells;
 NoPack gNoPack;
 IKvCellModel* gCellModel = nullptr;
 IKvSerializingPack* gSerializingPack = nullptr;
-KvEditorVersionHook gEditorVersionHook;
 KvProjectFlagHook gColorBlendAsVer4Hook;
 
 } // namespace
@@ -47,16 +46,6 @@ IKvSerializingPack* KvSetSerializingPack(IKvSerializingPack* pack)
 }
 
 IKvSerializingPack& KvSerializingPack() { return gSerializingPack ? *gSerializingPack : gNoPack; }
-
-KvEditorVersionHook KvSetEditorVersionToSaveHook(KvEditorVersionHook hook)
-{
-    return std::exchange(gEditorVersionHook, std::move(hook));
-}
-
-KvEditorVersionId KvAttrValueTargetVersion()
-{
-    return gEditorVersionHook ? gEditorVersionHook() : kveditorversion::v7_5_0;
-}
 
 KvProjectFlagHook KvSetInterpolateColorBlendAsVer4Hook(KvProjectFlagHook hook)
 {

@@ -1,9 +1,9 @@
 #pragma once
 // What the attribute values ask of the model above them: cells and cell maps, the animation
-// pack being saved or loaded, the editor version files are saved for, and one setting of the
-// current project. The layers that own the answers register them when they start; until then
-// the answers are those of an editor with nothing open: no cell can be bound, no pack is
-// being saved or loaded, files are saved for the newest editor, colours blend the current way.
+// pack being saved or loaded, and one setting of the current project. The layers that own the
+// answers register them when they start; until then the answers are those of an editor with
+// nothing open: no cell can be bound, no pack is being saved or loaded, colours blend the
+// current way.
 //
 // Registrations are plain process-wide state: one file is saved or loaded at a time.
 
@@ -15,17 +15,6 @@
 class KvCell;
 class KvCellMap;
 class KvObject;
-
-// The project's list of the editor versions files can be saved for, oldest first. The values
-// only compare versions, so the list itself stays with the project.
-enum class KvEditorVersionId : int32_t;
-
-namespace kveditorversion {
-// The places in that list that the values test against.
-inline constexpr KvEditorVersionId v6_0 = static_cast<KvEditorVersionId>(2);
-inline constexpr KvEditorVersionId v7_1_0 = static_cast<KvEditorVersionId>(7);
-inline constexpr KvEditorVersionId v7_5_0 = static_cast<KvEditorVersionId>(14);
-} // namespace kveditorversion
 
 // Cells and cell maps, as cell references and deform values need them.
 class IKvCellModel {
@@ -72,12 +61,6 @@ IKvCellModel* KvSetCellModel(IKvCellModel* model);
 IKvCellModel& KvCellModel();
 IKvSerializingPack* KvSetSerializingPack(IKvSerializingPack* pack);
 IKvSerializingPack& KvSerializingPack();
-
-// The editor version that saving targets (KvGetEditorVersionToSave of the project).
-using KvEditorVersionHook = std::function<KvEditorVersionId()>;
-KvEditorVersionHook KvSetEditorVersionToSaveHook(KvEditorVersionHook hook);
-// v7_5_0 while no hook is set.
-KvEditorVersionId KvAttrValueTargetVersion();
 
 // The current project's "interpolateColorBlendAsVer4"; false while no hook is set (no project).
 using KvProjectFlagHook = std::function<bool()>;

@@ -21,22 +21,41 @@ void KvFromString(KvSignalParamType* out, const std::string& name)
     *out = static_cast<KvSignalParamType>(KvEnumValue(name, kParamTypeNames));
 }
 
+namespace {
+// Which value field a parameter type uses.
+enum class Field { none, integer, floating, text };
+
+Field fieldOf(KvSignalParamType type)
+{
+    switch (type) {
+    case KvSignalParamType::index:
+    case KvSignalParamType::integer:
+        return Field::integer;
+    case KvSignalParamType::floating:
+        return Field::floating;
+    case KvSignalParamType::text:
+        return Field::text;
+    default:
+        return Field::none;
+    }
+}
+} // namespace
+
 bool KvSignalParam::save(KvXmlOArchive& ar, unsigned) const
 {
     ar.save(KvNvp<std::string>("paramId", &paramId));
     KvXmlOArchive::saveEnumNvp(ar, "type", &type);
-    switch (type) {
-    case KvSignalParamType::index:
-    case KvSignalParamType::integer:
+    switch (fieldOf(type)) {
+    case Field::integer:
         ar.save(KvNvp<int>("value", &value.i));
         break;
-    case KvSignalParamType::floating:
+    case Field::floating:
         ar.save(KvNvp<float>("value", &value.f));
         break;
-    case KvSignalParamType::text:
+    case Field::text:
         ar.save(KvNvp<std::string>("value", &textValue));
         break;
-    default:
+    case Field::none:
         break;
     }
     return true;
@@ -46,18 +65,17 @@ bool KvSignalParam::load(KvXmlIArchive& ar, unsigned)
 {
     ar.load(KvNvp<std::string>("paramId", &paramId));
     KvXmlIArchive::loadEnumNvp(ar, "type", &type);
-    switch (type) {
-    case KvSignalParamType::index:
-    case KvSignalParamType::integer:
+    switch (fieldOf(type)) {
+    case Field::integer:
         ar.load(KvNvp<int>("value", &value.i));
         break;
-    case KvSignalParamType::floating:
+    case Field::floating:
         ar.load(KvNvp<float>("value", &value.f));
         break;
-    case KvSignalParamType::text:
+    case Field::text:
         ar.load(KvNvp<std::string>("value", &textValue));
         break;
-    default:
+    case Field::none:
         break;
     }
     return true;
@@ -67,21 +85,14 @@ bool KvSignalParam::operator==(const KvSignalParam& other) const
 {
     if (type != other.type)
         return false;
-    switch (type) {
-    case KvSignalParamType::index:
-    case KvSignalParamType::integer:
-        if (value.i != other.value.i)
-            return false;
-        break;
-    case KvSignalParamType::floating:
-        if (!(value.f == other.value.f))
-            return false;
-        break;
-    case KvSignalParamType::text:
-        if (textValue != other.textValue)
-            return false;
-        break;
-    default:
+    switch (fieldOf(type)) {
+    case Field::integer:
+        return value.i == other.value.i && paramId == other.paramId;
+    case Field::floating:
+        return value.f == other.value.f && paramId == other.paramId;
+    case Field::text:
+        return textValue == other.textValue && paramId == other.paramId;
+    case Field::none:
         break;
     }
     return paramId == other.paramId;

@@ -3,7 +3,7 @@
 #include "foundation/values/point.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
-#include "model/attr/value/modelhooks.h"
+#include "model/project/versioncompat.h"
 
 namespace {
 const char* const kCornerNames[4] = {"LT", "RT", "LB", "RB"};
@@ -22,15 +22,15 @@ std::string KvVertexAnime::ToString() const
 
 bool KvVertexAnime::save(KvXmlOArchive& ar, unsigned) const
 {
-    const KvEditorVersionId target = KvAttrValueTargetVersion();
+    const KvEditorVersionId target = KvGetEditorVersionToSave();
     // A skew is written only for editors that know it; older ones get the corners.
-    if (target >= kveditorversion::v7_1_0 && useSkew) {
+    if (target >= KvEditorVersionId::v7_1_0 && useSkew) {
         ar.save(KvNvp<bool>("useSkew", &useSkew));
         KvXmlOArchive::saveNvp(ar, KvNvp<KvVector2>("skew", &skew));
         return true;
     }
     for (size_t i = 0; i < offsets.size(); ++i) {
-        if (target > kveditorversion::v6_0) {
+        if (target > KvEditorVersionId::v6_0) {
             KvXmlOArchive::saveNvp(ar, KvNvp<KvVector2>(kCornerNames[i], &offsets[i]));
         } else {
             const KvPoint2 whole(toWholePixel(offsets[i].x), toWholePixel(offsets[i].y));
@@ -42,7 +42,7 @@ bool KvVertexAnime::save(KvXmlOArchive& ar, unsigned) const
 
 bool KvVertexAnime::load(KvXmlIArchive& ar, unsigned)
 {
-    if (KvAttrValueTargetVersion() < kveditorversion::v7_1_0) {
+    if (KvGetEditorVersionToSave() < KvEditorVersionId::v7_1_0) {
         useSkew = false;
     } else {
         // Written only for a skew value.

@@ -18,7 +18,7 @@ public:
     // The four corners on one line; the skew is not shown.
     virtual std::string ToString() const;
     virtual std::string describe() const { return ToString(); }
-    // In the form of the editor version being saved for (KvAttrValueTargetVersion): "useSkew"
+    // In the form of the editor version being saved for (KvGetEditorVersionToSave): "useSkew"
     // and "skew" for a skew value from 7.1 on, else the corners "LT", "RT", "LB", "RB". The
     // value itself is left as it is.
     virtual bool save(KvXmlOArchive& ar, unsigned version) const;
