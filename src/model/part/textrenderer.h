@@ -4,7 +4,7 @@
 // Playback registers its texture cache when it starts; until then no text has a texture.
 
 class KvFontDesc;
-class KvOpenGLTexture;
+class KvImageTexture;
 class QSize;
 class QString;
 
@@ -18,7 +18,7 @@ public:
     // Renders when marked.
     virtual void update() = 0;
     // Null until a rendering was uploaded.
-    virtual KvOpenGLTexture* getTexture() const = 0;
+    virtual KvImageTexture* getTexture() const = 0;
     // The texture's size, and the size of the rendered text inside it from (0, 0).
     virtual int getTextureWidth() const = 0;
     virtual int getTextureHeight() const = 0;
