@@ -166,7 +166,7 @@ TEST(TextureEtc2, EncoderUsesEveryModeAndMesaAgrees)
         EXPECT_TRUE(seen[4]) << "planar, effort " << effort;
         EXPECT_TRUE(seen[2] || seen[3]) << "T or H, effort " << effort;
         expectSameAsMesa(data, 16, 4, 0);
-        EXPECT_GT(psnr(px, decodeOurs(data, 16, 4, 0), false), 22.0) // hard synthetic blocks;
+        EXPECT_GT(psnr(px, decodeOurs(data, 16, 4, 0), false), 22.0); // hard synthetic blocks
     }
 }
 
