@@ -1,5 +1,7 @@
 #include "foundation/files/path.h"
 
+#include "foundation/log/assert.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -365,8 +367,8 @@ std::string KvPath::getTempFileName()
 
 std::string KvPath::sharedDirectory()
 {
-    // No shared folder on this platform; callers never ask for it.
-    return {};
+    // There is no folder shared by all users here; no caller may ask for it.
+    KV_NO_IMPLEMENT();
 }
 
 std::string KvPath::unusableFilenameLetters() { return std::string("/\\\xA5<>*?\"|:;", 11); }

@@ -1,3 +1,7 @@
+// The standard assertion is wanted in every build type.
+#undef NDEBUG
+#include <cassert>
+
 #include "foundation/log/assert.h"
 
 #include "foundation/log/log.h"
@@ -56,8 +60,6 @@ const char* KvDebugGetStringWithPlace(const char* file, int line, const char* fu
 
 void KvAssertFail_(const char* condition, const char* file, int line, const char* function)
 {
-    std::fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", baseName(file), line,
-                 function ? function : "", condition);
-    std::fflush(stderr);
-    std::abort();
+    __assert_fail(condition ? condition : "", baseName(file), static_cast<unsigned>(line),
+                  function ? function : "");
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The assertion check: a failed check logs two ERR lines and ends the process through the
-// standard assertion. Checks are active in every build type.
+// The assertion check: a failed check logs two ERR lines (where, and what) and ends the
+// process through the standard assertion, whatever the build type.
 
 void KvPrintAssertMsg_(const char* file, int line, const char* function, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 const char* KvDebugGetStringWithPlace(const char* file, int line, const char* function,
                                       const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// The standard assertion failure: its message on standard error, then abort.
 [[noreturn]] void KvAssertFail_(const char* condition, const char* file, int line,
                                 const char* function);
 
@@ -18,7 +19,8 @@ const char* KvDebugGetStringWithPlace(const char* file, int line, const char* fu
         }                                                                                    \
     } while (0)
 
-#define KV_ASSERT(cond) KV_ASSERT_MSG(cond, "%s", "")
+// A plain check logs the condition's own text as its message.
+#define KV_ASSERT(cond) KV_ASSERT_MSG(cond, "%s", #cond)
 #define KV_MUST_EXIST(p) KV_ASSERT_MSG((p) != nullptr, "must exist->%s", #p)
 #define KV_MUST_BE_EMPTY(p) KV_ASSERT_MSG((p) == nullptr, "must be empty->%s", #p)
 #define KV_ASSERT_RANGE(i, lo, count)                                                        \

@@ -1,5 +1,9 @@
 #include "foundation/log/log.h"
 
+#include "foundation/files/file.h"
+#include "foundation/files/path.h"
+#include "foundation/log/logfile.h"
+#include "foundation/platform/module.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/text/strings.h"
 
@@ -7,57 +11,115 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <vector>
 
 namespace {
+// The registries are changed from the GUI thread while any thread may log: each line works
+// on a copy taken under the lock, so a change never disturbs a line being written.
 struct LogState {
-    bool started = false;
+    std::atomic<bool> started{false};
+    std::atomic<bool> output{true};
+    std::mutex mutex;
     std::string path;
     std::string signature;
-    bool output = true;
     std::vector<std::ostream*> streams;
     std::vector<KvLogListener*> listeners;
     std::set<KvLogCallback> callbacks;
     std::string link;
+    kvlog::LogFileAppender file;
 };
 
 LogState& state()
 {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState; // lives until the process ends, past static destructors
+    return *s;
+}
+
+bool isListening(KvLogListener* listener)
+{
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return std::find(s.listeners.begin(), s.listeners.end(), listener) != s.listeners.end();
+}
+
+void backupName(char* buffer, size_t size)
+{
+    const time_t now = std::time(nullptr);
+    tm t{};
+    localtime_r(&now, &t);
+    std::snprintf(buffer, size, "%d%02d%02d%02d%02d%02d_Kelvora.log", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 } // namespace
 
-KvLogListener::KvLogListener() { state().listeners.push_back(this); }
+KvLogListener::KvLogListener()
+{
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.listeners.push_back(this);
+}
 
 KvLogListener::~KvLogListener()
 {
-    auto& l = state().listeners;
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.listeners.erase(std::remove(s.listeners.begin(), s.listeners.end(), this),
+                      s.listeners.end());
 }
 
 bool KvLogInit(std::string path)
 {
     LogState& s = state();
-    if (s.started)
+    if (s.started.exchange(true))
         return true;
-    s.started = true;
-    s.path = std::move(path);
+    backupLog(path, "logs", 10485760);
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.path = path;
+    }
+    s.file.open(path, kvlog::formatForPath(path));
     KvLogClear();
     return true;
 }
 
-void setLogSignature(std::string text) { state().signature = std::move(text); }
-void setLogFilePath(std::string path) { state().path = std::move(path); }
-std::string KvLogGetFullPath() { return state().path; }
+void setLogSignature(std::string text)
+{
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.signature = std::move(text);
+}
+
+void setLogFilePath(std::string path)
+{
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.path = std::move(path);
+}
+
+std::string KvLogGetFullPath()
+{
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.path;
+}
 
 void KvLogClear()
 {
-    for (const std::string& line : dnlib::splitDnstring(state().signature, '\n'))
+    std::string signature;
+    {
+        LogState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        signature = s.signature;
+    }
+    for (const std::string& line : dnlib::splitDnstring(signature, '\n'))
         KvLogOutput(INF, line);
 }
 
@@ -77,25 +139,52 @@ void KvLogOutput(KvLogLevel level, const std::string& text)
 {
     LogState& s = state();
     if (!s.started) {
-        qDebug("### KvLogInit() was not called: the line is dropped.");
+        qDebug("### KvLogInit（）が呼ばれてないので出力されません。");
         return;
     }
     if (!s.output)
         return;
-    const QByteArray line = QByteArray::fromStdString(text);
-    switch (level) {
-    case DBG: qDebug("\x1b[92m[DBG]%s\x1b[0m", line.constData()); break;
-    case INF: qInfo("\x1b[37m[INF]%s\x1b[0m", line.constData()); break;
-    case WRN: qInfo("\x1b[33m[WRN]%s\x1b[0m", line.constData()); break;
-    case ERR: qCritical("\x1b[91m[ERR]%s\x1b[0m", line.constData()); break;
-    default: break;
+
+    if (level <= ERR) {
+        kvlog::LogRecord record;
+        record.level = level;
+        clock_gettime(CLOCK_REALTIME, &record.time);
+        record.threadId = KvModule::GetTid();
+        record.function = "KvLogOutput";
+        record.line = __LINE__;
+        record.text = text;
+        s.file.write(record);
+
+        const QByteArray bytes = QByteArray::fromStdString(text);
+        switch (level) {
+        case DBG: qDebug("\x1b[92m[DBG]%s\x1b[0m", bytes.constData()); break;
+        case INF: qInfo("\x1b[37m[INF]%s\x1b[0m", bytes.constData()); break;
+        case WRN: qInfo("\x1b[33m[WRN]%s\x1b[0m", bytes.constData()); break;
+        case ERR: qCritical("\x1b[91m[ERR]%s\x1b[0m", bytes.constData()); break;
+        }
     }
-    for (std::ostream* o : s.streams)
-        *o << text;
-    for (KvLogListener* l : std::vector<KvLogListener*>(s.listeners))
-        l->OnCatchLog(level, text, s.link);
-    for (KvLogCallback cb : std::set<KvLogCallback>(s.callbacks))
+
+    std::vector<std::ostream*> streams;
+    std::vector<KvLogListener*> listeners;
+    std::set<KvLogCallback> callbacks;
+    std::string link;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        streams = s.streams;
+        listeners = s.listeners;
+        callbacks = s.callbacks;
+        link = s.link;
+    }
+    for (std::ostream* o : streams)
+        o->write(text.data(), static_cast<std::streamsize>(text.size()));
+    for (KvLogListener* l : listeners) {
+        // A listener may go away while an earlier one handles the line.
+        if (isListening(l))
+            l->OnCatchLog(level, text, link);
+    }
+    for (KvLogCallback cb : callbacks)
         cb(level, text);
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.link.clear();
 }
 
@@ -112,19 +201,60 @@ void KvLogId(KvLogLevel level, std::string name, ...)
     KvLog(level, text.toStdString());
 }
 
-void KvLogPushLink(const std::string& link) { state().link = link; }
-
-bool KvLogSetOutputEnabled(bool on)
+void KvLogPushLink(const std::string& link)
 {
-    const bool old = state().output;
-    state().output = on;
-    return old;
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.link = link;
 }
 
-void KvLogAddOutputStream(std::ostream* stream) { state().streams.push_back(stream); }
-void KvLogAddLogCallback(KvLogCallback callback) { state().callbacks.insert(callback); }
-void KvLogRemoveLogCallback(KvLogCallback callback) { state().callbacks.erase(callback); }
+bool KvLogSetOutputEnabled(bool on) { return state().output.exchange(on); }
+
+void KvLogAddOutputStream(std::ostream* stream)
+{
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.streams.push_back(stream);
+}
+
+void KvLogAddLogCallback(KvLogCallback callback)
+{
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.callbacks.insert(callback);
+}
+
+void KvLogRemoveLogCallback(KvLogCallback callback)
+{
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.callbacks.erase(callback);
+}
+
 void KvLogSimple(const wchar_t*) {}
 void KvLogSimple(const std::string&) {}
-void backupLog(const std::string&, const std::string&, unsigned long) {}
-void getTemp(char*, int, unsigned long) {}
+
+void backupLog(const std::string& path, const std::string& subfolder, unsigned long limit)
+{
+    char name[64];
+    backupName(name, sizeof name);
+    KvFile file;
+    if (!file.open(path, KvFile::Append, KvFile::ReadWrite))
+        return;
+    const int64_t size = file.size();
+    file.close();
+    if (size < 0 || static_cast<uint64_t>(size) <= limit)
+        return;
+    const std::string folder = KvPath::combine(KvPath::getDirectory(path), subfolder);
+    KvPath::createDirectory(folder);
+    KvFile::move(path, KvPath::combine(folder, name));
+}
+
+void getTemp(char* buffer, int offset, unsigned long size)
+{
+    if (!buffer || size == 0)
+        return;
+    char* at = buffer + offset;
+    std::memset(at, 0, size);
+    backupName(at, size);
+}

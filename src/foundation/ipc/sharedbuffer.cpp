@@ -1,0 +1,168 @@
+#include "foundation/ipc/sharedbuffer.h"
+
+#include "foundation/ipc/semaphore.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr mode_t kOwnerOnly = 0600;
+constexpr int kRetryCount = 10;
+constexpr int kTimeoutMs = 500;
+} // namespace
+
+KvSharedBuffer::~KvSharedBuffer() { Close(); }
+
+std::string KvSharedBuffer::SystemName(const std::string& name, int id)
+{
+    std::string result = "/" + name;
+    if (id != 0)
+        result += std::to_string(id);
+    return result;
+}
+
+bool KvSharedBuffer::Create(const std::string& name, int id, size_t size, bool replace)
+{
+    KvSemaphore sem(kRetryCount, kTimeoutMs);
+    if (sem.HasError())
+        return false;
+    return Create_mac(name, id, size, replace);
+}
+
+bool KvSharedBuffer::Create_mac(const std::string& name, int id, size_t length, bool replace)
+{
+    if (mapping)
+        return false;
+    const std::string sysName = SystemName(name, id);
+    int flags = O_CREAT | O_RDWR;
+    if (replace)
+        ::shm_unlink(sysName.c_str());
+    else
+        flags |= O_EXCL;
+    const int desc = ::shm_open(sysName.c_str(), flags, kOwnerOnly);
+    if (desc < 0)
+        return false;
+    if (::ftruncate(desc, static_cast<off_t>(length)) != 0) {
+        ::close(desc);
+        return false;
+    }
+    return map_(desc, length);
+}
+
+bool KvSharedBuffer::Open(const std::string& name, int id, size_t size)
+{
+    KvSemaphore sem(kRetryCount, kTimeoutMs);
+    if (sem.HasError())
+        return false;
+    return Open_mac(name, id, size);
+}
+
+bool KvSharedBuffer::Open_mac(const std::string& name, int id, size_t length)
+{
+    if (mapping)
+        return false;
+    const int desc = ::shm_open(SystemName(name, id).c_str(), O_RDWR, kOwnerOnly);
+    if (desc < 0)
+        return false;
+    // Pages past the end of the object fault on access: a block smaller than asked for
+    // (another writer's size, a damaged length word) must not be mapped.
+    struct stat st {};
+    if (::fstat(desc, &st) != 0 || st.st_size < 0 || static_cast<uint64_t>(st.st_size) < length) {
+        ::close(desc);
+        return false;
+    }
+    return map_(desc, length);
+}
+
+bool KvSharedBuffer::map_(int desc, size_t length)
+{
+    void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, desc, 0);
+    if (map == MAP_FAILED) {
+        ::close(desc);
+        return false;
+    }
+    size = length;
+    fd = desc;
+    mapping = map;
+    return true;
+}
+
+bool KvSharedBuffer::Close()
+{
+    KvSemaphore sem(kRetryCount, kTimeoutMs);
+    if (sem.HasError())
+        return false;
+    return Close_mac();
+}
+
+bool KvSharedBuffer::Close_mac()
+{
+    bool ok = true;
+    if (mapping) {
+        ok = ::munmap(mapping, size) == 0 && ok;
+        mapping = nullptr;
+    }
+    if (fd >= 0) {
+        ok = ::close(fd) == 0 && ok;
+        fd = -1;
+    }
+    return ok;
+}
+
+bool KvSharedBuffer::inRange_(size_t n, int offset) const
+{
+    // Negative offsets and sums that wrap around would reach outside the block.
+    if (offset < 0)
+        return false;
+    const uint64_t off = static_cast<uint64_t>(offset);
+    return n <= size && off <= size - n;
+}
+
+template <class Copy> bool KvSharedBuffer::transfer_(size_t n, int offset, Copy copy)
+{
+    KvSemaphore sem(kRetryCount, kTimeoutMs);
+    if (sem.HasError() || !mapping)
+        return false;
+    if (n == 0)
+        return true;
+    if (!inRange_(n, offset))
+        return false;
+    copy(static_cast<char*>(mapping) + offset);
+    return true;
+}
+
+bool KvSharedBuffer::Read(void* dst, size_t n, int offset)
+{
+    return transfer_(n, offset, [&](const char* at) { std::memcpy(dst, at, n); });
+}
+
+bool KvSharedBuffer::Write(const void* src, size_t n, int offset)
+{
+    return transfer_(n, offset, [&](char* at) { std::memcpy(at, src, n); });
+}
+
+namespace {
+int32_t firstWord(const void* p)
+{
+    int32_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+} // namespace
+
+bool ReadSharedBuffer(KvSharedBuffer* buf, void* dst, size_t n, int expected)
+{
+    if (!buf->Read(dst, n, 0))
+        return false;
+    return expected == 0 || (n >= sizeof(int32_t) && firstWord(dst) == expected);
+}
+
+bool WriteSharedBuffer(KvSharedBuffer* buf, const void* src, size_t n, int expected)
+{
+    if (expected != 0 && (n < sizeof(int32_t) || firstWord(src) != expected))
+        return false;
+    return buf->Write(src, n, 0);
+}

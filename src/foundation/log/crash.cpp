@@ -1,0 +1,172 @@
+#include "foundation/log/crash.h"
+
+#include "foundation/log/log.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+namespace {
+constexpr int kSignalTable = 100;
+constexpr int kMaxFrames = 256;
+constexpr int kHookedSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS, SIGTERM};
+
+KvCrashCallback g_callback = nullptr;
+struct sigaction g_previous[kSignalTable];
+bool g_hasPrevious[kSignalTable];
+
+// Never cleared; reserved up front so that the handler seldom has to allocate.
+std::string& crashText()
+{
+    static std::string* text = new std::string;
+    return *text;
+}
+
+const char* baseName(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// "image procedure + offset" into out. The procedure name is read into 64 bytes, like the
+// unwinder's own buffer; a cut name does not demangle and is shown raw.
+void describeFrame(void* address, char* out, size_t size)
+{
+    Dl_info info{};
+    const char* image = "???";
+    const char* name = "???";
+    long offset = 0;
+    char raw[64];
+    char* readable = nullptr;
+    if (::dladdr(address, &info) != 0) {
+        if (info.dli_fname && *info.dli_fname)
+            image = baseName(info.dli_fname);
+        if (info.dli_sname) {
+            std::snprintf(raw, sizeof raw, "%s", info.dli_sname);
+            name = raw;
+            offset = static_cast<char*>(address) - static_cast<char*>(info.dli_saddr);
+            int status = -1;
+            readable = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+            if (status == 0 && readable)
+                name = readable;
+        } else if (info.dli_fbase) {
+            // No symbol: the offset into the image still finds the place.
+            offset = static_cast<char*>(address) - static_cast<char*>(info.dli_fbase);
+        }
+    }
+    std::snprintf(out, size, "%s %s + %d", image, name, static_cast<int>(offset));
+    std::free(readable);
+}
+
+void appendFrameLine(std::string& text, int index, uintptr_t address, const char* frameText)
+{
+    char line[511];
+    std::snprintf(line, sizeof line, "  [%d] %016llx %s\n", index,
+                  static_cast<unsigned long long>(address), frameText);
+    text += line;
+}
+
+// Frames that a wrapper of the walk (a sanitizer's) puts above the walking function are
+// dropped, so that frame 0 is the walker and frame 1 its caller.
+int dropWrapperFrames(void** frames, int n, void* callerReturn)
+{
+    for (int k = 2; k < n; ++k) {
+        if (frames[k] != callerReturn)
+            continue;
+        const int drop = k - 1;
+        std::memmove(frames, frames + drop, static_cast<size_t>(n - drop) * sizeof(void*));
+        return n - drop;
+    }
+    return n;
+}
+
+// Frame 0 of the result is this function, frame 1 its caller.
+__attribute__((noinline)) int captureFrames(void** frames, int max)
+{
+    const int n = ::backtrace(frames, max);
+    return dropWrapperFrames(frames, n, __builtin_return_address(0));
+}
+} // namespace
+
+__attribute__((noinline)) StackTrace StackTracer::GetStackTrace()
+{
+    void* frames[kMaxFrames];
+    const int n = dropWrapperFrames(frames, ::backtrace(frames, kMaxFrames),
+                                    __builtin_return_address(0));
+    StackTrace trace;
+    for (int i = 0; i < n; ++i) {
+        char text[256];
+        describeFrame(frames[i], text, sizeof text);
+        trace.addresses.push_back(reinterpret_cast<uintptr_t>(frames[i]));
+        trace.texts.emplace_back(text);
+        ++trace.count;
+    }
+    return trace;
+}
+
+void KvAppendStackText(const StackTrace& trace, std::string& text)
+{
+    for (int i = 2; i < trace.count; ++i) {
+        const auto at = static_cast<size_t>(i);
+        appendFrameLine(text, i, trace.addresses[at], trace.texts[at].c_str());
+    }
+    text += "\n\n";
+}
+
+void KvInitException(KvCrashCallback callback)
+{
+    g_callback = callback;
+    std::memset(g_previous, 0, sizeof g_previous);
+    std::memset(g_hasPrevious, 0, sizeof g_hasPrevious);
+    crashText().reserve(64 * 1024);
+    // The first walk loads the unwinder; do it now rather than inside a crash.
+    void* warm[2];
+    ::backtrace(warm, 2);
+
+    for (int sig : kHookedSignals) {
+        struct sigaction action {};
+        action.sa_handler = KvSignalHandler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        struct sigaction previous {};
+        if (::sigaction(sig, &action, &previous) != 0) {
+            KvLog(ERR, "Failed in sigaction.");
+            continue;
+        }
+        g_previous[sig] = previous;
+        g_hasPrevious[sig] = true;
+    }
+}
+
+void KvSignalHandler(int signal)
+{
+    void* frames[kMaxFrames];
+    const int n = captureFrames(frames, kMaxFrames);
+    std::string& text = crashText();
+    for (int i = 2; i < n; ++i) {
+        char frameText[256];
+        describeFrame(frames[i], frameText, sizeof frameText);
+        appendFrameLine(text, i, reinterpret_cast<uintptr_t>(frames[i]), frameText);
+    }
+    text += "\n\n";
+
+    if (g_callback)
+        g_callback(signal, text);
+
+    if (signal < 0 || signal >= kSignalTable || !g_hasPrevious[signal])
+        return;
+    const struct sigaction& previous = g_previous[signal];
+    // A three-argument handler needs the signal's details, which only a real delivery
+    // brings: it gets the signal again once it is reinstalled below.
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL &&
+        previous.sa_handler != SIG_IGN)
+        previous.sa_handler(signal);
+    // Reinstalled as it was, flags included, so the next delivery (the faulting
+    // instruction runs again after the return) takes the earlier course.
+    if (::sigaction(signal, &previous, nullptr) != 0)
+        KvLog(ERR, "Failed in sigaction.");
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The crash hook: one handler for the fatal signals writes the failing thread's call stack
+// as text, hands it to the application's callback and then passes the signal on to the
+// handler that was there before.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Called on the thread that received the signal, with the whole crash text so far.
+using KvCrashCallback = void (*)(int signal, const std::string& text);
+
+struct StackTrace {
+    int32_t count = 0;
+    std::vector<uintptr_t> addresses; // innermost first
+    std::vector<std::string> texts;   // "image procedure + offset", one per address
+};
+
+class StackTracer {
+public:
+    // The calling thread's stack; frame 0 is this function, frame 1 its caller.
+    static StackTrace GetStackTrace();
+};
+
+// Hooks SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS and SIGTERM. Called once, early.
+void KvInitException(KvCrashCallback callback);
+void KvSignalHandler(int signal);
+
+// The lines of a trace as the handler writes them: frames from index 2 on (0 and 1 are the
+// tracer and the handler), "  [i] address text", then a blank line.
+void KvAppendStackText(const StackTrace& trace, std::string& text);

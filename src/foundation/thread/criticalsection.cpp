@@ -1,0 +1,64 @@
+#include "foundation/thread/criticalsection.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QThread>
+
+namespace {
+QBasicMutex globalmutex;
+
+Qt::HANDLE currentId() { return QThread::currentThreadId(); }
+
+void enter(int32_t& depth, const std::atomic<Qt::HANDLE>& owner, const char* mismatch)
+{
+    if (currentId() != owner.load()) {
+        qDebug("%s", mismatch);
+        return;
+    }
+    if (depth == 0)
+        globalmutex.lock();
+    ++depth;
+}
+
+void leave(int32_t& depth, const std::atomic<Qt::HANDLE>& owner)
+{
+    if (currentId() != owner.load())
+        return;
+    if (--depth == 0)
+        globalmutex.unlock();
+}
+} // namespace
+
+void KvGLCriticalSection::setThreadID()
+{
+    GLThreadId = currentId();
+    qDebug().nospace() << "KvGLCriticalSection Set Thread ID " << GLThreadId.load();
+}
+
+KvGLCriticalSection::KvGLCriticalSection()
+{
+    if (!GLThreadId.load())
+        setThreadID();
+    enter(depth, GLThreadId, "Each Thread ID KvGLCriticalSection");
+}
+
+KvGLCriticalSection::~KvGLCriticalSection() { leave(depth, GLThreadId); }
+
+void KvMainCriticalSection::setThreadID() { MainThreadId = currentId(); }
+
+KvMainCriticalSection::KvMainCriticalSection()
+{
+    if (!MainThreadId.load())
+        MainThreadId = currentId();
+    enter(depth, MainThreadId, "Each Thread ID KvMainCriticalSection");
+}
+
+KvMainCriticalSection::~KvMainCriticalSection() { leave(depth, MainThreadId); }
+
+bool KvCriticalSectionHeldByCurrentThread_()
+{
+    const Qt::HANDLE self = currentId();
+    return (KvGLCriticalSection::GLThreadId.load() == self && KvGLCriticalSection::depth > 0) ||
+           (KvMainCriticalSection::MainThreadId.load() == self &&
+            KvMainCriticalSection::depth > 0);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Scope markers and scoped locks used around work that must not interleave. All are used only
+// as local objects whose lifetime is the protected scope.
+
+#include <QtCore/qnamespace.h>
+
+#include <atomic>
+#include <cstdint>
+
+// A process-wide nesting counter that marks a scope and never blocks.
+class KvCriticalSection {
+public:
+    KvCriticalSection() { ++m_iLock; }
+    ~KvCriticalSection() { --m_iLock; }
+    KvCriticalSection(const KvCriticalSection&) = delete;
+    KvCriticalSection& operator=(const KvCriticalSection&) = delete;
+
+    // Nothing waits on the counter: the ticker must never block on this scope.
+    static bool isLocked() { return false; }
+
+    static inline int32_t m_iLock = 0;
+};
+
+// The GL and the main kind are two scoped locks over one shared non-recursive mutex. Each kind
+// is bound to the first thread that enters it and nests there: only the outermost entry locks.
+// On any other thread the scope only writes a debug line and gives no exclusion.
+class KvGLCriticalSection {
+public:
+    KvGLCriticalSection();
+    ~KvGLCriticalSection();
+    KvGLCriticalSection(const KvGLCriticalSection&) = delete;
+    KvGLCriticalSection& operator=(const KvGLCriticalSection&) = delete;
+
+    // Records the calling thread as the GL thread, with a debug line.
+    static void setThreadID();
+
+    // Read from other threads too (a backup skips its save while it is above 0).
+    static inline int32_t depth = 0;
+    static inline std::atomic<Qt::HANDLE> GLThreadId{nullptr};
+};
+
+class KvMainCriticalSection {
+public:
+    KvMainCriticalSection();
+    ~KvMainCriticalSection();
+    KvMainCriticalSection(const KvMainCriticalSection&) = delete;
+    KvMainCriticalSection& operator=(const KvMainCriticalSection&) = delete;
+
+    // Records the calling thread as the main thread, silently.
+    static void setThreadID();
+
+    static inline int32_t depth = 0;
+    static inline std::atomic<Qt::HANDLE> MainThreadId{nullptr};
+};
+
+// True when the calling thread holds the shared mutex through either kind.
+bool KvCriticalSectionHeldByCurrentThread_();

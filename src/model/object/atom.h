@@ -1,0 +1,45 @@
+#pragma once
+// The root of every data object: run-time class identity, a serial number no other atom of
+// the process ever gets, a being-deleted mark, and an optional entry in the process-wide
+// registry of live objects, so that holders of a plain pointer can ask whether it still lives.
+
+#include <cstdint>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+
+class KvAtom {
+public:
+    KvAtom();
+    // A copy is a fresh atom: its own serial number, not registered.
+    KvAtom(const KvAtom& other);
+    // Assignment leaves the identity of the target alone.
+    KvAtom& operator=(const KvAtom&) { return *this; }
+    virtual ~KvAtom();
+
+    // The most-derived class; equal for all objects of one class.
+    virtual std::type_index classId() const;
+    // The class hash of the raw run-time type name, computed once.
+    virtual uint64_t classHash() const;
+    // The compiler's own (not demangled) name of the type.
+    virtual std::string className() const;
+    virtual bool isDeleting() const { return m_deleting; }
+    virtual void setDeleting(bool deleting) { m_deleting = deleting; }
+
+    uint64_t serialNumber() const { return m_serial; }
+
+    // Enters the atom under the class it has at the moment of the call; the constructors of
+    // the registered classes call it for the object under construction.
+    static void addAlivenessList(KvAtom* atom);
+    // Never registered, or no registry yet: true. Otherwise true only while the atom is
+    // registered under its class key with its serial number. The pointer is never read, so
+    // it may name an atom that is already gone.
+    static bool isAlive(const KvAtom* atom);
+
+private:
+    bool m_deleting = false;
+    const std::type_info* m_classKey = nullptr;
+    mutable uint64_t m_classHash = ~uint64_t(0);
+    bool m_registered = false;
+    uint64_t m_serial;
+};

@@ -1,0 +1,57 @@
+#include "model/object/object.h"
+
+#include "foundation/time/tickcount.h"
+
+namespace {
+std::shared_ptr<KvObject> makeSelf(KvObject* object)
+{
+    return std::shared_ptr<KvObject>(object, [](KvObject*) {});
+}
+} // namespace
+
+KvObject::KvObject() : m_self(makeSelf(this)) {}
+
+KvObject::KvObject(const KvObject& other)
+    : KvAtom(other), m_name(other.m_name), m_tags(other.m_tags), m_order(other.m_order),
+      m_self(makeSelf(this))
+{
+}
+
+KvObject& KvObject::operator=(const KvObject& other)
+{
+    if (this != &other) {
+        m_name = other.m_name;
+        m_tags = other.m_tags;
+        m_order = other.m_order;
+    }
+    return *this;
+}
+
+KvObject::~KvObject()
+{
+    // First of all, so that weak references have expired before anything else goes.
+    m_self.reset();
+}
+
+bool KvObject::changeName(const std::string& name, std::string*)
+{
+    m_name = name;
+    return true;
+}
+
+void KvObject::incRef() { ++m_refCount; }
+
+int KvObject::decRef() { return --m_refCount; }
+
+void KvObject::debugDump() const {}
+
+void KvObject::onChangeDirty(bool) {}
+
+void KvObject::setDirty_(bool dirty)
+{
+    onChangeDirty(dirty);
+    m_dirty = dirty;
+    lastModifiedTime = static_cast<int32_t>(KvGetTickCount());
+}
+
+bool KvObject::hasTag(const std::string& tag) const { return m_tags.count(tag) != 0; }

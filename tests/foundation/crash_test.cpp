@@ -1,0 +1,186 @@
+#include "foundation/log/assert.h"
+#include "foundation/log/crash.h"
+#include "foundation/log/log.h"
+
+#include "logtestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int kHooked[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS, SIGTERM};
+
+// Sanitizers put handlers of their own on some of these signals; the tests start from the
+// system's default actions.
+void defaultActions()
+{
+    for (int sig : kHooked)
+        std::signal(sig, SIG_DFL);
+}
+
+void printingCallback(int signal, const std::string& text)
+{
+    std::fprintf(stderr, "Caught signal:%d\nCall stack:\n%s", signal, text.c_str());
+    std::fflush(stderr);
+}
+
+std::vector<std::string> g_texts;
+void keepingCallback(int, const std::string& text) { g_texts.push_back(text); }
+
+void previousTermHandler(int signal)
+{
+    std::fprintf(stderr, "previous handler got %d\n", signal);
+    std::fflush(stderr);
+    std::_Exit(7);
+}
+
+// A write into a page that may not be written: a real fault, taken again after the handler.
+void faultNow()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+}
+
+bool isDefault(int sig)
+{
+    struct sigaction now {};
+    ::sigaction(sig, nullptr, &now);
+    return now.sa_handler == SIG_DFL;
+}
+
+bool isHooked(int sig)
+{
+    struct sigaction now {};
+    ::sigaction(sig, nullptr, &now);
+    return now.sa_handler == KvSignalHandler;
+}
+} // namespace
+
+// Named so that its frame is easy to find in a trace.
+__attribute__((noinline)) StackTrace kvTraceProbe()
+{
+    StackTrace trace = StackTracer::GetStackTrace();
+    __asm__ volatile("" ::: "memory");
+    return trace;
+}
+
+namespace averyveryveryverylongnamespacename {
+__attribute__((noinline)) StackTrace anotherveryveryverylongfunctionname(int)
+{
+    StackTrace trace = StackTracer::GetStackTrace();
+    __asm__ volatile("" ::: "memory");
+    return trace;
+}
+} // namespace averyveryveryverylongnamespacename
+
+TEST(CrashHook, SegfaultHandsTheStackToTheCallbackThenDiesBySignal)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            KvInitException(printingCallback);
+            faultNow();
+        },
+        ::testing::KilledBySignal(SIGSEGV),
+        "Caught signal:11\nCall stack:\n  \\[2\\] [0-9a-f]{16} libc\\.so\\.6 [^\n]+ \\+ [0-9]+\n"
+        ".*  \\[[0-9]+\\] [0-9a-f]{16} kv_foundation_tests main \\+ [0-9]+\n");
+}
+
+TEST(CrashHook, PreviousHandlerRunsAfterTheCallback)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            std::signal(SIGTERM, previousTermHandler);
+            KvInitException(printingCallback);
+            std::raise(SIGTERM);
+        },
+        ::testing::ExitedWithCode(7), "Caught signal:15\nCall stack:\n.*previous handler got 15");
+}
+
+TEST(CrashHook, FailedAssertionEndsInTheHook)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            KvInitException(printingCallback);
+            KV_ASSERT(1 + 1 == 3);
+        },
+        ::testing::KilledBySignal(SIGABRT), "Assertion `1 \\+ 1 == 3' failed.*Caught signal:6\n");
+}
+
+TEST(CrashHook, SecondSignalAppendsToTheSameTextAndHandledSignalsGoBack)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            KvInitException(keepingCallback);
+            for (int sig : kHooked)
+                CHILD_CHECK(isHooked(sig));
+            std::raise(SIGTERM); // the default action is not run by the handler itself
+            CHILD_CHECK(isDefault(SIGTERM));
+            CHILD_CHECK(isHooked(SIGILL));
+            std::raise(SIGILL);
+            CHILD_CHECK(isDefault(SIGILL));
+            CHILD_CHECK(g_texts.size() == 2);
+            CHILD_CHECK(g_texts[0].size() > 2 && g_texts[0].ends_with("\n\n"));
+            CHILD_CHECK(g_texts[1].size() > g_texts[0].size());
+            CHILD_CHECK(g_texts[1].starts_with(g_texts[0]));
+            CHILD_CHECK(g_texts[1].substr(g_texts[0].size()).starts_with("  [2] "));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StackText, FramesFromIndexTwoThenABlankLine)
+{
+    StackTrace trace;
+    trace.count = 3;
+    trace.addresses = {0x10, 0x20, 0xabc};
+    trace.texts = {"tracer", "handler", "kelvora main + 12"};
+    std::string text = "before\n";
+    KvAppendStackText(trace, text);
+    EXPECT_EQ(text, "before\n  [2] 0000000000000abc kelvora main + 12\n\n\n");
+
+    trace.count = 2;
+    text.clear();
+    KvAppendStackText(trace, text);
+    EXPECT_EQ(text, "\n\n");
+}
+
+TEST(StackText, TracerNamesTheFramesOfTheCallingThread)
+{
+    const StackTrace trace = kvTraceProbe();
+    ASSERT_GE(trace.count, 3);
+    EXPECT_EQ(trace.addresses.size(), static_cast<size_t>(trace.count));
+    EXPECT_EQ(trace.texts.size(), static_cast<size_t>(trace.count));
+    EXPECT_EQ(trace.texts[0].rfind("kv_foundation_tests StackTracer::GetStackTrace() + ", 0), 0u)
+        << trace.texts[0];
+    EXPECT_EQ(trace.texts[1].rfind("kv_foundation_tests kvTraceProbe() + ", 0), 0u)
+        << trace.texts[1];
+    for (uintptr_t address : trace.addresses)
+        EXPECT_NE(address, 0u);
+}
+
+TEST(StackText, LongNamesAreCutAndShownRaw)
+{
+    const StackTrace trace = averyveryveryverylongnamespacename::anotherveryveryverylongfunctionname(1);
+    bool found = false;
+    for (const std::string& text : trace.texts) {
+        const size_t at = text.find(" _ZN34averyveryveryverylongnamespacename");
+        if (at == std::string::npos)
+            continue;
+        found = true;
+        // 63 bytes of the name, then the offset.
+        const std::string name = text.substr(at + 1, text.find(" + ", at) - at - 1);
+        EXPECT_EQ(name.size(), 63u) << text;
+    }
+    EXPECT_TRUE(found);
+}

@@ -1,0 +1,121 @@
+#include "foundation/thread/criticalsection.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QThread>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+using namespace std::chrono_literals;
+
+std::mutex g_linesLock;
+std::vector<std::string> g_lines;
+
+void captureQtLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    std::lock_guard<std::mutex> lock(g_linesLock);
+    g_lines.push_back(text.toStdString());
+}
+
+class CriticalSections : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KvGLCriticalSection::GLThreadId = nullptr;
+        KvMainCriticalSection::MainThreadId = nullptr;
+        g_lines.clear();
+        m_previous = qInstallMessageHandler(captureQtLog);
+    }
+    void TearDown() override { qInstallMessageHandler(m_previous); }
+    std::vector<std::string> lines()
+    {
+        std::lock_guard<std::mutex> lock(g_linesLock);
+        return g_lines;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Runs f on a new thread; false when it did not finish in time (it blocked).
+template <class F> bool finishesOnOtherThread(F f, std::chrono::milliseconds limit = 5000ms)
+{
+    auto done = std::async(std::launch::async, f);
+    return done.wait_for(limit) == std::future_status::ready;
+}
+} // namespace
+
+TEST(CriticalSection, CountsScopesAndNeverReportsLocked)
+{
+    const int32_t before = KvCriticalSection::m_iLock;
+    {
+        KvCriticalSection a;
+        KvCriticalSection b;
+        EXPECT_EQ(KvCriticalSection::m_iLock, before + 2);
+        EXPECT_FALSE(KvCriticalSection::isLocked());
+    }
+    EXPECT_EQ(KvCriticalSection::m_iLock, before);
+}
+
+TEST_F(CriticalSections, FirstGLEntryRecordsItsThreadAndNestedScopesLockOnce)
+{
+    std::atomic<bool> mainEntered{false};
+    std::future<void> waiter;
+    {
+        KvGLCriticalSection outer;
+        ASSERT_EQ(KvGLCriticalSection::GLThreadId.load(), QThread::currentThreadId());
+        ASSERT_FALSE(lines().empty());
+        EXPECT_EQ(lines()[0].rfind("KvGLCriticalSection Set Thread ID ", 0), 0u) << lines()[0];
+        {
+            KvGLCriticalSection nested; // a second lock of the mutex would hang here
+            EXPECT_EQ(KvGLCriticalSection::depth, 2);
+        }
+        EXPECT_EQ(KvGLCriticalSection::depth, 1);
+        // Another thread that becomes the main kind's thread waits on the shared mutex.
+        waiter = std::async(std::launch::async, [&] {
+            KvMainCriticalSection main;
+            mainEntered = true;
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(mainEntered.load());
+    }
+    EXPECT_EQ(KvGLCriticalSection::depth, 0);
+    ASSERT_EQ(waiter.wait_for(5000ms), std::future_status::ready);
+    EXPECT_TRUE(mainEntered.load());
+    EXPECT_EQ(KvMainCriticalSection::depth, 0);
+}
+
+TEST_F(CriticalSections, OtherThreadsNeitherWaitNorCount)
+{
+    KvGLCriticalSection::setThreadID();
+    KvMainCriticalSection::setThreadID();
+    KvGLCriticalSection held;
+    EXPECT_TRUE(finishesOnOtherThread([] {
+        KvGLCriticalSection gl;
+        EXPECT_EQ(KvGLCriticalSection::depth, 1);
+    }));
+    EXPECT_EQ(KvGLCriticalSection::depth, 1);
+    const auto seen = lines();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Each Thread ID KvGLCriticalSection"), 1);
+}
+
+TEST_F(CriticalSections, MainKindRecordsSilentlyAndNamesItselfOnMismatch)
+{
+    {
+        KvMainCriticalSection first;
+        EXPECT_EQ(KvMainCriticalSection::MainThreadId.load(), QThread::currentThreadId());
+        EXPECT_EQ(KvMainCriticalSection::depth, 1);
+    }
+    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(finishesOnOtherThread([] { KvMainCriticalSection other; }));
+    EXPECT_EQ(lines(), std::vector<std::string>{"Each Thread ID KvMainCriticalSection"});
+    EXPECT_EQ(KvMainCriticalSection::depth, 0);
+}

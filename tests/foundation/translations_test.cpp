@@ -1,0 +1,91 @@
+#include "foundation/qtsupport/guistring.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "foundation/qtsupport/translations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using qtliblayer::qtlStringResource;
+
+std::string text(const std::string& context, const std::string& id)
+{
+    return qtlStringResource::getTextsString(context, id).toStdString();
+}
+
+class TextTranslations : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1)); }
+    void TearDown() override { ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1)); }
+};
+
+TEST_F(TextTranslations, LooksTextsUpByContextAndId)
+{
+    EXPECT_EQ(text("Message", "ErrorFileNotFound"), "File could not be found.\n \n %s");
+    EXPECT_EQ(text("UI", "ButtonYes"), "Yes");
+    // A message name is no UI text, and a UI id no message.
+    EXPECT_EQ(text("UI", "ErrorFileNotFound"), "");
+    EXPECT_EQ(text("Message", "ButtonYes"), "");
+    EXPECT_EQ(text("UI", "NoSuchTextId"), "");
+}
+
+TEST_F(TextTranslations, ChosenLanguageWinsAndEnglishFillsItsGaps)
+{
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(0));
+    EXPECT_EQ(text("UI", "ButtonYes"), "はい");
+    // The easing names have no Japanese text of their own.
+    EXPECT_EQ(text("UI", "InterpolationTypeEaseIn"), "EaseIn");
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(2));
+    EXPECT_EQ(text("UI", "ButtonYes"), "是");
+    // The Chinese texts lack this message.
+    EXPECT_EQ(text("Message", "ErrorIllegalFrameSizeForMP4").rfind("Could not save mp4 file", 0),
+              0u);
+}
+
+TEST_F(TextTranslations, RefusesIndicesThatAreNoLanguage)
+{
+    for (int language : {-1, 3, 100}) {
+        EXPECT_FALSE(qtliblayer::KvLoadTextTranslations(language)) << language;
+        EXPECT_EQ(qtliblayer::KvTextTranslationName(language), nullptr);
+    }
+    EXPECT_STREQ(qtliblayer::KvTextTranslationName(0), "kv6qt_ja_JP");
+    EXPECT_STREQ(qtliblayer::KvTextTranslationName(2), "kv6qt_zh_CN");
+}
+
+TEST_F(TextTranslations, GuiStringShowsThePlaceholderForAMissingText)
+{
+    EXPECT_EQ(KvGUIStringArgs("ButtonNo"), "No");
+    EXPECT_EQ(KvGUIStringArgs("NoSuchTextId", "unused", 3), "ID:NoSuchTextId");
+}
+
+// Each of these runs in a fresh process, before any translation is loaded.
+TEST(TextLookupBeforeLoading, GivesEmptyTextsAndThePlaceholder)
+{
+    EXPECT_EXIT(
+        {
+            const bool ok = text("UI", "ButtonYes").empty() &&
+                            KvGUIStringArgs("ButtonYes") == "ID:ButtonYes" &&
+                            qtliblayer::InitKV_StringResource() &&
+                            !qtliblayer::InitKV_StringResource() &&
+                            text("UI", "ButtonYes").empty();
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TextLookupBeforeLoading, GuiStringFormatsTheTextWithItsArguments)
+{
+    EXPECT_EXIT(
+        {
+            qtlStringResource::setLookup([](const std::string& context, const std::string& id) {
+                return context == "UI" && id == "Counted" ? QStringLiteral("%s has %d%%")
+                                                          : QString();
+            });
+            std::exit(KvGUIStringArgs("Counted", "Bone", 42) == "Bone has 42%" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

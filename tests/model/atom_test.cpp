@@ -1,0 +1,73 @@
+#include "model/object/atom.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+// Stands for a class whose constructors register, as parts and key lists do.
+struct Registered : KvAtom {
+    Registered() { addAlivenessList(this); }
+    Registered(const Registered& other) : KvAtom(other) { addAlivenessList(this); }
+};
+struct Plain : KvAtom {};
+struct OtherPlain : KvAtom {};
+} // namespace
+
+TEST(Atom, SerialNumbersAreNeverShared)
+{
+    Plain a;
+    Plain b;
+    Plain copy(a);
+    EXPECT_NE(a.serialNumber(), b.serialNumber());
+    EXPECT_NE(copy.serialNumber(), a.serialNumber());
+    EXPECT_GT(copy.serialNumber(), b.serialNumber());
+    const uint64_t before = a.serialNumber();
+    a = b; // assignment keeps the target's identity
+    EXPECT_EQ(a.serialNumber(), before);
+}
+
+TEST(Atom, ClassIdentity)
+{
+    Plain a, b;
+    OtherPlain c;
+    const KvAtom& viaBase = a;
+    EXPECT_EQ(viaBase.classId(), b.classId());
+    EXPECT_NE(a.classId(), c.classId());
+    EXPECT_EQ(a.className(), b.className());
+    EXPECT_NE(a.className(), c.className());
+    EXPECT_EQ(a.className(), typeid(Plain).name()); // the raw name, not demangled
+    EXPECT_EQ(a.classHash(), a.classHash());
+    EXPECT_EQ(a.classHash(), b.classHash());
+}
+
+TEST(Atom, DeletingMarkIsIndependentOfLiveness)
+{
+    auto r = std::make_unique<Registered>();
+    EXPECT_FALSE(r->isDeleting());
+    r->setDeleting(true);
+    EXPECT_TRUE(r->isDeleting());
+    EXPECT_TRUE(KvAtom::isAlive(r.get()));
+}
+
+TEST(AliveRegistry, FollowsTheRules)
+{
+    auto* plain = new Plain;
+    EXPECT_TRUE(KvAtom::isAlive(plain));
+    auto* first = new Registered;
+    auto* copy = new Registered(*first);
+    EXPECT_TRUE(KvAtom::isAlive(first));
+    EXPECT_TRUE(KvAtom::isAlive(copy));
+    EXPECT_TRUE(KvAtom::isAlive(plain));
+
+    const KvAtom* gone = first;
+    delete first;
+    EXPECT_FALSE(KvAtom::isAlive(gone));
+    EXPECT_TRUE(KvAtom::isAlive(copy));
+
+    // An atom of a class that never registers answers alive, also once it is gone.
+    const KvAtom* plainGone = plain;
+    delete plain;
+    EXPECT_TRUE(KvAtom::isAlive(plainGone));
+    delete copy;
+}
