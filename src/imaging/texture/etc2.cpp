@@ -31,14 +31,13 @@ Slots& slots()
     return s;
 }
 
+// The slot of the calling thread. Identifiers of ended workers stay in the table and a
+// new thread may reuse one, so the lookup goes by the slot the thread recorded itself.
+thread_local int tSlot = 0;
+
 int mySlot()
 {
-    Slots& s = slots();
-    const pthread_t self = dnicmt::cmt_get_current_thread_id();
-    for (int i = 0; i < dnicmt::kMaxWorkers; ++i)
-        if (s.known[i].load() && pthread_equal(s.tid[i].load(), self))
-            return i;
-    return 0;
+    return tSlot;
 }
 
 void freeSlot(int slot)
@@ -152,6 +151,9 @@ int blockJob(dnicmt::tag_cmt_work* work, int worker, int index)
         Slots& s = slots();
         s.tid[worker - 1].store(dnicmt::cmt_get_current_thread_id());
         s.known[worker - 1].store(true);
+        tSlot = worker - 1;
+    } else {
+        tSlot = 0;
     }
     encodeBlock(src, dst, kind);
     return 1;
@@ -189,19 +191,15 @@ void etc_free(void* p)
 {
     if (!p)
         return;
-    const int slot = mySlot();
     Slots& s = slots();
+    bool found;
     {
-        std::lock_guard<std::mutex> g(s.lock[slot]);
-        if (s.lists[slot].erase(p) == 0) {
-            // Not listed under this thread's slot: look in the others before freeing.
-            for (int i = 0; i < dnicmt::kMaxWorkers; ++i) {
-                if (i == slot)
-                    continue;
-                std::lock_guard<std::mutex> g2(s.lock[i]);
-                s.lists[i].erase(p);
-            }
-        }
+        std::lock_guard<std::mutex> g(s.lock[mySlot()]);
+        found = s.lists[mySlot()].erase(p) != 0;
+    }
+    for (int i = 0; i < dnicmt::kMaxWorkers && !found; ++i) {
+        std::lock_guard<std::mutex> g(s.lock[i]);
+        found = s.lists[i].erase(p) != 0;
     }
     std::free(p);
 }
