@@ -28,6 +28,9 @@ public:
     }
     const std::string& operator[](int32_t i) const { return strings[static_cast<size_t>(i)]; }
     bool atEnd() const { return position >= count; }
+    // Reads the token at the position as a decimal int and advances; base must be 10.
+    // Defined with the value types that read their fields this way.
+    bool get(int* out, int base);
 };
 
 // Decodes the bytes as UTF-8 and encodes them again; ill-formed sequences become U+FFFD.

@@ -1,0 +1,38 @@
+#pragma once
+// The curve handles of one key. Only the four handle values and syncStartEnd are stored;
+// the other fields are working state of the key evaluator and of copied keys.
+
+class KvXmlOArchive;
+class KvXmlIArchive;
+
+class KvCurve {
+public:
+    // The text "%g %g %g %g" of the handles and the attribute "syncStartEnd".
+    virtual bool save(KvXmlOArchive& ar, unsigned version) const;
+    virtual bool load(KvXmlIArchive& ar, unsigned version);
+
+    bool operator==(const KvCurve& o) const
+    {
+        return startTime == o.startTime && startValue == o.startValue &&
+               endTime == o.endTime && endValue == o.endValue &&
+               startKeyTime == o.startKeyTime && endKeyTime == o.endKeyTime &&
+               hasPrevEndHandle == o.hasPrevEndHandle && prevEndTime == o.prevEndTime &&
+               prevEndValue == o.prevEndValue && syncStartEnd == o.syncStartEnd;
+    }
+
+    // Offset in frames from the left key, and the start handle's value.
+    float startTime = 0;
+    float startValue = 0;
+    // Offset in frames from the right key, and the end handle's value.
+    float endTime = 0;
+    float endValue = 0;
+    // Frames of the two keys, set just before a bezier evaluation.
+    float startKeyTime = 0;
+    float endKeyTime = 0;
+    // On copies of keys: the previous key's end handle travels with the copy.
+    bool hasPrevEndHandle = false;
+    float prevEndTime = 0;
+    float prevEndValue = 0;
+    // A flag of the curve editor, stored with the handles.
+    bool syncStartEnd = false;
+};

@@ -1,0 +1,426 @@
+#include "foundation/xml/pugixmlinterface.h"
+
+#include "foundation/xml/safefilewriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+// Operations an attribute node does not have: programming errors that stop the program.
+#define KV_PUGI_INVALID()                                                                    \
+    do {                                                                                     \
+        KvPrintAssertMsg_(__FILE__, __LINE__, __func__, "%s", "invalid");                    \
+        KvAssertFail_("0", __FILE__, __LINE__, __func__);                                    \
+    } while (0)
+
+namespace {
+
+const std::vector<std::pair<std::string, int>>& encodingTable()
+{
+    // A function-local static: filled once, safely, on first use from any thread.
+    static const std::vector<std::pair<std::string, int>> table = {
+        {"utf-8", pugi::encoding_utf8},       {"utf-16le", pugi::encoding_utf16_le},
+        {"utf-16be", pugi::encoding_utf16_be}, {"utf-16", pugi::encoding_utf16},
+        {"utf-32le", pugi::encoding_utf32_le}, {"utf-32be", pugi::encoding_utf32_be},
+        {"utf-32", pugi::encoding_utf32},     {"shift_jis", pugi::encoding_wchar},
+        {"iso-8859-1", pugi::encoding_latin1},
+    };
+    return table;
+}
+
+KvXmlNodeHandle wrap(pugi::xml_node node)
+{
+    if (!node)
+        return {};
+    return KvXmlNodeHandle(new KvPugiXmlNode(node));
+}
+
+KvXmlNodeHandle wrap(pugi::xml_attribute attr)
+{
+    if (!attr)
+        return {};
+    return KvXmlNodeHandle(new KvPugiXmlAttr(attr));
+}
+
+pugi::xml_node firstElement(pugi::xml_node parent, const char* name)
+{
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && std::strcmp(c.name(), name) == 0)
+            return c;
+    return {};
+}
+
+pugi::xml_node_type pugiType(int type)
+{
+    switch (type) {
+    case KvXmlNodeElement: return pugi::node_element;
+    case KvXmlNodeText: return pugi::node_pcdata;
+    case KvXmlNodeCData: return pugi::node_cdata;
+    case KvXmlNodeProcessingInstruction: return pugi::node_pi;
+    case KvXmlNodeComment: return pugi::node_comment;
+    case KvXmlNodeDocument: return pugi::node_document;
+    case KvXmlNodeDocumentType: return pugi::node_doctype;
+    case KvXmlNodeDeclaration: return pugi::node_declaration;
+    default: return pugi::node_null;
+    }
+}
+
+int kvType(pugi::xml_node_type type)
+{
+    switch (type) {
+    case pugi::node_element: return KvXmlNodeElement;
+    case pugi::node_pcdata: return KvXmlNodeText;
+    case pugi::node_cdata: return KvXmlNodeCData;
+    case pugi::node_pi: return KvXmlNodeProcessingInstruction;
+    case pugi::node_comment: return KvXmlNodeComment;
+    case pugi::node_document: return KvXmlNodeDocument;
+    case pugi::node_doctype: return KvXmlNodeDocumentType;
+    case pugi::node_declaration: return KvXmlNodeDeclaration;
+    default: return KvXmlNodeNone;
+    }
+}
+
+int countChildren(pugi::xml_node node)
+{
+    int n = 0;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        ++n;
+    return n;
+}
+
+int countAttributes(pugi::xml_node node)
+{
+    int n = 0;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        ++n;
+    return n;
+}
+
+std::string errorText(int error)
+{
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+class SafeWriter : public pugi::xml_writer {
+public:
+    explicit SafeWriter(KvSafeFileWriter& file) : m_file(file) {}
+    void write(const void* data, size_t size) override { m_file.write(data, size); }
+
+private:
+    KvSafeFileWriter& m_file;
+};
+
+} // namespace
+
+int KvPugiXmlEncodingCode(const std::string& name)
+{
+    for (const auto& [n, code] : encodingTable())
+        if (n == name)
+            return code;
+    return pugi::encoding_utf8;
+}
+
+std::string KvPugiXmlEncodingName(int code)
+{
+    for (const auto& [n, c] : encodingTable())
+        if (c == code)
+            return n;
+    return {};
+}
+
+// ---- document
+
+KvPugiXmlDocument::KvPugiXmlDocument()
+{
+    encodingTable();
+    pugi::xml_node decl = m_doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version").set_value("1.0");
+    decl.append_attribute("encoding").set_value(m_encodingName.c_str());
+    decl.append_attribute("standalone").set_value(m_standalone.c_str());
+}
+
+bool KvPugiXmlDocument::Load(const std::string& path, KvXmlDocumentParseResult* result)
+{
+    if (result)
+        *result = KvXmlDocumentParseResult();
+    errno = 0;
+    const pugi::xml_parse_result parsed =
+        m_doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+    const bool ok = static_cast<bool>(parsed);
+    m_errorNo = ok ? 0 : errno;
+    if (result) {
+        result->ok = ok;
+        result->status = static_cast<int>(parsed.status);
+        result->offset = static_cast<long>(parsed.offset);
+        result->description = parsed.description();
+    }
+    m_encodingCode = static_cast<int>(parsed.encoding);
+    m_encodingName = KvPugiXmlEncodingName(m_encodingCode);
+    if (m_encodingName.empty())
+        m_encodingName = "utf-8";
+    return ok;
+}
+
+bool KvPugiXmlDocument::Save(const std::string& path)
+{
+    errno = 0;
+    KvSafeFileWriter file(path);
+    bool ok = file.open();
+    if (ok) {
+        SafeWriter writer(file);
+        m_doc.save(writer, m_indent.c_str(), pugi::format_indent,
+                   static_cast<pugi::xml_encoding>(m_encodingCode));
+        ok = file.commit();
+    }
+    m_errorNo = ok ? 0 : file.error();
+    return ok;
+}
+
+KvXmlNodeHandle KvPugiXmlDocument::CreateRootNode(const std::string& name, const std::string& ns)
+{
+    pugi::xml_node root = m_doc.append_child(name.c_str());
+    if (root && !ns.empty())
+        root.append_attribute("xmlns").set_value(ns.c_str());
+    return wrap(root);
+}
+
+KvXmlNodeHandle KvPugiXmlDocument::GetRootNode() { return wrap(m_doc.document_element()); }
+
+std::string KvPugiXmlDocument::GetEncoding() { return m_encodingName; }
+
+void KvPugiXmlDocument::SetEncoding(const std::string& name)
+{
+    m_encodingName = name;
+    m_encodingCode = KvPugiXmlEncodingCode(name);
+}
+
+std::string KvPugiXmlDocument::GetStandalone() { return m_standalone; }
+void KvPugiXmlDocument::SetStandalone(const std::string& text) { m_standalone = text; }
+std::string KvPugiXmlDocument::GetIndent() { return m_indent; }
+void KvPugiXmlDocument::SetIndent(const std::string& text) { m_indent = text; }
+
+KvXmlNodeListHandle KvPugiXmlDocument::GetChildNodes()
+{
+    pugi::xml_node root = m_doc.document_element();
+    if (!root)
+        return {};
+    return KvXmlNodeListHandle(new KvPugiXmlNodeList(root.parent()));
+}
+
+int KvPugiXmlDocument::GetErrorNo() { return m_errorNo; }
+std::string KvPugiXmlDocument::GetErrorText() { return errorText(m_errorNo); }
+
+KvXmlDocumentHandle KvNewPugiXmlDocument() { return KvXmlDocumentHandle(new KvPugiXmlDocument()); }
+
+// ---- nodes
+
+std::string KvPugiXmlNode::GetNodeName() { return m_node.name(); }
+
+const char* KvPugiXmlNode::GetNodeValue()
+{
+    if (m_node.type() == pugi::node_element)
+        return m_node.child_value();
+    return m_node.value();
+}
+
+KvXmlNodeListHandle KvPugiXmlNode::GetChildNodes()
+{
+    return KvXmlNodeListHandle(new KvPugiXmlNodeList(m_node));
+}
+
+bool KvPugiXmlNode::HasAttribute(const std::string& name)
+{
+    return static_cast<bool>(m_node.attribute(name.c_str()));
+}
+
+KvXmlNodeHandle KvPugiXmlNode::GetNextSibling() { return wrap(m_node.next_sibling()); }
+
+KvXmlNodeHandle KvPugiXmlNode::AddChild(const std::string& name)
+{
+    return wrap(m_node.append_child(name.c_str()));
+}
+
+KvXmlNodeHandle KvPugiXmlNode::AddChild(const std::string& name, const std::string&, int, int)
+{
+    return wrap(m_node.append_child(name.c_str()));
+}
+
+KvXmlNodeHandle KvPugiXmlNode::AddChild(int nodeType, const std::string& text,
+                                        const std::string&)
+{
+    pugi::xml_node child = m_node.append_child(pugiType(nodeType));
+    if (child) {
+        if (nodeType == KvXmlNodeComment)
+            child.set_value(text.c_str());
+        else
+            child.set_name(text.c_str());
+    }
+    return wrap(child);
+}
+
+void KvPugiXmlNode::SetNodeValue(const std::string& text)
+{
+    m_node.append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+const char* KvPugiXmlNode::GetAttribute(const std::string& name)
+{
+    return m_node.attribute(name.c_str()).value();
+}
+
+void KvPugiXmlNode::SetAttribute(const std::string& name, const std::string& text)
+{
+    pugi::xml_attribute attr = m_node.attribute(name.c_str());
+    if (!attr)
+        attr = m_node.append_attribute(name.c_str());
+    attr.set_value(text.c_str());
+}
+
+KvXmlNodeListHandle KvPugiXmlNode::GetAttributeNodes()
+{
+    return KvXmlNodeListHandle(new KvPugiXmlAttrList(m_node));
+}
+
+int KvPugiXmlNode::GetNodeType() { return kvType(m_node.type()); }
+
+std::string KvPugiXmlNode::GetPath() { return m_node.path('/'); }
+
+long KvPugiXmlNode::Offset() { return static_cast<long>(m_node.offset_debug()); }
+
+// ---- attributes as nodes
+
+std::string KvPugiXmlAttr::GetNodeName() { return m_attr.name(); }
+const char* KvPugiXmlAttr::GetNodeValue() { return m_attr.value(); }
+KvXmlNodeHandle KvPugiXmlAttr::GetNextSibling() { return wrap(m_attr.next_attribute()); }
+
+KvXmlNodeListHandle KvPugiXmlAttr::GetChildNodes()
+{
+    KV_PUGI_INVALID();
+}
+
+bool KvPugiXmlAttr::HasAttribute(const std::string&)
+{
+    KV_PUGI_INVALID();
+}
+
+KvXmlNodeHandle KvPugiXmlAttr::AddChild(const std::string&)
+{
+    KV_PUGI_INVALID();
+}
+
+KvXmlNodeHandle KvPugiXmlAttr::AddChild(const std::string&, const std::string&, int, int)
+{
+    KV_PUGI_INVALID();
+}
+
+KvXmlNodeHandle KvPugiXmlAttr::AddChild(int, const std::string&, const std::string&)
+{
+    KV_PUGI_INVALID();
+}
+
+void KvPugiXmlAttr::SetNodeValue(const std::string&) { KV_PUGI_INVALID(); }
+
+const char* KvPugiXmlAttr::GetAttribute(const std::string&)
+{
+    KV_PUGI_INVALID();
+}
+
+void KvPugiXmlAttr::SetAttribute(const std::string&, const std::string&) { KV_PUGI_INVALID(); }
+
+KvXmlNodeListHandle KvPugiXmlAttr::GetAttributeNodes()
+{
+    KV_PUGI_INVALID();
+}
+
+int KvPugiXmlAttr::GetNodeType()
+{
+    KV_PUGI_INVALID();
+}
+
+std::string KvPugiXmlAttr::GetPath()
+{
+    KV_PUGI_INVALID();
+}
+
+long KvPugiXmlAttr::Offset()
+{
+    KV_PUGI_INVALID();
+}
+
+// ---- child lists
+
+KvPugiXmlNodeList::KvPugiXmlNodeList(pugi::xml_node node)
+    : m_node(node), m_count(countChildren(node))
+{
+}
+
+int KvPugiXmlNodeList::Add(const KvXmlNodeHandle& node)
+{
+    auto* source = dynamic_cast<KvPugiXmlNode*>(node.get());
+    KV_MUST_EXIST(source);
+    m_node.append_copy(source->node());
+    return m_count++;
+}
+
+KvXmlNodeHandle KvPugiXmlNodeList::Find(const std::string& name)
+{
+    return wrap(firstElement(m_node, name.c_str()));
+}
+
+KvXmlNodeHandle KvPugiXmlNodeList::Find(const char* name)
+{
+    return wrap(firstElement(m_node, name ? name : ""));
+}
+
+KvXmlNodeHandle KvPugiXmlNodeList::GetFirst() { return wrap(m_node.first_child()); }
+
+KvXmlNodeHandle KvPugiXmlNodeList::GetItem(int index)
+{
+    if (index < 0)
+        return {};
+    pugi::xml_node c = m_node.first_child();
+    for (int i = 0; c && i < index; ++i)
+        c = c.next_sibling();
+    return wrap(c);
+}
+
+KvXmlNodeHandle KvPugiXmlNodeList::operator[](int index) { return GetItem(index); }
+
+int KvPugiXmlNodeList::GetCount() { return m_count; }
+
+// ---- attribute lists
+
+KvPugiXmlAttrList::KvPugiXmlAttrList(pugi::xml_node node)
+    : m_node(node), m_count(countAttributes(node))
+{
+}
+
+int KvPugiXmlAttrList::Add(const KvXmlNodeHandle&) { KV_NO_IMPLEMENT(); }
+
+KvXmlNodeHandle KvPugiXmlAttrList::Find(const std::string& name)
+{
+    return wrap(m_node.attribute(name.c_str()));
+}
+
+KvXmlNodeHandle KvPugiXmlAttrList::Find(const char* name)
+{
+    return wrap(m_node.attribute(name ? name : ""));
+}
+
+KvXmlNodeHandle KvPugiXmlAttrList::GetFirst() { return wrap(m_node.first_attribute()); }
+
+KvXmlNodeHandle KvPugiXmlAttrList::GetItem(int index)
+{
+    if (index < 0)
+        return {};
+    pugi::xml_attribute a = m_node.first_attribute();
+    for (int i = 0; a && i < index; ++i)
+        a = a.next_attribute();
+    return wrap(a);
+}
+
+KvXmlNodeHandle KvPugiXmlAttrList::operator[](int index) { return GetItem(index); }
+
+int KvPugiXmlAttrList::GetCount() { return m_count; }

@@ -1,0 +1,136 @@
+#pragma once
+// The pugixml back end of the document interface. Wrappers hold library handles only: the
+// pugixml document owns every node, so node and list handles live no longer than it.
+
+#include "foundation/xml/xmlinterface.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+
+class KvPugiXmlDocument : public KvIXmlDocumentImpl {
+public:
+    KvPugiXmlDocument();
+
+    bool Load(const std::string& path, KvXmlDocumentParseResult* result = nullptr) override;
+    bool Save(const std::string& path) override;
+    KvXmlNodeHandle CreateRootNode(const std::string& name, const std::string& ns) override;
+    KvXmlNodeHandle GetRootNode() override;
+    std::string GetEncoding() override;
+    void SetEncoding(const std::string& name) override;
+    std::string GetStandalone() override;
+    void SetStandalone(const std::string& text) override;
+    std::string GetIndent() override;
+    void SetIndent(const std::string& text) override;
+    KvXmlNodeListHandle GetChildNodes() override;
+    int GetErrorNo() override;
+    std::string GetErrorText() override;
+
+    int encodingCode() const { return m_encodingCode; }
+
+private:
+    pugi::xml_document m_doc;
+    int m_encodingCode = pugi::encoding_utf8;
+    std::string m_encodingName = "utf-8";
+    std::string m_standalone = "yes";
+    std::string m_indent = "\t";
+    int m_errorNo = 0;
+};
+
+class KvPugiXmlNode : public KvIXmlNodeImpl {
+public:
+    explicit KvPugiXmlNode(pugi::xml_node node) : m_node(node) {}
+
+    std::string GetNodeName() override;
+    const char* GetNodeValue() override;
+    KvXmlNodeListHandle GetChildNodes() override;
+    bool HasAttribute(const std::string& name) override;
+    KvXmlNodeHandle GetNextSibling() override;
+    KvXmlNodeHandle AddChild(const std::string& name) override;
+    KvXmlNodeHandle AddChild(const std::string& name, const std::string& ns, int a,
+                             int b) override;
+    KvXmlNodeHandle AddChild(int nodeType, const std::string& text,
+                             const std::string& text2) override;
+    void SetNodeValue(const std::string& text) override;
+    const char* GetAttribute(const std::string& name) override;
+    void SetAttribute(const std::string& name, const std::string& text) override;
+    KvXmlNodeListHandle GetAttributeNodes() override;
+    int GetNodeType() override;
+    std::string GetPath() override;
+    long Offset() override;
+
+    pugi::xml_node node() const { return m_node; }
+
+private:
+    pugi::xml_node m_node;
+};
+
+// An attribute seen as a node: it answers name, value and next sibling only.
+class KvPugiXmlAttr : public KvIXmlNodeImpl {
+public:
+    explicit KvPugiXmlAttr(pugi::xml_attribute attr) : m_attr(attr) {}
+
+    std::string GetNodeName() override;
+    const char* GetNodeValue() override;
+    KvXmlNodeListHandle GetChildNodes() override;
+    bool HasAttribute(const std::string& name) override;
+    KvXmlNodeHandle GetNextSibling() override;
+    KvXmlNodeHandle AddChild(const std::string& name) override;
+    KvXmlNodeHandle AddChild(const std::string& name, const std::string& ns, int a,
+                             int b) override;
+    KvXmlNodeHandle AddChild(int nodeType, const std::string& text,
+                             const std::string& text2) override;
+    void SetNodeValue(const std::string& text) override;
+    const char* GetAttribute(const std::string& name) override;
+    void SetAttribute(const std::string& name, const std::string& text) override;
+    KvXmlNodeListHandle GetAttributeNodes() override;
+    int GetNodeType() override;
+    std::string GetPath() override;
+    long Offset() override;
+
+private:
+    pugi::xml_attribute m_attr;
+};
+
+// The children of one node; the count is taken when the list is made.
+class KvPugiXmlNodeList : public KvIXmlNodeListImpl {
+public:
+    explicit KvPugiXmlNodeList(pugi::xml_node node);
+
+    int Add(const KvXmlNodeHandle& node) override;
+    KvXmlNodeHandle Find(const std::string& name) override;
+    KvXmlNodeHandle GetFirst() override;
+    KvXmlNodeHandle GetItem(int index) override;
+    KvXmlNodeHandle Find(const char* name) override;
+    KvXmlNodeHandle operator[](int index) override;
+    int GetCount() override;
+
+private:
+    pugi::xml_node m_node;
+    int m_count = 0;
+};
+
+// The attributes of one node; the count is taken when the list is made.
+class KvPugiXmlAttrList : public KvIXmlNodeListImpl {
+public:
+    explicit KvPugiXmlAttrList(pugi::xml_node node);
+
+    int Add(const KvXmlNodeHandle& node) override;
+    KvXmlNodeHandle Find(const std::string& name) override;
+    KvXmlNodeHandle GetFirst() override;
+    KvXmlNodeHandle GetItem(int index) override;
+    KvXmlNodeHandle Find(const char* name) override;
+    KvXmlNodeHandle operator[](int index) override;
+    int GetCount() override;
+
+private:
+    pugi::xml_node m_node;
+    int m_count = 0;
+};
+
+KvXmlDocumentHandle KvNewPugiXmlDocument();
+
+// The encoding-name table: code for a name (1, UTF-8, when unknown; the match is exact)
+// and name for a code (empty when the table has none).
+int KvPugiXmlEncodingCode(const std::string& name);
+std::string KvPugiXmlEncodingName(int code);

@@ -1,0 +1,171 @@
+#include "foundation/xml/safefilewriter.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::string randomSuffix()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
+    std::string s(6, 'x');
+    for (char& c : s)
+        c = letters[pick(engine)];
+    return s;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writing through a symbolic link writes to the file it points at; keep that.
+std::string resolveLink(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer))
+        return buffer;
+    return path;
+}
+} // namespace
+
+KvSafeFileWriter::KvSafeFileWriter(std::string target) : m_target(std::move(target)) {}
+
+KvSafeFileWriter::~KvSafeFileWriter() { discard(); }
+
+void KvSafeFileWriter::fail(int error)
+{
+    if (m_error == 0)
+        m_error = error != 0 ? error : EIO;
+}
+
+void KvSafeFileWriter::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+bool KvSafeFileWriter::open()
+{
+    discard();
+    m_error = 0;
+    if (m_target.empty()) {
+        fail(ENOENT);
+        return false;
+    }
+    m_target = resolveLink(m_target);
+
+    struct stat st;
+    if (::stat(m_target.c_str(), &st) == 0) {
+        // The rename would replace a file we may not write; ask the system as a direct
+        // write would. Non-blocking, so that a FIFO without reader does not hang.
+        const int probe = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (probe < 0) {
+            fail(errno);
+            return false;
+        }
+        ::close(probe);
+        if (!S_ISREG(st.st_mode)) {
+            fail(EINVAL);
+            return false;
+        }
+        m_keepMode = true;
+        m_mode = st.st_mode & 07777;
+    }
+
+    const size_t slash = m_target.rfind('/');
+    const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string suffix = ".kvsave-" + randomSuffix();
+        // A long file name leaves no room for the suffix: fall back to a short hidden name.
+        const std::string temp = name.size() + suffix.size() > NAME_MAX
+                                     ? folderOf(m_target) + "/" + suffix
+                                     : m_target + suffix;
+        // 0666 so that a new file gets the permissions the user's umask gives any new file.
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temp = temp;
+            return true;
+        }
+        if (errno != EEXIST) {
+            fail(errno);
+            return false;
+        }
+    }
+    fail(EEXIST);
+    return false;
+}
+
+bool KvSafeFileWriter::write(const void* data, size_t size)
+{
+    if (m_fd < 0) {
+        fail(EBADF);
+        return false;
+    }
+    if (m_error != 0)
+        return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool KvSafeFileWriter::commit()
+{
+    if (m_fd < 0)
+        fail(EBADF);
+    if (m_error != 0) {
+        discard();
+        return false;
+    }
+    if (m_keepMode)
+        ::fchmod(m_fd, static_cast<mode_t>(m_mode));
+    if (::fsync(m_fd) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    m_temp.clear();
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Writes a file through a temporary file in the target's folder that is renamed over the
+// target on commit, so a crash or a full disk never leaves half a file behind. A writer
+// destroyed without a successful commit removes its temporary file and leaves the target
+// as it was.
+
+#include <cstddef>
+#include <string>
+
+class KvSafeFileWriter {
+public:
+    explicit KvSafeFileWriter(std::string target);
+    KvSafeFileWriter(const KvSafeFileWriter&) = delete;
+    KvSafeFileWriter& operator=(const KvSafeFileWriter&) = delete;
+    ~KvSafeFileWriter();
+
+    // Fails, with the system's error number, when an existing target cannot be written or
+    // the temporary file cannot be made.
+    bool open();
+    bool write(const void* data, size_t size);
+    // Flushes the temporary file to disk, gives it the target's permissions and renames it
+    // over the target.
+    bool commit();
+
+    // The system error number of the first failure, 0 while none.
+    int error() const { return m_error; }
+    const std::string& temporaryPath() const { return m_temp; }
+
+private:
+    void fail(int error);
+    void discard();
+
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_keepMode = false;
+    unsigned m_mode = 0;
+};

@@ -1,0 +1,200 @@
+#pragma once
+// The XML read archive: a parsed document with a current node from which values are read
+// with the same name-value pairs that wrote them. A missing value returns false, leaves
+// its target as it was (so members keep their defaults) and logs one WRN line unless
+// logReadFailures is off.
+//
+//   KvXmlIArchive ar;
+//   if (!ar.loadFromFile(path) || !ar.getRootTag(&root, nullptr, &version))
+//       return false;
+//   ar.load(KvNvp("name", &name));
+//   KvXmlIArchive::loadNvp(ar, KvNvp("pivot", &pivot));
+//   {
+//       KvXmlOptionalScope quiet(ar);     // optional members: no warning when absent
+//       ar.load(KvNvp("order", &order));
+//   }
+//
+// A class is read by its  bool load(KvXmlIArchive&, unsigned version) , which reads its
+// members from the current node.
+
+#include "foundation/xml/nvp.h"
+#include "foundation/xml/xmlinterface.h"
+
+#include <string>
+
+class KvXmlIArchive {
+public:
+    KvXmlIArchive();
+    KvXmlIArchive(const KvXmlIArchive&) = delete;
+    KvXmlIArchive& operator=(const KvXmlIArchive&) = delete;
+    virtual ~KvXmlIArchive();
+
+    bool logReadFailures = true;
+
+    bool loadFromFile(const std::string& path);
+    // Positions the archive on the root element and fills what is asked for; a missing
+    // attribute reads as the empty text. The namespace is never filled.
+    bool getRootTag(std::string* name = nullptr, std::string* ns = nullptr,
+                    std::string* version = nullptr, std::string* editorVersion = nullptr,
+                    std::string* edition = nullptr);
+
+    // int and long as atoi reads them, float as atof, bool "true", "false" or a number
+    // not 0, strings unchanged.
+    bool load(const KvNvp<int>& nvp);
+    bool load(const KvNvp<long>& nvp);
+    bool load(const KvNvp<float>& nvp);
+    bool load(const KvNvp<bool>& nvp);
+    bool load(const KvNvp<std::string>& nvp);
+    bool load(const KvNvp<std::string*>& nvp);
+
+    // Enter the first child element of that name (an empty name stays), or the child node
+    // at that position (all kinds count). The previous node comes back for popNode; an
+    // empty handle, with the current node unchanged, when there is no such child.
+    KvXmlNodeHandle pushNode(const std::string& name);
+    KvXmlNodeHandle pushNode(int index);
+    void popNode(const KvXmlNodeHandle& previous);
+
+    int childCount();
+    bool existsNode(const std::string& name);
+    // The index must be below childCount().
+    std::string childName(int index);
+    const char* childValue(int index);
+    const char* childAttribute(int index, const std::string& name);
+
+    const std::string& filePath() const { return m_path; }
+    const KvXmlDocumentHandle& document() const { return m_doc; }
+    const KvXmlNodeHandle& rootNode() const { return m_root; }
+    const KvXmlNodeHandle& currentNode() const { return m_current; }
+
+    bool loadCommon_(const std::string& name, int index, std::string* out, bool asAttr);
+
+    // ---- shared read operations; each returns to its starting node
+
+    // An object, a map with string keys (absent: true, an empty map) or a sequence (added
+    // to, not cleared; the first item that fails ends it with false).
+    template <class T>
+    static bool loadNvp(KvXmlIArchive& ar, const KvNvp<T>& nvp);
+    // An enumeration from its name (KvFromString); a missing member keeps its value.
+    template <class E>
+    static bool loadEnumNvp(KvXmlIArchive& ar, const KvNvp<E>& nvp);
+    template <class E>
+    static bool loadEnumNvp(KvXmlIArchive& ar, const char* name, E* value, bool asAttr = false)
+    {
+        return loadEnumNvp(ar, KvNvp<E>(name, value, asAttr));
+    }
+    // The base-class part of an object, from the current node.
+    template <class Base>
+    static bool loadBase(KvXmlIArchive& ar, Base* self)
+    {
+        return self->Base::load(ar, 0u);
+    }
+    template <class C>
+    static bool loadColor(KvXmlIArchive& ar, const KvNvp<C>& nvp)
+    {
+        return loadNvp(ar, nvp);
+    }
+
+private:
+    // The member's node: the previous node comes back (the current one when the pair
+    // names the current node itself), or an empty handle when the member is absent.
+    KvXmlNodeHandle locate_(const std::string& name, int index);
+    template <class T>
+    static bool loadItem_(KvXmlIArchive& ar, const std::string& name, int index, T* value);
+    template <class C, class V>
+    static void addItem_(C& container, V&& item);
+
+    std::string m_path;
+    KvXmlDocumentHandle m_doc;
+    KvXmlNodeHandle m_root;
+    KvXmlNodeHandle m_current;
+};
+
+template <class T>
+bool KvXmlIArchive::loadItem_(KvXmlIArchive& ar, const std::string& name, int index, T* value)
+{
+    if constexpr (KvXmlScalar<T>)
+        return ar.load(KvNvp<T>(name, index, value, false));
+    else
+        return loadNvp(ar, KvNvp<T>(name, index, value, false));
+}
+
+template <class C, class V>
+void KvXmlIArchive::addItem_(C& container, V&& item)
+{
+    if constexpr (requires { container.push_back(std::forward<V>(item)); })
+        container.push_back(std::forward<V>(item));
+    else
+        container.insert(std::forward<V>(item));
+}
+
+template <class T>
+bool KvXmlIArchive::loadNvp(KvXmlIArchive& ar, const KvNvp<T>& nvp)
+{
+    if constexpr (KvXmlScalar<T>) {
+        return ar.load(nvp);
+    } else if constexpr (KvXmlLoadable<T>) {
+        const KvXmlNodeHandle previous = ar.locate_(nvp.name, nvp.index);
+        if (!previous)
+            return false;
+        bool ok = false;
+        try {
+            ok = nvp.value->load(ar, 0u);
+        } catch (...) {
+            ok = false;
+        }
+        ar.popNode(previous);
+        return ok;
+    } else if constexpr (KvXmlStringMap<T>) {
+        const KvXmlNodeHandle previous = ar.locate_(nvp.name, nvp.index);
+        if (!previous)
+            return true;
+        bool ok = true;
+        const int count = ar.childCount();
+        for (int i = 0; i < count; ++i) {
+            const KvXmlNodeHandle itemNode = ar.pushNode(i);
+            if (!itemNode) {
+                ok = false;
+                continue;
+            }
+            std::string key;
+            typename T::mapped_type value{};
+            if (ar.load(KvNvp<std::string>("key", &key, true)) &&
+                loadItem_(ar, "", -1, &value))
+                (*nvp.value)[key] = std::move(value);
+            else
+                ok = false;
+            ar.popNode(itemNode);
+        }
+        ar.popNode(previous);
+        return ok;
+    } else if constexpr (KvXmlSequence<T>) {
+        const KvXmlNodeHandle previous = ar.locate_(nvp.name, nvp.index);
+        if (!previous)
+            return false;
+        bool ok = true;
+        const int count = ar.childCount();
+        for (int i = 0; i < count; ++i) {
+            typename T::value_type item{};
+            if (!loadItem_(ar, "", i, &item)) {
+                ok = false;
+                break;
+            }
+            addItem_(*nvp.value, std::move(item));
+        }
+        ar.popNode(previous);
+        return ok;
+    } else {
+        static_assert(KvXmlLoadable<T>, "no XML form for this type");
+        return false;
+    }
+}
+
+template <class E>
+bool KvXmlIArchive::loadEnumNvp(KvXmlIArchive& ar, const KvNvp<E>& nvp)
+{
+    std::string text = KvToString(*nvp.value);
+    if (!ar.load(KvNvp<std::string>(nvp.name, nvp.index, &text, nvp.asAttr)))
+        return false;
+    KvFromString(nvp.value, text);
+    return true;
+}

@@ -1,0 +1,202 @@
+// Image geometry, palette, row output and palette remapping for the decoders.
+#include "imaging/decoder/decoderimpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dnimgdecoder {
+namespace {
+constexpr int32_t kMaxSide = 20000;
+constexpr int64_t kMaxPixels = 144000000;
+
+void checkRow(const DNIDECODER_IMPL* dec, int32_t y)
+{
+    if (y < 0 || y >= dec->out.height || !dec->out.bits)
+        dnimg::error_abort(DNIRESULT_DATA);
+}
+
+// Pixel bytes of an 8-bit indexed DIB, row by row (each row holds width pixel bytes).
+template <class F>
+void forEachPixel(BITMAPINFO* dib, F f)
+{
+    const int32_t w = dib->bmiHeader.biWidth, h = dib->bmiHeader.biHeight;
+    const uint32_t stride = dniWidthBytes(static_cast<uint32_t>(w));
+    uint8_t* bits = dniDIBBits(dib);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            f(bits[static_cast<size_t>(y) * stride + x]);
+}
+
+bool isIndexed(const BITMAPINFO* dib) { return dib && dib->bmiHeader.biBitCount <= 8; }
+} // namespace
+
+void set_size(DNIDECODER_IMPL* dec, int32_t width, int32_t height, int32_t depth, int32_t colours)
+{
+    if (width > kMaxSide || height > kMaxSide || int64_t(width) * int64_t(height) > kMaxPixels)
+        dnimg::error_abort(DNIRESULT_SIZE);
+    if (depth > 48)
+        dnimg::error_abort(DNIRESULT_UNSUPPORTED);
+    if (width <= 0 || height <= 0 || depth <= 0 || colours < 0)
+        dnimg::error_abort(DNIRESULT_DATA);
+    DNIDEC_OUTPUT& o = dec->out;
+    if (o.state == 0) {
+        o.width = width;
+        o.height = height;
+        o.depth = depth;
+        if (depth <= 8)
+            colours = std::min(colours, 1 << depth);
+        o.colours = colours;
+        return;
+    }
+    if (width > o.width || height > o.height || depth > o.depth)
+        dnimg::error_abort(DNIRESULT_DATA);
+}
+
+void set_alpha(DNIDECODER_IMPL* dec, int32_t) { dec->out.alphaOn = true; }
+void reset_alpha(DNIDECODER_IMPL* dec) { dec->out.alphaOn = false; }
+
+void init_rgb(DNIDECODER_IMPL* dec, int32_t depth)
+{
+    const int n = depth >= 1 && depth <= 8 ? 1 << depth : 256;
+    for (int i = 0; i < n; ++i) {
+        const auto v = static_cast<uint8_t>(i * 255 / (n - 1));
+        dec->out.palette[i][0] = dec->out.palette[i][1] = dec->out.palette[i][2] = v;
+    }
+    std::memset(dec->out.paletteAlpha, 255, sizeof dec->out.paletteAlpha);
+}
+
+void get_rgb(DNIDECODER_IMPL* dec, int32_t n, bool bgrOrder, bool withAlpha)
+{
+    if (n <= 0)
+        return;
+    const int count = std::min(n, 256);
+    for (int i = 0; i < count; ++i) {
+        uint8_t c[3];
+        for (uint8_t& v : c)
+            v = static_cast<uint8_t>(get_byte(dec));
+        dec->out.palette[i][0] = bgrOrder ? c[2] : c[0];
+        dec->out.palette[i][1] = c[1];
+        dec->out.palette[i][2] = bgrOrder ? c[0] : c[2];
+        if (withAlpha)
+            dec->out.paletteAlpha[i] = static_cast<uint8_t>(get_byte(dec));
+    }
+    for (int i = count; i < 256; ++i)
+        dec->out.palette[i][0] = dec->out.palette[i][1] = dec->out.palette[i][2] = 0;
+}
+
+uint8_t* y_adr(DNIDECODER_IMPL* dec, int32_t y)
+{
+    checkRow(dec, y);
+    return dec->out.bits + static_cast<size_t>(dec->out.height - 1 - y) * dec->out.stride;
+}
+
+void put_line(DNIDECODER_IMPL* dec, int32_t y)
+{
+    std::memcpy(y_adr(dec, y), dec->out.line, dec->out.stride);
+}
+
+uint8_t* alpha_y_adr(DNIDECODER_IMPL* dec, int32_t y)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    if (y < 0 || y >= o.height)
+        dnimg::error_abort(DNIRESULT_DATA);
+    // Only a per-pixel record of the image's size has rows to give.
+    if (!o.alphaOn || !o.alpha || !o.alphaBits || o.alpha->bmiHeader.biWidth != o.width ||
+        o.alpha->bmiHeader.biHeight != o.height)
+        return nullptr;
+    return o.alphaBits + static_cast<size_t>(o.height - 1 - y) * dniWidthBytes(uint32_t(o.width));
+}
+
+void put_alpha_line(DNIDECODER_IMPL* dec, int32_t y)
+{
+    if (!dec->out.alphaLine)
+        return;
+    if (uint8_t* row = alpha_y_adr(dec, y))
+        std::memcpy(row, dec->out.alphaLine, dniWidthBytes(uint32_t(dec->out.width)));
+}
+
+void put_nbyte(DNIDECODER_IMPL* dec, int32_t index, int32_t count, uint8_t value)
+{
+    for (int64_t i = index; i < int64_t(index) + count; ++i) {
+        if (i < 0 || i >= dec->out.width || !dec->out.line)
+            dnimg::error_abort(DNIRESULT_DATA);
+        dec->out.line[i] = value;
+    }
+}
+
+void ext4_buf(DNIDECODER_IMPL* dec, const uint8_t* src)
+{
+    if (!dec->out.line || !src)
+        return;
+    for (int32_t x = 0; x < dec->out.width; ++x) {
+        const uint8_t b = src[x / 2];
+        dec->out.line[x] = (x & 1) ? (b & 0x0F) : (b >> 4);
+    }
+}
+
+int32_t put_buf(DNIDECODER_IMPL* dec, int32_t x, int32_t y, int32_t w, int32_t n, int32_t step,
+                const uint8_t* src)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    if (!src || !o.bits || x < 0 || w <= 0)
+        return 0;
+    const int32_t bpp = o.depth <= 8 ? 1 : 3;
+    const int32_t cols = std::min<int32_t>(w, o.width - x);
+    if (cols <= 0)
+        return 0;
+    for (int32_t r = 0; r < n; ++r) {
+        const int32_t row = y + r;
+        if (row < 0)
+            continue;
+        if (row >= o.height)
+            break;
+        std::memcpy(y_adr(dec, row) + static_cast<size_t>(x) * bpp,
+                    src + static_cast<size_t>(r) * step, static_cast<size_t>(cols) * bpp);
+    }
+    return 0;
+}
+
+void RemapPalette(BITMAPINFO* dib, const uint8_t* order)
+{
+    if (!isIndexed(dib) || !order)
+        return;
+    const uint32_t n = std::min<uint32_t>(dniDIBPaletteCount(dib), 256);
+    RGBQUAD old[256] = {};
+    RGBQUAD* pal = dniDIBPalette(dib);
+    std::memcpy(old, pal, n * sizeof(RGBQUAD));
+    for (uint32_t i = 0; i < n; ++i)
+        pal[i] = old[order[i]]; // entries beyond the table read as black
+}
+
+void RemapImageConvert(BITMAPINFO* dib, const uint8_t* order)
+{
+    if (!isIndexed(dib) || !order)
+        return;
+    const uint32_t n = std::min<uint32_t>(dniDIBPaletteCount(dib), 256);
+    uint8_t inverse[256];
+    bool found[256] = {};
+    std::memset(inverse, static_cast<uint8_t>(n % 256), sizeof inverse);
+    for (uint32_t j = 0; j < n; ++j) {
+        if (!found[order[j]]) {
+            found[order[j]] = true;
+            inverse[order[j]] = static_cast<uint8_t>(j);
+        }
+    }
+    forEachPixel(dib, [&](uint8_t& v) { v = inverse[v]; });
+}
+
+void RemapPaletteImage(BITMAPINFO* dib, const uint8_t* order, bool palette, bool image)
+{
+    if (palette)
+        RemapPalette(dib, order);
+    if (image)
+        RemapImageConvert(dib, order);
+}
+
+void RemapImage(BITMAPINFO* dib, const uint8_t* table)
+{
+    if (!isIndexed(dib) || !table)
+        return;
+    forEachPixel(dib, [&](uint8_t& v) { v = table[v]; });
+}
+} // namespace dnimgdecoder

@@ -1,0 +1,349 @@
+#include "foundation/values/enumnames.h"
+#include "foundation/xml/xmliarchive.h"
+
+#include "xmltestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+using xmltest::openText;
+
+namespace {
+struct Pair {
+    int a = -1;
+    std::string b = "unset";
+    bool save(KvXmlOArchive& ar, unsigned) const
+    {
+        return ar.save(KvNvp("a", &a)) && ar.save(KvNvp("b", &b, true));
+    }
+    bool load(KvXmlIArchive& ar, unsigned)
+    {
+        return ar.load(KvNvp("a", &a)) && ar.load(KvNvp("b", &b, true));
+    }
+    bool operator==(const Pair&) const = default;
+};
+
+struct Base {
+    int id = 0;
+    bool load(KvXmlIArchive& ar, unsigned) { return ar.load(KvNvp("id", &id)); }
+};
+
+struct Derived : Base {
+    std::string label;
+    bool load(KvXmlIArchive& ar, unsigned)
+    {
+        return KvXmlIArchive::loadBase<Base>(ar, this) && ar.load(KvNvp("label", &label));
+    }
+};
+} // namespace
+
+TEST(XmlIArchive, RootTag)
+{
+    KvXmlIArchive ar;
+    const std::string path = kvtest::makeTempDir("root") + "/r.xml";
+    xmltest::spit(path, "<KelvoraProject version=\"2.00.01\" editorVersion=\"7.2.3\"/>");
+    ASSERT_TRUE(ar.loadFromFile(path));
+    std::string name, ns = "kept", version, editor, edition = "x";
+    ASSERT_TRUE(ar.getRootTag(&name, &ns, &version, &editor, &edition));
+    EXPECT_EQ(name, "KelvoraProject");
+    EXPECT_EQ(ns, "kept");
+    EXPECT_EQ(version, "2.00.01");
+    EXPECT_EQ(editor, "7.2.3");
+    EXPECT_EQ(edition, "");
+    EXPECT_EQ(ar.filePath(), path);
+}
+
+TEST(XmlIArchive, ScalarConversions)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r n=\" -12abc\"><i> 42</i><j>4x</j><k>x</k><l>5000000000</l>"
+                             "<f>0.33333334</f><g>1e400</g><s>a&amp;b</s><e></e>"
+                             "<blank>   </blank></r>"));
+    struct IntCase {
+        const char* name;
+        bool asAttr;
+        int expected;
+    } ints[] = {{"i", false, 42}, {"j", false, 4}, {"k", false, 0}, {"n", true, -12}};
+    for (const IntCase& c : ints) {
+        int v = 99;
+        EXPECT_TRUE(ar.load(KvNvp(c.name, &v, c.asAttr))) << c.name;
+        EXPECT_EQ(v, c.expected) << c.name;
+    }
+    long l = 0;
+    EXPECT_TRUE(ar.load(KvNvp("l", &l)));
+    EXPECT_EQ(l, 5000000000L);
+    float f = 0, g = 0;
+    EXPECT_TRUE(ar.load(KvNvp("f", &f)));
+    EXPECT_EQ(f, 1.0f / 3.0f);
+    EXPECT_TRUE(ar.load(KvNvp("g", &g)));  // whatever atof gives, no range check
+    std::string s, e = "unset", blank = "unset";
+    EXPECT_TRUE(ar.load(KvNvp("s", &s)));
+    EXPECT_EQ(s, "a&b");
+    EXPECT_TRUE(ar.load(KvNvp("e", &e)));
+    EXPECT_EQ(e, "");
+    EXPECT_TRUE(ar.load(KvNvp("blank", &blank)));
+    EXPECT_EQ(blank, "");
+    std::string target = "t";
+    std::string* pointer = &target;
+    EXPECT_TRUE(ar.load(KvNvp("s", &pointer)));
+    EXPECT_EQ(target, "a&b");
+}
+
+TEST(XmlIArchive, BoolTexts)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><v>true</v><v>1</v><v>false</v><v>0</v><v>TRUE</v><v>2</v>"
+                             "<v></v></r>"));
+    const bool expected[] = {true, true, false, false, false, true, false};
+    for (int i = 0; i < 7; ++i) {
+        bool v = !expected[i];
+        EXPECT_TRUE(ar.load(KvNvp("", i, &v, false))) << i;
+        EXPECT_EQ(v, expected[i]) << i;
+    }
+}
+
+TEST(XmlIArchive, MissingValuesKeepTargetsAndWarnOnce)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><a>1</a><a>2</a></r>", "miss"));
+    xmltest::LogCapture log;
+    int v = 5;
+    EXPECT_TRUE(ar.load(KvNvp("a", &v)));
+    EXPECT_EQ(v, 1);  // the first of two
+    v = 5;
+    EXPECT_FALSE(ar.load(KvNvp("absent", &v)));
+    EXPECT_EQ(v, 5);
+    EXPECT_FALSE(ar.load(KvNvp("attr", &v, true)));
+    EXPECT_FALSE(ar.load(KvNvp("", 9, &v, false)));
+    const auto lines = log.taken();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines)
+        EXPECT_EQ(line.first, WRN);
+    const std::string file = ar.filePath();
+    EXPECT_EQ(lines[0].second, "Failed to read xml node. file:" + file +
+                                   " tagpath:/r offset:1 name:absent asAttr:0");
+    EXPECT_EQ(lines[1].second, "Failed to read xml node. file:" + file +
+                                   " tagpath:/r offset:1 name:attr asAttr:1");
+    EXPECT_EQ(lines[2].second, "Failed to read xml node. file:" + file +
+                                   " tagpath:/r, offset:1 index:9 asAttr:0");
+    {
+        KvXmlOptionalScope quiet(ar);
+        EXPECT_FALSE(ar.logReadFailures);
+        EXPECT_FALSE(ar.load(KvNvp("absent", &v)));
+        {
+            KvXmlOptionalScope nested(ar);
+        }
+        EXPECT_FALSE(ar.logReadFailures);
+    }
+    EXPECT_TRUE(ar.logReadFailures);
+    EXPECT_EQ(log.taken().size(), 3u);
+}
+
+TEST(XmlIArchive, PushAndPopNodes)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><x>top</x><c><x>inner</x></c>tail</r>"));
+    std::string s;
+    EXPECT_TRUE(ar.pushNode("nope").isNull());
+    ASSERT_TRUE(ar.load(KvNvp("x", &s)));
+    EXPECT_EQ(s, "top");  // still on the root
+
+    KvXmlNodeHandle previous = ar.pushNode("c");
+    ASSERT_FALSE(previous.isNull());
+    ASSERT_TRUE(ar.load(KvNvp("x", &s)));
+    EXPECT_EQ(s, "inner");
+    ar.popNode(previous);
+
+    EXPECT_EQ(ar.childCount(), 3);
+    EXPECT_TRUE(ar.existsNode("c"));
+    EXPECT_FALSE(ar.existsNode("tail"));
+    EXPECT_EQ(ar.childName(1), "c");
+    EXPECT_STREQ(ar.childValue(0), "top");
+    EXPECT_STREQ(ar.childValue(2), "tail");
+    EXPECT_STREQ(ar.childAttribute(0, "none"), "");
+
+    previous = ar.pushNode(2);  // the text node counts as a child
+    ASSERT_FALSE(previous.isNull());
+    ASSERT_TRUE(ar.load(KvNvp("", -1, &s, false)));
+    EXPECT_EQ(s, "tail");
+    ar.popNode(previous);
+    EXPECT_TRUE(ar.pushNode(3).isNull());
+    EXPECT_TRUE(ar.pushNode(-1).isNull());
+    EXPECT_FALSE(ar.pushNode("").isNull());
+    EXPECT_EQ(ar.childCount(), 3);
+}
+
+TEST(XmlIArchive, ObjectsBasesAndAbsentMembers)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><p b=\"x\"><a>4</a></p><d><id>3</id><label>L</label></d></r>"));
+    xmltest::LogCapture log;
+    Pair p;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("p", &p)));
+    EXPECT_EQ(p, (Pair{4, "x"}));
+    Pair absent;
+    EXPECT_FALSE(KvXmlIArchive::loadNvp(ar, KvNvp("q", &absent)));
+    EXPECT_EQ(absent, Pair{});
+    EXPECT_EQ(log.taken().size(), 0u);  // an absent object is no warning
+    Derived d;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("d", &d)));
+    EXPECT_EQ(d.id, 3);
+    EXPECT_EQ(d.label, "L");
+    Pair byIndex;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("", 0, &byIndex, false)));
+    EXPECT_EQ(byIndex, (Pair{4, "x"}));
+}
+
+TEST(XmlIArchive, SequencesAddToTheContainer)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><tags><value>a</value><value>b</value></tags>"
+                             "<mixed><value>a</value>loose<other>b</other></mixed>"
+                             "<dups><v>x</v><v>x</v><v>y</v></dups>"
+                             "<cells><cell b=\"1\"><a>1</a></cell><cell b=\"2\"><a>2</a></cell>"
+                             "</cells><broken><cell b=\"1\"><a>1</a></cell><cell/></broken>"
+                             "<empty/></r>"));
+    std::vector<std::string> tags = {"old"};
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("tags", &tags)));
+    EXPECT_EQ(tags, (std::vector<std::string>{"old", "a", "b"}));
+    std::vector<std::string> mixed;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("mixed", &mixed)));
+    EXPECT_EQ(mixed, (std::vector<std::string>{"a", "loose", "b"}));
+    std::set<std::string> dups;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("dups", &dups)));
+    EXPECT_EQ(dups, (std::set<std::string>{"x", "y"}));
+    std::vector<Pair> cells;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("cells", &cells)));
+    EXPECT_EQ(cells, (std::vector<Pair>{{1, "1"}, {2, "2"}}));
+    std::vector<Pair> broken;
+    {
+        KvXmlOptionalScope quiet(ar);
+        EXPECT_FALSE(KvXmlIArchive::loadNvp(ar, KvNvp("broken", &broken)));
+    }
+    EXPECT_EQ(broken.size(), 1u);  // the items before the failing one stay
+    std::vector<std::string> empty = {"kept"}, absent = {"kept"};
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("empty", &empty)));
+    EXPECT_FALSE(KvXmlIArchive::loadNvp(ar, KvNvp("absent", &absent)));
+    EXPECT_EQ(empty, std::vector<std::string>{"kept"});
+    EXPECT_EQ(absent, std::vector<std::string>{"kept"});
+    // The archive is back on the root after every sequence.
+    EXPECT_EQ(ar.childCount(), 6);
+}
+
+TEST(XmlIArchive, MapsReplaceAndSkipBadItems)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><boneList><item key=\"arm\">3</item><item>9</item>"
+                             "<item key=\"leg\">4</item><item key=\"arm\">5</item></boneList>"
+                             "<objs><item key=\"k\" b=\"x\"><a>1</a></item></objs></r>"));
+    std::map<std::string, int> bones = {{"old", 1}};
+    {
+        KvXmlOptionalScope quiet(ar);
+        EXPECT_FALSE(KvXmlIArchive::loadNvp(ar, KvNvp("boneList", &bones)));
+    }
+    EXPECT_EQ(bones, (std::map<std::string, int>{{"old", 1}, {"arm", 5}, {"leg", 4}}));
+    std::map<std::string, Pair> objs;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("objs", &objs)));
+    EXPECT_EQ(objs, (std::map<std::string, Pair>{{"k", Pair{1, "x"}}}));
+    std::map<std::string, int> absent = {{"z", 0}};
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("missing", &absent)));
+    EXPECT_EQ(absent.size(), 1u);
+}
+
+TEST(XmlIArchive, EnumerationsFromNames)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r type=\"KEEP\"><blend>screen2</blend><bad>Screen2</bad></r>"));
+    auto blend = KvBlendType::mix;
+    EXPECT_TRUE(KvXmlIArchive::loadEnumNvp(ar, "blend", &blend));
+    EXPECT_EQ(blend, KvBlendType::screen2);
+    EXPECT_TRUE(KvXmlIArchive::loadEnumNvp(ar, "bad", &blend));
+    EXPECT_EQ(blend, KvBlendType::invalid);
+    auto seq = KvSequenceType::last;
+    EXPECT_TRUE(KvXmlIArchive::loadEnumNvp(ar, KvNvp("type", &seq, true)));
+    EXPECT_EQ(seq, KvSequenceType::keep);
+    auto kept = KvLanguage::zh;
+    {
+        KvXmlOptionalScope quiet(ar);
+        EXPECT_FALSE(KvXmlIArchive::loadEnumNvp(ar, "language", &kept));
+    }
+    EXPECT_EQ(kept, KvLanguage::zh);
+}
+
+TEST(XmlIArchive, UnreadableAndBrokenFiles)
+{
+    xmltest::LogCapture log;
+    const std::string dir = kvtest::makeTempDir("bad");
+    KvXmlIArchive ar;
+    EXPECT_FALSE(ar.loadFromFile(dir + "/none.xml"));
+    ASSERT_EQ(log.taken().size(), 1u);
+    EXPECT_EQ(log.taken()[0].first, ERR);
+    EXPECT_EQ(log.taken()[0].second, "Unreadable file:" + dir + "/none.xml");
+
+    xmltest::spit(dir + "/text.xml", "just text");
+    EXPECT_FALSE(ar.loadFromFile(dir + "/text.xml"));
+    ASSERT_EQ(log.taken().size(), 2u);
+    EXPECT_EQ(log.taken()[1].first, ERR);
+    EXPECT_EQ(log.taken()[1].second, "Failed to load xml file:" + dir +
+                                         "/text.xml status:16 offset:9 description:No document "
+                                         "element found\n errno:0, errmsg:Success");
+}
+
+TEST(XmlArchives, EverySavedFormReadsBack)
+{
+    const std::string path = kvtest::makeTempDir("rt") + "/rt.xml";
+    const int i = -123456;
+    const long l = -9000000000L;
+    const float f = 3.14159274f;
+    const bool b = true;
+    const std::string s = "  spaced <&> \xE6\x97\xA5\xE6\x9C\xAC  ";
+    const std::vector<std::string> seq = {"x", "", "y"};
+    const std::map<std::string, float> map = {{"a", 0.5f}, {"b", -1e-7f}};
+    const Pair p{9, "pp"};
+    {
+        KvXmlOArchive ar(path);
+        ASSERT_TRUE(ar.createRootTag("R", "", "1", ""));
+        ar.save(KvNvp("i", &i));
+        ar.save(KvNvp("l", &l, true));
+        ar.save(KvNvp("f", &f));
+        ar.save(KvNvp("b", &b));
+        ar.save(KvNvp("s", &s));
+        ar.save(KvNvp("sa", &s, true));
+        KvXmlOArchive::saveNvp(ar, KvNvp("seq", &seq));
+        KvXmlOArchive::saveNvp(ar, KvNvp("map", &map));
+        KvXmlOArchive::saveNvp(ar, KvNvp("p", &p));
+        ASSERT_TRUE(ar.saveToFile());
+    }
+    KvXmlIArchive ar;
+    ASSERT_TRUE(ar.loadFromFile(path));
+    ASSERT_TRUE(ar.getRootTag());
+    int ri = 0;
+    long rl = 0;
+    float rf = 0;
+    bool rb = false;
+    std::string rs, rsa;
+    std::vector<std::string> rseq;
+    std::map<std::string, float> rmap;
+    Pair rp;
+    EXPECT_TRUE(ar.load(KvNvp("i", &ri)));
+    EXPECT_TRUE(ar.load(KvNvp("l", &rl, true)));
+    EXPECT_TRUE(ar.load(KvNvp("f", &rf)));
+    EXPECT_TRUE(ar.load(KvNvp("b", &rb)));
+    EXPECT_TRUE(ar.load(KvNvp("s", &rs)));
+    EXPECT_TRUE(ar.load(KvNvp("sa", &rsa, true)));
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("seq", &rseq)));
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("map", &rmap)));
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("p", &rp)));
+    EXPECT_EQ(ri, i);
+    EXPECT_EQ(rl, l);
+    EXPECT_EQ(rf, f);
+    EXPECT_EQ(rb, b);
+    EXPECT_EQ(rs, s);
+    EXPECT_EQ(rsa, s);
+    EXPECT_EQ(rseq, seq);
+    EXPECT_EQ(rmap, map);
+    EXPECT_EQ(rp, p);
+}

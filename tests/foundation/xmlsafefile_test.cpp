@@ -1,0 +1,100 @@
+#include "foundation/xml/safefilewriter.h"
+#include "foundation/xml/xmloarchive.h"
+
+#include "xmltestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <unistd.h>
+
+using xmltest::slurp;
+using xmltest::spit;
+
+namespace {
+int entriesIn(const std::string& dir)
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
+        ++n;
+    return n;
+}
+} // namespace
+
+TEST(SafeFileWriter, InterruptedBeforeCommitLeavesTheOldFile)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/project.kvpj";
+    spit(path, "old project");
+    {
+        KvSafeFileWriter w(path);
+        ASSERT_TRUE(w.open());
+        ASSERT_TRUE(w.write("new", 3));
+        // The whole new text is in the temporary file beside the target...
+        EXPECT_EQ(slurp(w.temporaryPath()), "new");
+        EXPECT_EQ(std::filesystem::path(w.temporaryPath()).parent_path(), dir);
+        // ...and the save stops here: no commit.
+    }
+    EXPECT_EQ(slurp(path), "old project");
+    EXPECT_EQ(entriesIn(dir), 1);
+}
+
+TEST(SafeFileWriter, CommitReplacesAndKeepsPermissions)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/a.xml";
+    spit(path, "old");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace);
+    KvSafeFileWriter w(path);
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.write("brand new", 9));
+    ASSERT_TRUE(w.commit());
+    EXPECT_EQ(w.error(), 0);
+    EXPECT_EQ(slurp(path), "brand new");
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(entriesIn(dir), 1);
+}
+
+TEST(SafeFileWriter, WritesThroughASymbolicLink)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    spit(dir + "/real.xml", "old");
+    std::filesystem::create_symlink(dir + "/real.xml", dir + "/link.xml");
+    KvSafeFileWriter w(dir + "/link.xml");
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.write("new", 3));
+    ASSERT_TRUE(w.commit());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.xml"));
+    EXPECT_EQ(slurp(dir + "/real.xml"), "new");
+}
+
+TEST(SafeFileWriter, FailuresCarryTheSystemError)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    {
+        KvSafeFileWriter w(dir + "/no/such/folder/x.xml");
+        EXPECT_FALSE(w.open());
+        EXPECT_EQ(w.error(), ENOENT);
+        EXPECT_FALSE(w.commit());
+    }
+    {
+        std::filesystem::create_directory(dir + "/sub");
+        KvSafeFileWriter w(dir + "/sub");
+        EXPECT_FALSE(w.open());
+        EXPECT_EQ(w.error(), EISDIR);
+    }
+    {
+        // A name too long for a suffix still gets a temporary file in the folder.
+        const std::string path = dir + "/" + std::string(250, 'n');
+        KvSafeFileWriter w(path);
+        ASSERT_TRUE(w.open());
+        ASSERT_TRUE(w.write("x", 1));
+        ASSERT_TRUE(w.commit());
+        EXPECT_EQ(slurp(path), "x");
+    }
+    EXPECT_EQ(entriesIn(dir), 2);
+}
