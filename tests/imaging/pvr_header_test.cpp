@@ -1,4 +1,4 @@
-#include "imaging/decoders/pvrformat.h"
+#include "imaging/decoder/pvrformat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "imaging/decoders/pvrformat.h"
+#include "imaging/decoder/pvrformat.h"
 
 #include "imaging/texture/dnipvr.h"
 
