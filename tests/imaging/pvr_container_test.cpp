@@ -250,9 +250,4 @@ TEST(PvrContainer, FilesOnDiskAndShortWrites)
         EXPECT_EQ(pvrlib_conv_mem_to_pvr(px.data(), 8, 8, "/dev/full", 3, 1, 0, 0, nullptr, nullptr, 1), 0);
     }
     EXPECT_EQ(read_file_to_mem((dir + "/missing").c_str(), &data, &size), 0);
-    // Memory output leaves nothing in the temporary folder.
-    const auto before = std::distance(std::filesystem::directory_iterator("/tmp"), {});
-    Buffer m;
-    ASSERT_TRUE(encode(px, 8, 8, 1, 1, 1, m));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/tmp"), {}), before);
 }

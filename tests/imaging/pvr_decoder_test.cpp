@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -285,11 +286,15 @@ TEST(PvrDecoder, AstcFilesFailAndLeaveNoTemporaryFile)
     dnimgdecoder_pvr::put32(&file[40], 1);
     dnimgdecoder_pvr::put32(&file[44], 1);
     const auto path = write("astc.pvr", file);
+    // A private temporary folder, so that no other test's files are counted.
+    const std::string tmp = kvtest::makeTempDir("pvrtmp");
+    ::setenv("TMPDIR", tmp.c_str(), 1);
     const size_t before = tempFiles();
     const Result r = decode(path);
     EXPECT_EQ(r.open, 0);
     EXPECT_EQ(r.execute, 103);
     EXPECT_EQ(tempFiles(), before);
+    ::unsetenv("TMPDIR");
 }
 
 TEST(PvrDecoder, ParametersBelongToThePvrDecoder)
