@@ -82,6 +82,21 @@ void setIndices(Bits& b, const int* index /* by pixel number */)
         b.set(i, 1, index[i] & 1);
     }
 }
+// The modes beyond ETC1 are told by an overflowing base-plus-delta sum. For the 5-bit field
+// at bits p..p+4 whose top three bits are free, and the 3-bit delta below it whose sign bit
+// is free, these choose the free bits.
+void forceOverflow(Bits& b, int p)
+{
+    const int q = static_cast<int>(b.get(p, 2)), d = static_cast<int>(b.get(p - 3, 2));
+    b.set(p + 2, 3, q + d < 4 ? 0 : 7);
+    b.set(p - 1, 1, q + d < 4 ? 1 : 0);
+}
+// For a field whose top bit p+4 is free: keeps the sum inside 0..31.
+void keepInRange(Bits& b, int p)
+{
+    if (static_cast<int>(b.get(p, 4)) + sext3(static_cast<int>(b.get(p - 3, 3))) < 0)
+        b.set(p + 4, 1, 1);
+}
 inline int indexOf(const Bits& b, int i) { return static_cast<int>(b.get(16 + i, 1) << 1 | b.get(i, 1)); }
 
 // ---- Decoding ------------------------------------------------------------------------
@@ -317,19 +332,10 @@ Bits encodePlanar(const uint8_t* rgb, const Weights& w, bool wide)
     b.set(13, 6, q[0][2]);
     b.set(6, 7, q[1][2]);
     b.set(0, 6, q[2][2]);
-    // Free bits make the red and green sums stay in range and the blue sum overflow.
-    if (static_cast<int>(b.get(59, 4)) + sext3(static_cast<int>(b.get(56, 3))) < 0)
-        b.set(63, 1, 1);
-    if (static_cast<int>(b.get(51, 4)) + sext3(static_cast<int>(b.get(48, 3))) < 0)
-        b.set(55, 1, 1);
-    const int qb = static_cast<int>(b.get(43, 2)), pb = static_cast<int>(b.get(40, 2));
-    if (qb + pb < 4) {
-        b.set(45, 3, 0);
-        b.set(42, 1, 1);
-    } else {
-        b.set(45, 3, 7);
-        b.set(42, 1, 0);
-    }
+    // Red and green sums stay in range, the blue one overflows.
+    keepInRange(b, 59);
+    keepInRange(b, 51);
+    forceOverflow(b, 43);
     return b;
 }
 
@@ -451,14 +457,7 @@ void packT(Bits& b, const int* c1, const int* c2, int d, const int* index, bool 
     b.set(34, 2, d >> 1);
     b.set(33, 1, opaque ? 1 : 0);
     b.set(32, 1, d & 1);
-    const int a = c1[0] >> 2, bb = c1[0] & 3;
-    if (a + bb < 4) {
-        b.set(61, 3, 0);
-        b.set(58, 1, 1);
-    } else {
-        b.set(61, 3, 7);
-        b.set(58, 1, 0);
-    }
+    forceOverflow(b, 59);
     setIndices(b, index);
 }
 
@@ -489,16 +488,8 @@ bool packH(Bits& b, const int* c1in, const int* c2in, int d, const int* indexIn,
     b.set(34, 1, d >> 2);
     b.set(33, 1, opaque ? 1 : 0);
     b.set(32, 1, (d >> 1) & 1);
-    if (c1[0] + sext3(c1[1] >> 1) < 0)
-        b.set(63, 1, 1);
-    const int q = static_cast<int>(b.get(51, 2)), p = static_cast<int>(b.get(48, 2));
-    if (q + p < 4) {
-        b.set(53, 3, 0);
-        b.set(50, 1, 1);
-    } else {
-        b.set(53, 3, 7);
-        b.set(50, 1, 0);
-    }
+    keepInRange(b, 59);
+    forceOverflow(b, 51);
     setIndices(b, index);
     return true;
 }

@@ -420,63 +420,41 @@ void searchColours(Level& L, int bx, int by)
     const int chans = R.opaque ? 3 : 4;
     auto alphaOk = [&](const int* d) { return R.opaque ? d[3] == 0 : true; };
     const int S = lvl <= 0 ? 16 : (lvl <= 2 ? 20 : (lvl <= 4 ? 25 : 32));
-    // 1. Colour B channel by channel.
-    {
-        Stored nb = B0;
+    // The best move of each channel alone, measured against `best`; the moved channels
+    // together form the new colour. For colour A, candidates count only while colour B
+    // exceeds colour A somewhere.
+    auto channelMoves = [&](const Stored& base, const Stored& other, bool moveA, long best) {
+        Stored result = base;
+        Stored aRef = base;
         for (int ch = 0; ch < chans; ++ch) {
-            long chBest = E;
+            long chBest = best;
             int bestK = 0;
             for (int k = -S; k <= S; ++k) {
-                if (!k)
-                    continue;
                 int d[4] = {0, 0, 0, 0};
                 d[ch] = k;
                 Stored c;
-                if (!moved(B0, d, c))
+                if (!k || !moved(base, d, c) || (moveA && !s.bExceedsA(other, aRef)))
                     continue;
                 int ca[4], cb[4];
-                widen(A0, ca);
-                widen(c, cb);
+                widen(moveA ? c : other, ca);
+                widen(moveA ? other : c, cb);
                 const long e = regionError(R, ca, cb, chBest);
                 if (e < chBest) {
                     chBest = e;
                     bestK = k;
                 }
             }
-            nb.c[ch] = B0.c[ch] + bestK;
+            result.c[ch] = base.c[ch] + bestK;
+            if (moveA && ch == 2)
+                aRef.c[2] = result.c[2];
         }
-        s.tryPair(s.A, nb);
-    }
-    // 2. Colour A likewise, against the new colour B.
+        return result;
+    };
+    // 1. Colour B channel by channel; 2. colour A likewise, against the new colour B.
+    s.tryPair(s.A, channelMoves(B0, A0, false, E));
     {
         const Stored curB = s.B;
-        Stored na = A0;
-        Stored aRef = A0;
-        for (int ch = 0; ch < chans; ++ch) {
-            long chBest = s.best;
-            int bestK = 0;
-            for (int k = -S; k <= S; ++k) {
-                if (!k)
-                    continue;
-                int d[4] = {0, 0, 0, 0};
-                d[ch] = k;
-                Stored c;
-                if (!moved(A0, d, c) || !s.bExceedsA(curB, aRef))
-                    continue;
-                int ca[4], cb[4];
-                widen(c, ca);
-                widen(curB, cb);
-                const long e = regionError(R, ca, cb, chBest);
-                if (e < chBest) {
-                    chBest = e;
-                    bestK = k;
-                }
-            }
-            na.c[ch] = A0.c[ch] + bestK;
-            if (ch == 2)
-                aRef.c[2] = na.c[2];
-        }
-        s.tryPair(na, curB);
+        s.tryPair(channelMoves(A0, curB, true, s.best), curB);
     }
     // 3. Joint grey moves of both colours.
     {
