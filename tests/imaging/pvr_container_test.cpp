@@ -251,3 +251,32 @@ TEST(PvrContainer, FilesOnDiskAndShortWrites)
     }
     EXPECT_EQ(read_file_to_mem((dir + "/missing").c_str(), &data, &size), 0);
 }
+
+TEST(PvrContainer, Etc1FilesDecodeAsEtc1)
+{
+    // One differential block whose second red base overflows: ETC1 clamps it to 255,
+    // where an ETC2 reading would take the block for a T-mode block.
+    std::vector<uint8_t> file(52 + 8, 0);
+    auto put = [&](size_t off, uint32_t v) { std::memcpy(&file[off], &v, 4); };
+    put(0, kPvr3Magic);
+    put(8, 6);
+    put(24, 4);
+    put(28, 4);
+    put(32, 1);
+    put(36, 1);
+    put(40, 1);
+    put(44, 1);
+    const uint8_t block[8] = {31 << 3 | 3, 16 << 3, 16 << 3, 0x02, 0, 0, 0, 0};
+    std::memcpy(&file[52], block, 8);
+    uint8_t* out = nullptr;
+    int w, h, l;
+    ASSERT_EQ(pvrlib_conv_pvr_mem_to_mem(file.data(), file.size(), &out, &w, &h, &l), 1);
+    ETC_RGBA4 ref[16];
+    etc1_decode_block(block, ref);
+    for (int p = 0; p < 16; ++p) {
+        EXPECT_EQ(out[p * 4 + 2], ref[p].r) << p;
+        EXPECT_EQ(out[p * 4], ref[p].b) << p;
+    }
+    EXPECT_EQ(out[(0 * 4 + 3) * 4 + 2], 255);
+    pvrlib_free(out);
+}

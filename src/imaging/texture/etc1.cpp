@@ -990,6 +990,12 @@ void etclib2_encode(const ETC_RGBA4* block, uint8_t* out)
 
 void etclib2_decode(const uint8_t* in, ETC_RGBA4* block)
 {
+    etc1_decode_block(in, block);
+    add_same_cache(block, in, 255);
+}
+
+void etc1_decode_block(const uint8_t* in, ETC_RGBA4* block)
+{
     buildTables();
     const bool diff = (in[3] & 2) != 0;
     const int flip = in[3] & 1;
@@ -1019,7 +1025,6 @@ void etclib2_decode(const uint8_t* in, ETC_RGBA4* block)
         p.b = gPalette[base[h][2]][table[h]][k];
         p.a = 255;
     }
-    add_same_cache(block, in, 255);
 }
 
 } // namespace dnipvr

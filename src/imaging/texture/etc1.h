@@ -27,6 +27,9 @@ int get_same_cache(const ETC_RGBA4* block, uint8_t* out, int effort);
 // differentialOnly the individual mode is not used.
 void etc1_encode_block(const ETC_RGBA4* block, uint8_t* out, int effort, bool differentialOnly);
 
+// Decoding without touching the cache.
+void etc1_decode_block(const uint8_t* in, ETC_RGBA4* block);
+
 // Counters of the same-block cache, for tests.
 struct EtcCacheStats {
     uint64_t hits;

@@ -50,12 +50,32 @@ bool decodeLevel(int format, const uint8_t* data, int w, int h, uint8_t* rgba)
         pvrtc_decode(data, w, h, twoBpp(format), rgba);
         return true;
     }
-    if (format == kEtc1 || format == kEtc2Rgb || format == kEtc2Rgba || format == kEtc2A1) {
+    if (format == kEtc1) {
+        // ETC1 proper: an overflowing differential base clamps rather than switching mode.
+        const int bw = (w + 3) / 4;
+        for (int by = 0; by < (h + 3) / 4; ++by)
+            for (int bx = 0; bx < bw; ++bx) {
+                ETC_RGBA4 px[16];
+                etc1_decode_block(data + static_cast<size_t>(by * bw + bx) * 8, px);
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        if (bx * 4 + x < w && by * 4 + y < h) {
+                            uint8_t* o = rgba + (static_cast<size_t>(by * 4 + y) * w + bx * 4 + x) * 4;
+                            const ETC_RGBA4& p = px[y * 4 + x];
+                            o[0] = p.r;
+                            o[1] = p.g;
+                            o[2] = p.b;
+                            o[3] = 255;
+                        }
+            }
+        return true;
+    }
+    if (format == kEtc2Rgb || format == kEtc2Rgba || format == kEtc2A1) {
         const int bw = (w + 3) / 4, bpb = format == kEtc2Rgba ? 16 : 8;
         for (int by = 0; by < (h + 3) / 4; ++by)
             for (int bx = 0; bx < bw; ++bx) {
                 uint8_t px[64];
-                if (etcpack_decode(data + static_cast<size_t>(by * bw + bx) * bpb, px, format == kEtc1 ? 0 : etcKind(format)) != 1)
+                if (etcpack_decode(data + static_cast<size_t>(by * bw + bx) * bpb, px, etcKind(format)) != 1)
                     return false;
                 for (int y = 0; y < 4; ++y)
                     for (int x = 0; x < 4; ++x)
