@@ -663,6 +663,9 @@ struct DiffSearch {
     // Every delta in code order (red, then green, then blue); grey blocks use equal deltas.
     void allDeltas(const int* p1, const int* lo2 = nullptr, const int* hi2 = nullptr)
     {
+        // The first half's error does not depend on the delta.
+        if (e[0].eval(p1[0], p1[1], p1[2]) >= best)
+            return;
         if (ctx->grey) {
             if (p1[0] != p1[1] || p1[1] != p1[2])
                 return;
