@@ -1,0 +1,13 @@
+#include "model/part/partlinks.h"
+
+KvAnimeLinks& KvGetAnimeLinks()
+{
+    static KvAnimeLinks links;
+    return links;
+}
+
+KvPartValueLinks& KvGetPartValueLinks()
+{
+    static KvPartValueLinks links;
+    return links;
+}
