@@ -1,5 +1,6 @@
 #include "model/part/model.h"
 
+#include "model/object/fileobject.h"
 #include "model/part/part.h"
 #include "parttestsupport.h"
 
@@ -239,16 +240,20 @@ TEST(Model, RemovingForUndoAndDeleting)
 TEST(Model, DirtyModelMarksItsPack)
 {
     parttest::LinksScope links;
-    std::vector<KvAnimePack*> marked;
-    KvGetAnimeLinks().setPackDirty = [&](KvAnimePack* pack) { marked.push_back(pack); };
+    KvFileObject pack;
+    KvGetAnimeLinks().packFile = [&](KvAnimePack* p) {
+        EXPECT_EQ(p, fake<KvAnimePack>(1));
+        return &pack;
+    };
     KvModel model;
     model.setOwner(fake<KvAnimePack>(1));
+    pack.setDirty_(false);
     model.setDirty_(true); // already dirty
-    EXPECT_TRUE(marked.empty());
+    EXPECT_FALSE(pack.isDirty());
     model.setDirty_(false);
-    EXPECT_TRUE(marked.empty());
+    EXPECT_FALSE(pack.isDirty());
     model.setDirty_(true);
-    EXPECT_EQ(marked, std::vector<KvAnimePack*>{fake<KvAnimePack>(1)});
+    EXPECT_TRUE(pack.isDirty());
     EXPECT_TRUE(model.isDirty());
 }
 

@@ -1,5 +1,7 @@
 #include "model/part/part.h"
 
+#include "model/clipboard/labelcolor.h"
+#include "model/object/fileobject.h"
 #include "model/part/model.h"
 #include "model/part/partstatebase.h"
 #include "parttestsupport.h"
@@ -370,10 +372,13 @@ TEST(Part, RequiredKeys)
 TEST(Part, BoundsOfNullInstanceAndEffectPartsAreLimited)
 {
     parttest::LinksScope links;
-    std::vector<KvAnimePack*> dirtied;
+    KvFileObject pack;
+    pack.filePath = "anim/a.kvae";
     KvGetAnimeLinks().serializingAnimePack = [] { return fake<KvAnimePack>(1); };
-    KvGetAnimeLinks().packRelPath = [](const KvAnimePack*) { return std::string("anim/a.kvae"); };
-    KvGetAnimeLinks().setPackDirtyWhileLoading = [&](KvAnimePack* p) { dirtied.push_back(p); };
+    KvGetAnimeLinks().packFile = [&](KvAnimePack* p) {
+        EXPECT_EQ(p, fake<KvAnimePack>(1));
+        return &pack;
+    };
     struct Case {
         std::string type;
         std::string extra;
@@ -387,7 +392,7 @@ TEST(Part, BoundsOfNullInstanceAndEffectPartsAreLimited)
                                            {"null", "", "circle", false},
                                            {"effect", effect, "none", false},
                                            {"normal", "", "quad", false}}) {
-        dirtied.clear();
+        pack.changedWhileLoading = false;
         kvtest::LogLines log;
         KvPart part;
         ASSERT_TRUE(readPart(partElement(c.type, c.extra, c.bounds), part));
@@ -396,10 +401,10 @@ TEST(Part, BoundsOfNullInstanceAndEffectPartsAreLimited)
             ASSERT_EQ(log.lines.size(), 1u) << c.type << " " << c.bounds;
             EXPECT_EQ(log.lines[0].rfind("2:", 0), 0u);
             EXPECT_NE(log.lines[0].find("InvalidBoundsTypeForParts"), std::string::npos);
-            EXPECT_EQ(dirtied, std::vector<KvAnimePack*>{fake<KvAnimePack>(1)});
+            EXPECT_TRUE(pack.changedWhileLoading);
         } else {
             EXPECT_TRUE(log.lines.empty()) << log.lines.front();
-            EXPECT_TRUE(dirtied.empty());
+            EXPECT_FALSE(pack.changedWhileLoading);
         }
     }
 }
@@ -591,8 +596,10 @@ TEST(Part, PartStatesFollowTheirPart)
 TEST(Part, InstanceNamesFollowTheResolvedAnimation)
 {
     parttest::LinksScope links;
+    KvFileObject pack;
+    pack.setName("hero");
     KvGetAnimeLinks().animationPack = [](const KvAnimation*) { return fake<KvAnimePack>(2); };
-    KvGetAnimeLinks().packName = [](const KvAnimePack*) { return std::string("hero"); };
+    KvGetAnimeLinks().packFile = [&](KvAnimePack*) { return &pack; };
     KvGetAnimeLinks().animationName = [](const KvAnimation*) { return std::string("run"); };
     KvPart part;
     part.type = KvPartType::instance;
@@ -628,4 +635,40 @@ TEST(Part, TheSerializingPartIsSetForItsWholeRun)
     ASSERT_TRUE(readPart(xml, read));
     EXPECT_EQ(seen, (std::vector<const KvPart*>{&part, &read}));
     EXPECT_EQ(KvPart::sSerializingInstance, nullptr);
+}
+
+TEST(Part, ColourLabelsAreWrittenByName)
+{
+    KvSetColorTableLookup([](const std::string& name, bool* found) {
+        if (found)
+            *found = name == "LabelColorRed" || name == "LabelColorBlue";
+        if (name == "LabelColorRed")
+            return KvTColor<unsigned char>(255, 0, 0, 255);
+        if (name == "LabelColorBlue")
+            return KvTColor<unsigned char>(0, 0, 255, 255);
+        return KvTColor<unsigned char>(128, 128, 128, 255);
+    });
+    struct Case {
+        uint32_t label;
+        std::string text;
+    };
+    for (const Case& c : std::vector<Case>{{0xFFFF0000u, "Red"},
+                                           {0xFF0000FFu, "Blue"},
+                                           {0x7F00FF00u, "7F00FF00"}}) {
+        KvPart part;
+        part.colorLabel = c.label;
+        const std::string xml = writePart(part, Id::v7_5_0);
+        EXPECT_EQ(textOf(childrenAt(xml, {"part"}), "colorLabel"), c.text);
+        KvPart read;
+        ASSERT_TRUE(readPart(xml, read));
+        EXPECT_EQ(read.colorLabel, c.label) << c.text;
+    }
+    for (const auto& [text, label] : std::vector<std::pair<std::string, uint32_t>>{
+             {"Pink", 0xFF808080u}, {"0", 0u}, {"ff123456", 0xFF123456u}}) {
+        KvPart read;
+        read.colorLabel = 5;
+        ASSERT_TRUE(readPart(partElement("normal", "<colorLabel>" + text + "</colorLabel>"), read));
+        EXPECT_EQ(read.colorLabel, label) << text;
+    }
+    KvSetColorTableLookup(nullptr);
 }

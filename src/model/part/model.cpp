@@ -5,6 +5,7 @@
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/anim/meshbind.h"
+#include "model/object/fileobject.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
 #include "model/project/uniquename.h"
@@ -34,9 +35,10 @@ void KvModel::onChangeDirty(bool dirty)
 {
     if (dirty == isDirty())
         return;
-    const auto& setPackDirty = KvGetAnimeLinks().setPackDirty;
-    if (dirty && m_owner && setPackDirty)
-        setPackDirty(m_owner);
+    if (!dirty)
+        return;
+    if (KvFileObject* pack = KvGetAnimeLinks().fileOf(m_owner))
+        pack->setDirty_(true);
 }
 
 void KvModel::setRootPart(KvPart* part)

@@ -4,6 +4,8 @@
 #include "foundation/text/strings.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/clipboard/labelcolor.h"
+#include "model/object/fileobject.h"
 #include "model/part/model.h"
 #include "model/part/partlinks.h"
 #include "model/part/partstatebase.h"
@@ -63,15 +65,11 @@ bool loadRates(KvXmlIArchive& ar, const char* name, KvPart::InheritRates& rates)
     return true;
 }
 
-// The colour label as the part element stores it, and back.
-std::string labelText(uint32_t value) { return dnlib::IntToHex(static_cast<int32_t>(value), 8); }
-uint32_t labelValue(const std::string& text)
+// The colour label as the part element stores it: its label name, else the colour.
+std::string labelText(uint32_t value)
 {
-    try {
-        return static_cast<uint32_t>(dnlib::KvIntFromString(text, 16));
-    } catch (...) {
-        return 0;
-    }
+    const std::string name = KvColorLabelNameFromValue(value);
+    return name.empty() ? dnlib::IntToHex(static_cast<int32_t>(value), 8) : name;
 }
 
 bool isPartValueType(KvPartType type)
@@ -282,8 +280,10 @@ void KvPart::refreshRefNames_() const
     if (!refAnimation)
         return;
     const KvAnimeLinks& links = KvGetAnimeLinks();
-    if (links.animationPack && links.packName)
-        refAnimePack = links.packName(links.animationPack(refAnimation));
+    if (links.animationPack) {
+        if (const KvFileObject* pack = links.fileOf(links.animationPack(refAnimation)))
+            refAnimePack = pack->name();
+    }
     if (links.animationName)
         refAnime = links.animationName(refAnimation);
 }
@@ -405,13 +405,14 @@ bool KvPart::load(KvXmlIArchive& ar, unsigned version)
                                type == KvPartType::effect;
     if (boundsLimited && boundsType != KvBoundsType::none && boundsType != KvBoundsType::circle) {
         const KvAnimeLinks& links = KvGetAnimeLinks();
-        KvAnimePack* pack = links.serializingAnimePack ? links.serializingAnimePack() : nullptr;
-        const std::string path = pack && links.packRelPath ? links.packRelPath(pack) : "???";
+        KvFileObject* pack =
+            links.fileOf(links.serializingAnimePack ? links.serializingAnimePack() : nullptr);
+        const std::string path = pack ? pack->relpath() : "???";
         KvLogId(WRN, "InvalidBoundsTypeForParts", path.c_str(), name().c_str(),
                 KvToString(type).c_str(), KvToString(boundsType).c_str());
         boundsType = KvBoundsType::none;
-        if (pack && links.setPackDirtyWhileLoading)
-            links.setPackDirtyWhileLoading(pack);
+        if (pack)
+            pack->setDirtyWhileLoading();
     }
     if (!loadRates(ar, "ineheritRates", inheritRates))
         loadRates(ar, "ineheriteRates", inheritRates);
@@ -436,7 +437,7 @@ bool KvPart::load(KvXmlIArchive& ar, unsigned version)
     ar.load(KvNvp<bool>("expandChildren", &expandChildren));
     std::string label;
     if (ar.load(KvNvp<std::string>("colorLabel", &label))) {
-        colorLabel = labelValue(label);
+        colorLabel = KvLabelColorValueFromName(label, nullptr);
         if (colorLabel == 0) {
             KvTColor<unsigned char> color(128, 128, 128, 255);
             KvXmlIArchive::loadNvp(ar, KvNvp<KvTColor<unsigned char>>("colorLabel", &color));

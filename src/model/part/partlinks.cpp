@@ -11,3 +11,8 @@ KvPartValueLinks& KvGetPartValueLinks()
     static KvPartValueLinks links;
     return links;
 }
+
+KvFileObject* KvAnimeLinks::fileOf(KvAnimePack* pack) const
+{
+    return pack && packFile ? packFile(pack) : nullptr;
+}

@@ -10,6 +10,7 @@
 
 class KvAnimation;
 class KvAnimePack;
+class KvFileObject;
 class KvKeyframe;
 class KvPart;
 class KvPartAnime;
@@ -28,13 +29,8 @@ struct KvAnimeLinks {
     // The file version of the pack being read, major << 16 | minor << 8 | patch.
     std::function<int()> loadingFileVersion;
 
-    std::function<std::string(const KvAnimePack*)> packName;
-    // The path as the pack's file object stores it, and the same relative to the project.
-    std::function<std::string(const KvAnimePack*)> packFilePath;
-    std::function<std::string(const KvAnimePack*)> packRelPath;
-    // setDirty_(true), and the mark that the pack changed while it was read.
-    std::function<void(KvAnimePack*)> setPackDirty;
-    std::function<void(KvAnimePack*)> setPackDirtyWhileLoading;
+    // The pack as the file object it is.
+    std::function<KvFileObject*(KvAnimePack*)> packFile;
 
     std::function<KvAnimePack*(const KvAnimation*)> animationPack;
     std::function<std::string(const KvAnimation*)> animationName;
@@ -48,6 +44,9 @@ struct KvAnimeLinks {
     std::function<void(KvAnimePack* pack, KvPart* part, bool deleteAnimes,
                        std::vector<KvPartAnime*>* removed)>
         removePartAnimes;
+
+    // packFile of pack, null for a null pack or while no entry is filled.
+    KvFileObject* fileOf(KvAnimePack* pack) const;
 };
 
 struct KvPartValueLinks {

@@ -2,6 +2,7 @@
 
 #include "model/attr/attributekind.h"
 #include "model/message/localizedstrings.h"
+#include "model/object/fileobject.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
 
@@ -30,8 +31,8 @@ KvSerializingInstance& KvGetSerializingInstance()
 
 std::string KvSerializingInstance::animePackFilePath() const
 {
-    const auto& path = KvGetAnimeLinks().packFilePath;
-    return animePack && path ? path(animePack) : kUnknown;
+    const KvFileObject* pack = KvGetAnimeLinks().fileOf(animePack);
+    return pack ? pack->filePath : kUnknown;
 }
 
 std::string KvSerializingInstance::animeName() const
