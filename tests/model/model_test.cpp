@@ -36,23 +36,12 @@ std::vector<std::string> arrayNames(const KvModel& model)
 
 std::string writeModel(const KvModel& model, Id id)
 {
-    return writeFor(id, [&](KvXmlOArchive& ar) {
-        const KvXmlNodeHandle previous = KvXmlOArchive::pushNode_(ar, "Model");
-        EXPECT_TRUE(model.save(ar, 0));
-        KvXmlOArchive::popNode_(ar, previous);
-    });
+    return parttest::writeElement(id, "Model", model);
 }
 
 bool readModel(const std::string& xml, KvModel& model)
 {
-    bool ok = false;
-    readText(xml, [&](KvXmlIArchive& ar) {
-        const KvXmlNodeHandle previous = ar.pushNode("Model");
-        ASSERT_TRUE(previous);
-        ok = model.load(ar, 0);
-        ar.popNode(previous);
-    });
-    return ok;
+    return parttest::readElement(xml, "Model", model);
 }
 
 // One part element of a "partList".

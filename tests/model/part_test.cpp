@@ -23,24 +23,12 @@ using Id = KvEditorVersionId;
 namespace {
 std::string writePart(const KvPart& part, Id id)
 {
-    return writeFor(id, [&](KvXmlOArchive& ar) {
-        const KvXmlNodeHandle previous = KvXmlOArchive::pushNode_(ar, "part");
-        EXPECT_TRUE(part.save(ar, 0));
-        KvXmlOArchive::popNode_(ar, previous);
-    });
+    return parttest::writeElement(id, "part", part);
 }
 
-// Reads the "part" element of xml into part.
 bool readPart(const std::string& xml, KvPart& part)
 {
-    bool ok = false;
-    readText(xml, [&](KvXmlIArchive& ar) {
-        const KvXmlNodeHandle previous = ar.pushNode("part");
-        ASSERT_TRUE(previous);
-        ok = part.load(ar, 0);
-        ar.popNode(previous);
-    });
-    return ok;
+    return parttest::readElement(xml, "part", part);
 }
 
 // The keys every part element must hold, with the given type and extra content.

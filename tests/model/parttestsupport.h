@@ -93,6 +93,31 @@ void readText(const std::string& xml, Read read)
     read(ar);
 }
 
+// The document of object written as the element name for the target version.
+template <class T>
+std::string writeElement(KvEditorVersionId id, const std::string& name, const T& object)
+{
+    return writeFor(id, [&](KvXmlOArchive& ar) {
+        const KvXmlNodeHandle previous = KvXmlOArchive::pushNode_(ar, name);
+        EXPECT_TRUE(object.save(ar, 0));
+        KvXmlOArchive::popNode_(ar, previous);
+    });
+}
+
+// Reads the element name below the root of xml into object; its result.
+template <class T>
+bool readElement(const std::string& xml, const std::string& name, T& object)
+{
+    bool ok = false;
+    readText(xml, [&](KvXmlIArchive& ar) {
+        const KvXmlNodeHandle previous = ar.pushNode(name);
+        ASSERT_TRUE(previous) << "no element " << name;
+        ok = object.load(ar, 0);
+        ar.popNode(previous);
+    });
+    return ok;
+}
+
 // A root element "R" holding body.
 inline std::string doc(const std::string& body)
 {

@@ -244,27 +244,41 @@ bool KvModel::save(KvXmlOArchive& ar, unsigned version) const
     return true;
 }
 
-bool KvModel::loadParts_(KvXmlIArchive& ar, std::vector<KvPart*>& parts) const
+namespace {
+// Runs read positioned on each child of the named element in turn, whatever the child's
+// name, until it answers false. False when there is no such element.
+template <class Read>
+bool readChildren(KvXmlIArchive& ar, const char* name, Read read)
 {
-    const KvXmlNodeHandle list = ar.pushNode("partList");
+    const KvXmlNodeHandle list = ar.pushNode(name);
     if (!list)
         return false;
-    bool ok = true;
     const int count = ar.childCount();
-    for (int i = 0; i < count && ok; ++i) {
+    for (int i = 0; i < count; ++i) {
         const KvXmlNodeHandle item = ar.pushNode(i);
-        if (!item) {
-            ok = false;
+        if (!item)
             break;
-        }
-        auto part = std::make_unique<KvPart>();
-        ok = part->load(ar, 0);
+        const bool more = read();
         ar.popNode(item);
-        if (ok)
-            parts.push_back(part.release());
+        if (!more)
+            break;
     }
     ar.popNode(list);
-    if (!ok)
+    return true;
+}
+} // namespace
+
+bool KvModel::loadParts_(KvXmlIArchive& ar, std::vector<KvPart*>& parts) const
+{
+    bool ok = true;
+    const bool present = readChildren(ar, "partList", [&] {
+        auto part = std::make_unique<KvPart>();
+        ok = part->load(ar, 0);
+        if (ok)
+            parts.push_back(part.release());
+        return ok;
+    });
+    if (!present || !ok)
         return false;
     // The tree is built by name and parent number: both must make a tree.
     std::set<std::string> names;
@@ -281,23 +295,15 @@ bool KvModel::loadParts_(KvXmlIArchive& ar, std::vector<KvPart*>& parts) const
 void KvModel::loadBoneList_(KvXmlIArchive& ar)
 {
     KvXmlOptionalScope<KvXmlIArchive> quiet(ar);
-    const KvXmlNodeHandle list = ar.pushNode("boneList");
-    if (!list)
-        return;
-    const int count = ar.childCount();
-    for (int i = 0; i < count; ++i) {
-        const KvXmlNodeHandle item = ar.pushNode(i);
-        if (!item)
-            continue;
+    readChildren(ar, "boneList", [&] {
         std::string key;
         std::string text;
         const bool hasKey = ar.load(KvNvp<std::string>("key", &key, true));
         ar.load(KvNvp<std::string>("", &text));
         if (hasKey && !text.empty())
             m_boneList[key] = std::atoi(text.c_str());
-        ar.popNode(item);
-    }
-    ar.popNode(list);
+        return true;
+    });
 }
 
 void KvModel::loadMeshList_(KvXmlIArchive& ar, const std::vector<KvPart*>& meshParts)
@@ -305,22 +311,13 @@ void KvModel::loadMeshList_(KvXmlIArchive& ar, const std::vector<KvPart*>& meshP
     std::vector<std::unique_ptr<KvMeshBind>> binds;
     {
         KvXmlOptionalScope<KvXmlIArchive> quiet(ar);
-        const KvXmlNodeHandle list = ar.pushNode("meshList");
-        if (!list)
-            return;
-        const int count = ar.childCount();
-        for (int i = 0; i < count; ++i) {
-            const KvXmlNodeHandle item = ar.pushNode(i);
-            if (!item)
-                break;
+        readChildren(ar, "meshList", [&] {
             auto bind = std::make_unique<KvMeshBind>();
-            const bool ok = bind->load(ar, 0);
-            ar.popNode(item);
-            if (!ok)
-                break;
+            if (!bind->load(ar, 0))
+                return false;
             binds.push_back(std::move(bind));
-        }
-        ar.popNode(list);
+            return true;
+        });
     }
     // Bindings go to the mesh parts by position; extra ones are dropped.
     for (size_t i = 0; i < binds.size() && i < meshParts.size(); ++i)
