@@ -145,6 +145,13 @@ KvMeshBind& KvMeshBind::operator=(const KvMeshBind& other)
     return *this;
 }
 
+void KvMeshBind::dropBinding_(KvMeshPartBase* mesh)
+{
+    meshVerticesBindArray.clear();
+    mesh->bindBoneClear();
+    mesh->boneBound = false;
+}
+
 void KvMeshBind::copyFromKvMeshPart(const KvPartStateBase* meshState, KvMeshPartBase* mesh,
                                     const std::map<std::string, int>& boneList)
 {
@@ -157,9 +164,7 @@ void KvMeshBind::copyFromKvMeshPart(const KvPartStateBase* meshState, KvMeshPart
         KvMeshBindInfo info;
         info.setBoneWeight(&weights, boneList);
         if (info.boneCount <= 0) {
-            meshVerticesBindArray.clear();
-            mesh->bindBoneClear();
-            mesh->boneBound = false;
+            dropBinding_(mesh);
             return;
         }
         meshVerticesBindArray.push_back(std::move(info));
@@ -178,9 +183,7 @@ void KvMeshBind::copyToKvMeshPart(KvMeshPartBase* mesh,
         StBoneWeight& weights = mesh->boneWeights[i];
         info.putBoneWeight(&weights, boneStates);
         if (weights.count <= 0) {
-            meshVerticesBindArray.clear();
-            mesh->bindBoneClear();
-            mesh->boneBound = false;
+            dropBinding_(mesh);
             return;
         }
         if (info.bound)

@@ -111,4 +111,8 @@ public:
     std::string partName; // the part whose state the binding was last taken from
     bool editing = false; // a manual weight edit is under way
     std::vector<KvMeshBindInfo> meshVerticesBindArray; // one per vertex
+
+private:
+    // A vertex found no bone: the binding and the state's bones go.
+    void dropBinding_(KvMeshPartBase* mesh);
 };
