@@ -1,6 +1,7 @@
 #include "model/part/serializinginstance.h"
 
 #include "model/object/fileobject.h"
+#include "model/options/option.h"
 #include "model/part/part.h"
 #include "parttestsupport.h"
 
@@ -52,4 +53,15 @@ TEST(PartSerializing, NamesWhatTheReadersHaveInProgress)
     EXPECT_EQ(now.attribute, 1);
     EXPECT_EQ(&now, &KvGetSerializingInstance());
     KvPart::sSerializingInstance = nullptr;
+}
+
+TEST(PartSerializing, CellMapsLoadAlongWhileTheOptionSaysSo)
+{
+    KvOption* option = KvOption::getInstance();
+    const bool previous = option->cellMapAutoLoad;
+    option->cellMapAutoLoad = false;
+    EXPECT_FALSE(KvQueryCellMapAutoLoad("any.kvce"));
+    option->cellMapAutoLoad = true;
+    EXPECT_TRUE(KvQueryCellMapAutoLoad(""));
+    option->cellMapAutoLoad = previous;
 }

@@ -3,6 +3,7 @@
 #include "model/attr/attributekind.h"
 #include "model/message/localizedstrings.h"
 #include "model/object/fileobject.h"
+#include "model/options/option.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
 
@@ -60,4 +61,9 @@ int KvSerializingInstance::time() const
 {
     const auto& time = KvGetAnimeLinks().keyframeTime;
     return keyframe && time ? time(keyframe) : -1;
+}
+
+bool KvQueryCellMapAutoLoad(const std::string&)
+{
+    return KvOption::getInstance()->cellMapAutoLoad;
 }

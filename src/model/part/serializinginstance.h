@@ -33,3 +33,7 @@ public:
 
 // The one record, refreshed from the objects in progress on every call.
 KvSerializingInstance& KvGetSerializingInstance();
+
+// Whether the cell maps that a loaded file names are loaded along with it (the editor
+// option "cellMapAutoLoad"); the name is not consulted.
+bool KvQueryCellMapAutoLoad(const std::string& name);
