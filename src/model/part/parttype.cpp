@@ -8,17 +8,35 @@
 #include <array>
 
 namespace {
-const std::array<std::string, 17> partTypeNames = {
-    "null",   "normal",   "shape",      "text", "nines",     "instance",
-    "armature", "effect", "mesh",       "movenode", "constraint", "mask",
-    "joint",  "bonepoint", "transform_constraint", "camera", "kvaudio",
-};
-const std::array<std::string, 6> boundsTypeNames = {
-    "none", "quad", "aabb", "circle", "circle_smin", "circle_smax",
-};
-const std::array<std::string, 2> inheritTypeNames = {"parent", "self"};
-const std::array<std::string, 3> ikRotationArrowNames = {"arrowfree", "clockwise",
-                                                         "anticlockwise"};
+// Built on first use, so that code run during static initialisation finds them too.
+const std::array<std::string, 17>& partTypeNames()
+{
+    static const std::array<std::string, 17> names = {
+        "null",      "normal",   "shape",       "text",
+        "nines",     "instance", "armature",    "effect",
+        "mesh",      "movenode", "constraint",  "mask",
+        "joint",     "bonepoint", "transform_constraint", "camera",
+        "kvaudio",
+    };
+    return names;
+}
+const std::array<std::string, 6>& boundsTypeNames()
+{
+    static const std::array<std::string, 6> names = {
+        "none", "quad", "aabb", "circle", "circle_smin", "circle_smax",
+    };
+    return names;
+}
+const std::array<std::string, 2>& inheritTypeNames()
+{
+    static const std::array<std::string, 2> names = {"parent", "self"};
+    return names;
+}
+const std::array<std::string, 3>& ikRotationArrowNames()
+{
+    static const std::array<std::string, 3> names = {"arrowfree", "clockwise", "anticlockwise"};
+    return names;
+}
 
 template <class E, size_t N>
 void fromName(E* out, const std::string& name, const std::array<std::string, N>& table)
@@ -29,33 +47,33 @@ void fromName(E* out, const std::string& name, const std::array<std::string, N>&
 
 const std::string& KvToString(KvPartType value)
 {
-    return KvEnumName(static_cast<int>(value), partTypeNames);
+    return KvEnumName(static_cast<int>(value), partTypeNames());
 }
 const std::string& KvToString(KvBoundsType value)
 {
-    return KvEnumName(static_cast<int>(value), boundsTypeNames);
+    return KvEnumName(static_cast<int>(value), boundsTypeNames());
 }
 const std::string& KvToString(KvInheritType value)
 {
-    return KvEnumName(static_cast<int>(value), inheritTypeNames);
+    return KvEnumName(static_cast<int>(value), inheritTypeNames());
 }
 const std::string& KvToString(IkRotationArrow value)
 {
-    return KvEnumName(static_cast<int>(value), ikRotationArrowNames);
+    return KvEnumName(static_cast<int>(value), ikRotationArrowNames());
 }
 
-void KvFromString(KvPartType* out, const std::string& name) { fromName(out, name, partTypeNames); }
+void KvFromString(KvPartType* out, const std::string& name) { fromName(out, name, partTypeNames()); }
 void KvFromString(KvBoundsType* out, const std::string& name)
 {
-    fromName(out, name, boundsTypeNames);
+    fromName(out, name, boundsTypeNames());
 }
 void KvFromString(KvInheritType* out, const std::string& name)
 {
-    fromName(out, name, inheritTypeNames);
+    fromName(out, name, inheritTypeNames());
 }
 void KvFromString(IkRotationArrow* out, const std::string& name)
 {
-    fromName(out, name, ikRotationArrowNames);
+    fromName(out, name, ikRotationArrowNames());
 }
 
 const KvPartTypeTraits& KvGetPartTypeTraits(KvPartType type)
