@@ -1,5 +1,8 @@
 #include "model/geometry/nines.h"
+#include "model/part/part.h"
 #include "model/part/partvaluenines.h"
+#include "model/part/partvalueshape.h"
+#include "parttestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,62 @@ TEST(NineSliceValue, DuplicateCopiesGeometryAndMarks)
     EXPECT_EQ(nines->getPolygon()->getVertices().size(),
               source.getNines()->getPolygon()->getVertices().size());
     EXPECT_NE(nines, source.getNines());
+}
+
+} // namespace
+
+namespace {
+
+using parttest::Children;
+
+TEST(NineSliceValue, PartElementCarriesMarginsFillModeAndMask)
+{
+    KvPart part;
+    part.setName("n");
+    part.type = KvPartType::nines;
+    auto* value = new KvPartValueNines;
+    value->setMargin(QMargins(1, 2, 3, 4)); // left, top, right, bottom
+    value->setFillMode(1);
+    value->setMask(true);
+    value->setCell('*'); // not part of the element
+    part.partValue = value;
+
+    const std::string xml = parttest::writeElement(KvEditorVersionId::v7_5_0, "part", part);
+    const Children keys = parttest::childrenAt(xml, {"part"});
+    Children nines;
+    for (const auto& key : keys)
+        if (key.first.rfind("nines", 0) == 0)
+            nines.push_back(key);
+    EXPECT_EQ(nines, (Children{{"ninesMarginL", "1"},
+                               {"ninesMarginR", "3"},
+                               {"ninesMarginT", "2"},
+                               {"ninesMarginB", "4"},
+                               {"ninesFillMode", "1"},
+                               {"ninesMask", "1"}}));
+
+    KvPart read;
+    ASSERT_TRUE(parttest::readElement(xml, "part", read));
+    auto* readValue = dynamic_cast<KvPartValueNines*>(read.partValue);
+    ASSERT_NE(readValue, nullptr);
+    EXPECT_EQ(readValue->getNines()->getMargin(), QMargins(1, 2, 3, 4));
+    EXPECT_EQ(readValue->getNines()->getFillMode(), 1);
+    EXPECT_TRUE(readValue->isMask());
+    EXPECT_EQ(readValue->getCell(), '-');
+}
+
+TEST(NineSliceValue, ValueOfAnotherKindIsNeitherWrittenNorRead)
+{
+    KvPart part;
+    part.setName("n");
+    part.type = KvPartType::nines;
+    part.partValue = new KvPartValueShape;
+    const std::string xml = parttest::writeElement(KvEditorVersionId::v7_5_0, "part", part);
+    for (const auto& key : parttest::childrenAt(xml, {"part"})) {
+        EXPECT_NE(key.first.rfind("shape", 0), 0u) << key.first;
+        EXPECT_NE(key.first.rfind("nines", 0), 0u) << key.first;
+    }
+    ASSERT_TRUE(parttest::readElement(xml, "part", part));
+    EXPECT_EQ(part.partValue->getTag(), "shape");
 }
 
 } // namespace

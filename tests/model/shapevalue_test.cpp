@@ -1,6 +1,8 @@
 #include "foundation/qtsupport/stringresource.h"
 #include "model/geometry/shape.h"
+#include "model/part/part.h"
 #include "model/part/partvalueshape.h"
+#include "parttestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,74 @@ TEST(ShapeValue, RefusesShortOrForeignBytes)
     foreign[4] = 't';
     EXPECT_EQ(read.DecodeData(foreign.data(), 29), -1);
     EXPECT_EQ(read.getTag(), "shape");
+}
+
+} // namespace
+
+namespace {
+
+using parttest::Children;
+
+std::string shapePart(const std::string& extra)
+{
+    return parttest::doc(
+        "<part><name>s</name><arrayIndex>0</arrayIndex><parentIndex>-1</parentIndex>"
+        "<type>shape</type><boundsType>none</boundsType><inheritType>parent</inheritType>"
+        "<alphaBlendType>mix</alphaBlendType>" + extra + "<show>1</show><locked>0</locked></part>");
+}
+
+TEST(ShapeValue, PartElementCarriesTypeAndMask)
+{
+    KvPart part;
+    part.setName("s");
+    part.type = KvPartType::shape;
+    auto* value = new KvPartValueShape;
+    value->setType(KvPartValueShape::TYPE_STAR);
+    value->setMask(true);
+    part.partValue = value;
+
+    const std::string xml = parttest::writeElement(KvEditorVersionId::v7_5_0, "part", part);
+    const Children keys = parttest::childrenAt(xml, {"part"});
+    size_t at = 0;
+    while (at < keys.size() && keys[at].first != "alphaBlendType")
+        ++at;
+    ASSERT_LT(at + 2, keys.size());
+    EXPECT_EQ(keys[at + 1], (std::pair<std::string, std::string>{"shapeType", "star"}));
+    EXPECT_EQ(keys[at + 2], (std::pair<std::string, std::string>{"shapeMask", "1"}));
+
+    KvPart read;
+    read.type = KvPartType::shape;
+    ASSERT_TRUE(parttest::readElement(xml, "part", read));
+    auto* readValue = dynamic_cast<KvPartValueShape*>(read.partValue);
+    ASSERT_NE(readValue, nullptr);
+    EXPECT_EQ(readValue->getType(), KvPartValueShape::TYPE_STAR);
+    EXPECT_TRUE(readValue->isMask());
+    EXPECT_NE(dynamic_cast<KvShapeStar*>(readValue->getShape()), nullptr);
+
+    // Copies of the part hold their own value.
+    KvPart copy;
+    copy = read;
+    ASSERT_NE(copy.partValue, nullptr);
+    EXPECT_NE(copy.partValue, read.partValue);
+    EXPECT_EQ(static_cast<KvPartValueShape*>(copy.partValue)->getType(),
+              KvPartValueShape::TYPE_STAR);
+}
+
+TEST(ShapeValue, PartElementWithoutShapeKeys)
+{
+    // No type name reads as the unknown type, which has no outline.
+    KvPart read;
+    ASSERT_TRUE(parttest::readElement(shapePart(""), "part", read));
+    auto* value = dynamic_cast<KvPartValueShape*>(read.partValue);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getType(), KvPartValueShape::TYPE_UNKNOWN);
+    EXPECT_EQ(value->getShape(), nullptr);
+    EXPECT_FALSE(value->isMask());
+
+    KvPart arrow;
+    ASSERT_TRUE(parttest::readElement(shapePart("<shapeType>arrow</shapeType>"), "part", arrow));
+    EXPECT_EQ(static_cast<KvPartValueShape*>(arrow.partValue)->getType(),
+              KvPartValueShape::TYPE_ARROW);
 }
 
 } // namespace

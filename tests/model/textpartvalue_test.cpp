@@ -1,4 +1,6 @@
+#include "model/part/part.h"
 #include "model/part/partvaluetext.h"
+#include "parttestsupport.h"
 #include "textpartfake.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +259,83 @@ TEST(TextPartValue, DuplicateCopiesSettingsAndGivesUpTheTexture)
     EXPECT_TRUE(source.update());
     EXPECT_TRUE(copy->update());
     EXPECT_EQ(held(source), held(*copy));
+}
+
+} // namespace
+
+namespace {
+
+using parttest::Children;
+
+TEST(TextPartValue, PartElementCarriesTheFontAndFitting)
+{
+    KvPart part;
+    part.setName("t");
+    part.type = KvPartType::text;
+    part.text = "hello";
+    auto* value = new KvPartValueText;
+    value->setBitmap(true);
+    value->setFamily(QString::fromUtf8("M\xC3\xA4rz"));
+    value->setCharMap("digits");
+    value->setSize(24);
+    value->setSpace(1.5f);
+    value->setSmooth(false);
+    value->setMask(true);
+    value->setWidth(100);
+    value->setHeight(50);
+    value->setAnchor(KvAnchorCenterBottom);
+    part.partValue = value;
+
+    const std::string xml = parttest::writeElement(KvEditorVersionId::v7_5_0, "part", part);
+    const Children keys = parttest::childrenAt(xml, {"part"});
+    size_t at = 0;
+    while (at < keys.size() && keys[at].first != "text")
+        ++at;
+    ASSERT_LT(at + 10, keys.size());
+    const Children expected = {{"textBitmap", "1"},   {"textFamily", "M\xC3\xA4rz"},
+                               {"textCharMap", "digits"}, {"textSize", "24"},
+                               {"textSpace", "1.5"},  {"textSmooth", "0"},
+                               {"textMask", "1"},     {"textWidth", "100"},
+                               {"textHeight", "50"},  {"eAnchor", "18"}};
+    EXPECT_EQ(Children(keys.begin() + static_cast<long>(at) + 1,
+                       keys.begin() + static_cast<long>(at) + 11),
+              expected);
+
+    KvPart read;
+    ASSERT_TRUE(parttest::readElement(xml, "part", read));
+    EXPECT_EQ(read.text, "hello");
+    auto* readValue = dynamic_cast<KvPartValueText*>(read.partValue);
+    ASSERT_NE(readValue, nullptr);
+    EXPECT_TRUE(readValue->isBitmap());
+    EXPECT_EQ(readValue->getFamily(), value->getFamily());
+    EXPECT_EQ(readValue->getCharMap(), "digits");
+    EXPECT_EQ(readValue->getSize(), 24);
+    EXPECT_EQ(readValue->getSpace(), 1.5f);
+    EXPECT_FALSE(readValue->isSmooth());
+    EXPECT_TRUE(readValue->isMask());
+    EXPECT_EQ(readValue->getWidth(), 100);
+    EXPECT_EQ(readValue->getHeight(), 50);
+    EXPECT_EQ(readValue->getAnchor(), KvAnchorCenterBottom);
+}
+
+TEST(TextPartValue, PartElementWithoutTextKeys)
+{
+    // The names read as empty; the other settings keep the new value's defaults; an
+    // oversized width is clamped.
+    const std::string xml = parttest::doc(
+        "<part><name>t</name><arrayIndex>0</arrayIndex><parentIndex>-1</parentIndex>"
+        "<type>text</type><boundsType>none</boundsType><inheritType>parent</inheritType>"
+        "<alphaBlendType>mix</alphaBlendType><text>hi</text><textWidth>9000</textWidth>"
+        "<show>1</show><locked>0</locked></part>");
+    KvPart read;
+    ASSERT_TRUE(parttest::readElement(xml, "part", read));
+    auto* value = dynamic_cast<KvPartValueText*>(read.partValue);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getFamily(), "");
+    EXPECT_EQ(value->getSize(), 16);
+    EXPECT_TRUE(value->isSmooth());
+    EXPECT_EQ(value->getWidth(), 8192);
+    EXPECT_EQ(value->getAnchor(), KvAnchorLeftTop);
 }
 
 } // namespace

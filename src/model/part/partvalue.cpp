@@ -2,6 +2,7 @@
 
 #include "model/clipboard/binaryio.h"
 #include "model/clipboard/bytestream.h"
+#include "model/part/partvaluelinks.h"
 
 KvPartValue::KvPartValue(const std::string& tag) : m_tag(tag) {}
 
@@ -31,3 +32,8 @@ bool KvPartValue::readOwnTag(KvByteReader& in) const
     }
     return true;
 }
+
+namespace {
+// Every program that uses part values links this file, and its parts then carry them.
+[[maybe_unused]] const bool gLinksInstalled = (KvInstallPartValueLinks(), true);
+} // namespace
