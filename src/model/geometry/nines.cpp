@@ -279,86 +279,46 @@ bool KvNines::createTilePolygonCC()
     return true;
 }
 
-bool KvNines::createTilePolygonLC()
+bool KvNines::createTilePolygonLC() { return addSideColumn(0); }
+bool KvNines::createTilePolygonRC() { return addSideColumn(2); }
+bool KvNines::createTilePolygonCT() { return addSideRow(0); }
+bool KvNines::createTilePolygonCB() { return addSideRow(2); }
+bool KvNines::createTilePolygonLT() { return addCorner(0, 0); }
+bool KvNines::createTilePolygonRT() { return addCorner(2, 0); }
+bool KvNines::createTilePolygonLB() { return addCorner(0, 2); }
+bool KvNines::createTilePolygonRB() { return addCorner(2, 2); }
+
+bool KvNines::addSideColumn(int xi)
 {
     const int rows = tileCounts().rows;
     const int base = m_polygon.getVertexCount();
     for (int t = 0; t < rows; ++t) {
         float bottom, top, vTop;
         rowTile(t, bottom, top, vTop);
-        addQuad(m_x[0], m_u[0], m_x[1], m_u[1], bottom, m_v[1], top, vTop, true);
+        addQuad(m_x[xi], m_u[xi], m_x[xi + 1], m_u[xi + 1], bottom, m_v[1], top, vTop, true);
     }
     addIndicesFrom(base);
     return true;
 }
 
-bool KvNines::createTilePolygonRC()
-{
-    const int rows = tileCounts().rows;
-    const int base = m_polygon.getVertexCount();
-    for (int t = 0; t < rows; ++t) {
-        float bottom, top, vTop;
-        rowTile(t, bottom, top, vTop);
-        addQuad(m_x[2], m_u[2], m_x[3], m_u[3], bottom, m_v[1], top, vTop, true);
-    }
-    addIndicesFrom(base);
-    return true;
-}
-
-bool KvNines::createTilePolygonCT()
+bool KvNines::addSideRow(int yi)
 {
     const int cols = tileCounts().cols;
     const int base = m_polygon.getVertexCount();
     for (int i = 0; i < cols; ++i) {
         float left, right, uRight;
         columnTile(i, left, right, uRight);
-        addQuad(left, m_u[1], right, uRight, m_y[0], m_v[0], m_y[1], m_v[1], false);
+        addQuad(left, m_u[1], right, uRight, m_y[yi], m_v[yi], m_y[yi + 1], m_v[yi + 1], false);
     }
     addIndicesFrom(base);
     return true;
 }
 
-bool KvNines::createTilePolygonCB()
-{
-    const int cols = tileCounts().cols;
-    const int base = m_polygon.getVertexCount();
-    for (int i = 0; i < cols; ++i) {
-        float left, right, uRight;
-        columnTile(i, left, right, uRight);
-        addQuad(left, m_u[1], right, uRight, m_y[2], m_v[2], m_y[3], m_v[3], false);
-    }
-    addIndicesFrom(base);
-    return true;
-}
-
-bool KvNines::createTilePolygonLT()
+bool KvNines::addCorner(int xi, int yi)
 {
     const int base = m_polygon.getVertexCount();
-    addQuad(m_x[0], m_u[0], m_x[1], m_u[1], m_y[0], m_v[0], m_y[1], m_v[1], false);
-    addIndicesFrom(base);
-    return true;
-}
-
-bool KvNines::createTilePolygonRT()
-{
-    const int base = m_polygon.getVertexCount();
-    addQuad(m_x[2], m_u[2], m_x[3], m_u[3], m_y[0], m_v[0], m_y[1], m_v[1], false);
-    addIndicesFrom(base);
-    return true;
-}
-
-bool KvNines::createTilePolygonLB()
-{
-    const int base = m_polygon.getVertexCount();
-    addQuad(m_x[0], m_u[0], m_x[1], m_u[1], m_y[2], m_v[2], m_y[3], m_v[3], false);
-    addIndicesFrom(base);
-    return true;
-}
-
-bool KvNines::createTilePolygonRB()
-{
-    const int base = m_polygon.getVertexCount();
-    addQuad(m_x[2], m_u[2], m_x[3], m_u[3], m_y[2], m_v[2], m_y[3], m_v[3], false);
+    addQuad(m_x[xi], m_u[xi], m_x[xi + 1], m_u[xi + 1], m_y[yi], m_v[yi], m_y[yi + 1],
+            m_v[yi + 1], false);
     addIndicesFrom(base);
     return true;
 }

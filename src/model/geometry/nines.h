@@ -86,6 +86,11 @@ private:
     void addQuad(float x0, float u0, float x1, float u1, float y0, float v0, float y1, float v1,
                  bool yFirst);
     void addIndicesFrom(int base);
+    // One strip each: the edge column from line xi, the edge row from line yi (tiled along
+    // the centre), the corner cell from lines xi and yi.
+    bool addSideColumn(int xi);
+    bool addSideRow(int yi);
+    bool addCorner(int xi, int yi);
 
     QRectF m_coord{0, 0, 1, 1};
     QRectF m_region{0, 0, 1, 1};
