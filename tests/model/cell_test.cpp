@@ -390,7 +390,6 @@ TEST_F(CellFixture, OneColourAreasCompressToOnePixel)
     attachImage(picture);
     KvCell* plain = addCell("plain", KvPoint2(0, 0), KvPoint2(4, 4));
     KvCell* mixed = addCell("mixed", KvPoint2(4, 0), KvPoint2(4, 4));
-    picture.fill(Qt::transparent);
     EXPECT_TRUE(plain->compressOneColor(false));
     EXPECT_EQ(plain->size, KvPoint2(1, 1));
     EXPECT_EQ(plain->getDecompressedSize(), KvPoint2(1, 1));

@@ -1,6 +1,7 @@
 #include "model/cell/cell.h"
 
 #include "foundation/log/assert.h"
+#include "foundation/math/kvmath.h"
 #include "foundation/text/strings.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
@@ -68,17 +69,7 @@ bool KvTriangle::load(KvXmlIArchive& ar, unsigned)
     return true;
 }
 
-int KvGL_convPow2(int value)
-{
-    if (value <= 1)
-        return 1;
-    if (value > (1 << 29))
-        return 1 << 30;
-    int p = 1;
-    while (p < value)
-        p <<= 1;
-    return p;
-}
+int KvGL_convPow2(int value) { return KvMath::convPow2(value); }
 
 KvCell::KvCell() = default;
 

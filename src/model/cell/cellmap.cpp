@@ -91,13 +91,7 @@ std::string KvCellMap::fileFilter()
 
 std::string KvCellMap::projRelPath() const
 {
-    KvProjectAccess* project = KvGetCurrentProjectAccess();
-    if (!project)
-        return filePath;
-    std::string path = filePath;
-    if (!KvPath::isAbsolute(path))
-        path = KvPath::makeAbsolute(project->getAbsDir(KvBaseDirType::CellMap), path);
-    return project->makeRelPath(path, std::string());
+    return KvMakeProjectRelPath(filePath, KvBaseDirType::CellMap);
 }
 
 KvCellMap* KvCellMap::createFromFile(const std::string& path, const KvFileIoOption& option,

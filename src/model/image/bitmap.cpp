@@ -269,6 +269,18 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
     return convertPictures(layer.color, layer.alpha, code, result, params);
 }
 
+// The message of a failed load's code (104 takes the limits and has its own form).
+KvMessageId messageOfCode(int code)
+{
+    switch (code) {
+    case DNIRESULT_OPEN: return KvMessageId::ErrorFileOpenFailed;
+    case DNIRESULT_MEMORY: return KvMessageId::ErrorMemAllocFailed;
+    case DNIRESULT_DATA: return KvMessageId::ErrorFileUnknownType;
+    case DNIRESULT_STREAM: return KvMessageId::ErrorFileLoadFailedInvalid;
+    default: return KvMessageId::ErrorFileLoadFailed;
+    }
+}
+
 int bitsPerPixel(QImage::Format format)
 {
     if (format == QImage::Format_Invalid || format > QImage::Format_BGR888)
@@ -376,29 +388,11 @@ bool KvBitmap::loadSub_()
             code = 1;
     }
     const std::string shown = KvPath::convertSeparatorToNative(path);
-    std::string message;
-    switch (code) {
-    case DNIRESULT_OPEN:
-        message = KvGetMessage_(KvMessageId::ErrorFileOpenFailed, shown.c_str());
-        break;
-    case DNIRESULT_MEMORY:
-        message = KvGetMessage_(KvMessageId::ErrorMemAllocFailed, shown.c_str());
-        break;
-    case DNIRESULT_DATA:
-        message = KvGetMessage_(KvMessageId::ErrorFileUnknownType, shown.c_str());
-        break;
-    case DNIRESULT_STREAM:
-        message = KvGetMessage_(KvMessageId::ErrorFileLoadFailedInvalid, shown.c_str());
-        break;
-    case DNIRESULT_SIZE:
-        message = KvGetMessage_(KvMessageId::ErrorFileLoadFailedTooBig,
-                                DNI_MAX_LOADABLE_WIDTH.load(), DNI_MAX_LOADABLE_HEIGHT.load(),
-                                shown.c_str());
-        break;
-    default:
-        message = KvGetMessage_(KvMessageId::ErrorFileLoadFailed, shown.c_str());
-        break;
-    }
+    const std::string message =
+        code == DNIRESULT_SIZE
+            ? KvGetMessage_(KvMessageId::ErrorFileLoadFailedTooBig, DNI_MAX_LOADABLE_WIDTH.load(),
+                            DNI_MAX_LOADABLE_HEIGHT.load(), shown.c_str())
+            : KvGetMessage_(messageOfCode(code), shown.c_str());
     m_errorText = message + "\n\nError code:" + std::to_string(code);
     m_loaded = false;
     return false;

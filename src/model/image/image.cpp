@@ -20,13 +20,7 @@ std::string KvImage::GetFullPath() const
 
 std::string KvImage::projRelPath() const
 {
-    KvProjectAccess* project = KvGetCurrentProjectAccess();
-    if (!project)
-        return filePath;
-    std::string path = filePath;
-    if (!KvPath::isAbsolute(path))
-        path = KvPath::makeAbsolute(project->getAbsDir(KvBaseDirType::Image), path);
-    return project->makeRelPath(path, std::string());
+    return KvMakeProjectRelPath(filePath, KvBaseDirType::Image);
 }
 
 bool KvImage::reload(const KvFileIoOption* option)

@@ -52,6 +52,10 @@ public:
     virtual bool convertImageToPMA() const = 0;
 };
 
+// A resource path in the project's relative form: made absolute against the folder of its
+// kind when relative, then relative to the project's folder. Unchanged without a project.
+std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind);
+
 // The open project, or null.
 KvProjectAccess* KvGetCurrentProjectAccess();
 void KvSetCurrentProjectAccess(KvProjectAccess* project);
