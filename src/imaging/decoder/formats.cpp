@@ -2,7 +2,11 @@
 // others join through the dniDecoderEnableFormat* calls. A shared lock guards it, so
 // bitmaps may open and register formats on any number of threads at once.
 #include "imaging/decoder/decoderimpl.h"
+#include "imaging/decoder/bmp.h"
+#include "imaging/decoder/gif.h"
+#include "imaging/decoder/jpeg.h"
 #include "imaging/decoder/png.h"
+#include "imaging/decoder/tga.h"
 
 #include <mutex>
 #include <shared_mutex>
@@ -16,7 +20,11 @@ struct FormatTable {
 
 // Built-in formats, in probing order (PNG, BMP, GIF, JPEG, TGA); each decoder adds its
 // record here when it is built.
-std::vector<DNIFORMAT> builtinFormats() { return {dnimgdecoder_png::format()}; }
+std::vector<DNIFORMAT> builtinFormats()
+{
+    return {dnimgdecoder_png::format(), dnimgdecoder_bmp::format(), dnimgdecoder_gif::format(),
+            dnimgdecoder_jpeg::format(), dnimgdecoder_tga::format()};
+}
 
 // Records of the formats that join by registration; null while a format is not built.
 const DNIFORMAT* registeredFormat(uint32_t id)
