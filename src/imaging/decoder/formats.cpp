@@ -6,7 +6,9 @@
 #include "imaging/decoder/gif.h"
 #include "imaging/decoder/jpeg.h"
 #include "imaging/decoder/png.h"
+#include "imaging/decoder/psd.h"
 #include "imaging/decoder/tga.h"
+#include "imaging/decoder/webp.h"
 
 #include <mutex>
 #include <shared_mutex>
@@ -30,8 +32,8 @@ std::vector<DNIFORMAT> builtinFormats()
 const DNIFORMAT* registeredFormat(uint32_t id)
 {
     switch (id) {
-    case DNIDEC_FORMAT_WEBP:
-    case DNIDEC_FORMAT_PSD:
+    case DNIDEC_FORMAT_WEBP: return &dnimgdecoder_webp::format();
+    case DNIDEC_FORMAT_PSD: return &dnimgdecoder_psd::format();
     case DNIDEC_FORMAT_PVR:
     default: return nullptr;
     }
