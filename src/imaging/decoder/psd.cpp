@@ -141,25 +141,6 @@ const uint8_t* gammaTable()
 
 uint32_t sampleBytes(uint32_t depth) { return depth <= 8 ? 1 : depth <= 16 ? 2 : depth <= 24 ? 3 : 4; }
 
-// One sample of the document's depth as 8 bits.
-uint8_t readSample(DNIDECODER_IMPL* dec, uint32_t depth)
-{
-    const uint32_t n = sampleBytes(depth);
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < n; ++i)
-        v = v << 8 | static_cast<uint32_t>(get_byte(dec));
-    if (n < 4)
-        return static_cast<uint8_t>(v >> (8 * (n - 1)));
-    if (depth < 32)
-        return static_cast<uint8_t>(v >> 24);
-    float f;
-    std::memcpy(&f, &v, sizeof f);
-    if (!std::isfinite(f))
-        return 0;
-    const int i = static_cast<int>(std::min(std::max(f * 255.0f, 0.0f), 255.0f));
-    return gammaTable()[i];
-}
-
 // --- Memory of the state ---------------------------------------------------------------
 
 void* allocBlock(PSD_DECODER_STATE* s, size_t size)
@@ -270,30 +251,60 @@ struct Plane {
     int32_t plane;
 };
 
-// Unpacks one PackBits row of the given byte count into the row buffer; values beyond
-// what the row holds stay 0.
+// One sample of the document's depth, as 8 bits, from its bytes.
+uint8_t sampleFrom(const uint8_t* b, uint32_t depth)
+{
+    const uint32_t n = sampleBytes(depth);
+    if (n < 4 || depth < 32)
+        return b[0];
+    const uint32_t v = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    float f;
+    std::memcpy(&f, &v, sizeof f);
+    if (!std::isfinite(f))
+        return 0;
+    const int i = static_cast<int>(std::min(std::max(f * 255.0f, 0.0f), 255.0f));
+    return gammaTable()[i];
+}
+
+// One sample of the document's depth read from the stream, as 8 bits.
+uint8_t readSample(DNIDECODER_IMPL* dec, uint32_t depth)
+{
+    uint8_t b[4] = {};
+    for (uint32_t i = 0; i < sampleBytes(depth); ++i)
+        b[i] = static_cast<uint8_t>(get_byte(dec));
+    return sampleFrom(b, depth);
+}
+
+// Unpacks one PackBits row of the given byte count and turns it into `values` samples in
+// the row buffer. PackBits works on the row's bytes, whatever the depth; samples the row
+// does not reach stay 0.
 void unpackRow(PSD_DECODER_STATE* s, uint32_t count, uint32_t values)
 {
     DNIDECODER_IMPL* dec = s->dec;
-    uint8_t* out = s->rowBuffer;
-    std::memset(out, 0, values);
     const uint32_t bytes = sampleBytes(s->depth);
-    uint32_t used = 0, n = 0;
-    while (n < values && used < count) {
+    const size_t total = size_t(values) * bytes;
+    // Bytes go to the back half of the buffer's room for them, samples to the front.
+    uint8_t* out = s->rowBuffer + s->rowBufferSize - total;
+    std::memset(out, 0, total);
+    uint32_t used = 0;
+    size_t n = 0;
+    while (n < total && used < count) {
         const uint32_t header = static_cast<uint32_t>(get_byte(dec));
         ++used;
         if (header < 128) {
-            for (uint32_t k = 0; k <= header && n < values && used < count; ++k, used += bytes)
-                out[n++] = readSample(dec, s->depth);
+            for (uint32_t k = 0; k <= header && n < total && used < count; ++k, ++used)
+                out[n++] = static_cast<uint8_t>(get_byte(dec));
         } else if (header > 128) {
             if (used >= count)
                 break;
-            const uint8_t v = readSample(dec, s->depth);
-            used += bytes;
-            for (uint32_t k = 0; k < 257 - header && n < values; ++k)
+            const uint8_t v = static_cast<uint8_t>(get_byte(dec));
+            ++used;
+            for (uint32_t k = 0; k < 257 - header && n < total; ++k)
                 out[n++] = v;
         }
     }
+    for (uint32_t i = 0; i < values; ++i)
+        s->rowBuffer[i] = sampleFrom(out + size_t(i) * bytes, s->depth);
 }
 
 void storeRow(PSD_DECODER_STATE* s, const Plane& p, int32_t y)
@@ -333,7 +344,7 @@ void readPlane(PSD_DECODER_STATE* s, const Plane& p, bool packBits, const uint32
 {
     DNIDECODER_IMPL* dec = s->dec;
     const uint32_t values = p.reader == Reader::Bitmap ? uint32_t(p.width + 7) / 8 : uint32_t(p.width);
-    if (values > s->rowBufferSize)
+    if (size_t(values) * sampleBytes(s->depth) > s->rowBufferSize)
         fail(DNIRESULT_DATA);
     const bool convert = p.reader == Reader::CMYK && p.plane == 3;
     std::unique_lock<std::mutex> lock(cmyk_conversion_lock(), std::defer_lock);
