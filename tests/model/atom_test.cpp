@@ -1,5 +1,7 @@
 #include "model/object/atom.h"
 
+#include "foundation/values/classhash.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,7 +39,9 @@ TEST(Atom, ClassIdentity)
     EXPECT_EQ(a.className(), b.className());
     EXPECT_NE(a.className(), c.className());
     EXPECT_EQ(a.className(), typeid(Plain).name()); // the raw name, not demangled
+    EXPECT_EQ(a.classHash(), KvClassHashFromName(typeid(Plain).name()));
     EXPECT_EQ(a.classHash(), a.classHash());
+    EXPECT_NE(a.classHash(), c.classHash());
     EXPECT_EQ(a.classHash(), b.classHash());
 }
 

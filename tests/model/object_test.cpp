@@ -2,6 +2,8 @@
 
 #include "foundation/time/tickcount.h"
 
+#include "foundation/xmltestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,4 +84,81 @@ TEST(Object, WeakReferenceExpiresWithTheObject)
     delete object;
     EXPECT_TRUE(ref.expired());
     EXPECT_TRUE(copied.expired());
+}
+
+namespace {
+using xmltest::LogCapture;
+
+std::string saved(const KvObject& object)
+{
+    return xmltest::writeRoot([&](KvXmlOArchive& ar) { EXPECT_TRUE(object.save(ar, 0)); },
+                              "objxml");
+}
+
+bool loadText(KvObject& object, const std::string& xml)
+{
+    KvXmlIArchive ar;
+    return xmltest::openText(ar, xml, "objxml") && object.load(ar, 0);
+}
+} // namespace
+
+TEST(ObjectXml, NameOnlyWhenNoTagsAndNoPositiveOrder)
+{
+    KvObject object;
+    object.changeName("Walk");
+    object.setOrder(-3);
+    const std::string text = saved(object);
+    EXPECT_EQ(text, xmltest::decl + "<R version=\"1\">\n\t<name>Walk</name>\n</R>\n");
+
+    KvObject back;
+    back.setOrder(7); // an absent member keeps what the object had
+    LogCapture log;
+    ASSERT_TRUE(loadText(back, text));
+    EXPECT_EQ(back.name(), "Walk");
+    EXPECT_TRUE(back.tags().empty());
+    EXPECT_EQ(back.order(), 7);
+    EXPECT_TRUE(log.taken().empty());
+}
+
+TEST(ObjectXml, TagsAndOrderRoundTrip)
+{
+    KvObject object;
+    object.changeName("Run");
+    object.tags() = {"zeta", "alpha"};
+    object.setOrder(3);
+    const std::string text = saved(object);
+    EXPECT_EQ(text, xmltest::decl + "<R version=\"1\">\n\t<name>Run</name>\n\t<tags>\n"
+                                    "\t\t<value>alpha</value>\n\t\t<value>zeta</value>\n"
+                                    "\t</tags>\n\t<order>3</order>\n</R>\n");
+
+    KvObject back;
+    LogCapture log;
+    ASSERT_TRUE(loadText(back, text));
+    EXPECT_EQ(back.name(), "Run");
+    EXPECT_EQ(back.tags(), (std::set<std::string>{"alpha", "zeta"}));
+    EXPECT_EQ(back.order(), 3);
+    EXPECT_TRUE(log.taken().empty());
+}
+
+TEST(ObjectXml, TagsAreReadByPositionAndDuplicatesCollapse)
+{
+    KvObject back;
+    ASSERT_TRUE(loadText(back, "<R><name>x</name><tags><value>b</value><other>a</other>"
+                               "<value>b</value></tags><order>5</order></R>"));
+    EXPECT_EQ(back.tags(), (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(back.order(), 5);
+}
+
+TEST(ObjectXml, MissingNameIsReported)
+{
+    KvObject back;
+    back.changeName("kept");
+    LogCapture log;
+    ASSERT_TRUE(loadText(back, "<R><order>2</order></R>"));
+    EXPECT_EQ(back.name(), "kept");
+    EXPECT_EQ(back.order(), 2);
+    ASSERT_EQ(log.taken().size(), 1u);
+    EXPECT_EQ(log.count(WRN), 1);
+    EXPECT_NE(log.taken()[0].second.find("name:name asAttr:0"), std::string::npos)
+        << log.taken()[0].second;
 }

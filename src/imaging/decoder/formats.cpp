@@ -7,6 +7,7 @@
 #include "imaging/decoder/jpeg.h"
 #include "imaging/decoder/png.h"
 #include "imaging/decoder/psd.h"
+#include "imaging/decoder/pvr.h"
 #include "imaging/decoder/tga.h"
 #include "imaging/decoder/webp.h"
 
@@ -34,7 +35,7 @@ const DNIFORMAT* registeredFormat(uint32_t id)
     switch (id) {
     case DNIDEC_FORMAT_WEBP: return &dnimgdecoder_webp::format();
     case DNIDEC_FORMAT_PSD: return &dnimgdecoder_psd::format();
-    case DNIDEC_FORMAT_PVR:
+    case DNIDEC_FORMAT_PVR: return &dnimgdecoder_pvr::format();
     default: return nullptr;
     }
 }

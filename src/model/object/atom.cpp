@@ -1,5 +1,7 @@
 #include "model/object/atom.h"
 
+#include "foundation/values/classhash.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -95,6 +97,7 @@ bool KvAtom::isAlive(const KvAtom* atom)
 
 uint64_t KvAtom::classHash() const
 {
-    // TEMP until the class hash lands from the values library.
+    if (m_classHash == ~uint64_t(0))
+        m_classHash = KvClassHashFromName(typeid(*this).name());
     return m_classHash;
 }

@@ -1,6 +1,8 @@
 #include "model/object/object.h"
 
 #include "foundation/time/tickcount.h"
+#include "foundation/xml/xmliarchive.h"
+#include "foundation/xml/xmloarchive.h"
 
 namespace {
 std::shared_ptr<KvObject> makeSelf(KvObject* object)
@@ -55,3 +57,23 @@ void KvObject::setDirty_(bool dirty)
 }
 
 bool KvObject::hasTag(const std::string& tag) const { return m_tags.count(tag) != 0; }
+
+bool KvObject::save(KvXmlOArchive& ar, unsigned) const
+{
+    ar.save(KvNvp<std::string>("name", &m_name));
+    if (!m_tags.empty())
+        KvXmlOArchive::saveNvp(ar, KvNvp<std::set<std::string>>("tags", &m_tags));
+    if (m_order > 0)
+        ar.save(KvNvp<int>("order", &m_order));
+    return true;
+}
+
+bool KvObject::load(KvXmlIArchive& ar, unsigned)
+{
+    ar.load(KvNvp<std::string>("name", &m_name));
+    // Tags and order are written only when set: their absence is no failure.
+    KvXmlOptionalScope<KvXmlIArchive> quiet(ar);
+    KvXmlIArchive::loadNvp(ar, KvNvp<std::set<std::string>>("tags", &m_tags));
+    ar.load(KvNvp<int>("order", &m_order));
+    return true;
+}

@@ -58,13 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // The first byte picks a name, so that both the extension and the content stage run
     // for every format; its other bits pick the formats' parameters.
-    static const char* const kNames[] = {"",          "image.png", "image.PNG", "image.jpg",
-                                         "image",     "image.bmp", "image.gif", "image.tga",
-                                         "image.psd", "image.webp"};
-    const char* name = kNames[data[0] % 10];
-    const uint32_t choice = data[0] / 10;
+    static const char* const kNames[] = {"",          "image.png",  "image.PNG", "image.jpg",
+                                         "image",     "image.bmp",  "image.gif", "image.tga",
+                                         "image.psd", "image.webp", "image.pvr"};
+    const char* name = kNames[data[0] % 11];
+    const uint32_t choice = data[0] / 11;
     dniDecoderEnableFormatWEBP();
     dniDecoderEnableFormatPSD();
+    dniDecoderEnableFormatPVR();
     Memory memory{data, static_cast<uint32_t>(size), 0};
     DNIDECODER dec = dniCreateDecoder();
     dniSetDecoderLayerCallback(dec, onLayer, 0);

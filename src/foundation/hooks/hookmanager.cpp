@@ -1,0 +1,103 @@
+#include "foundation/hooks/hookmanager.h"
+
+#include "foundation/hooks/hook.h"
+#include "foundation/log/assert.h"
+
+#include <algorithm>
+
+KvHookManager* KvHookManager::m_myInst = nullptr;
+
+KvHookManager::~KvHookManager()
+{
+    for (KvHook* hook : m_hooks)
+        delete hook;
+    m_hooks.clear();
+}
+
+KvHookManager* KvHookManager::MyInstance()
+{
+    if (!m_myInst)
+        m_myInst = new KvHookManager();
+    return m_myInst;
+}
+
+void KvHookManager::Create() { MyInstance(); }
+
+void KvHookManager::Destroy()
+{
+    delete m_myInst;
+    m_myInst = nullptr;
+}
+
+int32_t KvHookManager::ResistFunction(KvHook* hook)
+{
+    KvHookManager* self = MyInstance();
+    // A second registration would step the hook twice a frame and delete it twice.
+    KV_ASSERT_MSG(!isLive(hook), "hook %d registered twice", hook->GetID());
+    self->m_hooks.push_back(hook);
+    hook->SetStarted(false);
+    hook->SetFinished(false);
+    return hook->GetID();
+}
+
+bool KvHookManager::isLive(KvHook* hook)
+{
+    const auto& hooks = MyInstance()->m_hooks;
+    return std::find(hooks.begin(), hooks.end(), hook) != hooks.end();
+}
+
+bool KvHookManager::isLive(int id)
+{
+    const auto& hooks = MyInstance()->m_hooks;
+    return std::any_of(hooks.begin(), hooks.end(),
+                       [id](KvHook* hook) { return hook->GetID() == id; });
+}
+
+void KvHookManager::stop()
+{
+    for (KvHook* hook : MyInstance()->m_hooks)
+        hook->SetStopRequested(true);
+}
+
+void KvHookManager::NeedUpdate(bool on) { MyInstance()->m_needUpdate = on; }
+
+bool KvHookManager::IsNeedUpdate() { return MyInstance()->m_needUpdate; }
+
+int32_t KvHookManager::GetUID() { return MyInstance()->m_uidCounter++; }
+
+int32_t KvHookManager::GetErrorCode()
+{
+    KvHookManager* self = MyInstance();
+    const int32_t code = self->m_lastError;
+    self->m_lastError = 0;
+    return code;
+}
+
+void KvHookManager::Execute()
+{
+    if (!m_hooks.empty()) {
+        // A hook may register another during its step; list iterators stay valid.
+        for (KvHook* hook : m_hooks) {
+            if (!hook->IsStarted()) {
+                hook->Initialize();
+                hook->SetStarted(true);
+            }
+            hook->Execute();
+            if (hook->IsFinished() && hook->IsAutoDelete() && hook->GetResultCode() != 0)
+                m_lastError = hook->GetResultCode();
+        }
+        for (auto it = m_hooks.begin(); it != m_hooks.end();) {
+            KvHook* hook = *it;
+            if (!hook->IsFinished()) {
+                ++it;
+                continue;
+            }
+            it = m_hooks.erase(it);
+            if (hook->IsAutoDelete())
+                delete hook;
+        }
+    }
+    m_needUpdate = false;
+}
+
+void KvHookManager::clear() { m_hooks.clear(); }

@@ -1,0 +1,46 @@
+#pragma once
+// The process-wide list of running hooks. One Execute() per paint of the OpenGL process
+// view advances every hook by one step. GUI thread only; nothing is locked.
+
+#include <cstdint>
+#include <list>
+
+class KvHook;
+
+class KvHookManager {
+public:
+    KvHookManager(const KvHookManager&) = delete;
+    KvHookManager& operator=(const KvHookManager&) = delete;
+    virtual ~KvHookManager();
+
+    static KvHookManager* MyInstance();
+    static void Create();
+    // Deletes the manager and every hook still registered.
+    static void Destroy();
+
+    // Registers the hook (at most once) and returns its id. An auto-deleted hook belongs
+    // to the manager from the moment it finishes.
+    static int32_t ResistFunction(KvHook* hook);
+    static bool isLive(KvHook* hook);
+    static bool isLive(int id);
+    static void stop();
+    static void NeedUpdate(bool on);
+    static bool IsNeedUpdate();
+    static int32_t GetUID();
+    // The last failure of a finished auto-deleted hook; taking it resets it to 0.
+    static int32_t GetErrorCode();
+
+    void Execute();
+    // Forgets every hook without deleting or touching it.
+    void clear();
+
+private:
+    KvHookManager() = default;
+
+    static KvHookManager* m_myInst;
+
+    std::list<KvHook*> m_hooks;
+    bool m_needUpdate = false;
+    int32_t m_uidCounter = 0;
+    int32_t m_lastError = 0;
+};
