@@ -5,7 +5,11 @@
 #include "imaging/dib/dib.h"
 #include "imaging/encoder/colorreduce.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -90,6 +94,23 @@ inline uint32_t scene(int x, int y, int t)
     if ((x + t) % 17 == 0)
         r = g = b = 20;
     return 0xFF000000u | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
+}
+
+// The system's full device, when this machine has one. Never open the path without
+// asking: as root, opening a missing /dev/full for writing would create a plain file.
+inline bool devFullPresent()
+{
+    struct stat st{};
+    return ::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// For the child of a death test: files of this process may grow to at most bytes, so
+// that longer writes fail as on a full disk.
+inline void limitFileSize(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 struct Chunk {
