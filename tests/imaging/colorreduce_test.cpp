@@ -73,7 +73,8 @@ TEST(ColorReduceFrontEnd, ParametersAndBadArguments)
     for (auto change : {+[](DNI_SIMPLE_REDUCE_PARAM& q) { q.strength = 12; },
                         +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.strength = -1; },
                         +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.color_count = 0; },
-                        +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.color_count = 257; }}) {
+                        +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.color_count = 257; },
+                        +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.fixed_count = 2; }}) {
         DNI_SIMPLE_REDUCE_PARAM q = defaults();
         change(q);
         EXPECT_EQ(SimpleReduceTBitmap(px.data(), 1, 1, 4, 0, &out, &q), -3);

@@ -200,7 +200,8 @@ int SimpleReduce(const BITMAPINFO* in, BITMAPINFO** out, const DNI_SIMPLE_REDUCE
         return DNISR_BADARG;
     // The palette holds 256 entries and the strength table 12: anything else would reach
     // outside them.
-    if (param->color_count < 1 || param->color_count > 256 || param->strength < 0 || param->strength > 11)
+    if (param->color_count < 1 || param->color_count > 256 || param->strength < 0 || param->strength > 11 ||
+        (param->fixed_count > 0 && !param->fixed_palette))
         return DNISR_BADARG;
     void* result = nullptr;
     try {
