@@ -318,12 +318,7 @@ TEST(ApngEncoder, CloseBeforeAnyOpenFails)
 TEST(ApngEncoder, SystemFailuresAreReported)
 {
     const std::string dir = kvtest::makeTempDir("apng");
-    std::filesystem::create_directory(dir + "/locked");
-    std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec |
-                                                      std::filesystem::perms::others_read |
-                                                      std::filesystem::perms::others_exec);
-    const std::string locked = dir + "/locked/a.png", limited = dir + "/limited.png";
+    const std::string locked = enctest::lockedFolder(dir) + "/a.png", limited = dir + "/limited.png";
     EXPECT_EXIT(
         {
             if (!kvtest::dropRootPrivileges())

@@ -12,6 +12,8 @@
 #include <vector>
 
 using namespace dnisimplereduce;
+using enctest::makePal;
+using enctest::Pal;
 using enctest::Rgb;
 
 namespace {
@@ -36,21 +38,6 @@ Rgb roundTrip(Rgb c)
     const DNISR_RGBTRIPLE t{c.b, c.g, c.r};
     const uint32_t w = CColorSpace::YuvToRgb(CColorSpace::RgbToYuv(&t));
     return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)};
-}
-
-struct PalFree {
-    void operator()(DNISR_LOGPALETTE* p) const { DNISR_Free(p); }
-};
-using Pal = std::unique_ptr<DNISR_LOGPALETTE, PalFree>;
-
-Pal makePal(const std::vector<DNISR_PALETTEENTRY>& entries)
-{
-    auto* p = static_cast<DNISR_LOGPALETTE*>(DNISR_Alloc(unsigned(4 + 4 * entries.size())));
-    p->palVersion = 0x0300;
-    p->palNumEntries = uint16_t(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        p->palPalEntry[i] = entries[i];
-    return Pal(p);
 }
 
 Rgb entryRgb(const DNISR_PALETTEENTRY& e) { return {e.peRed, e.peGreen, e.peBlue}; }

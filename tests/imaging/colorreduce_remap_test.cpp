@@ -13,19 +13,12 @@ using namespace dnisimplereduce;
 using enctest::Rgb;
 
 namespace {
-struct PalFree {
-    void operator()(DNISR_LOGPALETTE* p) const { DNISR_Free(p); }
-};
-using Pal = std::unique_ptr<DNISR_LOGPALETTE, PalFree>;
-
-Pal makePal(const std::vector<Rgb>& colours, const std::vector<uint8_t>& flags = {})
+enctest::Pal makePal(const std::vector<Rgb>& colours, const std::vector<uint8_t>& flags = {})
 {
-    auto* p = static_cast<DNISR_LOGPALETTE*>(DNISR_Alloc(unsigned(4 + 4 * colours.size())));
-    p->palVersion = 0x0300;
-    p->palNumEntries = uint16_t(colours.size());
+    std::vector<DNISR_PALETTEENTRY> entries;
     for (size_t i = 0; i < colours.size(); ++i)
-        p->palPalEntry[i] = {colours[i].r, colours[i].g, colours[i].b, i < flags.size() ? flags[i] : uint8_t(0)};
-    return Pal(p);
+        entries.push_back({colours[i].r, colours[i].g, colours[i].b, i < flags.size() ? flags[i] : uint8_t(0)});
+    return enctest::makePal(entries);
 }
 
 enum Conversion { Flat, Serpentine, Adaptive, Block };

@@ -131,10 +131,7 @@ TEST(EncoderWriter, SystemFailuresAreReported)
         EXPECT_EQ(wr_close(&wr), 0);
     }
 
-    const std::string locked = kvtest::makeTempDir("ro");
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                             std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec);
+    const std::string locked = enctest::lockedFolder(dir);
     EXPECT_EXIT(
         {
             if (!kvtest::dropRootPrivileges())

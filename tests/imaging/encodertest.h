@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +112,34 @@ inline void limitFileSize(rlim_t bytes)
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+struct PalFree {
+    void operator()(DNISR_LOGPALETTE* p) const { DNISR_Free(p); }
+};
+using Pal = std::unique_ptr<DNISR_LOGPALETTE, PalFree>;
+
+// A palette record of the entries (red, green, blue, flags).
+inline Pal makePal(const std::vector<DNISR_PALETTEENTRY>& entries)
+{
+    auto* p = static_cast<DNISR_LOGPALETTE*>(DNISR_Alloc(unsigned(4 + 4 * entries.size())));
+    p->palVersion = 0x0300;
+    p->palNumEntries = uint16_t(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        p->palPalEntry[i] = entries[i];
+    return Pal(p);
+}
+
+// A new folder under parent that anyone may read and enter, but in which only root can
+// create files.
+inline std::string lockedFolder(const std::string& parent)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = parent + "/locked";
+    fs::create_directory(dir);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    return dir;
 }
 
 struct Chunk {

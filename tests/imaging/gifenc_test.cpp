@@ -559,12 +559,7 @@ TEST(GifEncoder, CloseBeforeAnyOpenFails)
 TEST(GifEncoder, SystemFailuresAreReported)
 {
     const std::string dir = kvtest::makeTempDir("gif");
-    std::filesystem::create_directory(dir + "/locked");
-    std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec |
-                                                      std::filesystem::perms::others_read |
-                                                      std::filesystem::perms::others_exec);
-    const std::string locked = dir + "/locked/a.gif", limited = dir + "/limited.gif";
+    const std::string locked = enctest::lockedFolder(dir) + "/a.gif", limited = dir + "/limited.gif";
     EXPECT_EXIT(
         {
             if (!kvtest::dropRootPrivileges())

@@ -290,20 +290,14 @@ int SimpleReduceTBitmap(const unsigned char* pixels, int width, int height, int 
 
 BITMAPINFO* AllocDib(int width, int height, int bits)
 {
-    if (!sideOk(width) || !sideOk(height) || (bits != 8 && bits != 24 && bits != 32))
+    if (!sideOk(width) || !sideOk(height))
         return nullptr;
-    const size_t image = size_t(rowBytes(width, bits)) * size_t(height);
-    auto* dib = static_cast<BITMAPINFO*>(DNISR_Alloc(unsigned(40 + (bits == 8 ? 1024 : 0) + image)));
-    if (!dib)
-        return nullptr;
-    BITMAPINFOHEADER& h = dib->bmiHeader;
-    h.biSize = 40;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = uint16_t(bits);
-    h.biSizeImage = uint32_t(image);
-    return dib;
+    switch (bits) {
+    case 8: return dniDIBAlloc(width, height, 8, 0); // 256 entries, colours used 0
+    case 24: return dniDIBAlloc(width, height, 24, 0);
+    case 32: return dniDIBAlloc32(width, height);
+    default: return nullptr;
+    }
 }
 
 void FreeDib(BITMAPINFO* dib) { DNISR_Free(dib); }

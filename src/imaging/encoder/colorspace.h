@@ -235,6 +235,9 @@ public:
 
     // Helpers shared by the palette operations.
     void ListLeaves();
+    // Places a palette record's entries and sets both counts; flags, when given, receives
+    // each working position's flags byte.
+    void InstallEntries(const DNISR_LOGPALETTE* pal, uint8_t* flags);
     double ScaledY(int32_t y) const { return m_scaleY * m_gamma[y < 0 ? 0 : y > 511 ? 511 : y]; }
     int32_t MeanYFromScaled(double sy) const;
     void SortPaletteByY(int32_t count);
@@ -242,6 +245,8 @@ public:
     void OrderFreeEntriesByKey();
     int32_t ListForOrdering(int32_t first, int32_t last, int32_t* list) const;
     void AssignMapInListOrder(const int32_t* list, int32_t n);
+    // Selection by exchange: a later position whose colour orders first is swapped in.
+    void OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) const;
     // Distance of a colour to working entry i, as the conversions measure it.
     uint32_t PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const;
     uint32_t ColourDistance(const YUV& a, const YUV& b) const;

@@ -181,7 +181,10 @@ BITMAPINFO* alloc_alpha_dib(int32_t width, int32_t height, int32_t bitCount)
     return a;
 }
 
-void copy_pal(BITMAPINFO* destination, const BITMAPINFO* source)
+namespace {
+// Entry i of the destination from entry i of the source, for the entries both have.
+template <class Entry>
+void copyEntries(BITMAPINFO* destination, const BITMAPINFO* source, Entry entry)
 {
     if (!destination || !source || destination->bmiHeader.biBitCount > 8 || source->bmiHeader.biBitCount > 8)
         return;
@@ -189,18 +192,18 @@ void copy_pal(BITMAPINFO* destination, const BITMAPINFO* source)
     RGBQUAD* d = dniDIBPalette(destination);
     const RGBQUAD* s = dniDIBPalette(source);
     for (uint32_t i = 0; i < n; ++i)
-        d[i] = {s[i].rgbBlue, s[i].rgbGreen, s[i].rgbRed, 0};
+        d[i] = entry(s[i]);
+}
+} // namespace
+
+void copy_pal(BITMAPINFO* destination, const BITMAPINFO* source)
+{
+    copyEntries(destination, source, [](const RGBQUAD& q) { return RGBQUAD{q.rgbBlue, q.rgbGreen, q.rgbRed, 0}; });
 }
 
 void copy_alpha_pal(BITMAPINFO* destination, const BITMAPINFO* source)
 {
-    if (!destination || !source || destination->bmiHeader.biBitCount > 8 || source->bmiHeader.biBitCount > 8)
-        return;
-    const uint32_t n = std::min(pal_num(destination), pal_num(source));
-    RGBQUAD* d = dniDIBPalette(destination);
-    const RGBQUAD* s = dniDIBPalette(source);
-    for (uint32_t i = 0; i < n; ++i)
-        d[i] = {s[i].rgbBlue, s[i].rgbBlue, s[i].rgbBlue, 0};
+    copyEntries(destination, source, [](const RGBQUAD& q) { return RGBQUAD{q.rgbBlue, q.rgbBlue, q.rgbBlue, 0}; });
 }
 
 BITMAPINFO* dup_bmp(const BITMAPINFO* dib)

@@ -363,33 +363,26 @@ int32_t CColorSpace::GetNearestCell(const tagOCELL* cells, int32_t count, int32_
     int64_t bestD = dist(start);
     int32_t up = start, down = start;
     bool upOpen = true, downOpen = true;
+    // One step of a direction; it closes at the list's end or when Y alone is too far.
+    auto step = [&](int32_t& pos, int32_t delta, bool& open) {
+        pos += delta;
+        if (pos < 0 || pos >= count) {
+            open = false;
+            return;
+        }
+        const int64_t dy = y - cells[pos].Y;
+        if (dy * dy > bestD) {
+            open = false;
+        } else if (const int64_t d = dist(pos); d < bestD) {
+            bestD = d;
+            best = pos;
+        }
+    };
     while (upOpen || downOpen) {
-        if (upOpen) {
-            if (++up >= count) {
-                upOpen = false;
-            } else {
-                const int64_t dy = y - cells[up].Y;
-                if (dy * dy > bestD) {
-                    upOpen = false;
-                } else if (const int64_t d = dist(up); d < bestD) {
-                    bestD = d;
-                    best = up;
-                }
-            }
-        }
-        if (downOpen) {
-            if (--down < 0) {
-                downOpen = false;
-            } else {
-                const int64_t dy = y - cells[down].Y;
-                if (dy * dy > bestD) {
-                    downOpen = false;
-                } else if (const int64_t d = dist(down); d < bestD) {
-                    bestD = d;
-                    best = down;
-                }
-            }
-        }
+        if (upOpen)
+            step(up, 1, upOpen);
+        if (downOpen)
+            step(down, -1, downOpen);
     }
     return best;
 }

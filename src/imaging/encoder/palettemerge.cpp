@@ -45,36 +45,43 @@ void CColorSpace::SortPalt(int32_t first, int32_t last, CCR_COMPARE compare)
     const int32_t n = ListForOrdering(first, last, list);
     if (n < 2)
         return;
+    OrderListBy(list, n, compare);
+    AssignMapInListOrder(list, n);
+}
+
+void CColorSpace::OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) const
+{
     for (int32_t e = 0; e < n; ++e)
         for (int32_t k = e + 1; k < n; ++k)
             if (compare(&m_paltRgb[list[e]], &m_paltRgb[list[k]]) > 0)
                 std::swap(list[e], list[k]);
-    AssignMapInListOrder(list, n);
 }
 
 void CColorSpace::OrderFreeEntriesByKey() { SortPalt(0, m_requested - 1, CCR_CompareColorByYuv); }
 
-void CColorSpace::SetPalette(const DNISR_LOGPALETTE* pal)
+void CColorSpace::InstallEntries(const DNISR_LOGPALETTE* pal, uint8_t* flags)
 {
-    if (m_cancelled || !pal)
-        return;
     const int32_t n = std::min<int32_t>(pal->palNumEntries, 256);
     m_requested = m_paltCount = n;
     int32_t next = 0;
     for (int32_t i = 0; i < n; ++i) {
         const DNISR_PALETTEENTRY& e = pal->palPalEntry[i];
-        int32_t pos;
-        if (e.peFlags == DNISR_FLAG_RESERVED) {
-            pos = --m_paltCount;
-            m_fixed[pos] = DNISR_FLAG_RESERVED;
-        } else {
-            pos = next++;
-            m_fixed[pos] = e.peFlags;
-        }
+        // Reserved entries fill the working palette from its end, out of the matching.
+        const int32_t pos = e.peFlags == DNISR_FLAG_RESERVED ? --m_paltCount : next++;
+        m_fixed[pos] = e.peFlags;
+        if (flags)
+            flags[pos] = e.peFlags;
         m_paltRgb[pos] = tripleOf(e);
         m_paltYuv[pos] = RgbToYuv(&m_paltRgb[pos]);
         m_map[pos] = uint16_t(i);
     }
+}
+
+void CColorSpace::SetPalette(const DNISR_LOGPALETTE* pal)
+{
+    if (m_cancelled || !pal)
+        return;
+    InstallEntries(pal, nullptr);
     SortPaletteByY(m_paltCount);
     BuildYStart();
 }
@@ -83,26 +90,13 @@ void CColorSpace::MergePalette(const DNISR_LOGPALETTE* pal)
 {
     if (m_cancelled || !pal)
         return;
-    const int32_t n = std::min<int32_t>(pal->palNumEntries, 256);
-    m_requested = m_paltCount = n;
-    uint8_t flags[256] = {};
-    int32_t next = 0, anchors = 0, fixedCount = 0;
+    uint8_t flags[256] = {}; // by working position; anchors that stand for a cluster become fixed
+    InstallEntries(pal, flags);
+    const int32_t n = m_requested;
+    int32_t anchors = 0, fixedCount = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const DNISR_PALETTEENTRY& e = pal->palPalEntry[i];
-        int32_t pos;
-        if (e.peFlags == DNISR_FLAG_RESERVED) {
-            pos = --m_paltCount;
-            m_fixed[pos] = DNISR_FLAG_RESERVED;
-        } else {
-            pos = next++;
-            m_fixed[pos] = e.peFlags;
-        }
-        flags[pos] = e.peFlags;
-        anchors += e.peFlags == DNISR_FLAG_ANCHOR;
-        fixedCount += e.peFlags == DNISR_FLAG_FIXED;
-        m_paltRgb[pos] = tripleOf(e);
-        m_paltYuv[pos] = RgbToYuv(&m_paltRgb[pos]);
-        m_map[pos] = uint16_t(i);
+        anchors += pal->palPalEntry[i].peFlags == DNISR_FLAG_ANCHOR;
+        fixedCount += pal->palPalEntry[i].peFlags == DNISR_FLAG_FIXED;
     }
     delete[] m_extra;
     m_extra = anchors ? new YUV[size_t(anchors)] : nullptr;

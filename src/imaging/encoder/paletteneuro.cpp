@@ -120,6 +120,73 @@ void pullNeighbours(std::vector<Neuron>& net, size_t k, int64_t rate, int64_t di
 }
 } // namespace
 
+namespace {
+// The training samples (alternately from the end and the start of the list) and the
+// samples in list order.
+template <class SampleOf>
+void makeSamples(const int32_t* list, int32_t n, SampleOf sampleOf, std::vector<Sample>& training,
+                 std::vector<Sample>& inOrder)
+{
+    for (int32_t k = 0; k < n; ++k) {
+        training.push_back(sampleOf(list[k % 2 == 0 ? n - 1 - k / 2 : k / 2]));
+        inOrder.push_back(sampleOf(list[k]));
+    }
+}
+
+// Trains a chain epoch by epoch; schedule(epoch, limit) runs after each epoch and may move
+// the epoch limit. Every 128th epoch the chain goes to out (through toOut) and progress
+// is reported with the limit as phase. False when the space is or becomes cancelled.
+template <class ToOut, class Schedule>
+bool trainChain(CColorSpace& cs, Metric m, std::vector<Neuron>& net, const std::vector<Sample>& training,
+                unsigned* out, ToOut toOut, bool decayByWins, Schedule schedule)
+{
+    const int32_t n = int32_t(net.size());
+    int32_t limit = 1000;
+    for (int32_t epoch = 0; n <= 999 && epoch < limit; ++epoch) {
+        if (epoch % 128 == 0) {
+            if (out) {
+                out[0] = unsigned(n);
+                for (int32_t k = 0; k < n; ++k)
+                    out[1 + k] = toOut(net[size_t(k)]);
+            }
+            if (cs.Cancelled())
+                return false;
+            cs.Report(limit, epoch);
+            if (cs.Cancelled())
+                return false;
+        }
+        const int64_t D = int64_t(1024) << std::min(epoch >> 10, 14);
+        for (Neuron& nn : net)
+            nn.wins = 0;
+        for (const Sample& s : training) {
+            const size_t w = size_t(nearest(m, net, s));
+            Neuron& win = net[w];
+            moveToward(win, s.data(), win.rate, 1024);
+            pullNeighbours(net, w, win.rate, D);
+            ++win.wins;
+            if (decayByWins && ++win.decay > 32) {
+                win.rate -= win.rate / 4;
+                win.decay -= 32;
+            }
+        }
+        if (epoch % 2 == 1)
+            for (size_t k = 0; k < net.size(); ++k)
+                pullNeighbours(net, k, net[k].rate, D);
+        schedule(epoch, limit);
+    }
+    return true;
+}
+
+// The final assignment: the chain is rebuilt from the wins of the samples in list order,
+// each sample takes the nearest free neuron, and the list follows the chain.
+void finishChain(Metric m, std::vector<Neuron>& net, int32_t* list, int32_t n, const std::vector<Sample>& inOrder)
+{
+    countWins(m, net, inOrder);
+    rebuildChain(net);
+    orderByNeuron(list, n, assignUnique(m, net, inOrder));
+}
+} // namespace
+
 void CColorSpace::NeuroSortPalt(int32_t first, int32_t last, unsigned* out)
 {
     if (m_cancelled)
@@ -128,63 +195,32 @@ void CColorSpace::NeuroSortPalt(int32_t first, int32_t last, unsigned* out)
     const int32_t N = ListForOrdering(first, last, list);
     if (N < 2)
         return;
-    auto sampleOf = [&](int32_t pos) {
+    std::vector<Sample> training, inOrder;
+    makeSamples(list, N, [&](int32_t pos) {
         const DNISR_RGBTRIPLE& t = m_paltRgb[pos];
         return Sample{int64_t(t.rgbtRed) * 64, int64_t(t.rgbtGreen) * 64, int64_t(t.rgbtBlue) * 64};
-    };
-    std::vector<Sample> training, inOrder;
-    for (int32_t k = 0; k < N; ++k) {
-        training.push_back(sampleOf(list[k % 2 == 0 ? N - 1 - k / 2 : k / 2]));
-        inOrder.push_back(sampleOf(list[k]));
-    }
+    }, training, inOrder);
     std::vector<Neuron> net(static_cast<size_t>(N));
     for (int32_t k = 0; k < N; ++k) {
         const int64_t v = int64_t(16320) * k / (N - 1);
         net[size_t(k)].c[0] = net[size_t(k)].c[1] = net[size_t(k)].c[2] = v;
     }
-    int32_t limit = 1000;
-    for (int32_t epoch = 0; N <= 999 && epoch < limit; ++epoch) {
-        if (epoch % 128 == 0) {
-            if (out) {
-                out[0] = unsigned(N);
-                for (int32_t k = 0; k < N; ++k) {
-                    auto ch = [&](int i) { return unsigned(std::clamp<int64_t>(net[size_t(k)].c[i] / 64, 0, 255)); };
-                    out[1 + k] = ch(0) | ch(1) << 8 | ch(2) << 16;
-                }
-            }
-            if (m_cancelled)
-                return;
-            Report(limit, epoch);
-            if (m_cancelled)
-                return;
-        }
-        const int64_t D = int64_t(1024) << std::min(epoch >> 10, 14);
-        for (Neuron& n : net)
-            n.wins = 0;
-        for (const Sample& s : training) {
-            const size_t w = size_t(nearest(Metric::Rgb, net, s));
-            Neuron& win = net[w];
-            moveToward(win, s.data(), win.rate, 1024);
-            pullNeighbours(net, w, win.rate, D);
-            ++win.wins;
-            if (++win.decay > 32) {
-                win.rate -= win.rate / 4;
-                win.decay -= 32;
-            }
-        }
-        if (epoch % 2 == 1)
-            for (size_t k = 0; k < net.size(); ++k)
-                pullNeighbours(net, k, net[k].rate, D);
+    auto toColourRef = [](const Neuron& n) {
+        auto ch = [&](int i) { return unsigned(std::clamp<int64_t>(n.c[i] / 64, 0, 255)); };
+        return ch(0) | ch(1) << 8 | ch(2) << 16;
+    };
+    const bool trained = trainChain(*this, Metric::Rgb, net, training, out, toColourRef, true,
+                                    [&](int32_t epoch, int32_t& limit) {
         if ((epoch & 127) == 127)
             for (Neuron& n : net)
                 n.rate -= n.rate / 16;
         if ((epoch < 2000 && epoch % 8 == 7) || (epoch >= 2000 && epoch % 64 == 63))
             if (rebuildChain(net) && epoch + 260 > limit)
                 limit = std::min(std::min(limit, 9740) + 260, 10000);
-    }
-    countWins(Metric::Rgb, net, inOrder);
-    rebuildChain(net);
-    orderByNeuron(list, N, assignUnique(Metric::Rgb, net, inOrder));
+    });
+    if (!trained)
+        return;
+    finishChain(Metric::Rgb, net, list, N, inOrder);
     AssignMapInListOrder(list, N);
 }
 
@@ -196,74 +232,43 @@ void CColorSpace::NeuroSortPalt2(int32_t first, int32_t last, unsigned* out)
     const int32_t N = ListForOrdering(first, last, list);
     if (N < 2)
         return;
-    for (int32_t e = 0; e < N; ++e)
-        for (int32_t k = e + 1; k < N; ++k)
-            if (CCR_CompareColorByYuv(&m_paltRgb[list[e]], &m_paltRgb[list[k]]) > 0)
-                std::swap(list[e], list[k]);
-    auto sampleOf = [&](int32_t pos) {
+    OrderListBy(list, N, CCR_CompareColorByYuv);
+    std::vector<Sample> training, inOrder;
+    makeSamples(list, N, [&](int32_t pos) {
         const YUV c = RgbToYuv(&m_paltRgb[pos]);
         return Sample{int64_t(c.Y) * 1024, int64_t(c.U) * 1024, int64_t(c.V) * 1024};
-    };
-    std::vector<Sample> training, inOrder;
-    for (int32_t k = 0; k < N; ++k) {
-        training.push_back(sampleOf(list[k % 2 == 0 ? N - 1 - k / 2 : k / 2]));
-        inOrder.push_back(sampleOf(list[k]));
-    }
+    }, training, inOrder);
     std::vector<Neuron> net(static_cast<size_t>(N));
     for (int32_t k = 0; k < N; ++k)
         net[size_t(k)].c[0] = int64_t(511) * 1024 * k / (N - 1);
-    int32_t limit = 1000;
-    for (int32_t epoch = 0; N <= 999 && epoch < limit; ++epoch) {
-        if (epoch % 128 == 0) {
-            if (out) {
-                out[0] = unsigned(N);
-                for (int32_t k = 0; k < N; ++k) {
-                    const Neuron& n = net[size_t(k)];
-                    out[1 + k] = YuvToRgb({int32_t(n.c[0] / 1024), int32_t(n.c[1] / 1024), int32_t(n.c[2] / 1024)});
-                }
-            }
-            if (m_cancelled)
-                return;
-            Report(limit, epoch);
-            if (m_cancelled)
-                return;
-        }
-        const int64_t D = int64_t(1024) << std::min(epoch >> 10, 14);
-        for (Neuron& n : net)
-            n.wins = 0;
-        for (const Sample& s : training) {
-            const size_t w = size_t(nearest(Metric::Yuv, net, s));
-            Neuron& win = net[w];
-            moveToward(win, s.data(), win.rate, 1024);
-            pullNeighbours(net, w, win.rate, D);
-            ++win.wins;
-        }
-        if (epoch % 2 == 1)
-            for (size_t k = 0; k < net.size(); ++k)
-                pullNeighbours(net, k, net[k].rate, D);
+    auto toRgb = [](const Neuron& n) {
+        return YuvToRgb({int32_t(n.c[0] / 1024), int32_t(n.c[1] / 1024), int32_t(n.c[2] / 1024)});
+    };
+    const bool trained = trainChain(*this, Metric::Yuv, net, training, out, toRgb, false,
+                                    [&](int32_t epoch, int32_t& limit) {
         if ((epoch & 63) == 63)
             for (Neuron& n : net)
                 n.rate -= n.rate / 8;
-        if (epoch % 16 == 15) {
-            // The first idle neuron moves beside the first neuron that won several samples.
-            auto idle = std::find_if(net.begin(), net.end(), [](const Neuron& n) { return n.wins == 0; });
-            auto busy = std::find_if(net.begin(), net.end(), [](const Neuron& n) { return n.wins > 1; });
-            if (idle != net.end() && busy != net.end()) {
-                Neuron moved = *busy;
-                moved.rate = 900;
-                moved.wins = 0;
-                busy->rate = 900;
-                const size_t bi = size_t(busy - net.begin()), ii = size_t(idle - net.begin());
-                net.erase(idle);
-                net.insert(net.begin() + std::ptrdiff_t(ii < bi ? bi : bi + 1), moved);
-                if (epoch + 500 > limit)
-                    limit = std::min(limit + 500, 10000);
-            }
-        }
-    }
-    countWins(Metric::Yuv, net, inOrder);
-    rebuildChain(net);
-    orderByNeuron(list, N, assignUnique(Metric::Yuv, net, inOrder));
+        if (epoch % 16 != 15)
+            return;
+        // The first idle neuron moves beside the first neuron that won several samples.
+        auto idle = std::find_if(net.begin(), net.end(), [](const Neuron& n) { return n.wins == 0; });
+        auto busy = std::find_if(net.begin(), net.end(), [](const Neuron& n) { return n.wins > 1; });
+        if (idle == net.end() || busy == net.end())
+            return;
+        Neuron moved = *busy;
+        moved.rate = 900;
+        moved.wins = 0;
+        busy->rate = 900;
+        const size_t bi = size_t(busy - net.begin()), ii = size_t(idle - net.begin());
+        net.erase(idle);
+        net.insert(net.begin() + std::ptrdiff_t(ii < bi ? bi : bi + 1), moved);
+        if (epoch + 500 > limit)
+            limit = std::min(limit + 500, 10000);
+    });
+    if (!trained)
+        return;
+    finishChain(Metric::Yuv, net, list, N, inOrder);
     AssignMapInListOrder(list, N);
 }
 
