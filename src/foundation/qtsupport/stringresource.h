@@ -15,6 +15,9 @@ public:
 
     // The translation of id in context (user's language, then English); empty when none.
     static QString getTextsString(const std::string& context, const std::string& id);
+    // "ja", "zh" or "en": the language of the application's locale (the system's unless
+    // the application set another), English for every other language.
+    static QString getProcessLanguage();
     static void setLookup(Lookup lookup);
 };
 

@@ -1,0 +1,52 @@
+#include "model/clipboard/labelcolor.h"
+
+#include "foundation/values/color.h"
+
+#include <QString>
+
+#include <utility>
+
+const char* const KvLabelColorNames[7] = {"Red",  "Orange", "Yellow", "Green",
+                                          "Blue", "Violet", "Gray"};
+
+namespace {
+KvColorTableLookup& lookupHook()
+{
+    static KvColorTableLookup hook;
+    return hook;
+}
+
+unsigned argb(const KvTColor<unsigned char>& c)
+{
+    return unsigned(c.a) << 24 | unsigned(c.r) << 16 | unsigned(c.g) << 8 | unsigned(c.b);
+}
+
+unsigned tableColor(const std::string& label, bool* found)
+{
+    const std::string entry = "LabelColor" + label;
+    if (const KvColorTableLookup& hook = lookupHook())
+        return argb(hook(entry, found));
+    if (found)
+        *found = false;
+    return argb(KvTColor<unsigned char>(128, 128, 128, 255));
+}
+} // namespace
+
+void KvSetColorTableLookup(KvColorTableLookup lookup) { lookupHook() = std::move(lookup); }
+
+std::string KvColorLabelNameFromValue(unsigned value)
+{
+    for (const char* name : KvLabelColorNames)
+        if (tableColor(name, nullptr) == value)
+            return name;
+    return std::string();
+}
+
+unsigned KvLabelColorValueFromName(const std::string& name, bool* found)
+{
+    bool number = false;
+    const unsigned value = QString::fromStdString(name).toUInt(&number, 16);
+    if (number)
+        return value;
+    return tableColor(name, found);
+}

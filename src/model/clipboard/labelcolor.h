@@ -1,0 +1,26 @@
+#pragma once
+// The colour labels of parts: seven label names and the conversion between a name and its
+// colour (unsigned ARGB: alpha in bits 24..31, then red, green, blue). The colours come from
+// the GUI colour table ("LabelColor" + name), which the editor registers at start-up.
+
+#include <functional>
+#include <string>
+
+template <class T>
+class KvTColor;
+
+// "Red", "Orange", "Yellow", "Green", "Blue", "Violet", "Gray", in that order.
+extern const char* const KvLabelColorNames[7];
+
+// The GUI colour table: the colour of an entry, setting *found (when given) to whether the
+// entry exists; a missing entry gives grey (128, 128, 128, 255).
+using KvColorTableLookup =
+    std::function<KvTColor<unsigned char>(const std::string& name, bool* found)>;
+// Until a table is registered every entry is missing.
+void KvSetColorTableLookup(KvColorTableLookup lookup);
+
+// The first label name whose colour equals value, or the empty string.
+std::string KvColorLabelNameFromValue(unsigned value);
+// A name that spells a hexadecimal number gives that number (found untouched); otherwise
+// the label's colour, or grey FF808080 with *found false for an unknown name.
+unsigned KvLabelColorValueFromName(const std::string& name, bool* found);

@@ -1,0 +1,195 @@
+#include "model/object/fileobject.h"
+
+#include "foundation/files/file.h"
+#include "foundation/files/path.h"
+#include "foundation/ipc/semaphore.h"
+#include "foundation/log/assert.h"
+#include "foundation/log/log.h"
+#include "foundation/values/versionvalue.h"
+#include "foundation/xml/xmliarchive.h"
+#include "foundation/xml/xmloarchive.h"
+#include "model/undo/undobuffer.h"
+
+#include <cstdio>
+#include <regex>
+#include <utility>
+
+namespace {
+constexpr int kLockRetries = 10;
+constexpr int kLockTimeoutMs = 500;
+const char* const kNoImplement = "**NOIMPL**";
+
+int32_t versionNumber(const std::string& text)
+{
+    KvVersionValue value;
+    value.setValue(text, KvVersionValue::threeParts);
+    return static_cast<int32_t>(value.integer(KvVersionValue::threeParts));
+}
+} // namespace
+
+const std::string KvFileObject::s_defaultFilePath = ":***INVALID***:";
+const KvFileIoOption KvFileObject::s_defaultFileIoOption(false);
+
+std::string KvFileObject::fullPath() const
+{
+    if (KvPath::isAbsolute(filePath))
+        return filePath;
+    KV_MUST_EXIST(parent);
+    KV_ASSERT(KvPath::isAbsolute(parent->filePath));
+    return KvPath::makeAbsolute(KvPath::getDirectory(parent->filePath), projRelPath());
+}
+
+std::string KvFileObject::projRelPath() const { return kNoImplement; }
+
+std::string KvFileObject::getDefaultFileExtension() const { return defaultFileExtension(); }
+
+std::string KvFileObject::getFileFilter() const { return fileFilter(); }
+
+std::string KvFileObject::defaultFileExtension() { return kNoImplement; }
+
+std::string KvFileObject::fileFilter() { return kNoImplement; }
+
+bool KvFileObject::isReadOnly() const { return false; }
+
+bool KvFileObject::serialize_(KvXmlOArchive&) { return true; }
+
+bool KvFileObject::deserialize_(KvXmlIArchive&) { return true; }
+
+std::string KvFileObject::filename() const { return KvPath::getFilename(filePath); }
+
+std::string KvFileObject::filenameOnly() const { return KvPath::getFilenameOnly(filePath); }
+
+bool KvFileObject::save(KvXmlOArchive& ar, unsigned version) const
+{
+    KvObject::save(ar, version);
+    ar.save(KvNvp<std::string>("exportPath", &exportPath));
+    return true;
+}
+
+bool KvFileObject::load(KvXmlIArchive& ar, unsigned version)
+{
+    KvObject::load(ar, version);
+    ar.load(KvNvp<std::string>("exportPath", &exportPath));
+    return true;
+}
+
+bool KvFileObject::saveToFile(const std::string& path, const KvFileIoOption&, bool markClean)
+{
+    KvSemaphore lock(kLockRetries, kLockTimeoutMs);
+    if (lock.HasError())
+        return false;
+    const std::string& target = path == s_defaultFilePath ? filePath : path;
+    KvXmlOArchive ar(target);
+    if (!serialize_(ar) || !ar.saveToFile())
+        return false;
+    if (setCleanDirtyCallbac_)
+        setCleanDirtyCallbac_(this, markClean);
+    return true;
+}
+
+bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& option)
+{
+    KvSemaphore lock(kLockRetries, kLockTimeoutMs);
+    if (lock.HasError())
+        return false;
+    const std::string target = path == s_defaultFilePath ? filePath : path;
+    loaded = false;
+    changedWhileLoading = false;
+    if (!KvFile::exists(target)) {
+        missing = true;
+        setDirty_(false);
+        return false;
+    }
+    missing = false;
+    // Objects built as a side effect of reading record nothing.
+    KvUndoBuffer::RecordingOff recordingOff;
+
+    KvXmlIArchive ar;
+    if (!ar.loadFromFile(target))
+        return false;
+    std::string version;
+    std::string editorVersion;
+    ar.getRootTag(nullptr, nullptr, &version, &editorVersion);
+    m_fileVersion = versionNumber(version);
+    m_editorVersion = versionNumber(editorVersion);
+    if (!deserialize_(ar))
+        return false;
+
+    const std::string fileName = KvPath::getFilenameOnly(target);
+    if (option.reconcileName && name() != fileName) {
+        KvLogId(INF, "NameTagWasReconciled", target.c_str(), name().c_str(), fileName.c_str());
+        setName(fileName);
+        changedWhileLoading = true;
+    }
+    if (setDirtyWhileLoadingCallback_)
+        setDirtyWhileLoadingCallback_(this, changedWhileLoading);
+    loaded = true;
+    return true;
+}
+
+bool KvFileObject::reload(const KvFileIoOption* option)
+{
+    const bool wasReloading = std::exchange(reloading, true);
+    const bool ok = loadFromFile(filePath, option ? *option : s_defaultFileIoOption);
+    reloadproc(option);
+    reloading = wasReloading;
+    return ok;
+}
+
+void KvFileObject::reloadproc(const KvFileIoOption* option)
+{
+    if (setOnReloadCallback_)
+        setOnReloadCallback_(classId(), this, option);
+}
+
+bool KvFileObject::checkFileVersion(const KvVersionValue& fileVersion,
+                                    const KvVersionValue& supportedVersion, bool*) const
+{
+    if (fileVersion.integer(KvVersionValue::fourParts) <=
+        supportedVersion.integer(KvVersionValue::fourParts))
+        return true;
+    KvLogId(WRN, "WarningUnknownFileVersion", KvPath::convertSeparatorToNative(filePath).c_str());
+    return false;
+}
+
+bool KvFileObject::getFileVersion(const std::string& path, std::string* kind,
+                                  KvVersionValue* version, KvVersionValue* editorVersion)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    char head[512];
+    const size_t count = std::fread(head, 1, sizeof head - 1, file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return false;
+    std::string text(head, count);
+
+    static const std::regex rootTag(R"re(\s*<Kelvora(\w+)\s+(.+)>)re");
+    static const std::regex versionAttr(R"re(version\s*=\s*"([0-9.]+)"(.*))re");
+    static const std::regex editorVersionAttr(R"re(editorVersion\s*=\s*"([0-9.]+)")re");
+    std::smatch m;
+    if (!std::regex_search(text, m, rootTag))
+        return false;
+    if (kind)
+        *kind = m[1];
+    text = m[2];
+    if (!std::regex_search(text, m, versionAttr))
+        return false;
+    bool result = false;
+    if (version) {
+        version->setValue(m[1].str(), KvVersionValue::threeParts);
+        result = true;
+    }
+    text = m[2];
+    if (std::regex_search(text, m, editorVersionAttr) && editorVersion)
+        editorVersion->setValue(m[1].str(), KvVersionValue::threeParts);
+    return result;
+}
+
+void KvFileObject::saveToFileSub_(long record)
+{
+    auto* work = reinterpret_cast<SaveRecord*>(record);
+    work->result = work->object->serialize_(*work->archive) && work->archive->saveToFile();
+}

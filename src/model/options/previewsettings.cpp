@@ -1,0 +1,32 @@
+#include "model/options/previewsettings.h"
+
+#include "model/options/xmlmember.h"
+
+#include <algorithm>
+
+namespace {
+template <class Ar, class Self>
+void acceptMembers(Ar& ar, Self& self)
+{
+    KvXmlMember(ar, "path", self.path);
+    KvXmlMember(ar, "sig", self.sig);
+}
+
+template <class Ar, class Self>
+void previewMembers(Ar& ar, Self& self)
+{
+    KvXmlMember(ar, "bgColor", self.bgColor);
+    KvXmlMember(ar, "accepts", self.accepts);
+}
+} // namespace
+
+KV_XML_MEMBERS_IO(KvPreviewAcceptSettings, acceptMembers)
+
+KV_XML_MEMBERS_IO(KvPreviewSettings, previewMembers)
+
+bool KvPreviewSettings::hasAccept(const std::string& path, uint64_t sig) const
+{
+    return std::any_of(accepts.begin(), accepts.end(), [&](const KvPreviewAcceptSettings& a) {
+        return a.path == path && static_cast<uint64_t>(a.sig) == sig;
+    });
+}

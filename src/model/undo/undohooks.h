@@ -1,0 +1,39 @@
+#pragma once
+// Where the undo core reaches the editor above it: the per-file buffer registry, the
+// controller's dirty marks, the recent-command log and the undo depth option. Each hook does
+// nothing (or gives the default) until the editor registers it at start-up.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class KvDebugUndoLogger;
+class KvFileObject;
+class KvUndoBuffer;
+
+class KvUndoHooks {
+public:
+    using BufferLookup = std::function<KvUndoBuffer*(KvFileObject* file)>;
+    using DirtyObject = std::function<void(KvFileObject* file, bool dirty)>;
+    using CommandLog = std::function<void(const std::string& name, const KvDebugUndoLogger& logger)>;
+    using IntOption = std::function<int32_t()>;
+
+    // The undo buffer of a file object; null until the buffer manager registers.
+    static void setBufferLookup(BufferLookup lookup);
+    static KvUndoBuffer* getBuffer(KvFileObject* file);
+
+    // Refreshes the dirty marks of the current project's files (all of them for a null
+    // file) and the views that show them.
+    static void setDirtyObjectHook(DirtyObject hook);
+    static void setDirtyObject(KvFileObject* file, bool dirty);
+
+    // Appends an entry of that name to the recent-command log, with the logger's line as
+    // its argument.
+    static void setCommandLogHook(CommandLog hook);
+    static void pushCommandLog(const std::string& name, const KvDebugUndoLogger& logger);
+
+    // The option "undoBufferMax"; its default until the options register.
+    static constexpr int32_t kDefaultUndoBufferMax = 100;
+    static void setUndoBufferMaxOption(IntOption option);
+    static int32_t undoBufferMax();
+};

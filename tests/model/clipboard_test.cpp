@@ -1,0 +1,420 @@
+#include "model/clipboard/boneweightlist.h"
+#include "model/clipboard/bytestream.h"
+#include "model/clipboard/clipboard.h"
+#include "model/clipboard/curveparamlist.h"
+
+#include "support/loglines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// A record that links to another copied record through an identity token, as copied parts
+// link to their parents.
+class TokenItem : public KvClipboardObject {
+public:
+    TokenItem() = default;
+    TokenItem(int32_t t, const TokenItem* p) : tag(t), parent(p) {}
+
+    int GetSize() const override { return 12; }
+    int EncodeData(void* dst) const override
+    {
+        KvByteWriter out(dst);
+        out.i32(tag);
+        out.u64(reinterpret_cast<uintptr_t>(parent));
+        return out.pos();
+    }
+    int DecodeData(const void* src, int size) override
+    {
+        KvByteReader in(src, size);
+        tag = in.i32();
+        parentToken = in.u64();
+        return in.ok() ? in.pos() : -1;
+    }
+    int GetReferenceCount() const override { return 1; }
+    int EncodeReference(KvClipboardReference* refs) const override
+    {
+        refs[0].token = reinterpret_cast<uintptr_t>(this);
+        return 1;
+    }
+    int DecodeReference(KvClipboardReference* refs) override
+    {
+        refs[0].object = this;
+        sliceToken = refs[0].token;
+        return 1;
+    }
+    void ResetReference(KvClipboardReference* refs, int count) override
+    {
+        tableSize = count;
+        for (int i = 0; i < count; ++i)
+            if (parentToken != 0 && refs[i].token == parentToken)
+                parent = static_cast<TokenItem*>(refs[i].object);
+    }
+
+    int32_t tag = 0;
+    const TokenItem* parent = nullptr;
+    uint64_t parentToken = 0;
+    uint64_t sliceToken = 0;
+    int tableSize = -1;
+};
+
+class EmptyItem : public KvClipboardObject {
+public:
+    int GetSize() const override { return 0; }
+    int EncodeData(void*) const override { return 0; }
+    int DecodeData(const void*, int) override { return 0; }
+};
+
+KvBoneWeightList* bones(std::initializer_list<int32_t> weights)
+{
+    auto* list = new KvBoneWeightList(static_cast<int32_t>(weights.size()));
+    int i = 0;
+    for (int32_t w : weights)
+        list->weights[i++] = w;
+    return list;
+}
+
+std::vector<int32_t> weightsOf(const KvClipboardObject* o)
+{
+    const auto* list = dynamic_cast<const KvBoneWeightList*>(o);
+    if (!list)
+        return {-999};
+    return std::vector<int32_t>(list->weights.get(), list->weights.get() + list->count);
+}
+
+std::vector<unsigned char> encode(const KvClipboard& clip)
+{
+    void* buf = nullptr;
+    int len = 0;
+    EXPECT_TRUE(clip.Encode(buf, len));
+    std::vector<unsigned char> out(static_cast<unsigned char*>(buf),
+                                   static_cast<unsigned char*>(buf) + len);
+    std::free(buf);
+    return out;
+}
+
+// What a copy in the editor does.
+bool copy(KvClipboard& clip, std::initializer_list<KvClipboardObject*> objects)
+{
+    clip.clear();
+    for (KvClipboardObject* o : objects)
+        clip.add(o);
+    void* buf = nullptr;
+    int len = 0;
+    if (!clip.Encode(buf, len))
+        return false;
+    const bool written = clip.WriteSharedBuffer(buf, len);
+    std::free(buf);
+    return written;
+}
+
+// Another editor: a child process runs body and ends.
+int inOtherEditor(const std::function<bool()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body() ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// Each test has a block of its own name, never a running editor's.
+class Clipboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int serial = 0;
+        m_name = "KvTest_clip_" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
+        KvClipboard::registerClass<TokenItem>(
+            [](KvClipboardObject* o) { return reinterpret_cast<KvPart*>(o); });
+    }
+    void TearDown() override
+    {
+        ::shm_unlink(KvSharedBuffer::SystemName(m_name, KvClipboard::kBlockId).c_str());
+    }
+    std::vector<unsigned char> block(size_t size)
+    {
+        std::vector<unsigned char> out(size);
+        KvSharedBuffer b;
+        EXPECT_TRUE(b.Open(m_name, KvClipboard::kBlockId, size));
+        EXPECT_TRUE(b.Read(out.data(), size, 0));
+        return out;
+    }
+    // A block as another process would leave it, header fields given.
+    void writeBlock(const char* magic, int32_t valid, int32_t writer, int32_t length,
+                    const std::vector<unsigned char>& payload)
+    {
+        std::vector<unsigned char> all(20);
+        std::memcpy(all.data(), magic, 4);
+        KvByteWriter out(all.data() + 4);
+        out.i32(20);
+        out.i32(valid);
+        out.i32(writer);
+        out.i32(length);
+        all.insert(all.end(), payload.begin(), payload.end());
+        KvSharedBuffer b;
+        ASSERT_TRUE(b.Create(m_name, KvClipboard::kBlockId, all.size(), true));
+        ASSERT_TRUE(b.Write(all.data(), all.size(), 0));
+    }
+    std::string m_name;
+};
+
+int32_t word(const std::vector<unsigned char>& bytes, size_t offset)
+{
+    KvByteReader in(bytes.data() + offset, 4);
+    return in.i32();
+}
+} // namespace
+
+TEST_F(Clipboard, AnotherEditorOfTheSameVersionGetsDecodedCopies)
+{
+    pid_t writer = 0;
+    ASSERT_EQ(inOtherEditor([&] {
+                  KvClipboard a(m_name);
+                  auto* curves = new KvCurveParamList(1);
+                  curves->records[0] = {3, 0.5, -1.25, 2.0, 0.75};
+                  return copy(a, {bones({1, 2, 3}), curves});
+              }),
+              0);
+
+    // The block starts with the header; the payload is 24 + (16 + 16) + (16 + 44) bytes.
+    const std::vector<unsigned char> head = block(20);
+    EXPECT_EQ(std::memcmp(head.data(), "CLBD", 4), 0);
+    EXPECT_EQ(word(head, 4), 20);
+    EXPECT_EQ(word(head, 8), 1);
+    writer = word(head, 12);
+    EXPECT_NE(writer, ::getpid());
+    EXPECT_EQ(word(head, 16), 116);
+
+    KvClipboard b(m_name);
+    EXPECT_FALSE(b.isEmpty());
+    EXPECT_EQ(b.type(), KvClipboard::classHashOf<KvBoneWeightList>());
+    const KvClipboard::Items first = b.get();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(weightsOf(first[0]), (std::vector<int32_t>{1, 2, 3}));
+    const auto* curves = dynamic_cast<const KvCurveParamList*>(first[1]);
+    ASSERT_NE(curves, nullptr);
+    ASSERT_EQ(curves->count, 1);
+    EXPECT_EQ(curves->records[0].ipType, 3);
+    EXPECT_EQ(curves->records[0].startAngle, -1.25);
+    EXPECT_EQ(curves->records[0].endAngle, 0.75);
+    EXPECT_EQ(b.part, nullptr);
+    // An unchanged block is not decoded again: what was handed out stays what it was.
+    EXPECT_EQ(b.get(), first);
+
+    // A newer copy replaces the items; the objects handed out before still live.
+    ASSERT_EQ(inOtherEditor([&] {
+                  KvClipboard a(m_name);
+                  return copy(a, {bones({9})});
+              }),
+              0);
+    const KvClipboard::Items second = b.get();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(weightsOf(second[0]), (std::vector<int32_t>{9}));
+    EXPECT_EQ(weightsOf(first[0]), (std::vector<int32_t>{1, 2, 3}));
+
+    // This editor's own copy is its own objects; its block is not read back.
+    KvBoneWeightList* own = bones({5});
+    ASSERT_TRUE(copy(b, {own}));
+    EXPECT_EQ(b.get(), KvClipboard::Items{own});
+    EXPECT_EQ(word(block(20), 12), ::getpid());
+}
+
+TEST_F(Clipboard, BlocksThatAreNotValidLeaveTheClipboardAsItWas)
+{
+    KvClipboard source;
+    source.add(bones({4, 5}));
+    const std::vector<unsigned char> payload = encode(source);
+    const auto len = static_cast<int32_t>(payload.size());
+
+    struct Case {
+        const char* what;
+        const char* magic;
+        int32_t valid;
+        int32_t length;
+        size_t payloadBytes;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"valid flag 0", "CLBD", 0, len, payload.size(), false},
+        {"other magic", "CLBX", 1, len, payload.size(), false},
+        {"length beyond the block", "CLBD", 1, len + 1, payload.size(), true},
+        {"truncated block", "CLBD", 1, len, payload.size() - 3, true},
+        {"negative length", "CLBD", 1, -4, payload.size(), true},
+    };
+    for (const Case& c : cases) {
+        writeBlock(c.magic, c.valid, 1, c.length,
+                   std::vector<unsigned char>(payload.begin(), payload.begin() + c.payloadBytes));
+        KvClipboard clip(m_name);
+        KvBoneWeightList* own = bones({7});
+        clip.add(own);
+        kvtest::LogLines log;
+        EXPECT_EQ(clip.get(), KvClipboard::Items{own}) << c.what;
+        EXPECT_EQ(log.lines.size(), c.logged ? 1u : 0u) << c.what;
+    }
+
+    // The same payload under a sound header from another process is taken.
+    writeBlock("CLBD", 1, 1, len, payload);
+    KvClipboard clip(m_name);
+    const KvClipboard::Items got = clip.get();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(weightsOf(got[0]), (std::vector<int32_t>{4, 5}));
+}
+
+TEST_F(Clipboard, ImpossibleItemWordsAndOtherVersionsAreRejected)
+{
+    KvClipboard source;
+    source.add(bones({1}));
+    const std::vector<unsigned char> good = encode(source);
+    EXPECT_EQ(word(good, 0), int32_t(0x80000001u));
+    EXPECT_EQ(word(good, 4), 1);
+    EXPECT_EQ(word(good, 8), 1000);
+    EXPECT_EQ(word(good, 12), 4);
+    EXPECT_EQ(word(good, 16), KvClipboard::applicationVersionNumber());
+
+    auto patched = [&](size_t offset, uint32_t value) {
+        std::vector<unsigned char> p = good;
+        KvByteWriter(p.data() + offset).u32(value);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> payload;
+    };
+    const Case cases[] = {
+        {"count 0", patched(0, 0x80000000u)},
+        {"bit 31 clear", patched(0, 1)},
+        {"impossible count", patched(0, 0xFFFFFFFFu)},
+        {"count beyond the items", patched(0, 0x80000002u)},
+        {"other version", patched(16, KvClipboard::applicationVersionNumber() + 1)},
+        {"info block beyond the payload", patched(12, 4000)},
+        {"references beyond the payload", patched(20, 1000)},
+        {"item size beyond the payload", patched(32, 1000)},
+        {"item data damaged", patched(36, 1000)}, // the bone count
+        {"item references beyond the table", patched(44, 1)},
+    };
+    for (const Case& c : cases) {
+        KvClipboard clip;
+        KvBoneWeightList* own = bones({2});
+        clip.add(own);
+        EXPECT_FALSE(clip.Decode(c.payload.data(), static_cast<int>(c.payload.size()))) << c.what;
+        EXPECT_EQ(clip.items, KvClipboard::Items{own}) << c.what;
+    }
+
+    // Every cut of a sound payload is refused, and nothing past the cut is read.
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        std::vector<unsigned char> shortened(good.begin(), good.begin() + cut);
+        KvClipboard clip;
+        EXPECT_FALSE(clip.Decode(shortened.data(), static_cast<int>(cut))) << cut;
+    }
+    KvClipboard clip;
+    EXPECT_TRUE(clip.Decode(good.data(), static_cast<int>(good.size())));
+}
+
+TEST_F(Clipboard, UnknownItemsAreSkippedAndTokensKeepTheirPlaces)
+{
+    KvClipboard source;
+    auto* parent = new TokenItem(1, nullptr);
+    auto* skipped = new TokenItem(2, parent);
+    auto* child = new TokenItem(3, parent);
+    source.add(parent);
+    source.add(skipped);
+    source.add(child);
+    std::vector<unsigned char> payload = encode(source);
+    ASSERT_EQ(payload.size(), 24u + 3 * (16 + 12) + 8 * 3);
+    EXPECT_EQ(word(payload, 20), 3); // total reference count
+    // The middle item's class becomes one this editor does not know.
+    KvByteWriter(payload.data() + 24 + 36).u64(0x1234567887654321ull);
+
+    KvClipboard clip;
+    ASSERT_TRUE(clip.Decode(payload.data(), static_cast<int>(payload.size())));
+    ASSERT_EQ(clip.items.size(), 2u);
+    const auto* p = dynamic_cast<TokenItem*>(clip.items[0]);
+    const auto* c = dynamic_cast<TokenItem*>(clip.items[1]);
+    ASSERT_TRUE(p && c);
+    EXPECT_EQ(p->tag, 1);
+    EXPECT_EQ(c->tag, 3);
+    EXPECT_EQ(p->parent, nullptr);
+    EXPECT_EQ(c->parent, p); // the parent link is restored through the tokens
+    EXPECT_EQ(c->sliceToken, reinterpret_cast<uintptr_t>(child));
+    EXPECT_EQ(c->tableSize, 3);
+    // The reference part comes from the first decoded object of a class of parts.
+    EXPECT_EQ(reinterpret_cast<void*>(clip.part), static_cast<const void*>(p));
+}
+
+TEST_F(Clipboard, NothingToEncodeWritesNothing)
+{
+    KvClipboard clip(m_name);
+    void* buf = reinterpret_cast<void*>(1);
+    int len = 5;
+    EXPECT_FALSE(clip.Encode(buf, len));
+    EXPECT_EQ(buf, nullptr);
+    EXPECT_EQ(len, 0);
+    clip.add(new EmptyItem);
+    EXPECT_FALSE(clip.Encode(buf, len));
+    EXPECT_EQ(buf, nullptr);
+    EXPECT_FALSE(clip.isEmpty()); // its own items, though they encode to nothing
+    EXPECT_FALSE(clip.ReadSharedBuffer(buf, len)); // no block was made
+}
+
+TEST(ClipboardVersion, TheThirdPartIsNotInTheNumber)
+{
+    EXPECT_EQ(KvClipboard::versionNumber("7.2.3.300"), 7 * 65536 + 2 * 256 + (300 & 0xFF));
+    EXPECT_EQ(KvClipboard::versionNumber("7.2.3.300"), KvClipboard::versionNumber("7.2.9.300"));
+    EXPECT_EQ(KvClipboard::versionNumber("7.2.3.300"), KvClipboard::versionNumber("7.2.3.556"));
+    EXPECT_NE(KvClipboard::versionNumber("7.2.3.300"), KvClipboard::versionNumber("7.3.3.300"));
+    EXPECT_NE(KvClipboard::versionNumber("7.2.3.300"), KvClipboard::versionNumber("8.2.3.300"));
+    EXPECT_NE(KvClipboard::versionNumber("7.2.3.300"), KvClipboard::versionNumber("7.2.3.301"));
+}
+
+TEST(ClipboardInstance, MadeOnceAndDestroyedWithItsItems)
+{
+    EXPECT_EQ(gClipboard, nullptr);
+    KvClipboard::instance();
+    KvClipboard* made = gClipboard;
+    ASSERT_NE(made, nullptr);
+    KvClipboard::instance();
+    EXPECT_EQ(gClipboard, made);
+    gClipboard->add(bones({1}));
+    KvClipboard::destroy();
+    EXPECT_EQ(gClipboard, nullptr);
+}
+
+TEST(ClipboardRecords, CurveParametersAndBoneWeightsKeepTheirForm)
+{
+    KvCurveParamList curves(2);
+    curves.records[1] = {2, 1.5, 0.25, -3.0, 1e-9};
+    std::vector<unsigned char> buf(static_cast<size_t>(curves.GetSize()));
+    ASSERT_EQ(buf.size(), 84u);
+    ASSERT_EQ(curves.EncodeData(buf.data()), 84);
+    EXPECT_EQ(word(buf, 0), 2);
+    EXPECT_EQ(word(buf, 44), 2); // the second record's type, after 4 bytes of padding in each
+    KvCurveParamList back;
+    ASSERT_EQ(back.DecodeData(buf.data(), 84), 84);
+    ASSERT_EQ(back.count, 2);
+    EXPECT_EQ(back.records[1].startLength, 1.5);
+    EXPECT_EQ(back.records[1].endAngle, 1e-9);
+    EXPECT_EQ(back.DecodeData(buf.data(), 83), -1);
+    KvByteWriter(buf.data()).i32(-5);
+    EXPECT_EQ(back.DecodeData(buf.data(), 84), 4); // a count of 0 or less: an empty array
+    EXPECT_EQ(back.count, 0);
+
+    std::unique_ptr<KvBoneWeightList> weights(bones({-1, 70000}));
+    EXPECT_EQ(weights->GetSize(), 12);
+    std::vector<unsigned char> wbuf(12);
+    ASSERT_EQ(weights->EncodeData(wbuf.data()), 12);
+    KvBoneWeightList wback;
+    ASSERT_EQ(wback.DecodeData(wbuf.data(), 12), 12);
+    EXPECT_EQ(weightsOf(&wback), (std::vector<int32_t>{-1, 70000}));
+    EXPECT_EQ(wback.DecodeData(wbuf.data(), 11), -1);
+}

@@ -1,0 +1,183 @@
+#include "foundation/text/strings.h"
+#include "model/object/atom.h"
+#include "model/undo/batchedundoobject.h"
+#include "model/undo/undohooks.h"
+#include "model/undo/undoobject.h"
+
+#include "undotestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using undotest::Journal;
+using undotest::Step;
+using undotest::UndoScope;
+
+namespace {
+struct Registered : KvAtom {
+    Registered() { addAlivenessList(this); }
+};
+struct Unregistered : KvAtom {};
+
+// The command log as the editor would fill it.
+struct CommandLogScope {
+    CommandLogScope()
+    {
+        KvUndoHooks::setCommandLogHook(
+            [this](const std::string& name, const KvDebugUndoLogger& logger) {
+                entries.push_back({name, logger.line});
+            });
+    }
+    ~CommandLogScope() { KvUndoHooks::setCommandLogHook(nullptr); }
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+} // namespace
+
+TEST(UndoObject, WithoutContextFactoryConstructionThrows)
+{
+    UndoScope scope;
+    KvUndoObject::setContextFactory(nullptr);
+    Journal journal;
+    EXPECT_THROW(Step("a", &journal), std::bad_function_call);
+}
+
+TEST(UndoObject, PerformAndDeperformRunOnceEachWayAndPostUpdates)
+{
+    struct Posting : Step {
+        using Step::Step;
+        void onRequestUpdates() override { journal->push_back("updates"); }
+        Journal* journal = nullptr;
+    };
+    Journal ctx;
+    UndoScope scope(&ctx);
+    Journal journal;
+    Posting step("a", &journal);
+    step.journal = &journal;
+    EXPECT_EQ(ctx, (Journal{"ctx:init"}));
+    EXPECT_FALSE(step.isPerformed());
+
+    step.deperform(); // not performed: nothing
+    step.perform();
+    step.perform(); // already performed: nothing
+    EXPECT_TRUE(step.isPerformed());
+    step.deperform();
+    step.deperform();
+    EXPECT_FALSE(step.isPerformed());
+    EXPECT_EQ(journal, (Journal{"a+", "updates", "a-", "updates"}));
+}
+
+TEST(UndoObject, UndoRevertsBeforeAskingForTheContextAndRedoRestoresFirst)
+{
+    Journal journal;
+    UndoScope scope(&journal);
+    Step step("a", &journal);
+    step.perform();
+    journal.clear();
+    step.onUndo();
+    step.onRedo();
+    EXPECT_EQ(journal, (Journal{"a-", "ctx:requestRestore", "ctx:restore", "a+"}));
+}
+
+TEST(UndoObject, DebugEntriesGoToTheCommandLogAndOptionallyTheLog)
+{
+    kvtest::LogLines log;
+    UndoScope scope;
+    CommandLogScope commands;
+    Journal journal;
+
+    KvUndoObject::setDebugLoggerEnabled(true, true);
+    EXPECT_EQ(undotest::countLine(log, INF, "Changed DebugLoggerEnabled to 1"), 1u);
+    Step step("a", &journal);
+    step.debugLogger().add("n", int32_t(3));
+    step.perform();
+    step.deperform();
+    const std::string name = "undotest::Step";
+    ASSERT_EQ(commands.entries.size(), 2u);
+    EXPECT_EQ(commands.entries[0].first, name + "::onPerform()");
+    EXPECT_EQ(commands.entries[0].second, " n:3");
+    EXPECT_EQ(commands.entries[1].first, name + "::onDeperform()");
+    EXPECT_EQ(undotest::countLine(log, DBG, name + "::onPerform() n:3"), 1u);
+    EXPECT_EQ(undotest::countLine(log, DBG, name + "::onDeperform() n:3"), 1u);
+
+    // Without "always" only the command log hears of it; switched off, nothing does.
+    KvUndoObject::setDebugLoggerEnabled(true, false);
+    step.perform();
+    EXPECT_EQ(commands.entries.size(), 3u);
+    EXPECT_EQ(undotest::countLine(log, DBG, name + "::onPerform() n:3"), 1u);
+    KvUndoObject::setDebugLoggerEnabled(false, true);
+    EXPECT_EQ(undotest::countLine(log, INF, "Changed DebugLoggerEnabled to 0"), 1u);
+    step.deperform();
+    EXPECT_EQ(commands.entries.size(), 3u);
+    EXPECT_EQ(journal, (Journal{"a+", "a-", "a+", "a-"}));
+}
+
+TEST(DebugUndoLogger, ValueForms)
+{
+    auto gone = std::make_unique<Registered>();
+    const KvAtom* goneAddress = gone.get();
+    gone.reset();
+    Registered living;
+    Registered deleting;
+    deleting.setDeleting(true);
+    Unregistered plain;
+    auto hex = [](const void* p) {
+        return dnlib::Format("%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    };
+
+    struct Case {
+        std::function<void(KvDebugUndoLogger&)> add;
+        std::string text;
+    } cases[] = {
+        {[](auto& l) { l.add("b", true).add("c", false); }, " b:true c:false"},
+        {[](auto& l) { l.add("i", int32_t(-42)); }, " i:-42"},
+        {[](auto& l) { l.add("u", uint32_t(0xAB)); }, " u:000000AB"},
+        {[](auto& l) { l.add("u", uint32_t(0x89ABCDEF)); }, " u:89ABCDEF"},
+        {[](auto& l) { l.add("w", uint64_t(18446744073709551615ull)); },
+         " w:18446744073709551615"},
+        {[](auto& l) { l.add("f", 1.5f); }, " f:1.500000"},
+        {[](auto& l) { l.add("s", std::string("walk")).add("t", "run"); }, " s:walk t:run"},
+        {[](auto& l) { l.add("p", reinterpret_cast<const void*>(uintptr_t(0x0001F00D))); },
+         " p:1F00D"},
+        {[](auto& l) { l.add("part", static_cast<const KvAtom*>(nullptr)); }, " part:0 (null)"},
+        {[&](auto& l) { l.add("part", goneAddress); }, " part:" + hex(goneAddress) + " (deleted)"},
+        {[&](auto& l) { l.add("part", &deleting); }, " part:" + hex(&deleting) + " (deleting)"},
+        {[&](auto& l) { l.add("part", &living); }, " part:" + hex(&living)},
+        {[&](auto& l) { l.add("part", &plain); }, " part:" + hex(&plain)},
+    };
+    for (const Case& c : cases) {
+        KvDebugUndoLogger logger;
+        c.add(logger);
+        EXPECT_EQ(logger.line, c.text);
+    }
+}
+
+TEST(BatchedUndoObject, UndoesLastFirstAndRedoesInOrder)
+{
+    Journal journal;
+    UndoScope scope(&journal);
+    int deleted = 0;
+    {
+        KvBatchedUndoObject batch;
+        EXPECT_EQ(batch.debugLogger().line, " objs_.size():0");
+        for (const char* name : {"a", "b", "c"}) {
+            batch.objs_.push_back(new Step(name, &journal, &deleted));
+            batch.objs_.back()->perform();
+        }
+        journal.clear();
+        batch.onUndo();
+        EXPECT_EQ(journal, (Journal{"c-", "b-", "a-", "ctx:requestRestore"}));
+        journal.clear();
+        batch.onRedo();
+        EXPECT_EQ(journal, (Journal{"ctx:restore", "a+", "b+", "c+"}));
+        EXPECT_FALSE(batch.isPerformed()); // the batch itself is never performed
+    }
+    EXPECT_EQ(deleted, 3);
+
+    KvUndoObject::s_enabledDebugLogger_ = false;
+    KvBatchedUndoObject quiet;
+    EXPECT_TRUE(quiet.debugLogger().line.empty());
+}
