@@ -329,3 +329,15 @@ TEST(BitmapFileTypes, ReadableExtensionsAndFilters)
     EXPECT_EQ(KvBitmap::defaultFileExtension(), "png");
     EXPECT_EQ(KvBitmap::readableFileExtensions().size(), 9u);
 }
+
+TEST_F(Bitmap, LayeredPsdGivesItsMergedImage)
+{
+    KvBitmap bitmap;
+    bitmap.loadFromImageFileBlocking(kvtest::fixture("images/layered.psd"));
+    ASSERT_TRUE(bitmap.isLoaded()) << bitmap.errorText();
+    EXPECT_EQ(bitmap.getSourceFileBPP(), 24);
+    // ImageMagick's composite of the file; the first layer alone differs in 1181 pixels.
+    const QImage merged = QImage(QString::fromStdString(kvtest::fixture("images/layered-merged.png")))
+                              .convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_EQ(*bitmap.image, merged);
+}
