@@ -21,5 +21,3 @@ public:
 class KvAnimationSettings : public KvHeldSettings {};
 // How cells are packed into texture sheets; new cell maps start from these.
 class KvTexPackSettings : public KvHeldSettings {};
-// The rendering dialog's output settings.
-class KvRenderingSettings : public KvHeldSettings {};
