@@ -151,7 +151,7 @@ Caps readRecord(const KvEasyXmlNode& node, const std::string& userFilePath)
     r.editorVersion = node.intChild("editorVersion", 0);
     r.id = node.strChild("id", "");
     r.caption = node.strChild("caption", "");
-    if (r.editorVersion <= static_cast<int32_t>(KvEditorVersionId::v5_8))
+    if (r.editorVersion <= static_cast<int32_t>(KvEditorVersionId::v6_5))
         r.caption = "( ! ) " + r.caption;
     r.platform = node.strChild("platform", "");
     r.inputProjectFormat = node.strChild("inputProjectFormat", "");
@@ -339,7 +339,7 @@ void KvPlayerCapabilities::initAllAvailable(KvPlayerCapabilities* record)
     record->caption = "dammy";
     record->platform = "any";
     record->inputAnimeFormat = "kvae";
-    record->editorVersion = static_cast<int32_t>(KvEditorVersionId::v6_0);
+    record->editorVersion = static_cast<int32_t>(KvEditorVersionId::v6_6_3);
     record->partsSortModes = {KvPartsSortMode::prio, KvPartsSortMode::z};
     for (int kind = 0; kind <= static_cast<int>(KvAttributeKind::TCHG); ++kind)
         record->attributes.push_back(static_cast<KvAttributeKind>(kind));

@@ -1,82 +1,16 @@
 #include "model/settings/projectsettings.h"
 
 #include "foundation/log/log.h"
-#include "model/options/attrkindlist.h"
 #include "model/options/xmlmember.h"
 #include "model/project/filetype.h"
-#include "model/project/versioncompat.h"
 #include "model/settings/playercapabilities.h"
+#include "model/settings/settingsxml.h"
 
 #include <algorithm>
 
 namespace {
 constexpr int kInstanceStackMin = 1;
 constexpr int kInstanceStackMax = 9999;
-
-template <class Ar>
-bool since(KvEditorVersionId id)
-{
-    if constexpr (kvIsReading<Ar>)
-        return true;
-    else
-        return KvGetEditorVersionToSave() >= id;
-}
-
-// The interpolation types as one element holding an "item" per type name, ascending.
-// Reading empties the set and refills it by position when the element is there, passing
-// over names it does not know.
-bool saveTypeSet(KvXmlOArchive& ar, const char* name, const std::set<KvInterpolationType>& set)
-{
-    const KvXmlNodeHandle previous = KvXmlOArchive::pushNode_(ar, name);
-    bool ok = true;
-    for (const KvInterpolationType type : set) {
-        const std::string& text = KvToString(type);
-        if (!ar.save(KvNvp<std::string>("item", &text))) {
-            ok = false;
-            break;
-        }
-    }
-    KvXmlOArchive::popNode_(ar, previous);
-    return ok;
-}
-
-bool loadTypeSet(KvXmlIArchive& ar, const char* name, std::set<KvInterpolationType>& set)
-{
-    const KvXmlNodeHandle previous = ar.pushNode(name);
-    if (!previous)
-        return false;
-    set.clear();
-    const int count = ar.childCount();
-    for (int i = 0; i < count; ++i) {
-        std::string text;
-        if (!ar.load(KvNvp<std::string>("", i, &text, false)))
-            continue;
-        KvInterpolationType type = KvInterpolationType::invalid;
-        KvFromString(&type, text);
-        if (type != KvInterpolationType::invalid)
-            set.insert(type);
-    }
-    ar.popNode(previous);
-    return true;
-}
-
-template <class Ar, class Set>
-void typeSet(Ar& ar, const char* name, Set& set)
-{
-    if constexpr (kvIsReading<Ar>)
-        loadTypeSet(ar, name, set);
-    else
-        saveTypeSet(ar, name, set);
-}
-
-template <class Ar, class List>
-void kindList(Ar& ar, const std::string& name, List& list)
-{
-    if constexpr (kvIsReading<Ar>)
-        KvLoadAttrKindList(ar, name, list);
-    else
-        KvSaveAttrKindList(ar, name, list);
-}
 
 // Files of an older generation name the platform instead of the player.
 void readPlatform(KvXmlIArchive& ar, std::string& player)
@@ -161,7 +95,7 @@ void members(Ar& ar, Self& s)
         KvXmlMember(ar, "kvConverterOptions", s.kvConverterOptions);
     }
     playerMember(ar, s);
-    if (since<Ar>(V::v6_4)) {
+    if (KvXmlSince<Ar>(V::v6_4)) {
         Quiet quiet(ar);
         KvXmlMember(ar, "signal", s.signal);
     }
@@ -175,9 +109,9 @@ void members(Ar& ar, Self& s)
         KvXmlMember(ar, "restrictXYAsInteger", s.restrictXYAsInteger);
         KvXmlMember(ar, "inheritRatesNoKeySave", s.inheritRatesNoKeySave);
     }
-    if (since<Ar>(V::v6_0))
-        typeSet(ar, "availableInterpolationTypes", s.availableInterpolationTypeSet);
-    kindList(ar, "availableAttributes", s.availableAttributes);
+    if (KvXmlSince<Ar>(V::v6_0))
+        KvXmlEnumItemList(ar, "availableInterpolationTypes", s.availableInterpolationTypeSet);
+    KvXmlEnumItemList(ar, "availableAttributes", s.availableAttributes);
     {
         Quiet quiet(ar);
         // A record without the element allows no feature at all.
@@ -185,50 +119,50 @@ void members(Ar& ar, Self& s)
             s.availableFeatures.clear();
         KvXmlMember(ar, "availableFeatures", s.availableFeatures);
     }
-    kindList(ar, "defaultSetAttributes", s.defaultSetAttributes);
+    KvXmlEnumItemList(ar, "defaultSetAttributes", s.defaultSetAttributes);
 
     Quiet quiet(ar);
     KvXmlEnumMember(ar, "wrapMode", s.wrapMode);
     filterModeMember(ar, s);
     KvXmlEnumMember(ar, "interpolationType", s.interpolationType);
-    if (since<Ar>(V::v6_4))
+    if (KvXmlSince<Ar>(V::v6_4))
         KvXmlEnumMember(ar, "coordUnit", s.coordUnit);
     KvXmlMember(ar, "renderingSettings", s.renderingSettings);
-    if (since<Ar>(V::v6_0))
+    if (KvXmlSince<Ar>(V::v6_0))
         KvXmlMember(ar, "effectSettings", s.effectSettings);
     KvXmlMember(ar, "cellTags", s.cellTags);
-    if (since<Ar>(V::v6_0)) {
+    if (KvXmlSince<Ar>(V::v6_0)) {
         KvXmlMember(ar, "useDecimalDigit", s.useDecimalDigit);
         KvXmlMember(ar, "opacifyOutsideCanvasFrame", s.opacifyOutsideCanvasFrame);
         KvXmlMember(ar, "convertImageToPMA", s.convertImageToPMA);
         KvXmlMember(ar, "blendImageAsPMA", s.blendImageAsPMA);
         KvXmlMember(ar, "unpremultiplyAlpha", s.unpremultiplyAlpha);
     }
-    if (since<Ar>(V::v6_2))
+    if (KvXmlSince<Ar>(V::v6_2))
         offWhenMissing(ar, "vertexAnimeFloat", s.vertexAnimeFloat);
-    if (since<Ar>(V::v6_5)) {
+    if (KvXmlSince<Ar>(V::v6_5)) {
         offWhenMissing(ar, "allowNPOT", s.allowNPOT);
         KvXmlMember(ar, "maxLoadableImageWidth", s.maxLoadableImageWidth);
         KvXmlMember(ar, "maxLoadableImageHeight", s.maxLoadableImageHeight);
         KvXmlMember(ar, "maxLoadableImageFileSize", s.maxLoadableImageFileSize);
         KvXmlMember(ar, "instanceStackMax", s.instanceStackMax);
     }
-    if (since<Ar>(V::v6_4)) {
+    if (KvXmlSince<Ar>(V::v6_4)) {
         KvXmlMember(ar, "selectedAttrSelPreset", s.selectedAttrSelPreset);
         for (int i = 0; i < KvProjectSettings::attrSelPresetNum; ++i) {
             const std::string letter(1, static_cast<char>('A' + i));
             const auto at = static_cast<size_t>(i);
             KvXmlMember(ar, ("attrSelPresetName" + letter).c_str(), s.attrSelPresetName[at]);
-            kindList(ar, "attrSelPreset" + letter, s.attrSelPreset[at]);
+            KvXmlEnumItemList(ar, "attrSelPreset" + letter, s.attrSelPreset[at]);
         }
     }
-    if (since<Ar>(V::v7_3_0)) {
+    if (KvXmlSince<Ar>(V::v7_3_0)) {
         KvXmlMember(ar, "transparentColorIndexes", s.transparentColorIndexes);
         KvXmlMember(ar, "intergerizeAttrXYPosValue", s.intergerizeAttrXYPosValue);
     }
-    if (since<Ar>(V::v7_4_0))
+    if (KvXmlSince<Ar>(V::v7_4_0))
         KvXmlMember(ar, "bookmarkBarSettings", s.bookmarkBarSettings);
-    if (since<Ar>(V::v7_3_0)) {
+    if (KvXmlSince<Ar>(V::v7_3_0)) {
         KvXmlMember(ar, "simulatePixelArt", s.simulatePixelArt);
         KvXmlMember(ar, "simulatePixelArtWidth", s.simulatePixelArtWidth);
         KvXmlMember(ar, "simulatePixelArtHeight", s.simulatePixelArtHeight);

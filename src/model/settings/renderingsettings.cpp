@@ -1,19 +1,9 @@
 #include "model/settings/renderingsettings.h"
 
 #include "model/options/xmlmember.h"
-#include "model/project/versioncompat.h"
+#include "model/settings/settingsxml.h"
 
 namespace {
-// Reading takes every element present; writing only what the target editor knows.
-template <class Ar>
-bool since(KvEditorVersionId id)
-{
-    if constexpr (kvIsReading<Ar>)
-        return true;
-    else
-        return KvGetEditorVersionToSave() >= id;
-}
-
 template <class Ar, class Self>
 void gifMembers(Ar& ar, Self& s)
 {
@@ -51,7 +41,7 @@ void members(Ar& ar, Self& s)
     using V = KvEditorVersionId;
     KvXmlMember(ar, "outputFolder", s.outputFolder);
     KvXmlMember(ar, "outputType", s.outputType);
-    if (since<Ar>(V::v7_2_0)) {
+    if (KvXmlSince<Ar>(V::v7_2_0)) {
         KvXmlMember(ar, "outStartNum", s.outStartNum);
         KvXmlMember(ar, "frameInterval", s.frameInterval);
         KvXmlMember(ar, "loopCount", s.loopCount);
@@ -61,14 +51,14 @@ void members(Ar& ar, Self& s)
     KvXmlMember(ar, "addTimeStamp", s.addTimeStamp);
     KvXmlMember(ar, "addAlphaChanel", s.addAlphaChanel);
     KvXmlMember(ar, "outputPreviewHTML", s.outputPreviewHTML);
-    if (since<Ar>(V::v7_3_1))
+    if (KvXmlSince<Ar>(V::v7_3_1))
         KvXmlMember(ar, "usepixart", s.usepixart);
-    if (since<Ar>(V::v6_0)) {
+    if (KvXmlSince<Ar>(V::v6_0)) {
         KvXmlMember(ar, "imageSizeRatioW", s.imageSizeRatioW);
         KvXmlMember(ar, "imageSizeRatioH", s.imageSizeRatioH);
         KvXmlMember(ar, "imageSizeRatioFix", s.imageSizeRatioFix);
         KvXmlMember(ar, "imageSizeIsPixcel", s.imageSizeIsPixcel);
-        if (since<Ar>(V::v7_3_2))
+        if (KvXmlSince<Ar>(V::v7_3_2))
             KvXmlMember(ar, "applyViewportSize", s.applyViewportSize);
         KvXmlMember(ar, "imageSizeExpansion0", s.imageSizeExpansion0);
         KvXmlMember(ar, "imageSizeExpansion1", s.imageSizeExpansion1);
@@ -76,11 +66,11 @@ void members(Ar& ar, Self& s)
         KvXmlMember(ar, "imageSizeExpansion3", s.imageSizeExpansion3);
     }
     // Each option record is read only when its element is there.
-    if (since<Ar>(V::v7_3_0))
+    if (KvXmlSince<Ar>(V::v7_3_0))
         KvXmlMember(ar, "gifSettings", s.gifSettings);
-    if (since<Ar>(V::v6_6_3))
+    if (KvXmlSince<Ar>(V::v6_6_3))
         KvXmlMember(ar, "webpSettings", s.webpSettings);
-    if (since<Ar>(V::v7_1_0)) {
+    if (KvXmlSince<Ar>(V::v7_1_0)) {
         KvXmlMember(ar, "mp4Settings", s.mp4Settings);
         KvXmlMember(ar, "kvSettings", s.kvSettings);
     }
