@@ -3,6 +3,7 @@
 // bitmaps may open and register formats on any number of threads at once.
 #include "imaging/decoder/decoderimpl.h"
 #include "imaging/decoder/png.h"
+#include "imaging/decoder/pvr.h"
 
 #include <mutex>
 #include <shared_mutex>
@@ -22,9 +23,9 @@ std::vector<DNIFORMAT> builtinFormats() { return {dnimgdecoder_png::format()}; }
 const DNIFORMAT* registeredFormat(uint32_t id)
 {
     switch (id) {
+    case DNIDEC_FORMAT_PVR: return &dnimgdecoder_pvr::format();
     case DNIDEC_FORMAT_WEBP:
     case DNIDEC_FORMAT_PSD:
-    case DNIDEC_FORMAT_PVR:
     default: return nullptr;
     }
 }

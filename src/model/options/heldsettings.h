@@ -4,6 +4,7 @@
 // were read and writes them back unchanged.
 
 #include "model/options/keptxml.h"
+#include "model/part/texpacksettings.h"
 
 class KvXmlOArchive;
 class KvXmlIArchive;
@@ -19,5 +20,3 @@ public:
 
 // The settings new animations start from.
 class KvAnimationSettings : public KvHeldSettings {};
-// How cells are packed into texture sheets; new cell maps start from these.
-class KvTexPackSettings : public KvHeldSettings {};

@@ -42,7 +42,7 @@ const std::string& emptyText()
     return empty;
 }
 
-// The names of the draw-order modes and bounds types as capability files hold them.
+// The names of the draw-order modes as capability files hold them.
 KvPartsSortMode sortModeFromName(const std::string& name)
 {
     if (name == "prio")
@@ -52,23 +52,11 @@ KvPartsSortMode sortModeFromName(const std::string& name)
     return KvPartsSortMode::invalid;
 }
 
-KvBoundsType boundsTypeFromName(const std::string& name)
-{
-    static const std::string names[] = {"none",   "quad",        "aabb",
-                                        "circle", "circle_smin", "circle_smax"};
-    for (size_t i = 0; i < std::size(names); ++i)
-        if (names[i] == name)
-            return static_cast<KvBoundsType>(i);
-    return KvBoundsType::invalid;
-}
-
 template <class E>
 E valueFromName(const std::string& name)
 {
     if constexpr (std::is_same_v<E, KvPartsSortMode>) {
         return sortModeFromName(name);
-    } else if constexpr (std::is_same_v<E, KvBoundsType>) {
-        return boundsTypeFromName(name);
     } else {
         E value = E::invalid;
         KvFromString(&value, name);

@@ -1,0 +1,1033 @@
+#include "imaging/texture/etc1.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace dnipvr {
+namespace {
+
+constexpr int64_t kInf = 0x30000000;
+constexpr int kModA[8] = {2, 5, 9, 13, 18, 24, 33, 47};
+constexpr int kModB[8] = {8, 17, 29, 42, 60, 80, 106, 183};
+constexpr int kDelta[8] = {0, 1, 2, 3, -4, -3, -2, -1};
+
+inline int mod(int table, int index)
+{
+    switch (index) {
+    case 0: return kModA[table];
+    case 1: return kModB[table];
+    case 2: return -kModA[table];
+    default: return -kModB[table];
+    }
+}
+inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline int expand4(int v) { return (v << 4) | v; }
+inline int expand5(int v) { return (v << 3) | (v >> 2); }
+// Block position of ETC1 pixel number i (pixels are numbered by columns).
+inline int posOf(int i) { return (i % 4) * 4 + i / 4; }
+inline int halfOf(int i, int flip) { return flip ? (i >> 1) & 1 : (i >= 8 ? 1 : 0); }
+
+struct Ycc {
+    int16_t y, cb, cr;
+};
+inline Ycc toYcc(int r, int g, int b)
+{
+    return {static_cast<int16_t>((76 * r + 150 * g + 29 * b + 8) >> 4),
+            static_cast<int16_t>((128 * b - 43 * r - 85 * g) >> 4),
+            static_cast<int16_t>((128 * r - 107 * g - 21 * b) >> 4)};
+}
+inline int64_t colourError(const Ycc& c, const Ycc& p, int w)
+{
+    const int64_t dy = p.y - c.y, db = p.cb - c.cb, dr = p.cr - c.cr;
+    const int64_t e = w * dy * dy + db * db + dr * dr;
+    return e > kInf ? kInf : e;
+}
+
+// ---- One-time tables -------------------------------------------------------------
+std::mutex gLock;
+std::atomic<bool> gOpen{false};
+std::atomic<int> gEffort{0};
+std::atomic<bool> gTablesReady{false};
+std::atomic<bool> gIndReady{false};
+std::atomic<bool> gDiffReady{false};
+uint8_t gPalette[256][8][4];
+bool gReach4[256], gReach5[256];
+std::vector<Ycc> gIndColours;  // 4096 bases x 8 tables x 4 candidates
+std::vector<Ycc> gDiffColours; // 32768 bases x 8 tables x 4 candidates
+
+void buildTables()
+{
+    if (gTablesReady.load())
+        return;
+    std::lock_guard<std::mutex> g(gLock);
+    if (gTablesReady.load())
+        return;
+    for (int v = 0; v < 256; ++v)
+        for (int t = 0; t < 8; ++t)
+            for (int k = 0; k < 4; ++k)
+                gPalette[v][t][k] = static_cast<uint8_t>(clamp255(v + mod(t, k)));
+    std::memset(gReach4, 0, sizeof gReach4);
+    std::memset(gReach5, 0, sizeof gReach5);
+    for (int t = 0; t < 8; ++t)
+        for (int k = 0; k < 4; ++k) {
+            for (int v = 0; v < 16; ++v)
+                gReach4[gPalette[expand4(v)][t][k]] = true;
+            for (int v = 0; v < 32; ++v)
+                gReach5[gPalette[expand5(v)][t][k]] = true;
+        }
+    gTablesReady.store(true);
+}
+
+void buildColours(std::atomic<bool>& ready, std::vector<Ycc>& out, int bits)
+{
+    if (ready.load())
+        return;
+    std::lock_guard<std::mutex> g(gLock);
+    if (ready.load())
+        return;
+    const int n = 1 << bits;
+    out.resize(static_cast<size_t>(n * n * n) * 32);
+    for (int r = 0; r < n; ++r)
+        for (int gg = 0; gg < n; ++gg)
+            for (int b = 0; b < n; ++b) {
+                const int R = bits == 4 ? expand4(r) : expand5(r);
+                const int G = bits == 4 ? expand4(gg) : expand5(gg);
+                const int B = bits == 4 ? expand4(b) : expand5(b);
+                const size_t base = static_cast<size_t>((r * n + gg) * n + b) * 32;
+                for (int t = 0; t < 8; ++t)
+                    for (int k = 0; k < 4; ++k)
+                        out[base + t * 4 + k] = toYcc(gPalette[R][t][k], gPalette[G][t][k], gPalette[B][t][k]);
+            }
+    ready.store(true);
+}
+
+// ---- Same-block cache -------------------------------------------------------------
+struct CacheEntry {
+    uint8_t used;
+    uint8_t effort;
+    uint32_t tag;
+    uint8_t pixels[64];
+    uint8_t bytes[8];
+};
+constexpr int kCacheSlots = 65536;
+constexpr int kProbe = 100;
+CacheEntry* gCache = nullptr;
+std::atomic<uint64_t> gHits{0}, gStores{0};
+
+uint16_t gCrcTable[256];
+std::once_flag gCrcOnce;
+
+void buildCrc()
+{
+    for (int i = 0; i < 256; ++i) {
+        uint16_t c = static_cast<uint16_t>(i << 8);
+        for (int k = 0; k < 8; ++k)
+            c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+        gCrcTable[i] = c;
+    }
+}
+
+uint32_t cacheKey(const ETC_RGBA4* block, uint8_t* key)
+{
+    std::call_once(gCrcOnce, buildCrc);
+    std::memcpy(key, block, 64);
+    for (int i = 0; i < 16; ++i)
+        key[i * 4 + 3] = 255;
+    uint32_t h = 0xFFFF;
+    for (int i = 0; i < 64; ++i)
+        h = (h << 8) ^ gCrcTable[((h >> 8) & 0xFF) ^ key[i]];
+    return h;
+}
+
+void same_cache_on()
+{
+    if (!gCache)
+        gCache = static_cast<CacheEntry*>(std::calloc(kCacheSlots, sizeof(CacheEntry)));
+}
+void same_cache_off()
+{
+    std::free(gCache);
+    gCache = nullptr;
+}
+
+// ---- Half-block summaries -------------------------------------------------------------
+struct Half {
+    int n = 0;
+    int r[8], g[8], b[8], count[8];
+    Ycc ycc[8];
+    int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
+    int avg[3] = {0, 0, 0};
+};
+
+void summarise(const ETC_RGBA4* px, int flip, Half* halves)
+{
+    int sum[2][3] = {};
+    for (int i = 0; i < 16; ++i) {
+        Half& h = halves[halfOf(i, flip)];
+        const ETC_RGBA4& p = px[posOf(i)];
+        int j = 0;
+        while (j < h.n && !(h.r[j] == p.r && h.g[j] == p.g && h.b[j] == p.b))
+            ++j;
+        if (j == h.n) {
+            h.r[j] = p.r;
+            h.g[j] = p.g;
+            h.b[j] = p.b;
+            h.count[j] = 0;
+            h.ycc[j] = toYcc(p.r, p.g, p.b);
+            ++h.n;
+        }
+        ++h.count[j];
+        const int c[3] = {p.r, p.g, p.b};
+        for (int ch = 0; ch < 3; ++ch) {
+            h.mn[ch] = std::min(h.mn[ch], c[ch]);
+            h.mx[ch] = std::max(h.mx[ch], c[ch]);
+            sum[halfOf(i, flip)][ch] += c[ch];
+        }
+    }
+    for (int hh = 0; hh < 2; ++hh)
+        for (int ch = 0; ch < 3; ++ch)
+            halves[hh].avg[ch] = sum[hh][ch] >> 3;
+}
+
+bool sameSingleColour(const Half* h)
+{
+    return h[0].n == 1 && h[1].n == 1 && h[0].r[0] == h[1].r[0] && h[0].g[0] == h[1].g[0] &&
+           h[0].b[0] == h[1].b[0];
+}
+
+// ---- Candidates ---------------------------------------------------------------------
+struct Candidate {
+    int flip = 0;
+    bool diff = false;
+    int table[2] = {0, 0};
+    int base[2][3] = {}; // 4-bit (individual) or 5-bit (differential) values
+    uint8_t index[16] = {}; // by ETC1 pixel number
+    int64_t error = INT64_MAX;
+};
+
+void candidateColour(const Candidate& c, int half, int k, int* rgb)
+{
+    for (int ch = 0; ch < 3; ++ch) {
+        const int v = c.diff ? expand5(c.base[half][ch]) : expand4(c.base[half][ch]);
+        rgb[ch] = gPalette[v][c.table[half]][k];
+    }
+}
+
+// Chooses every pixel's index by the least error and totals the error.
+void finishIndices(Candidate& c, const ETC_RGBA4* px, int w)
+{
+    Ycc cand[2][4];
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 4; ++k) {
+            int rgb[3];
+            candidateColour(c, h, k, rgb);
+            cand[h][k] = toYcc(rgb[0], rgb[1], rgb[2]);
+        }
+    int64_t total = 0;
+    for (int i = 0; i < 16; ++i) {
+        const ETC_RGBA4& p = px[posOf(i)];
+        const Ycc y = toYcc(p.r, p.g, p.b);
+        const int h = halfOf(i, c.flip);
+        int best = 0;
+        int64_t be = colourError(y, cand[h][0], w);
+        for (int k = 1; k < 4; ++k) {
+            const int64_t e = colourError(y, cand[h][k], w);
+            if (e < be) {
+                be = e;
+                best = k;
+            }
+        }
+        c.index[i] = static_cast<uint8_t>(best);
+        total += be;
+    }
+    c.error = total;
+}
+
+void pack(const Candidate& c, uint8_t* out)
+{
+    if (c.diff) {
+        for (int ch = 0; ch < 3; ++ch) {
+            const int d = c.base[1][ch] - c.base[0][ch];
+            out[ch] = static_cast<uint8_t>((c.base[0][ch] << 3) | (d & 7));
+        }
+    } else {
+        for (int ch = 0; ch < 3; ++ch)
+            out[ch] = static_cast<uint8_t>((c.base[0][ch] << 4) | c.base[1][ch]);
+    }
+    out[3] = static_cast<uint8_t>((c.table[0] << 5) | (c.table[1] << 2) | (c.diff ? 2 : 0) | c.flip);
+    uint32_t msb = 0, lsb = 0;
+    for (int i = 0; i < 16; ++i) {
+        msb |= static_cast<uint32_t>((c.index[i] >> 1) & 1) << i;
+        lsb |= static_cast<uint32_t>(c.index[i] & 1) << i;
+    }
+    out[4] = static_cast<uint8_t>(msb >> 8);
+    out[5] = static_cast<uint8_t>(msb);
+    out[6] = static_cast<uint8_t>(lsb >> 8);
+    out[7] = static_cast<uint8_t>(lsb);
+}
+
+// ---- Exact attempts -------------------------------------------------------------------
+// mask[t][v] bit j*4+k: channel value of expanded base v with table t and index k equals
+// colour j's channel value.
+struct ExactHalf {
+    uint16_t mask[3][8][32];
+};
+
+bool prepareExact(const Half& h, int bits, ExactHalf& ex)
+{
+    const bool* reach = bits == 4 ? gReach4 : gReach5;
+    for (int j = 0; j < h.n; ++j)
+        if (!reach[h.r[j]] || !reach[h.g[j]] || !reach[h.b[j]])
+            return false;
+    const int n = 1 << bits;
+    for (int ch = 0; ch < 3; ++ch)
+        for (int t = 0; t < 8; ++t)
+            for (int v = 0; v < n; ++v) {
+                const int e = bits == 4 ? expand4(v) : expand5(v);
+                uint16_t m = 0;
+                for (int j = 0; j < h.n; ++j) {
+                    const int want = ch == 0 ? h.r[j] : (ch == 1 ? h.g[j] : h.b[j]);
+                    for (int k = 0; k < 4; ++k)
+                        if (gPalette[e][t][k] == want)
+                            m = static_cast<uint16_t>(m | (1u << (j * 4 + k)));
+                }
+                ex.mask[ch][t][v] = m;
+            }
+    return true;
+}
+
+// Every colour needs at least one index that all three channels share.
+inline bool fits(const Half& h, uint16_t m)
+{
+    for (int j = 0; j < h.n; ++j)
+        if (((m >> (j * 4)) & 0xF) == 0)
+            return false;
+    return true;
+}
+
+// Calls visit(r, g, b) for every fitting base of table t in ascending order until it
+// answers true; lo/hi restrict the base range per channel.
+template <class F>
+bool forFits(const Half& h, const ExactHalf& ex, int t, const int* lo, const int* hi, F visit)
+{
+    for (int r = lo[0]; r <= hi[0]; ++r) {
+        const uint16_t mr = ex.mask[0][t][r];
+        if (!fits(h, mr))
+            continue;
+        for (int g = lo[1]; g <= hi[1]; ++g) {
+            const uint16_t mg = mr & ex.mask[1][t][g];
+            if (!fits(h, mg))
+                continue;
+            for (int b = lo[2]; b <= hi[2]; ++b)
+                if (fits(h, mg & ex.mask[2][t][b]) && visit(r, g, b))
+                    return true;
+        }
+    }
+    return false;
+}
+
+bool exactIndices(Candidate& c, const ETC_RGBA4* px)
+{
+    for (int i = 0; i < 16; ++i) {
+        const ETC_RGBA4& p = px[posOf(i)];
+        const int h = halfOf(i, c.flip);
+        int k = 0;
+        for (; k < 4; ++k) {
+            int rgb[3];
+            candidateColour(c, h, k, rgb);
+            if (rgb[0] == p.r && rgb[1] == p.g && rgb[2] == p.b)
+                break;
+        }
+        if (k == 4)
+            return false;
+        c.index[i] = static_cast<uint8_t>(k);
+    }
+    c.error = 0;
+    return true;
+}
+
+bool tryExact(const ETC_RGBA4* px, bool diff, int flip, Candidate& out)
+{
+    Half h[2];
+    summarise(px, flip, h);
+    if (h[0].n > 4 || h[1].n > 4)
+        return false;
+    const int bits = diff ? 5 : 4;
+    ExactHalf ex[2];
+    if (!prepareExact(h[0], bits, ex[0]) || !prepareExact(h[1], bits, ex[1]))
+        return false;
+    Candidate c;
+    c.flip = flip;
+    c.diff = diff;
+    const int full[3] = {0, 0, 0};
+    const int top[3] = {(1 << bits) - 1, (1 << bits) - 1, (1 << bits) - 1};
+    if (!diff) {
+        for (int hh = 0; hh < 2; ++hh) {
+            bool found = false;
+            for (int t = 0; t < 8 && !found; ++t)
+                found = forFits(h[hh], ex[hh], t, full, top, [&](int r, int g, int b) {
+                    c.table[hh] = t;
+                    c.base[hh][0] = r;
+                    c.base[hh][1] = g;
+                    c.base[hh][2] = b;
+                    return true;
+                });
+            if (!found)
+                return false;
+        }
+    } else {
+        // The first half's fits are tried in order; the work is bounded so that a half
+        // with very many fits cannot stall the encoder.
+        int budget = 4096;
+        bool found = false;
+        for (int t1 = 0; t1 < 8 && !found && budget > 0; ++t1)
+            found = forFits(h[0], ex[0], t1, full, top, [&](int r, int g, int b) {
+                if (--budget < 0)
+                    return true;
+                const int b1[3] = {r, g, b};
+                int lo[3], hi[3];
+                for (int ch = 0; ch < 3; ++ch) {
+                    lo[ch] = std::max(0, b1[ch] - 4);
+                    hi[ch] = std::min(31, b1[ch] + 3);
+                }
+                for (int t2 = 0; t2 < 8; ++t2)
+                    if (forFits(h[1], ex[1], t2, lo, hi, [&](int r2, int g2, int b2) {
+                            c.table[0] = t1;
+                            c.table[1] = t2;
+                            c.base[0][0] = r;
+                            c.base[0][1] = g;
+                            c.base[0][2] = b;
+                            c.base[1][0] = r2;
+                            c.base[1][1] = g2;
+                            c.base[1][2] = b2;
+                            return true;
+                        }))
+                        return true;
+                return false;
+            });
+        if (!found || budget < 0)
+            return false;
+    }
+    if (!exactIndices(c, px))
+        return false;
+    out = c;
+    return true;
+}
+
+// ---- Searches ---------------------------------------------------------------------------
+struct Ctx {
+    int w;
+    bool grey;
+    int effort;
+    int t0, t1; // table range
+};
+
+void tableRange(const Half& first, int effort, int& t0, int& t1)
+{
+    if (effort >= 10) {
+        t0 = 0;
+        t1 = 7;
+        return;
+    }
+    int spread = 0;
+    for (int ch = 0; ch < 3; ++ch)
+        spread = std::max(spread, first.mx[ch] - first.mn[ch]);
+    if (spread >= 212) { t0 = 5; t1 = 7; }
+    else if (spread >= 160) { t0 = 4; t1 = 6; }
+    else if (spread >= 120) { t0 = 3; t1 = 5; }
+    else if (spread >= 84) { t0 = 2; t1 = 4; }
+    else if (spread >= 58) { t0 = 1; t1 = 3; }
+    else { t0 = 0; t1 = 3; }
+}
+
+// Memoised half-block errors of bases, with the half's best base and table.
+struct HalfEval {
+    const Half* h = nullptr;
+    const Ycc* colours = nullptr; // table of candidate colours for this base width
+    int bits = 4;
+    const Ctx* ctx = nullptr;
+    int64_t* mem = nullptr;
+    uint8_t* memTable = nullptr;
+    uint32_t* stamp = nullptr;
+    uint32_t gen = 0;
+    int64_t bestErr = INT64_MAX;
+    int bestBase = -1, bestTable = 0;
+
+    int index(int r, int g, int b) const { return (r << (2 * bits)) | (g << bits) | b; }
+    bool visited(int idx) const { return stamp[idx] == gen; }
+    int64_t eval(int r, int g, int b)
+    {
+        const int idx = index(r, g, b);
+        if (stamp[idx] == gen)
+            return mem[idx];
+        int64_t best = INT64_MAX;
+        int bt = ctx->t0;
+        for (int t = ctx->t0; t <= ctx->t1; ++t) {
+            const Ycc* cand = colours + static_cast<size_t>(idx) * 32 + t * 4;
+            int64_t sum = 0;
+            for (int j = 0; j < h->n && sum < best; ++j) {
+                int64_t m = kInf;
+                for (int k = 0; k < 4; ++k)
+                    m = std::min(m, colourError(h->ycc[j], cand[k], ctx->w));
+                sum += h->count[j] * m;
+            }
+            if (sum < best) {
+                best = sum;
+                bt = t;
+            }
+        }
+        stamp[idx] = gen;
+        mem[idx] = best;
+        memTable[idx] = static_cast<uint8_t>(bt);
+        if (best < bestErr) {
+            bestErr = best;
+            bestBase = idx;
+            bestTable = bt;
+        }
+        return best;
+    }
+    void baseOf(int idx, int* rgb) const
+    {
+        const int m = (1 << bits) - 1;
+        rgb[0] = (idx >> (2 * bits)) & m;
+        rgb[1] = (idx >> bits) & m;
+        rgb[2] = idx & m;
+    }
+};
+
+// Per-thread memories of the searches, reused through generation stamps.
+struct Memories {
+    int64_t mem[2][32768];
+    uint8_t table[2][32768];
+    uint32_t stamp[2][32768];
+    uint32_t gen = 0;
+};
+Memories& memories()
+{
+    thread_local std::unique_ptr<Memories> m;
+    if (!m) {
+        m.reset(new Memories);
+        std::memset(m->stamp, 0, sizeof m->stamp);
+    }
+    return *m;
+}
+
+void startEval(HalfEval& e, Memories& m, int half, const Half* h, int bits, const Ctx* ctx)
+{
+    e.h = h;
+    e.bits = bits;
+    e.ctx = ctx;
+    e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
+    e.mem = m.mem[half];
+    e.memTable = m.table[half];
+    e.stamp = m.stamp[half];
+    if (++m.gen == 0) {
+        std::memset(m.stamp, 0, sizeof m.stamp);
+        m.gen = 1;
+    }
+    e.gen = m.gen;
+    e.bestErr = INT64_MAX;
+    e.bestBase = -1;
+}
+
+inline int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+void individualHalf(HalfEval& e, const Ctx& ctx)
+{
+    const Half& h = *e.h;
+    if (ctx.grey) {
+        for (int v = 0; v < 16; ++v)
+            e.eval(v, v, v);
+        return;
+    }
+    const int seed[3] = {h.avg[0] >> 4, h.avg[1] >> 4, h.avg[2] >> 4};
+    e.eval(seed[0], seed[1], seed[2]);
+    if (ctx.effort >= 1)
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dg = -1; dg <= 1; ++dg)
+                for (int db = -1; db <= 1; ++db)
+                    e.eval(clampTo(seed[0] + dr, 0, 15), clampTo(seed[1] + dg, 0, 15), clampTo(seed[2] + db, 0, 15));
+    if (ctx.effort >= 2)
+        for (int i = 1; i <= 5; ++i) {
+            e.eval(clampTo(seed[0] + i, 0, 15), clampTo(seed[1] + i, 0, 15), clampTo(seed[2] + i, 0, 15));
+            e.eval(clampTo(seed[0] - i, 0, 15), clampTo(seed[1] - i, 0, 15), clampTo(seed[2] - i, 0, 15));
+        }
+    if (ctx.effort >= 3)
+        for (int j = 0; j < h.n; ++j)
+            e.eval(h.r[j] >> 4, h.g[j] >> 4, h.b[j] >> 4);
+    int lo[3], hi[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        lo[ch] = std::max(0, (h.mn[ch] >> 4) - 1);
+        hi[ch] = std::min(15, (h.mx[ch] >> 4) + 1);
+        if (ctx.effort >= 5) {
+            const int grow = 2 * ctx.effort - 10;
+            lo[ch] = clampTo(lo[ch] - grow, 0, 15);
+            hi[ch] = clampTo(hi[ch] + grow, 0, 15);
+        }
+    }
+    const int step = ctx.effort >= 15 ? 1 : 2;
+    int64_t boxErr = INT64_MAX;
+    int box[3] = {seed[0], seed[1], seed[2]};
+    for (int r = lo[0]; r <= hi[0]; r += step)
+        for (int g = lo[1]; g <= hi[1]; g += step)
+            for (int b = lo[2]; b <= hi[2]; b += step) {
+                const int64_t err = e.eval(r, g, b);
+                if (err < boxErr) {
+                    boxErr = err;
+                    box[0] = r;
+                    box[1] = g;
+                    box[2] = b;
+                }
+            }
+    if (ctx.effort <= 14)
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dg = -1; dg <= 1; ++dg)
+                for (int db = -1; db <= 1; ++db)
+                    e.eval(clampTo(box[0] + dr, 0, 15), clampTo(box[1] + dg, 0, 15), clampTo(box[2] + db, 0, 15));
+}
+
+bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate& out)
+{
+    Half h[2];
+    summarise(px, flip, h);
+    Ctx ctx = base;
+    tableRange(h[0], ctx.effort, ctx.t0, ctx.t1);
+    Memories& m = memories();
+    Candidate c;
+    c.flip = flip;
+    c.diff = false;
+    HalfEval e0;
+    startEval(e0, m, 0, &h[0], 4, &ctx);
+    individualHalf(e0, ctx);
+    int rgb[3];
+    e0.baseOf(e0.bestBase, rgb);
+    c.table[0] = e0.bestTable;
+    std::copy(rgb, rgb + 3, c.base[0]);
+    if (sameSingleColour(h)) {
+        c.table[1] = c.table[0];
+        std::copy(rgb, rgb + 3, c.base[1]);
+    } else {
+        HalfEval e1;
+        startEval(e1, m, 1, &h[1], 4, &ctx);
+        individualHalf(e1, ctx);
+        e1.baseOf(e1.bestBase, rgb);
+        c.table[1] = e1.bestTable;
+        std::copy(rgb, rgb + 3, c.base[1]);
+    }
+    finishIndices(c, px, ctx.w);
+    out = c;
+    return true;
+}
+
+struct DiffSearch {
+    HalfEval e[2];
+    const Ctx* ctx;
+    bool same;
+    int64_t best = INT64_MAX;
+    int b1[3] = {0, 0, 0}, b2[3] = {0, 0, 0};
+    int t[2] = {0, 0};
+    bool found = false;
+
+    // Tries the pair (p1, p1 + d); answers whether it was inside the range.
+    bool tryPair(const int* p1, const int* d, const int* lo2 = nullptr, const int* hi2 = nullptr)
+    {
+        int p2[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            p2[ch] = p1[ch] + d[ch];
+            if (p2[ch] < 0 || p2[ch] > 31)
+                return false;
+            if (lo2 && (p2[ch] < lo2[ch] || p2[ch] > hi2[ch]))
+                return false;
+        }
+        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2]);
+        if (e1 >= best)
+            return true;
+        const int64_t e2 = same ? e1 : e[1].eval(p2[0], p2[1], p2[2]);
+        if (e1 + e2 < best) {
+            best = e1 + e2;
+            std::copy(p1, p1 + 3, b1);
+            std::copy(p2, p2 + 3, b2);
+            t[0] = e[0].memTable[e[0].index(p1[0], p1[1], p1[2])];
+            t[1] = same ? t[0] : e[1].memTable[e[1].index(p2[0], p2[1], p2[2])];
+            found = true;
+        }
+        return true;
+    }
+
+    // Every delta in code order (red, then green, then blue); grey blocks use equal deltas.
+    void allDeltas(const int* p1, const int* lo2 = nullptr, const int* hi2 = nullptr)
+    {
+        // The first half's error does not depend on the delta.
+        if (e[0].eval(p1[0], p1[1], p1[2]) >= best)
+            return;
+        if (ctx->grey) {
+            if (p1[0] != p1[1] || p1[1] != p1[2])
+                return;
+            for (int c = 0; c < 8; ++c) {
+                const int d[3] = {kDelta[c], kDelta[c], kDelta[c]};
+                if (tryPair(p1, d, lo2, hi2) && same)
+                    return;
+            }
+            return;
+        }
+        for (int cr = 0; cr < 8; ++cr)
+            for (int cg = 0; cg < 8; ++cg)
+                for (int cb = 0; cb < 8; ++cb) {
+                    const int d[3] = {kDelta[cr], kDelta[cg], kDelta[cb]};
+                    if (tryPair(p1, d, lo2, hi2) && same)
+                        return;
+                }
+    }
+};
+
+bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate& out)
+{
+    Half h[2];
+    summarise(px, flip, h);
+    Ctx ctx = base;
+    tableRange(h[0], ctx.effort, ctx.t0, ctx.t1);
+    Memories& m = memories();
+    DiffSearch s;
+    s.ctx = &ctx;
+    s.same = sameSingleColour(h);
+    startEval(s.e[0], m, 0, &h[0], 5, &ctx);
+    startEval(s.e[1], m, 1, &h[1], 5, &ctx);
+    s.e[1].gen = s.e[0].gen; // both halves share the generation of this search
+
+    // 1. Seeds.
+    int seed1[3], seed2[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        seed1[ch] = h[0].avg[ch] >> 3;
+        seed2[ch] = h[1].avg[ch] >> 3;
+    }
+    bool apart = false;
+    for (int ch = 0; ch < 3; ++ch) {
+        const int d = seed2[ch] - seed1[ch];
+        if (d < -4 || d > 3)
+            apart = true;
+    }
+    if (apart)
+        for (int ch = 0; ch < 3; ++ch)
+            seed1[ch] = seed2[ch] = (seed1[ch] + seed2[ch]) >> 1;
+    if (ctx.grey) {
+        const int v = seed1[0];
+        for (int ch = 0; ch < 3; ++ch)
+            seed1[ch] = v;
+        int dv = seed2[0] - v;
+        dv = clampTo(dv, -4, 3);
+        const int d[3] = {dv, dv, dv};
+        s.tryPair(seed1, d);
+    } else {
+        const int d[3] = {seed2[0] - seed1[0], seed2[1] - seed1[1], seed2[2] - seed1[2]};
+        s.tryPair(seed1, d);
+    }
+
+    // 2. Around the first seed.
+    if (ctx.effort >= 4)
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dg = -1; dg <= 1; ++dg)
+                for (int db = -1; db <= 1; ++db) {
+                    const int p[3] = {clampTo(seed1[0] + dr, 0, 31), clampTo(seed1[1] + dg, 0, 31),
+                                      clampTo(seed1[2] + db, 0, 31)};
+                    s.allDeltas(p);
+                }
+
+    // 3. Pairs of the halves' own colours.
+    if (ctx.effort >= 5)
+        for (int i = 0; i < h[0].n; ++i)
+            for (int j = 0; j < h[1].n; ++j) {
+                const int p[3] = {h[0].r[i] >> 3, h[0].g[i] >> 3, h[0].b[i] >> 3};
+                const int q[3] = {h[1].r[j] >> 3, h[1].g[j] >> 3, h[1].b[j] >> 3};
+                const int d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+                bool ok = true;
+                for (int ch = 0; ch < 3; ++ch)
+                    ok = ok && d[ch] >= -4 && d[ch] <= 3;
+                if (ok && (!ctx.grey || (p[0] == p[1] && p[1] == p[2] && d[0] == d[1] && d[1] == d[2])))
+                    s.tryPair(p, d);
+            }
+
+    // 4. Boxes.
+    int lo[2][3], hi[2][3];
+    for (int hh = 0; hh < 2; ++hh)
+        for (int ch = 0; ch < 3; ++ch) {
+            int l = std::max(0, (h[hh].mn[ch] >> 3) - 1);
+            int u = std::min(31, (h[hh].mx[ch] >> 3) + 1);
+            if (ctx.effort >= 15) {
+                l = 0;
+                u = 31;
+            } else if (ctx.effort >= 11) {
+                const int grow = 6 * ctx.effort - 60;
+                l = clampTo(l - grow, 0, 31);
+                u = clampTo(u + grow, 0, 31);
+            } else if (ctx.effort <= 9) {
+                const int e = std::max(ctx.effort, 2);
+                const int c = (l + u) / 2;
+                l = c - (c - l) * e / 10;
+                u = c + (u - c) * e / 10;
+            }
+            lo[hh][ch] = l;
+            hi[hh][ch] = u;
+        }
+    int nlo[2][3], nhi[2][3];
+    bool empty = false;
+    for (int ch = 0; ch < 3; ++ch) {
+        nlo[0][ch] = std::max(lo[0][ch], lo[1][ch] - 3);
+        nhi[0][ch] = std::min(hi[0][ch], hi[1][ch] + 4);
+        nlo[1][ch] = std::max(lo[1][ch], lo[0][ch] - 4);
+        nhi[1][ch] = std::min(hi[1][ch], hi[0][ch] + 3);
+        empty = empty || nlo[0][ch] > nhi[0][ch] || nlo[1][ch] > nhi[1][ch];
+    }
+    if (!empty) {
+        const int step = ctx.effort < 5 ? 4 : (ctx.effort < 15 ? 3 : 2);
+        for (int r = nlo[0][0]; r <= nhi[0][0]; r += step)
+            for (int g = nlo[0][1]; g <= nhi[0][1]; g += step)
+                for (int b = nlo[0][2]; b <= nhi[0][2]; b += step) {
+                    const int p[3] = {r, g, b};
+                    s.allDeltas(p, nlo[1], nhi[1]);
+                }
+        // 5. Refine around the best first base.
+        if (s.found) {
+            const int rad = ctx.effort < 5 ? 3 : (ctx.effort < 15 ? 2 : 1);
+            const int c1[3] = {s.b1[0], s.b1[1], s.b1[2]};
+            for (int dr = -rad; dr <= rad; ++dr)
+                for (int dg = -rad; dg <= rad; ++dg)
+                    for (int db = -rad; db <= rad; ++db) {
+                        const int p[3] = {c1[0] + dr, c1[1] + dg, c1[2] + db};
+                        if (p[0] < 0 || p[0] > 31 || p[1] < 0 || p[1] > 31 || p[2] < 0 || p[2] > 31)
+                            continue;
+                        s.allDeltas(p, nlo[1], nhi[1]);
+                    }
+        }
+    }
+    if (!s.found)
+        return false;
+    Candidate c;
+    c.flip = flip;
+    c.diff = true;
+    std::copy(s.b1, s.b1 + 3, c.base[0]);
+    if (s.same) {
+        std::copy(s.b1, s.b1 + 3, c.base[1]);
+        c.table[0] = c.table[1] = s.t[0];
+    } else {
+        std::copy(s.b2, s.b2 + 3, c.base[1]);
+        c.table[0] = s.t[0];
+        c.table[1] = s.t[1];
+    }
+    finishIndices(c, px, ctx.w);
+    out = c;
+    return true;
+}
+
+int lumaWeight(const ETC_RGBA4* px, bool& grey)
+{
+    grey = true;
+    for (int i = 0; i < 16; ++i)
+        if (px[i].r != px[i].g || px[i].g != px[i].b)
+            grey = false;
+    if (grey)
+        return 1;
+    int sum = 0;
+    for (int i = 0; i < 16; ++i) {
+        const int a = (px[i].r + px[i].g + px[i].b) / 3;
+        sum += (std::abs(px[i].r - a) + std::abs(px[i].g - a) + std::abs(px[i].b - a)) / 3;
+    }
+    if (sum < 160)
+        return 1;
+    return sum <= 319 ? 2 : 3;
+}
+
+} // namespace
+
+void etclib2_lock() { gLock.lock(); }
+void etclib2_unlock() { gLock.unlock(); }
+
+void etclib2_open()
+{
+    std::lock_guard<std::mutex> g(gLock);
+    if (gOpen.load())
+        return;
+    same_cache_on();
+    gOpen.store(true);
+}
+
+void etclib2_close()
+{
+    std::lock_guard<std::mutex> g(gLock);
+    if (!gOpen.load())
+        return;
+    same_cache_off();
+    gOpen.store(false);
+}
+
+void etclib2_set_option(int effort)
+{
+    gEffort.store(std::clamp(effort, 0, 15));
+}
+
+int etclib2_get_option()
+{
+    return gEffort.load();
+}
+
+EtcCacheStats etclib2_cache_stats()
+{
+    return {gHits.load(), gStores.load()};
+}
+
+void add_same_cache(const ETC_RGBA4* block, const uint8_t* bytes, int effort)
+{
+    uint8_t key[64];
+    const uint32_t tag = cacheKey(block, key);
+    std::lock_guard<std::mutex> g(gLock);
+    if (!gCache)
+        return;
+    const uint32_t home = tag & 0xFFFF;
+    CacheEntry* slot = &gCache[home];
+    for (int i = 0; i < kProbe; ++i) {
+        CacheEntry& e = gCache[(home + i) & 0xFFFF];
+        if (!e.used || (e.tag == tag && e.effort == effort)) {
+            slot = &e;
+            break;
+        }
+    }
+    slot->used = 0;
+    slot->tag = tag;
+    slot->effort = static_cast<uint8_t>(effort);
+    std::memcpy(slot->pixels, key, 64);
+    std::memcpy(slot->bytes, bytes, 8);
+    slot->used = 1;
+    gStores.fetch_add(1);
+}
+
+int get_same_cache(const ETC_RGBA4* block, uint8_t* out, int effort)
+{
+    uint8_t key[64];
+    const uint32_t tag = cacheKey(block, key);
+    std::lock_guard<std::mutex> g(gLock);
+    if (!gCache)
+        return 0;
+    const uint32_t home = tag & 0xFFFF;
+    for (int i = 0; i < kProbe; ++i) {
+        const CacheEntry& e = gCache[(home + i) & 0xFFFF];
+        if (e.used && e.tag == tag && std::memcmp(e.pixels, key, 64) == 0 && (e.effort == 255 || e.effort == effort)) {
+            std::memcpy(out, e.bytes, 8);
+            gHits.fetch_add(1);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void etc1_encode_block(const ETC_RGBA4* block, uint8_t* out, int effort, bool differentialOnly)
+{
+    buildTables();
+    buildColours(gIndReady, gIndColours, 4);
+    buildColours(gDiffReady, gDiffColours, 5);
+    Ctx ctx;
+    ctx.w = lumaWeight(block, ctx.grey);
+    ctx.effort = std::clamp(effort, 0, 15);
+    Candidate best;
+    for (int flip = 0; flip < 2; ++flip)
+        if (!differentialOnly && tryExact(block, false, flip, best)) {
+            pack(best, out);
+            return;
+        }
+    for (int flip = 0; flip < 2; ++flip)
+        if (tryExact(block, true, flip, best)) {
+            pack(best, out);
+            return;
+        }
+    best.error = INT64_MAX;
+    for (int diff = differentialOnly ? 1 : 0; diff < 2; ++diff)
+        for (int flip = 0; flip < 2; ++flip) {
+            Candidate c;
+            const bool ok = diff ? searchDifferential(block, flip, ctx, c) : searchIndividual(block, flip, ctx, c);
+            if (ok && c.error < best.error)
+                best = c;
+        }
+    if (best.error == INT64_MAX) {
+        // A differential search always finds its seed pair; this only guards the packing.
+        best.diff = true;
+    }
+    pack(best, out);
+}
+
+void etclib2_encode(const ETC_RGBA4* block, uint8_t* out)
+{
+    if (!gOpen.load())
+        etclib2_open();
+    buildTables();
+    buildColours(gIndReady, gIndColours, 4);
+    buildColours(gDiffReady, gDiffColours, 5);
+    const int effort = gEffort.load();
+    if (get_same_cache(block, out, effort))
+        return;
+    Ctx ctx;
+    ctx.w = lumaWeight(block, ctx.grey);
+    ctx.effort = effort;
+    Candidate best;
+    const struct { bool diff; int flip; } order[4] = {{false, 0}, {false, 1}, {true, 0}, {true, 1}};
+    for (const auto& o : order) {
+        if (tryExact(block, o.diff, o.flip, best)) {
+            pack(best, out);
+            add_same_cache(block, out, 255);
+            return;
+        }
+    }
+    best.error = INT64_MAX;
+    for (const auto& o : order) {
+        Candidate c;
+        const bool ok = o.diff ? searchDifferential(block, o.flip, ctx, c) : searchIndividual(block, o.flip, ctx, c);
+        if (ok && c.error < best.error)
+            best = c;
+    }
+    pack(best, out);
+    add_same_cache(block, out, effort);
+}
+
+void etclib2_decode(const uint8_t* in, ETC_RGBA4* block)
+{
+    etc1_decode_block(in, block);
+    add_same_cache(block, in, 255);
+}
+
+void etc1_decode_block(const uint8_t* in, ETC_RGBA4* block)
+{
+    buildTables();
+    const bool diff = (in[3] & 2) != 0;
+    const int flip = in[3] & 1;
+    const int table[2] = {in[3] >> 5, (in[3] >> 2) & 7};
+    int base[2][3];
+    for (int ch = 0; ch < 3; ++ch) {
+        if (diff) {
+            const int b1 = in[ch] >> 3;
+            const int d = kDelta[in[ch] & 7];
+            const int b2 = b1 + d;
+            base[0][ch] = expand5(b1);
+            // The standard leaves an overflowing second base undefined: clamp it.
+            base[1][ch] = b2 < 0 ? 0 : (b2 > 31 ? 255 : expand5(b2));
+        } else {
+            base[0][ch] = expand4(in[ch] >> 4);
+            base[1][ch] = expand4(in[ch] & 15);
+        }
+    }
+    const uint32_t msb = (static_cast<uint32_t>(in[4]) << 8) | in[5];
+    const uint32_t lsb = (static_cast<uint32_t>(in[6]) << 8) | in[7];
+    for (int i = 0; i < 16; ++i) {
+        const int h = halfOf(i, flip);
+        const int k = static_cast<int>(((msb >> i) & 1) << 1 | ((lsb >> i) & 1));
+        ETC_RGBA4& p = block[posOf(i)];
+        p.r = gPalette[base[h][0]][table[h]][k];
+        p.g = gPalette[base[h][1]][table[h]][k];
+        p.b = gPalette[base[h][2]][table[h]][k];
+        p.a = 255;
+    }
+}
+
+} // namespace dnipvr

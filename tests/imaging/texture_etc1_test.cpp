@@ -1,0 +1,238 @@
+#include "imaging/texture/etc1.h"
+
+#include "texture_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <algorithm>
+#include <array>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace dnipvr;
+
+namespace {
+
+struct EffortGuard {
+    explicit EffortGuard(int e) : old(etclib2_get_option()) { etclib2_set_option(e); }
+    ~EffortGuard() { etclib2_set_option(old); }
+    int old;
+};
+
+void fill(ETC_RGBA4* px, int r, int g, int b, int a = 255)
+{
+    for (int i = 0; i < 16; ++i)
+        px[i] = {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r), static_cast<uint8_t>(a)};
+}
+
+// A natural-looking block: a gradient with noise.
+void naturalBlock(std::mt19937& rng, ETC_RGBA4* px)
+{
+    std::uniform_int_distribution<int> base(20, 235), noise(-12, 12), slope(-10, 10);
+    const int r = base(rng), g = base(rng), b = base(rng), sx = slope(rng), sy = slope(rng);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            auto c = [&](int v) { return static_cast<uint8_t>(std::clamp(v + sx * x + sy * y + noise(rng), 0, 255)); };
+            px[y * 4 + x] = {c(b), c(g), c(r), 255};
+        }
+}
+
+double blockPsnr(const ETC_RGBA4* a, const ETC_RGBA4* b)
+{
+    double se = 0;
+    for (int i = 0; i < 16; ++i) {
+        se += std::pow(a[i].r - b[i].r, 2) + std::pow(a[i].g - b[i].g, 2) + std::pow(a[i].b - b[i].b, 2);
+    }
+    const double mse = se / 48;
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+} // namespace
+
+TEST(TextureEtc1, EffortIsClamped)
+{
+    EffortGuard g(0);
+    etclib2_set_option(-3);
+    EXPECT_EQ(etclib2_get_option(), 0);
+    etclib2_set_option(99);
+    EXPECT_EQ(etclib2_get_option(), 15);
+    etclib2_set_option(7);
+    EXPECT_EQ(etclib2_get_option(), 7);
+}
+
+TEST(TextureEtc1, GreyBlockLandsOnNearestReachableValue)
+{
+    EffortGuard g(10);
+    for (int v : {0, 37, 100, 200, 255}) {
+        ETC_RGBA4 px[16], dec[16];
+        fill(px, v, v, v);
+        uint8_t out[8];
+        etclib2_encode(px, out);
+        etclib2_decode(out, dec);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(dec[i].r, dec[i].g);
+            EXPECT_EQ(dec[i].g, dec[i].b);
+            EXPECT_LE(std::abs(dec[i].r - v), 2) << v; // every grey is within 2 of some base + modifier
+            EXPECT_EQ(dec[i].a, 255);
+        }
+    }
+}
+
+TEST(TextureEtc1, ExactBlockDecodesIdenticallyAndIsCachedForEveryEffort)
+{
+    // Left half: 4-bit base 0x8 (136) with table 2: 145, 165, 127, 107; right half 0x3.
+    ETC_RGBA4 px[16];
+    const int left[4] = {145, 165, 127, 107}, right[4] = {51 + 9, 51 + 29, 51 - 9, 51 - 29};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int v = x < 2 ? left[(x * 4 + y) % 4] : right[(x + y) % 4];
+            px[y * 4 + x] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v), 255};
+        }
+    uint8_t out[8], again[8];
+    ETC_RGBA4 dec[16];
+    {
+        EffortGuard g(3);
+        etclib2_encode(px, out);
+    }
+    etclib2_decode(out, dec);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(dec[i].r == px[i].r && dec[i].g == px[i].g && dec[i].b == px[i].b) << i;
+    EffortGuard g(12);
+    const auto before = etclib2_cache_stats();
+    etclib2_encode(px, again);
+    EXPECT_EQ(etclib2_cache_stats().hits, before.hits + 1);
+    EXPECT_EQ(0, std::memcmp(out, again, 8));
+}
+
+TEST(TextureEtc1, RepeatedAndAlphaOnlyDifferentBlocksComeFromTheCache)
+{
+    EffortGuard g(4);
+    std::mt19937 rng(11);
+    ETC_RGBA4 px[16], seeThrough[16];
+    naturalBlock(rng, px);
+    std::memcpy(seeThrough, px, sizeof px);
+    for (auto& p : seeThrough)
+        p.a = 0;
+    uint8_t a[8], b[8], c[8];
+    etclib2_encode(px, a);
+    const auto before = etclib2_cache_stats();
+    etclib2_encode(px, b);
+    etclib2_encode(seeThrough, c);
+    EXPECT_EQ(etclib2_cache_stats().hits, before.hits + 2);
+    EXPECT_EQ(etclib2_cache_stats().stores, before.stores);
+    EXPECT_EQ(0, std::memcmp(a, b, 8));
+    EXPECT_EQ(0, std::memcmp(a, c, 8));
+}
+
+TEST(TextureEtc1, DecodedBlockEncodesToTheSameBytes)
+{
+    EffortGuard g(10);
+    std::mt19937 rng(5);
+    for (int n = 0; n < 200; ++n) {
+        uint8_t in[8], out[8];
+        for (auto& v : in)
+            v = static_cast<uint8_t>(rng());
+        ETC_RGBA4 dec[16];
+        etclib2_decode(in, dec);
+        etclib2_encode(dec, out);
+        ASSERT_EQ(0, std::memcmp(in, out, 8)) << n;
+    }
+}
+
+TEST(TextureEtc1, OverflowingSecondBaseClampsTheChannel)
+{
+    // Differential: red 31 + 3 overflows, green 0 - 4 underflows, blue 16 + 0; table 0.
+    const uint8_t block[8] = {static_cast<uint8_t>(31 << 3 | 3), static_cast<uint8_t>(0 << 3 | 4),
+                              static_cast<uint8_t>(16 << 3 | 0), 0x02, 0x00, 0x00, 0x00, 0x00};
+    ETC_RGBA4 dec[16];
+    etclib2_decode(block, dec);
+    for (int x = 2; x < 4; ++x)
+        for (int y = 0; y < 4; ++y) {
+            const auto& p = dec[y * 4 + x]; // second half, index 0: +2
+            EXPECT_EQ(p.r, 255);
+            EXPECT_EQ(p.g, 2);
+            EXPECT_EQ(p.b, 134);
+        }
+}
+
+TEST(TextureEtc1, EncoderQualityOnNaturalBlocks)
+{
+    EffortGuard g(10);
+    std::mt19937 rng(3);
+    double sum = 0;
+    for (int n = 0; n < 40; ++n) {
+        ETC_RGBA4 px[16], dec[16];
+        naturalBlock(rng, px);
+        uint8_t out[8];
+        etclib2_encode(px, out);
+        etclib2_decode(out, dec);
+        sum += blockPsnr(px, dec);
+    }
+    EXPECT_GT(sum / 40, 30.0);
+}
+
+TEST(TextureEtc1, IndependentDecodersAgree)
+{
+    const auto& etc1 = kvtexref::libEtc1();
+    auto& gl = kvtexref::mesa();
+    ASSERT_TRUE(etc1.ok()) << "Android's libETC1 is missing";
+    ASSERT_TRUE(gl.ok()) << "no OpenGL context under the X display";
+    EffortGuard g(10);
+    std::mt19937 rng(7);
+    // An 8 x 8 texture of four encoded blocks, block rows top first.
+    for (int round = 0; round < 8; ++round) {
+        ETC_RGBA4 px[4][16];
+        uint8_t blocks[32];
+        for (int k = 0; k < 4; ++k) {
+            naturalBlock(rng, px[k]);
+            if (round % 2)
+                for (int i = 8; i < 16; ++i)
+                    px[k][i] = px[k][i % 4]; // flat areas and repeats
+            etclib2_encode(px[k], blocks + k * 8);
+        }
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(gl.decode(kvtexref::kRGB8_ETC2, blocks, 32, 8, 8, rgba));
+        for (int k = 0; k < 4; ++k) {
+            ETC_RGBA4 ours[16];
+            etclib2_decode(blocks + k * 8, ours);
+            uint8_t theirs[48];
+            etc1.decode(blocks + k * 8, theirs);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    const ETC_RGBA4& o = ours[y * 4 + x];
+                    const uint8_t* t = theirs + (y * 4 + x) * 3;
+                    ASSERT_EQ(o.r, t[0]);
+                    ASSERT_EQ(o.g, t[1]);
+                    ASSERT_EQ(o.b, t[2]);
+                    const uint8_t* m = &rgba[(((k / 2) * 4 + y) * 8 + (k % 2) * 4 + x) * 4];
+                    ASSERT_EQ(o.r, m[0]);
+                    ASSERT_EQ(o.g, m[1]);
+                    ASSERT_EQ(o.b, m[2]);
+                }
+        }
+    }
+}
+
+TEST(TextureEtc1, ConcurrentEncodesMatchSerialOnes)
+{
+    EffortGuard g(6);
+    std::mt19937 rng(21);
+    std::vector<std::array<ETC_RGBA4, 16>> blocks(64);
+    for (auto& b : blocks)
+        naturalBlock(rng, b.data());
+    std::vector<std::array<uint8_t, 8>> serial(64), parallel(64);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        etc1_encode_block(blocks[i].data(), serial[i].data(), 6, false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t i = t; i < blocks.size(); i += 4)
+                etclib2_encode(blocks[i].data(), parallel[i].data());
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(serial, parallel);
+}
