@@ -337,6 +337,7 @@ TEST_F(PlayerSettings, AFileFillsNoTableBeyondItsBound)
     EXPECT_EQ(Caps::count(), Caps::maxTableEntries);
     EXPECT_EQ(count(log.lines, "2:Too many entries\tin node\tattributes in player_settings.xml"),
               1);
+    EXPECT_EQ(count(log.lines, "2:Too many players in player_settings.xml; 201 skipped"), 1);
 }
 
 TEST(PlayerCapsExtraInfo, LooksUpAndReplacesByName)

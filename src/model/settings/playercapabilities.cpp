@@ -186,7 +186,8 @@ Caps readRecord(const KvEasyXmlNode& node, const std::string& userFilePath)
     return r;
 }
 
-// A later record of the same id takes the earlier one's place.
+// A later record of the same id takes the earlier one's place; false when the list is
+// full.
 bool store(std::vector<Caps>& list, Caps record)
 {
     for (Caps& existing : list) {
@@ -195,10 +196,8 @@ bool store(std::vector<Caps>& list, Caps record)
             return true;
         }
     }
-    if (static_cast<int>(list.size()) == kMaxEntries) {
-        KvLog(WRN, "Too many players in player_settings.xml; skipped id:%s", record.id.c_str());
+    if (static_cast<int>(list.size()) == kMaxEntries)
         return false;
-    }
     list.push_back(std::move(record));
     return true;
 }
@@ -231,12 +230,17 @@ bool readFile(const std::string& path, bool userFolder, std::vector<Caps>& list,
     const KvEasyXmlNode listNode = top.find("list");
     if (!listNode.isValid())
         return false;
+    int skipped = 0;
     for (KvEasyXmlNode node = listNode.childNodes().first(); node.isValid(); node = node.next()) {
         if (!isElement(node) || node.intChild("available", 0) == 0)
             continue;
         if (store(list, readRecord(node, userFolder ? path : std::string())))
             *stored = true;
+        else
+            ++skipped;
     }
+    if (skipped > 0)
+        KvLog(WRN, "Too many players in player_settings.xml; %d skipped", skipped);
     return true;
 }
 } // namespace

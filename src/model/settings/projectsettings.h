@@ -50,15 +50,14 @@ public:
     // Refills availableAttributes with the kinds of the all-available player (fewer under
     // strictVer4), in their order, as far as the filter accepts them.
     void initializeAvailableAttrs(AttrFilter* filter);
-    // The types offered for strictVer4; the member of that name is not consulted.
+    // The types offered under strictVer4 or without it; the user's own choice,
+    // availableInterpolationTypeSet, is not consulted.
     void availableInterpolationTypes(std::set<KvInterpolationType>* out) const;
     void availableCoordUnits(std::vector<KvCoordUnit>* out) const;
     // Formats that write one file per animation.
     bool exportsEachAnimation() const;
 
     bool operator==(const KvProjectSettings&) const = default;
-
-    static std::set<KvInterpolationType> allInterpolationTypes_();
 
     std::string animeBaseDirectory;
     std::string cellMapBaseDirectory;
@@ -130,4 +129,7 @@ public:
     bool simulatePixelArt = false;
     int simulatePixelArtWidth = 2048;
     int simulatePixelArtHeight = 2048;
+
+private:
+    static std::set<KvInterpolationType> allInterpolationTypes_();
 };
