@@ -607,6 +607,10 @@ TEST_F(CellMapFile, PathsAndFileIdentity)
     EXPECT_TRUE(KvCellMap::validateEditable(&map));
     EXPECT_FALSE(KvCellMap::validateEditable(nullptr));
     EXPECT_EQ(map.getTexSize(), KvPoint2(0, 0));
+
+    // A new map starts from the project's packing settings.
+    project.packSettings.margin = 7;
+    EXPECT_EQ(KvCellMap().texPackSettings.margin, 7);
 }
 
 TEST(CellMapDeathTest, LoadingWithoutACurrentProjectIsAProgrammingError)

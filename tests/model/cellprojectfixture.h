@@ -6,8 +6,9 @@
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "model/object/fileobject.h"
-#include "model/options/heldsettings.h"
+#include "model/part/texpacksettings.h"
 #include "model/project/currentproject.h"
+#include "model/settings/projectsettings.h"
 
 #include <algorithm>
 #include <map>
@@ -19,6 +20,8 @@ class CellProject : public KvProjectAccess {
 public:
     explicit CellProject(std::string folder) : projectDir(std::move(folder))
     {
+        projectSettings.wrapMode = KvTexWrapMode::repeat;
+        projectSettings.filterMode = KvTexFilterMode::nearlest;
         KvSetCurrentProjectAccess(this);
     }
     ~CellProject() override
@@ -73,20 +76,16 @@ public:
             delete resource;
     }
     std::vector<KvFileObject*> effectFiles() const override { return effects; }
-    KvTexWrapMode textureWrapMode() const override { return wrapMode; }
-    KvTexFilterMode textureFilterMode() const override { return filterMode; }
+    const KvProjectSettings& settings() const override { return projectSettings; }
     const KvTexPackSettings& texPackSettings() const override { return packSettings; }
-    bool convertImageToPMA() const override { return premultiply; }
 
     std::string projectDir;
     std::string cellMapDir;
     std::string imageDir;
     std::map<std::string, KvFileObject*> resources;
     std::vector<KvFileObject*> effects;
-    KvTexWrapMode wrapMode = KvTexWrapMode::repeat;
-    KvTexFilterMode filterMode = KvTexFilterMode::nearlest;
+    KvProjectSettings projectSettings;
     KvTexPackSettings packSettings;
-    bool premultiply = false;
     int removed = 0;
 
 private:

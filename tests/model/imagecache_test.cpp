@@ -210,7 +210,7 @@ TEST_F(ImageCache, FailedNameStaysFailedForTheNextImage)
 TEST_F(ImageCache, PremultipliedUseHasAnEntryOfItsOwn)
 {
     kvtest::CellProject project(dir);
-    project.premultiply = true;
+    project.projectSettings.convertImageToPMA = true;
     writePng("sheet.png", QColor(200, 100, 50, 128));
     KvImage texture("sheet.png");
     auto plain = background(dir + "/sheet.png");

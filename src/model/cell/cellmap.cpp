@@ -20,6 +20,7 @@
 #include "model/project/filetype.h"
 #include "model/project/uniquename.h"
 #include "model/project/versioncompat.h"
+#include "model/settings/projectsettings.h"
 
 #include <QString>
 
@@ -121,13 +122,13 @@ bool KvCellMap::loadFromFileIndependently(const std::string& path)
 KvTexWrapMode KvCellMap::getWrapMode() const
 {
     KvProjectAccess* project = KvGetCurrentProjectAccess();
-    return overrideTexSettings || !project ? wrapMode : project->textureWrapMode();
+    return overrideTexSettings || !project ? wrapMode : project->settings().wrapMode;
 }
 
 KvTexFilterMode KvCellMap::getFilterMode() const
 {
     KvProjectAccess* project = KvGetCurrentProjectAccess();
-    return overrideTexSettings || !project ? filterMode : project->textureFilterMode();
+    return overrideTexSettings || !project ? filterMode : project->settings().filterMode;
 }
 
 KvPoint2 KvCellMap::getTexSize() const

@@ -11,7 +11,7 @@
 #include "foundation/values/vector.h"
 #include "model/attr/texmode.h"
 #include "model/object/fileobject.h"
-#include "model/options/heldsettings.h"
+#include "model/part/texpacksettings.h"
 
 #include <functional>
 #include <map>

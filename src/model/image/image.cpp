@@ -3,6 +3,7 @@
 #include "foundation/files/path.h"
 #include "model/image/bitmap.h"
 #include "model/project/currentproject.h"
+#include "model/settings/projectsettings.h"
 
 #include <QImage>
 
@@ -41,7 +42,7 @@ void KvImage::release()
 std::string KvImage::CreateBitmapName()
 {
     KvProjectAccess* project = KvGetCurrentProjectAccess();
-    m_bLoadUsePreMult = project && project->convertImageToPMA();
+    m_bLoadUsePreMult = project && project->settings().convertImageToPMA;
     std::string name = KvBgImage::CreateBitmapName();
     if (m_iLoadOption & 1)
         name += "@BaseImageOnly";

@@ -3,13 +3,12 @@
 // list and a few settings. The project implements this and registers itself as current
 // while it is open; with none registered the callers act as without a project.
 
-#include "model/attr/texmode.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class KvFileObject;
+class KvProjectSettings;
 class KvTexPackSettings;
 
 // The project folder a kind of resource lives in.
@@ -44,12 +43,10 @@ public:
     // The effect files in list order.
     virtual std::vector<KvFileObject*> effectFiles() const = 0;
 
-    // Project settings: the texture modes of cell maps that do not set their own, the
-    // packing settings a new cell map starts from, and "convertImageToPMA".
-    virtual KvTexWrapMode textureWrapMode() const = 0;
-    virtual KvTexFilterMode textureFilterMode() const = 0;
+    // The project's settings (of them, the texture modes of cell maps that do not set their
+    // own and "convertImageToPMA"), and the packing settings a new cell map starts from.
+    virtual const KvProjectSettings& settings() const = 0;
     virtual const KvTexPackSettings& texPackSettings() const = 0;
-    virtual bool convertImageToPMA() const = 0;
 };
 
 // A resource path in the project's relative form: made absolute against the folder of its
