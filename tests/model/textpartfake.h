@@ -2,6 +2,7 @@
 // A font texture cache standing in for the playback layer's: it counts holders and
 // renderings and gives each text a size of 10 x 20 pixels per character.
 
+#include "model/image/imagetexture.h"
 #include "model/part/fontdesc.h"
 #include "model/part/textrenderer.h"
 
@@ -13,6 +14,18 @@
 #include <tuple>
 
 namespace kvtest {
+
+// Counts the images that join and leave it.
+class FakeImageTexture : public KvImageTexture {
+public:
+    void addImage(KvBgImage*) override { ++added; }
+    void removeImage(KvBgImage*) override { ++removed; }
+    KvPoint2 getTexSize() const override { return size; }
+
+    int added = 0;
+    int removed = 0;
+    KvPoint2 size;
+};
 
 class FakeFontTexture : public IKvFontTexture {
 public:
@@ -29,7 +42,7 @@ public:
         m_imageWidth = 10 * static_cast<int>(m_text.size()) + 3;
         m_imageHeight = 20;
     }
-    KvImageTexture* getTexture() const override { return texture; }
+    KvImageTexture* getTexture() const override { return renders ? &m_texture : nullptr; }
     int getTextureWidth() const override { return pow2(m_imageWidth); }
     int getTextureHeight() const override { return pow2(m_imageHeight); }
     int getImageWidth() const override { return m_imageWidth; }
@@ -39,8 +52,9 @@ public:
     const KvFontDesc& desc() const { return m_desc; }
     const QSize& fixed() const { return m_fixed; }
 
+    FakeImageTexture& glTexture() const { return m_texture; }
+
     int renders = 0;
-    KvImageTexture* texture = nullptr;
 
 private:
     void mark(bool differs) { m_marked = m_marked || differs; }
@@ -59,6 +73,7 @@ private:
     bool m_marked = true;
     int m_imageWidth = 0;
     int m_imageHeight = 0;
+    mutable FakeImageTexture m_texture;
 };
 
 class FakeFontTextureMng : public IKvFontTextureMng {

@@ -1,3 +1,6 @@
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/image/image.h"
 #include "model/part/part.h"
 #include "model/part/partvaluetext.h"
 #include "parttestsupport.h"
@@ -14,6 +17,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using kvtest::FakeFontTexture;
 using kvtest::FakeFontTextureMng;
+using kvtest::FakeImageTexture;
 
 Bytes encode(const KvClipboardObject& object)
 {
@@ -132,6 +136,72 @@ TEST(TextPartValue, EqualTextsShareOneTexture)
     EXPECT_EQ(mng.count(shared), 1);
     b.reset();
     EXPECT_EQ(mng.size(), 0u);
+}
+
+TEST(TextPartValue, TheRenderedTextIsACell)
+{
+    FakeFontTextureMng mng;
+    KvPartValueText value;
+    value.setText("Hello"); // the fake renders 53 x 20 into a 64 x 32 texture
+    KvCell* cell = value.getCell();
+    ASSERT_NE(cell, nullptr);
+    FakeFontTexture* texture = held(value);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->renders, 1);
+
+    EXPECT_EQ(cell->pos, KvPoint2(0, 0));
+    EXPECT_EQ(cell->size, KvPoint2(53, 20));
+    EXPECT_EQ(cell->pivot, KvVector2(0, 0));
+    EXPECT_FLOAT_EQ(cell->uvs[3].x, 53.0f / 64);
+    EXPECT_FLOAT_EQ(cell->uvs[3].y, 20.0f / 32);
+    KvCellMap* map = cell->getSrcMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getImgSize(), KvPoint2(64, 32));
+    EXPECT_EQ(map->getWrapMode(), KvTexWrapMode::clamp);
+    EXPECT_EQ(map->getFilterMode(), KvTexFilterMode::linear);
+    EXPECT_EQ(map->parent, nullptr);
+    ASSERT_NE(map->getImage(), nullptr);
+    EXPECT_EQ(map->getImage()->getTexture(), &texture->glTexture());
+
+    // Unchanged: the same cell, nothing rendered.
+    EXPECT_EQ(value.getCell(), cell);
+    EXPECT_EQ(texture->renders, 1);
+
+    // Without smoothing the next rendering samples the nearest texel.
+    value.setSmooth(false);
+    value.setText("Hello!");
+    EXPECT_EQ(value.getCell(), cell);
+    EXPECT_EQ(cell->size, KvPoint2(63, 20));
+    EXPECT_EQ(map->getFilterMode(), KvTexFilterMode::nearlest);
+    EXPECT_EQ(map->getImage()->getTexture(), &held(value)->glTexture());
+}
+
+TEST(TextPartValue, TheImageOnlyShowsTheFontTexture)
+{
+    FakeFontTextureMng mng;
+    KvPartValueText keep;
+    keep.setText("shared");
+    keep.update();
+    FakeImageTexture& gl = held(keep)->glTexture();
+    {
+        KvPartValueText value;
+        value.setText("shared");
+        value.getCell();
+        EXPECT_EQ(value.getCell()->getSrcMap()->getImage()->getTexture(), &gl);
+    }
+    // The image never joined the texture's users, so it never leaves them either.
+    EXPECT_EQ(gl.added, 0);
+    EXPECT_EQ(gl.removed, 0);
+    EXPECT_EQ(mng.count(held(keep)), 1);
+}
+
+TEST(TextPartValue, NoCellIsRenderedWithoutTheTextureCache)
+{
+    KvPartValueText value;
+    value.setText("idle");
+    KvCell* cell = value.getCell();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->getSrcMap(), nullptr);
 }
 
 TEST(TextPartValue, FixedSizeIsClamped)

@@ -1,7 +1,10 @@
 #include "model/part/partvaluetext.h"
 
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
 #include "model/clipboard/binaryio.h"
 #include "model/clipboard/bytestream.h"
+#include "model/image/image.h"
 #include "model/part/textrenderer.h"
 
 #include <QSize>
@@ -14,7 +17,20 @@ namespace {
 int clampFixed(int value) { return std::clamp(value, 0, KvPartValueText::kMaxFixedSize); }
 } // namespace
 
-KvPartValueText::KvPartValueText() : KvPartValue(TAG) {}
+// The image through which the rendered text is drawn like a cell: it never loads a file and
+// only shows the font texture, without becoming one of its users.
+class KvPartValueText::TextImage : public KvImage {
+public:
+    // The texture is the font texture's; the image's release must not touch it.
+    ~TextImage() override { texture = nullptr; }
+    void show(KvImageTexture* shown) { texture = shown; }
+};
+
+KvPartValueText::KvPartValueText()
+    : KvPartValue(TAG), m_image(std::make_unique<TextImage>()),
+      m_cellMap(std::make_unique<KvCellMap>()), m_cell(std::make_unique<KvCell>())
+{
+}
 
 KvPartValueText::~KvPartValueText() { releaseTexture(); }
 
@@ -32,6 +48,7 @@ void KvPartValueText::setHeight(int height) { m_height = clampFixed(height); }
 
 void KvPartValueText::releaseTexture() const
 {
+    m_image->show(nullptr);
     // A cache that is no longer registered took its textures with it.
     if (m_texture && m_textureMng && m_textureMng == KvGetFontTextureMng())
         m_textureMng->release(m_texture);
@@ -44,6 +61,7 @@ bool KvPartValueText::update()
     IKvFontTextureMng* mng = KvGetFontTextureMng();
     if (m_textureMng != mng) {
         // The cache the texture came from is gone, and the texture with it.
+        m_image->show(nullptr);
         m_texture = nullptr;
         m_textureMng = nullptr;
     }
@@ -53,6 +71,7 @@ bool KvPartValueText::update()
     if (!fontChanged && !m_changed && m_texture)
         return false;
 
+    m_image->show(nullptr);
     const QSize grid(0, 0);
     const QSize fixed(m_width, m_height);
     // The new texture is taken before the old one is given back, so an unchanged key keeps
@@ -68,6 +87,29 @@ bool KvPartValueText::update()
     texture->update();
     m_changed = false;
     return true;
+}
+
+KvCell* KvPartValueText::getCell()
+{
+    if (!update())
+        return m_cell.get();
+    m_image->show(m_texture->getTexture());
+
+    KvCellMap& map = *m_cellMap;
+    map.pixelSize = KvPoint2(m_texture->getTextureWidth(), m_texture->getTextureHeight());
+    map.overrideTexSettings = true;
+    map.wrapMode = KvTexWrapMode::clamp;
+    map.filterMode = m_smooth ? KvTexFilterMode::linear : KvTexFilterMode::nearlest;
+    if (map.getImage() != m_image.get())
+        map.setImage(m_image.get());
+
+    KvCell& cell = *m_cell;
+    cell.map = &map;
+    cell.pos = KvPoint2(0, 0);
+    cell.size = KvPoint2(m_texture->getImageWidth(), m_texture->getImageHeight());
+    cell.pivot = KvVector2(0, 0);
+    cell.calcUvs();
+    return m_cell.get();
 }
 
 int KvPartValueText::GetSize() const

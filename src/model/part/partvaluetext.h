@@ -12,6 +12,8 @@
 
 class IKvFontTexture;
 class IKvFontTextureMng;
+class KvCell;
+class KvCellMap;
 
 class KvPartValueText : public KvPartValue {
 public:
@@ -54,6 +56,10 @@ public:
     // when it did. Without the playback layer's texture cache there is nothing to render
     // with, and the answer is false.
     bool update();
+    // The rendered text as a cell at (0, 0) of its size, pivot at the centre, in a cell map
+    // of the texture's size whose image shows the font texture; rendered first when needed.
+    // Always the same cell.
+    KvCell* getCell();
 
     int GetSize() const override;
     int EncodeData(void* dst) const override;
@@ -68,6 +74,8 @@ public:
     IKvFontTexture* getFontTexture() const { return m_texture; }
 
 private:
+    class TextImage;
+
     void releaseTexture() const;
 
     QString m_text;
@@ -80,4 +88,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_changed = true;
+    // Declared in this order so that the cell goes before its map, the map before its image.
+    std::unique_ptr<TextImage> m_image;
+    std::unique_ptr<KvCellMap> m_cellMap;
+    std::unique_ptr<KvCell> m_cell;
 };
