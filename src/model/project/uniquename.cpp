@@ -3,7 +3,6 @@
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
 
-#include <QDebug>
 #include <QString>
 
 #include <algorithm>
