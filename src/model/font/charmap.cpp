@@ -113,14 +113,26 @@ public:
     virtual bool apply() { return true; }
 
 protected:
-    // The id of a record: false when the key is missing or the number negative.
-    bool recordId(const char* key, int32_t* id) const
+    template <typename Set>
+    void applyAll(Set&& set) const
     {
-        const auto found = params.find(key);
+        for (const auto& [key, value] : params)
+            set(key, value);
+    }
+    // Every pair of the record whose id is under idKey; false when the id is missing or
+    // negative.
+    template <typename Set>
+    bool applyToRecord(const char* idKey, Set&& set) const
+    {
+        const auto found = params.find(idKey);
         if (found == params.end())
             return false;
-        *id = toInt(found->second);
-        return *id >= 0;
+        const int32_t id = toInt(found->second);
+        if (id < 0)
+            return false;
+        for (const auto& [key, value] : params)
+            set(id, key, value);
+        return true;
     }
 
     KvCharMap* map;
@@ -132,8 +144,7 @@ public:
     using ParamProc::ParamProc;
     bool apply() override
     {
-        for (const auto& [key, value] : params)
-            map->getInfo()->set(key, value);
+        applyAll([this](const QString& k, const QString& v) { map->getInfo()->set(k, v); });
         return true;
     }
 };
@@ -143,8 +154,7 @@ public:
     using ParamProc::ParamProc;
     bool apply() override
     {
-        for (const auto& [key, value] : params)
-            map->getCommon()->set(key, value);
+        applyAll([this](const QString& k, const QString& v) { map->getCommon()->set(k, v); });
         return true;
     }
 };
@@ -154,13 +164,14 @@ public:
     using ParamProc::ParamProc;
     bool apply() override
     {
-        int32_t id = 0;
-        if (!recordId("id", &id))
-            return false;
         KvCharMap::Pages* pages = map->getPages();
-        for (const auto& [key, value] : params)
-            pages->set(id, key, value);
-        pages->setDir(id, map->getDir());
+        int32_t page = 0;
+        if (!applyToRecord("id", [&](int32_t id, const QString& k, const QString& v) {
+                pages->set(id, k, v);
+                page = id;
+            }))
+            return false;
+        pages->setDir(page, map->getDir());
         // The controller's current project; while a project opens, the one being loaded.
         KvProjectAccess* project = KvGetCurrentProjectAccess();
         if (!project) {
@@ -170,7 +181,7 @@ public:
             missingProject = true;
             return false;
         }
-        pages->loadImage(id, project);
+        pages->loadImage(page, project);
         return true;
     }
 
@@ -182,12 +193,9 @@ public:
     using ParamProc::ParamProc;
     bool apply() override
     {
-        int32_t id = 0;
-        if (!recordId("id", &id))
-            return false;
-        for (const auto& [key, value] : params)
-            map->getChars()->set(id, key, value);
-        return true;
+        return applyToRecord("id", [this](int32_t id, const QString& k, const QString& v) {
+            map->getChars()->set(id, k, v);
+        });
     }
 };
 
@@ -196,12 +204,9 @@ public:
     using ParamProc::ParamProc;
     bool apply() override
     {
-        int32_t first = 0;
-        if (!recordId("first", &first))
-            return false;
-        for (const auto& [key, value] : params)
-            map->getKernings()->set(first, key, value);
-        return true;
+        return applyToRecord("first", [this](int32_t id, const QString& k, const QString& v) {
+            map->getKernings()->set(id, k, v);
+        });
     }
 };
 
