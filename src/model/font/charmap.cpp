@@ -210,12 +210,6 @@ public:
     }
 };
 
-KvProjectAccess* projectOf(const KvFileObject* object)
-{
-    if (auto* owner = dynamic_cast<KvProjectAccess*>(object->parent))
-        return owner;
-    return KvGetCurrentProjectAccess();
-}
 } // namespace
 
 // Sections
@@ -418,13 +412,7 @@ std::string KvCharMap::fileFilter() { return "BMFont files (*.fnt)"; }
 
 std::string KvCharMap::projRelPath() const
 {
-    KvProjectAccess* project = projectOf(this);
-    if (!project)
-        return filePath;
-    std::string path = filePath;
-    if (!KvPath::isAbsolute(path))
-        path = KvPath::makeAbsolute(project->getAbsDir(KvBaseDirType::None), path);
-    return project->makeRelPath(path, std::string());
+    return KvMakeProjectRelPath(filePath, KvBaseDirType::None);
 }
 
 bool KvCharMap::loadFromFile(const std::string& path, const KvFileIoOption&)
@@ -511,7 +499,7 @@ bool KvCharMap::reload(const KvFileIoOption* option)
 {
     const bool wasReloading = std::exchange(reloading, true);
     const std::string previous = KvPath::currentDirectory();
-    if (KvProjectAccess* project = projectOf(this))
+    if (KvProjectAccess* project = KvGetCurrentProjectAccess())
         project->setCurrentToBaseDir(KvBaseDirType::None);
     bool ok = false;
     {
