@@ -1,6 +1,6 @@
 // Reading the BMFont text form: values, case, wrapped ids, records across lines and the
 // malformed records that the reader skips.
-#include "charmapfakes.h"
+#include "cellprojectfixture.h"
 #include "model/font/charmap.h"
 #include "model/font/charmappage.h"
 #include "support/loglines.h"
@@ -29,7 +29,7 @@ protected:
         return found->second;
     }
 
-    kvtest::FontProject project{kvtest::makeTempDir("bmfont")};
+    kvtest::CellProject project{kvtest::makeTempDir("bmfont")};
     KvCharMap font;
 };
 

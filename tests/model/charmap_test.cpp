@@ -1,6 +1,6 @@
 // Fonts as project resources: reading a font file with its page images, sharing those
 // images, copying a font elsewhere and reloading it.
-#include "charmapfakes.h"
+#include "cellprojectfixture.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "model/font/charmap.h"
@@ -68,7 +68,7 @@ protected:
 
     const std::string previousDir = KvPath::currentDirectory();
     const std::string root = kvtest::makeTempDir("charmap");
-    kvtest::FontProject project{root};
+    kvtest::CellProject project{root};
 };
 
 TEST_F(CharMapTest, AFontFileReadsWithItsPageImages)

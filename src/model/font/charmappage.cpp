@@ -47,10 +47,8 @@ void KvCharMapPage::setImage(KvImage* newImage, const SizeChangeFunc& onSizeChan
         if (old->decRef() < 1) {
             if (removeFromTree)
                 KvRemoveObjectFromSourceTree(old);
-            if (auto* owner = dynamic_cast<KvProjectAccess*>(old->parent))
-                owner->removeResource(old, true, true);
-            else
-                delete old;
+            if (KvProjectAccess* project = KvGetCurrentProjectAccess())
+                project->removeResource(old, true, true);
         }
     }
     if (newImage && !(size == KvPoint2())) {
@@ -77,7 +75,6 @@ bool KvCharMapPage::loadImage(KvProjectAccess* proj)
     }
 
     auto* loaded = new KvImage(imagePath);
-    loaded->parent = dynamic_cast<KvFileObject*>(proj);
     const std::string previous = KvPath::currentDirectory();
     proj->setCurrentToBaseDir(KvBaseDirType::Image);
     loaded->setLoadBaseSize(size);
