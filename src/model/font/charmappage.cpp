@@ -51,7 +51,9 @@ void KvCharMapPage::setImage(KvImage* newImage, const SizeChangeFunc& onSizeChan
                 project->removeResource(old, true, true);
         }
     }
-    if (newImage && !(size == KvPoint2())) {
+    // An image without a bitmap has no size to compare or take.
+    const bool sized = newImage && newImage->getBitmap();
+    if (sized && !(size == KvPoint2())) {
         KvPoint2 newSize = newImage->getSize();
         if (!(newSize == size) && onSizeChange)
             onSizeChange(this, size, newSize, nullptr);
@@ -61,7 +63,8 @@ void KvCharMapPage::setImage(KvImage* newImage, const SizeChangeFunc& onSizeChan
         return;
     image->incRef();
     imagePath = image->filePath;
-    size = image->getSize();
+    if (sized)
+        size = image->getSize();
 }
 
 bool KvCharMapPage::loadImage(KvProjectAccess* proj)
