@@ -227,10 +227,10 @@ TEST(OptionHeldSettings, KeepEverythingTheyRead)
     const std::string stored = "<fps>60</fps><canvasSize>640 480</canvasSize>"
                                "<bgSettings><value><imagePath a=\"1\">x.png</imagePath></value>"
                                "<value /></bgSettings>";
-    KvAnimationSettings anime;
-    readRecord(stored, anime);
-    EXPECT_EQ(anime.elements.nodes.size(), 3u);
-    EXPECT_EQ(opttest::compact(opttest::body(anime)), stored);
+    KvRenderingSettings rendering;
+    readRecord(stored, rendering);
+    EXPECT_EQ(rendering.elements.nodes.size(), 3u);
+    EXPECT_EQ(opttest::compact(opttest::body(rendering)), stored);
     EXPECT_EQ(opttest::body(KvRenderingSettings()), "");
     KvTexPackSettings pack;
     readRecord("<maxSize>4096 4096</maxSize>", pack);

@@ -18,7 +18,5 @@ public:
     KvKeptXml elements;
 };
 
-// The settings new animations start from.
-class KvAnimationSettings : public KvHeldSettings {};
 // The rendering dialog's output settings.
 class KvRenderingSettings : public KvHeldSettings {};
