@@ -59,13 +59,10 @@ protected:
 IKvCellAnimeUsers* KvSetCellAnimeUsers(IKvCellAnimeUsers* users);
 IKvCellAnimeUsers* KvCellAnimeUsers();
 
-// The animation pack as animations and their readers need it. The pack registers it.
+// The animation pack as animations need it. The pack registers it; the pack as a file object
+// and the pack being written or read come from the part layer's links (KvGetAnimeLinks).
 class IKvAnimePackAccess {
 public:
-    // The pack as the file object it is.
-    virtual KvFileObject* fileObject(KvAnimePack* pack) const = 0;
-    // The pack being written or read, null outside that.
-    virtual KvAnimePack* serializingPack() const = 0;
     // The first animation in ascending byte-wise name order whose setup flag is set; null
     // when none is (or the pack holds none).
     virtual KvAnimation* setupAnimation(const KvAnimePack* pack) const = 0;

@@ -106,6 +106,8 @@ public:
     virtual bool load(KvXmlIArchive& ar, unsigned version);
 
     KvAnimation* animation() const { return animation_; }
+    // The animation whose model a read looks the part up in; the animation sets it on filing.
+    void setAnimation_(KvAnimation* animation) { animation_ = animation; }
     KvPart* part() const { return part_; }
     const AttrKeyListDic& attrKeyListDic() const { return attrKeyListDic_; }
 
