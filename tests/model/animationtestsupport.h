@@ -15,6 +15,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
+#include "model/undo/undobuffer.h"
 
 #include <map>
 #include <memory>

@@ -10,6 +10,7 @@
 #include "model/attr/value/attrvalue.h"
 #include "foundation/log/assert.h"
 
+#include <iterator>
 #include <memory>
 #include <type_traits>
 
@@ -72,10 +73,13 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
         }
         KV_ASSERT_MSG(!partAnime->isDeleting(), "!partAnime->isDeleting()");
     }
+    // One lookup gives both neighbours: the first key after f, and the one before it, which
+    // is the key at or before f.
+    const auto right = keyframeDic_.upper_bound(f);
+    const bool beforeFirst = right == keyframeDic_.begin();
     // The setup value is looked up only for frames before the first key.
-    const auto left = leftEqualKeyIter(f);
     const KvKeyframe* fallback = nullptr;
-    if (left == keyframeDic_.end() && setupPartAnime) {
+    if (beforeFirst && setupPartAnime) {
         if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
             KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
             fallback = setupKeyOf(*klsetup);
@@ -90,19 +94,21 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
             *out = static_cast<const KvTAttrValue<T>*>(initial.get())->value;
         return out;
     }
-    if (left == keyframeDic_.end())
+    if (beforeFirst)
         return take(fallback ? fallback : keyframeDic_.begin()->second, out);
+    const auto left = std::prev(right);
     KvKeyframe* k = left->second;
     if (left->first == f)
         return take(k, out);
     if constexpr (kStepsOnly<T>) {
         return take(k, out);
     } else {
-        const auto right = rightKeyIter(f);
         const KvKeyframe* r = right == keyframeDic_.end() ? nullptr : right->second;
+        if (!r || k->ipType == KvInterpolationType::none)
+            return take(k, out);
         const T* from = typed<T>(k);
         const T* to = typed<T>(r);
-        if (!r || k->ipType == KvInterpolationType::none || !from || !to)
+        if (!from || !to)
             return take(k, out);
         if (k->ipType == KvInterpolationType::bezier) {
             k->curve.startKeyTime = static_cast<float>(left->first);
