@@ -175,6 +175,26 @@ inline KvPart* addPart(KvModel& model, const std::string& name,
     return part;
 }
 
+// A pack with the part "arm", its setup animation "Setup" and the animation "walk", each with
+// a part animation of the arm.
+struct Scene {
+    explicit Scene(int frameCount = 100)
+    {
+        arm = addPart(pack.model, "arm");
+        setup = pack.add("Setup", true);
+        walk = pack.add("walk");
+        walk->settings.frameCount = frameCount;
+        resting = setup->createPartAnime(arm, -1);
+        keys = walk->createPartAnime(arm, -1);
+    }
+    Pack pack;
+    KvPart* arm = nullptr;
+    KvAnimation* setup = nullptr;
+    KvAnimation* walk = nullptr;
+    KvPartAnime* resting = nullptr;
+    KvPartAnime* keys = nullptr;
+};
+
 // A key of a float, int or bool kind.
 template <class T>
 KvKeyframe* key(int time, T value, KvInterpolationType type = KvInterpolationType::none)

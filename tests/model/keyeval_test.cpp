@@ -28,23 +28,7 @@ std::vector<float> floatsAt(const KvAttrKeyList& list, int from, int to)
     return out;
 }
 
-// An animation "walk" and a setup animation of one pack, both with a part animation of "arm".
-struct Scene {
-    Scene()
-    {
-        arm = animtest::addPart(pack.model, "arm");
-        setup = pack.add("Setup", true);
-        walk = pack.add("walk");
-        resting = setup->createPartAnime(arm, -1);
-        keys = walk->createPartAnime(arm, -1);
-    }
-    animtest::Pack pack;
-    KvPart* arm = nullptr;
-    KvAnimation* setup = nullptr;
-    KvAnimation* walk = nullptr;
-    KvPartAnime* resting = nullptr;
-    KvPartAnime* keys = nullptr;
-};
+using animtest::Scene;
 } // namespace
 
 TEST(KeyEval, LinearAndSteppingSegments)

@@ -30,19 +30,10 @@ std::unique_ptr<KvAttrKeyList> listAt(std::initializer_list<int> at)
 
 int frameOf(const KvKeyframe* k) { return k ? k->time : -100; }
 
-// A part animation of part "arm" filed in the animation "walk" of a pack.
-struct Owner {
-    Owner()
-    {
-        arm = animtest::addPart(pack.model, "arm");
-        walk = pack.add("walk");
-        walk->settings.frameCount = 60;
-        partAnime = walk->createPartAnime(arm, -1);
-    }
-    animtest::Pack pack;
-    KvPart* arm = nullptr;
-    KvAnimation* walk = nullptr;
-    KvPartAnime* partAnime = nullptr;
+// The lists read belong to the arm's part animation in "walk", of 60 frames.
+struct Owner : animtest::Scene {
+    Owner() : Scene(60), partAnime(keys) {}
+    KvPartAnime* partAnime;
 };
 
 // Reads body's "attribute" element into list while the owner's animation and pack are read.

@@ -19,21 +19,7 @@ using Kind = KvAttributeKind;
 using valuetest::readBody;
 using valuetest::written;
 
-struct Scene {
-    Scene()
-    {
-        arm = animtest::addPart(pack.model, "arm");
-        setup = pack.add("Setup", true);
-        walk = pack.add("walk");
-        walk->settings.frameCount = 100;
-        keys = walk->createPartAnime(arm, -1);
-    }
-    animtest::Pack pack;
-    KvPart* arm = nullptr;
-    KvAnimation* setup = nullptr;
-    KvAnimation* walk = nullptr;
-    KvPartAnime* keys = nullptr;
-};
+using animtest::Scene;
 
 // Reads body's "partAnime" element into a new part animation of the animation.
 std::unique_ptr<KvPartAnime> readPartAnime(Scene& s, const std::string& body, bool* ok)

@@ -54,7 +54,7 @@ std::string noKeysMessage(const KvPartAnime* partAnime)
 // Reads every child of the named element, by position, into new items appended to items;
 // stops at the first that can't be read. A missing element adds nothing.
 template <class T, class Container>
-void loadItems(KvXmlIArchive& ar, const char* name, Container& items, unsigned version)
+void loadItems(KvXmlIArchive& ar, const char* name, Container& items)
 {
     const auto previous = ar.pushNode(name);
     if (!previous)
@@ -62,11 +62,7 @@ void loadItems(KvXmlIArchive& ar, const char* name, Container& items, unsigned v
     const int count = ar.childCount();
     for (int i = 0; i < count; ++i) {
         auto item = std::make_unique<T>();
-        const auto parent = ar.pushNode(i);
-        const bool read = parent && item->load(ar, version);
-        if (parent)
-            ar.popNode(parent);
-        if (!read)
+        if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, item.get(), false)))
             break;
         items.push_back(item.release());
     }
@@ -373,9 +369,7 @@ bool KvAnimation::save(KvXmlOArchive& ar, unsigned version) const
             KvLog(WRN, noKeysMessage(partAnime));
             continue;
         }
-        const auto element = KvXmlOArchive::pushNode_(ar, "partAnime");
-        partAnime->save(ar, version);
-        KvXmlOArchive::popNode_(ar, element);
+        KvXmlOArchive::saveNvp(ar, KvNvp("partAnime", partAnime));
     }
     KvXmlOArchive::popNode_(ar, previous);
     return true;
@@ -390,10 +384,10 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
         ar.load(KvNvp("overrideSettings", &overrideSettings));
     }
     KvXmlIArchive::loadNvp(ar, KvNvp("settings", &settings));
-    loadItems<KvLabel>(ar, "labels", labels, version);
+    loadItems<KvLabel>(ar, "labels", labels);
     {
         KvXmlOptionalScope quiet(ar);
-        loadItems<KvGuidelineParam>(ar, "guidelines", guidelines, version);
+        loadItems<KvGuidelineParam>(ar, "guidelines", guidelines);
         ar.load(KvNvp("isSetup", &isSetup));
         ar.load(KvNvp("lastFrame", &lastFrame));
     }
@@ -413,11 +407,7 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
     for (int i = 0; i < count; ++i) {
         auto partAnime = std::make_unique<KvPartAnime>();
         partAnime->animation_ = this;
-        const auto element = ar.pushNode(i);
-        const bool read = element && partAnime->load(ar, 0);
-        if (element)
-            ar.popNode(element);
-        if (!read) {
+        if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, partAnime.get(), false))) {
             KvLog(ERR, "Failed to read partAnime: count:%d", i);
             ar.popNode(previous);
             return false;

@@ -3,6 +3,7 @@
 #include "foundation/values/enumnames.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/options/xmlmember.h"
 #include "model/project/versioncompat.h"
 
 #include <algorithm>
@@ -42,25 +43,18 @@ KvBgImageSettings& KvBgImageSettings::operator=(const KvBgImageSettings& other)
     return *this;
 }
 
-bool KvBgImageSettings::save(KvXmlOArchive& ar, unsigned) const
+namespace {
+template <class Ar, class Self>
+void bgImageMembers(Ar& ar, Self& self)
 {
-    ar.save(KvNvp("imagePath", &imagePath));
-    ar.save(KvNvp("imageDisp", &imageDisp));
-    KvXmlOArchive::saveNvp(ar, KvNvp("imageOffset", &imageOffset));
-    KvXmlOArchive::saveNvp(ar, KvNvp("imageCanvas", &imageCanvas));
-    KvXmlOArchive::saveNvp(ar, KvNvp("imagePivot", &imagePivot));
-    return true;
+    KvXmlMember(ar, "imagePath", self.imagePath);
+    KvXmlMember(ar, "imageDisp", self.imageDisp);
+    KvXmlMember(ar, "imageOffset", self.imageOffset);
+    KvXmlMember(ar, "imageCanvas", self.imageCanvas);
+    KvXmlMember(ar, "imagePivot", self.imagePivot);
 }
-
-bool KvBgImageSettings::load(KvXmlIArchive& ar, unsigned)
-{
-    ar.load(KvNvp("imagePath", &imagePath));
-    ar.load(KvNvp("imageDisp", &imageDisp));
-    KvXmlIArchive::loadNvp(ar, KvNvp("imageOffset", &imageOffset));
-    KvXmlIArchive::loadNvp(ar, KvNvp("imageCanvas", &imageCanvas));
-    KvXmlIArchive::loadNvp(ar, KvNvp("imagePivot", &imagePivot));
-    return true;
-}
+} // namespace
+KV_XML_MEMBERS_IO(KvBgImageSettings, bgImageMembers)
 
 bool KvAnimationSettings::save(KvXmlOArchive& ar, unsigned) const
 {
@@ -134,37 +128,27 @@ bool KvAnimationSettings::load(KvXmlIArchive& ar, unsigned)
     return true;
 }
 
-bool KvLabel::save(KvXmlOArchive& ar, unsigned) const
+namespace {
+template <class Ar, class Self>
+void labelMembers(Ar& ar, Self& self)
 {
-    ar.save(KvNvp("name", &name));
-    ar.save(KvNvp("time", &time));
-    return true;
+    KvXmlMember(ar, "name", self.name);
+    KvXmlMember(ar, "time", self.time);
 }
+} // namespace
+KV_XML_MEMBERS_IO(KvLabel, labelMembers)
 
-bool KvLabel::load(KvXmlIArchive& ar, unsigned)
+namespace {
+template <class Ar, class Self>
+void guidelineMembers(Ar& ar, Self& self)
 {
-    ar.load(KvNvp("name", &name));
-    ar.load(KvNvp("time", &time));
-    return true;
+    KvXmlMember(ar, "lineType", self.lineType);
+    KvXmlMember(ar, "dispType", self.dispType);
+    KvXmlMember(ar, "position", self.position);
+    KvXmlMember(ar, "color", self.color);
 }
-
-bool KvGuidelineParam::save(KvXmlOArchive& ar, unsigned) const
-{
-    ar.save(KvNvp("lineType", &lineType));
-    ar.save(KvNvp("dispType", &dispType));
-    ar.save(KvNvp("position", &position));
-    KvXmlOArchive::saveNvp(ar, KvNvp("color", &color));
-    return true;
-}
-
-bool KvGuidelineParam::load(KvXmlIArchive& ar, unsigned)
-{
-    ar.load(KvNvp("lineType", &lineType));
-    ar.load(KvNvp("dispType", &dispType));
-    ar.load(KvNvp("position", &position));
-    KvXmlIArchive::loadNvp(ar, KvNvp("color", &color));
-    return true;
-}
+} // namespace
+KV_XML_MEMBERS_IO(KvGuidelineParam, guidelineMembers)
 
 bool KvGuidelineParam::operator==(const KvGuidelineParam& other) const
 {

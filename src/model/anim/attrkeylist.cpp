@@ -311,20 +311,17 @@ void KvAttrKeyList::enumKeyTimes(std::vector<int>* out, int from, int to) const
         out->push_back(it->first);
 }
 
-bool KvAttrKeyList::save(KvXmlOArchive& ar, unsigned version) const
+bool KvAttrKeyList::save(KvXmlOArchive& ar, unsigned) const
 {
     KvResetAfterScope<KvAttrKeyList> serializing(serializingInstance,
                                                  const_cast<KvAttrKeyList*>(this));
     KvXmlOArchive::saveEnumNvp(ar, "tag", &attrKind_, true);
-    for (const auto& [frame, key] : keyframeDic_) {
-        const auto previous = KvXmlOArchive::pushNode_(ar, "key");
-        key->save(ar, version);
-        KvXmlOArchive::popNode_(ar, previous);
-    }
+    for (const auto& [frame, key] : keyframeDic_)
+        KvXmlOArchive::saveNvp(ar, KvNvp("key", key));
     return true;
 }
 
-bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned version)
+bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
 {
     KvResetAfterScope<KvAttrKeyList> serializing(serializingInstance, this);
     std::string tag;
@@ -347,11 +344,7 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned version)
     const int count = ar.childCount();
     for (int i = 0; i < count; ++i) {
         auto key = std::make_unique<KvKeyframe>();
-        const auto previous = ar.pushNode(i);
-        const bool read = previous && key->load(ar, version);
-        if (previous)
-            ar.popNode(previous);
-        if (!read) {
+        if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, key.get(), false))) {
             KvLog(ERR, "Failed to read key: count:%d", i);
             return false;
         }

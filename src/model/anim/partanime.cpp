@@ -331,11 +331,8 @@ bool KvPartAnime::save(KvXmlOArchive& ar, unsigned) const
     const std::string name = part_->name();
     ar.save(KvNvp("partName", &name));
     const auto attributes = KvXmlOArchive::pushNode_(ar, "attributes");
-    for (const auto& [kind, list] : attrKeyListDic_) {
-        const auto previous = KvXmlOArchive::pushNode_(ar, "attribute");
-        list->save(ar, 0);
-        KvXmlOArchive::popNode_(ar, previous);
-    }
+    for (const auto& [kind, list] : attrKeyListDic_)
+        KvXmlOArchive::saveNvp(ar, KvNvp("attribute", list));
     KvXmlOArchive::popNode_(ar, attributes);
     return true;
 }
@@ -356,11 +353,7 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
     const int count = ar.childCount();
     for (int i = 0; i < count; ++i) {
         auto list = std::make_unique<KvAttrKeyList>(KvAttributeKind::CELL, this);
-        const auto parent = ar.pushNode(i);
-        const bool read = parent && list->load(ar, 0);
-        if (parent)
-            ar.popNode(parent);
-        if (!read) {
+        if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, list.get(), false))) {
             KvLog(ERR, "Failed to read attribute: count:%d", i);
             ar.popNode(previous);
             return false;
