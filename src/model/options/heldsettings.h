@@ -18,5 +18,3 @@ public:
     KvKeptXml elements;
 };
 
-// The rendering dialog's output settings.
-class KvRenderingSettings : public KvHeldSettings {};
