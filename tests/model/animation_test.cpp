@@ -436,17 +436,16 @@ TEST(Animation, ReadingPartAnimations)
 
 TEST(Animation, TheMeshOfAPartComesFromItsCellKeys)
 {
-    valuetest::Model cells;
-    valuetest::Map* map = cells.addMap("maps/a.kvce");
-    KvCell* own = valuetest::asCell(map->add("own"));
-    KvCell* resting = valuetest::asCell(map->add("resting"));
+    animtest::Cells cells;
+    KvCell* own = cells.add("own");
+    KvCell* resting = cells.add("resting");
     Scene s;
     KvAnimation* setup = s.pack.add("Setup", true);
     setup->createPartAnime(s.arm, -1)->addKeyframeNonUndo(Kind::CELL, animtest::cellKey(0, resting));
     EXPECT_EQ(s.walk->getSetupMesh(s.arm, 5), resting);
     s.walk->createPartAnime(s.arm, -1)->addKeyframeNonUndo(Kind::CELL, animtest::cellKey(3, own));
     EXPECT_EQ(s.walk->getSetupMesh(s.arm, 5), own);
-    map->remove("own");
+    cells.remove(own);
     EXPECT_EQ(s.walk->getSetupMesh(s.arm, 5), nullptr);
     EXPECT_EQ(s.walk->getSetupMesh(s.leg, 5), nullptr);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins of the animation tests for what lies around the animation data: the animation
-// pack (its file object, its setup search and renames, the pack being read), the current
-// project, and the cells' counts of the part animations that show them. Each registers
-// itself for its own life. Also small builders of keys and models.
+// pack (its file object, its setup search and renames, the pack being read) and the current
+// project, each registered for its own life; real cells in a cell map. Also small builders of
+// keys, models and scenes.
 
 #include "attrvaluefakes.h"
 #include "model/anim/animation.h"
@@ -11,6 +11,9 @@
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/cell/cellmodel.h"
 #include "model/object/fileobject.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
@@ -123,46 +126,39 @@ private:
     IKvAnimeProject* m_previous;
 };
 
-// The cells' counts of the part animations that show them, and their mesh sizes; the cells
-// themselves are those of valuetest::Model.
-class CellUsers final : public IKvCellAnimeUsers {
+// Cells of one cell map, with the cell map layer answering the values' questions about them.
+class Cells {
 public:
-    CellUsers() : m_previous(KvSetCellAnimeUsers(this)) {}
-    ~CellUsers() { KvSetCellAnimeUsers(m_previous); }
-    CellUsers(const CellUsers&) = delete;
-    CellUsers& operator=(const CellUsers&) = delete;
+    Cells() : m_previous(KvSetCellModel(KvGetCellMapModel())) { map.filePath = "maps/a.kvce"; }
+    ~Cells() { KvSetCellModel(m_previous); }
+    Cells(const Cells&) = delete;
+    Cells& operator=(const Cells&) = delete;
 
-    void addAnimeReference(KvCell* cell, KvPartAnime* partAnime) override
+    KvCell* add(const std::string& name)
     {
-        ++counts[{cell, partAnime}];
+        auto* cell = new KvCell;
+        cell->setName(name);
+        map.addCell(cell);
+        return cell;
     }
-    int releaseAnimeReference(KvCell* cell, KvPartAnime* partAnime) override
+    // The cell is deleted: references to it stop resolving.
+    void remove(KvCell* cell)
     {
-        const auto it = counts.find({cell, partAnime});
-        if (it == counts.end())
-            return 0;
-        const int left = --it->second;
-        if (left == 0)
-            counts.erase(it);
-        return left;
+        map.removeCell(cell);
+        delete cell;
     }
-    int meshPointCount(const KvCell* cell) const override
+    // How many keys of the part animation show the cell, as the cell counts them.
+    static int count(const KvCell* cell, KvPartAnime* partAnime)
     {
-        const auto it = meshPoints.find(cell);
-        return it == meshPoints.end() ? 0 : it->second;
-    }
-
-    int count(KvCell* cell, KvPartAnime* partAnime) const
-    {
-        const auto it = counts.find({cell, partAnime});
+        const auto& counts = cell->animeReferenceCounts();
+        const auto it = counts.find(partAnime);
         return it == counts.end() ? 0 : it->second;
     }
 
-    std::map<std::pair<KvCell*, KvPartAnime*>, int> counts;
-    std::map<const KvCell*, int> meshPoints;
+    KvCellMap map;
 
 private:
-    IKvCellAnimeUsers* m_previous;
+    IKvCellModel* m_previous;
 };
 
 inline KvPart* addPart(KvModel& model, const std::string& name,

@@ -134,13 +134,12 @@ TEST(KeyEval, ValuesThatDoNotBlendStepEvenBehindAnInterpolatedKey)
 
 TEST(KeyEval, ACellKeyWhoseCellIsGoneGivesNoCell)
 {
-    valuetest::Model cells;
-    valuetest::Map* map = cells.addMap("maps/a.kvce");
-    KvCell* cell = valuetest::asCell(map->add("face"));
+    animtest::Cells cells;
+    KvCell* cell = cells.add("face");
     KvAttrKeyList list(Kind::CELL, nullptr);
     list.addKey(animtest::cellKey(0, cell));
     EXPECT_EQ(at<KvCellAnime>(list, 3).cell(), cell);
-    map->remove("face");
+    cells.remove(cell);
     EXPECT_EQ(at<KvCellAnime>(list, 3).cell(), nullptr);
 }
 

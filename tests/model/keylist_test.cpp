@@ -201,37 +201,39 @@ TEST(KeyList, ValuesThatDoNotEvaluateKeepTheirDefaultInNewKeys)
 
 TEST(KeyList, CellKeysCountTheirOwnerInTheirCells)
 {
-    valuetest::Model cells;
-    animtest::CellUsers users;
-    valuetest::Map* map = cells.addMap("maps/a.kvce");
-    KvCell* a = valuetest::asCell(map->add("a"));
-    KvCell* b = valuetest::asCell(map->add("b"));
+    animtest::Cells cells;
+    KvCell* a = cells.add("a");
+    KvCell* b = cells.add("b");
     Owner owner;
     KvPartAnime* pa = owner.partAnime;
+    const auto count = [&](KvCell* cell) { return animtest::Cells::count(cell, pa); };
 
     KvAttrKeyList list(Kind::CELL, pa);
     for (int f : {0, 1, 2, 3})
         list.addKey(animtest::cellKey(f, a));
-    EXPECT_EQ(users.count(a, pa), 4);
+    EXPECT_EQ(count(a), 4);
+    std::vector<KvAnimation*> users;
+    EXPECT_EQ(a->getAnimeReferences(users), 1);
+    EXPECT_EQ(users, std::vector<KvAnimation*>{owner.walk});
     list.removeKey(0, true);
-    EXPECT_EQ(users.count(a, pa), 3);
+    EXPECT_EQ(count(a), 3);
     std::unique_ptr<KvKeyframe> takenOver;
     {
         KvKeyframe* k = list.equalKey(1);
         EXPECT_TRUE(list.removeKey(1, false));
         takenOver.reset(k);
     }
-    EXPECT_EQ(users.count(a, pa), 2);
+    EXPECT_EQ(count(a), 2);
     // A range removal withdraws too, so no cell keeps counting keys that are gone.
     list.removeKeys(2, 2);
-    EXPECT_EQ(users.count(a, pa), 1);
+    EXPECT_EQ(count(a), 1);
     {
         KvAttrKeyList copy(list);
-        EXPECT_EQ(users.count(a, pa), 2);
+        EXPECT_EQ(count(a), 2);
     }
-    EXPECT_EQ(users.count(a, pa), 1);
+    EXPECT_EQ(count(a), 1);
     list.initialize();
-    EXPECT_TRUE(users.counts.empty());
+    EXPECT_TRUE(a->animeReferenceCounts().empty());
 
     // Shader keys count both slots; a list without owner counts nothing.
     KvShaderAnime shader;
@@ -240,20 +242,21 @@ TEST(KeyList, CellKeysCountTheirOwnerInTheirCells)
     {
         KvAttrKeyList shaders(Kind::SHDR, pa);
         shaders.addKey(new KvKeyframe(0, new KvTAttrValue<KvShaderAnime>(shader)));
-        EXPECT_EQ(users.count(a, pa), 1);
-        EXPECT_EQ(users.count(b, pa), 1);
+        EXPECT_EQ(count(a), 1);
+        EXPECT_EQ(count(b), 1);
         KvAttrKeyList orphan(Kind::SHDR, nullptr);
         orphan.addKey(new KvKeyframe(0, new KvTAttrValue<KvShaderAnime>(shader)));
-        EXPECT_EQ(users.counts.size(), 2u);
+        EXPECT_EQ(a->animeReferenceCounts().size(), 1u);
     }
-    EXPECT_TRUE(users.counts.empty());
+    EXPECT_TRUE(a->animeReferenceCounts().empty());
+    EXPECT_TRUE(b->animeReferenceCounts().empty());
 
     // A cell that is gone is skipped.
     KvAttrKeyList gone(Kind::CELL, pa);
     gone.addKey(animtest::cellKey(0, b));
-    map->remove("b");
+    cells.remove(b);
     gone.initialize();
-    EXPECT_EQ(users.counts.size(), 1u);
+    EXPECT_TRUE(gone.empty());
 }
 
 TEST(KeyList, WritesItsTagAndKeysInFrameOrder)

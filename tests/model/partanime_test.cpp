@@ -191,9 +191,9 @@ TEST(PartAnime, ShiftsEveryKind)
 
 TEST(PartAnime, ACopyHasItsOwnListsAndCounts)
 {
-    valuetest::Model cells;
-    animtest::CellUsers users;
-    KvCell* face = valuetest::asCell(cells.addMap("maps/a.kvce")->add("face"));
+    animtest::Cells cells;
+    KvCell* face = cells.add("face");
+    const auto count = [&](KvPartAnime* pa) { return animtest::Cells::count(face, pa); };
     Scene s;
     s.keys->addKeyframeNonUndo(Kind::CELL, animtest::cellKey(0, face));
     s.keys->addKeyframeNonUndo(Kind::POSX, key(3, 1.0f));
@@ -205,40 +205,39 @@ TEST(PartAnime, ACopyHasItsOwnListsAndCounts)
         EXPECT_EQ(copy.keyframes(Kind::POSX)->partAnime(), &copy);
         EXPECT_EQ(s.keys->keyframes(Kind::POSX)->partAnime(), s.keys);
         EXPECT_NE(copy.keyframe(Kind::POSX, 3), s.keys->keyframe(Kind::POSX, 3));
-        EXPECT_EQ(users.count(face, &copy), 1);
-        EXPECT_EQ(users.count(face, s.keys), 1);
+        EXPECT_EQ(count(&copy), 1);
+        EXPECT_EQ(count(s.keys), 1);
     }
-    EXPECT_EQ(users.count(face, s.keys), 1);
-    EXPECT_EQ(users.counts.size(), 1u);
+    EXPECT_EQ(count(s.keys), 1);
+    EXPECT_EQ(face->animeReferenceCounts().size(), 1u);
 }
 
 TEST(PartAnime, ListsTheCellMapsItsKeysUse)
 {
-    valuetest::Model cells;
-    valuetest::Map* a = cells.addMap("maps/a.kvce");
-    KvCell* face = valuetest::asCell(a->add("face"));
-    KvCell* hand = valuetest::asCell(a->add("hand"));
-    valuetest::Cell loose;
+    animtest::Cells cells;
+    KvCell* face = cells.add("face");
+    KvCell* hand = cells.add("hand");
+    KvCell loose;
     loose.setName("loose");
-    KvCell* lost = valuetest::asCell(a->add("lost"));
+    KvCell* lost = cells.add("lost");
     Scene s;
     s.keys->addKeyframeNonUndo(Kind::CELL, animtest::cellKey(0, face));
     s.keys->addKeyframeNonUndo(Kind::CELL, animtest::cellKey(1, hand));
     KvKeyframe* gone = animtest::cellKey(2, lost);
     animtest::valueOf<KvCellAnime>(gone).mapId = 3;
     s.keys->addKeyframeNonUndo(Kind::CELL, gone);
-    s.keys->addKeyframeNonUndo(Kind::CELL, animtest::cellKey(3, valuetest::asCell(&loose)));
+    s.keys->addKeyframeNonUndo(Kind::CELL, animtest::cellKey(3, &loose));
     s.keys->addKeyframeNonUndo(Kind::CELL, animtest::cellKey(4, nullptr));
     KvShaderAnime shader;
     shader.setCell(1, hand);
     s.keys->addKeyframeNonUndo(Kind::SHDR, new KvKeyframe(5, new KvTAttrValue<KvShaderAnime>(shader)));
-    a->remove("lost");
+    cells.remove(lost);
 
     kvtest::LogLines log;
     std::vector<KvCellMap*> maps;
     std::set<int> lostIds;
     s.keys->getUsedCellMaps(&maps, &lostIds);
-    EXPECT_EQ(maps, std::vector<KvCellMap*>(3, valuetest::asMap(a)));
+    EXPECT_EQ(maps, std::vector<KvCellMap*>(3, &cells.map));
     EXPECT_EQ(lostIds, std::set<int>{3});
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "2:Cell reference is NULL. probably deleted. part: arm time:2",
@@ -248,10 +247,9 @@ TEST(PartAnime, ListsTheCellMapsItsKeysUse)
 
 TEST(PartAnime, DeformKeysOfAMeshPartTakeTheSetupMeshSize)
 {
-    valuetest::Model cells;
-    animtest::CellUsers users;
-    KvCell* mesh = valuetest::asCell(cells.addMap("maps/a.kvce")->add("mesh"));
-    users.meshPoints[mesh] = 4;
+    animtest::Cells cells;
+    KvCell* mesh = cells.add("mesh");
+    mesh->meshPointList.resize(4);
     animtest::Pack pack;
     KvPart* body = animtest::addPart(pack.model, "body", KvPartType::mesh);
     KvAnimation* setup = pack.add("Setup", true);

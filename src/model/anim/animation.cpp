@@ -11,10 +11,7 @@
 #include "model/anim/serializingscope.h"
 #include "model/attr/value/cellanime.h"
 #include "model/object/fileobject.h"
-#if __has_include("model/image/bgimage.h")
 #include "model/image/bgimage.h"
-#define KV_HAS_BGIMAGE 1
-#endif
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
 #include "model/project/versioncompat.h"
@@ -112,10 +109,8 @@ KvAnimation::~KvAnimation()
         delete partAnime;
     partAnimeDic_.clear();
     delete thumbnail_;
-#ifdef KV_HAS_BGIMAGE
     delete bgImageFront_;
     delete bgImageBack_;
-#endif
     for (KvLabel* label : labels)
         delete label;
     for (KvGuidelineParam* line : guidelines)
@@ -269,9 +264,7 @@ KvCell* KvAnimation::getSetupMesh(KvPart* part, int time)
 KvBgImage* KvAnimation::BGImageLoad(bool front)
 {
     KvBgImage*& image = front ? bgImageFront_ : bgImageBack_;
-#ifdef KV_HAS_BGIMAGE
     delete image;
-#endif
     image = nullptr;
     image = BGImageOpen(settings.bgSettings[front ? 0 : 1].imagePath);
     return image;
@@ -288,16 +281,13 @@ KvBgImage* KvAnimation::BGImageOpen(std::string path)
             return nullptr;
         path = KvPath::makeAbsolute(project->directory(), path);
     }
-#ifdef KV_HAS_BGIMAGE
     auto image = std::make_unique<KvBgImage>();
     image->parent = project ? project->projectObject() : nullptr;
     image->filePath = path;
     if (!image->load())
         return nullptr;
     return image.release();
-#else
-    return nullptr;
-#endif
+
 }
 
 bool KvAnimation::changeName(const std::string& newName, std::string* suggestion)

@@ -7,7 +7,6 @@
 namespace {
 
 IKvAnimeProject* gProject = nullptr;
-IKvCellAnimeUsers* gCellUsers = nullptr;
 IKvAnimePackAccess* gPackAccess = nullptr;
 
 struct UndoHooks {
@@ -32,13 +31,6 @@ IKvAnimeProject* KvSetAnimeProject(IKvAnimeProject* project)
 }
 
 IKvAnimeProject* KvAnimeProject() { return gProject; }
-
-IKvCellAnimeUsers* KvSetCellAnimeUsers(IKvCellAnimeUsers* users)
-{
-    return std::exchange(gCellUsers, users);
-}
-
-IKvCellAnimeUsers* KvCellAnimeUsers() { return gCellUsers; }
 
 IKvAnimePackAccess* KvSetAnimePackAccess(IKvAnimePackAccess* access)
 {

@@ -1,10 +1,9 @@
 #pragma once
 // Where the animation data reaches what is built beside or above it: the current project,
-// the cells that cell keys count themselves in, the animation pack that holds the
-// animations, and the undo actions that add default keys and repair loaded packs. Until an
-// owner registers, the answers are those of an editor with nothing open: no project is
-// current, cells count nothing, no pack holds an animation, and the undo actions do what
-// they do with recording off as far as this layer can (see each one).
+// the animation pack that holds the animations, and the undo actions that add default keys
+// and repair loaded packs. Until an owner registers, the answers are those of an editor
+// with nothing open: no project is current, no pack holds an animation, and the undo
+// actions do what they do with recording off as far as this layer can (see each one).
 //
 // Registrations are plain process-wide state, made at start-up on the GUI thread.
 
@@ -17,7 +16,6 @@
 
 class KvAnimation;
 class KvAnimePack;
-class KvCell;
 class KvFileObject;
 class KvPart;
 class KvPartAnime;
@@ -42,22 +40,6 @@ protected:
 // previous registration.
 IKvAnimeProject* KvSetAnimeProject(IKvAnimeProject* project);
 IKvAnimeProject* KvAnimeProject();
-
-// What key lists tell the cells their keys show, and what they ask of them.
-class IKvCellAnimeUsers {
-public:
-    // One more (or one less) key of the part animation shows the cell. Releasing returns the
-    // count that remains; a part animation the cell does not count gives 0.
-    virtual void addAnimeReference(KvCell* cell, KvPartAnime* partAnime) = 0;
-    virtual int releaseAnimeReference(KvCell* cell, KvPartAnime* partAnime) = 0;
-    // The number of vertices of the cell's mesh.
-    virtual int meshPointCount(const KvCell* cell) const = 0;
-
-protected:
-    ~IKvCellAnimeUsers() = default;
-};
-IKvCellAnimeUsers* KvSetCellAnimeUsers(IKvCellAnimeUsers* users);
-IKvCellAnimeUsers* KvCellAnimeUsers();
 
 // The animation pack as animations need it. The pack registers it; the pack as a file object
 // and the pack being written or read come from the part layer's links (KvGetAnimeLinks).

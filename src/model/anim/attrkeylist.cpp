@@ -5,11 +5,11 @@
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/anim/animation.h"
-#include "model/anim/animhooks.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/anim/serializingscope.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/cell/cell.h"
 #include "model/object/fileobject.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
@@ -96,23 +96,15 @@ void KvAttrKeyList::initialize()
 
 void KvAttrKeyList::addCellReferences_(const KvKeyframe* key) const
 {
-    if (!partAnime_)
-        return;
-    IKvCellAnimeUsers* users = KvCellAnimeUsers();
-    if (!users)
-        return;
-    forEachCell(attrKind_, key, [&](KvCell* cell) { users->addAnimeReference(cell, partAnime_); });
+    if (partAnime_)
+        forEachCell(attrKind_, key, [&](KvCell* cell) { cell->addAnimeReference(partAnime_); });
 }
 
 void KvAttrKeyList::releaseCellReferences_(const KvKeyframe* key) const
 {
-    if (!partAnime_)
-        return;
-    IKvCellAnimeUsers* users = KvCellAnimeUsers();
-    if (!users)
-        return;
-    forEachCell(attrKind_, key,
-                [&](KvCell* cell) { users->releaseAnimeReference(cell, partAnime_); });
+    if (partAnime_)
+        forEachCell(attrKind_, key,
+                    [&](KvCell* cell) { cell->releaseAnimeReference(partAnime_); });
 }
 
 KvKeyframe* KvAttrKeyList::equalKey(int f) const

@@ -10,9 +10,8 @@
 #include "model/anim/keyframe.h"
 #include "model/anim/serializingscope.h"
 #include "model/attr/value/attrvalue.h"
-#include "model/attr/value/modelhooks.h"
+#include "model/cell/cell.h"
 #include "model/clipboard/keyframeandtimelist.h"
-#include "model/object/object.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
@@ -31,6 +30,12 @@ const bool linked = [] {
     links.partAnimePartName = [](const KvPartAnime* partAnime) {
         const KvPart* part = partAnime ? partAnime->part() : nullptr;
         return part ? part->name() : std::string("???");
+    };
+    KvCell::partAnimeOwner_ = [](KvPartAnime* partAnime) -> KvAnimation* {
+        if (!partAnime || !KvAtom::isAlive(partAnime))
+            return nullptr;
+        const KvPart* part = partAnime->part();
+        return part && part->isDeleting() ? nullptr : partAnime->animation();
     };
     return true;
 }();
@@ -267,16 +272,13 @@ void KvPartAnime::getUsedCellMaps(std::vector<KvCellMap*>* maps, std::set<int>* 
                     if (slot.cell() || (lostMapIds && slot.mapId >= 0))
                         refs.push_back({&slot, time});
 
-    IKvCellModel& cellModel = KvCellModel();
     for (const Reference& r : refs) {
-        if (KvCell* cell = r.ref->cell()) {
-            if (KvCellMap* map = cellModel.cellMapOf(cell)) {
-                maps->push_back(map);
-            } else {
-                const KvObject* object = cellModel.cellObject(cell);
+        if (const KvCell* cell = r.ref->cell()) {
+            if (cell->map)
+                maps->push_back(cell->map);
+            else
                 KvLog(WRN, "Cell '%s' doesn't belong to any cell map are excluded.",
-                      object ? object->name().c_str() : "");
-            }
+                      cell->name().c_str());
             continue;
         }
         KvLog(WRN, "Cell reference is NULL. probably deleted. part: %s time:%d",
@@ -297,9 +299,8 @@ bool KvPartAnime::fixToData()
         return false;
     KvCellAnime shown;
     cells->value(0, &shown);
-    const IKvCellAnimeUsers* users = KvCellAnimeUsers();
-    const int count = shown.cell() && users ? users->meshPointCount(shown.cell()) : 0;
-    if (count <= 0)
+    const int count = shown.cell() ? static_cast<int>(shown.cell()->meshPointList.size()) : 0;
+    if (count == 0)
         return false;
     const KvAttrKeyList* deforms = keyframes(KvAttributeKind::DEFM);
     if (!deforms)
