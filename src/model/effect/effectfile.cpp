@@ -1,0 +1,86 @@
+#include "model/effect/effectfile.h"
+
+#include "foundation/files/path.h"
+#include "foundation/text/strings.h"
+#include "foundation/values/versionvalue.h"
+#include "foundation/xml/xmliarchive.h"
+#include "foundation/xml/xmloarchive.h"
+#include "model/project/filetype.h"
+#include "model/project/project.h"
+#include "model/project/versioncompat.h"
+
+namespace {
+constexpr char kRootName[] = "KelvoraEffect";
+}
+
+KvEffectFile::~KvEffectFile() = default;
+
+std::string KvEffectFile::defaultFileExtension() { return gKvFileExtEffect; }
+
+std::string KvEffectFile::fileFilter()
+{
+    return dnlib::Format("Effect files (*.%s)", defaultFileExtension().c_str());
+}
+
+std::string KvEffectFile::projRelPath() const
+{
+    const KvProject* project = getCurrentKvProject();
+    if (!project)
+        return filePath;
+    const std::string abs =
+        KvPath::isAbsolute(filePath)
+            ? filePath
+            : KvPath::makeAbsolute(project->getAbsDir(KvBaseDirType::Effect), filePath);
+    return project->makeRelPath(abs, std::string());
+}
+
+KvEffectFile* KvEffectFile::createFromFile(const std::string& path, const KvFileIoOption& option)
+{
+    auto* effect = new KvEffectFile;
+    effect->filePath = path;
+    try {
+        if (!effect->loadFromFile(path, option) && !effect->missing) {
+            effect->missing = true;
+            effect->setDirty_(false);
+        }
+    } catch (...) {
+        delete effect;
+        throw;
+    }
+    return effect;
+}
+
+bool KvEffectFile::save(KvXmlOArchive& ar, unsigned version) const
+{
+    KvFileObject::save(ar, version);
+    content.write(ar);
+    return true;
+}
+
+bool KvEffectFile::load(KvXmlIArchive& ar, unsigned version)
+{
+    KvFileObject::load(ar, version);
+    content.keepUnknown(ar, {"name", "tags", "order", "exportPath"});
+    return true;
+}
+
+bool KvEffectFile::serialize_(KvXmlOArchive& ar)
+{
+    const KvFileVersionDesc& desc = KvGetFileVersionDesc(KvGetEditorVersionToSave());
+    if (!ar.createRootTag(kRootName, "", desc.effect.string(KvVersionValue::threeParts)))
+        return false;
+    return save(ar, 0);
+}
+
+bool KvEffectFile::deserialize_(KvXmlIArchive& ar)
+{
+    std::string root;
+    std::string versionText;
+    if (!ar.getRootTag(&root, nullptr, &versionText, nullptr, nullptr) || root != kRootName)
+        return false;
+    KvVersionValue fileVersion;
+    fileVersion.setValue(versionText, KvVersionValue::threeParts);
+    const auto newest = KvEditorVersionId(int(KvEditorVersionId::num) - 1);
+    checkFileVersion(fileVersion, KvGetFileVersionDesc(newest).effect, nullptr);
+    return load(ar, 0);
+}

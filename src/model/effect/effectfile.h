@@ -1,0 +1,36 @@
+#pragma once
+// One particle effect file ("kvee", root "KelvoraEffect") as the project lists, loads and
+// saves it. Until effect models exist, the effect's content stays as it was read and is
+// written back unchanged; a new effect file holds no content, which reads as the default
+// effect.
+
+#include "model/object/fileobject.h"
+#include "model/options/keptxml.h"
+
+#include <string>
+
+class KvEffectFile : public KvFileObject {
+public:
+    KvEffectFile() = default;
+    ~KvEffectFile() override;
+
+    static std::string defaultFileExtension();
+    static std::string fileFilter();
+    std::string getDefaultFileExtension() const override { return defaultFileExtension(); }
+    std::string getFileFilter() const override { return fileFilter(); }
+    // Relative to the current project's folder.
+    std::string projRelPath() const override;
+
+    // Never null: a file that cannot be read comes back missing and clean.
+    static KvEffectFile* createFromFile(const std::string& path, const KvFileIoOption& option);
+
+    // The file-object part, then the effect's content.
+    bool save(KvXmlOArchive& ar, unsigned version) const;
+    bool load(KvXmlIArchive& ar, unsigned version);
+    bool serialize_(KvXmlOArchive& ar) override;
+    // False for another root; a newer version only warns.
+    bool deserialize_(KvXmlIArchive& ar) override;
+
+    // The elements after the file-object part ("effectData"), as read.
+    KvKeptXml content;
+};

@@ -1,0 +1,568 @@
+#include "model/project/project.h"
+
+#include "foundation/files/path.h"
+#include "foundation/log/assert.h"
+#include "foundation/log/log.h"
+#include "foundation/platform/appfolders.h"
+#include "foundation/text/strings.h"
+#include "model/attr/value/modelhooks.h"
+#include "model/effect/effectfile.h"
+#include "model/options/option.h"
+#include "model/part/partlinks.h"
+#include "model/project/attributepanelhook.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+namespace {
+KvProject* sCurrentProject = nullptr;
+
+struct ResourceClasses {
+    std::mutex mutex;
+    std::map<std::type_index, KvResourceType> types;
+};
+
+ResourceClasses& resourceClasses()
+{
+    static ResourceClasses* classes = [] {
+        auto* c = new ResourceClasses;
+        c->types.emplace(typeid(KvEffectFile), KvResourceType::effect);
+        return c;
+    }();
+    return *classes;
+}
+
+// The image extensions bitmaps read.
+bool isBitmapExtension(const std::string& ext)
+{
+    static const std::array<const char*, 9> exts = {"bmp", "gif", "jpg", "psd", "png",
+                                                    "pvr", "tga", "tif", "webp"};
+    return std::any_of(exts.begin(), exts.end(), [&](const char* e) { return ext == e; });
+}
+
+// Erases obj from a kind map, which must hold it.
+template <class Map>
+void eraseFrom(Map& map, const KvFileObject* obj, bool found, const char* condition)
+{
+    if (!found) {
+        KvPrintAssertMsg_(__FILE__, __LINE__, __func__, "%s", condition);
+        KvAssertFail_(condition, __FILE__, __LINE__, __func__);
+    }
+    map.erase(obj->filePath);
+}
+
+// The pack an animation belongs to, as a file object; null while packs are not built.
+const KvFileObject* packOf(const KvAnimation* animation)
+{
+    const KvAnimeLinks& links = KvGetAnimeLinks();
+    if (!animation || !links.animationPack)
+        return nullptr;
+    return links.fileOf(links.animationPack(animation));
+}
+
+template <class Map>
+void deleteAll(const Map& map)
+{
+    const Map copy = map;
+    for (const auto& [path, obj] : copy)
+        delete obj;
+}
+} // namespace
+
+// ---- resource kinds
+
+void KvRegisterProjectResourceClass_(std::type_index classId, KvResourceType type)
+{
+    ResourceClasses& c = resourceClasses();
+    std::lock_guard lock(c.mutex);
+    c.types.insert_or_assign(classId, type);
+}
+
+KvResourceType KvProjectResourceTypeOf(const KvFileObject* obj)
+{
+    if (!obj)
+        return KvResourceType::invalid;
+    ResourceClasses& c = resourceClasses();
+    std::lock_guard lock(c.mutex);
+    const auto it = c.types.find(obj->classId());
+    return it == c.types.end() ? KvResourceType::invalid : it->second;
+}
+
+KvBaseDirType KvBaseDirTypeFromFilePath(const std::string& path)
+{
+    const std::string ext = KvPath::getExtension(path);
+    switch (KvCrc16CcittFalse(ext)) {
+    case KvCrc16CcittFalse(gKvFileExtEditAnime):
+        if (ext == gKvFileExtEditAnime)
+            return KvBaseDirType::Anime;
+        break;
+    case KvCrc16CcittFalse(gKvFileExtEditCell):
+        if (ext == gKvFileExtEditCell)
+            return KvBaseDirType::CellMap;
+        break;
+    case KvCrc16CcittFalse(gKvFileExtEffect):
+        if (ext == gKvFileExtEffect)
+            return KvBaseDirType::Effect;
+        break;
+    default:
+        break;
+    }
+    return isBitmapExtension(ext) ? KvBaseDirType::Image : KvBaseDirType::None;
+}
+
+KvBaseDirType KvBaseDirTypeFromFileObject(const KvFileObject* obj)
+{
+    switch (KvProjectResourceTypeOf(obj)) {
+    case KvResourceType::image:
+        return KvBaseDirType::Image;
+    case KvResourceType::animePack:
+        return KvBaseDirType::Anime;
+    case KvResourceType::cellMap:
+        return KvBaseDirType::CellMap;
+    case KvResourceType::effect:
+        return KvBaseDirType::Effect;
+    default:
+        return KvBaseDirType::None;
+    }
+}
+
+// ---- the current project
+
+KvProject* getCurrentKvProject() { return sCurrentProject; }
+
+void setCurrentKvProject(KvProject* project)
+{
+    sCurrentProject = project;
+    KvSetInterpolateColorBlendAsVer4Hook(
+        project ? KvProjectFlagHook([project] {
+            return project->settings().interpolateColorBlendAsVer4;
+        })
+                : KvProjectFlagHook());
+}
+
+// ---- the listener
+
+void KvProject::DefaultOnChangeCharMap::onAddCharMap(KvFileObject*, bool)
+{
+    if (const auto& hook = KvGetAttributePanelHooks().onAddCharMap)
+        hook();
+}
+
+void KvProject::DefaultOnChangeCharMap::onRemoveCharMap(KvFileObject*)
+{
+    if (const auto& hook = KvGetAttributePanelHooks().onRemoveCharMap)
+        hook();
+}
+
+KvAttributePanelHooks& KvGetAttributePanelHooks()
+{
+    static KvAttributePanelHooks hooks;
+    return hooks;
+}
+
+// ---- construction
+
+KvProject::KvProject() { init_(KvGetUserBaseDirectory(false), "NewProject"); }
+
+KvProject::KvProject(const std::string& path)
+{
+    init_(KvPath::getDirectory(path), KvPath::getFilenameOnly(path));
+}
+
+KvProject::KvProject(const std::string& dir, const std::string& name) { init_(dir, name); }
+
+void KvProject::init_(const std::string& dir, const std::string& name)
+{
+    textureListInUse_ = &textureList_;
+    textureList_.parent = this;
+    onChangeCharMap_ = std::make_unique<DefaultOnChangeCharMap>();
+    hasLateSettings_ = false;
+    KV_ASSERT_MSG(KvPath::isAbsolute(dir), "%s", "Project directory must be absolute path.");
+    if (gOption) {
+        settings_ = gOption->projectSettings;
+        animeSettings_ = gOption->animeSettings;
+        texPackSettings_ = gOption->texPackSettings;
+    }
+    changeDirAndName(dir, name);
+    globalRand = 5234;
+}
+
+KvProject::~KvProject()
+{
+    if (sCurrentProject == this)
+        setCurrentKvProject(nullptr);
+    deleteAll(animepacks_);
+    deleteAll(cellmaps_);
+    deleteAll(charmaps_);
+    deleteAll(images_);
+    deleteAll(effects_);
+    deleteAll(sequencepacks_);
+    for (const auto& [path, obj] : audiopacks_)
+        delete obj;
+    // The undo history that could hold texture entries is gone with the project's files.
+    for (TextureInfo* info : textureList_.files)
+        delete info;
+}
+
+void KvProject::changeDirAndName(const std::string& dir, const std::string& name)
+{
+    KV_ASSERT(!dir.empty());
+    projectDir_ = KvPath::yenToSlash(dir);
+    setName(name);
+    filePath = dir + "/" + name + "." + defaultFileExtension();
+}
+
+KvProject* KvProject::createFromFile(const std::string& path, const KvFileIoOption& option)
+{
+    auto* project = new KvProject(path);
+    project->filePath = path;
+    if (!project->loadFromFile(path, option)) {
+        delete project;
+        return nullptr;
+    }
+    return project;
+}
+
+std::string KvProject::defaultFileExtension() { return gKvFileExtProject; }
+
+std::string KvProject::fileFilter()
+{
+    return dnlib::Format("Project files (*.%s)", defaultFileExtension().c_str());
+}
+
+std::string KvProject::projRelPath() const { return KvPath::getFilename(filePath); }
+
+void KvProject::onChangeDirty(bool) {}
+
+// ---- base folders
+
+std::string KvProject::getBaseDir(KvBaseDirType type) const
+{
+    switch (type) {
+    case KvBaseDirType::None:
+        return std::string();
+    case KvBaseDirType::Anime:
+        return settings_.animeBaseDirectory;
+    case KvBaseDirType::CellMap:
+        return settings_.cellMapBaseDirectory;
+    case KvBaseDirType::Image:
+        return settings_.imageBaseDirectory;
+    case KvBaseDirType::Effect:
+        return settings_.effectBaseDirectory;
+    case KvBaseDirType::Export:
+        return settings_.exportBaseDirectory;
+    }
+    const int baseDirType = static_cast<int>(type);
+    KV_INVALID_ID(baseDirType);
+}
+
+std::string KvProject::getAbsDir(KvBaseDirType type) const
+{
+    const std::string dir = getBaseDir(type);
+    return KvPath::isAbsolute(dir) ? dir : KvPath::makeAbsolute(projectDir_, dir);
+}
+
+std::string KvProject::setCurrentToBaseDir(KvBaseDirType type) const
+{
+    std::string previous = KvPath::currentDirectory();
+    KvPath::setCurrentDirectory(getAbsDir(type));
+    return previous;
+}
+
+std::string KvProject::makeRelPath(const std::string& path, KvBaseDirType type) const
+{
+    return makeRelPath(path, getBaseDir(type));
+}
+
+std::string KvProject::makeRelPath(const std::string& path, const std::string& baseDir) const
+{
+    const std::string base = baseDir.empty()              ? projectDir_
+                             : KvPath::isAbsolute(baseDir) ? baseDir
+                                                           : KvPath::makeAbsolute(projectDir_, baseDir);
+    return KvPath::makeRelative(base, path);
+}
+
+void KvProject::createBaseDirectories() const
+{
+    for (KvBaseDirType type : {KvBaseDirType::Anime, KvBaseDirType::CellMap,
+                               KvBaseDirType::Image, KvBaseDirType::Effect})
+        KvPath::createDirectory(getAbsDir(type));
+}
+
+bool KvProject::isOutside(const std::string& path) const
+{
+    const std::string abs =
+        KvPath::isAbsolute(path) ? path : KvPath::makeAbsolute(projectDir_, path);
+    return KvPath::isOutside(projectDir_, abs);
+}
+
+// ---- the registry
+
+bool KvProject::addResource(KvFileObject* obj)
+{
+    KV_ASSERT(!obj->filePath.empty() && obj->filePath.length() > 0);
+    if (resources_.count(obj->filePath)) {
+        KvLog(WRN, "Already added resource: %s", obj->filePath.c_str());
+        return true;
+    }
+    resources_.emplace(obj->filePath, obj);
+    obj->parent = this;
+    switch (KvProjectResourceTypeOf(obj)) {
+    case KvResourceType::animePack:
+        animepacks_.emplace(obj->filePath, obj);
+        break;
+    case KvResourceType::cellMap:
+        cellmaps_.emplace(obj->filePath, obj);
+        addCellTags_(obj);
+        break;
+    case KvResourceType::charMap: {
+        const bool inserted = charmaps_.emplace(obj->filePath, obj).second;
+        onChangeCharMap_->onAddCharMap(obj, inserted);
+        break;
+    }
+    case KvResourceType::image:
+        images_.emplace(obj->filePath, obj);
+        return true;
+    case KvResourceType::effect:
+        effects_.emplace(obj->filePath, static_cast<KvEffectFile*>(obj));
+        break;
+    case KvResourceType::sequencePack:
+        sequencepacks_.emplace(obj->filePath, obj);
+        break;
+    case KvResourceType::audioPack:
+        audiopacks_.emplace(obj->filePath, obj);
+        break;
+    default:
+        KvPrintAssertMsg_(__FILE__, __LINE__, __func__, "invalid ID %s=%d", "obj->classId()",
+                          static_cast<int>(obj->classHash()));
+        KvAssertFail_("0", __FILE__, __LINE__, __func__);
+    }
+    setDirty_(true);
+    return true;
+}
+
+void KvProject::addCellTags_(KvFileObject*) {}
+
+bool KvProject::removeResource(KvFileObject* obj, bool deleteIt, bool releaseImage)
+{
+    resources_.erase(obj->filePath);
+    const std::string& path = obj->filePath;
+    switch (KvProjectResourceTypeOf(obj)) {
+    case KvResourceType::animePack: {
+        const auto it = animepacks_.find(path);
+        if (currentAnimation_ && packOf(currentAnimation_) == obj)
+            currentAnimation_ = nullptr;
+        eraseFrom(animepacks_, obj, it != animepacks_.end(), "it != animepacks_.end()");
+        break;
+    }
+    case KvResourceType::cellMap: {
+        const auto it = cellmaps_.find(path);
+        if (currentCellMap_ == obj)
+            currentCellMap_ = nullptr;
+        eraseFrom(cellmaps_, obj, it != cellmaps_.end(), "it != cellmaps_.end()");
+        if (releaseImage)
+            releaseCellMapImage_(obj);
+        break;
+    }
+    case KvResourceType::charMap: {
+        const auto it = charmaps_.find(path);
+        if (currentCharMap_ == obj)
+            currentCharMap_ = nullptr;
+        eraseFrom(charmaps_, obj, it != charmaps_.end(), "it != charmaps_.end()");
+        onChangeCharMap_->onRemoveCharMap(obj);
+        break;
+    }
+    case KvResourceType::image: {
+        const auto it = images_.find(path);
+        eraseFrom(images_, obj, it != images_.end(), "it != images_.end()");
+        break;
+    }
+    case KvResourceType::effect: {
+        const auto it = effects_.find(path);
+        if (currentEffect_ && static_cast<KvFileObject*>(currentEffect_) == obj)
+            currentEffect_ = nullptr;
+        eraseFrom(effects_, obj, it != effects_.end(), "it != effects_.end()");
+        break;
+    }
+    case KvResourceType::sequencePack: {
+        const auto it = sequencepacks_.find(path);
+        if (currentSequencePack_ == obj)
+            currentSequencePack_ = nullptr;
+        eraseFrom(sequencepacks_, obj, it != sequencepacks_.end(), "it != sequencepacks_.end()");
+        break;
+    }
+    case KvResourceType::audioPack: {
+        const auto it = audiopacks_.find(path);
+        if (currentAudioPack_ == obj)
+            currentAudioPack_ = nullptr;
+        eraseFrom(audiopacks_, obj, it != audiopacks_.end(), "it != audiopacks_.end()");
+        break;
+    }
+    default:
+        KvPrintAssertMsg_(__FILE__, __LINE__, __func__, "invalid ID %s=%d",
+                          "obj->className().c_str()", static_cast<int>(obj->classHash()));
+        KvAssertFail_("0", __FILE__, __LINE__, __func__);
+    }
+    if (deleteIt)
+        delete obj;
+    setDirty_(true);
+    return true;
+}
+
+void KvProject::releaseCellMapImage_(KvFileObject*) {}
+
+KvFileObject* KvProject::getResource(const std::string& relPath) const
+{
+    KV_ASSERT(!relPath.empty() && relPath.length() > 0);
+    if (!KvGetFileFormat(relPath, nullptr, nullptr))
+        return nullptr;
+    const auto it = resources_.find(relPath);
+    return it == resources_.end() ? nullptr : it->second;
+}
+
+KvFileObject* KvProject::getResourceAbsPath(const std::string& path) const
+{
+    KvResourceType type = KvResourceType::invalid;
+    if (!KvGetFileFormat(path, &type, nullptr))
+        return nullptr;
+    KvBaseDirType dir = KvBaseDirType::None;
+    switch (type) {
+    case KvResourceType::animePack:
+        dir = KvBaseDirType::Anime;
+        break;
+    case KvResourceType::cellMap:
+        dir = KvBaseDirType::CellMap;
+        break;
+    case KvResourceType::image:
+        dir = KvBaseDirType::Image;
+        break;
+    case KvResourceType::effect:
+        dir = KvBaseDirType::Effect;
+        break;
+    default:
+        break;
+    }
+    const std::string rel = makeRelPath(path, dir);
+    return rel.empty() ? nullptr : getResource(rel);
+}
+
+KvFileObject* KvProject::getResourceByName(const std::string& name) const
+{
+    if (name.empty())
+        return nullptr;
+    for (const auto& [path, obj] : resources_) {
+        if (obj->name() == name)
+            return obj;
+    }
+    return nullptr;
+}
+
+namespace {
+KvFileObject* byExtensionAndName(const KvProject::ResourceMap<KvFileObject>& resources,
+                                 const char* ext, const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    for (const auto& [path, obj] : resources) {
+        if (obj->getDefaultFileExtension() == ext && obj->name() == name)
+            return obj;
+    }
+    return nullptr;
+}
+} // namespace
+
+KvFileObject* KvProject::getAnimePackByName(const std::string& name) const
+{
+    return byExtensionAndName(resources_, gKvFileExtEditAnime, name);
+}
+
+KvFileObject* KvProject::getCellMapByName(const std::string& name) const
+{
+    return byExtensionAndName(resources_, gKvFileExtEditCell, name);
+}
+
+KvEffectFile* KvProject::getEffectFileByName(const std::string& name) const
+{
+    return dynamic_cast<KvEffectFile*>(byExtensionAndName(resources_, gKvFileExtEffect, name));
+}
+
+void KvProject::getResources(std::vector<KvFileObject*>& out, bool withImages) const
+{
+    for (const auto& [path, obj] : resources_) {
+        if (withImages || KvProjectResourceTypeOf(obj) != KvResourceType::image)
+            out.push_back(obj);
+    }
+}
+
+bool KvProject::hasModifiedResource() const
+{
+    return std::any_of(resources_.begin(), resources_.end(),
+                       [](const auto& entry) { return entry.second->isDirty(); });
+}
+
+int KvProject::numOfModifiedResource(bool withProject) const
+{
+    int count = static_cast<int>(std::count_if(
+        resources_.begin(), resources_.end(),
+        [](const auto& entry) { return entry.second->isDirty(); }));
+    if (withProject && isDirty())
+        ++count;
+    return count;
+}
+
+bool KvProject::IsExistAnimePack(const KvFileObject* pack) const
+{
+    return std::any_of(animepacks_.begin(), animepacks_.end(),
+                       [pack](const auto& entry) { return entry.second == pack; });
+}
+
+KvFileObject* KvProject::getAudioPackFromID(int32_t) const { return nullptr; }
+
+KvTag* KvProject::cellTagNamed(const std::string& name)
+{
+    for (KvTag& tag : settings_.cellTags) {
+        if (tag.name == name)
+            return &tag;
+    }
+    return nullptr;
+}
+
+bool KvProject::needsSave() const
+{
+    if (isDirty())
+        return true;
+    const auto anyDirty = [](const auto& map) {
+        return std::any_of(map.begin(), map.end(),
+                           [](const auto& entry) { return entry.second->isDirty(); });
+    };
+    return anyDirty(animepacks_) || anyDirty(cellmaps_) || anyDirty(effects_) ||
+           anyDirty(sequencepacks_) || anyDirty(audiopacks_);
+}
+
+// ---- selections and closing
+
+void KvProject::setCurrentSequence(KvSequence* sequence) { currentSequence_ = sequence; }
+
+bool KvProject::setSaveAllModifiedFilesWhenSaveProject(bool flag)
+{
+    const bool previous = saveAllModifiedFilesWhenSaveProject_;
+    saveAllModifiedFilesWhenSaveProject_ = flag;
+    return previous;
+}
+
+void KvProject::setLateSettings(const KvProjectSettings& settings)
+{
+    lateSettings_ = settings;
+    hasLateSettings_ = true;
+}
+
+void KvProject::onClose()
+{
+    if (!hasLateSettings_)
+        return;
+    settings_ = lateSettings_;
+    saveAllModifiedFilesWhenSaveProject_ = false;
+    saveToFile(s_defaultFilePath, KvFileIoOption(), true);
+    hasLateSettings_ = false;
+}

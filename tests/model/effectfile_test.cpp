@@ -1,0 +1,108 @@
+#include "model/effect/effectfile.h"
+
+#include "model/project/project.h"
+
+#include "projecttestsupport.h"
+#include "support/loglines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+using namespace projecttest;
+
+namespace {
+const char kEffect[] = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+                       "<KelvoraEffect version=\"2.00.01\" editorVersion=\"7.5.0\">\n"
+                       "\t<name>spark</name>\n"
+                       "\t<exportPath></exportPath>\n"
+                       "\t<effectData>\n"
+                       "\t\t<fps>60</fps>\n"
+                       "\t\t<nodeList>\n"
+                       "\t\t\t<node>\n"
+                       "\t\t\t\t<name>Root</name>\n"
+                       "\t\t\t\t<type>Root</type>\n"
+                       "\t\t\t</node>\n"
+                       "\t\t</nodeList>\n"
+                       "\t</effectData>\n"
+                       "</KelvoraEffect>\n";
+
+using EffectFileTest = ProjectTest;
+} // namespace
+
+TEST_F(EffectFileTest, NamesItsFiles)
+{
+    KvEffectFile effect;
+    EXPECT_EQ(KvEffectFile::defaultFileExtension(), "kvee");
+    EXPECT_EQ(effect.getDefaultFileExtension(), "kvee");
+    EXPECT_EQ(KvEffectFile::fileFilter(), "Effect files (*.kvee)");
+    EXPECT_EQ(effect.getFileFilter(), "Effect files (*.kvee)");
+
+    effect.filePath = "a/spark.kvee";
+    EXPECT_EQ(effect.projRelPath(), "a/spark.kvee") << "no project";
+    KvProject project(dir, "p");
+    project.settings().effectBaseDirectory = "fx";
+    setCurrentKvProject(&project);
+    EXPECT_EQ(effect.projRelPath(), "fx/a/spark.kvee");
+}
+
+TEST_F(EffectFileTest, ContentSurvivesASave)
+{
+    const std::string path = dir + "/spark.kvee";
+    writeText(path, kEffect);
+    std::unique_ptr<KvEffectFile> effect(KvEffectFile::createFromFile(path, KvFileIoOption()));
+    EXPECT_FALSE(effect->missing);
+    EXPECT_EQ(effect->name(), "spark");
+
+    const std::string copy = dir + "/copy/spark.kvee";
+    KvPath::createDirectoryForFile(copy);
+    ASSERT_TRUE(effect->saveToFile(copy, KvFileIoOption(), true));
+    std::string written = readText(copy);
+    const size_t at = written.find("editorVersion=\"");
+    ASSERT_NE(at, std::string::npos);
+    written.replace(at, written.find('"', at + 15) - at + 1, "editorVersion=\"7.5.0\"");
+    EXPECT_EQ(written, kEffect);
+
+    KvEffectFile fresh;
+    fresh.setName("new");
+    KvSetEditorVersionToSave(KvEditorVersionId::v6_0);
+    ASSERT_TRUE(fresh.saveToFile(dir + "/new.kvee", KvFileIoOption(), true));
+    EXPECT_EQ(childNames(dir + "/new.kvee"), (std::vector<std::string>{"name", "exportPath"}));
+    EXPECT_NE(readText(dir + "/new.kvee").find("<KelvoraEffect version=\"2.00.00\""),
+              std::string::npos);
+}
+
+TEST_F(EffectFileTest, UnreadableFilesComeBackMissingAndClean)
+{
+    std::unique_ptr<KvEffectFile> absent(
+        KvEffectFile::createFromFile(dir + "/absent.kvee", KvFileIoOption()));
+    EXPECT_TRUE(absent->missing);
+    EXPECT_FALSE(absent->isDirty());
+    EXPECT_EQ(absent->filePath, dir + "/absent.kvee");
+
+    const std::string other = dir + "/other.kvee";
+    writeText(other, "<KelvoraCellMap version=\"2.02.00\"><name>other</name></KelvoraCellMap>");
+    std::unique_ptr<KvEffectFile> wrong(KvEffectFile::createFromFile(other, KvFileIoOption()));
+    EXPECT_TRUE(wrong->missing);
+    EXPECT_FALSE(wrong->isDirty());
+    EXPECT_TRUE(wrong->content.empty());
+}
+
+TEST_F(EffectFileTest, ANewerFileWarnsAndLoads)
+{
+    const std::string path = dir + "/spark.kvee";
+    std::string text = kEffect;
+    text.replace(text.find("2.00.01"), 7, "3.00.00");
+    writeText(path, text);
+    kvtest::LogLines log;
+    std::unique_ptr<KvEffectFile> effect(KvEffectFile::createFromFile(path, KvFileIoOption()));
+    EXPECT_FALSE(effect->missing);
+    EXPECT_FALSE(effect->content.empty());
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& line) {
+                                return line.find("WarningUnknownFileVersion") != std::string::npos;
+                            }),
+              1);
+}

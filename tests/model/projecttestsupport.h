@@ -1,0 +1,112 @@
+#pragma once
+// Helpers for the project tests: resource classes of every kind that note their deletion,
+// reading a written file back, and the editor version restored after each test.
+
+#include "foundation/files/path.h"
+#include "foundation/xml/easyxmldocument.h"
+#include "model/object/fileobject.h"
+#include "model/project/filetype.h"
+#include "model/project/project.h"
+#include "model/project/versioncompat.h"
+
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace projecttest {
+
+inline std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeText(const std::string& path, const std::string& text)
+{
+    KvPath::createDirectoryForFile(path);
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The names of the root's child elements, in document order.
+inline std::vector<std::string> childNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    KvEasyXmlDocument doc{KvXmlDocumentHandle()};
+    if (!doc.load(path))
+        return names;
+    KvEasyXmlNode root = doc.childNodes().first();
+    for (KvEasyXmlNode child = root.childNodes().first(); child.isValid(); child = child.next())
+        names.push_back(child.name());
+    return names;
+}
+
+// A resource of one kind; its class is registered as that kind once.
+template <KvResourceType Kind>
+class FakeResource : public KvFileObject {
+public:
+    explicit FakeResource(std::string path, std::vector<std::string>* deleted = nullptr)
+        : m_deleted(deleted)
+    {
+        static const bool registered = [] {
+            KvRegisterProjectResourceClass_(typeid(FakeResource), Kind);
+            return true;
+        }();
+        (void)registered;
+        filePath = std::move(path);
+        setName(KvPath::getFilenameOnly(filePath));
+    }
+    ~FakeResource() override
+    {
+        if (m_deleted)
+            m_deleted->push_back(filePath);
+    }
+    std::string getDefaultFileExtension() const override
+    {
+        switch (Kind) {
+        case KvResourceType::animePack:
+            return gKvFileExtEditAnime;
+        case KvResourceType::cellMap:
+            return gKvFileExtEditCell;
+        case KvResourceType::charMap:
+            return gKvFileExtFont;
+        case KvResourceType::sequencePack:
+            return gKvFileExtEditSequence;
+        case KvResourceType::audioPack:
+            return gKvFileExtAudio;
+        default:
+            return "png";
+        }
+    }
+
+private:
+    std::vector<std::string>* m_deleted;
+};
+
+using FakePack = FakeResource<KvResourceType::animePack>;
+using FakeCellMap = FakeResource<KvResourceType::cellMap>;
+using FakeCharMap = FakeResource<KvResourceType::charMap>;
+using FakeImage = FakeResource<KvResourceType::image>;
+using FakeSequencePack = FakeResource<KvResourceType::sequencePack>;
+using FakeAudioPack = FakeResource<KvResourceType::audioPack>;
+
+// A fresh folder for a project, and the file versions put back afterwards.
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = kvtest::makeTempDir("project"); }
+    void TearDown() override
+    {
+        KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);
+        setCurrentKvProject(nullptr);
+    }
+
+    std::string dir;
+};
+
+} // namespace projecttest
