@@ -3,6 +3,7 @@
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
+#include "model/attr/value/modelhooks.h"
 #include "model/effect/effectfile.h"
 #include "model/options/option.h"
 #include "model/part/partlinks.h"
@@ -412,4 +413,16 @@ TEST_F(ProjectTest, TheCurrentProjectIsForgottenWithIt)
     EXPECT_EQ(getCurrentKvProject(), project);
     delete project;
     EXPECT_EQ(getCurrentKvProject(), nullptr);
+}
+
+TEST_F(ProjectTest, AttributeValuesAskTheCurrentProject)
+{
+    KvProject project(dir, "p");
+    setCurrentKvProject(&project);
+    EXPECT_TRUE(KvAttrValueBlendsColorAsVer4());
+    project.settings().interpolateColorBlendAsVer4 = false;
+    EXPECT_FALSE(KvAttrValueBlendsColorAsVer4());
+    project.settings().interpolateColorBlendAsVer4 = true;
+    setCurrentKvProject(nullptr);
+    EXPECT_FALSE(KvAttrValueBlendsColorAsVer4()) << "no project";
 }

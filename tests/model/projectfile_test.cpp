@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,4 +225,21 @@ TEST_F(ProjectFileTest, RelinkedFilesTakeTheirNewNames)
     EXPECT_EQ(cache.cellmapNames, Names{"old.kvce"});
     EXPECT_EQ(cache.effectFileNames, Names{"lost.kvae"}) << "only maps and packs are relinked";
     EXPECT_TRUE(project.changedWhileLoading);
+}
+
+TEST_F(ProjectFileTest, EmptyNamesInResourceListsAreSkipped)
+{
+    const std::string path = dir + "/game.kvpj";
+    writeText(path, projectXml("<cellmapNames><value>a.kvce</value><value/><value></value>"
+                               "</cellmapNames><audiopackNames><value/></audiopackNames>"));
+    KvProject project(path);
+    kvtest::LogLines log;
+    ASSERT_TRUE(project.loadFromFile(path, KvFileIoOption()));
+    EXPECT_EQ(project.serializerCache().cellmapNames, Names{"a.kvce"});
+    EXPECT_TRUE(project.serializerCache().audiopackNames.empty());
+    Names skipped;
+    std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(skipped),
+                 [](const std::string& line) { return line.find("empty name") != line.npos; });
+    EXPECT_EQ(skipped, (Names{"2:Skipped an empty name in cellmapNames: " + path,
+                              "2:Skipped an empty name in audiopackNames: " + path}));
 }

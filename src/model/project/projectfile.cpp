@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 constexpr char kRootName[] = "KelvoraProject";
 
@@ -33,10 +35,18 @@ void saveText(KvXmlOArchive& ar, const char* name, const std::string& text)
 }
 
 // A list that is there is read into list; a broken one says so and keeps what was read.
+// An empty entry names no file and is dropped.
 void loadNameList(KvXmlIArchive& ar, const char* name, List& list)
 {
-    if (ar.existsNode(name) && !KvXmlIArchive::loadNvp(ar, KvNvp<List>(name, &list)))
+    if (!ar.existsNode(name))
+        return;
+    if (!KvXmlIArchive::loadNvp(ar, KvNvp<List>(name, &list)))
         KvLog(ERR, "Failed to read %s: %s", name, ar.filePath().c_str());
+    const auto empty = std::remove(list.begin(), list.end(), std::string());
+    if (empty != list.end()) {
+        KvLog(WRN, "Skipped an empty name in %s: %s", name, ar.filePath().c_str());
+        list.erase(empty, list.end());
+    }
 }
 
 // Entries the user re-linked to other files take their new names.
