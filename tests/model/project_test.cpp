@@ -4,7 +4,9 @@
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "model/attr/value/modelhooks.h"
+#include "model/clipboard/clipboardproject.h"
 #include "model/effect/effectfile.h"
+#include "model/project/currentproject.h"
 #include "model/options/option.h"
 #include "model/part/partlinks.h"
 #include "model/project/attributepanelhook.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,8 +144,8 @@ TEST(ProjectBaseDirType, FollowsTheExtensionWithCase)
 
     KvEffectFile effect;
     FakePack pack("a.kvae");
-    FakeCellMap map("a.kvce");
-    FakeImage image("a.png");
+    KvCellMap map;
+    KvImage image("a.png");
     FakeSequencePack sequences("a.kvqe");
     KvFileObject plain;
     EXPECT_EQ(KvBaseDirTypeFromFileObject(&effect), KvBaseDirType::Effect);
@@ -179,7 +182,7 @@ TEST_F(ProjectTest, ResourcesRegisterOnceByPath)
 TEST_F(ProjectTest, ImagesJoinWithoutMakingTheProjectDirty)
 {
     KvProject project(dir, "p");
-    auto* image = new FakeImage("img/a.png");
+    auto* image = new KvImage("img/a.png");
     project.setDirty_(false);
     project.addResource(image);
     EXPECT_FALSE(project.isDirty());
@@ -241,7 +244,7 @@ TEST_F(ProjectTest, RemovingResourcesClearsTheirSelections)
     KvProject project(dir, "p");
     auto* effect = new KvEffectFile;
     effect->filePath = "a.kvee";
-    auto* map = new FakeCellMap("a.kvce");
+    auto* map = newCellMap("a.kvce");
     auto* font = new FakeCharMap("a.fnt");
     auto* sequences = new FakeSequencePack("a.kvqe");
     auto* sounds = new FakeAudioPack("a.kvse");
@@ -305,13 +308,14 @@ TEST_F(ProjectTest, ModifiedResourcesAndWhetherToSave)
 {
     KvProject project(dir, "p");
     auto* font = new FakeCharMap("a.fnt");
-    auto* image = new FakeImage("a.png");
+    auto* image = new KvImage("a.png");
     auto* effect = new KvEffectFile;
     effect->filePath = "a.kvee";
     project.addResource(font);
     project.addResource(image);
     project.addResource(effect);
     effect->setDirty_(false);
+    image->setDirty_(true);
     project.setDirty_(false);
     EXPECT_FALSE(project.needsSave()) << "fonts and images are never saved";
     EXPECT_TRUE(project.hasModifiedResource());
@@ -327,7 +331,7 @@ TEST_F(ProjectTest, ModifiedResourcesAndWhetherToSave)
     EXPECT_FALSE(project.hasModifiedResource());
     EXPECT_EQ(project.numOfModifiedResource(true), 0);
     for (KvFileObject* obj : std::initializer_list<KvFileObject*>{
-             new FakePack("a.kvae"), new FakeCellMap("a.kvce"), new FakeSequencePack("a.kvqe"),
+             new FakePack("a.kvae"), newCellMap("a.kvce"), new FakeSequencePack("a.kvqe"),
              new FakeAudioPack("a.kvse")}) {
         project.addResource(obj);
         project.setDirty_(false);
@@ -342,21 +346,109 @@ TEST_F(ProjectTest, ModifiedResourcesAndWhetherToSave)
 TEST_F(ProjectTest, DeletesItsResourcesKindByKindInPathOrder)
 {
     std::vector<std::string> deleted;
+    std::weak_ptr<KvObject> map;
+    std::weak_ptr<KvObject> image;
+    std::weak_ptr<KvObject> effect;
+    // Fonts go after cell maps and before images and effects.
+    const auto seenByFont = [&] {
+        deleted.push_back(std::string(map.expired() ? "map gone" : "map alive") +
+                          (image.expired() ? ", image gone" : ", image alive") +
+                          (effect.expired() ? ", effect gone" : ", effect alive"));
+    };
     {
         KvProject project(dir, "p");
+        KvCellMap* cellMap = newCellMap("a.kvce");
+        auto* picture = new KvImage("a.png");
+        auto* spark = new KvEffectFile;
+        spark->filePath = "a.kvee";
+        map = cellMap->weakRef();
+        image = picture->weakRef();
+        effect = spark->weakRef();
         for (KvFileObject* obj : std::initializer_list<KvFileObject*>{
                  new FakeAudioPack("a.kvse", &deleted), new FakeSequencePack("a.kvqe", &deleted),
-                 new FakeImage("b.png", &deleted), new FakeImage("a.png", &deleted),
-                 new FakeCharMap("a.fnt", &deleted), new FakeCellMap("a.kvce", &deleted),
+                 picture, spark, new FakeCharMap("a.fnt", &deleted, seenByFont), cellMap,
                  new FakePack("b.kvae", &deleted), new FakePack("a.kvae", &deleted)})
             project.addResource(obj);
-        auto* effect = new KvEffectFile;
-        effect->filePath = "a.kvee";
-        project.addResource(effect);
         project.textureList().addTextureInfo(new TextureInfo);
     }
-    EXPECT_EQ(deleted, (std::vector<std::string>{"a.kvae", "b.kvae", "a.kvce", "a.fnt", "a.png",
-                                                 "b.png", "a.kvqe", "a.kvse"}));
+    EXPECT_EQ(deleted,
+              (std::vector<std::string>{"a.kvae", "b.kvae", "a.fnt",
+                                        "map gone, image alive, effect alive", "a.kvqe",
+                                        "a.kvse"}));
+    EXPECT_TRUE(image.expired());
+    EXPECT_TRUE(effect.expired());
+}
+
+TEST_F(ProjectTest, CellMapsBringTheirTagsAndShareTheirImage)
+{
+    KvProject project(dir, "p");
+    KvTag known;
+    known.name = "known";
+    known.color = KvTColor<unsigned char>(1, 2, 3, 4);
+    project.settings().cellTags = {known};
+
+    KvCellMap* first = newCellMap("a.kvce");
+    first->addCell(newCell("c1", {"known", "new"}));
+    first->addCell(newCell("c2", {"new"}));
+    KvCellMap* second = newCellMap("b.kvce");
+    second->addCell(newCell("c3", {"other"}));
+    project.addResource(first);
+    project.addResource(second);
+    ASSERT_EQ(project.settings().cellTags.size(), 3u);
+    EXPECT_EQ(project.settings().cellTags[0], known);
+    EXPECT_EQ(project.settings().cellTags[1].name, "new");
+    EXPECT_EQ(project.settings().cellTags[1].color, KvTag().color);
+    EXPECT_EQ(project.settings().cellTags[2].name, "other");
+    EXPECT_EQ(project.cellTagNamed("new"), &project.settings().cellTags[1]);
+    EXPECT_EQ(project.cellTagNamed("absent"), nullptr);
+
+    auto* sheet = new KvImage("sheet.png");
+    project.addResource(sheet);
+    const std::weak_ptr<KvObject> sheetAlive = sheet->weakRef();
+    first->setImage(sheet);
+    second->setImage(sheet);
+    ASSERT_EQ(sheet->refCount(), 2);
+    project.setCurrentCellMap(first);
+    project.removeResource(first, true, true);
+    EXPECT_EQ(project.currentCellMap(), nullptr);
+    EXPECT_FALSE(sheetAlive.expired()) << "the other map still holds it";
+    EXPECT_EQ(project.getResource("sheet.png"), sheet);
+    project.removeResource(second, true, true);
+    EXPECT_TRUE(sheetAlive.expired());
+    EXPECT_EQ(project.getResource("sheet.png"), nullptr);
+    EXPECT_EQ(project.getNumOfResources(), 0);
+}
+
+TEST_F(ProjectTest, CellMapsAndImagesReachTheCurrentProject)
+{
+    KvProject project(dir, "p");
+    project.settings().imageBaseDirectory = "images";
+    project.settings().wrapMode = KvTexWrapMode::mirror;
+    project.texPackSettings().padding = 5;
+    setCurrentKvProject(&project);
+    KvProjectAccess* access = KvGetCurrentProjectAccess();
+    ASSERT_EQ(access, &project.access());
+
+    KvCellMap* map = newCellMap("a.kvce");
+    EXPECT_EQ(map->texPackSettings.padding, 5);
+    EXPECT_EQ(map->getWrapMode(), KvTexWrapMode::mirror);
+    EXPECT_TRUE(access->addResource(map));
+    EXPECT_FALSE(access->addResource(map));
+    EXPECT_EQ(access->getResource("a.kvce"), map);
+    EXPECT_EQ(access->getResource(""), nullptr);
+
+    auto* effect = new KvEffectFile;
+    effect->filePath = "a.kvee";
+    project.addResource(effect);
+    EXPECT_EQ(access->effectFiles(), std::vector<KvFileObject*>{effect});
+
+    KvImage image("tex/a.png");
+    EXPECT_EQ(image.GetFullPath(), dir + "/images/tex/a.png");
+    EXPECT_EQ(image.projRelPath(), "images/tex/a.png");
+    access->removeResource(map, true, false);
+    EXPECT_EQ(project.cellMaps().size(), 0u);
+    setCurrentKvProject(nullptr);
+    EXPECT_EQ(KvGetCurrentProjectAccess(), nullptr);
 }
 
 TEST_F(ProjectTest, CharacterMapsTellTheAttributePanel)
@@ -425,4 +517,27 @@ TEST_F(ProjectTest, AttributeValuesAskTheCurrentProject)
     project.settings().interpolateColorBlendAsVer4 = true;
     setCurrentKvProject(nullptr);
     EXPECT_FALSE(KvAttrValueBlendsColorAsVer4()) << "no project";
+}
+
+TEST_F(ProjectTest, TheClipboardFindsTheCellMapsOfTheCurrentProject)
+{
+    IKvClipboardProject* previous = KvSetClipboardProject(KvGetProjectClipboardAccess());
+    const IKvClipboardProject& clipboard = KvClipboardProject();
+    EXPECT_EQ(clipboard.currentProject(), nullptr);
+
+    KvProject project(dir, "p");
+    project.settings().cellMapBaseDirectory = "maps";
+    KvCellMap* b = newCellMap("b.kvce");
+    KvCellMap* a = newCellMap("sub/a.kvce");
+    a->imagePath = "a.png";
+    project.addResource(b);
+    project.addResource(a);
+    setCurrentKvProject(&project);
+    EXPECT_EQ(clipboard.currentProject(), &project);
+    EXPECT_EQ(clipboard.controllerProject(), &project);
+    EXPECT_EQ(clipboard.absDir(&project, 1), dir + "/maps");
+    EXPECT_EQ(clipboard.cellMaps(&project), (std::vector<KvCellMap*>{b, a}));
+    EXPECT_EQ(clipboard.cellMapName(a), "a");
+    EXPECT_EQ(clipboard.imagePath(a), "a.png");
+    KvSetClipboardProject(previous);
 }

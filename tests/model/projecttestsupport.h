@@ -4,6 +4,9 @@
 
 #include "foundation/files/path.h"
 #include "foundation/xml/easyxmldocument.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/image/image.h"
 #include "model/object/fileobject.h"
 #include "model/project/filetype.h"
 #include "model/project/project.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,12 +51,14 @@ inline std::vector<std::string> childNames(const std::string& path)
     return names;
 }
 
-// A resource of one kind; its class is registered as that kind once.
+// A resource of a kind whose class is built elsewhere; its class is registered as that kind
+// once.
 template <KvResourceType Kind>
 class FakeResource : public KvFileObject {
 public:
-    explicit FakeResource(std::string path, std::vector<std::string>* deleted = nullptr)
-        : m_deleted(deleted)
+    explicit FakeResource(std::string path, std::vector<std::string>* deleted = nullptr,
+                          std::function<void()> onDelete = {})
+        : m_deleted(deleted), m_onDelete(std::move(onDelete))
     {
         static const bool registered = [] {
             KvRegisterProjectResourceClass_(typeid(FakeResource), Kind);
@@ -66,14 +72,14 @@ public:
     {
         if (m_deleted)
             m_deleted->push_back(filePath);
+        if (m_onDelete)
+            m_onDelete();
     }
     std::string getDefaultFileExtension() const override
     {
         switch (Kind) {
         case KvResourceType::animePack:
             return gKvFileExtEditAnime;
-        case KvResourceType::cellMap:
-            return gKvFileExtEditCell;
         case KvResourceType::charMap:
             return gKvFileExtFont;
         case KvResourceType::sequencePack:
@@ -81,18 +87,35 @@ public:
         case KvResourceType::audioPack:
             return gKvFileExtAudio;
         default:
-            return "png";
+            return "";
         }
     }
 
 private:
     std::vector<std::string>* m_deleted;
+    std::function<void()> m_onDelete;
 };
 
+inline KvCellMap* newCellMap(const std::string& path)
+{
+    auto* map = new KvCellMap;
+    map->filePath = path;
+    map->setName(KvPath::getFilenameOnly(path));
+    return map;
+}
+
+// A cell carrying tags, for adding to a map.
+inline KvCell* newCell(const std::string& name, std::initializer_list<const char*> tags = {})
+{
+    auto* cell = new KvCell;
+    cell->setName(name);
+    for (const char* tag : tags)
+        cell->tags().insert(tag);
+    return cell;
+}
+
 using FakePack = FakeResource<KvResourceType::animePack>;
-using FakeCellMap = FakeResource<KvResourceType::cellMap>;
 using FakeCharMap = FakeResource<KvResourceType::charMap>;
-using FakeImage = FakeResource<KvResourceType::image>;
 using FakeSequencePack = FakeResource<KvResourceType::sequencePack>;
 using FakeAudioPack = FakeResource<KvResourceType::audioPack>;
 

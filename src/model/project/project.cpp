@@ -6,7 +6,12 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/text/strings.h"
 #include "model/attr/value/modelhooks.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/clipboard/clipboardproject.h"
 #include "model/effect/effectfile.h"
+#include "model/image/bitmap.h"
+#include "model/image/image.h"
 #include "model/options/option.h"
 #include "model/part/partlinks.h"
 #include "model/project/attributepanelhook.h"
@@ -27,18 +32,18 @@ ResourceClasses& resourceClasses()
 {
     static ResourceClasses* classes = [] {
         auto* c = new ResourceClasses;
+        c->types.emplace(typeid(KvCellMap), KvResourceType::cellMap);
+        c->types.emplace(typeid(KvImage), KvResourceType::image);
         c->types.emplace(typeid(KvEffectFile), KvResourceType::effect);
         return c;
     }();
     return *classes;
 }
 
-// The image extensions bitmaps read.
 bool isBitmapExtension(const std::string& ext)
 {
-    static const std::array<const char*, 9> exts = {"bmp", "gif", "jpg", "psd", "png",
-                                                    "pvr", "tga", "tif", "webp"};
-    return std::any_of(exts.begin(), exts.end(), [&](const char* e) { return ext == e; });
+    const std::vector<std::string>& exts = KvBitmap::readableFileExtensions();
+    return std::find(exts.begin(), exts.end(), ext) != exts.end();
 }
 
 // Erases obj from a kind map, which must hold it.
@@ -60,6 +65,76 @@ const KvFileObject* packOf(const KvAnimation* animation)
         return nullptr;
     return links.fileOf(links.animationPack(animation));
 }
+
+// The project as the classes below it see it.
+class ProjectAccess final : public KvProjectAccess {
+public:
+    explicit ProjectAccess(KvProject& project) : m_project(project) {}
+
+    std::string getAbsDir(KvBaseDirType type) const override
+    {
+        return m_project.getAbsDir(type);
+    }
+    std::string makeRelPath(const std::string& path, KvBaseDirType type) const override
+    {
+        return m_project.makeRelPath(path, type);
+    }
+    std::string makeRelPath(const std::string& path, const std::string& baseDir) const override
+    {
+        return m_project.makeRelPath(path, baseDir);
+    }
+    void setCurrentToBaseDir(KvBaseDirType type) override { m_project.setCurrentToBaseDir(type); }
+    KvFileObject* getResource(const std::string& path) const override
+    {
+        return path.empty() ? nullptr : m_project.getResource(path);
+    }
+    bool addResource(KvFileObject* resource) override
+    {
+        const bool listed = m_project.getResources().count(resource->filePath) != 0;
+        m_project.addResource(resource);
+        return !listed;
+    }
+    void removeResource(KvFileObject* resource, bool deleteIt, bool releaseImage) override
+    {
+        m_project.removeResource(resource, deleteIt, releaseImage);
+    }
+    std::vector<KvFileObject*> effectFiles() const override
+    {
+        std::vector<KvFileObject*> files;
+        for (const auto& [path, effect] : m_project.effects())
+            files.push_back(effect);
+        return files;
+    }
+    const KvProjectSettings& settings() const override { return m_project.settings(); }
+    const KvTexPackSettings& texPackSettings() const override
+    {
+        return m_project.texPackSettings();
+    }
+
+private:
+    KvProject& m_project;
+};
+
+// Cell references on the clipboard are packed against the current project; the editing
+// state makes the project it edits current.
+class ClipboardAccess final : public IKvClipboardProject {
+public:
+    KvProject* currentProject() const override { return getCurrentKvProject(); }
+    KvProject* controllerProject() const override { return getCurrentKvProject(); }
+    std::string absDir(const KvProject* project, int baseDirType) const override
+    {
+        return project->getAbsDir(KvBaseDirType(baseDirType));
+    }
+    std::vector<KvCellMap*> cellMaps(const KvProject* project) const override
+    {
+        std::vector<KvCellMap*> maps;
+        for (const auto& [path, map] : project->cellMaps())
+            maps.push_back(map);
+        return maps;
+    }
+    std::string cellMapName(const KvCellMap* map) const override { return map->name(); }
+    std::string imagePath(const KvCellMap* map) const override { return map->imagePath; }
+};
 
 template <class Map>
 void deleteAll(const Map& map)
@@ -134,11 +209,18 @@ KvProject* getCurrentKvProject() { return sCurrentProject; }
 void setCurrentKvProject(KvProject* project)
 {
     sCurrentProject = project;
+    KvSetCurrentProjectAccess(project ? &project->access() : nullptr);
     KvSetInterpolateColorBlendAsVer4Hook(
         project ? KvProjectFlagHook([project] {
             return project->settings().interpolateColorBlendAsVer4;
         })
                 : KvProjectFlagHook());
+}
+
+IKvClipboardProject* KvGetProjectClipboardAccess()
+{
+    static ClipboardAccess access;
+    return &access;
 }
 
 // ---- the listener
@@ -177,6 +259,7 @@ void KvProject::init_(const std::string& dir, const std::string& name)
     textureListInUse_ = &textureList_;
     textureList_.parent = this;
     onChangeCharMap_ = std::make_unique<DefaultOnChangeCharMap>();
+    access_ = std::make_unique<ProjectAccess>(*this);
     hasLateSettings_ = false;
     KV_ASSERT_MSG(KvPath::isAbsolute(dir), "%s", "Project directory must be absolute path.");
     if (gOption) {
@@ -312,17 +395,19 @@ bool KvProject::addResource(KvFileObject* obj)
     case KvResourceType::animePack:
         animepacks_.emplace(obj->filePath, obj);
         break;
-    case KvResourceType::cellMap:
-        cellmaps_.emplace(obj->filePath, obj);
-        addCellTags_(obj);
+    case KvResourceType::cellMap: {
+        auto* map = static_cast<KvCellMap*>(obj);
+        cellmaps_.emplace(obj->filePath, map);
+        addCellTags_(map);
         break;
+    }
     case KvResourceType::charMap: {
         const bool inserted = charmaps_.emplace(obj->filePath, obj).second;
         onChangeCharMap_->onAddCharMap(obj, inserted);
         break;
     }
     case KvResourceType::image:
-        images_.emplace(obj->filePath, obj);
+        images_.emplace(obj->filePath, static_cast<KvImage*>(obj));
         return true;
     case KvResourceType::effect:
         effects_.emplace(obj->filePath, static_cast<KvEffectFile*>(obj));
@@ -342,7 +427,18 @@ bool KvProject::addResource(KvFileObject* obj)
     return true;
 }
 
-void KvProject::addCellTags_(KvFileObject*) {}
+void KvProject::addCellTags_(const KvCellMap* map)
+{
+    for (const KvCell* cell : map->getCellList()) {
+        for (const std::string& name : cell->tags()) {
+            if (cellTagNamed(name))
+                continue;
+            KvTag tag;
+            tag.name = name;
+            settings_.cellTags.push_back(tag);
+        }
+    }
+}
 
 bool KvProject::removeResource(KvFileObject* obj, bool deleteIt, bool releaseImage)
 {
@@ -358,11 +454,12 @@ bool KvProject::removeResource(KvFileObject* obj, bool deleteIt, bool releaseIma
     }
     case KvResourceType::cellMap: {
         const auto it = cellmaps_.find(path);
-        if (currentCellMap_ == obj)
+        auto* map = static_cast<KvCellMap*>(obj);
+        if (currentCellMap_ == map)
             currentCellMap_ = nullptr;
         eraseFrom(cellmaps_, obj, it != cellmaps_.end(), "it != cellmaps_.end()");
         if (releaseImage)
-            releaseCellMapImage_(obj);
+            releaseCellMapImage_(map);
         break;
     }
     case KvResourceType::charMap: {
@@ -410,7 +507,12 @@ bool KvProject::removeResource(KvFileObject* obj, bool deleteIt, bool releaseIma
     return true;
 }
 
-void KvProject::releaseCellMapImage_(KvFileObject*) {}
+void KvProject::releaseCellMapImage_(KvCellMap* map)
+{
+    KvImage* image = map->getImage();
+    if (image && image->decRef() < 1)
+        removeResource(image, true, true);
+}
 
 KvFileObject* KvProject::getResource(const std::string& relPath) const
 {
@@ -477,9 +579,9 @@ KvFileObject* KvProject::getAnimePackByName(const std::string& name) const
     return byExtensionAndName(resources_, gKvFileExtEditAnime, name);
 }
 
-KvFileObject* KvProject::getCellMapByName(const std::string& name) const
+KvCellMap* KvProject::getCellMapByName(const std::string& name) const
 {
-    return byExtensionAndName(resources_, gKvFileExtEditCell, name);
+    return dynamic_cast<KvCellMap*>(byExtensionAndName(resources_, gKvFileExtEditCell, name));
 }
 
 KvEffectFile* KvProject::getEffectFileByName(const std::string& name) const

@@ -16,6 +16,7 @@
 #include "model/settings/projectsettings.h"
 #include "model/part/texpacksettings.h"
 #include "model/project/basedirtype.h"
+#include "model/project/currentproject.h"
 #include "model/project/filetype.h"
 #include "model/project/texturelist.h"
 
@@ -137,7 +138,7 @@ public:
     // First in path order whose object name matches; null for an empty name.
     KvFileObject* getResourceByName(const std::string& name) const;
     KvFileObject* getAnimePackByName(const std::string& name) const;
-    KvFileObject* getCellMapByName(const std::string& name) const;
+    KvCellMap* getCellMapByName(const std::string& name) const;
     KvEffectFile* getEffectFileByName(const std::string& name) const;
     // Appends every resource in path order, images only when asked.
     void getResources(std::vector<KvFileObject*>& out, bool withImages) const;
@@ -153,8 +154,8 @@ public:
     // dirty; fonts, images and the texture list do not count.
     bool needsSave() const;
 
-    const ResourceMap<KvFileObject>& images() const { return images_; }
-    const ResourceMap<KvFileObject>& cellMaps() const { return cellmaps_; }
+    const ResourceMap<KvImage>& images() const { return images_; }
+    const ResourceMap<KvCellMap>& cellMaps() const { return cellmaps_; }
     const ResourceMap<KvFileObject>& charMaps() const { return charmaps_; }
     const ResourceMap<KvFileObject>& animePacks() const { return animepacks_; }
     const ResourceMap<KvEffectFile>& effects() const { return effects_; }
@@ -166,7 +167,7 @@ public:
     KvAnimation* currentAnimation() const { return currentAnimation_; }
     KvPart* currentPart() const { return currentPart_; }
     KvAttributeKind currentAttribute() const { return currentAttribute_; }
-    KvFileObject* currentCellMap() const { return currentCellMap_; }
+    KvCellMap* currentCellMap() const { return currentCellMap_; }
     KvFileObject* currentCharMap() const { return currentCharMap_; }
     KvCell* currentCell() const { return currentCell_; }
     KvEffectFile* currentEffect() const { return currentEffect_; }
@@ -178,7 +179,7 @@ public:
     void setCurrentAnimation(KvAnimation* animation) { currentAnimation_ = animation; }
     void setCurrentPart(KvPart* part) { currentPart_ = part; }
     void setCurrentAttribute(KvAttributeKind kind) { currentAttribute_ = kind; }
-    void setCurrentCellMap(KvFileObject* map) { currentCellMap_ = map; }
+    void setCurrentCellMap(KvCellMap* map) { currentCellMap_ = map; }
     void setCurrentCharMap(KvFileObject* map) { currentCharMap_ = map; }
     void setCurrentCell(KvCell* cell) { currentCell_ = cell; }
     void setCurrentEffect(KvEffectFile* effect) { currentEffect_ = effect; }
@@ -212,6 +213,8 @@ public:
     KvAnimationSettings& animeSettings() { return animeSettings_; }
     KvTexPackSettings& texPackSettings() { return texPackSettings_; }
     const KvTexPackSettings& texPackSettings() const { return texPackSettings_; }
+    // The project as cell maps, images and fonts reach it while it is current.
+    KvProjectAccess& access() const { return *access_; }
     KvTextureList& textureList() { return textureList_; }
     KvTextureList* textureListInUse() const { return textureListInUse_; }
     SerializerCache& serializerCache() { return serializerCache_; }
@@ -229,14 +232,14 @@ public:
 private:
     void init_(const std::string& dir, const std::string& name);
     // Appends the tags of the map's cells that the settings' cell tag list lacks.
-    void addCellTags_(KvFileObject* map);
+    void addCellTags_(const KvCellMap* map);
     // Gives back a cell map's image; an image nobody holds leaves the project.
-    void releaseCellMapImage_(KvFileObject* map);
+    void releaseCellMapImage_(KvCellMap* map);
 
     KvAnimation* currentAnimation_ = nullptr;
     KvPart* currentPart_ = nullptr;
     KvAttributeKind currentAttribute_ = KvAttributeKind::invalid;
-    KvFileObject* currentCellMap_ = nullptr;
+    KvCellMap* currentCellMap_ = nullptr;
     KvFileObject* currentCharMap_ = nullptr;
     KvCell* currentCell_ = nullptr;
     KvEffectFile* currentEffect_ = nullptr;
@@ -256,8 +259,8 @@ private:
     KvProjectSettings lateSettings_;
     bool saveAllModifiedFilesWhenSaveProject_ = false;
     SerializerCache serializerCache_;
-    ResourceMap<KvFileObject> images_;
-    ResourceMap<KvFileObject> cellmaps_;
+    ResourceMap<KvImage> images_;
+    ResourceMap<KvCellMap> cellmaps_;
     ResourceMap<KvFileObject> charmaps_;
     ResourceMap<KvFileObject> animepacks_;
     ResourceMap<KvEffectFile> effects_;
@@ -266,11 +269,18 @@ private:
     KvTextureList textureList_;
     ResourceMap<KvFileObject> resources_;
     std::unique_ptr<OnChangeCharMap> onChangeCharMap_;
+    std::unique_ptr<KvProjectAccess> access_;
 };
 
 // The project the shell has made current, or null.
 KvProject* getCurrentKvProject();
 void setCurrentKvProject(KvProject* project);
+
+// The project's answers to the clipboard's questions about cell maps, for the current
+// project. The application registers them at start-up:
+//   KvSetClipboardProject(KvGetProjectClipboardAccess());
+class IKvClipboardProject;
+IKvClipboardProject* KvGetProjectClipboardAccess();
 
 // The base folder of a file by its extension (compared with case), or of an object by its
 // class.

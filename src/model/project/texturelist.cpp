@@ -5,6 +5,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/image/image.h"
 #include "model/project/filetype.h"
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
@@ -158,7 +159,7 @@ bool KvTextureList::exists(std::string path) const
     return false;
 }
 
-TextureInfo* KvTextureList::newTextureInfo(const std::string& path, KvFileObject* image) const
+TextureInfo* KvTextureList::newTextureInfo(const std::string& path, KvImage* image) const
 {
     const KvProject* owner = project();
     auto* info = new TextureInfo;

@@ -38,7 +38,7 @@ public:
     int32_t index = -1;
     int32_t flags = 0;
     // The project's image resource; not owned.
-    KvFileObject* image = nullptr;
+    KvImage* image = nullptr;
 };
 
 class KvTextureList : public KvFileObject {
@@ -67,7 +67,7 @@ public:
     // An entry names the same image file, whatever the extensions.
     bool exists(std::string path) const;
     // A new entry for an absolute image path, not yet in the list.
-    TextureInfo* newTextureInfo(const std::string& path, KvFileObject* image) const;
+    TextureInfo* newTextureInfo(const std::string& path, KvImage* image) const;
     bool addTextureInfo(TextureInfo* info);
     // Takes out, without deleting, the first entry with the same pathName as info.
     bool removeTextureInfo(TextureInfo* info);
