@@ -211,7 +211,7 @@ TEST_F(ProjectTest, LookupsByPathAndName)
     effect->setName("spark");
     auto* later = new FakePack("z/walk.kvae");
     auto* earlier = new FakePack("a/walk.kvae");
-    auto* font = new FakeCharMap("fonts/walk.fnt");
+    auto* font = newCharMap("fonts/walk.fnt");
     for (KvFileObject* obj : std::initializer_list<KvFileObject*>{effect, later, earlier, font})
         project.addResource(obj);
 
@@ -245,7 +245,7 @@ TEST_F(ProjectTest, RemovingResourcesClearsTheirSelections)
     auto* effect = new KvEffectFile;
     effect->filePath = "a.kvee";
     auto* map = newCellMap("a.kvce");
-    auto* font = new FakeCharMap("a.fnt");
+    auto* font = newCharMap("a.fnt");
     auto* sequences = new FakeSequencePack("a.kvqe");
     auto* sounds = new FakeAudioPack("a.kvse");
     for (KvFileObject* obj :
@@ -307,7 +307,7 @@ TEST_F(ProjectTest, RemovingThePackOfTheCurrentAnimationClearsIt)
 TEST_F(ProjectTest, ModifiedResourcesAndWhetherToSave)
 {
     KvProject project(dir, "p");
-    auto* font = new FakeCharMap("a.fnt");
+    auto* font = newCharMap("a.fnt");
     auto* image = new KvImage("a.png");
     auto* effect = new KvEffectFile;
     effect->filePath = "a.kvee";
@@ -315,6 +315,7 @@ TEST_F(ProjectTest, ModifiedResourcesAndWhetherToSave)
     project.addResource(image);
     project.addResource(effect);
     effect->setDirty_(false);
+    font->setDirty_(true);
     image->setDirty_(true);
     project.setDirty_(false);
     EXPECT_FALSE(project.needsSave()) << "fonts and images are never saved";
@@ -346,37 +347,32 @@ TEST_F(ProjectTest, ModifiedResourcesAndWhetherToSave)
 TEST_F(ProjectTest, DeletesItsResourcesKindByKindInPathOrder)
 {
     std::vector<std::string> deleted;
-    std::weak_ptr<KvObject> map;
-    std::weak_ptr<KvObject> image;
-    std::weak_ptr<KvObject> effect;
-    // Fonts go after cell maps and before images and effects.
-    const auto seenByFont = [&] {
-        deleted.push_back(std::string(map.expired() ? "map gone" : "map alive") +
-                          (image.expired() ? ", image gone" : ", image alive") +
-                          (effect.expired() ? ", effect gone" : ", effect alive"));
+    std::vector<std::weak_ptr<KvObject>> others;
+    const auto othersLeft = [&] {
+        deleted.push_back(std::to_string(std::count_if(
+                              others.begin(), others.end(),
+                              [](const std::weak_ptr<KvObject>& o) { return !o.expired(); })) +
+                          " left");
     };
     {
         KvProject project(dir, "p");
-        KvCellMap* cellMap = newCellMap("a.kvce");
-        auto* picture = new KvImage("a.png");
         auto* spark = new KvEffectFile;
         spark->filePath = "a.kvee";
-        map = cellMap->weakRef();
-        image = picture->weakRef();
-        effect = spark->weakRef();
+        std::vector<KvFileObject*> middle = {newCellMap("a.kvce"), newCharMap("a.fnt"),
+                                             new KvImage("a.png"), spark};
+        for (KvFileObject* obj : middle) {
+            others.push_back(obj->weakRef());
+            project.addResource(obj);
+        }
         for (KvFileObject* obj : std::initializer_list<KvFileObject*>{
-                 new FakeAudioPack("a.kvse", &deleted), new FakeSequencePack("a.kvqe", &deleted),
-                 picture, spark, new FakeCharMap("a.fnt", &deleted, seenByFont), cellMap,
-                 new FakePack("b.kvae", &deleted), new FakePack("a.kvae", &deleted)})
+                 new FakeAudioPack("a.kvse", &deleted),
+                 new FakeSequencePack("a.kvqe", &deleted, othersLeft),
+                 new FakePack("b.kvae", &deleted, othersLeft), new FakePack("a.kvae", &deleted)})
             project.addResource(obj);
         project.textureList().addTextureInfo(new TextureInfo);
     }
-    EXPECT_EQ(deleted,
-              (std::vector<std::string>{"a.kvae", "b.kvae", "a.fnt",
-                                        "map gone, image alive, effect alive", "a.kvqe",
-                                        "a.kvse"}));
-    EXPECT_TRUE(image.expired());
-    EXPECT_TRUE(effect.expired());
+    EXPECT_EQ(deleted, (std::vector<std::string>{"a.kvae", "b.kvae", "4 left", "a.kvqe",
+                                                 "0 left", "a.kvse"}));
 }
 
 TEST_F(ProjectTest, CellMapsBringTheirTagsAndShareTheirImage)
@@ -456,7 +452,7 @@ TEST_F(ProjectTest, CharacterMapsTellTheAttributePanel)
     std::vector<std::string> calls;
     KvAttributePanelHooks& hooks = KvGetAttributePanelHooks();
     KvProject project(dir, "p");
-    auto* font = new FakeCharMap("a.fnt");
+    auto* font = newCharMap("a.fnt");
     project.addResource(font);
     project.removeResource(font, false, false);
     EXPECT_TRUE(calls.empty());

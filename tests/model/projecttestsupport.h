@@ -6,6 +6,7 @@
 #include "foundation/xml/easyxmldocument.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/font/charmap.h"
 #include "model/image/image.h"
 #include "model/object/fileobject.h"
 #include "model/project/filetype.h"
@@ -80,8 +81,6 @@ public:
         switch (Kind) {
         case KvResourceType::animePack:
             return gKvFileExtEditAnime;
-        case KvResourceType::charMap:
-            return gKvFileExtFont;
         case KvResourceType::sequencePack:
             return gKvFileExtEditSequence;
         case KvResourceType::audioPack:
@@ -104,6 +103,14 @@ inline KvCellMap* newCellMap(const std::string& path)
     return map;
 }
 
+inline KvCharMap* newCharMap(const std::string& path)
+{
+    auto* map = new KvCharMap;
+    map->filePath = path;
+    map->setName(KvPath::getFilenameOnly(path));
+    return map;
+}
+
 // A cell carrying tags, for adding to a map.
 inline KvCell* newCell(const std::string& name, std::initializer_list<const char*> tags = {})
 {
@@ -115,7 +122,6 @@ inline KvCell* newCell(const std::string& name, std::initializer_list<const char
 }
 
 using FakePack = FakeResource<KvResourceType::animePack>;
-using FakeCharMap = FakeResource<KvResourceType::charMap>;
 using FakeSequencePack = FakeResource<KvResourceType::sequencePack>;
 using FakeAudioPack = FakeResource<KvResourceType::audioPack>;
 

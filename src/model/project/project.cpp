@@ -10,6 +10,7 @@
 #include "model/cell/cellmap.h"
 #include "model/clipboard/clipboardproject.h"
 #include "model/effect/effectfile.h"
+#include "model/font/charmap.h"
 #include "model/image/bitmap.h"
 #include "model/image/image.h"
 #include "model/options/option.h"
@@ -34,6 +35,7 @@ ResourceClasses& resourceClasses()
         auto* c = new ResourceClasses;
         c->types.emplace(typeid(KvCellMap), KvResourceType::cellMap);
         c->types.emplace(typeid(KvImage), KvResourceType::image);
+        c->types.emplace(typeid(KvCharMap), KvResourceType::charMap);
         c->types.emplace(typeid(KvEffectFile), KvResourceType::effect);
         return c;
     }();
@@ -225,13 +227,13 @@ IKvClipboardProject* KvGetProjectClipboardAccess()
 
 // ---- the listener
 
-void KvProject::DefaultOnChangeCharMap::onAddCharMap(KvFileObject*, bool)
+void KvProject::DefaultOnChangeCharMap::onAddCharMap(KvCharMap*, bool)
 {
     if (const auto& hook = KvGetAttributePanelHooks().onAddCharMap)
         hook();
 }
 
-void KvProject::DefaultOnChangeCharMap::onRemoveCharMap(KvFileObject*)
+void KvProject::DefaultOnChangeCharMap::onRemoveCharMap(KvCharMap*)
 {
     if (const auto& hook = KvGetAttributePanelHooks().onRemoveCharMap)
         hook();
@@ -402,8 +404,9 @@ bool KvProject::addResource(KvFileObject* obj)
         break;
     }
     case KvResourceType::charMap: {
-        const bool inserted = charmaps_.emplace(obj->filePath, obj).second;
-        onChangeCharMap_->onAddCharMap(obj, inserted);
+        auto* map = static_cast<KvCharMap*>(obj);
+        const bool inserted = charmaps_.emplace(obj->filePath, map).second;
+        onChangeCharMap_->onAddCharMap(map, inserted);
         break;
     }
     case KvResourceType::image:
@@ -464,10 +467,11 @@ bool KvProject::removeResource(KvFileObject* obj, bool deleteIt, bool releaseIma
     }
     case KvResourceType::charMap: {
         const auto it = charmaps_.find(path);
-        if (currentCharMap_ == obj)
+        auto* map = static_cast<KvCharMap*>(obj);
+        if (currentCharMap_ == map)
             currentCharMap_ = nullptr;
         eraseFrom(charmaps_, obj, it != charmaps_.end(), "it != charmaps_.end()");
-        onChangeCharMap_->onRemoveCharMap(obj);
+        onChangeCharMap_->onRemoveCharMap(map);
         break;
     }
     case KvResourceType::image: {

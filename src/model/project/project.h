@@ -66,14 +66,14 @@ public:
     class OnChangeCharMap {
     public:
         virtual ~OnChangeCharMap() = default;
-        virtual void onAddCharMap(KvFileObject* map, bool inserted) = 0;
-        virtual void onRemoveCharMap(KvFileObject* map) = 0;
+        virtual void onAddCharMap(KvCharMap* map, bool inserted) = 0;
+        virtual void onRemoveCharMap(KvCharMap* map) = 0;
     };
     // Refreshes the attribute panel's font choices, when there is a panel.
     class DefaultOnChangeCharMap final : public OnChangeCharMap {
     public:
-        void onAddCharMap(KvFileObject* map, bool inserted) override;
-        void onRemoveCharMap(KvFileObject* map) override;
+        void onAddCharMap(KvCharMap* map, bool inserted) override;
+        void onRemoveCharMap(KvCharMap* map) override;
     };
 
     // Kind maps by file path; their order (byte-wise) is the order of every walk over a kind.
@@ -156,7 +156,7 @@ public:
 
     const ResourceMap<KvImage>& images() const { return images_; }
     const ResourceMap<KvCellMap>& cellMaps() const { return cellmaps_; }
-    const ResourceMap<KvFileObject>& charMaps() const { return charmaps_; }
+    const ResourceMap<KvCharMap>& charMaps() const { return charmaps_; }
     const ResourceMap<KvFileObject>& animePacks() const { return animepacks_; }
     const ResourceMap<KvEffectFile>& effects() const { return effects_; }
     const ResourceMap<KvFileObject>& sequencePacks() const { return sequencepacks_; }
@@ -168,7 +168,7 @@ public:
     KvPart* currentPart() const { return currentPart_; }
     KvAttributeKind currentAttribute() const { return currentAttribute_; }
     KvCellMap* currentCellMap() const { return currentCellMap_; }
-    KvFileObject* currentCharMap() const { return currentCharMap_; }
+    KvCharMap* currentCharMap() const { return currentCharMap_; }
     KvCell* currentCell() const { return currentCell_; }
     KvEffectFile* currentEffect() const { return currentEffect_; }
     KvSequence* currentSequence() const { return currentSequence_; }
@@ -180,7 +180,7 @@ public:
     void setCurrentPart(KvPart* part) { currentPart_ = part; }
     void setCurrentAttribute(KvAttributeKind kind) { currentAttribute_ = kind; }
     void setCurrentCellMap(KvCellMap* map) { currentCellMap_ = map; }
-    void setCurrentCharMap(KvFileObject* map) { currentCharMap_ = map; }
+    void setCurrentCharMap(KvCharMap* map) { currentCharMap_ = map; }
     void setCurrentCell(KvCell* cell) { currentCell_ = cell; }
     void setCurrentEffect(KvEffectFile* effect) { currentEffect_ = effect; }
     // Also makes the sequence's pack current.
@@ -240,7 +240,7 @@ private:
     KvPart* currentPart_ = nullptr;
     KvAttributeKind currentAttribute_ = KvAttributeKind::invalid;
     KvCellMap* currentCellMap_ = nullptr;
-    KvFileObject* currentCharMap_ = nullptr;
+    KvCharMap* currentCharMap_ = nullptr;
     KvCell* currentCell_ = nullptr;
     KvEffectFile* currentEffect_ = nullptr;
     bool setupmode_ = false;
@@ -261,7 +261,7 @@ private:
     SerializerCache serializerCache_;
     ResourceMap<KvImage> images_;
     ResourceMap<KvCellMap> cellmaps_;
-    ResourceMap<KvFileObject> charmaps_;
+    ResourceMap<KvCharMap> charmaps_;
     ResourceMap<KvFileObject> animepacks_;
     ResourceMap<KvEffectFile> effects_;
     ResourceMap<KvFileObject> sequencepacks_;
