@@ -3,6 +3,8 @@
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
+#include "model/anim/animation.h"
+#include "model/anim/animhooks.h"
 #include "model/attr/value/modelhooks.h"
 #include "model/clipboard/clipboardproject.h"
 #include "model/effect/effectfile.h"
@@ -282,11 +284,7 @@ TEST_F(ProjectTest, RemovingThePackOfTheCurrentAnimationClearsIt)
 {
     KvAnimeLinks& links = KvGetAnimeLinks();
     const KvAnimeLinks saved = links;
-    FakePack* current = nullptr;
-    // Animations and packs stand for each other here: the links answer by address.
-    links.animationPack = [&](const KvAnimation*) {
-        return reinterpret_cast<KvAnimePack*>(current);
-    };
+    // The fake packs stand in for animation packs.
     links.packFile = [](KvAnimePack* pack) { return reinterpret_cast<FakePack*>(pack); };
 
     KvProject project(dir, "p");
@@ -294,11 +292,11 @@ TEST_F(ProjectTest, RemovingThePackOfTheCurrentAnimationClearsIt)
     auto* run = new FakePack("run.kvae");
     project.addResource(walk);
     project.addResource(run);
-    current = walk;
-    int animation = 0;
-    project.setCurrentAnimation(reinterpret_cast<KvAnimation*>(&animation));
+    KvAnimation animation;
+    animation.setPack(reinterpret_cast<KvAnimePack*>(walk));
+    project.setCurrentAnimation(&animation);
     project.removeResource(run, true, false);
-    EXPECT_NE(project.currentAnimation(), nullptr);
+    EXPECT_EQ(project.currentAnimation(), &animation);
     project.removeResource(walk, true, false);
     EXPECT_EQ(project.currentAnimation(), nullptr);
     links = saved;
@@ -415,7 +413,7 @@ TEST_F(ProjectTest, CellMapsBringTheirTagsAndShareTheirImage)
     EXPECT_EQ(project.getNumOfResources(), 0);
 }
 
-TEST_F(ProjectTest, CellMapsAndImagesReachTheCurrentProject)
+TEST_F(ProjectTest, LowerLayersReachTheCurrentProject)
 {
     KvProject project(dir, "p");
     project.settings().imageBaseDirectory = "images";
@@ -443,8 +441,18 @@ TEST_F(ProjectTest, CellMapsAndImagesReachTheCurrentProject)
     EXPECT_EQ(image.projRelPath(), "images/tex/a.png");
     access->removeResource(map, true, false);
     EXPECT_EQ(project.cellMaps().size(), 0u);
+
+    project.settings().interpolationType = KvInterpolationType::bezier;
+    const IKvAnimeProject* animations = KvAnimeProject();
+    ASSERT_NE(animations, nullptr);
+    EXPECT_EQ(animations->defaultInterpolationType(), KvInterpolationType::bezier);
+    EXPECT_EQ(animations->directory(), dir);
+    EXPECT_EQ(animations->projectObject(), &project);
+    EXPECT_EQ(animations->defaultAnimationSettings(), project.animeSettings());
+
     setCurrentKvProject(nullptr);
     EXPECT_EQ(KvGetCurrentProjectAccess(), nullptr);
+    EXPECT_EQ(KvAnimeProject(), nullptr);
 }
 
 TEST_F(ProjectTest, CharacterMapsTellTheAttributePanel)

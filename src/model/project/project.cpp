@@ -5,6 +5,8 @@
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/text/strings.h"
+#include "model/anim/animation.h"
+#include "model/anim/animhooks.h"
 #include "model/attr/value/modelhooks.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
@@ -42,6 +44,7 @@ ResourceClasses& resourceClasses()
     return *classes;
 }
 
+// The image extensions bitmaps read.
 bool isBitmapExtension(const std::string& ext)
 {
     const std::vector<std::string>& exts = KvBitmap::readableFileExtensions();
@@ -59,19 +62,46 @@ void eraseFrom(Map& map, const KvFileObject* obj, bool found, const char* condit
     map.erase(obj->filePath);
 }
 
-// The pack an animation belongs to, as a file object; null while packs are not built.
+// The pack an animation belongs to, as a file object.
 const KvFileObject* packOf(const KvAnimation* animation)
 {
-    const KvAnimeLinks& links = KvGetAnimeLinks();
-    if (!animation || !links.animationPack)
-        return nullptr;
-    return links.fileOf(links.animationPack(animation));
+    return KvGetAnimeLinks().fileOf(animation->pack());
 }
 
-// The project as the classes below it see it.
-class ProjectAccess final : public KvProjectAccess {
+// Cell references on the clipboard are packed against the current project; the editing
+// state makes the project it edits current.
+class ClipboardAccess final : public IKvClipboardProject {
 public:
-    explicit ProjectAccess(KvProject& project) : m_project(project) {}
+    KvProject* currentProject() const override { return getCurrentKvProject(); }
+    KvProject* controllerProject() const override { return getCurrentKvProject(); }
+    std::string absDir(const KvProject* project, int baseDirType) const override
+    {
+        return project->getAbsDir(KvBaseDirType(baseDirType));
+    }
+    std::vector<KvCellMap*> cellMaps(const KvProject* project) const override
+    {
+        std::vector<KvCellMap*> maps;
+        for (const auto& [path, map] : project->cellMaps())
+            maps.push_back(map);
+        return maps;
+    }
+    std::string cellMapName(const KvCellMap* map) const override { return map->name(); }
+    std::string imagePath(const KvCellMap* map) const override { return map->imagePath; }
+};
+
+template <class Map>
+void deleteAll(const Map& map)
+{
+    const Map copy = map;
+    for (const auto& [path, obj] : copy)
+        delete obj;
+}
+} // namespace
+
+// The project as the classes below it see it.
+class KvProject::Access final : public KvProjectAccess, public IKvAnimeProject {
+public:
+    explicit Access(KvProject& project) : m_project(project) {}
 
     std::string getAbsDir(KvBaseDirType type) const override
     {
@@ -113,39 +143,22 @@ public:
         return m_project.texPackSettings();
     }
 
+    KvInterpolationType defaultInterpolationType() const override
+    {
+        return m_project.settings().interpolationType;
+    }
+    KvAnimationSettings defaultAnimationSettings() const override
+    {
+        return m_project.animeSettings();
+    }
+    std::string directory() const override { return m_project.projectDir(); }
+    KvFileObject* projectObject() const override { return &m_project; }
+
 private:
     KvProject& m_project;
 };
 
-// Cell references on the clipboard are packed against the current project; the editing
-// state makes the project it edits current.
-class ClipboardAccess final : public IKvClipboardProject {
-public:
-    KvProject* currentProject() const override { return getCurrentKvProject(); }
-    KvProject* controllerProject() const override { return getCurrentKvProject(); }
-    std::string absDir(const KvProject* project, int baseDirType) const override
-    {
-        return project->getAbsDir(KvBaseDirType(baseDirType));
-    }
-    std::vector<KvCellMap*> cellMaps(const KvProject* project) const override
-    {
-        std::vector<KvCellMap*> maps;
-        for (const auto& [path, map] : project->cellMaps())
-            maps.push_back(map);
-        return maps;
-    }
-    std::string cellMapName(const KvCellMap* map) const override { return map->name(); }
-    std::string imagePath(const KvCellMap* map) const override { return map->imagePath; }
-};
-
-template <class Map>
-void deleteAll(const Map& map)
-{
-    const Map copy = map;
-    for (const auto& [path, obj] : copy)
-        delete obj;
-}
-} // namespace
+KvProjectAccess& KvProject::access() const { return *access_; }
 
 // ---- resource kinds
 
@@ -212,6 +225,7 @@ void setCurrentKvProject(KvProject* project)
 {
     sCurrentProject = project;
     KvSetCurrentProjectAccess(project ? &project->access() : nullptr);
+    KvSetAnimeProject(project ? project->access_.get() : nullptr);
     KvSetInterpolateColorBlendAsVer4Hook(
         project ? KvProjectFlagHook([project] {
             return project->settings().interpolateColorBlendAsVer4;
@@ -261,7 +275,7 @@ void KvProject::init_(const std::string& dir, const std::string& name)
     textureListInUse_ = &textureList_;
     textureList_.parent = this;
     onChangeCharMap_ = std::make_unique<DefaultOnChangeCharMap>();
-    access_ = std::make_unique<ProjectAccess>(*this);
+    access_ = std::make_unique<Access>(*this);
     hasLateSettings_ = false;
     KV_ASSERT_MSG(KvPath::isAbsolute(dir), "%s", "Project directory must be absolute path.");
     if (gOption) {

@@ -12,7 +12,6 @@
 #include "model/anim/animationsettings.h"
 #include "model/attr/attributekind.h"
 #include "model/object/fileobject.h"
-#include "model/options/heldsettings.h"
 #include "model/settings/projectsettings.h"
 #include "model/part/texpacksettings.h"
 #include "model/project/basedirtype.h"
@@ -214,7 +213,7 @@ public:
     KvTexPackSettings& texPackSettings() { return texPackSettings_; }
     const KvTexPackSettings& texPackSettings() const { return texPackSettings_; }
     // The project as cell maps, images and fonts reach it while it is current.
-    KvProjectAccess& access() const { return *access_; }
+    KvProjectAccess& access() const;
     KvTextureList& textureList() { return textureList_; }
     KvTextureList* textureListInUse() const { return textureListInUse_; }
     SerializerCache& serializerCache() { return serializerCache_; }
@@ -230,6 +229,8 @@ public:
     bool load(KvXmlIArchive& ar, unsigned version);
 
 private:
+    friend void setCurrentKvProject(KvProject* project);
+
     void init_(const std::string& dir, const std::string& name);
     // Appends the tags of the map's cells that the settings' cell tag list lacks.
     void addCellTags_(const KvCellMap* map);
@@ -269,7 +270,8 @@ private:
     KvTextureList textureList_;
     ResourceMap<KvFileObject> resources_;
     std::unique_ptr<OnChangeCharMap> onChangeCharMap_;
-    std::unique_ptr<KvProjectAccess> access_;
+    class Access;
+    std::unique_ptr<Access> access_;
 };
 
 // The project the shell has made current, or null.
