@@ -106,3 +106,44 @@ TEST_F(EffectFileTest, ANewerFileWarnsAndLoads)
                             }),
               1);
 }
+
+TEST_F(EffectFileTest, EmittersNameTheirCells)
+{
+    const std::string path = dir + "/fx.kvee";
+    writeText(path, "<KelvoraEffect version=\"2.00.01\"><name>fx</name><effectData><nodeList>"
+                    "<node><name>Root</name><type>Root</type></node>"
+                    "<node><name>E1</name><type>Emmiter</type><behavior><CellName>dot</CellName>"
+                    "<CellMapName>a.kvce</CellMapName><BlendType>Add</BlendType></behavior></node>"
+                    "<node><name>P1</name><type>Particle</type><behavior><CellName>p</CellName>"
+                    "<CellMapName>p.kvce</CellMapName></behavior></node>"
+                    "<node><name>E2</name><type>Emmiter</type><behavior><CellMapName>x.kvce"
+                    "</CellMapName><list><CellName>old</CellName><CellMapName>b.kvce"
+                    "</CellMapName></list></behavior></node>"
+                    "<node><name>E3</name><type>Emitter</type></node>"
+                    "<node><name>E4</name><type>Emmiter</type></node>"
+                    "</nodeList></effectData></KelvoraEffect>");
+    auto* effect = KvEffectFile::createFromFile(path, KvFileIoOption());
+    const std::vector<KvEffectEmitterRef> emitters = effect->emitters();
+    ASSERT_EQ(emitters.size(), 3u);
+    EXPECT_EQ(emitters[0].nodeName, "E1");
+    EXPECT_EQ(emitters[0].cellMapName, "a.kvce");
+    EXPECT_EQ(emitters[0].cellName, "dot");
+    EXPECT_EQ(emitters[1].cellMapName, "b.kvce") << "an older layout keeps them in its list";
+    EXPECT_EQ(emitters[1].cellName, "old");
+    EXPECT_EQ(emitters[2].cellMapName, "");
+    EXPECT_EQ(KvEffectFile::emitterCellMapNames(effect),
+              (std::vector<std::string>{"a.kvce", "b.kvce", ""}));
+
+    KvProject project(dir, "p");
+    effect->filePath = "fx.kvee";
+    project.addResource(effect);
+    KvCellMap* map = newCellMap("maps/a.kvce");
+    project.addResource(map);
+    setCurrentKvProject(&project);
+    const auto previous = KvCellMap::emitterCellMapNames_;
+    KvCellMap::emitterCellMapNames_ = KvEffectFile::emitterCellMapNames;
+    std::vector<KvFileObject*> users;
+    EXPECT_EQ(map->getEffectReferences(&users), 1);
+    KvCellMap::emitterCellMapNames_ = previous;
+    EXPECT_EQ(users, std::vector<KvFileObject*>{effect});
+}

@@ -11,7 +11,41 @@
 
 namespace {
 constexpr char kRootName[] = "KelvoraEffect";
+
+const KvKeptXmlNode* childNamed(const KvKeptXmlNode& node, const char* name)
+{
+    for (const KvKeptXmlNode& child : node.children) {
+        if (!child.isText && child.name == name)
+            return &child;
+    }
+    return nullptr;
 }
+
+std::string textOf(const KvKeptXmlNode* node)
+{
+    std::string text;
+    if (node) {
+        for (const KvKeptXmlNode& child : node->children) {
+            if (child.isText)
+                text += child.text;
+        }
+    }
+    return text;
+}
+
+// The cell of a behaviour: its own keys, or those an older layout keeps in its list.
+void readBehaviorCell(const KvKeptXmlNode* behavior, KvEffectEmitterRef& ref)
+{
+    if (!behavior)
+        return;
+    for (const KvKeptXmlNode* holder : {behavior, childNamed(*behavior, "list")}) {
+        if (holder && childNamed(*holder, "CellName")) {
+            ref.cellName = textOf(childNamed(*holder, "CellName"));
+            ref.cellMapName = textOf(childNamed(*holder, "CellMapName"));
+        }
+    }
+}
+} // namespace
 
 KvEffectFile::~KvEffectFile() = default;
 
@@ -48,6 +82,36 @@ KvEffectFile* KvEffectFile::createFromFile(const std::string& path, const KvFile
         throw;
     }
     return effect;
+}
+
+std::vector<KvEffectEmitterRef> KvEffectFile::emitters() const
+{
+    std::vector<KvEffectEmitterRef> refs;
+    for (const KvKeptXmlNode& data : content.nodes) {
+        const KvKeptXmlNode* nodes = data.name == "effectData" ? childNamed(data, "nodeList") : nullptr;
+        if (!nodes)
+            continue;
+        for (const KvKeptXmlNode& node : nodes->children) {
+            // The stored kind of an emitter is spelled so.
+            if (node.isText || textOf(childNamed(node, "type")) != "Emmiter")
+                continue;
+            KvEffectEmitterRef ref;
+            ref.nodeName = textOf(childNamed(node, "name"));
+            readBehaviorCell(childNamed(node, "behavior"), ref);
+            refs.push_back(ref);
+        }
+    }
+    return refs;
+}
+
+std::vector<std::string> KvEffectFile::emitterCellMapNames(KvFileObject* effect)
+{
+    std::vector<std::string> names;
+    if (const auto* file = dynamic_cast<const KvEffectFile*>(effect)) {
+        for (const KvEffectEmitterRef& ref : file->emitters())
+            names.push_back(ref.cellMapName);
+    }
+    return names;
 }
 
 bool KvEffectFile::save(KvXmlOArchive& ar, unsigned version) const

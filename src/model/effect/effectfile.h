@@ -8,6 +8,15 @@
 #include "model/options/keptxml.h"
 
 #include <string>
+#include <vector>
+
+// An emitter of the effect and the cell its particles are drawn with.
+struct KvEffectEmitterRef {
+    std::string nodeName;
+    // The cell map as the effect names it, and the cell's name; empty when none.
+    std::string cellMapName;
+    std::string cellName;
+};
 
 class KvEffectFile : public KvFileObject {
 public:
@@ -30,6 +39,12 @@ public:
     bool serialize_(KvXmlOArchive& ar) override;
     // False for another root; a newer version only warns.
     bool deserialize_(KvXmlIArchive& ar) override;
+
+    // The emitters in node order, as the content names them.
+    std::vector<KvEffectEmitterRef> emitters() const;
+    // The cell maps of the emitters, for the cell maps' search of the effects that use them:
+    //   KvCellMap::emitterCellMapNames_ = KvEffectFile::emitterCellMapNames;
+    static std::vector<std::string> emitterCellMapNames(KvFileObject* effect);
 
     // The elements after the file-object part ("effectData"), as read.
     KvKeptXml content;
