@@ -51,7 +51,7 @@ TEST_F(EffectFileTest, NamesItsFiles)
 TEST_F(EffectFileTest, ContentSurvivesASave)
 {
     const std::string path = dir + "/spark.kvee";
-    writeText(path, kEffect);
+    kvtest::writeFile(path, kEffect);
     std::unique_ptr<KvEffectFile> effect(KvEffectFile::createFromFile(path, KvFileIoOption()));
     EXPECT_FALSE(effect->missing);
     EXPECT_EQ(effect->name(), "spark");
@@ -59,7 +59,7 @@ TEST_F(EffectFileTest, ContentSurvivesASave)
     const std::string copy = dir + "/copy/spark.kvee";
     KvPath::createDirectoryForFile(copy);
     ASSERT_TRUE(effect->saveToFile(copy, KvFileIoOption(), true));
-    std::string written = readText(copy);
+    std::string written = kvtest::readFile(copy);
     const size_t at = written.find("editorVersion=\"");
     ASSERT_NE(at, std::string::npos);
     written.replace(at, written.find('"', at + 15) - at + 1, "editorVersion=\"7.5.0\"");
@@ -69,8 +69,8 @@ TEST_F(EffectFileTest, ContentSurvivesASave)
     fresh.setName("new");
     KvSetEditorVersionToSave(KvEditorVersionId::v6_0);
     ASSERT_TRUE(fresh.saveToFile(dir + "/new.kvee", KvFileIoOption(), true));
-    EXPECT_EQ(childNames(dir + "/new.kvee"), (std::vector<std::string>{"name", "exportPath"}));
-    EXPECT_NE(readText(dir + "/new.kvee").find("<KelvoraEffect version=\"2.00.00\""),
+    EXPECT_EQ(rootChildren(dir + "/new.kvee"), (std::vector<std::string>{"name", "exportPath"}));
+    EXPECT_NE(kvtest::readFile(dir + "/new.kvee").find("<KelvoraEffect version=\"2.00.00\""),
               std::string::npos);
 }
 
@@ -83,7 +83,7 @@ TEST_F(EffectFileTest, UnreadableFilesComeBackMissingAndClean)
     EXPECT_EQ(absent->filePath, dir + "/absent.kvee");
 
     const std::string other = dir + "/other.kvee";
-    writeText(other, "<KelvoraCellMap version=\"2.02.00\"><name>other</name></KelvoraCellMap>");
+    kvtest::writeFile(other, "<KelvoraCellMap version=\"2.02.00\"><name>other</name></KelvoraCellMap>");
     std::unique_ptr<KvEffectFile> wrong(KvEffectFile::createFromFile(other, KvFileIoOption()));
     EXPECT_TRUE(wrong->missing);
     EXPECT_FALSE(wrong->isDirty());
@@ -95,7 +95,7 @@ TEST_F(EffectFileTest, ANewerFileWarnsAndLoads)
     const std::string path = dir + "/spark.kvee";
     std::string text = kEffect;
     text.replace(text.find("2.00.01"), 7, "3.00.00");
-    writeText(path, text);
+    kvtest::writeFile(path, text);
     kvtest::LogLines log;
     std::unique_ptr<KvEffectFile> effect(KvEffectFile::createFromFile(path, KvFileIoOption()));
     EXPECT_FALSE(effect->missing);
@@ -110,7 +110,7 @@ TEST_F(EffectFileTest, ANewerFileWarnsAndLoads)
 TEST_F(EffectFileTest, EmittersNameTheirCells)
 {
     const std::string path = dir + "/fx.kvee";
-    writeText(path, "<KelvoraEffect version=\"2.00.01\"><name>fx</name><effectData><nodeList>"
+    kvtest::writeFile(path, "<KelvoraEffect version=\"2.00.01\"><name>fx</name><effectData><nodeList>"
                     "<node><name>Root</name><type>Root</type></node>"
                     "<node><name>E1</name><type>Emmiter</type><behavior><CellName>dot</CellName>"
                     "<CellMapName>a.kvce</CellMapName><BlendType>Add</BlendType></behavior></node>"

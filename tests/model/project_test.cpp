@@ -494,7 +494,7 @@ TEST_F(ProjectTest, SelectionsAndLateSettings)
     EXPECT_FALSE(project.saveAllModifiedFilesWhenSaveProject());
     EXPECT_FALSE(project.hasLateSettings());
     ASSERT_TRUE(KvFile::exists(project.filePath));
-    EXPECT_NE(readText(project.filePath).find("<exportBaseDirectory>Later<"), std::string::npos);
+    EXPECT_NE(kvtest::readFile(project.filePath).find("<exportBaseDirectory>Later<"), std::string::npos);
 
     KvFile::del(project.filePath);
     project.onClose();

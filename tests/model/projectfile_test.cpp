@@ -65,10 +65,10 @@ TEST_F(ProjectFileTest, ANewProjectWritesTheCurrentForm)
     KvProject project(dir, "game");
     project.serializerCache().cellmapNames = {"maps/a.kvce", "b.kvce"};
     const std::string path = save(project, Id::v7_5_0);
-    EXPECT_EQ(childNames(path),
+    EXPECT_EQ(rootChildren(path),
               join({kHead, {"cellmapNames", "ExternalTextures"}, kSelections, {"expandSequence"}}));
 
-    const std::string text = readText(path);
+    const std::string text = kvtest::readFile(path);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"", 0), 0u) << text;
     EXPECT_NE(text.find("<KelvoraProject version=\"2.04.00\" editorVersion=\""),
               std::string::npos)
@@ -91,32 +91,32 @@ TEST_F(ProjectFileTest, OlderTargetsLeaveOutWhatTheyLack)
     project.tags().insert("hero");
     project.setOrder(3);
 
-    EXPECT_EQ(childNames(save(project, Id::v6_6_3)),
+    EXPECT_EQ(rootChildren(save(project, Id::v6_6_3)),
               join({{"name", "tags", "order", "exportPath", "settings", "animeSettings",
                      "texPackSettings", "sequencepackNames"},
                     kSelections,
                     {"expandSequence"}}));
-    EXPECT_EQ(childNames(save(project, Id::v6_0)),
+    EXPECT_EQ(rootChildren(save(project, Id::v6_0)),
               join({{"name", "tags", "order", "exportPath", "settings", "animeSettings",
                      "texPackSettings"},
                     kSelections}));
 
     project.tags().clear();
     project.setOrder(0);
-    EXPECT_EQ(childNames(save(project, Id::v5_8)), kHead) << "nothing selected";
+    EXPECT_EQ(rootChildren(save(project, Id::v5_8)), kHead) << "nothing selected";
     cache.lastAnimeFile = "walk.kvae";
     cache.lastEffectFile = "spark.kvee";
-    EXPECT_EQ(childNames(save(project, Id::v5_8)),
+    EXPECT_EQ(rootChildren(save(project, Id::v5_8)),
               join({kHead, {"lastAnimeFile", "lastAnimeName", "lastPart", "lastEffectFile"}}));
     cache.lastAnimeFile.clear();
     cache.lastCellMapFile = "a.kvce";
     cache.lastCharMapFile = "a.fnt";
-    EXPECT_EQ(childNames(save(project, Id::v4_2)),
+    EXPECT_EQ(rootChildren(save(project, Id::v4_2)),
               join({kHead, {"lastCellMapFile", "lastCell", "lastCharMapFile", "lastEffectFile"}}));
 
-    const std::string text = readText(save(project, Id::v7_4_0));
+    const std::string text = kvtest::readFile(save(project, Id::v7_4_0));
     EXPECT_NE(text.find("version=\"2.04.00\""), std::string::npos);
-    EXPECT_NE(readText(save(project, Id::v6_0)).find("<KelvoraProject version=\"2.00.00\""),
+    EXPECT_NE(kvtest::readFile(save(project, Id::v6_0)).find("<KelvoraProject version=\"2.00.00\""),
               std::string::npos);
     delete project.textureList().files.front();
     project.textureList().files.clear();
@@ -156,12 +156,12 @@ TEST_F(ProjectFileTest, WhatIsWrittenReadsBack)
 TEST_F(ProjectFileTest, AnotherRootIsNoProject)
 {
     const std::string path = dir + "/cells.kvpj";
-    writeText(path, projectXml("", "2.02.00", "KelvoraCellMap"));
+    kvtest::writeFile(path, projectXml("", "2.02.00", "KelvoraCellMap"));
     KvProject project(path);
     EXPECT_FALSE(project.loadFromFile(path, KvFileIoOption()));
     EXPECT_EQ(KvProject::createFromFile(path, KvFileIoOption()), nullptr);
 
-    writeText(path, "this is no XML");
+    kvtest::writeFile(path, "this is no XML");
     EXPECT_FALSE(project.loadFromFile(path, KvFileIoOption()));
     EXPECT_EQ(KvProject::createFromFile(dir + "/absent.kvpj", KvFileIoOption()), nullptr);
 }
@@ -169,7 +169,7 @@ TEST_F(ProjectFileTest, AnotherRootIsNoProject)
 TEST_F(ProjectFileTest, ANewerFileWarnsAndLoads)
 {
     const std::string path = dir + "/game.kvpj";
-    writeText(path, projectXml("<animepackNames><value>walk.kvae</value></animepackNames>",
+    kvtest::writeFile(path, projectXml("<animepackNames><value>walk.kvae</value></animepackNames>",
                                "2.05.00"));
     kvtest::LogLines log;
     KvProject* project = KvProject::createFromFile(path, KvFileIoOption());
@@ -183,7 +183,7 @@ TEST_F(ProjectFileTest, ANewerFileWarnsAndLoads)
 TEST_F(ProjectFileTest, MissingSettingsWarnOnceAndKeepTheirValues)
 {
     const std::string path = dir + "/game.kvpj";
-    writeText(path, "<KelvoraProject version=\"2.04.00\"><name>game</name><exportPath/>"
+    kvtest::writeFile(path, "<KelvoraProject version=\"2.04.00\"><name>game</name><exportPath/>"
                     "<texPackSettings><padding>9</padding></texPackSettings></KelvoraProject>");
     KvProject project(path);
     project.settings().exportBaseDirectory = "Kept";
@@ -198,7 +198,7 @@ TEST_F(ProjectFileTest, MissingSettingsWarnOnceAndKeepTheirValues)
 TEST_F(ProjectFileTest, ListsReadByPositionWhateverTheirChildren)
 {
     const std::string path = dir + "/game.kvpj";
-    writeText(path, projectXml("<cellmapNames><item>a.kvce</item><value>b.kvce</value>"
+    kvtest::writeFile(path, projectXml("<cellmapNames><item>a.kvce</item><value>b.kvce</value>"
                                "</cellmapNames><effectFileNames/>"
                                "<expandAnimation><x>walk</x></expandAnimation>"));
     KvProject project(path);
@@ -211,7 +211,7 @@ TEST_F(ProjectFileTest, ListsReadByPositionWhateverTheirChildren)
 TEST_F(ProjectFileTest, RelinkedFilesTakeTheirNewNames)
 {
     const std::string path = dir + "/game.kvpj";
-    writeText(path, projectXml("<cellmapNames><value>old.kvce</value></cellmapNames>"
+    kvtest::writeFile(path, projectXml("<cellmapNames><value>old.kvce</value></cellmapNames>"
                                "<animepackNames><value>lost.kvae</value><value>kept.kvae</value>"
                                "</animepackNames>"
                                "<effectFileNames><value>lost.kvae</value></effectFileNames>"));
@@ -230,7 +230,7 @@ TEST_F(ProjectFileTest, RelinkedFilesTakeTheirNewNames)
 TEST_F(ProjectFileTest, EmptyNamesInResourceListsAreSkipped)
 {
     const std::string path = dir + "/game.kvpj";
-    writeText(path, projectXml("<cellmapNames><value>a.kvce</value><value/><value></value>"
+    kvtest::writeFile(path, projectXml("<cellmapNames><value>a.kvce</value><value/><value></value>"
                                "</cellmapNames><audiopackNames><value/></audiopackNames>"));
     KvProject project(path);
     kvtest::LogLines log;

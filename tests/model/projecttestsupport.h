@@ -1,9 +1,9 @@
 #pragma once
-// Helpers for the project tests: resource classes of every kind that note their deletion,
-// reading a written file back, and the editor version restored after each test.
+// Helpers for the project tests: resource classes of the kinds built elsewhere that note
+// their deletion, the root elements of a written file, and the editor version restored after
+// each test.
 
 #include "foundation/files/path.h"
-#include "foundation/xml/easyxmldocument.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/font/charmap.h"
@@ -13,43 +13,21 @@
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
 
+#include "celltestsupport.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace projecttest {
 
-inline std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void writeText(const std::string& path, const std::string& text)
-{
-    KvPath::createDirectoryForFile(path);
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The names of the root's child elements, in document order.
-inline std::vector<std::string> childNames(const std::string& path)
+inline std::vector<std::string> rootChildren(const std::string& path)
 {
-    std::vector<std::string> names;
-    KvEasyXmlDocument doc{KvXmlDocumentHandle()};
-    if (!doc.load(path))
-        return names;
-    KvEasyXmlNode root = doc.childNodes().first();
-    for (KvEasyXmlNode child = root.childNodes().first(); child.isValid(); child = child.next())
-        names.push_back(child.name());
-    return names;
+    return kvtest::childNames(kvtest::readFile(path));
 }
 
 // A resource of a kind whose class is built elsewhere; its class is registered as that kind

@@ -73,7 +73,7 @@ TEST_F(TextureListTest, SavingNumbersTheEntriesFromZero)
         EXPECT_TRUE(list().save(ar, 0));
         ASSERT_TRUE(ar.saveToFile());
     }
-    EXPECT_NE(readText(path).find("<files />"), std::string::npos) << readText(path);
+    EXPECT_NE(kvtest::readFile(path).find("<files />"), std::string::npos) << kvtest::readFile(path);
     KvTextureList empty;
     readInto(empty, path);
     EXPECT_TRUE(empty.files.empty());
@@ -91,12 +91,12 @@ TEST_F(TextureListTest, SavingNumbersTheEntriesFromZero)
     }
     EXPECT_EQ(second->index, 0);
     EXPECT_EQ(third->index, 1);
-    EXPECT_NE(readText(path).find("<files>\n\t\t<value>\n\t\t\t<PathName>images/b.png</PathName>\n"
+    EXPECT_NE(kvtest::readFile(path).find("<files>\n\t\t<value>\n\t\t\t<PathName>images/b.png</PathName>\n"
                                   "\t\t\t<index>0</index>\n\t\t\t<flags>0</flags>\n\t\t</value>\n"
                                   "\t\t<value>\n\t\t\t<PathName>c.png</PathName>\n"
                                   "\t\t\t<index>1</index>\n"),
               std::string::npos)
-        << readText(path);
+        << kvtest::readFile(path);
     Entries cleanup(list());
 }
 
@@ -152,7 +152,7 @@ TEST_F(TextureListTest, LoadingAppendsWhateverTheChildrenAreNamed)
     add("x.png");
     add("y.png");
     const std::string path = dir + "/in.xml";
-    writeText(path, "<Any><files>"
+    kvtest::writeFile(path, "<Any><files>"
                     "<value><PathName>img/a.b.png</PathName><index>4</index><flags>2</flags></value>"
                     "<entry><PathName>c.png</PathName><index>1</index><flags>0</flags></entry>"
                     "<value/>"
@@ -172,7 +172,7 @@ TEST_F(TextureListTest, LoadingAppendsWhateverTheChildrenAreNamed)
     EXPECT_EQ(bare->flags, 0);
     EXPECT_EQ(log.lines.size(), 3u) << "one warning per missing element";
 
-    writeText(path, "<Any><other/></Any>");
+    kvtest::writeFile(path, "<Any><other/></Any>");
     readInto(list(), path);
     EXPECT_EQ(list().files.size(), 5u);
 }
@@ -196,11 +196,11 @@ TEST_F(TextureListTest, AFileOfItsOwn)
 
     KvSetEditorVersionToSave(KvEditorVersionId::v6_0);
     ASSERT_TRUE(own.saveToFile(KvFileObject::s_defaultFilePath, KvFileIoOption(), true));
-    const std::string text = readText(own.filePath);
+    const std::string text = kvtest::readFile(own.filePath);
     EXPECT_NE(text.find("<KelvoraTextureList version=\"2.00.00\" editorVersion=\""),
               std::string::npos)
         << text;
-    EXPECT_EQ(childNames(own.filePath), std::vector<std::string>{"files"});
+    EXPECT_EQ(rootChildren(own.filePath), std::vector<std::string>{"files"});
 
     std::unique_ptr<KvTextureList> read(
         KvTextureList::createFromFile(own.filePath, KvFileIoOption()));
@@ -214,7 +214,7 @@ TEST_F(TextureListTest, AFileOfItsOwn)
     EXPECT_FALSE(absent->isDirty());
     EXPECT_TRUE(absent->files.empty());
 
-    writeText(dir + "/broken.kvte", "not XML");
+    kvtest::writeFile(dir + "/broken.kvte", "not XML");
     std::unique_ptr<KvTextureList> broken(
         KvTextureList::createFromFile(dir + "/broken.kvte", KvFileIoOption()));
     EXPECT_TRUE(broken->missing);

@@ -5,6 +5,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/project/filecreate.h"
 #include "model/project/filetype.h"
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
@@ -70,18 +71,7 @@ std::string KvEffectFile::projRelPath() const
 
 KvEffectFile* KvEffectFile::createFromFile(const std::string& path, const KvFileIoOption& option)
 {
-    auto* effect = new KvEffectFile;
-    effect->filePath = path;
-    try {
-        if (!effect->loadFromFile(path, option) && !effect->missing) {
-            effect->missing = true;
-            effect->setDirty_(false);
-        }
-    } catch (...) {
-        delete effect;
-        throw;
-    }
-    return effect;
+    return KvNewFileObjectFromFile<KvEffectFile>(path, option);
 }
 
 std::vector<KvEffectEmitterRef> KvEffectFile::emitters() const
@@ -138,13 +128,5 @@ bool KvEffectFile::serialize_(KvXmlOArchive& ar)
 
 bool KvEffectFile::deserialize_(KvXmlIArchive& ar)
 {
-    std::string root;
-    std::string versionText;
-    if (!ar.getRootTag(&root, nullptr, &versionText, nullptr, nullptr) || root != kRootName)
-        return false;
-    KvVersionValue fileVersion;
-    fileVersion.setValue(versionText, KvVersionValue::threeParts);
-    const auto newest = KvEditorVersionId(int(KvEditorVersionId::num) - 1);
-    checkFileVersion(fileVersion, KvGetFileVersionDesc(newest).effect, nullptr);
-    return load(ar, 0);
+    return KvReadRootTag(ar, kRootName, *this, &KvFileVersionDesc::effect) && load(ar, 0);
 }

@@ -51,15 +51,22 @@ bool isBitmapExtension(const std::string& ext)
     return std::find(exts.begin(), exts.end(), ext) != exts.end();
 }
 
-// Erases obj from a kind map, which must hold it.
-template <class Map>
-void eraseFrom(Map& map, const KvFileObject* obj, bool found, const char* condition)
+// Takes obj out of its kind map, which must hold it, and out of the selection when it is the
+// current one of its kind.
+template <class T, class Current = T>
+T* eraseFrom(std::map<std::string, T*>& map, KvFileObject* obj, const char* condition,
+             Current** current = nullptr)
 {
-    if (!found) {
+    const auto it = map.find(obj->filePath);
+    if (it == map.end()) {
         KvPrintAssertMsg_(__FILE__, __LINE__, __func__, "%s", condition);
         KvAssertFail_(condition, __FILE__, __LINE__, __func__);
     }
-    map.erase(obj->filePath);
+    auto* typed = static_cast<T*>(obj);
+    if (current && *current == typed)
+        *current = nullptr;
+    map.erase(it);
+    return typed;
 }
 
 // The pack an animation belongs to, as a file object.
@@ -460,60 +467,34 @@ void KvProject::addCellTags_(const KvCellMap* map)
 bool KvProject::removeResource(KvFileObject* obj, bool deleteIt, bool releaseImage)
 {
     resources_.erase(obj->filePath);
-    const std::string& path = obj->filePath;
     switch (KvProjectResourceTypeOf(obj)) {
-    case KvResourceType::animePack: {
-        const auto it = animepacks_.find(path);
+    case KvResourceType::animePack:
         if (currentAnimation_ && packOf(currentAnimation_) == obj)
             currentAnimation_ = nullptr;
-        eraseFrom(animepacks_, obj, it != animepacks_.end(), "it != animepacks_.end()");
+        eraseFrom(animepacks_, obj, "it != animepacks_.end()");
         break;
-    }
     case KvResourceType::cellMap: {
-        const auto it = cellmaps_.find(path);
-        auto* map = static_cast<KvCellMap*>(obj);
-        if (currentCellMap_ == map)
-            currentCellMap_ = nullptr;
-        eraseFrom(cellmaps_, obj, it != cellmaps_.end(), "it != cellmaps_.end()");
+        KvCellMap* map = eraseFrom(cellmaps_, obj, "it != cellmaps_.end()", &currentCellMap_);
         if (releaseImage)
             releaseCellMapImage_(map);
         break;
     }
-    case KvResourceType::charMap: {
-        const auto it = charmaps_.find(path);
-        auto* map = static_cast<KvCharMap*>(obj);
-        if (currentCharMap_ == map)
-            currentCharMap_ = nullptr;
-        eraseFrom(charmaps_, obj, it != charmaps_.end(), "it != charmaps_.end()");
-        onChangeCharMap_->onRemoveCharMap(map);
+    case KvResourceType::charMap:
+        onChangeCharMap_->onRemoveCharMap(
+            eraseFrom(charmaps_, obj, "it != charmaps_.end()", &currentCharMap_));
         break;
-    }
-    case KvResourceType::image: {
-        const auto it = images_.find(path);
-        eraseFrom(images_, obj, it != images_.end(), "it != images_.end()");
+    case KvResourceType::image:
+        eraseFrom(images_, obj, "it != images_.end()");
         break;
-    }
-    case KvResourceType::effect: {
-        const auto it = effects_.find(path);
-        if (currentEffect_ && static_cast<KvFileObject*>(currentEffect_) == obj)
-            currentEffect_ = nullptr;
-        eraseFrom(effects_, obj, it != effects_.end(), "it != effects_.end()");
+    case KvResourceType::effect:
+        eraseFrom(effects_, obj, "it != effects_.end()", &currentEffect_);
         break;
-    }
-    case KvResourceType::sequencePack: {
-        const auto it = sequencepacks_.find(path);
-        if (currentSequencePack_ == obj)
-            currentSequencePack_ = nullptr;
-        eraseFrom(sequencepacks_, obj, it != sequencepacks_.end(), "it != sequencepacks_.end()");
+    case KvResourceType::sequencePack:
+        eraseFrom(sequencepacks_, obj, "it != sequencepacks_.end()", &currentSequencePack_);
         break;
-    }
-    case KvResourceType::audioPack: {
-        const auto it = audiopacks_.find(path);
-        if (currentAudioPack_ == obj)
-            currentAudioPack_ = nullptr;
-        eraseFrom(audiopacks_, obj, it != audiopacks_.end(), "it != audiopacks_.end()");
+    case KvResourceType::audioPack:
+        eraseFrom(audiopacks_, obj, "it != audiopacks_.end()", &currentAudioPack_);
         break;
-    }
     default:
         KvPrintAssertMsg_(__FILE__, __LINE__, __func__, "invalid ID %s=%d",
                           "obj->className().c_str()", static_cast<int>(obj->classHash()));

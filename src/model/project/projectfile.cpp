@@ -120,15 +120,7 @@ bool KvProject::save(KvXmlOArchive& ar, unsigned version) const
 bool KvProject::deserialize_(KvXmlIArchive& ar)
 {
     try {
-        std::string root;
-        std::string versionText;
-        if (!ar.getRootTag(&root, nullptr, &versionText, nullptr, nullptr) || root != kRootName)
-            return false;
-        KvVersionValue fileVersion;
-        fileVersion.setValue(versionText, KvVersionValue::threeParts);
-        checkFileVersion(fileVersion, KvGetFileVersionDesc(KvEditorVersionId::v7_5_0).project,
-                         nullptr);
-        return load(ar, 0);
+        return KvReadRootTag(ar, kRootName, *this, &KvFileVersionDesc::project) && load(ar, 0);
     } catch (...) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/image/image.h"
+#include "model/project/filecreate.h"
 #include "model/project/filetype.h"
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
@@ -50,18 +51,7 @@ KvTextureList::~KvTextureList() = default;
 KvTextureList* KvTextureList::createFromFile(const std::string& path,
                                              const KvFileIoOption& option)
 {
-    auto* list = new KvTextureList;
-    list->filePath = path;
-    try {
-        if (!list->loadFromFile(path, option) && !list->missing) {
-            list->missing = true;
-            list->setDirty_(false);
-        }
-    } catch (...) {
-        delete list;
-        throw;
-    }
-    return list;
+    return KvNewFileObjectFromFile<KvTextureList>(path, option);
 }
 
 std::string KvTextureList::defaultFileExtension() { return gKvFileExtTextureList; }
