@@ -77,6 +77,12 @@ public:
 
     // For loaders that had to repair data: the object counts as modified once loaded.
     void setDirtyWhileLoading() { changedWhileLoading = true; }
+    // For loaders that read the root element themselves.
+    void setFileVersions_(int32_t fileVersion, int32_t editorVersion)
+    {
+        m_fileVersion = fileVersion;
+        m_editorVersion = editorVersion;
+    }
     // Only tells the reload hook; for subclasses that reload in their own way.
     void reloadproc(const KvFileIoOption* option);
 
