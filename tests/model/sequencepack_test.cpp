@@ -1,37 +1,25 @@
 #include "model/sequence/sequencepack.h"
 
 #include "foundation/files/path.h"
-#include "foundation/qtsupport/stringresource.h"
 #include "model/sequence/sequence.h"
 #include "model/sequence/sequencelinks.h"
 #include "model/undo/undobuffer.h"
 
+#include "sequencetestsupport.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using seqtest::hasLine;
+using seqtest::writeText;
+
 namespace {
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> names(const KvSequencePack& pack)
 {
     std::vector<std::string> out;
@@ -46,28 +34,6 @@ KvSequence* add(KvSequencePack& pack, const std::string& name, int index)
     EXPECT_EQ(seq->name(), name);
     return seq;
 }
-
-bool hasLine(const kvtest::LogLines& log, const std::string& piece)
-{
-    return std::any_of(log.lines.begin(), log.lines.end(),
-                       [&](const std::string& l) { return l.find(piece) != std::string::npos; });
-}
-
-// Message texts as the catalogue would give them.
-struct MessageTexts {
-    MessageTexts()
-    {
-        qtliblayer::qtlStringResource::setLookup([](const std::string& context,
-                                                    const std::string& id) {
-            if (context == "Message" && id == "ErrorFileSaveFailed")
-                return QString("Failed to save file. %s");
-            if (context == "Message" && id == "WarningUnknownFileVersion")
-                return QString("Unknown file version: %s");
-            return QString();
-        });
-    }
-    ~MessageTexts() { qtliblayer::qtlStringResource::setLookup(nullptr); }
-};
 
 // The animation pack side, as opaque objects that are only counted.
 struct FakePacks {
@@ -293,7 +259,7 @@ TEST(SequencePack, FileFormat)
     EXPECT_EQ(pack.getFileFilter(), "Sequence files (*.kvqe)");
 
     ASSERT_TRUE(pack.saveToFile(pack.filePath, KvFileObject::s_defaultFileIoOption, true));
-    const std::string text = readText(pack.filePath);
+    const std::string text = seqtest::readText(pack.filePath);
     const std::vector<std::string> order = {
         "<KelvoraSequencePack version=\"2.00.00\" editorVersion=", "<name>seq</name>",
         "<exportPath", "<sequenceList>", "<sequence>", "<name>B</name>", "<index>1</index>",
@@ -301,12 +267,7 @@ TEST(SequencePack, FileFormat)
         "<type>KEEP</type>", "<list>", "<value>", "<refAnimePack>hero</refAnimePack>",
         "<refAnime>walk</refAnime>", "<repeatCount>2</repeatCount>", "<refAnimePack",
         "<refAnime>run</refAnime>", "<repeatCount>-3</repeatCount>", "</sequenceList>"};
-    size_t at = 0;
-    for (const std::string& piece : order) {
-        const size_t found = text.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << piece << "\n" << text;
-        at = found;
-    }
+    seqtest::expectInOrder(text, order);
     EXPECT_EQ(text.find("tags"), std::string::npos);
     EXPECT_EQ(text.find("<order>"), std::string::npos);
 
@@ -325,7 +286,7 @@ TEST(SequencePack, FileFormat)
     // An empty pack writes an empty list.
     KvSequencePack empty;
     ASSERT_TRUE(empty.saveToFile(dir + "/empty.kvqe", KvFileObject::s_defaultFileIoOption, true));
-    EXPECT_NE(readText(dir + "/empty.kvqe").find("<sequenceList"), std::string::npos);
+    EXPECT_NE(seqtest::readText(dir + "/empty.kvqe").find("<sequenceList"), std::string::npos);
 }
 
 TEST(SequencePack, ReadingToleratesAndDropsWhatItMust)
@@ -370,7 +331,7 @@ TEST(SequencePack, ReadingToleratesAndDropsWhatItMust)
 TEST(SequencePack, RootAndVersionChecks)
 {
     kvtest::LogLines log;
-    MessageTexts texts;
+    seqtest::MessageTexts texts;
     const std::string dir = kvtest::makeTempDir("sequencepack");
     const std::string body = "<name>p</name><sequenceList><sequence><name>s</name>"
                              "<index>2</index><type>TOP</type><list/></sequence></sequenceList>";
@@ -405,7 +366,7 @@ TEST(SequencePack, RootAndVersionChecks)
 TEST(SequencePack, StandAloneSaveAndCreateFromFile)
 {
     kvtest::LogLines log;
-    MessageTexts texts;
+    seqtest::MessageTexts texts;
     const std::string dir = kvtest::makeTempDir("sequencepack");
     KvSequencePack pack;
     pack.filePath = "mine.kvqe";

@@ -4,33 +4,21 @@
 #include "foundation/files/path.h"
 #include "model/sound/soundplaytime.h"
 
+#include "sequencetestsupport.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using seqtest::writeText;
+
 namespace {
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> aliases(const KvAudioPack& pack)
 {
     std::vector<std::string> out;
@@ -90,7 +78,7 @@ TEST(SoundList, RoundTripUnderRootAndTable)
     pack.table().sounds[1].exists = true;
     ASSERT_TRUE(saveTo(pack, pack.filePath));
 
-    const std::string text = readText(pack.filePath);
+    const std::string text = seqtest::readText(pack.filePath);
     EXPECT_NE(text.find("<KelvoraSoundList version=\"1.00.00\" editorVersion="), std::string::npos)
         << text;
     const std::vector<std::string> order = {
@@ -98,12 +86,7 @@ TEST(SoundList, RoundTripUnderRootAndTable)
         "<sounds>", "<value>", "<Alias>hit</Alias>", "<filename>se/hit.ogg</filename>",
         "<msec>250</msec>", "<Alias>jump</Alias>", "<filename>jump.wav</filename>",
         "<msec>1999</msec>"};
-    size_t at = 0;
-    for (const std::string& piece : order) {
-        const size_t found = text.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << piece << "\n" << text;
-        at = found;
-    }
+    seqtest::expectInOrder(text, order);
     EXPECT_EQ(text.find("exists"), std::string::npos);
 
     KvAudioPack read;
