@@ -2,8 +2,14 @@
 // others join through the dniDecoderEnableFormat* calls. A shared lock guards it, so
 // bitmaps may open and register formats on any number of threads at once.
 #include "imaging/decoder/decoderimpl.h"
+#include "imaging/decoder/bmp.h"
+#include "imaging/decoder/gif.h"
+#include "imaging/decoder/jpeg.h"
 #include "imaging/decoder/png.h"
+#include "imaging/decoder/psd.h"
 #include "imaging/decoder/pvr.h"
+#include "imaging/decoder/tga.h"
+#include "imaging/decoder/webp.h"
 
 #include <mutex>
 #include <shared_mutex>
@@ -17,15 +23,19 @@ struct FormatTable {
 
 // Built-in formats, in probing order (PNG, BMP, GIF, JPEG, TGA); each decoder adds its
 // record here when it is built.
-std::vector<DNIFORMAT> builtinFormats() { return {dnimgdecoder_png::format()}; }
+std::vector<DNIFORMAT> builtinFormats()
+{
+    return {dnimgdecoder_png::format(), dnimgdecoder_bmp::format(), dnimgdecoder_gif::format(),
+            dnimgdecoder_jpeg::format(), dnimgdecoder_tga::format()};
+}
 
 // Records of the formats that join by registration; null while a format is not built.
 const DNIFORMAT* registeredFormat(uint32_t id)
 {
     switch (id) {
+    case DNIDEC_FORMAT_WEBP: return &dnimgdecoder_webp::format();
+    case DNIDEC_FORMAT_PSD: return &dnimgdecoder_psd::format();
     case DNIDEC_FORMAT_PVR: return &dnimgdecoder_pvr::format();
-    case DNIDEC_FORMAT_WEBP:
-    case DNIDEC_FORMAT_PSD:
     default: return nullptr;
     }
 }

@@ -56,9 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 0xFFFFFFF0u)
         return 0;
-    // The first byte picks a name, so that both the extension and the content stage run.
-    static const char* const kNames[] = {"", "image.png", "image.PNG", "image.jpg", "image"};
-    const char* name = kNames[data[0] % 5];
+    // The first byte picks a name, so that both the extension and the content stage run
+    // for every format; its other bits pick the formats' parameters.
+    static const char* const kNames[] = {"",          "image.png",  "image.PNG", "image.jpg",
+                                         "image",     "image.bmp",  "image.gif", "image.tga",
+                                         "image.psd", "image.webp", "image.pvr"};
+    const char* name = kNames[data[0] % 11];
+    const uint32_t choice = data[0] / 11;
+    dniDecoderEnableFormatWEBP();
+    dniDecoderEnableFormatPSD();
+    dniDecoderEnableFormatPVR();
     Memory memory{data, static_cast<uint32_t>(size), 0};
     DNIDECODER dec = dniCreateDecoder();
     dniSetDecoderLayerCallback(dec, onLayer, 0);
@@ -67,7 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int32_t value = 0;
         for (uint32_t code = DNIDEC_INFO_FORMAT; code <= DNIDEC_INFO_LOOP_COUNT; ++code)
             dniDecoderGetDocInfo(dec, code, &value);
-        dniSetDecoderParam(dec, 202, data[0] & 1, 0);
+        dniSetDecoderParam(dec, 202, choice & 1, 0);                  // PNG
+        dniSetDecoderParam(dec, 101, choice & 1, 0);                  // BMP
+        dniSetDecoderParam(dec, 103, choice % 3, 0);
+        dniSetDecoderParam(dec, 302, choice & 1, 0);                  // GIF
+        dniSetDecoderParam(dec, 303, 1, choice & 2);
+        dniSetDecoderParam(dec, 304, choice & 4, 0);
+        dniSetDecoderParam(dec, 401, choice & 1, 0);                  // JPEG
+        dniSetDecoderParam(dec, 503, choice & 1, 0);                  // PSD
+        dniSetDecoderParam(dec, 502, (choice >> 1) % 3, 0);
+        for (uint32_t id = 505; id <= 513; ++id)
+            dniSetDecoderParam(dec, id, (choice >> (id - 505)) & 1, 0xFF00FF);
+        dniSetDecoderParam(dec, 801, choice & 1, 0);                  // WebP
         dniDecoderExecute(dec);
     }
     dniCloseDecoder(dec);

@@ -1,0 +1,220 @@
+// Reduction of rendered frames to 256 colours: the reducer of the GIF encoder beside
+// pngquant and ImageMagick's "-colors 256" on the same frames. Each reports the time for
+// the whole set and the mean PSNR of the results against the true-colour frames. The two
+// tools run as programs, so their times include starting a process per frame.
+#include "imaging/encoder/apng.h"
+#include "imaging/encoder/colorreduce.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int kWidth = 256, kHeight = 192, kFrames = 8;
+
+struct Frame {
+    std::vector<uint8_t> bgra; // order 0, top row first
+    std::string png;           // the same frame as a true-colour PNG file
+};
+
+double coverage(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); }
+
+void blend(uint8_t* p, double r, double g, double b, double a)
+{
+    p[2] = uint8_t(p[2] * (1 - a) + r * a + 0.5);
+    p[1] = uint8_t(p[1] * (1 - a) + g * a + 0.5);
+    p[0] = uint8_t(p[0] * (1 - a) + b * a + 0.5);
+}
+
+// A frame as an animation renderer draws it: a sky shaded across and down, textured
+// ground, a moving character of shaded, antialiased circles, a rotating bar with a
+// gradient, and half-transparent particles. Thousands of colours per frame.
+std::vector<uint8_t> render(int t)
+{
+    std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* p = &px[(size_t(y) * kWidth + x) * 4];
+            const double u = double(x) / kWidth, v = double(y) / kHeight;
+            p[2] = uint8_t(70 + 120 * v + 40 * u);
+            p[1] = uint8_t(120 + 70 * v - 30 * u);
+            p[0] = uint8_t(235 - 50 * v - 20 * u);
+            p[3] = 255;
+            if (y > 150) {
+                const int grain = (x * 7919 + y * 104729 + (x / 5) * 31) % 37;
+                blend(p, 60 + grain + (y - 150), 110 + grain / 2, 50 + (x % 17), 1.0);
+            }
+            const double cx = 60 + 16 * t, cy = 110 - 6 * std::sin(t * 0.8);
+            const double r = std::hypot(x - cx, y - cy), shade = std::clamp(1.1 - r / 40, 0.3, 1.0);
+            blend(p, 240 * shade, 170 * shade, 60 * shade, coverage(r - 28));
+            const double rh = std::hypot(x - cx - 6, y - cy + 36), hs = std::clamp(1.2 - rh / 24, 0.5, 1.0);
+            blend(p, 250 * hs, 215 * hs, 180 * hs, coverage(rh - 16));
+            blend(p, 20, 20, 40, coverage(std::hypot(x - cx - 11, y - cy + 39) - 3));
+            const double angle = t * 0.35, c = std::cos(angle), s = std::sin(angle);
+            const double ux = (x - 190) * c + (y - 70) * s, uy = -(x - 190) * s + (y - 70) * c;
+            const double bar = std::max(std::fabs(ux) - 40, std::fabs(uy) - 6);
+            blend(p, 200 + ux, 40 + uy * 4, 90 - ux, coverage(bar));
+            for (int k = 0; k < 12; ++k) {
+                const double px0 = (k * 53 + t * 9) % kWidth, py0 = (k * 37 + t * 5) % 150;
+                blend(p, 255, 255, 200, 0.45 * coverage(std::hypot(x - px0, y - py0) - 5));
+            }
+        }
+    return px;
+}
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string convertTool() { return ::access("/usr/bin/convert-im6.q16", X_OK) == 0 ? "/usr/bin/convert-im6.q16" : "convert"; }
+
+// A private folder for the frames and the tools' results, removed at exit.
+const std::string& workDir()
+{
+    static const struct Dir {
+        std::string path;
+        Dir()
+        {
+            const char* base = std::getenv("TMPDIR");
+            path = std::string(base && *base ? base : "/tmp") + "/kvbench-XXXXXX";
+            if (!::mkdtemp(path.data()))
+                std::abort();
+        }
+        ~Dir()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } dir;
+    return dir.path;
+}
+
+const std::vector<Frame>& frames()
+{
+    static const std::vector<Frame> all = [] {
+        std::vector<Frame> f;
+        for (int t = 0; t < kFrames; ++t) {
+            Frame fr{render(t), workDir() + "/frame" + std::to_string(t) + ".png"};
+            // One declared frame: a plain true-colour PNG.
+            const kvimglib::DNI_WRITE_APNG_OPTION opt{1, 0, 0, 0};
+            kvimglib::encode_apng_open(fr.png.c_str(), &opt);
+            kvimglib::encode_apng_save(fr.bgra.data(), kWidth, kHeight, kWidth * 4, 0, nullptr);
+            kvimglib::encode_apng_close();
+            f.push_back(std::move(fr));
+        }
+        return f;
+    }();
+    return all;
+}
+
+// PSNR over the colour channels; rgb holds red, green, blue per pixel.
+double psnr(const Frame& f, const std::vector<uint8_t>& rgb)
+{
+    if (rgb.size() != size_t(kWidth) * kHeight * 3)
+        return 0;
+    double se = 0;
+    for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3)
+        se += std::pow(f.bgra[i + 2] - rgb[j], 2) + std::pow(f.bgra[i + 1] - rgb[j + 1], 2) +
+              std::pow(f.bgra[i] - rgb[j + 2], 2);
+    const double mse = se / rgb.size();
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+std::vector<uint8_t> rgbOfPng(const std::string& path)
+{
+    const std::string out = run(convertTool() + " '" + path + "' -depth 8 rgb:-");
+    return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+void BM_Kelvora7Reducer(benchmark::State& state)
+{
+    const auto& all = frames();
+    DNI_SIMPLE_REDUCE_PARAM param;
+    dnisimplereduce::SimpleReduceParamInit(&param);
+    double total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (const Frame& f : all) {
+            BITMAPINFO* out = nullptr;
+            if (dnisimplereduce::SimpleReduceTBitmap(f.bgra.data(), kWidth, kHeight, kWidth * 4, 0, &out, &param) != 0) {
+                state.SkipWithError("reduction failed");
+                return;
+            }
+            state.PauseTiming();
+            const auto* pal = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(out) + 40);
+            const uint8_t* bits = reinterpret_cast<const uint8_t*>(out) + 40 + 1024;
+            std::vector<uint8_t> rgb;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const RGBQUAD q = pal[bits[size_t(kHeight - 1 - y) * kWidth + x]];
+                    rgb.insert(rgb.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+                }
+            total += psnr(f, rgb);
+            dnisimplereduce::FreeDib(out);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["PSNR_dB"] = total / kFrames;
+}
+
+// Runs one tool per frame; command gets the input and output paths.
+template <class Command>
+void runTool(benchmark::State& state, const char* program, Command command)
+{
+    if (!have(program)) {
+        state.SkipWithError((std::string(program) + " is not installed").c_str());
+        return;
+    }
+    const auto& all = frames();
+    double total = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            const std::string out = workDir() + "/" + program + std::to_string(i) + ".png";
+            if (std::system(command(all[i].png, out).c_str()) != 0) {
+                state.SkipWithError("the tool failed");
+                return;
+            }
+        }
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        total += psnr(all[i], rgbOfPng(workDir() + "/" + program + std::to_string(i) + ".png"));
+    state.counters["PSNR_dB"] = total / kFrames;
+}
+
+void BM_Pngquant(benchmark::State& state)
+{
+    runTool(state, "pngquant", [](const std::string& in, const std::string& out) {
+        return "pngquant 256 --force --output '" + out + "' '" + in + "'";
+    });
+}
+
+void BM_ImageMagick(benchmark::State& state)
+{
+    runTool(state, "convert", [](const std::string& in, const std::string& out) {
+        return convertTool() + " '" + in + "' -colors 256 'PNG8:" + out + "'";
+    });
+}
+} // namespace
+
+BENCHMARK(BM_Kelvora7Reducer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Pngquant)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

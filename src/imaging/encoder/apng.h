@@ -1,0 +1,33 @@
+#pragma once
+// Animated PNG output, frame by frame: open names the file and fixes the options, each
+// save adds one frame, close finishes the file. One file can be open at a time.
+//
+// Pixels have 4 bytes, top row first: order 0 blue, green, red, alpha; order 1 red, green,
+// blue, alpha. With optimize, frames after the first are cut to the rectangle in which
+// they differ from the picture shown so far. A declared frame count of 1 or less writes a
+// plain PNG.
+//
+// Results: 0 success, 2 the file cannot be created, 3 no memory for the first frame,
+// 4 null option, 5 null pixels, 8 any other failure (writing the file included).
+
+#include <cstdint>
+
+namespace kvimglib {
+
+struct DNI_WRITE_APNG_OPTION {
+    int32_t frame_count; // frames the caller will save
+    int32_t loop_count;  // 0 repeats forever
+    uint8_t optimize;
+    uint8_t alpha; // colour type 6 when set, else 2 and the input's alpha is ignored
+};
+
+struct DNI_WRITE_APNG_FRAME_OPTION {
+    int32_t delay; // hundredths of a second
+};
+
+int32_t encode_apng_open(const char* path, const DNI_WRITE_APNG_OPTION* option);
+int32_t encode_apng_save(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                         const DNI_WRITE_APNG_FRAME_OPTION* option);
+int32_t encode_apng_close();
+
+} // namespace kvimglib

@@ -1,0 +1,507 @@
+// The reducer's colour space, its settings, the histogram and the region tree.
+#include "imaging/encoder/colorspace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <vector>
+
+namespace dnisimplereduce {
+
+namespace {
+int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+uint32_t truncToUnsigned(double d)
+{
+    if (!(d > 0))
+        return 0;
+    if (d >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(d);
+}
+
+// Stretches a masked channel back to 0..255 from the lowest bit its mask keeps, so that
+// every masked step gets a level of its own and the largest one becomes 255.
+uint32_t expandChannel(uint32_t v, uint32_t maskByte)
+{
+    int low = 8;
+    for (int b = 0; b < 8; ++b)
+        if (maskByte & (1u << b)) {
+            low = b;
+            break;
+        }
+    switch (low) {
+    case 1: return v + (v >> 7);
+    case 2: return v + (v >> 6);
+    case 3: return v + (v >> 5);
+    case 4: return v + (v >> 4);
+    case 5: return v + (v >> 3) + (v >> 6);             // 0, 36, 73, ... 219, 255
+    case 6: return v + (v >> 2) + (v >> 4) + (v >> 6);  // 0, 85, 170, 255
+    default: return v >= 128 ? 255 : 0;
+    }
+}
+} // namespace
+
+// --- CDIB ---------------------------------------------------------------------------------
+
+uint32_t CDIB::NumColors() const
+{
+    if (m_header->biClrUsed)
+        return m_header->biClrUsed;
+    switch (m_header->biBitCount) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+    }
+}
+
+uint8_t* CDIB::Bits() const
+{
+    return reinterpret_cast<uint8_t*>(m_header) + m_header->biSize + PaletteSize();
+}
+
+bool CDIB::DibCheck() const
+{
+    return m_header && m_header->biBitCount == 24 && m_header->biCompression == 0 &&
+           m_header->biWidth >= 0 && m_header->biHeight >= 0;
+}
+
+// --- Histogram --------------------------------------------------------------------------
+
+void* CHistHeap::Alloc(int32_t n)
+{
+    CHistHeap* h = this;
+    for (;;) {
+        if (h->used + n <= kBlockSize - 1) {
+            if (!h->block) {
+                h->block = static_cast<uint8_t*>(std::calloc(kBlockSize, 1));
+                if (!h->block)
+                    return nullptr;
+            }
+            void* p = h->block + h->used;
+            h->used += n;
+            return p;
+        }
+        if (!h->next) {
+            h->next = new (std::nothrow) CHistHeap;
+            if (!h->next)
+                return nullptr;
+        }
+        h = h->next;
+    }
+}
+
+void CHistHeap::FreeAll()
+{
+    std::free(block);
+    block = nullptr;
+    used = 0;
+    CHistHeap* h = next;
+    next = nullptr;
+    while (h) {
+        CHistHeap* n = h->next;
+        std::free(h->block);
+        delete h;
+        h = n;
+    }
+}
+
+CHistgram::CHistgram()
+{
+    m_buckets = static_cast<HistEntry**>(std::calloc(kBuckets, sizeof(HistEntry*)));
+}
+
+CHistgram::~CHistgram()
+{
+    m_heap.FreeAll();
+    std::free(m_buckets);
+}
+
+int32_t CHistgram::Bucket(int32_t y, int32_t u, int32_t v)
+{
+    const int32_t b = (256 * y + 4 * u + v + 1550) % kBuckets;
+    return b < 0 ? b + kBuckets : b;
+}
+
+void CHistgram::Add(int32_t y, int32_t u, int32_t v, double weight)
+{
+    if (!m_buckets)
+        return;
+    HistEntry** head = &m_buckets[Bucket(y, u, v)];
+    HistEntry* prev = nullptr;
+    for (HistEntry* e = *head; e; prev = e, e = e->next) {
+        if (e->Y == y && e->U == u && e->V == v) {
+            e->weight += weight;
+            if (prev) { // to the front, so runs of one colour find it at once
+                prev->next = e->next;
+                e->next = *head;
+                *head = e;
+            }
+            return;
+        }
+    }
+    auto* e = static_cast<HistEntry*>(m_heap.Alloc(sizeof(HistEntry)));
+    if (!e)
+        return;
+    e->Y = y;
+    e->U = u;
+    e->V = v;
+    e->weight = weight;
+    e->projection = 0;
+    e->next = *head;
+    *head = e;
+    ++m_count;
+}
+
+HistEntry** CHistgram::Serialize() const
+{
+    auto** list = static_cast<HistEntry**>(ccr_alloc((m_count + 258u) * sizeof(HistEntry*)));
+    if (!list || !m_buckets)
+        return list;
+    int32_t n = 0;
+    for (int32_t b = 0; b < kBuckets; ++b)
+        for (HistEntry* e = m_buckets[b]; e && n < m_count; e = e->next)
+            list[n++] = e;
+    return list;
+}
+
+// --- Region tree ------------------------------------------------------------------------
+
+CColorRgn::~CColorRgn()
+{
+    delete left;
+    delete right;
+}
+
+CColorRgn* CColorRgn::GetMostErrorRgn()
+{
+    if (IsLeaf())
+        return dividable ? this : nullptr;
+    CColorRgn* l = left ? left->GetMostErrorRgn() : nullptr;
+    CColorRgn* r = right ? right->GetMostErrorRgn() : nullptr;
+    if (l && r)
+        return l->error > r->error ? l : r;
+    return l ? l : r;
+}
+
+void CColorRgn::SetDividableFlagAll(int32_t flag)
+{
+    dividable = flag;
+    if (left)
+        left->SetDividableFlagAll(flag);
+    if (right)
+        right->SetDividableFlagAll(flag);
+}
+
+CColorRgn** CColorRgn::MakeListingArray(CColorRgn** out)
+{
+    if (IsLeaf()) {
+        *out++ = this;
+        return out;
+    }
+    if (left)
+        out = left->MakeListingArray(out);
+    if (right)
+        out = right->MakeListingArray(out);
+    return out;
+}
+
+int32_t CColorRgn::NumColor() const
+{
+    if (IsLeaf())
+        return 1;
+    return (left ? left->NumColor() : 0) + (right ? right->NumColor() : 0);
+}
+
+int32_t CColorRgn::Divide(int32_t at)
+{
+    dividable = 0;
+    if (!IsLeaf())
+        return 0;
+    int32_t mid;
+    if (first < at)
+        mid = at < end ? at : end - 1;
+    else
+        mid = first + 1;
+    if (!(first < mid && mid < end))
+        return 0;
+    left = new CColorRgn(first, mid);
+    right = new CColorRgn(mid, end);
+    return 1;
+}
+
+// --- Colour space -----------------------------------------------------------------------
+
+CColorSpace::CColorSpace()
+{
+    SetGammaTable(1.3);
+    BuildErrorTables();
+    std::fill(std::begin(m_yStart), std::end(m_yStart), -1);
+    for (auto& c : m_cache)
+        c = {-1, 0, 0};
+}
+
+CColorSpace::~CColorSpace()
+{
+    delete m_hist;
+    ccr_free(m_samples);
+    delete m_root;
+    delete[] m_extra;
+}
+
+void CColorSpace::BuildErrorTables()
+{
+    struct Shape {
+        int32_t* table;
+        double f, p;
+    } shapes[3] = {{m_errY, 241.0 / 256, 0.9}, {m_errU, 253.0 / 256, 0.85}, {m_errV, 229.0 / 256, 0.85}};
+    for (const Shape& s : shapes) {
+        for (int32_t e = 0; e <= 1024; ++e) {
+            const int32_t v = e <= 7 ? e : static_cast<int32_t>(8 + s.f * std::pow(e - 8.0, s.p));
+            s.table[1024 + e] = v;
+            s.table[1024 - e] = -v;
+        }
+    }
+}
+
+YUV CColorSpace::RgbToYuv(const DNISR_RGBTRIPLE* rgb)
+{
+    const int32_t R = rgb->rgbtRed, G = rgb->rgbtGreen, B = rgb->rgbtBlue;
+    int32_t Y = (39190 * R + 76940 * G + 14942 * B + 32768) >> 16;
+    int32_t U = (78118 * R - 35914 * G - 42206 * B) / 65536;
+    int32_t V = (27656 * R - 68420 * G + 40764 * B) / 65536;
+    if (U >= 246)
+        U = 245 + (2 * U - 490) / 3;
+    if (V <= -216)
+        V = -215 + (2 * V + 430) / 3;
+    if (V - U >= 266) {
+        const int32_t s = (V - U - 265) / 4;
+        U += s;
+        V -= s;
+    }
+    if (V > 0 && U < 0)
+        Y += (-U * V) >> 9;
+    return {clampi(Y, 0, 511), clampi(U, -320, 319), clampi(V, -270, 269)};
+}
+
+uint32_t CColorSpace::YuvToRgb(YUV c)
+{
+    int32_t Y = c.Y, U = c.U, V = c.V;
+    if (V > 0 && U < 0)
+        Y -= (-U * V) >> 9;
+    Y = clampi(Y, 0, 511);
+    if (V - U >= 266) {
+        const int32_t s = (V - U - 265) / 2;
+        U -= s;
+        V += s;
+    }
+    if (U >= 246)
+        U = 245 + (3 * U - 735) / 2;
+    if (V <= -216)
+        V = -215 + (3 * V + 645) / 2;
+    const int64_t y = int64_t(Y) * 65536;
+    const int64_t sums[3] = {y + 62629LL * U + 40822LL * V, y - 17836LL * U - 42489LL * V,
+                             y - 72428LL * U + 111714LL * V};
+    uint32_t ch[3];
+    for (int i = 0; i < 3; ++i)
+        ch[i] = sums[i] < 0 ? 0 : sums[i] > 33554431 ? 255 : static_cast<uint32_t>(sums[i] >> 17);
+    return ch[0] << 16 | ch[1] << 8 | ch[2];
+}
+
+YUV CColorSpace::ColorRefToYuv(uint32_t c)
+{
+    const DNISR_RGBTRIPLE t{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+    return RgbToYuv(&t);
+}
+
+uint32_t CColorSpace::YuvToColorRef(YUV c)
+{
+    const uint32_t w = YuvToRgb(c);
+    return (w & 0xFF) << 16 | (w & 0xFF00) | (w >> 16 & 0xFF);
+}
+
+uint32_t CColorSpace::YuvSortKey(const DNISR_RGBTRIPLE* rgb)
+{
+    const YUV c = RgbToYuv(rgb);
+    return uint32_t(c.Y) * 1000000u + uint32_t(c.U + 500) * 1000u + uint32_t(c.V + 500);
+}
+
+unsigned int CColorSpace::YUVdistsqr(const YUV& a, const YUV& b) const
+{
+    const double dy = m_gamma[clampi(a.Y, 0, 511)] - m_gamma[clampi(b.Y, 0, 511)];
+    const double du = a.U - b.U, dv = a.V - b.V;
+    return truncToUnsigned(m_sqScaleY * dy * dy + m_sqScaleU * du * du + m_sqScaleV * dv * dv);
+}
+
+uint32_t CColorSpace::ColourDistance(const YUV& a, const YUV& b) const
+{
+    const double dy = m_gamma[clampi(a.Y, 0, 511)] - m_gamma[clampi(b.Y, 0, 511)];
+    const int64_t du = a.U - b.U, dv = a.V - b.V;
+    return truncToUnsigned(m_sqScaleY * dy * dy + double(m_sqScaleU * du * du) +
+                           double(m_sqScaleV * dv * dv));
+}
+
+uint32_t CColorSpace::PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const
+{
+    return ColourDistance({y, u, v}, m_paltYuv[i]);
+}
+
+void CColorSpace::SetGammaTable(double exponent)
+{
+    m_gammaExponent = exponent;
+    for (int i = 0; i < 512; ++i)
+        m_gamma[i] = 511.0 * std::pow(i / 511.0, exponent);
+}
+
+void CColorSpace::SetAccuracy(unsigned short bits)
+{
+    if (bits > 24)
+        bits = 24;
+    const uint32_t k = bits / 3u;
+    const uint32_t m = (255u << (8 - k)) & 255u;
+    m_accuracyMask = m * 0x010101u;
+}
+
+uint32_t CColorSpace::NormalizeColor(uint32_t c, uint32_t mask) const
+{
+    if ((mask & 0x00FFFFFF) == 0x00FFFFFF)
+        return c;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t m = mask >> shift & 0xFF;
+        uint32_t v = c >> shift & 0xFF & m;
+        if (m_fullRange && !(m & 1))
+            v = expandChannel(v, m);
+        out |= (v & 0xFF) << shift;
+    }
+    return out;
+}
+
+void CColorSpace::SetReportFunc(ReportFunc f)
+{
+    m_report = f;
+    m_progress = 0;
+}
+
+void CColorSpace::SetScaleY(int32_t s)
+{
+    m_scaleY = s;
+    m_sqScaleY = s * s;
+}
+void CColorSpace::SetScaleU(int32_t s)
+{
+    m_scaleU = s;
+    m_sqScaleU = s * s;
+}
+void CColorSpace::SetScaleV(int32_t s)
+{
+    m_scaleV = s;
+    m_sqScaleV = s * s;
+}
+
+void CColorSpace::SetIgnoreColor(bool enable, uint32_t c)
+{
+    m_ignoreEnabled = enable ? 1 : 0;
+    m_ignoreColor = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+}
+
+void CColorSpace::Report(int32_t phase, int32_t value)
+{
+    const int answer = m_report ? m_report(phase, value) : 0;
+    if (!m_cancelled && answer)
+        m_cancelled = 1;
+}
+
+void CColorSpace::ReportAhead(int32_t phase, int32_t value)
+{
+    if (value - m_progress > 5) {
+        m_progress = value;
+        Report(phase, value);
+    }
+}
+
+void CColorSpace::InitHistgram()
+{
+    delete m_hist;
+    m_hist = new (std::nothrow) CHistgram;
+    ccr_free(m_samples);
+    m_samples = nullptr;
+}
+
+void CColorSpace::AddHistgramEntry(int32_t y, int32_t u, int32_t v, double weight)
+{
+    if (m_hist)
+        m_hist->Add(y, u, v, weight);
+}
+
+void CColorSpace::SetHistgram(CDIB* dib)
+{
+    if (!dib || !dib->DibCheck())
+        return;
+    if (!m_hist)
+        InitHistgram();
+    m_progress = 0;
+    Report(1, 0);
+    const int32_t width = dib->Width(), height = dib->Height();
+    const uint32_t stride = ((uint32_t(width) * 24 + 31) >> 3) & ~3u;
+    const uint8_t* bits = dib->Bits();
+    for (int32_t row = 0; row < height; ++row) {
+        ReportAhead(1, int32_t(int64_t(row) * 100 / height));
+        const auto* px = reinterpret_cast<const DNISR_RGBTRIPLE*>(bits + size_t(row) * stride);
+        int32_t prevY = width > 0 ? RgbToYuv(px).Y : 0;
+        for (int32_t x = 0; x < width; ++x) {
+            YUV c = RgbToYuv(&px[x]);
+            const int32_t d = std::abs(c.Y - prevY);
+            const int32_t a = std::abs(16 - d);
+            const int32_t weight = a <= 127 ? 16 - (a >> 3) : 1;
+            if (m_ignoreEnabled && px[x].rgbtBlue == m_ignoreColor.rgbtBlue &&
+                px[x].rgbtGreen == m_ignoreColor.rgbtGreen && px[x].rgbtRed == m_ignoreColor.rgbtRed)
+                continue;
+            if (m_optimizeLevel < 2)
+                c.U &= ~1;
+            if (m_optimizeLevel < 5)
+                c.V &= ~1;
+            AddHistgramEntry(c.Y, c.U, c.V, weight);
+            prevY = c.Y;
+        }
+        if (m_cancelled)
+            break;
+    }
+    m_progress = 0;
+}
+
+int32_t CColorSpace::GetHighFrequencyColors(int32_t n, unsigned* out, unsigned mask) const
+{
+    if (!m_samples || !m_hist || m_hist->Count() == 0)
+        return 0;
+    const int32_t count = m_hist->Count();
+    int32_t k = std::min({n, count, 256});
+    if (k <= 0)
+        return k < 0 ? 0 : k;
+    // Highest weight first, sample-list order on ties; a colour already chosen is passed.
+    std::vector<int32_t> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+        return m_samples[a]->weight > m_samples[b]->weight;
+    });
+    size_t next = 0;
+    for (int32_t i = 0; i < k; ++i) {
+        unsigned chosen = 0;
+        while (next < order.size()) {
+            const HistEntry* e = m_samples[order[next++]];
+            const unsigned c = NormalizeColor(YuvToColorRef({e->Y, e->U, e->V}), mask);
+            if (std::find(out, out + i, c) == out + i) {
+                chosen = c;
+                break;
+            }
+        }
+        out[i] = chosen;
+    }
+    return k;
+}
+
+} // namespace dnisimplereduce

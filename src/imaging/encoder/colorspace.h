@@ -1,0 +1,258 @@
+#pragma once
+// The colour reducer's engine: one CColorSpace holds the settings, the colour histogram of
+// the images added to it, the tree of colour-space regions that palette generation grows,
+// the working palette and the tables the pixel conversions use. Callers outside the
+// library go through the CCR_ functions of colorreduce.h.
+//
+// Colours travel in three forms: a DNISR_RGBTRIPLE (blue, green, red bytes as in a DIB);
+// a colour reference 0x00BBGGRR (red in the low byte); and the engine's own YUV, whose Y
+// runs 0..511 on a gamma-shaped axis, U -320..319 and V -270..269.
+
+#include "imaging/encoder/colorreduce.h"
+
+#include <cstdint>
+
+namespace dnisimplereduce {
+
+struct YUV {
+    int32_t Y = 0;
+    int32_t U = 0;
+    int32_t V = 0;
+};
+
+// A view of a DIB block: the 40-byte header, its colour table and its bits.
+class CDIB {
+public:
+    explicit CDIB(void* dib) : m_header(static_cast<BITMAPINFOHEADER*>(dib)) {}
+    BITMAPINFOHEADER* Header() const { return m_header; }
+    int32_t Width() const { return m_header->biWidth; }
+    int32_t Height() const { return m_header->biHeight; }
+    uint32_t GetCompression() const { return m_header->biCompression; }
+    int32_t BitPerPixel() const { return m_header->biBitCount; }
+    int32_t BitCount() const { return m_header->biBitCount; }
+    uint32_t NumColors() const;
+    uint32_t PaletteSize() const { return 4 * NumColors(); }
+    uint8_t* Bits() const;
+    // A 24-bit uncompressed image of non-negative size.
+    bool DibCheck() const;
+
+private:
+    BITMAPINFOHEADER* m_header;
+};
+
+// One histogram entry: a colour and the summed weight of its samples.
+struct HistEntry {
+    int32_t Y, U, V;
+    HistEntry* next; // in the bucket
+    double weight;
+    double projection; // scratch of region scattering
+};
+
+// A chain of 1 MiB blocks that histogram entries are carved from.
+struct CHistHeap {
+    uint8_t* block = nullptr;
+    int32_t used = 0;
+    CHistHeap* next = nullptr;
+
+    static constexpr int32_t kBlockSize = 1048576;
+    // n bytes from the first block with room; null when no block can be had.
+    void* Alloc(int32_t n);
+    void FreeAll();
+};
+
+class CHistgram {
+public:
+    static constexpr int32_t kBuckets = 131072;
+    CHistgram();
+    ~CHistgram();
+    CHistgram(const CHistgram&) = delete;
+    CHistgram& operator=(const CHistgram&) = delete;
+
+    bool Valid() const { return m_buckets != nullptr; }
+    static int32_t Bucket(int32_t y, int32_t u, int32_t v);
+    // Adds weight to the entry of the colour (moving it to the front of its bucket), or
+    // makes a new entry; a sample is dropped when no block can be had.
+    void Add(int32_t y, int32_t u, int32_t v, double weight);
+    int32_t Count() const { return m_count; }
+    HistEntry* BucketHead(int32_t bucket) const { return m_buckets[bucket]; }
+    // A zero-filled array of count + 258 pointers listing every entry, bucket 0 first, or
+    // null. Freed with ccr_free.
+    HistEntry** Serialize() const;
+
+private:
+    CHistHeap m_heap;
+    HistEntry** m_buckets = nullptr;
+    int32_t m_count = 0;
+};
+
+// A node of the region tree; it covers samples first..end-1 of the sample list.
+class CColorRgn {
+public:
+    CColorRgn(int32_t first, int32_t end) : first(first), end(end) {}
+    ~CColorRgn();
+    CColorRgn(const CColorRgn&) = delete;
+    CColorRgn& operator=(const CColorRgn&) = delete;
+
+    CColorRgn* GetMostErrorRgn();
+    void SetDividableFlagAll(int32_t flag);
+    // Writes the leaves, left first; answers the slot after the last one written.
+    CColorRgn** MakeListingArray(CColorRgn** out);
+    int32_t NumColor() const;
+    int32_t Divide(int32_t at);
+    bool IsLeaf() const { return !left && !right; }
+
+    int32_t dividable = 1;
+    double weight = 0;
+    double error = 0;
+    int32_t meanY = 0, meanU = 0, meanV = 0;
+    int32_t split = 0;
+    int32_t first;
+    int32_t end;
+    CColorRgn* left = nullptr;
+    CColorRgn* right = nullptr;
+};
+
+// A cell of the remap pass: a cluster's colour in scaled units and its index.
+struct tagOCELL {
+    int32_t Y, U, V;
+    int32_t index;
+};
+
+using ReportFunc = int (*)(int phase, int value);
+
+class CColorSpace {
+public:
+    static constexpr int32_t kMaxLeaves = 8192;
+
+    CColorSpace();
+    ~CColorSpace();
+    CColorSpace(const CColorSpace&) = delete;
+    CColorSpace& operator=(const CColorSpace&) = delete;
+
+    // --- Colour space (do not read the object's state) ---
+    static YUV RgbToYuv(const DNISR_RGBTRIPLE* rgb);
+    static uint32_t YuvToRgb(YUV yuv);           // 0x00RRGGBB
+    static YUV ColorRefToYuv(uint32_t colorRef); // 0x00BBGGRR
+    static uint32_t YuvToColorRef(YUV yuv);
+    static uint32_t YuvSortKey(const DNISR_RGBTRIPLE* rgb);
+    static uint32_t MaskColor(uint32_t colour, uint32_t mask) { return colour & mask & 0x00FFFFFF; }
+
+    unsigned int YUVdistsqr(const YUV& a, const YUV& b) const;
+    void SetGammaTable(double exponent);
+    void SetAccuracy(unsigned short bits);
+    uint32_t NormalizeColor(uint32_t colour, uint32_t mask) const;
+
+    // --- Settings ---
+    void SetReportFunc(ReportFunc f);
+    void SetScaleY(int32_t s);
+    void SetScaleU(int32_t s);
+    void SetScaleV(int32_t s);
+    void SetOptimizeLevel(int32_t level) { m_optimizeLevel = level > 23 ? 23 : level; }
+    void SetIgnoreColor(bool enable, uint32_t colorRef);
+
+    // --- Histogram ---
+    void InitHistgram();
+    void SetHistgram(CDIB* dib);
+    void AddHistgramEntry(int32_t y, int32_t u, int32_t v, double weight);
+    int32_t GetHighFrequencyColors(int32_t n, unsigned* out, unsigned mask) const;
+
+    // --- Palette generation ---
+    int32_t DivideColorSpace(int32_t n);
+    double CalcAxis(int32_t first, int32_t end, double axis[3]);
+    void SortSamplesAlongAxis(int32_t first, int32_t end);
+    void SplitSample(CColorRgn* rgn, double threshold);
+    void SetScatRgnByPrimalAxis(CColorRgn* rgn);
+    // Clusters the listed leaves (and the extra colours) down to target clusters and writes
+    // the surviving leaf clusters to the first leaves of the list. Answers how many it
+    // wrote, the leaf count when that is already at most the target, or -1 when cancelled
+    // or out of memory.
+    int32_t WardClustering(int32_t target);
+    void MakePalette();
+    static void PrepareRemap(tagOCELL* cells, int32_t count, int32_t* table, int32_t scaleY);
+    static int32_t GetNearestCell(const tagOCELL* cells, int32_t count, int32_t start, int32_t y,
+                                  int32_t u, int32_t v);
+
+    // --- Palette editing and ordering ---
+    void SetPalette(const DNISR_LOGPALETTE* pal);
+    void MergePalette(const DNISR_LOGPALETTE* pal);
+    int32_t NormalizePalette(uint32_t mask);
+    int32_t MaskPalette(uint32_t mask);
+    void SortPalt(int32_t first, int32_t last, CCR_COMPARE compare);
+    void NeuroSortPalt(int32_t first, int32_t last, unsigned* out);
+    void NeuroSortPalt2(int32_t first, int32_t last, unsigned* out);
+    void NeuroSortPalt2d(int32_t first, int32_t last);
+    DNISR_LOGPALETTE* ConvertToPalette() const;
+
+    // --- Conversions: new 8-bit DIBs (freed with DNISR_Free) or null ---
+    void* ConvertDibFlat(CDIB* dib);
+    void* ConvertDibErrDiffuse(CDIB* dib, int32_t strength);
+    void* ConvertDibAdaptiveErrDiffuse(CDIB* dib, int32_t strength);
+    void* ConvertDibOrderedDither(CDIB* dib, int32_t strength);
+    int32_t NearestPaltIndex(int32_t y, int32_t u, int32_t v);
+    uint32_t GetNearPaltIndexes(YUV c);
+
+    // Calls the report function; a non-zero answer cancels the space.
+    void Report(int32_t phase, int32_t value);
+    // Reports value only when it is more than 5 ahead of the progress, then stores it.
+    void ReportAhead(int32_t phase, int32_t value);
+    bool Cancelled() const { return m_cancelled != 0; }
+
+    // --- State (public for the flat interface and the tests) ---
+    ReportFunc m_report = nullptr;
+    int32_t m_progress = 0;
+    int32_t m_scaleY = 20, m_scaleU = 10, m_scaleV = 10;
+    int32_t m_sqScaleY = 400, m_sqScaleU = 100, m_sqScaleV = 100;
+    double m_gammaExponent = 1.3;
+    int32_t m_areaEffect = 0;
+    int32_t m_lowPass = 0;
+    int32_t m_ignoreEnabled = 0;
+    int32_t m_fullRange = 1;
+    int32_t m_optimizeLevel = 11;
+    int32_t m_exactSortLimit = 65536, m_binCount = 32768;
+    int32_t m_cellRemap = 0;
+    uint32_t m_accuracyMask = 0x00FFFFFF;
+    DNISR_RGBTRIPLE m_ignoreColor{};
+    CHistgram* m_hist = nullptr;
+    HistEntry** m_samples = nullptr;
+    CColorRgn* m_root = nullptr;
+    CColorRgn* m_leaves[kMaxLeaves] = {};
+    YUV m_paltYuv[256];
+    DNISR_RGBTRIPLE m_paltRgb[256] = {};
+    uint8_t m_fixed[256] = {};
+    uint16_t m_map[256] = {};
+    int32_t m_yStart[512] = {};
+    double m_gamma[512] = {};
+    struct CacheSlot {
+        int32_t index, U, V;
+    } m_cache[512] = {};
+    int32_t m_errY[2049] = {}, m_errU[2049] = {}, m_errV[2049] = {};
+    int32_t m_extraCount = 0;
+    YUV* m_extra = nullptr;
+    int32_t m_cancelled = 0;
+    int32_t m_requested = 0;
+    int32_t m_paltCount = 0;
+    int32_t m_leafCount = 0; // leaves in the leaf list
+
+    // Helpers shared by the palette operations.
+    void ListLeaves();
+    // Places a palette record's entries and sets both counts; flags, when given, receives
+    // each working position's flags byte.
+    void InstallEntries(const DNISR_LOGPALETTE* pal, uint8_t* flags);
+    double ScaledY(int32_t y) const { return m_scaleY * m_gamma[y < 0 ? 0 : y > 511 ? 511 : y]; }
+    int32_t MeanYFromScaled(double sy) const;
+    void SortPaletteByY(int32_t count);
+    void BuildYStart();
+    void OrderFreeEntriesByKey();
+    int32_t ListForOrdering(int32_t first, int32_t last, int32_t* list) const;
+    void AssignMapInListOrder(const int32_t* list, int32_t n);
+    // Selection by exchange: a later position whose colour orders first is swapped in.
+    void OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) const;
+    // Distance of a colour to working entry i, as the conversions measure it.
+    uint32_t PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const;
+    uint32_t ColourDistance(const YUV& a, const YUV& b) const;
+
+private:
+    void BuildErrorTables();
+};
+
+} // namespace dnisimplereduce

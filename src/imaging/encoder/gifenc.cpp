@@ -1,0 +1,317 @@
+// Animated GIF89a output with a reduced palette per frame and an LZW coder of its own.
+#include "imaging/encoder/gifenc.h"
+#include "imaging/dib/memory.h"
+#include "imaging/encoder/colorreduce.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace kvimglib {
+
+namespace {
+constexpr int32_t kMaxSide = 12999;
+constexpr uint32_t kSubBlock = 254; // data sub-blocks carry 254 bytes, never 255
+
+struct GifState {
+    DNIENCODER_IMPL wr;
+    bool everOpened;
+    bool open;
+    int32_t width, height;
+    bool interlace;
+    char comment[256];
+    int32_t bitsPerPixel;
+    int32_t transparent;
+    uint32_t delay;
+    int32_t frames;
+    uint8_t globalTable[768];
+    uint8_t frameTable[768];
+    GifCodeSlot* table;
+};
+GifState g;
+
+// Bits to bytes to sub-blocks.
+struct BitPacker {
+    DNIENCODER_IMPL* wr;
+    uint32_t acc = 0;
+    int32_t bits = 0;
+    uint8_t block[kSubBlock];
+    uint32_t fill = 0;
+
+    void byte(uint8_t b)
+    {
+        block[fill++] = b;
+        if (fill == kSubBlock) {
+            put_byte(wr, kSubBlock);
+            put_write(wr, block, kSubBlock);
+            fill = 0;
+        }
+    }
+    void put(uint32_t code, int32_t width) // lzw_put_code
+    {
+        acc |= code << bits;
+        bits += width;
+        while (bits >= 8) {
+            byte(uint8_t(acc));
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+    void flush() // lzw_flush
+    {
+        if (bits > 0)
+            byte(uint8_t(acc));
+        if (fill) {
+            put_byte(wr, fill);
+            put_write(wr, block, fill);
+            fill = 0;
+        }
+        acc = 0;
+        bits = 0;
+    }
+};
+
+void putTable(const uint8_t* table) { put_write(&g.wr, table, 768); }
+
+void releaseFile()
+{
+    dniMemFree(&g.table);
+    g.open = false;
+}
+} // namespace
+
+void gif_write_image_data(DNIENCODER_IMPL* wr, const BITMAPINFO* indexed, bool interlace, GifCodeSlot* table)
+{
+    constexpr int32_t minCodeSize = 8;
+    constexpr uint32_t clearCode = 1u << minCodeSize, endCode = clearCode + 1;
+    const int32_t w = indexed->bmiHeader.biWidth, h = indexed->bmiHeader.biHeight;
+    auto* dib = const_cast<BITMAPINFO*>(indexed);
+
+    std::vector<int32_t> rows;
+    if (interlace) {
+        static constexpr int32_t kPasses[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+        for (const auto& pass : kPasses)
+            for (int32_t y = pass[0]; y < h; y += pass[1])
+                rows.push_back(y);
+    } else {
+        for (int32_t y = 0; y < h; ++y)
+            rows.push_back(y);
+    }
+
+    put_byte(wr, minCodeSize);
+    BitPacker bp;
+    bp.wr = wr;
+    uint32_t next = endCode + 1, width = minCodeSize + 1, limit = 1u << width;
+    std::memset(table, 0, sizeof(GifCodeSlot) * kGifCodeTableSize);
+    bp.put(clearCode, int32_t(width));
+    bool first = true;
+    uint32_t prefix = 0;
+    for (const int32_t y : rows) {
+        const uint8_t* row = img_y_adr(dib, y);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            if (first) {
+                prefix = p;
+                first = false;
+                continue;
+            }
+            const uint32_t key = prefix << 8 | p;
+            int32_t slot = int32_t(p << 5) + int32_t(prefix);
+            if (slot >= kGifCodeTableSize)
+                slot -= kGifCodeTableSize;
+            bool found = false;
+            if (table[slot].code != 0) {
+                if (table[slot].key == key) {
+                    found = true;
+                } else {
+                    const int32_t d = slot == 0 ? 1 : kGifCodeTableSize - slot;
+                    for (;;) {
+                        slot -= d;
+                        if (slot < 0)
+                            slot += kGifCodeTableSize;
+                        if (table[slot].code == 0)
+                            break;
+                        if (table[slot].key == key) {
+                            found = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (found) {
+                prefix = table[slot].code;
+                continue;
+            }
+            bp.put(prefix, int32_t(width));
+            if (next < limit) {
+                table[slot] = {next++, key};
+            } else if (next >= 4096) {
+                bp.put(clearCode, int32_t(width));
+                width = minCodeSize + 1;
+                limit = 1u << width;
+                next = endCode + 1;
+                std::memset(table, 0, sizeof(GifCodeSlot) * kGifCodeTableSize);
+            } else {
+                if (width <= 11) {
+                    ++width;
+                    limit = 1u << width;
+                }
+                table[slot] = {next++, key};
+            }
+            prefix = p;
+        }
+    }
+    bp.put(prefix, int32_t(width));
+    bp.put(endCode, int32_t(width));
+    bp.flush();
+    put_byte(wr, 0);
+}
+
+int32_t encode_gifa_open(const char* path, const DNI_WRITE_GIFA_OPTION* option)
+{
+    if (g.open) { // a file still open is closed as it stands
+        wr_close(&g.wr);
+        releaseFile();
+    }
+    g = GifState{};
+    wr_init(&g.wr);
+    g.everOpened = true;
+    g.transparent = -1;
+    g.delay = 100;
+    g.bitsPerPixel = 8;
+    if (!option)
+        return KVIMG_BAD_ARG;
+    if (option->width < 1 || option->width > kMaxSide || option->height < 1 || option->height > kMaxSide)
+        return KVIMG_BAD_CANVAS;
+    g.width = option->width;
+    g.height = option->height;
+    g.interlace = option->interlace != 0;
+    if (option->use_comment && option->comment)
+        std::strncpy(g.comment, option->comment, 255);
+    g.table = static_cast<GifCodeSlot*>(dnialloc(sizeof(GifCodeSlot) * kGifCodeTableSize));
+    if (!g.table)
+        return KVIMG_NO_MEMORY;
+    if (!wr_open(&g.wr, path)) {
+        releaseFile();
+        return KVIMG_NO_WRITER;
+    }
+    put_write(&g.wr, "GIF89a", 6);
+    g.open = true;
+    return KVIMG_OK;
+}
+
+int32_t encode_gifa_save(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                         const DNI_WRITE_GIFA_FRAME_OPTION* option)
+{
+    if (!pixels)
+        return KVIMG_BAD_DATA;
+    if (!g.open)
+        return KVIMG_FAILED; // no file to write into
+    if (option) {
+        g.transparent = option->transparent_index;
+        if (option->delay <= 65535)
+            g.delay = option->delay < 3 ? 2 : option->delay;
+    }
+    if (width != g.width || height != g.height)
+        return KVIMG_BAD_ARG;
+
+    DNI_SIMPLE_REDUCE_PARAM param;
+    dnisimplereduce::SimpleReduceParamInit(&param);
+    DNISR_LOGPALETTE* fixed = nullptr;
+    if (option && option->fixed_color_count > 0 && option->fixed_colors) {
+        // The palette record holds 256 entries; further fixed colours are left out.
+        const int32_t count = std::min(option->fixed_color_count, 256);
+        fixed = static_cast<DNISR_LOGPALETTE*>(DNISR_Alloc(sizeof(DNISR_LOGPALETTE) + 4 * 256));
+        if (!fixed)
+            return KVIMG_FAILED;
+        fixed->palVersion = 0x300;
+        fixed->palNumEntries = 256;
+        for (int32_t i = 0; i < count; ++i)
+            fixed->palPalEntry[i] = {option->fixed_colors[i].red, option->fixed_colors[i].green,
+                                     option->fixed_colors[i].blue, DNISR_FLAG_FIXED};
+        param.fixed_count = count;
+        param.fixed_palette = fixed;
+    }
+    BITMAPINFO* dib = nullptr;
+    const int reduced = dnisimplereduce::SimpleReduceTBitmap(pixels, width, height, stride, order, &dib, &param);
+    DNISR_Free(fixed);
+    if (reduced == DNISR_NOMEMORY)
+        return KVIMG_NO_MEMORY;
+    if (reduced != DNISR_OK)
+        return KVIMG_BAD_DATA;
+
+    try {
+        const uint32_t entries = pal_num(dib);
+        const RGBQUAD* pal = dniDIBPalette(dib);
+        for (uint32_t i = 0; i < 256; ++i) {
+            g.frameTable[3 * i] = i < entries ? pal[i].rgbRed : 0;
+            g.frameTable[3 * i + 1] = i < entries ? pal[i].rgbGreen : 0;
+            g.frameTable[3 * i + 2] = i < entries ? pal[i].rgbBlue : 0;
+        }
+        DNIENCODER_IMPL* wr = &g.wr;
+        if (g.frames == 0) {
+            std::memcpy(g.globalTable, g.frameTable, 768);
+            put_word(wr, uint32_t(g.width));
+            put_word(wr, uint32_t(g.height));
+            put_byte(wr, 0xF0 | uint32_t(g.bitsPerPixel - 1));
+            put_byte(wr, 0); // background colour index
+            put_byte(wr, 0); // pixel aspect ratio
+            putTable(g.globalTable);
+            if (const size_t n = std::strlen(g.comment)) {
+                put_byte(wr, 0x21);
+                put_byte(wr, 0xFE);
+                put_byte(wr, uint32_t(n));
+                put_write(wr, g.comment, n);
+                put_byte(wr, 0);
+            }
+            put_byte(wr, 0x21);
+            put_byte(wr, 0xFF);
+            put_byte(wr, 0x0B);
+            put_write(wr, "NETSCAPE2.0", 11);
+            put_byte(wr, 0x03);
+            put_byte(wr, 0x01);
+            put_word(wr, 0); // loop forever
+            put_byte(wr, 0);
+        }
+        put_byte(wr, 0x21);
+        put_byte(wr, 0xF9);
+        put_byte(wr, 0x04);
+        put_byte(wr, g.transparent >= 0 ? 1 : 0);
+        put_word(wr, g.delay);
+        put_byte(wr, g.transparent >= 0 ? uint32_t(g.transparent) : 0);
+        put_byte(wr, 0);
+
+        const bool local = g.frames > 0 && std::memcmp(g.frameTable, g.globalTable, 768) != 0;
+        put_byte(wr, 0x2C);
+        put_word(wr, 0);
+        put_word(wr, 0);
+        put_word(wr, uint32_t(g.width));
+        put_word(wr, uint32_t(g.height));
+        put_byte(wr, (g.interlace ? 0x40u : 0u) | (local ? 0x87u : 0u));
+        if (local)
+            putTable(g.frameTable);
+        gif_write_image_data(wr, dib, g.interlace, g.table);
+    } catch (...) {
+        dnisimplereduce::FreeDib(dib);
+        return KVIMG_FAILED;
+    }
+    dnisimplereduce::FreeDib(dib);
+    if (!wr_good(&g.wr))
+        return KVIMG_FAILED; // the file refused the bytes
+    ++g.frames;
+    return KVIMG_OK;
+}
+
+int32_t encode_gifa_close()
+{
+    if (!g.everOpened)
+        return KVIMG_FAILED;
+    if (!g.open)
+        return KVIMG_OK;
+    put_byte(&g.wr, 0x3B);
+    const bool written = wr_close(&g.wr) != 0;
+    releaseFile();
+    return written ? KVIMG_OK : KVIMG_FAILED;
+}
+
+} // namespace kvimglib

@@ -1,0 +1,637 @@
+// Palette generation: the region tree grows by principal-axis splits, then Ward clustering
+// merges its leaves down to the requested number of colours.
+#include "imaging/encoder/colorspace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace dnisimplereduce {
+
+namespace {
+struct LevelRow {
+    int32_t multiplier; // sixteenths of the requested count
+    int32_t limit;      // exact-sort limit and bin count
+};
+constexpr LevelRow kLevels[16] = {
+    {16, 512},  {16, 768},  {16, 1024}, {16, 1280}, {16, 1536},  {16, 1792},  {24, 2048},  {28, 2048},
+    {32, 2048}, {40, 4096}, {48, 4096}, {64, 8192}, {80, 8192}, {96, 16384}, {112, 32768}, {128, 65536},
+};
+
+constexpr float kNoCost = 1e38f;
+
+// Weighted sums over a set of scaled positions.
+struct Sums {
+    double w = 0, q = 0, y = 0, u = 0, v = 0;
+};
+} // namespace
+
+int32_t CColorSpace::MeanYFromScaled(double sy) const
+{
+    if (sy < 0)
+        return 0;
+    const double t = std::pow(sy / m_scaleY / 511.0, 1.0 / m_gammaExponent) * 511.0 + 0.5;
+    return static_cast<int32_t>(std::min(t, 511.0));
+}
+
+void CColorSpace::ListLeaves()
+{
+    m_leafCount = m_root ? int32_t(m_root->MakeListingArray(m_leaves) - m_leaves) : 0;
+}
+
+double CColorSpace::CalcAxis(int32_t first, int32_t end, double axis[3])
+{
+    double sw = 0, s[3] = {0, 0, 0}, m[3][3] = {};
+    for (int32_t i = first; i < end; ++i) {
+        const HistEntry* e = m_samples[i];
+        const double x[3] = {ScaledY(e->Y), double(m_scaleU) * e->U, double(m_scaleV) * e->V};
+        const double w = e->weight;
+        sw += w;
+        for (int a = 0; a < 3; ++a) {
+            s[a] += w * x[a];
+            for (int b = 0; b < 3; ++b)
+                m[a][b] += w * x[a] * x[b];
+        }
+    }
+    double a[3][3];
+    for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 3; ++q)
+            a[p][q] = sw > 0 ? (m[p][q] - s[p] * s[q] / sw) / sw : 0;
+    double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (a[0][1] != 0 || a[0][2] != 0 || a[1][2] != 0) {
+        static constexpr int kPairs[3][2] = {{0, 1}, {2, 0}, {1, 2}}; // (Y,U), (V,Y), (U,V)
+        for (int sweep = 0; sweep < 300; ++sweep) {
+            if (std::fabs(a[0][1]) + std::fabs(a[0][2]) + std::fabs(a[1][2]) == 0)
+                break;
+            for (const auto& pair : kPairs) {
+                const int p = pair[0], q = pair[1];
+                const double apq = a[p][q];
+                if (apq == 0)
+                    continue;
+                const double h = a[q][q] - a[p][p];
+                double t;
+                if (std::fabs(h) + 100.0 * std::fabs(apq) == std::fabs(h)) {
+                    t = apq / h;
+                } else {
+                    const double theta = h / (2.0 * apq);
+                    t = 1.0 / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                    if (theta < 0)
+                        t = -t;
+                }
+                const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
+                a[p][p] -= t * apq;
+                a[q][q] += t * apq;
+                a[p][q] = a[q][p] = 0;
+                const int r = 3 - p - q;
+                const double arp = a[r][p], arq = a[r][q];
+                a[r][p] = a[p][r] = c * arp - sn * arq;
+                a[r][q] = a[q][r] = sn * arp + c * arq;
+                for (int k = 0; k < 3; ++k) {
+                    const double vkp = v[k][p], vkq = v[k][q];
+                    v[k][p] = c * vkp - sn * vkq;
+                    v[k][q] = sn * vkp + c * vkq;
+                }
+            }
+        }
+    }
+    const double ev[3] = {std::fabs(a[0][0]), std::fabs(a[1][1]), std::fabs(a[2][2])};
+    int best = 0;
+    for (int k = 1; k < 3; ++k)
+        if (ev[k] > ev[best])
+            best = k;
+    for (int k = 0; k < 3; ++k)
+        axis[k] = v[k][best];
+    double other = 0;
+    for (int k = 0; k < 3; ++k)
+        if (k != best)
+            other = std::max(other, ev[k]);
+    return other == 0 ? 1e100 : ev[best] / other;
+}
+
+void CColorSpace::SortSamplesAlongAxis(int32_t first, int32_t end)
+{
+    std::sort(m_samples + first, m_samples + end,
+              [](const HistEntry* a, const HistEntry* b) { return a->projection < b->projection; });
+}
+
+void CColorSpace::SplitSample(CColorRgn* rgn, double threshold)
+{
+    const int32_t n = rgn->end - rgn->first;
+    if (n <= 1) {
+        rgn->split = rgn->end;
+        return;
+    }
+    if (n == 2) {
+        rgn->split = rgn->first + 1;
+        return;
+    }
+    int32_t i = rgn->first, j = rgn->end - 1;
+    for (;;) {
+        while (i <= j && m_samples[i]->projection < threshold)
+            ++i;
+        while (j >= i && m_samples[j]->projection >= threshold)
+            --j;
+        if (i >= j)
+            break;
+        std::swap(m_samples[i], m_samples[j]);
+        ++i;
+        --j;
+    }
+    rgn->split = i >= rgn->end ? rgn->end - 1 : i;
+}
+
+void CColorSpace::SetScatRgnByPrimalAxis(CColorRgn* rgn)
+{
+    const int32_t first = rgn->first, end = rgn->end, n = end - first;
+    if (n <= 0)
+        return;
+    auto setMean = [&](const Sums& t) {
+        rgn->meanY = MeanYFromScaled(t.y / t.w);
+        rgn->meanU = static_cast<int32_t>(t.u / t.w / m_scaleU);
+        rgn->meanV = static_cast<int32_t>(t.v / t.w / m_scaleV);
+        rgn->weight = t.w;
+    };
+    auto directMean = [&]() {
+        Sums t;
+        for (int32_t i = first; i < end; ++i) {
+            const HistEntry* e = m_samples[i];
+            t.w += e->weight;
+            t.y += e->weight * ScaledY(e->Y);
+            t.u += e->weight * m_scaleU * e->U;
+            t.v += e->weight * m_scaleV * e->V;
+        }
+        setMean(t);
+        rgn->dividable = 0;
+    };
+    if (n == 1) {
+        const HistEntry* e = m_samples[first];
+        rgn->meanY = e->Y;
+        rgn->meanU = e->U;
+        rgn->meanV = e->V;
+        rgn->weight = e->weight;
+        rgn->dividable = 0;
+        return;
+    }
+    double axis[3];
+    CalcAxis(first, end, axis);
+    double lo = std::numeric_limits<double>::max(), hi = -lo;
+    for (int32_t i = first; i < end; ++i) {
+        HistEntry* e = m_samples[i];
+        e->projection =
+            axis[0] * ScaledY(e->Y) + axis[1] * m_scaleU * e->U + axis[2] * m_scaleV * e->V;
+        lo = std::min(lo, e->projection);
+        hi = std::max(hi, e->projection);
+    }
+    if (hi - lo < 1e-9) {
+        directMean();
+        return;
+    }
+    const bool binned = n > m_exactSortLimit;
+    const int32_t B = binned ? m_binCount : n;
+    // Per bin: weight, then the cumulative weight, w|x|^2, w.xY, w.xU, w.xV.
+    std::vector<double> ownW, cum;
+    try {
+        ownW.assign(size_t(B), 0.0);
+        cum.assign(size_t(B) * 5, 0.0);
+    } catch (const std::bad_alloc&) {
+        directMean();
+        return;
+    }
+    auto addTo = [&](int32_t bin, const HistEntry* e) {
+        const double w = e->weight;
+        const double x[3] = {ScaledY(e->Y), double(m_scaleU) * e->U, double(m_scaleV) * e->V};
+        double* c = &cum[size_t(bin) * 5];
+        ownW[size_t(bin)] += w;
+        c[0] += w;
+        c[1] += w * (x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+        c[2] += w * x[0];
+        c[3] += w * x[1];
+        c[4] += w * x[2];
+    };
+    if (binned) {
+        const double f = B / (hi - lo);
+        for (int32_t i = first; i < end; ++i) {
+            const HistEntry* e = m_samples[i];
+            int32_t bin = static_cast<int32_t>(f * (e->projection - lo));
+            addTo(std::clamp(bin, 0, B - 1), e);
+        }
+    } else {
+        SortSamplesAlongAxis(first, end);
+        for (int32_t i = first; i < end; ++i)
+            addTo(i - first, m_samples[i]);
+    }
+    for (int32_t b = 1; b < B; ++b)
+        for (int k = 0; k < 5; ++k)
+            cum[size_t(b) * 5 + k] += cum[size_t(b - 1) * 5 + k];
+    const double* tot = &cum[size_t(B - 1) * 5];
+    const Sums t{tot[0], tot[1], tot[2], tot[3], tot[4]};
+    setMean(t);
+
+    double bestCost = 1e300;
+    int32_t a = 0;
+    for (int32_t j = 0; j + 1 < B; ++j) {
+        if (!(ownW[size_t(j)] > 0))
+            continue;
+        const double* L = &cum[size_t(j) * 5];
+        const double wl = L[0];
+        double wr = t.w - wl;
+        if (!(wr > 0))
+            wr = 1e-4;
+        const double ry = t.y - L[2], ru = t.u - L[3], rv = t.v - L[4];
+        const double cost = (L[1] - (L[2] * L[2] + L[3] * L[3] + L[4] * L[4]) / wl) +
+                            ((t.q - L[1]) - (ry * ry + ru * ru + rv * rv) / wr);
+        if (cost < bestCost) {
+            bestCost = cost;
+            a = j + 1;
+        }
+    }
+    if (binned) {
+        double threshold = lo + (hi - lo) * a / B;
+        if (threshold >= hi)
+            threshold = hi - 1e-4;
+        SplitSample(rgn, threshold);
+    } else {
+        rgn->split = first + (a == 0 ? 1 : a);
+    }
+    const double my = t.y / t.w, mu = t.u / t.w, mv = t.v / t.w;
+    const double d = m_areaEffect ? 1.0 : std::sqrt(t.w);
+    rgn->error = (t.q - t.w * (my * my + mu * mu + mv * mv) - bestCost) / d;
+}
+
+int32_t CColorSpace::DivideColorSpace(int32_t n)
+{
+    if (m_cancelled)
+        return 0;
+    m_requested = std::clamp(n, 0, 256); // the palette arrays hold 256 entries
+    const LevelRow& row = kLevels[std::clamp(m_optimizeLevel, 0, 15)];
+    m_exactSortLimit = m_binCount = row.limit;
+    const int32_t goal = std::min(m_requested * row.multiplier / 16, kMaxLeaves);
+
+    delete m_root;
+    m_root = nullptr;
+    m_leafCount = 0;
+    m_progress = 0;
+    Report(2, 0);
+    if (!m_hist || m_hist->Count() == 0)
+        return 0;
+    ccr_free(m_samples);
+    m_samples = m_hist->Serialize();
+    if (!m_samples)
+        return 0;
+    m_root = new CColorRgn(0, m_hist->Count());
+    SetScatRgnByPrimalAxis(m_root);
+    m_progress = 4;
+    Report(2, 4);
+
+    int32_t leaves = m_root->NumColor();
+    int32_t result = -1;
+    while (leaves < goal) {
+        CColorRgn* rgn = m_root->GetMostErrorRgn();
+        if (!rgn) {
+            result = 0;
+            break;
+        }
+        const bool split = rgn->Divide(rgn->split) != 0;
+        auto scatter = [&](CColorRgn*& child) {
+            SetScatRgnByPrimalAxis(child);
+            if (child->weight < 1) {
+                delete child;
+                child = nullptr;
+            }
+        };
+        const int32_t p = 30 * leaves / goal + 5;
+        if (split)
+            scatter(rgn->left);
+        if (30 * leaves / goal - m_progress > 5) {
+            m_progress = p;
+            Report(2, p);
+        }
+        if (split)
+            scatter(rgn->right);
+        if (60 * (2 * leaves + 1) / goal - m_progress > 5) {
+            m_progress = p;
+            Report(2, p);
+        }
+        if (split && rgn->left && rgn->right) {
+            const uint32_t l = NormalizeColor(
+                YuvToColorRef({rgn->left->meanY, rgn->left->meanU, rgn->left->meanV}), m_accuracyMask);
+            const uint32_t r = NormalizeColor(
+                YuvToColorRef({rgn->right->meanY, rgn->right->meanU, rgn->right->meanV}), m_accuracyMask);
+            if (l == r) {
+                delete rgn->left;
+                delete rgn->right;
+                rgn->left = rgn->right = nullptr;
+            }
+        }
+        leaves = m_root->NumColor();
+        if (m_cancelled)
+            break;
+    }
+    m_progress = 0;
+    return result == 0 ? 0 : leaves;
+}
+
+void CColorSpace::PrepareRemap(tagOCELL* cells, int32_t count, int32_t* table, int32_t scaleY)
+{
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t j = i + 1; j < count; ++j)
+            if (cells[j].Y < cells[i].Y)
+                std::swap(cells[i], cells[j]);
+    int32_t pos = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t upTo = std::min(cells[i].Y * 8 / scaleY, 4096);
+        for (; pos < upTo; ++pos)
+            table[pos] = i;
+    }
+    for (; pos < 4096; ++pos)
+        table[pos] = count - 1;
+}
+
+int32_t CColorSpace::GetNearestCell(const tagOCELL* cells, int32_t count, int32_t start, int32_t y,
+                                    int32_t u, int32_t v)
+{
+    if (start < 0)
+        return start;
+    auto dist = [&](int32_t k) {
+        const int64_t dy = y - cells[k].Y, du = u - cells[k].U, dv = v - cells[k].V;
+        return dy * dy + du * du + dv * dv;
+    };
+    int32_t best = start;
+    int64_t bestD = dist(start);
+    int32_t up = start, down = start;
+    bool upOpen = true, downOpen = true;
+    // One step of a direction; it closes at the list's end or when Y alone is too far.
+    auto step = [&](int32_t& pos, int32_t delta, bool& open) {
+        pos += delta;
+        if (pos < 0 || pos >= count) {
+            open = false;
+            return;
+        }
+        const int64_t dy = y - cells[pos].Y;
+        if (dy * dy > bestD) {
+            open = false;
+        } else if (const int64_t d = dist(pos); d < bestD) {
+            bestD = d;
+            best = pos;
+        }
+    };
+    while (upOpen || downOpen) {
+        if (upOpen)
+            step(up, 1, upOpen);
+        if (downOpen)
+            step(down, -1, downOpen);
+    }
+    return best;
+}
+
+int32_t CColorSpace::WardClustering(int32_t target)
+{
+    if (m_cancelled)
+        return -1;
+    const int32_t L = m_leafCount;
+    if (target >= L)
+        return L;
+    const int32_t T = L + m_extraCount;
+    struct Cluster {
+        double w = 0, y = 0, u = 0, v = 0, e = 0;
+        bool active = true;
+    };
+    std::vector<Cluster> cl;
+    std::vector<float> cost, rowMin;
+    try {
+        cl.resize(size_t(T));
+        cost.assign(size_t(T) * size_t(T - 1) / 2, kNoCost);
+        rowMin.assign(size_t(T), kNoCost);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    // Upper triangle, i < j.
+    auto at = [T](int32_t i, int32_t j) -> size_t {
+        return size_t(i) * size_t(T) - size_t(i) * size_t(i + 1) / 2 + size_t(j - i - 1);
+    };
+    auto scaled = [this](const YUV& c, double out[3]) {
+        out[0] = ScaledY(c.Y);
+        out[1] = double(m_scaleU) * c.U;
+        out[2] = double(m_scaleV) * c.V;
+    };
+    auto colourOf = [&](int32_t k) -> YUV {
+        return k < L ? YUV{m_leaves[k]->meanY, m_leaves[k]->meanU, m_leaves[k]->meanV}
+                     : m_extra[k - L];
+    };
+
+    if (!m_cellRemap) {
+        for (int32_t i = 0; i < L; ++i) {
+            double x[3];
+            scaled(colourOf(i), x);
+            const double w = m_leaves[i]->weight;
+            cl[size_t(i)] = {w, w * x[0], w * x[1], w * x[2], 0, true};
+        }
+    } else {
+        std::vector<tagOCELL> cells;
+        std::vector<int32_t> table;
+        try {
+            cells.resize(size_t(T));
+            table.resize(4096);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        for (int32_t k = 0; k < T; ++k) {
+            const YUV c = colourOf(k);
+            cells[size_t(k)] = {int32_t(ScaledY(c.Y)), m_scaleU * c.U, m_scaleV * c.V, k};
+        }
+        PrepareRemap(cells.data(), T, table.data(), m_scaleY);
+        const int32_t N = m_root ? m_root->end - m_root->first : 0;
+        for (int32_t i = 0; i < N; ++i) {
+            if (i % 1024 == 0) {
+                Report(2, 30 + 30 * i / N);
+                if (m_cancelled)
+                    return -1;
+            }
+            const HistEntry* e = m_samples[m_root->first + i];
+            const double x[3] = {ScaledY(e->Y), double(m_scaleU) * e->U, double(m_scaleV) * e->V};
+            const int32_t y = int32_t(x[0]);
+            const int32_t start = table[size_t(std::clamp(y * 8 / m_scaleY, 0, 4095))];
+            const int32_t c = GetNearestCell(cells.data(), T, start, y, m_scaleU * e->U, m_scaleV * e->V);
+            Cluster& k = cl[size_t(cells[size_t(c)].index)];
+            k.w += e->weight;
+            k.y += e->weight * x[0];
+            k.u += e->weight * x[1];
+            k.v += e->weight * x[2];
+        }
+    }
+    for (int32_t k = 0; k < T; ++k) {
+        Cluster& c = cl[size_t(k)];
+        if (c.w > 0) {
+            c.e = (c.y * c.y + c.u * c.u + c.v * c.v) / c.w;
+        } else if (k >= L) {
+            double x[3];
+            scaled(colourOf(k), x);
+            c = {1e-6, 1e-6 * x[0], 1e-6 * x[1], 1e-6 * x[2], 0, true};
+        }
+    }
+    auto pairCost = [&](int32_t i, int32_t j) -> float {
+        const Cluster &a = cl[size_t(i)], &b = cl[size_t(j)];
+        const double w = a.w + b.w;
+        if (!(w > 0))
+            return kNoCost;
+        const double y = a.y + b.y, u = a.u + b.u, v = a.v + b.v;
+        return float(a.e + b.e - (y * y + u * u + v * v) / w);
+    };
+    for (int32_t i = 0; i < L; ++i)
+        for (int32_t j = i + 1; j < T; ++j) {
+            const float c = pairCost(i, j);
+            cost[at(i, j)] = c;
+            rowMin[size_t(i)] = std::min(rowMin[size_t(i)], c);
+        }
+    auto meanColour = [&](const Cluster& c) {
+        const YUV m{MeanYFromScaled(c.y / c.w), int32_t(c.u / c.w / m_scaleU + 0.5),
+                    int32_t(c.v / c.w / m_scaleV + 0.5)};
+        return NormalizeColor(YuvToColorRef(m), m_accuracyMask);
+    };
+
+    int32_t K = T;
+    while (K > target) {
+        int32_t bi = -1, bj = -1;
+        if (K - target <= 31) {
+            std::vector<uint32_t> colour(static_cast<size_t>(T));
+            for (int32_t k = 0; k < T; ++k)
+                if (cl[size_t(k)].active && cl[size_t(k)].w > 0)
+                    colour[size_t(k)] = meanColour(cl[size_t(k)]);
+            for (int32_t i = 0; i < L && bi < 0; ++i) {
+                if (!cl[size_t(i)].active || !(cl[size_t(i)].w > 0))
+                    continue;
+                for (int32_t j = i + 1; j < T; ++j)
+                    if (cl[size_t(j)].active && cl[size_t(j)].w > 0 && colour[size_t(i)] == colour[size_t(j)]) {
+                        bi = i;
+                        bj = j;
+                        break;
+                    }
+            }
+        }
+        if (bi < 0) {
+            float best = kNoCost;
+            for (int32_t i = 0; i < T; ++i) {
+                if (!cl[size_t(i)].active || rowMin[size_t(i)] > best)
+                    continue;
+                float rowBest = kNoCost;
+                for (int32_t j = i + 1; j < T; ++j) {
+                    if (!cl[size_t(j)].active)
+                        continue;
+                    const float c = cost[at(i, j)];
+                    rowBest = std::min(rowBest, c);
+                    if (c < best) {
+                        best = c;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+                rowMin[size_t(i)] = rowBest; // the row's true minimum now
+            }
+        }
+        if (bi < 0)
+            break;
+        // Merge bi into bj.
+        Cluster &a = cl[size_t(bi)], &b = cl[size_t(bj)];
+        b.w += a.w;
+        b.y += a.y;
+        b.u += a.u;
+        b.v += a.v;
+        a = Cluster{};
+        a.active = false;
+        b.e = b.w > 0 ? (b.y * b.y + b.u * b.u + b.v * b.v) / b.w : 0;
+        rowMin[size_t(bj)] = kNoCost;
+        for (int32_t k = bj + 1; k < T; ++k)
+            if (cl[size_t(k)].active) {
+                const float c = pairCost(bj, k);
+                cost[at(bj, k)] = c;
+                rowMin[size_t(bj)] = std::min(rowMin[size_t(bj)], c);
+            }
+        for (int32_t k = 0; k < bj; ++k)
+            if (cl[size_t(k)].active) {
+                const float c = pairCost(k, bj);
+                cost[at(k, bj)] = c;
+                rowMin[size_t(k)] = std::min(rowMin[size_t(k)], c);
+            }
+        if ((K - 1) % 16 == 0) {
+            Report(2, 60 + 40 * (T + 2 - K) / (T - target + 1));
+            if (m_cancelled)
+                break;
+        }
+        --K;
+    }
+    if (m_cancelled)
+        return -1;
+    int32_t written = 0;
+    for (int32_t i = 0; i < L; ++i) {
+        const Cluster& c = cl[size_t(i)];
+        if (!c.active || !(c.w > 0))
+            continue;
+        CColorRgn* leaf = m_leaves[written++];
+        leaf->weight = c.w;
+        leaf->meanY = MeanYFromScaled(c.y / c.w);
+        leaf->meanU = int32_t(c.u / c.w / m_scaleU);
+        leaf->meanV = int32_t(c.v / c.w / m_scaleV);
+    }
+    return written;
+}
+
+void CColorSpace::SortPaletteByY(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t j = i; j < count; ++j)
+            if (m_paltYuv[j].Y < m_paltYuv[i].Y) {
+                std::swap(m_paltYuv[i], m_paltYuv[j]);
+                std::swap(m_paltRgb[i], m_paltRgb[j]);
+                std::swap(m_fixed[i], m_fixed[j]);
+                std::swap(m_map[i], m_map[j]);
+            }
+}
+
+void CColorSpace::BuildYStart()
+{
+    if (m_paltCount <= 0) {
+        std::fill(std::begin(m_yStart), std::end(m_yStart), -1);
+        return;
+    }
+    int32_t pos = 0;
+    for (int32_t i = 0; i < m_paltCount; ++i)
+        for (; pos < m_paltYuv[i].Y && pos < 512; ++pos)
+            m_yStart[pos] = i;
+    for (; pos < 512; ++pos)
+        m_yStart[pos] = m_paltCount - 1;
+}
+
+void CColorSpace::MakePalette()
+{
+    if (m_cancelled || !m_root)
+        return;
+    ListLeaves();
+    const int32_t r = WardClustering(m_requested);
+    if (r < 0)
+        return;
+    m_paltCount = std::min(r, 256);
+    Report(2, 100);
+    if (m_cancelled)
+        return;
+    for (int32_t i = 0; i < 256; ++i) {
+        m_paltYuv[i] = i < m_paltCount ? YUV{m_leaves[i]->meanY, m_leaves[i]->meanU, m_leaves[i]->meanV} : YUV{};
+        m_paltRgb[i] = {};
+        m_fixed[i] = 0;
+        m_map[i] = uint16_t(i);
+    }
+    for (int32_t i = 0; i < m_paltCount; ++i)
+        for (int32_t j = i; j < m_paltCount; ++j)
+            if (m_paltYuv[j].Y < m_paltYuv[i].Y)
+                std::swap(m_paltYuv[i], m_paltYuv[j]);
+    BuildYStart();
+    for (int32_t i = 0; i < m_paltCount; ++i) {
+        const uint32_t w = YuvToRgb(m_paltYuv[i]);
+        m_paltRgb[i] = {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16)};
+    }
+    OrderFreeEntriesByKey();
+}
+
+} // namespace dnisimplereduce

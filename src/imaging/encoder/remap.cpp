@@ -1,0 +1,344 @@
+// Pixel conversion onto the working palette: nearest colour, serpentine and adaptive error
+// diffusion, and error distribution inside 2 x 2 blocks.
+#include "imaging/encoder/colorspace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace dnisimplereduce {
+
+namespace {
+int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+uint32_t inStride(int32_t width) { return ((uint32_t(width) * 24 + 31) >> 5) * 4; }
+uint32_t outStride(int32_t width) { return ((uint32_t(width) * 8 + 31) >> 5) * 4; }
+
+// The random bits of the diffusion conversions, restarted with seed 1 by each conversion.
+struct Lcg {
+    uint32_t x = 1;
+    int32_t next()
+    {
+        x = 214013u * x + 2531011u;
+        return int32_t((x >> 16) & 0x7FFF);
+    }
+};
+
+// One row of YUV colours with a margin slot on each side holding the edge pixels.
+struct YuvRow {
+    std::vector<YUV> px;
+    void fill(const DNISR_RGBTRIPLE* src, int32_t width)
+    {
+        px.resize(size_t(width) + 2);
+        for (int32_t x = 0; x < width; ++x)
+            px[size_t(x) + 1] = CColorSpace::RgbToYuv(&src[x]);
+        px[0] = px[1];
+        px[size_t(width) + 1] = px[size_t(width)];
+    }
+    const YUV& at(int32_t slot) const { return px[size_t(slot)]; }
+};
+
+struct ErrRow {
+    std::vector<int32_t> v; // Y, U, V per slot
+    explicit ErrRow(int32_t width) : v((size_t(width) + 2) * 3, 0) {}
+    int32_t* at(int32_t slot) { return &v[size_t(slot) * 3]; }
+    void clear() { std::fill(v.begin(), v.end(), 0); }
+};
+
+YUV lowPass(const YuvRow& c, const YuvRow& p, int32_t s)
+{
+    auto f = [&](auto ch, int32_t centre, int32_t div) {
+        return (centre * ch(c.at(s)) + 2 * ch(c.at(s - 1)) + 2 * ch(c.at(s + 1)) + 2 * ch(p.at(s)) +
+                ch(p.at(s - 1)) + ch(p.at(s + 1))) / div;
+    };
+    return {f([](const YUV& q) { return q.Y; }, 24, 32), f([](const YUV& q) { return q.U; }, 8, 16),
+            f([](const YUV& q) { return q.V; }, 8, 16)};
+}
+
+YUV smoothed(const YuvRow& c, const YuvRow& p, int32_t s)
+{
+    auto f = [&](auto ch) {
+        return (3 * ch(c.at(s - 1)) + 3 * ch(c.at(s)) + 3 * ch(c.at(s + 1)) + 3 * ch(p.at(s)) +
+                2 * ch(p.at(s - 1)) + 2 * ch(p.at(s + 1))) / 16;
+    };
+    return {f([](const YUV& q) { return q.Y; }), f([](const YUV& q) { return q.U; }),
+            f([](const YUV& q) { return q.V; })};
+}
+} // namespace
+
+int32_t CColorSpace::NearestPaltIndex(int32_t Y, int32_t U, int32_t V)
+{
+    const int32_t y = clampi(Y, 0, 511);
+    CacheSlot& slot = m_cache[y];
+    if (slot.index >= 0 && slot.U == U && slot.V == V)
+        return slot.index;
+    const int32_t start = m_yStart[y];
+    if (start < 0) {
+        slot = {start, U, V};
+        return start;
+    }
+    int32_t best = start;
+    uint32_t bestD = PaltDistance(y, U, V, start);
+    int32_t up = start, down = start;
+    bool upOpen = true, downOpen = true;
+    auto yGap = [&](int32_t i) {
+        const int64_t t = int64_t(m_scaleY * (m_gamma[m_paltYuv[i].Y] - m_gamma[y]));
+        return t * t;
+    };
+    while (upOpen || downOpen) {
+        if (upOpen) {
+            if (++up >= m_paltCount || yGap(up) > int64_t(bestD)) {
+                upOpen = false;
+            } else if (const uint32_t d = PaltDistance(y, U, V, up); d <= bestD) {
+                bestD = d;
+                best = up;
+            }
+        }
+        if (downOpen) {
+            if (--down < 0 || yGap(down) > int64_t(bestD)) {
+                downOpen = false;
+            } else if (const uint32_t d = PaltDistance(y, U, V, down); d < bestD) {
+                bestD = d;
+                best = down;
+            }
+        }
+    }
+    slot = {best, U, V};
+    return best;
+}
+
+uint32_t CColorSpace::GetNearPaltIndexes(YUV c)
+{
+    const int32_t y = clampi(c.Y, 0, 511);
+    CacheSlot& slot = m_cache[y];
+    if (slot.index >= 0 && slot.U == c.U && slot.V == c.V)
+        return uint32_t(slot.index);
+    const int32_t start = m_yStart[y];
+    if (start < 0)
+        return uint32_t(start) | 0xFFFFFF00u;
+    // The four nearest entries, nearest first.
+    int32_t idx[4] = {-1, -1, -1, -1};
+    uint32_t dist[4] = {0, 0, 0, 0};
+    auto offer = [&](int32_t i) {
+        const uint32_t d = PaltDistance(y, c.U, c.V, i);
+        int32_t k = 4;
+        while (k > 0 && (idx[k - 1] < 0 || d < dist[k - 1]))
+            --k;
+        if (k >= 4)
+            return;
+        for (int32_t m = 3; m > k; --m) {
+            idx[m] = idx[m - 1];
+            dist[m] = dist[m - 1];
+        }
+        idx[k] = i;
+        dist[k] = d;
+    };
+    auto bound = [&]() { return idx[3] < 0 ? INT64_MAX : int64_t(dist[3]); };
+    auto yGap = [&](int32_t i) {
+        const int64_t t = int64_t(m_scaleY * (m_gamma[m_paltYuv[i].Y] - m_gamma[y]));
+        return t * t;
+    };
+    offer(start);
+    for (int32_t up = start + 1; up < m_paltCount && yGap(up) <= bound(); ++up)
+        offer(up);
+    for (int32_t down = start - 1; down >= 0 && yGap(down) + 100 <= bound(); --down)
+        offer(down);
+    uint32_t packed = 0;
+    for (int k = 0; k < 4; ++k)
+        packed |= uint32_t(idx[k] < 0 ? 0xFF : idx[k] & 0xFF) << (24 - 8 * k);
+    slot = {idx[0], c.U, c.V};
+    return packed;
+}
+
+namespace {
+enum class Mode { Flat, Serpentine, Adaptive, Block };
+}
+
+// The shared frame of every conversion: checks, the output DIB and its colour table, and
+// the release of a cancelled result.
+static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
+{
+    if (cs.Cancelled() || cs.m_paltCount < 1 || !dib || !dib->DibCheck())
+        return nullptr;
+    strength = std::max(strength, 1);
+    const int32_t width = dib->Width(), height = dib->Height();
+    const uint32_t srcStride = inStride(width), dstStride = outStride(width);
+    const int32_t entries = std::clamp(cs.m_requested, 0, 256);
+    const size_t size = 40 + 4 * size_t(entries) + size_t(dstStride) * size_t(height);
+    if (size > 0xFFFFFFFFu)
+        return nullptr;
+    cs.m_progress = 0;
+    cs.Report(3, 0);
+    for (auto& s : cs.m_cache)
+        s = {-1, 0, 0};
+    auto* out = static_cast<uint8_t*>(DNISR_Alloc(unsigned(size)));
+    if (!out)
+        return nullptr;
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(out);
+    h->biSize = 40;
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = 8;
+    h->biClrUsed = uint32_t(entries % 256);
+    auto* table = reinterpret_cast<RGBQUAD*>(out + 40);
+    for (int32_t i = 0; i < entries; ++i)
+        if (cs.m_map[i] < entries)
+            table[cs.m_map[i]] = {cs.m_paltRgb[i].rgbtBlue, cs.m_paltRgb[i].rgbtGreen, cs.m_paltRgb[i].rgbtRed, 0};
+    uint8_t* dstBits = out + 40 + 4 * size_t(entries);
+    const uint8_t* srcBits = dib->Bits();
+    auto srcRow = [&](int32_t r) {
+        return reinterpret_cast<const DNISR_RGBTRIPLE*>(srcBits + size_t(r) * srcStride);
+    };
+    auto outIndex = [&](int32_t i) { return uint8_t(cs.m_map[i] & 0xFF); };
+    auto colourOf = [&](int32_t i) { return cs.m_paltYuv[i]; };
+
+    // Error added to a base colour through the compression tables (no random bits when
+    // rnd is 0); the colour leaves the Y range as black or white.
+    auto adjust = [&](const YUV& base, const int32_t* acc, int32_t rnd) {
+        const int32_t eY = clampi(((rnd & 1) + acc[0]) / strength, -1024, 1023);
+        const int32_t eU = clampi((((rnd >> 1) & 1) + acc[1]) / strength, -1024, 1023);
+        const int32_t eV = clampi((((rnd >> 2) & 1) + acc[2]) / strength, -1024, 1023);
+        const int32_t y = base.Y + cs.m_errY[eY + 1024];
+        if (y < 0)
+            return YUV{0, 0, 0};
+        if (y > 511)
+            return YUV{511, 0, 0};
+        return YUV{y, base.U + cs.m_errU[eU + 1024], base.V + cs.m_errV[eV + 1024]};
+    };
+
+    if (mode == Mode::Block) {
+        YuvRow r0, r1;
+        for (int32_t y = 0; y < height; y += 2) {
+            uint8_t* o0 = dstBits + size_t(y) * dstStride;
+            r0.fill(srcRow(y), width);
+            const bool two = y + 1 < height;
+            uint8_t* o1 = two ? o0 + dstStride : nullptr;
+            if (two)
+                r1.fill(srcRow(y + 1), width);
+            int32_t prevA = -1;
+            for (int32_t x = 0; x < width; x += 2) {
+                const YUV a = r0.at(x + 1);
+                int32_t A = cs.NearestPaltIndex(a.Y, a.U, a.V);
+                if (prevA >= 0 && cs.PaltDistance(a.Y, a.U, a.V, prevA) < cs.PaltDistance(a.Y, a.U, a.V, A))
+                    A = prevA;
+                prevA = A;
+                o0[x] = outIndex(A);
+                const int32_t ea[3] = {a.Y - colourOf(A).Y, a.U - colourOf(A).U, a.V - colourOf(A).V};
+                auto place = [&](const YUV& src, const int32_t* acc, uint8_t* dst, int32_t* err) {
+                    const YUV c = adjust(src, acc, 0);
+                    const int32_t P = cs.NearestPaltIndex(c.Y, c.U, c.V);
+                    *dst = outIndex(P);
+                    if (err) {
+                        err[0] = c.Y - colourOf(P).Y;
+                        err[1] = c.U - colourOf(P).U;
+                        err[2] = c.V - colourOf(P).V;
+                    }
+                };
+                const bool right = x + 1 < width;
+                if (two) {
+                    int32_t eb[3], ec[3], acc[3];
+                    for (int k = 0; k < 3; ++k)
+                        acc[k] = 15 * ea[k];
+                    place(r1.at(x + 1), acc, &o1[x], eb);
+                    if (right) {
+                        for (int k = 0; k < 3; ++k)
+                            acc[k] = 5 * ea[k] + 10 * eb[k];
+                        place(r1.at(x + 2), acc, &o1[x + 1], ec);
+                        for (int k = 0; k < 3; ++k)
+                            acc[k] = 6 * ea[k] + 6 * eb[k] + 3 * ec[k];
+                        place(r0.at(x + 2), acc, &o0[x + 1], nullptr);
+                    }
+                } else if (right) {
+                    int32_t acc[3];
+                    for (int k = 0; k < 3; ++k)
+                        acc[k] = 6 * ea[k];
+                    place(r0.at(x + 2), acc, &o0[x + 1], nullptr);
+                }
+            }
+        }
+    } else {
+        YuvRow cur, prev;
+        ErrRow errCur(width), errNext(width);
+        Lcg rng;
+        for (int32_t row = 0; row < height; ++row) {
+            cs.ReportAhead(3, int32_t(int64_t(row) * 100 / height));
+            int32_t rnd[4] = {0, 0, 0, 0};
+            if (mode != Mode::Flat)
+                for (int32_t& r : rnd)
+                    r = rng.next();
+            cur.fill(srcRow(row), width);
+            const YuvRow& p = row == 0 ? cur : prev;
+            uint8_t* o = dstBits + size_t(row) * dstStride;
+            if (mode == Mode::Flat) {
+                for (int32_t x = 0; x < width; ++x) {
+                    const YUV c = cs.m_lowPass ? lowPass(cur, p, x + 1) : cur.at(x + 1);
+                    o[x] = outIndex(cs.NearestPaltIndex(c.Y, c.U, c.V));
+                }
+            } else {
+                const int32_t dir = row % 2 == 0 ? -1 : 1; // even rows right to left
+                for (int32_t n = 0; n < width; ++n) {
+                    const int32_t x = dir < 0 ? width - 1 - n : n;
+                    const int32_t s = x + 1;
+                    const YUV own = cur.at(s);
+                    YUV base = own;
+                    bool diffuse = true;
+                    if (mode == Mode::Serpentine) {
+                        if (cs.m_lowPass)
+                            base = lowPass(cur, p, s);
+                    } else {
+                        const YUV sm = smoothed(cur, p, s);
+                        const int32_t ns = cs.NearestPaltIndex(sm.Y, sm.U, sm.V);
+                        if (cs.PaltDistance(sm.Y, sm.U, sm.V, ns) < uint32_t(2 * cs.m_sqScaleY))
+                            diffuse = false;
+                        else if (cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY))
+                            base = sm;
+                        else
+                            diffuse = false;
+                    }
+                    if (!diffuse) {
+                        o[x] = outIndex(cs.NearestPaltIndex(own.Y, own.U, own.V));
+                        continue;
+                    }
+                    const YUV c = adjust(base, errCur.at(s), rnd[(row + x) & 3]);
+                    const int32_t P = cs.NearestPaltIndex(c.Y, c.U, c.V);
+                    o[x] = outIndex(P);
+                    const int32_t e[3] = {c.Y - colourOf(P).Y, c.U - colourOf(P).U, c.V - colourOf(P).V};
+                    for (int k = 0; k < 3; ++k) {
+                        errCur.at(s + dir)[k] += 7 * e[k];
+                        errNext.at(s - dir)[k] += 3 * e[k];
+                        errNext.at(s)[k] += 5 * e[k];
+                        errNext.at(s + dir)[k] += e[k];
+                    }
+                }
+                errCur.clear();
+                std::swap(errCur, errNext);
+            }
+            if (cs.Cancelled())
+                break;
+            std::swap(prev, cur);
+        }
+    }
+    if (cs.Cancelled()) {
+        DNISR_Free(out);
+        return nullptr;
+    }
+    return out;
+}
+
+void* CColorSpace::ConvertDibFlat(CDIB* dib) { return convert(*this, dib, Mode::Flat, 1); }
+void* CColorSpace::ConvertDibErrDiffuse(CDIB* dib, int32_t strength)
+{
+    return convert(*this, dib, Mode::Serpentine, strength);
+}
+void* CColorSpace::ConvertDibAdaptiveErrDiffuse(CDIB* dib, int32_t strength)
+{
+    return convert(*this, dib, Mode::Adaptive, strength);
+}
+void* CColorSpace::ConvertDibOrderedDither(CDIB* dib, int32_t strength)
+{
+    return convert(*this, dib, Mode::Block, strength);
+}
+
+} // namespace dnisimplereduce

@@ -1,0 +1,406 @@
+// Palette generation, installing and merging palettes, and the output orders.
+#include "encodertest.h"
+#include "imaging/encoder/colorspace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+using namespace dnisimplereduce;
+using enctest::makePal;
+using enctest::Pal;
+using enctest::Rgb;
+
+namespace {
+std::unique_ptr<CColorSpace> spaceOf(const void* dib, int level = 11)
+{
+    auto cs = std::make_unique<CColorSpace>();
+    cs->SetOptimizeLevel(level);
+    cs->InitHistgram();
+    CDIB d(const_cast<void*>(dib));
+    cs->SetHistgram(&d);
+    return cs;
+}
+
+// Colours listed left to right, one per pixel of a row image.
+enctest::Block rowOf(const std::vector<Rgb>& colours)
+{
+    return enctest::dib24(int(colours.size()), 1, [&](int x, int) { return colours[size_t(x)]; });
+}
+
+Rgb roundTrip(Rgb c)
+{
+    const DNISR_RGBTRIPLE t{c.b, c.g, c.r};
+    const uint32_t w = CColorSpace::YuvToRgb(CColorSpace::RgbToYuv(&t));
+    return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)};
+}
+
+Rgb entryRgb(const DNISR_PALETTEENTRY& e) { return {e.peRed, e.peGreen, e.peBlue}; }
+
+// A 64 x 64 picture of 4096 different colours.
+enctest::Block manyColours()
+{
+    return enctest::dib24(64, 64, [](int x, int y) {
+        return Rgb{uint8_t(x * 4), uint8_t(y * 4), uint8_t(((x ^ y) * 4) & 255)};
+    });
+}
+} // namespace
+
+TEST(PaletteGeneration, OneAndTwoColours)
+{
+    auto one = rowOf({{30, 60, 90}, {30, 60, 90}, {30, 60, 90}});
+    auto cs = spaceOf(one.get());
+    EXPECT_EQ(cs->DivideColorSpace(256), 0); // no leaf can be split before the goal
+    ASSERT_NE(cs->m_root, nullptr);
+    EXPECT_EQ(cs->m_root->NumColor(), 1);
+    cs->MakePalette();
+    EXPECT_EQ(cs->m_paltCount, 1);
+
+    auto two = rowOf({{255, 0, 0}, {0, 0, 255}, {255, 0, 0}});
+    cs = spaceOf(two.get());
+    EXPECT_EQ(cs->DivideColorSpace(256), 0);
+    EXPECT_EQ(cs->m_root->NumColor(), 2);
+    cs->MakePalette();
+    ASSERT_EQ(cs->m_paltCount, 2);
+    std::set<std::tuple<int, int, int>> colours, expected;
+    for (int i = 0; i < 2; ++i)
+        colours.insert({cs->m_paltRgb[i].rgbtRed, cs->m_paltRgb[i].rgbtGreen, cs->m_paltRgb[i].rgbtBlue});
+    for (Rgb c : {roundTrip({255, 0, 0}), roundTrip({0, 0, 255})})
+        expected.insert({c.r, c.g, c.b});
+    EXPECT_EQ(colours, expected);
+    for (int i = 2; i < 256; ++i) {
+        ASSERT_EQ(cs->m_paltYuv[i].Y, 0);
+        ASSERT_EQ(cs->m_paltRgb[i].rgbtRed | cs->m_paltRgb[i].rgbtGreen | cs->m_paltRgb[i].rgbtBlue, 0);
+    }
+    // Output indexes are a permutation of 0..255.
+    std::set<int> map(cs->m_map, cs->m_map + 256);
+    EXPECT_EQ(map.size(), 256u);
+}
+
+TEST(PaletteGeneration, LeafGoalFollowsTheOptimiseLevel)
+{
+    auto img = manyColours();
+    auto level4 = spaceOf(img.get(), 4);
+    EXPECT_EQ(level4->DivideColorSpace(256), 256);
+    level4->MakePalette();
+    EXPECT_EQ(level4->m_paltCount, 256);
+
+    auto level11 = spaceOf(img.get(), 11);
+    EXPECT_EQ(level11->DivideColorSpace(256), 1024);
+    level11->MakePalette();
+    EXPECT_EQ(level11->m_paltCount, 256);
+    // The palette is sorted by Y and the start table points past each Y.
+    for (int i = 1; i < 256; ++i)
+        ASSERT_LE(level11->m_paltYuv[i - 1].Y, level11->m_paltYuv[i].Y);
+    for (int y = 0; y < 512; ++y) {
+        const int s = level11->m_yStart[y];
+        ASSERT_TRUE(s >= 0 && s < 256);
+        ASSERT_TRUE(level11->m_paltYuv[s].Y > y || s == 255);
+        ASSERT_TRUE(s == 0 || level11->m_paltYuv[s - 1].Y <= y);
+    }
+}
+
+TEST(PaletteGeneration, HalvesOfOneNormalisedColourAreNotSplit)
+{
+    auto img = rowOf({{100, 100, 100}, {110, 100, 100}, {100, 110, 100}});
+    auto cs = spaceOf(img.get());
+    cs->SetAccuracy(3); // only the top bit of each channel counts
+    EXPECT_EQ(cs->DivideColorSpace(16), 0);
+    EXPECT_EQ(cs->m_root->NumColor(), 1);
+    EXPECT_TRUE(cs->m_root->IsLeaf());
+}
+
+TEST(PaletteGeneration, WardMergesTheNearestPair)
+{
+    auto img = rowOf({{200, 50, 50}, {206, 50, 50}, {20, 20, 220}, {200, 50, 50}});
+    for (int remap : {0, 1}) {
+        auto cs = spaceOf(img.get());
+        cs->m_cellRemap = remap;
+        cs->DivideColorSpace(2);
+        EXPECT_EQ(cs->m_root->NumColor(), 3);
+        cs->MakePalette();
+        ASSERT_EQ(cs->m_paltCount, 2) << "remap " << remap;
+        // Sorted by Y: the blue first, then the merged reds.
+        const Rgb blue{cs->m_paltRgb[0].rgbtRed, cs->m_paltRgb[0].rgbtGreen, cs->m_paltRgb[0].rgbtBlue};
+        const Rgb red{cs->m_paltRgb[1].rgbtRed, cs->m_paltRgb[1].rgbtGreen, cs->m_paltRgb[1].rgbtBlue};
+        EXPECT_EQ(blue, roundTrip({20, 20, 220}));
+        EXPECT_NEAR(red.r, 201, 4);
+        EXPECT_NEAR(red.g, 50, 4);
+    }
+}
+
+TEST(PaletteGeneration, PrincipalAxisOfALine)
+{
+    CColorSpace cs;
+    cs.SetGammaTable(1.0);
+    cs.InitHistgram();
+    for (int k = 0; k < 20; ++k)
+        cs.AddHistgramEntry(100 + k, 2 * k, 7, 1 + k % 3); // scaled: (20Y, 10U, 10V)
+    cs.m_samples = cs.m_hist->Serialize();
+    double axis[3];
+    const double ratio = cs.CalcAxis(0, 20, axis);
+    EXPECT_NEAR(std::fabs(axis[0]), std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(std::fabs(axis[1]), std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(axis[2], 0, 1e-9);
+    EXPECT_GT(ratio, 1e6);
+
+    CColorSpace flat;
+    flat.InitHistgram();
+    for (int k = 0; k < 5; ++k)
+        flat.AddHistgramEntry(200, -40 + 20 * k, 0, 1);
+    flat.m_samples = flat.m_hist->Serialize();
+    EXPECT_EQ(flat.CalcAxis(0, 5, axis), 1e100);
+    EXPECT_EQ(std::fabs(axis[1]), 1.0);
+}
+
+TEST(PaletteGeneration, SplitPartitionsAtTheThreshold)
+{
+    CColorSpace cs;
+    cs.InitHistgram();
+    for (int k = 0; k < 6; ++k)
+        cs.AddHistgramEntry(k, 0, 0, 1);
+    cs.m_samples = cs.m_hist->Serialize();
+    const double proj[6] = {5, 1, 4, 0, 3, 2};
+    for (int k = 0; k < 6; ++k)
+        cs.m_samples[k]->projection = proj[k];
+    CColorRgn rgn(0, 6);
+    cs.SplitSample(&rgn, 2.5);
+    EXPECT_EQ(rgn.split, 3);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(cs.m_samples[k]->projection < 2.5, k < 3);
+    cs.SplitSample(&rgn, 100); // everything below: the last sample splits off
+    EXPECT_EQ(rgn.split, 5);
+    CColorRgn two(0, 2), one(4, 5);
+    cs.SplitSample(&two, 100);
+    cs.SplitSample(&one, 0);
+    EXPECT_EQ(two.split, 1);
+    EXPECT_EQ(one.split, 5);
+}
+
+TEST(PaletteGeneration, RemapCellsFindTheNearest)
+{
+    tagOCELL cells[3] = {{160, 0, 0, 7}, {0, 0, 0, 8}, {80, 0, 0, 9}};
+    int32_t table[4096];
+    CColorSpace::PrepareRemap(cells, 3, table, 20);
+    EXPECT_EQ(cells[0].index, 8);
+    EXPECT_EQ(cells[2].index, 7);
+    EXPECT_EQ(table[0], 1);
+    EXPECT_EQ(table[31], 1);
+    EXPECT_EQ(table[32], 2);
+    EXPECT_EQ(table[4095], 2);
+    EXPECT_EQ(CColorSpace::GetNearestCell(cells, 3, table[10 * 8 / 20], 10, 0, 0), 0);
+    EXPECT_EQ(CColorSpace::GetNearestCell(cells, 3, table[150 * 8 / 20], 150, 0, 0), 2);
+    EXPECT_EQ(CColorSpace::GetNearestCell(cells, 3, -1, 150, 0, 0), -1);
+}
+
+TEST(PaletteInstall, ReservedEntriesGoLastAndKeepTheirIndex)
+{
+    auto pal = makePal({{255, 255, 255, 0}, {0, 0, 0, 1}, {255, 0, 0, 4}, {128, 128, 128, 0}});
+    CColorSpace cs;
+    cs.SetPalette(pal.get());
+    EXPECT_EQ(cs.m_requested, 4);
+    ASSERT_EQ(cs.m_paltCount, 3);
+    EXPECT_EQ(cs.m_fixed[3], 1);
+    EXPECT_EQ(cs.m_map[3], 1);
+    // Sorted by Y: red (152), grey (256), white (510); each keeps its output index.
+    EXPECT_EQ(cs.m_map[0], 2);
+    EXPECT_EQ(cs.m_fixed[0], 4);
+    EXPECT_EQ(cs.m_map[1], 3);
+    EXPECT_EQ(cs.m_map[2], 0);
+    EXPECT_EQ(cs.m_yStart[0], 0);
+    EXPECT_EQ(cs.m_yStart[152], 1);
+    EXPECT_EQ(cs.m_yStart[511], 2);
+    // A black pixel never takes the reserved black.
+    auto img = rowOf({{0, 0, 0}, {250, 250, 250}});
+    CDIB d(img.get());
+    enctest::Block out(cs.ConvertDibFlat(&d));
+    ASSERT_TRUE(out);
+    EXPECT_NE(enctest::index8(out.get(), 0, 0), 1);
+    EXPECT_EQ(enctest::index8(out.get(), 1, 0), 0);
+    EXPECT_EQ(enctest::colour8(out.get(), 0, 0), (Rgb{255, 0, 0}));
+    Pal back(cs.ConvertToPalette());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->palNumEntries, 4);
+    EXPECT_EQ(entryRgb(back->palPalEntry[1]), (Rgb{0, 0, 0}));
+    EXPECT_EQ(back->palPalEntry[1].peFlags, 1);
+    EXPECT_EQ(back->palPalEntry[2].peFlags, 4);
+
+    CColorSpace empty;
+    auto none = makePal({{0, 0, 0, 1}});
+    empty.SetPalette(none.get());
+    EXPECT_EQ(empty.m_paltCount, 0);
+    EXPECT_EQ(empty.m_yStart[100], -1);
+    EXPECT_EQ(empty.ConvertDibFlat(&d), nullptr);
+}
+
+TEST(PaletteMerge, FixedColoursKeepTheirIndexesAndFreeOnesTheirColour)
+{
+    std::vector<DNISR_PALETTEENTRY> entries(256);
+    const Rgb fixed[4] = {{1, 2, 3}, {250, 0, 0}, {0, 250, 0}, {0, 0, 250}};
+    for (int i = 0; i < 256; ++i)
+        entries[size_t(i)] = i < 4 ? DNISR_PALETTEENTRY{fixed[i].r, fixed[i].g, fixed[i].b, 4}
+                                   : DNISR_PALETTEENTRY{uint8_t(i), uint8_t(i), 7, 0};
+    auto pal = makePal(entries);
+    std::vector<Rgb> colours;
+    for (int k = 0; k < 10; ++k)
+        colours.push_back({uint8_t(20 * k), uint8_t(200 - 15 * k), uint8_t(9 * k)});
+    auto img = rowOf(colours);
+    auto cs = spaceOf(img.get());
+    cs->DivideColorSpace(256);
+    cs->MergePalette(pal.get());
+    Pal out(cs->ConvertToPalette());
+    ASSERT_TRUE(out);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entryRgb(out->palPalEntry[i]), fixed[i]);
+        EXPECT_EQ(out->palPalEntry[i].peFlags, 4);
+    }
+    std::multiset<uint32_t> expected, got;
+    auto key = [](Rgb c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; };
+    for (const Rgb& c : colours)
+        expected.insert(key(roundTrip(c)));
+    for (int i = 14; i < 256; ++i)
+        expected.insert(key({uint8_t(i), uint8_t(i), 7}));
+    for (int i = 4; i < 256; ++i)
+        got.insert(key(entryRgb(out->palPalEntry[i])));
+    EXPECT_EQ(got, expected);
+    // The free entries are in key order.
+    for (int i = 5; i < 256; ++i) {
+        const DNISR_RGBTRIPLE a{out->palPalEntry[i - 1].peBlue, out->palPalEntry[i - 1].peGreen, out->palPalEntry[i - 1].peRed};
+        const DNISR_RGBTRIPLE b{out->palPalEntry[i].peBlue, out->palPalEntry[i].peGreen, out->palPalEntry[i].peRed};
+        ASSERT_LE(CCR_CompareColorByYuv(&a, &b), 0) << i;
+    }
+}
+
+TEST(PaletteMerge, AnchorsStandForTheirNearestClusterWhenSlotsRunShort)
+{
+    auto pal = makePal({{250, 0, 0, 2}, {0, 250, 0, 2}, {9, 9, 9, 0}});
+    auto img = rowOf({{245, 5, 5}, {5, 245, 5}, {128, 128, 128}});
+    auto cs = spaceOf(img.get());
+    cs->DivideColorSpace(3);
+    cs->MergePalette(pal.get());
+    EXPECT_EQ(cs->m_extraCount, 2);
+    Pal out(cs->ConvertToPalette());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(entryRgb(out->palPalEntry[0]), (Rgb{250, 0, 0}));
+    EXPECT_EQ(entryRgb(out->palPalEntry[1]), (Rgb{0, 250, 0}));
+    EXPECT_EQ(entryRgb(out->palPalEntry[2]), roundTrip({128, 128, 128}));
+}
+
+TEST(PaletteEdit, NormaliseMaskAndSortLeaveFixedEntries)
+{
+    auto pal = makePal({{0x12, 0x34, 0x56, 0}, {0xAB, 0xCD, 0xEF, 4}, {0x99, 0x88, 0x77, 0}});
+    CColorSpace cs;
+    cs.SetPalette(pal.get());
+    const auto before = std::vector<uint8_t>(reinterpret_cast<uint8_t*>(cs.m_paltRgb),
+                                             reinterpret_cast<uint8_t*>(cs.m_paltRgb) + 9);
+    EXPECT_EQ(cs.NormalizePalette(0x00FFFFFF), 3);
+    EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(cs.m_paltRgb), reinterpret_cast<uint8_t*>(cs.m_paltRgb) + 9),
+              before);
+    EXPECT_EQ(cs.MaskPalette(0x00F0F0F0), 3);
+    Pal out(cs.ConvertToPalette());
+    EXPECT_EQ(entryRgb(out->palPalEntry[0]), (Rgb{0x10, 0x30, 0x50}));
+    EXPECT_EQ(entryRgb(out->palPalEntry[1]), (Rgb{0xAB, 0xCD, 0xEF}));
+    EXPECT_EQ(entryRgb(out->palPalEntry[2]), (Rgb{0x90, 0x80, 0x70}));
+    cs.SetAccuracy(12);
+    EXPECT_EQ(cs.NormalizePalette(cs.m_accuracyMask), 3);
+    out.reset(cs.ConvertToPalette());
+    EXPECT_EQ(entryRgb(out->palPalEntry[2]), (Rgb{0x99, 0x88, 0x77}));
+
+    // Ordering: only free entries move, among their own output indexes.
+    cs.SortPalt(0, 2, CCR_CompareColorByRgb);
+    out.reset(cs.ConvertToPalette());
+    EXPECT_EQ(entryRgb(out->palPalEntry[0]), (Rgb{0x11, 0x33, 0x55}));
+    cs.SortPalt(0, 2, [](const DNISR_RGBTRIPLE* a, const DNISR_RGBTRIPLE* b) { return -CCR_CompareColorByRgb(a, b); });
+    out.reset(cs.ConvertToPalette());
+    EXPECT_EQ(entryRgb(out->palPalEntry[0]), (Rgb{0x99, 0x88, 0x77}));
+    EXPECT_EQ(entryRgb(out->palPalEntry[1]), (Rgb{0xAB, 0xCD, 0xEF}));
+
+    auto allFixed = makePal({{9, 0, 0, 4}, {1, 0, 0, 4}, {5, 0, 0, 4}});
+    CColorSpace f;
+    f.SetPalette(allFixed.get());
+    const std::vector<uint16_t> map(f.m_map, f.m_map + 3);
+    f.SortPalt(0, 2, CCR_CompareColorByRgb);
+    f.NeuroSortPalt(0, 2, nullptr);
+    EXPECT_EQ(std::vector<uint16_t>(f.m_map, f.m_map + 3), map);
+}
+
+TEST(PaletteEdit, ComparisonKeys)
+{
+    auto t = [](int r, int g, int b) { return DNISR_RGBTRIPLE{uint8_t(b), uint8_t(g), uint8_t(r)}; };
+    const DNISR_RGBTRIPLE red1 = t(1, 0, 0), cyan = t(0, 255, 255);
+    EXPECT_GT(CCR_CompareColorByRgb(&red1, &cyan), 0);
+    EXPECT_LT(CCR_CompareColorByGbr(&red1, &cyan), 0);
+    const DNISR_RGBTRIPLE a = t(0, 1, 2), b = t(2, 1, 0);
+    EXPECT_EQ(CCR_CompareColorByBgr(&a, &b), (2 << 16 | 1 << 8) - (1 << 8 | 2));
+    EXPECT_EQ(CCR_CompareColorByRbg(&a, &b), (2 << 8 | 1) - (2 << 16 | 1));
+    // Interleaves: bit k of a channel goes to bit 3k (first letter weighted most).
+    const DNISR_RGBTRIPLE r3 = t(3, 0, 0), g3 = t(0, 3, 0), zero = t(0, 0, 0);
+    EXPECT_EQ(CCR_CompareColorByRgbInterleave1(&r3, &zero), 4 * (1 + 8));
+    EXPECT_EQ(CCR_CompareColorByGrbInterleave1(&g3, &zero), 4 * (1 + 8));
+    EXPECT_EQ(CCR_CompareColorByRgbInterleave2(&g3, &zero), 4 * (1 + 8));
+    EXPECT_EQ(CCR_CompareColorByBgrInterleave2(&r3, &zero), 1 + 8);
+    for (auto f : {CCR_CompareColorByRbgInterleave1, CCR_CompareColorByGbrInterleave1, CCR_CompareColorByBrgInterleave1,
+                   CCR_CompareColorByBgrInterleave1, CCR_CompareColorByRbgInterleave2, CCR_CompareColorByGrbInterleave2,
+                   CCR_CompareColorByGbrInterleave2, CCR_CompareColorByBrgInterleave2, CCR_CompareColorByGrb,
+                   CCR_CompareColorByBrg})
+        EXPECT_EQ(f(&a, &a), 0);
+    // Greys (max - min below 16) sort in hue sector 0 by their maximum.
+    const DNISR_RGBTRIPLE grey1 = t(200, 195, 190), grey2 = t(100, 100, 100), blue = t(10, 20, 200);
+    EXPECT_GT(CCR_CompareColorByHsv(&grey1, &grey2), 0);
+    EXPECT_EQ(CCR_CompareColorByHsv(&grey1, &grey2), 100);
+    EXPECT_LT(CCR_CompareColorByHsv(&grey1, &blue), 0);
+    EXPECT_EQ(CCR_CompareColorByHsl(&blue, &zero), 1000000 + (190 / 32) * 1000 + 105);
+    const DNISR_RGBTRIPLE green = t(10, 200, 20), yellowish = t(200, 220, 0), orange = t(220, 30, 0),
+                          pink = t(220, 0, 30);
+    EXPECT_EQ(CCR_CompareColorByHsv(&green, &zero) / 1000000, 3);
+    EXPECT_EQ(CCR_CompareColorByHsv(&yellowish, &zero) / 1000000, 4);
+    EXPECT_EQ(CCR_CompareColorByHsv(&orange, &zero) / 1000000, 5);
+    EXPECT_EQ(CCR_CompareColorByHsv(&pink, &zero) / 1000000, 6);
+    EXPECT_EQ(CCR_CompareColorByYuv(&blue, &blue), 0);
+    EXPECT_LT(CCR_CompareColorByYuv(&zero, &blue), 0);
+}
+
+TEST(PaletteEdit, ChainOrdersPutNeighboursSideBySide)
+{
+    const int greys[8] = {146, 0, 255, 36, 219, 73, 182, 109};
+    std::vector<DNISR_PALETTEENTRY> entries;
+    for (int g : greys)
+        entries.push_back({uint8_t(g), uint8_t(g), uint8_t(g), 0});
+    entries.push_back({7, 7, 7, 4}); // fixed: stays at index 8
+    auto pal = makePal(entries);
+    auto monotonic = [](const DNISR_LOGPALETTE* p) {
+        int up = 0, down = 0;
+        for (int i = 1; i < 8; ++i)
+            (p->palPalEntry[i].peRed > p->palPalEntry[i - 1].peRed ? up : down)++;
+        return up == 7 || down == 7;
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        CColorSpace cs;
+        cs.SetPalette(pal.get());
+        unsigned chain[1 + 9] = {};
+        if (kind == 0)
+            cs.NeuroSortPalt(0, 8, chain);
+        else if (kind == 1)
+            cs.NeuroSortPalt2(0, 8, chain);
+        else
+            cs.NeuroSortPalt2d(0, 8);
+        Pal out(cs.ConvertToPalette());
+        EXPECT_TRUE(monotonic(out.get())) << "kind " << kind;
+        EXPECT_EQ(entryRgb(out->palPalEntry[8]), (Rgb{7, 7, 7}));
+        if (kind < 2) {
+            EXPECT_EQ(chain[0], 8u);
+        }
+    }
+    // A cancelled space orders nothing.
+    CColorSpace cancelled;
+    cancelled.SetPalette(pal.get());
+    cancelled.m_cancelled = 1;
+    const std::vector<uint16_t> map(cancelled.m_map, cancelled.m_map + 9);
+    cancelled.NeuroSortPalt(0, 8, nullptr);
+    EXPECT_EQ(std::vector<uint16_t>(cancelled.m_map, cancelled.m_map + 9), map);
+}

@@ -1,0 +1,327 @@
+// The reducer's colour space, accuracy masks, error tables, histogram and region tree.
+#include "encodertest.h"
+#include "imaging/encoder/colorspace.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+using namespace dnisimplereduce;
+using enctest::Rgb;
+
+namespace {
+DNISR_RGBTRIPLE triple(int r, int g, int b) { return {uint8_t(b), uint8_t(g), uint8_t(r)}; }
+
+std::vector<std::pair<int, int>> gReports;
+int gCancelAt = -1; // the report call (0-based) that answers "cancel"
+int recordReport(int phase, int value)
+{
+    gReports.push_back({phase, value});
+    return int(gReports.size()) - 1 == gCancelAt ? 1 : 0;
+}
+} // namespace
+
+TEST(ColorSpaceConversion, KnownColoursConvertBothWays)
+{
+    struct Case {
+        Rgb in;
+        int y, u, v;
+        Rgb back;
+    } cases[] = {
+        {{255, 0, 0}, 152, 283, 107, {253, 0, 0}},
+        {{0, 0, 0}, 0, 0, 0, {0, 0, 0}},
+        {{255, 255, 255}, 510, 0, 0, {255, 255, 255}},
+        {{128, 128, 128}, 256, 0, 0, {128, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        const DNISR_RGBTRIPLE t = triple(c.in.r, c.in.g, c.in.b);
+        const YUV yuv = CColorSpace::RgbToYuv(&t);
+        EXPECT_EQ(yuv.Y, c.y);
+        EXPECT_EQ(yuv.U, c.u);
+        EXPECT_EQ(yuv.V, c.v);
+        const uint32_t w = CColorSpace::YuvToRgb(yuv);
+        EXPECT_EQ(Rgb({uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)}), c.back);
+    }
+    const DNISR_RGBTRIPLE green = triple(0, 255, 0);
+    const YUV g = CColorSpace::RgbToYuv(&green);
+    EXPECT_EQ(g.Y, 299);
+    EXPECT_EQ(g.U, -139);
+    EXPECT_EQ(g.V, -249);
+    EXPECT_EQ(CColorSpace::YuvToRgb(g) >> 8 & 0xFF, 254u);
+
+    // Colour references keep red in the low byte; RGB words in the high one.
+    const YUV red = CColorSpace::ColorRefToYuv(0x000000FF);
+    EXPECT_EQ(red.U, 283);
+    EXPECT_EQ(CColorSpace::YuvToColorRef(red), 0x000000FDu);
+    EXPECT_EQ(CColorSpace::YuvToRgb(red), 0x00FD0000u);
+}
+
+TEST(ColorSpaceConversion, EveryColourStaysInRangeAndNearItself)
+{
+    int worst = 0;
+    for (int r = 0; r < 256; r += 5)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 5) {
+                const DNISR_RGBTRIPLE t = triple(r, g, b);
+                const YUV c = CColorSpace::RgbToYuv(&t);
+                ASSERT_TRUE(c.Y >= 0 && c.Y <= 511 && c.U >= -320 && c.U <= 319 && c.V >= -270 && c.V <= 269);
+                const uint32_t w = CColorSpace::YuvToRgb(c);
+                worst = std::max({worst, std::abs(int(w >> 16 & 255) - r), std::abs(int(w >> 8 & 255) - g),
+                                  std::abs(int(w & 255) - b)});
+            }
+    EXPECT_LE(worst, 8);
+}
+
+TEST(ColorSpaceAccuracy, MasksAndNormalisation)
+{
+    CColorSpace cs;
+    EXPECT_EQ(cs.m_accuracyMask, 0x00FFFFFFu);
+    cs.SetAccuracy(15);
+    EXPECT_EQ(cs.m_accuracyMask, 0x00F8F8F8u);
+    EXPECT_EQ(cs.NormalizeColor(0x00F8F8F8, 0x00F8F8F8), 0x00FFFFFFu);
+    EXPECT_EQ(cs.NormalizeColor(0x00FFFFFF, 0x00F8F8F8), 0x00FFFFFFu);
+    EXPECT_EQ(cs.NormalizeColor(0x00100804, 0x00F8F8F8), 0x00100800u);
+    cs.m_fullRange = 0;
+    EXPECT_EQ(cs.NormalizeColor(0x00F8F8F8, 0x00F8F8F8), 0x00F8F8F8u);
+    cs.m_fullRange = 1;
+    for (unsigned short bits : {24, 25, 200}) {
+        cs.SetAccuracy(bits);
+        EXPECT_EQ(cs.m_accuracyMask, 0x00FFFFFFu);
+    }
+    EXPECT_EQ(cs.NormalizeColor(0x00123456, 0x00FFFFFF), 0x00123456u);
+    EXPECT_EQ(CColorSpace::MaskColor(0xFF123456, 0x00F0F0F0), 0x00103050u);
+
+    // Every kept step of a channel gets a level of its own; the largest becomes 255.
+    struct Level {
+        unsigned short bits;
+        uint32_t masked[8];
+        uint32_t expect[8];
+        int n;
+    } levels[] = {
+        {9, {0, 32, 64, 96, 128, 160, 192, 224}, {0, 36, 73, 109, 146, 182, 219, 255}, 8},
+        {6, {0, 64, 128, 192}, {0, 85, 170, 255}, 4},
+        {3, {0, 128}, {0, 255}, 2},
+        {12, {0, 16, 240}, {0, 17, 255}, 3},
+        {21, {0, 2, 254}, {0, 2, 255}, 3},
+    };
+    for (const Level& l : levels) {
+        cs.SetAccuracy(l.bits);
+        for (int i = 0; i < l.n; ++i)
+            EXPECT_EQ(cs.NormalizeColor(l.masked[i] * 0x010101u, cs.m_accuracyMask), l.expect[i] * 0x010101u)
+                << "bits " << l.bits << " value " << l.masked[i];
+    }
+}
+
+TEST(ColorSpaceTables, GammaAndErrorCompression)
+{
+    CColorSpace cs;
+    EXPECT_DOUBLE_EQ(cs.m_gamma[0], 0.0);
+    EXPECT_DOUBLE_EQ(cs.m_gamma[511], 511.0);
+    EXPECT_NEAR(cs.m_gamma[256], 511 * std::pow(256 / 511.0, 1.3), 1e-9);
+    EXPECT_EQ(cs.m_errY[2048], 486);
+    EXPECT_EQ(cs.m_errU[2048], 363);
+    EXPECT_EQ(cs.m_errV[2048], 329);
+    for (int e = -7; e <= 7; ++e)
+        EXPECT_EQ(cs.m_errY[1024 + e], e);
+    for (int e = 0; e <= 1024; ++e)
+        ASSERT_EQ(cs.m_errV[1024 - e], -cs.m_errV[1024 + e]);
+    EXPECT_EQ(cs.m_errY[1024 + 8], 8);
+    cs.SetGammaTable(1.0);
+    EXPECT_DOUBLE_EQ(cs.m_gamma[100], 100.0);
+    // Distances weigh the axes by the squared scales.
+    const YUV a{100, 5, 0}, b{100, 0, 3};
+    EXPECT_EQ(cs.YUVdistsqr(a, b), 100u * 25 + 100u * 9);
+}
+
+TEST(ColorSpaceHistogram, WeightsFollowLuminanceSteps)
+{
+    // Greys convert to Y = 2 x grey, U = V = 0.
+    const int greys[4] = {0, 8, 8, 80};
+    auto dib = enctest::dib24(4, 1, [&](int x, int) { return Rgb{uint8_t(greys[x]), uint8_t(greys[x]), uint8_t(greys[x])}; });
+    CColorSpace cs;
+    cs.InitHistgram();
+    CDIB d(dib.get());
+    cs.SetHistgram(&d);
+    ASSERT_EQ(cs.m_hist->Count(), 3);
+    auto weightOf = [&](int y) {
+        for (HistEntry* e = cs.m_hist->BucketHead(CHistgram::Bucket(y, 0, 0)); e; e = e->next)
+            if (e->Y == y && e->U == 0 && e->V == 0)
+                return e->weight;
+        return -1.0;
+    };
+    EXPECT_EQ(weightOf(0), 14);   // no step
+    EXPECT_EQ(weightOf(16), 30);  // a step of 16, then none
+    EXPECT_EQ(weightOf(160), 1);  // a step of 144
+}
+
+TEST(ColorSpaceHistogram, UniformIgnoredAndCoarseImages)
+{
+    auto uniform = enctest::dib24(5, 3, [](int, int) { return Rgb{10, 200, 30}; });
+    CDIB u(uniform.get());
+    CColorSpace cs;
+    cs.InitHistgram();
+    cs.SetHistgram(&u);
+    ASSERT_EQ(cs.m_hist->Count(), 1);
+    HistEntry** list = cs.m_hist->Serialize();
+    EXPECT_EQ(list[0]->weight, 14.0 * 15);
+    ccr_free(list);
+
+    CColorSpace ignoring;
+    ignoring.SetIgnoreColor(true, 0x001EC80A); // 0x00BBGGRR of (10, 200, 30)
+    ignoring.InitHistgram();
+    ignoring.SetHistgram(&u);
+    EXPECT_EQ(ignoring.m_hist->Count(), 0);
+
+    // Two colours differing only in the lowest bit of V: one entry below level 5.
+    auto pair = enctest::dib24(2, 1, [](int x, int) { return x ? Rgb{0, 0, 54} : Rgb{0, 0, 53}; });
+    const DNISR_RGBTRIPLE t0 = triple(0, 0, 53), t1 = triple(0, 0, 54);
+    const YUV c0 = CColorSpace::RgbToYuv(&t0), c1 = CColorSpace::RgbToYuv(&t1);
+    ASSERT_TRUE(c0.Y == c1.Y && c0.U == c1.U && c0.V == 32 && c1.V == 33);
+    CDIB p(pair.get());
+    for (int level : {0, 4, 5}) {
+        CColorSpace s;
+        s.SetOptimizeLevel(level);
+        s.InitHistgram();
+        s.SetHistgram(&p);
+        EXPECT_EQ(s.m_hist->Count(), level < 5 ? 1 : 2) << "level " << level;
+    }
+}
+
+TEST(ColorSpaceHistogram, BucketsMoveHitsToTheFront)
+{
+    CHistgram h;
+    ASSERT_EQ(CHistgram::Bucket(10, 3, 7), CHistgram::Bucket(10, 4, 3));
+    EXPECT_EQ(CHistgram::Bucket(0, -320, -270), 0);
+    h.Add(10, 3, 7, 1);
+    h.Add(10, 4, 3, 2);
+    const int b = CHistgram::Bucket(10, 3, 7);
+    EXPECT_EQ(h.BucketHead(b)->U, 4);
+    h.Add(10, 3, 7, 5);
+    EXPECT_EQ(h.BucketHead(b)->U, 3);
+    EXPECT_EQ(h.BucketHead(b)->weight, 6);
+    EXPECT_EQ(h.Count(), 2);
+    h.Add(511, 319, 269, 1);
+    HistEntry** list = h.Serialize();
+    ASSERT_NE(list, nullptr);
+    // Bucket order first, chain order inside a bucket; the rest of the array is zero.
+    const int last = CHistgram::Bucket(511, 319, 269);
+    EXPECT_EQ(list[last < b ? 0 : 2]->Y, 511);
+    EXPECT_EQ(list[3], nullptr);
+    EXPECT_EQ(list[3 + 257], nullptr);
+    ccr_free(list);
+}
+
+TEST(ColorSpaceHistogram, HeapCarvesBlocksAndChainsNewOnes)
+{
+    CHistHeap heap;
+    void* a = heap.Alloc(1048000);
+    void* b = heap.Alloc(1000); // does not fit the first block any more
+    void* c = heap.Alloc(500);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(heap.used, 1048500);
+    ASSERT_NE(heap.next, nullptr);
+    EXPECT_EQ(heap.next->used, 1000);
+    EXPECT_EQ(static_cast<uint8_t*>(c), static_cast<uint8_t*>(a) + 1048000);
+    heap.FreeAll();
+    EXPECT_EQ(heap.next, nullptr);
+}
+
+TEST(ColorSpaceHistogram, ReportsPhaseOneAndStopsAfterTheRowOfACancel)
+{
+    auto img = enctest::dib24(2, 40, [](int, int y) { return Rgb{uint8_t(y * 5), 0, 0}; });
+    CDIB d(img.get());
+    gReports.clear();
+    gCancelAt = -1;
+    CColorSpace cs;
+    cs.SetReportFunc(recordReport);
+    cs.InitHistgram();
+    cs.SetHistgram(&d);
+    ASSERT_FALSE(gReports.empty());
+    EXPECT_EQ(gReports.front(), std::make_pair(1, 0));
+    for (size_t i = 1; i < gReports.size(); ++i)
+        EXPECT_GT(gReports[i].second - gReports[i - 1].second, 5);
+    EXPECT_EQ(cs.m_progress, 0);
+    EXPECT_EQ(cs.m_hist->Count(), 40);
+
+    gReports.clear();
+    gCancelAt = 0; // cancelled by the opening report: only the first row is read
+    CColorSpace cancelled;
+    cancelled.SetReportFunc(recordReport);
+    cancelled.InitHistgram();
+    cancelled.SetHistgram(&d);
+    EXPECT_TRUE(cancelled.Cancelled());
+    EXPECT_EQ(cancelled.m_hist->Count(), 1);
+    gCancelAt = -1;
+}
+
+TEST(ColorSpaceHistogram, MostFrequentColoursAfterDivision)
+{
+    // Three colours with 20, 12 and 4 pixels; two of them equal under a coarse mask.
+    auto img = enctest::dib24(6, 6, [](int x, int y) {
+        const int i = y * 6 + x;
+        return i < 20 ? Rgb{200, 0, 0} : i < 32 ? Rgb{0, 0, 200} : Rgb{0, 0, 210};
+    });
+    CDIB d(img.get());
+    CColorSpace cs;
+    unsigned out[4] = {};
+    EXPECT_EQ(cs.GetHighFrequencyColors(4, out, 0x00FFFFFF), 0); // no histogram yet
+    cs.InitHistgram();
+    cs.SetHistgram(&d);
+    EXPECT_EQ(cs.GetHighFrequencyColors(4, out, 0x00FFFFFF), 0); // no sample list yet
+    cs.DivideColorSpace(4);
+    ASSERT_EQ(cs.GetHighFrequencyColors(4, out, 0x00FFFFFF), 3);
+    auto near = [](unsigned ref, int r, int g, int b) {
+        return std::abs(int(ref & 255) - r) <= 4 && std::abs(int(ref >> 8 & 255) - g) <= 4 &&
+               std::abs(int(ref >> 16 & 255) - b) <= 4;
+    };
+    EXPECT_TRUE(near(out[0], 200, 0, 0));
+    EXPECT_TRUE(near(out[1], 0, 0, 200));
+    EXPECT_TRUE(near(out[2], 0, 0, 210));
+    // Under a mask of the top bit the two blues are one colour: the third slot finds none.
+    ASSERT_EQ(cs.GetHighFrequencyColors(3, out, 0x00808080), 3);
+    EXPECT_EQ(out[0], 0x000000FFu);
+    EXPECT_EQ(out[1], 0x00FF0000u);
+    EXPECT_EQ(out[2], 0u);
+}
+
+TEST(ColorSpaceRegions, DivideListAndPickTheWorstLeaf)
+{
+    CColorRgn one(3, 4);
+    EXPECT_EQ(one.Divide(3), 0);
+    EXPECT_EQ(one.dividable, 0);
+
+    CColorRgn root(0, 10);
+    ASSERT_EQ(root.Divide(0), 1);
+    EXPECT_EQ(root.left->first, 0);
+    EXPECT_EQ(root.left->end, 1);
+    EXPECT_EQ(root.right->first, 1);
+    EXPECT_EQ(root.right->end, 10);
+    EXPECT_EQ(root.dividable, 0);
+    EXPECT_EQ(root.Divide(5), 0); // a node with children is not split again
+
+    ASSERT_EQ(root.right->Divide(20), 1); // past the end: the last sample splits off
+    EXPECT_EQ(root.right->left->end, 9);
+    EXPECT_EQ(root.NumColor(), 3);
+    CColorRgn* leaves[8];
+    ASSERT_EQ(root.MakeListingArray(leaves) - leaves, 3);
+    EXPECT_EQ(leaves[0], root.left);
+    EXPECT_EQ(leaves[2], root.right->right);
+
+    root.left->error = 5;
+    root.right->left->error = 5;
+    root.right->right->error = 7;
+    EXPECT_EQ(root.GetMostErrorRgn(), root.right->right);
+    root.right->right->dividable = 0;
+    // Equal errors: the left side wins only when strictly larger.
+    EXPECT_EQ(root.GetMostErrorRgn(), root.right->left);
+    root.SetDividableFlagAll(0);
+    EXPECT_EQ(root.GetMostErrorRgn(), nullptr);
+
+    delete root.right->right; // a node with one child counts that child
+    root.right->right = nullptr;
+    EXPECT_EQ(root.NumColor(), 2);
+    root.right->left->dividable = 1;
+    EXPECT_EQ(root.GetMostErrorRgn(), root.right->left);
+}

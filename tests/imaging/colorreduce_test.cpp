@@ -1,0 +1,293 @@
+// The reducer's flat interface and its one-call front end.
+#include "encodertest.h"
+#include "imaging/encoder/colorreduce.h"
+#include "imaging/encoder/colorspace.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace dnisimplereduce;
+using enctest::Rgb;
+
+namespace {
+struct DibFree {
+    void operator()(BITMAPINFO* d) const { FreeDib(d); }
+};
+using Dib = std::unique_ptr<BITMAPINFO, DibFree>;
+
+const BITMAPINFOHEADER& header(const void* dib) { return *static_cast<const BITMAPINFOHEADER*>(dib); }
+
+// PSNR in dB of an 8-bit result against the 4-byte source (order 0).
+double psnr(const std::vector<uint8_t>& src, int w, int h, const BITMAPINFO* out)
+{
+    double se = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = enctest::colour8(out, x, y);
+            const uint8_t* s = &src[(size_t(y) * w + x) * 4];
+            se += std::pow(c.b - s[0], 2) + std::pow(c.g - s[1], 2) + std::pow(c.r - s[2], 2);
+        }
+    const double mse = se / (3.0 * w * h);
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+Dib reduce(const std::vector<uint8_t>& px, int w, int h, const DNI_SIMPLE_REDUCE_PARAM& p, int* result = nullptr)
+{
+    BITMAPINFO* out = nullptr;
+    const int r = SimpleReduceTBitmap(px.data(), w, h, w * 4, 0, &out, &p);
+    if (result)
+        *result = r;
+    return Dib(out);
+}
+
+DNI_SIMPLE_REDUCE_PARAM defaults()
+{
+    DNI_SIMPLE_REDUCE_PARAM p;
+    SimpleReduceParamInit(&p);
+    return p;
+}
+} // namespace
+
+TEST(ColorReduceFrontEnd, ParametersAndBadArguments)
+{
+    EXPECT_EQ(SimpleReduceParamInit(nullptr), -3);
+    DNI_SIMPLE_REDUCE_PARAM p = defaults();
+    EXPECT_EQ(p.color_count, 256);
+    EXPECT_EQ(p.strength, 9);
+    EXPECT_EQ(p.fixed_count, 0);
+    EXPECT_EQ(p.fixed_palette, nullptr);
+
+    const std::vector<uint8_t> px(4 * 13000, 0x80);
+    BITMAPINFO* out = reinterpret_cast<BITMAPINFO*>(1);
+    EXPECT_EQ(SimpleReduceTBitmap(px.data(), 0, 1, 4, 0, &out, &p), -3);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(SimpleReduceTBitmap(px.data(), 13000, 1, 4 * 13000, 0, &out, &p), -3);
+    EXPECT_EQ(SimpleReduceTBitmap(nullptr, 1, 1, 4, 0, &out, &p), -3);
+    EXPECT_EQ(SimpleReduceTBitmap(px.data(), 1, 1, 4, 0, nullptr, &p), -3);
+    EXPECT_EQ(SimpleReduceTBitmap(px.data(), 1, 1, 4, 0, &out, nullptr), -3);
+    // Values that would reach outside the strength table or the 256-entry palette.
+    for (auto change : {+[](DNI_SIMPLE_REDUCE_PARAM& q) { q.strength = 12; },
+                        +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.strength = -1; },
+                        +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.color_count = 0; },
+                        +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.color_count = 257; },
+                        +[](DNI_SIMPLE_REDUCE_PARAM& q) { q.fixed_count = 2; }}) {
+        DNI_SIMPLE_REDUCE_PARAM q = defaults();
+        change(q);
+        EXPECT_EQ(SimpleReduceTBitmap(px.data(), 1, 1, 4, 0, &out, &q), -3);
+    }
+    Dib rgb(AllocDib(2, 2, 24));
+    rgb->bmiHeader.biBitCount = 32;
+    EXPECT_EQ(SimpleReduce(rgb.get(), &out, &p), -3);
+    rgb->bmiHeader.biBitCount = 24;
+    rgb->bmiHeader.biCompression = 1;
+    EXPECT_EQ(SimpleReduce(rgb.get(), &out, &p), -3);
+    rgb->bmiHeader.biCompression = 0;
+    ASSERT_EQ(SimpleReduce(rgb.get(), &out, &p), 0);
+    FreeDib(out);
+}
+
+TEST(ColorReduceFrontEnd, OnePixelKeepsAFullColourTable)
+{
+    const std::vector<uint8_t> px = {10, 20, 30, 255};
+    int r = 1;
+    Dib out = reduce(px, 1, 1, defaults(), &r);
+    ASSERT_EQ(r, 0);
+    const BITMAPINFOHEADER& h = header(out.get());
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biBitCount, 8);
+    EXPECT_EQ(h.biClrUsed, 0u);
+    EXPECT_EQ(h.biPlanes, 1);
+    // One colour: every other entry of the 256 stays black.
+    const Rgb c = enctest::colour8(out.get(), 0, 0);
+    EXPECT_NEAR(c.r, 30, 3);
+    EXPECT_NEAR(c.g, 20, 3);
+    EXPECT_NEAR(c.b, 10, 3);
+    const auto* pal = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(out.get()) + 40);
+    int coloured = 0;
+    for (int i = 0; i < 256; ++i)
+        coloured += (pal[i].rgbRed | pal[i].rgbGreen | pal[i].rgbBlue) != 0;
+    EXPECT_EQ(coloured, 1);
+}
+
+TEST(ColorReduceFrontEnd, FixedColoursStayAtTheirIndexes)
+{
+    auto* tpl = static_cast<DNISR_LOGPALETTE*>(DNISR_Alloc(4 + 4 * 256));
+    tpl->palVersion = 0x0300;
+    tpl->palNumEntries = 256;
+    const Rgb fixed[4] = {{255, 0, 255}, {0, 0, 0}, {1, 2, 3}, {250, 250, 250}};
+    for (int i = 0; i < 4; ++i)
+        tpl->palPalEntry[i] = {fixed[i].r, fixed[i].g, fixed[i].b, DNISR_FLAG_FIXED};
+    DNI_SIMPLE_REDUCE_PARAM p = defaults();
+    p.fixed_count = 4;
+    p.fixed_palette = tpl;
+    const auto px = enctest::bgra(40, 30, [](int x, int y) { return enctest::scene(x, y, 1); });
+    int r = 1;
+    Dib out = reduce(px, 40, 30, p, &r);
+    DNISR_Free(tpl);
+    ASSERT_EQ(r, 0);
+    const auto* pal = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(out.get()) + 40);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ((Rgb{pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue}), fixed[i]) << i;
+    EXPECT_GT(psnr(px, 40, 30, out.get()), 30);
+}
+
+TEST(ColorReduceFrontEnd, ByteOrderOfThePixels)
+{
+    Dib dib(AllocDib(2, 2, 24));
+    const unsigned char rgba[16] = {255, 0, 0, 7, 0, 255, 0, 7, 0, 0, 255, 7, 1, 2, 3, 7};
+    ASSERT_EQ(CopyTBitmapToDib(rgba, 2, 2, 8, 1, dib.get()), 1);
+    const uint8_t* bits = reinterpret_cast<const uint8_t*>(dib.get()) + 40;
+    // Bottom-up: the second source row is the first in memory. Pure red becomes b, g, r = 0, 0, 255.
+    EXPECT_EQ(std::vector<uint8_t>(bits + 8, bits + 14), (std::vector<uint8_t>{0, 0, 255, 0, 255, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(bits, bits + 6), (std::vector<uint8_t>{255, 0, 0, 3, 2, 1}));
+    ASSERT_EQ(CopyTBitmapToDib(rgba, 2, 2, 8, 0, dib.get()), 1);
+    EXPECT_EQ(std::vector<uint8_t>(bits + 8, bits + 11), (std::vector<uint8_t>{255, 0, 0}));
+    Dib black(AllocDib(2, 2, 24));
+    ASSERT_EQ(CopyTBitmapToDib(rgba, 2, 2, 8, 5, black.get()), 1);
+    EXPECT_EQ(std::set<uint8_t>(reinterpret_cast<uint8_t*>(black.get()) + 40, reinterpret_cast<uint8_t*>(black.get()) + 56),
+              std::set<uint8_t>{0});
+    EXPECT_EQ(CopyTBitmapToDib(rgba, 3, 2, 12, 0, dib.get()), 0);
+    EXPECT_EQ(CopyTBitmapToDib(nullptr, 2, 2, 8, 0, dib.get()), 0);
+    EXPECT_EQ(CopyTBitmapToDib(rgba, 2, 2, 8, 0, nullptr), 0);
+
+    EXPECT_EQ(AllocDib(0, 1, 24), nullptr);
+    EXPECT_EQ(AllocDib(1, 1, 16), nullptr);
+    EXPECT_EQ(AllocDib(13000, 1, 8), nullptr);
+    Dib eight(AllocDib(5, 3, 8));
+    EXPECT_EQ(eight->bmiHeader.biSizeImage, 8u * 3);
+    Dib wide(AllocDib(5, 3, 32));
+    EXPECT_EQ(wide->bmiHeader.biSizeImage, 20u * 3);
+}
+
+TEST(ColorReduceFrontEnd, ReducesARenderedFrameFaithfully)
+{
+    const int w = 48, h = 40;
+    const auto px = enctest::bgra(w, h, [](int x, int y) { return enctest::scene(x, y, 2); });
+    Dib full = reduce(px, w, h, defaults());
+    ASSERT_TRUE(full);
+    EXPECT_GT(psnr(px, w, h, full.get()), 34);
+
+    DNI_SIMPLE_REDUCE_PARAM p = defaults();
+    p.color_count = 16;
+    Dib sixteen = reduce(px, w, h, p);
+    ASSERT_TRUE(sixteen);
+    EXPECT_EQ(header(sixteen.get()).biClrUsed, 16u);
+    std::set<int> used;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            used.insert(enctest::index8(sixteen.get(), x, y));
+    EXPECT_LE(*used.rbegin(), 15);
+    EXPECT_GT(psnr(px, w, h, sixteen.get()), 22);
+    EXPECT_LT(psnr(px, w, h, sixteen.get()), psnr(px, w, h, full.get()));
+}
+
+TEST(ColorReduceFrontEnd, SeparateThreadsReduceSeparateImages)
+{
+    const int w = 32, h = 24;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int t = 0; t < 4; ++t)
+        frames.push_back(enctest::bgra(w, h, [t](int x, int y) { return enctest::scene(x, y, t); }));
+    auto bytes = [&](const Dib& d) {
+        const auto* b = reinterpret_cast<const uint8_t*>(d.get());
+        return std::vector<uint8_t>(b, b + 40 + 1024 + size_t(w) * h);
+    };
+    std::vector<std::vector<uint8_t>> alone, together(frames.size());
+    for (const auto& f : frames)
+        alone.push_back(bytes(reduce(f, w, h, defaults())));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < frames.size(); ++i)
+        threads.emplace_back([&, i] { together[i] = bytes(reduce(frames[i], w, h, defaults())); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(together, alone);
+}
+
+TEST(ColorReduceInterface, SettingsAndVersion)
+{
+    EXPECT_EQ(CCRGetVersion(), 0x10032);
+    EXPECT_STREQ(CCRGetVersionEx(), "");
+    void* space = CCR_CreateColorSpace();
+    ASSERT_NE(space, nullptr);
+    auto& cs = *static_cast<CColorSpace*>(space);
+    CCR_SetOptimizeLevel(space, 200);
+    EXPECT_EQ(cs.m_optimizeLevel, 23);
+    CCR_SetUnoptimizedPal(space, 1);
+    EXPECT_EQ(cs.m_optimizeLevel, 5);
+    CCR_SetUnoptimizedPal(space, 0);
+    EXPECT_EQ(cs.m_optimizeLevel, 11);
+    CCR_SetTint(space, 0x9000);
+    EXPECT_EQ(cs.m_scaleY, 56);
+    EXPECT_EQ(cs.m_sqScaleY, 56 * 56);
+    CCR_SetTint(space, 0x7000);
+    EXPECT_EQ(cs.m_scaleY, 1);
+    CCR_SetHue(space, 0x30000);
+    EXPECT_EQ(cs.m_scaleU, 13);
+    EXPECT_EQ(cs.m_scaleV, 7);
+    CCR_SetHue(space, 0xF0000);
+    EXPECT_EQ(cs.m_scaleU, 9);
+    EXPECT_EQ(cs.m_scaleV, 11);
+    EXPECT_EQ(cs.m_sqScaleV, 121);
+    CCR_SetAccuracy(space, 0x10000 + 15); // truncated to 16 bits first
+    EXPECT_EQ(cs.m_accuracyMask, 0x00F8F8F8u);
+    EXPECT_EQ(CCR_NormalizeColor(space, 0x00F8F8F8, 0x00F8F8F8), 0x00FFFFFFu);
+    CCR_SetFullRangeNormalize(space, 0);
+    EXPECT_EQ(CCR_NormalizeColor(space, 0x00F8F8F8, 0x00F8F8F8), 0x00F8F8F8u);
+    EXPECT_EQ(CCR_MaskColor(nullptr, 0x00FFFFFF, 0x00F0F0F0), 0x00F0F0F0u);
+    CCR_SetHistgramIgnoreColor(space, 1, 0x00030201);
+    EXPECT_EQ(cs.m_ignoreColor.rgbtRed, 1);
+    EXPECT_EQ(cs.m_ignoreColor.rgbtBlue, 3);
+    EXPECT_EQ(CCR_ConvertToPalette(space), nullptr); // no colour count asked yet
+    EXPECT_EQ(CCR_IsCanceled(space), 0);
+    CCR_DeleteColorSpace(space);
+    CCR_DeleteColorSpace(nullptr);
+    DNISR_Free(nullptr);
+    ccr_free(nullptr);
+}
+
+TEST(ColorReduceInterface, FullReductionThroughTheHandle)
+{
+    auto img = enctest::dib24(24, 16, [](int x, int y) {
+        return Rgb{uint8_t(x * 10), uint8_t(y * 15), uint8_t(x * y)};
+    });
+    void* space = CCR_CreateColorSpace();
+    CCR_InitHistgram(space);
+    CCR_SetHistgram(space, img.get());
+    EXPECT_EQ(CCR_DivideColorSpace(space, 32), 32 * 4);
+    CCR_MakePalette(space);
+    EXPECT_EQ(CCR_NormalizePalette(space, 0x00FFFFFF), 32);
+    EXPECT_EQ(CCR_MaskPalette(space, 0x00FFFFFF), 32);
+    CCR_SortPalette(space, 0, 31, CCR_CompareColorByRgb);
+    CCR_SortPaletteByNeuronNetwork(space, 0, 31, nullptr);
+    DNISR_LOGPALETTE* pal = CCR_ConvertToPalette(space);
+    ASSERT_NE(pal, nullptr);
+    EXPECT_EQ(pal->palVersion, 0x0300);
+    EXPECT_EQ(pal->palNumEntries, 32);
+    unsigned top[8];
+    EXPECT_EQ(CCR_GetHighFrequencyColors(space, 8, top, 0x00FFFFFF), 8);
+    for (auto convert : {+[](void* s, void* d) { return CCR_ConvertDibFlat(s, d); },
+                         +[](void* s, void* d) { return CCR_ConvertDibErrDiffuse(s, d, 16); },
+                         +[](void* s, void* d) { return CCR_ConvertDibAdaptiveErrDiffuse(s, d, 18); },
+                         +[](void* s, void* d) { return CCR_ConvertDibOrderedDither(s, d, 20); }}) {
+        enctest::Block out(convert(space, img.get()));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(header(out.get()).biClrUsed, 32u);
+        // The table is the palette in output order.
+        const auto* table = reinterpret_cast<const RGBQUAD*>(static_cast<const uint8_t*>(out.get()) + 40);
+        for (int i = 0; i < 32; ++i)
+            ASSERT_EQ((Rgb{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue}),
+                      (Rgb{pal->palPalEntry[i].peRed, pal->palPalEntry[i].peGreen, pal->palPalEntry[i].peBlue}));
+    }
+    DNISR_Free(pal);
+    // A second histogram restarts palette generation on the same space.
+    auto other = enctest::dib24(4, 4, [](int, int) { return Rgb{9, 9, 9}; });
+    CCR_InitHistgram(space);
+    CCR_SetHistgram(space, other.get());
+    EXPECT_EQ(CCR_DivideColorSpace(space, 8), 0);
+    CCR_MakePalette(space);
+    EXPECT_EQ(static_cast<CColorSpace*>(space)->m_paltCount, 1);
+    CCR_DeleteColorSpace(space);
+}
