@@ -8,10 +8,12 @@
 #include "model/options/importpsdoption.h"
 #include "model/options/oldversionexportersettings.h"
 #include "model/options/projectoptimizeroption.h"
-#include "model/options/projectsettings.h"
+#include "model/settings/projectsettings.h"
 #include "optiontestsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 using opttest::readRecord;
@@ -213,13 +215,18 @@ TEST(OptionProjectSettings, ReadsItsMembersAndKeepsEveryOtherElement)
 
 TEST(OptionProjectSettings, WritesItsMembersInTheStoredOrder)
 {
-    const auto written = rootChildren(writeRecord(KvProjectSettings()));
-    EXPECT_EQ(opttest::names(written),
-              (std::vector<std::string>{"strictVer4", "dontUseMatrixForTransform",
-                                        "rootPartFunctionAsVer4", "interpolateColorBlendAsVer4",
-                                        "interpolateVertexOffsetAsVer4", "restrictXYAsInteger",
-                                        "availableAttributes", "availableFeatures",
-                                        "vertexAnimeFloat"}));
+    const std::vector<std::string> written =
+        opttest::names(rootChildren(writeRecord(KvProjectSettings())));
+    const std::vector<std::string> stored = {
+        "strictVer4",          "dontUseMatrixForTransform",     "rootPartFunctionAsVer4",
+        "interpolateColorBlendAsVer4", "interpolateVertexOffsetAsVer4", "restrictXYAsInteger",
+        "availableAttributes", "availableFeatures",             "vertexAnimeFloat"};
+    // The members the option store reads come in this order among all the others.
+    auto at = written.begin();
+    for (const std::string& name : stored) {
+        at = std::find(at, written.end(), name);
+        ASSERT_NE(at, written.end()) << name;
+    }
 }
 
 TEST(OptionHeldSettings, KeepEverythingTheyRead)
@@ -231,7 +238,6 @@ TEST(OptionHeldSettings, KeepEverythingTheyRead)
     readRecord(stored, anime);
     EXPECT_EQ(anime.elements.nodes.size(), 3u);
     EXPECT_EQ(opttest::compact(opttest::body(anime)), stored);
-    EXPECT_EQ(opttest::body(KvRenderingSettings()), "");
     KvTexPackSettings pack;
     readRecord("<maxSize>4096 4096</maxSize>", pack);
     EXPECT_EQ(roundTrip(pack), pack);

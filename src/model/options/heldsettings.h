@@ -20,5 +20,3 @@ public:
 
 // The settings new animations start from.
 class KvAnimationSettings : public KvHeldSettings {};
-// The rendering dialog's output settings.
-class KvRenderingSettings : public KvHeldSettings {};

@@ -19,10 +19,11 @@
 #include "model/options/oldversionexportersettings.h"
 #include "model/options/previewsettings.h"
 #include "model/options/projectoptimizeroption.h"
-#include "model/options/projectsettings.h"
 #include "model/options/uilayoutsettings.h"
 #include "model/options/viewsettings.h"
 #include "model/options/windowsettings.h"
+#include "model/settings/projectsettings.h"
+#include "model/settings/renderingsettings.h"
 
 #include <array>
 #include <deque>
