@@ -1,8 +1,17 @@
 #include "model/automesh/automesh.h"
 #include "model/automesh/generator.h"
+#include "model/image/image.h"
+
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 using auto_mesh::Bitmap;
@@ -22,8 +31,26 @@ std::vector<Point<double>> points(std::initializer_list<std::pair<double, double
     return out;
 }
 
-// Stands in for the mesh editor's triangulator: one triangle of outline points spread over
-// the outline, whatever the free points; records what it was given.
+// A loaded texture image of 12 x 8 pixels: transparent, an opaque 3 x 3 block at (4, 3), and
+// a half-transparent marker pixel at (1, 1).
+std::unique_ptr<KvImage> blockImage()
+{
+    QImage picture(12, 8, QImage::Format_RGBA8888);
+    picture.fill(Qt::transparent);
+    for (int y = 3; y < 6; ++y)
+        for (int x = 4; x < 7; ++x)
+            picture.setPixelColor(x, y, QColor(10, 20, 30, 255));
+    picture.setPixelColor(1, 1, QColor(200, 100, 50, 128));
+    const std::string file = kvtest::makeTempDir("automesh") + "/block.png";
+    EXPECT_TRUE(picture.save(QString::fromStdString(file), "png"));
+    auto image = std::make_unique<KvImage>(file);
+    EXPECT_TRUE(image->load());
+    return image;
+}
+
+// Stands in for the mesh editor's triangulator: the fixed triangles when there are any, else
+// one triangle of points spread over the outline, whatever the free points; records what it
+// was given.
 struct FakeTriangulator {
     FakeTriangulator()
     {
@@ -33,12 +60,15 @@ struct FakeTriangulator {
                 ++calls;
                 outlines.push_back(outline);
                 frees.push_back(free);
+                if (!fixed.empty())
+                    return fixed;
                 const size_t n = outline.size();
                 return std::vector<auto_mesh::Triangle>{
                     {outline[0], outline[n / 3], outline[2 * n / 3]}};
             });
     }
     ~FakeTriangulator() { auto_mesh::AutoMesh::setTriangulator(previous); }
+    std::vector<auto_mesh::Triangle> fixed;
     int calls = 0;
     std::vector<std::vector<Point<double>>> outlines;
     std::vector<std::vector<Point<double>>> frees;
@@ -223,4 +253,89 @@ TEST(AutoMeshGenerator, InnerPointsNeedATriangulator)
     // createMesh appends to the list.
     gen.createMesh();
     EXPECT_EQ(gen.getTriangles().size(), 2u);
+}
+
+TEST(AutoMeshOutline, AreaIsCopiedIntoAnEmptyFrame)
+{
+    auto image = blockImage();
+    KvAutoMesh mesh;
+    mesh.setImage(*image, 1, 1, 10, 6);
+    const Bitmap* bitmap = mesh.bitmap();
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_EQ(bitmap->width, 14);
+    ASSERT_EQ(bitmap->height, 10);
+    int opaque = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 14; ++x) {
+            const auto_mesh::Bit& bit = bitmap->at(x, y);
+            if (x < 2 || y < 2 || x >= 12 || y >= 8)
+                EXPECT_TRUE(bit.r == 0 && bit.g == 0 && bit.b == 0 && bit.a == 0) << x << "," << y;
+            opaque += bit.a == 255;
+        }
+    EXPECT_EQ(opaque, 9);
+    // Image pixel (1, 1) is the area's first pixel, two cells in from the frame.
+    const auto_mesh::Bit& marker = bitmap->at(2, 2);
+    EXPECT_EQ(marker.r, 200);
+    EXPECT_EQ(marker.g, 100);
+    EXPECT_EQ(marker.b, 50);
+    EXPECT_EQ(marker.a, 128);
+    const auto_mesh::Bit& block = bitmap->at(5, 4);
+    EXPECT_EQ(block.r, 10);
+    EXPECT_EQ(block.b, 30);
+    EXPECT_EQ(block.a, 255);
+
+    // An area reaching past the image copies what lies inside and leaves the rest empty.
+    mesh.setImage(*image, 6, 5, 10, 6);
+    ASSERT_EQ(mesh.bitmap()->width, 14);
+    EXPECT_EQ(mesh.bitmap()->at(2, 2).a, 255);
+    EXPECT_EQ(mesh.bitmap()->at(8, 2).a, 0);
+    image->release();
+}
+
+TEST(AutoMeshOutline, PointsComeBackInCellCoordinates)
+{
+    auto image = blockImage();
+    KvAutoMesh mesh;
+    mesh.setImage(*image, 2, 2, 10, 6);
+    mesh.generator().setMargin(0);
+    mesh.generator().setEpsilon(0.5);
+    mesh.generator().setSpace(100);
+    // The block lies at (2, 1) to (4, 3) of the area; the generator's widening reaches one
+    // pixel further right and down.
+    const std::vector<Point<double>> outline = mesh.getOuterPoints();
+    ASSERT_GE(outline.size(), 3u);
+    EXPECT_EQ(outline.front(), Point<double>(2, 1));
+    for (const Point<double>& p : outline) {
+        EXPECT_TRUE(p.x == 2 || p.x == 5 || p.y == 1 || p.y == 4) << p.x << "," << p.y;
+        EXPECT_TRUE(p.x >= 2 && p.x <= 5 && p.y >= 1 && p.y <= 4) << p.x << "," << p.y;
+    }
+    EXPECT_NE(std::find(outline.begin(), outline.end(), Point<double>(5, 4)), outline.end());
+
+    // A margin reaching over the frame gives points left of and above the area.
+    mesh.setImage(*image, 4, 3, 3, 3);
+    mesh.generator().setMargin(2);
+    const std::vector<Point<double>> wide = mesh.getOuterPoints();
+    ASSERT_FALSE(wide.empty());
+    EXPECT_EQ(wide.front(), Point<double>(-2, -2));
+    EXPECT_TRUE(mesh.getInnerPoints().empty()) << "no triangulator registered";
+
+    // Inner points are centroids, shifted by the frame and truncated toward zero.
+    {
+        FakeTriangulator fake;
+        fake.fixed = {{{0, 0}, {3, 0}, {1.5, 3}}, {{0, 0}, {4.1, 0}, {4, 15.6}}};
+        mesh.generator().setArea(0);
+        const std::vector<Point<double>> raw = mesh.generator().getInnerPoints();
+        ASSERT_GE(raw.size(), 2u);
+        EXPECT_DOUBLE_EQ(raw[0].x, 1.5);
+        EXPECT_DOUBLE_EQ(raw[1].y, 5.2);
+        const std::vector<Point<double>> inner = mesh.getInnerPoints();
+        ASSERT_EQ(inner.size(), raw.size());
+        EXPECT_EQ(inner[0], Point<double>(0, -1));
+        EXPECT_EQ(inner[1], Point<double>(0, 3));
+    }
+
+    // Transparent areas leave the generator's outline as it was.
+    mesh.setImage(*image, 8, 0, 3, 2);
+    EXPECT_EQ(mesh.getOuterPoints(), wide);
+    image->release();
 }

@@ -5,6 +5,7 @@
 #include "model/sequence/sequencelinks.h"
 #include "model/undo/undobuffer.h"
 
+#include "cellprojectfixture.h"
 #include "sequencetestsupport.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
@@ -427,4 +428,16 @@ TEST(SequencePack, EverySequenceKeepsAPrivateAnimationPack)
         EXPECT_EQ(other.name(), "intro");
     }
     EXPECT_EQ(fake.destroyed.size(), 3u);
+}
+
+TEST(SequencePack, PathInsideTheProject)
+{
+    const std::string dir = kvtest::makeTempDir("sequencepack");
+    KvSequencePack pack;
+    pack.filePath = dir + "/proj/seq/intro.kvqe";
+    EXPECT_EQ(pack.projRelPath(), pack.filePath) << "no project";
+    kvtest::CellProject project(dir + "/proj");
+    EXPECT_EQ(pack.projRelPath(), "seq/intro.kvqe");
+    pack.filePath = "seq/intro.kvqe";
+    EXPECT_EQ(pack.projRelPath(), "seq/intro.kvqe");
 }

@@ -4,6 +4,7 @@
 #include "foundation/files/path.h"
 #include "model/sound/soundplaytime.h"
 
+#include "cellprojectfixture.h"
 #include "sequencetestsupport.h"
 #include "support/testenv.h"
 
@@ -228,4 +229,25 @@ TEST(SoundList, NothingRegisteredMeasuresZero)
     pack.updateSoundFilePlayTime();
     EXPECT_EQ(pack.table().sounds[0].msec, 0);
     EXPECT_TRUE(pack.table().sounds[0].exists);
+}
+
+TEST(SoundList, PathsInsideTheProject)
+{
+    const std::string dir = kvtest::makeTempDir("soundlist");
+    KvAudioPack pack;
+    pack.filePath = "sound/se.kvse";
+    EXPECT_EQ(pack.projRelPath(), "sound/se.kvse") << "no project";
+    kvtest::CellProject project(dir + "/proj");
+    EXPECT_EQ(pack.projRelPath(), "sound/se.kvse");
+    pack.filePath = dir + "/proj/sound/se.kvse";
+    EXPECT_EQ(pack.projRelPath(), "sound/se.kvse");
+
+    // A relative list is measured below its folder inside the project, not the project's.
+    KvAudioPack owner;
+    owner.filePath = dir + "/proj/hero.kvpj";
+    KvAudioPack inside;
+    inside.parent = &owner;
+    inside.filePath = "sound/se.kvse";
+    inside.addSoundFile(dir + "/proj/sound/voice/a.ogg", "a");
+    EXPECT_EQ(inside.table().sounds[0].filename, "voice/a.ogg");
 }

@@ -1,5 +1,7 @@
 #include "model/automesh/automesh.h"
 
+#include "model/image/image.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -36,6 +38,34 @@ bool cross(const Point<int>& p1, const Point<int>& p2, const Point<int>& p3, con
 KvAutoMesh::KvAutoMesh() = default;
 
 KvAutoMesh::~KvAutoMesh() = default;
+
+void KvAutoMesh::setImage(KvImage& image, int x, int y, int width, int height)
+{
+    const uint8_t* pixels = image.mapbits();
+    m_border = kBorder;
+    m_bitmap = std::make_unique<auto_mesh::Bitmap>(width + 2 * kBorder, height + 2 * kBorder);
+    const int imageWidth = image.getWidth();
+    const int imageHeight = image.getHeight();
+    // Pixels of the area that lie outside the image stay empty.
+    for (int i = 0; pixels && i < height; ++i) {
+        const int sy = y + i;
+        if (sy < 0 || sy >= imageHeight)
+            continue;
+        for (int j = 0; j < width; ++j) {
+            const int sx = x + j;
+            if (sx < 0 || sx >= imageWidth)
+                continue;
+            const uint8_t* p = pixels + (size_t(sy) * size_t(imageWidth) + size_t(sx)) * 4;
+            auto_mesh::Bit& cell = m_bitmap->at(j + kBorder, i + kBorder);
+            cell.r = p[0];
+            cell.g = p[1];
+            cell.b = p[2];
+            cell.a = p[3];
+        }
+    }
+    m_autoMesh.setBitmap(m_bitmap.get());
+    image.unmapbits();
+}
 
 std::vector<Point<double>> KvAutoMesh::toCell_(const std::vector<Point<double>>& points) const
 {

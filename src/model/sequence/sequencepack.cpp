@@ -8,6 +8,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/project/currentproject.h"
 #include "model/project/filetype.h"
 #include "model/project/uniquename.h"
 #include "model/project/versioncompat.h"
@@ -57,7 +58,10 @@ void KvSequencePack::onChangeDirty(bool dirty)
             seq->setDirty_(false);
 }
 
-std::string KvSequencePack::projRelPath() const { return filePath; }
+std::string KvSequencePack::projRelPath() const
+{
+    return KvMakeProjectRelPath(filePath, KvBaseDirType::None);
+}
 
 std::string KvSequencePack::defaultFileExtension() { return gKvFileExtEditSequence; }
 

@@ -6,6 +6,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/project/currentproject.h"
 #include "model/project/filetype.h"
 #include "model/project/versioncompat.h"
 #include "model/sound/soundplaytime.h"
@@ -70,7 +71,10 @@ KvAudioPack::KvAudioPack() = default;
 
 KvAudioPack::~KvAudioPack() = default;
 
-std::string KvAudioPack::projRelPath() const { return filePath; }
+std::string KvAudioPack::projRelPath() const
+{
+    return KvMakeProjectRelPath(filePath, KvBaseDirType::None);
+}
 
 std::string KvAudioPack::defaultFileExtension() { return gKvFileExtAudio; }
 
