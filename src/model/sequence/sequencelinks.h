@@ -9,19 +9,17 @@
 
 class KvAnimation;
 class KvAnimePack;
-class KvModel;
 
 struct KvSequenceLinks {
     // A new, empty animation pack that belongs to no project, and its destruction with
     // its animations.
     std::function<KvAnimePack*()> createAnimePack;
     std::function<void(KvAnimePack*)> destroyAnimePack;
-    // KvAnimePack::createAnimeNonUndo: a new animation added to the pack, named name (the
-    // pack's default animation name when empty), flagged as the setup animation when asked.
+    // KvAnimePack::createAnimeNonUndo: a new animation added to the pack (so knowing the
+    // pack and its model), named name (the pack's default animation name when empty),
+    // flagged as the setup animation when asked.
     std::function<KvAnimation*(KvAnimePack* pack, const std::string& name, bool setup)>
         createAnimeNonUndo;
-    // The pack's part tree.
-    std::function<KvModel*(KvAnimePack*)> packModel;
     // KvModelController::FindAnimation: the animation of that pack and name in the current
     // project, or null.
     std::function<KvAnimation*(const std::string& packName, const std::string& animeName)>
