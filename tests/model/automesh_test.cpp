@@ -268,8 +268,9 @@ TEST(AutoMeshOutline, AreaIsCopiedIntoAnEmptyFrame)
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 14; ++x) {
             const auto_mesh::Bit& bit = bitmap->at(x, y);
-            if (x < 2 || y < 2 || x >= 12 || y >= 8)
+            if (x < 2 || y < 2 || x >= 12 || y >= 8) {
                 EXPECT_TRUE(bit.r == 0 && bit.g == 0 && bit.b == 0 && bit.a == 0) << x << "," << y;
+            }
             opaque += bit.a == 255;
         }
     EXPECT_EQ(opaque, 9);

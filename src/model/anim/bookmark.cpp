@@ -10,7 +10,10 @@
 #include <QUrlQuery>
 
 namespace {
-QString text(const std::string& name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
+QString text(const std::string& name)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
 
 const KvFileObject* packOf(const KvAnimation* animation)
 {

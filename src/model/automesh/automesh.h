@@ -47,7 +47,8 @@ public:
                               const auto_mesh::Point<double>& q);
 
 private:
-    std::vector<auto_mesh::Point<double>> toCell_(const std::vector<auto_mesh::Point<double>>&) const;
+    std::vector<auto_mesh::Point<double>> toCell_(
+        const std::vector<auto_mesh::Point<double>>& points) const;
 
     auto_mesh::AutoMesh m_autoMesh;
     int m_border = 0;

@@ -249,7 +249,8 @@ const std::vector<Point<double>>& AutoMesh::getInnerPoints()
             break;
         bool added = false;
         for (Triangle& t : m_triangles) {
-            t.area = std::fabs((t.c.y - t.a.y) * (t.b.x - t.a.x) - (t.c.x - t.a.x) * (t.b.y - t.a.y));
+            t.area = std::fabs((t.c.y - t.a.y) * (t.b.x - t.a.x) -
+                               (t.c.x - t.a.x) * (t.b.y - t.a.y));
             if (t.area > m_area) {
                 m_inner.emplace_back((t.a.x + t.b.x + t.c.x) / 3.0, (t.a.y + t.b.y + t.c.y) / 3.0);
                 added = true;

@@ -255,13 +255,7 @@ bool KvSequencePack::load(KvXmlIArchive& ar, unsigned version)
 KvSequencePack* KvSequencePack::createFromFile(const std::string& path,
                                                const KvFileIoOption& option)
 {
-    auto* pack = new KvSequencePack;
-    pack->filePath = path;
-    if (!pack->loadFromFile(path, option) && !pack->missing) {
-        pack->missing = true;
-        pack->setDirty_(false);
-    }
-    return pack;
+    return createLoaded_<KvSequencePack>(path, option);
 }
 
 bool KvSequencePack::loadFromFileIndependently(const std::string& path)

@@ -127,13 +127,7 @@ bool KvAudioPack::loadFromFileIndependently(const std::string& path)
 
 KvAudioPack* KvAudioPack::createFromFile(const std::string& path, const KvFileIoOption& option)
 {
-    auto* pack = new KvAudioPack;
-    pack->filePath = path;
-    if (!pack->loadFromFile(path, option) && !pack->missing) {
-        pack->missing = true;
-        pack->setDirty_(false);
-    }
-    return pack;
+    return createLoaded_<KvAudioPack>(path, option);
 }
 
 bool KvAudioPack::create(const std::string&, int, bool) { return false; }

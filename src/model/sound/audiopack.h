@@ -5,7 +5,9 @@
 //   <KelvoraSoundList version="1.00.00" editorVersion="...">
 //     <name>..</name> ... <exportPath/>
 //     <table><id>3</id><Alias>se</Alias>
-//       <sounds><value><Alias>hit</Alias><filename>se/hit.ogg</filename><msec>250</msec></value></sounds>
+//       <sounds><value>
+//         <Alias>hit</Alias><filename>se/hit.ogg</filename><msec>250</msec>
+//       </value></sounds>
 //     </table>
 //   </KelvoraSoundList>
 
