@@ -83,7 +83,8 @@ TEST_F(EffectFileTest, UnreadableFilesComeBackMissingAndClean)
     EXPECT_EQ(absent->filePath, dir + "/absent.kvee");
 
     const std::string other = dir + "/other.kvee";
-    kvtest::writeFile(other, "<KelvoraCellMap version=\"2.02.00\"><name>other</name></KelvoraCellMap>");
+    kvtest::writeFile(other,
+                      "<KelvoraCellMap version=\"2.02.00\"><name>other</name></KelvoraCellMap>");
     std::unique_ptr<KvEffectFile> wrong(KvEffectFile::createFromFile(other, KvFileIoOption()));
     EXPECT_TRUE(wrong->missing);
     EXPECT_FALSE(wrong->isDirty());
@@ -110,18 +111,20 @@ TEST_F(EffectFileTest, ANewerFileWarnsAndLoads)
 TEST_F(EffectFileTest, EmittersNameTheirCells)
 {
     const std::string path = dir + "/fx.kvee";
-    kvtest::writeFile(path, "<KelvoraEffect version=\"2.00.01\"><name>fx</name><effectData><nodeList>"
-                    "<node><name>Root</name><type>Root</type></node>"
-                    "<node><name>E1</name><type>Emmiter</type><behavior><CellName>dot</CellName>"
-                    "<CellMapName>a.kvce</CellMapName><BlendType>Add</BlendType></behavior></node>"
-                    "<node><name>P1</name><type>Particle</type><behavior><CellName>p</CellName>"
-                    "<CellMapName>p.kvce</CellMapName></behavior></node>"
-                    "<node><name>E2</name><type>Emmiter</type><behavior><CellMapName>x.kvce"
-                    "</CellMapName><list><CellName>old</CellName><CellMapName>b.kvce"
-                    "</CellMapName></list></behavior></node>"
-                    "<node><name>E3</name><type>Emitter</type></node>"
-                    "<node><name>E4</name><type>Emmiter</type></node>"
-                    "</nodeList></effectData></KelvoraEffect>");
+    kvtest::writeFile(path,
+                      "<KelvoraEffect version=\"2.00.01\"><name>fx</name><effectData><nodeList>"
+                      "<node><name>Root</name><type>Root</type></node>"
+                      "<node><name>E1</name><type>Emmiter</type><behavior><CellName>dot</CellName>"
+                      "<CellMapName>a.kvce</CellMapName><BlendType>Add</BlendType></behavior>"
+                      "</node>"
+                      "<node><name>P1</name><type>Particle</type><behavior><CellName>p</CellName>"
+                      "<CellMapName>p.kvce</CellMapName></behavior></node>"
+                      "<node><name>E2</name><type>Emmiter</type><behavior><CellMapName>x.kvce"
+                      "</CellMapName><list><CellName>old</CellName><CellMapName>b.kvce"
+                      "</CellMapName></list></behavior></node>"
+                      "<node><name>E3</name><type>Emitter</type></node>"
+                      "<node><name>E4</name><type>Emmiter</type></node>"
+                      "</nodeList></effectData></KelvoraEffect>");
     auto* effect = KvEffectFile::createFromFile(path, KvFileIoOption());
     const std::vector<KvEffectEmitterRef> emitters = effect->emitters();
     ASSERT_EQ(emitters.size(), 3u);

@@ -117,7 +117,9 @@ TEST_F(LocationStringTest, FilesOfOtherKinds)
 
     KvEffectFile effect;
     effect.filePath = "fx/spark.kvee";
-    EXPECT_EQ(KvMakeEffectFileLocationString(&effect, &project), "pf=/w/game.kvpj:ef=fx/spark.kvee:");
-    FakeSequencePack sequences("a.kvqe");
+    EXPECT_EQ(KvMakeEffectFileLocationString(&effect, &project),
+              "pf=/w/game.kvpj:ef=fx/spark.kvee:");
+    KvSequencePack sequences;
+    sequences.filePath = "a.kvqe";
     EXPECT_EQ(KvMakeSequencePackLocationString(&sequences, nullptr), "qf=a.kvqe:");
 }

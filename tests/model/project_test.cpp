@@ -148,13 +148,15 @@ TEST(ProjectBaseDirType, FollowsTheExtensionWithCase)
     FakePack pack("a.kvae");
     KvCellMap map;
     KvImage image("a.png");
-    FakeSequencePack sequences("a.kvqe");
+    KvSequencePack sequences;
+    KvAudioPack sounds;
     KvFileObject plain;
     EXPECT_EQ(KvBaseDirTypeFromFileObject(&effect), KvBaseDirType::Effect);
     EXPECT_EQ(KvBaseDirTypeFromFileObject(&pack), KvBaseDirType::Anime);
     EXPECT_EQ(KvBaseDirTypeFromFileObject(&map), KvBaseDirType::CellMap);
     EXPECT_EQ(KvBaseDirTypeFromFileObject(&image), KvBaseDirType::Image);
     EXPECT_EQ(KvBaseDirTypeFromFileObject(&sequences), KvBaseDirType::None);
+    EXPECT_EQ(KvBaseDirTypeFromFileObject(&sounds), KvBaseDirType::None);
     EXPECT_EQ(KvBaseDirTypeFromFileObject(&plain), KvBaseDirType::None);
 }
 
@@ -248,8 +250,8 @@ TEST_F(ProjectTest, RemovingResourcesClearsTheirSelections)
     effect->filePath = "a.kvee";
     auto* map = newCellMap("a.kvce");
     auto* font = newCharMap("a.fnt");
-    auto* sequences = new FakeSequencePack("a.kvqe");
-    auto* sounds = new FakeAudioPack("a.kvse");
+    auto* sequences = newResource<KvSequencePack>("a.kvqe");
+    auto* sounds = newResource<KvAudioPack>("a.kvse");
     for (KvFileObject* obj :
          std::initializer_list<KvFileObject*>{effect, map, font, sequences, sounds})
         project.addResource(obj);
@@ -330,8 +332,8 @@ TEST_F(ProjectTest, ModifiedResourcesAndWhetherToSave)
     EXPECT_FALSE(project.hasModifiedResource());
     EXPECT_EQ(project.numOfModifiedResource(true), 0);
     for (KvFileObject* obj : std::initializer_list<KvFileObject*>{
-             new FakePack("a.kvae"), newCellMap("a.kvce"), new FakeSequencePack("a.kvqe"),
-             new FakeAudioPack("a.kvse")}) {
+             new FakePack("a.kvae"), newCellMap("a.kvce"), newResource<KvSequencePack>("a.kvqe"),
+             newResource<KvAudioPack>("a.kvse")}) {
         project.addResource(obj);
         project.setDirty_(false);
         EXPECT_TRUE(project.needsSave()) << obj->filePath;
@@ -354,23 +356,51 @@ TEST_F(ProjectTest, DeletesItsResourcesKindByKindInPathOrder)
     };
     {
         KvProject project(dir, "p");
-        auto* spark = new KvEffectFile;
-        spark->filePath = "a.kvee";
-        std::vector<KvFileObject*> middle = {newCellMap("a.kvce"), newCharMap("a.fnt"),
-                                             new KvImage("a.png"), spark};
-        for (KvFileObject* obj : middle) {
+        std::vector<KvFileObject*> rest = {
+            newResource<KvAudioPack>("a.kvse"), newResource<KvSequencePack>("a.kvqe"),
+            newCellMap("a.kvce"),       newCharMap("a.fnt"),
+            new KvImage("a.png"),       newResource<KvEffectFile>("a.kvee")};
+        for (KvFileObject* obj : rest) {
             others.push_back(obj->weakRef());
             project.addResource(obj);
         }
-        for (KvFileObject* obj : std::initializer_list<KvFileObject*>{
-                 new FakeAudioPack("a.kvse", &deleted),
-                 new FakeSequencePack("a.kvqe", &deleted, othersLeft),
-                 new FakePack("b.kvae", &deleted, othersLeft), new FakePack("a.kvae", &deleted)})
-            project.addResource(obj);
+        project.addResource(new FakePack("b.kvae", &deleted, othersLeft));
+        project.addResource(new FakePack("a.kvae", &deleted, othersLeft));
         project.textureList().addTextureInfo(new TextureInfo);
     }
-    EXPECT_EQ(deleted, (std::vector<std::string>{"a.kvae", "b.kvae", "4 left", "a.kvqe",
-                                                 "0 left", "a.kvse"}));
+    EXPECT_EQ(deleted, (std::vector<std::string>{"a.kvae", "6 left", "b.kvae", "6 left"}))
+        << "animation packs go first";
+    for (const std::weak_ptr<KvObject>& other : others)
+        EXPECT_TRUE(other.expired());
+}
+
+TEST_F(ProjectTest, SoundListsBySoundListId)
+{
+    KvProject project(dir, "p");
+    EXPECT_EQ(project.getAudioPackFromID(0), nullptr);
+    auto* three = newResource<KvAudioPack>("b.kvse");
+    auto* four = newResource<KvAudioPack>("a.kvse");
+    three->table().id = 3;
+    four->table().id = 4;
+    project.addResource(three);
+    project.addResource(four);
+    EXPECT_EQ(project.getAudioPackFromID(3), three);
+    EXPECT_EQ(project.getAudioPackFromID(4), four);
+    EXPECT_EQ(project.getAudioPackFromID(5), nullptr);
+}
+
+TEST_F(ProjectTest, ASequenceBringsItsPack)
+{
+    KvProject project(dir, "p");
+    auto* pack = newResource<KvSequencePack>("a.kvqe");
+    project.addResource(pack);
+    KvSequence* sequence = pack->createSequence("", 0, true);
+    project.setCurrentSequence(sequence);
+    EXPECT_EQ(project.currentSequence(), sequence);
+    EXPECT_EQ(project.currentSequencePack(), pack);
+    project.setCurrentSequence(nullptr);
+    EXPECT_EQ(project.currentSequence(), nullptr);
+    EXPECT_EQ(project.currentSequencePack(), pack) << "a cleared sequence keeps the pack";
 }
 
 TEST_F(ProjectTest, CellMapsBringTheirTagsAndShareTheirImage)
@@ -494,7 +524,8 @@ TEST_F(ProjectTest, SelectionsAndLateSettings)
     EXPECT_FALSE(project.saveAllModifiedFilesWhenSaveProject());
     EXPECT_FALSE(project.hasLateSettings());
     ASSERT_TRUE(KvFile::exists(project.filePath));
-    EXPECT_NE(kvtest::readFile(project.filePath).find("<exportBaseDirectory>Later<"), std::string::npos);
+    EXPECT_NE(kvtest::readFile(project.filePath).find("<exportBaseDirectory>Later<"),
+              std::string::npos);
 
     KvFile::del(project.filePath);
     project.onClose();

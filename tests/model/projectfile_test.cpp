@@ -74,8 +74,9 @@ TEST_F(ProjectFileTest, ANewProjectWritesTheCurrentForm)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\n\t<name>game</name>\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("<cellmapNames>\n\t\t<value>maps/a.kvce</value>\n\t\t<value>b.kvce</value>"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("<cellmapNames>\n\t\t<value>maps/a.kvce</value>\n\t\t<value>b.kvce</value>"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("<ExternalTextures>\n\t\t<files"), std::string::npos) << text;
     EXPECT_NE(text.find("<setupmode>0</setupmode>"), std::string::npos) << text;
@@ -87,7 +88,8 @@ TEST_F(ProjectFileTest, OlderTargetsLeaveOutWhatTheyLack)
     KvProject::SerializerCache& cache = project.serializerCache();
     cache.sequencepackNames = {"a.kvqe"};
     cache.audiopackNames = {"a.kvse"};
-    project.textureList().addTextureInfo(project.textureList().newTextureInfo(dir + "/t.png", nullptr));
+    KvTextureList& textures = project.textureList();
+    textures.addTextureInfo(textures.newTextureInfo(dir + "/t.png", nullptr));
     project.tags().insert("hero");
     project.setOrder(3);
 
@@ -134,7 +136,8 @@ TEST_F(ProjectFileTest, WhatIsWrittenReadsBack)
     source.exportPath = "out";
     source.settings().exportBaseDirectory = "Shipping";
     source.texPackSettings().padding = 4;
-    source.textureList().addTextureInfo(source.textureList().newTextureInfo(dir + "/t/a.png", nullptr));
+    KvTextureList& textures = source.textureList();
+    textures.addTextureInfo(textures.newTextureInfo(dir + "/t/a.png", nullptr));
     const std::string path = save(source, Id::v7_5_0);
 
     KvProject copy(path);

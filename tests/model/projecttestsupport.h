@@ -12,6 +12,9 @@
 #include "model/project/filetype.h"
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
+#include "model/sequence/sequence.h"
+#include "model/sequence/sequencepack.h"
+#include "model/sound/audiopack.h"
 
 #include "celltestsupport.h"
 #include "support/testenv.h"
@@ -30,64 +33,48 @@ inline std::vector<std::string> rootChildren(const std::string& path)
     return kvtest::childNames(kvtest::readFile(path));
 }
 
-// A resource of a kind whose class is built elsewhere; its class is registered as that kind
-// once.
-template <KvResourceType Kind>
-class FakeResource : public KvFileObject {
+// An animation pack, whose class is built later: registered as that kind, it notes its
+// deletion.
+class FakePack : public KvFileObject {
 public:
-    explicit FakeResource(std::string path, std::vector<std::string>* deleted = nullptr,
-                          std::function<void()> onDelete = {})
+    explicit FakePack(std::string path, std::vector<std::string>* deleted = nullptr,
+                      std::function<void()> onDelete = {})
         : m_deleted(deleted), m_onDelete(std::move(onDelete))
     {
         static const bool registered = [] {
-            KvRegisterProjectResourceClass_(typeid(FakeResource), Kind);
+            KvRegisterProjectResourceClass_(typeid(FakePack), KvResourceType::animePack);
             return true;
         }();
         (void)registered;
         filePath = std::move(path);
         setName(KvPath::getFilenameOnly(filePath));
     }
-    ~FakeResource() override
+    ~FakePack() override
     {
         if (m_deleted)
             m_deleted->push_back(filePath);
         if (m_onDelete)
             m_onDelete();
     }
-    std::string getDefaultFileExtension() const override
-    {
-        switch (Kind) {
-        case KvResourceType::animePack:
-            return gKvFileExtEditAnime;
-        case KvResourceType::sequencePack:
-            return gKvFileExtEditSequence;
-        case KvResourceType::audioPack:
-            return gKvFileExtAudio;
-        default:
-            return "";
-        }
-    }
+    std::string getDefaultFileExtension() const override { return gKvFileExtEditAnime; }
 
 private:
     std::vector<std::string>* m_deleted;
     std::function<void()> m_onDelete;
 };
 
-inline KvCellMap* newCellMap(const std::string& path)
+// A resource of a built class with its path, named after its file.
+template <class T>
+T* newResource(const std::string& path)
 {
-    auto* map = new KvCellMap;
-    map->filePath = path;
-    map->setName(KvPath::getFilenameOnly(path));
-    return map;
+    auto* resource = new T;
+    resource->filePath = path;
+    resource->setName(KvPath::getFilenameOnly(path));
+    return resource;
 }
 
-inline KvCharMap* newCharMap(const std::string& path)
-{
-    auto* map = new KvCharMap;
-    map->filePath = path;
-    map->setName(KvPath::getFilenameOnly(path));
-    return map;
-}
+inline KvCellMap* newCellMap(const std::string& path) { return newResource<KvCellMap>(path); }
+inline KvCharMap* newCharMap(const std::string& path) { return newResource<KvCharMap>(path); }
 
 // A cell carrying tags, for adding to a map.
 inline KvCell* newCell(const std::string& name, std::initializer_list<const char*> tags = {})
@@ -99,9 +86,6 @@ inline KvCell* newCell(const std::string& name, std::initializer_list<const char
     return cell;
 }
 
-using FakePack = FakeResource<KvResourceType::animePack>;
-using FakeSequencePack = FakeResource<KvResourceType::sequencePack>;
-using FakeAudioPack = FakeResource<KvResourceType::audioPack>;
 
 // A fresh folder for a project, and the file versions put back afterwards.
 class ProjectTest : public ::testing::Test {

@@ -73,10 +73,11 @@ TEST_F(TextureListTest, SavingNumbersTheEntriesFromZero)
         EXPECT_TRUE(list().save(ar, 0));
         ASSERT_TRUE(ar.saveToFile());
     }
-    EXPECT_NE(kvtest::readFile(path).find("<files />"), std::string::npos) << kvtest::readFile(path);
-    KvTextureList empty;
-    readInto(empty, path);
-    EXPECT_TRUE(empty.files.empty());
+    const std::string empty = kvtest::readFile(path);
+    EXPECT_NE(empty.find("<files />"), std::string::npos) << empty;
+    KvTextureList none;
+    readInto(none, path);
+    EXPECT_TRUE(none.files.empty());
 
     TextureInfo* first = add("images/a.png");
     TextureInfo* second = add("images/b.png");
@@ -91,12 +92,12 @@ TEST_F(TextureListTest, SavingNumbersTheEntriesFromZero)
     }
     EXPECT_EQ(second->index, 0);
     EXPECT_EQ(third->index, 1);
-    EXPECT_NE(kvtest::readFile(path).find("<files>\n\t\t<value>\n\t\t\t<PathName>images/b.png</PathName>\n"
-                                  "\t\t\t<index>0</index>\n\t\t\t<flags>0</flags>\n\t\t</value>\n"
-                                  "\t\t<value>\n\t\t\t<PathName>c.png</PathName>\n"
-                                  "\t\t\t<index>1</index>\n"),
+    const std::string text = kvtest::readFile(path);
+    EXPECT_NE(text.find("<files>\n\t\t<value>\n\t\t\t<PathName>images/b.png</PathName>\n"
+                        "\t\t\t<index>0</index>\n\t\t\t<flags>0</flags>\n\t\t</value>\n"
+                        "\t\t<value>\n\t\t\t<PathName>c.png</PathName>\n\t\t\t<index>1</index>\n"),
               std::string::npos)
-        << kvtest::readFile(path);
+        << text;
     Entries cleanup(list());
 }
 
@@ -152,11 +153,11 @@ TEST_F(TextureListTest, LoadingAppendsWhateverTheChildrenAreNamed)
     add("x.png");
     add("y.png");
     const std::string path = dir + "/in.xml";
-    kvtest::writeFile(path, "<Any><files>"
-                    "<value><PathName>img/a.b.png</PathName><index>4</index><flags>2</flags></value>"
-                    "<entry><PathName>c.png</PathName><index>1</index><flags>0</flags></entry>"
-                    "<value/>"
-                    "</files></Any>");
+    kvtest::writeFile(path,
+                      "<Any><files>"
+                      "<value><PathName>img/a.b.png</PathName><index>4</index><flags>2</flags>"
+                      "</value><entry><PathName>c.png</PathName><index>1</index><flags>0</flags>"
+                      "</entry><value/></files></Any>");
     kvtest::LogLines log;
     readInto(list(), path);
     ASSERT_EQ(pathNames(list()),

@@ -78,7 +78,8 @@ std::vector<KvEffectEmitterRef> KvEffectFile::emitters() const
 {
     std::vector<KvEffectEmitterRef> refs;
     for (const KvKeptXmlNode& data : content.nodes) {
-        const KvKeptXmlNode* nodes = data.name == "effectData" ? childNamed(data, "nodeList") : nullptr;
+        const KvKeptXmlNode* nodes =
+            data.name == "effectData" ? childNamed(data, "nodeList") : nullptr;
         if (!nodes)
             continue;
         for (const KvKeptXmlNode& node : nodes->children) {

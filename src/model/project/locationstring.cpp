@@ -10,6 +10,7 @@
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
 #include "model/project/project.h"
+#include "model/sequence/sequencepack.h"
 
 namespace {
 constexpr char kSeparator[] = ":";
@@ -109,7 +110,7 @@ std::string KvMakeEffectFileLocationString(KvEffectFile* effect, KvProject* proj
     return KvMakeProjectLocationString(project) + element("ef=", effect->filePath);
 }
 
-std::string KvMakeSequencePackLocationString(KvFileObject* pack, KvProject* project)
+std::string KvMakeSequencePackLocationString(KvSequencePack* pack, KvProject* project)
 {
     return KvMakeProjectLocationString(project) + element("qf=", pack->filePath);
 }

@@ -14,10 +14,10 @@ class KvEffectFile;
 class KvAnimePack;
 class KvCell;
 class KvCellMap;
-class KvFileObject;
 class KvPart;
 class KvPartAnime;
 class KvProject;
+class KvSequencePack;
 
 // The project used when none is given, and whether the project element shows its full
 // path (initially none and true). Converters set a project while they work on it.
@@ -40,4 +40,4 @@ std::string KvMakeKeyframeLocationString(int frame, KvAttributeKind kind, KvPart
 std::string KvMakeCellMapLocationString(KvCellMap* cellMap, KvProject* project);
 std::string KvMakeCellLocationString(KvCell* cell, KvCellMap* cellMap, KvProject* project);
 std::string KvMakeEffectFileLocationString(KvEffectFile* effect, KvProject* project);
-std::string KvMakeSequencePackLocationString(KvFileObject* pack, KvProject* project);
+std::string KvMakeSequencePackLocationString(KvSequencePack* pack, KvProject* project);

@@ -18,6 +18,9 @@
 #include "model/options/option.h"
 #include "model/part/partlinks.h"
 #include "model/project/attributepanelhook.h"
+#include "model/sequence/sequence.h"
+#include "model/sequence/sequencepack.h"
+#include "model/sound/audiopack.h"
 
 #include <algorithm>
 #include <array>
@@ -39,6 +42,8 @@ ResourceClasses& resourceClasses()
         c->types.emplace(typeid(KvImage), KvResourceType::image);
         c->types.emplace(typeid(KvCharMap), KvResourceType::charMap);
         c->types.emplace(typeid(KvEffectFile), KvResourceType::effect);
+        c->types.emplace(typeid(KvSequencePack), KvResourceType::sequencePack);
+        c->types.emplace(typeid(KvAudioPack), KvResourceType::audioPack);
         return c;
     }();
     return *classes;
@@ -383,9 +388,9 @@ std::string KvProject::makeRelPath(const std::string& path, KvBaseDirType type) 
 
 std::string KvProject::makeRelPath(const std::string& path, const std::string& baseDir) const
 {
-    const std::string base = baseDir.empty()              ? projectDir_
-                             : KvPath::isAbsolute(baseDir) ? baseDir
-                                                           : KvPath::makeAbsolute(projectDir_, baseDir);
+    std::string base = projectDir_;
+    if (!baseDir.empty())
+        base = KvPath::isAbsolute(baseDir) ? baseDir : KvPath::makeAbsolute(projectDir_, baseDir);
     return KvPath::makeRelative(base, path);
 }
 
@@ -437,10 +442,10 @@ bool KvProject::addResource(KvFileObject* obj)
         effects_.emplace(obj->filePath, static_cast<KvEffectFile*>(obj));
         break;
     case KvResourceType::sequencePack:
-        sequencepacks_.emplace(obj->filePath, obj);
+        sequencepacks_.emplace(obj->filePath, static_cast<KvSequencePack*>(obj));
         break;
     case KvResourceType::audioPack:
-        audiopacks_.emplace(obj->filePath, obj);
+        audiopacks_.emplace(obj->filePath, static_cast<KvAudioPack*>(obj));
         break;
     default:
         KvPrintAssertMsg_(__FILE__, __LINE__, __func__, "invalid ID %s=%d", "obj->classId()",
@@ -618,7 +623,14 @@ bool KvProject::IsExistAnimePack(const KvFileObject* pack) const
                        [pack](const auto& entry) { return entry.second == pack; });
 }
 
-KvFileObject* KvProject::getAudioPackFromID(int32_t) const { return nullptr; }
+KvAudioPack* KvProject::getAudioPackFromID(int32_t id) const
+{
+    for (const auto& [path, pack] : audiopacks_) {
+        if (pack->table().id == id)
+            return pack;
+    }
+    return nullptr;
+}
 
 KvTag* KvProject::cellTagNamed(const std::string& name)
 {
@@ -643,7 +655,12 @@ bool KvProject::needsSave() const
 
 // ---- selections and closing
 
-void KvProject::setCurrentSequence(KvSequence* sequence) { currentSequence_ = sequence; }
+void KvProject::setCurrentSequence(KvSequence* sequence)
+{
+    currentSequence_ = sequence;
+    if (sequence)
+        currentSequencePack_ = sequence->pack();
+}
 
 bool KvProject::setSaveAllModifiedFilesWhenSaveProject(bool flag)
 {

@@ -146,7 +146,7 @@ public:
     bool hasModifiedResource() const;
     int numOfModifiedResource(bool withProject) const;
     bool IsExistAnimePack(const KvFileObject* pack) const;
-    KvFileObject* getAudioPackFromID(int32_t id) const;
+    KvAudioPack* getAudioPackFromID(int32_t id) const;
     // The cell tag of that name in the settings, or null.
     KvTag* cellTagNamed(const std::string& name);
     // The project or one of its packs, cell maps, effects, sequence packs or sound lists is
@@ -158,8 +158,8 @@ public:
     const ResourceMap<KvCharMap>& charMaps() const { return charmaps_; }
     const ResourceMap<KvFileObject>& animePacks() const { return animepacks_; }
     const ResourceMap<KvEffectFile>& effects() const { return effects_; }
-    const ResourceMap<KvFileObject>& sequencePacks() const { return sequencepacks_; }
-    const ResourceMap<KvFileObject>& audioPacks() const { return audiopacks_; }
+    const ResourceMap<KvSequencePack>& sequencePacks() const { return sequencepacks_; }
+    const ResourceMap<KvAudioPack>& audioPacks() const { return audiopacks_; }
 
     // ---- selections, kept for the editing state and written into the project file
 
@@ -171,8 +171,8 @@ public:
     KvCell* currentCell() const { return currentCell_; }
     KvEffectFile* currentEffect() const { return currentEffect_; }
     KvSequence* currentSequence() const { return currentSequence_; }
-    KvFileObject* currentSequencePack() const { return currentSequencePack_; }
-    KvFileObject* currentAudioPack() const { return currentAudioPack_; }
+    KvSequencePack* currentSequencePack() const { return currentSequencePack_; }
+    KvAudioPack* currentAudioPack() const { return currentAudioPack_; }
     TextureInfo* currentTexture() const { return currentTexture_; }
 
     void setCurrentAnimation(KvAnimation* animation) { currentAnimation_ = animation; }
@@ -184,8 +184,8 @@ public:
     void setCurrentEffect(KvEffectFile* effect) { currentEffect_ = effect; }
     // Also makes the sequence's pack current.
     void setCurrentSequence(KvSequence* sequence);
-    void setCurrentSequencePack(KvFileObject* pack) { currentSequencePack_ = pack; }
-    void setCurrentAudioPack(KvFileObject* pack) { currentAudioPack_ = pack; }
+    void setCurrentSequencePack(KvSequencePack* pack) { currentSequencePack_ = pack; }
+    void setCurrentAudioPack(KvAudioPack* pack) { currentAudioPack_ = pack; }
     void setCurrentTexture(TextureInfo* texture) { currentTexture_ = texture; }
 
     bool setupmode() const { return setupmode_; }
@@ -247,9 +247,9 @@ private:
     bool setupmode_ = false;
     std::vector<std::string> expandAnimation_;
     KvSequence* currentSequence_ = nullptr;
-    KvFileObject* currentSequencePack_ = nullptr;
+    KvSequencePack* currentSequencePack_ = nullptr;
     std::vector<std::string> expandSequence_;
-    KvFileObject* currentAudioPack_ = nullptr;
+    KvAudioPack* currentAudioPack_ = nullptr;
     KvTextureList* textureListInUse_ = nullptr;
     TextureInfo* currentTexture_ = nullptr;
     std::string projectDir_;
@@ -265,8 +265,8 @@ private:
     ResourceMap<KvCharMap> charmaps_;
     ResourceMap<KvFileObject> animepacks_;
     ResourceMap<KvEffectFile> effects_;
-    ResourceMap<KvFileObject> sequencepacks_;
-    ResourceMap<KvFileObject> audiopacks_;
+    ResourceMap<KvSequencePack> sequencepacks_;
+    ResourceMap<KvAudioPack> audiopacks_;
     KvTextureList textureList_;
     ResourceMap<KvFileObject> resources_;
     std::unique_ptr<OnChangeCharMap> onChangeCharMap_;

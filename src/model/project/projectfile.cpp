@@ -55,7 +55,8 @@ bool applyPseudonyms(List& list)
     bool renamed = false;
     for (std::string& entry : list) {
         bool found = false;
-        const QString alias = KvPseudonym::getInstance()->get(QString::fromStdString(entry), &found);
+        const QString alias =
+            KvPseudonym::getInstance()->get(QString::fromStdString(entry), &found);
         if (found) {
             entry = alias.toStdString();
             renamed = true;
