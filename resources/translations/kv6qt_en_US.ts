@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>ErrorFileLoadFailedTooBig</source>
-        <translation>Failed to load file.
+        <translation>Failed to load file: the image is larger than %d x %d pixels.
  
  %s</translation>
     </message>

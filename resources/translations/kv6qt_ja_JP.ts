@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>ErrorFileLoadFailedTooBig</source>
-        <translation>ファイルの読み込みに失敗しました。
+        <translation>ファイルの読み込みに失敗しました。画像が %d x %d ピクセルより大きいです。
  
  %s</translation>
     </message>

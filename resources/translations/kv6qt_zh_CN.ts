@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>ErrorFileLoadFailedTooBig</source>
-        <translation>文件加载失败。
+        <translation>文件加载失败：图像大于 %d x %d 像素。
  
  %s</translation>
     </message>

@@ -3,7 +3,6 @@
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
 
-#include <QDebug>
 #include <QString>
 
 #include <algorithm>
@@ -45,12 +44,10 @@ std::string KvGetUniqueName_(const std::function<bool(const std::string&)>& take
         if (underscore >= 0 && underscore + 1 < name.size() &&
             name.at(underscore + 1).unicode() >= '0' && name.at(underscore + 1).unicode() <= '9') {
             const QString after = name.mid(underscore + 1);
-            qDebug() << after;
             bool ok = false;
             const int v = after.toInt(&ok, 10);
             if (ok && v >= 0) {
                 digits = after.size();
-                qDebug() << digits;
                 n = std::min(v, kLargestContinuedNumber) + 1;
                 stem.truncate(underscore);
             }

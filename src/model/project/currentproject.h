@@ -1,0 +1,58 @@
+#pragma once
+// What cell maps and images ask of the project they belong to: its folders, its resource
+// list and a few settings. The project implements this and registers itself as current
+// while it is open; with none registered the callers act as without a project.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KvFileObject;
+class KvProjectSettings;
+class KvTexPackSettings;
+
+// The project folder a kind of resource lives in.
+enum class KvBaseDirType : int32_t {
+    None = -1, // the folder of the project file
+    Anime = 0,
+    CellMap = 1,
+    Image = 2,
+    Effect = 3,
+    Export = 4,
+};
+
+class KvProjectAccess {
+public:
+    virtual ~KvProjectAccess() = default;
+
+    // The absolute folder of a kind of resource.
+    virtual std::string getAbsDir(KvBaseDirType type) const = 0;
+    // A path relative to the folder of a kind, or to the given folder (empty: the
+    // project's folder); the form in which resource lists store paths.
+    virtual std::string makeRelPath(const std::string& path, KvBaseDirType type) const = 0;
+    virtual std::string makeRelPath(const std::string& path,
+                                    const std::string& baseDir) const = 0;
+    // Makes the folder of a kind the process's current folder.
+    virtual void setCurrentToBaseDir(KvBaseDirType type) = 0;
+
+    // The resource listed under that path, or null.
+    virtual KvFileObject* getResource(const std::string& path) const = 0;
+    // Lists the resource and takes it over; false when its path is listed already.
+    virtual bool addResource(KvFileObject* resource) = 0;
+    virtual void removeResource(KvFileObject* resource, bool deleteIt, bool markDirty) = 0;
+    // The effect files in list order.
+    virtual std::vector<KvFileObject*> effectFiles() const = 0;
+
+    // The project's settings (of them, the texture modes of cell maps that do not set their
+    // own and "convertImageToPMA"), and the packing settings a new cell map starts from.
+    virtual const KvProjectSettings& settings() const = 0;
+    virtual const KvTexPackSettings& texPackSettings() const = 0;
+};
+
+// A resource path in the project's relative form: made absolute against the folder of its
+// kind when relative, then relative to the project's folder. Unchanged without a project.
+std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind);
+
+// The open project, or null.
+KvProjectAccess* KvGetCurrentProjectAccess();
+void KvSetCurrentProjectAccess(KvProjectAccess* project);

@@ -1,0 +1,343 @@
+#include "model/image/bitmap.h"
+
+#include "foundation/files/path.h"
+#include "foundation/qtsupport/translations.h"
+
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QThread>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+class Bitmap : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qtliblayer::KvLoadTextTranslations(1); }
+    void TearDown() override { KvBitmap::setDNILoadImageParams(nullptr); }
+
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    // A 4 x 2 indexed image: the left half index 0 (green), the right half index 1 (blue).
+    // Three entries, so that the file is not written as a 1-bit image.
+    std::string writeIndexedPng(const std::string& name) const
+    {
+        QImage image(4, 2, QImage::Format_Indexed8);
+        image.setColorTable({qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(9, 9, 9)});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                image.setPixel(x, y, x < 2 ? 0 : 1);
+        const std::string file = path(name);
+        EXPECT_TRUE(image.save(QString::fromStdString(file), "png"));
+        return file;
+    }
+
+    std::string writeRgbPng(const std::string& name, int width, int height) const
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(qRgb(0, 255, 0));
+        const std::string file = path(name);
+        EXPECT_TRUE(image.save(QString::fromStdString(file), "png"));
+        return file;
+    }
+
+    std::string writeBytes(const std::string& name, const std::string& bytes) const
+    {
+        const std::string file = path(name);
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+    static void expectMagentaPlaceholder(const KvBitmap& bitmap)
+    {
+        ASSERT_NE(bitmap.image, nullptr);
+        EXPECT_EQ(bitmap.getWidth(), 8);
+        EXPECT_EQ(bitmap.getHeight(), 8);
+        EXPECT_EQ(bitmap.image->format(), QImage::Format_RGBA8888);
+        const uint8_t* p = bitmap.getBites();
+        for (int i = 0; i < 64; ++i, p += 4)
+            ASSERT_TRUE(p[0] == 255 && p[1] == 0 && p[2] == 255 && p[3] == 255) << i;
+        EXPECT_EQ(bitmap.name(), "create");
+        EXPECT_FALSE(bitmap.isLoaded());
+    }
+
+    static bool endsWith(const std::string& text, const std::string& tail)
+    {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    }
+
+    std::string dir = kvtest::makeTempDir("bitmap");
+};
+
+uint8_t alphaAt(const KvBitmap& bitmap, int x, int y)
+{
+    return bitmap.getBites()[y * bitmap.getPitch() + x * 4 + 3];
+}
+} // namespace
+
+TEST_F(Bitmap, EmptyOrMissingPngIsTheMagentaPlaceholderWithCode103)
+{
+    for (const std::string& file : {writeBytes("empty.png", ""), path("missing.png")}) {
+        KvBitmap bitmap;
+        EXPECT_TRUE(bitmap.loadFromImageFileBlocking(file));
+        expectMagentaPlaceholder(bitmap);
+        const std::string& text = bitmap.errorText();
+        EXPECT_EQ(text.rfind("File could not be loaded because the data is corrupted.", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(KvPath::convertSeparatorToNative(file)), std::string::npos) << text;
+        EXPECT_TRUE(endsWith(text, "\n\nError code:103")) << text;
+    }
+}
+
+TEST_F(Bitmap, UndecodablePngFailsInsteadOfGivingAnEmptyImage)
+{
+    KvBitmap bitmap;
+    bitmap.loadFromImageFileBlocking(writeBytes("broken.png", "\x89PNG\r\n\x1a\n garbage"));
+    expectMagentaPlaceholder(bitmap);
+    EXPECT_TRUE(endsWith(bitmap.errorText(), "\n\nError code:103")) << bitmap.errorText();
+}
+
+TEST_F(Bitmap, OversizedPngIsRefusedNamingTheLimits)
+{
+    const std::string file = writeRgbPng("wide.png", 5000, 10);
+    KvBitmap bitmap;
+    bitmap.loadFromImageFileBlocking(file);
+    expectMagentaPlaceholder(bitmap);
+    const std::string& text = bitmap.errorText();
+    const size_t limits = text.find("4096 x 4096");
+    ASSERT_NE(limits, std::string::npos) << text;
+    EXPECT_LT(limits, text.find(KvPath::convertSeparatorToNative(file))) << text;
+    EXPECT_TRUE(endsWith(text, "\n\nError code:104")) << text;
+}
+
+TEST_F(Bitmap, LimitsFollowTheLoadableMaximum)
+{
+    const std::string file = writeRgbPng("mid.png", 300, 20);
+    DNI_MAX_LOADABLE_WIDTH = 200;
+    int code = 0;
+    std::unique_ptr<QImage> refused(DNILoadImage(file, code, nullptr, nullptr));
+    DNI_MAX_LOADABLE_WIDTH = 4096;
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(code, 104);
+
+    code = 0;
+    std::unique_ptr<QImage> loaded(DNILoadImage(file, code, nullptr, nullptr));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(loaded->size(), QSize(300, 20));
+}
+
+TEST_F(Bitmap, ListedPaletteIndexBecomesTransparentWhereItWasUsed)
+{
+    const std::string indexed = writeIndexedPng("indexed.png");
+    DNILoadImageParams params;
+    params.transparentIndexes = {0, 7, -1};
+    KvBitmap::setDNILoadImageParams(&params);
+
+    KvBitmap bitmap;
+    bitmap.loadFromImageFileBlocking(indexed);
+    ASSERT_TRUE(bitmap.isLoaded()) << bitmap.errorText();
+    EXPECT_EQ(bitmap.image->format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(bitmap.getSourceFileBPP(), 8);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(alphaAt(bitmap, x, y), x < 2 ? 0 : 255) << x << "," << y;
+    // The colour of the cleared entry stays.
+    EXPECT_EQ(bitmap.getBites()[1], 255);
+
+    KvBitmap trueColour;
+    trueColour.loadFromImageFileBlocking(writeRgbPng("rgb.png", 3, 3));
+    ASSERT_TRUE(trueColour.isLoaded());
+    EXPECT_EQ(alphaAt(trueColour, 0, 0), 255);
+}
+
+TEST_F(Bitmap, UpperCaseSuffixGoesThroughTheDecoders)
+{
+    const std::string lower = writeRgbPng("sheet.png", 5, 3);
+    const std::string upper = path("SHEET.PNG");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(lower), QString::fromStdString(upper)));
+    EXPECT_TRUE(KvBitmap::isFileTypeValid(upper));
+
+    KvBitmap viaQt;
+    viaQt.loadFromImageFileBlocking(lower);
+    KvBitmap viaDecoder;
+    viaDecoder.loadFromImageFileBlocking(upper);
+    ASSERT_TRUE(viaDecoder.isLoaded()) << viaDecoder.errorText();
+    // Qt reads 32-bit pixels; the decoders hand over 24-bit pictures.
+    EXPECT_EQ(viaQt.getSourceFileBPP(), 32);
+    EXPECT_EQ(viaDecoder.getSourceFileBPP(), 24);
+    EXPECT_EQ(viaDecoder.image->format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(*viaDecoder.image, *viaQt.image);
+}
+
+TEST_F(Bitmap, DecodedIndexedPictureTakesItsAlphaTableAndTheListedIndexes)
+{
+    // Index 1 carries its own transparency; index 0 is listed.
+    QImage image(2, 1, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(10, 20, 30), qRgba(40, 50, 60, 128), qRgb(0, 0, 0)});
+    image.setPixel(0, 0, 0);
+    image.setPixel(1, 0, 1);
+    const std::string file = path("PALETTE.PNG");
+    ASSERT_TRUE(image.save(QString::fromStdString(file), "png"));
+
+    int code = 0;
+    DNILoadImageResult result;
+    std::unique_ptr<QImage> plain(DNILoadImage(file, code, &result, nullptr));
+    ASSERT_NE(plain, nullptr) << code;
+    EXPECT_EQ(result.bpp, 8);
+    const uint8_t* p = plain->constBits();
+    EXPECT_EQ(std::vector<int>(p, p + 8), (std::vector<int>{10, 20, 30, 255, 40, 50, 60, 128}));
+
+    DNILoadImageParams params;
+    params.transparentIndexes = {0};
+    std::unique_ptr<QImage> listed(DNILoadImage(file, code, nullptr, &params));
+    ASSERT_NE(listed, nullptr);
+    p = listed->constBits();
+    EXPECT_EQ(std::vector<int>(p, p + 8), (std::vector<int>{10, 20, 30, 0, 40, 50, 60, 128}));
+}
+
+TEST_F(Bitmap, DecoderFailuresKeepTheirCodes)
+{
+    struct Case {
+        std::string file;
+        int code;
+    };
+    const Case cases[] = {
+        {writeBytes("empty.tga", ""), 104},
+        {writeBytes("noise.bmp", std::string(64, '\x5a')), 102},
+        {path("absent.gif"), 100},
+    };
+    for (const Case& c : cases) {
+        KvBitmap bitmap;
+        bitmap.loadFromImageFileBlocking(c.file);
+        expectMagentaPlaceholder(bitmap);
+        EXPECT_TRUE(endsWith(bitmap.errorText(), "\n\nError code:" + std::to_string(c.code)))
+            << c.file << ": " << bitmap.errorText();
+    }
+}
+
+TEST_F(Bitmap, WorkerThreadHandsOverWhenFinished)
+{
+    const std::string file = writeRgbPng("thread.png", 7, 9);
+    KvBitmap bitmap;
+    EXPECT_TRUE(bitmap.loadFromImageFile(file));
+    while (!bitmap.isLoadFinished())
+        QThread::msleep(1);
+    EXPECT_TRUE(bitmap.isLoaded());
+    EXPECT_EQ(bitmap.name(), file);
+    EXPECT_EQ(bitmap.getWidth(), 7);
+    EXPECT_EQ(bitmap.getHeight(), 9);
+    EXPECT_EQ(bitmap.getBPP(), 32);
+    EXPECT_TRUE(bitmap.errorText().empty());
+}
+
+TEST_F(Bitmap, TiffKeepsQtsFormatAndHasNoSizeLimit)
+{
+    ASSERT_TRUE(QImageWriter::supportedImageFormats().contains("tif"))
+        << "Qt's TIFF plug-in is missing";
+    QImage image(5000, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(1, 2, 3, 4));
+    const std::string file = path("big.tif");
+    ASSERT_TRUE(image.save(QString::fromStdString(file), "tif"));
+    const QImage::Format expected = QImageReader(QString::fromStdString(file)).read().format();
+
+    KvBitmap bitmap;
+    bitmap.loadFromImageFileBlocking(file);
+    ASSERT_TRUE(bitmap.isLoaded()) << bitmap.errorText();
+    EXPECT_EQ(bitmap.getWidth(), 5000);
+    EXPECT_EQ(bitmap.image->format(), expected);
+    EXPECT_NE(bitmap.image->format(), QImage::Format_RGBA8888);
+}
+
+TEST(BitmapBuffer, ClearPaintsMagentaOnlyForItsOneColour)
+{
+    KvBitmap bitmap(2, 2);
+    EXPECT_EQ(bitmap.name(), "create");
+    bitmap.image->fill(Qt::black);
+    bitmap.Clear(static_cast<KvBitmapColor>(3));
+    EXPECT_EQ(bitmap.image->pixelColor(1, 1), QColor(Qt::black));
+    bitmap.Clear(KvBitmapColor_Magenta);
+    EXPECT_EQ(bitmap.image->pixelColor(1, 1), QColor(255, 0, 255, 255));
+    EXPECT_EQ(bitmap.getPitch(), 8);
+}
+
+TEST(BitmapBuffer, LentImageOutlivesItsDefaultBitmap)
+{
+    QImage lent(3, 3, QImage::Format_RGBA8888);
+    lent.fill(Qt::red);
+    {
+        KvBitmap bitmap;
+        EXPECT_EQ(bitmap.name(), "default");
+        bitmap.image = &lent;
+        EXPECT_EQ(bitmap.getWidth(), 3);
+    }
+    EXPECT_EQ(lent.pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST(BitmapBuffer, DepthByPixelFormat)
+{
+    struct Case {
+        QImage::Format format;
+        int bpp;
+    };
+    const Case cases[] = {
+        {QImage::Format_Mono, 8},          {QImage::Format_MonoLSB, 8},
+        {QImage::Format_Indexed8, 8},      {QImage::Format_RGB16, 16},
+        {QImage::Format_RGB888, 24},       {QImage::Format_BGR888, 24},
+        {QImage::Format_RGBA8888, 32},     {QImage::Format_Grayscale16, 16},
+        {QImage::Format_RGBA64, 64},       {QImage::Format_RGBA16FPx4, 0},
+        {QImage::Format_RGBA32FPx4, 0},
+    };
+    for (const Case& c : cases) {
+        KvBitmap bitmap;
+        QImage image(2, 2, c.format);
+        bitmap.image = &image;
+        EXPECT_EQ(bitmap.getBPP(), c.bpp) << c.format;
+    }
+    KvBitmap empty;
+    QImage invalid;
+    empty.image = &invalid;
+    EXPECT_EQ(empty.getBPP(), 0);
+}
+
+TEST(BitmapBuffer, SetSizeReplacesTheImage)
+{
+    KvBitmap bitmap(4, 4);
+    EXPECT_TRUE(bitmap.SetSize(6, 1));
+    EXPECT_EQ(bitmap.getWidth(), 6);
+    EXPECT_EQ(bitmap.getHeight(), 1);
+    EXPECT_EQ(bitmap.image->format(), QImage::Format_RGBA8888);
+}
+
+TEST(BitmapFileTypes, ReadableExtensionsAndFilters)
+{
+    EXPECT_TRUE(KvBitmap::isFileTypeValid("a/b.WebP"));
+    EXPECT_TRUE(KvBitmap::isFileTypeValid("sheet.tif"));
+    EXPECT_FALSE(KvBitmap::isFileTypeValid("sheet.tiff"));
+    EXPECT_FALSE(KvBitmap::isFileTypeValid("folder.png/sheet"));
+    EXPECT_EQ(KvBitmap::readableFileFilter(),
+              "*.bmp;*.gif;*.jpg;*.psd;*.png;*.pvr;*.tga;*.tif;*.webp");
+    EXPECT_EQ(KvBitmap::fileFilter(),
+              "Image files (*.bmp;*.gif;*.jpg;*.psd;*.png;*.pvr;*.tga;*.tif;*.webp)");
+    EXPECT_EQ(KvBitmap::defaultFileExtension(), "png");
+    EXPECT_EQ(KvBitmap::readableFileExtensions().size(), 9u);
+}
+
+TEST_F(Bitmap, LayeredPsdGivesItsMergedImage)
+{
+    KvBitmap bitmap;
+    bitmap.loadFromImageFileBlocking(kvtest::fixture("images/layered.psd"));
+    ASSERT_TRUE(bitmap.isLoaded()) << bitmap.errorText();
+    EXPECT_EQ(bitmap.getSourceFileBPP(), 24);
+    // ImageMagick's composite of the file; the first layer alone differs in 1181 pixels.
+    const QImage merged = QImage(QString::fromStdString(kvtest::fixture("images/layered-merged.png")))
+                              .convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_EQ(*bitmap.image, merged);
+}
