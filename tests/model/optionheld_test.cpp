@@ -234,10 +234,10 @@ TEST(OptionHeldSettings, KeepEverythingTheyRead)
     const std::string stored = "<fps>60</fps><canvasSize>640 480</canvasSize>"
                                "<bgSettings><value><imagePath a=\"1\">x.png</imagePath></value>"
                                "<value /></bgSettings>";
-    KvAnimationSettings anime;
-    readRecord(stored, anime);
-    EXPECT_EQ(anime.elements.nodes.size(), 3u);
-    EXPECT_EQ(opttest::compact(opttest::body(anime)), stored);
+    KvHeldSettings held;
+    readRecord(stored, held);
+    EXPECT_EQ(held.elements.nodes.size(), 3u);
+    EXPECT_EQ(opttest::compact(opttest::body(held)), stored);
     KvTexPackSettings pack;
     readRecord("<maxSize>4096 4096</maxSize>", pack);
     EXPECT_EQ(roundTrip(pack), pack);

@@ -19,10 +19,15 @@ namespace parttest {
 
 using Children = std::vector<std::pair<std::string, std::string>>;
 
-// Restores both link tables when it goes.
+// Empties both link tables for the test (the animation layer linked into the same program
+// fills its entries at start) and restores them when it goes.
 class LinksScope {
 public:
-    LinksScope() : m_anime(KvGetAnimeLinks()), m_values(KvGetPartValueLinks()) {}
+    LinksScope() : m_anime(KvGetAnimeLinks()), m_values(KvGetPartValueLinks())
+    {
+        KvGetAnimeLinks() = {};
+        KvGetPartValueLinks() = {};
+    }
     ~LinksScope()
     {
         KvGetAnimeLinks() = m_anime;

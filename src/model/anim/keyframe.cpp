@@ -1,12 +1,64 @@
 #include "model/anim/keyframe.h"
 
+#include "foundation/log/assert.h"
+#include "foundation/log/log.h"
+#include "foundation/xml/xmliarchive.h"
+#include "foundation/xml/xmloarchive.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/serializingscope.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/options/option.h"
+#include "model/part/partlinks.h"
+#include "model/part/serializinginstance.h"
+#include "model/project/versioncompat.h"
 
 #include <memory>
+
+namespace {
+
+bool savesEasingRate()
+{
+    return static_cast<int>(KvGetEditorVersionToSave()) >=
+           static_cast<int>(KvEditorVersionId::v7_1_0);
+}
+
+// The names a file may give a key's type: "invalid", the count and unknown names read as none.
+KvInterpolationType readType(const std::string& name)
+{
+    KvInterpolationType type = KvInterpolationType::invalid;
+    KvFromString(&type, name);
+    if (type == KvInterpolationType::invalid || type == KvInterpolationType::num)
+        return KvInterpolationType::none;
+    return type;
+}
+
+const bool linked = [] {
+    KvAnimeLinks& links = KvGetAnimeLinks();
+    links.serializingKeyframe = [] { return KvKeyframe::sSerializingInstance; };
+    links.keyframeTime = [](const KvKeyframe* key) { return key ? key->time : -1; };
+    return true;
+}();
+
+} // namespace
 
 KvKeyframe::KvKeyframe(int32_t t, KvAttrValue* v) : time(t), value(v) {}
 
 KvKeyframe::~KvKeyframe() { delete value; }
+
+KvKeyframe& KvKeyframe::operator=(const KvKeyframe& r)
+{
+    time = r.time;
+    ipType = r.ipType;
+    curve = r.curve;
+    easingRate = r.easingRate;
+    if (!value && !r.value)
+        return *this;
+    KV_ASSERT_MSG(value && r.value, "value && r.value");
+    KV_ASSERT_MSG(value->valueType == r.value->valueType, "value->valueType == r.value->valueType");
+    if (value != r.value)
+        value->assign(*r.value);
+    return *this;
+}
 
 KvKeyframe* KvKeyframe::duplicate() const
 {
@@ -18,4 +70,76 @@ KvKeyframe* KvKeyframe::duplicate() const
     if (value)
         copy->value = value->clone();
     return copy.release();
+}
+
+void KvKeyframe::SetDefaultCurveParameter()
+{
+    curve.startTime = 0;
+    curve.startValue = 0;
+    curve.endTime = 0;
+    curve.endValue = 0;
+    curve.syncStartEnd = true;
+    easingRate = 1.0f;
+    if (ipType == KvInterpolationType::hermite || ipType == KvInterpolationType::bezier) {
+        const KvCurveParameterSettings& handles = KvOption::getInstance()->curveParameterSettings;
+        curve.startTime = static_cast<float>(handles.frame);
+        curve.endTime = -static_cast<float>(handles.frame);
+        curve.syncStartEnd = handles.syncHandles;
+    }
+}
+
+bool KvKeyframe::save(KvXmlOArchive& ar, unsigned version) const
+{
+    KvResetAfterScope<KvKeyframe> serializing(sSerializingInstance,
+                                              const_cast<KvKeyframe*>(this));
+    ar.save(KvNvp("time", &time, true));
+    if (ipType != KvInterpolationType::none)
+        KvXmlOArchive::saveEnumNvp(ar, "ipType", &ipType, true);
+    if (KvNeedsCurveParams(ipType))
+        KvXmlOArchive::saveNvp(ar, KvNvp("curve", &curve));
+    if (KvNeedsEasingParams(ipType) && savesEasingRate())
+        ar.save(KvNvp("easingRate", &easingRate, true));
+    if (value)
+        value->serialize_(ar, version);
+    return true;
+}
+
+bool KvKeyframe::load(KvXmlIArchive& ar, unsigned version)
+{
+    KvResetAfterScope<KvKeyframe> serializing(sSerializingInstance, this);
+    ar.load(KvNvp("time", &time, true));
+    {
+        KvXmlOptionalScope quiet(ar);
+        std::string typeName;
+        ipType = ar.load(KvNvp("ipType", &typeName, true)) ? readType(typeName)
+                                                           : KvInterpolationType::none;
+        if (KvNeedsCurveParams(ipType))
+            KvXmlIArchive::loadNvp(ar, KvNvp("curve", &curve));
+        if (KvNeedsEasingParams(ipType) && savesEasingRate())
+            ar.load(KvNvp("easingRate", &easingRate, true));
+    }
+
+    // The value takes the kind of the list being read; a key read on its own keeps the value
+    // object it was given.
+    const KvAttrKeyList* list = KvAttrKeyList::serializingInstance;
+    const KvAttributeKind kind = list ? list->attrKind() : KvAttributeKind::invalid;
+    if (kind != KvAttributeKind::invalid) {
+        delete value;
+        value = nullptr;
+        value = KvAttrValue::create(kind);
+    }
+    if (!value)
+        return false;
+
+    if (kind != KvAttributeKind::invalid && ipType != KvInterpolationType::none &&
+        !KvAttributeConst::get(kind)->interpolatable) {
+        ipType = KvInterpolationType::none;
+        const KvSerializingInstance& where = KvGetSerializingInstance();
+        KvLogId(WRN, "UnexpectedIpTypeForAttrFound", where.animePackFilePath().c_str(),
+                where.animeName().c_str(), where.partName().c_str(), where.attrName().c_str(),
+                where.time());
+        if (KvFileObject* pack = KvGetAnimeLinks().fileOf(where.animePack))
+            pack->setDirtyWhileLoading();
+    }
+    return value->serialize_(ar, version);
 }

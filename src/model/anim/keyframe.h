@@ -1,6 +1,8 @@
 #pragma once
 // One key of an attribute: the frame it stands on, how the value runs to the next key
 // (interpolation type, curve handles, easing rate) and the value, which the key owns.
+// Keys live in the key list of their attribute kind, which files them by frame; a key's
+// frame changes only through that list.
 
 #include "foundation/interp/interpolation.h"
 #include "foundation/values/curve.h"
@@ -9,6 +11,8 @@
 #include <cstdint>
 
 class KvAttrValue;
+class KvXmlOArchive;
+class KvXmlIArchive;
 
 class KvKeyframe : public KvAtom {
 public:
@@ -18,15 +22,29 @@ public:
     KvKeyframe(int32_t time, KvAttrValue* value);
     ~KvKeyframe() override;
     KvKeyframe(const KvKeyframe&) = delete;
-    KvKeyframe& operator=(const KvKeyframe&) = delete;
+    // Copies time, type, curve and easing rate, then assigns the other's value into this
+    // key's own value object. Both keys hold values of one type, or neither holds one;
+    // anything else ends the program.
+    KvKeyframe& operator=(const KvKeyframe& r);
 
     // A new key with the same time, type, curve and easing rate and a clone of the value;
     // the caller owns it.
     virtual KvKeyframe* duplicate() const;
+    // The key element's content, into or from the element the key list made current. The
+    // value's reader decides the result of load; save is always true.
+    virtual bool save(KvXmlOArchive& ar, unsigned version) const;
+    virtual bool load(KvXmlIArchive& ar, unsigned version);
+
+    // Zero handles, sync on and easing rate 1; hermite and bezier keys then get the handle
+    // length and sync of the editor's curve parameter settings.
+    void SetDefaultCurveParameter();
 
     int32_t time = 0;
     KvInterpolationType ipType = KvInterpolationType::none;
     KvCurve curve;
     float easingRate = 1.0f;
     KvAttrValue* value = nullptr;
+
+    // The key being written or read, for load messages; null otherwise.
+    static inline KvKeyframe* sSerializingInstance = nullptr;
 };

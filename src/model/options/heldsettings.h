@@ -18,5 +18,3 @@ public:
     KvKeptXml elements;
 };
 
-// The settings new animations start from.
-class KvAnimationSettings : public KvHeldSettings {};

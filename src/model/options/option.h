@@ -5,6 +5,7 @@
 // instance per process, loaded from and saved to the option file in the data folder.
 
 #include "foundation/values/enumnames.h"
+#include "model/anim/animationsettings.h"
 #include "model/attr/attributekind.h"
 #include "model/object/fileobject.h"
 #include "model/options/backupsettings.h"

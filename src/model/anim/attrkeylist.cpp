@@ -1,0 +1,352 @@
+#include "model/anim/attrkeylist.h"
+
+#include "foundation/log/assert.h"
+#include "foundation/log/log.h"
+#include "foundation/xml/xmliarchive.h"
+#include "foundation/xml/xmloarchive.h"
+#include "model/anim/animation.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/anim/serializingscope.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/cell/cell.h"
+#include "model/object/fileobject.h"
+#include "model/part/part.h"
+#include "model/part/partlinks.h"
+
+#include <memory>
+
+namespace {
+
+const bool linked = [] {
+    KvGetAnimeLinks().serializingAttribute = [] {
+        const KvAttrKeyList* list = KvAttrKeyList::serializingInstance;
+        return list ? static_cast<int>(list->attrKind()) : -1;
+    };
+    return true;
+}();
+
+// The pack being read; its loading changed what it holds.
+void markPackChangedWhileLoading()
+{
+    const KvAnimeLinks& links = KvGetAnimeLinks();
+    if (!links.serializingAnimePack)
+        return;
+    if (KvFileObject* pack = links.fileOf(links.serializingAnimePack()))
+        pack->setDirtyWhileLoading();
+}
+
+std::string packPathForMessages()
+{
+    const KvAnimeLinks& links = KvGetAnimeLinks();
+    KvFileObject* pack =
+        links.serializingAnimePack ? links.fileOf(links.serializingAnimePack()) : nullptr;
+    return pack ? pack->projRelPath() : "???";
+}
+
+std::string animeNameForMessages()
+{
+    const KvAnimation* animation = KvAnimation::sSerializingInstance;
+    return animation ? animation->name() : "???";
+}
+
+// Calls fn with every cell the key's value shows (a cell key one, a shader key up to two).
+template <class Fn>
+void forEachCell(KvAttributeKind kind, const KvKeyframe* key, Fn fn)
+{
+    const KvAttrValue* v = key ? key->value : nullptr;
+    if (!v)
+        return;
+    if (kind == KvAttributeKind::CELL && v->valueType == KvValueType::cell) {
+        if (KvCell* cell = static_cast<const KvTAttrValue<KvCellAnime>*>(v)->value.cell())
+            fn(cell);
+    } else if (kind == KvAttributeKind::SHDR && v->valueType == KvValueType::shader) {
+        for (const KvCellAnime& slot : static_cast<const KvTAttrValue<KvShaderAnime>*>(v)->value.map)
+            if (KvCell* cell = slot.cell())
+                fn(cell);
+    }
+}
+
+} // namespace
+
+KvAttrKeyList::KvAttrKeyList(KvAttributeKind kind, KvPartAnime* partAnime)
+    : attrKind_(kind), partAnime_(partAnime)
+{
+    KvAtom::addAlivenessList(this);
+}
+
+KvAttrKeyList::KvAttrKeyList(const KvAttrKeyList& src)
+    : KvAtom(src), attrKind_(src.attrKind_), partAnime_(src.partAnime_)
+{
+    KvAtom::addAlivenessList(this);
+    for (const auto& [frame, key] : src.keyframeDic_)
+        addKey(key->duplicate());
+}
+
+KvAttrKeyList::~KvAttrKeyList() { initialize(); }
+
+void KvAttrKeyList::initialize()
+{
+    for (auto& [frame, key] : keyframeDic_) {
+        releaseCellReferences_(key);
+        delete key;
+    }
+    keyframeDic_.clear();
+}
+
+void KvAttrKeyList::addCellReferences_(const KvKeyframe* key) const
+{
+    if (partAnime_)
+        forEachCell(attrKind_, key, [&](KvCell* cell) { cell->addAnimeReference(partAnime_); });
+}
+
+void KvAttrKeyList::releaseCellReferences_(const KvKeyframe* key) const
+{
+    if (partAnime_)
+        forEachCell(attrKind_, key,
+                    [&](KvCell* cell) { cell->releaseAnimeReference(partAnime_); });
+}
+
+KvKeyframe* KvAttrKeyList::equalKey(int f) const
+{
+    const auto it = keyframeDic_.find(f);
+    return it == keyframeDic_.end() ? nullptr : it->second;
+}
+
+KvAttrKeyList::const_iterator KvAttrKeyList::equalKeyIter(int f) const
+{
+    return keyframeDic_.find(f);
+}
+
+KvAttrKeyList::const_iterator KvAttrKeyList::leftKeyIter(int f) const
+{
+    auto it = keyframeDic_.lower_bound(f);
+    if (it == keyframeDic_.begin())
+        return keyframeDic_.end();
+    return --it;
+}
+
+KvKeyframe* KvAttrKeyList::leftKey(int f) const
+{
+    const auto it = leftKeyIter(f);
+    return it == keyframeDic_.end() ? nullptr : it->second;
+}
+
+KvAttrKeyList::const_iterator KvAttrKeyList::leftEqualKeyIter(int f) const
+{
+    auto it = keyframeDic_.upper_bound(f);
+    if (it == keyframeDic_.begin())
+        return keyframeDic_.end();
+    return --it;
+}
+
+KvKeyframe* KvAttrKeyList::leftEqualKey(int f) const
+{
+    const auto it = leftEqualKeyIter(f);
+    return it == keyframeDic_.end() ? nullptr : it->second;
+}
+
+KvAttrKeyList::const_iterator KvAttrKeyList::rightKeyIter(int f) const
+{
+    return keyframeDic_.upper_bound(f);
+}
+
+KvKeyframe* KvAttrKeyList::rightKey(int f) const
+{
+    const auto it = rightKeyIter(f);
+    return it == keyframeDic_.end() ? nullptr : it->second;
+}
+
+KvKeyframe* KvAttrKeyList::topKey() const
+{
+    return keyframeDic_.empty() ? nullptr : keyframeDic_.begin()->second;
+}
+
+KvKeyframe* KvAttrKeyList::btmKey() const
+{
+    return keyframeDic_.empty() ? nullptr : keyframeDic_.rbegin()->second;
+}
+
+int KvAttrKeyList::lastKeyTime() const
+{
+    return keyframeDic_.empty() ? -1 : keyframeDic_.rbegin()->first;
+}
+
+bool KvAttrKeyList::addKey(KvKeyframe* key)
+{
+    KV_ASSERT_MSG(keyframeDic_.find(key->time) == keyframeDic_.end(), "must be empty->%s", "key");
+    keyframeDic_.emplace(key->time, key);
+    addCellReferences_(key);
+    return true;
+}
+
+KvKeyframe* KvAttrKeyList::createKey(KvAttributeKind kind, int f)
+{
+    if (equalKey(f))
+        return nullptr;
+    auto key = std::make_unique<KvKeyframe>(f, KvAttrValue::create(kind));
+    switch (KvAttributeConst::get(kind)->valueType) {
+    case KvValueType::boolean:
+    case KvValueType::integer:
+    case KvValueType::decimal:
+    case KvValueType::cell:
+    case KvValueType::partsColor:
+    case KvValueType::color:
+    case KvValueType::vertex:
+    case KvValueType::deform:
+    case KvValueType::audio:
+    case KvValueType::texchange:
+        evaluateInto_(f, key->value);
+        break;
+    default:
+        break;
+    }
+    if (const KvKeyframe* left = leftKey(f))
+        key->ipType = left->ipType;
+    key->SetDefaultCurveParameter();
+    return key.release();
+}
+
+bool KvAttrKeyList::removeKey(int f, bool destroy)
+{
+    const auto it = keyframeDic_.find(f);
+    if (it == keyframeDic_.end())
+        return false;
+    KvKeyframe* key = it->second;
+    keyframeDic_.erase(it);
+    releaseCellReferences_(key);
+    if (destroy)
+        delete key;
+    return true;
+}
+
+std::pair<KvAttrKeyList::KeyframeDic::iterator, KvAttrKeyList::KeyframeDic::iterator>
+KvAttrKeyList::range_(int from, int to)
+{
+    if (to == -1)
+        return {keyframeDic_.lower_bound(from), keyframeDic_.end()};
+    if (from > to)
+        std::swap(from, to);
+    return {keyframeDic_.lower_bound(from), keyframeDic_.upper_bound(to)};
+}
+
+std::pair<KvAttrKeyList::const_iterator, KvAttrKeyList::const_iterator>
+KvAttrKeyList::range_(int from, int to) const
+{
+    if (to == -1)
+        return {keyframeDic_.lower_bound(from), keyframeDic_.end()};
+    if (from > to)
+        std::swap(from, to);
+    return {keyframeDic_.lower_bound(from), keyframeDic_.upper_bound(to)};
+}
+
+void KvAttrKeyList::removeKeys(int from, int to)
+{
+    const auto [first, last] = range_(from, to);
+    // Keys that leave the list stop counting in their cells, whichever way they leave.
+    for (auto it = first; it != last; ++it) {
+        releaseCellReferences_(it->second);
+        delete it->second;
+    }
+    keyframeDic_.erase(first, last);
+}
+
+bool KvAttrKeyList::moveKeysAfter(int f, int offset)
+{
+    const auto first = keyframeDic_.lower_bound(f);
+    if (offset == 0 || first == keyframeDic_.end())
+        return true;
+    // Moved keys keep their distance from one another, so only a key before f can be in the
+    // way, and only when keys move backwards.
+    if (offset < 0) {
+        for (auto it = first; it != keyframeDic_.end() && it->first + offset < f; ++it) {
+            const int target = it->first + offset;
+            if (keyframeDic_.count(target)) {
+                KvLog(WRN, "Keys from frame %d were not moved by %d: the key at %d would land on "
+                           "the key at %d. attribute:%s",
+                      f, offset, it->first, target, KvToString(attrKind_).c_str());
+                return false;
+            }
+        }
+    }
+    std::vector<int> frames;
+    for (auto it = first; it != keyframeDic_.end(); ++it)
+        frames.push_back(it->first);
+    if (offset > 0)
+        std::reverse(frames.begin(), frames.end());
+    for (const int frame : frames) {
+        auto node = keyframeDic_.extract(frame);
+        node.mapped()->time = frame + offset;
+        node.key() = frame + offset;
+        keyframeDic_.insert(std::move(node));
+    }
+    return true;
+}
+
+bool KvAttrKeyList::existsKeys(int from, int to) const
+{
+    const auto it = keyframeDic_.lower_bound(from);
+    return it != keyframeDic_.end() && it->first <= std::max(from, to);
+}
+
+void KvAttrKeyList::enumKeys(std::vector<KvKeyframe*>* out, int from, int to) const
+{
+    const auto [first, last] = range_(from, to);
+    for (auto it = first; it != last; ++it)
+        out->push_back(it->second);
+}
+
+void KvAttrKeyList::enumKeyTimes(std::vector<int>* out, int from, int to) const
+{
+    const auto [first, last] = range_(from, to);
+    for (auto it = first; it != last; ++it)
+        out->push_back(it->first);
+}
+
+bool KvAttrKeyList::save(KvXmlOArchive& ar, unsigned) const
+{
+    KvResetAfterScope<KvAttrKeyList> serializing(serializingInstance,
+                                                 const_cast<KvAttrKeyList*>(this));
+    KvXmlOArchive::saveEnumNvp(ar, "tag", &attrKind_, true);
+    for (const auto& [frame, key] : keyframeDic_)
+        KvXmlOArchive::saveNvp(ar, KvNvp("key", key));
+    return true;
+}
+
+bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
+{
+    KvResetAfterScope<KvAttrKeyList> serializing(serializingInstance, this);
+    std::string tag;
+    if (ar.load(KvNvp("tag", &tag, true)))
+        KvFromString(&attrKind_, tag);
+    if (attrKind_ == KvAttributeKind::invalid) {
+        markPackChangedWhileLoading();
+        return true;
+    }
+
+    const KvAnimation* animation = KvAnimation::sSerializingInstance;
+    auto dropped = [&](const char* what, int frame) {
+        const KvPart* part = partAnime_ ? partAnime_->part() : nullptr;
+        KvLog(WRN, "%s key was eliminated at %d in %s:%s part:%s attribute:%s", what, frame,
+              packPathForMessages().c_str(), animeNameForMessages().c_str(),
+              part ? part->name().c_str() : "???", KvToString(attrKind_).c_str());
+        markPackChangedWhileLoading();
+    };
+
+    const int count = ar.childCount();
+    for (int i = 0; i < count; ++i) {
+        auto key = std::make_unique<KvKeyframe>();
+        if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, key.get(), false))) {
+            KvLog(ERR, "Failed to read key: count:%d", i);
+            return false;
+        }
+        if (animation && key->time >= animation->settings.frameCount)
+            dropped("Out of range", key->time);
+        else if (equalKey(key->time))
+            // One key per frame: the first one read stays.
+            dropped("Duplicate", key->time);
+        else
+            addKey(key.release());
+    }
+    return true;
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The keys of one attribute kind of one part in one animation, filed by frame (at most one
+// key per frame). Answers every question about its keys by frame, adds, creates, removes and
+// shifts keys, keeps the cells that cell and shader keys show informed of who uses them, and
+// evaluates the attribute at a frame:
+//
+//   float x = 0;
+//   list->value(frame, &x);   // interpolated between the keys around frame; before the
+//                             // first key, the setup animation's value of the same part
+//
+// Searches are lookups in the ordered map and allocate nothing; playback evaluates every
+// keyed attribute of every part at every drawn frame through them.
+
+#include "model/attr/attributekind.h"
+#include "model/object/atom.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class KvAttrValue;
+class KvAudioAttr;
+class KvCellAnime;
+class KvColorAnime;
+class KvDeformAttr;
+class KvEffectAttr;
+class KvInstanceAttr;
+class KvKeyframe;
+class KvPartAnime;
+class KvPartsColorAnime;
+class KvShaderAnime;
+class KvSignalAttr;
+class KvTexChangeAttr;
+class KvUserAnime;
+class KvVertexAnime;
+class KvXmlIArchive;
+class KvXmlOArchive;
+
+class KvAttrKeyList : public KvAtom {
+public:
+    using KeyframeDic = std::map<int32_t, KvKeyframe*>;
+    using const_iterator = KeyframeDic::const_iterator;
+
+    // An empty list; the owner may be null.
+    KvAttrKeyList(KvAttributeKind kind, KvPartAnime* partAnime);
+    // Same kind and owner, and a duplicate of every key, filed so that the owner is counted
+    // by the cells of the copied cell keys.
+    KvAttrKeyList(const KvAttrKeyList& src);
+    KvAttrKeyList& operator=(const KvAttrKeyList&) = delete;
+    ~KvAttrKeyList() override;
+
+    // Takes out and destroys every key, withdrawing their cell references.
+    void initialize();
+
+    // The key at f; the last key before f; the key at f or else the last before it; the
+    // first key after f. Null, or the end iterator, when there is none.
+    KvKeyframe* equalKey(int f) const;
+    const_iterator equalKeyIter(int f) const;
+    KvKeyframe* leftKey(int f) const;
+    const_iterator leftKeyIter(int f) const;
+    KvKeyframe* leftEqualKey(int f) const;
+    const_iterator leftEqualKeyIter(int f) const;
+    KvKeyframe* rightKey(int f) const;
+    const_iterator rightKeyIter(int f) const;
+    KvKeyframe* topKey() const;
+    KvKeyframe* btmKey() const;
+    // -1 for an empty list.
+    int lastKeyTime() const;
+
+    // Files the key under its time and takes it over. The frame must be free (test with
+    // equalKey or createKey first); an occupied one ends the program.
+    bool addKey(KvKeyframe* key);
+    // A new key for frame f, not filed: the value the list shows at f (for the kinds whose
+    // values evaluate), the type of the key before f and the option's curve handles. Null
+    // when a key stands on f.
+    KvKeyframe* createKey(KvAttributeKind kind, int f);
+    // Takes out the key at f and withdraws its cell references; destroyed when destroy is set,
+    // otherwise the caller takes it over. False when no key stands on f.
+    bool removeKey(int f, bool destroy);
+    // Takes out and destroys the keys of the range, withdrawing their cell references.
+    void removeKeys(int from, int to);
+    // Adds offset to the frame of every key at or after f. A shift that would put a moved key
+    // on a key that does not move changes nothing, logs a warning and returns false.
+    bool moveKeysAfter(int f, int offset);
+
+    // A key stands on a frame from `from` to max(from, to).
+    bool existsKeys(int from, int to) const;
+    // Append the keys, or their frames, of the range in frame order; out is not cleared.
+    void enumKeys(std::vector<KvKeyframe*>* out, int from, int to) const;
+    void enumKeyTimes(std::vector<int>* out, int from, int to) const;
+    // Range of removeKeys and the enumerations: to -1 means up to the last key; otherwise
+    // from and to are swapped when from is greater; both ends included.
+
+    // The attribute at frame f. Pick the overload of the list's value type.
+    bool* value(int f, bool* out) const;
+    int* value(int f, int* out) const;
+    float* value(int f, float* out) const;
+    KvCellAnime* value(int f, KvCellAnime* out) const;
+    KvColorAnime* value(int f, KvColorAnime* out) const;
+    KvPartsColorAnime* value(int f, KvPartsColorAnime* out) const;
+    KvVertexAnime* value(int f, KvVertexAnime* out) const;
+    KvDeformAttr* value(int f, KvDeformAttr* out) const;
+    KvAudioAttr* value(int f, KvAudioAttr* out) const;
+    KvTexChangeAttr* value(int f, KvTexChangeAttr* out) const;
+    KvShaderAnime* value(int f, KvShaderAnime* out) const;
+    KvUserAnime* value(int f, KvUserAnime* out) const;
+    KvSignalAttr* value(int f, KvSignalAttr* out) const;
+    KvInstanceAttr* value(int f, KvInstanceAttr* out) const;
+    KvEffectAttr* value(int f, KvEffectAttr* out) const;
+    // The attribute at f as a value object, without the setup animation's values: a key's own
+    // value object, or out made the interpolation of two keys. The list must hold a key.
+    const KvAttrValue* wrappedValue(int f, KvAttrValue* out) const;
+
+    // The content of the list's "attribute" element: the attribute "tag" and one "key" child
+    // per key. Reading drops keys at or past the frame count of the animation being read.
+    virtual bool save(KvXmlOArchive& ar, unsigned version) const;
+    virtual bool load(KvXmlIArchive& ar, unsigned version);
+
+    KvAttributeKind attrKind() const { return attrKind_; }
+    KvPartAnime* partAnime() const { return partAnime_; }
+    const KeyframeDic& keyframeDic() const { return keyframeDic_; }
+    bool empty() const { return keyframeDic_.empty(); }
+    size_t size() const { return keyframeDic_.size(); }
+
+    // The list being written or read; keys being read take their kind from it.
+    static inline KvAttrKeyList* serializingInstance = nullptr;
+
+private:
+    friend class KvPartAnime;
+
+    template <class T>
+    T* rawValue_(int f, T* out) const;
+    // Makes value what the list shows at f, for the value types that evaluate.
+    void evaluateInto_(int f, KvAttrValue* value) const;
+    // The owner's counts in the cells the key shows (cell and shader lists with an owner).
+    void addCellReferences_(const KvKeyframe* key) const;
+    void releaseCellReferences_(const KvKeyframe* key) const;
+    // The keys of the range rule, as a pair of iterators.
+    std::pair<KeyframeDic::iterator, KeyframeDic::iterator> range_(int from, int to);
+    std::pair<const_iterator, const_iterator> range_(int from, int to) const;
+
+    KvAttributeKind attrKind_;
+    KvPartAnime* partAnime_;
+    KeyframeDic keyframeDic_;
+};

@@ -1,0 +1,195 @@
+// Evaluation of a key list at a frame: the key at or before the frame, interpolated towards
+// the next key by the left key's type, curve and easing rate; before the first key, the
+// setup animation's value of the same part and attribute.
+
+#include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrinterpolation.h"
+#include "model/attr/value/attrvalue.h"
+#include "foundation/log/assert.h"
+
+#include <iterator>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+// Values of these types do not blend: between two keys they keep the left key's value,
+// whatever type the left key carries.
+template <class T>
+constexpr bool kStepsOnly =
+    std::is_same_v<T, KvSignalAttr> || std::is_same_v<T, KvInstanceAttr> ||
+    std::is_same_v<T, KvEffectAttr> || std::is_same_v<T, KvAudioAttr> ||
+    std::is_same_v<T, KvTexChangeAttr>;
+
+template <class T>
+const T* typed(const KvKeyframe* key)
+{
+    const KvAttrValue* v = key ? key->value : nullptr;
+    if (!v || v->valueType != KvValueTypeOf<T>)
+        return nullptr;
+    return &static_cast<const KvTAttrValue<T>*>(v)->value;
+}
+
+template <class T>
+T* take(const KvKeyframe* key, T* out)
+{
+    if (const T* v = typed<T>(key))
+        *out = *v;
+    return out;
+}
+
+// The key the setup animation gives frames before a list's first key: its first key at
+// frame 0 or later, or, when it holds keys only before frame 0, its last key (what it shows
+// at frame 0).
+const KvKeyframe* setupKeyOf(const KvAttrKeyList& setup)
+{
+    const auto& keys = setup.keyframeDic();
+    const auto it = keys.lower_bound(0);
+    if (it != keys.end())
+        return it->second;
+    return keys.empty() ? nullptr : keys.rbegin()->second;
+}
+
+} // namespace
+
+template <class T>
+T* KvAttrKeyList::rawValue_(int f, T* out) const
+{
+    KV_ASSERT_MSG(!isDeleting(), "!isDeleting()");
+
+    // The part animation of the same part in the setup animation, when this list has one to
+    // fall back on.
+    const KvPartAnime* setupPartAnime = nullptr;
+    const KvPartAnime* partAnime = partAnime_;
+    KvAnimation* animation = partAnime ? partAnime->animation() : nullptr;
+    if (animation && !animation->isSetup) {
+        if (KvAnimation* setup = animation->getMySetupAnimation()) {
+            setupPartAnime = setup->anime(partAnime->part());
+            if (setupPartAnime)
+                KV_ASSERT_MSG(!setupPartAnime->isDeleting(), "!setupPartAnime->isDeleting()");
+        }
+        KV_ASSERT_MSG(!partAnime->isDeleting(), "!partAnime->isDeleting()");
+    }
+    // One lookup gives both neighbours: the first key after f, and the one before it, which
+    // is the key at or before f.
+    const auto right = keyframeDic_.upper_bound(f);
+    const bool beforeFirst = right == keyframeDic_.begin();
+    // The setup value is looked up only for frames before the first key.
+    const KvKeyframe* fallback = nullptr;
+    if (beforeFirst && setupPartAnime) {
+        if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
+            KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
+            fallback = setupKeyOf(*klsetup);
+        }
+    }
+
+    if (keyframeDic_.empty()) {
+        if (fallback)
+            return take(fallback, out);
+        const std::unique_ptr<KvAttrValue> initial(KvAttrValue::create(attrKind_));
+        if (initial->valueType == KvValueTypeOf<T>)
+            *out = static_cast<const KvTAttrValue<T>*>(initial.get())->value;
+        return out;
+    }
+    if (beforeFirst)
+        return take(fallback ? fallback : keyframeDic_.begin()->second, out);
+    const auto left = std::prev(right);
+    KvKeyframe* k = left->second;
+    if (left->first == f)
+        return take(k, out);
+    if constexpr (kStepsOnly<T>) {
+        return take(k, out);
+    } else {
+        const KvKeyframe* r = right == keyframeDic_.end() ? nullptr : right->second;
+        if (!r || k->ipType == KvInterpolationType::none)
+            return take(k, out);
+        const T* from = typed<T>(k);
+        const T* to = typed<T>(r);
+        if (!from || !to)
+            return take(k, out);
+        if (k->ipType == KvInterpolationType::bezier) {
+            k->curve.startKeyTime = static_cast<float>(left->first);
+            k->curve.endKeyTime = static_cast<float>(right->first);
+        }
+        const float rate =
+            static_cast<float>(f - left->first) / static_cast<float>(right->first - left->first);
+        KvInterpolate(k->ipType, k->easingRate, k->curve, rate, *from, *to, out);
+        return out;
+    }
+}
+
+bool* KvAttrKeyList::value(int f, bool* out) const { return rawValue_(f, out); }
+int* KvAttrKeyList::value(int f, int* out) const { return rawValue_(f, out); }
+float* KvAttrKeyList::value(int f, float* out) const { return rawValue_(f, out); }
+KvCellAnime* KvAttrKeyList::value(int f, KvCellAnime* out) const { return rawValue_(f, out); }
+KvColorAnime* KvAttrKeyList::value(int f, KvColorAnime* out) const { return rawValue_(f, out); }
+KvPartsColorAnime* KvAttrKeyList::value(int f, KvPartsColorAnime* out) const
+{
+    return rawValue_(f, out);
+}
+KvVertexAnime* KvAttrKeyList::value(int f, KvVertexAnime* out) const { return rawValue_(f, out); }
+KvDeformAttr* KvAttrKeyList::value(int f, KvDeformAttr* out) const { return rawValue_(f, out); }
+KvAudioAttr* KvAttrKeyList::value(int f, KvAudioAttr* out) const { return rawValue_(f, out); }
+KvTexChangeAttr* KvAttrKeyList::value(int f, KvTexChangeAttr* out) const
+{
+    return rawValue_(f, out);
+}
+KvShaderAnime* KvAttrKeyList::value(int f, KvShaderAnime* out) const { return rawValue_(f, out); }
+KvUserAnime* KvAttrKeyList::value(int f, KvUserAnime* out) const { return rawValue_(f, out); }
+KvSignalAttr* KvAttrKeyList::value(int f, KvSignalAttr* out) const { return rawValue_(f, out); }
+KvInstanceAttr* KvAttrKeyList::value(int f, KvInstanceAttr* out) const
+{
+    return rawValue_(f, out);
+}
+KvEffectAttr* KvAttrKeyList::value(int f, KvEffectAttr* out) const { return rawValue_(f, out); }
+
+void KvAttrKeyList::evaluateInto_(int f, KvAttrValue* v) const
+{
+    if (!v || v->valueType != KvAttributeConst::get(attrKind_)->valueType)
+        return;
+    auto into = [&](auto* typedValue) { rawValue_(f, &typedValue->value); };
+    switch (v->valueType) {
+    case KvValueType::boolean: into(static_cast<KvTAttrValue<bool>*>(v)); break;
+    case KvValueType::integer: into(static_cast<KvTAttrValue<int32_t>*>(v)); break;
+    case KvValueType::decimal: into(static_cast<KvTAttrValue<float>*>(v)); break;
+    case KvValueType::cell: into(static_cast<KvTAttrValue<KvCellAnime>*>(v)); break;
+    case KvValueType::partsColor: into(static_cast<KvTAttrValue<KvPartsColorAnime>*>(v)); break;
+    case KvValueType::color: into(static_cast<KvTAttrValue<KvColorAnime>*>(v)); break;
+    case KvValueType::shader: into(static_cast<KvTAttrValue<KvShaderAnime>*>(v)); break;
+    case KvValueType::vertex: into(static_cast<KvTAttrValue<KvVertexAnime>*>(v)); break;
+    case KvValueType::user: into(static_cast<KvTAttrValue<KvUserAnime>*>(v)); break;
+    case KvValueType::signal: into(static_cast<KvTAttrValue<KvSignalAttr>*>(v)); break;
+    case KvValueType::instance: into(static_cast<KvTAttrValue<KvInstanceAttr>*>(v)); break;
+    case KvValueType::effect: into(static_cast<KvTAttrValue<KvEffectAttr>*>(v)); break;
+    case KvValueType::deform: into(static_cast<KvTAttrValue<KvDeformAttr>*>(v)); break;
+    case KvValueType::audio: into(static_cast<KvTAttrValue<KvAudioAttr>*>(v)); break;
+    case KvValueType::texchange: into(static_cast<KvTAttrValue<KvTexChangeAttr>*>(v)); break;
+    default: break;
+    }
+}
+
+const KvAttrValue* KvAttrKeyList::wrappedValue(int f, KvAttrValue* out) const
+{
+    KV_ASSERT_MSG(keyframeDic_.size() > 0, "keyframeDic_.size() > 0");
+    const auto left = leftEqualKeyIter(f);
+    if (left == keyframeDic_.end())
+        return keyframeDic_.begin()->second->value;
+    KvKeyframe* k = left->second;
+    if (left->first == f)
+        return k->value;
+    const auto right = rightKeyIter(f);
+    if (right == keyframeDic_.end() || !right->second || k->ipType == KvInterpolationType::none ||
+        !k->value || !right->second->value || !out)
+        return k->value;
+    if (k->ipType == KvInterpolationType::bezier) {
+        k->curve.startKeyTime = static_cast<float>(left->first);
+        k->curve.endKeyTime = static_cast<float>(right->first);
+    }
+    const float rate =
+        static_cast<float>(f - left->first) / static_cast<float>(right->first - left->first);
+    out->interpolate(k->ipType, k->easingRate, k->curve, rate, *k->value, *right->second->value);
+    return out;
+}

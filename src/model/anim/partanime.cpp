@@ -1,0 +1,373 @@
+#include "model/anim/partanime.h"
+
+#include "foundation/log/assert.h"
+#include "foundation/log/log.h"
+#include "foundation/xml/xmliarchive.h"
+#include "foundation/xml/xmloarchive.h"
+#include "model/anim/animation.h"
+#include "model/anim/animhooks.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/serializingscope.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/cell/cell.h"
+#include "model/clipboard/keyframeandtimelist.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/part/partlinks.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+const bool linked = [] {
+    KvAnimeLinks& links = KvGetAnimeLinks();
+    links.serializingPartAnime = [] { return KvPartAnime::sSerializingInstance; };
+    links.partAnimePartName = [](const KvPartAnime* partAnime) {
+        const KvPart* part = partAnime ? partAnime->part() : nullptr;
+        return part ? part->name() : std::string("???");
+    };
+    KvCell::partAnimeOwner_ = [](KvPartAnime* partAnime) -> KvAnimation* {
+        if (!partAnime || !KvAtom::isAlive(partAnime))
+            return nullptr;
+        const KvPart* part = partAnime->part();
+        return part && part->isDeleting() ? nullptr : partAnime->animation();
+    };
+    return true;
+}();
+
+KvInterpolationType projectInterpolationType()
+{
+    const IKvAnimeProject* project = KvAnimeProject();
+    return project ? project->defaultInterpolationType() : KvInterpolationType::linear;
+}
+
+std::string partNameOf(const KvPart* part) { return part ? part->name() : "???"; }
+
+template <class T>
+T* typedValue(KvKeyframe* key)
+{
+    KvAttrValue* v = key ? key->value : nullptr;
+    if (!v || v->valueType != KvValueTypeOf<T>)
+        return nullptr;
+    return &static_cast<KvTAttrValue<T>*>(v)->value;
+}
+
+} // namespace
+
+KvPartAnime::ForceIpTypeNone KvPartAnime::forceIpTypeNone;
+KvPartAnime::SetupValueTaker KvPartAnime::takeSetupAttrValue;
+
+void KvPartAnime::ForceIpTypeNone::operator()(KvPartAnime*, KvAttributeKind, KvKeyframe* key)
+{
+    key->ipType = KvInterpolationType::none;
+}
+
+void KvPartAnime::SetupValueTaker::operator()(KvPartAnime* partAnime, KvAttributeKind kind,
+                                              KvKeyframe* key)
+{
+    if (partAnime->hasKeyframe(kind) || !partAnime->animation() || !key->value)
+        return;
+    KvAnimation* setup = partAnime->animation()->getMySetupAnimation();
+    const KvPartAnime* setupAnime = setup ? setup->anime(partAnime->part()) : nullptr;
+    const KvAttrKeyList* list = setupAnime ? setupAnime->keyframes(kind) : nullptr;
+    const KvKeyframe* first = list ? list->topKey() : nullptr;
+    if (first && first->value && first->value->valueType == key->value->valueType)
+        key->value->assign(*first->value);
+}
+
+KvPartAnime::KvPartAnime() { KvAtom::addAlivenessList(this); }
+
+KvPartAnime::KvPartAnime(const KvPartAnime& src, KvAnimation* animation, KvPart* part)
+    : KvAtom(src), animation_(animation), part_(part ? part : src.part_)
+{
+    KvAtom::addAlivenessList(this);
+    for (const auto& [kind, list] : src.attrKeyListDic_) {
+        // The copied cell keys count the new owner: the source list lends its owner slot for
+        // the one copy.
+        KvRestoreAfterScope<KvPartAnime> owner(list->partAnime_, this);
+        attrKeyListDic_[kind] = new KvAttrKeyList(*list);
+    }
+}
+
+KvPartAnime::~KvPartAnime() { clearAllKeyFrames(); }
+
+void KvPartAnime::clearAllKeyFrames()
+{
+    for (auto& [kind, list] : attrKeyListDic_) {
+        list->initialize();
+        delete list;
+    }
+    attrKeyListDic_.clear();
+}
+
+KvAttrKeyList* KvPartAnime::keyframes(KvAttributeKind attr) const
+{
+    KV_ASSERT_RANGE((int)attr, 0, 49);
+    const auto it = attrKeyListDic_.find(attr);
+    return it == attrKeyListDic_.end() ? nullptr : it->second;
+}
+
+bool KvPartAnime::hasKeyframe(KvAttributeKind attr) const
+{
+    KV_ASSERT_RANGE((int)attr, 0, 49);
+    return attrKeyListDic_.count(attr) != 0;
+}
+
+KvKeyframe* KvPartAnime::keyframe(KvAttributeKind kind, int time) const
+{
+    const auto it = attrKeyListDic_.find(kind);
+    return it == attrKeyListDic_.end() ? nullptr : it->second->equalKey(time);
+}
+
+int KvPartAnime::allKeyframesAt(int time, std::vector<KvKeyframeAndTime>* out) const
+{
+    int count = 0;
+    for (const auto& [kind, list] : attrKeyListDic_) {
+        if (KvKeyframe* key = list->equalKey(time)) {
+            ++count;
+            if (out)
+                out->emplace_back(kind, key, time);
+        }
+    }
+    return count;
+}
+
+int KvPartAnime::leftEqualKey(int time) const
+{
+    int found = -1;
+    for (const auto& [kind, list] : attrKeyListDic_)
+        if (const KvKeyframe* key = list->leftEqualKey(time))
+            found = found == -1 ? key->time : std::max(found, key->time);
+    return found;
+}
+
+int KvPartAnime::rightKey(int time) const
+{
+    int found = -1;
+    for (const auto& [kind, list] : attrKeyListDic_)
+        if (const KvKeyframe* key = list->rightKey(time))
+            found = found == -1 ? key->time : std::min(found, key->time);
+    return found;
+}
+
+int KvPartAnime::lastKeyTime() const
+{
+    int last = -1;
+    for (const auto& [kind, list] : attrKeyListDic_)
+        last = std::max(last, list->lastKeyTime());
+    return last;
+}
+
+bool KvPartAnime::moveKeyframesAfter(KvAttributeKind attr, int time, int offset)
+{
+    KV_ASSERT(attrKeyListDic_.find(attr) != attrKeyListDic_.end());
+    return attrKeyListDic_[attr]->moveKeysAfter(time, offset);
+}
+
+bool KvPartAnime::moveKeyframesAfterOfAllAttrs(int time, int offset)
+{
+    bool moved = true;
+    for (const auto& [kind, list] : attrKeyListDic_)
+        moved = moveKeyframesAfter(kind, time, offset) && moved;
+    return moved;
+}
+
+KvKeyframe* KvPartAnime::newKeyframe_(KvAttributeKind kind, int time)
+{
+    const bool interpolated = KvAttributeConst::get(kind)->interpolatable;
+    KvKeyframe* key = nullptr;
+    if (KvAttrKeyList* list = keyframes(kind)) {
+        if (list->equalKey(time))
+            return nullptr;
+        key = list->createKey(kind, time);
+        if (!list->leftKey(time) && interpolated)
+            key->ipType = projectInterpolationType();
+    } else {
+        key = new KvKeyframe(time, KvAttrValue::create(kind));
+        if (interpolated)
+            key->ipType = projectInterpolationType();
+    }
+    if (onCreateKey)
+        (*onCreateKey)(this, kind, key);
+    return key;
+}
+
+KvAttrKeyList* KvPartAnime::addKeyframeNonUndo(KvAttributeKind attr, KvKeyframe* key)
+{
+    KV_ASSERT_RANGE((int)attr, 0, 49);
+    KvAttrKeyList*& list = attrKeyListDic_[attr];
+    if (!list)
+        list = new KvAttrKeyList(attr, this);
+    list->addKey(key);
+    return list;
+}
+
+KvKeyframe* KvPartAnime::addKeyframeNonUndo(KvAttributeKind kind, int time, KvAttrValue* value)
+{
+    KvKeyframe* key = newKeyframe_(kind, time);
+    if (!key)
+        return nullptr;
+    if (value && key->value)
+        key->value->assign(*value);
+    addKeyframeNonUndo(kind, key);
+    return key;
+}
+
+KvKeyframe* KvPartAnime::getOrAddKeyframe(KvAttributeKind kind, int time)
+{
+    if (KvKeyframe* key = keyframe(kind, time))
+        return key;
+    KvKeyframe* key = newKeyframe_(kind, time);
+    addKeyframeNonUndo(kind, key);
+    return key;
+}
+
+KvAttrKeyList* KvPartAnime::removeKeyframeNonUndo(KvAttributeKind kind, int from, int to)
+{
+    const auto it = attrKeyListDic_.find(kind);
+    if (it == attrKeyListDic_.end() || !it->second->existsKeys(from, to))
+        return nullptr;
+    KvAttrKeyList* list = it->second;
+    if (to > from)
+        list->removeKeys(from, to);
+    else if (!list->removeKey(from, true))
+        return list;
+    if (!list->empty())
+        return list;
+    delete list;
+    attrKeyListDic_.erase(it);
+    return nullptr;
+}
+
+void KvPartAnime::removeAllKeyframesNonUndo(KvAttributeKind kind)
+{
+    const auto it = attrKeyListDic_.find(kind);
+    if (it == attrKeyListDic_.end())
+        return;
+    it->second->initialize();
+    delete it->second;
+    attrKeyListDic_.erase(it);
+}
+
+void KvPartAnime::getUsedCellMaps(std::vector<KvCellMap*>* maps, std::set<int>* lostMapIds) const
+{
+    struct Reference {
+        const KvCellAnime* ref;
+        int time;
+    };
+    std::vector<Reference> refs;
+    if (const KvAttrKeyList* cells = keyframes(KvAttributeKind::CELL))
+        for (const auto& [time, key] : cells->keyframeDic())
+            if (const KvCellAnime* ref = typedValue<KvCellAnime>(key))
+                refs.push_back({ref, time});
+    if (const KvAttrKeyList* shaders = keyframes(KvAttributeKind::SHDR))
+        for (const auto& [time, key] : shaders->keyframeDic())
+            if (const KvShaderAnime* shader = typedValue<KvShaderAnime>(key))
+                for (const KvCellAnime& slot : shader->map)
+                    if (slot.cell() || (lostMapIds && slot.mapId >= 0))
+                        refs.push_back({&slot, time});
+
+    for (const Reference& r : refs) {
+        if (const KvCell* cell = r.ref->cell()) {
+            if (cell->map)
+                maps->push_back(cell->map);
+            else
+                KvLog(WRN, "Cell '%s' doesn't belong to any cell map are excluded.",
+                      cell->name().c_str());
+            continue;
+        }
+        KvLog(WRN, "Cell reference is NULL. probably deleted. part: %s time:%d",
+              partNameOf(part_).c_str(), r.time);
+        if (lostMapIds && r.ref->mapId >= 0)
+            lostMapIds->insert(r.ref->mapId);
+    }
+}
+
+bool KvPartAnime::fixToData()
+{
+    if (!part_ || part_->type != KvPartType::mesh || !animation_)
+        return false;
+    KvAnimation* setup = animation_->getMySetupAnimation();
+    const KvPartAnime* setupAnime = setup ? setup->anime(part_) : nullptr;
+    const KvAttrKeyList* cells = setupAnime ? setupAnime->keyframes(KvAttributeKind::CELL) : nullptr;
+    if (!cells)
+        return false;
+    KvCellAnime shown;
+    cells->value(0, &shown);
+    const int count = shown.cell() ? static_cast<int>(shown.cell()->meshPointList.size()) : 0;
+    if (count == 0)
+        return false;
+    const KvAttrKeyList* deforms = keyframes(KvAttributeKind::DEFM);
+    if (!deforms)
+        return false;
+    bool repaired = false;
+    for (const auto& [time, key] : deforms->keyframeDic()) {
+        KvDeformAttr* deform = typedValue<KvDeformAttr>(key);
+        if (!deform || deform->verticeChgList.size() == static_cast<size_t>(count))
+            continue;
+        const size_t before = deform->verticeChgList.size();
+        deform->verticeChgList.resize(static_cast<size_t>(count));
+        KvLog(WRN,
+              "An error was found in the number of vertices of the deform attribute. This data "
+              "has been corrected. animation name = %s  / part name = %s",
+              animation_->name().c_str(), part_->name().c_str());
+        qDebug().noquote().nospace() << "vsize = " << count;
+        qDebug().noquote().nospace() << "key_len(org) = " << before;
+        qDebug().noquote().nospace() << "key_len(now) = " << deform->verticeChgList.size();
+        repaired = true;
+    }
+    return repaired;
+}
+
+bool KvPartAnime::save(KvXmlOArchive& ar, unsigned) const
+{
+    KvRestoreAfterScope<KvPartAnime> serializing(sSerializingInstance,
+                                                 const_cast<KvPartAnime*>(this));
+    KV_ASSERT_MSG(part_ != nullptr, "must exist->%s", "part");
+    const std::string name = part_->name();
+    ar.save(KvNvp("partName", &name));
+    const auto attributes = KvXmlOArchive::pushNode_(ar, "attributes");
+    for (const auto& [kind, list] : attrKeyListDic_)
+        KvXmlOArchive::saveNvp(ar, KvNvp("attribute", list));
+    KvXmlOArchive::popNode_(ar, attributes);
+    return true;
+}
+
+bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
+{
+    KvRestoreAfterScope<KvPartAnime> serializing(sSerializingInstance, this);
+    std::string name;
+    ar.load(KvNvp("partName", &name));
+    const KvModel* model = animation_ ? animation_->animeModel() : nullptr;
+    part_ = model ? model->findPart(name) : nullptr;
+    if (!part_)
+        KvLog(WRN, "Not found part %s referenced from partAnime.", name.c_str());
+
+    const auto previous = ar.pushNode("attributes");
+    if (!previous)
+        return false;
+    const int count = ar.childCount();
+    for (int i = 0; i < count; ++i) {
+        auto list = std::make_unique<KvAttrKeyList>(KvAttributeKind::CELL, this);
+        if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, list.get(), false))) {
+            KvLog(ERR, "Failed to read attribute: count:%d", i);
+            ar.popNode(previous);
+            return false;
+        }
+        if (list->empty()) {
+            KvLog(INF, "Igonored an empty key list. part:%s attribute:%s",
+                  partNameOf(part_).c_str(), KvToString(list->attrKind()).c_str());
+            continue;
+        }
+        KvAttrKeyList*& filed = attrKeyListDic_[list->attrKind()];
+        delete filed;
+        filed = list.release();
+    }
+    ar.popNode(previous);
+    return true;
+}

@@ -1,0 +1,125 @@
+#include "model/font/charmappage.h"
+
+#include "foundation/files/file.h"
+#include "foundation/files/path.h"
+#include "foundation/log/assert.h"
+#include "foundation/log/log.h"
+#include "model/font/sourcetreehook.h"
+#include "model/image/image.h"
+#include "model/project/currentproject.h"
+
+#include <QFileInfo>
+
+namespace {
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Page names come from the font file; a copy must stay inside the folder it is made into.
+bool staysInside(const QString& name)
+{
+    if (QDir::isAbsolutePath(name))
+        return false;
+    const QString clean = QDir::cleanPath(name);
+    return clean != ".." && !clean.startsWith("../");
+}
+} // namespace
+
+KvCharMapPage::KvCharMapPage() = default;
+
+KvCharMapPage::~KvCharMapPage() = default;
+
+void KvCharMapPage::setDir(const QDir& d) { dir = d; }
+
+void KvCharMapPage::setFile(const QString& f) { file = f; }
+
+QDir KvCharMapPage::getDir() const { return dir; }
+
+QString KvCharMapPage::getFile() const { return file; }
+
+void KvCharMapPage::setImage(KvImage* newImage, const SizeChangeFunc& onSizeChange,
+                             bool removeFromTree)
+{
+    // A font naming one page twice finds the page's own image: releasing it first could
+    // delete it.
+    if (newImage && newImage == image)
+        return;
+    if (KvImage* old = image) {
+        image = nullptr;
+        if (old->decRef() < 1) {
+            if (removeFromTree)
+                KvRemoveObjectFromSourceTree(old);
+            if (KvProjectAccess* project = KvGetCurrentProjectAccess())
+                project->removeResource(old, true, true);
+        }
+    }
+    // An image without a bitmap has no size to compare or take.
+    const bool sized = newImage && newImage->getBitmap();
+    if (sized && !(size == KvPoint2())) {
+        KvPoint2 newSize = newImage->getSize();
+        if (!(newSize == size) && onSizeChange)
+            onSizeChange(this, size, newSize, nullptr);
+    }
+    image = newImage;
+    if (!image)
+        return;
+    image->incRef();
+    imagePath = image->filePath;
+    if (sized)
+        size = image->getSize();
+}
+
+bool KvCharMapPage::loadImage(KvProjectAccess* proj)
+{
+    KV_MUST_EXIST(proj);
+    imagePath = utf8(QFileInfo(dir, file).absoluteFilePath());
+    imagePath = proj->makeRelPath(imagePath, KvBaseDirType::Image);
+    if (auto* known = dynamic_cast<KvImage*>(proj->getResource(imagePath))) {
+        setImage(known, nullptr, true);
+        return true;
+    }
+
+    auto* loaded = new KvImage(imagePath);
+    const std::string previous = KvPath::currentDirectory();
+    proj->setCurrentToBaseDir(KvBaseDirType::Image);
+    loaded->setLoadBaseSize(size);
+    const bool ok = loaded->load();
+    setImage(loaded, nullptr, true);
+    proj->addResource(loaded);
+    KvPath::setCurrentDirectory(previous);
+    return ok;
+}
+
+bool KvCharMapPage::saveImage(const QDir& target)
+{
+    if (file.isEmpty())
+        return true;
+    if (!staysInside(file)) {
+        KvLog(WRN, "Page image %s is not copied: its name leaves the folder of the font.",
+              utf8(file).c_str());
+        return false;
+    }
+    const std::string source = utf8(QDir::cleanPath(QFileInfo(dir, file).absoluteFilePath()));
+    const std::string destination =
+        utf8(QDir::cleanPath(QFileInfo(target, file).absoluteFilePath()));
+    if (source == destination)
+        return true;
+    // A name with folders gets them inside the target folder, as long as that exists.
+    const bool folderReady = !target.exists() || KvPath::createDirectoryForFile(destination);
+    if (!folderReady || !KvFile::copy(source, destination, false)) {
+        KvLog(WRN, "Failed to copy the page image %s to %s: %s", source.c_str(),
+              destination.c_str(), KvFile::errorMessage.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool KvCharMapPage::reload()
+{
+    if (image)
+        image->reload(nullptr);
+    return true;
+}
+
+KvImageTexture* KvCharMapPage::getTexture() const
+{
+    return image ? image->getTexture() : nullptr;
+}
