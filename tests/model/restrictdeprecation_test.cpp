@@ -59,7 +59,7 @@ TEST_F(Deprecation, CleanPacksLogNothing)
     kvtest::LogLines log;
     EXPECT_TRUE(project.deprecationWarning());
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_FALSE(project.settings.deprecatedInheritanceUsed);
+    EXPECT_FALSE(project.projectSettings.deprecatedInheritanceUsed);
 }
 
 TEST_F(Deprecation, EachKeyedDeprecatedKindIsOneWarning)
@@ -75,7 +75,7 @@ TEST_F(Deprecation, EachKeyedDeprecatedKindIsOneWarning)
     // In the table's order, whatever the keys' order.
     EXPECT_EQ(log.lines, (std::vector<std::string>{"2:walk|arm|Color Blend",
                                                    "2:walk|arm|Vertical Flip"}));
-    EXPECT_FALSE(project.settings.deprecatedInheritanceUsed);
+    EXPECT_FALSE(project.projectSettings.deprecatedInheritanceUsed);
 }
 
 TEST_F(Deprecation, InheritanceOtherThanFromTheParent)
@@ -98,7 +98,7 @@ TEST_F(Deprecation, InheritanceOtherThanFromTheParent)
         pack.model.rootPart()->inheritRates[static_cast<size_t>(c.kind)] = c.rootRate;
         kvtest::LogLines log;
         EXPECT_EQ(project.deprecationWarning(), !c.deprecated) << c.what;
-        EXPECT_EQ(project.settings.deprecatedInheritanceUsed, c.deprecated) << c.what;
+        EXPECT_EQ(project.projectSettings.deprecatedInheritanceUsed, c.deprecated) << c.what;
         const std::vector<std::string> expected =
             c.deprecated ? std::vector<std::string>{"2:hero|root|Inheritance"}
                          : std::vector<std::string>{};
@@ -111,12 +111,12 @@ TEST_F(Deprecation, InheritanceOtherThanFromTheParent)
     kvtest::LogLines log;
     EXPECT_FALSE(project.deprecationWarning());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"2:enemy|own|Inheritance"}));
-    EXPECT_TRUE(project.settings.deprecatedInheritanceUsed);
+    EXPECT_TRUE(project.projectSettings.deprecatedInheritanceUsed);
 
     // Set once, it stays set.
     pack.model.findPart("own")->inheritType = KvInheritType::parent;
     EXPECT_TRUE(project.deprecationWarning());
-    EXPECT_TRUE(project.settings.deprecatedInheritanceUsed);
+    EXPECT_TRUE(project.projectSettings.deprecatedInheritanceUsed);
 }
 
 TEST_F(Deprecation, EveryOccurrenceInEveryPackIsLogged)

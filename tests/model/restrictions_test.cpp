@@ -60,26 +60,26 @@ TEST(Restrictions, WithoutCapabilityFilesEverythingOfTheAllAvailablePlayer)
 TEST(Restrictions, InterpolationTypesAreTheAllowedOnesUpToWhatThePlayerPlays)
 {
     Project project;
-    project.settings.availableInterpolationTypeSet = {T::none, T::hermite, T::deceleration,
+    project.projectSettings.availableInterpolationTypeSet = {T::none, T::hermite, T::deceleration,
                                                       T::easeSineIn, T::easeBackInOut};
     project.initRestrictions_();
     EXPECT_EQ(values(project.supportedInterpolationTypes_), (std::vector<int>{0, 2, 5, 12, 23}));
 
-    project.settings.strictVer4 = true;
+    project.projectSettings.strictVer4 = true;
     project.initRestrictions_();
     EXPECT_EQ(values(project.supportedInterpolationTypes_), (std::vector<int>{0, 2}));
 
     PlayersScope players;
     players.load(player("plain", "<features><i>mesh</i></features>") +
                  player("eased", "<features><i>easing_v1</i></features>"));
-    project.settings.strictVer4 = false;
-    project.settings.availableInterpolationTypeSet.clear();
+    project.projectSettings.strictVer4 = false;
+    project.projectSettings.availableInterpolationTypeSet.clear();
     for (int t = 0; t < 24; ++t)
-        project.settings.availableInterpolationTypeSet.insert(static_cast<T>(t));
+        project.projectSettings.availableInterpolationTypeSet.insert(static_cast<T>(t));
     for (const auto& [id, expected] : {std::pair{"plain", range(0, 5)},
                                        std::pair{"eased", range(0, 23)},
                                        std::pair{"unknown", range(0, 23)}}) {
-        project.settings.player = id;
+        project.projectSettings.player = id;
         project.initRestrictions_();
         EXPECT_EQ(values(project.supportedInterpolationTypes_), expected) << id;
     }
@@ -89,7 +89,7 @@ TEST(Restrictions, StrictVersion4ShrinksEveryTable)
 {
     Project project;
     project.initRestrictions_();
-    project.settings.strictVer4 = true;
+    project.projectSettings.strictVer4 = true;
     project.initRestrictions_();
 
     EXPECT_EQ(values(project.supportedPartTypes_), (std::vector<int>{0, 1}));
@@ -101,7 +101,7 @@ TEST(Restrictions, StrictVersion4ShrinksEveryTable)
     EXPECT_EQ(values(project.inheritableAttributes_), (std::vector<int>{11, 16, 17, 18}));
 
     // Rebuilt whole: nothing of the strict tables stays behind.
-    project.settings.strictVer4 = false;
+    project.projectSettings.strictVer4 = false;
     project.initRestrictions_();
     EXPECT_EQ(values(project.supportedPartTypes_).size(), 15u);
     EXPECT_EQ(values(project.supportedBoundsTypes_), range(0, 5));
@@ -118,7 +118,7 @@ TEST(Restrictions, TablesFollowThePlayersFileAndHoldEachValueOnce)
                                  "<colorBlendTypes><i>sub</i></colorBlendTypes>"
                                  "<partsSortModes><i>z</i><i>prio</i><i>z</i></partsSortModes>"));
     Project project;
-    project.settings.player = "small";
+    project.projectSettings.player = "small";
     project.initRestrictions_();
     // The deprecated FLPH is gone; the repeated POSX appears once.
     EXPECT_EQ(values(project.supportedAttributes_), (std::vector<int>{1, 18}));
@@ -130,7 +130,7 @@ TEST(Restrictions, TablesFollowThePlayersFileAndHoldEachValueOnce)
     EXPECT_EQ(values(project.supportedPartsSortModes_), (std::vector<int>{1, 0}));
     EXPECT_EQ(project.supportedPartsSortModes_.back(), KvPartsSortMode::invalid);
 
-    project.settings.strictVer4 = true;
+    project.projectSettings.strictVer4 = true;
     project.initRestrictions_();
     EXPECT_EQ(values(project.supportedBoundsTypes_), (std::vector<int>{0, 1}));
     EXPECT_EQ(values(project.supportedPartsSortModes_), (std::vector<int>{0}));
@@ -141,15 +141,15 @@ TEST(Restrictions, CustomPlayerTakesTheProjectsOwnAttributeList)
     PlayersScope players;
     players.load(player("custom", "<attributes><i>CELL</i></attributes>"));
     Project project;
-    project.settings.player = "custom";
-    project.settings.availableAttributes = {K::VCOL, K::POSY, K::ANCX, K::DEFM, K::CELL};
+    project.projectSettings.player = "custom";
+    project.projectSettings.availableAttributes = {K::VCOL, K::POSY, K::ANCX, K::DEFM, K::CELL};
     project.initRestrictions_();
     EXPECT_EQ(values(project.supportedAttributes_), (std::vector<int>{20, 2, 25, 40, 0}));
 
-    project.settings.strictVer4 = true;
+    project.projectSettings.strictVer4 = true;
     project.initRestrictions_();
     std::vector<int> strict;
-    for (K kind : project.settings.availableAttributes)
+    for (K kind : project.projectSettings.availableAttributes)
         if (v4(kind))
             strict.push_back(static_cast<int>(kind));
     EXPECT_EQ(values(project.supportedAttributes_), strict);
@@ -165,7 +165,7 @@ TEST(Restrictions, AttributeAndFeatureQuestions)
                                         std::pair{K::ORFY, false}, std::pair{K::invalid, false}})
         EXPECT_EQ(project.isAttributeEnabled(kind), enabled) << static_cast<int>(kind);
 
-    project.settings.availableFeatures = {"text", "softMask"};
+    project.projectSettings.availableFeatures = {"text", "softMask"};
     for (const auto& [name, on] :
          {std::pair{"text", true}, std::pair{"softMask", true}, std::pair{"Text", false},
           std::pair{"softmask", false}, std::pair{"mesh", false}, std::pair{"", false}})
@@ -180,7 +180,7 @@ TEST(Restrictions, AlphaBlendNamesMarkOnlyTheIncompatibleEntry)
     players.load(player("marked", "<alphaBlendTypes><i>mix</i><i incompatible=\"\">add</i>"
                                   "<i note=\"x\">mul</i></alphaBlendTypes>"));
     Project project;
-    project.settings.player = "marked";
+    project.projectSettings.player = "marked";
     project.initRestrictions_();
     const std::vector<std::string> names = project.supportedAlphaBlendNames();
     ASSERT_EQ(names.size(), 3u);
@@ -193,7 +193,7 @@ TEST(Restrictions, AlphaBlendNamesMarkOnlyTheIncompatibleEntry)
 TEST(Restrictions, PacksWithPartsOfSwitchedOffFeatures)
 {
     Project project;
-    project.settings.availableFeatures = {"shape", "nines"};
+    project.projectSettings.availableFeatures = {"shape", "nines"};
     Pack& texts = project.addPack("b.kvae", "texts");
     texts.add("caption", KvPartType::text);
     texts.add("subtitle", KvPartType::text);
@@ -209,13 +209,13 @@ TEST(Restrictions, PacksWithPartsOfSwitchedOffFeatures)
     EXPECT_EQ(packs, (std::vector<KvFileObject*>{&texts.file, &sounds.file}));
 
     // Appended to what the list held; true while the list holds anything.
-    project.settings.availableFeatures = {"text", "sound", "shape", "nines"};
+    project.projectSettings.availableFeatures = {"text", "sound", "shape", "nines"};
     EXPECT_TRUE(project.EnumerateDisabledFeaturesUse(packs));
     EXPECT_EQ(packs.size(), 2u);
     packs.clear();
     EXPECT_FALSE(project.EnumerateDisabledFeaturesUse(packs));
 
-    project.settings.availableFeatures.clear();
+    project.projectSettings.availableFeatures.clear();
     EXPECT_TRUE(project.EnumerateDisabledFeaturesUse(packs));
     EXPECT_EQ(packs, (std::vector<KvFileObject*>{&allowed.file, &texts.file, &sounds.file}));
 }

@@ -59,8 +59,8 @@ struct Pack {
 
 class Project : public KvProjectRestrictions, public KvProjectConsistency {
 public:
-    KvProjectSettings& settingsForChecks_() override { return settings; }
-    const KvProjectSettings& settingsForChecks_() const override { return settings; }
+    KvProjectSettings& settings() override { return projectSettings; }
+    const KvProjectSettings& settings() const override { return projectSettings; }
     std::vector<AnimePack> animePacksForChecks_() const override
     {
         std::vector<AnimePack> out;
@@ -77,7 +77,7 @@ public:
         return *slot;
     }
 
-    KvProjectSettings settings;
+    KvProjectSettings projectSettings;
     std::map<std::string, std::unique_ptr<Pack>> packs;
 };
 

@@ -60,7 +60,7 @@ bool KvProjectRestrictions::deprecationWarning()
                 continue;
             KvLogId(WRN, "Ver6DeprecationWarning", packName.c_str(), part->name().c_str(),
                     KvGUIStringArgs("AttributeViewExpanderInheritance").c_str());
-            settingsForChecks_().deprecatedInheritanceUsed = true;
+            settings().deprecatedInheritanceUsed = true;
             clean = false;
         }
     }

@@ -94,10 +94,10 @@ KvProjectRestrictions::KvProjectRestrictions()
 
 void KvProjectRestrictions::initRestrictions_()
 {
-    const KvProjectSettings& settings = settingsForChecks_();
-    const bool strict = settings.strictVer4;
+    const KvProjectSettings& own = settings();
+    const bool strict = own.strictVer4;
     KvPlayerCapabilities player;
-    KvGetPlayerCapabilities(settings.player, strict, &player);
+    KvGetPlayerCapabilities(own.player, strict, &player);
 
     fillTable(inheritableAttributes_, kInheritableAttributes);
     if (strict)
@@ -112,8 +112,8 @@ void KvProjectRestrictions::initRestrictions_()
     fillTable(supportedColorBlendTypes_, player.colorBlendTypes);
     fillTable(supportedPartsColorTypes_, player.partsColorTypes);
 
-    if (settings.player == "custom") {
-        fillTable(supportedAttributes_, settings.availableAttributes, [strict](KvAttributeKind k) {
+    if (own.player == "custom") {
+        fillTable(supportedAttributes_, own.availableAttributes, [strict](KvAttributeKind k) {
             const KvAttributeTraits* traits = KvAttributeConst::get(k);
             return traits && (!strict || traits->v4Compatible);
         });
@@ -129,7 +129,7 @@ void KvProjectRestrictions::initRestrictions_()
     std::vector<KvInterpolationType> types;
     for (int value = 0; value < limit; ++value) {
         const auto type = static_cast<KvInterpolationType>(value);
-        if (settings.availableInterpolationTypeSet.count(type))
+        if (own.availableInterpolationTypeSet.count(type))
             types.push_back(type);
     }
     fillTable(supportedInterpolationTypes_, types);
@@ -139,7 +139,7 @@ void KvProjectRestrictions::initRestrictions_()
 
 bool KvProjectRestrictions::supportsFeature(const std::string& name) const
 {
-    return settingsForChecks_().availableFeatures.count(name) != 0;
+    return settings().availableFeatures.count(name) != 0;
 }
 
 bool KvProjectRestrictions::isAttributeEnabled(KvAttributeKind kind) const
@@ -153,9 +153,9 @@ bool KvProjectRestrictions::isAttributeEnabled(KvAttributeKind kind) const
 
 std::vector<std::string> KvProjectRestrictions::supportedAlphaBlendNames() const
 {
-    const KvProjectSettings& settings = settingsForChecks_();
+    const KvProjectSettings& own = settings();
     KvPlayerCapabilities player;
-    KvGetPlayerCapabilities(settings.player, settings.strictVer4, &player);
+    KvGetPlayerCapabilities(own.player, own.strictVer4, &player);
     const KvPlayerCapsExtraInfo* marks = player.extraInfo.child("alphaBlendTypes");
 
     std::vector<std::string> names;
@@ -174,13 +174,13 @@ std::vector<std::string> KvProjectRestrictions::supportedAlphaBlendNames() const
 
 bool KvProjectRestrictions::EnumerateDisabledFeaturesUse(std::vector<KvFileObject*>& packs) const
 {
-    const KvProjectSettings& settings = settingsForChecks_();
+    const KvProjectSettings& own = settings();
     for (const AnimePack& pack : animePacksForChecks_()) {
         if (!pack.model)
             continue;
         for (const KvPart* part : pack.model->partArray()) {
             const char* feature = featureOfPartType(part->type);
-            if (feature && !settings.availableFeatures.count(feature)) {
+            if (feature && !own.availableFeatures.count(feature)) {
                 packs.push_back(pack.file);
                 break;
             }

@@ -25,7 +25,8 @@ class KvModel;
 class KvProjectSettings;
 
 // What the project's checks read of the project: its settings record and its animation
-// packs. The project implements it once for every check class it derives from.
+// packs. The project implements it once for every check class it derives from; its own
+// settings accessors answer the first two.
 class KvProjectContents {
 public:
     // One animation pack as the checks see it.
@@ -37,8 +38,8 @@ public:
         std::vector<KvAnimation*> animations;
     };
 
-    virtual KvProjectSettings& settingsForChecks_() = 0;
-    virtual const KvProjectSettings& settingsForChecks_() const = 0;
+    virtual KvProjectSettings& settings() = 0;
+    virtual const KvProjectSettings& settings() const = 0;
     // In path order.
     virtual std::vector<AnimePack> animePacksForChecks_() const = 0;
 
