@@ -20,7 +20,10 @@ protected:
     Deprecation()
         : texts({{"Message:Ver6DeprecationWarning", "%s|%s|%s"},
                  {"UI:AttributeColor", "Color Blend"},
+                 {"UI:AttributeFliph", "Horizontal Flip"},
                  {"UI:AttributeFlipv", "Vertical Flip"},
+                 {"UI:AttributeAnchorx", "X Anchor"},
+                 {"UI:AttributeAnchory", "Y Anchor"},
                  {"UI:AttributeViewExpanderInheritance", "Inheritance"}})
     {
     }
@@ -34,6 +37,12 @@ protected:
         slot->setAnimeModel(&pack.model);
         pack.animations.push_back(slot.get());
         return slot.get();
+    }
+    // No packs and no animations.
+    void clear()
+    {
+        m_animations.clear();
+        project.packs.clear();
     }
     static void key(KvAnimation* animation, KvPart* part, K kind)
     {
@@ -49,33 +58,28 @@ private:
     std::map<std::string, std::unique_ptr<KvAnimation>> m_animations;
 };
 
-TEST_F(Deprecation, CleanPacksLogNothing)
-{
-    Pack& pack = project.addPack("hero.kvae", "hero");
-    KvPart* arm = pack.add("arm");
-    KvAnimation* walk = animation(pack, "walk");
-    key(walk, arm, K::POSX);
-    key(walk, arm, K::ALPH);
-    kvtest::LogLines log;
-    EXPECT_TRUE(project.deprecationWarning());
-    EXPECT_TRUE(log.lines.empty());
-    EXPECT_FALSE(project.projectSettings.deprecatedInheritanceUsed);
-}
-
 TEST_F(Deprecation, EachKeyedDeprecatedKindIsOneWarning)
 {
-    Pack& pack = project.addPack("hero.kvae", "hero");
-    KvPart* arm = pack.add("arm");
-    KvAnimation* walk = animation(pack, "walk");
-    key(walk, arm, K::FLPV);
-    key(walk, arm, K::VCOL);
-    key(walk, arm, K::POSY);
-    kvtest::LogLines log;
-    EXPECT_FALSE(project.deprecationWarning());
-    // In the table's order, whatever the keys' order.
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"2:walk|arm|Color Blend",
-                                                   "2:walk|arm|Vertical Flip"}));
-    EXPECT_FALSE(project.projectSettings.deprecatedInheritanceUsed);
+    struct Case {
+        std::vector<K> keys;
+        std::vector<std::string> lines; // in the table's order, whatever the keys' order
+    };
+    for (const Case& c :
+         {Case{{K::POSX, K::ALPH}, {}},
+          Case{{K::FLPV, K::VCOL, K::POSY}, {"2:walk|arm|Color Blend", "2:walk|arm|Vertical Flip"}},
+          Case{{K::ANCY, K::FLPH, K::ANCX},
+               {"2:walk|arm|Horizontal Flip", "2:walk|arm|X Anchor", "2:walk|arm|Y Anchor"}}}) {
+        clear();
+        Pack& pack = project.addPack("hero.kvae", "hero");
+        KvPart* arm = pack.add("arm");
+        KvAnimation* walk = animation(pack, "walk");
+        for (K kind : c.keys)
+            key(walk, arm, kind);
+        kvtest::LogLines log;
+        EXPECT_EQ(project.deprecationWarning(), c.lines.empty());
+        EXPECT_EQ(log.lines, c.lines);
+        EXPECT_FALSE(project.projectSettings.deprecatedInheritanceUsed);
+    }
 }
 
 TEST_F(Deprecation, InheritanceOtherThanFromTheParent)

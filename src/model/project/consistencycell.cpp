@@ -7,13 +7,20 @@
 #include "model/part/part.h"
 #include "model/project/consistency.h"
 
+#include <algorithm>
+
 namespace {
 
-std::vector<KvPartAnime*> partAnimeUsers(const KvCell* cell)
+// Some part whose part animation shows the cell passes test.
+template <class Test>
+bool someUserPart(const KvCell* cell, Test test)
 {
     std::vector<KvPartAnime*> users;
     cell->getPartAnimeReferences(&users);
-    return users;
+    return std::any_of(users.begin(), users.end(), [&](const KvPartAnime* user) {
+        const KvPart* part = user ? user->part() : nullptr;
+        return part && test(*part);
+    });
 }
 
 } // namespace
@@ -65,22 +72,12 @@ bool KvProjectConsistency::chackCellDisenabledMesh(KvCell* cell) const
 {
     if (!cell || !cell->ismesh)
         return true;
-    for (const KvPartAnime* user : partAnimeUsers(cell)) {
-        const KvPart* part = user ? user->part() : nullptr;
-        if (part && part->type == KvPartType::mesh)
-            return false;
-    }
-    return true;
+    return !someUserPart(cell, [](const KvPart& part) { return part.type == KvPartType::mesh; });
 }
 
 bool KvProjectConsistency::isCellBinded(KvCell* cell) const
 {
     if (!cell || !cell->ismesh)
         return false;
-    for (const KvPartAnime* user : partAnimeUsers(cell)) {
-        const KvPart* part = user ? user->part() : nullptr;
-        if (part && part->meshBind.isBoneBinded())
-            return true;
-    }
-    return false;
+    return someUserPart(cell, [](const KvPart& part) { return part.meshBind.isBoneBinded(); });
 }
