@@ -149,4 +149,18 @@ TEST_F(EffectFileTest, EmittersNameTheirCells)
     EXPECT_EQ(map->getEffectReferences(&users), 1);
     KvCellMap::emitterCellMapNames_ = previous;
     EXPECT_EQ(users, std::vector<KvFileObject*>{effect});
+
+    KvCellMap* named = newCellMap("b.kvce");
+    KvCell* old = newCell("old");
+    named->addCell(old);
+    project.addResource(named);
+    const std::vector<KvProjectConsistency::EffectNode> nodes = KvEffectFile::effectNodes(effect);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[0].kindName, "Emitter");
+    EXPECT_EQ(nodes[0].cellMapName, "a.kvce");
+    EXPECT_EQ(nodes[0].cell, nullptr) << "no map a.kvce at that path";
+    EXPECT_EQ(nodes[1].cell, old);
+    EXPECT_EQ(nodes[2].cell, nullptr);
+    KvEffectFile other;
+    EXPECT_TRUE(KvEffectFile::effectNodes(&other).empty());
 }

@@ -44,6 +44,8 @@ TEST_F(ProjectTest, NewProjectsAreNamedAndPlaced)
     EXPECT_EQ(fresh.textureListInUse(), &fresh.textureList());
     EXPECT_EQ(fresh.textureList().parent, &fresh);
     EXPECT_EQ(globalRand, 5234u);
+    EXPECT_NE(fresh.supportedPartTypes_[0], KvPartType::invalid) << "the tables are filled";
+    EXPECT_NE(fresh.supportedAttributes_[0], KvAttributeKind::invalid);
 
     KvProject byPath(dir + "/game.kvpj");
     EXPECT_EQ(byPath.name(), "game");
@@ -241,6 +243,11 @@ TEST_F(ProjectTest, LookupsByPathAndName)
 
     EXPECT_TRUE(project.IsExistAnimePack(later));
     EXPECT_FALSE(project.IsExistAnimePack(font));
+
+    const std::vector<KvProject::AnimePack> checked = project.animePacksForChecks_();
+    ASSERT_EQ(checked.size(), 2u);
+    EXPECT_EQ(checked[0].file, earlier);
+    EXPECT_EQ(checked[1].file, later);
 }
 
 TEST_F(ProjectTest, RemovingResourcesClearsTheirSelections)

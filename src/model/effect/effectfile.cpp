@@ -5,6 +5,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/cell/cellmap.h"
 #include "model/project/filecreate.h"
 #include "model/project/filetype.h"
 #include "model/project/project.h"
@@ -103,6 +104,26 @@ std::vector<std::string> KvEffectFile::emitterCellMapNames(KvFileObject* effect)
             names.push_back(ref.cellMapName);
     }
     return names;
+}
+
+std::vector<KvProjectConsistency::EffectNode> KvEffectFile::effectNodes(KvFileObject* effect)
+{
+    std::vector<KvProjectConsistency::EffectNode> nodes;
+    const auto* file = dynamic_cast<const KvEffectFile*>(effect);
+    if (!file)
+        return nodes;
+    const KvProject* project = getCurrentKvProject();
+    for (const KvEffectEmitterRef& ref : file->emitters()) {
+        KvProjectConsistency::EffectNode node;
+        node.kindName = "Emitter";
+        node.cellMapName = ref.cellMapName;
+        const KvFileObject* found =
+            project && !ref.cellMapName.empty() ? project->getResource(ref.cellMapName) : nullptr;
+        const auto* map = dynamic_cast<const KvCellMap*>(found);
+        node.cell = map ? map->findCellByName(ref.cellName) : nullptr;
+        nodes.push_back(node);
+    }
+    return nodes;
 }
 
 bool KvEffectFile::save(KvXmlOArchive& ar, unsigned version) const

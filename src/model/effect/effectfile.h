@@ -6,6 +6,7 @@
 
 #include "model/object/fileobject.h"
 #include "model/options/keptxml.h"
+#include "model/project/consistency.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     // The cell maps of the emitters, for the cell maps' search of the effects that use them:
     //   KvCellMap::emitterCellMapNames_ = KvEffectFile::emitterCellMapNames;
     static std::vector<std::string> emitterCellMapNames(KvFileObject* effect);
+    // The emitters with their cells in the current project, for the project's cell checks:
+    //   KvProjectConsistency::effectNodes_ = KvEffectFile::effectNodes;
+    static std::vector<KvProjectConsistency::EffectNode> effectNodes(KvFileObject* effect);
 
     // The elements after the file-object part ("effectData"), as read.
     KvKeptXml content;

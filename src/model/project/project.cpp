@@ -295,6 +295,7 @@ void KvProject::init_(const std::string& dir, const std::string& name)
         animeSettings_ = gOption->animeSettings;
         texPackSettings_ = gOption->texPackSettings;
     }
+    initRestrictions_();
     changeDirAndName(dir, name);
     globalRand = 5234;
 }
@@ -651,6 +652,17 @@ bool KvProject::needsSave() const
     };
     return anyDirty(animepacks_) || anyDirty(cellmaps_) || anyDirty(effects_) ||
            anyDirty(sequencepacks_) || anyDirty(audiopacks_);
+}
+
+std::vector<KvProject::AnimePack> KvProject::animePacksForChecks_() const
+{
+    std::vector<AnimePack> packs;
+    for (const auto& [path, pack] : animepacks_) {
+        AnimePack entry;
+        entry.file = pack;
+        packs.push_back(entry);
+    }
+    return packs;
 }
 
 // ---- selections and closing

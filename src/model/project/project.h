@@ -15,8 +15,10 @@
 #include "model/settings/projectsettings.h"
 #include "model/part/texpacksettings.h"
 #include "model/project/basedirtype.h"
+#include "model/project/consistency.h"
 #include "model/project/currentproject.h"
 #include "model/project/filetype.h"
+#include "model/project/restrictions.h"
 #include "model/project/texturelist.h"
 
 #include <cstdint>
@@ -38,7 +40,11 @@ class KvSequence;
 class KvSequencePack;
 class KvTag;
 
-class KvProject : public KvFileObject {
+// The restriction tables and the consistency checks are the project's own, kept in the two
+// check classes it derives from.
+class KvProject : public KvFileObject,
+                  public KvProjectRestrictions,
+                  public KvProjectConsistency {
 public:
     // What the project file stores about the resources, so that the file can be written
     // from it and read into it without the resource objects.
@@ -207,8 +213,8 @@ public:
     // Applies late settings and writes the project file alone; nothing without them.
     void onClose();
 
-    KvProjectSettings& settings() { return settings_; }
-    const KvProjectSettings& settings() const { return settings_; }
+    KvProjectSettings& settings() override { return settings_; }
+    const KvProjectSettings& settings() const override { return settings_; }
     KvAnimationSettings& animeSettings() { return animeSettings_; }
     KvTexPackSettings& texPackSettings() { return texPackSettings_; }
     const KvTexPackSettings& texPackSettings() const { return texPackSettings_; }
@@ -227,6 +233,9 @@ public:
     bool deserialize_(KvXmlIArchive& ar) override;
     bool save(KvXmlOArchive& ar, unsigned version) const;
     bool load(KvXmlIArchive& ar, unsigned version);
+
+    // The animation packs as the checks read them, in path order.
+    std::vector<AnimePack> animePacksForChecks_() const override;
 
 private:
     friend void setCurrentKvProject(KvProject* project);
