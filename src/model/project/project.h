@@ -12,7 +12,6 @@
 #include "model/anim/animationsettings.h"
 #include "model/attr/attributekind.h"
 #include "model/object/fileobject.h"
-#include "model/settings/projectsettings.h"
 #include "model/part/texpacksettings.h"
 #include "model/project/basedirtype.h"
 #include "model/project/consistency.h"
@@ -20,6 +19,7 @@
 #include "model/project/filetype.h"
 #include "model/project/restrictions.h"
 #include "model/project/texturelist.h"
+#include "model/settings/projectsettings.h"
 
 #include <cstdint>
 #include <map>
@@ -162,6 +162,7 @@ public:
     const ResourceMap<KvImage>& images() const { return images_; }
     const ResourceMap<KvCellMap>& cellMaps() const { return cellmaps_; }
     const ResourceMap<KvCharMap>& charMaps() const { return charmaps_; }
+    // Animation packs are held as the file objects they are.
     const ResourceMap<KvFileObject>& animePacks() const { return animepacks_; }
     const ResourceMap<KvEffectFile>& effects() const { return effects_; }
     const ResourceMap<KvSequencePack>& sequencePacks() const { return sequencepacks_; }
