@@ -122,6 +122,19 @@ std::string anime(const std::string& name, bool withPartAnimes = true)
            "</anime>";
 }
 
+// A pack "hero" with the part "arm" and the animation "walk".
+struct Hero {
+    Hero()
+    {
+        pack.setName("hero");
+        arm = addPart(pack, "arm");
+        walk = pack.createAnimeNonUndo("walk", true, false);
+    }
+    KvAnimePack pack;
+    KvPart* arm = nullptr;
+    KvAnimation* walk = nullptr;
+};
+
 } // namespace
 
 // ---- names and the setup animation
@@ -332,10 +345,10 @@ TEST(AnimePackFile, TheCellMapListHoldsTheMapsTheKeysUse)
     scope.addMap("b.kvce", {"b1"});
     scope.addMap("c.kvce", {"c1"});
     const std::string path = scope.path("hero.kvae");
-    KvAnimePack pack;
-    pack.setName("hero");
-    KvPart* arm = addPart(pack, "arm");
-    KvAnimation* walk = pack.createAnimeNonUndo("walk", true, false);
+    Hero hero;
+    KvAnimePack& pack = hero.pack;
+    KvPart* arm = hero.arm;
+    KvAnimation* walk = hero.walk;
     KvAnimation* run = pack.createAnimeNonUndo("run", true, false);
     // Keys of b come first in name order; the list still follows the project's list.
     addCellKey(run, arm, 0, scope.cell("b.kvce", "b1"));
@@ -363,14 +376,11 @@ TEST(AnimePackFile, LostReferencesKeepTheirNumberAndName)
     const std::string path = scope.path("hero.kvae");
     {
         // "x" stood at 1 and its cells are gone; "a" takes the free number 0.
-        KvAnimePack pack;
-        pack.setName("hero");
-        KvPart* arm = addPart(pack, "arm");
-        KvAnimation* walk = pack.createAnimeNonUndo("walk", true, false);
-        addLostCellKey(walk, arm, 0, 1, "x1");
-        addCellKey(walk, arm, 1, scope.cell("a.kvce", "a1"));
-        pack.cellmapNames = {"q.kvce", "x.kvce"};
-        saved(pack, path);
+        Hero hero;
+        addLostCellKey(hero.walk, hero.arm, 0, 1, "x1");
+        addCellKey(hero.walk, hero.arm, 1, scope.cell("a.kvce", "a1"));
+        hero.pack.cellmapNames = {"q.kvce", "x.kvce"};
+        saved(hero.pack, path);
         EXPECT_EQ(writtenCellmapNames(path), (std::vector<std::string>{"a.kvce", "x.kvce"}));
         EXPECT_EQ(writtenMapId(path, "walk", "arm", 0), 1);
         EXPECT_EQ(writtenMapId(path, "walk", "arm", 1), 0);
@@ -378,14 +388,11 @@ TEST(AnimePackFile, LostReferencesKeepTheirNumberAndName)
     {
         // Only the third map is still referenced, by a lost key: the numbers below it stay
         // empty so that the key names that map after a reload.
-        KvAnimePack pack;
-        pack.setName("hero");
-        KvPart* arm = addPart(pack, "arm");
-        KvAnimation* walk = pack.createAnimeNonUndo("walk", true, false);
-        addLostCellKey(walk, arm, 0, 2, "c1");
-        addLostCellKey(walk, arm, 1, 7, "z1");
-        pack.cellmapNames = {"a.kvce", "b.kvce", "c.kvce"};
-        saved(pack, path);
+        Hero hero;
+        addLostCellKey(hero.walk, hero.arm, 0, 2, "c1");
+        addLostCellKey(hero.walk, hero.arm, 1, 7, "z1");
+        hero.pack.cellmapNames = {"a.kvce", "b.kvce", "c.kvce"};
+        saved(hero.pack, path);
         EXPECT_EQ(writtenCellmapNames(path), (std::vector<std::string>{"", "", "c.kvce"}));
     }
     scope.addMap("c.kvce", {"c1"});
@@ -552,12 +559,10 @@ TEST(AnimePackFile, GivenNamesNumberTheKeys)
     Scope scope;
     scope.addMap("a.kvce", {"a1"});
     scope.addMap("b.kvce", {"b1"});
-    KvAnimePack pack;
-    pack.setName("hero");
-    KvPart* arm = addPart(pack, "arm");
-    KvAnimation* walk = pack.createAnimeNonUndo("walk", true, false);
-    addCellKey(walk, arm, 0, scope.cell("a.kvce", "a1"));
-    addCellKey(walk, arm, 1, scope.cell("b.kvce", "b1"));
+    Hero hero;
+    KvAnimePack& pack = hero.pack;
+    addCellKey(hero.walk, hero.arm, 0, scope.cell("a.kvce", "a1"));
+    addCellKey(hero.walk, hero.arm, 1, scope.cell("b.kvce", "b1"));
     const std::string path = scope.path("hero.kvae");
     const std::vector<std::string> names = {"b.kvce", "a.kvce"};
     EXPECT_TRUE(pack.saveToFileIndependently(path, &names));

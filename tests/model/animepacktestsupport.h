@@ -95,13 +95,14 @@ private:
     bool m_autoLoad;
 };
 
+// A new last child of parent (the root when null).
 inline KvPart* addPart(KvAnimePack& pack, const std::string& name,
-                       KvPartType type = KvPartType::normal)
+                       KvPartType type = KvPartType::normal, KvPart* parent = nullptr)
 {
     auto* part = new KvPart();
     part->setName(name);
     part->type = type;
-    pack.model()->addPart(nullptr, part, KvNodeOffset::cbtm);
+    pack.model()->addPart(parent, part, KvNodeOffset::cbtm);
     return part;
 }
 
