@@ -265,6 +265,12 @@ TEST(AnimePackFile, AnEmptyPackWritesEveryElementAndReadsBackWithASetupAnimation
                                                                       "animeList"}));
         EXPECT_TRUE(kvtest::childNames(text, "animeList").empty());
         EXPECT_TRUE(kvtest::childNames(text, "cellmapNames").empty());
+        EXPECT_EQ(pack.getDefaultFileExtension(), "kvae");
+        EXPECT_EQ(pack.getFileFilter(), "Animation files (*.kvae)");
+        const KvFileVersionDesc& newest = KvGetFileVersionDesc(KvEditorVersionId::v7_5_0);
+        EXPECT_EQ(KvGetFileVersionByClassId(newest, pack.classId()).string(
+                      KvVersionValue::threeParts),
+                  "2.02.00");
     }
     // The undo layer's rule: what changed while loading stays dirty, the rest is clean.
     KvFileObject::setDirtyWhileLoadingCallback_ = [](KvFileObject* object, bool changed) {
@@ -443,9 +449,11 @@ TEST(AnimePackFile, MissingCellMapsLoadWhenTheOptionSaysSo)
 TEST(AnimePackFile, AnAnimationThatCannotBeReadIsDroppedAndFailsTheRead)
 {
     Scope scope;
+    const std::string twin =
+        "<anime><name>a</name><overrideSettings>0</overrideSettings><partAnimes/></anime>";
     const std::string path = writePack(scope.path("hero.kvae"),
                                        emptyModel() + "<animeList>" + anime("a") +
-                                           anime("b", false) + anime("c") + anime("a") +
+                                           anime("b", false) + anime("c") + twin +
                                            "</animeList>");
     kvtest::LogLines log;
     KvAnimePack pack;
@@ -456,6 +464,7 @@ TEST(AnimePackFile, AnAnimationThatCannotBeReadIsDroppedAndFailsTheRead)
     EXPECT_FALSE(contains(log.lines, "count:3")) << "a repeated name is not entered, silently";
     // The animations that were read stay, with the setup animation the repair made.
     EXPECT_EQ(animeNames(pack), (std::vector<std::string>{"Setup", "a", "c"}));
+    EXPECT_TRUE(pack.anime("a")->overrideSettings) << "the first of two of a name stays";
 }
 
 TEST(AnimePackFile, AMissingModelEndsTheRead)
