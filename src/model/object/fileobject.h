@@ -77,6 +77,25 @@ public:
 
     // For loaders that had to repair data: the object counts as modified once loaded.
     void setDirtyWhileLoading() { changedWhileLoading = true; }
+    // A new T for the file at path, loaded; one whose file cannot be read counts as missing
+    // and unchanged. Always an object, owned by the caller.
+    template <class T>
+    static T* createLoaded_(const std::string& path, const KvFileIoOption& option)
+    {
+        auto* object = new T;
+        object->filePath = path;
+        if (!object->loadFromFile(path, option) && !object->missing) {
+            object->missing = true;
+            object->setDirty_(false);
+        }
+        return object;
+    }
+    // For loaders that read the root element themselves.
+    void setFileVersions_(int32_t fileVersion, int32_t editorVersion)
+    {
+        m_fileVersion = fileVersion;
+        m_editorVersion = editorVersion;
+    }
     // Only tells the reload hook; for subclasses that reload in their own way.
     void reloadproc(const KvFileIoOption* option);
 

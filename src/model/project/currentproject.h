@@ -3,6 +3,8 @@
 // list and a few settings. The project implements this and registers itself as current
 // while it is open; with none registered the callers act as without a project.
 
+#include "model/project/basedirtype.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,16 +12,6 @@
 class KvFileObject;
 class KvProjectSettings;
 class KvTexPackSettings;
-
-// The project folder a kind of resource lives in.
-enum class KvBaseDirType : int32_t {
-    None = -1, // the folder of the project file
-    Anime = 0,
-    CellMap = 1,
-    Image = 2,
-    Effect = 3,
-    Export = 4,
-};
 
 class KvProjectAccess {
 public:

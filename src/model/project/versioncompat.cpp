@@ -2,6 +2,8 @@
 
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
+#include "foundation/xml/xmliarchive.h"
+#include "model/object/fileobject.h"
 #include "model/project/filetype.h"
 
 #include <algorithm>
@@ -202,4 +204,18 @@ KvVersionValue KvGetFileVersionByExt(const KvFileVersionDesc& desc, std::string 
     case KvCrc16CcittFalse(gKvFileExtAudio): return pick(gKvFileExtAudio, desc.audioPack);
     default: return KvVersionValue();
     }
+}
+
+bool KvReadRootTag(KvXmlIArchive& ar, const std::string& rootName, const KvFileObject& object,
+                   KvVersionValue KvFileVersionDesc::*field)
+{
+    std::string root;
+    std::string versionText;
+    if (!ar.getRootTag(&root, nullptr, &versionText, nullptr, nullptr) || root != rootName)
+        return false;
+    KvVersionValue fileVersion;
+    fileVersion.setValue(versionText, KvVersionValue::threeParts);
+    const auto newest = KvEditorVersionId(int(KvEditorVersionId::num) - 1);
+    object.checkFileVersion(fileVersion, KvGetFileVersionDesc(newest).*field, nullptr);
+    return true;
 }

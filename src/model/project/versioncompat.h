@@ -14,6 +14,9 @@
 #include <string>
 #include <typeindex>
 
+class KvFileObject;
+class KvXmlIArchive;
+
 // Oldest first; each value is one release or a range of releases whose files are alike.
 enum class KvEditorVersionId : int32_t {
     v4_2 = 0,
@@ -69,6 +72,12 @@ std::set<KvInterpolationType> KvGetAddedInterpolationTypesAfter(KvEditorVersionI
 KvVersionValue KvGetFileVersionByClassId(const KvFileVersionDesc& desc, std::type_index classId);
 // The version of desc for a file by its extension (case counts), or an empty value.
 KvVersionValue KvGetFileVersionByExt(const KvFileVersionDesc& desc, std::string path);
+
+// Positions the archive on the root element: false unless the root is named rootName. A file
+// newer than what the newest editor writes into field logs the object's warning and is read
+// all the same.
+bool KvReadRootTag(KvXmlIArchive& ar, const std::string& rootName, const KvFileObject& object,
+                   KvVersionValue KvFileVersionDesc::*field);
 
 // Each versioned file class names once, at start, the field of the descriptors it writes.
 void KvRegisterFileVersionClass_(std::type_index classId,

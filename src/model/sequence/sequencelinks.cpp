@@ -1,0 +1,7 @@
+#include "model/sequence/sequencelinks.h"
+
+KvSequenceLinks& KvGetSequenceLinks()
+{
+    static KvSequenceLinks links;
+    return links;
+}
