@@ -5,6 +5,7 @@
 #include "model/anim/animationsettings.h"
 #include "model/anim/attrkeylist.h"
 #include "model/message/msgstore.h"
+#include "model/project/project.h"
 #include "model/project/versioncompat.h"
 
 #include "support/loglines.h"
@@ -265,6 +266,7 @@ TEST(AnimePackFile, AnEmptyPackWritesEveryElementAndReadsBackWithASetupAnimation
                                                                       "animeList"}));
         EXPECT_TRUE(kvtest::childNames(text, "animeList").empty());
         EXPECT_TRUE(kvtest::childNames(text, "cellmapNames").empty());
+        EXPECT_EQ(KvProjectResourceTypeOf(&pack), KvResourceType::animePack);
         EXPECT_EQ(pack.getDefaultFileExtension(), "kvae");
         EXPECT_EQ(pack.getFileFilter(), "Animation files (*.kvae)");
         const KvFileVersionDesc& newest = KvGetFileVersionDesc(KvEditorVersionId::v7_5_0);

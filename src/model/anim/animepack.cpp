@@ -22,6 +22,7 @@
 #include "model/part/serializinginstance.h"
 #include "model/project/currentproject.h"
 #include "model/project/filetype.h"
+#include "model/project/project.h"
 #include "model/project/uniquename.h"
 #include "model/project/versioncompat.h"
 #include "model/undo/undobuffer.h"
@@ -180,6 +181,7 @@ void KvInstallAnimePackLinks()
     KvSetAnimePackAccess(&gPackAccess);
     KvSetSerializingPack(&gSerializingPack);
     KvRegisterFileVersionClass_(typeid(KvAnimePack), &KvFileVersionDesc::animePack);
+    KvRegisterProjectResourceClass_(typeid(KvAnimePack), KvResourceType::animePack);
 
     // The direct forms, as with undo recording off; the undo layer replaces them.
     KvAnimeUndoHooks::setAddRootHideKey(addRootHideKeyDirectly);
