@@ -5,6 +5,7 @@
 #include "model/anim/animationsettings.h"
 #include "model/anim/attrkeylist.h"
 #include "model/message/msgstore.h"
+#include "model/part/partlinks.h"
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
 
@@ -615,4 +616,52 @@ TEST(AnimePack, InstanceCheckFollowsPacksAndEndsOnCycles)
     EXPECT_TRUE(self.checkExistInstancePart(&a));
     EXPECT_EQ(self.instanceCheckCount, 2);
     EXPECT_TRUE(self.checkExistInstancePart(&b));
+}
+
+// ---- links
+
+TEST(AnimePack, PartsLeavingThePackTakeTheirKeysFromEveryAnimation)
+{
+    Scope scope;
+    Hero hero;
+    KvAnimation* run = hero.pack.createAnimeNonUndo("run", true, false);
+    KvPart* leg = addPart(hero.pack, "leg");
+    for (KvAnimation* animation : {hero.walk, run}) {
+        animation->createPartAnime(hero.arm, -1)->addKeyframeNonUndo(KvAttributeKind::POSX, 0,
+                                                                      nullptr);
+        animation->createPartAnime(leg, -1)->addKeyframeNonUndo(KvAttributeKind::POSX, 0,
+                                                                 nullptr);
+    }
+    // Kept for an undo: collected, not deleted.
+    std::vector<KvPartAnime*> removed;
+    hero.pack.model()->removePart(hero.arm, false, &removed, true);
+    EXPECT_EQ(removed.size(), 2u);
+    EXPECT_EQ(hero.walk->anime(hero.arm), nullptr);
+    EXPECT_EQ(run->anime(hero.arm), nullptr);
+    for (KvPartAnime* partAnime : removed)
+        delete partAnime;
+    delete hero.arm;
+
+    hero.pack.model()->removePart(leg, true, nullptr, true);
+    EXPECT_TRUE(hero.walk->partAnimeDic().size() == 1 && run->partAnimeDic().size() == 1)
+        << "only the root's hide keys are left";
+}
+
+TEST(AnimePack, LinksAnswerOnlyForPacksThatExist)
+{
+    Scope scope;
+    KvFileObject other;
+    auto* notAPack = reinterpret_cast<KvAnimePack*>(&other);
+    EXPECT_EQ(KvGetAnimeLinks().fileOf(notAPack), nullptr);
+    {
+        // A model standing in another object's place loses its parts without asking it.
+        KvModel model;
+        model.setOwner(notAPack);
+        model.addPart(nullptr, new KvPart(), KvNodeOffset::cbtm);
+    }
+    auto pack = std::make_unique<KvAnimePack>();
+    KvAnimePack* gone = pack.get();
+    EXPECT_EQ(KvGetAnimeLinks().fileOf(gone), gone);
+    pack.reset();
+    EXPECT_EQ(KvGetAnimeLinks().fileOf(gone), nullptr);
 }

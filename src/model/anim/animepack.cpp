@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <typeinfo>
 
@@ -89,6 +90,26 @@ bool correctInvalidDataDirectly(KvAnimePack* pack, bool* changed)
     if (changed)
         *changed = result;
     return result;
+}
+
+// The packs that exist. The part tree hands the links whatever owner its model was given;
+// one that is no pack, or no longer one, gets no answer.
+struct LivePacks {
+    std::mutex lock;
+    std::set<const KvAnimePack*> packs;
+};
+
+LivePacks& livePacks()
+{
+    static LivePacks live;
+    return live;
+}
+
+bool isLive(const KvAnimePack* pack)
+{
+    LivePacks& live = livePacks();
+    std::lock_guard<std::mutex> guard(live.lock);
+    return live.packs.count(pack) != 0;
 }
 
 std::optional<std::string> nameOrNothing(const KvObject* object)
@@ -168,9 +189,13 @@ void KvInstallAnimePackLinks()
                                     ? KvAnimePack::loadingFileVersion
                                     : newestPackVersion().integer(KvVersionValue::threeParts));
     };
-    links.packFile = [](KvAnimePack* pack) -> KvFileObject* { return pack; };
+    links.packFile = [](KvAnimePack* pack) -> KvFileObject* {
+        return isLive(pack) ? pack : nullptr;
+    };
     links.removePartAnimes = [](KvAnimePack* pack, KvPart* part, bool deleteAnimes,
                                 std::vector<KvPartAnime*>* removed) {
+        if (!isLive(pack))
+            return;
         const KvAnimePack::AnimeDic animes = pack->animes();
         for (const auto& [name, animation] : animes) {
             KvPartAnime* taken = KvAnimeUndoHooks::removePartAnime(animation, part, deleteAnimes);
@@ -195,10 +220,18 @@ void KvInstallAnimePackLinks()
 KvAnimePack::KvAnimePack() : model_(new KvModel())
 {
     model_->setOwner(this);
+    LivePacks& live = livePacks();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.packs.insert(this);
 }
 
 KvAnimePack::~KvAnimePack()
 {
+    {
+        LivePacks& live = livePacks();
+        std::lock_guard<std::mutex> guard(live.lock);
+        live.packs.erase(this);
+    }
     const AnimeDic animes = std::move(animes_);
     animes_.clear();
     for (const auto& [name, animation] : animes)
