@@ -12,6 +12,7 @@
 class KvAttrValue;
 class KvByteReader;
 class KvByteWriter;
+class KvKeyframe;
 
 class KvBinaryIO {
 public:
@@ -37,4 +38,11 @@ public:
     static bool WriteValue(KvByteWriter& out, const KvAttrValue* value);
     // A new value owned by the caller; null for an unknown tag or a record cut short.
     static KvAttrValue* ReadValue(KvByteReader& in);
+    // A key's time, interpolation type, curve (56 bytes: reserved 8, the four handle values,
+    // the two key frames, the carried-handle flag and 3 reserved, the carried end handle,
+    // the sync flag and 3 reserved, reserved 8) and value record; the easing rate stays.
+    static void WriteKey(KvByteWriter& out, const KvKeyframe& key);
+    // The same with a value record of valueSize bytes, passed over whatever it holds: a new
+    // key owned by the caller, or null when its value cannot be read.
+    static KvKeyframe* ReadKey(KvByteReader& in, int valueSize);
 };

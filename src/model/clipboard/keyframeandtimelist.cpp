@@ -21,42 +21,6 @@ void deleteKeys(Entries& entries)
     }
 }
 
-void putCurve(KvByteWriter& out, const KvCurve& c)
-{
-    out.zeros(8);
-    out.f32(c.startTime);
-    out.f32(c.startValue);
-    out.f32(c.endTime);
-    out.f32(c.endValue);
-    out.f32(c.startKeyTime);
-    out.f32(c.endKeyTime);
-    out.flag(c.hasPrevEndHandle);
-    out.zeros(3);
-    out.f32(c.prevEndTime);
-    out.f32(c.prevEndValue);
-    out.flag(c.syncStartEnd);
-    out.zeros(3);
-    out.zeros(8);
-}
-
-void getCurve(KvByteReader& in, KvCurve& c)
-{
-    in.skip(8);
-    c.startTime = in.f32();
-    c.startValue = in.f32();
-    c.endTime = in.f32();
-    c.endValue = in.f32();
-    c.startKeyTime = in.f32();
-    c.endKeyTime = in.f32();
-    c.hasPrevEndHandle = in.flag();
-    in.skip(3);
-    c.prevEndTime = in.f32();
-    c.prevEndValue = in.f32();
-    c.syncStartEnd = in.flag();
-    in.skip(3);
-    in.skip(8);
-}
-
 // Writes the count of the entries that pack, then those entries.
 void putEntries(KvByteWriter& out, const Entries& entries)
 {
@@ -70,10 +34,7 @@ void putEntries(KvByteWriter& out, const Entries& entries)
             continue;
         out.i32(vs);
         out.i32(static_cast<int32_t>(e.kind));
-        out.i32(key->time);
-        out.i32(static_cast<int32_t>(key->ipType));
-        putCurve(out, key->curve);
-        KvBinaryIO::WriteValue(out, key->value);
+        KvBinaryIO::WriteKey(out, *key);
         out.i32(e.time);
         ++written;
     }
@@ -88,18 +49,11 @@ bool getEntries(KvByteReader& in, Entries& entries)
         const int32_t vs = in.i32();
         if (vs < 0 || !in.need(int64_t(kEntryFrame) - 4 + vs))
             return false;
-        auto key = std::make_unique<KvKeyframe>();
         const auto kind = static_cast<KvAttributeKind>(in.i32());
-        key->time = in.i32();
-        key->ipType = static_cast<KvInterpolationType>(in.i32());
-        getCurve(in, key->curve);
-        KvAttrValue* value = nullptr;
-        const bool read = KvBinaryIO::ReadValue(value, in.here(), vs) >= 0;
-        key->value = value;
-        in.skip(vs);
+        std::unique_ptr<KvKeyframe> key(KvBinaryIO::ReadKey(in, vs));
         const int32_t time = in.i32();
         // A value this editor cannot read drops its entry; the next one is found by vs.
-        if (read)
+        if (key)
             entries.emplace_back(kind, key.release(), time);
     }
     return in.ok();

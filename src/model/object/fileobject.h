@@ -126,6 +126,14 @@ public:
     static inline DirtyWhileLoadingCallback setDirtyWhileLoadingCallback_;
     static inline ReloadCallback setOnReloadCallback_;
 
+protected:
+    // For loaders that open and read their file themselves.
+    void setVersionNumbers_(int32_t fileVersion, int32_t editorVersion)
+    {
+        m_fileVersion = fileVersion;
+        m_editorVersion = editorVersion;
+    }
+
 private:
     int32_t m_fileVersion = 0;
     int32_t m_editorVersion = 0;
