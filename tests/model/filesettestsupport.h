@@ -6,7 +6,6 @@
 #include "foundation/qtsupport/translations.h"
 #include "model/message/message.h"
 #include "model/object/fileobject.h"
-#include "model/project/fileset.h"
 #include "model/project/filesethooks.h"
 #include "model/project/project.h"
 #include "model/sound/audiopack.h"

@@ -2,6 +2,9 @@
 
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
+#include "foundation/qtsupport/guistring.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "model/attr/attributekind.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
@@ -71,6 +74,35 @@ TEST_F(ResourceImport, ANewEffectFileTakesTheNextFreeNameAndIsWritten)
     EXPECT_EQ(destDir, dir);
     EXPECT_TRUE(KvFile::exists(dir + "/fx_1.kvee"));
     EXPECT_EQ(project.getResource("fx_1.kvee"), effect);
+}
+
+TEST_F(ResourceImport, ANewAnimationPackHoldsSetupAndAnime1UnderTheNextFreeName)
+{
+    KvProject project(dir, "game");
+    writeText(dir + "/anim.kvae", "old");
+    choices = {dir + "/anim_1.kvae"};
+    auto* pack = static_cast<KvAnimePack*>(project.createAnimePack(dir + "/anim.kvae", nullptr, true, true));
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(dialogs.at(0).initialFileName, dir + "/anim_1");
+    EXPECT_EQ(dialogs.at(0).title, KvGUIStringArgs("FileDialogTitleNewAnimation"));
+    ASSERT_NE(pack->anime("Setup"), nullptr);
+    EXPECT_EQ(pack->getSetupAnimation(), pack->anime("Setup"));
+    EXPECT_NE(pack->anime("anime_1"), nullptr);
+    EXPECT_EQ(pack->animes().size(), 2u);
+    EXPECT_EQ(project.getResource("anim_1.kvae"), pack);
+    EXPECT_TRUE(KvFile::exists(dir + "/anim_1.kvae"));
+
+    // Read back, it is the pack the project lists and loads.
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    project.setCurrentAnimation(pack->anime("anime_1"));
+    ASSERT_TRUE(project.saveProject(false));
+    KvProject copy(project.filePath);
+    setCurrentKvProject(&copy);
+    ASSERT_TRUE(copy.loadFromFile(project.filePath, KvFileIoOption()));
+    ASSERT_EQ(copy.animePacks().count("anim_1.kvae"), 1u);
+    EXPECT_FALSE(copy.animePacks().at("anim_1.kvae")->missing);
+    ASSERT_NE(copy.currentAnimation(), nullptr) << "the last selection comes back";
+    EXPECT_EQ(copy.currentAnimation()->name(), "anime_1");
 }
 
 TEST_F(ResourceImport, ARegisteredChoiceIsRefusedAndAskedAgainEvenWithARememberedFolder)

@@ -2,7 +2,6 @@
 // lists, one kind after another with the current folder on the kind's base folder.
 
 #include "model/project/project.h"
-#include "model/project/fileset.h"
 
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
@@ -11,6 +10,7 @@
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/values/versionvalue.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
@@ -18,6 +18,7 @@
 #include "model/image/bitmap.h"
 #include "model/image/image.h"
 #include "model/message/message.h"
+#include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
 #include "model/project/filesethooks.h"
@@ -31,8 +32,6 @@
 
 #include <atomic>
 #include <climits>
-#include <map>
-#include <mutex>
 #include <set>
 
 namespace {
@@ -85,37 +84,14 @@ const std::string* keyOf(const Map& map, const void* obj)
             return &path;
     return nullptr;
 }
-struct Kinds {
-    std::mutex mutex;
-    std::map<KvResourceType, KvResourceKind> byType;
-};
 
-Kinds& kinds()
-{
-    static Kinds table;
-    return table;
-}
-} // namespace
-
-void KvSetResourceKind_(KvResourceType type, KvResourceKind kind)
-{
-    Kinds& table = kinds();
-    std::lock_guard lock(table.mutex);
-    table.byType[type] = std::move(kind);
-}
-
-const KvResourceKind* KvGetResourceKind_(KvResourceType type)
-{
-    Kinds& table = kinds();
-    std::lock_guard lock(table.mutex);
-    auto it = table.byType.find(type);
-    return it == table.byType.end() ? nullptr : &it->second;
-}
-
-KvFileObject* KvLoadResourceOfType_(KvResourceType type, const std::string& path,
-                                    const KvFileIoOption& option)
+// The kind's reader on path; null for a kind the project does not read.
+KvFileObject* loadResourceOfType(KvResourceType type, const std::string& path,
+                                 const KvFileIoOption& option)
 {
     switch (type) {
+    case KvResourceType::animePack:
+        return KvAnimePack::createFromFile(path, option);
     case KvResourceType::cellMap:
         return KvCellMap::createFromFile(path, option);
     case KvResourceType::charMap:
@@ -127,11 +103,10 @@ KvFileObject* KvLoadResourceOfType_(KvResourceType type, const std::string& path
     case KvResourceType::audioPack:
         return KvAudioPack::createFromFile(path, option);
     default:
-        break;
+        return nullptr;
     }
-    const KvResourceKind* kind = KvGetResourceKind_(type);
-    return kind && kind->load ? kind->load(path, option) : nullptr;
 }
+} // namespace
 
 bool KvProject::setSaveLoadProgressBarVisibility(bool flag) { return sProgressVisible.exchange(flag); }
 
@@ -401,7 +376,7 @@ bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSave
             if (progress)
                 accessor.UpdateFilename(name);
             KvPath::setCurrentDirectory(getAbsDir(dir));
-            KvFileObject* obj = KvLoadResourceOfType_(type, name, s_defaultFileIoOption);
+            KvFileObject* obj = loadResourceOfType(type, name, s_defaultFileIoOption);
             if (!obj) {
                 failed.push_back(name);
             } else {
@@ -457,6 +432,14 @@ bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSave
     params.messages = failed;
     initRestrictions_();
 
+    if (!cache.lastAnimeFile.empty()) {
+        auto it = animepacks_.find(cache.lastAnimeFile);
+        if (it != animepacks_.end()) {
+            auto* pack = static_cast<KvAnimePack*>(it->second);
+            currentAnimation_ = pack->anime(cache.lastAnimeName);
+            currentPart_ = pack->model() ? pack->model()->findPart(cache.lastPart) : nullptr;
+        }
+    }
     if (!cache.lastCellMapFile.empty()) {
         auto it = cellmaps_.find(cache.lastCellMapFile);
         currentCellMap_ = it == cellmaps_.end() ? nullptr : it->second;
@@ -517,7 +500,7 @@ KvFileObject* KvProject::loadResource(const std::string& path)
     }
     const std::string rel = makeRelPath(path, dir);
     KvPath::setCurrentDirectory(getAbsDir(dir));
-    KvFileObject* obj = KvLoadResourceOfType_(type, rel, s_defaultFileIoOption);
+    KvFileObject* obj = loadResourceOfType(type, rel, s_defaultFileIoOption);
     if (!obj)
         return nullptr;
     if (type == KvResourceType::audioPack && !obj->missing)

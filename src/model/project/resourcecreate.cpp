@@ -7,6 +7,7 @@
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/guistring.h"
+#include "model/anim/animepack.h"
 #include "model/attr/attributekind.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
@@ -14,7 +15,6 @@
 #include "model/image/image.h"
 #include "model/message/message.h"
 #include "model/message/messagedisplay.h"
-#include "model/project/fileset.h"
 #include "model/project/filesethooks.h"
 #include "model/project/uniquename.h"
 #include "model/sequence/sequencepack.h"
@@ -59,11 +59,15 @@ KvFileObject* makeNewObject(KvResourceType type)
     }
     case KvResourceType::audioPack:
         return new KvAudioPack();
-    default:
-        break;
+    case KvResourceType::animePack: {
+        auto* pack = new KvAnimePack();
+        pack->createAnimeNonUndo("Setup", true, true);
+        pack->createAnimeNonUndo(std::string(), true, false);
+        return pack;
     }
-    const KvResourceKind* kind = KvGetResourceKind_(type);
-    return kind && kind->makeNew ? kind->makeNew() : nullptr;
+    default:
+        return nullptr;
+    }
 }
 } // namespace
 
