@@ -54,7 +54,7 @@ protected:
     {
         KvSetEditorVersionToSave(target);
         const std::string path = dir + "/" + project.name() + ".kvpj";
-        EXPECT_TRUE(project.saveToFile(path, KvFileIoOption(), true));
+        EXPECT_TRUE(project.saveToFileIndependently(path, &project.serializerCache()));
         return path;
     }
 };
@@ -142,7 +142,7 @@ TEST_F(ProjectFileTest, WhatIsWrittenReadsBack)
 
     KvProject copy(path);
     kvtest::LogLines log;
-    ASSERT_TRUE(copy.loadFromFile(path, KvFileIoOption()));
+    ASSERT_TRUE(copy.loadFromFileIndependently(path, nullptr));
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     EXPECT_EQ(copy.serializerCache(), cache);
     EXPECT_TRUE(copy.setupmode());

@@ -39,6 +39,7 @@ class KvPart;
 class KvSequence;
 class KvSequencePack;
 class KvTag;
+class LoadProgressDialogAccessor;
 
 // The restriction tables and the consistency checks are the project's own, kept in the two
 // check classes it derives from.
@@ -238,9 +239,75 @@ public:
     // The animation packs as the checks read them, in path order.
     std::vector<AnimePack> animePacksForChecks_() const override;
 
+
+    // ---- loading and saving the file set (fileset.cpp)
+
+    // What the load and save procedures hand on.
+    struct LoadSaveParams {
+        KvProject* project = nullptr;
+        std::string path;
+        KvFileIoOption option;
+        // The names that failed to load.
+        std::vector<std::string> messages;
+        bool markClean = false;
+        bool result = false;
+    };
+
+    // The project file, then every listed resource; true when the project file was read.
+    bool loadFromFile(const std::string& path, const KvFileIoOption& option) override;
+    bool loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params);
+    // The project file alone; its lists and selections go into cache when given.
+    bool loadFromFileIndependently(const std::string& path, SerializerCache* cache);
+    // One resource file by its extension, registered; null for an unknown kind.
+    KvFileObject* loadResource(const std::string& path);
+    // The modified resources when saveAllModifiedFilesWhenSaveProject is set, then the
+    // project file; true when the project file and every resource saved were written (the
+    // resources that failed are logged).
+    bool saveToFile(const std::string& path, const KvFileIoOption& option,
+                    bool markClean) override;
+    bool saveToFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params);
+    bool saveProject(bool saveAll);
+    bool saveResource(KvFileObject* obj);
+    // The project file alone from cache (or the live project); the dirty state stays.
+    bool saveToFileIndependently(const std::string& path, const SerializerCache* cache);
+    void makeSerializerCache(SerializerCache& cache) const;
+    // Whether loads and saves show the progress dialog; returns the previous value.
+    static bool setSaveLoadProgressBarVisibility(bool flag);
+    static bool saveLoadProgressBarVisibility();
+
+    // ---- new and imported resources (resourcecreate.cpp)
+
+    KvImage* getOrAddImage(const std::string& path, bool* added, bool keepWhenLoadFails);
+    KvImage* importImage(const std::string& path, bool* cancelled, bool* added,
+                         std::string* destDir);
+    KvCellMap* createCellMapFromImage(KvImage* image, std::string* destDir, bool* cancelled,
+                                      bool save, std::string* baseDir);
+    KvFileObject* createAnimePack(const std::string& path, std::string* destDir,
+                                  bool cancellable, bool save);
+    KvFileObject* createSequencePack(const std::string& path, std::string* destDir,
+                                     bool cancellable, bool save);
+    KvFileObject* createAudioPack(const std::string& path, std::string* destDir,
+                                  bool cancellable, bool save);
+    KvEffectFile* createEffect(const std::string& path, std::string* destDir, bool cancellable,
+                               bool save);
+    KvCharMap* createCharMapFromFont(std::string& fontPath, std::string* destDir,
+                                     bool* cancelled, bool save, std::string* baseDir);
+    KvTextureList* createTextureList(const std::string&, std::string*, bool, bool);
+    // Names of the effect files not marked missing; files, when given, gets every one.
+    void EnumParticleName(std::vector<std::string>& names, std::vector<KvFileObject*>* files);
+    KvEffectFile* getEffectByIndex(int index);
+    std::string getFolderOpenDialogPath(std::string folder);
+    std::string getuseDecimalDigitString();
+    int attrbuteDecimalDigits(KvAttributeKind kind) const;
+
 private:
     friend void setCurrentKvProject(KvProject* project);
-
+    // A sound list whose id another list holds takes the next free id above it.
+    void giveFreeAudioPackId_(KvFileObject* list);
+    // The kind's initial content, its unique name and the file dialog of the new-file family.
+    KvFileObject* createResourceFile_(KvResourceType type, const std::string& proposal,
+                                      std::string* destDir, bool cancellable, bool save,
+                                      bool* cancelled, KvImage* image);
     void init_(const std::string& dir, const std::string& name);
     // Appends the tags of the map's cells that the settings' cell tag list lacks.
     void addCellTags_(const KvCellMap* map);

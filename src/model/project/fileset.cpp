@@ -1,0 +1,534 @@
+// Loading and saving a project's whole file set: the project file and the resource files it
+// lists, one kind after another with the current folder on the kind's base folder.
+
+#include "model/project/project.h"
+
+#include "foundation/files/path.h"
+#include "foundation/log/assert.h"
+#include "foundation/log/log.h"
+#include "foundation/platform/appfolders.h"
+#include "foundation/qtsupport/guistring.h"
+#include "foundation/values/versionvalue.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/effect/effectfile.h"
+#include "model/font/charmap.h"
+#include "model/image/bitmap.h"
+#include "model/image/image.h"
+#include "model/message/message.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/part/partlinks.h"
+#include "model/project/filesethooks.h"
+#include "model/project/locationstring.h"
+#include "model/project/versioncompat.h"
+#include "model/sequence/sequencepack.h"
+#include "model/settings/playercapabilities.h"
+#include "model/sound/audiopack.h"
+#include "model/undo/undobuffer.h"
+#include "model/undo/undohooks.h"
+
+#include <atomic>
+#include <climits>
+#include <set>
+
+namespace {
+std::atomic<bool> sProgressVisible{true};
+
+// Restores the process's current folder when the operation leaves.
+class CurrentDirScope {
+public:
+    CurrentDirScope() : previous_(KvPath::currentDirectory()) {}
+    ~CurrentDirScope() { KvPath::setCurrentDirectory(previous_); }
+    CurrentDirScope(const CurrentDirScope&) = delete;
+    CurrentDirScope& operator=(const CurrentDirScope&) = delete;
+
+private:
+    std::string previous_;
+};
+
+int32_t obsoleteEffectVersion()
+{
+    KvVersionValue value;
+    value.setValue("1.00.02", KvVersionValue::threeParts);
+    return static_cast<int32_t>(value.integer(KvVersionValue::threeParts));
+}
+
+// The progress procedure with the dialog when the switch is on and a dialog is there,
+// otherwise at once with an accessor of its own.
+void runProcedure(const std::function<void(LoadProgressDialogAccessor&)>& procedure, bool loading)
+{
+    const auto& run = KvGetFileSetHooks().runWithProgress;
+    if (sProgressVisible && run) {
+        run(procedure, loading, std::string());
+        return;
+    }
+    LoadProgressDialogAccessor accessor;
+    procedure(accessor);
+}
+
+template <class Map>
+void appendKeys(const Map& map, std::vector<std::string>& out)
+{
+    for (const auto& [path, obj] : map)
+        out.push_back(path);
+}
+
+template <class Map>
+const std::string* keyOf(const Map& map, const void* obj)
+{
+    for (const auto& [path, item] : map)
+        if (item == obj)
+            return &path;
+    return nullptr;
+}
+
+// The kind's reader on path; null for a kind the project does not read.
+KvFileObject* loadResourceOfType(KvResourceType type, const std::string& path,
+                                 const KvFileIoOption& option)
+{
+    switch (type) {
+    case KvResourceType::animePack:
+        return KvAnimePack::createFromFile(path, option);
+    case KvResourceType::cellMap:
+        return KvCellMap::createFromFile(path, option);
+    case KvResourceType::charMap:
+        return KvCharMap::createFromFile(path, option);
+    case KvResourceType::effect:
+        return KvEffectFile::createFromFile(path, option);
+    case KvResourceType::sequencePack:
+        return KvSequencePack::createFromFile(path, option);
+    case KvResourceType::audioPack:
+        return KvAudioPack::createFromFile(path, option);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+bool KvProject::setSaveLoadProgressBarVisibility(bool flag) { return sProgressVisible.exchange(flag); }
+
+bool KvProject::saveLoadProgressBarVisibility() { return sProgressVisible; }
+
+void KvProject::makeSerializerCache(SerializerCache& cache) const
+{
+    cache.clear();
+    appendKeys(cellmaps_, cache.cellmapNames);
+    appendKeys(charmaps_, cache.charmapNames);
+    appendKeys(animepacks_, cache.animepackNames);
+    appendKeys(effects_, cache.effectFileNames);
+    const KvEditorVersionId target = KvGetEditorVersionToSave();
+    if (target >= KvEditorVersionId::v6_4)
+        appendKeys(sequencepacks_, cache.sequencepackNames);
+    if (target >= KvEditorVersionId::v7_1_0)
+        appendKeys(audiopacks_, cache.audiopackNames);
+
+    if (currentAnimation_) {
+        if (const KvFileObject* pack = KvGetAnimeLinks().fileOf(currentAnimation_->pack())) {
+            if (const std::string* path = keyOf(animepacks_, pack))
+                cache.lastAnimeFile = *path;
+        }
+        cache.lastAnimeName = currentAnimation_->name();
+    }
+    if (currentCellMap_)
+        if (const std::string* path = keyOf(cellmaps_, currentCellMap_))
+            cache.lastCellMapFile = *path;
+    if (currentCharMap_)
+        if (const std::string* path = keyOf(charmaps_, currentCharMap_))
+            cache.lastCharMapFile = *path;
+    if (currentEffect_)
+        if (const std::string* path = keyOf(effects_, currentEffect_))
+            cache.lastEffectFile = *path;
+    if (currentCell_)
+        cache.lastCell = currentCell_->name();
+    if (currentPart_)
+        cache.lastPart = currentPart_->name();
+}
+
+// ---- saving
+
+bool KvProject::saveToFile(const std::string& path, const KvFileIoOption& option, bool markClean)
+{
+    LoadSaveParams params;
+    params.project = this;
+    params.path = path;
+    params.option = option;
+    params.markClean = markClean;
+    runProcedure([&](LoadProgressDialogAccessor& accessor) { saveToFileProc_(accessor, params); },
+                 false);
+    return params.result;
+}
+
+bool KvProject::saveToFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params)
+{
+    makeSerializerCache(serializerCache_);
+    CurrentDirScope currentDir;
+    const bool progress = sProgressVisible;
+    bool wasVisible = false;
+    if (progress) {
+        wasVisible = accessor.SetProgressBarVisibility(true);
+        accessor.SetProgressMinMax(
+            0, saveAllModifiedFilesWhenSaveProject_ ? getNumOfResources() + 1 : 1);
+    }
+
+    int count = 0;
+    std::vector<std::string> failed;
+    if (saveAllModifiedFilesWhenSaveProject_) {
+        const KvEditorVersionId target = KvGetEditorVersionToSave();
+        auto saveKind = [&](const auto& map, KvBaseDirType dir) {
+            for (const auto& [path, obj] : map) {
+                if (progress)
+                    accessor.UpdateFilename(path);
+                if (obj->isDirty() && !obj->missing) {
+                    // Outside its folder a relative path would land elsewhere.
+                    if (!KvPath::setCurrentDirectory(getAbsDir(dir)) ||
+                        !obj->saveToFile(path, s_defaultFileIoOption, true))
+                        failed.push_back(path);
+                }
+                ++count;
+                if (progress) {
+                    accessor.UpdateProgress(count);
+                    accessor.Pump();
+                }
+            }
+        };
+        saveKind(cellmaps_, KvBaseDirType::CellMap);
+        saveKind(animepacks_, KvBaseDirType::Anime);
+        saveKind(effects_, KvBaseDirType::Effect);
+        if (target >= KvEditorVersionId::v6_4)
+            saveKind(sequencepacks_, KvBaseDirType::None);
+        if (target >= KvEditorVersionId::v7_1_0)
+            saveKind(audiopacks_, KvBaseDirType::None);
+    }
+
+    KvFileSetHooks& hooks = KvGetFileSetHooks();
+    if (hooks.collapsedAnimePacks)
+        hooks.collapsedAnimePacks(expandAnimation_);
+    if (hooks.collapsedSequencePacks)
+        hooks.collapsedSequencePacks(expandSequence_);
+    if (hooks.bookmarkBarToSettings)
+        hooks.bookmarkBarToSettings(&settings_.bookmarkBarSettings);
+
+    params.result = KvFileObject::saveToFile(params.path, params.option, params.markClean);
+    // A resource that could not be written fails the save, so the user learns which.
+    if (!failed.empty()) {
+        std::string names;
+        for (const std::string& name : failed)
+            names += (names.empty() ? "" : "\n") + name;
+        KvLog(ERR, "Failed to save the project's files:\n%s", names.c_str());
+        params.result = false;
+    }
+
+    if (progress) {
+        accessor.UpdateProgress(count + 1);
+        accessor.Pump();
+        accessor.SetProgressBarVisibility(wasVisible);
+    }
+    return params.result;
+}
+
+bool KvProject::saveProject(bool saveAll)
+{
+    saveAllModifiedFilesWhenSaveProject_ = saveAll;
+    const bool result = saveToFile(s_defaultFilePath, KvFileIoOption(), true);
+    saveAllModifiedFilesWhenSaveProject_ = false;
+    return result;
+}
+
+bool KvProject::saveResource(KvFileObject* obj)
+{
+    KvBaseDirType dir = KvBaseDirType::None;
+    switch (KvProjectResourceTypeOf(obj)) {
+    case KvResourceType::animePack:
+        dir = KvBaseDirType::Anime;
+        break;
+    case KvResourceType::cellMap:
+        dir = KvBaseDirType::CellMap;
+        break;
+    case KvResourceType::effect:
+        dir = KvBaseDirType::Effect;
+        break;
+    case KvResourceType::sequencePack:
+    case KvResourceType::audioPack:
+        dir = KvBaseDirType::None;
+        break;
+    default:
+        KV_ASSERT_MSG(false, typeid(*obj).name());
+        return false;
+    }
+    CurrentDirScope currentDir;
+    if (!KvPath::setCurrentDirectory(getAbsDir(dir))) {
+        KvLog(ERR, "Failed to save the project's files:\n%s", obj->filePath.c_str());
+        return false;
+    }
+    return obj->saveToFile(s_defaultFilePath, s_defaultFileIoOption, true);
+}
+
+bool KvProject::saveToFileIndependently(const std::string& path, const SerializerCache* cache)
+{
+    if (cache)
+        serializerCache_ = *cache;
+    else
+        makeSerializerCache(serializerCache_);
+    const bool dirty = isDirty();
+    const bool result = KvFileObject::saveToFile(path, KvFileIoOption(false), false);
+    setDirty_(dirty);
+    return result;
+}
+
+// ---- loading
+
+bool KvProject::loadFromFile(const std::string& path, const KvFileIoOption& option)
+{
+    LoadSaveParams params;
+    params.project = this;
+    params.path = path;
+    params.option = option;
+    runProcedure(
+        [&](LoadProgressDialogAccessor& accessor) {
+            params.result = loadFromFileProc_(accessor, params);
+        },
+        true);
+    if (!params.messages.empty()) {
+        std::string text;
+        for (const std::string& name : params.messages) {
+            if (!text.empty())
+                text += "\n";
+            text += name;
+        }
+        text = KvPath::convertSeparatorToNative(text);
+        KvLog(ERR, "%s", KvGetMessage_(KvMessageId::ErrorFileLoadFailed, text.c_str()).c_str());
+    }
+    return params.result;
+}
+
+bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params)
+{
+    serializerCache_.clear();
+    if (!KvFileObject::loadFromFile(params.path, params.option)) {
+        params.messages.push_back(params.path);
+        return false;
+    }
+
+    bool changed = changedWhileLoading;
+    if (!settings_.interpolateColorBlendAsVer4 || !settings_.interpolateVertexOffsetAsVer4) {
+        KvLog(INF, "%s", KvGetMessageDirect_("InfoFixedDegradeOfWeightedInterpolation").c_str());
+        settings_.interpolateColorBlendAsVer4 = true;
+        settings_.interpolateVertexOffsetAsVer4 = true;
+        changed = true;
+    }
+    if (settings_.player != "any" && settings_.player != "custom" &&
+        !KvPlayerCapabilities::get(settings_.player)) {
+        KvLog(WRN, "%s%s", KvMakeProjectLocationString(nullptr).c_str(),
+              KvGetMessageDirect_("WarningUnknownPlatformFound", settings_.player.c_str()).c_str());
+        settings_.player = "any";
+        changed = true;
+    }
+    {
+        KvFileSetHooks& hooks = KvGetFileSetHooks();
+        if (!settings_.signal.empty())
+            gSignalFilePath = KvGetUserBaseDirectory(false) + "/plugins/signal_settings/" +
+                              settings_.signal + ".kv-signalsettings";
+        else
+            gSignalFilePath = hooks.signalDefaultFilePath ? hooks.signalDefaultFilePath() : "";
+        if (hooks.signalDestroy)
+            hooks.signalDestroy();
+        if (hooks.signalCreateFromFile)
+            hooks.signalCreateFromFile(gSignalFilePath);
+    }
+    if (settings_.strictVer4 || settings_.dontUseMatrixForTransform ||
+        settings_.rootPartFunctionAsVer4 || settings_.restrictXYAsInteger) {
+        KvLog(WRN, "%s", KvGetMessageDirect_("WarningKV6strictVer4OptionLoad").c_str());
+        settings_.strictVer4 = false;
+        settings_.dontUseMatrixForTransform = false;
+        settings_.rootPartFunctionAsVer4 = false;
+        settings_.restrictXYAsInteger = false;
+        changed = true;
+    }
+
+    DNILoadImageParams imageParams;
+    imageParams.transparentIndexes = settings_.transparentColorIndexes;
+    KvBitmap::setDNILoadImageParams(imageParams.transparentIndexes.empty() ? nullptr : &imageParams);
+
+    createBaseDirectories();
+    CurrentDirScope currentDir;
+    const bool progress = sProgressVisible;
+    bool wasVisible = false;
+    const SerializerCache& cache = serializerCache_;
+    if (progress) {
+        wasVisible = accessor.SetProgressBarVisibility(true);
+        const size_t total = cache.cellmapNames.size() + cache.charmapNames.size() +
+                             cache.animepackNames.size() + cache.effectFileNames.size() +
+                             cache.sequencepackNames.size() + cache.audiopackNames.size();
+        accessor.SetProgressMinMax(0, static_cast<int>(total) + 1);
+    }
+
+    std::vector<std::string> failed;
+    std::vector<KvFileObject*> obsolete;
+    const int32_t obsoleteVersion = obsoleteEffectVersion();
+    int count = 0;
+    auto loadList = [&](const std::vector<std::string>& names, KvBaseDirType dir,
+                        KvResourceType type) {
+        const bool isEffect = type == KvResourceType::effect;
+        for (const std::string& name : names) {
+            if (progress)
+                accessor.UpdateFilename(name);
+            KvPath::setCurrentDirectory(getAbsDir(dir));
+            KvFileObject* obj = loadResourceOfType(type, name, s_defaultFileIoOption);
+            if (!obj) {
+                failed.push_back(name);
+            } else {
+                if (obj->missing)
+                    failed.push_back(name);
+                else if (isEffect && obj->fileVersionNumber() < obsoleteVersion)
+                    obsolete.push_back(obj);
+                addResource(obj);
+            }
+            ++count;
+            if (progress) {
+                accessor.UpdateProgress(count);
+                accessor.Pump();
+            }
+        }
+    };
+    loadList(cache.cellmapNames, KvBaseDirType::CellMap,
+             KvResourceType::cellMap);
+    loadList(cache.charmapNames, KvBaseDirType::None, KvResourceType::charMap);
+    loadList(cache.animepackNames, KvBaseDirType::Anime, KvResourceType::animePack);
+    loadList(cache.effectFileNames, KvBaseDirType::Effect, KvResourceType::effect);
+    loadList(cache.sequencepackNames, KvBaseDirType::None, KvResourceType::sequencePack);
+    loadList(cache.audiopackNames, KvBaseDirType::None, KvResourceType::audioPack);
+
+    for (TextureInfo* entry : textureList_.files) {
+        const std::string abs = KvPath::combine(projectDir_, entry->pathName);
+        KvImage* image = getOrAddImage(abs, nullptr, true);
+        entry->fullPathName = abs;
+        entry->image = image;
+        if (image) {
+            image->incRef();
+            entry->missing = image->missing;
+        }
+        entry->setDirty_(false);
+    }
+    if (progress)
+        accessor.UpdateFilename(std::string());
+
+    setDirty_(changed);
+
+    if (!obsolete.empty()) {
+        std::string text;
+        for (size_t i = 0; i < obsolete.size(); ++i) {
+            obsolete[i]->setDirty_(true);
+            if (i < 256)
+                text += "\n" + obsolete[i]->filePath;
+        }
+        if (obsolete.size() > 256)
+            text += "\n" + KvGUIStringArgs("Snip");
+        KvLog(WRN, "%s", KvGetMessageDirect_("ObsoleteEffectFile", text.c_str()).c_str());
+    }
+
+    params.messages = failed;
+    initRestrictions_();
+
+    if (!cache.lastAnimeFile.empty()) {
+        auto it = animepacks_.find(cache.lastAnimeFile);
+        if (it != animepacks_.end()) {
+            auto* pack = static_cast<KvAnimePack*>(it->second);
+            currentAnimation_ = pack->anime(cache.lastAnimeName);
+            currentPart_ = pack->model() ? pack->model()->findPart(cache.lastPart) : nullptr;
+        }
+    }
+    if (!cache.lastCellMapFile.empty()) {
+        auto it = cellmaps_.find(cache.lastCellMapFile);
+        currentCellMap_ = it == cellmaps_.end() ? nullptr : it->second;
+        if (currentCellMap_ && !cache.lastCell.empty())
+            currentCell_ = currentCellMap_->findCellByName(cache.lastCell);
+    }
+    if (!cache.lastCharMapFile.empty()) {
+        auto it = charmaps_.find(cache.lastCharMapFile);
+        currentCharMap_ = it == charmaps_.end() ? nullptr : it->second;
+    }
+    if (!cache.lastEffectFile.empty()) {
+        auto it = effects_.find(cache.lastEffectFile);
+        currentEffect_ = it == effects_.end() ? nullptr : it->second;
+    }
+
+    if (progress) {
+        accessor.UpdateProgress(count + 1);
+        accessor.Pump();
+        accessor.SetProgressBarVisibility(wasVisible);
+    }
+    KvBitmap::setDNILoadImageParams(nullptr);
+    return true;
+}
+
+bool KvProject::loadFromFileIndependently(const std::string& path, SerializerCache* cache)
+{
+    filePath = path;
+    const bool result = KvFileObject::loadFromFile(path, KvFileIoOption(false));
+    if (result && cache)
+        *cache = serializerCache_;
+    return result;
+}
+
+KvFileObject* KvProject::loadResource(const std::string& path)
+{
+    CurrentDirScope currentDir;
+    KvPath::setCurrentDirectory(projectDir_);
+    KvResourceType type = KvResourceType::invalid;
+    if (!KvGetFileFormat(path, &type, nullptr))
+        return nullptr;
+    KvBaseDirType dir = KvBaseDirType::None;
+    switch (type) {
+    case KvResourceType::animePack:
+        dir = KvBaseDirType::Anime;
+        break;
+    case KvResourceType::cellMap:
+        dir = KvBaseDirType::CellMap;
+        break;
+    case KvResourceType::effect:
+        dir = KvBaseDirType::Effect;
+        break;
+    case KvResourceType::charMap:
+    case KvResourceType::sequencePack:
+    case KvResourceType::audioPack:
+        break;
+    default:
+        return nullptr;
+    }
+    const std::string rel = makeRelPath(path, dir);
+    KvPath::setCurrentDirectory(getAbsDir(dir));
+    KvFileObject* obj = loadResourceOfType(type, rel, s_defaultFileIoOption);
+    if (!obj)
+        return nullptr;
+    if (type == KvResourceType::audioPack && !obj->missing)
+        giveFreeAudioPackId_(obj);
+    addResource(obj);
+    return obj;
+}
+
+void KvProject::giveFreeAudioPackId_(KvFileObject* obj)
+{
+    auto* list = static_cast<KvAudioPack*>(obj);
+    const int32_t oldId = list->table().id;
+    // The largest id is never compared.
+    if (oldId == INT32_MAX)
+        return;
+    std::set<int32_t> taken;
+    for (const auto& [path, other] : audiopacks_)
+        if (other != obj)
+            taken.insert(other->table().id);
+    if (!taken.count(oldId))
+        return;
+    int32_t newId = oldId + 1;
+    while (taken.count(newId) && newId < INT32_MAX)
+        ++newId;
+    list->table().id = newId;
+    if (KvUndoBuffer* buffer = KvUndoHooks::getBuffer(list))
+        buffer->setDirtyUntilSave();
+    KvLog(WRN, "%s",
+          KvGetMessageDirect_("WarningSoundListIdWasChanged", list->filePath.c_str(), oldId, newId)
+              .c_str());
+}

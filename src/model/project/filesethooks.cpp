@@ -1,0 +1,78 @@
+#include "model/project/filesethooks.h"
+
+std::string gSignalFilePath;
+
+KvFileSetHooks& KvGetFileSetHooks()
+{
+    static KvFileSetHooks hooks;
+    return hooks;
+}
+
+bool LoadProgressDialogAccessor::SetProgressBarVisibility(bool visible)
+{
+    std::lock_guard lock(mutex_);
+    const bool previous = visible_;
+    visible_ = visible;
+    return previous;
+}
+
+void LoadProgressDialogAccessor::SetProgressMinMax(int min, int max)
+{
+    std::lock_guard lock(mutex_);
+    min_ = min;
+    max_ = max;
+}
+
+void LoadProgressDialogAccessor::UpdateFilename(const std::string& text)
+{
+    std::lock_guard lock(mutex_);
+    filename_ = text;
+}
+
+void LoadProgressDialogAccessor::UpdateProgress(int value)
+{
+    std::lock_guard lock(mutex_);
+    value_ = value;
+}
+
+void LoadProgressDialogAccessor::Pump()
+{
+    std::lock_guard lock(mutex_);
+    ++pumps_;
+}
+
+bool LoadProgressDialogAccessor::progressBarVisible() const
+{
+    std::lock_guard lock(mutex_);
+    return visible_;
+}
+
+int LoadProgressDialogAccessor::progressMin() const
+{
+    std::lock_guard lock(mutex_);
+    return min_;
+}
+
+int LoadProgressDialogAccessor::progressMax() const
+{
+    std::lock_guard lock(mutex_);
+    return max_;
+}
+
+int LoadProgressDialogAccessor::progress() const
+{
+    std::lock_guard lock(mutex_);
+    return value_;
+}
+
+std::string LoadProgressDialogAccessor::filename() const
+{
+    std::lock_guard lock(mutex_);
+    return filename_;
+}
+
+int LoadProgressDialogAccessor::pumpCount() const
+{
+    std::lock_guard lock(mutex_);
+    return pumps_;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// What project loads, saves and new resource files need of the editor: the progress
+// dialog, the project tree, the bookmark bar, the signal settings and the file dialogs.
+// Each hook does nothing (or answers as without a window) until the editor fills it.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class KvBookmarkBarSettings;
+
+// The worker's side of the progress dialog. Alone (no dialog) it only keeps what it is
+// told; a dialog copies these values to itself while the worker runs.
+class LoadProgressDialogAccessor {
+public:
+    // Returns the previous visibility.
+    bool SetProgressBarVisibility(bool visible);
+    void SetProgressMinMax(int min, int max);
+    void UpdateFilename(const std::string& text);
+    void UpdateProgress(int value);
+    // Lets a dialog catch up; nothing without one.
+    void Pump();
+
+    bool progressBarVisible() const;
+    int progressMin() const;
+    int progressMax() const;
+    int progress() const;
+    std::string filename() const;
+    int pumpCount() const;
+
+private:
+    mutable std::mutex mutex_;
+    bool visible_ = false;
+    int min_ = 0;
+    int max_ = 0;
+    int value_ = 0;
+    int pumps_ = 0;
+    std::string filename_;
+};
+
+// Options and results of the file dialog.
+struct KvOpenFileDialogOption {
+    bool saveMode = false;
+    bool noOverwriteConfirmation = false;
+    std::string initialFileName;
+    std::string defaultExtension;
+    std::string filter;
+    std::string title;
+    std::string chosenPath;
+};
+
+struct KvFileSetHooks {
+    // Runs the procedure on a worker while a modal progress dialog shows its accessor; an
+    // empty title means the loading or saving caption. Empty: the procedure runs inline.
+    std::function<void(const std::function<void(LoadProgressDialogAccessor&)>& procedure,
+                       bool loading, const std::string& title)>
+        runWithProgress;
+    // The project tree: names of the collapsed animation and sequence packs. Empty while
+    // there is no tree.
+    std::function<void(std::vector<std::string>& names)> collapsedAnimePacks;
+    std::function<void(std::vector<std::string>& names)> collapsedSequencePacks;
+    // The main window's bookmark bar into a settings record. Empty without a window.
+    std::function<void(KvBookmarkBarSettings* settings)> bookmarkBarToSettings;
+    // Signal settings: the default file, dropping the current object and loading another.
+    std::function<std::string()> signalDefaultFilePath;
+    std::function<void()> signalDestroy;
+    std::function<void(const std::string& path)> signalCreateFromFile;
+    // The file dialog; true when the user accepted, with the path in the options.
+    std::function<bool(KvOpenFileDialogOption& options)> openFileDialog;
+    // Where an imported image shall go; empty when the user cancelled.
+    std::function<std::string(const std::string& path)> openImageDestSelector;
+};
+
+KvFileSetHooks& KvGetFileSetHooks();
+
+// Path of the signal settings file in use.
+extern std::string gSignalFilePath;

@@ -1,0 +1,19 @@
+#include "model/project/filesethooks.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileSetProgressAccessor, AloneKeepsWhatItIsToldAndAnswersThePreviousVisibility)
+{
+    LoadProgressDialogAccessor accessor;
+    EXPECT_FALSE(accessor.progressBarVisible());
+    EXPECT_FALSE(accessor.SetProgressBarVisibility(true));
+    EXPECT_TRUE(accessor.SetProgressBarVisibility(false));
+    accessor.SetProgressMinMax(0, 7);
+    accessor.UpdateFilename("a.kvce");
+    accessor.UpdateProgress(3);
+    accessor.Pump();
+    EXPECT_EQ(accessor.progressMax(), 7);
+    EXPECT_EQ(accessor.progress(), 3);
+    EXPECT_EQ(accessor.filename(), "a.kvce");
+    EXPECT_EQ(accessor.pumpCount(), 1);
+}
