@@ -480,17 +480,10 @@ KvFileObject* KvProject::loadResource(const std::string& path)
     KvResourceType type = KvResourceType::invalid;
     if (!KvGetFileFormat(path, &type, nullptr))
         return nullptr;
-    KvBaseDirType dir = KvBaseDirType::None;
     switch (type) {
     case KvResourceType::animePack:
-        dir = KvBaseDirType::Anime;
-        break;
     case KvResourceType::cellMap:
-        dir = KvBaseDirType::CellMap;
-        break;
     case KvResourceType::effect:
-        dir = KvBaseDirType::Effect;
-        break;
     case KvResourceType::charMap:
     case KvResourceType::sequencePack:
     case KvResourceType::audioPack:
@@ -498,6 +491,7 @@ KvFileObject* KvProject::loadResource(const std::string& path)
     default:
         return nullptr;
     }
+    const KvBaseDirType dir = KvBaseDirTypeFromResourceType(type);
     const std::string rel = makeRelPath(path, dir);
     KvPath::setCurrentDirectory(getAbsDir(dir));
     KvFileObject* obj = loadResourceOfType(type, rel, s_defaultFileIoOption);

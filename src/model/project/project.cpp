@@ -215,7 +215,12 @@ KvBaseDirType KvBaseDirTypeFromFilePath(const std::string& path)
 
 KvBaseDirType KvBaseDirTypeFromFileObject(const KvFileObject* obj)
 {
-    switch (KvProjectResourceTypeOf(obj)) {
+    return KvBaseDirTypeFromResourceType(KvProjectResourceTypeOf(obj));
+}
+
+KvBaseDirType KvBaseDirTypeFromResourceType(KvResourceType type)
+{
+    switch (type) {
     case KvResourceType::image:
         return KvBaseDirType::Image;
     case KvResourceType::animePack:
@@ -533,24 +538,7 @@ KvFileObject* KvProject::getResourceAbsPath(const std::string& path) const
     KvResourceType type = KvResourceType::invalid;
     if (!KvGetFileFormat(path, &type, nullptr))
         return nullptr;
-    KvBaseDirType dir = KvBaseDirType::None;
-    switch (type) {
-    case KvResourceType::animePack:
-        dir = KvBaseDirType::Anime;
-        break;
-    case KvResourceType::cellMap:
-        dir = KvBaseDirType::CellMap;
-        break;
-    case KvResourceType::image:
-        dir = KvBaseDirType::Image;
-        break;
-    case KvResourceType::effect:
-        dir = KvBaseDirType::Effect;
-        break;
-    default:
-        break;
-    }
-    const std::string rel = makeRelPath(path, dir);
+    const std::string rel = makeRelPath(path, KvBaseDirTypeFromResourceType(type));
     return rel.empty() ? nullptr : getResource(rel);
 }
 

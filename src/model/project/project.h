@@ -365,6 +365,8 @@ IKvClipboardProject* KvGetProjectClipboardAccess();
 // class.
 KvBaseDirType KvBaseDirTypeFromFilePath(const std::string& path);
 KvBaseDirType KvBaseDirTypeFromFileObject(const KvFileObject* obj);
+// The folder a resource kind lives in; None for kinds kept beside the project file.
+KvBaseDirType KvBaseDirTypeFromResourceType(KvResourceType type);
 
 // The kind of resource a class is. The project knows the resource classes built beside it;
 // a class built later names its kind once at start.
