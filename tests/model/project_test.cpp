@@ -4,6 +4,7 @@
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "model/anim/animhooks.h"
 #include "model/attr/value/modelhooks.h"
 #include "model/clipboard/clipboardproject.h"
@@ -248,6 +249,23 @@ TEST_F(ProjectTest, LookupsByPathAndName)
     ASSERT_EQ(checked.size(), 2u);
     EXPECT_EQ(checked[0].file, earlier);
     EXPECT_EQ(checked[1].file, later);
+}
+
+TEST_F(ProjectTest, ChecksSeeTheModelAndAnimationsOfRealPacks)
+{
+    KvProject project(dir, "p");
+    auto* pack = newResource<KvAnimePack>("hero.kvae");
+    pack->createAnimeNonUndo("walk", true, false);
+    pack->createAnimeNonUndo("run", true, false);
+    project.addResource(pack);
+
+    const std::vector<KvProject::AnimePack> checked = project.animePacksForChecks_();
+    ASSERT_EQ(checked.size(), 1u);
+    EXPECT_EQ(checked[0].file, pack);
+    EXPECT_EQ(checked[0].pack, pack);
+    EXPECT_EQ(checked[0].model, pack->model());
+    ASSERT_EQ(checked[0].animations.size(), pack->animes().size());
+    EXPECT_EQ(checked[0].animations.front(), pack->anime("run"));
 }
 
 TEST_F(ProjectTest, RemovingResourcesClearsTheirSelections)

@@ -6,6 +6,7 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/text/strings.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "model/anim/animhooks.h"
 #include "model/attr/value/modelhooks.h"
 #include "model/cell/cell.h"
@@ -648,6 +649,12 @@ std::vector<KvProject::AnimePack> KvProject::animePacksForChecks_() const
     for (const auto& [path, pack] : animepacks_) {
         AnimePack entry;
         entry.file = pack;
+        if (auto* real = dynamic_cast<KvAnimePack*>(pack)) {
+            entry.pack = real;
+            entry.model = real->model();
+            for (const auto& [name, animation] : real->animes())
+                entry.animations.push_back(animation);
+        }
         packs.push_back(entry);
     }
     return packs;
