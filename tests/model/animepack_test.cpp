@@ -8,6 +8,8 @@
 #include "model/part/partlinks.h"
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
+#include "model/sequence/sequence.h"
+#include "model/sequence/sequencepack.h"
 
 #include "support/loglines.h"
 
@@ -664,4 +666,14 @@ TEST(AnimePack, LinksAnswerOnlyForPacksThatExist)
     EXPECT_EQ(KvGetAnimeLinks().fileOf(gone), gone);
     pack.reset();
     EXPECT_EQ(KvGetAnimeLinks().fileOf(gone), nullptr);
+}
+
+TEST(AnimePackSequenceLinks, ASequencePlaysThroughAPrivatePackOfItsOwn)
+{
+    KvSequencePack seqs;
+    KvSequence* seq = seqs.createSequence("intro", 0, true);
+    ASSERT_NE(seq, nullptr);
+    ASSERT_NE(seq->animePack(), nullptr);
+    EXPECT_NE(seq->animation(), nullptr);
+    EXPECT_EQ(seq->animePack()->anime(seq->animation()->name()), seq->animation());
 }

@@ -25,9 +25,15 @@ using AK = KvAttributeKind;
 
 // The animation pack side: every sequence's private pack is a test pack of its own, and the
 // items' animations live in the pack "hero".
+// Restores the links only after the sequences made with the fakes are gone.
+struct SequenceLinksGuard {
+    KvSequenceLinks saved = KvGetSequenceLinks();
+    ~SequenceLinksGuard() { KvGetSequenceLinks() = saved; }
+};
+
 class Timeline : public ::testing::Test {
 protected:
-    Timeline() : m_saved(KvGetSequenceLinks())
+    Timeline()
     {
         hero.setName("hero");
         KvSequenceLinks& links = KvGetSequenceLinks();
@@ -42,7 +48,6 @@ protected:
         };
         seqs.setName("seqs");
     }
-    ~Timeline() override { KvGetSequenceLinks() = m_saved; }
 
     KvAnimation* source(const std::string& name, int fps, int start, int end)
     {
@@ -87,11 +92,9 @@ protected:
         return static_cast<KvTAttrValue<T>*>(key->value)->value;
     }
 
+    SequenceLinksGuard linksGuard;
     animtest::Pack hero;
     KvSequencePack seqs;
-
-private:
-    KvSequenceLinks m_saved;
 };
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "model/anim/animepack.h"
 
+#include "model/sequence/sequencelinks.h"
+
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -205,6 +207,14 @@ void KvInstallAnimePackLinks()
     };
     KvSetAnimePackAccess(&gPackAccess);
     KvSetSerializingPack(&gSerializingPack);
+
+    // A sequence plays its items through a private pack of its own.
+    KvSequenceLinks& sequences = KvGetSequenceLinks();
+    sequences.createAnimePack = [] { return new KvAnimePack(); };
+    sequences.destroyAnimePack = [](KvAnimePack* pack) { delete pack; };
+    sequences.createAnimeNonUndo = [](KvAnimePack* pack, const std::string& name, bool setup) {
+        return pack->createAnimeNonUndo(name, true, setup);
+    };
     KvRegisterFileVersionClass_(typeid(KvAnimePack), &KvFileVersionDesc::animePack);
     KvRegisterProjectResourceClass_(typeid(KvAnimePack), KvResourceType::animePack);
 
