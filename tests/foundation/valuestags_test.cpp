@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
+#include <QObject>
 #include <QUrl>
 
 using Color = KvTColor<unsigned char>;
@@ -123,22 +125,36 @@ TEST(VersionValueDeathTest, OtherTypesAreProgrammingErrors)
     EXPECT_DEATH(v.string(static_cast<KvVersionValue::Type>(2)), "no implement");
 }
 
-TEST(Browser, OpensThroughTheRegisteredOpener)
-{
-    EXPECT_FALSE(KvBrowser::KvUtOpenUrl("https://example.com/"));  // nothing registered
+namespace {
+// Stands in for the browser: Qt hands URLs of a scheme with a handler to it.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
     QUrl seen;
     int calls = 0;
-    KvBrowser::setOpener([&](const QUrl& url) {
+public slots:
+    void open(const QUrl& url)
+    {
         seen = url;
         ++calls;
-        return true;
-    });
+    }
+};
+} // namespace
+
+TEST(Browser, OpensThroughTheDesktopServices)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
     EXPECT_FALSE(KvBrowser::KvUtOpenUrl(static_cast<const char*>(nullptr)));
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(catcher.calls, 0);
     EXPECT_TRUE(KvBrowser::KvUtOpenUrl(std::string("https://example.com/a b?q=1")));
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(seen.host(), "example.com");
-    EXPECT_EQ(seen.path(), "/a b");
-    KvBrowser::setOpener({});
+    EXPECT_EQ(catcher.calls, 1);
+    EXPECT_EQ(catcher.seen.host(), "example.com");
+    EXPECT_EQ(catcher.seen.path(), "/a b");
+    QDesktopServices::unsetUrlHandler("https");
+    // No GUI application here, so nothing else can open it.
     EXPECT_FALSE(KvBrowser::KvUtOpenUrl("https://example.com/"));
+    EXPECT_EQ(catcher.calls, 1);
 }
+
+#include "valuestags_test.moc"
