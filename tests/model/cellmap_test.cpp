@@ -1,4 +1,5 @@
 #include "model/cell/cellmap.h"
+#include "model/object/sourcetreehook.h"
 
 #include "foundation/files/path.h"
 #include "foundation/qtsupport/translations.h"
@@ -44,7 +45,7 @@ protected:
         KvCellMap::requestResizeCellMaps_ = nullptr;
         KvCellMap::requestResizeAnimations_ = nullptr;
         KvCellMap::emitterCellMapNames_ = nullptr;
-        KvCellMap::removeObjectFromSourceTree_ = nullptr;
+        KvSetRemoveObjectFromSourceTreeHook(nullptr);
         KvCell::partAnimeOwner_ = nullptr;
         KvSetFallbackMessageBox(nullptr);
         KvPseudonym::getInstance()->clear();
@@ -291,7 +292,7 @@ TEST_F(CellMapFile, LoadComputesUvsAndSharesTheImage)
     first.setImage(nullptr, {}, nullptr, true, &removed);
     EXPECT_FALSE(removed);
     int treeRemovals = 0;
-    KvCellMap::removeObjectFromSourceTree_ = [&](KvObject*) { ++treeRemovals; };
+    KvSetRemoveObjectFromSourceTreeHook([&](KvObject*) { ++treeRemovals; });
     second.setImage(nullptr, {}, nullptr, true, &removed);
     EXPECT_TRUE(removed);
     EXPECT_EQ(treeRemovals, 1);

@@ -5,7 +5,7 @@
 #include "foundation/files/path.h"
 #include "model/font/charmap.h"
 #include "model/font/charmappage.h"
-#include "model/font/sourcetreehook.h"
+#include "model/object/sourcetreehook.h"
 #include "model/image/image.h"
 #include "support/loglines.h"
 #include "support/testenv.h"

@@ -1,5 +1,7 @@
 #include "model/cell/cellmap.h"
 
+#include "model/object/sourcetreehook.h"
+
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -232,8 +234,8 @@ void KvCellMap::setImage(KvImage* newImage, const SizeChangeCallback& callback,
         KvImage* old = image;
         image = nullptr;
         if (old->decRef() <= 0) {
-            if (removeFromTree && removeObjectFromSourceTree_)
-                removeObjectFromSourceTree_(old);
+            if (removeFromTree)
+                KvRemoveObjectFromSourceTree(old);
             if (KvProjectAccess* project = KvGetCurrentProjectAccess())
                 project->removeResource(old, true, true);
             if (removed)

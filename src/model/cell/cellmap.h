@@ -47,8 +47,6 @@ public:
                                                   const KvPoint2& newSize, bool* carryOn)>;
 
     // Hooks toward the editor; nothing happens while they are empty.
-    // Takes an object's item out of the project tree.
-    static inline std::function<void(KvObject* object)> removeObjectFromSourceTree_;
     // Queues the question how to treat a map whose image changed size.
     static inline std::function<void(const KvPoint2& oldSize, const KvPoint2& newSize,
                                      KvCellMap* map)>

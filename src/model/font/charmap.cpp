@@ -5,7 +5,7 @@
 #include "foundation/ipc/semaphore.h"
 #include "foundation/log/log.h"
 #include "model/font/charmappage.h"
-#include "model/font/sourcetreehook.h"
+#include "model/object/sourcetreehook.h"
 #include "model/project/currentproject.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
-#include "model/font/sourcetreehook.h"
+#include "model/object/sourcetreehook.h"
 #include "model/image/image.h"
 #include "model/project/currentproject.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// Where fonts and their pages reach the project tree view of the editor: a dropped page or
-// page image takes its item out of the tree. Nothing happens until the controller registers.
+// Where resources reach the project tree view of the editor: a dropped cell map image, font
+// page or page image takes its item out of the tree. Nothing happens until the controller
+// registers.
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "model/font/sourcetreehook.h"
+#include "model/object/sourcetreehook.h"
 
 #include <utility>
 
