@@ -1,0 +1,5 @@
+#include "playback/playbackinstall.h"
+
+void KvInstallPlaybackHooks()
+{
+}
