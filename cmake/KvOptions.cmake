@@ -10,8 +10,55 @@ if(KV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# kv_add_library(NAME DIR [DEPS ...]): a static library of every source below DIR.
-# Sources are globbed so that new files need no edit of a shared list.
+# The libraries from the bottom up. Each one sees at compile time only its own folder and
+# the folders below it: its include root holds just those, as links to the source folders,
+# so an include upward fails to compile rather than only to link.
+set(KV_LAYERS foundation imaging model playback editor)
+
+# The layer of a library target (kv_model: model); empty for anything else.
+function(kv_layer_of target out)
+  set(layer "")
+  if(target MATCHES "^kv_(.+)$" AND CMAKE_MATCH_1 IN_LIST KV_LAYERS)
+    set(layer ${CMAKE_MATCH_1})
+  endif()
+  set(${out} ${layer} PARENT_SCOPE)
+endfunction()
+
+# The layers up to and including layer.
+function(kv_layers_through layer out)
+  list(FIND KV_LAYERS ${layer} top)
+  set(result)
+  foreach(i RANGE ${top})
+    list(GET KV_LAYERS ${i} l)
+    list(APPEND result ${l})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The include root of a library of layer: one link per visible layer folder.
+function(kv_layer_include_root layer out)
+  set(root ${PROJECT_BINARY_DIR}/include/${layer})
+  kv_layers_through(${layer} visible)
+  file(MAKE_DIRECTORY ${root})
+  foreach(l ${KV_LAYERS})
+    if(l IN_LIST visible)
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${l} ${root}/${l} SYMBOLIC)
+    elseif(EXISTS ${root}/${l} OR IS_SYMLINK ${root}/${l})
+      file(REMOVE ${root}/${l})
+    endif()
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# Where a layer's generated headers go (configure_file into it before kv_add_library).
+function(kv_generated_dir layer out)
+  set(${out} ${PROJECT_BINARY_DIR}/generated/${layer}/${layer} PARENT_SCOPE)
+endfunction()
+
+# kv_add_library(NAME [DEPS ...] [PRIVATE_DEPS ...]): a static library of every source
+# below the current folder, which is its layer's folder (NAME is kv_<layer>).
+# Sources are globbed so that new files need no edit of a shared list. Headers generated
+# into kv_generated_dir(<layer>) are included as "<layer>/name.h", as the layer's own are.
 function(kv_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -27,26 +74,57 @@ function(kv_add_library name)
   if(NOT has_code)
     return()
   endif()
+  kv_layer_of(${name} layer)
+  if(NOT layer)
+    message(FATAL_ERROR "kv_add_library: ${name} is not kv_<layer> of one of: ${KV_LAYERS}")
+  endif()
+  kv_layer_include_root(${layer} root)
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+  target_include_directories(${name} PUBLIC ${root})
+  kv_layers_through(${layer} visible)
+  foreach(l ${visible})
+    if(IS_DIRECTORY ${PROJECT_BINARY_DIR}/generated/${l})
+      target_include_directories(${name} PUBLIC ${PROJECT_BINARY_DIR}/generated/${l})
+    endif()
+  endforeach()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # kv_add_test_program(NAME [GUI] [LOCK name] DEPS ...): one GoogleTest program of every
 # .cpp in the current folder (not below it), with the shared test main.
 # GUI programs get a QApplication (run under Xvfb); LOCK serialises programs that share
-# a fixed system resource such as a named shared-memory block.
+# a fixed system resource such as a named shared-memory block. The shared main calls the
+# install function of every layer the program links (KV_TEST_INSTALL_<LAYER>).
 function(kv_add_test_program name)
   cmake_parse_arguments(ARG "GUI" "LOCK" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs} ${ARG_SOURCES})
+  add_executable(${name} ${srcs} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
+  target_link_libraries(${name} PRIVATE kv_testsupport)
   if(ARG_GUI)
-    target_link_libraries(${name} PRIVATE kv_testmain_gui)
-  else()
-    target_link_libraries(${name} PRIVATE kv_testmain_core)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    target_compile_definitions(${name} PRIVATE KV_TEST_GUI=1)
+  endif()
+  set(top -1)
+  foreach(dep ${ARG_DEPS})
+    kv_layer_of(${dep} layer)
+    if(layer)
+      list(FIND KV_LAYERS ${layer} i)
+      if(i GREATER top)
+        set(top ${i})
+      endif()
+    endif()
+  endforeach()
+  if(top GREATER_EQUAL 0)
+    list(GET KV_LAYERS ${top} layer)
+    kv_layers_through(${layer} linked)
+    foreach(l ${linked})
+      string(TOUPPER ${l} L)
+      target_compile_definitions(${name} PRIVATE KV_TEST_INSTALL_${L}=1)
+    endforeach()
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE KV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

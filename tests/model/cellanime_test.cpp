@@ -1,6 +1,7 @@
 #include "model/attr/value/cellanime.h"
 
 #include "attrvaluefakes.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,7 @@ TEST(CellAnime, ACellBeingDeletedNoLongerResolves)
 
 TEST(CellAnime, WithoutACellModelNothingBinds)
 {
+    kvtest::HookScope noCells(&KvSetCellModel, nullptr);
     valuetest::Cell cell;
     KvCellAnime v(asCell(&cell));
     EXPECT_EQ(v.cell(), nullptr);

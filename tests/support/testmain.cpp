@@ -1,6 +1,20 @@
 // Shared main of every test program: HOME and the XDG folders point at a fresh private
-// folder so that no test reads or writes a real user's files.
+// folder so that no test reads or writes a real user's files, and the layers the program
+// links fill their slots once, bottom up, as the application's main does. The build names
+// the linked layers (KV_TEST_INSTALL_<LAYER>); a layer without an install function yet has
+// nothing to fill.
 #include <gtest/gtest.h>
+
+#if defined(KV_TEST_INSTALL_MODEL)
+#include "model/modelinstall.h"
+#endif
+#if defined(KV_TEST_INSTALL_PLAYBACK)
+#include "playback/playbackinstall.h"
+#endif
+#if defined(KV_TEST_INSTALL_EDITOR) && __has_include("editor/editorinstall.h")
+#include "editor/editorinstall.h"
+#define KV_TEST_HAS_EDITOR_INSTALL 1
+#endif
 
 #include <QCoreApplication>
 #ifdef KV_TEST_GUI
@@ -42,6 +56,19 @@ std::string makeSandbox()
     ::setenv("XDG_RUNTIME_DIR", (tmpl + "/runtime").c_str(), 1);
     return tmpl;
 }
+
+void installLinkedLayers()
+{
+#if defined(KV_TEST_INSTALL_MODEL)
+    KvInstallModelLinks();
+#endif
+#if defined(KV_TEST_INSTALL_PLAYBACK)
+    KvInstallPlaybackHooks();
+#endif
+#if defined(KV_TEST_HAS_EDITOR_INSTALL)
+    KvInstallEditorHooks();
+#endif
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,6 +77,7 @@ int main(int argc, char** argv)
     kvtest::setSandboxRoot(root);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    installLinkedLayers();
     int rc = 0;
     {
 #ifdef KV_TEST_GUI

@@ -10,6 +10,7 @@
 #include "model/anim/partanime.h"
 #include "model/anim/serializingscope.h"
 #include "model/attr/value/cellanime.h"
+#include "model/modellinks.h"
 #include "model/object/fileobject.h"
 #include "model/image/bgimage.h"
 #include "model/part/part.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-const bool linked = [] {
+void installLinks()
+{
     KvAnimeLinks& links = KvGetAnimeLinks();
     links.serializingAnimation = [] { return KvAnimation::sSerializingInstance; };
     links.animationPack = [](const KvAnimation* animation) {
@@ -32,8 +34,7 @@ const bool linked = [] {
     links.animationName = [](const KvAnimation* animation) {
         return animation ? animation->name() : std::string();
     };
-    return true;
-}();
+}
 
 bool savesFor(KvEditorVersionId version)
 {
@@ -414,3 +415,5 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
     ar.popNode(previous);
     return true;
 }
+
+void KvInstallAnimationLinks() { installLinks(); }

@@ -177,8 +177,6 @@ public:
 
 SerializingPack gSerializingPack;
 PackAccess gPackAccess;
-
-[[maybe_unused]] const bool gLinksInstalled = (KvInstallAnimePackLinks(), true);
 } // namespace
 
 void KvInstallAnimePackLinks()

@@ -152,6 +152,6 @@ private:
 
 // Fills the links of the part tree, the animations and the attribute values toward the
 // packs, registers the pack's file version and resource kind, and gives the undo layer's
-// load repairs their direct forms until the undo layer registers its own. Done once the
-// pack is linked in; calling it again puts all of them back, the direct repairs included.
+// load repairs their direct forms until the undo layer registers its own. Part of
+// KvInstallModelLinks; calling it again puts all of them back, the direct repairs included.
 void KvInstallAnimePackLinks();

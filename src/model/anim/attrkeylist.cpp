@@ -10,6 +10,7 @@
 #include "model/anim/serializingscope.h"
 #include "model/attr/value/attrvalue.h"
 #include "model/cell/cell.h"
+#include "model/modellinks.h"
 #include "model/object/fileobject.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
@@ -18,13 +19,13 @@
 
 namespace {
 
-const bool linked = [] {
+void installLinks()
+{
     KvGetAnimeLinks().serializingAttribute = [] {
         const KvAttrKeyList* list = KvAttrKeyList::serializingInstance;
         return list ? static_cast<int>(list->attrKind()) : -1;
     };
-    return true;
-}();
+}
 
 // The pack being read; its loading changed what it holds.
 void markPackChangedWhileLoading()
@@ -350,3 +351,5 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
     }
     return true;
 }
+
+void KvInstallAttrKeyListLinks() { installLinks(); }

@@ -7,6 +7,7 @@
 #include "model/anim/attrkeylist.h"
 #include "model/anim/serializingscope.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/modellinks.h"
 #include "model/options/option.h"
 #include "model/part/partlinks.h"
 #include "model/part/serializinginstance.h"
@@ -32,12 +33,12 @@ KvInterpolationType readType(const std::string& name)
     return type;
 }
 
-const bool linked = [] {
+void installLinks()
+{
     KvAnimeLinks& links = KvGetAnimeLinks();
     links.serializingKeyframe = [] { return KvKeyframe::sSerializingInstance; };
     links.keyframeTime = [](const KvKeyframe* key) { return key ? key->time : -1; };
-    return true;
-}();
+}
 
 } // namespace
 
@@ -143,3 +144,5 @@ bool KvKeyframe::load(KvXmlIArchive& ar, unsigned version)
     }
     return value->serialize_(ar, version);
 }
+
+void KvInstallKeyframeLinks() { installLinks(); }

@@ -186,8 +186,6 @@ bool isWithin(const KvNode* node, const KvNode* root)
             return true;
     return false;
 }
-
-[[maybe_unused]] const bool gRegistered = (KvPartAndAnime::registerClipboardClass(), true);
 } // namespace
 
 KvPartAndAnime::KvPartAndAnime(KvPart* part_, KvPartAnime* partAnime_,

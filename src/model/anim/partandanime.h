@@ -51,7 +51,7 @@ public:
     // Makes the decoded part the last child of the part that took its parent's identity.
     void ResetReference(KvClipboardReference* table, int count) override;
 
-    // Makes copied parts pass through the clipboard; done once the record is linked in.
+    // Makes copied parts pass through the clipboard; part of KvInstallModelLinks.
     static void registerClipboardClass();
 
     KvPart* part = nullptr;

@@ -12,6 +12,7 @@
 #include "model/attr/value/attrvalue.h"
 #include "model/cell/cell.h"
 #include "model/clipboard/keyframeandtimelist.h"
+#include "model/modellinks.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-const bool linked = [] {
+void installLinks()
+{
     KvAnimeLinks& links = KvGetAnimeLinks();
     links.serializingPartAnime = [] { return KvPartAnime::sSerializingInstance; };
     links.partAnimePartName = [](const KvPartAnime* partAnime) {
@@ -37,8 +39,7 @@ const bool linked = [] {
         const KvPart* part = partAnime->part();
         return part && part->isDeleting() ? nullptr : partAnime->animation();
     };
-    return true;
-}();
+}
 
 KvInterpolationType projectInterpolationType()
 {
@@ -371,3 +372,5 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
     ar.popNode(previous);
     return true;
 }
+
+void KvInstallPartAnimeLinks() { installLinks(); }

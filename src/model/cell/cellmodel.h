@@ -1,7 +1,6 @@
 #pragma once
 // The cells' and cell maps' answers to the attribute values' questions about them (cell
-// references, deform values). The application registers them at start-up:
-//   KvSetCellModel(KvGetCellMapModel());
+// references, deform values). KvInstallModelLinks registers them.
 
 class IKvCellModel;
 

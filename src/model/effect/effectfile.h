@@ -43,11 +43,11 @@ public:
 
     // The emitters in node order, as the content names them.
     std::vector<KvEffectEmitterRef> emitters() const;
-    // The cell maps of the emitters, for the cell maps' search of the effects that use them:
-    //   KvCellMap::emitterCellMapNames_ = KvEffectFile::emitterCellMapNames;
+    // The cell maps of the emitters, for the cell maps' search of the effects that use them
+    // (KvInstallModelLinks links them).
     static std::vector<std::string> emitterCellMapNames(KvFileObject* effect);
-    // The emitters with their cells in the current project, for the project's cell checks:
-    //   KvProjectConsistency::effectNodes_ = KvEffectFile::effectNodes;
+    // The emitters with their cells in the current project, for the project's cell checks
+    // (KvInstallModelLinks links them).
     static std::vector<KvProjectConsistency::EffectNode> effectNodes(KvFileObject* effect);
 
     // The elements after the file-object part ("effectData"), as read.

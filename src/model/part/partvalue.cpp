@@ -2,7 +2,6 @@
 
 #include "model/clipboard/binaryio.h"
 #include "model/clipboard/bytestream.h"
-#include "model/part/partvaluelinks.h"
 
 KvPartValue::KvPartValue(const std::string& tag) : m_tag(tag) {}
 
@@ -32,8 +31,3 @@ bool KvPartValue::readOwnTag(KvByteReader& in) const
     }
     return true;
 }
-
-namespace {
-// Every program that uses part values links this file, and its parts then carry them.
-[[maybe_unused]] const bool gLinksInstalled = (KvInstallPartValueLinks(), true);
-} // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The part element reaches the part values of shape, text and nine-slice parts through its
-// links (partlinks.h). They are filled once this library's part values are linked in; the
-// call is there for whoever replaced them and wants them back.
+// links (partlinks.h). KvInstallModelLinks fills them; the call is there too for whoever
+// replaced them and wants them back.
 
 void KvInstallPartValueLinks();

@@ -356,8 +356,7 @@ KvProject* getCurrentKvProject();
 void setCurrentKvProject(KvProject* project);
 
 // The project's answers to the clipboard's questions about cell maps, for the current
-// project. The application registers them at start-up:
-//   KvSetClipboardProject(KvGetProjectClipboardAccess());
+// project. KvInstallModelLinks registers them.
 class IKvClipboardProject;
 IKvClipboardProject* KvGetProjectClipboardAccess();
 

@@ -1,7 +1,7 @@
 #pragma once
 // What sequences need of the animation packs and of the edit controller, which sit beside and
-// above them. The animation pack fills the pack entries and the model controller fills
-// findAnimation, once at start-up. While an entry is empty a sequence has no private pack
+// above them. The animation pack fills the pack entries (KvInstallModelLinks) and the model
+// controller fills findAnimation. While an entry is empty a sequence has no private pack
 // (and so no animation to rebuild) and every item's animation is missing.
 
 #include <functional>

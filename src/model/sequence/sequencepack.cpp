@@ -8,6 +8,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/modellinks.h"
 #include "model/project/currentproject.h"
 #include "model/project/filetype.h"
 #include "model/project/uniquename.h"
@@ -22,11 +23,11 @@
 namespace {
 const char* const kRootName = "KelvoraSequencePack";
 
-const bool sVersionRegistered = [] {
+void installLinks()
+{
     KvRegisterFileVersionClass_(std::type_index(typeid(KvSequencePack)),
                                 &KvFileVersionDesc::sequencePack);
-    return true;
-}();
+}
 
 KvVersionValue versionOf(const std::string& text)
 {
@@ -284,3 +285,5 @@ bool KvSequencePack::saveToFileIndependently(const std::string& path)
             ar.errorCode, ar.reason.c_str());
     return false;
 }
+
+void KvInstallSequencePackLinks() { installLinks(); }

@@ -6,6 +6,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/modellinks.h"
 #include "model/project/currentproject.h"
 #include "model/project/filetype.h"
 #include "model/project/versioncompat.h"
@@ -21,11 +22,11 @@
 namespace {
 const char* const kRootName = "KelvoraSoundList";
 
-const bool sVersionRegistered = [] {
+void installLinks()
+{
     KvRegisterFileVersionClass_(std::type_index(typeid(KvAudioPack)),
                                 &KvFileVersionDesc::audioPack);
-    return true;
-}();
+}
 
 KvVersionValue newestVersion()
 {
@@ -183,3 +184,5 @@ void KvAudioPack::updateSoundFilePlayTime()
                          : 0;
     }
 }
+
+void KvInstallAudioPackLinks() { installLinks(); }

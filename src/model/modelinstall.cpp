@@ -1,0 +1,35 @@
+#include "model/modelinstall.h"
+
+#include "model/anim/animepack.h"
+#include "model/anim/partandanime.h"
+#include "model/attr/value/modelhooks.h"
+#include "model/cell/cellmap.h"
+#include "model/cell/cellmodel.h"
+#include "model/clipboard/clipboardproject.h"
+#include "model/effect/effectfile.h"
+#include "model/modellinks.h"
+#include "model/part/partvaluelinks.h"
+#include "model/project/consistency.h"
+#include "model/project/project.h"
+
+void KvInstallModelLinks()
+{
+    // Parts and their values, then what is built on them.
+    KvInstallPartValueLinks();
+    KvInstallAnimationLinks();
+    KvInstallPartAnimeLinks();
+    KvInstallKeyframeLinks();
+    KvInstallAttrKeyListLinks();
+    KvInstallAnimePackLinks();
+    KvPartAndAnime::registerClipboardClass();
+    KvInstallSequencePackLinks();
+    KvInstallAudioPackLinks();
+
+    // The cells answer the attribute values whatever project is open.
+    KvSetCellModel(KvGetCellMapModel());
+    KvSetClipboardProject(KvGetProjectClipboardAccess());
+
+    // Effect emitters use cells: the cell maps' queries and the project's cell checks.
+    KvCellMap::emitterCellMapNames_ = KvEffectFile::emitterCellMapNames;
+    KvProjectConsistency::effectNodes_ = KvEffectFile::effectNodes;
+}

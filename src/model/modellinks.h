@@ -1,0 +1,10 @@
+#pragma once
+// The steps of KvInstallModelLinks that live beside the code they link, one per file that
+// fills links of its own. Only the model's install calls them.
+
+void KvInstallAnimationLinks();
+void KvInstallAttrKeyListLinks();
+void KvInstallAudioPackLinks();
+void KvInstallKeyframeLinks();
+void KvInstallPartAnimeLinks();
+void KvInstallSequencePackLinks();

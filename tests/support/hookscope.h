@@ -1,0 +1,36 @@
+#pragma once
+// A slot swapped for one scope: the constructor registers value through the slot's setter
+// and keeps what the setter gave back; the destructor registers that again. Works with
+// both forms of slot, since both setters return the previous registration:
+//   kvtest::HookScope noCells(&KvSetCellModel, nullptr);
+//   kvtest::HookScope names(&KvCellMap::setEmitterCellMapNamesHook, fake);
+
+#include <utility>
+
+namespace kvtest {
+
+template <class Previous, class Argument> class HookScope {
+public:
+    using Setter = Previous (*)(Argument);
+
+    template <class Value>
+    HookScope(Setter setter, Value&& value)
+        : m_setter(setter), m_previous(setter(std::forward<Value>(value)))
+    {
+    }
+    ~HookScope() { m_setter(std::move(m_previous)); }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+
+    // What the slot held before the scope.
+    const Previous& previous() const { return m_previous; }
+
+private:
+    Setter m_setter;
+    Previous m_previous;
+};
+
+template <class Previous, class Argument, class Value>
+HookScope(Previous (*)(Argument), Value&&) -> HookScope<Previous, Argument>;
+
+} // namespace kvtest
