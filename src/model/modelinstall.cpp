@@ -30,6 +30,6 @@ void KvInstallModelLinks()
     KvSetClipboardProject(KvGetProjectClipboardAccess());
 
     // Effect emitters use cells: the cell maps' queries and the project's cell checks.
-    KvCellMap::emitterCellMapNames_ = KvEffectFile::emitterCellMapNames;
-    KvProjectConsistency::effectNodes_ = KvEffectFile::effectNodes;
+    KvCellMap::setEmitterCellMapNamesHook(KvEffectFile::emitterCellMapNames);
+    KvProjectConsistency::setEffectNodesHook(KvEffectFile::effectNodes);
 }

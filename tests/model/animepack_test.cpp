@@ -11,6 +11,7 @@
 #include "model/sequence/sequence.h"
 #include "model/sequence/sequencepack.h"
 
+#include "support/hookscope.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -278,11 +279,14 @@ TEST(AnimePackFile, AnEmptyPackWritesEveryElementAndReadsBackWithASetupAnimation
                   "2.02.00");
     }
     // The undo layer's rule: what changed while loading stays dirty, the rest is clean.
-    KvFileObject::setDirtyWhileLoadingCallback_ = [](KvFileObject* object, bool changed) {
-        object->setDirty_(changed);
-    };
-    auto pack = loaded(path);
-    KvFileObject::setDirtyWhileLoadingCallback_ = nullptr;
+    std::unique_ptr<KvAnimePack> pack;
+    {
+        kvtest::HookScope dirtyWhileLoading(&KvFileObject::setDirtyWhileLoadingHook,
+                                            [](KvFileObject* object, bool changed) {
+                                                object->setDirty_(changed);
+                                            });
+        pack = loaded(path);
+    }
     ASSERT_TRUE(pack->loaded);
     EXPECT_TRUE(pack->isDirty());
     EXPECT_EQ(animeNames(*pack), std::vector<std::string>{"Setup"});

@@ -9,6 +9,7 @@
 #include "model/project/versioncompat.h"
 
 #include "celltestsupport.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 
@@ -27,7 +28,6 @@ protected:
     void TearDown() override
     {
         KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);
-        KvCell::partAnimeOwner_ = nullptr;
     }
 
     // A map whose image is a loaded file of that picture.
@@ -161,7 +161,9 @@ TEST_F(CellFixture, OnlyLivingPartAnimationsOfAnAnimationCount)
     auto* orphan = reinterpret_cast<KvPartAnime*>(0x20);
     auto* other = reinterpret_cast<KvPartAnime*>(0x30);
     auto* animation = reinterpret_cast<KvAnimation*>(0x100);
-    KvCell::partAnimeOwner_ = [&](KvPartAnime* p) { return p == orphan ? nullptr : animation; };
+    kvtest::HookScope owner(&KvCell::setPartAnimeOwnerHook, [&](KvPartAnime* p) {
+        return p == orphan ? nullptr : animation;
+    });
 
     KvCell cell;
     cell.addAnimeReference(alive);

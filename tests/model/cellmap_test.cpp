@@ -14,6 +14,7 @@
 
 #include "cellprojectfixture.h"
 #include "celltestsupport.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 
@@ -42,14 +43,19 @@ protected:
     void TearDown() override
     {
         KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);
-        KvCellMap::requestResizeCellMaps_ = nullptr;
-        KvCellMap::requestResizeAnimations_ = nullptr;
-        KvCellMap::emitterCellMapNames_ = nullptr;
-        KvSetRemoveObjectFromSourceTreeHook(nullptr);
-        KvCell::partAnimeOwner_ = nullptr;
-        KvSetFallbackMessageBox(nullptr);
         KvPseudonym::getInstance()->clear();
     }
+
+    // Each test starts without these and leaves them as it found them.
+    kvtest::HookScopeOf<&KvCellMap::setResizeCellMapsHook> m_resizeMaps{
+        &KvCellMap::setResizeCellMapsHook, nullptr};
+    kvtest::HookScopeOf<&KvCellMap::setResizeAnimationsHook> m_resizeAnimations{
+        &KvCellMap::setResizeAnimationsHook, nullptr};
+    kvtest::HookScopeOf<&KvCellMap::setEmitterCellMapNamesHook> m_emitterMaps{
+        &KvCellMap::setEmitterCellMapNamesHook, nullptr};
+    kvtest::HookScopeOf<&KvSetRemoveObjectFromSourceTreeHook> m_sourceTree{
+        &KvSetRemoveObjectFromSourceTreeHook, nullptr};
+    kvtest::HookScopeOf<&KvSetFallbackMessageBox> m_fallback{&KvSetFallbackMessageBox, nullptr};
 
     void writeSheet(const std::string& name, int width, int height)
     {
@@ -398,11 +404,11 @@ TEST_F(CellMapFile, CellListOperations)
 TEST_F(CellMapFile, SettingAnImageOfAnotherSizeAsksOnce)
 {
     int requests = 0;
-    KvCellMap::requestResizeCellMaps_ = [&](const KvPoint2& from, const KvPoint2& to, KvCellMap*) {
+    KvCellMap::setResizeCellMapsHook([&](const KvPoint2& from, const KvPoint2& to, KvCellMap*) {
         ++requests;
         EXPECT_EQ(from, KvPoint2(100, 100));
         EXPECT_EQ(to, KvPoint2(64, 32));
-    };
+    });
     KvImage& image = *listedImage("sheet.png");
 
     KvCellMap fresh; // pixel size 0, 0
@@ -439,15 +445,16 @@ TEST_F(CellMapFile, ChangedImageSizeYesScalesTheCellsAndTheAnimations)
     c->outerPoint = {KvVector2(3, 3)};
     map.addCell(c);
     auto* animation = reinterpret_cast<KvAnimation*>(0x40);
-    KvCell::partAnimeOwner_ = [&](KvPartAnime*) { return animation; };
+    kvtest::HookScope owner(&KvCell::setPartAnimeOwnerHook,
+                            [&](KvPartAnime*) { return animation; });
     c->addAnimeReference(reinterpret_cast<KvPartAnime*>(0x41));
     std::vector<KvAnimation*> resized;
     KvVector3 scale;
-    KvCellMap::requestResizeAnimations_ = [&](const std::vector<KvAnimation*>& list,
-                                              const KvVector3& s, KvCellMap*) {
-        resized = list;
-        scale = s;
-    };
+    KvCellMap::setResizeAnimationsHook(
+        [&](const std::vector<KvAnimation*>& list, const KvVector3& s, KvCellMap*) {
+            resized = list;
+            scale = s;
+        });
     bool carryOn = false;
     KvCellMap::onImageSizeDifferent(&map, KvPoint2(100, 100), KvPoint2(200, 50), &carryOn);
     EXPECT_EQ(answer.asked, 1);
@@ -511,10 +518,12 @@ TEST_F(CellMapFile, ReloadMergesTheFileIntoTheLivingMap)
         "</cells>";
     writeMap("live.kvce", requiredChildren("cells") + after + "<packed>1</packed>");
     int reloads = 0;
-    KvFileObject::setOnReloadCallback_ = [&](std::type_index, KvFileObject* o,
-                                             const KvFileIoOption*) { reloads += o == &map; };
-    EXPECT_TRUE(map.reload(nullptr));
-    KvFileObject::setOnReloadCallback_ = nullptr;
+    {
+        kvtest::HookScope reloaded(&KvFileObject::setOnReloadHook,
+                                   [&](std::type_index, KvFileObject* o,
+                                       const KvFileIoOption*) { reloads += o == &map; });
+        EXPECT_TRUE(map.reload(nullptr));
+    }
 
     EXPECT_EQ(map.findCellByName("keep"), keep);
     EXPECT_EQ(keep->pos, KvPoint2(9, 9));
@@ -582,13 +591,13 @@ TEST_F(CellMapFile, EffectsThatUseTheMapAreFoundOnce)
 {
     KvFileObject first, second, third;
     project.effects = {&first, &second, &third};
-    KvCellMap::emitterCellMapNames_ = [&](KvFileObject* effect) -> std::vector<std::string> {
+    KvCellMap::setEmitterCellMapNamesHook([&](KvFileObject* effect) -> std::vector<std::string> {
         if (effect == &first)
             return {"other.kvce", "fx.kvce", "fx.kvce"};
         if (effect == &third)
             return {"fx.kvce"};
         return {"fx"};
-    };
+    });
     KvCellMap map;
     map.filePath = "maps/fx.kvce";
     std::vector<KvFileObject*> found;

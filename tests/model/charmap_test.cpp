@@ -7,6 +7,7 @@
 #include "model/font/charmappage.h"
 #include "model/object/sourcetreehook.h"
 #include "model/image/image.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 
@@ -199,13 +200,16 @@ TEST_F(CharMapTest, SavingElsewhereCopiesTheFontAndItsPages)
 {
     auto font = open("fonts/sample.fnt");
     std::vector<std::pair<KvFileObject*, bool>> cleaned;
-    KvFileObject::setCleanDirtyCallbac_ = [&](KvFileObject* o, bool clean) {
-        cleaned.emplace_back(o, clean);
-    };
-    fs::create_directories(root + "/copy");
-    const bool ok =
-        font->saveToFile(root + "/copy/renamed.fnt", KvFileObject::s_defaultFileIoOption, true);
-    KvFileObject::setCleanDirtyCallbac_ = nullptr;
+    bool ok = false;
+    {
+        kvtest::HookScope cleanDirty(&KvFileObject::setCleanDirtyHook,
+                                     [&](KvFileObject* o, bool clean) {
+                                         cleaned.emplace_back(o, clean);
+                                     });
+        fs::create_directories(root + "/copy");
+        ok = font->saveToFile(root + "/copy/renamed.fnt", KvFileObject::s_defaultFileIoOption,
+                              true);
+    }
     EXPECT_TRUE(ok);
     EXPECT_EQ(slurp(root + "/copy/renamed.fnt"), slurp(root + "/fonts/sample.fnt"));
     EXPECT_EQ(slurp(root + "/copy/sample_0.png"), slurp(root + "/fonts/sample_0.png"));

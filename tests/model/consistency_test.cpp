@@ -2,6 +2,7 @@
 // loops among them), and part names that cannot serve as file names.
 
 #include "restricttestsupport.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -124,20 +125,13 @@ TEST_F(InstanceRefs, APackOutsideTheProjectReachesNothing)
 
 class ObjectNames : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_saved = KvProjectConsistency::objectNameCheck_;
-        // The shell's rules stand in: no empty name, no colon, no leading blank.
-        KvProjectConsistency::objectNameCheck_ = [](const std::string& name) {
+    // The shell's rules stand in: no empty name, no colon, no leading blank.
+    kvtest::HookScopeOf<&KvProjectConsistency::setObjectNameCheckHook> m_names{
+        &KvProjectConsistency::setObjectNameCheckHook, [](const std::string& name) {
             return !name.empty() && name.find(':') == std::string::npos && name[0] != ' ';
-        };
-    }
-    void TearDown() override { KvProjectConsistency::objectNameCheck_ = m_saved; }
+        }};
 
     Project project;
-
-private:
-    std::function<bool(const std::string&)> m_saved;
 };
 
 TEST_F(ObjectNames, EveryFailingPartIsLogged)
@@ -174,7 +168,7 @@ TEST_F(ObjectNames, PassingNamesLogNothing)
     EXPECT_TRUE(log.lines.empty());
 
     project.addPack("x.kvae", "x").add("a:b");
-    KvProjectConsistency::objectNameCheck_ = nullptr; // until the shell registers
+    KvProjectConsistency::setObjectNameCheckHook(nullptr); // until the shell registers
     EXPECT_TRUE(project.objectNameWarning());
     EXPECT_TRUE(log.lines.empty());
 }

@@ -7,6 +7,7 @@
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "restricttestsupport.h"
+#include "support/hookscope.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -19,29 +20,24 @@ using Node = KvProjectConsistency::EffectNode;
 // gives, and a pack whose part animations can be made users of its cells.
 class CellUsers : public ::testing::Test {
 protected:
-    CellUsers() : m_cellProject(kvtest::makeTempDir("cells")), m_pack(1, "hero")
+    CellUsers()
+        : m_cellProject(kvtest::makeTempDir("cells")), m_pack(1, "hero"),
+          m_names(&KvCellMap::setEmitterCellMapNamesHook,
+                  [this](KvFileObject* effect) {
+                      std::vector<std::string> names;
+                      for (const Node& node : m_nodes[effect])
+                          names.push_back(node.cellMapName);
+                      return names;
+                  }),
+          m_effectNodes(&KvProjectConsistency::setEffectNodesHook, [this](KvFileObject* effect) {
+              ++refreshes;
+              return m_nodes[effect];
+          })
     {
-        m_savedNames = KvCellMap::emitterCellMapNames_;
-        m_savedNodes = KvProjectConsistency::effectNodes_;
-        KvCellMap::emitterCellMapNames_ = [this](KvFileObject* effect) {
-            std::vector<std::string> names;
-            for (const Node& node : m_nodes[effect])
-                names.push_back(node.cellMapName);
-            return names;
-        };
-        KvProjectConsistency::effectNodes_ = [this](KvFileObject* effect) {
-            ++refreshes;
-            return m_nodes[effect];
-        };
         map.filePath = "maps/sheet.kvce";
         m_animation.setName("walk");
         m_animation.setPack(m_pack.pack);
         m_animation.setAnimeModel(&m_pack.model);
-    }
-    ~CellUsers() override
-    {
-        KvCellMap::emitterCellMapNames_ = m_savedNames;
-        KvProjectConsistency::effectNodes_ = m_savedNodes;
     }
 
     KvCell* cell(const std::string& name)
@@ -80,8 +76,8 @@ private:
     std::vector<std::unique_ptr<KvFileObject>> m_effects;
     std::map<KvFileObject*, std::vector<Node>> m_nodes;
     int m_parts = 0;
-    std::function<std::vector<std::string>(KvFileObject*)> m_savedNames;
-    std::function<std::vector<Node>(KvFileObject*)> m_savedNodes;
+    kvtest::HookScopeOf<&KvCellMap::setEmitterCellMapNamesHook> m_names;
+    kvtest::HookScopeOf<&KvProjectConsistency::setEffectNodesHook> m_effectNodes;
 };
 
 TEST_F(CellUsers, NullAndUnusedCellsAllowEverything)

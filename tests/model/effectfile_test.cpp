@@ -143,11 +143,9 @@ TEST_F(EffectFileTest, EmittersNameTheirCells)
     KvCellMap* map = newCellMap("maps/a.kvce");
     project.addResource(map);
     setCurrentKvProject(&project);
-    const auto previous = KvCellMap::emitterCellMapNames_;
-    KvCellMap::emitterCellMapNames_ = KvEffectFile::emitterCellMapNames;
+    // The model's install links the effect files' answers.
     std::vector<KvFileObject*> users;
     EXPECT_EQ(map->getEffectReferences(&users), 1);
-    KvCellMap::emitterCellMapNames_ = previous;
     EXPECT_EQ(users, std::vector<KvFileObject*>{effect});
 
     KvCellMap* named = newCellMap("b.kvce");

@@ -8,6 +8,7 @@
 #include "foundation/xml/xmloarchive.h"
 #include "model/undo/undobuffer.h"
 
+#include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 #include "undotestsupport.h"
@@ -55,25 +56,17 @@ public:
 
 // The hooks the undo buffer manager installs, as a record of their calls.
 struct HookCalls {
-    HookCalls()
-    {
-        KvFileObject::setCleanDirtyCallbac_ = [this](KvFileObject* o, bool markClean) {
-            cleanDirty.push_back({o, markClean});
-        };
-        KvFileObject::setDirtyWhileLoadingCallback_ = [this](KvFileObject* o, bool changed) {
-            dirtyWhileLoading.push_back({o, changed});
-        };
-        KvFileObject::setOnReloadCallback_ = [this](std::type_index id, KvFileObject* o,
-                                                    const KvFileIoOption* option) {
+    kvtest::HookScopeOf<&KvFileObject::setCleanDirtyHook> m_cleanDirty{
+        &KvFileObject::setCleanDirtyHook,
+        [this](KvFileObject* o, bool markClean) { cleanDirty.push_back({o, markClean}); }};
+    kvtest::HookScopeOf<&KvFileObject::setDirtyWhileLoadingHook> m_dirtyWhileLoading{
+        &KvFileObject::setDirtyWhileLoadingHook,
+        [this](KvFileObject* o, bool changed) { dirtyWhileLoading.push_back({o, changed}); }};
+    kvtest::HookScopeOf<&KvFileObject::setOnReloadHook> m_reload{
+        &KvFileObject::setOnReloadHook,
+        [this](std::type_index id, KvFileObject* o, const KvFileIoOption* option) {
             reloads.push_back({id, o, option});
-        };
-    }
-    ~HookCalls()
-    {
-        KvFileObject::setCleanDirtyCallbac_ = nullptr;
-        KvFileObject::setDirtyWhileLoadingCallback_ = nullptr;
-        KvFileObject::setOnReloadCallback_ = nullptr;
-    }
+        }};
     struct Reload {
         std::type_index id;
         KvFileObject* object;

@@ -54,18 +54,21 @@ protected:
         ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
         KvInitMessage();
         // What the undo buffer manager does for a save that marks clean.
-        KvFileObject::setCleanDirtyCallbac_ = [](KvFileObject* obj, bool markClean) {
+        m_cleanDirty = KvFileObject::setCleanDirtyHook([](KvFileObject* obj, bool markClean) {
             if (markClean)
                 obj->setDirty_(false);
-        };
+        });
     }
     void TearDown() override
     {
         KvGetFileSetHooks() = KvFileSetHooks();
-        KvFileObject::setCleanDirtyCallbac_ = {};
+        KvFileObject::setCleanDirtyHook(std::move(m_cleanDirty));
         KvProject::setSaveLoadProgressBarVisibility(true);
         ProjectTest::TearDown();
     }
+
+private:
+    KvFileObject::CleanDirtyCallback m_cleanDirty;
 };
 
 } // namespace filesettest

@@ -34,3 +34,12 @@ template <class Previous, class Argument, class Value>
 HookScope(Previous (*)(Argument), Value&&) -> HookScope<Previous, Argument>;
 
 } // namespace kvtest
+
+namespace kvtest {
+// The scope type of one setter, for members: kvtest::HookScopeOf<&KvSetCellModel> cells{...}.
+template <class> struct HookScopeTraits;
+template <class Previous, class Argument> struct HookScopeTraits<Previous (*)(Argument)> {
+    using type = HookScope<Previous, Argument>;
+};
+template <auto Setter> using HookScopeOf = typename HookScopeTraits<decltype(Setter)>::type;
+} // namespace kvtest

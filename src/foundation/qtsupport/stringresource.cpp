@@ -1,6 +1,7 @@
 #include "foundation/qtsupport/stringresource.h"
 
 #include <mutex>
+#include <utility>
 
 namespace qtliblayer {
 namespace {
@@ -22,10 +23,10 @@ QString qtlStringResource::getTextsString(const std::string& context, const std:
     return l ? l(context, id) : QString();
 }
 
-void qtlStringResource::setLookup(Lookup l)
+qtlStringResource::Lookup qtlStringResource::setLookup(Lookup l)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    lookup() = std::move(l);
+    return std::exchange(lookup(), std::move(l));
 }
 
 } // namespace qtliblayer

@@ -18,7 +18,7 @@ public:
     // "ja", "zh" or "en": the language of the application's locale (the system's unless
     // the application set another), English for every other language.
     static QString getProcessLanguage();
-    static void setLookup(Lookup lookup);
+    static Lookup setLookup(Lookup lookup);
 };
 
 } // namespace qtliblayer

@@ -6,7 +6,10 @@ namespace {
 std::atomic<TaskIcon::Presenter*> g_presenter{nullptr};
 }
 
-void TaskIcon::setPresenter(Presenter* presenter) { g_presenter = presenter; }
+TaskIcon::Presenter* TaskIcon::setPresenter(Presenter* presenter)
+{
+    return g_presenter.exchange(presenter);
+}
 
 TaskIcon::Presenter* TaskIcon::presenter() { return g_presenter; }
 

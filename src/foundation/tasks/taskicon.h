@@ -38,7 +38,7 @@ public:
         virtual void show(QTableWidgetItem* item, const QVariant& icon) = 0;
     };
     // Not owned; until one is set icons stay empty and nothing is shown.
-    static void setPresenter(Presenter* presenter);
+    static Presenter* setPresenter(Presenter* presenter);
     static Presenter* presenter();
 
     explicit TaskIcon(TaskIcon* parent = nullptr);

@@ -39,29 +39,29 @@ IKvAnimePackAccess* KvSetAnimePackAccess(IKvAnimePackAccess* access)
 
 IKvAnimePackAccess* KvAnimePackAccess() { return gPackAccess; }
 
-void KvAnimeUndoHooks::setRemovePartAnime(RemovePartAnime hook)
+KvAnimeUndoHooks::RemovePartAnime KvAnimeUndoHooks::setRemovePartAnime(RemovePartAnime hook)
 {
-    undoHooks().removePartAnime = std::move(hook);
+    return std::exchange(undoHooks().removePartAnime, std::move(hook));
 }
 
-void KvAnimeUndoHooks::setAddRootHideKey(AddRootHideKey hook)
+KvAnimeUndoHooks::AddRootHideKey KvAnimeUndoHooks::setAddRootHideKey(AddRootHideKey hook)
 {
-    undoHooks().addRootHideKey = std::move(hook);
+    return std::exchange(undoHooks().addRootHideKey, std::move(hook));
 }
 
-void KvAnimeUndoHooks::setCreateAnime(CreateAnime hook)
+KvAnimeUndoHooks::CreateAnime KvAnimeUndoHooks::setCreateAnime(CreateAnime hook)
 {
-    undoHooks().createAnime = std::move(hook);
+    return std::exchange(undoHooks().createAnime, std::move(hook));
 }
 
-void KvAnimeUndoHooks::setCorrectInvalidData(CorrectInvalidData hook)
+KvAnimeUndoHooks::CorrectInvalidData KvAnimeUndoHooks::setCorrectInvalidData(CorrectInvalidData hook)
 {
-    undoHooks().correctInvalidData = std::move(hook);
+    return std::exchange(undoHooks().correctInvalidData, std::move(hook));
 }
 
-void KvAnimeUndoHooks::setSetDefaultKeys(SetDefaultKeys hook)
+KvAnimeUndoHooks::SetDefaultKeys KvAnimeUndoHooks::setSetDefaultKeys(SetDefaultKeys hook)
 {
-    undoHooks().setDefaultKeys = std::move(hook);
+    return std::exchange(undoHooks().setDefaultKeys, std::move(hook));
 }
 
 KvPartAnime* KvAnimeUndoHooks::removePartAnime(KvAnimation* animation, KvPart* part,

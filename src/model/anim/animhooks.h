@@ -72,11 +72,11 @@ public:
     using CorrectInvalidData = std::function<bool(KvAnimePack*, bool* changed)>;
     using SetDefaultKeys = std::function<void(KvPartAnime*, int time, KvPartType)>;
 
-    static void setRemovePartAnime(RemovePartAnime hook);
-    static void setAddRootHideKey(AddRootHideKey hook);
-    static void setCreateAnime(CreateAnime hook);
-    static void setCorrectInvalidData(CorrectInvalidData hook);
-    static void setSetDefaultKeys(SetDefaultKeys hook);
+    static RemovePartAnime setRemovePartAnime(RemovePartAnime hook);
+    static AddRootHideKey setAddRootHideKey(AddRootHideKey hook);
+    static CreateAnime setCreateAnime(CreateAnime hook);
+    static CorrectInvalidData setCorrectInvalidData(CorrectInvalidData hook);
+    static SetDefaultKeys setSetDefaultKeys(SetDefaultKeys hook);
 
     // Removes the part's part animation from the animation; the removed one, or null when
     // there was none or it was destroyed.

@@ -33,12 +33,12 @@ void installLinks()
         const KvPart* part = partAnime ? partAnime->part() : nullptr;
         return part ? part->name() : std::string("???");
     };
-    KvCell::partAnimeOwner_ = [](KvPartAnime* partAnime) -> KvAnimation* {
+    KvCell::setPartAnimeOwnerHook([](KvPartAnime* partAnime) -> KvAnimation* {
         if (!partAnime || !KvAtom::isAlive(partAnime))
             return nullptr;
         const KvPart* part = partAnime->part();
         return part && part->isDeleting() ? nullptr : partAnime->animation();
-    };
+    });
 }
 
 KvInterpolationType projectInterpolationType()

@@ -76,7 +76,10 @@ const KvAttrGroup* KvGetAttrGroupOf(KvAttributeKind kind)
     return nullptr;
 }
 
-void KvSetCanSetAttributeHook(KvCanSetAttributeFunc func) { canSetAttribute() = std::move(func); }
+KvCanSetAttributeFunc KvSetCanSetAttributeHook(KvCanSetAttributeFunc func)
+{
+    return std::exchange(canSetAttribute(), std::move(func));
+}
 
 void KvGetAvailableAttrsForPartType(KvPartType partType, bool strictV4,
                                     std::vector<KvAttributeKind>* out)

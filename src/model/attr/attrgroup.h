@@ -30,7 +30,7 @@ const KvAttrGroup* KvGetAttrGroupOf(KvAttributeKind kind);
 // Whether a part of the type may carry the kind. The edit controllers own that table and
 // register it at start-up; until then no kind is available.
 using KvCanSetAttributeFunc = std::function<bool(KvPartType, KvAttributeKind)>;
-void KvSetCanSetAttributeHook(KvCanSetAttributeFunc func);
+KvCanSetAttributeFunc KvSetCanSetAttributeHook(KvCanSetAttributeFunc func);
 
 // Kinds 0..42 the part type may carry, without the ones a version-4 project lacks.
 void KvGetAvailableAttrsForPartType(KvPartType partType, bool strictV4,

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KvAnimation;
@@ -52,7 +53,10 @@ public:
     // Filled by the animation data: the animation a part animation belongs to, or null
     // when it belongs to none or its part is being deleted. Empty: no reference counts.
     using PartAnimeOwner = std::function<KvAnimation*(KvPartAnime* partAnime)>;
-    static inline PartAnimeOwner partAnimeOwner_;
+    static PartAnimeOwner setPartAnimeOwnerHook(PartAnimeOwner hook)
+    {
+        return std::exchange(partAnimeOwner_, std::move(hook));
+    }
 
     KvCell();
     // Every setting and reference; the copy starts without a cached bitmap.
@@ -143,6 +147,8 @@ public:
     KvPoint2 decompressedSize;
 
 private:
+    static inline PartAnimeOwner partAnimeOwner_;
+
     std::unique_ptr<KvBitmap> bitmap;
     KvImage* bitmapImage = nullptr;
     KvPoint2 bitmapOrigin;

@@ -48,17 +48,26 @@ public:
 
     // Hooks toward the editor; nothing happens while they are empty.
     // Queues the question how to treat a map whose image changed size.
-    static inline std::function<void(const KvPoint2& oldSize, const KvPoint2& newSize,
-                                     KvCellMap* map)>
-        requestResizeCellMaps_;
+    using ResizeCellMapsRequest =
+        std::function<void(const KvPoint2& oldSize, const KvPoint2& newSize, KvCellMap* map)>;
+    static ResizeCellMapsRequest setResizeCellMapsHook(ResizeCellMapsRequest hook)
+    {
+        return std::exchange(requestResizeCellMaps_, std::move(hook));
+    }
     // Queues scaling of animations after their map's cells were scaled.
-    static inline std::function<void(const std::vector<KvAnimation*>& animations,
-                                     const KvVector3& scale, KvCellMap* map)>
-        requestResizeAnimations_;
+    using ResizeAnimationsRequest = std::function<void(
+        const std::vector<KvAnimation*>& animations, const KvVector3& scale, KvCellMap* map)>;
+    static ResizeAnimationsRequest setResizeAnimationsHook(ResizeAnimationsRequest hook)
+    {
+        return std::exchange(requestResizeAnimations_, std::move(hook));
+    }
     // Filled by the effect files: the cell map names the emitters of an effect file use,
     // in node order, its node list refreshed first.
-    static inline std::function<std::vector<std::string>(KvFileObject* effect)>
-        emitterCellMapNames_;
+    using EmitterCellMapNames = std::function<std::vector<std::string>(KvFileObject* effect)>;
+    static EmitterCellMapNames setEmitterCellMapNamesHook(EmitterCellMapNames hook)
+    {
+        return std::exchange(emitterCellMapNames_, std::move(hook));
+    }
 
     // Packing settings from the current project when there is one.
     KvCellMap();
@@ -141,6 +150,10 @@ public:
     bool skipImage = false;
 
 private:
+    static inline ResizeCellMapsRequest requestResizeCellMaps_;
+    static inline ResizeAnimationsRequest requestResizeAnimations_;
+    static inline EmitterCellMapNames emitterCellMapNames_;
+
     template <class Fn>
     bool allCells_(Fn fn);
 

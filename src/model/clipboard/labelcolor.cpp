@@ -32,7 +32,10 @@ unsigned tableColor(const std::string& label, bool* found)
 }
 } // namespace
 
-void KvSetColorTableLookup(KvColorTableLookup lookup) { lookupHook() = std::move(lookup); }
+KvColorTableLookup KvSetColorTableLookup(KvColorTableLookup lookup)
+{
+    return std::exchange(lookupHook(), std::move(lookup));
+}
 
 std::string KvColorLabelNameFromValue(unsigned value)
 {

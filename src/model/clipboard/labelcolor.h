@@ -17,7 +17,7 @@ extern const char* const KvLabelColorNames[7];
 using KvColorTableLookup =
     std::function<KvTColor<unsigned char>(const std::string& name, bool* found)>;
 // Until a table is registered every entry is missing.
-void KvSetColorTableLookup(KvColorTableLookup lookup);
+KvColorTableLookup KvSetColorTableLookup(KvColorTableLookup lookup);
 
 // The first label name whose colour equals value, or the empty string.
 std::string KvColorLabelNameFromValue(unsigned value);

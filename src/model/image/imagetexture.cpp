@@ -1,9 +1,14 @@
 #include "model/image/imagetexture.h"
 
+#include <utility>
+
 namespace {
 KvImageTextureManager* sManager = nullptr;
 }
 
 KvImageTextureManager* KvGetImageTextureManager() { return sManager; }
 
-void KvSetImageTextureManager(KvImageTextureManager* manager) { sManager = manager; }
+KvImageTextureManager* KvSetImageTextureManager(KvImageTextureManager* manager)
+{
+    return std::exchange(sManager, manager);
+}

@@ -29,4 +29,4 @@ public:
 
 // Null while no texture manager is registered.
 KvImageTextureManager* KvGetImageTextureManager();
-void KvSetImageTextureManager(KvImageTextureManager* manager);
+KvImageTextureManager* KvSetImageTextureManager(KvImageTextureManager* manager);

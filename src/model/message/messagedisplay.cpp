@@ -56,14 +56,14 @@ KvQueryResult KvQueryResultOfButton(KvMsgDlgBtn button)
     return KvQueryResult_Cancel;
 }
 
-void KvSetMessageBoxHook(KvMessageBoxHook* box) { g_box.store(box); }
+KvMessageBoxHook* KvSetMessageBoxHook(KvMessageBoxHook* box) { return g_box.exchange(box); }
 
 KvMessageBoxHook* KvGetMessageBoxHook() { return g_box.load(); }
 
-void KvSetFallbackMessageBox(KvFallbackMessageBox box)
+KvFallbackMessageBox KvSetFallbackMessageBox(KvFallbackMessageBox box)
 {
     std::lock_guard<std::mutex> lock(g_fallbackMutex);
-    fallback() = std::move(box);
+    return std::exchange(fallback(), std::move(box));
 }
 
 KvQueryResult KvShowMessageDirect_(const std::string& name, KvMsgDlgType type, unsigned buttons,

@@ -59,14 +59,14 @@ protected:
 };
 
 // The application's box registers itself here while it exists; null while there is none.
-void KvSetMessageBoxHook(KvMessageBoxHook* box);
+KvMessageBoxHook* KvSetMessageBoxHook(KvMessageBoxHook* box);
 KvMessageBoxHook* KvGetMessageBoxHook();
 
 // The plain box shown while the application's box does not exist: kind, text and button set
 // in, the answer out. Without one registered (no widgets at all) every message answers Cancel.
 using KvFallbackMessageBox =
     std::function<KvQueryResult(KvMsgDlgType type, const std::string& text, unsigned buttons)>;
-void KvSetFallbackMessageBox(KvFallbackMessageBox box);
+KvFallbackMessageBox KvSetFallbackMessageBox(KvFallbackMessageBox box);
 
 KvQueryResult KvShowMessageDirect_(const std::string& name, KvMsgDlgType type, unsigned buttons,
                                    KvMsgDlgBtn defaultButton, ...);

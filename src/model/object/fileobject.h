@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <typeindex>
+#include <utility>
 
 class KvVersionValue;
 class KvXmlIArchive;
@@ -121,12 +122,26 @@ public:
 
     static const std::string s_defaultFilePath;
     static const KvFileIoOption s_defaultFileIoOption;
-    // Installed by the undo buffer manager; nothing is called while they are empty.
+    // Installed by the undo buffer manager; nothing is called while they are empty. Each
+    // returns the previous hook.
+    static CleanDirtyCallback setCleanDirtyHook(CleanDirtyCallback hook)
+    {
+        return std::exchange(setCleanDirtyCallbac_, std::move(hook));
+    }
+    static DirtyWhileLoadingCallback setDirtyWhileLoadingHook(DirtyWhileLoadingCallback hook)
+    {
+        return std::exchange(setDirtyWhileLoadingCallback_, std::move(hook));
+    }
+    static ReloadCallback setOnReloadHook(ReloadCallback hook)
+    {
+        return std::exchange(setOnReloadCallback_, std::move(hook));
+    }
+
+protected:
     static inline CleanDirtyCallback setCleanDirtyCallbac_;
     static inline DirtyWhileLoadingCallback setDirtyWhileLoadingCallback_;
     static inline ReloadCallback setOnReloadCallback_;
 
-protected:
     // For loaders that open and read their file themselves.
     void setVersionNumbers_(int32_t fileVersion, int32_t editorVersion)
     {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KvAnimePack;
@@ -28,10 +29,18 @@ public:
     };
     // Filled by the effect files: refreshes the node list of the file's effect model and
     // gives its nodes in list order. While empty no effect uses a cell.
-    static inline std::function<std::vector<EffectNode>(KvFileObject* effect)> effectNodes_;
+    using EffectNodes = std::function<std::vector<EffectNode>(KvFileObject* effect)>;
+    static EffectNodes setEffectNodesHook(EffectNodes hook)
+    {
+        return std::exchange(effectNodes_, std::move(hook));
+    }
     // Filled by the application shell with its object-name rules (true: the name may serve
     // as a file name). While empty every name passes.
-    static inline std::function<bool(const std::string& name)> objectNameCheck_;
+    using ObjectNameCheck = std::function<bool(const std::string& name)>;
+    static ObjectNameCheck setObjectNameCheckHook(ObjectNameCheck hook)
+    {
+        return std::exchange(objectNameCheck_, std::move(hook));
+    }
 
     // pack reaches target through instance references; false when pack is not one of the
     // project's packs. Ends on loops among other packs.
@@ -58,6 +67,9 @@ protected:
     ~KvProjectConsistency() override = default;
 
 private:
+    static inline EffectNodes effectNodes_;
+    static inline ObjectNameCheck objectNameCheck_;
+
     // Some emitter of an effect file that uses the cell's map draws the cell.
     bool usedByEffect_(const KvCell* cell) const;
 };

@@ -80,7 +80,12 @@ public:
     static bool GetUndoEnabled() { return s_undoEnabled; }
     // While off, no buffer calls the updater. Returns the previous state.
     static bool setUpdateViewEnabled(bool on);
-    static void setUpdater(IUndoUpdater* updater) { s_updater = updater; }
+    static IUndoUpdater* setUpdater(IUndoUpdater* updater)
+    {
+        IUndoUpdater* previous = s_updater;
+        s_updater = updater;
+        return previous;
+    }
     static void updateView();
     static void respondChangeRequests();
 

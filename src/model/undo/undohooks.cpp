@@ -9,14 +9,20 @@ KvUndoHooks::CommandLog g_commandLog;
 KvUndoHooks::IntOption g_undoBufferMax;
 } // namespace
 
-void KvUndoHooks::setBufferLookup(BufferLookup lookup) { g_bufferLookup = std::move(lookup); }
+KvUndoHooks::BufferLookup KvUndoHooks::setBufferLookup(BufferLookup lookup)
+{
+    return std::exchange(g_bufferLookup, std::move(lookup));
+}
 
 KvUndoBuffer* KvUndoHooks::getBuffer(KvFileObject* file)
 {
     return g_bufferLookup ? g_bufferLookup(file) : nullptr;
 }
 
-void KvUndoHooks::setDirtyObjectHook(DirtyObject hook) { g_dirtyObject = std::move(hook); }
+KvUndoHooks::DirtyObject KvUndoHooks::setDirtyObjectHook(DirtyObject hook)
+{
+    return std::exchange(g_dirtyObject, std::move(hook));
+}
 
 void KvUndoHooks::setDirtyObject(KvFileObject* file, bool dirty)
 {
@@ -24,7 +30,10 @@ void KvUndoHooks::setDirtyObject(KvFileObject* file, bool dirty)
         g_dirtyObject(file, dirty);
 }
 
-void KvUndoHooks::setCommandLogHook(CommandLog hook) { g_commandLog = std::move(hook); }
+KvUndoHooks::CommandLog KvUndoHooks::setCommandLogHook(CommandLog hook)
+{
+    return std::exchange(g_commandLog, std::move(hook));
+}
 
 void KvUndoHooks::pushCommandLog(const std::string& name, const KvDebugUndoLogger& logger)
 {
@@ -32,7 +41,10 @@ void KvUndoHooks::pushCommandLog(const std::string& name, const KvDebugUndoLogge
         g_commandLog(name, logger);
 }
 
-void KvUndoHooks::setUndoBufferMaxOption(IntOption option) { g_undoBufferMax = std::move(option); }
+KvUndoHooks::IntOption KvUndoHooks::setUndoBufferMaxOption(IntOption option)
+{
+    return std::exchange(g_undoBufferMax, std::move(option));
+}
 
 int32_t KvUndoHooks::undoBufferMax()
 {

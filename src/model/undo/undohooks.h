@@ -1,7 +1,8 @@
 #pragma once
 // Where the undo core reaches the editor above it: the per-file buffer registry, the
 // controller's dirty marks, the recent-command log and the undo depth option. Each hook does
-// nothing (or gives the default) until the editor registers it at start-up.
+// nothing (or gives the default) until its owner registers it; each setter returns the
+// previous hook, and an empty one brings the default back.
 
 #include <cstdint>
 #include <functional>
@@ -19,21 +20,21 @@ public:
     using IntOption = std::function<int32_t()>;
 
     // The undo buffer of a file object; null until the buffer manager registers.
-    static void setBufferLookup(BufferLookup lookup);
+    static BufferLookup setBufferLookup(BufferLookup lookup);
     static KvUndoBuffer* getBuffer(KvFileObject* file);
 
     // Refreshes the dirty marks of the current project's files (all of them for a null
     // file) and the views that show them.
-    static void setDirtyObjectHook(DirtyObject hook);
+    static DirtyObject setDirtyObjectHook(DirtyObject hook);
     static void setDirtyObject(KvFileObject* file, bool dirty);
 
     // Appends an entry of that name to the recent-command log, with the logger's line as
     // its argument.
-    static void setCommandLogHook(CommandLog hook);
+    static CommandLog setCommandLogHook(CommandLog hook);
     static void pushCommandLog(const std::string& name, const KvDebugUndoLogger& logger);
 
     // The option "undoBufferMax"; its default until the options register.
     static constexpr int32_t kDefaultUndoBufferMax = 100;
-    static void setUndoBufferMaxOption(IntOption option);
+    static IntOption setUndoBufferMaxOption(IntOption option);
     static int32_t undoBufferMax();
 };

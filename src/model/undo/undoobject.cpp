@@ -120,9 +120,9 @@ std::type_index KvUndoObject::ownerClassId() const
     return buffer_->owner()->classId();
 }
 
-void KvUndoObject::setContextFactory(ContextFactory factory)
+KvUndoObject::ContextFactory KvUndoObject::setContextFactory(ContextFactory factory)
 {
-    s_contextFactory = std::move(factory);
+    return std::exchange(s_contextFactory, std::move(factory));
 }
 
 void KvUndoObject::setDebugLoggerEnabled(bool enabled, bool always)

@@ -79,7 +79,7 @@ public:
     KvDebugUndoLogger& debugLogger() { return m_debugLogger; }
     const KvDebugUndoLogger& debugLogger() const { return m_debugLogger; }
 
-    static void setContextFactory(ContextFactory factory);
+    static ContextFactory setContextFactory(ContextFactory factory);
     static void setDebugLoggerEnabled(bool enabled, bool always);
 
     std::string description;
