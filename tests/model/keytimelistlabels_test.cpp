@@ -2,6 +2,8 @@
 
 #include "foundation/values/color.h"
 
+#include "support/hookscope.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,7 +15,7 @@ class LabelColors : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KvSetColorTableLookup([](const std::string& name, bool* found) {
+        m_previous = KvSetColorTableLookup([](const std::string& name, bool* found) {
             static const std::map<std::string, unsigned> shipped = {
                 {"LabelColorRed", 0xFFFF756E},    {"LabelColorOrange", 0xFFFAA755},
                 {"LabelColorYellow", 0xFFE3DB5E}, {"LabelColorGreen", 0xFF95DE7D},
@@ -26,7 +28,10 @@ protected:
             return KvTColor<unsigned char>(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF, v >> 24);
         });
     }
-    void TearDown() override { KvSetColorTableLookup(nullptr); }
+    void TearDown() override { KvSetColorTableLookup(std::move(m_previous)); }
+
+private:
+    KvColorTableLookup m_previous;
 };
 } // namespace
 
@@ -62,10 +67,21 @@ TEST_F(LabelColors, NamesGiveTheirColoursOrTheNumberTheySpell)
         EXPECT_EQ(KvColorLabelNameFromValue(KvLabelColorValueFromName(name, nullptr)), name);
 }
 
-TEST(LabelColorsWithoutTable, EveryLabelIsMissing)
+TEST(LabelColorsWithoutTable, TheGuiDescriptionsLabelColoursAnswer)
 {
+    kvtest::HookScope noTable(&KvSetColorTableLookup, nullptr);
+    const std::map<std::string, unsigned> shipped = {
+        {"Red", 0xFFFF756E},   {"Orange", 0xFFFAA755}, {"Yellow", 0xFFE3DB5E},
+        {"Green", 0xFF95DE7D}, {"Blue", 0xFF89BDF8},   {"Violet", 0xFFA28DDD},
+        {"Gray", 0xFFACACAC}};
+    for (const auto& [name, value] : shipped) {
+        bool found = false;
+        EXPECT_EQ(KvLabelColorValueFromName(name, &found), value) << name;
+        EXPECT_TRUE(found) << name;
+        EXPECT_EQ(KvColorLabelNameFromValue(value), name);
+    }
     bool found = true;
-    EXPECT_EQ(KvLabelColorValueFromName("Red", &found), 0xFF808080u);
+    EXPECT_EQ(KvLabelColorValueFromName("Pink", &found), 0xFF808080u);
     EXPECT_FALSE(found);
-    EXPECT_EQ(KvColorLabelNameFromValue(0xFFFF756E), "");
+    EXPECT_EQ(KvColorLabelNameFromValue(0xFF808080), "");
 }

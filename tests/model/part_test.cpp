@@ -5,10 +5,13 @@
 #include "model/part/model.h"
 #include "model/part/partstatebase.h"
 #include "parttestsupport.h"
+#include "support/hookscope.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -627,7 +630,7 @@ TEST(Part, TheSerializingPartIsSetForItsWholeRun)
 
 TEST(Part, ColourLabelsAreWrittenByName)
 {
-    KvSetColorTableLookup([](const std::string& name, bool* found) {
+    kvtest::HookScope table(&KvSetColorTableLookup, [](const std::string& name, bool* found) {
         if (found)
             *found = name == "LabelColorRed" || name == "LabelColorBlue";
         if (name == "LabelColorRed")
@@ -658,5 +661,22 @@ TEST(Part, ColourLabelsAreWrittenByName)
         ASSERT_TRUE(readPart(partElement("normal", "<colorLabel>" + text + "</colorLabel>"), read));
         EXPECT_EQ(read.colorLabel, label) << text;
     }
-    KvSetColorTableLookup(nullptr);
+}
+
+// Without the editor the GUI description's label colours stand: every label name is read
+// as its colour and written back as the same name.
+TEST(Part, EveryLabelNameRoundTripsWithoutTheEditor)
+{
+    kvtest::HookScope noTable(&KvSetColorTableLookup, nullptr);
+    std::set<uint32_t> colours;
+    for (const char* name : KvLabelColorNames) {
+        KvPart read;
+        ASSERT_TRUE(readPart(partElement("normal", std::string("<colorLabel>") + name +
+                                                       "</colorLabel>"),
+                             read));
+        colours.insert(read.colorLabel);
+        const std::string xml = writePart(read, Id::v7_5_0);
+        EXPECT_EQ(textOf(childrenAt(xml, {"part"}), "colorLabel"), name);
+    }
+    EXPECT_EQ(colours.size(), std::size(KvLabelColorNames)); // seven different colours
 }

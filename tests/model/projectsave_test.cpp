@@ -2,6 +2,13 @@
 
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/partanime.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
 #include "foundation/values/tag.h"
@@ -12,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 using namespace filesettest;
 using projecttest::newCellMap;
@@ -181,4 +189,54 @@ TEST_F(ProjectSave, AFixtureProjectLoadsAndSavesBackByteIdentical)
     for (const auto& [name, text] : before)
         EXPECT_EQ(readText(dir + "/" + name), text) << name;
     EXPECT_EQ(filesBelow(dir).size(), before.size());
+}
+
+// The cell keys of a loaded project find their cells through the cell model that the model's
+// install registers: every key of the fixture pack is bound and the load reports no error.
+TEST_F(ProjectSave, EveryCellKeyOfAFixtureProjectIsBound)
+{
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    const std::string fixtures = fixtureDir();
+    for (const char* name : {"hero.kvce", "ui.kvce", "sheet.png", "hero.kvae"})
+        fs::copy_file(fixtures + "/" + name, dir + "/" + name);
+    KvProject::SerializerCache cache;
+    cache.cellmapNames = {"hero.kvce", "ui.kvce"};
+    cache.animepackNames = {"hero.kvae"};
+    {
+        KvProject source(dir, "game");
+        ASSERT_TRUE(source.saveToFileIndependently(source.filePath, &cache));
+    }
+    const std::string packText = readText(dir + "/hero.kvae");
+
+    KvProject project(dir + "/game.kvpj");
+    setCurrentKvProject(&project);
+    kvtest::LogLines log;
+    ASSERT_TRUE(project.loadFromFile(dir + "/game.kvpj", KvFileIoOption()));
+    EXPECT_EQ(countOf(log, "3:"), 0u) << log.lines.front();
+    ASSERT_EQ(project.animePacks().count("hero.kvae"), 1u);
+    auto* pack = dynamic_cast<KvAnimePack*>(project.animePacks().at("hero.kvae"));
+    ASSERT_NE(pack, nullptr);
+    int keys = 0;
+    for (const auto& [animeName, animation] : pack->animes()) {
+        for (const auto& [part, partAnime] : animation->partAnimeDic()) {
+            const KvAttrKeyList* list = partAnime->keyframes(KvAttributeKind::CELL);
+            if (!list)
+                continue;
+            for (const auto& [time, key] : list->keyframeDic()) {
+                ++keys;
+                const auto* value = static_cast<const KvTAttrValue<KvCellAnime>*>(key->value);
+                EXPECT_NE(value->value.cell(), nullptr) << animeName << " " << time;
+            }
+        }
+    }
+    EXPECT_EQ(keys, 5);
+
+    // Bound keys are written back as they were read.
+    pack->setDirty_(true);
+    ASSERT_TRUE(project.saveProject(true));
+    const auto withoutEditorVersion = [](const std::string& text) {
+        return std::regex_replace(text, std::regex(" editorVersion=\"[^\"]*\""), "");
+    };
+    EXPECT_EQ(withoutEditorVersion(readText(dir + "/hero.kvae")), withoutEditorVersion(packText));
+    setCurrentKvProject(nullptr);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The colour labels of parts: seven label names and the conversion between a name and its
 // colour (unsigned ARGB: alpha in bits 24..31, then red, green, blue). The colours come from
-// the GUI colour table ("LabelColor" + name), which the editor registers at start-up.
+// the GUI colour table ("LabelColor" + name): the editor registers the table it reads at
+// start-up; until then, and after a null registration, the fixed label colours of the GUI
+// description answer.
 
 #include <functional>
 #include <string>
@@ -16,7 +18,7 @@ extern const char* const KvLabelColorNames[7];
 // entry exists; a missing entry gives grey (128, 128, 128, 255).
 using KvColorTableLookup =
     std::function<KvTColor<unsigned char>(const std::string& name, bool* found)>;
-// Until a table is registered every entry is missing.
+// Returns the previous lookup; null brings the built-in label colours back.
 KvColorTableLookup KvSetColorTableLookup(KvColorTableLookup lookup);
 
 // The first label name whose colour equals value, or the empty string.
