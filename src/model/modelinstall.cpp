@@ -8,9 +8,11 @@
 #include "model/clipboard/clipboardproject.h"
 #include "model/effect/effectfile.h"
 #include "model/modellinks.h"
+#include "model/options/option.h"
 #include "model/part/partvaluelinks.h"
 #include "model/project/consistency.h"
 #include "model/project/project.h"
+#include "model/undo/undohooks.h"
 
 void KvInstallModelLinks()
 {
@@ -24,6 +26,9 @@ void KvInstallModelLinks()
     KvPartAndAnime::registerClipboardClass();
     KvInstallSequencePackLinks();
     KvInstallAudioPackLinks();
+
+    // The undo depth is the option file's.
+    KvUndoHooks::setUndoBufferMaxOption([] { return KvOption::getInstance()->undoBufferMax; });
 
     // The cells answer the attribute values whatever project is open.
     KvSetCellModel(KvGetCellMapModel());

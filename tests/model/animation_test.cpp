@@ -1,8 +1,13 @@
 #include "model/anim/animation.h"
 
+#include "model/attr/attrgroup.h"
+#include "model/project/project.h"
+
 #include "animationtestsupport.h"
 #include "parttestsupport.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -177,21 +182,54 @@ TEST(Animation, NewPartAnimationsGetTheDefaultKeysWithRecordingOff)
     Scene s;
     std::vector<std::pair<int, KvPartType>> calls;
     bool recording = true;
-    KvAnimeUndoHooks::setSetDefaultKeys([&](KvPartAnime* pa, int time, KvPartType type) {
-        calls.emplace_back(time, type);
-        recording = KvUndoBuffer::GetUndoEnabled();
-        pa->addKeyframeNonUndo(Kind::POSX, time, nullptr);
-    });
+    kvtest::HookScope undoLayer(
+        &KvAnimeUndoHooks::setSetDefaultKeys, [&](KvPartAnime* pa, int time, KvPartType type) {
+            calls.emplace_back(time, type);
+            recording = KvUndoBuffer::GetUndoEnabled();
+            pa->addKeyframeNonUndo(Kind::POSX, time, nullptr);
+        });
     const bool before = KvUndoBuffer::SetUndoEnabled(true);
     KvPartAnime* made = s.walk->createPartAnime(s.arm, 4);
     s.walk->createPartAnime(s.arm, 9);
     s.walk->createPartAnime(s.leg, -1);
     EXPECT_TRUE(KvUndoBuffer::GetUndoEnabled());
     KvUndoBuffer::SetUndoEnabled(before);
-    KvAnimeUndoHooks::setSetDefaultKeys(nullptr);
     EXPECT_EQ(calls, (std::vector<std::pair<int, KvPartType>>{{4, KvPartType::normal}}));
     EXPECT_FALSE(recording);
     EXPECT_NE(made->keyframe(Kind::POSX, 4), nullptr);
+}
+
+// Without the undo layer the keys are added directly: the project's "defaultSetAttributes"
+// that the part type may carry, only the sound key for a sound part, and none (with a
+// warning) without a project.
+TEST(Animation, NewPartAnimationsGetTheDefaultKeysWithoutTheUndoLayer)
+{
+    kvtest::HookScope noUndoLayer(&KvAnimeUndoHooks::setSetDefaultKeys, nullptr);
+    kvtest::HookScope canSet(&KvSetCanSetAttributeHook,
+                             [](KvPartType, KvAttributeKind kind) { return kind != Kind::ROTZ; });
+    const auto kindsAt = [](const KvPartAnime* partAnime, int time) {
+        std::vector<Kind> kinds;
+        for (const auto& [kind, list] : partAnime->attrKeyListDic())
+            if (partAnime->keyframe(kind, time))
+                kinds.push_back(kind);
+        return kinds;
+    };
+    {
+        Scene s;
+        kvtest::LogLines log;
+        EXPECT_TRUE(kindsAt(s.walk->createPartAnime(s.arm, 3), 3).empty());
+        EXPECT_EQ(log.lines, std::vector<std::string>{"2:No default keys to set in current setting."});
+    }
+    KvProject project(kvtest::makeTempDir("keys"), "p");
+    setCurrentKvProject(&project);
+    {
+        Scene s;
+        EXPECT_EQ(kindsAt(s.walk->createPartAnime(s.arm, 4), 4),
+                  (std::vector<Kind>{Kind::POSX, Kind::POSY, Kind::PRIO, Kind::HIDE}));
+        s.leg->type = KvPartType::kvaudio;
+        EXPECT_EQ(kindsAt(s.walk->createPartAnime(s.leg, 2), 2), std::vector<Kind>{Kind::ADIO});
+    }
+    setCurrentKvProject(nullptr);
 }
 
 TEST(Animation, FindsTheSetupAnimationOfItsPack)

@@ -7,6 +7,7 @@
 #include "model/font/charmappage.h"
 #include "model/object/sourcetreehook.h"
 #include "model/image/image.h"
+#include "model/project/project.h"
 #include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
@@ -368,5 +369,27 @@ TEST_F(CharMapTest, ANewImageOfAnotherSizeIsReported)
     EXPECT_EQ(page.getSize(), KvPoint2(16, 16));
     // Nobody held the small image any more.
     EXPECT_EQ(registered("fonts/sample_1.png"), nullptr);
+}
+
+// The page gives its image back to the project that lists it, whichever project is current.
+TEST(CharMapPage, ReleasesItsImageIntoTheProjectThatListsIt)
+{
+    const std::string dir = kvtest::makeTempDir("pages");
+    KvProject owner(dir, "owner");
+    KvProject other(dir, "other");
+    auto* image = new KvImage("sample_1.png");
+    owner.addResource(image);
+    KvCharMapPage page;
+    page.setImage(image, nullptr, false);
+    page.setImage(image, nullptr, false); // the image it holds already: nothing changes
+    EXPECT_EQ(image->refCount(), 1);
+
+    setCurrentKvProject(&other);
+    kvtest::LogLines log;
+    page.setImage(nullptr, nullptr, false);
+    setCurrentKvProject(nullptr);
+    EXPECT_TRUE(owner.images().empty());
+    EXPECT_EQ(owner.getNumOfResources(), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 } // namespace

@@ -162,3 +162,35 @@ TEST_F(EffectFileTest, EmittersNameTheirCells)
     KvEffectFile other;
     EXPECT_TRUE(KvEffectFile::effectNodes(&other).empty());
 }
+
+// With nothing but the model's install, an emitter's cell is a used cell: the project's cell
+// checks and the cell map's search of its effects both see it.
+TEST_F(EffectFileTest, EmittersCellsAreUsedThroughTheInstalledLinks)
+{
+    const std::string path = dir + "/fx.kvee";
+    kvtest::writeFile(path,
+                      "<KelvoraEffect version=\"2.00.01\"><name>fx</name><effectData><nodeList>"
+                      "<node><name>Root</name><type>Root</type></node>"
+                      "<node><name>E1</name><type>Emmiter</type><behavior><CellName>dot</CellName>"
+                      "<CellMapName>a.kvce</CellMapName></behavior></node>"
+                      "</nodeList></effectData></KelvoraEffect>");
+    KvProject project(dir, "p");
+    auto* effect = KvEffectFile::createFromFile(path, KvFileIoOption());
+    effect->filePath = "fx.kvee";
+    project.addResource(effect);
+    KvCellMap* map = newCellMap("a.kvce");
+    KvCell* dot = newCell("dot");
+    KvCell* free = newCell("free");
+    map->addCell(dot);
+    map->addCell(free);
+    project.addResource(map);
+    setCurrentKvProject(&project);
+
+    std::vector<KvFileObject*> users;
+    EXPECT_EQ(map->getEffectReferences(&users), 1);
+    EXPECT_EQ(users, std::vector<KvFileObject*>{effect});
+    EXPECT_FALSE(project.chackDeleteUseCell(dot));
+    EXPECT_TRUE(project.chackDeleteUseCell(free));
+    EXPECT_FALSE(project.chackCellEnableMesh(dot, nullptr));
+    EXPECT_TRUE(project.chackCellEnableMesh(free, nullptr));
+}

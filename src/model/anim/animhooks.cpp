@@ -1,7 +1,12 @@
 #include "model/anim/animhooks.h"
 
+#include "foundation/log/log.h"
 #include "model/anim/animation.h"
+#include "model/anim/partanime.h"
+#include "model/attr/attrgroup.h"
+#include "model/project/project.h"
 
+#include <deque>
 #include <utility>
 
 namespace {
@@ -21,6 +26,25 @@ UndoHooks& undoHooks()
 {
     static UndoHooks hooks;
     return hooks;
+}
+
+// The default keys as the undo layer adds them with recording off.
+void setDefaultKeysDirectly(KvPartAnime* partAnime, int time, KvPartType type)
+{
+    std::deque<KvAttributeKind> kinds;
+    KvOmitUnavailableAttrs(getCurrentKvProject(), type, &kinds);
+    if (kinds.empty()) {
+        KvLog(WRN, "No default keys to set in current setting.");
+        return;
+    }
+    if (type == KvPartType::kvaudio)
+        kinds = {KvAttributeKind::ADIO};
+    for (KvAttributeKind kind : kinds) {
+        if (kind == KvAttributeKind::CELL)
+            continue;
+        if (KvKeyframe* key = partAnime->newKeyframe_(kind, time))
+            partAnime->addKeyframeNonUndo(kind, key);
+    }
 }
 
 } // namespace
@@ -98,4 +122,6 @@ void KvAnimeUndoHooks::setDefaultKeys(KvPartAnime* partAnime, int time, KvPartTy
 {
     if (const auto& hook = undoHooks().setDefaultKeys)
         hook(partAnime, time, type);
+    else if (partAnime)
+        setDefaultKeysDirectly(partAnime, time, type);
 }

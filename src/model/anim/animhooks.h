@@ -60,8 +60,8 @@ IKvAnimePackAccess* KvSetAnimePackAccess(IKvAnimePackAccess* access);
 IKvAnimePackAccess* KvAnimePackAccess();
 
 // The undoable repairs and default keys of the edit layer. Without a registration:
-// removePartAnime removes directly (as with recording off), the others do nothing and
-// report nothing done; the animation pack registers the direct forms of the root hide key,
+// removePartAnime removes directly and setDefaultKeys adds the keys directly (as with
+// recording off), the others do nothing and report nothing done; the animation pack registers the direct forms of the root hide key,
 // createAnime and correctInvalidData (KvInstallAnimePackLinks) until the edit layer does.
 class KvAnimeUndoHooks {
 public:

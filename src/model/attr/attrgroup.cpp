@@ -1,5 +1,7 @@
 #include "model/attr/attrgroup.h"
 
+#include "model/project/project.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -105,4 +107,14 @@ void KvOmitUnavailableAttrs(bool strictV4, const std::deque<KvAttributeKind>& de
         if (isAllowed(allowed, kind) &&
             std::find(available.begin(), available.end(), kind) != available.end())
             out->push_back(kind);
+}
+
+void KvOmitUnavailableAttrs(KvProject* project, KvPartType partType,
+                            std::deque<KvAttributeKind>* out)
+{
+    if (!project)
+        return;
+    const KvProjectSettings& settings = project->settings();
+    KvOmitUnavailableAttrs(settings.strictVer4, settings.defaultSetAttributes,
+                           project->supportedAttributes_.data(), partType, out);
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class KvProject;
+
 struct KvAttrGroup {
     explicit KvAttrGroup(std::string groupName)
         : name(std::move(groupName)), captionKey("AttributeGroup" + name)
@@ -41,4 +43,8 @@ void KvGetAvailableAttrsForPartType(KvPartType partType, bool strictV4,
 // out is not emptied.
 void KvOmitUnavailableAttrs(bool strictV4, const std::deque<KvAttributeKind>& defaultSetAttributes,
                             const KvAttributeKind* allowed, KvPartType partType,
+                            std::deque<KvAttributeKind>* out);
+// The same from the project's settings ("strictVer4", "defaultSetAttributes") and its table
+// of the kinds its target player allows; without a project nothing is allowed.
+void KvOmitUnavailableAttrs(KvProject* project, KvPartType partType,
                             std::deque<KvAttributeKind>* out);

@@ -1,7 +1,5 @@
 #include "model/cell/cellmap.h"
 
-#include "model/object/sourcetreehook.h"
-
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -12,6 +10,7 @@
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/cell/cell.h"
+#include "model/image/heldimage.h"
 #include "model/image/image.h"
 #include "model/image/imagetexture.h"
 #include "model/message/message.h"
@@ -20,6 +19,7 @@
 #include "model/options/option.h"
 #include "model/project/currentproject.h"
 #include "model/project/filetype.h"
+#include "model/project/project.h"
 #include "model/project/uniquename.h"
 #include "model/project/versioncompat.h"
 #include "model/settings/projectsettings.h"
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 using Id = KvEditorVersionId;
@@ -91,6 +92,8 @@ std::string KvCellMap::fileFilter()
 {
     return dnlib::Format("CellMap files (*.%s)", defaultFileExtension().c_str());
 }
+
+KvProject* KvCellMap::getParentProject() const { return dynamic_cast<KvProject*>(parent); }
 
 std::string KvCellMap::projRelPath() const
 {
@@ -230,18 +233,12 @@ void KvCellMap::setImage(KvImage* newImage, const SizeChangeCallback& callback,
 {
     if (removed)
         *removed = false;
-    if (image) {
-        KvImage* old = image;
-        image = nullptr;
-        if (old->decRef() <= 0) {
-            if (removeFromTree)
-                KvRemoveObjectFromSourceTree(old);
-            if (KvProjectAccess* project = KvGetCurrentProjectAccess())
-                project->removeResource(old, true, true);
-            if (removed)
-                *removed = true;
-        }
-    }
+    // Releasing the map's own image first could delete it.
+    if (newImage && newImage == image)
+        return;
+    const bool released = KvReleaseHeldImage(std::exchange(image, nullptr), removeFromTree);
+    if (removed)
+        *removed = released;
     // An image that never loaded has no size to compare or take.
     const bool sized = newImage && newImage->getBitmap();
     if (sized && !(pixelSize == KvPoint2(0, 0)) && !skipImage) {

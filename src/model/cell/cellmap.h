@@ -23,6 +23,7 @@ class KvAnimation;
 class KvCell;
 class KvCellMapChangeImage;
 class KvImage;
+class KvProject;
 class KvProjectAccess;
 
 // The project optimiser's options for one map.
@@ -78,6 +79,8 @@ public:
     std::string getDefaultFileExtension() const override { return defaultFileExtension(); }
     std::string getFileFilter() const override { return fileFilter(); }
     std::string projRelPath() const override;
+    // The project that lists the map, null while none does.
+    KvProject* getParentProject() const;
 
     // A new map read from path; returned also when the load failed, then marked missing
     // and clean.

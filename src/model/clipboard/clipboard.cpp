@@ -161,6 +161,12 @@ void KvClipboard::destroy()
 
 uint64_t KvClipboard::classHashOfName_(const char* name) { return KvClassHashFromName(name); }
 
+bool KvClipboard::hasDecoder(uint64_t classHash)
+{
+    Decoder found;
+    return findDecoder(classHash, found);
+}
+
 void KvClipboard::registerDecoder(uint64_t classHash, Factory make, PartOf partOf)
 {
     Registry& r = registry();

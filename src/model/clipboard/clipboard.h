@@ -52,6 +52,8 @@ public:
         registerDecoder(classHashOf<T>(), [] { return new T(); }, std::move(partOf));
     }
     template <class T> static uint64_t classHashOf() { return classHashOfName_(typeid(T).name()); }
+    // Whether objects of the class can be decoded (a decoder is registered for it).
+    static bool hasDecoder(uint64_t classHash);
 
     // The version number of a version text with build number: major x 65536 + minor x 256
     // + the low 8 bits of the build; the third part is not in it.

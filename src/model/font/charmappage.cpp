@@ -4,11 +4,13 @@
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
-#include "model/object/sourcetreehook.h"
+#include "model/image/heldimage.h"
 #include "model/image/image.h"
 #include "model/project/currentproject.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -42,15 +44,7 @@ void KvCharMapPage::setImage(KvImage* newImage, const SizeChangeFunc& onSizeChan
     // delete it.
     if (newImage && newImage == image)
         return;
-    if (KvImage* old = image) {
-        image = nullptr;
-        if (old->decRef() < 1) {
-            if (removeFromTree)
-                KvRemoveObjectFromSourceTree(old);
-            if (KvProjectAccess* project = KvGetCurrentProjectAccess())
-                project->removeResource(old, true, true);
-        }
-    }
+    KvReleaseHeldImage(std::exchange(image, nullptr), removeFromTree);
     // An image without a bitmap has no size to compare or take.
     const bool sized = newImage && newImage->getBitmap();
     if (sized && !(size == KvPoint2())) {

@@ -45,6 +45,10 @@ public:
 // kind when relative, then relative to the project's folder. Unchanged without a project.
 std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind);
 
+// The project that lists the resource (its parent); for a resource without one, the
+// current project; null for none.
+KvProjectAccess* KvOwningProjectAccess(const KvFileObject* resource);
+
 // The open project, or null.
 KvProjectAccess* KvGetCurrentProjectAccess();
 void KvSetCurrentProjectAccess(KvProjectAccess* project);

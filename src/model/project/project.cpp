@@ -251,6 +251,14 @@ void setCurrentKvProject(KvProject* project)
                 : KvProjectFlagHook());
 }
 
+KvProjectAccess* KvOwningProjectAccess(const KvFileObject* resource)
+{
+    if (auto* project = dynamic_cast<KvProject*>(resource ? resource->parent : nullptr))
+        return &project->access();
+    // A resource that no project took in as its own answers to the current project.
+    return resource ? KvGetCurrentProjectAccess() : nullptr;
+}
+
 IKvClipboardProject* KvGetProjectClipboardAccess()
 {
     static ClipboardAccess access;
