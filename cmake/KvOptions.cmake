@@ -90,13 +90,16 @@ function(kv_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# kv_add_test_program(NAME [GUI] [LOCK name] DEPS ...): one GoogleTest program of every
-# .cpp in the current folder (not below it), with the shared test main.
-# GUI programs get a QApplication (run under Xvfb); LOCK serialises programs that share
+# kv_add_test_program(NAME [GUI] [DISPLAY] [LOCK name] DEPS ...): one GoogleTest program of
+# every .cpp in the current folder (not below it), with the shared test main.
+# GUI programs get a QApplication (run under Xvfb); DISPLAY marks a program without one that
+# still talks to the X display (OpenGL). Programs that need no display run with leak
+# detection (tools/lsan.supp names what a library leaks by design); under Xvfb libdbus and
+# Mesa leak small blocks, so the others run without. LOCK serialises programs that share
 # a fixed system resource such as a named shared-memory block. The shared main calls the
 # install function of every layer the program links (KV_TEST_INSTALL_<LAYER>).
 function(kv_add_test_program name)
-  cmake_parse_arguments(ARG "GUI" "LOCK" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;DISPLAY" "LOCK" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -129,6 +132,11 @@ function(kv_add_test_program name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE KV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   set(props TIMEOUT 300)
+  if(ARG_GUI OR ARG_DISPLAY)
+    list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+  else()
+    list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+  endif()
   if(ARG_LOCK)
     list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
   endif()
