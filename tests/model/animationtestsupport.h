@@ -32,16 +32,17 @@ class Pack final : public KvFileObject, public IKvAnimePackAccess {
 public:
     Pack() : m_access(KvSetAnimePackAccess(this)), m_links(KvGetAnimeLinks())
     {
-        KvAnimeLinks& links = KvGetAnimeLinks();
+        KvAnimeLinks links = KvGetAnimeLinks();
         links.packFile = [](KvAnimePack* pack) -> KvFileObject* { return fromPack(pack); };
         links.serializingAnimePack = [this] { return serializing ? asPack() : nullptr; };
+        KvSetAnimeLinks(std::move(links));
         filePath = "anime/hero.kvae";
     }
     ~Pack() override
     {
         animes.clear();
         KvSetAnimePackAccess(m_access);
-        KvGetAnimeLinks() = m_links;
+        KvSetAnimeLinks(std::move(m_links));
     }
     Pack(const Pack&) = delete;
     Pack& operator=(const Pack&) = delete;

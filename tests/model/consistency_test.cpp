@@ -18,10 +18,12 @@ class InstanceRefs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KvGetAnimeLinks().animationPack = [this](const KvAnimation* animation) {
-            const auto it = m_owners.find(animation);
-            return it == m_owners.end() ? nullptr : it->second;
-        };
+        kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [this](KvAnimeLinks& links) {
+            links.animationPack = [this](const KvAnimation* animation) {
+                const auto it = m_owners.find(animation);
+                return it == m_owners.end() ? nullptr : it->second;
+            };
+        });
     }
 
     Pack& pack(const std::string& name) { return project.addPack(name + ".kvae", name); }
@@ -114,9 +116,9 @@ TEST_F(InstanceRefs, APackOutsideTheProjectReachesNothing)
     Pack& a = pack("a");
     Pack stray(50, "stray");
     KvAnimation* animation = fake<KvAnimation>(99);
-    KvGetAnimeLinks().animationPack = [&](const KvAnimation* x) {
-        return x == animation ? a.pack : nullptr;
-    };
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& links) {
+        links.animationPack = [&](const KvAnimation* x) { return x == animation ? a.pack : nullptr; };
+    });
     stray.add("instance", KvPartType::instance)->setRefAnime_(animation);
     EXPECT_FALSE(project.checkExistInstancePartSub(a.pack, stray.pack));
     EXPECT_FALSE(project.checkExistInstancePartSub(a.pack, nullptr));

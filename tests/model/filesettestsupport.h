@@ -53,6 +53,7 @@ protected:
         ProjectTest::SetUp();
         ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
         KvInitMessage();
+        m_fileSetHooks = KvGetFileSetHooks();
         // What the undo buffer manager does for a save that marks clean.
         m_cleanDirty = KvFileObject::setCleanDirtyHook([](KvFileObject* obj, bool markClean) {
             if (markClean)
@@ -61,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        KvGetFileSetHooks() = KvFileSetHooks();
+        KvSetFileSetHooks(std::move(m_fileSetHooks));
         KvFileObject::setCleanDirtyHook(std::move(m_cleanDirty));
         KvProject::setSaveLoadProgressBarVisibility(true);
         ProjectTest::TearDown();
@@ -69,6 +70,7 @@ protected:
 
 private:
     KvFileObject::CleanDirtyCallback m_cleanDirty;
+    KvFileSetHooks m_fileSetHooks;
 };
 
 } // namespace filesettest

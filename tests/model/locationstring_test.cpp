@@ -9,6 +9,7 @@
 #include "model/project/project.h"
 
 #include "projecttestsupport.h"
+#include "support/hookscope.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,9 @@ protected:
     void SetUp() override
     {
         saved = KvGetAnimeLinks();
-        KvGetAnimeLinks().packFile = [](KvAnimePack* p) { return reinterpret_cast<FakePack*>(p); };
+        kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+            edited.packFile = [](KvAnimePack* p) { return reinterpret_cast<FakePack*>(p); };
+        });
         walk.setName("walk");
         walk.setPack(packPtr());
         arm.setName("arm");
@@ -33,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        KvGetAnimeLinks() = saved;
+        KvSetAnimeLinks(std::move(saved));
         KvSetProjectLocationString(nullptr, true);
     }
     KvAnimePack* packPtr() { return reinterpret_cast<KvAnimePack*>(&pack); }

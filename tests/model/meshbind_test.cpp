@@ -3,6 +3,7 @@
 #include "model/part/part.h"
 #include "model/part/partstatebase.h"
 #include "parttestsupport.h"
+#include "support/hookscope.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,9 @@ TEST(MeshBind, OldFilesStoreWeightsAsFractions)
 {
     parttest::LinksScope links;
     int version = 0x20000;
-    KvGetAnimeLinks().loadingFileVersion = [&] { return version; };
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.loadingFileVersion = [&] { return version; };
+    });
     const KvMeshBind old = loaded("1 2 0.5 1 1,1 2 0.333 0 0,1 2 1 0 0,");
     ASSERT_EQ(old.meshVerticesBindArray.size(), 3u);
     EXPECT_EQ(old.meshVerticesBindArray[0].binddata[0].weight, 50);

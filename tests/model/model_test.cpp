@@ -3,6 +3,7 @@
 #include "model/object/fileobject.h"
 #include "model/part/part.h"
 #include "parttestsupport.h"
+#include "support/hookscope.h"
 
 #include <gtest/gtest.h>
 
@@ -171,13 +172,15 @@ TEST(Model, RemovingForUndoAndDeleting)
         bool collecting;
     };
     std::vector<Call> calls;
-    KvGetAnimeLinks().removePartAnimes = [&](KvAnimePack* pack, KvPart* part, bool del,
-                                             std::vector<KvPartAnime*>* removed) {
-        EXPECT_EQ(pack, fake<KvAnimePack>(5));
-        calls.push_back({part, del, removed != nullptr});
-        if (removed)
-            removed->push_back(fake<KvPartAnime>(static_cast<int>(calls.size())));
-    };
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.removePartAnimes = [&](KvAnimePack* pack, KvPart* part, bool del,
+                                      std::vector<KvPartAnime*>* removed) {
+            EXPECT_EQ(pack, fake<KvAnimePack>(5));
+            calls.push_back({part, del, removed != nullptr});
+            if (removed)
+                removed->push_back(fake<KvPartAnime>(static_cast<int>(calls.size())));
+        };
+    });
     KvModel model;
     model.setOwner(fake<KvAnimePack>(5));
     KvPart* arm = newPart("arm");
@@ -230,10 +233,12 @@ TEST(Model, DirtyModelMarksItsPack)
 {
     parttest::LinksScope links;
     KvFileObject pack;
-    KvGetAnimeLinks().packFile = [&](KvAnimePack* p) {
-        EXPECT_EQ(p, fake<KvAnimePack>(1));
-        return &pack;
-    };
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.packFile = [&](KvAnimePack* p) {
+            EXPECT_EQ(p, fake<KvAnimePack>(1));
+            return &pack;
+        };
+    });
     KvModel model;
     model.setOwner(fake<KvAnimePack>(1));
     pack.setDirty_(false);
@@ -417,9 +422,11 @@ TEST(Model, PartListsThatMakeNoTreeAreRefused)
 TEST(Model, InstanceQueries)
 {
     parttest::LinksScope links;
-    KvGetAnimeLinks().animationPack = [](const KvAnimation* a) {
-        return a == fake<KvAnimation>(1) ? fake<KvAnimePack>(1) : fake<KvAnimePack>(2);
-    };
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.animationPack = [](const KvAnimation* a) {
+            return a == fake<KvAnimation>(1) ? fake<KvAnimePack>(1) : fake<KvAnimePack>(2);
+        };
+    });
     KvModel model;
     model.setOwner(fake<KvAnimePack>(1));
     KvPart* other = newPart("other", KvPartType::instance);
@@ -448,12 +455,14 @@ TEST(Model, DestroyingTheModelTakesThePartAnimationsWithIt)
 {
     parttest::LinksScope links;
     std::vector<std::string> removed;
-    KvGetAnimeLinks().removePartAnimes = [&](KvAnimePack*, KvPart* part, bool del,
-                                             std::vector<KvPartAnime*>* collected) {
-        EXPECT_TRUE(del);
-        EXPECT_EQ(collected, nullptr);
-        removed.push_back(part->name());
-    };
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.removePartAnimes = [&](KvAnimePack*, KvPart* part, bool del,
+                                      std::vector<KvPartAnime*>* collected) {
+            EXPECT_TRUE(del);
+            EXPECT_EQ(collected, nullptr);
+            removed.push_back(part->name());
+        };
+    });
     {
         KvModel model;
         model.setOwner(fake<KvAnimePack>(1));

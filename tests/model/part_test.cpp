@@ -73,7 +73,7 @@ KvPartValue* asValue(FakeValue* value) { return reinterpret_cast<KvPartValue*>(v
 
 void installFakeValues()
 {
-    KvPartValueLinks& links = KvGetPartValueLinks();
+    KvPartValueLinks links;
     links.destroy = [](KvPartValue* v) { delete asFake(v); };
     links.duplicate = [](const KvPartValue& v) {
         auto* copy = new FakeValue(*reinterpret_cast<const FakeValue*>(&v));
@@ -90,6 +90,7 @@ void installFakeValues()
         KvXmlOptionalScope<KvXmlIArchive> quiet(ar);
         ar.load(KvNvp<std::string>("valueKind", &asFake(part.partValue)->kind));
     };
+    KvSetPartValueLinks(std::move(links));
 }
 } // namespace
 
@@ -365,11 +366,15 @@ TEST(Part, BoundsOfNullInstanceAndEffectPartsAreLimited)
     parttest::LinksScope links;
     KvFileObject pack;
     pack.filePath = "anim/a.kvae";
-    KvGetAnimeLinks().serializingAnimePack = [] { return fake<KvAnimePack>(1); };
-    KvGetAnimeLinks().packFile = [&](KvAnimePack* p) {
-        EXPECT_EQ(p, fake<KvAnimePack>(1));
-        return &pack;
-    };
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.serializingAnimePack = [] { return fake<KvAnimePack>(1); };
+    });
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.packFile = [&](KvAnimePack* p) {
+            EXPECT_EQ(p, fake<KvAnimePack>(1));
+            return &pack;
+        };
+    });
     struct Case {
         std::string type;
         std::string extra;
@@ -589,9 +594,15 @@ TEST(Part, InstanceNamesFollowTheResolvedAnimation)
     parttest::LinksScope links;
     KvFileObject pack;
     pack.setName("hero");
-    KvGetAnimeLinks().animationPack = [](const KvAnimation*) { return fake<KvAnimePack>(2); };
-    KvGetAnimeLinks().packFile = [&](KvAnimePack*) { return &pack; };
-    KvGetAnimeLinks().animationName = [](const KvAnimation*) { return std::string("run"); };
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.animationPack = [](const KvAnimation*) { return fake<KvAnimePack>(2); };
+    });
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.packFile = [&](KvAnimePack*) { return &pack; };
+    });
+    kvtest::editLinks(&KvGetAnimeLinks, &KvSetAnimeLinks, [&](KvAnimeLinks& edited) {
+        edited.animationName = [](const KvAnimation*) { return std::string("run"); };
+    });
     KvPart part;
     part.type = KvPartType::instance;
     part.refAnimePack = "old";
@@ -613,12 +624,16 @@ TEST(Part, TheSerializingPartIsSetForItsWholeRun)
     parttest::LinksScope links;
     installFakeValues();
     std::vector<const KvPart*> seen;
-    KvGetPartValueLinks().saveKeys = [&](const KvPart&, KvXmlOArchive&) {
-        seen.push_back(KvPart::sSerializingInstance);
-    };
-    KvGetPartValueLinks().loadKeys = [&](KvPart&, KvXmlIArchive&) {
-        seen.push_back(KvPart::sSerializingInstance);
-    };
+    kvtest::editLinks(&KvGetPartValueLinks, &KvSetPartValueLinks, [&](KvPartValueLinks& edited) {
+        edited.saveKeys = [&](const KvPart&, KvXmlOArchive&) {
+            seen.push_back(KvPart::sSerializingInstance);
+        };
+    });
+    kvtest::editLinks(&KvGetPartValueLinks, &KvSetPartValueLinks, [&](KvPartValueLinks& edited) {
+        edited.loadKeys = [&](KvPart&, KvXmlIArchive&) {
+            seen.push_back(KvPart::sSerializingInstance);
+        };
+    });
     KvPart part;
     part.type = KvPartType::shape;
     const std::string xml = writePart(part, Id::v7_5_0);

@@ -27,7 +27,7 @@ TEST(PartSerializing, NamesWhatTheReadersHaveInProgress)
     parttest::LinksScope links;
     KvFileObject pack;
     pack.filePath = "anim/hero.kvae";
-    KvAnimeLinks& l = KvGetAnimeLinks();
+    KvAnimeLinks l;
     KvPartAnime* partAnime = nullptr;
     l.serializingAnimePack = [] { return fake<KvAnimePack>(1); };
     l.packFile = [&](KvAnimePack*) { return &pack; };
@@ -38,6 +38,7 @@ TEST(PartSerializing, NamesWhatTheReadersHaveInProgress)
     l.serializingKeyframe = [] { return fake<KvKeyframe>(3); };
     l.keyframeTime = [](const KvKeyframe*) { return 12; };
     l.serializingAttribute = [] { return 1; };
+    KvSetAnimeLinks(std::move(l));
 
     // Part B was read last; then the part animation of part A is read.
     KvPart b;

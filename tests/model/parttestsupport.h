@@ -23,15 +23,11 @@ using Children = std::vector<std::pair<std::string, std::string>>;
 // fills its entries at start) and restores them when it goes.
 class LinksScope {
 public:
-    LinksScope() : m_anime(KvGetAnimeLinks()), m_values(KvGetPartValueLinks())
-    {
-        KvGetAnimeLinks() = {};
-        KvGetPartValueLinks() = {};
-    }
+    LinksScope() : m_anime(KvSetAnimeLinks({})), m_values(KvSetPartValueLinks({})) {}
     ~LinksScope()
     {
-        KvGetAnimeLinks() = m_anime;
-        KvGetPartValueLinks() = m_values;
+        KvSetAnimeLinks(std::move(m_anime));
+        KvSetPartValueLinks(std::move(m_values));
     }
     LinksScope(const LinksScope&) = delete;
     LinksScope& operator=(const LinksScope&) = delete;

@@ -15,6 +15,7 @@
 #include "model/project/attributepanelhook.h"
 
 #include "projecttestsupport.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -309,10 +310,10 @@ TEST_F(ProjectTest, RemovingResourcesClearsTheirSelections)
 
 TEST_F(ProjectTest, RemovingThePackOfTheCurrentAnimationClearsIt)
 {
-    KvAnimeLinks& links = KvGetAnimeLinks();
-    const KvAnimeLinks saved = links;
+    KvAnimeLinks links = KvGetAnimeLinks();
     // The fake packs stand in for animation packs.
     links.packFile = [](KvAnimePack* pack) { return reinterpret_cast<FakePack*>(pack); };
+    kvtest::HookScope fakePacks(&KvSetAnimeLinks, links);
 
     KvProject project(dir, "p");
     auto* walk = new FakePack("walk.kvae");
@@ -326,7 +327,6 @@ TEST_F(ProjectTest, RemovingThePackOfTheCurrentAnimationClearsIt)
     EXPECT_EQ(project.currentAnimation(), &animation);
     project.removeResource(walk, true, false);
     EXPECT_EQ(project.currentAnimation(), nullptr);
-    links = saved;
 }
 
 TEST_F(ProjectTest, ModifiedResourcesAndWhetherToSave)
@@ -513,7 +513,7 @@ TEST_F(ProjectTest, LowerLayersReachTheCurrentProject)
 TEST_F(ProjectTest, CharacterMapsTellTheAttributePanel)
 {
     std::vector<std::string> calls;
-    KvAttributePanelHooks& hooks = KvGetAttributePanelHooks();
+    KvAttributePanelHooks hooks;
     KvProject project(dir, "p");
     auto* font = newCharMap("a.fnt");
     project.addResource(font);
@@ -522,9 +522,11 @@ TEST_F(ProjectTest, CharacterMapsTellTheAttributePanel)
 
     hooks.onAddCharMap = [&] { calls.push_back("add"); };
     hooks.onRemoveCharMap = [&] { calls.push_back("remove"); };
-    project.addResource(font);
-    project.removeResource(font, true, false);
-    hooks = KvAttributePanelHooks();
+    {
+        kvtest::HookScope panel(&KvSetAttributePanelHooks, hooks);
+        project.addResource(font);
+        project.removeResource(font, true, false);
+    }
     EXPECT_EQ(calls, (std::vector<std::string>{"add", "remove"}));
 }
 

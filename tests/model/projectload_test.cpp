@@ -179,7 +179,8 @@ TEST_F(ProjectLoad, TheProgressDialogGetsTheProcedureWhenItIsThere)
     const std::string path = writeProject(cache);
     int runs = 0;
     int max = 0;
-    KvGetFileSetHooks().runWithProgress =
+    KvFileSetHooks hooks = KvGetFileSetHooks();
+    hooks.runWithProgress =
         [&](const std::function<void(LoadProgressDialogAccessor&)>& procedure, bool loading,
             const std::string& title) {
             ++runs;
@@ -190,6 +191,7 @@ TEST_F(ProjectLoad, TheProgressDialogGetsTheProcedureWhenItIsThere)
             max = accessor.progressMax();
             EXPECT_FALSE(accessor.progressBarVisible());
         };
+    KvSetFileSetHooks(std::move(hooks));
     KvProject shown(path);
     ASSERT_TRUE(shown.loadFromFile(path, KvFileIoOption()));
     EXPECT_EQ(runs, 1);

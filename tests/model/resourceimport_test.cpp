@@ -14,6 +14,7 @@
 #include "model/sound/audiopack.h"
 
 #include "filesettestsupport.h"
+#include "support/hookscope.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,16 @@ protected:
             boxes.push_back(std::to_string(type) + ":" + text);
             return answer;
         });
-        KvGetFileSetHooks().openFileDialog = [this](KvOpenFileDialogOption& options) {
-            dialogs.push_back(options);
-            if (choices.empty())
-                return false;
-            options.chosenPath = choices.front();
-            choices.erase(choices.begin());
-            return true;
-        };
+        kvtest::editLinks(&KvGetFileSetHooks, &KvSetFileSetHooks, [&](KvFileSetHooks& edited) {
+            edited.openFileDialog = [this](KvOpenFileDialogOption& options) {
+                dialogs.push_back(options);
+                if (choices.empty())
+                    return false;
+                options.chosenPath = choices.front();
+                choices.erase(choices.begin());
+                return true;
+            };
+        });
     }
     void TearDown() override
     {

@@ -84,8 +84,8 @@ public:
 // Empties the part layer's links for the test and puts them back afterwards.
 class LinksScope {
 public:
-    LinksScope() : m_saved(KvGetAnimeLinks()) { KvGetAnimeLinks() = KvAnimeLinks(); }
-    ~LinksScope() { KvGetAnimeLinks() = m_saved; }
+    LinksScope() : m_saved(KvSetAnimeLinks({})) {}
+    ~LinksScope() { KvSetAnimeLinks(std::move(m_saved)); }
     LinksScope(const LinksScope&) = delete;
     LinksScope& operator=(const LinksScope&) = delete;
 

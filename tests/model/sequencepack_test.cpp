@@ -40,7 +40,7 @@ KvSequence* add(KvSequencePack& pack, const std::string& name, int index)
 struct FakePacks {
     FakePacks()
     {
-        KvSequenceLinks& links = KvGetSequenceLinks();
+        KvSequenceLinks links = KvGetSequenceLinks();
         saved = links;
         links.createAnimePack = [this] {
             packs.push_back(std::make_unique<char>());
@@ -53,8 +53,9 @@ struct FakePacks {
             animeObjects.push_back(std::make_unique<char>());
             return reinterpret_cast<KvAnimation*>(animeObjects.back().get());
         };
+        KvSetSequenceLinks(std::move(links));
     }
-    ~FakePacks() { KvGetSequenceLinks() = saved; }
+    ~FakePacks() { KvSetSequenceLinks(std::move(saved)); }
 
     struct Anime {
         KvAnimePack* pack;

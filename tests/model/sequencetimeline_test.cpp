@@ -28,7 +28,7 @@ using AK = KvAttributeKind;
 // Restores the links only after the sequences made with the fakes are gone.
 struct SequenceLinksGuard {
     KvSequenceLinks saved = KvGetSequenceLinks();
-    ~SequenceLinksGuard() { KvGetSequenceLinks() = saved; }
+    ~SequenceLinksGuard() { KvSetSequenceLinks(std::move(saved)); }
 };
 
 class Timeline : public ::testing::Test {
@@ -36,7 +36,7 @@ protected:
     Timeline()
     {
         hero.setName("hero");
-        KvSequenceLinks& links = KvGetSequenceLinks();
+        KvSequenceLinks links = KvGetSequenceLinks();
         links.createAnimePack = [] { return (new animtest::Pack)->asPack(); };
         links.destroyAnimePack = [](KvAnimePack* pack) { delete animtest::Pack::fromPack(pack); };
         links.createAnimeNonUndo = [](KvAnimePack* pack, const std::string& name, bool setup) {
@@ -46,6 +46,7 @@ protected:
             const auto it = hero.animes.find(name);
             return packName == "hero" && it != hero.animes.end() ? it->second.get() : nullptr;
         };
+        KvSetSequenceLinks(std::move(links));
         seqs.setName("seqs");
     }
 

@@ -43,3 +43,15 @@ template <class Previous, class Argument> struct HookScopeTraits<Previous (*)(Ar
 };
 template <auto Setter> using HookScopeOf = typename HookScopeTraits<decltype(Setter)>::type;
 } // namespace kvtest
+
+namespace kvtest {
+// Changes some entries of a struct of links: a copy of what is registered, edited, registered
+// again. The test keeps what was there before (a HookScope, or a saved copy) to put it back.
+template <class Links, class Edit>
+void editLinks(const Links& (*get)(), Links (*set)(Links), Edit edit)
+{
+    Links links = get();
+    edit(links);
+    set(std::move(links));
+}
+} // namespace kvtest

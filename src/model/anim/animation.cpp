@@ -21,12 +21,13 @@
 #include <QImage>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 void installLinks()
 {
-    KvAnimeLinks& links = KvGetAnimeLinks();
+    KvAnimeLinks links = KvGetAnimeLinks();
     links.serializingAnimation = [] { return KvAnimation::sSerializingInstance; };
     links.animationPack = [](const KvAnimation* animation) {
         return animation ? animation->pack() : nullptr;
@@ -34,6 +35,7 @@ void installLinks()
     links.animationName = [](const KvAnimation* animation) {
         return animation ? animation->name() : std::string();
     };
+    KvSetAnimeLinks(std::move(links));
 }
 
 bool savesFor(KvEditorVersionId version)

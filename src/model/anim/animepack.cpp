@@ -36,6 +36,7 @@
 #include <mutex>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 const char* const kRootName = "KelvoraAnimePack";
@@ -181,7 +182,7 @@ PackAccess gPackAccess;
 
 void KvInstallAnimePackLinks()
 {
-    KvAnimeLinks& links = KvGetAnimeLinks();
+    KvAnimeLinks links = KvGetAnimeLinks();
     links.serializingAnimePack = [] { return KvAnimePack::sSerializingInstance; };
     // A model read outside a pack counts as read from a file of today.
     links.loadingFileVersion = [] {
@@ -203,16 +204,18 @@ void KvInstallAnimePackLinks()
                 removed->push_back(taken);
         }
     };
+    KvSetAnimeLinks(std::move(links));
     KvSetAnimePackAccess(&gPackAccess);
     KvSetSerializingPack(&gSerializingPack);
 
     // A sequence plays its items through a private pack of its own.
-    KvSequenceLinks& sequences = KvGetSequenceLinks();
+    KvSequenceLinks sequences = KvGetSequenceLinks();
     sequences.createAnimePack = [] { return new KvAnimePack(); };
     sequences.destroyAnimePack = [](KvAnimePack* pack) { delete pack; };
     sequences.createAnimeNonUndo = [](KvAnimePack* pack, const std::string& name, bool setup) {
         return pack->createAnimeNonUndo(name, true, setup);
     };
+    KvSetSequenceLinks(std::move(sequences));
     KvRegisterFileVersionClass_(typeid(KvAnimePack), &KvFileVersionDesc::animePack);
     KvRegisterProjectResourceClass_(typeid(KvAnimePack), KvResourceType::animePack);
 

@@ -16,15 +16,18 @@
 #include "model/part/partlinks.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 void installLinks()
 {
-    KvGetAnimeLinks().serializingAttribute = [] {
+    KvAnimeLinks links = KvGetAnimeLinks();
+    links.serializingAttribute = [] {
         const KvAttrKeyList* list = KvAttrKeyList::serializingInstance;
         return list ? static_cast<int>(list->attrKind()) : -1;
     };
+    KvSetAnimeLinks(std::move(links));
 }
 
 // The pack being read; its loading changed what it holds.

@@ -14,6 +14,7 @@
 #include "model/project/versioncompat.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -35,9 +36,10 @@ KvInterpolationType readType(const std::string& name)
 
 void installLinks()
 {
-    KvAnimeLinks& links = KvGetAnimeLinks();
+    KvAnimeLinks links = KvGetAnimeLinks();
     links.serializingKeyframe = [] { return KvKeyframe::sSerializingInstance; };
     links.keyframeTime = [](const KvKeyframe* key) { return key ? key->time : -1; };
+    KvSetAnimeLinks(std::move(links));
 }
 
 } // namespace

@@ -22,17 +22,19 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 void installLinks()
 {
-    KvAnimeLinks& links = KvGetAnimeLinks();
+    KvAnimeLinks links = KvGetAnimeLinks();
     links.serializingPartAnime = [] { return KvPartAnime::sSerializingInstance; };
     links.partAnimePartName = [](const KvPartAnime* partAnime) {
         const KvPart* part = partAnime ? partAnime->part() : nullptr;
         return part ? part->name() : std::string("???");
     };
+    KvSetAnimeLinks(std::move(links));
     KvCell::setPartAnimeOwnerHook([](KvPartAnime* partAnime) -> KvAnimation* {
         if (!partAnime || !KvAtom::isAlive(partAnime))
             return nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // What the part tree needs of the classes built on it in this library: the animation packs,
 // animations, part animations and keys (and, through them, the undo layer), and the part
-// values of shape, text and nine-slice parts. Each of them fills its entries once at
-// start-up. An empty entry does nothing, reports nothing in progress and gives empty texts.
+// values of shape, text and nine-slice parts. Each of them fills its entries in
+// KvInstallModelLinks. An empty entry does nothing, reports nothing in progress and gives
+// empty texts.
 
 #include <functional>
 #include <string>
@@ -62,5 +63,9 @@ struct KvPartValueLinks {
     std::function<void(KvPart& part, KvXmlIArchive& ar)> loadKeys;
 };
 
-KvAnimeLinks& KvGetAnimeLinks();
-KvPartValueLinks& KvGetPartValueLinks();
+// The links as registered; each setter returns the previous links, and empty links bring the
+// built-in answers back.
+const KvAnimeLinks& KvGetAnimeLinks();
+KvAnimeLinks KvSetAnimeLinks(KvAnimeLinks links);
+const KvPartValueLinks& KvGetPartValueLinks();
+KvPartValueLinks KvSetPartValueLinks(KvPartValueLinks links);

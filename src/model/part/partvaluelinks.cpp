@@ -13,6 +13,7 @@
 #include <QMargins>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -170,9 +171,10 @@ void loadKeys(KvPart& part, KvXmlIArchive& ar)
 
 void KvInstallPartValueLinks()
 {
-    KvPartValueLinks& links = KvGetPartValueLinks();
+    KvPartValueLinks links;
     links.destroy = [](KvPartValue* value) { delete value; };
     links.duplicate = [](const KvPartValue& value) { return value.duplicate(); };
     links.saveKeys = saveKeys;
     links.loadKeys = loadKeys;
+    KvSetPartValueLinks(std::move(links));
 }

@@ -10,4 +10,6 @@ struct KvAttributePanelHooks {
     std::function<void()> onRemoveCharMap;
 };
 
-KvAttributePanelHooks& KvGetAttributePanelHooks();
+// The setter returns the previous hooks; empty hooks do nothing again.
+const KvAttributePanelHooks& KvGetAttributePanelHooks();
+KvAttributePanelHooks KvSetAttributePanelHooks(KvAttributePanelHooks hooks);

@@ -203,7 +203,7 @@ bool KvProject::saveToFileProc_(LoadProgressDialogAccessor& accessor, LoadSavePa
             saveKind(audiopacks_, KvBaseDirType::None);
     }
 
-    KvFileSetHooks& hooks = KvGetFileSetHooks();
+    const KvFileSetHooks& hooks = KvGetFileSetHooks();
     if (hooks.collapsedAnimePacks)
         hooks.collapsedAnimePacks(expandAnimation_);
     if (hooks.collapsedSequencePacks)
@@ -327,7 +327,7 @@ bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSave
         changed = true;
     }
     {
-        KvFileSetHooks& hooks = KvGetFileSetHooks();
+        const KvFileSetHooks& hooks = KvGetFileSetHooks();
         if (!settings_.signal.empty())
             gSignalFilePath = KvGetUserBaseDirectory(false) + "/plugins/signal_settings/" +
                               settings_.signal + ".kv-signalsettings";

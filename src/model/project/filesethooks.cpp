@@ -1,11 +1,22 @@
 #include "model/project/filesethooks.h"
 
+#include <utility>
+
 std::string gSignalFilePath;
 
-KvFileSetHooks& KvGetFileSetHooks()
+namespace {
+KvFileSetHooks& fileSetHooks()
 {
     static KvFileSetHooks hooks;
     return hooks;
+}
+} // namespace
+
+const KvFileSetHooks& KvGetFileSetHooks() { return fileSetHooks(); }
+
+KvFileSetHooks KvSetFileSetHooks(KvFileSetHooks hooks)
+{
+    return std::exchange(fileSetHooks(), std::move(hooks));
 }
 
 bool LoadProgressDialogAccessor::SetProgressBarVisibility(bool visible)

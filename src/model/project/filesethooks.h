@@ -72,7 +72,9 @@ struct KvFileSetHooks {
     std::function<std::string(const std::string& path)> openImageDestSelector;
 };
 
-KvFileSetHooks& KvGetFileSetHooks();
+// The setter returns the previous hooks; empty hooks bring the built-in answers back.
+const KvFileSetHooks& KvGetFileSetHooks();
+KvFileSetHooks KvSetFileSetHooks(KvFileSetHooks hooks);
 
 // Path of the signal settings file in use.
 extern std::string gSignalFilePath;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 
 namespace {
 KvProject* sCurrentProject = nullptr;
@@ -279,10 +280,19 @@ void KvProject::DefaultOnChangeCharMap::onRemoveCharMap(KvCharMap*)
         hook();
 }
 
-KvAttributePanelHooks& KvGetAttributePanelHooks()
+namespace {
+KvAttributePanelHooks& attributePanelHooks()
 {
     static KvAttributePanelHooks hooks;
     return hooks;
+}
+} // namespace
+
+const KvAttributePanelHooks& KvGetAttributePanelHooks() { return attributePanelHooks(); }
+
+KvAttributePanelHooks KvSetAttributePanelHooks(KvAttributePanelHooks hooks)
+{
+    return std::exchange(attributePanelHooks(), std::move(hooks));
 }
 
 // ---- construction

@@ -26,4 +26,6 @@ struct KvSequenceLinks {
         findAnimation;
 };
 
-KvSequenceLinks& KvGetSequenceLinks();
+// The setter returns the previous links; empty links bring the built-in answers back.
+const KvSequenceLinks& KvGetSequenceLinks();
+KvSequenceLinks KvSetSequenceLinks(KvSequenceLinks links);
