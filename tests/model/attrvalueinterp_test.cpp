@@ -2,8 +2,10 @@
 
 #include "foundation/values/curve.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/project/project.h"
 
 #include "attrvaluefakes.h"
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +25,19 @@ T between(const T& from, const T& to, float ratio, I type = I::linear,
     return out;
 }
 
-// Colours blend as the version-4 player does while it lives.
+// Colours blend as the version-4 player does while it lives: a current project whose
+// "interpolateColorBlendAsVer4" is set.
 class BlendAsVer4 {
 public:
-    BlendAsVer4() : m_previous(KvSetInterpolateColorBlendAsVer4Hook([] { return true; })) {}
-    ~BlendAsVer4() { KvSetInterpolateColorBlendAsVer4Hook(std::move(m_previous)); }
+    BlendAsVer4()
+    {
+        m_project.settings().interpolateColorBlendAsVer4 = true;
+        setCurrentKvProject(&m_project);
+    }
+    ~BlendAsVer4() { setCurrentKvProject(nullptr); }
 
 private:
-    KvProjectFlagHook m_previous;
+    KvProject m_project{kvtest::makeTempDir("blend"), "p"};
 };
 
 KvColorBlendValue slot(int r, int g, int b, int a, float rate)

@@ -2,13 +2,18 @@
 
 #include "foundation/files/path.h"
 
+#include <utility>
+
 namespace {
 KvProjectAccess* sCurrent = nullptr;
 }
 
 KvProjectAccess* KvGetCurrentProjectAccess() { return sCurrent; }
 
-void KvSetCurrentProjectAccess(KvProjectAccess* project) { sCurrent = project; }
+KvProjectAccess* KvSetCurrentProjectAccess(KvProjectAccess* project)
+{
+    return std::exchange(sCurrent, project);
+}
 
 std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class KvFileObject;
+class KvProject;
 class KvProjectSettings;
 class KvTexPackSettings;
 
@@ -39,6 +40,9 @@ public:
     // own and "convertImageToPMA"), and the packing settings a new cell map starts from.
     virtual const KvProjectSettings& settings() const = 0;
     virtual const KvTexPackSettings& texPackSettings() const = 0;
+
+    // The project itself; null for a stand-in that is no KvProject.
+    virtual KvProject* project() const { return nullptr; }
 };
 
 // A resource path in the project's relative form: made absolute against the folder of its
@@ -49,6 +53,7 @@ std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind);
 // current project; null for none.
 KvProjectAccess* KvOwningProjectAccess(const KvFileObject* resource);
 
-// The open project, or null.
+// The open project, or null: the one record of which project is current. setCurrentKvProject
+// sets it (tests set stand-ins); returns the previous one.
 KvProjectAccess* KvGetCurrentProjectAccess();
-void KvSetCurrentProjectAccess(KvProjectAccess* project);
+KvProjectAccess* KvSetCurrentProjectAccess(KvProjectAccess* project);

@@ -29,7 +29,6 @@
 #include <utility>
 
 namespace {
-KvProject* sCurrentProject = nullptr;
 
 struct ResourceClasses {
     std::mutex mutex;
@@ -156,6 +155,7 @@ public:
     {
         return m_project.texPackSettings();
     }
+    KvProject* project() const override { return &m_project; }
 
     KvInterpolationType defaultInterpolationType() const override
     {
@@ -238,18 +238,16 @@ KvBaseDirType KvBaseDirTypeFromResourceType(KvResourceType type)
 
 // ---- the current project
 
-KvProject* getCurrentKvProject() { return sCurrentProject; }
+KvProject* getCurrentKvProject()
+{
+    const KvProjectAccess* access = KvGetCurrentProjectAccess();
+    return access ? access->project() : nullptr;
+}
 
 void setCurrentKvProject(KvProject* project)
 {
-    sCurrentProject = project;
     KvSetCurrentProjectAccess(project ? &project->access() : nullptr);
     KvSetAnimeProject(project ? project->access_.get() : nullptr);
-    KvSetInterpolateColorBlendAsVer4Hook(
-        project ? KvProjectFlagHook([project] {
-            return project->settings().interpolateColorBlendAsVer4;
-        })
-                : KvProjectFlagHook());
 }
 
 KvProjectAccess* KvOwningProjectAccess(const KvFileObject* resource)
@@ -326,7 +324,7 @@ void KvProject::init_(const std::string& dir, const std::string& name)
 
 KvProject::~KvProject()
 {
-    if (sCurrentProject == this)
+    if (getCurrentKvProject() == this)
         setCurrentKvProject(nullptr);
     deleteAll(animepacks_);
     deleteAll(cellmaps_);

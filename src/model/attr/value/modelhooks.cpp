@@ -1,5 +1,8 @@
 #include "model/attr/value/modelhooks.h"
 
+#include "model/project/currentproject.h"
+#include "model/settings/projectsettings.h"
+
 #include <utility>
 
 namespace {
@@ -32,7 +35,6 @@ NoCells gNoCells;
 NoPack gNoPack;
 IKvCellModel* gCellModel = nullptr;
 IKvSerializingPack* gSerializingPack = nullptr;
-KvProjectFlagHook gColorBlendAsVer4Hook;
 
 } // namespace
 
@@ -47,9 +49,8 @@ IKvSerializingPack* KvSetSerializingPack(IKvSerializingPack* pack)
 
 IKvSerializingPack& KvSerializingPack() { return gSerializingPack ? *gSerializingPack : gNoPack; }
 
-KvProjectFlagHook KvSetInterpolateColorBlendAsVer4Hook(KvProjectFlagHook hook)
+bool KvAttrValueBlendsColorAsVer4()
 {
-    return std::exchange(gColorBlendAsVer4Hook, std::move(hook));
+    const KvProjectAccess* access = KvGetCurrentProjectAccess();
+    return access && access->project() && access->settings().interpolateColorBlendAsVer4;
 }
-
-bool KvAttrValueBlendsColorAsVer4() { return gColorBlendAsVer4Hook && gColorBlendAsVer4Hook(); }

@@ -62,7 +62,5 @@ IKvCellModel& KvCellModel();
 IKvSerializingPack* KvSetSerializingPack(IKvSerializingPack* pack);
 IKvSerializingPack& KvSerializingPack();
 
-// The current project's "interpolateColorBlendAsVer4"; false while no hook is set (no project).
-using KvProjectFlagHook = std::function<bool()>;
-KvProjectFlagHook KvSetInterpolateColorBlendAsVer4Hook(KvProjectFlagHook hook);
+// The current project's "interpolateColorBlendAsVer4"; false while no project is current.
 bool KvAttrValueBlendsColorAsVer4();
