@@ -288,11 +288,11 @@ TEST(Animation, NewAnimationsStartFromTheProjectDefaults)
 {
     EXPECT_EQ(KvAnimation().settings, KvAnimationSettings());
     animtest::Project project;
-    project.settings.fps = 12;
-    project.settings.bgSettings[1].imagePath = "";
-    project.settings.bgSettings[1].imageOffset = {5, 5};
+    project.animationSettings.fps = 12;
+    project.animationSettings.bgSettings[1].imagePath = "";
+    project.animationSettings.bgSettings[1].imageOffset = {5, 5};
     KvAnimation a;
-    EXPECT_EQ(a.settings, project.settings);
+    EXPECT_EQ(a.settings, project.animationSettings);
 }
 
 TEST(Animation, RenamesThroughItsPackAndMarksItDirty)

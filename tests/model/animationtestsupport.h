@@ -18,6 +18,9 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
+#include "model/project/currentproject.h"
+#include "model/settings/projectsettings.h"
+#include "model/part/texpacksettings.h"
 #include "model/undo/undobuffer.h"
 
 #include <map>
@@ -106,25 +109,50 @@ private:
     KvAnimeLinks m_links;
 };
 
-// The current project with its default interpolation type and animation settings.
-class Project final : public IKvAnimeProject {
+// The current project with its default interpolation type and animation settings; as a
+// project of resources it holds nothing.
+class Project final : public KvProjectAccess, public IKvAnimeProject {
 public:
-    Project() : m_previous(KvSetAnimeProject(this)) {}
-    ~Project() { KvSetAnimeProject(m_previous); }
+    Project() : m_previous(KvSetCurrentProjectAccess(this)) {}
+    ~Project() override { KvSetCurrentProjectAccess(m_previous); }
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
 
     KvInterpolationType defaultInterpolationType() const override { return interpolation; }
-    KvAnimationSettings defaultAnimationSettings() const override { return settings; }
+    KvAnimationSettings defaultAnimationSettings() const override { return animationSettings; }
     std::string directory() const override { return folder; }
     KvFileObject* projectObject() const override { return nullptr; }
+    IKvAnimeProject* animeProject() override { return this; }
+
+    std::string getAbsDir(KvBaseDirType) const override { return folder; }
+    std::string makeRelPath(const std::string& path, KvBaseDirType) const override
+    {
+        return path;
+    }
+    std::string makeRelPath(const std::string& path, const std::string&) const override
+    {
+        return path;
+    }
+    void setCurrentToBaseDir(KvBaseDirType) override {}
+    KvFileObject* getResource(const std::string&) const override { return nullptr; }
+    bool addResource(KvFileObject*) override { return false; }
+    void removeResource(KvFileObject* resource, bool deleteIt, bool) override
+    {
+        if (deleteIt)
+            delete resource;
+    }
+    std::vector<KvFileObject*> effectFiles() const override { return {}; }
+    const KvProjectSettings& settings() const override { return m_settings; }
+    const KvTexPackSettings& texPackSettings() const override { return m_packSettings; }
 
     KvInterpolationType interpolation = KvInterpolationType::linear;
-    KvAnimationSettings settings;
+    KvAnimationSettings animationSettings;
     std::string folder = "/project";
 
 private:
-    IKvAnimeProject* m_previous;
+    KvProjectAccess* m_previous;
+    KvProjectSettings m_settings;
+    KvTexPackSettings m_packSettings;
 };
 
 // Cells of one cell map, with the cell map layer answering the values' questions about them.

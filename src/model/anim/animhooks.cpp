@@ -4,6 +4,7 @@
 #include "model/anim/animation.h"
 #include "model/anim/partanime.h"
 #include "model/attr/attrgroup.h"
+#include "model/project/currentproject.h"
 #include "model/project/project.h"
 
 #include <deque>
@@ -11,7 +12,6 @@
 
 namespace {
 
-IKvAnimeProject* gProject = nullptr;
 IKvAnimePackAccess* gPackAccess = nullptr;
 
 struct UndoHooks {
@@ -49,12 +49,11 @@ void setDefaultKeysDirectly(KvPartAnime* partAnime, int time, KvPartType type)
 
 } // namespace
 
-IKvAnimeProject* KvSetAnimeProject(IKvAnimeProject* project)
+IKvAnimeProject* KvAnimeProject()
 {
-    return std::exchange(gProject, project);
+    KvProjectAccess* access = KvGetCurrentProjectAccess();
+    return access ? access->animeProject() : nullptr;
 }
-
-IKvAnimeProject* KvAnimeProject() { return gProject; }
 
 IKvAnimePackAccess* KvSetAnimePackAccess(IKvAnimePackAccess* access)
 {

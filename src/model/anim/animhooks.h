@@ -36,9 +36,7 @@ protected:
     ~IKvAnimeProject() = default;
 };
 
-// The project registers itself while it is current; null when none is. Returns the
-// previous registration.
-IKvAnimeProject* KvSetAnimeProject(IKvAnimeProject* project);
+// The current project's answers (KvGetCurrentProjectAccess); null when none is current.
 IKvAnimeProject* KvAnimeProject();
 
 // The animation pack as animations need it. The pack registers it; the pack as a file object

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class IKvAnimeProject;
 class KvFileObject;
 class KvProject;
 class KvProjectSettings;
@@ -43,6 +44,8 @@ public:
 
     // The project itself; null for a stand-in that is no KvProject.
     virtual KvProject* project() const { return nullptr; }
+    // The project as animations and new keys see it; null when it answers nothing there.
+    virtual IKvAnimeProject* animeProject() { return nullptr; }
 };
 
 // A resource path in the project's relative form: made absolute against the folder of its

@@ -156,6 +156,7 @@ public:
         return m_project.texPackSettings();
     }
     KvProject* project() const override { return &m_project; }
+    IKvAnimeProject* animeProject() override { return this; }
 
     KvInterpolationType defaultInterpolationType() const override
     {
@@ -247,7 +248,6 @@ KvProject* getCurrentKvProject()
 void setCurrentKvProject(KvProject* project)
 {
     KvSetCurrentProjectAccess(project ? &project->access() : nullptr);
-    KvSetAnimeProject(project ? project->access_.get() : nullptr);
 }
 
 KvProjectAccess* KvOwningProjectAccess(const KvFileObject* resource)
