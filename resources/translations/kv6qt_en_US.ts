@@ -1123,5 +1123,65 @@ Are you sure you want to continue loading anyway?</translation>
         <source>advanced</source>
         <translation>Advanced</translation>
     </message>
+    <message>
+        <source>Attribute</source>
+        <translation>Attribute</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Interpolation</source>
+        <translation>Interpolation</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderPartInfo</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>AnchorLT</source>
+        <translation>Left top</translation>
+    </message>
+    <message>
+        <source>AnchorLC</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>AnchorLB</source>
+        <translation>Left bottom</translation>
+    </message>
+    <message>
+        <source>AnchorCT</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>AnchorCC</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>AnchorCB</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>AnchorRT</source>
+        <translation>Right top</translation>
+    </message>
+    <message>
+        <source>AnchorRC</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>AnchorRB</source>
+        <translation>Right bottom</translation>
+    </message>
+    <message>
+        <source>AnchorNO</source>
+        <translation>None</translation>
+    </message>
 </context>
 </TS>
