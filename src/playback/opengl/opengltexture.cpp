@@ -190,7 +190,8 @@ KvOpenGLTexture* KvOpenGLTextureManager::newTexture(KvBgImage* image)
 {
     while (busy_.load())
         QThread::msleep(kBusyWaitMs);
-    KvCriticalSection scope;
+    // No KvCriticalSection scope here: its counter is a plain integer, and loader threads
+    // call this; the lock below is what guards the registry.
     KV_MUST_EXIST(image);
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = registry_.find(image);
