@@ -93,6 +93,15 @@ TEST_F(OpenGLTexture, RunUploadsTheImageTopLeftWithZerosAroundIt)
     EXPECT_TRUE(allZero(tex, QRect(300, 0, 212, 256)));
     EXPECT_TRUE(allZero(tex, QRect(0, 200, 300, 56)));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // Uploading again refills the same padded copy from the image as it is now.
+    const uint8_t* copy = t->paddedCopy();
+    pixels = pattern(300, 200).mirrored(true, false);
+    mng().resend(t);
+    EXPECT_EQ(t->paddedCopy(), copy);
+    const QImage again = kvtest::readTexture(t->glTexName(), 512, 256);
+    EXPECT_EQ(again.copy(0, 0, 300, 200), pixels);
+    EXPECT_TRUE(allZero(again, QRect(300, 0, 212, 256)));
 }
 
 TEST_F(OpenGLTexture, AnErrorLeftByEarlierDrawingDoesNotFailTheUpload)

@@ -121,10 +121,15 @@ bool KvOpenGLTexture::send()
             KvLog(ERR, "Texture image is not power of two or not packed: %s (%dx%d)",
                   imagePath_.c_str(), size.x, size.y);
     } else {
-        padded_.reset();
         const size_t texRow = static_cast<size_t>(texSize_.x) * 4;
         const size_t bytes = texRow * static_cast<size_t>(texSize_.y);
-        padded_.reset(new (std::nothrow) uint8_t[bytes]);
+        // A copy of the same size is filled again rather than made anew: a fresh block of
+        // a large texture costs more in page faults than the copy itself.
+        if (!padded_ || paddedBytes_ != bytes) {
+            padded_.reset();
+            padded_.reset(new (std::nothrow) uint8_t[bytes]);
+            paddedBytes_ = padded_ ? bytes : 0;
+        }
         if (padded_) {
             std::memset(padded_.get(), 0, bytes);
             const size_t imageRow = static_cast<size_t>(size.x) * 4;

@@ -77,6 +77,7 @@ private:
     bool valid_ = false;
     unsigned glName_ = kNoName;
     std::unique_ptr<uint8_t[]> padded_;
+    size_t paddedBytes_ = 0;
     bool pot_ = false;
     KvPoint2 texSize_;
 };
