@@ -167,6 +167,43 @@ TEST_F(OpenGLRender, SpritesPlaceTheirCornersAsTheirFormSays)
     EXPECT_FALSE(lit(image, canvas.imagePoint(17, 0)));
 }
 
+TEST_F(OpenGLRender, RectanglesRunFromTheirCornerDownwards)
+{
+    kvtest::GlCanvas canvas(QSize(64, 64));
+    KvOpenGLRender render;
+    render.drawRectangle(-10, 10, 20, 15, kRed, 1);
+    QImage image = canvas.readBack();
+    EXPECT_TRUE(lit(image, canvas.imagePoint(0, 10)));
+    EXPECT_TRUE(lit(image, canvas.imagePoint(0, -5)));
+    EXPECT_TRUE(lit(image, canvas.imagePoint(-10, 2)));
+    EXPECT_TRUE(lit(image, canvas.imagePoint(10, 2)));
+    EXPECT_FALSE(lit(image, canvas.imagePoint(0, 2)));
+    EXPECT_FALSE(lit(image, canvas.imagePoint(0, -8)));
+
+    // The filled form covers the same area, blended.
+    canvas.clear();
+    render.fillRectangle(-10, 10, 20, 15, KvTColor<float>(0, 1, 0, 0.5f));
+    image = canvas.readBack();
+    EXPECT_EQ(qGreen(image.pixel(canvas.imagePoint(0, 2))), 128);
+    EXPECT_FALSE(lit(image, canvas.imagePoint(0, -8)));
+    EXPECT_FALSE(lit(image, canvas.imagePoint(12, 2)));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    // A cross reaches its half-length each way; a dotted line lights one pixel in four.
+    canvas.clear();
+    render.drawCross(KvVector2(0, 0), 6, kBlue, 1);
+    render.drawDotLine(-20, 20, 20, 20, kBlue, 1);
+    image = canvas.readBack();
+    EXPECT_TRUE(lit(image, canvas.imagePoint(5, 0)));
+    EXPECT_TRUE(lit(image, canvas.imagePoint(0, -5)));
+    EXPECT_FALSE(lit(image, canvas.imagePoint(8, 0)));
+    int dots = 0;
+    for (int x = -20; x < 20; ++x)
+        dots += lit(image, canvas.imagePoint(x, 20)) ? 1 : 0;
+    EXPECT_EQ(dots, 10);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+}
+
 TEST_F(OpenGLRender, TheMovingDotAdvancesOnePlacePerCallAndStartsAgain)
 {
     kvtest::GlCanvas canvas(QSize(32, 32));

@@ -284,3 +284,55 @@ TEST_F(OpenGLTexture, AnImageFileGetsItsTextureThroughTheModelSlot)
     // The last image of the bitmap gave the texture back.
     EXPECT_EQ(mng().registeredCount(), 0u);
 }
+
+TEST_F(OpenGLTexture, GroupsAreDeletedAndInvalidatedAsWholes)
+{
+    QImage a = pattern(8, 8), b = pattern(4, 4), c = pattern(2, 2);
+    KvOpenGLImage imageA(&a), imageB(&b), imageC(&c);
+    KvOpenGLTexture* project = mng().newTexture(&imageA);
+    KvOpenGLTexture* own = mng().newTexture(&imageB);
+    own->setGroup(1);
+    mng().run();
+    const unsigned projectName = project->glTexName();
+    mng().newTexture(&imageC);
+    mng().deleteTextureByGroup(0);
+    // Both of group 0 went, the queued one too; group 1 stays registered.
+    EXPECT_FALSE(glIsTexture(projectName));
+    EXPECT_EQ(mng().getTexture(&imageA), nullptr);
+    EXPECT_EQ(mng().getTexture(&imageC), nullptr);
+    EXPECT_EQ(mng().getTexture(&imageB), own);
+    EXPECT_EQ(mng().queuedCount(), 0u);
+
+    // Invalidating every group forgets all; images of memory keep their textures.
+    mng().invalidateAllTextures();
+    EXPECT_EQ(mng().registeredCount(), 0u);
+    EXPECT_TRUE(glIsTexture(own->glTexName()));
+    EXPECT_TRUE(mng().deleteTexture(own));
+
+    KvOpenGLTexture* again = mng().newTexture(&imageA);
+    mng().run();
+    const unsigned againName = again->glTexName();
+    mng().deleteAllTextures();
+    EXPECT_FALSE(glIsTexture(againName));
+    EXPECT_EQ(mng().registeredCount(), 0u);
+}
+
+TEST_F(OpenGLTexture, InvalidatingReloadsImageFilesIntoFreshTextures)
+{
+    KvBgImage image;
+    image.filePath = kvtest::fixture("png/suite/basn6a08.png");
+    ASSERT_TRUE(image.load());
+    mng().run();
+    auto* before = static_cast<KvOpenGLTexture*>(image.getTexture());
+    const unsigned oldName = before->glTexName();
+    mng().invalidateTextureByGroup(0);
+    // The reload gave the old texture back and asked for a new one, queued.
+    EXPECT_FALSE(glIsTexture(oldName));
+    auto* after = static_cast<KvOpenGLTexture*>(image.getTexture());
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(mng().getTexture(&image), after);
+    EXPECT_EQ(mng().queuedCount(), 1u);
+    mng().run();
+    EXPECT_TRUE(glIsTexture(after->glTexName()));
+    EXPECT_FALSE(image.isBusy());
+}

@@ -120,17 +120,26 @@ TEST_F(Shader, AnErrorLeftByEarlierDrawingDoesNotFailAGoodShader)
 namespace {
 // Draws a full-viewport quad with the default program over a 2 x 1 mask texture (left
 // and right halves) and reads the result back.
-QImage drawOverMask(KVOpenGLProgramObject* program, const unsigned char (&maskTexels)[8],
-                    const float (&kvArgs)[16], const float (&colour)[4])
+GLuint texture2x1(GLenum unit, const unsigned char (&texels)[8])
 {
-    GLuint mask = 0;
-    glGenTextures(1, &mask);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, mask);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, maskTexels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     glActiveTexture(GL_TEXTURE0);
+    return name;
+}
+
+// below, when given, is what lies below (the composite source).
+QImage drawOverMask(KVOpenGLProgramObject* program, const unsigned char (&maskTexels)[8],
+                    const float (&kvArgs)[16], const float (&colour)[4],
+                    const unsigned char (*below)[8] = nullptr)
+{
+    const GLuint mask = texture2x1(GL_TEXTURE1, maskTexels);
+    const GLuint under = below ? texture2x1(GL_TEXTURE2, *below) : 0;
 
     kvtest::GlCanvas canvas(QSize(64, 32));
     glMatrixMode(GL_PROJECTION);
@@ -141,7 +150,7 @@ QImage drawOverMask(KVOpenGLProgramObject* program, const unsigned char (&maskTe
     const float args[16] = {0.0f};
     glUniform1fvARB(glGetUniformLocationARB(h, "args"), 16, args);
     glUniform1iARB(glGetUniformLocationARB(h, "kvBuf2"), 1);
-    glUniform1iARB(glGetUniformLocationARB(h, "kvBuf1"), 0);
+    glUniform1iARB(glGetUniformLocationARB(h, "kvBuf1"), 2);
     glBegin(GL_QUADS);
     glColor4fv(colour);
     glVertex2f(-1, -1);
@@ -152,6 +161,8 @@ QImage drawOverMask(KVOpenGLProgramObject* program, const unsigned char (&maskTe
     glUseProgramObjectARB(0);
     QImage image = canvas.readBack();
     glDeleteTextures(1, &mask);
+    if (under)
+        glDeleteTextures(1, &under);
     return image;
 }
 } // namespace
@@ -202,4 +213,25 @@ TEST_F(Shader, DrawingAMaskEncodesItsAlpha)
     EXPECT_NEAR(qGreen(wrapped), 0.8 * 255, 1.0);
     EXPECT_EQ(qBlue(wrapped), 255);
     EXPECT_EQ(qAlpha(wrapped), 255);
+}
+
+// Composite modes blend the colour with what lies below; alpha stays.
+TEST_F(Shader, CompositeModesBlendWithWhatLiesBelow)
+{
+    const unsigned char empty[8] = {};
+    // Below: 0.2 grey on the left, 0.8 grey on the right.
+    const unsigned char below[8] = {51, 51, 51, 255, 204, 204, 204, 255};
+    struct Case {
+        float mode;
+        double left, right;
+    } cases[] = {{1, 0.6, 1.0},  {2, 0.2, 0.0},  {3, 0.08, 0.32}, {4, 1.0, 0.5},
+                 {5, 0.52, 0.88}, {6, 0.16, 0.76}, {7, 0.4, 0.4}};
+    for (const Case& c : cases) {
+        const QImage image = drawOverMask(mng_->GetDefaultProgramObject(), empty,
+                                          {0.0f, -1.0f, c.mode}, {0.4f, 0.4f, 0.4f, 0.6f}, &below);
+        const QRgb left = image.pixel(10, 16), right = image.pixel(50, 16);
+        EXPECT_NEAR(qRed(left), c.left * 255, 1.5) << "mode " << c.mode;
+        EXPECT_NEAR(qBlue(right), c.right * 255, 1.5) << "mode " << c.mode;
+        EXPECT_NEAR(qAlpha(left), 0.6 * 255, 1.0) << "mode " << c.mode;
+    }
 }

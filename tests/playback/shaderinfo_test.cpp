@@ -120,7 +120,8 @@ TEST(ShaderInfoFile, TheCurrentLanguagesNamesWin)
                                    kMinimal + "name-ja: " + QStringLiteral("波").toUtf8() +
                                        "\np1name: Amp\np1name-ja: " +
                                        QStringLiteral("振幅").toUtf8() +
-                                       "\nm1name: Noise\nm1name-en: Grain\n");
+                                       "\nm1name: Noise\nm1name-en: Grain\nm2name: Dust\n"
+                                       "m2name-ja:\n");
     const QString onlyJa = writeFile(folder, "b.kv-shaderinfo",
                                      "id: j\nname-ja: " + QStringLiteral("波").toUtf8() +
                                          "\nvs: a\nfs: b\n");
@@ -131,6 +132,8 @@ TEST(ShaderInfoFile, TheCurrentLanguagesNamesWin)
         EXPECT_EQ(file.name, QStringLiteral("波"));
         EXPECT_EQ(file.info.paramName[0], "振幅");
         EXPECT_EQ(file.info.mapName[0], "Noise");
+        // An empty localised value leaves the plain one.
+        EXPECT_EQ(file.info.mapName[1], "Dust");
         KvShaderInfoFile only;
         EXPECT_TRUE(only.read(onlyJa));
     }
