@@ -36,6 +36,16 @@
  %s</translation>
     </message>
     <message>
+        <source>WarningSameIdShaderExists</source>
+        <translation>A shader with the same id already exists.
+ %s</translation>
+    </message>
+    <message>
+        <source>WarningSameNameShaderExists</source>
+        <translation>A shader with the same name already exists.
+ %s</translation>
+    </message>
+    <message>
         <source>WarningDestinationEqualsSource</source>
         <translation>The destination file equals the source file.
  Please select another file.

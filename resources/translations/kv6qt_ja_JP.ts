@@ -36,6 +36,16 @@
  %s</translation>
     </message>
     <message>
+        <source>WarningSameIdShaderExists</source>
+        <translation>同じIDのシェーダーが既に存在します。
+ %s</translation>
+    </message>
+    <message>
+        <source>WarningSameNameShaderExists</source>
+        <translation>同じ名前のシェーダーが既に存在します。
+ %s</translation>
+    </message>
+    <message>
         <source>WarningDestinationEqualsSource</source>
         <translation>保存先のファイルがコピー元のファイルと同じです。
  別のファイルを選択してください。
