@@ -164,16 +164,7 @@ Qt::DropAction KvSimpleListWidget::Item::onDragMove(const QList<QListWidgetItem*
 Qt::DropAction KvSimpleListWidget::Item::onDrop(const QList<QListWidgetItem*>&, const QPoint&,
                                                 Qt::KeyboardModifiers)
 {
-    switch (getHighlightType()) {
-    case HighlightBefore:
-    case HighlightAfter:
-    case HighlightInto:
-        return Qt::MoveAction;
-    case HighlightOnto:
-        return Qt::CopyAction;
-    default:
-        return Qt::IgnoreAction;
-    }
+    return highlightDropAction();
 }
 
 void KvSimpleListWidget::Item::updateThumb()
@@ -455,13 +446,8 @@ bool KvSimpleListWidget::event(QEvent* e)
     }
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            const int next = (key->modifiers() & Qt::ShiftModifier) ? Qt::Key_Up : Qt::Key_Down;
-            QCoreApplication::postEvent(
-                this, new QKeyEvent(QEvent::KeyPress, next, Qt::NoModifier, QString(), false, 1));
-            e->accept();
+        if (core_.tabKey(key))
             return true;
-        }
         const QString typed = key->text().toUpper();
         for (QChar c : typed)
             seekItem(c);

@@ -273,6 +273,21 @@ bool KvSimpleRow::leaveRow()
     return was;
 }
 
+Qt::DropAction KvSimpleRow::highlightDropAction() const
+{
+    switch (highlightType_) {
+    case HighlightBefore:
+    case HighlightAfter:
+    case HighlightInto:
+        return Qt::MoveAction;
+    case HighlightOnto:
+        return Qt::CopyAction;
+    case HighlightNone:
+    default:
+        return Qt::IgnoreAction;
+    }
+}
+
 QSize KvSimpleRow::calcThumbSize() const
 {
     const int h = rowRect_.height();

@@ -187,6 +187,9 @@ public:
     Object* pickText(const QPoint&) { return nullptr; }
     bool hoverTool(const QPoint& pos);
 
+    // The drop a row takes by the marker it shows: a move before, after or into it, a
+    // copy onto it, none without a marker.
+    Qt::DropAction highlightDropAction() const;
     QSize calcThumbSize() const;
     void drawHighlight(QPainter* painter, const QRect& r);
     const QPixmap& thumb() const { return thumb_; }

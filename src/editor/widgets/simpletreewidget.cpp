@@ -171,16 +171,7 @@ Qt::DropAction KvSimpleTreeWidget::Item::onDragMove(const QList<QTreeWidgetItem*
 Qt::DropAction KvSimpleTreeWidget::Item::onDrop(const QList<QTreeWidgetItem*>&, const QPoint&,
                                                 Qt::KeyboardModifiers)
 {
-    switch (getHighlightType()) {
-    case HighlightBefore:
-    case HighlightAfter:
-    case HighlightInto:
-        return Qt::MoveAction;
-    case HighlightOnto:
-        return Qt::CopyAction;
-    default:
-        return Qt::IgnoreAction;
-    }
+    return highlightDropAction();
 }
 
 void KvSimpleTreeWidget::Item::updateThumb()
@@ -519,13 +510,8 @@ bool KvSimpleTreeWidget::event(QEvent* e)
     }
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            const int next = (key->modifiers() & Qt::ShiftModifier) ? Qt::Key_Up : Qt::Key_Down;
-            QCoreApplication::postEvent(
-                this, new QKeyEvent(QEvent::KeyPress, next, Qt::NoModifier, QString(), false, 1));
-            e->accept();
+        if (core_.tabKey(key))
             return true;
-        }
     }
     return QTreeWidget::event(e);
 }

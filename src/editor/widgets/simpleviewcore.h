@@ -8,7 +8,9 @@
 
 #include <QAbstractItemView>
 
+#include <QCoreApplication>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPersistentModelIndex>
@@ -147,6 +149,18 @@ public:
             if (row && row->hasEditType(KvSimpleRow::EditOnEditKey))
                 view_->execEdit(index);
         }
+        return true;
+    }
+
+    // Tab moves the current row down, Shift with Tab up, as a posted arrow key.
+    bool tabKey(QKeyEvent* key)
+    {
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return false;
+        const int next = (key->modifiers() & Qt::ShiftModifier) ? Qt::Key_Up : Qt::Key_Down;
+        QCoreApplication::postEvent(
+            view_, new QKeyEvent(QEvent::KeyPress, next, Qt::NoModifier, QString(), false, 1));
+        key->accept();
         return true;
     }
 
