@@ -157,6 +157,17 @@ TEST(AttrSpinBox, DoubleBoxSnapsNearZeroValues)
     EXPECT_EQ(box.value(), 0.5);
 }
 
+TEST(AttrSpinBox, ASnappedNearZeroEntryReachesThePropertyAsZero)
+{
+    DoubleEditor d(0.1);
+    ASSERT_NE(d.box, nullptr);
+    d.manager.setValue(d.property, 0.5);
+    d.box->setValue(0.5);
+    d.type("0.00000001");
+    QTest::keyClick(d.box, Qt::Key_Return);
+    EXPECT_EQ(d.manager.value(d.property), 0.0);
+}
+
 TEST(AttrSpinBox, KeyDelegateOpensOnlyTheValueColumnAndAsksToMoveOnReturn)
 {
     KvAttributeKeyEditorDelegate delegate;

@@ -92,6 +92,15 @@ TEST_F(ManagersTest, IntDragMovesFromTheStartValueByTheFactorTruncatedTowardZero
         {0, 1.0, -3, -3},   // no stored factor behaves as 1
         {10, 1.0, 500, 100}, // bounded to the range
     };
+    {
+        // A drag far beyond the int range saturates instead of overflowing.
+        KvIntPropertyManager manager;
+        QtProperty* p = manager.addProperty("x");
+        manager.setDeltaFactor(p, 1e6);
+        manager.dragChangeStart(p);
+        manager.dragChangeValue(p, 1e6f);
+        EXPECT_EQ(manager.value(p), INT_MAX);
+    }
     for (const Case& c : cases) {
         KvIntPropertyManager manager;
         QtProperty* p = manager.addProperty("x");
