@@ -361,3 +361,81 @@ TEST(PartStateCamera, ACameraPartSetsTheStatesCamera)
     EXPECT_FLOAT_EQ(m[12], 0.0f);
     EXPECT_FLOAT_EQ(m[0], 1.0f);
 }
+
+TEST(PartStateKeys, TheCurrentAnimationsListsComeFirstAndAMeshFallsBackOnTheSetupKeys)
+{
+    Scene s;
+    KvCell resting;
+    resting.ismesh = true;
+    KvPart* p = s.add("p");
+    s.key(s.setup, p, K::POSX, 0, 1.0f);
+    s.key(s.setup, p, K::ROTZ, 0, 2.0f);
+    s.key(s.walk, p, K::POSX, 0, 3.0f);
+    KvPart* mesh = s.add("mesh", KvPartType::mesh);
+    s.key(s.setup, mesh, K::CELL, 0, KvCellAnime(&resting));
+    KvAnimeState& state = s.play();
+    const KvPartState& ps = *state.partState(p);
+    EXPECT_EQ(ps.keyframesEx(K::POSX), s.walk->anime(p)->keyframes(K::POSX));
+    EXPECT_EQ(ps.keyframesEx(K::ROTZ), s.setup->anime(p)->keyframes(K::ROTZ));
+    EXPECT_EQ(ps.keyframesEx(K::SCLX), nullptr);
+    EXPECT_TRUE(ps.hasKeyframeEx(K::ROTZ));
+    EXPECT_FALSE(ps.hasKeyframeEx(K::SCLX));
+    const KvPartState& m = *state.partState(mesh);
+    EXPECT_EQ(m.partAnime, s.setup->anime(mesh));
+    EXPECT_EQ(m.cellValue.cell(), &resting);
+    EXPECT_FALSE(m.IsMeshInitOK()) << "no mesh part without the mesh feature";
+}
+
+TEST(PartStateMatrix, CircleBoundsScaleTheRadiusByTheSmallerOrLargerWorldScale)
+{
+    Scene s;
+    struct Case {
+        KvBoundsType type;
+        float radius;
+    };
+    for (const Case c : {Case{KvBoundsType::circle_smin, -2 * 5.0f},
+                         Case{KvBoundsType::circle_smax, 3 * 5.0f},
+                         Case{KvBoundsType::circle, 5.0f}}) {
+        KvPart* p = s.add("p" + std::to_string(int(c.type)));
+        p->boundsType = c.type;
+        s.show(p);
+        s.key(s.walk, p, K::SCLX, 0, -2.0f);
+        s.key(s.walk, p, K::SCLY, 0, 3.0f);
+        s.key(s.walk, p, K::BNDR, 0, 5.0f);
+        s.play();
+        const KvPartState& ps = s.at(0, p);
+        EXPECT_FLOAT_EQ(ps.boundingRadius, c.radius) << int(c.type);
+        EXPECT_FLOAT_EQ(ps.keyBoundingRadius, 5.0f);
+        s.state.reset();
+    }
+}
+
+TEST(PartStateMatrix, WithoutMatricesAChildTurnsAndScalesWithItsParent)
+{
+    KvProject* previous = getCurrentKvProject();
+    KvProject project(kvtest::makeTempDir("flat"), "p");
+    project.settings().dontUseMatrixForTransform = true;
+    setCurrentKvProject(&project);
+    {
+        Scene s;
+        KvPart* parent = s.add("parent");
+        s.show(parent);
+        s.key(s.walk, parent, K::POSX, 0, 5.0f);
+        s.key(s.walk, parent, K::ROTZ, 0, 90.0f);
+        s.key(s.walk, parent, K::SCLX, 0, 2.0f);
+        s.key(s.walk, parent, K::SCLY, 0, 2.0f);
+        KvPart* child = s.add("child", KvPartType::normal, parent);
+        s.show(child);
+        s.key(s.walk, child, K::POSX, 0, 10.0f);
+        s.play();
+        const KvPartState& c = s.at(0, child);
+        EXPECT_NEAR(c.flatPosition.x, 5.0f, 1e-5);
+        EXPECT_NEAR(c.flatPosition.y, 20.0f, 1e-5);
+        EXPECT_FLOAT_EQ(c.flatRotation.z, 90.0f);
+        EXPECT_FLOAT_EQ(c.flatScale.x, 2.0f);
+        EXPECT_NEAR(c.layoutPos().y, 20.0f, 1e-5);
+        EXPECT_EQ(std::vector<float>(c.drawMatrix, c.drawMatrix + 16),
+                  std::vector<float>(c.worldMatrix, c.worldMatrix + 16));
+    }
+    setCurrentKvProject(previous);
+}
