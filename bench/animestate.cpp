@@ -15,6 +15,8 @@
 #include "model/part/part.h"
 #include "playback/state/animestate.h"
 
+#include "keylistlookup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -83,27 +85,8 @@ Scene& sceneOf(int parts)
 
 void lookUp(const KvPartAnime* keys, int frame)
 {
-    if (!keys)
-        return;
-    for (const auto& [kind, list] : keys->attrKeyListDic()) {
-        switch (KvAttributeConst::get(kind)->valueType) {
-        case KvValueType::decimal: {
-            float v = 0;
-            benchmark::DoNotOptimize(*list->value(frame, &v));
-            break;
-        }
-        case KvValueType::integer: {
-            int v = 0;
-            benchmark::DoNotOptimize(*list->value(frame, &v));
-            break;
-        }
-        default: {
-            bool v = false;
-            benchmark::DoNotOptimize(*list->value(frame, &v));
-            break;
-        }
-        }
-    }
+    if (keys)
+        evaluatePartAnime(*keys, frame);
 }
 
 void BM_AnimeStateUpdate(benchmark::State& bench)
