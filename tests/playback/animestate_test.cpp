@@ -206,18 +206,17 @@ std::vector<float> snapshot(const KvPartState& ps)
 }
 } // namespace
 
-TEST(AnimeStateFixture, EveryFrameOfEveryAnimationOfAPackEvaluatesTheSameTwice)
+TEST(AnimeStateFixture, EveryFrameOfEveryAnimationOfThePacksEvaluatesTheSameTwice)
 {
     ProjectScope scope;
-    const IKvCellModel* cells = KvSetCellModel(KvGetCellMapModel());
+    IKvCellModel* cells = KvSetCellModel(KvGetCellMapModel());
     KvOption* option = KvOption::getInstance();
     const bool autoLoad = option->cellMapAutoLoad;
     option->cellMapAutoLoad = false;
     KvInstallAnimePackLinks();
     KvInstallPartValueLinks();
-    for (const auto& [map, names] :
-         std::vector<std::pair<const char*, std::vector<const char*>>>{{"a.kvce", {"a1", "a2"}},
-                                                                        {"b.kvce", {"b1"}}}) {
+    for (const auto& [map, names] : std::vector<std::pair<const char*, std::vector<const char*>>>{
+             {"a.kvce", {"a1", "a2", "c1", "c2"}}, {"b.kvce", {"b1", "c1", "c2"}}}) {
         auto* cellMap = new KvCellMap;
         cellMap->filePath = map;
         for (const char* name : names) {
@@ -229,31 +228,44 @@ TEST(AnimeStateFixture, EveryFrameOfEveryAnimationOfAPackEvaluatesTheSameTwice)
         }
         scope.project->addResource(cellMap);
     }
-    auto* pack = KvAnimePack::createFromFile(kvtest::fixture("animepack/hero.kvae"),
-                                             KvFileIoOption(false));
-    ASSERT_TRUE(pack->loaded);
-    pack->filePath = "hero.kvae";
-    scope.project->addResource(pack);
+    // A small pack, and one with a part of every kind the evaluation treats apart and
+    // keys of nearly every attribute.
     int frames = 0;
-    for (const auto& [name, animation] : pack->animes()) {
-        SCOPED_TRACE(name);
-        KvAnimeState state;
-        state.initialize(animation);
-        ASSERT_EQ(state.partCount, 5);
-        for (int step = 0; step < animation->settings.frameCount * 2; ++step) {
-            state.currentFrame = step / 2.0f;
-            state.update();
-            std::vector<std::vector<float>> first;
-            for (int i = 0; i < state.partCount; ++i)
-                first.push_back(snapshot(*state.partStateAt(i)));
-            state.update();
-            for (int i = 0; i < state.partCount; ++i)
-                ASSERT_EQ(snapshot(*state.partStateAt(i)), first[size_t(i)])
-                    << "frame " << state.currentFrame << " part " << i;
-            ++frames;
+    for (const char* file : {"animepack/hero.kvae", "playback/stage.kvae"}) {
+        SCOPED_TRACE(file);
+        auto* pack = KvAnimePack::createFromFile(kvtest::fixture(file), KvFileIoOption(false));
+        ASSERT_TRUE(pack->loaded);
+        scope.project->addResource(pack);
+        for (const auto& [name, animation] : pack->animes()) {
+            SCOPED_TRACE(name);
+            KvAnimeState state;
+            state.initialize(animation);
+            ASSERT_EQ(state.partCount, pack->model()->partsCount());
+            for (int step = 0; step < animation->settings.frameCount * 2; ++step) {
+                state.currentFrame = step / 2.0f;
+                state.update();
+                std::vector<std::vector<float>> first;
+                for (int i = 0; i < state.partCount; ++i)
+                    first.push_back(snapshot(*state.partStateAt(i)));
+                state.update();
+                for (int i = 0; i < state.partCount; ++i)
+                    ASSERT_EQ(snapshot(*state.partStateAt(i)), first[size_t(i)])
+                        << "frame " << state.currentFrame << " part " << i;
+                ++frames;
+            }
+            if (name == "dance") {
+                // The last frame: the camera is set and the parts sort by Z.
+                EXPECT_TRUE(state.IsCameraEnable());
+                const KvPartState& body = *state.partState(pack->model()->findPart("body"));
+                EXPECT_FALSE(body.hide);
+                EXPECT_FALSE(body.notDrawn);
+                EXPECT_EQ(body.size, KvVector2(24, 16));
+                // Body and its children stand at Z 4, in front of the rest; body is first of them.
+                EXPECT_EQ(state.drawList.front(), &body);
+            }
         }
     }
-    EXPECT_EQ(frames, 2 * (1 + 11 + 20));
+    EXPECT_EQ(frames, 2 * (1 + 11 + 20) + 2 * (1 + 24 + 12));
     option->cellMapAutoLoad = autoLoad;
-    KvSetCellModel(const_cast<IKvCellModel*>(cells));
+    KvSetCellModel(cells);
 }
