@@ -22,7 +22,8 @@ namespace {
 // A project current for the test's life.
 class CurrentProject {
 public:
-    CurrentProject() : project(kvtest::makeTempDir("settings"), "p"), m_previous(getCurrentKvProject())
+    CurrentProject()
+        : project(kvtest::makeTempDir("settings"), "p"), m_previous(getCurrentKvProject())
     {
         setCurrentKvProject(&project);
     }

@@ -487,69 +487,73 @@ void KvPartState::evaluateKeys_(const KvPartAnime& keys, int t, float delta)
             evaluateList_(*list, t, delta);
 }
 
+float* KvPartState::floatTarget_(KvAttributeKind kind)
+{
+    using K = KvAttributeKind;
+    switch (kind) {
+    case K::POSX: return &position.x;
+    case K::POSY: return &position.y;
+    case K::POSZ: return &position.z;
+    case K::ROTX: return &rotation.x;
+    case K::ROTY: return &rotation.y;
+    case K::ROTZ: return &rotation.z;
+    case K::SCLX: return &scale.x;
+    case K::SCLY: return &scale.y;
+    case K::LSCX: return &localScale.x;
+    case K::LSCY: return &localScale.y;
+    case K::ALPH: return &alpha;
+    case K::LALP: return &localAlpha;
+    case K::PVTX: return &pivotOffset.x;
+    case K::PVTY: return &pivotOffset.y;
+    case K::ANCX: return &anchor.x;
+    case K::ANCY: return &anchor.y;
+    case K::SIZX: return &size.x;
+    case K::SIZY: return &size.y;
+    case K::UVTX: return &uvTranslate.x;
+    case K::UVTY: return &uvTranslate.y;
+    case K::UVRZ: return &uvRotation;
+    case K::UVSX: return &uvScale.x;
+    case K::UVSY: return &uvScale.y;
+    case K::BNDR: return &boundingRadius;
+    default: return nullptr;
+    }
+}
+
+bool* KvPartState::boolTarget_(KvAttributeKind kind)
+{
+    using K = KvAttributeKind;
+    switch (kind) {
+    case K::IFLH: return &imageFlipH;
+    case K::IFLV: return &imageFlipV;
+    case K::FLPH: return &flipH;
+    case K::FLPV: return &flipV;
+    case K::HIDE: return &hide;
+    default: return nullptr;
+    }
+}
+
 void KvPartState::evaluateList_(const KvAttrKeyList& list, int t, float delta)
 {
     using K = KvAttributeKind;
-    switch (list.attrKind()) {
+    const K kind = list.attrKind();
+    if (float* target = floatTarget_(kind)) {
+        list.value(t, target);
+        if (kind == K::LALP)
+            hasLocalAlpha = true;
+        if (kind == K::ALPH || kind == K::LALP)
+            *target = clamp01(*target);
+        return;
+    }
+    if (bool* target = boolTarget_(kind)) {
+        list.value(t, target);
+        return;
+    }
+    switch (kind) {
     case K::CELL:
         list.value(t, &cellValue);
         break;
-    case K::POSX:
-        list.value(t, &position.x);
-        break;
-    case K::POSY:
-        list.value(t, &position.y);
-        break;
-    case K::POSZ:
-        list.value(t, &position.z);
-        break;
-    case K::ROTX:
-        list.value(t, &rotation.x);
-        break;
-    case K::ROTY:
-        list.value(t, &rotation.y);
-        break;
-    case K::ROTZ:
-        list.value(t, &rotation.z);
-        break;
-    case K::SCLX:
-        list.value(t, &scale.x);
-        break;
-    case K::SCLY:
-        list.value(t, &scale.y);
-        break;
-    case K::LSCX:
-        list.value(t, &localScale.x);
-        break;
-    case K::LSCY:
-        list.value(t, &localScale.y);
-        break;
-    case K::ALPH:
-        list.value(t, &alpha);
-        alpha = clamp01(alpha);
-        break;
-    case K::LALP:
-        list.value(t, &localAlpha);
-        hasLocalAlpha = true;
-        localAlpha = clamp01(localAlpha);
-        break;
     case K::PRIO:
         list.value(t, &priority);
-        break;
-    case K::IFLH:
-        list.value(t, &imageFlipH);
-        break;
-    case K::IFLV:
-        list.value(t, &imageFlipV);
-        break;
-    case K::FLPH:
-        list.value(t, &flipH);
-        break;
-    case K::FLPV:
-        list.value(t, &flipV);
-        break;
-    case K::HIDE:
-        list.value(t, &hide);
         break;
     case K::PCOL:
         list.value(t, &partsColorValue);
@@ -567,42 +571,6 @@ void KvPartState::evaluateList_(const KvAttrKeyList& list, int t, float delta)
         break;
     case K::VERT:
         list.value(t, &vertexValue);
-        break;
-    case K::PVTX:
-        list.value(t, &pivotOffset.x);
-        break;
-    case K::PVTY:
-        list.value(t, &pivotOffset.y);
-        break;
-    case K::ANCX:
-        list.value(t, &anchor.x);
-        break;
-    case K::ANCY:
-        list.value(t, &anchor.y);
-        break;
-    case K::SIZX:
-        list.value(t, &size.x);
-        break;
-    case K::SIZY:
-        list.value(t, &size.y);
-        break;
-    case K::UVTX:
-        list.value(t, &uvTranslate.x);
-        break;
-    case K::UVTY:
-        list.value(t, &uvTranslate.y);
-        break;
-    case K::UVRZ:
-        list.value(t, &uvRotation);
-        break;
-    case K::UVSX:
-        list.value(t, &uvScale.x);
-        break;
-    case K::UVSY:
-        list.value(t, &uvScale.y);
-        break;
-    case K::BNDR:
-        list.value(t, &boundingRadius);
         break;
     case K::MASK:
         list.value(t, &maskThreshold);
@@ -728,8 +696,9 @@ void KvPartState::update_matrix()
     if (!twoPasses)
         std::copy_n(worldMatrix, 16, drawMatrix);
 
-    if (boundingRadius != 0 && p &&
-        (p->boundsType == KvBoundsType::circle_smin || p->boundsType == KvBoundsType::circle_smax)) {
+    const bool circleBounds = p && (p->boundsType == KvBoundsType::circle_smin ||
+                                    p->boundsType == KvBoundsType::circle_smax);
+    if (boundingRadius != 0 && circleBounds) {
         float sx = 0, sy = 0;
         matrixScale(worldMatrix, &sx, &sy);
         boundingRadius = (p->boundsType == KvBoundsType::circle_smin ? std::min(sx, sy)

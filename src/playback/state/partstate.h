@@ -173,6 +173,9 @@ private:
     // Every list of keys at t, in ascending kind; delta is this update's frame delta.
     void evaluateKeys_(const KvPartAnime& keys, int t, float delta);
     void evaluateList_(const KvAttrKeyList& list, int t, float delta);
+    // The member a float or bool kind's keys evaluate into; null for the other kinds.
+    float* floatTarget_(KvAttributeKind kind);
+    bool* boolTarget_(KvAttributeKind kind);
     // The cell the quad is built around, without running the part value updates.
     KvCell* quadCell_() const;
     // The quad of steps size to centre around cell, moved by minus the offset.
