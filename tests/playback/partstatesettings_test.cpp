@@ -153,3 +153,25 @@ TEST(PartStateKeys, SignalsHoldOnlyOnTheirFrameAndAMissingTextureIsLoggedEachFra
     EXPECT_FLOAT_EQ(ps.partsColorValue.color.rate, 0.5f);
     EXPECT_FALSE(ps.perVertexColor);
 }
+
+TEST(PartStateKeys, KeysBeingDeletedAreLoggedAndLeaveTheResetValuesUntilARebuild)
+{
+    Scene s;
+    KvPart* p = s.add("p");
+    s.show(p);
+    s.key(s.walk, p, K::POSX, 0, 9.0f);
+    s.play();
+    EXPECT_FLOAT_EQ(s.at(0, p).keyPosition.x, 9.0f);
+    std::unique_ptr<KvPartAnime> removed(s.walk->removePartAnime(p, false));
+    ASSERT_TRUE(removed && removed->isDeleting());
+    kvtest::LogLines log;
+    const KvPartState& ps = s.at(0, p);
+    EXPECT_FLOAT_EQ(ps.position.x, 0.0f);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                         "3:part p's anime is deleting but key exists in anime. may need rebuild "
+                         "AnimeState."),
+              1);
+    s.state->rebuild();
+    EXPECT_EQ(s.state->partState(p)->partAnime, nullptr);
+    s.state.reset();
+}

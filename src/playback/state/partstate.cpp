@@ -360,7 +360,8 @@ void KvPartState::update(float frame, float /*speed*/, float delta)
         hasColorBlendKeys = hasKeyframeEx(KvAttributeKind::VCOL);
         hasShaderKeys = hasKeyframeEx(KvAttributeKind::SHDR);
 
-        if (setupPartAnime) {
+        // In the setup animation both are the same keys: they are read once.
+        if (setupPartAnime && setupPartAnime != partAnime) {
             if (setupPartAnime->isDeleting())
                 KvLog(ERR,
                       "part %s's anime is deleting but key exists in Setup. may need rebuild "
