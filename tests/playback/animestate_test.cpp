@@ -182,6 +182,17 @@ TEST(AnimeStateInstances, AnInstancePartOwnsAChildStateOfTheAnimationItNames)
         state.update();
         EXPECT_TRUE(std::find(state.maskList.begin(), state.maskList.end(), &ps) !=
                     state.maskList.end());
+
+        // The child's camera becomes the outer one while the instance part shows.
+        float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 30, 40, 0, 1};
+        ps.refAnimeState->SetCameraMatrix(moved);
+        state.update();
+        ASSERT_TRUE(state.IsCameraEnable());
+        EXPECT_FLOAT_EQ(state.cameraMatrix[12], 30.0f);
+        KvKeyframe* shown = s.walk->anime(inst)->keyframe(K::HIDE, 0);
+        static_cast<KvTAttrValue<bool>*>(shown->value)->value = true;
+        state.update();
+        EXPECT_FALSE(state.IsCameraEnable());
     }
 }
 
