@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using statetest::Scene;
@@ -45,6 +46,14 @@ TEST(AnimeStateOrder, PriorityKeepsPartOrderOnTiesAndZDrawsTheFarthestFirst)
     s.walk->settings.sortMode = KvPartsSortMode::z;
     state.update();
     EXPECT_EQ(drawOrder(state), (std::vector<std::string>{"b", "a", "c", "root", "d"}));
+
+    // A Z that is no number goes last instead of breaking the sort.
+    KvPart* lost = s.add("lost");
+    s.show(lost);
+    s.key(s.walk, lost, K::POSZ, 0, std::numeric_limits<float>::quiet_NaN());
+    state.rebuild();
+    state.update();
+    EXPECT_EQ(drawOrder(state), (std::vector<std::string>{"b", "a", "c", "root", "d", "lost"}));
 }
 
 TEST(AnimeStateBuild, PartStatesFollowThePartListAndItsParents)

@@ -136,6 +136,8 @@ TEST(PartStateMatrix, LocalScaleDrawsThePartLargerButNotItsChildren)
     const KvPartState& c = *s.state->partState(child);
     EXPECT_NEAR(c.layoutPos().x, 0.0f, 1e-5);
     EXPECT_NEAR(c.layoutPos().y, 10.0f, 1e-5);
+    EXPECT_NEAR(c.layoutRotationZ(), 3.14159265f / 2, 1e-5);
+    EXPECT_EQ(KvPartState().layoutRotationZ(), 0.0f) << "no matrix yet";
 }
 
 TEST(PartStateQuad, FlippingMirrorsThePivotOfTheCell)

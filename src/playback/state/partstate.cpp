@@ -617,14 +617,14 @@ void KvPartState::evaluateList_(const KvAttrKeyList& list, int t, float delta)
         const KvKeyframe* key = list.leftEqualKey(t);
         if (key && delta > -1.0f) {
             list.value(key->time, &audioValue);
+            // A state without an animation evaluates frame 0 and has no frame rate.
             const KvAnimation* animation = animeState ? animeState->animation : nullptr;
-            const int fps = animation && animation->settings.fps > 0 ? animation->settings.fps
-                                                                      : 30;
+            const double offsetMs =
+                animation ? (t - key->time) * 1000.0 / animation->settings.fps : 0.0;
             IKvSoundSink& sink = KvSoundSink();
             const std::string path =
                 sink.getSoundFileNamePath(audioValue.SoundListID, audioValue.SoundName);
-            sink.playSoundFileAndTime(key->time, path, this, audioValue.LoopNum,
-                                      (t - key->time) * 1000.0 / fps);
+            sink.playSoundFileAndTime(key->time, path, this, audioValue.LoopNum, offsetMs);
         } else {
             audioValue = KvAudioAttr();
         }
