@@ -88,7 +88,7 @@ struct HookCalls {
 struct MessageTexts {
     MessageTexts()
     {
-        qtliblayer::qtlStringResource::setLookup([](const std::string& context,
+        previous = qtliblayer::qtlStringResource::setLookup([](const std::string& context,
                                                     const std::string& id) {
             if (context == "Message" && id == "NameTagWasReconciled")
                 return QString("Name tag reconciled: %s (%s -> %s)");
@@ -97,7 +97,8 @@ struct MessageTexts {
             return QString();
         });
     }
-    ~MessageTexts() { qtliblayer::qtlStringResource::setLookup(nullptr); }
+    ~MessageTexts() { qtliblayer::qtlStringResource::setLookup(std::move(previous)); }
+    qtliblayer::qtlStringResource::Lookup previous;
 };
 
 KvVersionValue version(const std::string& text)

@@ -42,12 +42,13 @@ TEST(ShapeValue, NamesAndTypes)
 TEST(ShapeValue, DisplayNamesComeFromTheInterfaceTexts)
 {
     using qtliblayer::qtlStringResource;
-    qtlStringResource::setLookup([](const std::string& context, const std::string& id) {
+    qtlStringResource::Lookup previous =
+        qtlStringResource::setLookup([](const std::string& context, const std::string& id) {
         return context == "UI" && id != "ShapeTypeStar" ? QString::fromStdString("<" + id + ">")
                                                         : QString();
     });
     KvPartValueShape::initMap();
-    qtlStringResource::setLookup(nullptr);
+    qtlStringResource::setLookup(std::move(previous));
     EXPECT_EQ(KvPartValueShape::getAvailableTypeNameList(),
               (QList<QString>{"<ShapeTypeTriangle>", "<ShapeTypeRectangle>", "<ShapeTypeArrow>",
                               "ID:ShapeTypeStar"}));
