@@ -4,11 +4,15 @@
 #include "foundation/files/path.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
+#include "model/image/bitmap.h"
+#include "model/image/image.h"
 #include "model/message/message.h"
 
 #include "filesettestsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 using namespace filesettest;
 
@@ -201,4 +205,48 @@ TEST_F(ProjectLoad, TheProgressDialogGetsTheProcedureWhenItIsThere)
     ASSERT_TRUE(inline_.loadFromFile(path, KvFileIoOption()));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(inline_.cellMaps().size(), shown.cellMaps().size());
+}
+
+// A project allowing 8192 pixels loads its 5000-pixel image; once it is gone the limits it
+// replaced are back.
+TEST_F(ProjectLoad, TheProjectsImageLimitsHoldWhileItIsOpen)
+{
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    ASSERT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 4096);
+    {
+        QImage wide(5000, 4, QImage::Format_RGBA8888);
+        wide.fill(Qt::gray);
+        ASSERT_TRUE(wide.save(QString::fromStdString(dir + "/wide.png"), "png"));
+    }
+    writeText(dir + "/wide.kvce",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KelvoraCellMap version=\"2.02.00\">"
+              "<name>wide</name><imagePath>wide.png</imagePath><pixelSize>5000 4</pixelSize>"
+              "<imagePathAtImport/><packInfoFilePath/><texPackSettings/><cells/>"
+              "</KelvoraCellMap>\n");
+    KvProject::SerializerCache cache;
+    cache.cellmapNames = {"wide.kvce"};
+    const std::string path = writeProject(cache, [](KvProjectSettings& s) {
+        s.maxLoadableImageWidth = 8192;
+        s.maxLoadableImageHeight = 8192;
+    });
+    {
+        KvProject project(path);
+        setCurrentKvProject(&project);
+        kvtest::LogLines log;
+        ASSERT_TRUE(project.loadFromFile(path, KvFileIoOption()));
+        EXPECT_EQ(countOf(log, "3:"), 0u) << (log.lines.empty() ? "" : log.lines.front());
+        EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 8192);
+        EXPECT_EQ(DNI_MAX_LOADABLE_HEIGHT.load(), 8192);
+        ASSERT_EQ(project.cellMaps().count("wide.kvce"), 1u);
+        KvImage* image = project.cellMaps().at("wide.kvce")->getImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->isValid());
+        EXPECT_EQ(image->getWidth(), 5000);
+        setCurrentKvProject(nullptr);
+    }
+    EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 4096);
+    EXPECT_EQ(DNI_MAX_LOADABLE_HEIGHT.load(), 4096);
+    KvBitmap bitmap;
+    bitmap.loadFromImageFileBlocking(dir + "/wide.png");
+    EXPECT_TRUE(bitmap.errorText().ends_with("Error code:104")) << bitmap.errorText();
 }
