@@ -208,13 +208,14 @@ TEST_F(MessageCatalogue, TextsFollowTheTranslationsWithoutARebuild)
     EXPECT_EQ(japanese, "変更を適用するにはKelvoraを再起動してください。");
 }
 
-TEST_F(MessageCatalogue, SomeMessagesExistOnlyInJapanese)
+// Messages whose only translation was Japanese read in English in the other languages.
+TEST_F(MessageCatalogue, JapaneseOnlyMessagesFallBackToEnglish)
 {
-    EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "MsgId:ErrorNonProject");
+    EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "No project is open.");
     useLanguage(0);
     EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "プロジェクトが開かれていません。");
     useLanguage(2);
-    EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "MsgId:ErrorNonProject");
+    EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "No project is open.");
 }
 
 TEST(MessageCatalogueDeath, AnUnknownIdStopsWithItsAssertion)

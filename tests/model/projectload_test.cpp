@@ -95,17 +95,18 @@ TEST_F(ProjectLoad, OutdatedSettingsAreRepairedAndMakeTheProjectDirty)
     };
     const Case cases[] = {
         {"unknown player", [](KvProjectSettings& s) { s.player = "no-such-player"; },
-         [](const KvProjectSettings& s) { return s.player == "any"; }, "WarningUnknownPlatformFound"},
+         [](const KvProjectSettings& s) { return s.player == "any"; }, "An unknown playback platform \"no-such-player\" was found; \"any\" is used instead."},
         {"custom player", [](KvProjectSettings& s) { s.player = "custom"; },
          [](const KvProjectSettings& s) { return s.player == "custom"; }, ""},
         {"strict version 4", [](KvProjectSettings& s) { s.strictVer4 = true; s.restrictXYAsInteger = true; },
          [](const KvProjectSettings& s) { return !s.strictVer4 && !s.restrictXYAsInteger; },
-         "WarningKV6strictVer4OptionLoad"},
+         "2:The Ver.4 compatible options of this project were turned off because they are no "
+         "longer supported."},
         {"weighted interpolation", [](KvProjectSettings& s) { s.interpolateVertexOffsetAsVer4 = false; },
          [](const KvProjectSettings& s) {
              return s.interpolateColorBlendAsVer4 && s.interpolateVertexOffsetAsVer4;
          },
-         "InfoFixedDegradeOfWeightedInterpolation"},
+         "1:Fixed the degraded weighted interpolation of color blend and vertex offset keys."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,7 +140,10 @@ TEST_F(ProjectLoad, ObsoleteEffectFilesBecomeDirtyAndAreListedUpTo256)
     ASSERT_EQ(project.effects().size(), 300u);
     for (const auto& [name, effect] : project.effects())
         EXPECT_TRUE(effect->isDirty()) << name;
-    EXPECT_EQ(countOf(log, "ObsoleteEffectFile"), 1u);
+    EXPECT_EQ(countOf(log, "2:The following effect files are saved in an obsolete format; they "
+                           "will be saved in the current format.\n"),
+              1u);
+    EXPECT_EQ(countOf(log, "format.\nfx0.kvee\nfx1.kvee\n"), 1u);
 }
 
 TEST_F(ProjectLoad, ASoundListWhoseIdIsTakenMovesToTheNextFreeId)
@@ -158,7 +162,9 @@ TEST_F(ProjectLoad, ASoundListWhoseIdIsTakenMovesToTheNextFreeId)
     EXPECT_FALSE(loaded->missing);
     EXPECT_EQ(loaded->table().id, 5);
     EXPECT_EQ(project.getResource("new.kvse"), loaded);
-    EXPECT_EQ(countOf(log, "WarningSoundListIdWasChanged"), 1u);
+    EXPECT_EQ(countOf(log, "2:The id of the sound list was already in use and has been changed.\n "),
+              1u);
+    EXPECT_EQ(countOf(log, "new.kvse\n 3 -> 5"), 1u);
 
     writeSoundList(dir + "/free.kvse", 9);
     auto* free = static_cast<KvAudioPack*>(project.loadResource(dir + "/free.kvse"));
