@@ -133,10 +133,10 @@ TEST(FileObject, SaveAndLoadRoundTrip)
     EXPECT_TRUE(KvFile::exists(dir + "/copy.kvce"));
 
     Sheet loaded;
-    KvUndoBuffer::SetUndoEnabled(true);
+    const bool recording = KvUndoBuffer::SetUndoEnabled(true);
     ASSERT_TRUE(loaded.loadFromFile(sheet.filePath, KvFileObject::s_defaultFileIoOption));
     EXPECT_FALSE(loaded.recordingSeen);
-    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(false));
+    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(recording));
     EXPECT_TRUE(loaded.loaded);
     EXPECT_FALSE(loaded.missing);
     EXPECT_EQ(loaded.name(), "hero");
@@ -217,9 +217,9 @@ TEST(FileObject, FailedLoads)
     writeText(dir + "/broken.kvce", "<KelvoraCellMap version=\"2.02.00\"><name>x</nam");
     Sheet broken;
     broken.setDirtyWhileLoading();
-    KvUndoBuffer::SetUndoEnabled(true);
+    const bool wasRecording = KvUndoBuffer::SetUndoEnabled(true);
     EXPECT_FALSE(broken.loadFromFile(dir + "/broken.kvce", KvFileObject::s_defaultFileIoOption));
-    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(false)); // restored
+    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(wasRecording)); // restored
     EXPECT_FALSE(broken.loaded);
     EXPECT_FALSE(broken.missing);
     EXPECT_FALSE(broken.changedWhileLoading); // cleared at the start of each load

@@ -49,9 +49,11 @@ TEST(ShapeValue, DisplayNamesComeFromTheInterfaceTexts)
     });
     KvPartValueShape::initMap();
     qtlStringResource::setLookup(std::move(previous));
-    EXPECT_EQ(KvPartValueShape::getAvailableTypeNameList(),
-              (QList<QString>{"<ShapeTypeTriangle>", "<ShapeTypeRectangle>", "<ShapeTypeArrow>",
-                              "ID:ShapeTypeStar"}));
+    const QList<QString> names = KvPartValueShape::getAvailableTypeNameList();
+    // The names of this test's texts do not stay for the tests after it.
+    KvPartValueShape::initMap();
+    EXPECT_EQ(names, (QList<QString>{"<ShapeTypeTriangle>", "<ShapeTypeRectangle>",
+                                     "<ShapeTypeArrow>", "ID:ShapeTypeStar"}));
 }
 
 TEST(ShapeValue, TypeChangesReplaceTheShape)
