@@ -37,6 +37,8 @@ const std::vector<std::string> kRootChildren = {
 
 class CellMapFile : public ::testing::Test {
 protected:
+    // The owner lookup the model installs; tests that fake it put it back.
+    KvCell::PartAnimeOwner m_savedOwner = KvCell::partAnimeOwner_;
     static void SetUpTestSuite() { qtliblayer::KvLoadTextTranslations(1); }
     void SetUp() override { writeSheet("sheet.png", 64, 32); }
     void TearDown() override
@@ -46,7 +48,7 @@ protected:
         KvCellMap::requestResizeAnimations_ = nullptr;
         KvCellMap::emitterCellMapNames_ = nullptr;
         KvSetRemoveObjectFromSourceTreeHook(nullptr);
-        KvCell::partAnimeOwner_ = nullptr;
+        KvCell::partAnimeOwner_ = m_savedOwner;
         KvSetFallbackMessageBox(nullptr);
         KvPseudonym::getInstance()->clear();
     }

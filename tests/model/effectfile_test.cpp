@@ -1,5 +1,7 @@
 #include "model/effect/effectfile.h"
 
+#include "englishtexts.h"
+
 #include "model/project/project.h"
 
 #include "projecttestsupport.h"
@@ -97,14 +99,14 @@ TEST_F(EffectFileTest, ANewerFileWarnsAndLoads)
     std::string text = kEffect;
     text.replace(text.find("2.00.01"), 7, "3.00.00");
     kvtest::writeFile(path, text);
+    kvtest::EnglishTexts english;
     kvtest::LogLines log;
     std::unique_ptr<KvEffectFile> effect(KvEffectFile::createFromFile(path, KvFileIoOption()));
     EXPECT_FALSE(effect->missing);
     EXPECT_FALSE(effect->content.empty());
+    const std::string expected = "2:" + kvtest::unknownVersionText(path);
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                            [](const std::string& line) {
-                                return line.find("WarningUnknownFileVersion") != std::string::npos;
-                            }),
+                            [&](const std::string& line) { return line.rfind(expected, 0) == 0; }),
               1);
 }
 

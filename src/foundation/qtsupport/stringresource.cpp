@@ -1,10 +1,13 @@
 #include "foundation/qtsupport/stringresource.h"
 
+#include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace qtliblayer {
 namespace {
 std::mutex g_mutex;
+std::atomic<unsigned> g_generation{0};
 qtlStringResource::Lookup& lookup()
 {
     static qtlStringResource::Lookup l;
@@ -22,10 +25,25 @@ QString qtlStringResource::getTextsString(const std::string& context, const std:
     return l ? l(context, id) : QString();
 }
 
-void qtlStringResource::setLookup(Lookup l)
+qtlStringResource::Lookup qtlStringResource::setLookup(Lookup l)
+{
+    Lookup previous;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        previous = std::exchange(lookup(), std::move(l));
+    }
+    notifyTextsChanged();
+    return previous;
+}
+
+qtlStringResource::Lookup qtlStringResource::getLookup()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    lookup() = std::move(l);
+    return lookup();
 }
+
+unsigned qtlStringResource::textsGeneration() { return g_generation.load(); }
+
+void qtlStringResource::notifyTextsChanged() { g_generation.fetch_add(1); }
 
 } // namespace qtliblayer

@@ -5,6 +5,7 @@
 #include "foundation/xml/xmliarchive.h"
 #include "model/object/fileobject.h"
 #include "model/project/filetype.h"
+#include "model/project/versionclasses.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -179,6 +180,9 @@ void KvRegisterFileVersionClass_(std::type_index classId,
 
 KvVersionValue KvGetFileVersionByClassId(const KvFileVersionDesc& desc, std::type_index classId)
 {
+    // The model's own classes are known before the first question.
+    static std::once_flag registered;
+    std::call_once(registered, KvRegisterFileVersionClasses);
     ClassFields& c = classFields();
     std::lock_guard<std::mutex> lock(c.mutex);
     const auto it = c.fields.find(classId);

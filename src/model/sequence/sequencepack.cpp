@@ -22,12 +22,6 @@
 namespace {
 const char* const kRootName = "KelvoraSequencePack";
 
-const bool sVersionRegistered = [] {
-    KvRegisterFileVersionClass_(std::type_index(typeid(KvSequencePack)),
-                                &KvFileVersionDesc::sequencePack);
-    return true;
-}();
-
 KvVersionValue versionOf(const std::string& text)
 {
     KvVersionValue value;

@@ -21,12 +21,6 @@
 namespace {
 const char* const kRootName = "KelvoraSoundList";
 
-const bool sVersionRegistered = [] {
-    KvRegisterFileVersionClass_(std::type_index(typeid(KvAudioPack)),
-                                &KvFileVersionDesc::audioPack);
-    return true;
-}();
-
 KvVersionValue newestVersion()
 {
     return KvGetFileVersionDesc(KvEditorVersionId(int(KvEditorVersionId::num) - 1)).audioPack;
