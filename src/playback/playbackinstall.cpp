@@ -1,5 +1,11 @@
 #include "playback/playbackinstall.h"
 
+#include "model/sound/soundplaytime.h"
+#include "playback/sound/audiocontroller.h"
+
 void KvInstallPlaybackHooks()
 {
+    // The sound lists measure their files through the sound player's decoders. The sound
+    // sink is the player itself, registered while an instance exists.
+    KvSetSoundPlaybackTimeFunction(&KvAudioController::getSoundFilePlaybackTimes);
 }
