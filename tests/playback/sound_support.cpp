@@ -183,7 +183,8 @@ bool run(const QString& program, const QStringList& arguments)
 std::vector<int16_t> samplesOf(const QByteArray& bytes)
 {
     std::vector<int16_t> out(size_t(bytes.size() / 2));
-    std::memcpy(out.data(), bytes.constData(), out.size() * 2);
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.constData(), out.size() * 2);
     return out;
 }
 
@@ -231,7 +232,8 @@ bool ensureSoundServer()
         return false;
     g_server = child;
     for (int i = 0; i < 200; ++i) {
-        if (QFileInfo::exists(socket))
+        // Up once it answers, with the null sink loaded.
+        if (QFileInfo::exists(socket) && run("pactl", {"list", "short", "sinks"}))
             return true;
         int status = 0;
         if (::waitpid(child, &status, WNOHANG) == child) {
