@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <typeinfo>
 
 using namespace soundtest;
@@ -355,4 +356,21 @@ TEST(SoundCache, AnEntryForAMissingFileLogsAndStays)
     EXPECT_EQ(e->useCount, 1);
     EXPECT_TRUE(e->data.isEmpty());
     EXPECT_EQ(cache.count(), 1);
+}
+
+TEST(SoundMix, SaturatingAddClampsEverySampleWhateverTheCount)
+{
+    for (qint64 count : {0, 1, 7, 8, 9, 13, 33}) {
+        std::vector<int16_t> dst;
+        std::vector<int16_t> src;
+        for (qint64 i = 0; i < count; ++i) {
+            dst.push_back(int16_t((i % 3 == 0) ? 30000 : (i % 3 == 1 ? -30000 : 100)));
+            src.push_back(int16_t((i % 2 == 0) ? 10000 : -10000));
+        }
+        std::vector<int16_t> want(dst.size());
+        for (size_t i = 0; i < dst.size(); ++i)
+            want[i] = int16_t(std::clamp(int(dst[i]) + int(src[i]), -32768, 32767));
+        KvMixSaturatingS16(dst.data(), src.data(), count);
+        EXPECT_EQ(dst, want) << count;
+    }
 }

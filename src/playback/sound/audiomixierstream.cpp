@@ -5,13 +5,26 @@
 #include <QDebug>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
-void KvMixSaturatingS16(int16_t* dst, const int16_t* src, qint64 count)
+void KvMixSaturatingS16(int16_t* __restrict dst, const int16_t* __restrict src, qint64 count)
 {
-    for (qint64 i = 0; i < count; ++i) {
-        const int sum = int(dst[i]) + int(src[i]);
-        dst[i] = int16_t(std::clamp(sum, -32768, 32767));
+    qint64 i = 0;
+#ifdef __SSE2__
+    for (; i + 8 <= count; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epi16(a, b));
+    }
+#endif
+    for (; i < count; ++i) {
+        int sum = int(dst[i]) + int(src[i]);
+        sum = sum < -32768 ? -32768 : sum;
+        sum = sum > 32767 ? 32767 : sum;
+        dst[i] = int16_t(sum);
     }
 }
 

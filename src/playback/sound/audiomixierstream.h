@@ -54,4 +54,4 @@ private:
 };
 
 // Adds count samples of src into dst, each clamped to the signed 16-bit range.
-void KvMixSaturatingS16(int16_t* dst, const int16_t* src, qint64 count);
+void KvMixSaturatingS16(int16_t* __restrict dst, const int16_t* __restrict src, qint64 count);
