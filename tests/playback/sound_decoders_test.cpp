@@ -1,5 +1,6 @@
 #include "playback/sound/audiocontroller.h"
 #include "playback/sound/audiodecoders.h"
+#include "playback/sound/audiomixierstream.h"
 #include "playback/sound/mp3reader.h"
 
 #include "sound_support.h"
@@ -283,4 +284,12 @@ TEST(SoundDecoders, OtherFormatsGoThroughThePlatformDecoderWhole)
     EXPECT_EQ(s->dataSize(), data.size()); // asking twice takes nothing away
     EXPECT_NEAR(s->playbackLength(), 500.0, 0.1);
     s->close();
+
+    // Preloading decodes it whole too, so later opens find the entry complete.
+    KvAudioMixierStream mixer(outputFormat(), 0);
+    EXPECT_TRUE(mixer.preloadSoundFile(flac));
+    ASSERT_EQ(mixer.cache().count(), 1);
+    EXPECT_EQ(mixer.cache().entries().front()->data, data);
+    KvAudioStream* opened = mixer.openAudioStream(flac);
+    EXPECT_EQ(opened->dataSize(), data.size());
 }

@@ -82,6 +82,17 @@ TEST_F(SoundMixer, SumsSaturateAtTheSixteenBitRange)
         ASSERT_EQ(mixed[i], -32768) << i;
 }
 
+TEST_F(SoundMixer, TheBytesAvailableOverrideAddsWhileStreamsAreOpen)
+{
+    const qint64 own = mixer.bytesAvailable();
+    mixer.overrideBytesAvailable(true);
+    EXPECT_EQ(mixer.bytesAvailable(), 16);
+    mixer.openAudioStream(constant("o", 10, 1));
+    EXPECT_EQ(mixer.bytesAvailable(), own + 16384);
+    mixer.overrideBytesAvailable(false);
+    EXPECT_EQ(mixer.bytesAvailable(), own);
+}
+
 TEST_F(SoundMixer, NoStreamGivesZerosOfTheRequestedLength)
 {
     EXPECT_EQ(read(4096), repeat(0, 2048));

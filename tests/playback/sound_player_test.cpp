@@ -106,6 +106,12 @@ TEST(SoundPlayerInstall, TheSoundListsMeasureThroughTheSoundLayer)
     const QString path = QString::fromStdString(dir + "/a.wav");
     writeFile(path, makeWav16(1, 22050, std::vector<int16_t>(11025, 1)));
     EXPECT_DOUBLE_EQ(KvGetSoundFilePlaybackTimes(path), 500.0);
+    // The install's function, and the built-in 0 without it.
+    KvSoundPlaybackTimeFunction installed = KvSetSoundPlaybackTimeFunction({});
+    ASSERT_TRUE(installed);
+    EXPECT_DOUBLE_EQ(installed(path), 500.0);
+    EXPECT_EQ(KvGetSoundFilePlaybackTimes(path), 0);
+    KvSetSoundPlaybackTimeFunction(installed);
 
     // The sound list stores whole milliseconds.
     KvAudioPack list;
@@ -128,6 +134,16 @@ TEST_F(SoundPlayer, IsTheSoundSinkWhileItExists)
     KvAudioController::destroy();
     EXPECT_EQ(&KvSoundSink(), without);
     EXPECT_FALSE(KvAudioController::getInstance());
+    // A sink registered over the player's stays when the player goes.
+    IKvSoundSink* registered = KvSetSoundSink(nullptr);
+    KvSetSoundSink(registered);
+    KvAudioController::create();
+    IKvSoundSink other;
+    EXPECT_NE(KvSetSoundSink(&other), without);
+    KvAudioController::destroy();
+    EXPECT_EQ(&KvSoundSink(), &other);
+    EXPECT_EQ(KvSetSoundSink(registered), &other);
+    EXPECT_EQ(&KvSoundSink(), without);
     // Without an instance every operation is a quiet no-op.
     KvAudioController::stopSound();
     KvAudioController::playSoundFileAndTime(0, "x.wav", nullptr, 1, 0);

@@ -139,7 +139,10 @@ KvAudioController::KvAudioController()
 
 KvAudioController::~KvAudioController()
 {
-    KvSetSoundSink(m_previousSink);
+    // Puts the previous sink back, unless someone registered another one over this player.
+    IKvSoundSink* current = KvSetSoundSink(m_previousSink);
+    if (current != m_sink.get())
+        KvSetSoundSink(current);
     if (m_output)
         m_output->stop();
     // The output goes before the mixer it pulls from.
