@@ -21,15 +21,6 @@
 #include <vector>
 
 namespace {
-QAudioFormat outputFormat()
-{
-    QAudioFormat f;
-    f.setSampleFormat(QAudioFormat::Int16);
-    f.setChannelCount(2);
-    f.setSampleRate(44100);
-    return f;
-}
-
 void put32(QByteArray& b, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -106,7 +97,7 @@ void BM_MixerRead(benchmark::State& state)
     const qint64 bytes = state.range(0);
     const int streams = int(state.range(1));
     QTemporaryDir dir;
-    KvAudioMixierStream mixer(outputFormat(), 0);
+    KvAudioMixierStream mixer(KvAudioStandardFormat(), 0);
     for (int i = 0; i < streams; ++i) {
         // Files of their own, so that every stream decodes and holds its data.
         const QString path = dir.filePath(QString("s%1.wav").arg(i));
@@ -139,7 +130,7 @@ void decodeOnce(benchmark::State& state, const QString& path)
     }
     for (auto _ : state) {
         QByteArray data;
-        std::unique_ptr<KvAudioStream> s(KvCreateAudioDecoderStream(path, outputFormat()));
+        std::unique_ptr<KvAudioStream> s(KvCreateAudioDecoderStream(path, KvAudioStandardFormat()));
         s->setupData(&data);
         s->loadFromDevice(true);
         s->close();

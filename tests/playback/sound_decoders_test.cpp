@@ -19,15 +19,6 @@
 using namespace soundtest;
 
 namespace {
-QAudioFormat outputFormat()
-{
-    QAudioFormat f;
-    f.setSampleFormat(QAudioFormat::Int16);
-    f.setChannelCount(2);
-    f.setSampleRate(44100);
-    return f;
-}
-
 struct Decoded {
     QByteArray data;
     double lengthMs = 0;
@@ -36,7 +27,7 @@ struct Decoded {
 Decoded decode(const QString& path)
 {
     Decoded d;
-    std::unique_ptr<KvAudioStream> s(KvCreateAudioDecoderStream(path, outputFormat()));
+    std::unique_ptr<KvAudioStream> s(KvCreateAudioDecoderStream(path, KvAudioStandardFormat()));
     s->setupData(&d.data);
     s->loadFromDevice(true);
     d.lengthMs = s->playbackLength();
@@ -259,7 +250,7 @@ TEST(SoundDecoders, LengthQueryChoosesByExtensionAndStoresNothing)
         EXPECT_EQ(KvAudioController::getSoundFilePlaybackTimes(QString::fromStdString(dir + "/" + name)), 0) << name;
 
     QByteArray data;
-    KvAudioDecoderWavStream s(QString::fromStdString(dir + "/a.wav"), outputFormat());
+    KvAudioDecoderWavStream s(QString::fromStdString(dir + "/a.wav"), KvAudioStandardFormat());
     s.setupData(&data);
     s.loadFromDevice(false);
     EXPECT_DOUBLE_EQ(s.playbackLength(), 1000.0);
@@ -273,7 +264,7 @@ TEST(SoundDecoders, OtherFormatsGoThroughThePlatformDecoderWhole)
     const QString wav = toneWav(dir, 44100, 2, 0.5);
     const QString flac = QString::fromStdString(dir + "/tone.flac");
     ASSERT_TRUE(run("sox", {wav, flac}));
-    std::unique_ptr<KvAudioStream> s(KvCreateAudioDecoderStream(flac, outputFormat()));
+    std::unique_ptr<KvAudioStream> s(KvCreateAudioDecoderStream(flac, KvAudioStandardFormat()));
     ASSERT_TRUE(dynamic_cast<KvAudioDecoderStream*>(s.get()));
     QByteArray data;
     s->setupData(&data);
@@ -286,7 +277,7 @@ TEST(SoundDecoders, OtherFormatsGoThroughThePlatformDecoderWhole)
     s->close();
 
     // Preloading decodes it whole too, so later opens find the entry complete.
-    KvAudioMixierStream mixer(outputFormat(), 0);
+    KvAudioMixierStream mixer(KvAudioStandardFormat(), 0);
     EXPECT_TRUE(mixer.preloadSoundFile(flac));
     ASSERT_EQ(mixer.cache().count(), 1);
     EXPECT_EQ(mixer.cache().entries().front()->data, data);

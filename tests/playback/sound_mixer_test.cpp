@@ -16,15 +16,6 @@
 using namespace soundtest;
 
 namespace {
-QAudioFormat outputFormat()
-{
-    QAudioFormat f;
-    f.setSampleFormat(QAudioFormat::Int16);
-    f.setChannelCount(2);
-    f.setSampleRate(44100);
-    return f;
-}
-
 class SoundMixer : public ::testing::Test {
 protected:
     ~SoundMixer() override
@@ -59,7 +50,7 @@ protected:
     }
 
     std::string dir = kvtest::makeTempDir("mix");
-    KvAudioMixierStream mixer{outputFormat(), 0};
+    KvAudioMixierStream mixer{KvAudioStandardFormat(), 0};
 };
 
 std::vector<int16_t> repeat(int16_t value, size_t n) { return std::vector<int16_t>(n, value); }
@@ -292,7 +283,7 @@ TEST(SoundCache, CapacitySixteenKeepsFifteenAndDropsTheOldest)
 {
     KvAudioDataCacheManager cache(0);
     EXPECT_EQ(cache.capacity(), 16);
-    QAudioFormat f = outputFormat();
+    QAudioFormat f = KvAudioStandardFormat();
     for (int i = 0; i < 16; ++i) {
         const QString p = QString("/nowhere/%1.wav").arg(i);
         cache.put(p, f);
@@ -306,7 +297,7 @@ TEST(SoundCache, CapacitySixteenKeepsFifteenAndDropsTheOldest)
 TEST(SoundCache, UsesCountAndTheLeastRecentlyUsedInUseBlocksEviction)
 {
     KvAudioDataCacheManager cache(3);
-    QAudioFormat f = outputFormat();
+    QAudioFormat f = KvAudioStandardFormat();
     cache.put("/a", f); // in use
     cache.put("/b", f);
     cache.remove("/b", f, false);
@@ -336,7 +327,7 @@ TEST(SoundCache, UsesCountAndTheLeastRecentlyUsedInUseBlocksEviction)
 TEST(SoundCache, FormatAndPathDecideAMatchAndResizingEmptiesTheCache)
 {
     KvAudioDataCacheManager cache(-1);
-    QAudioFormat f = outputFormat();
+    QAudioFormat f = KvAudioStandardFormat();
     QAudioFormat mono = f;
     mono.setChannelCount(1);
     QAudioFormat config = f;
@@ -362,7 +353,7 @@ TEST(SoundCache, AnEntryForAMissingFileLogsAndStays)
 {
     KvAudioDataCacheManager cache(0);
     kvtest::LogLines log;
-    const KvAudioDataCache* e = cache.put("/no/such/file.wav", outputFormat());
+    const KvAudioDataCache* e = cache.put("/no/such/file.wav", KvAudioStandardFormat());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"3:/no/such/file.wav doesn't exist."}));
     EXPECT_EQ(e->useCount, 1);
     EXPECT_TRUE(e->data.isEmpty());

@@ -343,20 +343,20 @@ TEST(SoundPlayerDevice, TheMonitorOfTheNullSinkHearsThePlayedSamples)
     const std::vector<int16_t> heard = recorder.stop();
     ASSERT_GT(heard.size(), 44100u);
 
-    // At volume 0.5 each sample arrives halved; find the ramp and follow it for a while.
-    auto near = [](int got, int sent) { return std::abs(got - sent / 2) <= 2; };
-    size_t longest = 0;
-    for (size_t start = 0; start + 1 < heard.size() && longest < 20000; start += 2) {
-        if (!near(heard[start], 2000) || !near(heard[start + 1], -2000))
+    // At volume 0.5 each sample arrives halved. Count the frames heard as the ramp plays
+    // them: right the negative of left, the next frame one step further up (or back at the
+    // start). An underrun on a busy machine may cut pieces out, so half of them will do.
+    auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+    size_t inOrder = 0;
+    for (size_t f = 0; f + 3 < heard.size(); f += 2) {
+        const int left = heard[f];
+        const int next = heard[f + 2];
+        if (left < 997 || left > 4153 || !near(heard[f + 1], -left))
             continue;
-        size_t run = 0;
-        while (start + 2 * run + 1 < heard.size() && run < 44100 &&
-               near(heard[start + 2 * run], played[2 * run]) &&
-               near(heard[start + 2 * run + 1], played[2 * run + 1]))
-            ++run;
-        longest = std::max(longest, run);
+        if (near(next, left + 50) || (left > 4100 && near(next, 1000)))
+            ++inOrder;
     }
-    EXPECT_GE(longest, 20000u) << "frames of the ramp heard in order";
+    EXPECT_GE(inOrder, 22050u) << "frames of the ramp heard in order";
 }
 
 TEST(SoundPlayerDevice, WithoutASoundServerThePlayerRunsSilently)

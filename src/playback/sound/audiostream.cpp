@@ -21,6 +21,15 @@ void KvAudioSelectMediaBackend()
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
+QAudioFormat KvAudioStandardFormat()
+{
+    QAudioFormat f;
+    f.setSampleFormat(QAudioFormat::Int16);
+    f.setChannelCount(2);
+    f.setSampleRate(44100);
+    return f;
+}
+
 KvAudioStream::KvAudioStream(const QString& path, const QAudioFormat& format, QObject* parent)
     : QIODevice(parent), m_path(path), m_file(path), m_format(format)
 {

@@ -107,6 +107,10 @@ private:
     std::unique_ptr<QAudioDecoder> m_decoder;
 };
 
+// The one form of sound data inside the editor: signed 16-bit, two channels interleaved,
+// 44,100 frames a second. Every decoder converts to it.
+QAudioFormat KvAudioStandardFormat();
+
 // Picks Qt's FFmpeg media backend, unless the environment chose one, before the first use
 // of Qt Multimedia in the process.
 void KvAudioSelectMediaBackend();

@@ -37,14 +37,6 @@ struct Files {
     }
 };
 
-QAudioFormat outputFormat()
-{
-    QAudioFormat f;
-    f.setSampleFormat(QAudioFormat::Int16);
-    f.setChannelCount(2);
-    f.setSampleRate(44100);
-    return f;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -62,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& name : files.names) {
         QByteArray decoded;
         std::unique_ptr<KvAudioStream> stream(
-            KvCreateAudioDecoderStream(QString::fromStdString(name), outputFormat()));
+            KvCreateAudioDecoderStream(QString::fromStdString(name), KvAudioStandardFormat()));
         stream->setupData(&decoded);
         stream->loadFromDevice(size % 3 != 0);
         stream->close();
