@@ -283,4 +283,19 @@ TEST(SoundDecoders, OtherFormatsGoThroughThePlatformDecoderWhole)
     EXPECT_EQ(mixer.cache().entries().front()->data, data);
     KvAudioStream* opened = mixer.openAudioStream(flac);
     EXPECT_EQ(opened->dataSize(), data.size());
+
+    // What the platform decoder cannot read is logged and leaves no data.
+    const QString junk = QString::fromStdString(dir + "/junk.xyz");
+    writeFile(junk, QByteArray(5000, '\x13'));
+    kvtest::LogLines log;
+    std::unique_ptr<KvAudioStream> bad(KvCreateAudioDecoderStream(junk, KvAudioStandardFormat()));
+    QByteArray none;
+    bad->setupData(&none);
+    bad->loadFromDevice(true);
+    EXPECT_TRUE(none.isEmpty());
+    bool logged = false;
+    for (const std::string& line : log.lines)
+        logged = logged || line.rfind("3:Failed to decode sound file. " + junk.toStdString(), 0) == 0;
+    EXPECT_TRUE(logged);
+    bad->close();
 }

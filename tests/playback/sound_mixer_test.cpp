@@ -279,6 +279,16 @@ TEST_F(SoundMixer, APreloadedEntrySurvivesEveryLaterInsertionAndIsComplete)
     EXPECT_EQ(read(8), repeat(55, 4));
 }
 
+TEST_F(SoundMixer, SettingTheCacheSizeClosesTheStreamsOfTheEntriesItDrops)
+{
+    start(constant("held", 1000, 77), -1);
+    EXPECT_EQ(read(8), repeat(77, 4));
+    mixer.setDataCacheSize(8);
+    EXPECT_TRUE(mixer.streams().isEmpty());
+    EXPECT_EQ(mixer.cache().count(), 0);
+    EXPECT_EQ(read(4000), repeat(0, 2000));
+}
+
 TEST(SoundCache, CapacitySixteenKeepsFifteenAndDropsTheOldest)
 {
     KvAudioDataCacheManager cache(0);

@@ -5,7 +5,6 @@
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -166,23 +165,33 @@ void KvAudioDecoderStream::loadFromDevice(bool load)
         return;
     m_decoder->setSourceDevice(&sourceFile());
     QEventLoop loop;
-    bool failed = false;
+    QString failure;
     connect(m_decoder.get(), &QAudioDecoder::finished, &loop, &QEventLoop::quit);
     connect(m_decoder.get(), qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
             [&](QAudioDecoder::Error) {
-                failed = true;
+                failure = m_decoder->errorString();
                 loop.quit();
             });
-    QTimer::singleShot(kDecodeTimeoutMs, &loop, &QEventLoop::quit);
+    // Qt's FFmpeg decoder reports neither an error nor the end for input it cannot open;
+    // a decoder that delivers nothing for a while has given up.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(kIdleTimeoutMs);
+    connect(&idle, &QTimer::timeout, &loop, [&] {
+        failure = QStringLiteral("no data from the platform decoder");
+        loop.quit();
+    });
+    connect(m_decoder.get(), &QAudioDecoder::bufferReady, &idle, qOverload<>(&QTimer::start));
     m_decoder->start();
+    idle.start();
     // Input is left alone meanwhile: the decode is part of the action that asked for it.
     if (m_decoder->isDecoding() || m_decoder->bufferAvailable())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     while (m_decoder->bufferAvailable())
         bufferReady();
-    if (failed)
+    if (!failure.isEmpty())
         KvLog(ERR, "Failed to decode sound file. %s (%s)", path().toUtf8().constData(),
-              m_decoder->errorString().toUtf8().constData());
+              failure.toUtf8().constData());
     m_decoder->stop();
     if (decodedData() && format().bytesPerFrame() > 0)
         setPlaybackLength(double(format().durationForBytes(decodedData()->size())) / 1000.0);

@@ -100,8 +100,8 @@ public:
     qint64 dataSize() const override;
     void bufferReady() override;
 
-    // Longest wait for the platform decoder before the data is taken as it is.
-    static constexpr int kDecodeTimeoutMs = 60000;
+    // Longest wait for the platform decoder's next buffer before it counts as failed.
+    static constexpr int kIdleTimeoutMs = 3000;
 
 private:
     std::unique_ptr<QAudioDecoder> m_decoder;
