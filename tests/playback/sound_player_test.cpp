@@ -75,9 +75,10 @@ protected:
         return path;
     }
     // What a sound part's evaluation asks on each frame of a run, at 30 frames a second.
-    void evaluate(int keyFrame, const void* owner, const QString& path, int frames, int loops = 1)
+    void evaluate(int keyFrame, const void* owner, const QString& path, int frames, int loops = 1,
+                  int from = 0)
     {
-        for (int f = 0; f < frames; ++f)
+        for (int f = from; f < frames; ++f)
             if (f >= keyFrame)
                 KvSoundSink().playSoundFileAndTime(keyFrame, path.toStdString(), owner, loops,
                                                    (f - keyFrame) * 1000 / 30);
@@ -182,6 +183,13 @@ TEST_F(SoundPlayer, AKeyStartsOncePerRunAndOnlyWhilePlaying)
     evaluate(10, &other, path, 11);
     EXPECT_EQ(starts, 4);
     EXPECT_EQ(player->mixer()->streams().size(), 2);
+
+    // A run started two seconds into the key's span starts the sound two seconds in.
+    newRun();
+    evaluate(0, &part, path, 90, 1, 60);
+    EXPECT_EQ(starts, 5);
+    ASSERT_EQ(player->mixer()->streams().size(), 1);
+    EXPECT_EQ(lastStream()->position(), player->outputFormat().bytesForDuration(2000000));
 }
 
 TEST_F(SoundPlayer, StartingInsideAKeysSpanSeeksAndCountsOffElapsedPasses)
