@@ -289,6 +289,17 @@ TEST_F(SoundMixer, SettingTheCacheSizeClosesTheStreamsOfTheEntriesItDrops)
     EXPECT_EQ(read(4000), repeat(0, 2000));
 }
 
+TEST_F(SoundMixer, ClosingAStreamTwiceGivesItsUseBackOnce)
+{
+    const QString path = constant("twice", 10, 1);
+    KvAudioStream* a = mixer.openAudioStream(path);
+    mixer.openAudioStream(path);
+    EXPECT_EQ(mixer.cache().entries().front()->useCount, 2);
+    mixer.closeAudioStream(a);
+    mixer.closeAudioStream(a);
+    EXPECT_EQ(mixer.cache().entries().front()->useCount, 1);
+}
+
 TEST(SoundCache, CapacitySixteenKeepsFifteenAndDropsTheOldest)
 {
     KvAudioDataCacheManager cache(0);
