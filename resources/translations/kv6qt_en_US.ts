@@ -1213,16 +1213,6 @@ Are you sure you want to run Kelvora?
         <translation>The Ver.4 compatible options of this project were turned off because they are no longer supported.</translation>
     </message>
     <message>
-        <source>WarningSameIdShaderExists</source>
-        <translation>A shader with the same id already exists.
- %s</translation>
-    </message>
-    <message>
-        <source>WarningSameNameShaderExists</source>
-        <translation>A shader with the same name already exists.
- %s</translation>
-    </message>
-    <message>
         <source>WarningSaveProjectAndReboot</source>
         <translation>Save the project and restart Brixol Kelvora to apply the change.</translation>
     </message>
@@ -2020,10 +2010,6 @@ Error Code: %d</translation>
         <translation>Advanced</translation>
     </message>
     <message>
-        <source>Attribute</source>
-        <translation>Attribute</translation>
-    </message>
-    <message>
         <source>Value</source>
         <translation>Value</translation>
     </message>
@@ -2037,7 +2023,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AttributeViewExpanderPartInfo</source>
-        <translation>Part</translation>
+        <translation>Part Info</translation>
     </message>
     <message>
         <source>AnchorLT</source>

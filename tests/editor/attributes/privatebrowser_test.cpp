@@ -109,7 +109,7 @@ TEST_F(PrivateBrowserTest, SpacerRowsAreNeverFilled)
 TEST_F(PrivateBrowserTest, PartBrowserShowsWarningsWithTheirIconInTheValueColumn)
 {
     QtTreePropertyBrowser browser(nullptr, new partPrivateBrowser);
-    EXPECT_EQ(browser.editorView()->headerItem()->text(0), "Part");
+    EXPECT_EQ(browser.editorView()->headerItem()->text(0), "Part Info");
     EXPECT_EQ(browser.editorView()->headerItem()->text(1), "Value");
 
     KvWarningPropertyManager warnings;
