@@ -1,5 +1,7 @@
 #include "editor/widgets/simplelistwidget.h"
 
+#include "editor/widgets/dragtest.h"
+
 #include <QDrag>
 #include <QMimeData>
 #include <QScrollBar>
@@ -29,6 +31,29 @@ class TestList : public KvSimpleListWidget {
 public:
     using KvSimpleListWidget::KvSimpleListWidget;
     void beginDrag() { startDrag(Qt::MoveAction | Qt::CopyAction); }
+    void deliverMouse(QMouseEvent* e)
+    {
+        if (e->type() == QEvent::MouseMove)
+            mouseMoveEvent(e);
+        else if (e->type() == QEvent::MouseButtonPress)
+            mousePressEvent(e);
+        else
+            mouseReleaseEvent(e);
+    }
+    // The view's own drag handlers, as the viewport hands them its events.
+    void deliver(QEvent* e)
+    {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+            dragEnterEvent(static_cast<QDragEnterEvent*>(e));
+            break;
+        case QEvent::DragMove:
+            dragMoveEvent(static_cast<QDragMoveEvent*>(e));
+            break;
+        default:
+            dropEvent(static_cast<QDropEvent*>(e));
+        }
+    }
 };
 
 // A press and a double click as the platform delivers them, without the timing of clicks
@@ -44,6 +69,23 @@ void doubleClick(QWidget* w, const QPoint& pos)
     QCoreApplication::sendEvent(w, &dbl);
     QMouseEvent release2(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, {}, {});
     QCoreApplication::sendEvent(w, &release2);
+}
+
+// Mouse events straight to the view's handlers: other programs' windows on the shared
+// display must not move this list's hover between the event and the check.
+void mouse(TestList* list, QEvent::Type type, const QPoint& pos)
+{
+    const QPointF global = list->viewport()->mapToGlobal(QPointF(pos));
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent e(type, pos, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  held, {});
+    list->deliverMouse(&e);
+}
+
+void click(TestList* list, const QPoint& pos)
+{
+    mouse(list, QEvent::MouseButtonPress, pos);
+    mouse(list, QEvent::MouseButtonRelease, pos);
 }
 
 class SimpleListTest : public ::testing::Test {
@@ -77,7 +119,7 @@ TEST_F(SimpleListTest, CheckPartsToggleWithoutSelectingAndToolsOnlyUnderTheMouse
 
     QSignalSpy checks(list.get(), &KvSimpleListWidget::checkChanged);
     QSignalSpy tools(list.get(), &KvSimpleListWidget::toolTriggered);
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, first->getRect().center());
+    click(list.get(), first->getRect().center());
     ASSERT_EQ(checks.count(), 1);
     EXPECT_EQ(checks[0][1].toInt(), 0);
     EXPECT_TRUE(checks[0][2].toBool());
@@ -87,19 +129,23 @@ TEST_F(SimpleListTest, CheckPartsToggleWithoutSelectingAndToolsOnlyUnderTheMouse
     const QRect r = list->visualItemRect(row);
     const QPoint toolPoint(r.right() - r.height() / 2, r.center().y());
     EXPECT_EQ(row->pickTool(toolPoint), nullptr);
-    QTest::mouseMove(viewport(), toolPoint);
+    mouse(list.get(), QEvent::MouseMove, toolPoint);
     EXPECT_TRUE(row->isHover());
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, toolPoint);
+    click(list.get(), toolPoint);
     ASSERT_EQ(tools.count(), 1);
     EXPECT_EQ(tools[0][1].toInt(), 0);
 
-    // Leaving the widget forgets the hover; deleting a hovered row does too.
-    QTest::mouseMove(viewport(), centre(rows[3]));
+    // Moving on leaves the old row; deleting a hovered row makes the list forget it, and
+    // leaving the widget forgets the hover.
+    mouse(list.get(), QEvent::MouseMove, centre(rows[3]));
     EXPECT_TRUE(rows[3]->isHover());
     EXPECT_FALSE(row->isHover());
     delete rows.takeAt(3);
-    QTest::mouseMove(viewport(), centre(rows[0]));
+    mouse(list.get(), QEvent::MouseMove, centre(rows[0]));
     EXPECT_TRUE(rows[0]->isHover());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list.get(), &leave);
+    EXPECT_FALSE(rows[0]->isHover());
 }
 
 TEST_F(SimpleListTest, DoubleClickRenamesReturnCommitsAndAGuardFollows)
@@ -194,29 +240,27 @@ TEST_F(SimpleListTest, RowsAreAtLeastAsWideAsTheViewport)
     EXPECT_GT(rows[0]->getWidth(), avail);
 }
 
-// Sends drag events to the viewport while a real drag of this process runs, then ends it.
 void duringDrag(TestList& source, const std::function<void()>& events)
 {
-    QTimer::singleShot(0, [&] {
-        events();
-        QDrag::cancel();
-    });
-    source.beginDrag();
+    ASSERT_TRUE(kvtest::duringDrag([&] { source.beginDrag(); }, events));
 }
 
-void sendDrag(QWidget* viewport, QEvent::Type type, const QPoint& pos, QMimeData* mime,
+void sendDrag(TestList* list, QEvent::Type type, const QPoint& pos, QMimeData* mime,
               Qt::KeyboardModifiers modifiers, bool* accepted, Qt::DropAction* action = nullptr)
 {
-    if (type == QEvent::DragMove || type == QEvent::DragEnter) {
-        QDragMoveEvent e(pos, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, modifiers,
-                         type);
-        QCoreApplication::sendEvent(viewport, &e);
+    if (type == QEvent::DragEnter) {
+        QDragEnterEvent e(pos, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, modifiers);
+        list->deliver(&e);
+        *accepted = e.isAccepted();
+    } else if (type == QEvent::DragMove) {
+        QDragMoveEvent e(pos, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, modifiers);
+        list->deliver(&e);
         *accepted = e.isAccepted();
         if (action)
             *action = e.dropAction();
     } else {
         QDropEvent e(pos, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(viewport, &e);
+        list->deliver(&e);
         *accepted = e.isAccepted();
         if (action)
             *action = e.dropAction();
@@ -244,12 +288,12 @@ TEST_F(SimpleListTest, DropsLandBeforeOrCopyOntoRowsOfTheOwnDragOnly)
     bool lowerAccepted = true, ownAccepted = true;
     KvSimpleRow::HighlightType upperMarker = KvSimpleRow::HighlightNone;
     duringDrag(*list, [&] {
-        sendDrag(viewport(), QEvent::DragEnter, upper, &mime, {}, &accepted);
-        sendDrag(viewport(), QEvent::DragMove, lower, &mime, {}, &lowerAccepted);
-        sendDrag(viewport(), QEvent::DragMove, centre(rows[0]), &mime, {}, &ownAccepted);
-        sendDrag(viewport(), QEvent::DragMove, upper, &mime, {}, &accepted);
+        sendDrag(list.get(), QEvent::DragEnter, upper, &mime, {}, &accepted);
+        sendDrag(list.get(), QEvent::DragMove, lower, &mime, {}, &lowerAccepted);
+        sendDrag(list.get(), QEvent::DragMove, centre(rows[0]), &mime, {}, &ownAccepted);
+        sendDrag(list.get(), QEvent::DragMove, upper, &mime, {}, &accepted);
         upperMarker = target->getHighlightType();
-        sendDrag(viewport(), QEvent::Drop, upper, &mime, {}, &accepted, &action);
+        sendDrag(list.get(), QEvent::Drop, upper, &mime, {}, &accepted, &action);
     });
     EXPECT_FALSE(lowerAccepted); // DropBefore only: the lower half is refused
     EXPECT_FALSE(ownAccepted);   // onto the dragged row itself
@@ -263,8 +307,8 @@ TEST_F(SimpleListTest, DropsLandBeforeOrCopyOntoRowsOfTheOwnDragOnly)
 
     // Control over a copy row: a copy, whatever the half.
     duringDrag(*list, [&] {
-        sendDrag(viewport(), QEvent::DragMove, lower, &mime, Qt::ControlModifier, &accepted);
-        sendDrag(viewport(), QEvent::Drop, lower, &mime, Qt::ControlModifier, &accepted, &action);
+        sendDrag(list.get(), QEvent::DragMove, lower, &mime, Qt::ControlModifier, &accepted);
+        sendDrag(list.get(), QEvent::Drop, lower, &mime, Qt::ControlModifier, &accepted, &action);
     });
     EXPECT_EQ(action, Qt::CopyAction);
     ASSERT_EQ(dropped.count(), 2);
@@ -275,13 +319,13 @@ TEST_F(SimpleListTest, DropsLandBeforeOrCopyOntoRowsOfTheOwnDragOnly)
     other.show();
     foreign->setSelected(true);
     duringDrag(other, [&] {
-        sendDrag(viewport(), QEvent::DragMove, upper, &mime, {}, &accepted);
-        sendDrag(viewport(), QEvent::Drop, upper, &mime, {}, &accepted);
+        sendDrag(list.get(), QEvent::DragMove, upper, &mime, {}, &accepted);
+        sendDrag(list.get(), QEvent::Drop, upper, &mime, {}, &accepted);
     });
     EXPECT_FALSE(accepted);
     QMimeData urls;
     urls.setUrls({QUrl::fromLocalFile("/tmp/x.png")});
-    sendDrag(viewport(), QEvent::DragEnter, upper, &urls, {}, &accepted);
+    sendDrag(list.get(), QEvent::DragEnter, upper, &urls, {}, &accepted);
     EXPECT_FALSE(accepted);
     EXPECT_EQ(dropped.count(), 2);
 }

@@ -1,5 +1,7 @@
 #include "editor/widgets/simpletreewidget.h"
 
+#include "editor/widgets/dragtest.h"
+
 #include <QDrag>
 #include <QMimeData>
 #include <QScrollBar>
@@ -27,6 +29,9 @@ class TestTree : public KvSimpleTreeWidget {
 public:
     using KvSimpleTreeWidget::KvSimpleTreeWidget;
     void beginDrag() { startDrag(Qt::MoveAction | Qt::CopyAction); }
+    // The view's own drag handlers, as the viewport hands them its events.
+    void deliver(QDragMoveEvent* e) { dragMoveEvent(e); }
+    void deliver(QDropEvent* e) { dropEvent(e); }
 };
 
 class SimpleTreeTest : public ::testing::Test {
@@ -142,11 +147,11 @@ TEST_F(SimpleTreeTest, RenameEditorSitsOverTheTextWithTheHeaderShown)
     EXPECT_LE(std::abs(inViewport.y() - expected.y()), tree->frameWidth());
 }
 
-void sendMove(QWidget* viewport, const QPoint& pos, QMimeData* mime, bool* accepted,
+void sendMove(TestTree* tree, const QPoint& pos, QMimeData* mime, bool* accepted,
               KvSimpleTreeWidget::Item* watch, KvSimpleRow::HighlightType* marker)
 {
     QDragMoveEvent e(pos, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &e);
+    tree->deliver(&e);
     *accepted = e.isAccepted();
     *marker = watch->getHighlightType();
 }
@@ -174,19 +179,17 @@ TEST_F(SimpleTreeTest, DropsIntoTheRightHalfAndNeverIntoTheDraggedSubtree)
     bool intoSub = true, rightHalf = false, leftHalf = false;
     KvSimpleRow::HighlightType subMarker{}, rightMarker{}, leftMarker{};
     QList<QTreeWidgetItem*> dragged;
-    QTimer::singleShot(0, [&] {
-        sendMove(viewport(), subRect.center(), &mime, &intoSub, grandchild, &subMarker);
-        sendMove(viewport(), QPoint(leafRect.left() + 5, leafRect.top() + 3), &mime, &leftHalf,
+    ASSERT_TRUE(kvtest::duringDrag([&] { tree->beginDrag(); }, [&] {
+        sendMove(tree.get(), subRect.center(), &mime, &intoSub, grandchild, &subMarker);
+        sendMove(tree.get(), QPoint(leafRect.left() + 5, leafRect.top() + 3), &mime, &leftHalf,
                  leaf, &leftMarker);
-        sendMove(viewport(), QPoint(leafRect.right() - 5, leafRect.center().y()), &mime,
+        sendMove(tree.get(), QPoint(leafRect.right() - 5, leafRect.center().y()), &mime,
                  &rightHalf, leaf, &rightMarker);
         dragged = tree->dragItems();
         QDropEvent drop(QPoint(leafRect.right() - 5, leafRect.center().y()),
                         Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(viewport(), &drop);
-        QDrag::cancel();
-    });
-    tree->beginDrag();
+        tree->deliver(&drop);
+    }));
     EXPECT_EQ(dragged, QList<QTreeWidgetItem*>{child});
     EXPECT_FALSE(intoSub);
     EXPECT_EQ(subMarker, KvSimpleRow::HighlightNone);
@@ -211,16 +214,14 @@ TEST_F(SimpleTreeTest, ReceiversMayDeleteTheTargetRowDuringTheDrop)
     const QRect r = tree->visualColumnItemRect(leaf);
     QMimeData mime;
     mime.setData("application/x-kv-test-node", "root");
-    QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(kvtest::duringDrag([&] { tree->beginDrag(); }, [&] {
         QDragMoveEvent move(QPoint(r.center().x(), r.top() + 2), Qt::MoveAction, &mime,
                             Qt::LeftButton, {});
-        QCoreApplication::sendEvent(viewport(), &move);
+        tree->deliver(&move);
         QDropEvent drop(QPoint(r.center().x(), r.top() + 2), Qt::MoveAction, &mime,
                         Qt::LeftButton, {});
-        QCoreApplication::sendEvent(viewport(), &drop);
-        QDrag::cancel();
-    });
-    tree->beginDrag();
+        tree->deliver(&drop);
+    }));
     EXPECT_EQ(tree->topLevelItemCount(), 1); // no clean-up touched the deleted row
 }
 
