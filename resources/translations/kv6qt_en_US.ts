@@ -456,6 +456,10 @@ Are you sure you want to continue loading anyway?</translation>
  
      * Press cancel button if you do not need this confirmation anymore.</translation>
     </message>
+    <message>
+        <source>EffectFileRefCellMapFileDoesNotExist</source>
+        <translation>There is no cellmap file referenced from the effect. %s</translation>
+    </message>
 </context>
 <context>
     <name>UI</name>
