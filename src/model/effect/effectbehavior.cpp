@@ -6,6 +6,7 @@
 #include "foundation/xml/xmloarchive.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/effect/childelements.h"
 #include "model/effect/effectelement.h"
 #include "model/effect/effectfile.h"
 #include "model/project/project.h"
@@ -145,23 +146,16 @@ bool KvEffectBehavior::load(KvXmlIArchive& ar, unsigned version)
         cellMapName = textOf(ar, "CellMapName");
         blendType = blendTypeOf(textOf(ar, "BlendType"));
     }
-    const int count = ar.childCount();
-    for (int i = 0; i < count; ++i) {
-        const KvXmlNodeHandle child = ar.pushNode(i);
-        if (!child)
-            continue;
-        if (ar.currentNode()->GetNodeType() == KvXmlNodeElement) {
-            // Older files name the element by the child's own name.
-            std::string name = ar.currentNode()->GetNodeName();
-            if (name == "value") {
-                const char* attr = ar.currentNode()->GetAttribute("name");
-                name = attr ? attr : "";
-            }
-            if (KvEffectElementBase* module = getModuleDataByName(name))
-                module->load(ar, version);
+    KvForEachChildElement(ar, [&](KvXmlIArchive& child) {
+        // Older files name the element by the child's own name.
+        std::string name = child.currentNode()->GetNodeName();
+        if (name == "value") {
+            const char* attr = child.currentNode()->GetAttribute("name");
+            name = attr ? attr : "";
         }
-        ar.popNode(child);
-    }
+        if (KvEffectElementBase* module = getModuleDataByName(name))
+            module->load(child, version);
+    });
     ar.popNode(previous);
     return true;
 }

@@ -165,56 +165,52 @@ public:
     float power = 0;
 };
 
-class ParticleElementInitColor : public KvEffectElementOf<ParticleElementInitColor> {
+// A colour range and nothing else.
+template <class Derived>
+class KvColorElementOf : public KvEffectElementOf<Derived> {
+public:
+    template <class V, class... S>
+    static void visitParams(V&& v, S&... s)
+    {
+        v("Color", s.color...);
+    }
+    KvColorVariance color{{255, 255, 255, 255}, {255, 255, 255, 255}};
+};
+
+class ParticleElementInitColor : public KvColorElementOf<ParticleElementInitColor> {
 public:
     static constexpr const char* kName = "init_vertexcolor";
-    template <class V, class... S>
-    static void visitParams(V&& v, S&... s)
-    {
-        v("Color", s.color...);
-    }
-    KvColorVariance color{{255, 255, 255, 255}, {255, 255, 255, 255}};
 };
 
-class ParticleElementTransColor : public KvEffectElementOf<ParticleElementTransColor> {
+class ParticleElementTransColor : public KvColorElementOf<ParticleElementTransColor> {
 public:
     static constexpr const char* kName = "trans_vertexcolor";
+};
+
+// A scale in x and y and a factor applied to both.
+template <class Derived>
+class KvSizeElementOf : public KvEffectElementOf<Derived> {
+public:
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
-        v("Color", s.color...);
+        v("SizeX", s.sizeX...);
+        v("SizeY", s.sizeY...);
+        v("ScaleFactor", s.scaleFactor...);
     }
-    KvColorVariance color{{255, 255, 255, 255}, {255, 255, 255, 255}};
+    VarianceValue<float> sizeX{1, 1};
+    VarianceValue<float> sizeY{1, 1};
+    VarianceValue<float> scaleFactor{1, 1};
 };
 
-class ParticleElementSize : public KvEffectElementOf<ParticleElementSize> {
+class ParticleElementSize : public KvSizeElementOf<ParticleElementSize> {
 public:
     static constexpr const char* kName = "init_size";
-    template <class V, class... S>
-    static void visitParams(V&& v, S&... s)
-    {
-        v("SizeX", s.sizeX...);
-        v("SizeY", s.sizeY...);
-        v("ScaleFactor", s.scaleFactor...);
-    }
-    VarianceValue<float> sizeX{1, 1};
-    VarianceValue<float> sizeY{1, 1};
-    VarianceValue<float> scaleFactor{1, 1};
 };
 
-class ParticleElementTransSize : public KvEffectElementOf<ParticleElementTransSize> {
+class ParticleElementTransSize : public KvSizeElementOf<ParticleElementTransSize> {
 public:
     static constexpr const char* kName = "trans_size";
-    template <class V, class... S>
-    static void visitParams(V&& v, S&... s)
-    {
-        v("SizeX", s.sizeX...);
-        v("SizeY", s.sizeY...);
-        v("ScaleFactor", s.scaleFactor...);
-    }
-    VarianceValue<float> sizeX{1, 1};
-    VarianceValue<float> sizeY{1, 1};
-    VarianceValue<float> scaleFactor{1, 1};
 };
 
 class ParticleElementAlphaFade : public KvEffectElementOf<ParticleElementAlphaFade> {

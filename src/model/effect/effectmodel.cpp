@@ -4,6 +4,7 @@
 #include "foundation/text/strings.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/effect/childelements.h"
 #include "model/effect/effectbehavior.h"
 #include "model/effect/effectelement.h"
 
@@ -271,19 +272,12 @@ bool KvEffectModel::loadNodeList_(KvXmlIArchive& ar, std::string* error)
     if (!previous)
         return true;
     std::vector<std::unique_ptr<KvEffectNode>> nodes;
-    const int count = ar.childCount();
-    for (int i = 0; i < count; ++i) {
-        const KvXmlNodeHandle child = ar.pushNode(i);
-        if (!child)
-            continue;
-        if (ar.currentNode()->GetNodeType() == KvXmlNodeElement) {
-            TestNodeLoader loader;
-            loader.load(ar, 0u);
-            if (loader.node)
-                nodes.push_back(std::move(loader.node));
-        }
-        ar.popNode(child);
-    }
+    KvForEachChildElement(ar, [&](KvXmlIArchive& child) {
+        TestNodeLoader loader;
+        loader.load(child, 0u);
+        if (loader.node)
+            nodes.push_back(std::move(loader.node));
+    });
     ar.popNode(previous);
     if (nodes.empty())
         return true;

@@ -14,13 +14,6 @@
 
 namespace {
 
-bool saveEnds(KvXmlOArchive& ar, const std::string& value, const std::string& subvalue)
-{
-    ar.save(KvNvp<std::string>("value", &value, true));
-    ar.save(KvNvp<std::string>("subvalue", &subvalue, true));
-    return true;
-}
-
 // A missing attribute reads as the empty text.
 std::string attribute(KvXmlIArchive& ar, const char* name)
 {
@@ -38,9 +31,9 @@ std::string attribute(KvXmlIArchive& ar, const char* name)
 
 namespace kveffect {
 
-std::string intText(int value) { return std::to_string(value); }
+std::string text(int value) { return std::to_string(value); }
 
-std::string floatText(float value)
+std::string text(float value)
 {
     // As "%g" prints in the C locale, whatever locale the process runs in.
     char buffer[32];
@@ -49,13 +42,13 @@ std::string floatText(float value)
     return std::string(buffer, result.ptr);
 }
 
-std::string colorText(const KvTColor<unsigned char>& c)
+std::string text(const KvTColor<unsigned char>& c)
 {
     const uint32_t argb = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
     return dnlib::IntToHex(static_cast<int32_t>(argb), 8);
 }
 
-float readFloat(const std::string& text)
+float floatOf(const std::string& text)
 {
     // The longest prefix that forms a number, after leading white space; the decimal point
     // is always a point.
@@ -75,9 +68,9 @@ float readFloat(const std::string& text)
     return value;
 }
 
-int readInt(const std::string& text)
+int intOf(const std::string& text)
 {
-    const float value = readFloat(text);
+    const float value = floatOf(text);
     // Through a float and truncated; beyond the int range the nearest end, NaN as 0.
     if (std::isnan(value))
         return 0;
@@ -88,7 +81,7 @@ int readInt(const std::string& text)
     return static_cast<int>(value);
 }
 
-KvTColor<unsigned char> readColor(const std::string& text)
+KvTColor<unsigned char> colorOf(const std::string& text)
 {
     uint32_t argb = 0;
     try {
@@ -102,46 +95,31 @@ KvTColor<unsigned char> readColor(const std::string& text)
                                    static_cast<unsigned char>(argb >> 24));
 }
 
+void read(const std::string& text, float* value) { *value = floatOf(text); }
+void read(const std::string& text, int* value) { *value = intOf(text); }
+void read(const std::string& text, KvTColor<unsigned char>* value) { *value = colorOf(text); }
+
 } // namespace kveffect
 
-template <>
-bool VarianceValue<int>::save(KvXmlOArchive& ar, unsigned) const
+template <class T>
+bool VarianceValue<T>::save(KvXmlOArchive& ar, unsigned) const
 {
-    return saveEnds(ar, kveffect::intText(value), kveffect::intText(subvalue));
-}
-
-template <>
-bool VarianceValue<int>::load(KvXmlIArchive& ar, unsigned)
-{
-    value = kveffect::readInt(attribute(ar, "value"));
-    subvalue = kveffect::readInt(attribute(ar, "subvalue"));
+    const std::string first = kveffect::text(value);
+    const std::string second = kveffect::text(subvalue);
+    ar.save(KvNvp<std::string>("value", &first, true));
+    ar.save(KvNvp<std::string>("subvalue", &second, true));
     return true;
 }
 
-template <>
-bool VarianceValue<float>::save(KvXmlOArchive& ar, unsigned) const
+// The value is stored before the sub-value is read.
+template <class T>
+bool VarianceValue<T>::load(KvXmlIArchive& ar, unsigned)
 {
-    return saveEnds(ar, kveffect::floatText(value), kveffect::floatText(subvalue));
-}
-
-template <>
-bool VarianceValue<float>::load(KvXmlIArchive& ar, unsigned)
-{
-    value = kveffect::readFloat(attribute(ar, "value"));
-    subvalue = kveffect::readFloat(attribute(ar, "subvalue"));
+    kveffect::read(attribute(ar, "value"), &value);
+    kveffect::read(attribute(ar, "subvalue"), &subvalue);
     return true;
 }
 
-template <>
-bool VarianceValue<KvTColor<unsigned char>>::save(KvXmlOArchive& ar, unsigned) const
-{
-    return saveEnds(ar, kveffect::colorText(value), kveffect::colorText(subvalue));
-}
-
-template <>
-bool VarianceValue<KvTColor<unsigned char>>::load(KvXmlIArchive& ar, unsigned)
-{
-    value = kveffect::readColor(attribute(ar, "value"));
-    subvalue = kveffect::readColor(attribute(ar, "subvalue"));
-    return true;
-}
+template class VarianceValue<int>;
+template class VarianceValue<float>;
+template class VarianceValue<KvTColor<unsigned char>>;

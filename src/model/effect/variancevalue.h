@@ -27,27 +27,19 @@ public:
     T subvalue{};
 };
 
-template <>
-bool VarianceValue<int>::save(KvXmlOArchive& ar, unsigned version) const;
-template <>
-bool VarianceValue<int>::load(KvXmlIArchive& ar, unsigned version);
-template <>
-bool VarianceValue<float>::save(KvXmlOArchive& ar, unsigned version) const;
-template <>
-bool VarianceValue<float>::load(KvXmlIArchive& ar, unsigned version);
-template <>
-bool VarianceValue<KvTColor<unsigned char>>::save(KvXmlOArchive& ar, unsigned version) const;
-template <>
-bool VarianceValue<KvTColor<unsigned char>>::load(KvXmlIArchive& ar, unsigned version);
+// Defined for int, float and 8-bit colours.
+extern template class VarianceValue<int>;
+extern template class VarianceValue<float>;
+extern template class VarianceValue<KvTColor<unsigned char>>;
 
 namespace kveffect {
 // The text forms of one end: ints in decimal, floats as "%g", colours as AARRGGBB.
-std::string intText(int value);
-std::string floatText(float value);
-std::string colorText(const KvTColor<unsigned char>& value);
-// As the file holds them; the first two throw KvXmlArchiveException for a text that does
+std::string text(int value);
+std::string text(float value);
+std::string text(const KvTColor<unsigned char>& value);
+// As the file holds them; a float or int throws KvXmlArchiveException for a text that does
 // not start with a number, or one beyond the float range.
-float readFloat(const std::string& text);
-int readInt(const std::string& text);
-KvTColor<unsigned char> readColor(const std::string& text);
+void read(const std::string& text, float* value);
+void read(const std::string& text, int* value);
+void read(const std::string& text, KvTColor<unsigned char>* value);
 } // namespace kveffect
