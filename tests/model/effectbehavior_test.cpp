@@ -119,6 +119,11 @@ TEST_F(EffectBehaviorTest, AListChildNamesItsElement)
     auto* seed = static_cast<ParticleElementRndSeedChange*>(emitter->getModuleDataByIndex(1));
     EXPECT_EQ(seed->seed, 0);
 
+    // An element takes the name its "name" child gives it, and goes by it from then on.
+    load(*emitter, "<list><value name=\"Delay\"><name>Wait</name></value></list>");
+    EXPECT_EQ(emitter->getModuleDataByName("Delay"), nullptr);
+    EXPECT_EQ(emitter->getModuleDataByName("Wait"), delay);
+
     // A legacy child fills the element as a "value" child does.
     std::unique_ptr<KvEffectBehavior> legacy(newEmitterBehavior());
     std::unique_ptr<KvEffectBehavior> current(newEmitterBehavior());

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+class KvEffectEmitter;
+class KvEffectRenderEmitter;
+class KvEffectRenderParticle;
 class KvXmlIArchive;
 class KvXmlOArchive;
 
@@ -26,6 +29,16 @@ public:
     // A new element of the same class with the class defaults, not in use; owned by the
     // caller. The receiver's own parameters are not copied.
     virtual KvEffectElementBase* NewInstance() const;
+    // What the element does to the renderers' emitters and particles; nothing here. The
+    // legacy renderer's emitter start, update and end of update, then the version-3
+    // emitter's parameters, then the legacy particle's start and update.
+    virtual void ToolGuideDraw(KvEffectRenderEmitter*) {}
+    virtual void InitializeEmmiter(KvEffectRenderEmitter*) {}
+    virtual void UpdateEmmiter(KvEffectRenderEmitter*) {}
+    virtual void UpdateEndEmmiter(KvEffectRenderEmitter*) {}
+    virtual void InitializeEmmiter(KvEffectEmitter*) {}
+    virtual void InitializeParticle(KvEffectRenderEmitter*, KvEffectRenderParticle*) {}
+    virtual void UpdateParticle(KvEffectRenderParticle*) {}
     // Into and from the element of the behaviour's list that the behaviour opened for it.
     // Loading puts the element in use.
     virtual bool save(KvXmlOArchive& ar, unsigned version) const;
