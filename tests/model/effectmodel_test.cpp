@@ -233,3 +233,17 @@ TEST_F(EffectModelTest, BrokenNodeListsAreRefused)
         EXPECT_TRUE(broken.nodeList().empty()) << c.what;
     }
 }
+
+TEST_F(EffectModelTest, ADeepChainIsWalkedWithoutRecursion)
+{
+    // Each particle under the one before: deeper than a recursive walk's stack would allow.
+    const int depth = 30000;
+    std::string nodes = nodeXml("node", "Root", "Root", 0, -1);
+    for (int i = 1; i <= depth; ++i)
+        nodes += nodeXml("node", "P", "Particle", i, i - 1);
+    ASSERT_TRUE(loadModel(model, "<nodeList>" + nodes + "</nodeList>"));
+    ASSERT_EQ(model.nodeList().size(), static_cast<size_t>(depth) + 1);
+    EXPECT_EQ(model.nodeList().back()->parentIndex, depth - 1);
+    const std::string xml = saveModel(model);
+    EXPECT_NE(xml.find("<arrayIndex>30000</arrayIndex>"), std::string::npos);
+}
