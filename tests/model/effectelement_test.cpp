@@ -63,6 +63,12 @@ TEST(EffectElements, FactoriesRegisterTheKindsInOrder)
 
 TEST(EffectElements, FactoriesComeAndGo)
 {
+    DestroyEffectFuncFactory();
+    EXPECT_EQ(EmitterFuncFactory::myInst, nullptr);
+    EXPECT_EQ(ParticleFuncFactory::myInst, nullptr);
+    InitializeEffectFuncFactory(); // as start-up left them
+    expectFactories();
+
     // A factory of its own, so the process-wide ones stay.
     EmitterFuncFactory factory;
     factory.registerModules();
