@@ -505,6 +505,10 @@ Kelvoraはファイルに保存されたすべての情報を正しく読み込�
         <source>WarningCleanedIllegalBindData</source>
         <translation>不正なバインドデータを削除しました。</translation>
     </message>
+    <message>
+        <source>EffectFileRefCellMapFileDoesNotExist</source>
+        <translation>エフェクトから参照されているセルマップファイルがありません。 %s</translation>
+    </message>
 </context>
 <context>
     <name>UI</name>

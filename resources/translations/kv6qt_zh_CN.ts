@@ -458,6 +458,10 @@ Kelvora可能无法正确读取文件中保存的全部信息。
  
      * 如果不再需要此确认，请按取消按钮。</translation>
     </message>
+    <message>
+        <source>EffectFileRefCellMapFileDoesNotExist</source>
+        <translation>没有特效参照的单元格图文件。 %s</translation>
+    </message>
 </context>
 <context>
     <name>UI</name>

@@ -41,12 +41,14 @@ protected:
     KvCell::PartAnimeOwner m_savedOwner = KvCell::partAnimeOwner_;
     static void SetUpTestSuite() { qtliblayer::KvLoadTextTranslations(1); }
     void SetUp() override { writeSheet("sheet.png", 64, 32); }
+    const decltype(KvCellMap::emitterCellMapNames_) m_savedEmitterCellMapNames =
+        KvCellMap::emitterCellMapNames_;
     void TearDown() override
     {
         KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);
         KvCellMap::requestResizeCellMaps_ = nullptr;
         KvCellMap::requestResizeAnimations_ = nullptr;
-        KvCellMap::emitterCellMapNames_ = nullptr;
+        KvCellMap::emitterCellMapNames_ = m_savedEmitterCellMapNames;
         KvSetRemoveObjectFromSourceTreeHook(nullptr);
         KvCell::partAnimeOwner_ = m_savedOwner;
         KvSetFallbackMessageBox(nullptr);
