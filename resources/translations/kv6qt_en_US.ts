@@ -1342,10 +1342,6 @@ Error Code: %d</translation>
         <source>AttributeViewExpanderPartInfo</source>
         <translation>Part Info</translation>
     </message>
-    <message>
-        <source>EffectFileRefCellMapFileDoesNotExist</source>
-        <translation>There is no cellmap file referenced from the effect. %s</translation>
-    </message>
 </context>
 <context>
     <name>UI</name>

@@ -11,6 +11,8 @@
 #include "model/part/part.h"
 #include "model/project/project.h"
 
+#include "englishtexts.h"
+
 #include "effecttestsupport.h"
 #include "projecttestsupport.h"
 #include "support/loglines.h"
@@ -307,7 +309,10 @@ TEST_F(EffectFileTest, ANewerFileWarnsAndLoads)
     std::unique_ptr<KvEffectFile> effect(KvEffectFile::createFromFile(path, KvFileIoOption()));
     EXPECT_FALSE(effect->missing);
     EXPECT_EQ(effect->model().fps, 60);
-    EXPECT_EQ(countLines(log, "WarningUnknownFileVersion"), 1u);
+    const std::string expected = "2:" + kvtest::unknownVersionText(path);
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [&](const std::string& line) { return line.rfind(expected, 0) == 0; }),
+              1);
 }
 
 TEST_F(EffectInProjectTest, OneMissingMapIsTriedOnceAndItsEmittersReportedTogether)
