@@ -12,6 +12,8 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 
+#include "keylistlookup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -100,27 +102,8 @@ struct Scene {
 // One drawn frame: every list of every part animation, evaluated by its value type.
 void evaluateFrame(const KvAnimation& animation, int frame)
 {
-    for (const auto& [part, partAnime] : animation.partAnimeDic()) {
-        for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
-            switch (KvAttributeConst::get(kind)->valueType) {
-            case KvValueType::decimal: {
-                float v = 0;
-                benchmark::DoNotOptimize(*list->value(frame, &v));
-                break;
-            }
-            case KvValueType::integer: {
-                int v = 0;
-                benchmark::DoNotOptimize(*list->value(frame, &v));
-                break;
-            }
-            default: {
-                bool v = false;
-                benchmark::DoNotOptimize(*list->value(frame, &v));
-                break;
-            }
-            }
-        }
-    }
+    for (const auto& [part, partAnime] : animation.partAnimeDic())
+        evaluatePartAnime(*partAnime, frame);
 }
 
 void BM_EvaluateEveryAttributeOfAFrame(benchmark::State& state)

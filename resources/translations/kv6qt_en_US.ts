@@ -36,6 +36,16 @@
  %s</translation>
     </message>
     <message>
+        <source>WarningSameIdShaderExists</source>
+        <translation>A shader with the same id already exists.
+ %s</translation>
+    </message>
+    <message>
+        <source>WarningSameNameShaderExists</source>
+        <translation>A shader with the same name already exists.
+ %s</translation>
+    </message>
+    <message>
         <source>WarningDestinationEqualsSource</source>
         <translation>The destination file equals the source file.
  Please select another file.
@@ -455,6 +465,882 @@ Are you sure you want to continue loading anyway?</translation>
         <translation>Do you want to select the same subsequently?
  
      * Press cancel button if you do not need this confirmation anymore.</translation>
+    </message>
+    <message>
+        <source>BackupCommentBeforeApplyCrashBackup</source>
+        <translation>The backup before applying the backup at crash</translation>
+    </message>
+    <message>
+        <source>CellMapFileDoesNotExist</source>
+        <translation>The cell map file of the reference cell does not exist.
+ Cell map index: %d
+ Cell name: %s
+ %s</translation>
+    </message>
+    <message>
+        <source>CellMapIdIsOutOflist</source>
+        <translation>The cell map index of the reference cell is out of the list.
+ Cell map index: %d
+ Cell name: %s
+ %s</translation>
+    </message>
+    <message>
+        <source>CellMapIsNotLoaded</source>
+        <translation>The cell map of the reference cell is not loaded.
+ Cell map: %s
+ Cell name: %s
+ Cell map index: %d
+ %s</translation>
+    </message>
+    <message>
+        <source>CellNotFound</source>
+        <translation>The reference cell could not be found.
+ Cell map: %s
+ Cell name: %s
+ Cell map index: %d
+ %s</translation>
+    </message>
+    <message>
+        <source>CellProblemExtraInfo</source>
+        <translation>Animation file: %s animation: %s part: %s frame: %s</translation>
+    </message>
+    <message>
+        <source>ContainesDisabledFeatures</source>
+        <translation>Some data contains a feature disabled in the project settings.
+Please enable them in &quot;Project Settings&quot; -&gt; &quot;Compatibility&quot; for correct display and playback.
+The data:</translation>
+    </message>
+    <message>
+        <source>EffectFileRefCellMapFileDoesNotExist</source>
+        <translation>There is no cellmap file referenced from the effect. %s</translation>
+    </message>
+    <message>
+        <source>ErrorAccessViolationHappens</source>
+        <translation>An access violation occurred.
+ Please save your work and restart Brixol Kelvora.</translation>
+    </message>
+    <message>
+        <source>ErrorCellNameChangeRejected</source>
+        <translation>The cell name could not be changed.</translation>
+    </message>
+    <message>
+        <source>ErrorFailedToInitKeyBindings</source>
+        <translation>Failed to initialize the key bindings.
+ The default key bindings are used.</translation>
+    </message>
+    <message>
+        <source>ErrorFailedToInitLogFile</source>
+        <translation>Failed to initialize the log file.</translation>
+    </message>
+    <message>
+        <source>ErrorFailedToLoadSampleData</source>
+        <translation>Failed to load the sample data.</translation>
+    </message>
+    <message>
+        <source>ErrorFailedToParseKeyBindingsFile</source>
+        <translation>Failed to read the key bindings file.
+ The default key bindings are used.</translation>
+    </message>
+    <message>
+        <source>ErrorFailedToParseDNUpdateInfoXml</source>
+        <translation>Failed to read the update information.</translation>
+    </message>
+    <message>
+        <source>ErrorFatalHappens</source>
+        <translation>A fatal error occurred.
+ Brixol Kelvora will be closed.</translation>
+    </message>
+    <message>
+        <source>ErrorFileAlreadyLoaded</source>
+        <translation>The file is already loaded.
+ 
+ %s</translation>
+    </message>
+    <message>
+        <source>ErrorFileNameEmpty</source>
+        <translation>Filename must not be empty.</translation>
+    </message>
+    <message>
+        <source>ErrorFilePathTooLong</source>
+        <translation>The length of the file path exceeds the OS limit.
+%s
+Please adjust it to within %d characters.</translation>
+    </message>
+    <message>
+        <source>ErrorRender</source>
+        <translation>Failed to render.
+ 
+ Error Code: %d</translation>
+    </message>
+    <message>
+        <source>Error_VERerAZ_Crashed</source>
+        <translation>VERerAZ crashed.</translation>
+    </message>
+    <message>
+        <source>Error_VERerAZ_ExitedWithError</source>
+        <translation>VERerAZ exited with an error. exitCode:%d</translation>
+    </message>
+    <message>
+        <source>FailedToApplyBackup</source>
+        <translation>Failed to apply the backup.
+Please see the log for details.</translation>
+    </message>
+    <message>
+        <source>FailedToBackupBySomeError</source>
+        <translation>Some error occured during backup for %s.</translation>
+    </message>
+    <message>
+        <source>FailedToCreateBackup</source>
+        <translation>Failed to create the backup.
+Please see the log for details.</translation>
+    </message>
+    <message>
+        <source>FoundInterpolatedKeyInSetup</source>
+        <translation>There are keys with interpolation in Setup data.
+ Their interpolation types were changed to none because they do not work in all cases.
+ 
+ Modified files:%s</translation>
+    </message>
+    <message>
+        <source>InfoAboutSendingUsageStatistics</source>
+        <translation>Brixol Kelvora sends anonymous usage statistics to improve the product.
+ No project data is sent.</translation>
+    </message>
+    <message>
+        <source>InfoAddedHideKeyOnRootPart</source>
+        <translation>A hide key was added to the root part.</translation>
+    </message>
+    <message>
+        <source>InfoAddedSetupInAnimeFile</source>
+        <translation>A Setup animation was added to the animation file.</translation>
+    </message>
+    <message>
+        <source>InfoCellDisenabledMesh</source>
+        <translation>The mesh of this cell cannot be turned off because mesh parts use it.</translation>
+    </message>
+    <message>
+        <source>InfoCellEdit_BindBreakWarning</source>
+        <translation>Editing this cell breaks the binding between its mesh and the bones.</translation>
+    </message>
+    <message>
+        <source>InfoCellEnableMesh</source>
+        <translation>This cell cannot be made a mesh because an effect uses it.</translation>
+    </message>
+    <message>
+        <source>InfoClearedRenderingOutputFolder</source>
+        <translation>Output folder is now stored in the user local file since Ver.7.2.
+For this reason, the output folder info stored in the project file was cleared.</translation>
+    </message>
+    <message>
+        <source>InfoConversionResult</source>
+        <translation>Finished conversion.
+  
+ Success: %d Failure: %d
+  
+ * The numbers indicates the result of conversion process only.(not including file loading error, etc.)</translation>
+    </message>
+    <message>
+        <source>InfoConversionResultNothingDone</source>
+        <translation>There is nothing to be converted.</translation>
+    </message>
+    <message>
+        <source>InfoDeleteMeshCell</source>
+        <translation>The mesh of this cell will be deleted.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_AddedAlphaKey</source>
+        <translation>Added local alpha key at the top frame to prevent to inherit parent alplha value.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_AddedHideKeyForMulBlend</source>
+        <translation>Added/changed hide key at the frame where alpha transits between zero and not zero for multiplication blend.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_AddedLocalAlphaKey</source>
+        <translation>Added local alpha key to reproduce the alplha not to be inherited.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_ApplyParentKeyToSelf</source>
+        <translation>Copied/applied parent&apos;s key to the children due to inheritance.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_ChangedPlatform</source>
+        <translation>Changed playback platform from %s to %s.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_ChangedProjectSettings</source>
+        <translation>Changed project settings.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_ChangedToPartsColor</source>
+        <translation>Changed to Part Color.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_CopyParentKeyToSelf</source>
+        <translation>Copied parent&apos;s key to the children due to inheritance.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_FlipAttr</source>
+        <translation>Changed %s key to %s key.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_FlippedVertexDeform</source>
+        <translation>Reversed vertex deformation values due to the part flipped by negative local scale.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_LocalScaleExisted</source>
+        <translation>Failed to convert due to existing local scale key.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_MixBlendCantSupportAlphaPerVertex</source>
+        <translation>Cannot support different alpha value per vertex in mix blend.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_RemovedAlphaKey</source>
+        <translation>Removed alpha key because there are no children inherit parent&apos;s alpha.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_Tag_4VerticesHaveTheSameAlpha</source>
+        <translation>[4 vertices have the same alpha]</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_Tag_CBAlphaTransformsToAlpha</source>
+        <translation>[Extracted the alpha less than 1 to alpha key]</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_Tag_Opaque</source>
+        <translation>[Opaque]</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_Tag_RateCompoundedIntoRGB</source>
+        <translation>[Compounded the rate into rgb]</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_TurnedOffDontUseMatrix</source>
+        <translation>Turned off the option &quot;Do not use matrix for transform.(Ver.4 compatible)&quot;.
+ Parts rotated about the Z axis while scaled by their parent may become skewed.</translation>
+    </message>
+    <message>
+        <source>InfoDepConv_TurnedOffV4Compatible</source>
+        <translation>Turned off Ver.4 compatible restriction option.</translation>
+    </message>
+    <message>
+        <source>InfoDisabledAutoWeight</source>
+        <translation>Disabled auto weight calculation.</translation>
+    </message>
+    <message>
+        <source>InfoEffectEditorPasteRestriction</source>
+        <translation>Some of the copied items cannot be pasted here.</translation>
+    </message>
+    <message>
+        <source>InfoFixedDegradeOfWeightedInterpolation</source>
+        <translation>Fixed the degraded weighted interpolation of color blend and vertex offset keys.</translation>
+    </message>
+    <message>
+        <source>InfoMeshApply</source>
+        <translation>Apply the mesh to the cell?</translation>
+    </message>
+    <message>
+        <source>InfoMeshCoordOutOfRange</source>
+        <translation>Some mesh vertices were outside the cell and were moved inside it.</translation>
+    </message>
+    <message>
+        <source>InfoMeshDeformationError1</source>
+        <translation>The mesh could not be deformed.</translation>
+    </message>
+    <message>
+        <source>InfoMeshDeformationError2</source>
+        <translation>The mesh could not be deformed because its vertices would cross each other.</translation>
+    </message>
+    <message>
+        <source>InfoMeshMakeCrossError</source>
+        <translation>The mesh could not be made because its outline crosses itself.</translation>
+    </message>
+    <message>
+        <source>InfoMeshMakeInnerPointError</source>
+        <translation>The mesh could not be made because an inner point lies outside the outline.</translation>
+    </message>
+    <message>
+        <source>InfoMeshMakeNotApplied</source>
+        <translation>The mesh has not been applied.</translation>
+    </message>
+    <message>
+        <source>InfoMeshMakeTriangleError</source>
+        <translation>The mesh could not be made because its triangles could not be built.</translation>
+    </message>
+    <message>
+        <source>InfoMeshMakeVertexError</source>
+        <translation>The mesh could not be made because it has too few vertices.</translation>
+    </message>
+    <message>
+        <source>InfoMeshNumPointsLimit</source>
+        <translation>The number of mesh points has reached its limit.</translation>
+    </message>
+    <message>
+        <source>InfoMeshPreview</source>
+        <translation>This is a preview of the mesh. Apply it to change the cell.</translation>
+    </message>
+    <message>
+        <source>InfoMeshRemoveDeformKey</source>
+        <translation>Changing the mesh removes the deform keys of the parts that use it.
+ Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>InfoNoPartsReferringToActiveCellFound</source>
+        <translation>No part refers to the active cell.</translation>
+    </message>
+    <message>
+        <source>InfoPartCanNotAdd</source>
+        <translation>The part cannot be added here.</translation>
+    </message>
+    <message>
+        <source>InfoReopeningProjectRequiredToApplyChange</source>
+        <translation>Save and reopen the project to apply the change.</translation>
+    </message>
+    <message>
+        <source>InfoResizeAnimeFromImageModifiedAll</source>
+        <translation>The following animations were resized to fit the new image size.
+ 
+%s</translation>
+    </message>
+    <message>
+        <source>InfoResizeAnimeFromImageModifiedNot</source>
+        <translation>There was no animation to resize.</translation>
+    </message>
+    <message>
+        <source>InfoResizeAnimeFromImageModifiedRow</source>
+        <translation> %s : %s
+</translation>
+    </message>
+    <message>
+        <source>InfoRotatedCellCanNotConvertMesh</source>
+        <translation>A rotated cell cannot be converted to a mesh.</translation>
+    </message>
+    <message>
+        <source>InfoSelectMeshPartsBeforeRecalcWeight</source>
+        <translation>Select mesh parts before recalculating the weights.</translation>
+    </message>
+    <message>
+        <source>InfoSelectMeshPartsBeforeResetWeight</source>
+        <translation>Select mesh parts before resetting the weights.</translation>
+    </message>
+    <message>
+        <source>InfoShowVer6Introduction</source>
+        <translation>Welcome to Brixol Kelvora.
+ See the help for what is new in this version.</translation>
+    </message>
+    <message>
+        <source>InfoShowVer6IntroductionTitle</source>
+        <translation>What&apos;s New</translation>
+    </message>
+    <message>
+        <source>InfoSnippedDueToTooManyMessages</source>
+        <translation>There are omitted messages due to too many messages.
+ Please open the log file to see all messages.</translation>
+    </message>
+    <message>
+        <source>InfoSomeMessagesReportedDuringOperation</source>
+        <translation>Some messages are reported during this operation.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_AddedFlipKey</source>
+        <translation>Added a flip key.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_AddedHideKey</source>
+        <translation>Added a hide key.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_AddedSizeKey</source>
+        <translation>Added a size key.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_AppliedLScaleToSizeKey</source>
+        <translation>Applied the local scale to the size key.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_ChangedFlipKey</source>
+        <translation>Changed the flip key.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_ChangedToAlpha</source>
+        <translation>Changed to an alpha key.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_ChangedToColorBlend</source>
+        <translation>Changed to a color blend key.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_ChangedUnsupportedInterpolationType</source>
+        <translation>Changed an interpolation type that the older version does not support.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_MeshedCellChangedToNormalCell</source>
+        <translation>Changed a mesh cell to a normal cell.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_OverwroteColorBlend</source>
+        <translation>Overwrote the color blend key.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_RemovedSequence</source>
+        <translation>Removed the sequences, which the older version does not support.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_RemovedUnsupportedAttrs</source>
+        <translation>Removed attributes that the older version does not support.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_ResourceFilePathIsAbsolute</source>
+        <translation>A resource file path is absolute.</translation>
+    </message>
+    <message>
+        <source>Info_OVE_SignChangedAnimationCantConvert</source>
+        <translation>An animation whose scale changes sign cannot be converted.</translation>
+    </message>
+    <message>
+        <source>Info_KVPKG_Convert_SUCCESS</source>
+        <translation>The package was converted successfully.</translation>
+    </message>
+    <message>
+        <source>Info_UsabilityEnquete</source>
+        <translation>Please answer a short survey about the usability of Brixol Kelvora.</translation>
+    </message>
+    <message>
+        <source>InputBackupComment</source>
+        <translation>Specify the comment to identify this backup.</translation>
+    </message>
+    <message>
+        <source>InstancePartNameChange</source>
+        <translation>Changed the character from &quot;:&quot; to &quot;_&quot; in part name. %s -&gt; %s.</translation>
+    </message>
+    <message>
+        <source>InvalidBoundsTypeForParts</source>
+        <translation>The bounds type is invalid for the part type and was changed to none.
+ file:%s part:%s type:%s bounds type:%s</translation>
+    </message>
+    <message>
+        <source>InvalidMeshVerticesNum</source>
+        <translation>There is a discrepancy between the number of vertices of the mesh and the number of vertices of the deform attribute.
+ The problem was fixed automatically to correct them.</translation>
+    </message>
+    <message>
+        <source>InvalidWeightedMeshAreFound</source>
+        <translation>Found a problem in binding between mesh and bone parts.
+ Recalculating weights is needed to fix it.
+ Are you sure to perform it now?</translation>
+    </message>
+    <message>
+        <source>ManualWeightQueryApplyAndClose</source>
+        <translation>Apply the edited weights before closing?</translation>
+    </message>
+    <message>
+        <source>NameTagWasReconciled</source>
+        <translation>The name in the file was changed to its file name.
+ file:%s %s -&gt; %s</translation>
+    </message>
+    <message>
+        <source>NoSupportsAttributeFindInfo</source>
+        <translation>Disabled attributes in project compatibility setting are used in 
+anime file:%s animation:%s 
+part:%s attribute:%s</translation>
+    </message>
+    <message>
+        <source>NonPowerOfTwoImage</source>
+        <translation>Width and/or height of the image is non Power Of Two.
+ So the image cannot be used for effect image and that may occur some issues on runtime program such as ZA6Revada for ~.
+ Please round up the size to make sure that the image can be handled if you use the runtime program.
+ 
+ file: %s
+ size: %d x %d</translation>
+    </message>
+    <message>
+        <source>NotFoundSourceAnime</source>
+        <translation>Not found source animation from instance.
+     to:   file:%s anime:%s
+     from: file:%s part:%s</translation>
+    </message>
+    <message>
+        <source>NotifyEvacuated</source>
+        <translation>Unsaved files were saved in the following folder.
+ 
+</translation>
+    </message>
+    <message>
+        <source>NotifyIgnoredScaleKeyPosAnimes</source>
+        <translation>The key positions of the following animations were not scaled.
+ 
+%s</translation>
+    </message>
+    <message>
+        <source>ObsoleteEffectFile</source>
+        <translation>The following effect files are saved in an obsolete format; they will be saved in the current format.%s</translation>
+    </message>
+    <message>
+        <source>OverlappedKeyAssignment</source>
+        <translation>The key is already assigned to another command.</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeErrorCellSize</source>
+        <translation>[%s]:Failed to output because the cell which exceeds the max output image size exists.</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeErrorRelocate</source>
+        <translation>[%s]:Failed to relocate [%s].</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeErrorRepath</source>
+        <translation>[%s]:Failed to rename output path.</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeErrorUVAttribute</source>
+        <translation>[%s]:There might be unintentional output due to using U/V attributes.</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeNotice</source>
+        <translation>Optimizing rewrites the cell maps and their images.
+ Please keep a copy of the project.</translation>
+    </message>
+    <message>
+        <source>QueryApplyBackup</source>
+        <translation>Backups of this project made when Kelvora crashed were found.
+ 
+ Time: %s
+ Files: %s
+ 
+ Do you want to apply the backup now?
+ The current state is backed up first, so you can undo this from the backup manager.</translation>
+    </message>
+    <message>
+        <source>QueryApplyMeshWeightAll</source>
+        <translation>No part is selected.
+ Recalculate the weights of all mesh parts?</translation>
+    </message>
+    <message>
+        <source>QueryCellMapAutoLoad</source>
+        <translation>Load the cell maps that this file refers to as well?</translation>
+    </message>
+    <message>
+        <source>QueryContinueOrCancelWhenDisabledSaving</source>
+        <translation>Some files cannot be saved.
+ Do you want to continue without saving them?</translation>
+    </message>
+    <message>
+        <source>QueryContinueScaleKeyPos</source>
+        <translation>Do you want to continue scaling the key positions?</translation>
+    </message>
+    <message>
+        <source>QueryContinueToDeleteAllBackups</source>
+        <translation>Are you sure to delete all backups?</translation>
+    </message>
+    <message>
+        <source>QueryConvertPsdOrImportAsImage</source>
+        <translation>Do you want to convert the layers of the PSD file into cells?
+ 
+ Push [Yes] to make a cell of each layer.
+ Push [No] to import the file as one image with all layers merged.</translation>
+    </message>
+    <message>
+        <source>QueryDeleteUsingCell</source>
+        <translation>This cell is referenced from an animation.
+ If omitted, the animation will not display. Continue?</translation>
+    </message>
+    <message>
+        <source>QueryExportAnimePackToKvax</source>
+        <translation>Do you want to export the animation file in the kvax format?</translation>
+    </message>
+    <message>
+        <source>QueryExportDependentCellMaps</source>
+        <translation>Do you want to export the cell maps that the file depends on as well?</translation>
+    </message>
+    <message>
+        <source>QueryImageSizeModifiedAll</source>
+        <translation>The size of some reference images is different than the previous one.
+ 
+%s
+ Change cell position and size to match the new image size?</translation>
+    </message>
+    <message>
+        <source>QueryImageSizeModifiedRow</source>
+        <translation> %s
+</translation>
+    </message>
+    <message>
+        <source>QueryLostChangesAndApplyBackup</source>
+        <translation>Changes of unsaved files are lost.
+Are you sure you want to apply the backup?</translation>
+    </message>
+    <message>
+        <source>QueryNeedsToSaveBeforeReload</source>
+        <translation>You need to save the file before you reload.
+ %s
+ Do you want to save now and continue the process?</translation>
+    </message>
+    <message>
+        <source>QueryNewEffectFileCreate</source>
+        <translation>There is no effect file in the project.
+ Do you create a new effect file?</translation>
+    </message>
+    <message>
+        <source>QueryResetMeshWeightAll</source>
+        <translation>No part is selected.
+ Reset the weights of all mesh parts?</translation>
+    </message>
+    <message>
+        <source>QueryResetSetting</source>
+        <translation>Are you sure you want to reset all settings to their defaults?</translation>
+    </message>
+    <message>
+        <source>QueryResizeAnimeFromImageModifiedAll</source>
+        <translation>The reference images of the following cell maps changed their size.
+%s
+ Do you also resize the animations that refer to their cells?</translation>
+    </message>
+    <message>
+        <source>QueryResizeAnimeFromImageModifiedRow</source>
+        <translation> %s
+</translation>
+    </message>
+    <message>
+        <source>QuerySaveBeforeRemove</source>
+        <translation>The file has been modified.
+ Do you want to save it before removing it from the project?</translation>
+    </message>
+    <message>
+        <source>QueryScaleKeyPos</source>
+        <translation>Do you want to scale the key positions to the new animation length?</translation>
+    </message>
+    <message>
+        <source>ReferredEffectNotFound</source>
+        <translation>An effect file referred by the effect part is not found in this project.
+ Effect part name：%s
+ Animation file name：%s
+ Referred effect name：%s</translation>
+    </message>
+    <message>
+        <source>UnexpectedIpTypeForAttrFound</source>
+        <translation>An interpolation type was set on a key of an attribute that takes none; it was changed to none.
+ file:%s animation:%s part:%s attribute:%s frame:%d</translation>
+    </message>
+    <message>
+        <source>Ver6DeprecationWarning</source>
+        <translation>A deprecated feature is used. %s : %s : %s</translation>
+    </message>
+    <message>
+        <source>WarningAVISizeOver</source>
+        <translation>The AVI file is 4 GB or larger.
+ Some applications may not be able to play it.</translation>
+    </message>
+    <message>
+        <source>WarningDontUpdateToCatalina</source>
+        <translation>Some features may not work on the newest system version yet.
+ Please read the support information before you update the system.</translation>
+    </message>
+    <message>
+        <source>WarningInstanceStackMax</source>
+        <translation>Instance parts are nested deeper than the project settings allow.
+ file:%s animation:%s</translation>
+    </message>
+    <message>
+        <source>WarningInvalidAttributeFound</source>
+        <translation>An invalid attribute was found and removed.</translation>
+    </message>
+    <message>
+        <source>WarningJointPartDelete</source>
+        <translation>Mesh binding to bone, Bone, Joint, Constraint
+ and Bone Point parts can only be deleted in Setup data.</translation>
+    </message>
+    <message>
+        <source>WarningMaskCannotBeAddedUnderJoint</source>
+        <translation>A mask part cannot be added under a joint part.</translation>
+    </message>
+    <message>
+        <source>WarningMultipleStartup</source>
+        <translation>A different version of Kelvora is already running.
+In this case, copying and pasting keys and parts between different versions will not work properly.
+Also, opening and saving files of the same project between different versions may result in data corruption.
+
+Are you sure you want to run Kelvora?
+</translation>
+    </message>
+    <message>
+        <source>WarningOverlappedAnimeFilename</source>
+        <translation>Two or more animation files with the same name are found in project.
+ Please rename the filename if you plan to use those animations as instance
+ because instance cannot know which one should be refered and it will be confusable.
+ 
+ The files are
+ %s</translation>
+    </message>
+    <message>
+        <source>WarningOverlappedEffectFilename</source>
+        <translation>Two or more effect files with the same name are found in project.
+ Please rename the filename because effect parts cannot know which one should be refered
+ and it will be confusable.
+ 
+ The files are
+ %s</translation>
+    </message>
+    <message>
+        <source>WarningOverlappedTagName</source>
+        <translation>A tag with the same name already exists.</translation>
+    </message>
+    <message>
+        <source>WarningPastedDeformValueToDifferentMesh</source>
+        <translation>The deform values were pasted to a mesh with another number of vertices; they were fitted to the mesh.</translation>
+    </message>
+    <message>
+        <source>WarningRenameObjectName</source>
+        <translation>Some characters ( / \ ¥ &lt; &gt; * ? &quot; &apos; | : ; ) and/or leading spaces cannot be used in the name.</translation>
+    </message>
+    <message>
+        <source>WarningRenameObjectNameLog</source>
+        <translation>%s : %s Some characters ( / \ ¥ &lt; &gt; * ? &quot; &apos; | : ; ) and/or leading spaces cannot be used in the name.</translation>
+    </message>
+    <message>
+        <source>WarningResizeAnimeFromImageModifiedAll</source>
+        <translation>The following animations were not resized because they also use cells of other cell maps.
+ 
+%s</translation>
+    </message>
+    <message>
+        <source>WarningResizeAnimeFromImageModifiedRow</source>
+        <translation> %s : %s
+</translation>
+    </message>
+    <message>
+        <source>WarningKV6strictVer4OptionLoad</source>
+        <translation>The Ver.4 compatible options of this project were turned off because they are no longer supported.</translation>
+    </message>
+    <message>
+        <source>WarningSaveProjectAndReboot</source>
+        <translation>Save the project and restart Brixol Kelvora to apply the change.</translation>
+    </message>
+    <message>
+        <source>WarningSomeIssueFoundDuringOperation</source>
+        <translation>Some warning or error messages are reported during this operation.</translation>
+    </message>
+    <message>
+        <source>WarningSoundListIdWasChanged</source>
+        <translation>The id of the sound list was already in use and has been changed.
+ %s
+ %d -&gt; %d</translation>
+    </message>
+    <message>
+        <source>WarningKvaxNoCellOutputAsBounding</source>
+        <translation>The part type is changed to bounding part due to invalid reference cell. Part name:%s frame:%d</translation>
+    </message>
+    <message>
+        <source>WarningKvaxPartNameRedundant</source>
+        <translation>Part name is renamed due to redundant. %s -&gt; %s</translation>
+    </message>
+    <message>
+        <source>WarningTagNameCannotBeEmpty</source>
+        <translation>The tag name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>WarningTagNameInvalid</source>
+        <translation>The tag name contains characters that cannot be used.</translation>
+    </message>
+    <message>
+        <source>WarningUnknownFileVersion</source>
+        <translation>The format version of the file is unknown.
+ 
+%s
+
+You need to update Brixol Kelvora to read the file contents correctly.</translation>
+    </message>
+    <message>
+        <source>WarningUnknownPlatformFound</source>
+        <translation>An unknown playback platform &quot;%s&quot; was found; &quot;any&quot; is used instead.</translation>
+    </message>
+    <message>
+        <source>WarningVer6DeprecationMsg</source>
+        <translation>This project contains data with some deprecated functions.
+  
+ You need to convert the data to play on Ver.6 player.
+ Pressing &quot;Convert&quot; button to start conversion.(this proccess is undoable)
+ If you perform later, close this window by pressing &quot;Later&quot; button then select command &quot;Convert Deprecated Features To Ver.6 Compatible&quot; in the Project menu.
+  
+ For more information about the conversion, press &quot;Help&quot; button.</translation>
+    </message>
+    <message>
+        <source>WarningXYSizeAttributeUnavailable</source>
+        <translation>The X/Y size attributes are disabled in the project settings, so no size keys were added.</translation>
+    </message>
+    <message>
+        <source>Warning_CellEdit_CantApplyForcingPixelUnit</source>
+        <translation>The pivot could not be placed on whole pixels of every cell; the pivots were truncated.</translation>
+    </message>
+    <message>
+        <source>Warning_CellKeyOfMeshPartsInAnimation</source>
+        <translation>Mesh parts were found with reference cell keys in the Animation data.
+These mesh parts may not be drawn correctly in the player program.
+
+Do you want to delete the corresponding keys?
+
+* Check the Log window to see the location of problematic mesh parts.</translation>
+    </message>
+    <message>
+        <source>error_KVPKG_Convert_FAILED</source>
+        <translation>Failed to convert the package.</translation>
+    </message>
+    <message>
+        <source>error_KVPKG_Log_not_Found</source>
+        <translation>The log of the package conversion was not found.</translation>
+    </message>
+    <message>
+        <source>infoBonePartsPaste</source>
+        <translation>Bone parts were pasted.
+ Bind the meshes to them again if needed.</translation>
+    </message>
+    <message>
+        <source>infoMeshCellAnimationDataCellEditOpen</source>
+        <translation>This cell is used by mesh parts.
+ Editing it may change their animation.</translation>
+    </message>
+    <message>
+        <source>ErrorNonAppendableKey</source>
+        <translation>No key can be added.</translation>
+    </message>
+    <message>
+        <source>ErrorNonModel</source>
+        <translation>There is no model.</translation>
+    </message>
+    <message>
+        <source>ErrorNonPart</source>
+        <translation>There are no parts.</translation>
+    </message>
+    <message>
+        <source>ErrorNonProject</source>
+        <translation>No project is open.</translation>
+    </message>
+    <message>
+        <source>ErrorNonSelectedAnimation</source>
+        <translation>No animation is selected.</translation>
+    </message>
+    <message>
+        <source>ErrorNonSelectedPart</source>
+        <translation>No part is selected.</translation>
+    </message>
+    <message>
+        <source>ErrorKVRender</source>
+        <translation>Failed to output.
+The output folder may not be writable, or the size limit of the cell map may be too small.
+
+Error Code: %d</translation>
+    </message>
+    <message>
+        <source>WarningAddDrawPrioFailureSizeOver</source>
+        <translation>The draw priority could not be added because the number of priorities would exceed its limit.</translation>
+    </message>
+    <message>
+        <source>WarningCleanedIllegalBindData</source>
+        <translation>Invalid bind data was removed.</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderPartInfo</source>
+        <translation>Part Info</translation>
     </message>
 </context>
 <context>
@@ -1122,6 +2008,62 @@ Are you sure you want to continue loading anyway?</translation>
     <message>
         <source>advanced</source>
         <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Interpolation</source>
+        <translation>Interpolation</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderPartInfo</source>
+        <translation>Part Info</translation>
+    </message>
+    <message>
+        <source>AnchorLT</source>
+        <translation>Left top</translation>
+    </message>
+    <message>
+        <source>AnchorLC</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>AnchorLB</source>
+        <translation>Left bottom</translation>
+    </message>
+    <message>
+        <source>AnchorCT</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>AnchorCC</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>AnchorCB</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>AnchorRT</source>
+        <translation>Right top</translation>
+    </message>
+    <message>
+        <source>AnchorRC</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>AnchorRB</source>
+        <translation>Right bottom</translation>
+    </message>
+    <message>
+        <source>AnchorNO</source>
+        <translation>None</translation>
     </message>
 </context>
 </TS>

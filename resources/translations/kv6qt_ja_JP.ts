@@ -36,6 +36,16 @@
  %s</translation>
     </message>
     <message>
+        <source>WarningSameIdShaderExists</source>
+        <translation>同じIDのシェーダーが既に存在します。
+ %s</translation>
+    </message>
+    <message>
+        <source>WarningSameNameShaderExists</source>
+        <translation>同じ名前のシェーダーが既に存在します。
+ %s</translation>
+    </message>
+    <message>
         <source>WarningDestinationEqualsSource</source>
         <translation>保存先のファイルがコピー元のファイルと同じです。
  別のファイルを選択してください。
@@ -494,6 +504,10 @@ Kelvoraはファイルに保存されたすべての情報を正しく読み込�
     <message>
         <source>WarningCleanedIllegalBindData</source>
         <translation>不正なバインドデータを削除しました。</translation>
+    </message>
+    <message>
+        <source>EffectFileRefCellMapFileDoesNotExist</source>
+        <translation>エフェクトから参照されているセルマップファイルがありません。 %s</translation>
     </message>
 </context>
 <context>

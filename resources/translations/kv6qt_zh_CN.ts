@@ -36,6 +36,16 @@
  %s</translation>
     </message>
     <message>
+        <source>WarningSameIdShaderExists</source>
+        <translation>已存在相同ID的着色器。
+ %s</translation>
+    </message>
+    <message>
+        <source>WarningSameNameShaderExists</source>
+        <translation>已存在同名着色器。
+ %s</translation>
+    </message>
+    <message>
         <source>WarningDestinationEqualsSource</source>
         <translation>目标文件与源文件相同。
  请选择其他文件。
@@ -447,6 +457,10 @@ Kelvora可能无法正确读取文件中保存的全部信息。
         <translation>以后都做相同的选择吗？
  
      * 如果不再需要此确认，请按取消按钮。</translation>
+    </message>
+    <message>
+        <source>EffectFileRefCellMapFileDoesNotExist</source>
+        <translation>没有特效参照的单元格图文件。 %s</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "model/part/partvaluelinks.h"
 #include "model/project/consistency.h"
 #include "model/project/project.h"
+#include "model/project/versionclasses.h"
 #include "model/undo/undohooks.h"
 
 void KvInstallModelLinks()
@@ -24,8 +25,8 @@ void KvInstallModelLinks()
     KvInstallAttrKeyListLinks();
     KvInstallAnimePackLinks();
     KvPartAndAnime::registerClipboardClass();
-    KvInstallSequencePackLinks();
-    KvInstallAudioPackLinks();
+    // Every versioned class answers its file version.
+    KvRegisterFileVersionClasses();
 
     // The undo depth is the option file's.
     KvUndoHooks::setUndoBufferMaxOption([] { return KvOption::getInstance()->undoBufferMax; });
@@ -34,7 +35,7 @@ void KvInstallModelLinks()
     KvSetCellModel(KvGetCellMapModel());
     KvSetClipboardProject(KvGetProjectClipboardAccess());
 
-    // Effect emitters use cells: the cell maps' queries and the project's cell checks.
-    KvCellMap::setEmitterCellMapNamesHook(KvEffectFile::emitterCellMapNames);
-    KvProjectConsistency::setEffectNodesHook(KvEffectFile::effectNodes);
+    // The effect elements, and the effect emitters' cells for the cell maps' queries and
+    // the project's cell checks.
+    KvInstallEffectLinks();
 }

@@ -4,7 +4,5 @@
 
 void KvInstallAnimationLinks();
 void KvInstallAttrKeyListLinks();
-void KvInstallAudioPackLinks();
 void KvInstallKeyframeLinks();
 void KvInstallPartAnimeLinks();
-void KvInstallSequencePackLinks();

@@ -1,5 +1,7 @@
 #include "playback/playbackhost.h"
 
+#include "playback/state/animestate.h"
+
 #include <atomic>
 
 namespace {
@@ -7,7 +9,29 @@ IKvPlaybackHost g_builtinHost;
 std::atomic<IKvPlaybackHost*> g_host{nullptr};
 IKvSoundSink g_builtinSink;
 std::atomic<IKvSoundSink*> g_sink{nullptr};
+int g_instanceStack = 0; // GUI thread only, as drawing is
 } // namespace
+
+float IKvPlaybackHost::playedFrame() const
+{
+    const KvAnimeState* state = playedAnimeState();
+    return state ? state->currentFrame : 0.0f;
+}
+
+int IKvPlaybackHost::GetInstanceStack() const
+{
+    return g_instanceStack;
+}
+
+void IKvPlaybackHost::AddInstanceStack(int delta)
+{
+    g_instanceStack += delta;
+}
+
+void IKvPlaybackHost::SetInstanceStack(int value)
+{
+    g_instanceStack = value;
+}
 
 IKvPlaybackHost* KvSetPlaybackHost(IKvPlaybackHost* host)
 {

@@ -2,14 +2,51 @@
 
 #include <string>
 
-class KvPartState;
+class KvAnimeState;
 
 // What playback asks of the editor while it evaluates and draws a frame. The editor
 // registers one host at start-up; until then every call gives the "no controller"
-// answer, so playback runs and is tested without the editor.
+// answer, so playback runs and is tested without the editor. Later features add their
+// slots here, each with a default body that answers as if the feature were absent.
 class IKvPlaybackHost {
 public:
     virtual ~IKvPlaybackHost() = default;
+
+    // ---- the playback clock of the editor's animation controller
+
+    // Whether the editor's animation controller exists. Without one, part states evaluate
+    // the frame of their own animation state and count no time between updates.
+    virtual bool hasAnimeController() const { return false; }
+    // The animation state the controller plays, or null when it has none.
+    virtual const KvAnimeState* playedAnimeState() const { return nullptr; }
+    // The controller's current frame: that of its played state, 0 without one.
+    virtual float playedFrame() const;
+    // True between the controller's play and stop.
+    virtual bool isPlaying() const { return false; }
+
+    // ---- the preview window
+
+    // Whether the preview window exists; false until the editor has one.
+    virtual bool previewExists() const { return false; }
+    // True while the preview window's paint updates and draws its animation.
+    virtual bool previewPainting() const { return false; }
+    // The preview window's own playing flag.
+    virtual bool previewPlaying() const { return false; }
+
+    // ---- the instance stack
+
+    // The nesting depth of instance states being drawn. Part drawing adds 1 before a child
+    // state draws and -1 after; the controller sets it to 0 at the start of every draw. The
+    // counter is kept in playback, one for the process, whichever host is registered.
+    virtual int GetInstanceStack() const;
+    virtual void AddInstanceStack(int delta);
+    virtual void SetInstanceStack(int value);
+
+    // ---- the manual weight dialog
+
+    // The bone id by which the manual weight dialog filters the weight view; -1 shows the
+    // weights of all bones.
+    virtual int GetManualWeightViewFilterBoneId() const { return -1; }
 };
 
 // Returns the previous host; null brings the built-in answers back.

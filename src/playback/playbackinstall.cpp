@@ -1,5 +1,14 @@
 #include "playback/playbackinstall.h"
 
+#include "model/image/imagetexture.h"
+#include "model/sound/soundplaytime.h"
+#include "playback/opengl/opengltexture.h"
+#include "playback/sound/audiocontroller.h"
+
 void KvInstallPlaybackHooks()
 {
+    KvSetImageTextureManager(KvOpenGLImageTextureManager());
+    // The sound lists measure their files through the sound player's decoders. The sound
+    // sink is the player itself, registered while an instance exists.
+    KvSetSoundPlaybackTimeFunction(&KvAudioController::getSoundFilePlaybackTimes);
 }

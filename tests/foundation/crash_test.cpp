@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,6 +42,16 @@ void previousTermHandler(int signal)
     std::_Exit(7);
 }
 
+// An earlier handler of the three-argument form; it names what it was given.
+void previousInfoHandler(int signal, siginfo_t* info, void*)
+{
+    std::fprintf(stderr, "previous info handler got %d signo %d pid %s\n", signal,
+                 info ? info->si_signo : -1,
+                 info && info->si_pid == ::getpid() ? "self" : "other");
+    std::fflush(stderr);
+    std::_Exit(7);
+}
+
 // A write into a page that may not be written: a real fault, taken again after the handler.
 void faultNow()
 {
@@ -59,7 +70,7 @@ bool isHooked(int sig)
 {
     struct sigaction now {};
     ::sigaction(sig, nullptr, &now);
-    return now.sa_handler == KvSignalHandler;
+    return (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == KvSignalAction;
 }
 } // namespace
 
@@ -103,6 +114,66 @@ TEST(CrashHook, PreviousHandlerRunsAfterTheCallback)
             std::raise(SIGTERM);
         },
         ::testing::ExitedWithCode(7), "Caught signal:15\nCall stack:\n.*previous handler got 15");
+}
+
+// An earlier handler runs after the callback whatever its form, for a signal the process
+// sends itself (raise) and for abort(), neither of which is delivered a second time.
+TEST(CrashHook, EarlierHandlersOfBothFormsRunForRaisedAndAbortingSignals)
+{
+    struct Case {
+        int signal;
+        bool withInfo;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {SIGTERM, false, "Caught signal:15\nCall stack:\n.*previous handler got 15\n"},
+        {SIGTERM, true, "Caught signal:15\nCall stack:\n.*previous info handler got 15 signo 15 "
+                        "pid self\n"},
+        {SIGABRT, false, "Caught signal:6\nCall stack:\n.*previous handler got 6\n"},
+        {SIGABRT, true, "Caught signal:6\nCall stack:\n.*previous info handler got 6 signo 6 "
+                        "pid self\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal) + (c.withInfo ? " with info" : " plain"));
+        EXPECT_EXIT(
+            {
+                defaultActions();
+                struct sigaction earlier {};
+                sigemptyset(&earlier.sa_mask);
+                if (c.withInfo) {
+                    earlier.sa_sigaction = previousInfoHandler;
+                    earlier.sa_flags = SA_SIGINFO;
+                } else {
+                    earlier.sa_handler = previousTermHandler;
+                }
+                ::sigaction(c.signal, &earlier, nullptr);
+                KvInitException(printingCallback);
+                if (c.signal == SIGABRT)
+                    std::abort();
+                std::raise(c.signal);
+                std::_Exit(3); // the earlier handler was skipped
+            },
+            ::testing::ExitedWithCode(7), c.expected);
+    }
+}
+
+// Called without the delivery's details, a three-argument earlier handler still gets the
+// signal's number and sender.
+TEST(CrashHook, DirectCallGivesAnEarlierInfoHandlerTheSignal)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            struct sigaction earlier {};
+            sigemptyset(&earlier.sa_mask);
+            earlier.sa_sigaction = previousInfoHandler;
+            earlier.sa_flags = SA_SIGINFO;
+            ::sigaction(SIGTERM, &earlier, nullptr);
+            KvInitException(printingCallback);
+            KvSignalHandler(SIGTERM);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(7), "previous info handler got 15 signo 15 pid self\n");
 }
 
 TEST(CrashHook, FailedAssertionEndsInTheHook)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,9 +81,16 @@ TEST(FileStatic, CopyCases)
     EXPECT_EQ(slurp(b), "B");
     EXPECT_TRUE(KvFile::copy(a, b, true));
     EXPECT_EQ(slurp(b), "A");
+    // Failures leave a code as well as their text.
+    KvFile::errorCode = 0;
     EXPECT_FALSE(KvFile::copy(dir + "/missing", dir + "/c.txt", true));
     EXPECT_FALSE(fs::exists(dir + "/c.txt"));
+    EXPECT_EQ(KvFile::errorCode, ENOENT);
+    EXPECT_EQ(KvFile::errorMessage, "Source file not found.");
+    KvFile::errorCode = 0;
     EXPECT_FALSE(KvFile::copy(a, dir + "/no/such/folder/c.txt", true));
+    EXPECT_GT(KvFile::errorCode, 0);
+    EXPECT_EQ(KvFile::errorMessage, "Copy failed.");
 }
 
 TEST(FileStatic, MoveCases)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,33 @@ TEST_F(TextTranslations, LooksTextsUpByContextAndId)
     EXPECT_EQ(text("UI", "ErrorFileNotFound"), "");
     EXPECT_EQ(text("Message", "ButtonYes"), "");
     EXPECT_EQ(text("UI", "NoSuchTextId"), "");
+}
+
+// A lookup registered in between (a test's own texts) is handed back to whoever replaces
+// it, and loading the translations again brings the translators back.
+TEST_F(TextTranslations, LoadingAgainReplacesAnotherLookup)
+{
+    const unsigned before = qtlStringResource::textsGeneration();
+    qtlStringResource::Lookup previous = qtlStringResource::setLookup(
+        [](const std::string&, const std::string&) { return QStringLiteral("fake"); });
+    EXPECT_TRUE(previous);
+    EXPECT_EQ(text("UI", "ButtonYes"), "fake");
+    EXPECT_GT(qtlStringResource::textsGeneration(), before);
+    qtlStringResource::Lookup fake = qtlStringResource::setLookup(std::move(previous));
+    ASSERT_TRUE(fake);
+    EXPECT_EQ(fake("UI", "ButtonYes"), "fake");
+    EXPECT_EQ(text("UI", "ButtonYes"), "Yes");
+
+    qtlStringResource::setLookup(nullptr);
+    EXPECT_EQ(text("UI", "ButtonYes"), "");
+    const unsigned cleared = qtlStringResource::textsGeneration();
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
+    EXPECT_EQ(text("UI", "ButtonYes"), "Yes");
+    // Loading the files again counts as a change of the texts too.
+    const unsigned loaded = qtlStringResource::textsGeneration();
+    EXPECT_GT(loaded, cleared);
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(0));
+    EXPECT_GT(qtlStringResource::textsGeneration(), loaded);
 }
 
 TEST_F(TextTranslations, ChosenLanguageWinsAndEnglishFillsItsGaps)

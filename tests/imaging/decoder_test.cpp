@@ -54,6 +54,15 @@ int32_t initTest()
 
 const DNIFORMAT kTestFormat{990, "kvt\0", initTest, decodeTest, nullptr};
 
+// A format that recognises nothing: it stays registered for the whole process, so it must
+// not take the files of later tests.
+int32_t decodeNothing(DNIDECODER_IMPL*, int32_t pass)
+{
+    if (pass == DNIDEC_PASS_RELEASE)
+        return 0;
+    dnimg::error_abort(DNIRESULT_DATA);
+}
+
 void registerTestFormat() { dnimgdecoder::DecoderRegisterFormat(0, kTestFormat); }
 
 std::string testFile(const std::string& name, uint8_t mode)
@@ -246,7 +255,7 @@ TEST(DecoderFormats, RegistrationIsOnceAndOrdered)
         return n;
     };
     EXPECT_EQ(count(990), 1);
-    const DNIFORMAT early{991, "kvu\0", nullptr, decodeTest, nullptr};
+    const DNIFORMAT early{991, "kvu\0", nullptr, decodeNothing, nullptr};
     dnimgdecoder::DecoderRegisterFormat(DNIDEC_FORMAT_PNG, early);
     EXPECT_EQ(dnimgdecoder::DecoderFormats().front().id, 991u);
     dniDecoderEnableFormatPSD();

@@ -558,3 +558,19 @@ TEST_F(PsdFiles, NineHundredNinetyNineLayersAtMost)
     EXPECT_EQ(decode(full).openCode, 104); // one memory block per layer besides the records
 }
 } // namespace
+// A layer whose second mask channel is stored as its compression word alone, while its mask
+// rectangle is not empty: the channel ends there, and the layer set decodes.
+TEST(PsdCorpusFiles, AnEmptyMaskChannelEndsAtItsStoredLength)
+{
+    const Layers l = decodeLayers(fixture("psd/mask_parameters.psd"));
+    ASSERT_EQ(firstCode(l), 0);
+    ASSERT_EQ(l.layers.size(), 2u);
+    EXPECT_EQ(l.layers[0].y, -2);
+    EXPECT_EQ(l.layers[1].name, "Rectangle 1");
+    for (const Layer& layer : l.layers) {
+        SCOPED_TRACE(layer.name);
+        EXPECT_EQ(layer.width(), 200);
+        EXPECT_EQ(layer.height(), 200);
+        EXPECT_TRUE(layer.alpha);
+    }
+}

@@ -339,7 +339,9 @@ TEST(AnimePackFile, APackLoadedAndSavedAgainIsTheSameFile)
     ASSERT_TRUE(pack->loaded);
     // The one key of the lost cell map says so; nothing else is wrong.
     EXPECT_EQ(problems(log).size(), 1u);
-    EXPECT_TRUE(contains(log.lines, "CellMapFileDoesNotExist"));
+    // Its text names where the key stands.
+    EXPECT_TRUE(contains(log.lines, "3:The cell map file of the reference cell does not exist."));
+    EXPECT_TRUE(contains(log.lines, "\n Animation file: ")) << log.lines.front();
     EXPECT_FALSE(pack->changedWhileLoading);
     EXPECT_EQ(animeNames(*pack), (std::vector<std::string>{"Setup", "run", "walk"}));
     EXPECT_EQ(pack->settings.fps, 24);
@@ -415,7 +417,9 @@ TEST(AnimePackFile, LostReferencesKeepTheirNumberAndName)
     auto back = loaded(path);
     EXPECT_EQ(shownCell(back->anime("walk"), back->model()->findPart("arm"), 0),
               scope.cell("c.kvce", "c1"));
-    EXPECT_TRUE(contains(log.lines, "CellMapIdIsOutOflist")) << "the key of number 7";
+    EXPECT_TRUE(contains(log.lines, "3:The cell map index of the reference cell is out of the list."
+                                    "\n Cell map index: 7\n Cell name: z1\n Animation file: "))
+        << "the key of number 7";
     EXPECT_FALSE(contains(log.lines, "CellMap is not found")) << "empty names are no maps";
 }
 
@@ -513,7 +517,9 @@ TEST(AnimePackFile, RootAndVersionChecks)
             writePack(scope.path("new.kvae"), body, "KelvoraAnimePack", "9.00.00");
         EXPECT_TRUE(pack.loadFromFile(path, KvFileIoOption(false)));
         EXPECT_EQ(problems(log).size(), 1u);
-        EXPECT_TRUE(contains(log.lines, "WarningUnknownFileVersion"));
+        EXPECT_TRUE(contains(log.lines, "2:The format version of the file is unknown.\n \n" +
+                                            KvPath::convertSeparatorToNative(path) +
+                                            "\n\nYou need to update Brixol Kelvora"));
         EXPECT_EQ(KvAnimePack::loadingFileVersion, 0x90000u);
         EXPECT_NE(pack.anime("a"), nullptr);
     }
@@ -567,7 +573,8 @@ TEST(AnimePackFile, StandaloneLoadAndSaveKeepTheListAsRead)
     pack.filePath = "anime/hero.kvae";
     EXPECT_FALSE(pack.saveToFileIndependently(scope.path("no/such/folder/x.kvae"), nullptr));
     EXPECT_TRUE(contains(log.lines, "3:"));
-    EXPECT_TRUE(contains(log.lines, "ErrorFileSaveFailed"));
+    EXPECT_TRUE(contains(log.lines, "3:Failed to save file.\n \n "));
+    EXPECT_TRUE(contains(log.lines, "\n \n Error Code: "));
     EXPECT_EQ(KvAnimePack::sSerializingInstance, nullptr);
     EXPECT_FALSE(pack.loadFromFileIndependently(scope.path("none.kvae"), nullptr));
 }

@@ -3,6 +3,7 @@
 // maps (and, as the real project does, becomes their parent), cells answering the cell keys,
 // the pack's links installed afresh, and small builders of parts, cells and keys.
 
+#include "foundation/qtsupport/translations.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/keyframe.h"
@@ -58,6 +59,8 @@ public:
     {
         KvInstallAnimePackLinks();
         KvOption::getInstance()->cellMapAutoLoad = false;
+        // Logged messages are checked by their English texts.
+        qtliblayer::KvLoadTextTranslations(1);
     }
     ~Scope()
     {

@@ -376,9 +376,9 @@ TEST(BinaryIOCell, ReferencesPackNamesAndPathsAndResolveByName)
                                         "/work/current/images/chara.png"}));
 
     // The first map of that name in table order wins; undo recording stays as it was.
-    KvUndoBuffer::SetUndoEnabled(true);
+    const bool recording = KvUndoBuffer::SetUndoEnabled(true);
     auto back = unpack(packed);
-    EXPECT_TRUE(KvUndoBuffer::GetUndoEnabled());
+    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(recording));
     const KvCellAnime& read = valueOf<KvCellAnime>(*back);
     EXPECT_EQ(read.cell(), valuetest::asCell(arm));
     EXPECT_EQ(read.mapId, 4);

@@ -2,6 +2,7 @@
 
 #include "attrvaluefakes.h"
 #include "support/hookscope.h"
+#include "foundation/qtsupport/translations.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -80,25 +81,33 @@ TEST(CellAnime, WithoutACellModelNothingBinds)
 
 TEST(CellAnime, UnresolvedLoadsAreLoggedAndKeepTheIdentity)
 {
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
     struct Case {
         const char* what;
         std::string body;
         std::function<void(valuetest::Model&)> setUp;
-        std::string message; // empty: resolves without a line
+        std::string message; // the text with its arguments; empty: resolves without a line
         std::string mapIdText;
     };
+    const std::string outOfList = "The cell map index of the reference cell is out of the list.";
     const Case cases[] = {
         {"index below the list", "<value><mapId>-1</mapId><name>head</name></value>", {},
-         "CellMapIdIsOutOflist", "-1"},
+         outOfList + "\n Cell map index: -1\n Cell name: head\n ", "-1"},
         {"index past the list", "<value><mapId>2</mapId><name>head</name></value>", {},
-         "CellMapIdIsOutOflist", "2"},
+         outOfList + "\n Cell map index: 2\n Cell name: head\n ", "2"},
         {"no pack published", kHead, [](valuetest::Model& m) { m.serializing = false; },
-         "CellMapIdIsOutOflist", "1"},
+         outOfList + "\n Cell map index: 1\n Cell name: head\n ", "1"},
         {"map not in the project", kHead, [](valuetest::Model& m) { m.list[1] = nullptr; },
-         "CellMapFileDoesNotExist", "1"},
+         "The cell map file of the reference cell does not exist.\n Cell map index: 1\n"
+         " Cell name: head\n ",
+         "1"},
         {"map failed to load", kHead, [](valuetest::Model& m) { m.list[1]->loaded = false; },
-         "CellMapIsNotLoaded", "1"},
-        {"no such cell", "<value><mapId>1</mapId><name>hand</name></value>", {}, "CellNotFound",
+         "The cell map of the reference cell is not loaded.\n Cell map: maps/b.kvce\n"
+         " Cell name: head\n Cell map index: 1\n ",
+         "1"},
+        {"no such cell", "<value><mapId>1</mapId><name>hand</name></value>", {},
+         "The reference cell could not be found.\n Cell map: maps/b.kvce\n Cell name: hand\n"
+         " Cell map index: 1\n ",
          "1"},
         {"found", kHead, {}, "", "1"},
     };
@@ -120,8 +129,7 @@ TEST(CellAnime, UnresolvedLoadsAreLoggedAndKeepTheIdentity)
         }
         EXPECT_EQ(v.cell(), nullptr);
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].rfind("3:", 0), 0u) << log.lines[0];
-        EXPECT_NE(log.lines[0].find(c.message), std::string::npos) << log.lines[0];
+        EXPECT_EQ(log.lines[0].rfind("3:" + c.message, 0), 0u) << log.lines[0];
     }
 }
 

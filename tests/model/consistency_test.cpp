@@ -1,6 +1,7 @@
 // The project's consistency questions: instance references between animation packs (with
 // loops among them), and part names that cannot serve as file names.
 
+#include "englishtexts.h"
 #include "restricttestsupport.h"
 #include "support/hookscope.h"
 #include "support/loglines.h"
@@ -143,12 +144,15 @@ TEST_F(ObjectNames, EveryFailingPartIsLogged)
     hero.add("a:b");
     Pack& enemy = project.addPack("a.kvae", "enemy");
     enemy.add(" leg");
+    kvtest::EnglishTexts english;
     kvtest::LogLines log;
     EXPECT_FALSE(project.objectNameWarning());
-    // Without the texts the lines carry the message name alone.
+    // Each line names the pack and the part.
+    const std::string refusal = " Some characters ( / \\ \u00a5 < > * ? \" ' | : ; ) and/or leading "
+                                "spaces cannot be used in the name.";
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], "2:ID:WarningRenameObjectNameLog");
-    EXPECT_EQ(log.lines[1], "2:ID:WarningRenameObjectNameLog");
+    EXPECT_EQ(log.lines[0], "2:enemy :  leg" + refusal);
+    EXPECT_EQ(log.lines[1], "2:hero : a:b" + refusal);
 }
 
 TEST_F(ObjectNames, LinesNameThePackThePartAndTheSection)

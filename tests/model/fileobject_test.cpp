@@ -81,7 +81,7 @@ struct HookCalls {
 struct MessageTexts {
     MessageTexts()
     {
-        qtliblayer::qtlStringResource::setLookup([](const std::string& context,
+        previous = qtliblayer::qtlStringResource::setLookup([](const std::string& context,
                                                     const std::string& id) {
             if (context == "Message" && id == "NameTagWasReconciled")
                 return QString("Name tag reconciled: %s (%s -> %s)");
@@ -90,7 +90,8 @@ struct MessageTexts {
             return QString();
         });
     }
-    ~MessageTexts() { qtliblayer::qtlStringResource::setLookup(nullptr); }
+    ~MessageTexts() { qtliblayer::qtlStringResource::setLookup(std::move(previous)); }
+    qtliblayer::qtlStringResource::Lookup previous;
 };
 
 KvVersionValue version(const std::string& text)
@@ -125,10 +126,10 @@ TEST(FileObject, SaveAndLoadRoundTrip)
     EXPECT_TRUE(KvFile::exists(dir + "/copy.kvce"));
 
     Sheet loaded;
-    KvUndoBuffer::SetUndoEnabled(true);
+    const bool recording = KvUndoBuffer::SetUndoEnabled(true);
     ASSERT_TRUE(loaded.loadFromFile(sheet.filePath, KvFileObject::s_defaultFileIoOption));
     EXPECT_FALSE(loaded.recordingSeen);
-    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(false));
+    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(recording));
     EXPECT_TRUE(loaded.loaded);
     EXPECT_FALSE(loaded.missing);
     EXPECT_EQ(loaded.name(), "hero");
@@ -209,9 +210,9 @@ TEST(FileObject, FailedLoads)
     writeText(dir + "/broken.kvce", "<KelvoraCellMap version=\"2.02.00\"><name>x</nam");
     Sheet broken;
     broken.setDirtyWhileLoading();
-    KvUndoBuffer::SetUndoEnabled(true);
+    const bool wasRecording = KvUndoBuffer::SetUndoEnabled(true);
     EXPECT_FALSE(broken.loadFromFile(dir + "/broken.kvce", KvFileObject::s_defaultFileIoOption));
-    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(false)); // restored
+    EXPECT_TRUE(KvUndoBuffer::SetUndoEnabled(wasRecording)); // restored
     EXPECT_FALSE(broken.loaded);
     EXPECT_FALSE(broken.missing);
     EXPECT_FALSE(broken.changedWhileLoading); // cleared at the start of each load

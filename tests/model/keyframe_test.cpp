@@ -1,6 +1,7 @@
 #include "model/anim/keyframe.h"
 
 #include "animationtestsupport.h"
+#include "englishtexts.h"
 #include "model/options/option.h"
 #include "support/loglines.h"
 
@@ -154,6 +155,7 @@ TEST(Keyframe, AnInterpolatedKeyOfAKindWithoutInterpolationIsCorrected)
 {
     animtest::Pack pack;
     pack.serializing = true;
+    kvtest::EnglishTexts english;
     kvtest::LogLines log;
     bool ok = false;
     const auto k = readKey("<key time=\"5\" ipType=\"linear\"><value>1</value></key>",
@@ -161,7 +163,13 @@ TEST(Keyframe, AnInterpolatedKeyOfAKindWithoutInterpolationIsCorrected)
     EXPECT_TRUE(ok);
     EXPECT_EQ(k->ipType, Ip::none);
     EXPECT_TRUE(animtest::valueOf<bool>(k.get()));
-    EXPECT_EQ(log.lines, std::vector<std::string>{"2:ID:UnexpectedIpTypeForAttrFound"});
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("2:An interpolation type was set on a key of an attribute that "
+                                 "takes none; it was changed to none.\n file:",
+                                 0),
+              0u)
+        << log.lines[0];
+    EXPECT_NE(log.lines[0].find(" frame:5"), std::string::npos) << log.lines[0];
     EXPECT_TRUE(pack.changedWhileLoading);
 
     // The same type on a kind that takes one stays, without a word.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -192,25 +193,29 @@ TEST_F(MessageCatalogue, ButtonsOfAMessage)
     EXPECT_TRUE(KvMessageHasButton(KvMessageId::QueryOpenGLExInitFailed, KvMsgDlgBtn_Custom1));
 }
 
-TEST_F(MessageCatalogue, TextsFollowTheLanguageOfTheLastBuild)
+TEST_F(MessageCatalogue, TextsFollowTheTranslationsWithoutARebuild)
 {
     useLanguage(0);
-    EXPECT_EQ(KvGetRawMessage(KvMessageId::InfoRestartToApplyChange),
-              "変更を適用するにはKelvoraを再起動してください。");
-    // Names are looked up on every call, so they follow the translators at once.
+    const std::string& japanese = KvGetRawMessage(KvMessageId::InfoRestartToApplyChange);
+    EXPECT_EQ(japanese, "変更を適用するにはKelvoraを再起動してください。");
     ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
     EXPECT_EQ(KvLookupMessageText("InfoRestartToApplyChange"), "Restart Kelvora to apply the change.");
     EXPECT_EQ(KvGetRawMessage(KvMessageId::InfoRestartToApplyChange),
-              "変更を適用するにはKelvoraを再起動してください。");
+              "Restart Kelvora to apply the change.");
+    EXPECT_EQ(KvGetMessage_(KvMessageId::QueryOverwriteFile, "a.png"),
+              "a.png already exists.\n Overwrite?");
+    // A text handed out before stays readable.
+    EXPECT_EQ(japanese, "変更を適用するにはKelvoraを再起動してください。");
 }
 
-TEST_F(MessageCatalogue, SomeMessagesExistOnlyInJapanese)
+// Messages whose only translation was Japanese read in English in the other languages.
+TEST_F(MessageCatalogue, JapaneseOnlyMessagesFallBackToEnglish)
 {
-    EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "MsgId:ErrorNonProject");
+    EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "No project is open.");
     useLanguage(0);
     EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "プロジェクトが開かれていません。");
     useLanguage(2);
-    EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "MsgId:ErrorNonProject");
+    EXPECT_EQ(KvLookupMessageText("Message_ErrorNonProject"), "No project is open.");
 }
 
 TEST(MessageCatalogueDeath, AnUnknownIdStopsWithItsAssertion)
@@ -237,9 +242,10 @@ TEST(MessageCatalogueDeath, AnUnknownIdStopsWithItsAssertion)
     EXPECT_DEATH(KvGetMessage_(unknown), "it != sMessageIdToStringTable.end\\(\\)");
 }
 
-// In a fresh process: the table is built on first use, once, even when that use comes from
-// several threads at the same moment, and keeps "MsgId:" texts made before any translation.
-TEST(MessageCatalogueFirstUse, BuildsOnceFromManyThreads)
+// In a fresh process: a first use from several threads at the same moment, before any
+// translation is installed, gives "MsgId:" texts, and the texts of the translations once
+// they are installed.
+TEST(MessageCatalogueFirstUse, ManyThreadsBeforeTheTranslationsThenTheirTexts)
 {
     EXPECT_EXIT(
         {
@@ -254,9 +260,38 @@ TEST(MessageCatalogueFirstUse, BuildsOnceFromManyThreads)
             bool ok = true;
             for (const std::string& s : seen)
                 ok = ok && s == "MsgId:InfoRestartToApplyChange";
+            ok = ok && qtliblayer::KvLoadTextTranslations(1);
+            ok = ok && KvGetRawMessage(KvMessageId::InfoRestartToApplyChange) ==
+                           "Restart Kelvora to apply the change.";
+            ok = ok && KvGetMessage_(KvMessageId::ErrorFileNotFound, "x.png") ==
+                           "File could not be found.\n \n x.png";
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Lookups on other threads while the table is built again read whole texts.
+TEST(MessageCatalogueThreads, LookupsWhileTheTableIsRebuilt)
+{
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            while (!stop) {
+                const std::string& text = KvGetRawMessage(KvMessageId::InfoRestartToApplyChange);
+                if (text != "Restart Kelvora to apply the change." &&
+                    text != "変更を適用するにはKelvoraを再起動してください。")
+                    ++bad;
+            }
+        });
+    for (int i = 0; i < 20; ++i)
+        KvInitMessage();
+    stop = true;
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(bad.load(), 0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The translation sources themselves: every translated text must take the same printf
 // arguments, in the same order, as its English text, or a caller would pass the wrong ones.
+#include "model/message/message.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -98,24 +100,37 @@ TEST(MessageTexts, TranslationsTakeTheArgumentsOfTheEnglishText)
     }
 }
 
-TEST(MessageTexts, EachLanguageCoversTheEnglishMessages)
+// The numbered messages have a text in every language (Chinese lacks one); the messages
+// shown by name have English texts, which the other languages fall back to.
+TEST(MessageTexts, EachLanguageCoversTheNumberedMessages)
 {
     const Texts english = readTs("kv6qt_en_US.ts");
     const Texts japanese = readTs("kv6qt_ja_JP.ts");
     const Texts chinese = readTs("kv6qt_zh_CN.ts");
-    for (const auto& [key, text] : english) {
-        if (key.first != "Message")
-            continue;
+    std::vector<int> ids = {1, 666, 1001, 3001, 4001, 4002, 5001};
+    for (int id = 501; id <= 516; ++id)
+        ids.push_back(id);
+    for (int id = 2001; id <= 2016; ++id)
+        ids.push_back(id);
+    for (int id = 6001; id <= 6005; ++id)
+        ids.push_back(id);
+    for (int id = 10001; id <= 10024; ++id)
+        ids.push_back(id);
+    ASSERT_EQ(ids.size(), 68u);
+    for (int id : ids) {
+        const std::pair<std::string, std::string> key{
+            "Message", KvFindMessageInfo_(KvMessageId(id), "test").name};
+        EXPECT_TRUE(english.count(key)) << key.second;
         EXPECT_TRUE(japanese.count(key)) << key.second;
         if (key.second == "ErrorIllegalFrameSizeForMP4")
             EXPECT_FALSE(chinese.count(key));
         else
             EXPECT_TRUE(chinese.count(key)) << key.second;
     }
-    // What only Japanese has is looked up in vain in the other languages.
+    // What only Japanese had a text for now reads in English elsewhere.
     for (const char* only : {"ErrorNonProject", "ErrorKVRender", "WarningCleanedIllegalBindData"}) {
         EXPECT_TRUE(japanese.count({"Message", only})) << only;
-        EXPECT_FALSE(english.count({"Message", only})) << only;
+        EXPECT_TRUE(english.count({"Message", only})) << only;
         EXPECT_FALSE(chinese.count({"Message", only})) << only;
     }
 }

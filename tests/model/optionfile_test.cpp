@@ -459,8 +459,8 @@ TEST_F(OptionFile, NewerFileIsReportedAndItsUnknownElementsSurvive)
     EXPECT_TRUE(o.loaded);
     EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(),
                            [](const std::string& l) {
-                               return l.rfind("2:", 0) == 0 &&
-                                      l.find("WarningUnknownFileVersion") != std::string::npos;
+                               return l.rfind("2:The format version of the file is unknown.", 0) ==
+                                      0;
                            }),
               log.lines.end());
 

@@ -1,5 +1,6 @@
 #include "model/part/part.h"
 
+#include "foundation/qtsupport/translations.h"
 #include "model/clipboard/labelcolor.h"
 #include "model/object/fileobject.h"
 #include "model/part/model.h"
@@ -363,6 +364,7 @@ TEST(Part, RequiredKeys)
 
 TEST(Part, BoundsOfNullInstanceAndEffectPartsAreLimited)
 {
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
     parttest::LinksScope links;
     KvFileObject pack;
     pack.filePath = "anim/a.kvae";
@@ -396,7 +398,13 @@ TEST(Part, BoundsOfNullInstanceAndEffectPartsAreLimited)
             EXPECT_EQ(part.boundsType, KvBoundsType::none) << c.bounds;
             ASSERT_EQ(log.lines.size(), 1u) << c.type << " " << c.bounds;
             EXPECT_EQ(log.lines[0].rfind("2:", 0), 0u);
-            EXPECT_NE(log.lines[0].find("InvalidBoundsTypeForParts"), std::string::npos);
+            EXPECT_EQ(log.lines[0].rfind("2:The bounds type is invalid for the part type and was "
+                                         "changed to none.\n file:anim/a.kvae part:",
+                                         0),
+                      0u)
+                << log.lines[0];
+            EXPECT_NE(log.lines[0].find(" type:" + c.type + " bounds type:"), std::string::npos)
+                << log.lines[0];
             EXPECT_TRUE(pack.changedWhileLoading);
         } else {
             EXPECT_TRUE(log.lines.empty()) << log.lines.front();

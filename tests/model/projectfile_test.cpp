@@ -1,5 +1,7 @@
 #include "model/project/project.h"
 
+#include "englishtexts.h"
+
 #include "foundation/text/pseudonym.h"
 #include "foundation/values/versionvalue.h"
 
@@ -174,10 +176,11 @@ TEST_F(ProjectFileTest, ANewerFileWarnsAndLoads)
     const std::string path = dir + "/game.kvpj";
     kvtest::writeFile(path, projectXml("<animepackNames><value>walk.kvae</value></animepackNames>",
                                "2.05.00"));
+    kvtest::EnglishTexts english;
     kvtest::LogLines log;
     KvProject* project = KvProject::createFromFile(path, KvFileIoOption());
     ASSERT_NE(project, nullptr);
-    EXPECT_EQ(countOf(log, "WarningUnknownFileVersion"), 1u);
+    EXPECT_EQ(countOf(log, "2:" + kvtest::unknownVersionText(path)), 1u);
     EXPECT_EQ(project->serializerCache().animepackNames, Names{"walk.kvae"});
     EXPECT_EQ(project->filePath, path);
     delete project;
@@ -190,9 +193,11 @@ TEST_F(ProjectFileTest, MissingSettingsWarnOnceAndKeepTheirValues)
                     "<texPackSettings><padding>9</padding></texPackSettings></KelvoraProject>");
     KvProject project(path);
     project.settings().exportBaseDirectory = "Kept";
+    kvtest::EnglishTexts english;
     kvtest::LogLines log;
     ASSERT_TRUE(project.loadFromFile(path, KvFileIoOption()));
-    EXPECT_EQ(countOf(log, "WarningLackOfSettings"), 1u);
+    EXPECT_EQ(countOf(log, "2:Default settings were used because the setting info was insufficient."),
+              1u);
     EXPECT_EQ(countOf(log, "lastAnimeFile"), 0u) << "missing selections are silent";
     EXPECT_EQ(project.settings().exportBaseDirectory, "Kept");
     EXPECT_EQ(project.texPackSettings().padding, 9);

@@ -4,11 +4,15 @@
 #include "foundation/files/path.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
+#include "model/image/bitmap.h"
+#include "model/image/image.h"
 #include "model/message/message.h"
 
 #include "filesettestsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 using namespace filesettest;
 
@@ -91,17 +95,18 @@ TEST_F(ProjectLoad, OutdatedSettingsAreRepairedAndMakeTheProjectDirty)
     };
     const Case cases[] = {
         {"unknown player", [](KvProjectSettings& s) { s.player = "no-such-player"; },
-         [](const KvProjectSettings& s) { return s.player == "any"; }, "WarningUnknownPlatformFound"},
+         [](const KvProjectSettings& s) { return s.player == "any"; }, "An unknown playback platform \"no-such-player\" was found; \"any\" is used instead."},
         {"custom player", [](KvProjectSettings& s) { s.player = "custom"; },
          [](const KvProjectSettings& s) { return s.player == "custom"; }, ""},
         {"strict version 4", [](KvProjectSettings& s) { s.strictVer4 = true; s.restrictXYAsInteger = true; },
          [](const KvProjectSettings& s) { return !s.strictVer4 && !s.restrictXYAsInteger; },
-         "WarningKV6strictVer4OptionLoad"},
+         "2:The Ver.4 compatible options of this project were turned off because they are no "
+         "longer supported."},
         {"weighted interpolation", [](KvProjectSettings& s) { s.interpolateVertexOffsetAsVer4 = false; },
          [](const KvProjectSettings& s) {
              return s.interpolateColorBlendAsVer4 && s.interpolateVertexOffsetAsVer4;
          },
-         "InfoFixedDegradeOfWeightedInterpolation"},
+         "1:Fixed the degraded weighted interpolation of color blend and vertex offset keys."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +140,10 @@ TEST_F(ProjectLoad, ObsoleteEffectFilesBecomeDirtyAndAreListedUpTo256)
     ASSERT_EQ(project.effects().size(), 300u);
     for (const auto& [name, effect] : project.effects())
         EXPECT_TRUE(effect->isDirty()) << name;
-    EXPECT_EQ(countOf(log, "ObsoleteEffectFile"), 1u);
+    EXPECT_EQ(countOf(log, "2:The following effect files are saved in an obsolete format; they "
+                           "will be saved in the current format.\n"),
+              1u);
+    EXPECT_EQ(countOf(log, "format.\nfx0.kvee\nfx1.kvee\n"), 1u);
 }
 
 TEST_F(ProjectLoad, ASoundListWhoseIdIsTakenMovesToTheNextFreeId)
@@ -154,7 +162,9 @@ TEST_F(ProjectLoad, ASoundListWhoseIdIsTakenMovesToTheNextFreeId)
     EXPECT_FALSE(loaded->missing);
     EXPECT_EQ(loaded->table().id, 5);
     EXPECT_EQ(project.getResource("new.kvse"), loaded);
-    EXPECT_EQ(countOf(log, "WarningSoundListIdWasChanged"), 1u);
+    EXPECT_EQ(countOf(log, "2:The id of the sound list was already in use and has been changed.\n "),
+              1u);
+    EXPECT_EQ(countOf(log, "new.kvse\n 3 -> 5"), 1u);
 
     writeSoundList(dir + "/free.kvse", 9);
     auto* free = static_cast<KvAudioPack*>(project.loadResource(dir + "/free.kvse"));
@@ -203,4 +213,48 @@ TEST_F(ProjectLoad, TheProgressDialogGetsTheProcedureWhenItIsThere)
     ASSERT_TRUE(inline_.loadFromFile(path, KvFileIoOption()));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(inline_.cellMaps().size(), shown.cellMaps().size());
+}
+
+// A project allowing 8192 pixels loads its 5000-pixel image; once it is gone the limits it
+// replaced are back.
+TEST_F(ProjectLoad, TheProjectsImageLimitsHoldWhileItIsOpen)
+{
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    ASSERT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 4096);
+    {
+        QImage wide(5000, 4, QImage::Format_RGBA8888);
+        wide.fill(Qt::gray);
+        ASSERT_TRUE(wide.save(QString::fromStdString(dir + "/wide.png"), "png"));
+    }
+    writeText(dir + "/wide.kvce",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KelvoraCellMap version=\"2.02.00\">"
+              "<name>wide</name><imagePath>wide.png</imagePath><pixelSize>5000 4</pixelSize>"
+              "<imagePathAtImport/><packInfoFilePath/><texPackSettings/><cells/>"
+              "</KelvoraCellMap>\n");
+    KvProject::SerializerCache cache;
+    cache.cellmapNames = {"wide.kvce"};
+    const std::string path = writeProject(cache, [](KvProjectSettings& s) {
+        s.maxLoadableImageWidth = 8192;
+        s.maxLoadableImageHeight = 8192;
+    });
+    {
+        KvProject project(path);
+        setCurrentKvProject(&project);
+        kvtest::LogLines log;
+        ASSERT_TRUE(project.loadFromFile(path, KvFileIoOption()));
+        EXPECT_EQ(countOf(log, "3:"), 0u) << (log.lines.empty() ? "" : log.lines.front());
+        EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 8192);
+        EXPECT_EQ(DNI_MAX_LOADABLE_HEIGHT.load(), 8192);
+        ASSERT_EQ(project.cellMaps().count("wide.kvce"), 1u);
+        KvImage* image = project.cellMaps().at("wide.kvce")->getImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->isValid());
+        EXPECT_EQ(image->getWidth(), 5000);
+        setCurrentKvProject(nullptr);
+    }
+    EXPECT_EQ(DNI_MAX_LOADABLE_WIDTH.load(), 4096);
+    EXPECT_EQ(DNI_MAX_LOADABLE_HEIGHT.load(), 4096);
+    KvBitmap bitmap;
+    bitmap.loadFromImageFileBlocking(dir + "/wide.png");
+    EXPECT_TRUE(bitmap.errorText().ends_with("Error code:104")) << bitmap.errorText();
 }

@@ -131,15 +131,18 @@ class TextsScope {
 public:
     explicit TextsScope(std::map<std::string, std::string> texts)
     {
-        qtliblayer::qtlStringResource::setLookup(
+        m_previous = qtliblayer::qtlStringResource::setLookup(
             [texts = std::move(texts)](const std::string& context, const std::string& id) {
                 const auto it = texts.find(context + ":" + id);
                 return it == texts.end() ? QString() : QString::fromStdString(it->second);
             });
     }
-    ~TextsScope() { qtliblayer::qtlStringResource::setLookup(nullptr); }
+    ~TextsScope() { qtliblayer::qtlStringResource::setLookup(std::move(m_previous)); }
     TextsScope(const TextsScope&) = delete;
     TextsScope& operator=(const TextsScope&) = delete;
+
+private:
+    qtliblayer::qtlStringResource::Lookup m_previous;
 };
 
 // One available player record of that id with body as its elements.

@@ -50,7 +50,7 @@ inline bool hasLine(const kvtest::LogLines& log, const std::string& piece)
 struct MessageTexts {
     MessageTexts()
     {
-        qtliblayer::qtlStringResource::setLookup([](const std::string& context,
+        previous = qtliblayer::qtlStringResource::setLookup([](const std::string& context,
                                                     const std::string& id) {
             if (context == "Message" && id == "ErrorFileSaveFailed")
                 return QString("Failed to save file. %s");
@@ -59,6 +59,7 @@ struct MessageTexts {
             return QString();
         });
     }
-    ~MessageTexts() { qtliblayer::qtlStringResource::setLookup(nullptr); }
+    ~MessageTexts() { qtliblayer::qtlStringResource::setLookup(std::move(previous)); }
+    qtliblayer::qtlStringResource::Lookup previous;
 };
 } // namespace seqtest

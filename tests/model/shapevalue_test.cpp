@@ -42,15 +42,18 @@ TEST(ShapeValue, NamesAndTypes)
 TEST(ShapeValue, DisplayNamesComeFromTheInterfaceTexts)
 {
     using qtliblayer::qtlStringResource;
-    qtlStringResource::setLookup([](const std::string& context, const std::string& id) {
+    qtlStringResource::Lookup previous =
+        qtlStringResource::setLookup([](const std::string& context, const std::string& id) {
         return context == "UI" && id != "ShapeTypeStar" ? QString::fromStdString("<" + id + ">")
                                                         : QString();
     });
     KvPartValueShape::initMap();
-    qtlStringResource::setLookup(nullptr);
-    EXPECT_EQ(KvPartValueShape::getAvailableTypeNameList(),
-              (QList<QString>{"<ShapeTypeTriangle>", "<ShapeTypeRectangle>", "<ShapeTypeArrow>",
-                              "ID:ShapeTypeStar"}));
+    qtlStringResource::setLookup(std::move(previous));
+    const QList<QString> names = KvPartValueShape::getAvailableTypeNameList();
+    // The names of this test's texts do not stay for the tests after it.
+    KvPartValueShape::initMap();
+    EXPECT_EQ(names, (QList<QString>{"<ShapeTypeTriangle>", "<ShapeTypeRectangle>",
+                                     "<ShapeTypeArrow>", "ID:ShapeTypeStar"}));
 }
 
 TEST(ShapeValue, TypeChangesReplaceTheShape)

@@ -1,11 +1,18 @@
 #include "model/project/versioncompat.h"
 
 #include "foundation/log/log.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cellmap.h"
+#include "model/effect/effectfile.h"
 #include "model/project/filetype.h"
+#include "model/project/project.h"
+#include "model/sequence/sequencepack.h"
+#include "model/sound/audiopack.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace {
@@ -234,6 +241,35 @@ TEST(VersionCompat, VersionByExtension)
     // Another text with the hash of "kvpj" is not taken for a project.
     static_assert(KvCrc16CcittFalse("dfre") == KvCrc16CcittFalse(gKvFileExtProject));
     EXPECT_EQ(KvGetFileVersionByExt(v75, "a.dfre"), KvVersionValue());
+}
+
+// Every versioned class of the model answers with its field of every descriptor, with no
+// registration made by the caller.
+TEST(VersionCompat, EveryModelClassHasItsVersionInEveryDescriptor)
+{
+    struct Class {
+        std::type_index id;
+        KvVersionValue KvFileVersionDesc::*field;
+        const char* name;
+    };
+    const Class classes[] = {
+        {typeid(KvProject), &KvFileVersionDesc::project, "project"},
+        {typeid(KvAnimePack), &KvFileVersionDesc::animePack, "animation pack"},
+        {typeid(KvCellMap), &KvFileVersionDesc::cellMap, "cell map"},
+        {typeid(KvEffectFile), &KvFileVersionDesc::effect, "effect file"},
+        {typeid(KvSequencePack), &KvFileVersionDesc::sequencePack, "sequence pack"},
+        {typeid(KvAudioPack), &KvFileVersionDesc::audioPack, "sound list"},
+    };
+    for (int i = 0; i < int(Id::num); ++i) {
+        const KvFileVersionDesc& desc = KvGetFileVersionDesc(Id(i));
+        for (const Class& c : classes) {
+            SCOPED_TRACE(desc.name + " " + c.name);
+            EXPECT_EQ(KvGetFileVersionByClassId(desc, c.id), desc.*(c.field));
+            if (i == int(Id::num) - 1) {
+                EXPECT_NE(KvGetFileVersionByClassId(desc, c.id), KvVersionValue());
+            }
+        }
+    }
 }
 
 TEST(VersionCompat, VersionByClass)

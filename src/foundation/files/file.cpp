@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -169,14 +170,19 @@ bool KvFile::copy(const std::string& source, const std::string& destination, boo
     // Callers copy into folders where the file may already be: it stays and counts as copied.
     if (destExists && !replace)
         return true;
+    // A failure leaves a code beside its text, as the callers' messages show both.
     if (!QFileInfo(q(source)).isFile()) {
+        errorCode = ENOENT;
         errorMessage = "Source file not found.";
         return false;
     }
+    errno = 0;
     const bool ok = destExists ? copyOver(source, destination)
                                : QFile::copy(q(source), q(destination));
-    if (!ok)
+    if (!ok) {
+        errorCode = errno != 0 ? errno : EIO;
         errorMessage = "Copy failed.";
+    }
     return ok;
 }
 

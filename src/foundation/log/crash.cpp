@@ -9,6 +9,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kSignalTable = 100;
@@ -129,9 +130,11 @@ void KvInitException(KvCrashCallback callback)
 
     for (int sig : kHookedSignals) {
         struct sigaction action {};
-        action.sa_handler = KvSignalHandler;
+        // Three arguments, so that the delivery's details reach an earlier handler that
+        // takes them.
+        action.sa_sigaction = KvSignalAction;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = 0;
+        action.sa_flags = SA_SIGINFO;
         struct sigaction previous {};
         if (::sigaction(sig, &action, &previous) != 0) {
             KvLog(ERR, "Failed in sigaction.");
@@ -142,7 +145,18 @@ void KvInitException(KvCrashCallback callback)
     }
 }
 
-void KvSignalHandler(int signal)
+namespace {
+
+bool isHandlerFunction(const struct sigaction& action)
+{
+    return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN &&
+           action.sa_handler != nullptr;
+}
+
+// The handler's work; inlined into both entry points so that frame 1 of the trace is the
+// entry point the signal reached.
+__attribute__((always_inline)) inline void handleSignal(int signal, siginfo_t* info,
+                                                        void* context)
 {
     void* frames[kMaxFrames];
     const int n = captureFrames(frames, kMaxFrames);
@@ -160,13 +174,37 @@ void KvSignalHandler(int signal)
     if (signal < 0 || signal >= kSignalTable || !g_hasPrevious[signal])
         return;
     const struct sigaction& previous = g_previous[signal];
-    // A three-argument handler needs the signal's details, which only a real delivery
-    // brings: it gets the signal again once it is reinstalled below.
-    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL &&
-        previous.sa_handler != SIG_IGN)
-        previous.sa_handler(signal);
+    // The earlier handler is called here, whatever its form: a signal sent by raise() or
+    // abort() is not delivered again after the return, so reinstalling alone would skip it.
+    if (isHandlerFunction(previous)) {
+        if (previous.sa_flags & SA_SIGINFO) {
+            siginfo_t made;
+            if (!info) {
+                // Called without the delivery's details: those of a signal this process
+                // sent itself.
+                std::memset(&made, 0, sizeof made);
+                made.si_signo = signal;
+                made.si_code = SI_USER;
+                made.si_pid = ::getpid();
+                made.si_uid = ::getuid();
+                info = &made;
+            }
+            previous.sa_sigaction(signal, info, context);
+        } else {
+            previous.sa_handler(signal);
+        }
+    }
     // Reinstalled as it was, flags included, so the next delivery (the faulting
     // instruction runs again after the return) takes the earlier course.
     if (::sigaction(signal, &previous, nullptr) != 0)
         KvLog(ERR, "Failed in sigaction.");
+}
+
+} // namespace
+
+void KvSignalHandler(int signal) { handleSignal(signal, nullptr, nullptr); }
+
+void KvSignalAction(int signal, siginfo_t* info, void* context)
+{
+    handleSignal(signal, info, context);
 }

@@ -3,6 +3,7 @@
 // as text, hands it to the application's callback and then passes the signal on to the
 // handler that was there before.
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ public:
 
 // Hooks SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS and SIGTERM. Called once, early.
 void KvInitException(KvCrashCallback callback);
+// The handler proper, installed with SA_SIGINFO; KvSignalHandler is the same for a call
+// without the delivery's details. Both call the earlier handler of the signal with the
+// arguments of its own form, then reinstall it.
+void KvSignalAction(int signal, siginfo_t* info, void* context);
 void KvSignalHandler(int signal);
 
 // The lines of a trace as the handler writes them: frames from index 2 on (0 and 1 are the

@@ -18,7 +18,15 @@ public:
     // "ja", "zh" or "en": the language of the application's locale (the system's unless
     // the application set another), English for every other language.
     static QString getProcessLanguage();
+    // Registers the lookup (null: none) and returns the previous one.
     static Lookup setLookup(Lookup lookup);
+    // The registered lookup, empty when none.
+    static Lookup getLookup();
+
+    // Counts every change of the texts (a new lookup, translations loaded again), so that
+    // a cache of looked-up texts knows when to build itself again.
+    static unsigned textsGeneration();
+    static void notifyTextsChanged();
 };
 
 } // namespace qtliblayer

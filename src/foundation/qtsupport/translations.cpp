@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTranslator>
 
-#include <atomic>
+#include <mutex>
 
 QTranslator kvTranslator;
 QTranslator kvTranslator_en;
@@ -24,13 +24,25 @@ QString translate(const std::string& context, const std::string& id)
     return text;
 }
 
-std::atomic<bool> g_registered{false};
+using TranslateFn = QString (*)(const std::string&, const std::string&);
+
+bool isRegistered()
+{
+    const qtlStringResource::Lookup current = qtlStringResource::getLookup();
+    const TranslateFn* fn = current.target<TranslateFn>();
+    return fn && *fn == &translate;
+}
+
+std::mutex g_registerMutex;
 
 } // namespace
 
 bool InitKV_StringResource()
 {
-    if (g_registered.exchange(true))
+    // Another lookup may have been registered in between (a test's texts); the translators
+    // come back then.
+    std::lock_guard<std::mutex> lock(g_registerMutex);
+    if (isRegistered())
         return false;
     qtlStringResource::setLookup(&translate);
     return true;
@@ -59,7 +71,8 @@ bool KvLoadTextTranslations(int language)
         QCoreApplication::installTranslator(&kvTranslator_en);
         QCoreApplication::installTranslator(&kvTranslator);
     }
-    InitKV_StringResource();
+    if (!InitKV_StringResource())
+        qtlStringResource::notifyTextsChanged();
     return true;
 }
 

@@ -672,17 +672,43 @@ void layerChannel(PSD_DECODER_STATE* s, uint32_t index, const PSD_CHANNEL_INFO& 
     }
     if (w == 0 || h == 0)
         return;
+    // A channel is read no further than its stored length: one whose rows do not fit in it
+    // (a user mask stored as its compression word alone, while the mask rectangle is not
+    // empty) keeps the entry's fill instead of reading into the next channel.
+    const auto keepFill = [&] {
+        const uint8_t fill = useMask ? L.maskDefault : 0;
+        if (ch.id < 0)
+            dniDIBFillRectRGBA(plane.dib, nullptr, fill, fill, fill, nullptr);
+    };
+    if (ch.length < 2) {
+        keepFill();
+        return;
+    }
     const uint32_t compression = get_word(dec);
     if (compression > 1)
         fail(DNIRESULT_UNSUPPORTED);
+    const uint64_t available = uint64_t(ch.length) - 2;
+    const uint64_t values = plane.reader == Reader::Bitmap ? uint64_t(w + 7) / 8 : uint64_t(w);
     uint64_t base = rdpos_get(dec);
     const uint32_t* counts = nullptr;
     if (compression == 1) {
+        if (uint64_t(h) * 2 > available) {
+            keepFill();
+            return;
+        }
         uint32_t* table = byteCounts(s, size_t(h));
+        uint64_t packed = 0;
         for (int32_t y = 0; y < h; ++y)
-            table[y] = get_word(dec);
+            packed += table[y] = get_word(dec);
+        if (packed > available - uint64_t(h) * 2) {
+            keepFill();
+            return;
+        }
         counts = table;
         base = rdpos_get(dec);
+    } else if (values * uint64_t(h) * sampleBytes(s->depth) > available) {
+        keepFill();
+        return;
     }
     readPlane(s, plane, compression == 1, counts, base);
     if (s->opacity && ch.id == -1 && L.opacity < 255) {

@@ -5,8 +5,11 @@
 
 #include <QString>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -103,24 +106,64 @@ const Row kRows[] = {
 
 #undef KV_MESSAGE
 
-std::map<KvMessageId, KvMessageInfo> sMessageIdToStringTable;
-bool sBuilt = false;
-std::once_flag sBuildOnce;
+// One build of the table, in the texts of one generation of the translations. A build is
+// never changed or freed once published: callers keep references to its texts, so a build
+// for newer texts is published beside it.
+struct Table {
+    unsigned generation = 0;
+    std::map<KvMessageId, KvMessageInfo> sMessageIdToStringTable;
+};
 
-void ensureBuilt()
+std::mutex sBuildMutex;
+std::atomic<const Table*> sCurrent{nullptr};
+
+std::vector<std::unique_ptr<Table>>& builds()
 {
-    // File loaders on worker threads are among the first users.
-    std::call_once(sBuildOnce, [] {
-        if (!sBuilt)
-            KvInitMessage();
-    });
+    static std::vector<std::unique_ptr<Table>> all;
+    return all;
+}
+
+const Table& build()
+{
+    std::lock_guard<std::mutex> lock(sBuildMutex);
+    auto table = std::make_unique<Table>();
+    // Taken before the lookups: texts changed during the build make the next use build again.
+    table->generation = qtliblayer::qtlStringResource::textsGeneration();
+    for (const Row& row : kRows) {
+        KvMessageInfo info;
+        info.name = row.name;
+        info.text = KvLookupMessageText(row.name);
+        info.type = row.type;
+        info.buttons = row.buttons;
+        info.defaultButton = row.defaultButton;
+        table->sMessageIdToStringTable[row.id] = std::move(info);
+    }
+    const Table* published = table.get();
+    builds().push_back(std::move(table));
+    sCurrent.store(published, std::memory_order_release);
+    return *published;
+}
+
+// File loaders on worker threads are among the users; the table follows the translations.
+const Table& ensureBuilt()
+{
+    const Table* table = sCurrent.load(std::memory_order_acquire);
+    if (table && table->generation == qtliblayer::qtlStringResource::textsGeneration())
+        return *table;
+    {
+        std::lock_guard<std::mutex> lock(sBuildMutex);
+        table = sCurrent.load(std::memory_order_acquire);
+        if (table && table->generation == qtliblayer::qtlStringResource::textsGeneration())
+            return *table;
+    }
+    return build();
 }
 
 } // namespace
 
 const KvMessageInfo& KvFindMessageInfo_(KvMessageId id, const char* function)
 {
-    ensureBuilt();
+    const auto& sMessageIdToStringTable = ensureBuilt().sMessageIdToStringTable;
     const auto it = sMessageIdToStringTable.find(id);
     if (it == sMessageIdToStringTable.end()) {
         KvPrintAssertMsg_("KvMessage", __LINE__, function, "%s", "MessageId was not found");
@@ -141,17 +184,7 @@ std::string KvLookupMessageText(std::string name)
 
 bool KvInitMessage()
 {
-    sMessageIdToStringTable.clear();
-    for (const Row& row : kRows) {
-        KvMessageInfo info;
-        info.name = row.name;
-        info.text = KvLookupMessageText(row.name);
-        info.type = row.type;
-        info.buttons = row.buttons;
-        info.defaultButton = row.defaultButton;
-        sMessageIdToStringTable[row.id] = std::move(info);
-    }
-    sBuilt = true;
+    build();
     return true;
 }
 

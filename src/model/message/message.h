@@ -122,7 +122,9 @@ struct KvMessageInfo {
 std::string KvLookupMessageText(std::string name);
 
 // (Re)builds the numbered table in the current language; always true. The id-based functions
-// build it on their first use.
+// build it themselves on their first use and again after the translations change, so a text
+// looked up before the translations were installed does not stay. Safe from any thread; a
+// text handed out stays valid for the whole process.
 bool KvInitMessage();
 
 // The entry of a numbered message, building the table first when needed. An id outside the

@@ -87,6 +87,16 @@ bool KvFileObject::saveToFile(const std::string& path, const KvFileIoOption&, bo
     return true;
 }
 
+namespace {
+// The object being read on this thread and the file it is read from: its filePath may not
+// name that file yet, and the version warning names the file.
+struct Loading {
+    const KvFileObject* object = nullptr;
+    const std::string* path = nullptr;
+};
+thread_local Loading tLoading;
+} // namespace
+
 bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& option)
 {
     KvSemaphore lock(kLockRetries, kLockTimeoutMs);
@@ -112,7 +122,10 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
     ar.getRootTag(nullptr, nullptr, &version, &editorVersion);
     m_fileVersion = versionNumber(version);
     m_editorVersion = versionNumber(editorVersion);
-    if (!deserialize_(ar))
+    const Loading outer = std::exchange(tLoading, Loading{this, &target});
+    const bool read = deserialize_(ar);
+    tLoading = outer;
+    if (!read)
         return false;
 
     const std::string fileName = KvPath::getFilenameOnly(target);
@@ -148,7 +161,9 @@ bool KvFileObject::checkFileVersion(const KvVersionValue& fileVersion,
     if (fileVersion.integer(KvVersionValue::fourParts) <=
         supportedVersion.integer(KvVersionValue::fourParts))
         return true;
-    KvLogId(WRN, "WarningUnknownFileVersion", KvPath::convertSeparatorToNative(filePath).c_str());
+    const std::string& path =
+        tLoading.object == this && tLoading.path ? *tLoading.path : filePath;
+    KvLogId(WRN, "WarningUnknownFileVersion", KvPath::convertSeparatorToNative(path).c_str());
     return false;
 }
 

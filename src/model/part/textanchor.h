@@ -3,6 +3,8 @@
 // or 2 (right or bottom); 255 for none. Text parts store it; the anchor button of the widget
 // library edits it under the name KvAnchorButton::Anchor.
 
+#include <QtCore/qnamespace.h>
+
 #include <cstdint>
 
 enum KvAnchor : int32_t {
@@ -17,3 +19,6 @@ enum KvAnchor : int32_t {
     KvAnchorRightBottom = 0x22,
     KvAnchorNone = 0xff,
 };
+
+// The Qt alignment of an anchor; none and every value that is no anchor give left and top.
+Qt::Alignment toAlignment(KvAnchor anchor);

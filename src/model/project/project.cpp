@@ -19,6 +19,7 @@
 #include "model/options/option.h"
 #include "model/part/partlinks.h"
 #include "model/project/attributepanelhook.h"
+#include "model/project/imagelimits.h"
 #include "model/sequence/sequence.h"
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
@@ -326,6 +327,7 @@ KvProject::~KvProject()
 {
     if (getCurrentKvProject() == this)
         setCurrentKvProject(nullptr);
+    KvRestoreProjectImageLimits(this);
     deleteAll(animepacks_);
     deleteAll(cellmaps_);
     deleteAll(charmaps_);

@@ -7,6 +7,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/project/imagelimits.h"
 #include "model/project/versioncompat.h"
 
 #include <QString>
@@ -137,6 +138,9 @@ bool KvProject::load(KvXmlIArchive& ar, unsigned version)
     settingsRead &= KvXmlIArchive::loadNvp(ar, KvNvp("texPackSettings", &texPackSettings_));
     if (!settingsRead)
         KvLogId(WRN, "WarningLackOfSettings");
+    // The images the project lists are loaded under its own limits.
+    KvApplyProjectImageLimits(this, settings_.maxLoadableImageWidth,
+                              settings_.maxLoadableImageHeight);
 
     loadNameList(ar, "cellmapNames", cache.cellmapNames);
     loadNameList(ar, "charmapNames", cache.charmapNames);

@@ -8,7 +8,6 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
-#include "model/modellinks.h"
 #include "model/project/currentproject.h"
 #include "model/project/filetype.h"
 #include "model/project/uniquename.h"
@@ -22,12 +21,6 @@
 
 namespace {
 const char* const kRootName = "KelvoraSequencePack";
-
-void installLinks()
-{
-    KvRegisterFileVersionClass_(std::type_index(typeid(KvSequencePack)),
-                                &KvFileVersionDesc::sequencePack);
-}
 
 KvVersionValue versionOf(const std::string& text)
 {
@@ -285,5 +278,3 @@ bool KvSequencePack::saveToFileIndependently(const std::string& path)
             ar.errorCode, ar.reason.c_str());
     return false;
 }
-
-void KvInstallSequencePackLinks() { installLinks(); }

@@ -6,7 +6,6 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
-#include "model/modellinks.h"
 #include "model/project/currentproject.h"
 #include "model/project/filetype.h"
 #include "model/project/versioncompat.h"
@@ -21,12 +20,6 @@
 
 namespace {
 const char* const kRootName = "KelvoraSoundList";
-
-void installLinks()
-{
-    KvRegisterFileVersionClass_(std::type_index(typeid(KvAudioPack)),
-                                &KvFileVersionDesc::audioPack);
-}
 
 KvVersionValue newestVersion()
 {
@@ -184,5 +177,3 @@ void KvAudioPack::updateSoundFilePlayTime()
                          : 0;
     }
 }
-
-void KvInstallAudioPackLinks() { installLinks(); }

@@ -1,0 +1,11 @@
+#pragma once
+// The image size limits of the decoders while a project is open: loading a project applies
+// its "maxLoadableImageWidth" and "maxLoadableImageHeight", closing it puts back what was
+// there before.
+
+class KvProject;
+
+void KvApplyProjectImageLimits(const KvProject* project, int width, int height);
+// Puts back the limits the project replaced, unless another project has applied its own
+// since; nothing for a project that applied none.
+void KvRestoreProjectImageLimits(const KvProject* project);

@@ -1,0 +1,209 @@
+#include "playback/sound/audiostream.h"
+
+#include "foundation/log/log.h"
+
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+void KvAudioSelectMediaBackend()
+{
+    // The GStreamer backend needs a plug-in set that the FFmpeg one, shipped with Qt
+    // Multimedia, does not.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+QAudioFormat KvAudioStandardFormat()
+{
+    QAudioFormat f;
+    f.setSampleFormat(QAudioFormat::Int16);
+    f.setChannelCount(2);
+    f.setSampleRate(44100);
+    return f;
+}
+
+KvAudioStream::KvAudioStream(const QString& path, const QAudioFormat& format, QObject* parent)
+    : QIODevice(parent), m_path(path), m_file(path), m_format(format)
+{
+    // Unbuffered: bytes read ahead into a device buffer would not count as played.
+    setOpenMode(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!QFileInfo::exists(path))
+        qDebug().noquote() << "KvAudioStream : File not found :" << QFileInfo(path).absoluteFilePath();
+}
+
+KvAudioStream::~KvAudioStream() = default;
+
+bool KvAudioStream::setupData(QByteArray* data)
+{
+    m_data = data;
+    m_pos = 0;
+    if (!m_data || !m_file.open(QIODevice::ReadOnly)) {
+        KvLog(ERR, "Failed to open stream.");
+        return false;
+    }
+    return true;
+}
+
+void KvAudioStream::loadFromDevice(bool) {}
+
+void KvAudioStream::play()
+{
+    m_state = KvAudio::Playing;
+    emit stateChanged(this, m_state);
+}
+
+void KvAudioStream::pause()
+{
+    m_state = KvAudio::Paused;
+    emit stateChanged(this, m_state);
+}
+
+void KvAudioStream::stop()
+{
+    m_state = KvAudio::Stopped;
+    m_remainingLoops = m_loops;
+    m_pos = m_data ? m_data->size() : 0;
+    emit stateChanged(this, m_state);
+}
+
+void KvAudioStream::seekBuffer(qint64 pos)
+{
+    const qint64 size = m_data ? m_data->size() : 0;
+    m_pos = std::clamp<qint64>(pos, 0, size);
+}
+
+double KvAudioStream::playbackLength() const { return m_length; }
+
+qint64 KvAudioStream::dataSize() const { return m_data ? m_data->size() : 0; }
+
+void KvAudioStream::bufferReady() {}
+
+void KvAudioStream::rewind() { m_pos = 0; }
+
+void KvAudioStream::finished() { emit decodingFinished(this); }
+
+void KvAudioStream::decode(qint64) {}
+
+bool KvAudioStream::atEnd() const
+{
+    return m_data && !m_data->isEmpty() && m_pos >= m_data->size();
+}
+
+qint64 KvAudioStream::bytesAvailable() const { return QIODevice::bytesAvailable(); }
+
+void KvAudioStream::close()
+{
+    QIODevice::close();
+    m_file.close();
+    // The data may go with its cache entry before this stream is deleted.
+    m_data = nullptr;
+    m_pos = 0;
+}
+
+qint64 KvAudioStream::readData(char* data, qint64 maxlen)
+{
+    if (m_state != KvAudio::Playing || !m_data || maxlen <= 0)
+        return 0;
+    decode(maxlen);
+    const qint64 size = m_data->size();
+    const qint64 n = std::min(maxlen, size - m_pos);
+    if (n > 0) {
+        std::memcpy(data, m_data->constData() + m_pos, size_t(n));
+        m_pos += n;
+    }
+    if (size > 0 && m_pos >= size) {
+        // The pass is over: 0 stays at its end, N plays N passes, negative loops forever.
+        if (m_loops < 0) {
+            m_pos = 0;
+        } else if (m_loops > 0) {
+            const int before = m_remainingLoops--;
+            if (before >= 2)
+                m_pos = 0;
+        }
+    }
+    return std::max<qint64>(n, 0);
+}
+
+qint64 KvAudioStream::writeData(const char*, qint64) { return 0; }
+
+void KvAudioStream::appendDecoded(const char* data, qint64 len)
+{
+    if (m_data && len > 0)
+        m_data->append(data, len);
+}
+
+// ---- the platform decoder
+
+KvAudioDecoderStream::KvAudioDecoderStream(const QString& path, const QAudioFormat& format,
+                                           QObject* parent)
+    : KvAudioStream(path, format, parent)
+{
+    KvAudioSelectMediaBackend();
+    m_decoder = std::make_unique<QAudioDecoder>();
+    m_decoder->setAudioFormat(format);
+    connect(m_decoder.get(), &QAudioDecoder::bufferReady, this, &KvAudioDecoderStream::bufferReady);
+    connect(m_decoder.get(), &QAudioDecoder::finished, this, &KvAudioStream::finished);
+}
+
+KvAudioDecoderStream::~KvAudioDecoderStream()
+{
+    if (m_decoder)
+        m_decoder->stop();
+}
+
+void KvAudioDecoderStream::loadFromDevice(bool load)
+{
+    // Measuring is not asked of this decoder; the length query answers 0 for its files.
+    if (!load || !decodedData() || !sourceFile().isOpen())
+        return;
+    m_decoder->setSourceDevice(&sourceFile());
+    QEventLoop loop;
+    QString failure;
+    connect(m_decoder.get(), &QAudioDecoder::finished, &loop, &QEventLoop::quit);
+    connect(m_decoder.get(), qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
+            [&](QAudioDecoder::Error) {
+                failure = m_decoder->errorString();
+                loop.quit();
+            });
+    // Qt's FFmpeg decoder reports neither an error nor the end for input it cannot open;
+    // a decoder that delivers nothing for a while has given up.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(kIdleTimeoutMs);
+    connect(&idle, &QTimer::timeout, &loop, [&] {
+        failure = QStringLiteral("no data from the platform decoder");
+        loop.quit();
+    });
+    connect(m_decoder.get(), &QAudioDecoder::bufferReady, &idle, qOverload<>(&QTimer::start));
+    m_decoder->start();
+    idle.start();
+    // Input is left alone meanwhile: the decode is part of the action that asked for it.
+    if (m_decoder->isDecoding() || m_decoder->bufferAvailable())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    while (m_decoder->bufferAvailable())
+        bufferReady();
+    if (!failure.isEmpty())
+        KvLog(ERR, "Failed to decode sound file. %s (%s)", path().toUtf8().constData(),
+              failure.toUtf8().constData());
+    m_decoder->stop();
+    if (decodedData() && format().bytesPerFrame() > 0)
+        setPlaybackLength(double(format().durationForBytes(decodedData()->size())) / 1000.0);
+}
+
+qint64 KvAudioDecoderStream::dataSize() const { return KvAudioStream::dataSize(); }
+
+void KvAudioDecoderStream::bufferReady()
+{
+    if (!m_decoder || !m_decoder->bufferAvailable())
+        return;
+    const QAudioBuffer buffer = m_decoder->read();
+    if (buffer.isValid())
+        appendDecoded(buffer.constData<char>(), buffer.byteCount());
+}

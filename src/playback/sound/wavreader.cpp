@@ -1,0 +1,241 @@
+#include "playback/sound/wavreader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+// The decoded data of one sound must fit a QByteArray, which the cache keeps.
+constexpr uint64_t kMaxOutputBytes = uint64_t(std::numeric_limits<int32_t>::max()) - 64;
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+// Wave64 chunk identifiers as they lie in the file.
+constexpr uint8_t kW64Riff[16] = {0x72, 0x69, 0x66, 0x66, 0x2E, 0x91, 0xCF, 0x11,
+                                  0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+constexpr uint8_t kW64Wave[16] = {0x77, 0x61, 0x76, 0x65, 0xF3, 0xAC, 0xD3, 0x11,
+                                  0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+constexpr uint8_t kW64Fmt[16] = {0x66, 0x6D, 0x74, 0x20, 0xF3, 0xAC, 0xD3, 0x11,
+                                 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+constexpr uint8_t kW64Data[16] = {0x64, 0x61, 0x74, 0x61, 0xF3, 0xAC, 0xD3, 0x11,
+                                  0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint64_t le64(const uint8_t* p) { return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32); }
+
+struct Format {
+    uint16_t tag = 0;
+    unsigned channels = 0;
+    unsigned rate = 0;
+    unsigned blockAlign = 0;
+    unsigned bits = 0;
+    bool found = false;
+};
+
+bool parseFmt(const uint8_t* p, uint64_t size, Format* f)
+{
+    if (size < 16)
+        return false;
+    f->tag = le16(p);
+    f->channels = le16(p + 2);
+    f->rate = le32(p + 4);
+    f->blockAlign = le16(p + 12);
+    f->bits = le16(p + 14);
+    if (f->tag == kFormatExtensible) {
+        // cbSize, valid bits, channel mask, then the sub-format whose first two bytes are
+        // the plain format tag.
+        if (size < 40)
+            return false;
+        f->tag = le16(p + 24);
+    }
+    f->found = true;
+    return true;
+}
+
+int16_t sampleToS16(const uint8_t* p, uint16_t tag, unsigned bytes)
+{
+    if (tag == kFormatFloat) {
+        double v = 0;
+        if (bytes == 4) {
+            float x;
+            uint32_t u = le32(p);
+            std::memcpy(&x, &u, 4);
+            v = x;
+        } else {
+            uint64_t u = le64(p);
+            std::memcpy(&v, &u, 8);
+        }
+        if (!(v == v))
+            v = 0; // NaN
+        v = std::clamp(v, -1.0, 1.0);
+        return int16_t(std::lrint(v * 32767.0));
+    }
+    switch (bytes) {
+    case 1:
+        return int16_t((int(p[0]) - 128) << 8);
+    case 2:
+        return int16_t(le16(p));
+    case 3:
+        return int16_t(le16(p + 1));
+    default:
+        return int16_t(le16(p + 2));
+    }
+}
+
+int16_t* convert(const uint8_t* data, uint64_t dataBytes, const Format& f, KvPcmInfo* info)
+{
+    if (!f.found || f.channels == 0 || f.channels > 64 || f.rate == 0)
+        return nullptr;
+    const unsigned bytes = (f.bits + 7) / 8;
+    const bool intOk = f.tag == kFormatPcm && f.bits >= 8 && f.bits <= 32;
+    const bool floatOk = f.tag == kFormatFloat && (f.bits == 32 || f.bits == 64);
+    if (!intOk && !floatOk)
+        return nullptr;
+    const uint64_t frameBytes = uint64_t(bytes) * f.channels;
+    // Some writers leave the block alignment 0; a smaller one than the samples need is wrong.
+    const uint64_t step = f.blockAlign == 0 ? frameBytes : f.blockAlign;
+    if (step < frameBytes)
+        return nullptr;
+    const uint64_t frames = dataBytes / step;
+    if (frames * f.channels * 2 > kMaxOutputBytes)
+        return nullptr;
+    const size_t count = size_t(frames * f.channels);
+    auto* out = static_cast<int16_t*>(std::malloc(count ? count * 2 : 2));
+    if (!out)
+        return nullptr;
+    for (uint64_t i = 0; i < frames; ++i) {
+        const uint8_t* frame = data + i * step;
+        for (unsigned c = 0; c < f.channels; ++c)
+            out[i * f.channels + c] = sampleToS16(frame + c * bytes, f.tag, bytes);
+    }
+    info->channels = f.channels;
+    info->sampleRate = f.rate;
+    info->totalFrames = frames;
+    return out;
+}
+
+// RIFF and RF64: 4-byte ids, 32-bit sizes, chunks padded to even lengths.
+int16_t* readRiff(const uint8_t* p, size_t size, bool rf64, KvPcmInfo* info)
+{
+    Format f;
+    uint64_t ds64Data = 0;
+    bool haveDs64 = false;
+    size_t pos = 12;
+    while (pos + 8 <= size) {
+        const uint8_t* id = p + pos;
+        uint64_t len = le32(p + pos + 4);
+        const size_t body = pos + 8;
+        const size_t left = size - body;
+        if (std::memcmp(id, "ds64", 4) == 0 && rf64) {
+            if (len < 28 || left < 28)
+                return nullptr;
+            ds64Data = le64(p + body + 8);
+            haveDs64 = true;
+        } else if (std::memcmp(id, "fmt ", 4) == 0) {
+            if (!parseFmt(p + body, std::min<uint64_t>(len, left), &f))
+                return nullptr;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            if (rf64 && len == 0xFFFFFFFFu) {
+                if (!haveDs64)
+                    return nullptr;
+                len = ds64Data;
+            }
+            return convert(p + body, std::min<uint64_t>(len, left), f, info);
+        }
+        const uint64_t next = uint64_t(body) + len + (len & 1);
+        if (next > size)
+            break;
+        pos = size_t(next);
+    }
+    return nullptr;
+}
+
+// Wave64: 16-byte ids, 64-bit sizes that count the 24-byte header, chunks on 8-byte bounds.
+int16_t* readW64(const uint8_t* p, size_t size, KvPcmInfo* info)
+{
+    Format f;
+    size_t pos = 40;
+    while (pos + 24 <= size) {
+        const uint8_t* id = p + pos;
+        const uint64_t len = le64(p + pos + 16);
+        if (len < 24)
+            return nullptr;
+        const size_t body = pos + 24;
+        const uint64_t bodyLen = len - 24;
+        const size_t left = size - body;
+        if (std::memcmp(id, kW64Fmt, 16) == 0) {
+            if (!parseFmt(p + body, std::min<uint64_t>(bodyLen, left), &f))
+                return nullptr;
+        } else if (std::memcmp(id, kW64Data, 16) == 0) {
+            return convert(p + body, std::min<uint64_t>(bodyLen, left), f, info);
+        }
+        const uint64_t next = (uint64_t(pos) + len + 7) & ~uint64_t(7);
+        if (next > size || next <= pos)
+            break;
+        pos = size_t(next);
+    }
+    return nullptr;
+}
+} // namespace
+
+int16_t* KvWavReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info)
+{
+    if (!data || !info)
+        return nullptr;
+    *info = KvPcmInfo{};
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (size >= 12 && std::memcmp(p + 8, "WAVE", 4) == 0) {
+        if (std::memcmp(p, "RIFF", 4) == 0)
+            return readRiff(p, size, false, info);
+        if (std::memcmp(p, "RF64", 4) == 0)
+            return readRiff(p, size, true, info);
+    }
+    if (size >= 40 && std::memcmp(p, kW64Riff, 16) == 0 && std::memcmp(p + 24, kW64Wave, 16) == 0)
+        return readW64(p, size, info);
+    return nullptr;
+}
+
+bool KvReadWholeFile(const char* path, void** data, size_t* size, size_t maxBytes)
+{
+    *data = nullptr;
+    *size = 0;
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    bool ok = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long length = std::ftell(file);
+        if (length >= 0 && uint64_t(length) <= maxBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+            void* buffer = std::malloc(length ? size_t(length) : 1);
+            if (buffer && std::fread(buffer, 1, size_t(length), file) == size_t(length)) {
+                *data = buffer;
+                *size = size_t(length);
+                ok = true;
+            } else {
+                std::free(buffer);
+            }
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
+int16_t* KvWavOpenFileAndReadPcmFramesS16(const char* path, KvPcmInfo* info)
+{
+    void* data = nullptr;
+    size_t size = 0;
+    if (!KvReadWholeFile(path, &data, &size, kMaxOutputBytes * 2))
+        return nullptr;
+    int16_t* samples = KvWavReadPcmFramesS16(data, size, info);
+    std::free(data);
+    return samples;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Our reader of WAVE data: RIFF, RF64 and Wave64 containers holding integer PCM of 8 to 32
+// bits or IEEE float of 32 or 64 bits, read whole and converted to signed 16-bit samples.
+// Every size in the file is checked against the bytes that are really there: a data chunk
+// that claims more than the file holds yields the whole frames present.
+
+#include <cstddef>
+#include <cstdint>
+
+struct KvPcmInfo {
+    unsigned channels = 0;
+    unsigned sampleRate = 0;
+    uint64_t totalFrames = 0;
+};
+
+// Interleaved samples of every frame, allocated with malloc (free them with free); null
+// when the bytes are no WAVE data this reader takes.
+int16_t* KvWavReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info);
+// The same for the file at a UTF-8 path.
+int16_t* KvWavOpenFileAndReadPcmFramesS16(const char* path, KvPcmInfo* info);
+
+// The whole file at a UTF-8 path, for the readers that take bytes; false when it cannot be
+// read or holds more than maxBytes.
+bool KvReadWholeFile(const char* path, void** data, size_t* size, size_t maxBytes);
