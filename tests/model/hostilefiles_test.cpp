@@ -35,14 +35,35 @@ protected:
         fs::copy_file(kvtest::fixture(from), dir + "/" + to,
                       fs::copy_options::overwrite_existing);
     }
-    // A project made current while it loads, as the editor does.
-    std::unique_ptr<KvProject> load(const std::string& path)
+    // A project file with those lists, loaded by a project made current while it loads, as
+    // the editor does.
+    std::unique_ptr<KvProject> load(const KvProject::SerializerCache& cache)
     {
+        path = writeProject(cache);
         auto project = std::make_unique<KvProject>(path);
         setCurrentKvProject(project.get());
         EXPECT_TRUE(project->loadFromFile(path, KvFileIoOption()));
         return project;
     }
+    // The lists of the project file after the project saved itself.
+    KvProject::SerializerCache savedLists(KvProject& project)
+    {
+        EXPECT_TRUE(project.saveProject(false));
+        KvProject::SerializerCache saved;
+        KvProject reread(path);
+        EXPECT_TRUE(reread.loadFromFileIndependently(path, &saved));
+        return saved;
+    }
+    // A cell map file of that name in the project folder.
+    void writeCellMap(const std::string& file, const std::string& name,
+                      const std::string& imagePath) const
+    {
+        KvCellMap map;
+        map.setName(name);
+        map.imagePath = imagePath;
+        ASSERT_TRUE(map.saveToFile(dir + "/" + file, KvFileIoOption(), true));
+    }
+    std::string path;
     // Every registered object is found again under its key and listed in its kind.
     static void expectConsistent(const KvProject& project)
     {
@@ -64,9 +85,8 @@ TEST_F(HostileFiles, FontPagesWithoutAUsableFileAreReportedAndSkipped)
     copyFixture("hostile/pages.fnt", "pages.fnt");
     KvProject::SerializerCache cache;
     cache.charmapNames = {"pages.fnt"};
-    const std::string path = writeProject(cache);
     kvtest::LogLines log;
-    auto project = load(path);
+    auto project = load(cache);
     ASSERT_EQ(project->charMaps().count("pages.fnt"), 1u);
     KvCharMap* font = project->charMaps().at("pages.fnt");
     // "a" and "b" name no file, but could be one: they are kept as missing images; the
@@ -91,8 +111,7 @@ TEST_F(HostileFiles, APageNamingTheFontFileIsSkippedAndTheFontStays)
     copyFixture("hostile/self.fnt", "self.fnt");
     KvProject::SerializerCache cache;
     cache.charmapNames = {"self.fnt"};
-    const std::string path = writeProject(cache);
-    auto project = load(path);
+    auto project = load(cache);
     ASSERT_EQ(project->charMaps().count("self.fnt"), 1u);
     EXPECT_TRUE(project->images().empty());
     EXPECT_EQ(project->charMaps().at("self.fnt")->getPages()->getImage(0), nullptr);
@@ -105,21 +124,17 @@ TEST_F(HostileFiles, AResourceListedUnderTheWrongKindIsSkippedAndTheRealOneStays
     KvProject::SerializerCache cache;
     cache.cellmapNames = {"hero.kvae"};
     cache.animepackNames = {"hero.kvae"};
-    const std::string path = writeProject(cache);
     kvtest::LogLines log;
-    auto project = load(path);
+    auto project = load(cache);
     EXPECT_EQ(project->cellMaps().count("hero.kvae"), 0u);
     ASSERT_EQ(project->animePacks().count("hero.kvae"), 1u);
-    EXPECT_EQ(countOf(log, "hero.kvae is listed as a cell map but is the file of a animation "
-                           "pack: it is skipped."),
+    EXPECT_EQ(countOf(log, "hero.kvae is listed among the resources of another kind than its "
+                           "file's: it is skipped."),
               1u);
     expectConsistent(*project);
 
     // The next save keeps the pack list.
-    ASSERT_TRUE(project->saveProject(false));
-    KvProject::SerializerCache saved;
-    KvProject reread(path);
-    ASSERT_TRUE(reread.loadFromFileIndependently(path, &saved));
+    const KvProject::SerializerCache saved = savedLists(*project);
     EXPECT_EQ(saved.animepackNames, std::vector<std::string>{"hero.kvae"});
     EXPECT_EQ(std::count(saved.cellmapNames.begin(), saved.cellmapNames.end(), "hero.kvae"), 0);
 }
@@ -129,9 +144,8 @@ TEST_F(HostileFiles, ACellMapWhoseImageIsItsOwnFileIsReportedAndKept)
     copyFixture("hostile/selfimage.kvce", "selfimage.kvce");
     KvProject::SerializerCache cache;
     cache.cellmapNames = {"selfimage.kvce"};
-    const std::string path = writeProject(cache);
     kvtest::LogLines log;
-    auto project = load(path);
+    auto project = load(cache);
     ASSERT_EQ(project->cellMaps().count("selfimage.kvce"), 1u);
     KvCellMap* map = project->cellMaps().at("selfimage.kvce");
     EXPECT_EQ(map->getImage(), nullptr);
@@ -141,27 +155,19 @@ TEST_F(HostileFiles, ACellMapWhoseImageIsItsOwnFileIsReportedAndKept)
               1u);
     expectConsistent(*project);
 
-    ASSERT_TRUE(project->saveProject(false));
-    KvProject::SerializerCache saved;
-    KvProject reread(path);
-    ASSERT_TRUE(reread.loadFromFileIndependently(path, &saved));
+    const KvProject::SerializerCache saved = savedLists(*project);
     EXPECT_EQ(saved.cellmapNames, std::vector<std::string>{"selfimage.kvce"});
 }
 
 TEST_F(HostileFiles, DuplicatesAreRefusedAndGiveBackWhatTheyTook)
 {
     // Two maps share an image whose name has no known extension, and one is listed twice.
-    for (const char* name : {"a.kvce", "b.kvce"}) {
-        KvCellMap map;
-        map.setName(KvPath::getFilenameOnly(name));
-        map.imagePath = "sheet";
-        ASSERT_TRUE(map.saveToFile(dir + "/" + name, KvFileIoOption(), true));
-    }
+    writeCellMap("a.kvce", "a", "sheet");
+    writeCellMap("b.kvce", "b", "sheet");
     KvProject::SerializerCache cache;
     cache.cellmapNames = {"a.kvce", "b.kvce", "a.kvce"};
-    const std::string path = writeProject(cache);
     kvtest::LogLines log;
-    auto project = load(path);
+    auto project = load(cache);
     ASSERT_EQ(project->cellMaps().size(), 2u);
     ASSERT_EQ(project->images().size(), 1u);
     KvImage* image = project->images().at("sheet");
@@ -175,19 +181,16 @@ TEST_F(HostileFiles, DuplicatesAreRefusedAndGiveBackWhatTheyTook)
 
 TEST_F(HostileFiles, ANameReconciledOnLoadLeavesTheFileClean)
 {
-    KvCellMap map;
-    map.setName("villain");
-    ASSERT_TRUE(map.saveToFile(dir + "/hero.kvce", KvFileIoOption(), true));
+    writeCellMap("hero.kvce", "villain", "");
     const auto before = fs::last_write_time(dir + "/hero.kvce");
     KvProject::SerializerCache cache;
     cache.cellmapNames = {"hero.kvce"};
-    const std::string path = writeProject(cache);
     // What the undo buffer manager does when a file has loaded.
     const auto previous = KvFileObject::setDirtyWhileLoadingCallback_;
     KvFileObject::setDirtyWhileLoadingCallback_ = [](KvFileObject* obj, bool changed) {
         obj->setDirty_(changed);
     };
-    auto project = load(path);
+    auto project = load(cache);
     KvFileObject::setDirtyWhileLoadingCallback_ = previous;
     KvCellMap* loaded = project->cellMaps().at("hero.kvce");
     EXPECT_EQ(loaded->name(), "hero");
@@ -205,19 +208,14 @@ TEST_F(HostileFiles, ResourcesThatAreNoRegularFilesCountAsMissing)
     ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir + "/pipe.bmp").c_str(), 0600), 0);
     fs::create_directories(dir + "/folder.kvae");
-    for (const char* name : {"a.kvce", "b.kvce"}) {
-        KvCellMap map;
-        map.setName(KvPath::getFilenameOnly(name));
-        map.imagePath = name[0] == 'a' ? "pipe.png" : "pipe.bmp";
-        ASSERT_TRUE(map.saveToFile(dir + "/" + name, KvFileIoOption(), true));
-    }
+    writeCellMap("a.kvce", "a", "pipe.png");
+    writeCellMap("b.kvce", "b", "pipe.bmp");
     KvProject::SerializerCache cache;
     cache.cellmapNames = {"pipe.kvce", "a.kvce", "b.kvce"};
     cache.charmapNames = {"pipe.fnt"};
     cache.animepackNames = {"folder.kvae"};
-    const std::string path = writeProject(cache);
     kvtest::LogLines log;
-    auto project = load(path);
+    auto project = load(cache);
     EXPECT_TRUE(project->cellMaps().at("pipe.kvce")->missing);
     EXPECT_TRUE(project->charMaps().at("pipe.fnt")->missing);
     EXPECT_TRUE(project->animePacks().at("folder.kvae")->missing);

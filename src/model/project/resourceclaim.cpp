@@ -10,34 +10,6 @@
 #include "model/font/charmap.h"
 
 namespace {
-const char* kindName(KvResourceType type)
-{
-    switch (type) {
-    case KvResourceType::option:
-        return "option file";
-    case KvResourceType::project:
-        return "project file";
-    case KvResourceType::animePack:
-        return "animation pack";
-    case KvResourceType::cellMap:
-        return "cell map";
-    case KvResourceType::charMap:
-        return "font";
-    case KvResourceType::image:
-        return "image";
-    case KvResourceType::importSource:
-        return "import source";
-    case KvResourceType::effect:
-        return "effect file";
-    case KvResourceType::sequencePack:
-        return "sequence pack";
-    case KvResourceType::audioPack:
-        return "sound list";
-    default:
-        return "unknown file";
-    }
-}
-
 // The kind the path's extension names; invalid for an extension that names none.
 KvResourceType kindOfPath(const std::string& path)
 {
@@ -59,8 +31,8 @@ bool KvProject::mayClaimPath_(const KvFileObject* obj) const
     const KvResourceType named = kindOfPath(obj->filePath);
     // An object of no resource class is a programming error that addResource stops at.
     if (kind != KvResourceType::invalid && named != KvResourceType::invalid && named != kind) {
-        KvLog(WRN, "%s is the file of a %s, not of a %s: it is not added to the project.",
-              obj->filePath.c_str(), kindName(named), kindName(kind));
+        KvLog(WRN, "%s is the file of another kind of resource: it is not added to the project.",
+              obj->filePath.c_str());
         return false;
     }
     return true;
@@ -71,8 +43,8 @@ bool KvProject::listedUnderItsKind_(const std::string& name, KvResourceType list
     const KvResourceType named = kindOfPath(name);
     if (named == KvResourceType::invalid || named == list)
         return true;
-    KvLog(WRN, "%s is listed as a %s but is the file of a %s: it is skipped.", name.c_str(),
-          kindName(list), kindName(named));
+    KvLog(WRN, "%s is listed among the resources of another kind than its file's: it is skipped.",
+          name.c_str());
     return false;
 }
 
