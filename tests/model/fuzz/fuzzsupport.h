@@ -48,19 +48,27 @@ inline std::string writeInput(const char* name, const uint8_t* data, size_t size
 // A project in the private folder, current while it lives, as while the editor loads.
 class CurrentProject {
 public:
-    CurrentProject() : m_project(std::make_unique<KvProject>(folder(), "fuzz"))
+    CurrentProject()
+        : m_previousDir(KvPath::currentDirectory()),
+          m_project(std::make_unique<KvProject>(folder(), "fuzz"))
     {
         KvProject::setSaveLoadProgressBarVisibility(false);
         setCurrentKvProject(m_project.get());
         KvPath::setCurrentDirectory(folder());
     }
-    ~CurrentProject() { setCurrentKvProject(nullptr); }
+    // The fuzzer's own folders may be relative: the current folder is put back.
+    ~CurrentProject()
+    {
+        m_project.reset();
+        KvPath::setCurrentDirectory(m_previousDir);
+    }
     CurrentProject(const CurrentProject&) = delete;
     CurrentProject& operator=(const CurrentProject&) = delete;
     KvProject& operator*() { return *m_project; }
     KvProject* operator->() { return m_project.get(); }
 
 private:
+    std::string m_previousDir;
     std::unique_ptr<KvProject> m_project;
 };
 
