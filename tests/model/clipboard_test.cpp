@@ -492,7 +492,8 @@ TEST_F(Clipboard, TwoWritersAndTwoReadersAtOnceNeverFaultNorTear)
         int status = 0;
         ASSERT_EQ(::waitpid(editor, &status, 0), editor);
         EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        if (WIFEXITED(status))
+        if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "an editor faulted or a reader saw a torn copy";
+        }
     }
 }
