@@ -149,13 +149,27 @@ bool KvSafeFileWriter::open()
         // 0666 so that a new file gets the permissions the user's umask gives any new file.
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            m_fd = fd;
-            m_temp = temp;
             // Held through the rename on a descriptor of its own, so that the next save
             // never takes the file for a leftover while this one runs.
-            m_lockFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-            if (m_lockFd >= 0)
-                ::flock(m_lockFd, LOCK_EX | LOCK_NB);
+            const int lockFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool gone = lockFd < 0 && errno == ENOENT;
+            struct stat own {};
+            // Another save may have taken it for a leftover in the moment before it was
+            // locked: then it has no name any more, and a new one is made.
+            if (gone || (lockFd >= 0 && (::flock(lockFd, LOCK_EX) != 0 ||
+                                         ::fstat(fd, &own) != 0 || own.st_nlink == 0))) {
+                if (lockFd >= 0)
+                    ::close(lockFd);
+                ::close(fd);
+                continue;
+            }
+            // A file the umask leaves unreadable is locked through the writing descriptor,
+            // which holds until the commit closes it.
+            if (lockFd < 0)
+                ::flock(fd, LOCK_EX);
+            m_fd = fd;
+            m_temp = temp;
+            m_lockFd = lockFd;
             return true;
         }
         if (errno != EEXIST) {
