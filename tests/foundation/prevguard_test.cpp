@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -24,6 +26,7 @@ protected:
     void TearDown() override
     {
         ::shm_unlink(KvSharedBuffer::SystemName(shared(), KvPrevGuard::kBlockId).c_str());
+        ::shm_unlink(KvSharedBuffer::SystemName(shared() + "_Lock", KvPrevGuard::kBlockId).c_str());
     }
     std::string shared() const { return m_base + "_SharedMem"; }
 
@@ -168,15 +171,13 @@ TEST_F(PrevGuard, EditorOfAnotherVersionSetsTheFlagButMayStart)
     EXPECT_EQ(guard.CheckResult(), 0);
 }
 
-TEST_F(PrevGuard, AFullOrUnreadableRegistryRefusesTheStartOnce)
+TEST_F(PrevGuard, AFullRegistryRefusesTheStartOnce)
 {
     KvSbIdxRunningBlock full = emptyBlock();
     for (KvSbIdxRunningInfo& r : full.records)
         fill(r, kRunningPid, myGetFileVersionString());
-    KvSbIdxRunningBlock unsigned_ = emptyBlock();
-    std::memcpy(&unsigned_.signature, "XXXX", 4);
 
-    for (const KvSbIdxRunningBlock* b : {&full, &unsigned_}) {
+    for (const KvSbIdxRunningBlock* b : {&full}) {
         writeBlock(*b);
         KvPrevGuard guard(m_base);
         EXPECT_FALSE(guard.Check());
@@ -190,6 +191,101 @@ TEST_F(PrevGuard, AFullOrUnreadableRegistryRefusesTheStartOnce)
         // Neither the refused registration nor the close changed the block.
         const KvSbIdxRunningBlock after = readBlock();
         EXPECT_EQ(std::memcmp(&after, b, sizeof after), 0);
+    }
+}
+
+TEST_F(PrevGuard, ADamagedRegistryIsMadeAnewInsteadOfRefusingEveryStart)
+{
+    KvSbIdxRunningBlock unsigned_ = emptyBlock();
+    std::memcpy(&unsigned_.signature, "XXXX", 4);
+    fill(unsigned_.records[0], kRunningPid, myGetFileVersionString());
+    const std::string sysName = KvSharedBuffer::SystemName(shared(), KvPrevGuard::kBlockId);
+    for (size_t size : {size_t(0), size_t(100), sizeof(KvSbIdxRunningBlock)}) {
+        SCOPED_TRACE(size);
+        ::shm_unlink(sysName.c_str());
+        {
+            KvSharedBuffer damaged;
+            ASSERT_TRUE(damaged.Create(shared(), KvPrevGuard::kBlockId, size ? size : 1, true));
+            ASSERT_TRUE(damaged.Write(&unsigned_, std::min(size, sizeof unsigned_), 0) || !size);
+            if (size == 0) {
+                const int desc = ::shm_open(sysName.c_str(), O_RDWR, 0600);
+                ASSERT_GE(desc, 0);
+                ASSERT_EQ(::ftruncate(desc, 0), 0);
+                ::close(desc);
+            }
+        }
+        KvPrevGuard guard(m_base);
+        EXPECT_TRUE(guard.Check());
+        EXPECT_EQ(guard.CheckResult(), 0);
+        ASSERT_TRUE(guard.SetHandle(nullptr));
+        EXPECT_FALSE(guard.checkError());
+        const KvSbIdxRunningBlock after = readBlock();
+        EXPECT_EQ(after.signature, KvPrevGuard::kSignature);
+        EXPECT_EQ(after.records[0].pid, ::getpid());
+        EXPECT_EQ(guard.GetActiveCount(), 1);
+        guard.Close();
+    }
+}
+
+TEST_F(PrevGuard, TheActiveCountCountsSlotsNotTheirInUseBytes)
+{
+    KvSbIdxRunningBlock b = emptyBlock();
+    fill(b.records[3], kRunningPid, myGetFileVersionString());
+    b.records[3].inUse = 0xFF;
+    fill(b.records[9], kRunningPid, myGetFileVersionString());
+    b.records[9].inUse = 2;
+    writeBlock(b);
+    KvPrevGuard guard(m_base);
+    EXPECT_EQ(guard.GetActiveCount(), 2);
+}
+
+TEST_F(PrevGuard, TwentyEditorsRegisteringAtOnceLoseNoRecord)
+{
+    constexpr int kEditors = 20;
+    int start[2];
+    int registered[2];
+    int quit[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(registered), 0);
+    ASSERT_EQ(::pipe(quit), 0);
+    std::vector<pid_t> editors;
+    for (int k = 0; k < kEditors; ++k) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(start[1]);
+            ::close(registered[0]);
+            ::close(quit[1]);
+            char c;
+            // Every editor waits here until all are there, then they register at once.
+            (void)::read(start[0], &c, 1);
+            KvPrevGuard guard(m_base);
+            const bool ok = guard.Check() && guard.SetHandle(nullptr);
+            c = ok ? 'y' : 'n';
+            (void)::write(registered[1], &c, 1);
+            (void)::read(quit[0], &c, 1); // alive, and so counted, until the test is done
+            ::_exit(ok ? 0 : 1);
+        }
+        editors.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(registered[1]);
+    ::close(quit[0]);
+    ::close(start[1]);
+    int ok = 0;
+    for (int k = 0; k < kEditors; ++k) {
+        char c = 0;
+        ASSERT_EQ(::read(registered[0], &c, 1), 1);
+        ok += c == 'y';
+    }
+    EXPECT_EQ(ok, kEditors);
+    KvPrevGuard observer(m_base);
+    EXPECT_EQ(observer.GetActiveCount(), kEditors);
+    ::close(quit[1]);
+    ::close(registered[0]);
+    for (pid_t child : editors) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 }
 

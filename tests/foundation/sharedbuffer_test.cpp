@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,4 +181,39 @@ TEST(Semaphore, NestedScopesOnlyCount)
     }
     EXPECT_FALSE(KvSemaphore::m_bLocked);
     EXPECT_EQ(KvSemaphore::m_iStack, 0);
+}
+
+TEST_F(SharedBuffer, ABlockCutShortUnderTheMappingFailsInsteadOfFaulting)
+{
+    const std::string n = name("shrunk");
+    KvSharedBuffer a;
+    ASSERT_TRUE(a.Create(n, kId, 3 * 4096, false));
+    KvSharedBuffer b;
+    ASSERT_TRUE(b.Open(n, kId, 3 * 4096));
+    // Another process cuts the block to one page while both keep it mapped.
+    const int desc = ::shm_open(KvSharedBuffer::SystemName(n, kId).c_str(), O_RDWR, 0600);
+    ASSERT_GE(desc, 0);
+    ASSERT_EQ(::ftruncate(desc, 4096), 0);
+    ::close(desc);
+    std::vector<char> bytes(4096, 'x');
+    EXPECT_TRUE(b.Read(bytes.data(), 4096, 0));
+    EXPECT_FALSE(b.Read(bytes.data(), 4096, 4096));
+    EXPECT_FALSE(a.Write(bytes.data(), 100, 2 * 4096));
+    EXPECT_TRUE(a.Write(bytes.data(), 100, 3900));
+}
+
+TEST_F(SharedBuffer, ReplacingNeverSizesABlockAnotherWriterMade)
+{
+    const std::string n = name("replace");
+    KvSharedBuffer first;
+    ASSERT_TRUE(first.Create(n, kId, 3 * 4096, true));
+    // A second writer replaces it with a smaller one: the first keeps its whole block.
+    KvSharedBuffer second;
+    ASSERT_TRUE(second.Create(n, kId, 16, true));
+    std::vector<char> bytes(3 * 4096, 'y');
+    EXPECT_TRUE(first.Write(bytes.data(), bytes.size(), 0));
+    EXPECT_TRUE(first.Read(bytes.data(), bytes.size(), 0));
+    KvSharedBuffer reader;
+    EXPECT_FALSE(reader.Open(n, kId, 17));
+    EXPECT_TRUE(reader.Open(n, kId, 16));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <map>
 #include <set>
 #include <vector>
@@ -78,7 +80,7 @@ TEST(XmlIArchive, ScalarConversions)
     float f = 0, g = 0;
     EXPECT_TRUE(ar.load(KvNvp("f", &f)));
     EXPECT_EQ(f, 1.0f / 3.0f);
-    EXPECT_TRUE(ar.load(KvNvp("g", &g)));  // whatever atof gives, no range check
+    EXPECT_TRUE(ar.load(KvNvp("g", &g)));  // clamped, see NumbersBeyondTheirRange...
     std::string s, e = "unset", blank = "unset";
     EXPECT_TRUE(ar.load(KvNvp("s", &s)));
     EXPECT_EQ(s, "a&b");
@@ -90,6 +92,29 @@ TEST(XmlIArchive, ScalarConversions)
     std::string* pointer = &target;
     EXPECT_TRUE(ar.load(KvNvp("s", &pointer)));
     EXPECT_EQ(target, "a&b");
+}
+
+TEST(XmlIArchive, NumbersBeyondTheirRangeAreClampedNotWrapped)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><i>99999999999</i><i>-99999999999</i><i>2147483647</i>"
+                             "<i>99999999999999999999999</i><f>1e400</f><f>-1e400</f>"
+                             "<f>nan</f><b>4294967296</b></r>"));
+    const int ints[] = {INT_MAX, INT_MIN, INT_MAX, INT_MAX};
+    for (int i = 0; i < 4; ++i) {
+        int v = 0;
+        EXPECT_TRUE(ar.load(KvNvp("", i, &v, false))) << i;
+        EXPECT_EQ(v, ints[i]) << i; // 99999999999 used to read as 1215752191
+    }
+    const float floats[] = {FLT_MAX, -FLT_MAX, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        float v = 1;
+        EXPECT_TRUE(ar.load(KvNvp("", 4 + i, &v, false))) << i;
+        EXPECT_EQ(v, floats[i]) << i;
+    }
+    bool b = false;
+    EXPECT_TRUE(ar.load(KvNvp("", 7, &b, false)));
+    EXPECT_TRUE(b); // not a wrapped 0
 }
 
 TEST(XmlIArchive, BoolTexts)

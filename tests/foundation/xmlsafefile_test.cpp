@@ -1,3 +1,4 @@
+#include "foundation/platform/processstart.h"
 #include "foundation/xml/safefilewriter.h"
 #include "foundation/xml/xmloarchive.h"
 
@@ -6,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using xmltest::slurp;
@@ -97,4 +101,67 @@ TEST(SafeFileWriter, FailuresCarryTheSystemError)
         EXPECT_EQ(slurp(path), "x");
     }
     EXPECT_EQ(entriesIn(dir), 2);
+}
+
+TEST(SafeFileWriter, TheNextSaveRemovesLeftoversThatNoSaveHolds)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/game.kvpj";
+    spit(path, "old");
+    // What a killed save leaves, and files that only look alike.
+    spit(path + ".kvsave-Ab12Cd", "half a project");
+    spit(dir + "/other.kvpj.kvsave-Ab12Cd", "another file's");
+    spit(path + ".kvsave-longer1", "not ours");
+    KvSafeFileWriter running(path);
+    ASSERT_TRUE(running.open());
+    ASSERT_TRUE(running.write("first", 5));
+
+    KvSafeFileWriter next(path);
+    ASSERT_TRUE(next.open());
+    ASSERT_TRUE(next.write("second", 6));
+    ASSERT_TRUE(next.commit());
+    EXPECT_FALSE(std::filesystem::exists(path + ".kvsave-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/other.kvpj.kvsave-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".kvsave-longer1"));
+    // The save still running keeps its file and commits after.
+    EXPECT_TRUE(std::filesystem::exists(running.temporaryPath()));
+    ASSERT_TRUE(running.commit());
+    EXPECT_EQ(slurp(path), "first");
+    EXPECT_EQ(entriesIn(dir), 3);
+}
+
+TEST(SafeFileWriter, PastTheFileSizeLimitTheSaveFailsWithEFBIGInsteadOfEnding)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/big.kvpj";
+    spit(path, "old");
+    const std::string big(64 * 1024, 'x');
+    auto save = [&](bool prepared) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (prepared)
+                KvPrepareProcess();
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            KvSafeFileWriter w(path);
+            const bool ok = w.open() && w.write(big.data(), big.size()) && w.commit();
+            ::_exit(!ok && w.error() == EFBIG ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    // Unprepared, the limit's signal ends the program mid-save.
+    const int unprepared = save(false);
+    ASSERT_TRUE(WIFSIGNALED(unprepared));
+    EXPECT_EQ(WTERMSIG(unprepared), SIGXFSZ);
+    const int prepared = save(true);
+    ASSERT_TRUE(WIFEXITED(prepared));
+    EXPECT_EQ(WEXITSTATUS(prepared), 0);
+    EXPECT_EQ(slurp(path), "old");
+    EXPECT_EQ(entriesIn(dir), 1 + 1); // the leftover of the killed save is still there...
+    KvSafeFileWriter next(path);
+    ASSERT_TRUE(next.open());
+    ASSERT_TRUE(next.commit());
+    EXPECT_EQ(entriesIn(dir), 1); // ...until the next save
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -417,4 +418,82 @@ TEST(ClipboardRecords, CurveParametersAndBoneWeightsKeepTheirForm)
     ASSERT_EQ(wback.DecodeData(wbuf.data(), 12), 12);
     EXPECT_EQ(weightsOf(&wback), (std::vector<int32_t>{-1, 70000}));
     EXPECT_EQ(wback.DecodeData(wbuf.data(), 11), -1);
+}
+
+namespace {
+// A payload whose every byte follows from its length and the writer's seed, so a reader can
+// tell a whole copy from a torn one.
+std::vector<unsigned char> stressPayload(uint32_t length, uint32_t seed)
+{
+    std::vector<unsigned char> bytes(length);
+    KvByteWriter(bytes.data()).i32(static_cast<int32_t>(seed));
+    for (uint32_t i = 4; i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(seed * 131 + length * 31 + i);
+    return bytes;
+}
+
+bool wholePayload(const unsigned char* bytes, int len)
+{
+    if (len < 4)
+        return false;
+    const uint32_t seed = static_cast<uint32_t>(KvByteReader(bytes, 4).i32());
+    const std::vector<unsigned char> expected = stressPayload(static_cast<uint32_t>(len), seed);
+    return std::memcmp(bytes, expected.data(), expected.size()) == 0;
+}
+
+// Runs body in a child until the time is up; the child's status tells how it ended.
+pid_t startEditor(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    return child;
+}
+} // namespace
+
+TEST_F(Clipboard, TwoWritersAndTwoReadersAtOnceNeverFaultNorTear)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    const std::string name = m_name;
+    std::vector<pid_t> editors;
+    for (uint32_t writer = 1; writer <= 2; ++writer) {
+        editors.push_back(startEditor([&, writer] {
+            KvClipboard clip(name);
+            uint32_t seed = writer * 1000003u;
+            while (Clock::now() < end) {
+                seed = seed * 1103515245u + 12345u;
+                // Sizes that cross page boundaries both ways, so one writer's block is
+                // often smaller than the other's mapping.
+                const uint32_t length = 4 + (seed >> 8) % 40000;
+                const std::vector<unsigned char> bytes = stressPayload(length, seed);
+                clip.WriteSharedBuffer(bytes.data(), static_cast<int>(bytes.size()));
+            }
+            return 0;
+        }));
+    }
+    for (int reader = 0; reader < 2; ++reader) {
+        editors.push_back(startEditor([&] {
+            KvClipboard clip(name);
+            while (Clock::now() < end) {
+                void* buf = nullptr;
+                int len = 0;
+                if (!clip.ReadSharedBuffer(buf, len))
+                    continue;
+                const bool whole = wholePayload(static_cast<unsigned char*>(buf), len);
+                std::free(buf);
+                if (!whole)
+                    return 2;
+            }
+            return 0;
+        }));
+    }
+    for (pid_t editor : editors) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(editor, &status, 0), editor);
+        EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "an editor faulted or a reader saw a torn copy";
+        }
+    }
 }

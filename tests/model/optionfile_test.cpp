@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -499,3 +500,42 @@ TEST_F(OptionFile, NewKeysAreWrittenOnTheNextSave)
 }
 
 } // namespace
+
+TEST_F(OptionFile, ANewerFileNestingTooDeeplyIsKeptAsideAndNoLongerCrashesTheStart)
+{
+    writeFile([](pugi::xml_node root) { setVersion(root, "3.00.00"); });
+    std::string text = slurp(path);
+    std::string deep = "<deep>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "</a>";
+    deep += "</deep>";
+    // Also inside a record that keeps what it does not read.
+    const size_t layout = text.find("</layoutViewSettings>");
+    ASSERT_NE(layout, std::string::npos);
+    text.insert(layout, deep);
+    const size_t end = text.rfind("</KelvoraOption>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, deep);
+    spit(path, text);
+
+    kvtest::LogLines log;
+    KvOption& o = load();
+    EXPECT_TRUE(o.loaded);
+    const auto kept = keptFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(slurp(dir + "/" + kept[0]), text);
+    EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(),
+                           [](const std::string& l) {
+                               return l.find("nests its settings too deeply") != std::string::npos;
+                           }),
+              log.lines.end());
+    ASSERT_TRUE(o.saveToFile(path, KvFileObject::s_defaultFileIoOption, true));
+    pugi::xml_document doc;
+    EXPECT_FALSE(fileRoot(doc).child("deep"));
+    EXPECT_FALSE(fileRoot(doc).child("layoutViewSettings").child("deep"));
+    // The next start reads the new file without keeping anything aside again.
+    load();
+    EXPECT_EQ(keptFiles().size(), 1u);
+}

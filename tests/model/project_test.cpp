@@ -179,7 +179,8 @@ TEST_F(ProjectTest, ResourcesRegisterOnceByPath)
     KvEffectFile twin;
     twin.filePath = "fx/a.kvee";
     project.setDirty_(false);
-    EXPECT_TRUE(project.addResource(&twin));
+    // Refused, and left to the caller: two objects never claim one path.
+    EXPECT_FALSE(project.addResource(&twin));
     EXPECT_TRUE(hasLine(log, "2:Already added resource: fx/a.kvee"));
     EXPECT_EQ(project.getResource("fx/a.kvee"), effect);
     EXPECT_EQ(twin.parent, nullptr);

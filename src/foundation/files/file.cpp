@@ -134,6 +134,12 @@ bool KvFile::exists(const std::string& path, bool)
     return !path.empty() && QFileInfo::exists(q(path));
 }
 
+bool KvFile::isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool KvFile::isReadable(const std::string& path) { return QFileInfo(q(path)).isReadable(); }
 
 bool KvFile::isPathWritable(const std::string& path)

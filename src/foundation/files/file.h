@@ -31,6 +31,9 @@ public:
     bool seek(int64_t offset, int origin, int64_t* position = nullptr);
 
     static bool exists(const std::string& path, bool unused = false);
+    // A regular file, or a link to one: what may be opened for reading without blocking
+    // (a FIFO waits for a writer) or reading a device.
+    static bool isRegularFile(const std::string& path);
     static bool isReadable(const std::string& path);
     static bool isPathWritable(const std::string& path);
     static bool isWritable(const std::string& path);

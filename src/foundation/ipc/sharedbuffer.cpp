@@ -2,6 +2,7 @@
 
 #include "foundation/ipc/semaphore.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -12,6 +13,7 @@ namespace {
 constexpr mode_t kOwnerOnly = 0600;
 constexpr int kRetryCount = 10;
 constexpr int kTimeoutMs = 500;
+constexpr int kCreateAttempts = 100;
 } // namespace
 
 KvSharedBuffer::~KvSharedBuffer() { Close(); }
@@ -37,12 +39,18 @@ bool KvSharedBuffer::Create_mac(const std::string& name, int id, size_t length, 
     if (mapping)
         return false;
     const std::string sysName = SystemName(name, id);
-    int flags = O_CREAT | O_RDWR;
-    if (replace)
-        ::shm_unlink(sysName.c_str());
-    else
-        flags |= O_EXCL;
-    const int desc = ::shm_open(sysName.c_str(), flags, kOwnerOnly);
+    // Only a block made here is ever sized: sizing one that another writer has just made and
+    // mapped would shrink it under that mapping, and touching the lost pages faults. With
+    // replace, another writer may make its block between the unlink and the open; the old
+    // name is unlinked again, that writer keeps its own block through its mapping.
+    int desc = -1;
+    for (int attempt = 0; attempt < (replace ? kCreateAttempts : 1); ++attempt) {
+        if (replace)
+            ::shm_unlink(sysName.c_str());
+        desc = ::shm_open(sysName.c_str(), O_CREAT | O_EXCL | O_RDWR, kOwnerOnly);
+        if (desc >= 0 || errno != EEXIST)
+            break;
+    }
     if (desc < 0)
         return false;
     if (::ftruncate(desc, static_cast<off_t>(length)) != 0) {
@@ -129,6 +137,12 @@ template <class Copy> bool KvSharedBuffer::transfer_(size_t n, int offset, Copy 
     if (n == 0)
         return true;
     if (!inRange_(n, offset))
+        return false;
+    // Another process may have cut the block short since it was mapped (a writer of an older
+    // build, a damaged registry being recreated): the pages past the end would fault.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0 ||
+        static_cast<uint64_t>(st.st_size) < static_cast<uint64_t>(offset) + n)
         return false;
     copy(static_cast<char*>(mapping) + offset);
     return true;

@@ -18,7 +18,8 @@ public:
     static std::string SystemName(const std::string& name, int id);
 
     // Without replace an existing block of that name makes the call fail; with replace the
-    // old block is removed first, so the new one starts zero-filled.
+    // old block is removed first, so the new one starts zero-filled. Only a block this call
+    // made is sized, so no block ever shrinks under another process's mapping.
     bool Create(const std::string& name, int id, size_t size, bool replace);
     bool Create_mac(const std::string& name, int id, size_t size, bool replace);
     // Fails when no block of that name exists or it is smaller than size.
@@ -26,6 +27,7 @@ public:
     bool Open_mac(const std::string& name, int id, size_t size);
     bool Close();
     bool Close_mac();
+    // Both check the block's present size first: a range past its end fails.
     bool Read(void* dst, size_t n, int offset);
     bool Write(const void* src, size_t n, int offset);
 

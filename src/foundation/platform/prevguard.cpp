@@ -7,6 +7,10 @@
 #include <csignal>
 #include <cstring>
 #include <cwchar>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // A record of an editor that ended without closing it would otherwise keep its slot until the
@@ -26,6 +30,30 @@ void prepare(KvSbIdxRunningBlock& local)
     local.signature = KvPrevGuard::kSignature;
     local.blockSize = KvPrevGuard::kBlockSize;
 }
+
+// Registrations read, change and write the whole block: two editors doing so at once would
+// each write back the block without the other's record. The lock is an object of its own
+// beside the block, so that it holds also while a damaged block is made anew.
+class RegistryLock {
+public:
+    explicit RegistryLock(const std::string& name)
+        : m_fd(::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~RegistryLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+private:
+    int m_fd;
+};
 
 size_t textLength(const wchar_t* text, size_t capacity)
 {
@@ -72,36 +100,49 @@ int KvPrevGuard::findOwn_(const KvSbIdxRunningBlock& local) const
     return -1;
 }
 
+std::string KvPrevGuard::lockName() const
+{
+    return KvSharedBuffer::SystemName(sharedName + "_Lock", kBlockId);
+}
+
 bool KvPrevGuard::Check()
 {
     if (!block.isMapped() && !block.Open(sharedName, kBlockId, kBlockSize))
-        return true; // no registry yet: no other editor
+        return true; // no registry yet, or one too short to read: no other editor
     KvSbIdxRunningBlock local;
-    if (read_(block, local)) {
-        int freeCount = 0;
-        for (const KvSbIdxRunningInfo& r : local.records) {
-            if (r.inUse == 0) {
-                ++freeCount;
-                continue;
-            }
-            if (!CheckEditionVersion(r.versionText, textLength(r.versionText, 16)))
-                resultBits |= kOtherVersion;
+    // A block without the signature is damaged: registering makes it anew.
+    if (!read_(block, local))
+        return true;
+    int freeCount = 0;
+    for (const KvSbIdxRunningInfo& r : local.records) {
+        if (r.inUse == 0) {
+            ++freeCount;
+            continue;
         }
-        if (freeCount > 0)
-            return true;
+        if (!CheckEditionVersion(r.versionText, textLength(r.versionText, 16)))
+            resultBits |= kOtherVersion;
     }
+    if (freeCount > 0)
+        return true;
     setError();
     return false;
 }
 
 bool KvPrevGuard::SetHandle(QWidget*)
 {
+    RegistryLock lock(lockName());
     KvSbIdxRunningBlock local;
     prepare(local);
-    if (!block.Create(sharedName, kBlockId, kBlockSize, false)) {
-        if (!block.isMapped())
-            block.Open(sharedName, kBlockId, kBlockSize);
-        if (!read_(block, local)) {
+    // The block by its name now, which another editor may have made anew since Check.
+    block.Close();
+    bool fresh = block.Create(sharedName, kBlockId, kBlockSize, false);
+    if (!fresh && (!block.Open(sharedName, kBlockId, kBlockSize) || !read_(block, local))) {
+        // Shorter than a block or without the signature: it would refuse every later
+        // start, so it is made anew.
+        block.Close();
+        prepare(local);
+        fresh = block.Create(sharedName, kBlockId, kBlockSize, true);
+        if (!fresh) {
             setError();
             return false;
         }
@@ -125,8 +166,9 @@ bool KvPrevGuard::SetHandle(QWidget*)
 
 void KvPrevGuard::Close()
 {
-    if (!block.isMapped())
-        block.Open(sharedName, kBlockId, kBlockSize);
+    RegistryLock lock(lockName());
+    block.Close();
+    block.Open(sharedName, kBlockId, kBlockSize);
     KvSbIdxRunningBlock local;
     if (read_(block, local)) {
         const int own = findOwn_(local);
@@ -165,7 +207,7 @@ int KvPrevGuard::GetActiveCount() const
         return 0;
     int count = 0;
     for (const KvSbIdxRunningInfo& r : local.records)
-        count += r.inUse;
+        count += r.inUse != 0 ? 1 : 0;
     return count;
 }
 

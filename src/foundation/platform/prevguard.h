@@ -51,9 +51,11 @@ public:
     // The process's guard, base name "VerOV5".
     static KvPrevGuard* getInstance();
 
-    // Before the main window exists: true when the editor may go on.
+    // Before the main window exists: true when the editor may go on. A damaged block
+    // (shorter than a block, or without the signature) counts as none.
     bool Check();
-    // Adds or refreshes this editor's record. The widget is not kept.
+    // Adds or refreshes this editor's record under the lock between editors, making a
+    // damaged block anew. The widget is not kept.
     bool SetHandle(QWidget* mainWindow);
     // Frees this editor's record and unmaps the block; the block itself stays.
     void Close();
@@ -62,7 +64,8 @@ public:
     // The failure mark; reading it clears the mark and the result bits.
     bool checkError();
     void setError();
-    // In-use records of running editors, read through a mapping of its own.
+    // In-use records (slots, whatever their in-use byte holds) of running editors, read
+    // through a mapping of its own.
     int GetActiveCount() const;
     std::string GetParamFileName() const { return std::string(); }
 
@@ -76,6 +79,8 @@ public:
 
 private:
     bool read_(KvSharedBuffer& from, KvSbIdxRunningBlock& local) const;
+    // The lock that registrations and closes take between editors.
+    std::string lockName() const;
     int findOwn_(const KvSbIdxRunningBlock& local) const;
 
     bool failed = false;

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -125,7 +127,22 @@ int32_t KvIntFromString(const std::string& text, int base)
         unsigned long v = std::stoul("0x" + text, nullptr, 16);
         return static_cast<int32_t>(static_cast<uint32_t>(v));
     }
-    return std::atoi(text.c_str());
+    return KvClampedInt(text.c_str());
+}
+
+int32_t KvClampedInt(const char* text)
+{
+    // strtoll itself saturates at the limits of long long.
+    const long long v = std::strtoll(text, nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+float KvClampedFloat(const char* text)
+{
+    const double v = std::strtod(text, nullptr);
+    if (std::isnan(v))
+        return 0.0f;
+    return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX));
 }
 
 char* KvAscFromString(char* buffer, size_t size, const std::string& text)

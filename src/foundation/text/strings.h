@@ -53,9 +53,15 @@ bool changeFormatFuncBehaviorAsFM(bool on);
 std::string ReplaceStr(const std::string& text, const std::string& from, const std::string& to);
 std::string IntToHex(int32_t value, int digits);
 std::string IntToHex64(int64_t value, int digits);
-// Base 16 reads "0x" + text as unsigned long, cut to 32 bits; any other base reads like atoi.
-// Throws std::out_of_range for a hexadecimal value beyond unsigned long.
+// Base 16 reads "0x" + text as unsigned long, cut to 32 bits; any other base reads like atoi,
+// clamped as KvClampedInt. Throws std::out_of_range for a hexadecimal value beyond unsigned
+// long.
 int32_t KvIntFromString(const std::string& text, int base);
+// Decimal text read as atoi and atof read it, except that a value beyond the type's range is
+// clamped to the range instead of wrapping ("99999999999" is INT32_MAX); a float text that is
+// no number ("nan") reads as 0.
+int32_t KvClampedInt(const char* text);
+float KvClampedFloat(const char* text);
 // Copies at most size - 1 bytes, always zero-terminated and zero-filled.
 char* KvAscFromString(char* buffer, size_t size, const std::string& text);
 std::string ToLower(const std::string& text);

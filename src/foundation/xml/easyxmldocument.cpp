@@ -9,11 +9,11 @@
 // ---- nodes
 
 std::string KvEasyXmlNode::name() const { return m_node->GetNodeName(); }
-int KvEasyXmlNode::intValue() const { return std::atoi(m_node->GetNodeValue()); }
+int KvEasyXmlNode::intValue() const { return dnlib::KvClampedInt(m_node->GetNodeValue()); }
 
 float KvEasyXmlNode::floatValue() const
 {
-    return static_cast<float>(std::atof(m_node->GetNodeValue()));
+    return dnlib::KvClampedFloat(m_node->GetNodeValue());
 }
 
 std::string KvEasyXmlNode::strValue() const { return m_node->GetNodeValue(); }
@@ -30,12 +30,12 @@ std::string KvEasyXmlNode::strAttr(const std::string& name, bool* found) const
 
 int KvEasyXmlNode::intAttr(const std::string& name, bool* found) const
 {
-    return std::atoi(strAttr(name, found).c_str());
+    return dnlib::KvClampedInt(strAttr(name, found).c_str());
 }
 
 float KvEasyXmlNode::floatAttr(const std::string& name, bool* found) const
 {
-    return static_cast<float>(std::atof(strAttr(name, found).c_str()));
+    return dnlib::KvClampedFloat(strAttr(name, found).c_str());
 }
 
 KvEasyXmlNodeList KvEasyXmlNode::attributes() const

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <dirent.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,40 @@ std::string resolveLink(const std::string& path)
         return buffer;
     return path;
 }
+constexpr char kTempMark[] = ".kvsave-";
+constexpr size_t kSuffixLength = 6;
+
+// Temporary files of earlier saves of the same target that a killed save left behind. Each
+// writer holds a lock on its temporary file until it is renamed or removed, and the system
+// drops the lock of a process that died: a file nobody holds is a leftover.
+void removeLeftovers(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const size_t slash = target.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempMark;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kSuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        // Removed only when it is still the file that was locked, and a regular one.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 } // namespace
 
 KvSafeFileWriter::KvSafeFileWriter(std::string target) : m_target(std::move(target)) {}
@@ -61,6 +97,15 @@ void KvSafeFileWriter::discard()
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
         m_temp.clear();
+    }
+    releaseLock();
+}
+
+void KvSafeFileWriter::releaseLock()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
     }
 }
 
@@ -92,10 +137,11 @@ bool KvSafeFileWriter::open()
         m_mode = st.st_mode & 07777;
     }
 
+    removeLeftovers(m_target);
     const size_t slash = m_target.rfind('/');
     const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string suffix = ".kvsave-" + randomSuffix();
+        const std::string suffix = kTempMark + randomSuffix();
         // A long file name leaves no room for the suffix: fall back to a short hidden name.
         const std::string temp = name.size() + suffix.size() > NAME_MAX
                                      ? folderOf(m_target) + "/" + suffix
@@ -103,8 +149,27 @@ bool KvSafeFileWriter::open()
         // 0666 so that a new file gets the permissions the user's umask gives any new file.
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // Held through the rename on a descriptor of its own, so that the next save
+            // never takes the file for a leftover while this one runs.
+            const int lockFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool gone = lockFd < 0 && errno == ENOENT;
+            struct stat own {};
+            // Another save may have taken it for a leftover in the moment before it was
+            // locked: then it has no name any more, and a new one is made.
+            if (gone || (lockFd >= 0 && (::flock(lockFd, LOCK_EX) != 0 ||
+                                         ::fstat(fd, &own) != 0 || own.st_nlink == 0))) {
+                if (lockFd >= 0)
+                    ::close(lockFd);
+                ::close(fd);
+                continue;
+            }
+            // A file the umask leaves unreadable is locked through the writing descriptor,
+            // which holds until the commit closes it.
+            if (lockFd < 0)
+                ::flock(fd, LOCK_EX);
             m_fd = fd;
             m_temp = temp;
+            m_lockFd = lockFd;
             return true;
         }
         if (errno != EEXIST) {
@@ -167,5 +232,6 @@ bool KvSafeFileWriter::commit()
         return false;
     }
     m_temp.clear();
+    releaseLock();
     return true;
 }

@@ -2,7 +2,8 @@
 // Writes a file through a temporary file in the target's folder that is renamed over the
 // target on commit, so a crash or a full disk never leaves half a file behind. A writer
 // destroyed without a successful commit removes its temporary file and leaves the target
-// as it was.
+// as it was. Temporary files of the same target that no running save holds (left by a save
+// that was killed) are removed when the next writer opens.
 
 #include <cstddef>
 #include <string>
@@ -29,10 +30,13 @@ public:
 private:
     void fail(int error);
     void discard();
+    void releaseLock();
 
     std::string m_target;
     std::string m_temp;
     int m_fd = -1;
+    // Locks the temporary file while this writer uses it.
+    int m_lockFd = -1;
     int m_error = 0;
     bool m_keepMode = false;
     unsigned m_mode = 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
+#include "foundation/text/strings.h"
 
 #include <cstdlib>
 
@@ -102,7 +103,7 @@ bool loadConverted(KvXmlIArchive& ar, const KvNvp<T>& nvp, Convert convert)
 bool KvXmlIArchive::load(const KvNvp<int>& nvp)
 {
     return loadConverted(*this, nvp,
-                         [](const std::string& t, int& v) { v = std::atoi(t.c_str()); });
+                         [](const std::string& t, int& v) { v = dnlib::KvClampedInt(t.c_str()); });
 }
 
 bool KvXmlIArchive::load(const KvNvp<long>& nvp)
@@ -114,7 +115,7 @@ bool KvXmlIArchive::load(const KvNvp<long>& nvp)
 bool KvXmlIArchive::load(const KvNvp<float>& nvp)
 {
     return loadConverted(*this, nvp, [](const std::string& t, float& v) {
-        v = static_cast<float>(std::atof(t.c_str()));
+        v = dnlib::KvClampedFloat(t.c_str());
     });
 }
 
@@ -126,7 +127,7 @@ bool KvXmlIArchive::load(const KvNvp<bool>& nvp)
         else if (t == "false")
             v = false;
         else
-            v = std::atoi(t.c_str()) != 0;
+            v = dnlib::KvClampedInt(t.c_str()) != 0;
     });
 }
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dnimgdecoder;
 
@@ -359,11 +361,22 @@ int32_t dniDecoderInitializeFromFile(DNIDECODER dec, const char* path)
 {
     if (!dec || !path || !*path)
         return DNIRESULT_ARGUMENT;
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
+    // Non-blocking, so that a FIFO without writer is refused instead of waited for; only a
+    // regular file is read.
+    const int desc = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (desc < 0)
         return DNIRESULT_OPEN;
     struct stat st;
-    if (::fstat(fileno(file), &st) != 0 || st.st_size <= 0 || uint64_t(st.st_size) >= 4294967295u) {
+    if (::fstat(desc, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(desc);
+        return DNIRESULT_OPEN;
+    }
+    FILE* file = ::fdopen(desc, "rb");
+    if (!file) {
+        ::close(desc);
+        return DNIRESULT_OPEN;
+    }
+    if (st.st_size <= 0 || uint64_t(st.st_size) >= 4294967295u) {
         std::fclose(file);
         return DNIRESULT_SIZE;
     }

@@ -274,7 +274,13 @@ bool KvCellMap::loadImage(KvProjectAccess* proj)
     // The project has no resource without a path.
     if (imagePath.empty())
         return false;
-    if (auto* shared = dynamic_cast<KvImage*>(proj->getResource(imagePath))) {
+    if (KvFileObject* known = proj->getResource(imagePath)) {
+        auto* shared = dynamic_cast<KvImage*>(known);
+        if (!shared) {
+            KvLog(WRN, "The image of the cell map %s, %s, is no image; it is not loaded.",
+                  filePath.c_str(), imagePath.c_str());
+            return false;
+        }
         setImage(shared, {}, nullptr, true, nullptr);
         return true;
     }
@@ -285,9 +291,16 @@ bool KvCellMap::loadImage(KvProjectAccess* proj)
         proj->setCurrentToBaseDir(KvBaseDirType::Image);
         loaded->setLoadBaseSize(pixelSize);
         ok = loaded->load();
-        setImage(loaded, {}, nullptr, true, nullptr);
-        proj->addResource(loaded);
     }
+    // Refused when the path names a file of another kind, such as the map's own file: the
+    // map stays, without an image, and keeps its path for the next save.
+    if (!proj->addResource(loaded)) {
+        KvLog(WRN, "The image of the cell map %s, %s, is not loaded.", filePath.c_str(),
+              imagePath.c_str());
+        delete loaded;
+        return false;
+    }
+    setImage(loaded, {}, nullptr, true, nullptr);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/values/classhash.h"
 #include "foundation/values/versionvalue.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,7 @@ bool readBlock(const std::string& name, int id, void*& buf, int& len, int32_t& w
             return false;
         h = readHeader(head);
     }
+    std::atomic_thread_fence(std::memory_order_acquire);
     if (std::memcmp(h.magic, kMagic, 4) != 0 || h.valid == 0)
         return false;
     if (h.writer == KvModule::GetPid())
@@ -402,7 +404,11 @@ bool KvClipboard::WriteSharedBuffer(const void* buf, int len) const
     out.i32(1);
     out.i32(KvModule::GetPid());
     out.i32(len);
-    if (!m_writer.Write(head, sizeof head, 0))
+    // The new block is zero-filled and readers take it only with its magic: the payload and
+    // the rest of the header go first, the magic last, so no reader sees half a copy.
+    if (!m_writer.Write(buf, size_t(len), kHeaderSize) ||
+        !m_writer.Write(head + 4, sizeof head - 4, 4))
         return false;
-    return m_writer.Write(buf, size_t(len), kHeaderSize);
+    std::atomic_thread_fence(std::memory_order_release);
+    return m_writer.Write(head, 4, 0);
 }

@@ -64,21 +64,38 @@ void KvCharMapPage::setImage(KvImage* newImage, const SizeChangeFunc& onSizeChan
 bool KvCharMapPage::loadImage(KvProjectAccess* proj)
 {
     KV_MUST_EXIST(proj);
-    imagePath = utf8(QFileInfo(dir, file).absoluteFilePath());
-    imagePath = proj->makeRelPath(imagePath, KvBaseDirType::Image);
-    if (auto* known = dynamic_cast<KvImage*>(proj->getResource(imagePath))) {
-        setImage(known, nullptr, true);
+    // A page without a file would name the font's folder; nothing can be read from a folder.
+    const QFileInfo info(dir, file);
+    if (file.isEmpty() || info.isDir()) {
+        KvLog(WRN, "A page of the font in %s names no image file; the page is skipped.",
+              utf8(dir.absolutePath()).c_str());
+        return false;
+    }
+    const std::string path = proj->makeRelPath(utf8(info.absoluteFilePath()), KvBaseDirType::Image);
+    if (KvFileObject* known = proj->getResource(path)) {
+        auto* shared = dynamic_cast<KvImage*>(known);
+        if (!shared) {
+            KvLog(WRN, "The font page %s is no image; the page is skipped.", path.c_str());
+            return false;
+        }
+        imagePath = path;
+        setImage(shared, nullptr, true);
         return true;
     }
 
-    auto* loaded = new KvImage(imagePath);
+    auto* loaded = new KvImage(path);
     const std::string previous = KvPath::currentDirectory();
     proj->setCurrentToBaseDir(KvBaseDirType::Image);
     loaded->setLoadBaseSize(size);
     const bool ok = loaded->load();
-    setImage(loaded, nullptr, true);
-    proj->addResource(loaded);
     KvPath::setCurrentDirectory(previous);
+    // Refused when the path names a file of another kind (the font itself, a cell map).
+    if (!proj->addResource(loaded)) {
+        delete loaded;
+        return false;
+    }
+    imagePath = path;
+    setImage(loaded, nullptr, true);
     return ok;
 }
 

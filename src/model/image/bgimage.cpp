@@ -55,7 +55,8 @@ bool KvBgImage::load()
     } else {
         auto* loaded = new KvBitmap();
         std::string error;
-        if (KvFile::exists(full)) {
+        // Anything but a regular file (a FIFO would block the reader) counts as missing.
+        if (KvFile::isRegularFile(full)) {
             missing = false;
             loaded->loadFromImageFile(full);
             while (!loaded->isLoadFinished())

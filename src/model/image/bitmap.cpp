@@ -1,5 +1,6 @@
 #include "model/image/bitmap.h"
 
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/text/strings.h"
 #include "imaging/decoder/decoder.h"
@@ -295,6 +296,12 @@ QImage* DNILoadImage(const std::string& path, int& code, DNILoadImageResult* res
                      const DNILoadImageParams* params)
 {
     const std::string suffix = QFileInfo(QString::fromStdString(path)).suffix().toStdString();
+    // A FIFO would block the reader until a writer came, a device never ends: anything but a
+    // regular file fails as a missing one does.
+    if (!KvFile::isRegularFile(path)) {
+        code = suffix == "tif" || suffix == "png" ? 103 : DNIRESULT_OPEN;
+        return nullptr;
+    }
     if (suffix == "tif")
         return loadWithQt(path, nullptr, false, code, result, params);
     if (suffix == "png")

@@ -105,7 +105,9 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
     const std::string target = path == s_defaultFilePath ? filePath : path;
     loaded = false;
     changedWhileLoading = false;
-    if (!KvFile::exists(target)) {
+    // A FIFO, a device or a folder would block the reader or read as garbage: only regular
+    // files are read, anything else counts as missing.
+    if (!KvFile::isRegularFile(target)) {
         missing = true;
         setDirty_(false);
         return false;
@@ -131,8 +133,8 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
     const std::string fileName = KvPath::getFilenameOnly(target);
     if (option.reconcileName && name() != fileName) {
         KvLogId(INF, "NameTagWasReconciled", target.c_str(), name().c_str(), fileName.c_str());
+        // The file name wins; the file itself is unchanged, so "save all" leaves it alone.
         setName(fileName);
-        changedWhileLoading = true;
     }
     if (setDirtyWhileLoadingCallback_)
         setDirtyWhileLoadingCallback_(this, changedWhileLoading);
@@ -170,6 +172,8 @@ bool KvFileObject::checkFileVersion(const KvVersionValue& fileVersion,
 bool KvFileObject::getFileVersion(const std::string& path, std::string* kind,
                                   KvVersionValue* version, KvVersionValue* editorVersion)
 {
+    if (!KvFile::isRegularFile(path))
+        return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;

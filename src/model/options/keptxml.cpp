@@ -1,10 +1,12 @@
 #include "model/options/keptxml.h"
 
+#include "foundation/log/log.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,28 @@ KvXmlNodeHandle onlyChildNamed(const KvXmlNodeHandle& element, const std::string
 }
 
 } // namespace
+
+int KvKeptXmlNode::depthOf(const KvXmlNodeHandle& element, int limit)
+{
+    struct Level {
+        KvXmlNodeHandle node;
+        int depth;
+    };
+    std::vector<Level> pending{{element, 1}};
+    int deepest = 0;
+    while (!pending.empty()) {
+        const Level level = std::move(pending.back());
+        pending.pop_back();
+        deepest = std::max(deepest, level.depth);
+        if (deepest > limit)
+            return deepest;
+        forEachChild(level.node, [&](const KvXmlNodeHandle& child) {
+            if (child->GetNodeType() == KvXmlNodeElement)
+                pending.push_back({child, level.depth + 1});
+        });
+    }
+    return deepest;
+}
 
 KvKeptXmlNode KvKeptXmlNode::capture(const KvXmlNodeHandle& element)
 {
@@ -108,8 +132,14 @@ void KvKeptXml::keepUnknown(KvXmlIArchive& ar, const std::vector<std::string>& k
     forEachChild(ar.currentNode(), [&](const KvXmlNodeHandle& child) {
         if (child->GetNodeType() != KvXmlNodeElement)
             return;
-        if (std::find(known.begin(), known.end(), child->GetNodeName()) == known.end())
-            nodes.push_back(KvKeptXmlNode::capture(child));
+        if (std::find(known.begin(), known.end(), child->GetNodeName()) != known.end())
+            return;
+        if (KvKeptXmlNode::depthOf(child) > KvKeptXmlNode::kMaxDepth) {
+            KvLog(WRN, "The element %s nests too deeply to be kept; it is not written back.",
+                  child->GetNodeName().c_str());
+            return;
+        }
+        nodes.push_back(KvKeptXmlNode::capture(child));
     });
 }
 

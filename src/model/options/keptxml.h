@@ -22,7 +22,14 @@ struct KvKeptXmlNode {
 
     bool operator==(const KvKeptXmlNode&) const = default;
 
+    // Every walk over a kept tree (copy, write, merge, compare, destroy) recurses once per
+    // level; deeper elements are not kept, so that a hostile file cannot exhaust the stack.
+    static constexpr int kMaxDepth = 256;
+    // The levels of elements from element down (1 for one without child elements), counted
+    // without recursion; the count stops a level past limit.
+    static int depthOf(const KvXmlNodeHandle& element, int limit = kMaxDepth);
     // A copy of an element and everything below it; comments and instructions are left out.
+    // The element must be no deeper than kMaxDepth (see depthOf).
     static KvKeptXmlNode capture(const KvXmlNodeHandle& element);
     // Appends a copy of this node to parent.
     void appendTo(const KvXmlNodeHandle& parent) const;
@@ -37,7 +44,8 @@ struct KvKeptXmlNode {
 class KvKeptXml {
 public:
     // Keeps a copy of every child element of the archive's current node whose name is not
-    // among known; what was kept before is dropped.
+    // among known; what was kept before is dropped. An element deeper than kMaxDepth is
+    // left out with a warning.
     void keepUnknown(KvXmlIArchive& ar, const std::vector<std::string>& known);
     // Writes the kept elements as children of the archive's current node, in their order.
     void write(KvXmlOArchive& ar) const;

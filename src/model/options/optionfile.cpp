@@ -227,10 +227,19 @@ bool KvOption::deserialize_(KvXmlIArchive& ar)
 
     const KvVersionValue fileVersion = version(versionText);
     // A newer editor's settings that this one does not know go back into the file.
-    if (checkFileVersion(fileVersion, version(kFileVersion), nullptr))
-        m_newerContent.reset();
-    else
-        m_newerContent = KvKeptXmlNode::capture(ar.rootNode());
+    m_newerContent.reset();
+    if (!checkFileVersion(fileVersion, version(kFileVersion), nullptr)) {
+        if (KvKeptXmlNode::depthOf(ar.rootNode()) <= KvKeptXmlNode::kMaxDepth) {
+            m_newerContent = KvKeptXmlNode::capture(ar.rootNode());
+        } else {
+            // Too deep to keep: the whole file goes aside before anything else is read; the
+            // settings this editor knows are still read, and its next save writes a file of
+            // its own.
+            KvLog(WRN, "The option file %s nests its settings too deeply to keep them.",
+                  nativePath.c_str());
+            keepUnreadableFile_(ar.filePath());
+        }
+    }
 
     const bool ok = load(ar, 0);
     afterLoad_();

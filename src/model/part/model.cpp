@@ -2,6 +2,7 @@
 
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
+#include "foundation/text/strings.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/anim/meshbind.h"
@@ -301,7 +302,7 @@ void KvModel::loadBoneList_(KvXmlIArchive& ar)
         const bool hasKey = ar.load(KvNvp<std::string>("key", &key, true));
         ar.load(KvNvp<std::string>("", &text));
         if (hasKey && !text.empty())
-            m_boneList[key] = std::atoi(text.c_str());
+            m_boneList[key] = dnlib::KvClampedInt(text.c_str());
         return true;
     });
 }

@@ -376,15 +376,20 @@ bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSave
             if (progress)
                 accessor.UpdateFilename(name);
             KvPath::setCurrentDirectory(getAbsDir(dir));
-            KvFileObject* obj = loadResourceOfType(type, name, s_defaultFileIoOption);
+            KvFileObject* obj = listedUnderItsKind_(name, type)
+                                    ? loadResourceOfType(type, name, s_defaultFileIoOption)
+                                    : nullptr;
             if (!obj) {
                 failed.push_back(name);
+            } else if (!addResource(obj)) {
+                // Listed twice, or its path taken: the first holder stays.
+                failed.push_back(name);
+                freeRefused_(obj);
             } else {
                 if (obj->missing)
                     failed.push_back(name);
                 else if (isEffect && obj->fileVersionNumber() < obsoleteVersion)
                     obsolete.push_back(obj);
-                addResource(obj);
             }
             ++count;
             if (progress) {
@@ -499,7 +504,10 @@ KvFileObject* KvProject::loadResource(const std::string& path)
         return nullptr;
     if (type == KvResourceType::audioPack && !obj->missing)
         giveFreeAudioPackId_(obj);
-    addResource(obj);
+    if (!addResource(obj)) {
+        freeRefused_(obj);
+        return nullptr;
+    }
     return obj;
 }
 

@@ -130,15 +130,16 @@ public:
         return m_project.makeRelPath(path, baseDir);
     }
     void setCurrentToBaseDir(KvBaseDirType type) override { m_project.setCurrentToBaseDir(type); }
+    // Exactly the registered key, whatever its extension: an image without a known
+    // extension is found again, so that a second holder shares it instead of a copy.
     KvFileObject* getResource(const std::string& path) const override
     {
-        return path.empty() ? nullptr : m_project.getResource(path);
+        const auto it = m_project.getResources().find(path);
+        return it == m_project.getResources().end() ? nullptr : it->second;
     }
     bool addResource(KvFileObject* resource) override
     {
-        const bool listed = m_project.getResources().count(resource->filePath) != 0;
-        m_project.addResource(resource);
-        return !listed;
+        return m_project.addResource(resource);
     }
     void removeResource(KvFileObject* resource, bool deleteIt, bool releaseImage) override
     {
@@ -438,10 +439,8 @@ bool KvProject::isOutside(const std::string& path) const
 bool KvProject::addResource(KvFileObject* obj)
 {
     KV_ASSERT(!obj->filePath.empty() && obj->filePath.length() > 0);
-    if (resources_.count(obj->filePath)) {
-        KvLog(WRN, "Already added resource: %s", obj->filePath.c_str());
-        return true;
-    }
+    if (!mayClaimPath_(obj))
+        return false;
     resources_.emplace(obj->filePath, obj);
     obj->parent = this;
     switch (KvProjectResourceTypeOf(obj)) {

@@ -130,8 +130,9 @@ public:
 
     // ---- the registry
 
-    // Registers a resource under its filePath and takes it over; a path registered already
-    // only logs a warning. Always true.
+    // Registers a resource under its filePath and takes it over. False, with a warning and
+    // the object left to the caller, when the path is registered already or its extension
+    // names another kind (see refuseResource_).
     bool addResource(KvFileObject* obj);
     // Unregisters a resource (it must be registered), clearing the selections it holds;
     // releaseImage lets a cell map give back its image. Always true.
@@ -258,7 +259,8 @@ public:
     bool loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params);
     // The project file alone; its lists and selections go into cache when given.
     bool loadFromFileIndependently(const std::string& path, SerializerCache* cache);
-    // One resource file by its extension, registered; null for an unknown kind.
+    // One resource file by its extension, registered; null for an unknown kind or a path
+    // the project holds already.
     KvFileObject* loadResource(const std::string& path);
     // The modified resources when saveAllModifiedFilesWhenSaveProject is set, then the
     // project file; true when the project file and every resource saved were written (the
@@ -313,6 +315,14 @@ private:
     void addCellTags_(const KvCellMap* map);
     // Gives back a cell map's image; an image nobody holds leaves the project.
     void releaseCellMapImage_(KvCellMap* map);
+    // (resourceclaim.cpp) Whether obj may take its path: one object per path, and a path
+    // whose extension names a kind belongs to that kind only. Logs why not.
+    bool mayClaimPath_(const KvFileObject* obj) const;
+    // Whether a name of a kind's list in the project file names a file of that kind; logs
+    // why not.
+    bool listedUnderItsKind_(const std::string& name, KvResourceType list) const;
+    // Frees a loaded object that addResource refused, giving back the images it took.
+    void freeRefused_(KvFileObject* obj);
 
     KvAnimation* currentAnimation_ = nullptr;
     KvPart* currentPart_ = nullptr;

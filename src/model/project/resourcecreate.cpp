@@ -74,20 +74,20 @@ KvFileObject* makeNewObject(KvResourceType type)
 KvImage* KvProject::getOrAddImage(const std::string& path, bool* added, bool keepWhenLoadFails)
 {
     const std::string rel = makeRelPath(path, settings_.imageBaseDirectory);
-    if (KvFileObject* found = getResource(rel)) {
+    // By the registry's key, so that an image without a known extension is found again; a
+    // path that another kind holds gives no image.
+    if (const auto found = resources_.find(rel); found != resources_.end()) {
         if (added)
             *added = false;
-        return static_cast<KvImage*>(found);
+        return dynamic_cast<KvImage*>(found->second);
     }
     if (added)
         *added = true;
     auto* image = new KvImage();
     image->parent = this;
     image->filePath = rel;
-    if (image->load() || keepWhenLoadFails) {
-        addResource(image);
+    if ((image->load() || keepWhenLoadFails) && addResource(image))
         return image;
-    }
     delete image;
     return nullptr;
 }
@@ -203,8 +203,9 @@ KvFileObject* KvProject::createResourceFile_(KvResourceType type, const std::str
     KvPath::setCurrentDirectory(previous);
     if (!written)
         return nullptr;
+    if (!addResource(obj.get()))
+        return nullptr;
     KvFileObject* result = obj.release();
-    addResource(result);
     if (type == KvResourceType::cellMap)
         static_cast<KvCellMap*>(result)->setImage(image);
     return result;
@@ -255,8 +256,10 @@ KvCharMap* KvProject::createCharMapFromFont(std::string& fontPath, std::string*,
     setCurrentToBaseDir(KvBaseDirType::None);
     const std::string rel = makeRelPath(fontPath, KvBaseDirType::None);
     KvCharMap* map = KvCharMap::createFromFile(rel, s_defaultFileIoOption);
-    if (map)
-        addResource(map);
+    if (map && !addResource(map)) {
+        freeRefused_(map);
+        return nullptr;
+    }
     return map;
 }
 
