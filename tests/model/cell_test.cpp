@@ -25,12 +25,9 @@
 namespace {
 class CellFixture : public ::testing::Test {
 protected:
-    // The owner lookup the model installs; tests that fake it put it back.
-    KvCell::PartAnimeOwner m_savedOwner = KvCell::partAnimeOwner_;
     void TearDown() override
     {
         KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);
-        KvCell::partAnimeOwner_ = m_savedOwner;
     }
 
     // A map whose image is a loaded file of that picture.

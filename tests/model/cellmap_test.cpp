@@ -38,12 +38,8 @@ const std::vector<std::string> kRootChildren = {
 
 class CellMapFile : public ::testing::Test {
 protected:
-    // The owner lookup the model installs; tests that fake it put it back.
-    KvCell::PartAnimeOwner m_savedOwner = KvCell::partAnimeOwner_;
     static void SetUpTestSuite() { qtliblayer::KvLoadTextTranslations(1); }
     void SetUp() override { writeSheet("sheet.png", 64, 32); }
-    const decltype(KvCellMap::emitterCellMapNames_) m_savedEmitterCellMapNames =
-        KvCellMap::emitterCellMapNames_;
     void TearDown() override
     {
         KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);

@@ -15,6 +15,7 @@
 
 #include "effecttestsupport.h"
 #include "projecttestsupport.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -159,8 +160,11 @@ TEST_F(EffectFileTest, TheEffectLinksAreInstalledAtStartUp)
 {
     using Names = std::vector<std::string> (*)(KvFileObject*);
     using Nodes = std::vector<KvProjectConsistency::EffectNode> (*)(KvFileObject*);
-    const Names* names = KvCellMap::emitterCellMapNames_.target<Names>();
-    const Nodes* nodes = KvProjectConsistency::effectNodes_.target<Nodes>();
+    // Each scope reads what the slot held and puts it back.
+    const kvtest::HookScope namesSlot(&KvCellMap::setEmitterCellMapNamesHook, nullptr);
+    const kvtest::HookScope nodesSlot(&KvProjectConsistency::setEffectNodesHook, nullptr);
+    const Names* names = namesSlot.previous().target<Names>();
+    const Nodes* nodes = nodesSlot.previous().target<Nodes>();
     ASSERT_NE(names, nullptr);
     ASSERT_NE(nodes, nullptr);
     EXPECT_EQ(*names, &KvEffectFile::emitterCellMapNames);

@@ -10,6 +10,7 @@
 #include "model/image/image.h"
 
 #include "filesettestsupport.h"
+#include "support/hookscope.h"
 
 #include <gtest/gtest.h>
 
@@ -186,12 +187,12 @@ TEST_F(HostileFiles, ANameReconciledOnLoadLeavesTheFileClean)
     KvProject::SerializerCache cache;
     cache.cellmapNames = {"hero.kvce"};
     // What the undo buffer manager does when a file has loaded.
-    const auto previous = KvFileObject::setDirtyWhileLoadingCallback_;
-    KvFileObject::setDirtyWhileLoadingCallback_ = [](KvFileObject* obj, bool changed) {
-        obj->setDirty_(changed);
-    };
-    auto project = load(cache);
-    KvFileObject::setDirtyWhileLoadingCallback_ = previous;
+    std::unique_ptr<KvProject> project;
+    {
+        const kvtest::HookScope dirty(&KvFileObject::setDirtyWhileLoadingHook,
+                                      [](KvFileObject* obj, bool changed) { obj->setDirty_(changed); });
+        project = load(cache);
+    }
     KvCellMap* loaded = project->cellMaps().at("hero.kvce");
     EXPECT_EQ(loaded->name(), "hero");
     EXPECT_FALSE(loaded->isDirty());
