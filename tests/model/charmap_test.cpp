@@ -11,6 +11,7 @@
 #include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
+#include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string slurp(const std::string& path) { return kvtest::readFile(path); }
 
 class CharMapTest : public ::testing::Test {
 protected:

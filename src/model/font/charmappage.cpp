@@ -1,5 +1,6 @@
 #include "model/font/charmappage.h"
 
+#include "foundation/files/currentfolderscope.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
@@ -72,13 +73,12 @@ bool KvCharMapPage::loadImage(KvProjectAccess* proj)
     }
 
     auto* loaded = new KvImage(imagePath);
-    const std::string previous = KvPath::currentDirectory();
+    KvCurrentFolderScope folder;
     proj->setCurrentToBaseDir(KvBaseDirType::Image);
     loaded->setLoadBaseSize(size);
     const bool ok = loaded->load();
     setImage(loaded, nullptr, true);
     proj->addResource(loaded);
-    KvPath::setCurrentDirectory(previous);
     return ok;
 }
 

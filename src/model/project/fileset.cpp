@@ -3,6 +3,7 @@
 
 #include "model/project/project.h"
 
+#include "foundation/files/currentfolderscope.h"
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -36,18 +37,6 @@
 
 namespace {
 std::atomic<bool> sProgressVisible{true};
-
-// Restores the process's current folder when the operation leaves.
-class CurrentDirScope {
-public:
-    CurrentDirScope() : previous_(KvPath::currentDirectory()) {}
-    ~CurrentDirScope() { KvPath::setCurrentDirectory(previous_); }
-    CurrentDirScope(const CurrentDirScope&) = delete;
-    CurrentDirScope& operator=(const CurrentDirScope&) = delete;
-
-private:
-    std::string previous_;
-};
 
 int32_t obsoleteEffectVersion()
 {
@@ -164,7 +153,7 @@ bool KvProject::saveToFile(const std::string& path, const KvFileIoOption& option
 bool KvProject::saveToFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params)
 {
     makeSerializerCache(serializerCache_);
-    CurrentDirScope currentDir;
+    KvCurrentFolderScope currentDir;
     const bool progress = sProgressVisible;
     bool wasVisible = false;
     if (progress) {
@@ -258,7 +247,7 @@ bool KvProject::saveResource(KvFileObject* obj)
         KV_ASSERT_MSG(false, typeid(*obj).name());
         return false;
     }
-    CurrentDirScope currentDir;
+    KvCurrentFolderScope currentDir;
     if (!KvPath::setCurrentDirectory(getAbsDir(dir))) {
         KvLog(ERR, "Failed to save the project's files:\n%s", obj->filePath.c_str());
         return false;
@@ -353,7 +342,7 @@ bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSave
     KvBitmap::setDNILoadImageParams(imageParams.transparentIndexes.empty() ? nullptr : &imageParams);
 
     createBaseDirectories();
-    CurrentDirScope currentDir;
+    KvCurrentFolderScope currentDir;
     const bool progress = sProgressVisible;
     bool wasVisible = false;
     const SerializerCache& cache = serializerCache_;
@@ -475,7 +464,7 @@ bool KvProject::loadFromFileIndependently(const std::string& path, SerializerCac
 
 KvFileObject* KvProject::loadResource(const std::string& path)
 {
-    CurrentDirScope currentDir;
+    KvCurrentFolderScope currentDir;
     KvPath::setCurrentDirectory(projectDir_);
     KvResourceType type = KvResourceType::invalid;
     if (!KvGetFileFormat(path, &type, nullptr))
