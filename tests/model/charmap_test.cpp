@@ -121,10 +121,12 @@ TEST_F(CharMapTest, AMissingFontFileGivesAMissingCleanMap)
 
 TEST_F(CharMapTest, WithoutAProjectAFontWithPagesFailsCleanly)
 {
-    KvSetCurrentProjectAccess(nullptr);
     kvtest::LogLines log;
-    auto font = open("fonts/sample.fnt");
-    KvSetCurrentProjectAccess(&project);
+    std::unique_ptr<KvCharMap> font;
+    {
+        kvtest::HookScope noProject(&KvSetCurrentProjectAccess, nullptr);
+        font = open("fonts/sample.fnt");
+    }
     EXPECT_TRUE(font->missing);
     EXPECT_FALSE(font->isDirty());
     EXPECT_EQ(font->getPages()->getImage(0), nullptr);
