@@ -1,6 +1,7 @@
 #include "foundation/files/file.h"
 
 #include "support/testenv.h"
+#include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string slurp(const std::string& path) { return kvtest::readFile(path); }
 } // namespace
 
 TEST(FileObject, OpenModes)

@@ -3,6 +3,7 @@
 // start it in the child of a death test and read the file back in the parent.
 
 #include "support/testenv.h"
+#include "support/wholefile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,13 +36,7 @@ inline std::string sharedTempDir(const std::string& key)
     return dir;
 }
 
-inline std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+inline std::string slurp(const std::string& path) { return kvtest::readFile(path); }
 
 inline void spit(const std::string& path, const std::string& text)
 {

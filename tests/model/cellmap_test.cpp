@@ -557,6 +557,22 @@ TEST_F(CellMapFile, PivotCheckOnSaveLogsOffPixelPivots)
     EXPECT_FALSE(hasLine(log, "Invalid Pivot -> even"));
 }
 
+// Setting the image a map holds again keeps it: releasing it first would delete it.
+TEST_F(CellMapFile, SettingTheImageItHoldsAgainKeepsIt)
+{
+    KvCellMap map;
+    KvImage* image = listedImage("sheet.png");
+    map.setImage(image);
+    bool removed = true;
+    map.setImage(image, {}, nullptr, false, &removed);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(map.getImage(), image);
+    EXPECT_EQ(image->refCount(), 1);
+    EXPECT_EQ(project.getResource("sheet.png"), image);
+    map.setImage(nullptr);
+    EXPECT_EQ(project.getResource("sheet.png"), nullptr);
+}
+
 TEST_F(CellMapFile, SameImageCellsPairWithTheFirstInNameOrder)
 {
     KvCellMap map;

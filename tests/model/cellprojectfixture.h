@@ -22,11 +22,11 @@ public:
     {
         projectSettings.wrapMode = KvTexWrapMode::repeat;
         projectSettings.filterMode = KvTexFilterMode::nearlest;
-        KvSetCurrentProjectAccess(this);
+        m_previous = KvSetCurrentProjectAccess(this);
     }
     ~CellProject() override
     {
-        KvSetCurrentProjectAccess(nullptr);
+        KvSetCurrentProjectAccess(m_previous);
         for (auto& [path, resource] : resources)
             delete resource;
     }
@@ -89,6 +89,8 @@ public:
     int removed = 0;
 
 private:
+    KvProjectAccess* m_previous = nullptr;
+
     std::string folderSetting(KvBaseDirType type) const
     {
         switch (type) {

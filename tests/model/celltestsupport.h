@@ -4,6 +4,7 @@
 
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "support/wholefile.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace kvtest {
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The names of the children of the first element called parent (the root when empty).
 inline std::vector<std::string> childNames(const std::string& xml, const std::string& parent = {})

@@ -11,6 +11,7 @@
 #include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
+#include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string slurp(const std::string& path) { return kvtest::readFile(path); }
 
 class CharMapTest : public ::testing::Test {
 protected:
@@ -126,10 +121,12 @@ TEST_F(CharMapTest, AMissingFontFileGivesAMissingCleanMap)
 
 TEST_F(CharMapTest, WithoutAProjectAFontWithPagesFailsCleanly)
 {
-    KvSetCurrentProjectAccess(nullptr);
     kvtest::LogLines log;
-    auto font = open("fonts/sample.fnt");
-    KvSetCurrentProjectAccess(&project);
+    std::unique_ptr<KvCharMap> font;
+    {
+        kvtest::HookScope noProject(&KvSetCurrentProjectAccess, nullptr);
+        font = open("fonts/sample.fnt");
+    }
     EXPECT_TRUE(font->missing);
     EXPECT_FALSE(font->isDirty());
     EXPECT_EQ(font->getPages()->getImage(0), nullptr);

@@ -503,3 +503,12 @@ TEST_F(EffectFileTest, EmittersCellsAreUsedThroughTheInstalledLinks)
     EXPECT_FALSE(project.chackCellEnableMesh(dot, nullptr));
     EXPECT_TRUE(project.chackCellEnableMesh(free, nullptr));
 }
+
+TEST_F(EffectFileTest, ACellMapKnowsTheProjectThatListsIt)
+{
+    KvProject project(dir, "p");
+    KvCellMap* map = newCellMap("a.kvce");
+    EXPECT_EQ(map->getParentProject(), nullptr);
+    project.addResource(map);
+    EXPECT_EQ(map->getParentProject(), &project);
+}

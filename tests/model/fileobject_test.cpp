@@ -11,6 +11,7 @@
 #include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
+#include "support/wholefile.h"
 #include "undotestsupport.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,11 @@
 #include <vector>
 
 namespace {
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string readText(const std::string& path) { return kvtest::readFile(path); }
 
 void writeText(const std::string& path, const std::string& text)
 {
-    std::ofstream(path, std::ios::binary) << text;
+    kvtest::writeFile(path, text);
 }
 
 // A file class of its own: a root tag and the file object's members.

@@ -7,6 +7,7 @@
 #include "foundation/xml/xmloarchive.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
+#include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -20,18 +21,11 @@
 
 namespace opttest {
 
-inline std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string slurp(const std::string& path) { return kvtest::readFile(path); }
 
 inline void spit(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
+    kvtest::writeFile(path, text);
 }
 
 // The file text of a document whose root "R" holds what the record writes.

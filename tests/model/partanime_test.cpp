@@ -2,6 +2,7 @@
 
 #include "animationtestsupport.h"
 #include "model/clipboard/keyframeandtimelist.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -139,17 +140,17 @@ TEST(PartAnime, TheCreationHookSeesEveryNewKey)
 {
     Scene s;
     s.setup->createPartAnime(s.arm, -1)->addKeyframeNonUndo(Kind::SCLX, key(0, 2.0f));
-    KvPartAnime::onCreateKey = &KvPartAnime::takeSetupAttrValue;
+    kvtest::HookScope creation(&KvPartAnime::setOnCreateKeyHook,
+                               &KvPartAnime::takeSetupAttrValue);
     std::unique_ptr<KvKeyframe> taken(s.keys->newKeyframe_(Kind::SCLX, 5));
     EXPECT_EQ(animtest::valueOf<float>(taken.get()), 2.0f);
     s.keys->addKeyframeNonUndo(Kind::SCLX, key(9, 4.0f));
     std::unique_ptr<KvKeyframe> own(s.keys->newKeyframe_(Kind::SCLX, 12));
     EXPECT_EQ(animtest::valueOf<float>(own.get()), 4.0f); // the list has keys now
 
-    KvPartAnime::onCreateKey = &KvPartAnime::forceIpTypeNone;
+    KvPartAnime::setOnCreateKeyHook(&KvPartAnime::forceIpTypeNone);
     std::unique_ptr<KvKeyframe> none(s.keys->newKeyframe_(Kind::POSX, 1));
     EXPECT_EQ(none->ipType, Ip::none);
-    KvPartAnime::onCreateKey = nullptr;
 }
 
 TEST(PartAnime, RemovingKeysDropsEmptyLists)

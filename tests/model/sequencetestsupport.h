@@ -5,6 +5,7 @@
 #include "foundation/qtsupport/stringresource.h"
 
 #include "support/loglines.h"
+#include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,11 @@
 #include <vector>
 
 namespace seqtest {
-inline std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+inline std::string readText(const std::string& path) { return kvtest::readFile(path); }
 
 inline void writeText(const std::string& path, const std::string& text)
 {
-    std::ofstream(path, std::ios::binary) << text;
+    kvtest::writeFile(path, text);
 }
 
 // Every piece occurs in text, each after the one before it.

@@ -80,24 +80,23 @@ private:
 class UndoScope {
 public:
     explicit UndoScope(Journal* contextJournal = nullptr)
-        : m_factory(KvUndoObject::s_contextFactory),
-          m_recording(KvUndoBuffer::GetUndoEnabled()),
+        : m_recording(KvUndoBuffer::GetUndoEnabled()),
           m_debug(KvUndoObject::s_enabledDebugLogger_),
           m_debugAlways(KvUndoObject::s_enabledDebugLoggerAlways_)
     {
-        KvUndoObject::setContextFactory(
+        m_factory = KvUndoObject::setContextFactory(
             [contextJournal] { return new RecordingContext(contextJournal); });
-        KvUndoBuffer::setUpdater(&updater);
+        m_updater = KvUndoBuffer::setUpdater(&updater);
         KvUndoBuffer::setUpdateViewEnabled(true);
         KvUndoBuffer::resetGroup();
     }
     ~UndoScope()
     {
         KvUndoBuffer::resetGroup();
-        KvUndoBuffer::setUpdater(nullptr);
+        KvUndoBuffer::setUpdater(m_updater);
         KvUndoBuffer::setUpdateViewEnabled(true);
         KvUndoBuffer::SetUndoEnabled(m_recording);
-        KvUndoObject::s_contextFactory = m_factory;
+        KvUndoObject::setContextFactory(std::move(m_factory));
         KvUndoObject::s_enabledDebugLogger_ = m_debug;
         KvUndoObject::s_enabledDebugLoggerAlways_ = m_debugAlways;
     }
@@ -108,6 +107,7 @@ public:
 
 private:
     KvUndoObject::ContextFactory m_factory;
+    IUndoUpdater* m_updater = nullptr;
     bool m_recording;
     bool m_debug;
     bool m_debugAlways;

@@ -2,6 +2,7 @@
 
 #include "model/sequence/sequencelinks.h"
 
+#include "foundation/files/currentfolderscope.h"
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -535,7 +536,7 @@ void KvAnimePack::resolveCellMaps_()
         if (!map && !name.empty() && KvQueryCellMapAutoLoad(name)) {
             KvLog(WRN, "CellMap is not found so try to load it: %s in AnimePack %s", name.c_str(),
                   filePath.c_str());
-            const std::string folder = KvPath::currentDirectory();
+            KvCurrentFolderScope folder;
             project->setCurrentToBaseDir(KvBaseDirType::CellMap);
             map = KvCellMap::createFromFile(name, KvFileObject::s_defaultFileIoOption);
             if (project->addResource(map)) {
@@ -546,7 +547,6 @@ void KvAnimePack::resolveCellMaps_()
                 delete map;
                 map = nullptr;
             }
-            KvPath::setCurrentDirectory(folder);
         }
         cellMaps.push_back(map);
     }
@@ -629,16 +629,11 @@ bool KvAnimePack::deserialize_(KvXmlIArchive& ar)
 
 KvAnimePack* KvAnimePack::createFromFile(const std::string& path, const KvFileIoOption& option)
 {
-    auto* pack = new KvAnimePack();
-    pack->filePath = path;
-    if (!pack->loadFromFile(path, option)) {
+    bool loaded = false;
+    KvAnimePack* pack = loadNew_(new KvAnimePack(), path, option, &loaded);
+    if (!loaded)
         KvMsgStore::push(KvMsg::Main::CantRead, KvMsg::Sub::AnimePack, 0,
                          QString::fromStdString(path));
-        if (!pack->missing) {
-            pack->missing = true;
-            pack->setDirty_(false);
-        }
-    }
     return pack;
 }
 

@@ -113,7 +113,14 @@ public:
 
     // The part animation being written or read.
     static inline KvPartAnime* sSerializingInstance = nullptr;
-    // Set by the edit that adds default keys, for its duration only.
+    // Set by the edit that adds default keys, for its duration only; returns the previous
+    // handler, null for none.
+    static OnCreateKeyHander* setOnCreateKeyHook(OnCreateKeyHander* handler)
+    {
+        OnCreateKeyHander* previous = onCreateKey;
+        onCreateKey = handler;
+        return previous;
+    }
     static inline OnCreateKeyHander* onCreateKey = nullptr;
     static ForceIpTypeNone forceIpTypeNone;
     static SetupValueTaker takeSetupAttrValue;

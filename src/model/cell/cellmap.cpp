@@ -1,5 +1,6 @@
 #include "model/cell/cellmap.h"
 
+#include "foundation/files/currentfolderscope.h"
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -33,18 +34,6 @@
 namespace {
 using Id = KvEditorVersionId;
 const char* const kRootName = "KelvoraCellMap";
-
-// Puts the process's current folder back when the scope ends.
-class CurrentFolderScope {
-public:
-    CurrentFolderScope() : m_folder(KvPath::currentDirectory()) {}
-    CurrentFolderScope(const CurrentFolderScope&) = delete;
-    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
-    ~CurrentFolderScope() { KvPath::setCurrentDirectory(m_folder); }
-
-private:
-    std::string m_folder;
-};
 
 bool writesFor(Id oldest) { return KvGetEditorVersionToSave() >= oldest; }
 
@@ -103,14 +92,8 @@ std::string KvCellMap::projRelPath() const
 KvCellMap* KvCellMap::createFromFile(const std::string& path, const KvFileIoOption& option,
                                      void*)
 {
-    auto* map = new KvCellMap();
-    map->filePath = path;
-    if (!map->loadFromFile(path, option) && !map->missing) {
-        // A map whose file cannot be read counts as missing and unchanged.
-        map->missing = true;
-        map->setDirty_(false);
-    }
-    return map;
+    // A map whose file cannot be read counts as missing and unchanged.
+    return loadNew_(new KvCellMap(), path, option);
 }
 
 bool KvCellMap::saveToFileIndependently(const std::string& path)
@@ -287,7 +270,7 @@ bool KvCellMap::loadImage(KvProjectAccess* proj)
     auto* loaded = new KvImage(imagePath);
     bool ok = false;
     {
-        CurrentFolderScope folder;
+        KvCurrentFolderScope folder;
         proj->setCurrentToBaseDir(KvBaseDirType::Image);
         loaded->setLoadBaseSize(pixelSize);
         ok = loaded->load();
@@ -537,7 +520,7 @@ bool KvCellMap::reload(const KvFileIoOption* option)
     } reloadingScope{this, std::exchange(reloading, true)};
     const KvFileIoOption& io = option ? *option : s_defaultFileIoOption;
     KvProjectAccess* project = KvGetCurrentProjectAccess();
-    CurrentFolderScope folder;
+    KvCurrentFolderScope folder;
     if (project)
         project->setCurrentToBaseDir(KvBaseDirType::CellMap);
 

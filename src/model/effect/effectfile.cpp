@@ -70,14 +70,7 @@ std::string KvEffectFile::fileFilter()
 
 std::string KvEffectFile::projRelPath() const
 {
-    const KvProject* project = getCurrentKvProject();
-    if (!project)
-        return filePath;
-    const std::string abs =
-        KvPath::isAbsolute(filePath)
-            ? filePath
-            : KvPath::makeAbsolute(project->getAbsDir(KvBaseDirType::Effect), filePath);
-    return project->makeRelPath(abs, std::string());
+    return KvMakeProjectRelPath(filePath, KvBaseDirType::Effect);
 }
 
 KvEffectFile* KvEffectFile::createFromFile(const std::string& path, const KvFileIoOption& option)

@@ -1,5 +1,6 @@
 #include "model/font/charmap.h"
 
+#include "foundation/files/currentfolderscope.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/ipc/semaphore.h"
@@ -397,13 +398,7 @@ KvCharMap::~KvCharMap() { clear(); }
 KvCharMap* KvCharMap::createFromFile(const std::string& path, const KvFileIoOption& option,
                                      void*)
 {
-    auto map = std::make_unique<KvCharMap>(nullptr);
-    map->filePath = path;
-    if (!map->loadFromFile(path, option) && !map->missing) {
-        map->missing = true;
-        map->setDirty_(false);
-    }
-    return map.release();
+    return loadNew_(new KvCharMap(nullptr), path, option);
 }
 
 std::string KvCharMap::defaultFileExtension() { return "fnt"; }
@@ -498,7 +493,7 @@ bool KvCharMap::saveToFile(const std::string& path, const KvFileIoOption&, bool 
 bool KvCharMap::reload(const KvFileIoOption* option)
 {
     const bool wasReloading = std::exchange(reloading, true);
-    const std::string previous = KvPath::currentDirectory();
+    KvCurrentFolderScope folder;
     if (KvProjectAccess* project = KvGetCurrentProjectAccess())
         project->setCurrentToBaseDir(KvBaseDirType::None);
     bool ok = false;
@@ -507,7 +502,6 @@ bool KvCharMap::reload(const KvFileIoOption* option)
         scratch.filePath = filePath;
         ok = scratch.loadFromFile(filePath, option ? *option : s_defaultFileIoOption);
     }
-    KvPath::setCurrentDirectory(previous);
     reloading = wasReloading;
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "model/font/charmappage.h"
 
+#include "foundation/files/currentfolderscope.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
@@ -84,11 +85,13 @@ bool KvCharMapPage::loadImage(KvProjectAccess* proj)
     }
 
     auto* loaded = new KvImage(path);
-    const std::string previous = KvPath::currentDirectory();
-    proj->setCurrentToBaseDir(KvBaseDirType::Image);
-    loaded->setLoadBaseSize(size);
-    const bool ok = loaded->load();
-    KvPath::setCurrentDirectory(previous);
+    bool ok = false;
+    {
+        KvCurrentFolderScope folder;
+        proj->setCurrentToBaseDir(KvBaseDirType::Image);
+        loaded->setLoadBaseSize(size);
+        ok = loaded->load();
+    }
     // Refused when the path names a file of another kind (the font itself, a cell map).
     if (!proj->addResource(loaded)) {
         delete loaded;

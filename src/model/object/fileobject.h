@@ -78,18 +78,34 @@ public:
 
     // For loaders that had to repair data: the object counts as modified once loaded.
     void setDirtyWhileLoading() { changedWhileLoading = true; }
-    // A new T for the file at path, loaded; one whose file cannot be read counts as missing
-    // and unchanged. Always an object, owned by the caller.
+    // The common road of a resource class's createFromFile: object, new, given the path and
+    // read from it. One whose file cannot be read comes back marked missing and unchanged
+    // (false in *loaded when given); one whose read throws is deleted and the exception
+    // passes on. Always the object, owned by the caller.
     template <class T>
-    static T* createLoaded_(const std::string& path, const KvFileIoOption& option)
+    static T* loadNew_(T* object, const std::string& path, const KvFileIoOption& option,
+                       bool* loaded = nullptr)
     {
-        auto* object = new T;
         object->filePath = path;
-        if (!object->loadFromFile(path, option) && !object->missing) {
+        bool ok = false;
+        try {
+            ok = object->loadFromFile(path, option);
+        } catch (...) {
+            delete object;
+            throw;
+        }
+        if (!ok && !object->missing) {
             object->missing = true;
             object->setDirty_(false);
         }
+        if (loaded)
+            *loaded = ok;
         return object;
+    }
+    template <class T>
+    static T* createLoaded_(const std::string& path, const KvFileIoOption& option)
+    {
+        return loadNew_(new T, path, option);
     }
     // For loaders that read the root element themselves.
     void setFileVersions_(int32_t fileVersion, int32_t editorVersion)

@@ -17,9 +17,15 @@ KvProjectAccess* KvSetCurrentProjectAccess(KvProjectAccess* project)
 
 std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind)
 {
-    if (!sCurrent)
+    return KvMakeProjectRelPath(path, kind, sCurrent);
+}
+
+std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind,
+                                 const KvProjectAccess* project)
+{
+    if (!project)
         return path;
     const std::string absolute =
-        KvPath::isAbsolute(path) ? path : KvPath::makeAbsolute(sCurrent->getAbsDir(kind), path);
-    return sCurrent->makeRelPath(absolute, std::string());
+        KvPath::isAbsolute(path) ? path : KvPath::makeAbsolute(project->getAbsDir(kind), path);
+    return project->makeRelPath(absolute, std::string());
 }

@@ -49,8 +49,11 @@ public:
 };
 
 // A resource path in the project's relative form: made absolute against the folder of its
-// kind when relative, then relative to the project's folder. Unchanged without a project.
+// kind when relative, then relative to the project's folder. Unchanged without a project;
+// the first form uses the current project.
 std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind);
+std::string KvMakeProjectRelPath(const std::string& path, KvBaseDirType kind,
+                                 const KvProjectAccess* project);
 
 // The project that lists the resource (its parent); for a resource without one, the
 // current project; null for none.

@@ -10,16 +10,5 @@
 template <class T>
 T* KvNewFileObjectFromFile(const std::string& path, const KvFileIoOption& option)
 {
-    auto* object = new T;
-    object->filePath = path;
-    try {
-        if (!object->loadFromFile(path, option) && !object->missing) {
-            object->missing = true;
-            object->setDirty_(false);
-        }
-    } catch (...) {
-        delete object;
-        throw;
-    }
-    return object;
+    return KvFileObject::loadNew_(new T, path, option);
 }

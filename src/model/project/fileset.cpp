@@ -3,6 +3,7 @@
 
 #include "model/project/project.h"
 
+#include "foundation/files/currentfolderscope.h"
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -23,6 +24,7 @@
 #include "model/part/partlinks.h"
 #include "model/project/filesethooks.h"
 #include "model/project/locationstring.h"
+#include "model/project/resourcekinds.h"
 #include "model/project/versioncompat.h"
 #include "model/sequence/sequencepack.h"
 #include "model/settings/playercapabilities.h"
@@ -36,18 +38,6 @@
 
 namespace {
 std::atomic<bool> sProgressVisible{true};
-
-// Restores the process's current folder when the operation leaves.
-class CurrentDirScope {
-public:
-    CurrentDirScope() : previous_(KvPath::currentDirectory()) {}
-    ~CurrentDirScope() { KvPath::setCurrentDirectory(previous_); }
-    CurrentDirScope(const CurrentDirScope&) = delete;
-    CurrentDirScope& operator=(const CurrentDirScope&) = delete;
-
-private:
-    std::string previous_;
-};
 
 int32_t obsoleteEffectVersion()
 {
@@ -89,22 +79,8 @@ const std::string* keyOf(const Map& map, const void* obj)
 KvFileObject* loadResourceOfType(KvResourceType type, const std::string& path,
                                  const KvFileIoOption& option)
 {
-    switch (type) {
-    case KvResourceType::animePack:
-        return KvAnimePack::createFromFile(path, option);
-    case KvResourceType::cellMap:
-        return KvCellMap::createFromFile(path, option);
-    case KvResourceType::charMap:
-        return KvCharMap::createFromFile(path, option);
-    case KvResourceType::effect:
-        return KvEffectFile::createFromFile(path, option);
-    case KvResourceType::sequencePack:
-        return KvSequencePack::createFromFile(path, option);
-    case KvResourceType::audioPack:
-        return KvAudioPack::createFromFile(path, option);
-    default:
-        return nullptr;
-    }
+    const KvResourceKind* kind = KvGetResourceKind(type);
+    return kind && kind->load ? kind->load(path, option) : nullptr;
 }
 } // namespace
 
@@ -164,7 +140,7 @@ bool KvProject::saveToFile(const std::string& path, const KvFileIoOption& option
 bool KvProject::saveToFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params)
 {
     makeSerializerCache(serializerCache_);
-    CurrentDirScope currentDir;
+    KvCurrentFolderScope currentDir;
     const bool progress = sProgressVisible;
     bool wasVisible = false;
     if (progress) {
@@ -239,27 +215,13 @@ bool KvProject::saveProject(bool saveAll)
 
 bool KvProject::saveResource(KvFileObject* obj)
 {
-    KvBaseDirType dir = KvBaseDirType::None;
-    switch (KvProjectResourceTypeOf(obj)) {
-    case KvResourceType::animePack:
-        dir = KvBaseDirType::Anime;
-        break;
-    case KvResourceType::cellMap:
-        dir = KvBaseDirType::CellMap;
-        break;
-    case KvResourceType::effect:
-        dir = KvBaseDirType::Effect;
-        break;
-    case KvResourceType::sequencePack:
-    case KvResourceType::audioPack:
-        dir = KvBaseDirType::None;
-        break;
-    default:
+    const KvResourceKind* kind = KvGetResourceKind(KvProjectResourceTypeOf(obj));
+    if (!kind || !kind->savedAlone) {
         KV_ASSERT_MSG(false, typeid(*obj).name());
         return false;
     }
-    CurrentDirScope currentDir;
-    if (!KvPath::setCurrentDirectory(getAbsDir(dir))) {
+    KvCurrentFolderScope currentDir;
+    if (!KvPath::setCurrentDirectory(getAbsDir(kind->dir))) {
         KvLog(ERR, "Failed to save the project's files:\n%s", obj->filePath.c_str());
         return false;
     }
@@ -353,7 +315,7 @@ bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSave
     KvBitmap::setDNILoadImageParams(imageParams.transparentIndexes.empty() ? nullptr : &imageParams);
 
     createBaseDirectories();
-    CurrentDirScope currentDir;
+    KvCurrentFolderScope currentDir;
     const bool progress = sProgressVisible;
     bool wasVisible = false;
     const SerializerCache& cache = serializerCache_;
@@ -480,23 +442,15 @@ bool KvProject::loadFromFileIndependently(const std::string& path, SerializerCac
 
 KvFileObject* KvProject::loadResource(const std::string& path)
 {
-    CurrentDirScope currentDir;
+    KvCurrentFolderScope currentDir;
     KvPath::setCurrentDirectory(projectDir_);
     KvResourceType type = KvResourceType::invalid;
     if (!KvGetFileFormat(path, &type, nullptr))
         return nullptr;
-    switch (type) {
-    case KvResourceType::animePack:
-    case KvResourceType::cellMap:
-    case KvResourceType::effect:
-    case KvResourceType::charMap:
-    case KvResourceType::sequencePack:
-    case KvResourceType::audioPack:
-        break;
-    default:
+    const KvResourceKind* kind = KvGetResourceKind(type);
+    if (!kind || !kind->load)
         return nullptr;
-    }
-    const KvBaseDirType dir = KvBaseDirTypeFromResourceType(type);
+    const KvBaseDirType dir = kind->dir;
     const std::string rel = makeRelPath(path, dir);
     KvPath::setCurrentDirectory(getAbsDir(dir));
     KvFileObject* obj = loadResourceOfType(type, rel, s_defaultFileIoOption);

@@ -20,6 +20,7 @@
 #include "model/part/partlinks.h"
 #include "model/project/attributepanelhook.h"
 #include "model/project/imagelimits.h"
+#include "model/project/resourcekinds.h"
 #include "model/sequence/sequence.h"
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
@@ -225,18 +226,8 @@ KvBaseDirType KvBaseDirTypeFromFileObject(const KvFileObject* obj)
 
 KvBaseDirType KvBaseDirTypeFromResourceType(KvResourceType type)
 {
-    switch (type) {
-    case KvResourceType::image:
-        return KvBaseDirType::Image;
-    case KvResourceType::animePack:
-        return KvBaseDirType::Anime;
-    case KvResourceType::cellMap:
-        return KvBaseDirType::CellMap;
-    case KvResourceType::effect:
-        return KvBaseDirType::Effect;
-    default:
-        return KvBaseDirType::None;
-    }
+    const KvResourceKind* kind = KvGetResourceKind(type);
+    return kind ? kind->dir : KvBaseDirType::None;
 }
 
 // ---- the current project

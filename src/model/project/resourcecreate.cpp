@@ -16,60 +16,13 @@
 #include "model/message/message.h"
 #include "model/message/messagedisplay.h"
 #include "model/project/filesethooks.h"
+#include "model/project/resourcekinds.h"
 #include "model/project/uniquename.h"
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
 
 #include <algorithm>
 #include <climits>
-
-namespace {
-struct NewFileKind {
-    KvBaseDirType dir;
-    const char* title;
-};
-
-NewFileKind newFileKind(KvResourceType type)
-{
-    switch (type) {
-    case KvResourceType::cellMap:
-        return {KvBaseDirType::CellMap, "FileDialogTitleNewCellMap"};
-    case KvResourceType::animePack:
-        return {KvBaseDirType::Anime, "FileDialogTitleNewAnimation"};
-    case KvResourceType::sequencePack:
-        return {KvBaseDirType::None, "FileDialogTitleNewSequence"};
-    case KvResourceType::audioPack:
-        return {KvBaseDirType::None, "FileDialogTitleNewAudio"};
-    default:
-        return {KvBaseDirType::Effect, "FileDialogTitleNewEffect"};
-    }
-}
-
-KvFileObject* makeNewObject(KvResourceType type)
-{
-    switch (type) {
-    case KvResourceType::cellMap:
-        return new KvCellMap();
-    case KvResourceType::effect:
-        return new KvEffectFile();
-    case KvResourceType::sequencePack: {
-        auto* pack = new KvSequencePack();
-        pack->createSequence(std::string(), 0, true);
-        return pack;
-    }
-    case KvResourceType::audioPack:
-        return new KvAudioPack();
-    case KvResourceType::animePack: {
-        auto* pack = new KvAnimePack();
-        pack->createAnimeNonUndo("Setup", true, true);
-        pack->createAnimeNonUndo(std::string(), true, false);
-        return pack;
-    }
-    default:
-        return nullptr;
-    }
-}
-} // namespace
 
 KvImage* KvProject::getOrAddImage(const std::string& path, bool* added, bool keepWhenLoadFails)
 {
@@ -129,10 +82,11 @@ KvFileObject* KvProject::createResourceFile_(KvResourceType type, const std::str
                                              std::string* destDir, bool cancellable, bool save,
                                              bool* cancelled, KvImage* image)
 {
-    const NewFileKind kind = newFileKind(type);
-    std::unique_ptr<KvFileObject> obj(makeNewObject(type));
-    if (!obj)
+    const KvResourceKind* made = KvGetResourceKind(type);
+    if (!made || !made->create)
         return nullptr;
+    const KvResourceKind& kind = *made;
+    std::unique_ptr<KvFileObject> obj(kind.create());
     const std::string extension = obj->getDefaultFileExtension();
     const std::string proposal =
         KvGetUniqueFileName(KvPath::changeExtension(proposalPath, extension), true, 999);
@@ -148,7 +102,7 @@ KvFileObject* KvProject::createResourceFile_(KvResourceType type, const std::str
             options.initialFileName = KvPath::removeExtension(proposal);
             options.defaultExtension = extension;
             options.filter = obj->getFileFilter();
-            options.title = KvGUIStringArgs(kind.title);
+            options.title = KvGUIStringArgs(kind.newFileTitle);
             const auto& dialog = KvGetFileSetHooks().openFileDialog;
             if (!dialog || !dialog(options)) {
                 if (cancelled)

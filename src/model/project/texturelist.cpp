@@ -66,13 +66,7 @@ KvProject* KvTextureList::project() const { return dynamic_cast<KvProject*>(pare
 std::string KvTextureList::projRelPath() const
 {
     const KvProject* owner = project();
-    if (!owner)
-        return filePath;
-    const std::string abs =
-        KvPath::isAbsolute(filePath)
-            ? filePath
-            : KvPath::makeAbsolute(owner->getAbsDir(KvBaseDirType::None), filePath);
-    return owner->makeRelPath(abs, std::string());
+    return KvMakeProjectRelPath(filePath, KvBaseDirType::None, owner ? &owner->access() : nullptr);
 }
 
 bool KvTextureList::loadFromFile(const std::string& path, const KvFileIoOption& option)
