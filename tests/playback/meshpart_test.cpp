@@ -213,6 +213,10 @@ TEST(MeshPartDeform, ABoundMeshIsRigidInSetupAndFollowsItsBonesElsewhere)
 
 TEST(MeshPartDeform, TheBoneUpdateMatchesTheBlendComputedVertexByVertex)
 {
+    // A mesh scale of 2 takes the direct road (within rounding of the step-by-step form);
+    // a scale of 0, which no inverse undoes, takes the steps themselves.
+    for (const float meshScale : {2.0f, 0.0f}) {
+    SCOPED_TRACE(meshScale);
     KvCell cell;
     makeMeshCell(cell, 100, 100,
                  {cellPoint(100, 100, 0, 0), cellPoint(100, 100, 40, 0), cellPoint(100, 100, 0, 40),
@@ -224,6 +228,7 @@ TEST(MeshPartDeform, TheBoneUpdateMatchesTheBlendComputedVertexByVertex)
     s.key(s.walk, s.mesh, K::POSX, 0, 7.0f);
     s.key(s.walk, s.mesh, K::ROTZ, 0, 30.0f);
     s.key(s.walk, s.mesh, K::SCLX, 0, 2.0f);
+    s.key(s.walk, s.mesh, K::SCLX, 10, meshScale);
     KvDeformAttr deform;
     deform.verticeChgList = {KvVector2(1, 0), KvVector2(0, 2), KvVector2(-1, 1), KvVector2(3, 3)};
     s.key(s.walk, s.mesh, K::DEFM, 0, deform);
@@ -236,6 +241,7 @@ TEST(MeshPartDeform, TheBoneUpdateMatchesTheBlendComputedVertexByVertex)
     const KvMeshPart& m = s.meshPart();
     const KvPartState& owner = s.meshState();
     ASSERT_GE(m.boneWeights[3].count, 2);
+    ASSERT_EQ(owner.worldMatrix[0] == 0, meshScale == 0);
 
     // Every vertex with fresh matrix objects for the mesh and for each of its bones.
     for (int i = 0; i < m.vertexCount; ++i) {
@@ -266,9 +272,12 @@ TEST(MeshPartDeform, TheBoneUpdateMatchesTheBlendComputedVertexByVertex)
         KvVector3 l, expected;
         inverse.TransformVector3(sum, l);
         world.TransformVector3(KvVector3(l.x + o.x, l.y + o.y, l.z), expected);
-        EXPECT_FLOAT_EQ(m.worldVertices[size_t(i)].x, expected.x) << i;
-        EXPECT_FLOAT_EQ(m.worldVertices[size_t(i)].y, expected.y) << i;
-        EXPECT_FLOAT_EQ(m.worldVertices[size_t(i)].z, expected.z) << i;
+        const float tolerance = meshScale != 0 ? 1e-3f : 0.0f;
+        EXPECT_NEAR(m.worldVertices[size_t(i)].x, expected.x, tolerance) << i;
+        EXPECT_NEAR(m.worldVertices[size_t(i)].y, expected.y, tolerance) << i;
+        EXPECT_NEAR(m.worldVertices[size_t(i)].z, expected.z, tolerance) << i;
+        EXPECT_EQ(m.drawVertices[3 * i], m.worldVertices[size_t(i)].x);
+    }
     }
 }
 

@@ -27,6 +27,11 @@ inline Point apply(const float* m, float x, float y, float z)
     return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
             m[2] * x + m[6] * y + m[10] * z + m[14]};
 }
+// The same for z = 0; a finite matrix gives the same sums without the z column.
+inline Point applyXY(const float* m, float x, float y)
+{
+    return {m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13], m[2] * x + m[6] * y + m[14]};
+}
 
 void inverseOf(const float* m, float* out)
 {
@@ -40,6 +45,24 @@ float distanceXY(const KvVector3& p, const KvVector2& q)
 {
     const float dx = p.x - q.x, dy = p.y - q.y;
     return std::sqrt(dx * dx + dy * dy);
+}
+
+// Whether the world matrix times the inverse made of it is the identity but for rounding; a
+// matrix the inverse cannot undo (a zero scale) is not. Then offsetToWorld receives the
+// 3x3 column-major map of a world offset to its part-local x and y and back to world space.
+bool roundTripIsExact(const float* world, const float* inverse, float* offsetToWorld)
+{
+    float product[16];
+    multiplyMatrix(inverse, world, product);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            if (!(std::fabs(product[4 * c + r] - (r == c ? 1.0f : 0.0f)) <= 1e-5f))
+                return false;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            offsetToWorld[3 * c + r] =
+                world[r] * inverse[4 * c] + world[4 + r] * inverse[4 * c + 1];
+    return true;
 }
 
 struct Bounds {
@@ -204,7 +227,7 @@ namespace {
 inline KvVector2 localOffset(const float* world, const float* inverse, const float* v,
                              const float* o)
 {
-    const Point a = apply(world, v[0], v[1], 0);
+    const Point a = applyXY(world, v[0], v[1]);
     const Point c = apply(inverse, a.x + o[0], a.y + o[1], a.z + o[2]);
     return {c.x - v[0], c.y - v[1]};
 }
@@ -276,35 +299,59 @@ void KvMeshPart::updateTransformMesh()
     // Once per frame, not per vertex: the inverse, and each bone's matrix is read in place.
     float inverse[16];
     inverseOf(world, inverse);
+    float offsetToWorld[9];
+    const bool direct = roundTripIsExact(world, inverse, offsetToWorld);
     const bool fits = deformFits_();
     Bounds b;
     worldVertices.reserve(size_t(vertexCount));
     const int n = std::min(vertexCount, static_cast<int32_t>(boneWeights.size()));
+    constexpr int kAhead = 4;
     for (int i = 0; i < n; ++i) {
+        // The records are kilobytes apart: fetch the parts a vertex reads ahead of it.
+        if (i + kAhead < n) {
+            const StBoneWeight& later = boneWeights[size_t(i + kAhead)];
+            __builtin_prefetch(&later.count);
+            __builtin_prefetch(&later.boneSlots[0]);
+            __builtin_prefetch(&later.boneSlots[2]);
+            __builtin_prefetch(&later.boneSlots[3]);
+        }
         const StBoneWeight& weights = boneWeights[size_t(i)];
         if (!isVertexEditing)
             refreshOffset_(i, fits, world);
         const float* v = &vertices[3 * size_t(i)];
-        const KvVector2 o = localOffset(world, inverse, v, &offsetWorldVertices[3 * size_t(i)]);
-        Point w;
+        const float* off = &offsetWorldVertices[3 * size_t(i)];
         const int count = std::clamp(weights.count, 0, StBoneWeight::kSlots);
-        if (count == 0) {
-            w = apply(world, v[0] + o.x, v[1] + o.y, 0);
-        } else {
-            float sx = 0, sy = 0, sz = 0;
-            for (int k = 0; k < count; ++k) {
-                const StBoneWeight::Slot& slot = weights.boneSlots[size_t(k)];
-                if (!slot.bone)
-                    continue;
-                const float* m = static_cast<const KvPartState*>(slot.bone)->worldMatrix;
-                const Point p = apply(m, slot.offset.x, slot.offset.y, slot.offset.z);
-                const float f = static_cast<float>(slot.weight * 0.01);
-                sx += p.x * f;
-                sy += p.y * f;
-                sz += p.z * f;
+        float sx = 0, sy = 0, sz = 0;
+        for (int k = 0; k < count; ++k) {
+            const StBoneWeight::Slot& slot = weights.boneSlots[size_t(k)];
+            if (!slot.bone)
+                continue;
+            const float* m = static_cast<const KvPartState*>(slot.bone)->worldMatrix;
+            const Point p = apply(m, slot.offset.x, slot.offset.y, slot.offset.z);
+            const float f = static_cast<float>(slot.weight * 0.01);
+            sx += p.x * f;
+            sy += p.y * f;
+            sz += p.z * f;
+        }
+        Point w;
+        if (direct) {
+            // The blend taken into the mesh's space and back is the blend itself; the offset
+            // goes to the mesh's plane and back in one step.
+            w = count == 0 ? applyXY(world, v[0], v[1]) : Point{sx, sy, sz};
+            if (off[0] != 0 || off[1] != 0 || off[2] != 0) {
+                const float* g = offsetToWorld;
+                w.x += g[0] * off[0] + g[3] * off[1] + g[6] * off[2];
+                w.y += g[1] * off[0] + g[4] * off[1] + g[7] * off[2];
+                w.z += g[2] * off[0] + g[5] * off[1] + g[8] * off[2];
             }
-            const Point l = apply(inverse, sx, sy, sz);
-            w = apply(world, l.x + o.x, l.y + o.y, l.z);
+        } else {
+            const KvVector2 o = localOffset(world, inverse, v, off);
+            if (count == 0) {
+                w = applyXY(world, v[0] + o.x, v[1] + o.y);
+            } else {
+                const Point l = apply(inverse, sx, sy, sz);
+                w = apply(world, l.x + o.x, l.y + o.y, l.z);
+            }
         }
         worldVertices.emplace_back(w.x, w.y, w.z);
         float* d = &drawVertices[3 * size_t(i)];
