@@ -236,3 +236,52 @@ TEST(MeshAnimator, ABindingSurvivesTheRoundTripThroughThePartAndARebuild)
     EXPECT_EQ(loaded.boneWeights[0].boneSlots[0].bone, s.state->partState(left));
     EXPECT_EQ(loaded.boneWeights[1].boneSlots[1].weight, bound[1].boneSlots[1].weight);
 }
+
+TEST(MeshBind, TheOutlineWalksFindPartsWhosePositionLiesInsideTheMesh)
+{
+    KvCell cell;
+    makeMeshCell(cell, 100, 100,
+                 {cellPoint(100, 100, -20, -20), cellPoint(100, 100, 20, -20),
+                  cellPoint(100, 100, 20, 20), cellPoint(100, 100, -20, 20)});
+    MeshScene s;
+    // Bones and a plain part below the mesh; first children chain down from the mesh.
+    KvPart* inside = s.bone("inside", 5, 5, 0, s.mesh);
+    KvPart* deeper = s.bone("deeper", 5, 0, 0, inside); // at (10, 5)
+    KvPart* far = s.bone("far", 100, 0, 0, s.mesh);     // a sibling of inside
+    KvPart* plain = s.add("plain", KvPartType::normal, far);
+    KvPart* farChild = s.bone("farChild", -100, 0, 0, plain); // back at (0, 0)
+    s.useCell(cell);
+    s.play();
+    s.at(0, s.mesh);
+    s.at(0, s.mesh);
+    KvAnimeState& st = *s.state;
+    std::vector<KvPartState*> found;
+    getBoneList(&s.meshState(), inside, found);
+    EXPECT_EQ(found, (std::vector<KvPartState*>{st.partState(inside), st.partState(deeper)}));
+    found.clear();
+    getBoneList2(&s.meshState(), nullptr, found);
+    EXPECT_EQ(found, (std::vector<KvPartState*>{st.partState(inside), st.partState(deeper),
+                                                st.partState(farChild)}));
+    found.clear();
+    getBoneList3(&s.meshState(), s.mesh, found);
+    EXPECT_EQ(found.size(), 4u) << "the joint walk takes every bone below, inside or not";
+}
+
+TEST(MeshAnimator, AMeshUpdateAloneFollowsBonesMovedByHand)
+{
+    KvCell cell;
+    makeMeshCell(cell, 100, 100, {cellPoint(100, 100, 0, 0)});
+    MeshScene s;
+    KvPart* bone = s.bone("b", 0, 0);
+    s.useCell(cell);
+    s.play();
+    s.at(0, s.mesh);
+    ASSERT_TRUE(s.bind());
+    KvPartState& b = *s.state->partState(bone);
+    b.keyPosition.x = 12; // what the matrices place the bone by
+    b.update_matrix();
+    s.state->meshUpdate();
+    EXPECT_NEAR(s.meshPart().worldVertices[0].x, 12, 1e-4f);
+    s.state->meshAnimator->bindAll();
+    EXPECT_EQ(s.meshPart().boneWeights[0].count, 1);
+}
