@@ -299,3 +299,21 @@ TEST(MeshPartHit, TheWorldOutlineDecidesWhatLiesInsideTheMesh)
     EXPECT_FALSE(m.isInPoint(0, 0));
     EXPECT_FALSE(m.isInPoint(115, 0));
 }
+
+TEST(MeshPartDeform, ABindingTakesTheOffsetsInForceAndTheBoneUpdateAddsThemAgain)
+{
+    KvCell cell;
+    makeMeshCell(cell, 100, 100, {cellPoint(100, 100, 0, 0)});
+    MeshScene s;
+    s.bone("b", 0, 0);
+    s.useCell(cell);
+    KvDeformAttr deform;
+    deform.verticeChgList = {KvVector2(0, 7)};
+    s.key(s.walk, s.mesh, K::DEFM, 0, deform);
+    s.play();
+    s.at(0, s.mesh);
+    expectNear(s.meshPart().worldVertices[0], 0, 7, "before binding");
+    ASSERT_TRUE(s.bind());
+    s.at(0, s.mesh);
+    expectNear(s.meshPart().worldVertices[0], 0, 14, "bound at the deformed position");
+}
