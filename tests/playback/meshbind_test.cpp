@@ -44,8 +44,7 @@ TEST(MeshBind, WeightsFallOffWithTheStrengthAndSumTo100)
         for (size_t i = 0; i < c.bones.size(); ++i)
             bones.push_back(s.bone("b" + std::to_string(i), c.bones[i].x, c.bones[i].y));
         s.useCell(cell);
-        s.play();
-        s.at(0, s.mesh);
+        s.start();
         ASSERT_TRUE(s.meshState().IsMeshInitOK());
         EXPECT_FALSE(s.meshPart().isBound());
         ASSERT_TRUE(s.bind());
@@ -72,8 +71,7 @@ TEST(MeshBind, ADistanceBelowTheMinimumCountsAsTheMinimum)
     s.bone("on", 0, 0);
     s.bone("off", 10, 0);
     s.useCell(cell);
-    s.play();
-    s.at(0, s.mesh);
+    s.start();
     ASSERT_TRUE(s.bind());
     const KvBoneWeightDetail& detail = s.meshPart().boneWeightDetails[0];
     EXPECT_EQ(detail.rawWeight[0], std::pow(0.001f, -1.0f));
@@ -90,8 +88,7 @@ TEST(MeshBind, APredicateThatRejectsEveryBoneLeavesEveryVertexWholeAndUnbound)
     s.bone("b0", 10, 0);
     s.bone("b1", -10, 0);
     s.useCell(cell);
-    s.play();
-    s.at(0, s.mesh);
+    s.start();
     const auto none = [](KvPartState*) { return false; };
     for (const bool boundBefore : {false, true}) {
         SCOPED_TRACE(boundBefore);
@@ -124,8 +121,7 @@ TEST(MeshBind, OnlyBonesUnderTheNearestJointAndOutsideNestedJointsAreBindable)
     s.bone("hidden", 7, 0, 0, nested);
     s.add("outside", KvPartType::armature); // under the root, not the joint
     s.useCell(cell);
-    s.play();
-    s.at(0, s.mesh);
+    s.start();
     std::vector<KvPartState*> bones;
     ASSERT_TRUE(s.state->meshAnimator->getBindableBoneList(&s.meshState(), bones));
     EXPECT_EQ(bones, (std::vector<KvPartState*>{s.state->partState(top),
@@ -156,8 +152,7 @@ TEST(MeshBind, AMeshWithoutJointIsLeftAloneAndAJointWithoutBonesClearsIt)
         KvPart* nested = s.add("nested", KvPartType::joint, s.joint);
         s.bone("hidden", 7, 0, 0, nested);
         s.useCell(cell);
-        s.play();
-        s.at(0, s.mesh);
+        s.start();
         s.meshPart().boneWeights[0].count = 1;
         s.meshPart().boneBound = true;
         ASSERT_TRUE(s.bind());
@@ -169,13 +164,9 @@ TEST(MeshBind, AMeshWithoutJointIsLeftAloneAndAJointWithoutBonesClearsIt)
 
 TEST(MeshBind, BonesComeFromThePlayedStateWhileTheEditorHasAController)
 {
-    KvCell cell;
-    makeMeshCell(cell, 100, 100, {cellPoint(100, 100, 0, 0)});
-    MeshScene s;
-    KvPart* bone = s.bone("b", 10, 0);
-    s.useCell(cell);
-    s.play();
-    s.at(0, s.mesh);
+    meshtest::OneBoneScene s(10, 0);
+    KvPart* bone = s.b;
+    s.start();
     KvAnimeState played;
     played.initialize(s.walk);
     played.update();
@@ -220,8 +211,7 @@ TEST(MeshAnimator, ABindingSurvivesTheRoundTripThroughThePartAndARebuild)
     KvPart* left = s.bone("left", -10, 0);
     s.bone("right", 10, 0);
     s.useCell(cell);
-    s.play();
-    s.at(0, s.mesh);
+    s.start();
     ASSERT_TRUE(s.bind());
     const std::vector<StBoneWeight> bound = s.meshPart().boneWeights;
     s.state->MeshBindArrayRebuild();
@@ -240,9 +230,7 @@ TEST(MeshAnimator, ABindingSurvivesTheRoundTripThroughThePartAndARebuild)
 TEST(MeshBind, TheOutlineWalksFindPartsWhosePositionLiesInsideTheMesh)
 {
     KvCell cell;
-    makeMeshCell(cell, 100, 100,
-                 {cellPoint(100, 100, -20, -20), cellPoint(100, 100, 20, -20),
-                  cellPoint(100, 100, 20, 20), cellPoint(100, 100, -20, 20)});
+    meshtest::makeSquareCell(cell, 20);
     MeshScene s;
     // Bones and a plain part below the mesh; first children chain down from the mesh.
     KvPart* inside = s.bone("inside", 5, 5, 0, s.mesh);
@@ -251,8 +239,7 @@ TEST(MeshBind, TheOutlineWalksFindPartsWhosePositionLiesInsideTheMesh)
     KvPart* plain = s.add("plain", KvPartType::normal, far);
     KvPart* farChild = s.bone("farChild", -100, 0, 0, plain); // back at (0, 0)
     s.useCell(cell);
-    s.play();
-    s.at(0, s.mesh);
+    s.start();
     s.at(0, s.mesh);
     KvAnimeState& st = *s.state;
     std::vector<KvPartState*> found;
@@ -269,13 +256,9 @@ TEST(MeshBind, TheOutlineWalksFindPartsWhosePositionLiesInsideTheMesh)
 
 TEST(MeshAnimator, AMeshUpdateAloneFollowsBonesMovedByHand)
 {
-    KvCell cell;
-    makeMeshCell(cell, 100, 100, {cellPoint(100, 100, 0, 0)});
-    MeshScene s;
-    KvPart* bone = s.bone("b", 0, 0);
-    s.useCell(cell);
-    s.play();
-    s.at(0, s.mesh);
+    meshtest::OneBoneScene s(0, 0);
+    KvPart* bone = s.b;
+    s.start();
     ASSERT_TRUE(s.bind());
     KvPartState& b = *s.state->partState(bone);
     b.keyPosition.x = 12; // what the matrices place the bone by

@@ -114,8 +114,7 @@ TEST(MeshPartDeform, OffsetsApplyOnlyWhenTheDeformValueHasOneForEveryVertex)
         for (size_t i = 0; i < count; ++i)
             deform.verticeChgList.emplace_back(1.0f + i, 2.0f);
         s.key(s.walk, s.mesh, K::DEFM, 0, deform);
-        s.play();
-        s.at(0, s.mesh);
+        s.start();
         const KvMeshPart& m = s.meshPart();
         ASSERT_EQ(s.meshState().deformValue.verticeChgList.size(), count);
         const bool fits = count == 3;
@@ -144,8 +143,7 @@ TEST(MeshPartDeform, OffsetsWrittenDuringAVertexDragSurviveBothUpdates)
     KvDeformAttr deform;
     deform.verticeChgList = {KvVector2(1, 1), KvVector2(1, 1)};
     s.key(s.walk, s.mesh, K::DEFM, 0, deform);
-    s.play();
-    s.at(0, s.mesh);
+    s.start();
     KvMeshPart& m = s.meshPart();
     m.isVertexEditing = true;
     for (int i = 0; i < 2; ++i)
@@ -178,8 +176,7 @@ TEST(MeshPartDeform, ABoundMeshIsRigidInSetupAndFollowsItsBonesElsewhere)
         s.key(s.walk, s.mesh, K::POSX, 0, 5.0f);
         s.key(s.walk, bone, K::POSX, 0, 0.0f);
         s.key(s.walk, bone, K::POSX, 10, 30.0f);
-        s.play();
-        s.at(0, s.mesh);
+        s.start();
         ASSERT_TRUE(s.bind());
         KvMeshPart& m = s.meshPart();
         m.boneWeights[2].count = 0; // this vertex stays with the mesh
@@ -198,8 +195,7 @@ TEST(MeshPartDeform, ABoundMeshIsRigidInSetupAndFollowsItsBonesElsewhere)
         KvPart* bone = s.bone("b", 0, 0);
         s.useCell(cell);
         s.key(s.setup, s.mesh, K::POSX, 0, 5.0f);
-        s.play(s.setup);
-        s.at(0, s.mesh);
+        s.start(s.setup);
         ASSERT_TRUE(s.bind());
         bone->bonePosition = KvVector2(30, 0);
         s.at(0, s.mesh);
@@ -234,8 +230,7 @@ TEST(MeshPartDeform, TheBoneUpdateMatchesTheBlendComputedVertexByVertex)
     s.key(s.walk, s.mesh, K::DEFM, 0, deform);
     s.key(s.walk, a, K::ROTZ, 10, 20.0f);
     s.key(s.walk, b, K::POSY, 10, 35.0f);
-    s.play();
-    s.at(0, s.mesh);
+    s.start();
     ASSERT_TRUE(s.bind());
     s.at(10, s.mesh);
     const KvMeshPart& m = s.meshPart();
@@ -284,14 +279,11 @@ TEST(MeshPartDeform, TheBoneUpdateMatchesTheBlendComputedVertexByVertex)
 TEST(MeshPartHit, TheWorldOutlineDecidesWhatLiesInsideTheMesh)
 {
     KvCell cell;
-    makeMeshCell(cell, 100, 100,
-                 {cellPoint(100, 100, -10, -10), cellPoint(100, 100, 10, -10),
-                  cellPoint(100, 100, 10, 10), cellPoint(100, 100, -10, 10)});
+    meshtest::makeSquareCell(cell, 10);
     MeshScene s;
     s.useCell(cell);
     s.key(s.setup, s.mesh, K::POSX, 0, 100.0f);
-    s.play(s.setup);
-    s.at(0, s.mesh);
+    s.start(s.setup);
     s.at(0, s.mesh); // the setup update hands over the previous frame's matrix
     const KvMeshPart& m = s.meshPart();
     EXPECT_TRUE(m.isInPoint(100, 0));
@@ -310,8 +302,7 @@ TEST(MeshPartDeform, ABindingTakesTheOffsetsInForceAndTheBoneUpdateAddsThemAgain
     KvDeformAttr deform;
     deform.verticeChgList = {KvVector2(0, 7)};
     s.key(s.walk, s.mesh, K::DEFM, 0, deform);
-    s.play();
-    s.at(0, s.mesh);
+    s.start();
     expectNear(s.meshPart().worldVertices[0], 0, 7, "before binding");
     ASSERT_TRUE(s.bind());
     s.at(0, s.mesh);

@@ -32,6 +32,14 @@ inline KvVector2 cellPoint(int w, int h, float x, float y)
     return KvVector2(x + w * 0.5f, h * 0.5f - y);
 }
 
+// A square outline of the given half side around the middle of a 100 x 100 cell.
+inline void makeSquareCell(KvCell& cell, float half)
+{
+    makeMeshCell(cell, 100, 100,
+                 {cellPoint(100, 100, -half, -half), cellPoint(100, 100, half, -half),
+                  cellPoint(100, 100, half, half), cellPoint(100, 100, -half, half)});
+}
+
 struct MeshScene : statetest::Scene {
     MeshScene()
     {
@@ -50,6 +58,12 @@ struct MeshScene : statetest::Scene {
     }
     // The mesh's cell as the setup key; call before play.
     void useCell(KvCell& cell) { key(setup, mesh, KvAttributeKind::CELL, 0, KvCellAnime(&cell)); }
+    // Plays the animation (walk when null) and evaluates frame 0.
+    KvPartState& start(KvAnimation* animation = nullptr)
+    {
+        play(animation);
+        return at(0, mesh);
+    }
     KvModel* model() const { return pack->model(); }
     KvPartState& meshState() { return *state->partState(mesh); }
     KvMeshPart& meshPart() { return *meshState().meshPart; }
@@ -60,6 +74,21 @@ struct MeshScene : statetest::Scene {
 
     KvPart* joint = nullptr;
     KvPart* mesh = nullptr;
+};
+
+struct CellHolder {
+    KvCell cell;
+};
+
+// One vertex at the world origin and one bone, the cell in use; the cell outlives the state.
+struct OneBoneScene : CellHolder, MeshScene {
+    OneBoneScene(float x, float y)
+    {
+        makeMeshCell(cell, 100, 100, {cellPoint(100, 100, 0, 0)});
+        b = bone("b", x, y);
+        useCell(cell);
+    }
+    KvPart* b = nullptr;
 };
 
 // Textures of one size for every image, put back when it goes.
