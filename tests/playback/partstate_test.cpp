@@ -385,7 +385,7 @@ TEST(PartStateKeys, TheCurrentAnimationsListsComeFirstAndAMeshFallsBackOnTheSetu
     const KvPartState& m = *state.partState(mesh);
     EXPECT_EQ(m.partAnime, s.setup->anime(mesh));
     EXPECT_EQ(m.cellValue.cell(), &resting);
-    EXPECT_FALSE(m.IsMeshInitOK()) << "no mesh part without the mesh feature";
+    EXPECT_TRUE(m.IsMeshInitOK());
 }
 
 TEST(PartStateMatrix, CircleBoundsScaleTheRadiusByTheSmallerOrLargerWorldScale)

@@ -7,6 +7,8 @@
 #include "model/part/partvaluenines.h"
 #include "model/part/partvalueshape.h"
 #include "model/part/partvaluetext.h"
+#include "playback/mesh/meshanimator.h"
+#include "playback/mesh/meshpart.h"
 #include "playback/playbackhost.h"
 
 #include <algorithm>
@@ -56,6 +58,7 @@ KvAnimeState::KvAnimeState() = default;
 
 KvAnimeState::~KvAnimeState()
 {
+    delete meshAnimator;
     drawList.clear();
     maskList.clear();
     partStates.reset();
@@ -65,6 +68,8 @@ void KvAnimeState::initialize(KvAnimation* newAnimation)
 {
     animation = newAnimation;
     currentFrame = 0;
+    if (!meshAnimator)
+        meshAnimator = new KvMeshAnimator;
     rebuild();
 }
 
@@ -108,6 +113,11 @@ void KvAnimeState::rebuild()
         if (KvPartState* root = getRootPart())
             root->parent = controlPart;
     parentInstancePartState = nullptr;
+    if (meshAnimator) {
+        meshAnimator->setAnimeState(this);
+        meshAnimator->makeMeshBoneList();
+        meshAnimator->modelLoad();
+    }
 }
 
 void KvAnimeState::update()
@@ -125,6 +135,27 @@ void KvAnimeState::update()
     }
     sortDrawOrder_(drawList);
     sortDrawOrder_(maskList);
+    if (meshAnimator)
+        meshAnimator->update();
+}
+
+void KvAnimeState::meshUpdate()
+{
+    if (meshAnimator)
+        meshAnimator->update();
+}
+
+void KvAnimeState::MeshBindArrayRebuild()
+{
+    if (!meshAnimator)
+        return;
+    meshAnimator->makeMeshBoneList();
+    KvModel* model = animation ? animation->animeModel() : nullptr;
+    if (!model)
+        return;
+    for (KvPartState* ps : meshAnimator->meshStateList)
+        if (ps->meshPart && ps->part())
+            ps->part()->meshBind.copyFromKvMeshPart(ps, ps->meshPart, model->boneList());
 }
 
 void KvAnimeState::sortDrawOrder_(std::vector<KvPartState*>& list) const

@@ -38,6 +38,11 @@ public:
     // The local clocks back to 0, in child states too; effects keep their seeds.
     virtual void stopTriger();
 
+    // The mesh animator's update alone, after bones were moved by hand.
+    void meshUpdate();
+    // The mesh-to-bone lists anew, then every mesh's binding copied into its part.
+    void MeshBindArrayRebuild();
+
     // The root part's state; null when the animation has no model.
     KvPartState* getRootPart();
     void setParentInstancePartState(KvPartState* ps) { parentInstancePartState = ps; }
@@ -58,7 +63,7 @@ public:
     float currentFrame = 0;
     bool reversed = false; // a child state plays its instance backwards
     float speed = 1;       // multiplies the frame delta
-    KvMeshAnimator* meshAnimator = nullptr; // made by the mesh feature; null until it exists
+    KvMeshAnimator* meshAnimator = nullptr; // owned; made by the first initialize
     std::unique_ptr<KvPartState[]> partStates;
     std::vector<KvPartState*> maskList;
     std::vector<KvPartState*> drawList; // in draw order after update

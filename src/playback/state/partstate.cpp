@@ -15,6 +15,7 @@
 #include "model/part/partvaluetext.h"
 #include "model/project/findanimation.h"
 #include "model/project/project.h"
+#include "playback/mesh/meshpart.h"
 #include "playback/playbackhost.h"
 #include "playback/state/animestate.h"
 
@@ -111,6 +112,7 @@ KvPartState::KvPartState() : randomSeed(KvNextGlobalRand())
 KvPartState::~KvPartState()
 {
     attachPart(nullptr);
+    delete meshPart;
     delete refAnimeState;
 }
 
@@ -192,6 +194,13 @@ void KvPartState::initialize(KvAnimeState* owner, KvPart* newPart, KvPartAnime* 
             cells = setupPartAnime->keyframes(KvAttributeKind::CELL);
         if (cells)
             cells->value(0, &cellValue);
+        KvCell* cell = cellValue.cell();
+        if (cell && cell->ismesh && !meshPart) {
+            meshPart = new KvMeshPart;
+            meshPart->meshCell = cell;
+            meshPart->ownerState = this;
+            meshPart->makeMesh();
+        }
         break;
     }
     default:
@@ -464,6 +473,12 @@ void KvPartState::update(float frame, float /*speed*/, float delta)
         break;
     }
 
+    // Last update's world matrix: this frame's is made below.
+    if (inSetup && meshPart) {
+        const KvCell* cell = cellValue.cell();
+        if (cell && cell->ismesh)
+            meshPart->update_matrix(worldMatrix);
+    }
     if (inSetup && type == KvPartType::armature) {
         position.x = p->bonePosition.x;
         position.y = p->bonePosition.y;
