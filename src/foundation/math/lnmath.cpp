@@ -57,37 +57,33 @@ bool Matrix::operator==(const Matrix& o) const
     return true;
 }
 
-Matrix MakeRotationX(float angle)
+namespace {
+// A turn in the plane of axes i and j, taking axis i towards axis j.
+Matrix planeRotation(float angle, int i, int j)
 {
     const float s = std::sin(angle), c = std::cos(angle);
     Matrix r;
-    r.m[1][1] = c;
-    r.m[1][2] = s;
-    r.m[2][1] = -s;
-    r.m[2][2] = c;
+    r.m[i][i] = c;
+    r.m[i][j] = s;
+    r.m[j][i] = -s;
+    r.m[j][j] = c;
     return r;
+}
+} // namespace
+
+Matrix MakeRotationX(float angle)
+{
+    return planeRotation(angle, 1, 2);
 }
 
 Matrix MakeRotationY(float angle)
 {
-    const float s = std::sin(angle), c = std::cos(angle);
-    Matrix r;
-    r.m[0][0] = c;
-    r.m[0][2] = -s;
-    r.m[2][0] = s;
-    r.m[2][2] = c;
-    return r;
+    return planeRotation(angle, 2, 0);
 }
 
 Matrix MakeRotationZ(float angle)
 {
-    const float s = std::sin(angle), c = std::cos(angle);
-    Matrix r;
-    r.m[0][0] = c;
-    r.m[0][1] = s;
-    r.m[1][0] = -s;
-    r.m[1][1] = c;
-    return r;
+    return planeRotation(angle, 0, 1);
 }
 
 Matrix MakeRotationQuaternion(const Quaternion& q)

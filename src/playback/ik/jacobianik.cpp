@@ -10,48 +10,24 @@ using namespace ln;
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// Derivatives of the elementary rotations, with a zero homogeneous element.
-Matrix zeroMatrix()
+// The derivative of the turn in the plane of axes i and j, with a zero homogeneous element.
+Matrix dPlaneRotation(float a, int i, int j)
 {
+    const float s = std::sin(a), c = std::cos(a);
     Matrix m;
     for (auto& row : m.m)
         for (float& v : row)
             v = 0;
+    m.m[i][i] = -s;
+    m.m[i][j] = c;
+    m.m[j][i] = -c;
+    m.m[j][j] = -s;
     return m;
 }
 
-Matrix dRotZ(float a)
-{
-    const float s = std::sin(a), c = std::cos(a);
-    Matrix m = zeroMatrix();
-    m.m[0][0] = -s;
-    m.m[0][1] = c;
-    m.m[1][0] = -c;
-    m.m[1][1] = -s;
-    return m;
-}
-
-Matrix dRotX(float a)
-{
-    const float s = std::sin(a), c = std::cos(a);
-    Matrix m = zeroMatrix();
-    m.m[1][1] = -s;
-    m.m[1][2] = c;
-    m.m[2][1] = -c;
-    m.m[2][2] = -s;
-    return m;
-}
-
-Matrix dRotY(float a)
-{
-    const float s = std::sin(a), c = std::cos(a);
-    Matrix m = zeroMatrix();
-    m.m[0][0] = -s;
-    m.m[0][2] = -c;
-    m.m[2][0] = c;
-    m.m[2][2] = -s;
-    return m;
-}
+Matrix dRotX(float a) { return dPlaneRotation(a, 1, 2); }
+Matrix dRotY(float a) { return dPlaneRotation(a, 2, 0); }
+Matrix dRotZ(float a) { return dPlaneRotation(a, 0, 1); }
 
 void setColumn(KvRowMatrix& j, size_t row, size_t column, const Vector3& u)
 {
