@@ -97,3 +97,34 @@ TEST(CalcFPS, AnUpdateInTheResetsMillisecondKeepsTheRateAtZero)
     KvCalcFPS& global = KvGL_GetFPS_Counter();
     EXPECT_EQ(&global, &KvGL_GetFPS_Counter());
 }
+
+TEST(CalcFPS, ARateWobblingWithinAFramePerSecondRefreshesEveryHundredUpdates)
+{
+    // Intervals of 16 and 17 ms in a period of 7: window averages of 30 stay between
+    // 59.5 and 60.2 frames per second.
+    const uint32_t pattern[] = {16, 17, 17, 16, 17, 17, 17};
+    KvCalcFPS fps;
+    fps.Reset(0);
+    uint32_t now = 0;
+    size_t next = 0;
+    for (int i = 0; i < 30; ++i)
+        fps.Update(now += pattern[next++ % 7]);
+    fps.displayedRate = fps.rate;
+    fps.refreshCounter = 0;
+    int refreshes = 0;
+    for (int i = 1; i <= 250; ++i) {
+        const float shown = fps.displayedRate;
+        fps.Update(now += pattern[next++ % 7]);
+        ASSERT_GT(fps.rate, 59.5f);
+        ASSERT_LT(fps.rate, 60.2f);
+        if (i % 100 == 0) {
+            EXPECT_EQ(fps.refreshCounter, 0) << i;
+            EXPECT_EQ(fps.displayedRate, fps.rate) << i;
+            ++refreshes;
+        } else {
+            EXPECT_EQ(fps.refreshCounter, i % 100) << i;
+            EXPECT_EQ(fps.displayedRate, shown) << i;
+        }
+    }
+    EXPECT_EQ(refreshes, 2);
+}

@@ -55,8 +55,10 @@ TEST(PathPreview, TheKeyFrameListTakesXKeysThenNewYKeysAndTheFrameCountWhenShort
         {"no position keys", {}, {}, 40, {}, 1},
         {"Y only", {}, {7}, 40, {7, 40}, 40},
         {"X and Y on one frame", {5}, {5}, 40, {5, 40}, 40},
-        // Each short pass appends the frame count, with no check for a duplicate.
-        {"nothing new in Y", {0, 20}, {20, 0}, 40, {0, 20}, 20},
+        {"Y keys on X frames add nothing", {0, 20}, {20, 0}, 40, {0, 20}, 20},
+        // The frame count goes in with no check for a duplicate.
+        {"a key on the frame count", {40}, {}, 40, {40, 40}, 40},
+        {"one frame and no keys", {}, {}, 1, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
