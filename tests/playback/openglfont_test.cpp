@@ -70,6 +70,7 @@ TEST(OpenGLFontImage, TheResourceHoldsEightBySixteenCells)
         KvOpenGLFont second("");
         EXPECT_EQ(KvOpenGLFont::Inst, &second);
     }
+    // One font at a time: any font that goes leaves none live.
     EXPECT_EQ(KvOpenGLFont::Inst, nullptr);
 }
 

@@ -18,8 +18,8 @@ KvOpenGLFont::KvOpenGLFont(const std::string&)
 
 KvOpenGLFont::~KvOpenGLFont()
 {
-    if (Inst == this)
-        Inst = nullptr;
+    // Any font that goes clears the live one: there is one font at a time.
+    Inst = nullptr;
     Release();
     BmpRelease();
 }

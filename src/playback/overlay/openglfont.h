@@ -39,7 +39,8 @@ public:
 
     KvOpenGLTexture* texture() const { return texture_; }
 
-    // The live font; drawText draws with it.
+    // The live font, set by the constructor and cleared by any font's destructor; drawText
+    // draws with it.
     static inline KvOpenGLFont* Inst = nullptr;
 
 private:
