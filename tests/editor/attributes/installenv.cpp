@@ -1,0 +1,16 @@
+#include "editor/editorinstall.h"
+#include "playback/playbackinstall.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// The layers fill their slots once, as the program's main does.
+struct EditorInstall : ::testing::Environment {
+    void SetUp() override
+    {
+        KvInstallPlaybackHooks();
+        KvInstallEditorHooks();
+    }
+};
+const auto* const g_install = ::testing::AddGlobalTestEnvironment(new EditorInstall);
+} // namespace
