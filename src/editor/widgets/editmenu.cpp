@@ -9,24 +9,28 @@
 
 #include <memory>
 
-bool KvRunLineEditMenu(QLineEdit* edit, QContextMenuEvent* event)
+namespace {
+
+template <class Edit>
+bool runMenu(Edit* edit, QContextMenuEvent* event, void (*solve)(QMenu*, Edit*))
 {
     std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
     if (!menu)
         return false;
-    KvEventSolver::contextMenuLineEdit(menu.get(), edit);
+    solve(menu.get(), edit);
     menu->exec(event->globalPos());
     event->accept();
     return true;
 }
 
+} // namespace
+
+bool KvRunLineEditMenu(QLineEdit* edit, QContextMenuEvent* event)
+{
+    return runMenu(edit, event, &KvEventSolver::contextMenuLineEdit);
+}
+
 bool KvRunTextEditMenu(QPlainTextEdit* edit, QContextMenuEvent* event)
 {
-    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-    if (!menu)
-        return false;
-    KvEventSolver::contextMenuTextEdit(menu.get(), edit);
-    menu->exec(event->globalPos());
-    event->accept();
-    return true;
+    return runMenu(edit, event, &KvEventSolver::contextMenuTextEdit);
 }

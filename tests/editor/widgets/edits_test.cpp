@@ -92,6 +92,7 @@ TEST_F(Edits, ContextMenuActionsTakeTheCommonKeys)
 
 TEST_F(Edits, IntegerEditIgnoresTheWheelUntilFocused)
 {
+    kvtest::XPointerScope pointer;
     QScrollArea area;
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -104,7 +105,7 @@ TEST_F(Edits, IntegerEditIgnoresTheWheelUntilFocused)
     layout->addWidget(field);
     layout->addSpacing(2000);
     area.setWidget(content);
-    area.setGeometry(100, 100, 300, 300);
+    area.setGeometry(1500, 700, 300, 300);
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     area.activateWindow();
@@ -122,6 +123,15 @@ TEST_F(Edits, IntegerEditIgnoresTheWheelUntilFocused)
     EXPECT_EQ(field->value(), 50);
     EXPECT_EQ(bar->value(), scroll);
     EXPECT_FALSE(field->hasFocus());
+
+    // With the flag on, Qt's own rule holds: the wheel focuses the field and steps it.
+    field->setWheelEventEnabledWhenUnfocused(true);
+    ASSERT_TRUE(kvtest::xClick(5));
+    kvtest::xSettle(150);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->value(), 49);
+    field->setWheelEventEnabledWhenUnfocused(false);
+    field->setValue(50);
 
     field->setFocus();
     ASSERT_TRUE(field->hasFocus());

@@ -152,10 +152,11 @@ TEST(OpenGLWidget, ResizeOrPaintBeforeInitialisationInitialisesFirst)
 
 TEST(OpenGLWidget, RealMouseInput)
 {
+    kvtest::XPointerScope pointer;
     Recorder recorder;
     KvOpenGLWidget widget;
     widget.setEventHandler(&recorder);
-    widget.setGeometry(300, 300, 200, 150);
+    widget.setGeometry(1600, 850, 200, 150);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     const QPoint centre = widget.mapToGlobal(QPoint(100, 75));
@@ -291,6 +292,56 @@ TEST(OpenGLProcWidget, AtAFullVersionAsksNothingAndChecksOncePerWidget)
     QTest::qWait(150);
     EXPECT_EQ(host.inits, 1);
     EXPECT_EQ(host.questions, 0);
+}
+
+// The error box's help button opens the help page and keeps the box open.
+struct ErrorBoxHost : RecordingHost {
+    std::string text;
+    unsigned buttons = 0;
+    int defaultButton = 0;
+    std::vector<std::string> labels;
+    std::vector<std::string> helps;
+    bool helpKeepsOpen = false, okCloses = false;
+    void openHelp(const std::string& topic) override { helps.push_back(topic); }
+    int openMessageBox(KvMsgDlgType type, const std::string&, const std::string& t,
+                       unsigned b, KvMsgDlgBtn d, const std::vector<std::string>* l,
+                       KvMsgDlgHandler* handler) override
+    {
+        ++boxes;
+        text = t;
+        buttons = b;
+        defaultButton = d;
+        if (l)
+            labels = *l;
+        EXPECT_EQ(type, KvMsgDlgType_Error);
+        if (handler) {
+            helpKeepsOpen = !handler->onButtonClicked(KvMsgDlgBtn_Custom1);
+            okCloses = handler->onButtonClicked(KvMsgDlgBtn_Ok);
+        }
+        return KvQueryResult_Ok;
+    }
+};
+
+TEST(OpenGLProcWidget, AnUnusableLayerShowsTheErrorBoxWithTheHelpButton)
+{
+    ErrorBoxHost host;
+    host.pretendUninitialised = true;
+    HostScope scope(&host);
+    QWidget window;
+    window.setGeometry(50, 500, 100, 100);
+    new KvOpenGLProcWidget(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(host.boxes == 1);
+    EXPECT_EQ(host.buttons, unsigned(KvMsgDlgBtn_Ok | KvMsgDlgBtn_Custom1));
+    EXPECT_EQ(host.defaultButton, -1);
+    EXPECT_EQ(host.labels.size(), 1u);
+    EXPECT_TRUE(host.helpKeepsOpen);
+    EXPECT_TRUE(host.okCloses);
+    EXPECT_EQ(host.helps, std::vector<std::string>{"UrlOpenGLErrorPage"});
+    // The version is fine here, so nothing more is asked.
+    EXPECT_EQ(host.questions, 0);
+    EXPECT_EQ(host.quits, 0);
 }
 
 // The application's box as a recorder: Yes/No questions get the set answer, others Ok.
@@ -432,13 +483,14 @@ TEST(OpenGLProcWidget, PaintLeavesTheBackgroundColourAndRunsTheHooks)
 {
     RecordingHost host;
     HostScope scope(&host);
-    QWidget window;
-    window.setGeometry(50, 350, 100, 100);
-    auto* proc = new KvOpenGLProcWidget(&window);
+    // The handler outlives the view, whose ticker calls it until the view is gone.
     struct Forward : KvOpenGLWidget::EventHandler {
         KvOpenGLProcWidget* proc = nullptr;
         void onPaintGL() override { proc->onPaintGL(); }
     } forward;
+    QWidget window;
+    window.setGeometry(50, 350, 100, 100);
+    auto* proc = new KvOpenGLProcWidget(&window);
     forward.proc = proc;
     auto* view = new KvOpenGLWidget(&window);
     view->setEventHandler(&forward);

@@ -33,6 +33,29 @@ bool fake(uint8_t type, uint8_t detail, QPoint at = QPoint())
 
 } // namespace
 
+XPointerScope::XPointerScope()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    if (reply) {
+        start_ = QPoint(reply->root_x, reply->root_y);
+        known_ = true;
+        free(reply);
+    }
+}
+
+XPointerScope::~XPointerScope()
+{
+    if (known_) {
+        xMovePointer(start_);
+        xSettle(20);
+    }
+}
+
 bool xMovePointer(QPoint global) { return fake(XCB_MOTION_NOTIFY, 0, global); }
 
 bool xButton(int button, bool press)

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The layers fill their slots once, as the program's main does.
+// The layers below and the editor fill their slots once, as the program's main does. Every
+// editor test program links this file.
 struct EditorInstall : ::testing::Environment {
     void SetUp() override
     {
