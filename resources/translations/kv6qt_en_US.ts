@@ -1134,10 +1134,6 @@ Are you sure you want to continue loading anyway?</translation>
         <translation>Advanced</translation>
     </message>
     <message>
-        <source>Attribute</source>
-        <translation>Attribute</translation>
-    </message>
-    <message>
         <source>Value</source>
         <translation>Value</translation>
     </message>
