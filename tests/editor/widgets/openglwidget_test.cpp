@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QThread>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <cstdio>
@@ -203,6 +204,23 @@ TEST(OpenGLWidget, HeldKeyRepeatsDownsAndReleasesOnce)
     const std::string a = std::to_string(int(Qt::Key_A));
     EXPECT_EQ(recorder.only({"key"}), (std::vector<std::string>{"keydown " + a, "keydown " + a,
                                                                 "keydown " + a, "keyup " + a}));
+}
+
+TEST(OpenGLWidget, TrackpadWheelIsThinnedAndDroppedEventsAreIgnored)
+{
+    Recorder recorder;
+    KvOpenGLWidget widget;
+    widget.setEventHandler(&recorder);
+    auto send = [&widget](int dy, Qt::ScrollPhase phase) {
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, phase, false, Qt::MouseEventSynthesizedBySystem);
+        QApplication::sendEvent(&widget, &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(send(120, Qt::ScrollBegin));
+    EXPECT_FALSE(send(40, Qt::ScrollUpdate));
+    EXPECT_FALSE(send(40, Qt::ScrollMomentum));
+    EXPECT_EQ(recorder.only({"wheel"}), (std::vector<std::string>{"wheel 120 0"}));
 }
 
 TEST(OpenGLWidget, ProgressArrivesOffTheGuiThreadOnlyAfterStart)
