@@ -85,6 +85,8 @@ int main(int argc, char** argv)
 #else
         QCoreApplication app(argc, argv);
 #endif
+        // As the editor's start-up does: the name picks the data and documents folders.
+        QCoreApplication::setApplicationName(QStringLiteral("Kelvora7"));
         rc = RUN_ALL_TESTS();
     }
     std::error_code ec;

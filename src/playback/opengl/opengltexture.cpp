@@ -171,6 +171,12 @@ KvOpenGLTextureManager* KvOpenGLTextureManager::instance()
     return g_manager;
 }
 
+KvOpenGLTextureManager* KvOpenGLTextureManager::existing()
+{
+    std::lock_guard<std::mutex> lock(g_managerMutex);
+    return g_manager;
+}
+
 void KvOpenGLTextureManager::destroy()
 {
     KvOpenGLTextureManager* manager = nullptr;

@@ -85,6 +85,8 @@ private:
 class KvOpenGLTextureManager {
 public:
     static KvOpenGLTextureManager* instance();
+    // The manager when it has been made, else null; makes none.
+    static KvOpenGLTextureManager* existing();
     // Deletes the manager and its textures; the next instance() makes a new one.
     static void destroy();
 

@@ -58,7 +58,8 @@ protected:
         KvSetMessageBoxHook(nullptr);
         KvInstallFallbackMessageBox();
     }
-    void TearDown() override { KvSetFallbackMessageBox(nullptr); }
+    // Back to what the editor's install fills.
+    void TearDown() override { KvInstallFallbackMessageBox(); }
 
     // Presses the button of the open box; null closes it without one.
     void pressWhenOpen(SB button, std::function<void(QMessageBox*)> look = {})

@@ -1,0 +1,5 @@
+#include "editor/editorinstall.h"
+
+#include "editor/widgets/fallbackmessagebox.h"
+
+void KvInstallEditorHooks() { KvInstallFallbackMessageBox(); }

@@ -1,0 +1,32 @@
+#pragma once
+// Real pointer input through the X server (the XTEST extension), so that Qt sees what a user
+// makes: spontaneous wheel events, double clicks it pairs itself, context-menu presses.
+
+#include <QPoint>
+
+namespace kvtest {
+
+// Puts the pointer back where it was, so that it never rests over another test's window
+// (the display is shared by the test programs running beside this one). Tests using real
+// input keep their windows in the screen's lower right, away from where windows open.
+class XPointerScope {
+public:
+    XPointerScope();
+    ~XPointerScope();
+    XPointerScope(const XPointerScope&) = delete;
+    XPointerScope& operator=(const XPointerScope&) = delete;
+
+private:
+    QPoint start_;
+    bool known_ = false;
+};
+
+// False when there is no X connection or no XTEST.
+bool xMovePointer(QPoint global);
+// X button numbers: 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down.
+bool xButton(int button, bool press);
+bool xClick(int button);
+// Lets Qt read and deliver what the server sent back.
+void xSettle(int ms = 50);
+
+} // namespace kvtest
