@@ -479,8 +479,10 @@ TEST_F(EffectFileTest, EmittersCellsAreUsedThroughTheInstalledLinks)
     const std::string path = dir + "/fx.kvee";
     kvtest::writeFile(path,
                       "<KelvoraEffect version=\"2.00.01\"><name>fx</name><effectData><nodeList>"
-                      "<node><name>Root</name><type>Root</type></node>"
-                      "<node><name>E1</name><type>Emmiter</type><behavior><CellName>dot</CellName>"
+                      "<node><name>Root</name><type>Root</type><arrayIndex>0</arrayIndex>"
+                      "<parentIndex>-1</parentIndex></node>"
+                      "<node><name>E1</name><type>Emmiter</type><arrayIndex>1</arrayIndex>"
+                      "<parentIndex>0</parentIndex><behavior><CellName>dot</CellName>"
                       "<CellMapName>a.kvce</CellMapName></behavior></node>"
                       "</nodeList></effectData></KelvoraEffect>");
     KvProject project(dir, "p");
