@@ -14,6 +14,7 @@
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -92,6 +93,19 @@ void KvAttrKeyList::initialize()
         delete key;
     }
     keyframeDic_.clear();
+    syncFlat_();
+}
+
+void KvAttrKeyList::syncFlat_()
+{
+    flatTimes_.clear();
+    flatKeys_.clear();
+    flatTimes_.reserve(keyframeDic_.size());
+    flatKeys_.reserve(keyframeDic_.size());
+    for (const auto& [frame, key] : keyframeDic_) {
+        flatTimes_.push_back(frame);
+        flatKeys_.push_back(key);
+    }
 }
 
 void KvAttrKeyList::addCellReferences_(const KvKeyframe* key) const
@@ -176,6 +190,10 @@ bool KvAttrKeyList::addKey(KvKeyframe* key)
 {
     KV_ASSERT_MSG(keyframeDic_.find(key->time) == keyframeDic_.end(), "must be empty->%s", "key");
     keyframeDic_.emplace(key->time, key);
+    // Keys mostly arrive in frame order (reading a file, copying a list).
+    const auto at = std::lower_bound(flatTimes_.begin(), flatTimes_.end(), key->time);
+    flatKeys_.insert(flatKeys_.begin() + (at - flatTimes_.begin()), key);
+    flatTimes_.insert(at, key->time);
     addCellReferences_(key);
     return true;
 }
@@ -214,6 +232,9 @@ bool KvAttrKeyList::removeKey(int f, bool destroy)
         return false;
     KvKeyframe* key = it->second;
     keyframeDic_.erase(it);
+    const auto at = std::lower_bound(flatTimes_.begin(), flatTimes_.end(), f);
+    flatKeys_.erase(flatKeys_.begin() + (at - flatTimes_.begin()));
+    flatTimes_.erase(at);
     releaseCellReferences_(key);
     if (destroy)
         delete key;
@@ -249,6 +270,7 @@ void KvAttrKeyList::removeKeys(int from, int to)
         delete it->second;
     }
     keyframeDic_.erase(first, last);
+    syncFlat_();
 }
 
 bool KvAttrKeyList::moveKeysAfter(int f, int offset)
@@ -280,6 +302,7 @@ bool KvAttrKeyList::moveKeysAfter(int f, int offset)
         node.key() = frame + offset;
         keyframeDic_.insert(std::move(node));
     }
+    syncFlat_();
     return true;
 }
 

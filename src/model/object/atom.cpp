@@ -3,6 +3,7 @@
 #include "foundation/values/classhash.h"
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <unordered_set>
@@ -10,13 +11,29 @@
 namespace {
 std::atomic<uint64_t> g_nextSerial{0};
 
-// The registry proper, and beside it the addresses of registered atoms, living and destroyed,
-// so that a question about a pointer never reads the object behind it.
-struct Registry {
+// The registry proper (by class, then serial number) under one lock that only registered
+// atoms take, and beside it, split by address so that no lock is shared by all atoms, the
+// addresses of registered atoms, living and destroyed: a question about a pointer never
+// reads the object behind it.
+struct AddressShard {
     std::mutex lock;
-    std::map<std::type_index, std::map<uint64_t, KvAtom*>> byClass;
     std::unordered_set<const KvAtom*> living;
     std::unordered_set<const KvAtom*> gone;
+    // The size of gone, read without the lock: most new atoms find nothing to forget.
+    std::atomic<size_t> goneCount{0};
+};
+
+struct Registry {
+    static constexpr size_t kShards = 64;
+    std::mutex lock;
+    std::map<std::type_index, std::map<uint64_t, KvAtom*>> byClass;
+    AddressShard shards[kShards];
+
+    AddressShard& shardOf(const KvAtom* atom)
+    {
+        const auto bits = reinterpret_cast<uintptr_t>(atom);
+        return shards[(bits >> 4 ^ bits >> 10) % kShards];
+    }
 };
 
 // Made on the first registration and kept until the process ends.
@@ -37,9 +54,15 @@ void forgetGoneAddress(const KvAtom* atom)
     Registry* r = g_registry.load(std::memory_order_acquire);
     if (!r)
         return;
-    std::lock_guard<std::mutex> guard(r->lock);
+    AddressShard& shard = r->shardOf(atom);
+    // A registered atom that died here went into gone before its memory was freed, and so
+    // before this atom could be made at its address.
+    if (shard.goneCount.load(std::memory_order_acquire) == 0)
+        return;
+    std::lock_guard<std::mutex> guard(shard.lock);
     // A new atom where a registered one died is a different object.
-    r->gone.erase(atom);
+    if (shard.gone.erase(atom))
+        shard.goneCount.store(shard.gone.size(), std::memory_order_release);
 }
 } // namespace
 
@@ -54,12 +77,17 @@ KvAtom::~KvAtom()
     Registry* r = g_registry.load(std::memory_order_acquire);
     if (!r)
         return;
-    std::lock_guard<std::mutex> guard(r->lock);
-    auto it = r->byClass.find(std::type_index(*m_classKey));
-    if (it != r->byClass.end())
-        it->second.erase(m_serial);
-    r->living.erase(this);
-    r->gone.insert(this);
+    {
+        std::lock_guard<std::mutex> guard(r->lock);
+        auto it = r->byClass.find(std::type_index(*m_classKey));
+        if (it != r->byClass.end())
+            it->second.erase(m_serial);
+    }
+    AddressShard& shard = r->shardOf(this);
+    std::lock_guard<std::mutex> guard(shard.lock);
+    shard.living.erase(this);
+    shard.gone.insert(this);
+    shard.goneCount.store(shard.gone.size(), std::memory_order_release);
 }
 
 std::type_index KvAtom::classId() const { return std::type_index(typeid(*this)); }
@@ -71,10 +99,20 @@ void KvAtom::addAlivenessList(KvAtom* atom)
     atom->m_registered = true;
     atom->m_classKey = &typeid(*atom);
     Registry& r = makeRegistry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.byClass[std::type_index(*atom->m_classKey)].emplace(atom->m_serial, atom);
-    r.living.insert(atom);
-    r.gone.erase(atom);
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        // Serial numbers mostly arrive in rising order: the end is the place to look first.
+        auto& bySerial = r.byClass[std::type_index(*atom->m_classKey)];
+        if (bySerial.empty() || bySerial.rbegin()->first < atom->m_serial)
+            bySerial.emplace_hint(bySerial.end(), atom->m_serial, atom);
+        else
+            bySerial.emplace(atom->m_serial, atom);
+    }
+    AddressShard& shard = r.shardOf(atom);
+    std::lock_guard<std::mutex> guard(shard.lock);
+    shard.living.insert(atom);
+    if (shard.gone.erase(atom))
+        shard.goneCount.store(shard.gone.size(), std::memory_order_release);
 }
 
 bool KvAtom::isAlive(const KvAtom* atom)
@@ -82,17 +120,20 @@ bool KvAtom::isAlive(const KvAtom* atom)
     Registry* r = g_registry.load(std::memory_order_acquire);
     if (!r)
         return true;
+    AddressShard& shard = r->shardOf(atom);
+    std::lock_guard<std::mutex> shardGuard(shard.lock);
+    if (!shard.living.count(atom))
+        // A registered atom that was destroyed; any other address is an atom never
+        // registered.
+        return shard.gone.count(atom) == 0;
+    // Living and registered: the atom may be read. Its destructor waits for the address
+    // lock held here before its memory can go.
     std::lock_guard<std::mutex> guard(r->lock);
-    if (r->living.count(atom)) {
-        // Living and registered: the atom may be read.
-        auto it = r->byClass.find(std::type_index(*atom->m_classKey));
-        if (it == r->byClass.end())
-            return false;
-        auto entry = it->second.find(atom->m_serial);
-        return entry != it->second.end() && entry->second->m_serial == atom->m_serial;
-    }
-    // A registered atom that was destroyed; any other address is an atom never registered.
-    return r->gone.count(atom) == 0;
+    auto it = r->byClass.find(std::type_index(*atom->m_classKey));
+    if (it == r->byClass.end())
+        return false;
+    auto entry = it->second.find(atom->m_serial);
+    return entry != it->second.end() && entry->second->m_serial == atom->m_serial;
 }
 
 uint64_t KvAtom::classHash() const
