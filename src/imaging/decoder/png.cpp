@@ -242,53 +242,51 @@ void readHeader(DNIDECODER_IMPL* dec, PngPrivate* p)
         dec->extra.assign(profile, profile + profileSize);
 }
 
+// Writes the image's row straight from libpng's, with the alpha row; pixels left fully
+// transparent take the background colour on the way, when it is asked for.
 void convertRow(DNIDECODER_IMPL* dec, PngPrivate* p, int32_t y, const uint8_t* src)
 {
     DNIDEC_OUTPUT& o = dec->out;
     const uint32_t w = p->width;
+    uint8_t* d = y_adr(dec, y);
     if (p->colourType == PNG_COLOR_TYPE_GRAY || p->colourType == PNG_COLOR_TYPE_PALETTE) {
-        std::memcpy(o.line, src, w);
-        put_line(dec, y);
+        std::memcpy(d, src, w);
         return;
     }
     uint8_t* alpha = o.alphaOn && o.alpha ? alpha_y_adr(dec, y) : nullptr;
-    uint8_t* d = o.line;
+    const bool fill = alpha && p->backgroundFill && o.depth > 8;
+    const uint8_t red = p->background & 0xFF;
+    const uint8_t green = (p->background >> 8) & 0xFF;
+    const uint8_t blue = (p->background >> 16) & 0xFF;
     if (p->colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         for (uint32_t x = 0; x < w; ++x, d += 3) {
             d[0] = d[1] = d[2] = src[2 * x];
             if (alpha)
                 alpha[x] = src[2 * x + 1];
+            if (fill && src[2 * x + 1] == 0) {
+                d[0] = blue;
+                d[1] = green;
+                d[2] = red;
+            }
         }
-    } else {
+    } else if (!alpha) {
         for (uint32_t x = 0; x < w; ++x, d += 3) {
             d[0] = src[4 * x];
             d[1] = src[4 * x + 1];
             d[2] = src[4 * x + 2];
-            if (alpha)
-                alpha[x] = src[4 * x + 3];
         }
-    }
-    put_line(dec, y);
-}
-
-void fillBackground(DNIDECODER_IMPL* dec, PngPrivate* p)
-{
-    DNIDEC_OUTPUT& o = dec->out;
-    if (!p->backgroundFill || !o.alphaOn || o.depth <= 8 || !o.alpha)
-        return;
-    const uint8_t red = p->background & 0xFF;
-    const uint8_t green = (p->background >> 8) & 0xFF;
-    const uint8_t blue = (p->background >> 16) & 0xFF;
-    for (int32_t y = 0; y < o.height; ++y) {
-        uint8_t* alpha = alpha_y_adr(dec, y);
-        if (!alpha)
-            return;
-        uint8_t* d = y_adr(dec, y);
-        for (int32_t x = 0; x < o.width; ++x, d += 3) {
-            if (alpha[x] == 0) {
+    } else {
+        for (uint32_t x = 0; x < w; ++x, d += 3) {
+            const uint8_t a = src[4 * x + 3];
+            alpha[x] = a;
+            if (fill && a == 0) {
                 d[0] = blue;
                 d[1] = green;
                 d[2] = red;
+            } else {
+                d[0] = src[4 * x];
+                d[1] = src[4 * x + 1];
+                d[2] = src[4 * x + 2];
             }
         }
     }
@@ -378,7 +376,6 @@ int32_t decodePass(DNIDECODER_IMPL* dec, PngPrivate* p)
             convertRow(dec, p, y, p->rows[y]);
     }
 
-    fillBackground(dec, p);
     if (p->transparentFirst)
         transparentEntriesFirst(dec);
     freeRows(p);

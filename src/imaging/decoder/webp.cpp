@@ -134,8 +134,35 @@ int32_t output(DNIDECODER_IMPL* dec, WebpPrivate* p, const uint8_t* pixels, uint
     return call_singleimage_layercallback(dec, 0);
 }
 
+// Without alpha the library writes the image's rows itself: bottom-up BGR rows of the
+// image's stride, so no full-size buffer stands between them.
+int32_t decodeStillInPlace(DNIDECODER_IMPL* dec, WebpPrivate* p)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        fail(DNIRESULT_MEMORY);
+    config.options.flip = 1;
+    config.output.colorspace = MODE_BGR;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = o.bits;
+    config.output.u.RGBA.stride = static_cast<int>(o.stride);
+    config.output.u.RGBA.size = size_t(o.stride) * size_t(p->height);
+    const VP8StatusCode status = WebPDecode(p->copy, p->copySize, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK || config.output.width != p->width ||
+        config.output.height != p->height)
+        fail(DNIRESULT_DATA);
+    dnimg::do_progress(&dec->progress, 90, 100);
+    return finish(dec, p, call_singleimage_layercallback(dec, 0));
+}
+
 int32_t decodeStill(DNIDECODER_IMPL* dec, WebpPrivate* p)
 {
+    const DNIDEC_OUTPUT& o = dec->out;
+    if (!p->hasAlpha && o.bits && o.width == p->width && o.height == p->height &&
+        o.stride >= 3 * uint32_t(p->width))
+        return decodeStillInPlace(dec, p);
     int w = 0, h = 0;
     std::unique_ptr<uint8_t, WebpFree> pixels(p->hasAlpha ? WebPDecodeBGRA(p->copy, p->copySize, &w, &h)
                                                           : WebPDecodeBGR(p->copy, p->copySize, &w, &h));
