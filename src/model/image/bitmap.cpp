@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 class LoadImageThread_ : public QThread {
 public:
@@ -85,15 +86,19 @@ QImage* loadWithQt(const std::string& path, const char* format, bool rgba, int& 
     return new QImage(std::move(image));
 }
 
-struct LayerCopy {
-    BITMAPINFO* color = nullptr;
-    BITMAPINFO* alpha = nullptr;
+QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& code,
+                        DNILoadImageResult* result, const DNILoadImageParams* params);
 
-    ~LayerCopy()
-    {
-        dnifree(color);
-        dnifree(alpha);
-    }
+// The first layer, converted while the decoder still holds its pictures, so that no copy of
+// them is made.
+struct LayerCopy {
+    int* code = nullptr;
+    DNILoadImageResult* result = nullptr;
+    const DNILoadImageParams* params = nullptr;
+    QImage* image = nullptr;
+
+    ~LayerCopy() { delete image; }
+    QImage* release() { return std::exchange(image, nullptr); }
 };
 
 int32_t keepFirstLayer(DNIDEC_LAYERINFO* info, uint32_t index)
@@ -102,21 +107,13 @@ int32_t keepFirstLayer(DNIDEC_LAYERINFO* info, uint32_t index)
         return DNIRESULT_ARGUMENT;
     if (index != 0)
         return DNIRESULT_STOP;
-    const uint64_t user = info->user;
-    BITMAPINFO* image = info->image;
-    BITMAPINFO* alpha = info->alpha;
-    auto* copy = reinterpret_cast<LayerCopy*>(user);
+    auto* copy = reinterpret_cast<LayerCopy*>(info->user);
+    if (!info->image)
+        return 0;
     try {
-        if (image) {
-            copy->color = dniDIBDuplicate(image);
-            if (!copy->color)
-                return DNIRESULT_MEMORY;
-        }
-        if (alpha) {
-            copy->alpha = dniDIBDuplicate(alpha);
-            if (!copy->alpha)
-                return DNIRESULT_MEMORY;
-        }
+        delete copy->release();
+        copy->image = convertPictures(info->image, info->alpha, *copy->code, copy->result,
+                                      copy->params);
     } catch (...) {
         return DNIRESULT_MEMORY;
     }
@@ -243,6 +240,9 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
     dniDecoderEnableFormatPSD();
     dniDecoderEnableFormatPVR();
     LayerCopy layer;
+    layer.code = &code;
+    layer.result = result;
+    layer.params = params;
     auto fail = [&code](int32_t rc) {
         code = rc;
         return nullptr;
@@ -264,9 +264,7 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
         return fail(DNIRESULT_SIZE);
     if (int32_t rc = dniDecoderExecute(decoder))
         return fail(rc);
-    if (!layer.color)
-        return nullptr;
-    return convertPictures(layer.color, layer.alpha, code, result, params);
+    return layer.release();
 }
 
 // The message of a failed load's code (104 takes the limits and has its own form).
