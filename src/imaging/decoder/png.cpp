@@ -32,6 +32,7 @@ struct PngPrivate {
     png_bytep* rows;
     uint32_t rowCount;
     int32_t error; // code chosen inside a libpng callback
+    bool bgrRows;  // opaque colour rows come as the image's own three bytes a pixel
 };
 
 PngPrivate* privateOf(DNIDECODER_IMPL* dec) { return static_cast<PngPrivate*>(dec->priv); }
@@ -253,6 +254,10 @@ void convertRow(DNIDECODER_IMPL* dec, PngPrivate* p, int32_t y, const uint8_t* s
         std::memcpy(d, src, w);
         return;
     }
+    if (p->bgrRows) {
+        std::memcpy(d, src, size_t(w) * 3);
+        return;
+    }
     uint8_t* alpha = o.alphaOn && o.alpha ? alpha_y_adr(dec, y) : nullptr;
     const bool fill = alpha && p->backgroundFill && o.depth > 8;
     const uint8_t red = p->background & 0xFF;
@@ -321,7 +326,8 @@ int32_t decodePass(DNIDECODER_IMPL* dec, PngPrivate* p)
 {
     readHeader(dec, p);
     DNIDEC_OUTPUT& o = dec->out;
-    const bool filler = o.depth >= 8 && p->colourType != PNG_COLOR_TYPE_GRAY;
+    p->bgrRows = p->colourType == PNG_COLOR_TYPE_RGB && !o.alphaOn;
+    const bool filler = o.depth >= 8 && p->colourType != PNG_COLOR_TYPE_GRAY && !p->bgrRows;
     int passes = 1;
     size_t rowBytes = 0;
     raiseIf(guardedTransforms(p, filler, &passes, &rowBytes));
@@ -335,10 +341,13 @@ int32_t decodePass(DNIDECODER_IMPL* dec, PngPrivate* p)
     }
 
     // Rows as the transformations leave them: one byte an index or grey level, two for
-    // grey with alpha, four (blue, green, red, alpha or filler) otherwise.
+    // grey with alpha, three for opaque colour (blue, green, red), four (blue, green, red,
+    // alpha) otherwise.
     size_t pixelBytes = 1;
     if (p->colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         pixelBytes = 2;
+    else if (p->bgrRows)
+        pixelBytes = 3;
     else if (p->colourType == PNG_COLOR_TYPE_RGB || p->colourType == PNG_COLOR_TYPE_RGB_ALPHA)
         pixelBytes = 4;
     if (rowBytes < pixelBytes * p->width)
@@ -356,10 +365,17 @@ int32_t decodePass(DNIDECODER_IMPL* dec, PngPrivate* p)
     }
 
     const int32_t h = static_cast<int32_t>(p->height);
+    // Rows that already are the image's are read straight into it.
+    const bool inPlace = p->bgrRows || p->colourType == PNG_COLOR_TYPE_GRAY ||
+                         p->colourType == PNG_COLOR_TYPE_PALETTE;
     if (passes <= 1) {
         for (int32_t y = 0; y < h; ++y) {
-            raiseIf(guardedReadRow(p, p->rows[0]));
-            convertRow(dec, p, y, p->rows[0]);
+            if (inPlace && rowBytes <= o.stride) {
+                raiseIf(guardedReadRow(p, y_adr(dec, y)));
+            } else {
+                raiseIf(guardedReadRow(p, p->rows[0]));
+                convertRow(dec, p, y, p->rows[0]);
+            }
             dnimg::do_progress(&dec->progress, static_cast<uint32_t>(y), p->height);
         }
     } else {

@@ -188,6 +188,25 @@ QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& c
             alphaRow = alphaBits +
                        size_t(alphaBottomUp ? alphaHeight - 1 - y : y) * alphaStride;
         uint8_t* dst = image->scanLine(y);
+        if (bitCount == 24) {
+            // The common case in a loop of its own: the alpha row where it reaches, then
+            // opaque.
+            const int covered = alphaRow ? std::min(width, alphaWidth) : 0;
+            int x = 0;
+            for (; x < covered; ++x, dst += 4, src += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = alphaRow[x];
+            }
+            for (; x < width; ++x, dst += 4, src += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = 255;
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x, dst += 4) {
             if (indexed) {
                 const unsigned i = indexAt(src, x, bitCount);
