@@ -19,8 +19,40 @@ struct AddressShard {
     std::mutex lock;
     std::unordered_set<const KvAtom*> living;
     std::unordered_set<const KvAtom*> gone;
-    // The size of gone, read without the lock: most new atoms find nothing to forget.
+    // The size of gone, and a filter of its addresses, read without the lock: most new
+    // atoms find nothing to forget. A set bit may be another address's; a clear one means
+    // none of gone is this one.
     std::atomic<size_t> goneCount{0};
+    static constexpr unsigned kFilterBits = 15;
+    std::atomic<uint64_t> goneFilter[(size_t(1) << kFilterBits) / 64];
+
+    static size_t filterBit(const KvAtom* atom)
+    {
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(atom) >> 4);
+        return size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kFilterBits));
+    }
+    bool mayBeGone(const KvAtom* atom) const
+    {
+        const size_t bit = filterBit(atom);
+        return (goneFilter[bit / 64].load(std::memory_order_acquire) >> (bit % 64)) & 1;
+    }
+    // Under the lock.
+    void addGone(const KvAtom* atom)
+    {
+        gone.insert(atom);
+        const size_t bit = filterBit(atom);
+        goneFilter[bit / 64].fetch_or(uint64_t(1) << (bit % 64), std::memory_order_release);
+        goneCount.store(gone.size(), std::memory_order_release);
+    }
+    void forgetGone(const KvAtom* atom)
+    {
+        if (!gone.erase(atom))
+            return;
+        goneCount.store(gone.size(), std::memory_order_release);
+        if (gone.empty())
+            for (auto& word : goneFilter)
+                word.store(0, std::memory_order_relaxed);
+    }
 };
 
 struct Registry {
@@ -57,12 +89,11 @@ void forgetGoneAddress(const KvAtom* atom)
     AddressShard& shard = r->shardOf(atom);
     // A registered atom that died here went into gone before its memory was freed, and so
     // before this atom could be made at its address.
-    if (shard.goneCount.load(std::memory_order_acquire) == 0)
+    if (shard.goneCount.load(std::memory_order_acquire) == 0 || !shard.mayBeGone(atom))
         return;
     std::lock_guard<std::mutex> guard(shard.lock);
     // A new atom where a registered one died is a different object.
-    if (shard.gone.erase(atom))
-        shard.goneCount.store(shard.gone.size(), std::memory_order_release);
+    shard.forgetGone(atom);
 }
 } // namespace
 
@@ -86,8 +117,7 @@ KvAtom::~KvAtom()
     AddressShard& shard = r->shardOf(this);
     std::lock_guard<std::mutex> guard(shard.lock);
     shard.living.erase(this);
-    shard.gone.insert(this);
-    shard.goneCount.store(shard.gone.size(), std::memory_order_release);
+    shard.addGone(this);
 }
 
 std::type_index KvAtom::classId() const { return std::type_index(typeid(*this)); }
@@ -111,8 +141,7 @@ void KvAtom::addAlivenessList(KvAtom* atom)
     AddressShard& shard = r.shardOf(atom);
     std::lock_guard<std::mutex> guard(shard.lock);
     shard.living.insert(atom);
-    if (shard.gone.erase(atom))
-        shard.goneCount.store(shard.gone.size(), std::memory_order_release);
+    shard.forgetGone(atom);
 }
 
 bool KvAtom::isAlive(const KvAtom* atom)
