@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -213,8 +214,109 @@ void BM_ImageMagick(benchmark::State& state)
         return convertTool() + " '" + in + "' -colors 256 'PNG8:" + out + "'";
     });
 }
+// A photograph stand-in of 1024 x 768 (smooth colour fields, fine detail and noise: a
+// few hundred thousand colours), the reducer beside ImageMagick's "-colors 256" on it. The
+// tool's time is its CPU time as a child process, so starting it and its PNG input and
+// output count against it.
+constexpr int kPhotoW = 1024, kPhotoH = 768;
+
+const Frame& photo()
+{
+    static const Frame f = [] {
+        Frame fr;
+        fr.bgra.resize(size_t(kPhotoW) * kPhotoH * 4);
+        uint32_t seed = 3;
+        for (int y = 0; y < kPhotoH; ++y)
+            for (int x = 0; x < kPhotoW; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int n = int(seed >> 27) - 16;
+                uint8_t* p = &fr.bgra[(size_t(y) * kPhotoW + x) * 4];
+                const double fx = x / double(kPhotoW), fy = y / double(kPhotoH);
+                p[2] = uint8_t(std::clamp(int(200 * fx + 40 * std::sin(fy * 9)) + n, 0, 255));
+                p[1] = uint8_t(std::clamp(int(160 * fy + 60 * std::sin(fx * 13 + fy * 5)) + n, 0, 255));
+                p[0] = uint8_t(std::clamp(int(120 + 100 * std::cos((fx - fy) * 7)) - n, 0, 255));
+                p[3] = 255;
+            }
+        fr.png = workDir() + "/photo.png";
+        const kvimglib::DNI_WRITE_APNG_OPTION opt{1, 0, 0, 0};
+        kvimglib::encode_apng_open(fr.png.c_str(), &opt);
+        kvimglib::encode_apng_save(fr.bgra.data(), kPhotoW, kPhotoH, kPhotoW * 4, 0, nullptr);
+        kvimglib::encode_apng_close();
+        return fr;
+    }();
+    return f;
+}
+
+double photoPsnr(const std::vector<uint8_t>& rgb)
+{
+    const Frame& f = photo();
+    if (rgb.size() != size_t(kPhotoW) * kPhotoH * 3)
+        return 0;
+    double se = 0;
+    for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3)
+        se += std::pow(f.bgra[i + 2] - rgb[j], 2) + std::pow(f.bgra[i + 1] - rgb[j + 1], 2) +
+              std::pow(f.bgra[i] - rgb[j + 2], 2);
+    const double mse = se / double(rgb.size());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+void BM_Kelvora7Reducer_Photo(benchmark::State& state)
+{
+    const Frame& f = photo();
+    DNI_SIMPLE_REDUCE_PARAM param;
+    dnisimplereduce::SimpleReduceParamInit(&param);
+    std::vector<uint8_t> rgb;
+    for (auto _ : state) {
+        BITMAPINFO* out = nullptr;
+        if (dnisimplereduce::SimpleReduceTBitmap(f.bgra.data(), kPhotoW, kPhotoH, kPhotoW * 4, 0,
+                                                 &out, &param) != 0) {
+            state.SkipWithError("reduction failed");
+            return;
+        }
+        state.PauseTiming();
+        const auto* pal = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(out) + 40);
+        const uint8_t* bits = reinterpret_cast<const uint8_t*>(out) + 40 + 1024;
+        rgb.clear();
+        for (int y = 0; y < kPhotoH; ++y)
+            for (int x = 0; x < kPhotoW; ++x) {
+                const RGBQUAD q = pal[bits[size_t(kPhotoH - 1 - y) * kPhotoW + x]];
+                rgb.insert(rgb.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+            }
+        dnisimplereduce::FreeDib(out);
+        state.ResumeTiming();
+    }
+    state.counters["PSNR_dB"] = photoPsnr(rgb);
+}
+
+void BM_ImageMagick_Photo(benchmark::State& state)
+{
+    if (!have("convert")) {
+        state.SkipWithError("convert is not installed");
+        return;
+    }
+    const std::string out = workDir() + "/photo-im.png";
+    const std::string command =
+        convertTool() + " '" + photo().png + "' -colors 256 'PNG8:" + out + "'";
+    for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the tool failed");
+            return;
+        }
+        getrusage(RUSAGE_CHILDREN, &after);
+        auto seconds = [](const rusage& u) {
+            return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                   double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+        };
+        state.SetIterationTime(seconds(after) - seconds(before));
+    }
+    state.counters["PSNR_dB"] = photoPsnr(rgbOfPng(out));
+}
 } // namespace
 
+BENCHMARK(BM_Kelvora7Reducer_Photo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImageMagick_Photo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Kelvora7Reducer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Pngquant)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
