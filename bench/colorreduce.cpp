@@ -130,7 +130,7 @@ const std::vector<Frame>& frames()
 // PSNR over the colour channels; rgb holds red, green, blue per pixel.
 double psnr(const Frame& f, const std::vector<uint8_t>& rgb)
 {
-    if (rgb.size() != size_t(kWidth) * kHeight * 3)
+    if (rgb.size() * 4 != f.bgra.size() * 3)
         return 0;
     double se = 0;
     for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3)
@@ -247,18 +247,7 @@ const Frame& photo()
     return f;
 }
 
-double photoPsnr(const std::vector<uint8_t>& rgb)
-{
-    const Frame& f = photo();
-    if (rgb.size() != size_t(kPhotoW) * kPhotoH * 3)
-        return 0;
-    double se = 0;
-    for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3)
-        se += std::pow(f.bgra[i + 2] - rgb[j], 2) + std::pow(f.bgra[i + 1] - rgb[j + 1], 2) +
-              std::pow(f.bgra[i] - rgb[j + 2], 2);
-    const double mse = se / double(rgb.size());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
+double photoPsnr(const std::vector<uint8_t>& rgb) { return psnr(photo(), rgb); }
 
 void BM_Kelvora7Reducer_Photo(benchmark::State& state)
 {
