@@ -137,8 +137,12 @@ struct WrapperPool {
     static constexpr size_t kKept = 4096;
     void* head = nullptr;
     size_t size = 0;
+    // Wrappers dropped after the thread's pool went (static objects at exit) go straight
+    // back to the allocator.
+    bool closed = false;
     ~WrapperPool()
     {
+        closed = true;
         while (head) {
             void* next = *static_cast<void**>(head);
             ::operator delete(head);
@@ -263,7 +267,8 @@ KvXmlDocumentHandle KvNewPugiXmlDocument() { return KvXmlDocumentHandle(new KvPu
 
 void* KvPugiXmlNode::operator new(size_t size)
 {
-    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && t_wrappers.head) {
+    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && !t_wrappers.closed &&
+        t_wrappers.head) {
         void* p = t_wrappers.head;
         t_wrappers.head = *static_cast<void**>(p);
         --t_wrappers.size;
@@ -274,7 +279,7 @@ void* KvPugiXmlNode::operator new(size_t size)
 
 void KvPugiXmlNode::operator delete(void* p, size_t size)
 {
-    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) &&
+    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && !t_wrappers.closed &&
         t_wrappers.size < WrapperPool::kKept) {
         *static_cast<void**>(p) = t_wrappers.head;
         t_wrappers.head = p;
