@@ -188,10 +188,14 @@ int KvAttrKeyList::lastKeyTime() const
 
 bool KvAttrKeyList::addKey(KvKeyframe* key)
 {
-    KV_ASSERT_MSG(keyframeDic_.find(key->time) == keyframeDic_.end(), "must be empty->%s", "key");
-    keyframeDic_.emplace(key->time, key);
-    // Keys mostly arrive in frame order (reading a file, copying a list).
-    const auto at = std::lower_bound(flatTimes_.begin(), flatTimes_.end(), key->time);
+    // Keys mostly arrive in frame order (reading a file, copying a list): after the last key
+    // no search is needed.
+    const bool last = flatTimes_.empty() || flatTimes_.back() < key->time;
+    const bool filed = last ? (keyframeDic_.emplace_hint(keyframeDic_.end(), key->time, key), true)
+                            : keyframeDic_.emplace(key->time, key).second;
+    KV_ASSERT_MSG(filed, "must be empty->%s", "key");
+    const auto at = last ? flatTimes_.end()
+                         : std::lower_bound(flatTimes_.begin(), flatTimes_.end(), key->time);
     flatKeys_.insert(flatKeys_.begin() + (at - flatTimes_.begin()), key);
     flatTimes_.insert(at, key->time);
     addCellReferences_(key);
