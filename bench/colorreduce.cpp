@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -129,7 +130,7 @@ const std::vector<Frame>& frames()
 // PSNR over the colour channels; rgb holds red, green, blue per pixel.
 double psnr(const Frame& f, const std::vector<uint8_t>& rgb)
 {
-    if (rgb.size() != size_t(kWidth) * kHeight * 3)
+    if (rgb.size() * 4 != f.bgra.size() * 3)
         return 0;
     double se = 0;
     for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3)
@@ -213,8 +214,180 @@ void BM_ImageMagick(benchmark::State& state)
         return convertTool() + " '" + in + "' -colors 256 'PNG8:" + out + "'";
     });
 }
+// A photograph stand-in of 1024 x 768 (smooth colour fields, fine detail and noise: a
+// few hundred thousand colours), the reducer beside ImageMagick's "-colors 256" on it. The
+// tool's time is its CPU time as a child process, so starting it and its PNG input and
+// output count against it.
+constexpr int kPhotoW = 1024, kPhotoH = 768;
+
+const Frame& photo()
+{
+    static const Frame f = [] {
+        Frame fr;
+        fr.bgra.resize(size_t(kPhotoW) * kPhotoH * 4);
+        uint32_t seed = 3;
+        for (int y = 0; y < kPhotoH; ++y)
+            for (int x = 0; x < kPhotoW; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int n = int(seed >> 27) - 16;
+                uint8_t* p = &fr.bgra[(size_t(y) * kPhotoW + x) * 4];
+                const double fx = x / double(kPhotoW), fy = y / double(kPhotoH);
+                p[2] = uint8_t(std::clamp(int(200 * fx + 40 * std::sin(fy * 9)) + n, 0, 255));
+                p[1] = uint8_t(std::clamp(int(160 * fy + 60 * std::sin(fx * 13 + fy * 5)) + n, 0, 255));
+                p[0] = uint8_t(std::clamp(int(120 + 100 * std::cos((fx - fy) * 7)) - n, 0, 255));
+                p[3] = 255;
+            }
+        fr.png = workDir() + "/photo.png";
+        const kvimglib::DNI_WRITE_APNG_OPTION opt{1, 0, 0, 0};
+        kvimglib::encode_apng_open(fr.png.c_str(), &opt);
+        kvimglib::encode_apng_save(fr.bgra.data(), kPhotoW, kPhotoH, kPhotoW * 4, 0, nullptr);
+        kvimglib::encode_apng_close();
+        return fr;
+    }();
+    return f;
+}
+
+// Runs the command once an iteration, each timed by the CPU time of the child; false (with
+// the error set) when a run fails.
+bool timeChildRuns(benchmark::State& state, const std::string& command)
+{
+    auto childSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    for (auto _ : state) {
+        const double start = childSeconds();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the tool failed");
+            return false;
+        }
+        state.SetIterationTime(childSeconds() - start);
+    }
+    return true;
+}
+
+double photoPsnr(const std::vector<uint8_t>& rgb) { return psnr(photo(), rgb); }
+
+void BM_Kelvora7Reducer_Photo(benchmark::State& state)
+{
+    const Frame& f = photo();
+    DNI_SIMPLE_REDUCE_PARAM param;
+    dnisimplereduce::SimpleReduceParamInit(&param);
+    std::vector<uint8_t> rgb;
+    for (auto _ : state) {
+        BITMAPINFO* out = nullptr;
+        if (dnisimplereduce::SimpleReduceTBitmap(f.bgra.data(), kPhotoW, kPhotoH, kPhotoW * 4, 0,
+                                                 &out, &param) != 0) {
+            state.SkipWithError("reduction failed");
+            return;
+        }
+        state.PauseTiming();
+        const auto* pal = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(out) + 40);
+        const uint8_t* bits = reinterpret_cast<const uint8_t*>(out) + 40 + 1024;
+        rgb.clear();
+        for (int y = 0; y < kPhotoH; ++y)
+            for (int x = 0; x < kPhotoW; ++x) {
+                const RGBQUAD q = pal[bits[size_t(kPhotoH - 1 - y) * kPhotoW + x]];
+                rgb.insert(rgb.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+            }
+        dnisimplereduce::FreeDib(out);
+        state.ResumeTiming();
+    }
+    state.counters["PSNR_dB"] = photoPsnr(rgb);
+}
+
+void BM_ImageMagick_Photo(benchmark::State& state)
+{
+    if (!have("convert")) {
+        state.SkipWithError("convert is not installed");
+        return;
+    }
+    const std::string out = workDir() + "/photo-im.png";
+    const std::string command =
+        convertTool() + " '" + photo().png + "' -colors 256 'PNG8:" + out + "'";
+    if (!timeChildRuns(state, command))
+        return;
+    state.counters["PSNR_dB"] = photoPsnr(rgbOfPng(out));
+}
+// An interface picture of 800 x 600: flat panels, bevelled buttons, a gradient title bar and
+// antialiased text-like strokes; the reducer beside "pngquant --speed 3" on it (child CPU time,
+// PNG input and output included).
+const Frame& uiPicture()
+{
+    static const Frame f = [] {
+        constexpr int w = 800, h = 600;
+        Frame fr;
+        fr.bgra.resize(size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &fr.bgra[(size_t(y) * w + x) * 4];
+                int r = 236, g = 238, b = 241;
+                if (y < 32) { // title bar
+                    r = 40 + y * 2;
+                    g = 80 + y * 3;
+                    b = 160 + y;
+                } else if (x % 200 > 20 && x % 200 < 180 && y % 80 > 50 && y % 80 < 74) {
+                    const int edge = std::min({x % 200 - 20, 180 - x % 200, y % 80 - 50, 74 - y % 80});
+                    r = g = b = edge < 2 ? 150 : 205 - (y % 80 - 50) * 2; // bevelled button
+                    b += 20;
+                }
+                const double stroke = std::fabs(std::sin(x * 0.7) * std::cos(y * 0.45));
+                if (y > 40 && y % 80 < 44 && x % 200 < 170 && stroke > 0.8) { // text-like marks
+                    const double a = std::min(1.0, (stroke - 0.8) * 5);
+                    r = int(r * (1 - a) + 30 * a);
+                    g = int(g * (1 - a) + 30 * a);
+                    b = int(b * (1 - a) + 40 * a);
+                }
+                p[0] = uint8_t(b);
+                p[1] = uint8_t(g);
+                p[2] = uint8_t(r);
+                p[3] = 255;
+            }
+        fr.png = workDir() + "/ui.png";
+        const kvimglib::DNI_WRITE_APNG_OPTION opt{1, 0, 0, 0};
+        kvimglib::encode_apng_open(fr.png.c_str(), &opt);
+        kvimglib::encode_apng_save(fr.bgra.data(), w, h, w * 4, 0, nullptr);
+        kvimglib::encode_apng_close();
+        return fr;
+    }();
+    return f;
+}
+
+void BM_Kelvora7Reducer_Ui(benchmark::State& state)
+{
+    const Frame& f = uiPicture();
+    DNI_SIMPLE_REDUCE_PARAM param;
+    dnisimplereduce::SimpleReduceParamInit(&param);
+    for (auto _ : state) {
+        BITMAPINFO* out = nullptr;
+        if (dnisimplereduce::SimpleReduceTBitmap(f.bgra.data(), 800, 600, 800 * 4, 0, &out,
+                                                 &param) != 0) {
+            state.SkipWithError("reduction failed");
+            return;
+        }
+        dnisimplereduce::FreeDib(out);
+    }
+}
+
+void BM_PngquantSpeed3_Ui(benchmark::State& state)
+{
+    if (!have("pngquant")) {
+        state.SkipWithError("pngquant is not installed");
+        return;
+    }
+    const std::string command = "pngquant 256 --speed 3 --force --output '" + workDir() +
+                                "/ui-pq.png' '" + uiPicture().png + "'";
+    if (!timeChildRuns(state, command))
+        return;
+}
 } // namespace
 
+BENCHMARK(BM_Kelvora7Reducer_Ui)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PngquantSpeed3_Ui)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Kelvora7Reducer_Photo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImageMagick_Photo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Kelvora7Reducer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Pngquant)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

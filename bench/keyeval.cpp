@@ -8,6 +8,7 @@
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/attr/value/attrinterpolation.h"
 #include "model/attr/value/attrvalue.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
@@ -16,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,9 +109,16 @@ void evaluateFrame(const KvAnimation& animation, int frame)
         evaluatePartAnime(*partAnime, frame);
 }
 
+// Made once, kept for the process, shared by both benchmarks (it holds the pack access).
+Scene* sharedScene()
+{
+    static Scene* scene = new Scene;
+    return scene;
+}
+
 void BM_EvaluateEveryAttributeOfAFrame(benchmark::State& state)
 {
-    static Scene* scene = new Scene; // made once, kept for the process
+    Scene* scene = sharedScene();
     int frame = 0;
     for (auto _ : state) {
         evaluateFrame(scene->walk, frame);
@@ -121,5 +131,126 @@ void BM_EvaluateEveryAttributeOfAFrame(benchmark::State& state)
     state.SetLabel("time per iteration is the time per frame");
 }
 BENCHMARK(BM_EvaluateEveryAttributeOfAFrame)->Unit(benchmark::kMicrosecond);
+
+// The reference: the same lists copied into flat arrays, one per list, with the setup value
+// resolved beforehand, evaluated with the same interpolation core. Its values are checked
+// against the lists' own before it is timed.
+struct FlatKey {
+    int32_t time;
+    KvInterpolationType type;
+    float rate;
+    KvCurve curve;
+    float value; // decimal, or the integer or boolean as a float
+};
+struct FlatList {
+    KvValueType valueType;
+    std::vector<FlatKey> keys;
+    bool hasSetup = false;
+    float setup = 0;
+};
+
+float asFloat(const KvAttrValue* v)
+{
+    if (v->valueType == KvValueType::decimal)
+        return static_cast<const KvTAttrValue<float>*>(v)->value;
+    if (v->valueType == KvValueType::integer)
+        return float(static_cast<const KvTAttrValue<int32_t>*>(v)->value);
+    return static_cast<const KvTAttrValue<bool>*>(v)->value ? 1.f : 0.f;
+}
+
+std::vector<FlatList> flatten(const Scene& scene)
+{
+    std::vector<FlatList> out;
+    for (const auto& [part, partAnime] : scene.walk.partAnimeDic()) {
+        const KvPartAnime* resting = scene.setup.anime(part);
+        for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
+            FlatList flat;
+            flat.valueType = KvAttributeConst::get(kind)->valueType;
+            for (const auto& [time, key] : list->keyframeDic())
+                flat.keys.push_back({time, key->ipType, key->easingRate, key->curve,
+                                     asFloat(key->value)});
+            const KvAttrKeyList* setupList = resting ? resting->keyframes(kind) : nullptr;
+            if (setupList && !setupList->empty()) {
+                const auto it = setupList->keyframeDic().lower_bound(0);
+                const KvKeyframe* k = it != setupList->keyframeDic().end()
+                                          ? it->second
+                                          : setupList->keyframeDic().rbegin()->second;
+                flat.hasSetup = true;
+                flat.setup = asFloat(k->value);
+            }
+            out.push_back(std::move(flat));
+        }
+    }
+    return out;
+}
+
+template <class T>
+T flatValue(FlatList& list, int f)
+{
+    auto& keys = list.keys;
+    const auto right = std::upper_bound(keys.begin(), keys.end(), f,
+                                        [](int t, const FlatKey& k) { return t < k.time; });
+    if (right == keys.begin())
+        return T(list.hasSetup ? list.setup : keys.front().value);
+    FlatKey& left = *(right - 1);
+    const T from = T(left.value);
+    if (left.time == f || right == keys.end() || left.type == KvInterpolationType::none)
+        return from;
+    if (left.type == KvInterpolationType::bezier) {
+        left.curve.startKeyTime = float(left.time);
+        left.curve.endKeyTime = float(right->time);
+    }
+    const T to = T(right->value);
+    const float ratio = float(f - left.time) / float(right->time - left.time);
+    T out = from;
+    KvInterpolate(left.type, left.rate, left.curve, ratio, from, to, &out);
+    return out;
+}
+
+void BM_FlatArraySketch(benchmark::State& state)
+{
+    Scene* scene = sharedScene();
+    static std::vector<FlatList>* flat = new std::vector<FlatList>(flatten(*scene));
+    // Same values as the lists at every frame, or the comparison means nothing.
+    std::vector<const KvAttrKeyList*> lists;
+    for (const auto& [part, partAnime] : scene->walk.partAnimeDic())
+        for (const auto& [kind, list] : partAnime->attrKeyListDic())
+            lists.push_back(list);
+    for (int f = 0; f < kFrames; ++f) {
+        for (size_t i = 0; i < lists.size(); ++i) {
+            FlatList& l = (*flat)[i];
+            bool same = true;
+            if (l.valueType == KvValueType::decimal) {
+                float v = 0;
+                same = *lists[i]->value(f, &v) == flatValue<float>(l, f);
+            } else if (l.valueType == KvValueType::integer) {
+                int v = 0;
+                same = *lists[i]->value(f, &v) == flatValue<int32_t>(l, f);
+            } else {
+                bool v = false;
+                same = *lists[i]->value(f, &v) == flatValue<bool>(l, f);
+            }
+            if (!same) {
+                state.SkipWithError("the sketch gives other values than the lists");
+                return;
+            }
+        }
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        for (FlatList& l : *flat) {
+            if (l.valueType == KvValueType::decimal)
+                benchmark::DoNotOptimize(flatValue<float>(l, frame));
+            else if (l.valueType == KvValueType::integer)
+                benchmark::DoNotOptimize(flatValue<int32_t>(l, frame));
+            else
+                benchmark::DoNotOptimize(flatValue<bool>(l, frame));
+        }
+        frame = (frame + 7) % kFrames;
+    }
+    state.counters["lists/frame"] = double(flat->size());
+    state.SetLabel("reference: flat arrays, same interpolation core");
+}
+BENCHMARK(BM_FlatArraySketch)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -130,6 +130,21 @@ TEST(Values, ColorReading)
     EXPECT_FALSE(ok);
 }
 
+TEST(Values, AValueReadsItsOwnTextWhateverComesBeforeIt)
+{
+    // The text of the value's element, not its first child node: a comment in front is
+    // passed over, and an empty element reads as the empty text without a warning.
+    KvXmlIArchive ar;
+    ASSERT_TRUE(xmltest::openText(ar, "<R><a><!-- note -->ff804000</a><b></b></R>"));
+    xmltest::LogCapture log;
+    Color a(1, 2, 3, 4), b(1, 2, 3, 4);
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("a", &a)));
+    EXPECT_EQ(a, Color(128, 64, 0, 255));
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("b", &b)));
+    EXPECT_EQ(b, Color(0, 0, 0, 0));
+    EXPECT_EQ(log.taken().size(), 0u);
+}
+
 TEST(Values, TokenReading)
 {
     EXPECT_EQ(readText("3", KvPoint2(1, 2)), KvPoint2(3, 2));

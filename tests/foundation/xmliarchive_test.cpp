@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -182,23 +183,111 @@ TEST(XmlIArchive, PushAndPopNodes)
     EXPECT_EQ(s, "inner");
     ar.popNode(previous);
 
-    EXPECT_EQ(ar.childCount(), 3);
+    // Positions count child elements only: the text after them is no child.
+    EXPECT_EQ(ar.childCount(), 2);
     EXPECT_TRUE(ar.existsNode("c"));
     EXPECT_FALSE(ar.existsNode("tail"));
     EXPECT_EQ(ar.childName(1), "c");
     EXPECT_STREQ(ar.childValue(0), "top");
-    EXPECT_STREQ(ar.childValue(2), "tail");
     EXPECT_STREQ(ar.childAttribute(0, "none"), "");
 
-    previous = ar.pushNode(2);  // the text node counts as a child
+    previous = ar.pushNode(1);
+    ASSERT_FALSE(previous.isNull());
+    ASSERT_TRUE(ar.load(KvNvp("x", &s)));
+    EXPECT_EQ(s, "inner");
+    ar.popNode(previous);
+    previous = ar.pushNode(0);  // backwards after a later position
     ASSERT_FALSE(previous.isNull());
     ASSERT_TRUE(ar.load(KvNvp("", -1, &s, false)));
-    EXPECT_EQ(s, "tail");
+    EXPECT_EQ(s, "top");
     ar.popNode(previous);
-    EXPECT_TRUE(ar.pushNode(3).isNull());
+    EXPECT_TRUE(ar.pushNode(2).isNull());
     EXPECT_TRUE(ar.pushNode(-1).isNull());
     EXPECT_FALSE(ar.pushNode("").isNull());
+    EXPECT_EQ(ar.childCount(), 2);
+}
+
+TEST(XmlIArchive, ListsReadElementsOnlyWhateverLiesBetweenThem)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r>lead<!-- note --><tags>\n  <value>a</value> stray text "
+                             "<!-- c --><value>b</value><![CDATA[cdata]]><?pi x?>\n</tags>"
+                             "<bones>x<item key=\"arm\">3</item>y<item key=\"leg\">4</item>z"
+                             "</bones><cells>t<c b=\"1\"><a>1</a></c>t<c b=\"2\"><a>2</a></c>t"
+                             "</cells></r>"));
+    xmltest::LogCapture log;
+    std::vector<std::string> tags;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("tags", &tags)));
+    EXPECT_EQ(tags, (std::vector<std::string>{"a", "b"}));
+    std::map<std::string, int> bones;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("bones", &bones)));
+    EXPECT_EQ(bones, (std::map<std::string, int>{{"arm", 3}, {"leg", 4}}));
+    std::vector<Pair> cells;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("cells", &cells)));
+    EXPECT_EQ(cells, (std::vector<Pair>{{1, "1"}, {2, "2"}}));
+    EXPECT_EQ(log.taken().size(), 0u);  // nothing between the items was read as one
     EXPECT_EQ(ar.childCount(), 3);
+    EXPECT_EQ(ar.childName(0), "tags");
+}
+
+namespace {
+// Items that each hold a list of their own, so that reading one item opens a second list
+// while the first is still being read.
+struct Holder {
+    std::vector<std::string> values;
+    bool load(KvXmlIArchive& ar, unsigned) { return KvXmlIArchive::loadNvp(ar, KvNvp("v", &values)); }
+};
+} // namespace
+
+TEST(XmlIArchive, HugeListsReadInOnePass)
+{
+    // Read from the first child for every item, 100,000 entries took minutes; the test only
+    // asks that they all arrive, in order, with the right values.
+    constexpr int kItems = 100000;
+    std::string text = "<r><empty>";
+    for (int i = 0; i < kItems; ++i)
+        text += "<value/>";
+    text += "</empty><numbers>";
+    for (int i = 0; i < kItems; ++i)
+        text += "<value>" + std::to_string(i) + "</value>";
+    text += "</numbers><map>";
+    for (int i = 0; i < kItems; ++i)
+        text += "<item key=\"k" + std::to_string(i) + "\">" + std::to_string(i) + "</item>";
+    text += "</map><nested>";
+    for (int i = 0; i < kItems / 10; ++i)
+        text += "<h><v><s>" + std::to_string(i) + "</s><s>x</s></v></h>";
+    text += "</nested></r>";
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, text));
+
+    std::vector<std::string> empty;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("empty", &empty)));
+    EXPECT_EQ(empty, std::vector<std::string>(kItems));
+    std::vector<int> numbers;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("numbers", &numbers)));
+    ASSERT_EQ(numbers.size(), size_t(kItems));
+    bool inOrder = true;
+    for (int i = 0; i < kItems; ++i)
+        inOrder = inOrder && numbers[size_t(i)] == i;
+    EXPECT_TRUE(inOrder);
+    std::map<std::string, int> map;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("map", &map)));
+    ASSERT_EQ(map.size(), size_t(kItems));
+    EXPECT_EQ(map.at("k99999"), 99999);
+    std::vector<Holder> nested;
+    EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("nested", &nested)));
+    ASSERT_EQ(nested.size(), size_t(kItems / 10));
+    EXPECT_EQ(nested.back().values, (std::vector<std::string>{std::to_string(kItems / 10 - 1), "x"}));
+
+    // Reading by position, as the list readers of the model do.
+    KvXmlNodeHandle previous = ar.pushNode("numbers");
+    ASSERT_TRUE(previous);
+    ASSERT_EQ(ar.childCount(), kItems);
+    long sum = 0;
+    for (int i = 0; i < kItems; ++i)
+        sum += std::atol(ar.childValue(i));
+    EXPECT_EQ(sum, long(kItems) * (kItems - 1) / 2);
+    ar.popNode(previous);
 }
 
 TEST(XmlIArchive, ObjectsBasesAndAbsentMembers)
@@ -236,7 +325,7 @@ TEST(XmlIArchive, SequencesAddToTheContainer)
     EXPECT_EQ(tags, (std::vector<std::string>{"old", "a", "b"}));
     std::vector<std::string> mixed;
     EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("mixed", &mixed)));
-    EXPECT_EQ(mixed, (std::vector<std::string>{"a", "loose", "b"}));
+    EXPECT_EQ(mixed, (std::vector<std::string>{"a", "b"}));  // child names are not looked at
     std::set<std::string> dups;
     EXPECT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("dups", &dups)));
     EXPECT_EQ(dups, (std::set<std::string>{"x", "y"}));

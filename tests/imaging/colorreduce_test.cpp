@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <thread>
@@ -290,4 +291,63 @@ TEST(ColorReduceInterface, FullReductionThroughTheHandle)
     CCR_MakePalette(space);
     EXPECT_EQ(static_cast<CColorSpace*>(space)->m_paltCount, 1);
     CCR_DeleteColorSpace(space);
+}
+
+TEST(ColorReduceFrontEnd, PalettesAndPixelsStayWhatTheyWere)
+{
+    // One fold over the palettes and index rows of a photograph stand-in (smooth colour
+    // fields with noise: tens of thousands of colours), a flat-shaded interface picture and
+    // a grey ramp, at several strengths and palette sizes; taken before the histogram and
+    // the remap were made faster, which must not change a palette entry or an index.
+    auto image = [](int kind, int w, int h) {
+        std::vector<uint8_t> px(size_t(w) * h * 4);
+        uint32_t seed = 5 + kind;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int n = int(seed >> 28) - 8;
+                uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                int r, g, b;
+                if (kind == 0) {
+                    r = x * 255 / w + ((x ^ y) & 15) + n;
+                    g = y * 255 / h + n;
+                    b = (x + y) * 127 / (w + h) + 64 - n;
+                } else if (kind == 1) {
+                    const int cell = (x / 24 + y / 16 * 7) % 9;
+                    r = 40 + cell * 23;
+                    g = (x % 24 < 2 || y % 16 < 2) ? 250 : 90 + cell * 11;
+                    b = 200 - cell * 17;
+                } else {
+                    r = g = b = (x + y * w) * 255 / (w * h);
+                }
+                p[0] = uint8_t(std::clamp(b, 0, 255));
+                p[1] = uint8_t(std::clamp(g, 0, 255));
+                p[2] = uint8_t(std::clamp(r, 0, 255));
+                p[3] = 255;
+            }
+        return px;
+    };
+    struct Run {
+        int kind, w, h, colours, strength;
+    } runs[] = {{0, 160, 120, 256, 0}, {0, 160, 120, 64, 6}, {0, 97, 61, 16, 11},
+                {1, 200, 150, 256, 3}, {1, 64, 48, 8, 0},    {2, 128, 32, 256, 9}};
+    uint64_t fold = 1469598103934665603ull;
+    auto add = [&fold](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            fold = (fold ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const Run& run : runs) {
+        DNI_SIMPLE_REDUCE_PARAM p = defaults();
+        p.color_count = run.colours;
+        p.strength = run.strength;
+        const std::vector<uint8_t> px = image(run.kind, run.w, run.h);
+        int result = -9;
+        const Dib out = reduce(px, run.w, run.h, p, &result);
+        ASSERT_EQ(result, DNISR_OK);
+        ASSERT_TRUE(out);
+        add(dniDIBPalette(out.get()), dniDIBPaletteCount(out.get()) * sizeof(RGBQUAD));
+        add(dniDIBBits(out.get()), size_t(dniDIBWidthBytes(out.get())) * size_t(run.h));
+    }
+    EXPECT_EQ(fold, 9555647319265246314u);
 }

@@ -236,3 +236,48 @@ TEST(TextureEtc1, ConcurrentEncodesMatchSerialOnes)
         t.join();
     EXPECT_EQ(serial, parallel);
 }
+
+TEST(TextureEtc1, EncodedBlocksStayTheBytesTheyWere)
+{
+    // One fold over the blocks of gradients with noise, plain noise, two-colour splits and
+    // greys at several efforts, in both modes; taken before the half-block search was made
+    // faster, which must not change a single byte.
+    uint32_t seed = 99;
+    auto next = [&seed](int n) { return seed = seed * 1664525u + 1013904223u, int((seed >> 8) % uint32_t(n)); };
+    auto block = [&](int kind, ETC_RGBA4* px) {
+        const int r = next(256), g = next(256), b = next(256);
+        for (int i = 0; i < 16; ++i) {
+            const int x = i % 4, y = i / 4;
+            int v[3] = {r, g, b};
+            for (int& c : v) {
+                if (kind == 0)
+                    c += (x - 2) * 9 + (y - 1) * 7 + next(25) - 12;
+                else if (kind == 1)
+                    c = next(256);
+                else if (kind == 2)
+                    c = (x + y) % 4 < 2 ? c : 255 - c;
+            }
+            if (kind == 3)
+                v[1] = v[2] = v[0] = std::clamp(v[0] + next(9) - 4, 0, 255);
+            px[i] = {uint8_t(std::clamp(v[2], 0, 255)), uint8_t(std::clamp(v[1], 0, 255)),
+                     uint8_t(std::clamp(v[0], 0, 255)), 255};
+        }
+    };
+    struct Run {
+        int effort, blocks;
+    } runs[] = {{0, 60}, {3, 40}, {5, 30}, {10, 12}, {12, 4}, {15, 2}};
+    uint64_t fold = 1469598103934665603ull;
+    for (const Run& run : runs) {
+        for (int n = 0; n < run.blocks; ++n) {
+            ETC_RGBA4 px[16];
+            block(n % 4, px);
+            for (bool differentialOnly : {false, true}) {
+                uint8_t out[8];
+                etc1_encode_block(px, out, run.effort, differentialOnly);
+                for (uint8_t byte : out)
+                    fold = (fold ^ byte) * 1099511628211ull;
+            }
+        }
+    }
+    EXPECT_EQ(fold, 6624343651492941657u);
+}

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 // Stands for a class whose constructors register, as parts and key lists do.
@@ -74,4 +77,35 @@ TEST(AliveRegistry, FollowsTheRules)
     delete plain;
     EXPECT_TRUE(KvAtom::isAlive(plainGone));
     delete copy;
+}
+
+TEST(AliveRegistry, ANewAtomWhereARegisteredOneDiedIsAlive)
+{
+    // Storage reused on purpose, as the allocator may: whatever lives at an address now is
+    // asked about, not what lived there before.
+    alignas(Registered) unsigned char storage[std::max(sizeof(Registered), sizeof(Plain))];
+    for (int round = 0; round < 3; ++round) {
+        auto* registered = new (storage) Registered;
+        EXPECT_TRUE(KvAtom::isAlive(registered));
+        registered->~Registered();
+        EXPECT_FALSE(KvAtom::isAlive(reinterpret_cast<const KvAtom*>(storage)));
+
+        auto* plain = new (storage) Plain;
+        EXPECT_TRUE(KvAtom::isAlive(plain));
+        plain->~Plain();
+
+        auto* again = new (storage) Registered;
+        EXPECT_TRUE(KvAtom::isAlive(again));
+        again->~Registered();
+    }
+    // Many registered atoms gone at once leave later plain atoms alive wherever they land.
+    std::vector<std::unique_ptr<Registered>> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(std::make_unique<Registered>());
+    many.clear();
+    std::vector<std::unique_ptr<Plain>> plains;
+    for (int i = 0; i < 2000; ++i)
+        plains.push_back(std::make_unique<Plain>());
+    for (const auto& p : plains)
+        EXPECT_TRUE(KvAtom::isAlive(p.get()));
 }

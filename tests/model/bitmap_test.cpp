@@ -341,3 +341,34 @@ TEST_F(Bitmap, LayeredPsdGivesItsMergedImage)
                               .convertToFormat(QImage::Format_RGBA8888);
     EXPECT_EQ(*bitmap.image, merged);
 }
+
+TEST(BitmapDecoderLoad, FixturesLoadToThePixelsTheyAlwaysLoadedTo)
+{
+    // One fold over the pixels, sizes, depths and codes of fixtures of every decoder the
+    // model's load goes through (JPEG, WebP with and without alpha, PSD); taken before the
+    // load converted the decoder's pictures in place instead of copying them first.
+    const char* files[] = {"jpeg/testorig.jpg",      "jpeg/testimgari.jpg",
+                           "jpeg/testimgint.jpg",    "webp/lossy_alpha1.webp",
+                           "webp/lossless1.webp",    "webp/test.webp",
+                           "webp/alpha_filter_2.webp", "images/layered.psd"};
+    uint64_t fold = 1469598103934665603ull;
+    auto add = [&fold](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            fold = (fold ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        int code = -1;
+        DNILoadImageResult result;
+        std::unique_ptr<QImage> image(
+            DNILoadImage(std::string(KV_FIXTURES_DIR) + "/" + name, code, &result, nullptr));
+        ASSERT_NE(image, nullptr) << code;
+        const int facts[] = {image->width(), image->height(), int(image->format()), result.bpp,
+                             code};
+        add(facts, sizeof facts);
+        for (int y = 0; y < image->height(); ++y)
+            add(image->constScanLine(y), size_t(image->width()) * 4);
+    }
+    EXPECT_EQ(fold, 4363844053813980332u);
+}

@@ -174,3 +174,101 @@ TEST(KeyEvalDeathTest, ProgrammingErrorsEndTheProgram)
     s.resting->setDeleting(true);
     EXPECT_DEATH(s.keys->keyframes(Kind::POSX)->value(0, &f), "!setupPartAnime->isDeleting");
 }
+
+namespace {
+// Folds the bit patterns of every value into one number.
+struct Fold {
+    uint64_t hash = 1469598103934665603ull;
+    void add(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+};
+} // namespace
+
+TEST(KeyEval, EveryFrameOfEveryListGivesTheValuesItAlwaysGave)
+{
+    // Twelve parts keyed on every decimal kind, the priority and the hide flag, with every
+    // interpolation type, easing rates, curve handles, keys before frame 0 and past the
+    // end, lists that begin after frame 0 (so the setup animation's values show) and lists
+    // the setup animation does not have. The fold was taken from the evaluation that walked
+    // the ordered key map, before the keys were laid out for faster look-ups.
+    animtest::Pack pack;
+    KvAnimation* setup = pack.add("Setup", true);
+    KvAnimation* walk = pack.add("walk");
+    walk->settings.frameCount = 120;
+    std::vector<Kind> kinds;
+    for (int kind = 0; kind < static_cast<int>(Kind::num); ++kind) {
+        const KvAttributeTraits* traits = KvAttributeConst::get(kind);
+        if (traits->valueType == KvValueType::decimal || Kind(kind) == Kind::PRIO ||
+            Kind(kind) == Kind::HIDE)
+            kinds.push_back(Kind(kind));
+    }
+    ASSERT_GE(kinds.size(), 20u);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
+    std::vector<const KvAttrKeyList*> lists;
+    for (int p = 0; p < 12; ++p) {
+        KvPart* part = animtest::addPart(pack.model, "part" + std::to_string(p));
+        KvPartAnime* resting = setup->createPartAnime(part, -1);
+        KvPartAnime* keys = walk->createPartAnime(part, -1);
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const Kind kind = kinds[k];
+            const KvAttributeTraits* traits = KvAttributeConst::get(kind);
+            if ((p + k) % 5)
+                resting->addKeyframeNonUndo(kind, int(next() % 3) - 1, nullptr);
+            int f = int(next() % 4) * 7 - 6;
+            const int gap = 1 + int(next() % 25);
+            for (; f < 125; f += 1 + int(next() % gap)) {
+                KvKeyframe* key = keys->addKeyframeNonUndo(kind, f, nullptr);
+                if (!key)
+                    continue;
+                key->ipType = traits->interpolatable
+                                  ? KvInterpolationType(next() % int(KvInterpolationType::num))
+                                  : KvInterpolationType::none;
+                key->SetDefaultCurveParameter();
+                key->curve.startValue = float(int(next() % 200) - 100) * 0.5f;
+                key->curve.endValue = float(int(next() % 200) - 100) * 0.25f;
+                key->easingRate = float(int(next() % 40) - 20) * 0.1f;
+                KvAttrValue* v = key->value;
+                if (v->valueType == KvValueType::decimal)
+                    static_cast<KvTAttrValue<float>*>(v)->value = float(int(next() % 2000) - 1000) / 7.f;
+                else if (v->valueType == KvValueType::integer)
+                    static_cast<KvTAttrValue<int32_t>*>(v)->value = int(next() % 50) - 25;
+                else
+                    static_cast<KvTAttrValue<bool>*>(v)->value = next() % 2;
+            }
+            if (const KvAttrKeyList* list = keys->keyframes(kind))
+                lists.push_back(list);
+        }
+    }
+    ASSERT_GT(lists.size(), 200u);
+    Fold fold;
+    size_t values = 0;
+    for (int f = -3; f <= 124; ++f) {
+        for (const KvAttrKeyList* list : lists) {
+            switch (KvAttributeConst::get(list->attrKind())->valueType) {
+            case KvValueType::decimal: {
+                float v = -1;
+                fold.add(list->value(f, &v), sizeof v);
+                break;
+            }
+            case KvValueType::integer: {
+                int v = -1;
+                fold.add(list->value(f, &v), sizeof v);
+                break;
+            }
+            default: {
+                bool v = false;
+                fold.add(list->value(f, &v), sizeof v);
+                break;
+            }
+            }
+            ++values;
+        }
+    }
+    EXPECT_GT(values, 25000u);
+    EXPECT_EQ(fold.hash, 3564808459862630490u);
+}

@@ -345,6 +345,26 @@ TEST_F(OptionFile, ReadingCleansUpParserRecentProjectsAndCompatibility)
     EXPECT_TRUE(ps.interpolateColorBlendAsVer4 && ps.interpolateVertexOffsetAsVer4);
 }
 
+TEST_F(OptionFile, FiftyThousandRecentProjectsAllArriveInOrder)
+{
+    // A list read from the first child for every entry took minutes at start-up; the test
+    // asks only that every entry arrives, in order, with text between the entries ignored.
+    constexpr int kPaths = 50000;
+    writeFile([](pugi::xml_node root) {
+        pugi::xml_node recent = root.child("recentProjects");
+        for (int i = 0; i < kPaths; ++i) {
+            recent.append_child("path").text().set(("/p/" + std::to_string(i) + ".kvpj").c_str());
+            if (i % 1000 == 0)
+                recent.append_child(pugi::node_pcdata).set_value(" stray ");
+        }
+    });
+    KvOption& o = load();
+    ASSERT_EQ(o.recentProjects.size(), size_t(kPaths));
+    EXPECT_EQ(o.recentProjects.front(), "/p/0.kvpj");
+    EXPECT_EQ(o.recentProjects[12345], "/p/12345.kvpj");
+    EXPECT_EQ(o.recentProjects.back(), "/p/49999.kvpj");
+}
+
 TEST_F(OptionFile, DrawingTypeFollowsTheDrawingSwitches)
 {
     const std::tuple<bool, bool, const char*> cases[] = {

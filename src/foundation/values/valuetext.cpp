@@ -37,7 +37,8 @@ bool saveText(KvXmlOArchive& ar, const std::string& text)
 std::string loadText(KvXmlIArchive& ar)
 {
     std::string text;
-    ar.load(KvNvp<std::string>("", 0, &text, false));
+    // The element's own text: positions count child elements only.
+    ar.load(KvNvp<std::string>("", -1, &text, false));
     return text;
 }
 

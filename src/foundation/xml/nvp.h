@@ -9,7 +9,7 @@
 //
 //   ar.save(KvNvp("width", &width));             // <width>12</width>
 //   ar.save(KvNvp("key", &key, true));           // key="..." on the current node
-//   ar.load(KvNvp("", 2, &text, false));         // the value of the third child node
+//   ar.load(KvNvp("", 2, &text, false));         // the value of the third child element
 
 #include <concepts>
 #include <string>

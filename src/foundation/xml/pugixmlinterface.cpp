@@ -81,6 +81,22 @@ int kvType(pugi::xml_node_type type)
     }
 }
 
+pugi::xml_node nextElement(pugi::xml_node node)
+{
+    for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            return c;
+    return {};
+}
+
+int countElements(pugi::xml_node node)
+{
+    int n = 0;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        n += c.type() == pugi::node_element;
+    return n;
+}
+
 int countChildren(pugi::xml_node node)
 {
     int n = 0;
@@ -102,6 +118,39 @@ std::string errorText(int error)
     char buffer[256];
     return strerror_r(error, buffer, sizeof buffer);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_POOL_XML_WRAPPERS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_POOL_XML_WRAPPERS 0
+#endif
+#endif
+#ifndef KV_POOL_XML_WRAPPERS
+#define KV_POOL_XML_WRAPPERS 1
+#endif
+
+// Freed node wrappers of this thread, linked through their first bytes; a wrapper freed on
+// another thread than made it simply joins that thread's list. The sanitizers see every
+// wrapper go back to the general allocator instead.
+struct WrapperPool {
+    static constexpr size_t kKept = 4096;
+    void* head = nullptr;
+    size_t size = 0;
+    // Wrappers dropped after the thread's pool went (static objects at exit) go straight
+    // back to the allocator.
+    bool closed = false;
+    ~WrapperPool()
+    {
+        closed = true;
+        while (head) {
+            void* next = *static_cast<void**>(head);
+            ::operator delete(head);
+            head = next;
+        }
+    }
+};
+thread_local WrapperPool t_wrappers;
 
 class SafeWriter : public pugi::xml_writer {
 public:
@@ -216,6 +265,30 @@ KvXmlDocumentHandle KvNewPugiXmlDocument() { return KvXmlDocumentHandle(new KvPu
 
 // ---- nodes
 
+void* KvPugiXmlNode::operator new(size_t size)
+{
+    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && !t_wrappers.closed &&
+        t_wrappers.head) {
+        void* p = t_wrappers.head;
+        t_wrappers.head = *static_cast<void**>(p);
+        --t_wrappers.size;
+        return p;
+    }
+    return ::operator new(size);
+}
+
+void KvPugiXmlNode::operator delete(void* p, size_t size)
+{
+    if (KV_POOL_XML_WRAPPERS && size == sizeof(KvPugiXmlNode) && !t_wrappers.closed &&
+        t_wrappers.size < WrapperPool::kKept) {
+        *static_cast<void**>(p) = t_wrappers.head;
+        t_wrappers.head = p;
+        ++t_wrappers.size;
+        return;
+    }
+    ::operator delete(p);
+}
+
 std::string KvPugiXmlNode::GetNodeName() { return m_node.name(); }
 
 const char* KvPugiXmlNode::GetNodeValue()
@@ -289,6 +362,30 @@ std::string KvPugiXmlNode::GetPath() { return m_node.path('/'); }
 
 long KvPugiXmlNode::Offset() { return static_cast<long>(m_node.offset_debug()); }
 
+KvXmlNodeHandle KvPugiXmlNode::FirstChildElement(const char* name)
+{
+    if (name)
+        return wrap(firstElement(m_node, name));
+    pugi::xml_node c = m_node.first_child();
+    return wrap(c.type() == pugi::node_element ? c : nextElement(c));
+}
+
+KvXmlNodeHandle KvPugiXmlNode::NextSiblingElement() { return wrap(nextElement(m_node)); }
+
+int KvPugiXmlNode::ChildElementCount() { return countElements(m_node); }
+
+const char* KvPugiXmlNode::ChildElementValue(const char* name)
+{
+    const pugi::xml_node c = firstElement(m_node, name);
+    return c ? c.child_value() : nullptr;
+}
+
+const char* KvPugiXmlNode::FindAttribute(const char* name)
+{
+    const pugi::xml_attribute a = m_node.attribute(name);
+    return a ? a.value() : nullptr;
+}
+
 // ---- attributes as nodes
 
 std::string KvPugiXmlAttr::GetNodeName() { return m_attr.name(); }
@@ -345,6 +442,31 @@ std::string KvPugiXmlAttr::GetPath()
 }
 
 long KvPugiXmlAttr::Offset()
+{
+    KV_PUGI_INVALID();
+}
+
+KvXmlNodeHandle KvPugiXmlAttr::FirstChildElement(const char*)
+{
+    KV_PUGI_INVALID();
+}
+
+KvXmlNodeHandle KvPugiXmlAttr::NextSiblingElement()
+{
+    KV_PUGI_INVALID();
+}
+
+int KvPugiXmlAttr::ChildElementCount()
+{
+    KV_PUGI_INVALID();
+}
+
+const char* KvPugiXmlAttr::ChildElementValue(const char*)
+{
+    KV_PUGI_INVALID();
+}
+
+const char* KvPugiXmlAttr::FindAttribute(const char*)
 {
     KV_PUGI_INVALID();
 }

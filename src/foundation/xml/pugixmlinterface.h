@@ -41,6 +41,10 @@ class KvPugiXmlNode : public KvIXmlNodeImpl {
 public:
     explicit KvPugiXmlNode(pugi::xml_node node) : m_node(node) {}
 
+    // Made and dropped once per step through a document: kept on a free list per thread.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
     std::string GetNodeName() override;
     const char* GetNodeValue() override;
     KvXmlNodeListHandle GetChildNodes() override;
@@ -58,6 +62,11 @@ public:
     int GetNodeType() override;
     std::string GetPath() override;
     long Offset() override;
+    KvXmlNodeHandle FirstChildElement(const char* name) override;
+    KvXmlNodeHandle NextSiblingElement() override;
+    int ChildElementCount() override;
+    const char* ChildElementValue(const char* name) override;
+    const char* FindAttribute(const char* name) override;
 
     pugi::xml_node node() const { return m_node; }
 
@@ -87,6 +96,11 @@ public:
     int GetNodeType() override;
     std::string GetPath() override;
     long Offset() override;
+    KvXmlNodeHandle FirstChildElement(const char* name) override;
+    KvXmlNodeHandle NextSiblingElement() override;
+    int ChildElementCount() override;
+    const char* ChildElementValue(const char* name) override;
+    const char* FindAttribute(const char* name) override;
 
 private:
     pugi::xml_attribute m_attr;

@@ -4,7 +4,10 @@
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 KvXmlIArchive::KvXmlIArchive() = default;
 KvXmlIArchive::~KvXmlIArchive() = default;
@@ -16,6 +19,7 @@ bool KvXmlIArchive::loadFromFile(const std::string& path)
         KvLog(ERR, "Unreadable file:%s", path.c_str());
         return false;
     }
+    m_cursors.clear();
     m_root = KvXmlNodeHandle();
     m_current = KvXmlNodeHandle();
     return KvLoadXMLDocumentLogged_(path, m_doc, " ");
@@ -44,47 +48,95 @@ bool KvXmlIArchive::getRootTag(std::string* name, std::string*, std::string* ver
     }
 }
 
-bool KvXmlIArchive::loadCommon_(const std::string& name, int index, std::string* out,
-                                bool asAttr)
+void KvXmlIArchive::logMissing_(const std::string& name, int index, bool asAttr)
+{
+    if (!logReadFailures)
+        return;
+    if (!asAttr && name.empty())
+        KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s, offset:%ld index:%d asAttr:%d",
+              m_path.c_str(), m_current->GetPath().c_str(), m_current->Offset(), index, 0);
+    else
+        KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s offset:%ld name:%s asAttr:%d",
+              m_path.c_str(), m_current->GetPath().c_str(), m_current->Offset(), name.c_str(),
+              asAttr ? 1 : 0);
+}
+
+const char* KvXmlIArchive::text_(const std::string& name, int index, bool asAttr)
 {
     try {
         if (asAttr) {
-            if (m_current->HasAttribute(name)) {
-                *out = m_current->GetAttribute(name);
-                return true;
-            }
+            if (const char* text = m_current->FindAttribute(name.c_str()))
+                return text;
         } else if (!name.empty()) {
-            KvXmlNodeHandle child = m_current->GetChildNodes()->Find(name);
-            if (child) {
-                *out = child->GetNodeValue();
-                return true;
-            }
+            if (const char* text = m_current->ChildElementValue(name.c_str()))
+                return text;
         } else if (index < 0) {
-            *out = m_current->GetNodeValue();
-            return true;
-        } else {
-            KvXmlNodeHandle child = m_current->GetChildNodes()->GetItem(index);
-            if (child) {
-                *out = child->GetNodeValue();
-                return true;
-            }
-            if (logReadFailures)
-                KvLog(WRN,
-                      "Failed to read xml node. file:%s tagpath:%s, offset:%ld index:%d asAttr:%d",
-                      m_path.c_str(), m_current->GetPath().c_str(), m_current->Offset(), index,
-                      0);
-            return false;
+            return m_current->GetNodeValue();
+        } else if (const KvXmlNodeHandle child = element_(index)) {
+            return child->GetNodeValue();
         }
-        if (logReadFailures)
-            KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s offset:%ld name:%s asAttr:%d",
-                  m_path.c_str(), m_current->GetPath().c_str(), m_current->Offset(),
-                  name.c_str(), asAttr ? 1 : 0);
-        return false;
+        logMissing_(name, index, asAttr);
+        return nullptr;
     } catch (...) {
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s offset:%ld name:%s asAttr:%d",
               m_path.c_str(), "", -1L, name.c_str(), asAttr ? 1 : 0);
-        return false;
+        return nullptr;
     }
+}
+
+bool KvXmlIArchive::loadCommon_(const std::string& name, int index, std::string* out,
+                                bool asAttr)
+{
+    const char* text = text_(name, index, asAttr);
+    if (!text)
+        return false;
+    *out = text;
+    return true;
+}
+
+KvXmlIArchive::ListCursor& KvXmlIArchive::cursor_()
+{
+    // Most recent last; a hit moves to the end, so the lists still being read stay.
+    for (size_t i = m_cursors.size(); i-- > 0;) {
+        if (m_cursors[i].parent.get() == m_current.get()) {
+            if (i + 1 != m_cursors.size())
+                std::rotate(m_cursors.begin() + static_cast<std::ptrdiff_t>(i),
+                            m_cursors.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                            m_cursors.end());
+            return m_cursors.back();
+        }
+    }
+    constexpr size_t kOpenLists = 16;
+    if (m_cursors.size() >= kOpenLists)
+        m_cursors.erase(m_cursors.begin());
+    m_cursors.push_back(ListCursor{m_current, {}, -1, -1});
+    return m_cursors.back();
+}
+
+KvXmlNodeHandle KvXmlIArchive::element_(int index)
+{
+    if (index < 0)
+        return {};
+    ListCursor& cursor = cursor_();
+    if (cursor.count >= 0 && index >= cursor.count)
+        return {};
+    KvXmlNodeHandle node;
+    int at = 0;
+    if (cursor.child && index >= cursor.index) {
+        node = cursor.child;
+        at = cursor.index;
+    } else {
+        node = m_current->FirstChildElement(nullptr);
+    }
+    while (node && at < index) {
+        node = node->NextSiblingElement();
+        ++at;
+    }
+    if (node) {
+        cursor.child = node;
+        cursor.index = at;
+    }
+    return node;
 }
 
 namespace {
@@ -92,8 +144,8 @@ namespace {
 template <class T, class Convert>
 bool loadConverted(KvXmlIArchive& ar, const KvNvp<T>& nvp, Convert convert)
 {
-    std::string text;
-    if (!ar.loadCommon_(nvp.name, nvp.index, &text, nvp.asAttr))
+    const char* text = ar.text_(nvp.name, nvp.index, nvp.asAttr);
+    if (!text)
         return false;
     convert(text, *nvp.value);
     return true;
@@ -102,43 +154,41 @@ bool loadConverted(KvXmlIArchive& ar, const KvNvp<T>& nvp, Convert convert)
 
 bool KvXmlIArchive::load(const KvNvp<int>& nvp)
 {
-    return loadConverted(*this, nvp,
-                         [](const std::string& t, int& v) { v = dnlib::KvClampedInt(t.c_str()); });
+    return loadConverted(*this, nvp, [](const char* t, int& v) { v = dnlib::KvClampedInt(t); });
 }
 
 bool KvXmlIArchive::load(const KvNvp<long>& nvp)
 {
-    return loadConverted(*this, nvp,
-                         [](const std::string& t, long& v) { v = std::atol(t.c_str()); });
+    return loadConverted(*this, nvp, [](const char* t, long& v) { v = std::atol(t); });
 }
 
 bool KvXmlIArchive::load(const KvNvp<float>& nvp)
 {
-    return loadConverted(*this, nvp, [](const std::string& t, float& v) {
-        v = dnlib::KvClampedFloat(t.c_str());
+    return loadConverted(*this, nvp, [](const char* t, float& v) {
+        v = dnlib::KvClampedFloat(t);
     });
 }
 
 bool KvXmlIArchive::load(const KvNvp<bool>& nvp)
 {
-    return loadConverted(*this, nvp, [](const std::string& t, bool& v) {
-        if (t == "true")
+    return loadConverted(*this, nvp, [](const char* t, bool& v) {
+        if (std::strcmp(t, "true") == 0)
             v = true;
-        else if (t == "false")
+        else if (std::strcmp(t, "false") == 0)
             v = false;
         else
-            v = dnlib::KvClampedInt(t.c_str()) != 0;
+            v = dnlib::KvClampedInt(t) != 0;
     });
 }
 
 bool KvXmlIArchive::load(const KvNvp<std::string>& nvp)
 {
-    return loadConverted(*this, nvp, [](const std::string& t, std::string& v) { v = t; });
+    return loadConverted(*this, nvp, [](const char* t, std::string& v) { v = t; });
 }
 
 bool KvXmlIArchive::load(const KvNvp<std::string*>& nvp)
 {
-    return loadConverted(*this, nvp, [](const std::string& t, std::string*& v) {
+    return loadConverted(*this, nvp, [](const char* t, std::string*& v) {
         if (v)
             *v = t;
     });
@@ -149,22 +199,20 @@ KvXmlNodeHandle KvXmlIArchive::pushNode(const std::string& name)
     KvXmlNodeHandle previous = m_current;
     if (name.empty())
         return previous;
-    KvXmlNodeHandle child = m_current->GetChildNodes()->Find(name);
+    KvXmlNodeHandle child = m_current->FirstChildElement(name.c_str());
     if (!child)
         return {};
-    m_current = child;
+    m_current = std::move(child);
     return previous;
 }
 
 KvXmlNodeHandle KvXmlIArchive::pushNode(int index)
 {
-    KvXmlNodeHandle previous = m_current;
-    if (index < 0)
-        return {};
-    KvXmlNodeHandle child = m_current->GetChildNodes()->GetItem(index);
+    KvXmlNodeHandle child = element_(index);
     if (!child)
         return {};
-    m_current = child;
+    KvXmlNodeHandle previous = std::move(m_current);
+    m_current = std::move(child);
     return previous;
 }
 
@@ -179,24 +227,24 @@ KvXmlNodeHandle KvXmlIArchive::locate_(const std::string& name, int index)
     return pushNode(index);
 }
 
-int KvXmlIArchive::childCount() { return m_current->GetChildNodes()->GetCount(); }
+int KvXmlIArchive::childCount()
+{
+    ListCursor& cursor = cursor_();
+    if (cursor.count < 0)
+        cursor.count = m_current->ChildElementCount();
+    return cursor.count;
+}
 
 bool KvXmlIArchive::existsNode(const std::string& name)
 {
-    return static_cast<bool>(m_current->GetChildNodes()->Find(name));
+    return m_current->ChildElementValue(name.c_str()) != nullptr;
 }
 
-std::string KvXmlIArchive::childName(int index)
-{
-    return m_current->GetChildNodes()->GetItem(index)->GetNodeName();
-}
+std::string KvXmlIArchive::childName(int index) { return element_(index)->GetNodeName(); }
 
-const char* KvXmlIArchive::childValue(int index)
-{
-    return m_current->GetChildNodes()->GetItem(index)->GetNodeValue();
-}
+const char* KvXmlIArchive::childValue(int index) { return element_(index)->GetNodeValue(); }
 
 const char* KvXmlIArchive::childAttribute(int index, const std::string& name)
 {
-    return m_current->GetChildNodes()->GetItem(index)->GetAttribute(name);
+    return element_(index)->GetAttribute(name);
 }

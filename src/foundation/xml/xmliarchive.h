@@ -21,6 +21,7 @@
 #include "foundation/xml/xmlinterface.h"
 
 #include <string>
+#include <vector>
 
 class KvXmlIArchive {
 public:
@@ -47,13 +48,16 @@ public:
     bool load(const KvNvp<std::string>& nvp);
     bool load(const KvNvp<std::string*>& nvp);
 
-    // Enter the first child element of that name (an empty name stays), or the child node
-    // at that position (all kinds count). The previous node comes back for popNode; an
-    // empty handle, with the current node unchanged, when there is no such child.
+    // Enter the first child element of that name (an empty name stays), or the child
+    // element at that position (text and comments between elements do not count). The
+    // previous node comes back for popNode; an empty handle, with the current node
+    // unchanged, when there is no such child.
     KvXmlNodeHandle pushNode(const std::string& name);
     KvXmlNodeHandle pushNode(int index);
     void popNode(const KvXmlNodeHandle& previous);
 
+    // The number of child elements. Reading positions 0 to childCount() - 1 in order is
+    // one pass over the list, also when each item descends into lists of its own.
     int childCount();
     bool existsNode(const std::string& name);
     // The index must be below childCount().
@@ -67,6 +71,9 @@ public:
     const KvXmlNodeHandle& currentNode() const { return m_current; }
 
     bool loadCommon_(const std::string& name, int index, std::string* out, bool asAttr);
+    // The text a pair names, pointing into the document, or null (with the warning line)
+    // when it is missing.
+    const char* text_(const std::string& name, int index, bool asAttr);
 
     // ---- shared read operations; each returns to its starting node
 
@@ -103,10 +110,26 @@ private:
     template <class C, class V>
     static void addItem_(C& container, V&& item);
 
+    // The child element at that position of the current node; empty when there is none.
+    KvXmlNodeHandle element_(int index);
+    void logMissing_(const std::string& name, int index, bool asAttr);
+
+    // Where the last read by position stopped in a list, so that the next position is one
+    // step on instead of a walk from the first child. A few lists are open at once (a list
+    // of objects that hold lists), each kept by its parent node's handle.
+    struct ListCursor {
+        KvXmlNodeHandle parent;
+        KvXmlNodeHandle child;
+        int index = -1;
+        int count = -1;
+    };
+    ListCursor& cursor_();
+
     std::string m_path;
     KvXmlDocumentHandle m_doc;
     KvXmlNodeHandle m_root;
     KvXmlNodeHandle m_current;
+    std::vector<ListCursor> m_cursors;
 };
 
 template <class T>

@@ -131,6 +131,18 @@ public:
     virtual int GetNodeType() = 0;
     virtual std::string GetPath() = 0;
     virtual long Offset() = 0;
+
+    // Element-only walks without a list object in between, for readers that step through
+    // long lists: the first child element of that name (any name for null), the next
+    // sibling element, the number of child elements.
+    virtual KvXmlNodeHandle FirstChildElement(const char* name) = 0;
+    virtual KvXmlNodeHandle NextSiblingElement() = 0;
+    virtual int ChildElementCount() = 0;
+    // The value of the first child element of that name, or null when there is none;
+    // points into the document like GetNodeValue.
+    virtual const char* ChildElementValue(const char* name) = 0;
+    // The attribute's text, or null when the node has no such attribute.
+    virtual const char* FindAttribute(const char* name) = 0;
 };
 
 class KvIXmlNodeListImpl : public KvIXmlBaseImpl {

@@ -148,11 +148,11 @@ int32_t guardedStart(JpegPrivate* p, int components)
     return 0;
 }
 
-int32_t guardedReadRow(JpegPrivate* p, JDIMENSION* lines)
+int32_t guardedReadRow(JpegPrivate* p, JSAMPARRAY rows, JDIMENSION* lines)
 {
     if (setjmp(p->error.jump))
         return DNIRESULT_DATA;
-    *lines = jpeg_read_scanlines(&p->cinfo, p->row, 1);
+    *lines = jpeg_read_scanlines(&p->cinfo, rows, 1);
     return 0;
 }
 
@@ -201,7 +201,8 @@ void readHeader(DNIDECODER_IMPL* dec, JpegPrivate* p, bool keepProfiles)
         p->declaredDepth = 32;
         break;
     default:
-        p->cinfo.out_color_space = JCS_RGB;
+        // The library's colour conversion writes the image's byte order itself.
+        p->cinfo.out_color_space = JCS_EXT_BGR;
         p->declaredDepth = 24;
         break;
     }
@@ -251,13 +252,7 @@ void convertRow(DNIDECODER_IMPL* dec, JpegPrivate* p, uint8_t* dst)
         }
         return;
     }
-    default:
-        for (uint32_t x = 0; x < w; ++x) {
-            dst[3 * x] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x];
-        }
-        return;
+    default: std::memcpy(dst, src, size_t(w) * 3); return;
     }
 }
 
@@ -298,14 +293,21 @@ int32_t decodePass(DNIDECODER_IMPL* dec, JpegPrivate* p)
              p->declaredDepth, 0);
     raiseIf(guardedStart(p, p->declaredDepth / 8));
     const uint32_t height = p->cinfo.output_height;
+    // Grey and BGR rows are already the image's rows: the library writes them in place.
+    const bool inPlace = (p->cinfo.out_color_space == JCS_EXT_BGR ||
+                          p->cinfo.out_color_space == JCS_GRAYSCALE) &&
+                         p->cinfo.output_width <= static_cast<uint32_t>(dec->out.width);
     while (p->cinfo.output_scanline < height) {
         const uint32_t y = p->cinfo.output_scanline;
         dnimg::do_progress(&dec->progress, y, height);
+        uint8_t* dst = y_adr(dec, static_cast<int32_t>(y));
+        JSAMPROW target = dst;
         JDIMENSION lines = 0;
-        raiseIf(guardedReadRow(p, &lines));
+        raiseIf(guardedReadRow(p, inPlace ? &target : p->row, &lines));
         if (lines == 0)
             break;
-        convertRow(dec, p, y_adr(dec, static_cast<int32_t>(y)));
+        if (!inPlace)
+            convertRow(dec, p, dst);
     }
     raiseIf(guardedFinish(p));
     destroy(p);

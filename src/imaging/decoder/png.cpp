@@ -32,6 +32,7 @@ struct PngPrivate {
     png_bytep* rows;
     uint32_t rowCount;
     int32_t error; // code chosen inside a libpng callback
+    bool bgrRows;  // opaque colour rows come as the image's own three bytes a pixel
 };
 
 PngPrivate* privateOf(DNIDECODER_IMPL* dec) { return static_cast<PngPrivate*>(dec->priv); }
@@ -242,53 +243,55 @@ void readHeader(DNIDECODER_IMPL* dec, PngPrivate* p)
         dec->extra.assign(profile, profile + profileSize);
 }
 
+// Writes the image's row straight from libpng's, with the alpha row; pixels left fully
+// transparent take the background colour on the way, when it is asked for.
 void convertRow(DNIDECODER_IMPL* dec, PngPrivate* p, int32_t y, const uint8_t* src)
 {
     DNIDEC_OUTPUT& o = dec->out;
     const uint32_t w = p->width;
+    uint8_t* d = y_adr(dec, y);
     if (p->colourType == PNG_COLOR_TYPE_GRAY || p->colourType == PNG_COLOR_TYPE_PALETTE) {
-        std::memcpy(o.line, src, w);
-        put_line(dec, y);
+        std::memcpy(d, src, w);
+        return;
+    }
+    if (p->bgrRows) {
+        std::memcpy(d, src, size_t(w) * 3);
         return;
     }
     uint8_t* alpha = o.alphaOn && o.alpha ? alpha_y_adr(dec, y) : nullptr;
-    uint8_t* d = o.line;
+    const bool fill = alpha && p->backgroundFill && o.depth > 8;
+    const uint8_t red = p->background & 0xFF;
+    const uint8_t green = (p->background >> 8) & 0xFF;
+    const uint8_t blue = (p->background >> 16) & 0xFF;
     if (p->colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         for (uint32_t x = 0; x < w; ++x, d += 3) {
             d[0] = d[1] = d[2] = src[2 * x];
             if (alpha)
                 alpha[x] = src[2 * x + 1];
+            if (fill && src[2 * x + 1] == 0) {
+                d[0] = blue;
+                d[1] = green;
+                d[2] = red;
+            }
         }
-    } else {
+    } else if (!alpha) {
         for (uint32_t x = 0; x < w; ++x, d += 3) {
             d[0] = src[4 * x];
             d[1] = src[4 * x + 1];
             d[2] = src[4 * x + 2];
-            if (alpha)
-                alpha[x] = src[4 * x + 3];
         }
-    }
-    put_line(dec, y);
-}
-
-void fillBackground(DNIDECODER_IMPL* dec, PngPrivate* p)
-{
-    DNIDEC_OUTPUT& o = dec->out;
-    if (!p->backgroundFill || !o.alphaOn || o.depth <= 8 || !o.alpha)
-        return;
-    const uint8_t red = p->background & 0xFF;
-    const uint8_t green = (p->background >> 8) & 0xFF;
-    const uint8_t blue = (p->background >> 16) & 0xFF;
-    for (int32_t y = 0; y < o.height; ++y) {
-        uint8_t* alpha = alpha_y_adr(dec, y);
-        if (!alpha)
-            return;
-        uint8_t* d = y_adr(dec, y);
-        for (int32_t x = 0; x < o.width; ++x, d += 3) {
-            if (alpha[x] == 0) {
+    } else {
+        for (uint32_t x = 0; x < w; ++x, d += 3) {
+            const uint8_t a = src[4 * x + 3];
+            alpha[x] = a;
+            if (fill && a == 0) {
                 d[0] = blue;
                 d[1] = green;
                 d[2] = red;
+            } else {
+                d[0] = src[4 * x];
+                d[1] = src[4 * x + 1];
+                d[2] = src[4 * x + 2];
             }
         }
     }
@@ -323,7 +326,8 @@ int32_t decodePass(DNIDECODER_IMPL* dec, PngPrivate* p)
 {
     readHeader(dec, p);
     DNIDEC_OUTPUT& o = dec->out;
-    const bool filler = o.depth >= 8 && p->colourType != PNG_COLOR_TYPE_GRAY;
+    p->bgrRows = p->colourType == PNG_COLOR_TYPE_RGB && !o.alphaOn;
+    const bool filler = o.depth >= 8 && p->colourType != PNG_COLOR_TYPE_GRAY && !p->bgrRows;
     int passes = 1;
     size_t rowBytes = 0;
     raiseIf(guardedTransforms(p, filler, &passes, &rowBytes));
@@ -337,10 +341,13 @@ int32_t decodePass(DNIDECODER_IMPL* dec, PngPrivate* p)
     }
 
     // Rows as the transformations leave them: one byte an index or grey level, two for
-    // grey with alpha, four (blue, green, red, alpha or filler) otherwise.
+    // grey with alpha, three for opaque colour (blue, green, red), four (blue, green, red,
+    // alpha) otherwise.
     size_t pixelBytes = 1;
     if (p->colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         pixelBytes = 2;
+    else if (p->bgrRows)
+        pixelBytes = 3;
     else if (p->colourType == PNG_COLOR_TYPE_RGB || p->colourType == PNG_COLOR_TYPE_RGB_ALPHA)
         pixelBytes = 4;
     if (rowBytes < pixelBytes * p->width)
@@ -358,10 +365,17 @@ int32_t decodePass(DNIDECODER_IMPL* dec, PngPrivate* p)
     }
 
     const int32_t h = static_cast<int32_t>(p->height);
+    // Rows that already are the image's are read straight into it.
+    const bool inPlace = p->bgrRows || p->colourType == PNG_COLOR_TYPE_GRAY ||
+                         p->colourType == PNG_COLOR_TYPE_PALETTE;
     if (passes <= 1) {
         for (int32_t y = 0; y < h; ++y) {
-            raiseIf(guardedReadRow(p, p->rows[0]));
-            convertRow(dec, p, y, p->rows[0]);
+            if (inPlace && rowBytes <= o.stride) {
+                raiseIf(guardedReadRow(p, y_adr(dec, y)));
+            } else {
+                raiseIf(guardedReadRow(p, p->rows[0]));
+                convertRow(dec, p, y, p->rows[0]);
+            }
             dnimg::do_progress(&dec->progress, static_cast<uint32_t>(y), p->height);
         }
     } else {
@@ -378,7 +392,6 @@ int32_t decodePass(DNIDECODER_IMPL* dec, PngPrivate* p)
             convertRow(dec, p, y, p->rows[y]);
     }
 
-    fillBackground(dec, p);
     if (p->transparentFirst)
         transparentEntriesFirst(dec);
     freeRows(p);

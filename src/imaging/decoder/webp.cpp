@@ -91,12 +91,14 @@ void readHeader(DNIDECODER_IMPL* dec, WebpPrivate* p)
         set_alpha(dec, 1);
 }
 
-// Canvas or decoded rows (bytes a pixel: 3 or 4) into blue, green, red and alpha rows.
-void copyRows(const uint8_t* pixels, uint32_t bytes, int32_t w, int32_t h, bool withAlpha,
-              uint8_t* (*imageRow)(void*, int32_t), uint8_t* (*alphaRow)(void*, int32_t), void* target)
+// Canvas or decoded rows (bytes a pixel: 3 or 4) into blue, green, red and alpha rows; rows
+// from to end of pixels, whose rows are stride bytes apart.
+void copyRowRange(const uint8_t* pixels, size_t stride, uint32_t bytes, int32_t w, int32_t from,
+                  int32_t end, bool withAlpha, uint8_t* (*imageRow)(void*, int32_t),
+                  uint8_t* (*alphaRow)(void*, int32_t), void* target)
 {
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* s = pixels + size_t(y) * w * bytes;
+    for (int32_t y = from; y < end; ++y) {
+        const uint8_t* s = pixels + size_t(y) * stride;
         uint8_t* d = imageRow(target, y);
         uint8_t* a = withAlpha ? alphaRow(target, y) : nullptr;
         for (int32_t x = 0; x < w; ++x, s += bytes, d += 3) {
@@ -107,6 +109,12 @@ void copyRows(const uint8_t* pixels, uint32_t bytes, int32_t w, int32_t h, bool 
                 a[x] = s[3];
         }
     }
+}
+
+void copyRows(const uint8_t* pixels, uint32_t bytes, int32_t w, int32_t h, bool withAlpha,
+              uint8_t* (*imageRow)(void*, int32_t), uint8_t* (*alphaRow)(void*, int32_t), void* target)
+{
+    copyRowRange(pixels, size_t(w) * bytes, bytes, w, 0, h, withAlpha, imageRow, alphaRow, target);
 }
 
 uint8_t* decoderRow(void* dec, int32_t y) { return y_adr(static_cast<DNIDECODER_IMPL*>(dec), y); }
@@ -134,8 +142,70 @@ int32_t output(DNIDECODER_IMPL* dec, WebpPrivate* p, const uint8_t* pixels, uint
     return call_singleimage_layercallback(dec, 0);
 }
 
+// Without alpha the library writes the image's rows itself: bottom-up BGR rows of the
+// image's stride, so no full-size buffer stands between them.
+int32_t decodeStillInPlace(DNIDECODER_IMPL* dec, WebpPrivate* p)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        fail(DNIRESULT_MEMORY);
+    config.options.flip = 1;
+    config.output.colorspace = MODE_BGR;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = o.bits;
+    config.output.u.RGBA.stride = static_cast<int>(o.stride);
+    config.output.u.RGBA.size = size_t(o.stride) * size_t(p->height);
+    const VP8StatusCode status = WebPDecode(p->copy, p->copySize, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK || config.output.width != p->width ||
+        config.output.height != p->height)
+        fail(DNIRESULT_DATA);
+    dnimg::do_progress(&dec->progress, 90, 100);
+    return finish(dec, p, call_singleimage_layercallback(dec, 0));
+}
+
+struct IDecoderDelete {
+    void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
+};
+
+// With alpha the library's rows are split into the image and its alpha as soon as they are
+// final, while they are still in the cache: the file is handed over in steps.
+int32_t decodeStillInBands(DNIDECODER_IMPL* dec, WebpPrivate* p)
+{
+    std::unique_ptr<WebPIDecoder, IDecoderDelete> idec(WebPINewRGB(MODE_BGRA, nullptr, 0, 0));
+    if (!idec)
+        fail(DNIRESULT_MEMORY);
+    constexpr uint32_t kStep = 1u << 16;
+    int32_t done = 0;
+    VP8StatusCode status = VP8_STATUS_SUSPENDED;
+    for (uint32_t fed = 0; status == VP8_STATUS_SUSPENDED && fed < p->copySize;) {
+        fed = std::min(p->copySize, fed + kStep);
+        status = WebPIUpdate(idec.get(), p->copy, fed);
+        int lastY = 0, w = 0, h = 0, stride = 0;
+        const uint8_t* rows = WebPIDecGetRGB(idec.get(), &lastY, &w, &h, &stride);
+        if (!rows || lastY <= done)
+            continue;
+        if (w != p->width || h != p->height || stride < 4 * w || lastY > h)
+            fail(DNIRESULT_DATA);
+        copyRowRange(rows, size_t(stride), 4, w, done, lastY, true, decoderRow, decoderAlphaRow,
+                     dec);
+        done = lastY;
+    }
+    if (status != VP8_STATUS_OK || done != p->height)
+        fail(DNIRESULT_DATA);
+    dnimg::do_progress(&dec->progress, 90, 100);
+    return finish(dec, p, call_singleimage_layercallback(dec, 0));
+}
+
 int32_t decodeStill(DNIDECODER_IMPL* dec, WebpPrivate* p)
 {
+    const DNIDEC_OUTPUT& o = dec->out;
+    if (p->hasAlpha && o.bits && o.width == p->width && o.height == p->height)
+        return decodeStillInBands(dec, p);
+    if (!p->hasAlpha && o.bits && o.width == p->width && o.height == p->height &&
+        o.stride >= 3 * uint32_t(p->width))
+        return decodeStillInPlace(dec, p);
     int w = 0, h = 0;
     std::unique_ptr<uint8_t, WebpFree> pixels(p->hasAlpha ? WebPDecodeBGRA(p->copy, p->copySize, &w, &h)
                                                           : WebPDecodeBGR(p->copy, p->copySize, &w, &h));

@@ -127,24 +127,85 @@ int32_t CHistgram::Bucket(int32_t y, int32_t u, int32_t v)
     return b < 0 ? b + kBuckets : b;
 }
 
+size_t CHistgram::slotOf_(int32_t y, int32_t u, int32_t v, size_t mask)
+{
+    uint64_t h = uint64_t(uint32_t(y)) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(uint32_t(u)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t(uint32_t(v)) * 0x165667B19E3779F9ull;
+    return size_t(h >> 29) & mask;
+}
+
+HistEntry* CHistgram::find_(int32_t y, int32_t u, int32_t v) const
+{
+    const size_t mask = m_index.size() - 1;
+    for (size_t at = slotOf_(y, u, v, mask);; at = (at + 1) & mask) {
+        HistEntry* e = m_index[at];
+        if (!e || (e->Y == y && e->U == u && e->V == v))
+            return e;
+    }
+}
+
+void CHistgram::index_(HistEntry* e)
+{
+    if (size_t(m_count) * 2 >= m_index.size()) {
+        try {
+            std::vector<HistEntry*> grown(std::max<size_t>(m_index.size() * 2, 4096), nullptr);
+            const size_t mask = grown.size() - 1;
+            for (HistEntry* old : m_index) {
+                if (!old)
+                    continue;
+                size_t at = slotOf_(old->Y, old->U, old->V, mask);
+                while (grown[at])
+                    at = (at + 1) & mask;
+                grown[at] = old;
+            }
+            m_index.swap(grown);
+        } catch (...) {
+            m_indexed = false;
+            m_index.clear();
+            return;
+        }
+    }
+    const size_t mask = m_index.size() - 1;
+    size_t at = slotOf_(e->Y, e->U, e->V, mask);
+    while (m_index[at])
+        at = (at + 1) & mask;
+    m_index[at] = e;
+}
+
 void CHistgram::Add(int32_t y, int32_t u, int32_t v, double weight)
 {
     if (!m_buckets)
         return;
     HistEntry** head = &m_buckets[Bucket(y, u, v)];
-    HistEntry* prev = nullptr;
-    for (HistEntry* e = *head; e; prev = e, e = e->next) {
-        if (e->Y == y && e->U == u && e->V == v) {
-            e->weight += weight;
-            if (prev) { // to the front, so runs of one colour find it at once
-                prev->next = e->next;
-                e->next = *head;
-                *head = e;
-            }
-            return;
+    HistEntry* e = *head;
+    // Runs of one colour find it at the front.
+    if (!(e && e->Y == y && e->U == u && e->V == v)) {
+        e = nullptr;
+        if (m_indexed && !m_index.empty()) {
+            e = find_(y, u, v);
+        } else if (!m_indexed) {
+            for (HistEntry* c = *head; c; c = c->next)
+                if (c->Y == y && c->U == u && c->V == v) {
+                    e = c;
+                    break;
+                }
+        }
+        if (e) { // to the front, so runs of one colour find it at once
+            e->prev->next = e->next;
+            if (e->next)
+                e->next->prev = e->prev;
+            e->prev = nullptr;
+            e->next = *head;
+            (*head)->prev = e;
+            *head = e;
         }
     }
-    auto* e = static_cast<HistEntry*>(m_heap.Alloc(sizeof(HistEntry)));
+    if (e) {
+        e->weight += weight;
+        return;
+    }
+    e = static_cast<HistEntry*>(m_heap.Alloc(sizeof(HistEntry)));
     if (!e)
         return;
     e->Y = y;
@@ -152,9 +213,14 @@ void CHistgram::Add(int32_t y, int32_t u, int32_t v, double weight)
     e->V = v;
     e->weight = weight;
     e->projection = 0;
+    e->prev = nullptr;
     e->next = *head;
+    if (*head)
+        (*head)->prev = e;
     *head = e;
     ++m_count;
+    if (m_indexed)
+        index_(e);
 }
 
 HistEntry** CHistgram::Serialize() const

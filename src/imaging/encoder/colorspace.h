@@ -11,6 +11,7 @@
 #include "imaging/encoder/colorreduce.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace dnisimplereduce {
 
@@ -44,6 +45,7 @@ private:
 struct HistEntry {
     int32_t Y, U, V;
     HistEntry* next; // in the bucket
+    HistEntry* prev; // in the bucket, null for its first entry
     double weight;
     double projection; // scratch of region scattering
 };
@@ -80,9 +82,17 @@ public:
     HistEntry** Serialize() const;
 
 private:
+    // Every entry by its colour, in open addressing beside the buckets: finding a colour
+    // takes no walk along its bucket, whose order (the front moves) stays as it was.
+    HistEntry* find_(int32_t y, int32_t u, int32_t v) const;
+    void index_(HistEntry* e);
+    static size_t slotOf_(int32_t y, int32_t u, int32_t v, size_t mask);
+
     CHistHeap m_heap;
     HistEntry** m_buckets = nullptr;
     int32_t m_count = 0;
+    std::vector<HistEntry*> m_index;
+    bool m_indexed = true; // false once the index could not grow: the buckets are walked
 };
 
 // A node of the region tree; it covers samples first..end-1 of the sample list.

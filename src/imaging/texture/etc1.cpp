@@ -9,6 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dnipvr {
 namespace {
 
@@ -58,8 +62,15 @@ std::atomic<bool> gIndReady{false};
 std::atomic<bool> gDiffReady{false};
 uint8_t gPalette[256][8][4];
 bool gReach4[256], gReach5[256];
-std::vector<Ycc> gIndColours;  // 4096 bases x 8 tables x 4 candidates
-std::vector<Ycc> gDiffColours; // 32768 bases x 8 tables x 4 candidates
+// The 32 candidate colours of one base, by lane k * 8 + table, one array a component, so
+// that a half-block search compares a pixel with the candidates of all tables at once.
+struct CandidateColours {
+    alignas(16) int16_t y[32];
+    alignas(16) int16_t cb[32];
+    alignas(16) int16_t cr[32];
+};
+std::vector<CandidateColours> gIndColours;  // 4096 bases
+std::vector<CandidateColours> gDiffColours; // 32768 bases
 
 void buildTables()
 {
@@ -84,7 +95,7 @@ void buildTables()
     gTablesReady.store(true);
 }
 
-void buildColours(std::atomic<bool>& ready, std::vector<Ycc>& out, int bits)
+void buildColours(std::atomic<bool>& ready, std::vector<CandidateColours>& out, int bits)
 {
     if (ready.load())
         return;
@@ -92,17 +103,21 @@ void buildColours(std::atomic<bool>& ready, std::vector<Ycc>& out, int bits)
     if (ready.load())
         return;
     const int n = 1 << bits;
-    out.resize(static_cast<size_t>(n * n * n) * 32);
+    out.resize(static_cast<size_t>(n * n * n));
     for (int r = 0; r < n; ++r)
         for (int gg = 0; gg < n; ++gg)
             for (int b = 0; b < n; ++b) {
                 const int R = bits == 4 ? expand4(r) : expand5(r);
                 const int G = bits == 4 ? expand4(gg) : expand5(gg);
                 const int B = bits == 4 ? expand4(b) : expand5(b);
-                const size_t base = static_cast<size_t>((r * n + gg) * n + b) * 32;
+                CandidateColours& c = out[static_cast<size_t>((r * n + gg) * n + b)];
                 for (int t = 0; t < 8; ++t)
-                    for (int k = 0; k < 4; ++k)
-                        out[base + t * 4 + k] = toYcc(gPalette[R][t][k], gPalette[G][t][k], gPalette[B][t][k]);
+                    for (int k = 0; k < 4; ++k) {
+                        const Ycc v = toYcc(gPalette[R][t][k], gPalette[G][t][k], gPalette[B][t][k]);
+                        c.y[k * 8 + t] = v.y;
+                        c.cb[k * 8 + t] = v.cb;
+                        c.cr[k * 8 + t] = v.cr;
+                    }
             }
     ready.store(true);
 }
@@ -446,10 +461,64 @@ void tableRange(const Half& first, int effort, int& t0, int& t1)
     else { t0 = 0; t1 = 3; }
 }
 
+// The errors of a half with the candidates of one base, by table. An error is at most
+// 3 * 4080^2 + 2 * 4080^2 (below kInf, so never clamped) and a half has eight pixels, so
+// 32 bits hold every sum; the differences and the luma weight (1 to 3) fit 16 bits.
+void tableErrors(const CandidateColours& c, const Half& h, int w, int32_t* sums)
+{
+#if defined(__SSE2__)
+    __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w));
+    for (int j = 0; j < h.n; ++j) {
+        const __m128i py = _mm_set1_epi16(h.ycc[j].y);
+        const __m128i pb = _mm_set1_epi16(h.ycc[j].cb);
+        const __m128i pr = _mm_set1_epi16(h.ycc[j].cr);
+        __m128i minLo = _mm_set1_epi32(kInf), minHi = minLo;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i dy = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.y + k * 8)), py);
+            const __m128i db = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.cb + k * 8)), pb);
+            const __m128i dr = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.cr + k * 8)), pr);
+            const __m128i dyw = _mm_mullo_epi16(dy, weight);
+            const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(dyw, db), _mm_unpacklo_epi16(dy, db)),
+                                             _mm_madd_epi16(_mm_unpacklo_epi16(dr, zero), _mm_unpacklo_epi16(dr, zero)));
+            const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(dyw, db), _mm_unpackhi_epi16(dy, db)),
+                                             _mm_madd_epi16(_mm_unpackhi_epi16(dr, zero), _mm_unpackhi_epi16(dr, zero)));
+            const __m128i ltLo = _mm_cmplt_epi32(lo, minLo), ltHi = _mm_cmplt_epi32(hi, minHi);
+            minLo = _mm_or_si128(_mm_and_si128(ltLo, lo), _mm_andnot_si128(ltLo, minLo));
+            minHi = _mm_or_si128(_mm_and_si128(ltHi, hi), _mm_andnot_si128(ltHi, minHi));
+        }
+        // count * min: at most 8, so a few additions (madd would need 16-bit factors).
+        const int n = h.count[j];
+        for (int i = 0; i < n; ++i) {
+            sumLo = _mm_add_epi32(sumLo, minLo);
+            sumHi = _mm_add_epi32(sumHi, minHi);
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), sumLo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4), sumHi);
+#else
+    for (int t = 0; t < 8; ++t)
+        sums[t] = 0;
+    for (int j = 0; j < h.n; ++j) {
+        const Ycc& p = h.ycc[j];
+        for (int t = 0; t < 8; ++t) {
+            int32_t m = kInf;
+            for (int k = 0; k < 4; ++k) {
+                const int32_t dy = c.y[k * 8 + t] - p.y, db = c.cb[k * 8 + t] - p.cb,
+                              dr = c.cr[k * 8 + t] - p.cr;
+                m = std::min(m, w * dy * dy + db * db + dr * dr);
+            }
+            sums[t] += h.count[j] * m;
+        }
+    }
+#endif
+}
+
 // Memoised half-block errors of bases, with the half's best base and table.
 struct HalfEval {
     const Half* h = nullptr;
-    const Ycc* colours = nullptr; // table of candidate colours for this base width
+    const CandidateColours* colours = nullptr; // candidate colours for this base width
     int bits = 4;
     const Ctx* ctx = nullptr;
     int64_t* mem = nullptr;
@@ -466,19 +535,16 @@ struct HalfEval {
         const int idx = index(r, g, b);
         if (stamp[idx] == gen)
             return mem[idx];
+        // The half's error with each table: every pixel colour's least error over the
+        // table's four candidates, weighted by its count. All eight tables at once; the
+        // first least error of the range wins, as one table after the other would give.
+        int32_t sums[8];
+        tableErrors(colours[idx], *h, ctx->w, sums);
         int64_t best = INT64_MAX;
         int bt = ctx->t0;
         for (int t = ctx->t0; t <= ctx->t1; ++t) {
-            const Ycc* cand = colours + static_cast<size_t>(idx) * 32 + t * 4;
-            int64_t sum = 0;
-            for (int j = 0; j < h->n && sum < best; ++j) {
-                int64_t m = kInf;
-                for (int k = 0; k < 4; ++k)
-                    m = std::min(m, colourError(h->ycc[j], cand[k], ctx->w));
-                sum += h->count[j] * m;
-            }
-            if (sum < best) {
-                best = sum;
+            if (sums[t] < best) {
+                best = sums[t];
                 bt = t;
             }
         }

@@ -15,6 +15,7 @@
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -96,6 +97,19 @@ void KvAttrKeyList::initialize()
         delete key;
     }
     keyframeDic_.clear();
+    syncFlat_();
+}
+
+void KvAttrKeyList::syncFlat_()
+{
+    flatTimes_.clear();
+    flatKeys_.clear();
+    flatTimes_.reserve(keyframeDic_.size());
+    flatKeys_.reserve(keyframeDic_.size());
+    for (const auto& [frame, key] : keyframeDic_) {
+        flatTimes_.push_back(frame);
+        flatKeys_.push_back(key);
+    }
 }
 
 void KvAttrKeyList::addCellReferences_(const KvKeyframe* key) const
@@ -178,8 +192,16 @@ int KvAttrKeyList::lastKeyTime() const
 
 bool KvAttrKeyList::addKey(KvKeyframe* key)
 {
-    KV_ASSERT_MSG(keyframeDic_.find(key->time) == keyframeDic_.end(), "must be empty->%s", "key");
-    keyframeDic_.emplace(key->time, key);
+    // Keys mostly arrive in frame order (reading a file, copying a list): after the last key
+    // no search is needed.
+    const bool last = flatTimes_.empty() || flatTimes_.back() < key->time;
+    const bool filed = last ? (keyframeDic_.emplace_hint(keyframeDic_.end(), key->time, key), true)
+                            : keyframeDic_.emplace(key->time, key).second;
+    KV_ASSERT_MSG(filed, "must be empty->%s", "key");
+    const auto at = last ? flatTimes_.end()
+                         : std::lower_bound(flatTimes_.begin(), flatTimes_.end(), key->time);
+    flatKeys_.insert(flatKeys_.begin() + (at - flatTimes_.begin()), key);
+    flatTimes_.insert(at, key->time);
     addCellReferences_(key);
     return true;
 }
@@ -218,6 +240,9 @@ bool KvAttrKeyList::removeKey(int f, bool destroy)
         return false;
     KvKeyframe* key = it->second;
     keyframeDic_.erase(it);
+    const auto at = std::lower_bound(flatTimes_.begin(), flatTimes_.end(), f);
+    flatKeys_.erase(flatKeys_.begin() + (at - flatTimes_.begin()));
+    flatTimes_.erase(at);
     releaseCellReferences_(key);
     if (destroy)
         delete key;
@@ -253,6 +278,7 @@ void KvAttrKeyList::removeKeys(int from, int to)
         delete it->second;
     }
     keyframeDic_.erase(first, last);
+    syncFlat_();
 }
 
 bool KvAttrKeyList::moveKeysAfter(int f, int offset)
@@ -284,6 +310,7 @@ bool KvAttrKeyList::moveKeysAfter(int f, int offset)
         node.key() = frame + offset;
         keyframeDic_.insert(std::move(node));
     }
+    syncFlat_();
     return true;
 }
 

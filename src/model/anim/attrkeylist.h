@@ -8,8 +8,8 @@
 //   list->value(frame, &x);   // interpolated between the keys around frame; before the
 //                             // first key, the setup animation's value of the same part
 //
-// Searches are lookups in the ordered map and allocate nothing; playback evaluates every
-// keyed attribute of every part at every drawn frame through them.
+// Searches allocate nothing; playback evaluates every keyed attribute of every part at every
+// drawn frame, through a binary search of the frames kept contiguous beside the map.
 
 #include "model/attr/attributekind.h"
 #include "model/object/atom.h"
@@ -139,7 +139,13 @@ private:
     std::pair<KeyframeDic::iterator, KeyframeDic::iterator> range_(int from, int to);
     std::pair<const_iterator, const_iterator> range_(int from, int to) const;
 
+    // The keys in frame order once more, contiguous, for the evaluation at every drawn frame;
+    // every change of the map changes them with it.
+    void syncFlat_();
+
     KvAttributeKind attrKind_;
     KvPartAnime* partAnime_;
     KeyframeDic keyframeDic_;
+    std::vector<int32_t> flatTimes_;
+    std::vector<KvKeyframe*> flatKeys_;
 };

@@ -10,6 +10,7 @@
 #include "model/attr/value/attrvalue.h"
 #include "foundation/log/assert.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -60,33 +61,33 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
 {
     KV_ASSERT_MSG(!isDeleting(), "!isDeleting()");
 
-    // The part animation of the same part in the setup animation, when this list has one to
-    // fall back on.
-    const KvPartAnime* setupPartAnime = nullptr;
     const KvPartAnime* partAnime = partAnime_;
     KvAnimation* animation = partAnime ? partAnime->animation() : nullptr;
-    if (animation && !animation->isSetup) {
-        if (KvAnimation* setup = animation->getMySetupAnimation()) {
-            setupPartAnime = setup->anime(partAnime->part());
-            if (setupPartAnime)
-                KV_ASSERT_MSG(!setupPartAnime->isDeleting(), "!setupPartAnime->isDeleting()");
-        }
+    const bool fallsBack = animation && !animation->isSetup;
+    if (fallsBack)
         KV_ASSERT_MSG(!partAnime->isDeleting(), "!partAnime->isDeleting()");
-    }
-    // One lookup gives both neighbours: the first key after f, and the one before it, which
+    // One search gives both neighbours: the first key after f, and the one before it, which
     // is the key at or before f.
-    const auto right = keyframeDic_.upper_bound(f);
-    const bool beforeFirst = right == keyframeDic_.begin();
-    // The setup value is looked up only for frames before the first key.
+    const size_t count = flatTimes_.size();
+    const size_t right = static_cast<size_t>(
+        std::upper_bound(flatTimes_.begin(), flatTimes_.end(), f) - flatTimes_.begin());
+    const bool beforeFirst = right == 0;
+    // The part animation of the same part in the setup animation is looked up only for
+    // frames before the first key, the only ones that show its value.
     const KvKeyframe* fallback = nullptr;
-    if (beforeFirst && setupPartAnime) {
-        if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
-            KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
-            fallback = setupKeyOf(*klsetup);
+    if (beforeFirst && fallsBack) {
+        if (KvAnimation* setup = animation->getMySetupAnimation()) {
+            if (const KvPartAnime* setupPartAnime = setup->anime(partAnime->part())) {
+                KV_ASSERT_MSG(!setupPartAnime->isDeleting(), "!setupPartAnime->isDeleting()");
+                if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
+                    KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
+                    fallback = setupKeyOf(*klsetup);
+                }
+            }
         }
     }
 
-    if (keyframeDic_.empty()) {
+    if (count == 0) {
         if (fallback)
             return take(fallback, out);
         const std::unique_ptr<KvAttrValue> initial(KvAttrValue::create(attrKind_));
@@ -95,27 +96,29 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
         return out;
     }
     if (beforeFirst)
-        return take(fallback ? fallback : keyframeDic_.begin()->second, out);
-    const auto left = std::prev(right);
-    KvKeyframe* k = left->second;
-    if (left->first == f)
+        return take(fallback ? fallback : flatKeys_.front(), out);
+    const size_t left = right - 1;
+    KvKeyframe* k = flatKeys_[left];
+    const int32_t leftTime = flatTimes_[left];
+    if (leftTime == f)
         return take(k, out);
     if constexpr (kStepsOnly<T>) {
         return take(k, out);
     } else {
-        const KvKeyframe* r = right == keyframeDic_.end() ? nullptr : right->second;
+        const KvKeyframe* r = right == count ? nullptr : flatKeys_[right];
         if (!r || k->ipType == KvInterpolationType::none)
             return take(k, out);
         const T* from = typed<T>(k);
         const T* to = typed<T>(r);
         if (!from || !to)
             return take(k, out);
+        const int32_t rightTime = flatTimes_[right];
         if (k->ipType == KvInterpolationType::bezier) {
-            k->curve.startKeyTime = static_cast<float>(left->first);
-            k->curve.endKeyTime = static_cast<float>(right->first);
+            k->curve.startKeyTime = static_cast<float>(leftTime);
+            k->curve.endKeyTime = static_cast<float>(rightTime);
         }
         const float rate =
-            static_cast<float>(f - left->first) / static_cast<float>(right->first - left->first);
+            static_cast<float>(f - leftTime) / static_cast<float>(rightTime - leftTime);
         KvInterpolate(k->ipType, k->easingRate, k->curve, rate, *from, *to, out);
         return out;
     }

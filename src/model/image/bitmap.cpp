@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 class LoadImageThread_ : public QThread {
 public:
@@ -86,15 +87,19 @@ QImage* loadWithQt(const std::string& path, const char* format, bool rgba, int& 
     return new QImage(std::move(image));
 }
 
-struct LayerCopy {
-    BITMAPINFO* color = nullptr;
-    BITMAPINFO* alpha = nullptr;
+QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& code,
+                        DNILoadImageResult* result, const DNILoadImageParams* params);
 
-    ~LayerCopy()
-    {
-        dnifree(color);
-        dnifree(alpha);
-    }
+// The first layer, converted while the decoder still holds its pictures, so that no copy of
+// them is made.
+struct LayerCopy {
+    int* code = nullptr;
+    DNILoadImageResult* result = nullptr;
+    const DNILoadImageParams* params = nullptr;
+    QImage* image = nullptr;
+
+    ~LayerCopy() { delete image; }
+    QImage* release() { return std::exchange(image, nullptr); }
 };
 
 int32_t keepFirstLayer(DNIDEC_LAYERINFO* info, uint32_t index)
@@ -103,21 +108,13 @@ int32_t keepFirstLayer(DNIDEC_LAYERINFO* info, uint32_t index)
         return DNIRESULT_ARGUMENT;
     if (index != 0)
         return DNIRESULT_STOP;
-    const uint64_t user = info->user;
-    BITMAPINFO* image = info->image;
-    BITMAPINFO* alpha = info->alpha;
-    auto* copy = reinterpret_cast<LayerCopy*>(user);
+    auto* copy = reinterpret_cast<LayerCopy*>(info->user);
+    if (!info->image)
+        return 0;
     try {
-        if (image) {
-            copy->color = dniDIBDuplicate(image);
-            if (!copy->color)
-                return DNIRESULT_MEMORY;
-        }
-        if (alpha) {
-            copy->alpha = dniDIBDuplicate(alpha);
-            if (!copy->alpha)
-                return DNIRESULT_MEMORY;
-        }
+        delete copy->release();
+        copy->image = convertPictures(info->image, info->alpha, *copy->code, copy->result,
+                                      copy->params);
     } catch (...) {
         return DNIRESULT_MEMORY;
     }
@@ -192,6 +189,25 @@ QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& c
             alphaRow = alphaBits +
                        size_t(alphaBottomUp ? alphaHeight - 1 - y : y) * alphaStride;
         uint8_t* dst = image->scanLine(y);
+        if (bitCount == 24) {
+            // The common case in a loop of its own: the alpha row where it reaches, then
+            // opaque.
+            const int covered = alphaRow ? std::min(width, alphaWidth) : 0;
+            int x = 0;
+            for (; x < covered; ++x, dst += 4, src += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = alphaRow[x];
+            }
+            for (; x < width; ++x, dst += 4, src += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = 255;
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x, dst += 4) {
             if (indexed) {
                 const unsigned i = indexAt(src, x, bitCount);
@@ -244,6 +260,9 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
     dniDecoderEnableFormatPSD();
     dniDecoderEnableFormatPVR();
     LayerCopy layer;
+    layer.code = &code;
+    layer.result = result;
+    layer.params = params;
     auto fail = [&code](int32_t rc) {
         code = rc;
         return nullptr;
@@ -265,9 +284,7 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
         return fail(DNIRESULT_SIZE);
     if (int32_t rc = dniDecoderExecute(decoder))
         return fail(rc);
-    if (!layer.color)
-        return nullptr;
-    return convertPictures(layer.color, layer.alpha, code, result, params);
+    return layer.release();
 }
 
 // The message of a failed load's code (104 takes the limits and has its own form).

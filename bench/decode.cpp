@@ -1,0 +1,216 @@
+// The decoders beside their libraries called directly on the same 4096 x 4096 files (written
+// once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 (the decoder keeps
+// the float IDCT, which alone costs about 1.2x), PNG RGB and RGBA beside libpng's simplified
+// interface, lossy WebP with alpha and without beside WebPDecode; and the model's image load
+// (decoder plus the conversion into the image the model keeps) beside the decoder alone.
+// Each iteration reads the file, as every side must.
+#include "imaging/decoder/decoder.h"
+#include "model/image/bitmap.h"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <turbojpeg.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kSide = 4096;
+
+std::string benchDir()
+{
+    const char* dir = std::getenv("KV_BENCH_DIR");
+    return dir && *dir ? dir : "/tmp/kv-bench";
+}
+
+// A photograph stand-in: smooth colour fields with fine detail and noise, and an alpha
+// channel with soft edges and fully transparent areas.
+std::vector<uint8_t> picture(int channels)
+{
+    std::vector<uint8_t> px(size_t(kSide) * kSide * size_t(channels));
+    uint32_t seed = 7;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 28) - 8;
+            uint8_t* p = &px[(size_t(y) * kSide + x) * size_t(channels)];
+            const int r = (x * 255 / kSide + ((x ^ y) & 15)) + noise;
+            const int g = (y * 255 / kSide + ((x * y >> 9) & 31)) + noise;
+            const int b = ((x + y) * 127 / kSide + 64) - noise;
+            p[0] = uint8_t(std::clamp(r, 0, 255));
+            p[1] = uint8_t(std::clamp(g, 0, 255));
+            p[2] = uint8_t(std::clamp(b, 0, 255));
+            if (channels == 4) {
+                const int dx = x - kSide / 2, dy = y - kSide / 2;
+                const int d = (dx * dx + dy * dy) >> 14;
+                p[3] = uint8_t(d > 255 ? 0 : 255 - d);
+            }
+        }
+    }
+    return px;
+}
+
+void writeBytes(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data),
+                                                std::streamsize(size));
+}
+
+std::vector<uint8_t> readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file of that kind, written on first use.
+std::string fileOf(const std::string& kind)
+{
+    const std::string dir = benchDir() + "/decode";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/" + kind;
+    if (std::filesystem::exists(path))
+        return path;
+    if (kind == "photo.jpg") {
+        const std::vector<uint8_t> px = picture(3);
+        tjhandle tj = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        tjCompress2(tj, px.data(), kSide, 0, kSide, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0);
+        writeBytes(path, out, size);
+        tjFree(out);
+        tjDestroy(tj);
+    } else if (kind == "rgb.png" || kind == "rgba.png") {
+        const int channels = kind == "rgb.png" ? 3 : 4;
+        const std::vector<uint8_t> px = picture(channels);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = kSide;
+        image.height = kSide;
+        image.format = channels == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+        png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr);
+    } else {
+        const bool alpha = kind == "alpha.webp";
+        const std::vector<uint8_t> px = picture(alpha ? 4 : 3);
+        uint8_t* out = nullptr;
+        const size_t size = alpha ? WebPEncodeRGBA(px.data(), kSide, kSide, kSide * 4, 80, &out)
+                                  : WebPEncodeRGB(px.data(), kSide, kSide, kSide * 3, 80, &out);
+        writeBytes(path, out, size);
+        WebPFree(out);
+    }
+    return path;
+}
+
+int32_t ignoreLayer(DNIDEC_LAYERINFO* info, uint32_t index)
+{
+    benchmark::DoNotOptimize(info->image);
+    return index == 0 ? 0 : DNIRESULT_STOP;
+}
+
+void BM_Decoder(benchmark::State& state, const char* kind)
+{
+    const std::string path = fileOf(kind);
+    dniDecoderEnableFormatWEBP();
+    for (auto _ : state) {
+        DNIDECODER dec = dniCreateDecoder();
+        dniSetDecoderLayerCallback(dec, ignoreLayer, 0);
+        if (dniDecoderInitializeFromFile(dec, path.c_str()) != 0 || dniDecoderExecute(dec) != 0) {
+            dniCloseDecoder(dec);
+            state.SkipWithError("the decoder refused the file");
+            return;
+        }
+        dniCloseDecoder(dec);
+    }
+}
+
+void BM_ModelImageLoad(benchmark::State& state, const char* kind)
+{
+    const std::string path = fileOf(kind);
+    for (auto _ : state) {
+        int code = 0;
+        std::unique_ptr<QImage> image(DNILoadImage(path, code, nullptr, nullptr));
+        if (!image) {
+            state.SkipWithError("the load failed");
+            return;
+        }
+        benchmark::DoNotOptimize(image->constBits());
+    }
+}
+
+void BM_tjDecompress2(benchmark::State& state)
+{
+    const std::string path = fileOf("photo.jpg");
+    tjhandle tj = tjInitDecompress();
+    for (auto _ : state) {
+        // A fresh image each time, as every decoder here makes one.
+        std::unique_ptr<uint8_t[]> out(new uint8_t[size_t(kSide) * kSide * 3]);
+        const std::vector<uint8_t> file = readBytes(path);
+        if (tjDecompress2(tj, file.data(), file.size(), out.get(), kSide, 0, kSide, TJPF_BGR,
+                          0) != 0) {
+            state.SkipWithError("tjDecompress2 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.get());
+    }
+    tjDestroy(tj);
+}
+
+void BM_LibpngSimplified(benchmark::State& state, const char* kind)
+{
+    const std::string path = fileOf(kind);
+    for (auto _ : state) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) {
+            state.SkipWithError("libpng refused the file");
+            return;
+        }
+        image.format = (image.format & PNG_FORMAT_FLAG_ALPHA) ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+        std::unique_ptr<uint8_t[]> out(new uint8_t[PNG_IMAGE_SIZE(image)]);
+        png_image_finish_read(&image, nullptr, out.get(), 0, nullptr);
+        benchmark::DoNotOptimize(out.get());
+    }
+}
+
+void BM_WebPDecode(benchmark::State& state, const char* kind)
+{
+    const std::string path = fileOf(kind);
+    const bool alpha = std::string(kind) == "alpha.webp";
+    for (auto _ : state) {
+        const std::vector<uint8_t> file = readBytes(path);
+        WebPDecoderConfig config;
+        WebPInitDecoderConfig(&config);
+        config.output.colorspace = alpha ? MODE_BGRA : MODE_BGR;
+        if (WebPDecode(file.data(), file.size(), &config) != VP8_STATUS_OK) {
+            state.SkipWithError("WebPDecode failed");
+            return;
+        }
+        benchmark::DoNotOptimize(config.output.u.RGBA.rgba);
+        WebPFreeDecBuffer(&config.output);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Decoder, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tjDecompress2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decoder, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibpngSimplified, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decoder, png_rgba, "rgba.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibpngSimplified, png_rgba, "rgba.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decoder, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WebPDecode, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decoder, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WebPDecode, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,198 @@
+// Project load beside pugixml's own parse of the same files. The project is generated once
+// into KV_BENCH_DIR (default /tmp/kv-bench) by the generator the kv_projectgen program uses:
+// the full size is 10 packs x 300 parts x 20 animations x 600 frames with a key every 30
+// frames on three attributes (3.6 M keys); the keys-per-list pair loads one pack with 20 and
+// with 40 keys per list, to show that the time grows linearly with the keys in a list.
+// Counters: the files' size and the peak memory the load added, both in MiB.
+#include "projectgen/projectgen.h"
+
+#include "model/anim/animepack.h"
+#include "model/project/project.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+std::string benchDir()
+{
+    const char* dir = std::getenv("KV_BENCH_DIR");
+    return dir && *dir ? dir : "/tmp/kv-bench";
+}
+
+// The project of that shape, written on first use and kept for later runs.
+const std::string& projectOf(const kvbench::ProjectShape& shape)
+{
+    static std::map<std::string, std::string> made;
+    std::string& path = made[shape.folderName()];
+    if (path.empty()) {
+        KvInstallAnimePackLinks();
+        const std::string dir = benchDir() + "/" + shape.folderName();
+        const std::string done = dir + "/complete";
+        if (std::filesystem::exists(done)) {
+            path = dir + "/game.kvpj";
+        } else {
+            std::filesystem::remove_all(dir);
+            path = kvbench::writeProject(dir, shape);
+            std::ofstream(done) << "written\n";
+        }
+    }
+    return path;
+}
+
+double filesMiB(const std::vector<std::string>& files)
+{
+    double bytes = 0;
+    for (const std::string& f : files)
+        bytes += double(std::filesystem::file_size(f));
+    return bytes / (1024.0 * 1024.0);
+}
+
+long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atol(line.c_str() + key.size());
+    return 0;
+}
+
+// The resident size now, with the peak brought down to it.
+long resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKiB("VmRSS");
+}
+
+kvbench::ProjectShape fullShape() { return {}; }
+
+kvbench::ProjectShape onePack(int keysPerList)
+{
+    kvbench::ProjectShape shape;
+    shape.packs = 1;
+    shape.step = shape.frames / keysPerList;
+    return shape;
+}
+
+void report(benchmark::State& state, const kvbench::ProjectShape& shape,
+            const std::vector<std::string>& files, double peakKiB)
+{
+    state.counters["filesMiB"] = filesMiB(files);
+    state.counters["peakMiB"] = peakKiB / 1024.0;
+    state.counters["keys"] = double(shape.keys());
+}
+
+void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
+{
+    const std::string& path = projectOf(shape);
+    if (path.empty()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    double peak = 0;
+    for (auto _ : state) {
+        const long before = resetPeak();
+        {
+            KvProject project(path);
+            setCurrentKvProject(&project);
+            const bool loaded = project.loadFromFile(path, KvFileIoOption()) &&
+                                project.getResources().size() == size_t(shape.packs);
+            setCurrentKvProject(nullptr);
+            if (!loaded) {
+                state.SkipWithError("the project did not load whole");
+                return;
+            }
+            peak = std::max(peak, double(statusKiB("VmHWM") - before));
+            state.PauseTiming(); // the project's destruction is no part of its load
+        }
+        state.ResumeTiming();
+    }
+    report(state, shape, kvbench::projectFiles(path, shape), peak);
+}
+
+// The reference: each file parsed by pugixml as the archive parses it.
+void pugixmlLoadFile(benchmark::State& state, const kvbench::ProjectShape& shape)
+{
+    const std::string& path = projectOf(shape);
+    const std::vector<std::string> files = kvbench::projectFiles(path, shape);
+    double peak = 0;
+    for (auto _ : state) {
+        const long before = resetPeak();
+        for (const std::string& f : files) {
+            pugi::xml_document doc;
+            if (!doc.load_file(f.c_str(), pugi::parse_default, pugi::encoding_auto)) {
+                state.SkipWithError("pugixml could not parse a file");
+                return;
+            }
+            peak = std::max(peak, double(statusKiB("VmHWM") - before));
+            benchmark::DoNotOptimize(doc.document_element());
+        }
+    }
+    report(state, shape, files, peak);
+}
+
+// A project file whose cell map list holds 100,000 empty entries, as a damaged or hostile
+// file may: read from the first child for every entry, it took minutes.
+const std::string& emptyEntriesProject()
+{
+    static const std::string path = [] {
+        const std::string dir = benchDir() + "/kvproject-empty-entries";
+        std::filesystem::create_directories(dir);
+        KvProject project(dir, "game");
+        KvProject::SerializerCache cache;
+        cache.cellmapNames.assign(100000, std::string());
+        return project.saveToFileIndependently(project.filePath, &cache) ? project.filePath
+                                                                          : std::string();
+    }();
+    return path;
+}
+
+void BM_ProjectLoad_100000EmptyEntries(benchmark::State& state)
+{
+    const std::string& path = emptyEntriesProject();
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    for (auto _ : state) {
+        KvProject project(path);
+        setCurrentKvProject(&project);
+        benchmark::DoNotOptimize(project.loadFromFile(path, KvFileIoOption()));
+        setCurrentKvProject(nullptr);
+    }
+}
+
+void BM_PugixmlLoadFile_100000EmptyEntries(benchmark::State& state)
+{
+    const std::string& path = emptyEntriesProject();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_file(path.c_str()));
+    }
+}
+
+void BM_ProjectLoad(benchmark::State& state) { loadProject(state, fullShape()); }
+void BM_PugixmlLoadFile(benchmark::State& state) { pugixmlLoadFile(state, fullShape()); }
+void BM_ProjectLoad_KeysPerList(benchmark::State& state)
+{
+    loadProject(state, onePack(int(state.range(0))));
+}
+void BM_PugixmlLoadFile_KeysPerList(benchmark::State& state)
+{
+    pugixmlLoadFile(state, onePack(int(state.range(0))));
+}
+
+BENCHMARK(BM_ProjectLoad_100000EmptyEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlLoadFile_100000EmptyEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PugixmlLoadFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProjectLoad_KeysPerList)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlLoadFile_KeysPerList)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+
+} // namespace
