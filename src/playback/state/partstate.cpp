@@ -505,7 +505,9 @@ int KvPartState::effectFrame_()
         e = std::min(e, lastTime);
     elapsedTime = e;
     playTime = animeState && animeState->reversed ? lastTime - e : e;
-    float local = static_cast<float>(effectLocalTime);
+    // Without EFCT keys the effect plays from the animation's frame 0.
+    const float t = animeState ? std::trunc(animeState->currentFrame) : 0;
+    float local = hasKeyframeEx(KvAttributeKind::EFCT) ? static_cast<float>(effectLocalTime) : t;
     const IKvPlaybackHost& host = KvPlaybackHost();
     if (host.previewExists() && host.previewPainting() && effectValue.independent)
         local = playTime;
