@@ -468,3 +468,47 @@ TEST_F(EffectDrawing, AnEffectPartMakesItsRendererAndSetsItsFrame)
     EXPECT_EQ(state.effectRenderer, nullptr);
     EXPECT_EQ(state.effectFile, nullptr);
 }
+
+TEST_F(EffectDrawing, ChildParticlesDrawOncePerBornSlotOfTheirParent)
+{
+    KvEffectModel model;
+    KvEffectNode* parent = firstEmitter(model);
+    KvEffectNode* child = KvEffectModelController::AddEmmiterNode(particleOf(parent));
+    for (KvEffectNode* node : {parent, child}) {
+        node->behavior()->cellMapName = "fx.kvce";
+        node->behavior()->cellName = "dot";
+    }
+    // Ten parent slots starting at frames 0 .. 9, each particle living 3 frames of a
+    // cycle of 10; one child particle per parent particle, living 50 frames.
+    ParticleElementBasic& p = basicOf(parent);
+    p.maximumParticle = 10;
+    p.attimeCreate = 1;
+    p.interval = 1;
+    p.lifetime = 30;
+    p.lifespan = {3, 3};
+    ParticleElementBasic& c = basicOf(child);
+    c.maximumParticle = 1;
+    c.lifetime = 100;
+    c.lifespan = {50, 50};
+    kvtest::GlCanvas canvas(QSize(16, 16));
+    KvEffectRenderV3 renderer;
+    renderer.setEffectData(&model);
+    ASSERT_EQ(renderer.drawOrder().size(), 2u);
+    renderer.setFrame(5);
+    renderer.draw();
+    // Parent particles of slots 3, 4 and 5 live; the children of slots 0 .. 5 are drawn,
+    // also of those whose parent particle has died.
+    EXPECT_EQ(renderer.getDrawCountThisDraw(), 3 + 6);
+
+    // An infinite parent's children only while the parent particle lives.
+    use<ParticleInfiniteEmitEnabled>(parent);
+    renderer.reload();
+    renderer.setFrame(5);
+    renderer.draw();
+    EXPECT_EQ(renderer.getDrawCountThisDraw(), 3 + 3);
+    // The count since the last update holds both draws.
+    EXPECT_EQ(renderer.getDrawCount(), 9 + 6);
+    // update clears the counts of the frame.
+    renderer.update(0);
+    EXPECT_EQ(renderer.getDrawCount(), 0);
+}
