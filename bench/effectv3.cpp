@@ -4,8 +4,8 @@
 // nanoseconds per particle beside the floor of the same work: the random draws every
 // particle needs and its one sine and cosine. Also the cost of jumping to frame 1000, which
 // for this renderer is a store: the frame is computed when drawn.
-#include "model/effect/effectelement.h"
 #include "model/effect/effectbehavior.h"
+#include "model/effect/effectelement.h"
 #include "model/effect/effectemitter.h"
 #include "model/effect/effectelements.h"
 #include "model/effect/effectmodel.h"
