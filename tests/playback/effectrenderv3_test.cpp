@@ -267,6 +267,17 @@ protected:
         delete image;
         kvtest::GlTest::TearDown();
     }
+    // The model's first emitter, mixing one particle of the spot; its "Basic" element.
+    static ParticleElementBasic& oneSpot(KvEffectModel& model)
+    {
+        KvEffectNode* node = firstEmitter(model);
+        node->behavior()->cellMapName = "fx.kvce";
+        node->behavior()->cellName = "dot";
+        node->behavior()->blendType = 0;
+        ParticleElementBasic& basic = basicOf(node);
+        basic.maximumParticle = 1;
+        return basic;
+    }
     KvEffectModel& fountain()
     {
         effect.reset(KvEffectFile::createFromFile(kvtest::fixture("effect/v3/fountain.kvee"),
@@ -337,12 +348,7 @@ TEST_F(EffectDrawing, AFrameDrawnStraightAfterAReloadMatchesThePlayedFrameAndThe
 TEST_F(EffectDrawing, TheLayoutScaleMovesParticlesNotTheirSprites)
 {
     KvEffectModel model;
-    KvEffectNode* node = firstEmitter(model);
-    node->behavior()->cellMapName = "fx.kvce";
-    node->behavior()->cellName = "dot";
-    node->behavior()->blendType = 0;
-    ParticleElementBasic& basic = basicOf(node);
-    basic.maximumParticle = 1;
+    ParticleElementBasic& basic = oneSpot(model);
     basic.angle = -90; // along +x
     basic.angleVariance = 0;
     basic.speed = {10, 10};
@@ -387,12 +393,7 @@ TEST_F(EffectDrawing, TheLayoutScaleMovesParticlesNotTheirSprites)
 TEST_F(EffectDrawing, ParticlesInheritTheParentStatesMatrixAndAlpha)
 {
     KvEffectModel model;
-    KvEffectNode* node = firstEmitter(model);
-    node->behavior()->cellMapName = "fx.kvce";
-    node->behavior()->cellName = "dot";
-    node->behavior()->blendType = 0;
-    ParticleElementBasic& basic = basicOf(node);
-    basic.maximumParticle = 1;
+    ParticleElementBasic& basic = oneSpot(model);
     basic.speed = {0, 0};
     basic.lifespan = {20, 20};
     KvPartState state;
