@@ -446,13 +446,16 @@ TEST_F(EffectDrawing, AnEffectPartMakesItsRendererAndSetsItsFrame)
     part->refEffectName = "fountain";
     s.show(part);
     s.play();
+    project->settings().blendImageAsPMA = true;
     KvPartState& state = s.at(12, part);
+    project->settings().blendImageAsPMA = false;
     ASSERT_NE(state.effectRenderer, nullptr);
     EXPECT_EQ(state.effectFile, file);
     EXPECT_TRUE(state.effectRenderer->isPlay());
     EXPECT_FALSE(state.effectRenderer->isLoop());
     EXPECT_EQ(state.effectRenderer->getFrame(), 12);
     EXPECT_EQ(state.effectRenderer->model, &file->model());
+    EXPECT_TRUE(state.effectRenderer->blendImageAsPma);
     KvEffectRenderV3* renderer = state.effectRenderer;
     s.at(20, part);
     EXPECT_EQ(state.effectRenderer, renderer);
@@ -512,4 +515,58 @@ TEST_F(EffectDrawing, ChildParticlesDrawOncePerBornSlotOfTheirParent)
     // update clears the counts of the frame.
     renderer.update(0);
     EXPECT_EQ(renderer.getDrawCount(), 0);
+}
+
+namespace {
+struct BlendCase {
+    bool pma;
+    float alpha;
+    bool separate;
+    int blendType;
+    GLint src, dst, srcAlpha, dstAlpha;
+};
+} // namespace
+
+TEST_F(EffectDrawing, TheBlendFunctionFollowsTheBlendTypeAndThePremultipliedSetting)
+{
+    const BlendCase cases[] = {
+        {true, 0.5f, true, 0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+        {true, 0.5f, false, 0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE},
+        {true, 1.0f, true, 0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE},
+        {true, 1.0f, false, 0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE},
+        {false, 1.0f, true, 0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+        {false, 0.5f, false, 0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA,
+         GL_ONE_MINUS_SRC_ALPHA},
+        {true, 0.5f, true, 1, GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+        {false, 1.0f, false, 1, GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE},
+    };
+    kvtest::GlCanvas canvas(QSize(16, 16));
+    KvEffectRenderV3 renderer;
+    for (const BlendCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pma " << c.pma << " alpha " << c.alpha << " separate "
+                                        << c.separate << " type " << c.blendType);
+        project->settings().blendImageAsPMA = c.pma;
+        renderer.separateAlpha = c.separate;
+        renderer.drawSprite(cell, KvVector2(0, 0), KvVector2(1, 1), 0, 0,
+                            KvTColor<float>(1, 1, 1, c.alpha), c.blendType);
+        GLint src = 0, dst = 0, srcAlpha = 0, dstAlpha = 0;
+        glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+        glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+        EXPECT_EQ(src, c.src);
+        EXPECT_EQ(dst, c.dst);
+        EXPECT_EQ(srcAlpha, c.srcAlpha);
+        EXPECT_EQ(dstAlpha, c.dstAlpha);
+    }
+    // A cell without a map has no texture: the sprite keeps (one, zero).
+    KvCell orphan;
+    renderer.drawSprite(&orphan, KvVector2(0, 0), KvVector2(1, 1), 0, 0,
+                        KvTColor<float>(1, 1, 1, 1), 0);
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+    EXPECT_EQ(src, GL_ONE);
+    EXPECT_EQ(dst, GL_ZERO);
+    project->settings().blendImageAsPMA = false;
 }
