@@ -92,6 +92,41 @@ KvCell* KvEffectBehavior::refCell() const
     return m_refCellAlive.expired() ? nullptr : m_refCell;
 }
 
+template <class Fn>
+void KvEffectBehavior::dispatch_(Fn fn) const
+{
+    const std::deque<KvEffectElementBase*> walk = modules;
+    for (KvEffectElementBase* module : walk)
+        if (module && module->inUse)
+            fn(*module);
+}
+
+void KvEffectBehavior::updateEmmiter(KvEffectRenderEmitter* emitter)
+{
+    dispatch_([&](KvEffectElementBase& m) { m.UpdateEmmiter(emitter); });
+}
+
+void KvEffectBehavior::initializeParticle(KvEffectRenderEmitter* emitter,
+                                          KvEffectRenderParticle* particle)
+{
+    dispatch_([&](KvEffectElementBase& m) { m.InitializeParticle(emitter, particle); });
+}
+
+void KvEffectBehavior::updateParticle(KvEffectRenderEmitter*, KvEffectRenderParticle* particle)
+{
+    dispatch_([&](KvEffectElementBase& m) { m.UpdateParticle(particle); });
+}
+
+void KvEffectBehavior::drawToolGuide(KvEffectRenderEmitter* emitter)
+{
+    dispatch_([&](KvEffectElementBase& m) { m.ToolGuideDraw(emitter); });
+}
+
+void KvEffectBehavior::initializeParticle(KvEffectEmitter* emitter)
+{
+    dispatch_([&](KvEffectElementBase& m) { m.InitializeEmmiter(emitter); });
+}
+
 void KvEffectBehavior::setRefCell_(KvCell* cell)
 {
     m_refCell = cell;

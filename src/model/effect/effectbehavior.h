@@ -11,6 +11,9 @@
 class EffectFuncFactoryBase;
 class KvCell;
 class KvEffectElementBase;
+class KvEffectEmitter;
+class KvEffectRenderEmitter;
+class KvEffectRenderParticle;
 class KvObject;
 class KvXmlIArchive;
 class KvXmlOArchive;
@@ -43,6 +46,15 @@ public:
 
     const std::deque<KvEffectElementBase*>& getModules() const { return modules; }
 
+    // The renderers' events, handed to every element in use in module order. Each walks a
+    // copy of the list taken at its start, so an element may change the list meanwhile.
+    void updateEmmiter(KvEffectRenderEmitter* emitter);
+    void initializeParticle(KvEffectRenderEmitter* emitter, KvEffectRenderParticle* particle);
+    void updateParticle(KvEffectRenderEmitter* emitter, KvEffectRenderParticle* particle);
+    void drawToolGuide(KvEffectRenderEmitter* emitter);
+    // Fills a version-3 emitter's parameters; call setup first.
+    void initializeParticle(KvEffectEmitter* emitter);
+
     std::string cellName;
     // The cell map's path as the project lists it.
     std::string cellMapName;
@@ -50,6 +62,8 @@ public:
     int blendType = 1;
 
 private:
+    template <class Fn>
+    void dispatch_(Fn fn) const;
     void setRefCell_(KvCell* cell);
 
     std::deque<KvEffectElementBase*> modules;

@@ -31,6 +31,8 @@ protected:
 class ParticleElementBasic : public KvEffectElementOf<ParticleElementBasic> {
 public:
     static constexpr const char* kName = "Basic";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -60,6 +62,8 @@ public:
 class ParticleElementRndSeedChange : public KvEffectElementOf<ParticleElementRndSeedChange> {
 public:
     static constexpr const char* kName = "OverWriteSeed";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -71,6 +75,8 @@ public:
 class ParticleElementDelay : public KvEffectElementOf<ParticleElementDelay> {
 public:
     static constexpr const char* kName = "Delay";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -82,6 +88,8 @@ public:
 class ParticleElementGravity : public KvEffectElementOf<ParticleElementGravity> {
 public:
     static constexpr const char* kName = "Gravity";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -93,6 +101,8 @@ public:
 class ParticleElementPosition : public KvEffectElementOf<ParticleElementPosition> {
 public:
     static constexpr const char* kName = "init_position";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -106,6 +116,8 @@ public:
 class ParticleElementTransSpeed : public KvEffectElementOf<ParticleElementTransSpeed> {
 public:
     static constexpr const char* kName = "trans_speed";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -117,6 +129,8 @@ public:
 class ParticleElementRotation : public KvEffectElementOf<ParticleElementRotation> {
 public:
     static constexpr const char* kName = "init_rotation";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -130,6 +144,8 @@ public:
 class ParticleElementRotationTrans : public KvEffectElementOf<ParticleElementRotationTrans> {
 public:
     static constexpr const char* kName = "trans_rotation";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -144,6 +160,8 @@ class ParticleElementTangentialAcceleration
     : public KvEffectElementOf<ParticleElementTangentialAcceleration> {
 public:
     static constexpr const char* kName = "add_tangentiala";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -155,6 +173,8 @@ public:
 class ParticlePointGravity : public KvEffectElementOf<ParticlePointGravity> {
 public:
     static constexpr const char* kName = "add_pointgravity";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -180,11 +200,15 @@ public:
 class ParticleElementInitColor : public KvColorElementOf<ParticleElementInitColor> {
 public:
     static constexpr const char* kName = "init_vertexcolor";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
 };
 
 class ParticleElementTransColor : public KvColorElementOf<ParticleElementTransColor> {
 public:
     static constexpr const char* kName = "trans_vertexcolor";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
 };
 
 // A scale in x and y and a factor applied to both.
@@ -206,16 +230,22 @@ public:
 class ParticleElementSize : public KvSizeElementOf<ParticleElementSize> {
 public:
     static constexpr const char* kName = "init_size";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
 };
 
 class ParticleElementTransSize : public KvSizeElementOf<ParticleElementTransSize> {
 public:
     static constexpr const char* kName = "trans_size";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
 };
 
 class ParticleElementAlphaFade : public KvEffectElementOf<ParticleElementAlphaFade> {
 public:
     static constexpr const char* kName = "trans_colorfade";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -228,6 +258,8 @@ class ParticleTurnToDirectionEnabled
     : public KvEffectElementOf<ParticleTurnToDirectionEnabled> {
 public:
     static constexpr const char* kName = "TurnToDirection";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     static constexpr bool kParamsFirst = true;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
@@ -241,6 +273,8 @@ public:
 class ParticleInfiniteEmitEnabled : public KvEffectElementOf<ParticleInfiniteEmitEnabled> {
 public:
     static constexpr const char* kName = "InfiniteEmit";
+    using KvEffectElementBase::InitializeEmmiter;
+    void InitializeEmmiter(KvEffectEmitter* emitter) override;
     static constexpr bool kParamsFirst = true;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)

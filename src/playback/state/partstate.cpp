@@ -15,6 +15,8 @@
 #include "model/part/partvaluetext.h"
 #include "model/project/findanimation.h"
 #include "model/project/project.h"
+#include "model/effect/effectfile.h"
+#include "playback/effect/effectrenderv3.h"
 #include "playback/mesh/meshpart.h"
 #include "playback/playbackhost.h"
 #include "playback/state/animestate.h"
@@ -114,6 +116,7 @@ KvPartState::~KvPartState()
     attachPart(nullptr);
     delete meshPart;
     delete refAnimeState;
+    delete effectRenderer;
 }
 
 void KvPartState::initialize(KvAnimeState* owner, KvPart* newPart, KvPartAnime* keys)
@@ -492,8 +495,38 @@ void KvPartState::update(float frame, float /*speed*/, float delta)
 
     if (type == KvPartType::instance && refAnimeState)
         update_instance();
-    if (type == KvPartType::effect && effectRenderer)
-        update_effect(static_cast<int>(frame));
+    if (type == KvPartType::effect)
+        update_effect(effectFrame_());
+}
+
+int KvPartState::effectFrame_()
+{
+    // Until the first update makes the renderer, the effect is taken to be one frame long.
+    float length = effectRenderer ? static_cast<float>(effectRenderer->getEffectTimeLength()) : 0;
+    if (length == 0)
+        length = 1;
+    float lastTime = length - 1;
+    float total = length;
+    if (effectValue.speed > 0) {
+        lastTime /= effectValue.speed;
+        total /= effectValue.speed;
+    }
+    float e = elapsedTime;
+    if (e < 0)
+        e += (std::trunc(-e / total) + 1) * total;
+    if (effectValue.independent)
+        e -= std::trunc(e / total) * total;
+    else
+        e = std::min(e, lastTime);
+    elapsedTime = e;
+    playTime = animeState && animeState->reversed ? lastTime - e : e;
+    // Without EFCT keys the effect plays from the animation's frame 0.
+    const float t = animeState ? std::trunc(animeState->currentFrame) : 0;
+    float local = hasKeyframeEx(KvAttributeKind::EFCT) ? static_cast<float>(effectLocalTime) : t;
+    const IKvPlaybackHost& host = KvPlaybackHost();
+    if (host.previewExists() && host.previewPainting() && effectValue.independent)
+        local = playTime;
+    return static_cast<int>(static_cast<float>(effectValue.startTime) + local * effectValue.speed);
 }
 
 void KvPartState::evaluateKeys_(const KvPartAnime& keys, int t, float delta)
@@ -909,7 +942,41 @@ void KvPartState::buildQuad_(const KvCell* cell, float offsetX, float offsetY, f
 
 void KvPartState::update_instance() { update_vertices(); }
 
-void KvPartState::update_effect(int /*frame*/) {}
+void KvPartState::update_effect(int frame)
+{
+    const KvProject* project = getCurrentKvProject();
+    const KvPart* p = part();
+    KvEffectFile* found = project && p ? project->getEffectFileByName(p->refEffectName) : nullptr;
+    if (hide)
+        return;
+    if (!found) {
+        effectFile = nullptr;
+        delete effectRenderer;
+        effectRenderer = nullptr;
+        return;
+    }
+    const bool changed = found != effectFile;
+    effectFile = found;
+    if (changed || !effectRenderer) {
+        if (!effectRenderer)
+            effectRenderer = new KvEffectRenderV3;
+        effectRenderer->setSeed(randomSeed);
+        effectRenderer->setEffectData(&effectFile->model());
+        effectRenderer->setParentState(this);
+        effectRenderer->setLoop(false);
+        effectRenderer->setSeed(randomSeed);
+        effectRenderer->reload();
+        effectRenderer->setLoop(false);
+        effectRenderer->play();
+    }
+    if (animeState && effectRenderer) {
+        effectRenderer->setParentState(this);
+        effectRenderer->blendImageAsPma = project->settings().blendImageAsPMA;
+        effectRenderer->setLoop(false);
+        effectRenderer->play();
+        effectRenderer->setFrame(static_cast<float>(frame));
+    }
+}
 
 void KvPartState::update_shape() {}
 

@@ -181,4 +181,6 @@ private:
     // The quad of steps size to centre around cell, moved by minus the offset.
     void buildQuad_(const KvCell* cell, float offsetX, float offsetY, float out[5][3]);
     void setCamera_();
+    // The effect's frame from its local clock and the EFCT value; keeps elapsedTime in range.
+    int effectFrame_();
 };

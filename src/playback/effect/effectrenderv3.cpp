@@ -1,0 +1,435 @@
+#include <GL/glew.h>
+
+#include "playback/effect/effectrenderv3.h"
+
+#include "foundation/time/tickcount.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/effect/effectbehavior.h"
+#include "model/effect/effectmodel.h"
+#include "model/image/image.h"
+#include "model/project/project.h"
+#include "playback/opengl/opengl.h"
+#include "playback/opengl/openglrender.h"
+#include "playback/opengl/opengltexture.h"
+#include "playback/state/partstate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxEmittersPerParent = 10;
+constexpr int kMaxFrameTimes = 4096;
+constexpr float kDegToRad = 0.0174532924f;
+constexpr float kRadToDeg = 57.2957764f;
+
+// Whether the cell can be drawn with: alive, in a map that has an image.
+bool drawable(const KvCell* cell)
+{
+    return cell && !cell->isDeleting() && cell->getSrcMap() && cell->getSrcMapImage();
+}
+
+unsigned textureName(const KvCell* cell)
+{
+    const KvImage* image = cell->getSrcMapImage();
+    const auto* texture = image ? dynamic_cast<const KvOpenGLTexture*>(image->getTexture()) : nullptr;
+    return texture ? texture->glTexName() : 0;
+}
+
+// m = m x t, t applied to the vertex first (column-major 4x4).
+void translate(float m[16], float x, float y)
+{
+    for (int r = 0; r < 4; ++r)
+        m[12 + r] += m[r] * x + m[4 + r] * y;
+}
+
+void rotateZ(float m[16], float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    for (int r = 0; r < 4; ++r) {
+        const float c0 = m[r];
+        const float c1 = m[4 + r];
+        m[r] = c0 * c + c1 * s;
+        m[4 + r] = c1 * c - c0 * s;
+    }
+}
+
+void scale(float m[16], float x, float y)
+{
+    for (int r = 0; r < 4; ++r) {
+        m[r] *= x;
+        m[4 + r] *= y;
+    }
+}
+
+} // namespace
+
+int IKvEffectRenderer::getCurrentFPS() const
+{
+    return model && model->fps != 0 ? model->fps : 30;
+}
+
+KvEffectRenderV3::~KvEffectRenderV3()
+{
+    clearEmitterList();
+}
+
+void KvEffectRenderV3::clearEmitterList()
+{
+    for (KvEffectEmitter* emitter : emitterList)
+        delete emitter;
+    emitterList.clear();
+    updateList.clear();
+}
+
+bool KvEffectRenderV3::compare_priority(const KvEffectEmitter* a, const KvEffectEmitter* b)
+{
+    if (a->priority != b->priority)
+        return a->priority < b->priority;
+    return a->uid < b->uid;
+}
+
+void KvEffectRenderV3::setEffectData(KvEffectModel* newModel)
+{
+    model = newModel;
+    reload();
+}
+
+void KvEffectRenderV3::play()
+{
+    isPlaying = true;
+    isPaused = false;
+}
+
+void KvEffectRenderV3::pause()
+{
+    isPlaying = false;
+    isPaused = true;
+}
+
+void KvEffectRenderV3::initEmitter(KvEffectEmitter* emitter, KvEffectNode* node)
+{
+    KvEffectBehavior* behavior = node ? node->behavior() : nullptr;
+    emitter->behavior = behavior;
+    if (behavior) {
+        behavior->setup();
+        emitter->cell = behavior->refCell();
+        behavior->initializeParticle(emitter);
+    }
+    emitter->seed = mySeed;
+    if (emitter->seedOverride)
+        emitter->seed = emitter->overrideSeed;
+    else if (model && model->isLockRandSeed)
+        emitter->seed = static_cast<uint32_t>(model->lockRandSeed) * 7573u + 7573u;
+    emitter->emitterLife = static_cast<int32_t>(static_cast<float>(emitter->emitterLife) +
+                                                emitter->delay);
+}
+
+void KvEffectRenderV3::reload()
+{
+    maxDrawCount = 0;
+    nowFrame = 0;
+    stop();
+    clearEmitterList();
+    nestError = false;
+    infinite = false;
+    effectTimeLength = 0;
+    if (!model) {
+        frameTimes.assign(1, 0.0f);
+        return;
+    }
+
+    model->updateNodeList();
+    const std::vector<KvEffectNode*>& nodes = model->nodeList();
+    layoutScale = KvVector2(static_cast<float>(model->layoutScaleX) / 100,
+                            static_cast<float>(model->layoutScaleY) / 100);
+    std::vector<int> counters(nodes.size(), 0);
+    auto nodeAt = [&](int index) -> KvEffectNode* {
+        return index >= 0 && static_cast<size_t>(index) < nodes.size() ? nodes[static_cast<size_t>(index)]
+                                                                       : nullptr;
+    };
+
+    emitterList.reserve(nodes.size());
+    for (KvEffectNode* node : nodes) {
+        if (node->typeName() != "Emitter") {
+            emitterList.push_back(nullptr);
+            continue;
+        }
+        const int q = node->parentIndex;
+        const KvEffectNode* particle = nodeAt(q);
+        const int p = q == 0 ? 0 : (particle ? particle->parentIndex : -1);
+        KvEffectNode* parentEmitter = nodeAt(p);
+        if (!parentEmitter) {
+            // A node list out of order cannot name the emitter above.
+            node->renderable = false;
+            emitterList.push_back(nullptr);
+            continue;
+        }
+        if (q != 0 && !parentEmitter->renderable) {
+            node->renderable = false;
+            emitterList.push_back(nullptr);
+            continue;
+        }
+        int& counter = counters[static_cast<size_t>(p)];
+        if (counter >= kMaxEmittersPerParent) {
+            nestError = true;
+            node->renderable = false;
+            emitterList.push_back(nullptr);
+            continue;
+        }
+        ++counter;
+        if (p != 0 && parentEmitter->parentIndex != 0) {
+            const KvEffectNode* above = nodeAt(parentEmitter->parentIndex);
+            if (above && above->parentIndex > 0) {
+                nestError = true;
+                emitterList.push_back(nullptr);
+                continue;
+            }
+        }
+        auto* emitter = new KvEffectEmitter;
+        emitter->parentIndex = p;
+        initEmitter(emitter, node);
+        emitterList.push_back(emitter);
+        if (emitter->infiniteEmit)
+            infinite = true;
+    }
+
+    for (size_t i = 0; i < emitterList.size(); ++i) {
+        KvEffectEmitter* e = emitterList[i];
+        if (!e)
+            continue;
+        e->uid = static_cast<int32_t>(i);
+        e->precalculate2();
+        bool drawn = true;
+        if (e->parentIndex == 0) {
+            e->parent = nullptr;
+            e->endFrame = static_cast<int64_t>(e->particleLifeMin) + e->emitterLife +
+                          e->particleLifeRange;
+        } else {
+            KvEffectEmitter* parent = emitterList[static_cast<size_t>(e->parentIndex)];
+            if (!parent) {
+                drawn = false;
+            } else {
+                e->parent = parent;
+                e->endFrame = static_cast<int32_t>(
+                    static_cast<uint32_t>(e->particleLifeMin) + e->emitterLife +
+                    e->particleLifeRange + parent->emitterLife + parent->particleLifeMin +
+                    parent->particleLifeRange);
+            }
+        }
+        if (drawn)
+            updateList.push_back(e);
+        effectTimeLength = std::max(effectTimeLength, e->endFrame);
+    }
+    std::stable_sort(updateList.begin(), updateList.end(), compare_priority);
+
+    int64_t length = effectTimeLength + 1;
+    if (length > kMaxFrameTimes || length < 0)
+        length = kMaxFrameTimes;
+    frameTimes.assign(static_cast<size_t>(length), 0.0f);
+}
+
+void KvEffectRenderV3::update(float delta)
+{
+    slotCount = 0;
+    drawCount = 0;
+    if (!isPlaying)
+        return;
+    if (!isPaused)
+        nowFrame += delta;
+    if (infinite)
+        return;
+    if (nowFrame > static_cast<float>(getEffectTimeLength())) {
+        if (isLooping) {
+            nowFrame = 0;
+        } else {
+            stop();
+            nowFrame = static_cast<float>(getEffectTimeLength());
+        }
+    }
+}
+
+void KvEffectRenderV3::draw()
+{
+    drawCountThisDraw = 0;
+    if (nowFrame < 0)
+        return;
+    const double t = std::trunc(static_cast<double>(nowFrame));
+    const int64_t start = KvGetTickCount();
+    for (KvEffectEmitter* e : updateList) {
+        if (!e->parent) {
+            particleDraw(e, t, nullptr, nullptr);
+            continue;
+        }
+        KvEffectEmitter* P = e->parent;
+        P->updateEmitter(t, 0);
+        for (int i = 0; i < P->maxParticles; ++i) {
+            const particleSlotState* slot = P->getParticleDataFromID(i);
+            if (slot->born != 1)
+                continue;
+            particleDrawData pd;
+            pd.id = i;
+            pd.parentId = 0;
+            pd.startFrame = static_cast<int32_t>(slot->startFrame);
+            pd.endFrame = static_cast<int32_t>(slot->endFrame);
+            particleDraw(e, t - static_cast<double>(pd.startFrame), P, &pd);
+        }
+    }
+    drawTimeMs = static_cast<int32_t>(KvGetTickCount() - start);
+    maxDrawCount = std::max(maxDrawCount, drawCount);
+    if (nowFrame >= 0) {
+        const auto index = static_cast<int64_t>(nowFrame);
+        if (index < static_cast<int64_t>(frameTimes.size()))
+            frameTimes[static_cast<size_t>(index)] = static_cast<float>(drawTimeMs);
+    }
+    debugDrawRequested = false;
+}
+
+void KvEffectRenderV3::particleDraw(KvEffectEmitter* e, double time, KvEffectEmitter* parent,
+                                    particleDrawData* parentData)
+{
+    if (!e || !drawable(e->cell))
+        return;
+    const bool child = parent && parentData;
+    e->updateEmitter(time, child ? parentData->id : 0);
+    const int blendType = e->behavior ? e->behavior->blendType : 0;
+    for (int i = 0; i < e->maxParticles; ++i) {
+        const particleSlotState* slot = e->getParticleDataFromID(i);
+        if (slot->born != 1)
+            continue;
+        particleDrawData lp;
+        lp.id = slot->cycleIndex + i;
+        lp.parentId = 0;
+        lp.startFrame = static_cast<int32_t>(slot->startFrame);
+        lp.endFrame = static_cast<int32_t>(slot->endFrame);
+        if (child)
+            lp.parentId = parentData->id;
+        if (!slot->alive) {
+            ++slotCount;
+            continue;
+        }
+        if (child) {
+            particleDrawData pp;
+            pp.id = parentData->id;
+            pp.parentId = parentData->parentId;
+            pp.startFrame = parentData->startFrame;
+            pp.endFrame = parentData->endFrame;
+            parent->updateParticle(static_cast<float>(lp.startFrame + parentData->startFrame),
+                                   &pp, false);
+            e->position = KvVector2(pp.x, pp.y);
+        }
+        e->updateParticle(static_cast<float>(time), &lp, false);
+        const KvTColor<float> colour(lp.color.r / 255.0f, lp.color.g / 255.0f,
+                                     lp.color.b / 255.0f, lp.color.a / 255.0f);
+        drawSprite(e->cell, KvVector2(lp.x, lp.y), lp.scale, lp.rotation, lp.direction, colour,
+                   blendType);
+        ++drawCount;
+        ++drawCountThisDraw;
+        ++slotCount;
+    }
+
+    if (debugDrawRequested) {
+        glEnable(GL_BLEND);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        KvOpenGLRender& render = KvOpenGL::getInstance().getRender();
+        const KvTColor<float> cyan(0, 1, 1, 1);
+        if (child) {
+            particleDrawData pp;
+            pp.id = parentData->id;
+            pp.parentId = parentData->parentId;
+            pp.startFrame = parentData->startFrame;
+            pp.endFrame = parentData->endFrame;
+            parent->updateParticle(static_cast<float>(time), &pp, false);
+            render.drawCross(KvVector2(pp.x, pp.y), 16, cyan, 2);
+            drawEmitterGuide(e, pp.x, pp.y, pp.rotation);
+        } else {
+            render.drawCross(e->position, 16, cyan, 2);
+            drawEmitterGuide(e, e->position.x, e->position.y, 0);
+        }
+    }
+}
+
+void KvEffectRenderV3::drawSprite(KvCell* cell, KvVector2 position, KvVector2 scaleBy,
+                                  float rotation, float direction, KvTColor<float> colour,
+                                  int blendType)
+{
+    if (!cell)
+        return;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float partAlpha = 1;
+    if (parentState) {
+        std::memcpy(m, parentState->worldMatrix, sizeof m);
+        partAlpha = parentState->hasLocalAlpha ? parentState->localAlpha : parentState->alpha;
+    }
+
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glEnable(GL_TEXTURE_2D);
+
+    auto quantise = [](float c) {
+        return static_cast<float>(static_cast<unsigned char>(static_cast<int>(c * 255))) / 255;
+    };
+    colour.r = quantise(colour.r);
+    colour.g = quantise(colour.g);
+    colour.b = quantise(colour.b);
+    colour.a = quantise(colour.a) * partAlpha;
+
+    const unsigned texture = drawable(cell) ? textureName(cell) : 0;
+    if (texture != 0) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        const KvProject* project = getCurrentKvProject();
+        const bool pma = project && project->settings().blendImageAsPMA;
+        if (blendType == 1) {
+            if (separateAlpha)
+                glBlendFuncSeparateEXT(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        } else if (pma && colour.a >= 1) {
+            glBlendFuncSeparateEXT(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+        } else if (separateAlpha) {
+            glBlendFuncSeparateEXT(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                   GL_ONE_MINUS_SRC_ALPHA);
+        } else if (pma) {
+            glBlendFuncSeparateEXT(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE);
+        } else {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+    }
+
+    translate(m, position.x * layoutScale.x, position.y * layoutScale.y);
+    const float a = rotation * kDegToRad + direction;
+    if (a != 0)
+        rotateZ(m, a);
+    scale(m, scaleBy.x, scaleBy.y);
+
+    const int w = cell->size.x;
+    const int h = cell->size.y;
+    KvVector2 pivot(cell->pivot.x * static_cast<float>(w), cell->pivot.y * static_cast<float>(h));
+    glPushMatrix();
+    glLoadMatrixf(m);
+    KvOpenGL::getInstance().getRender().drawSprite(0, 0, w, h, pivot, cell->uvs[0], cell->uvs[3],
+                                                   colour);
+    glPopMatrix();
+}
+
+void KvEffectRenderV3::drawEmitterGuide(KvEffectEmitter* e, float x, float y, float rotation)
+{
+    // A child's guide turns with its parent particle.
+    const float D = e->angle * kRadToDeg + rotation;
+    const float S = e->angleRange * kRadToDeg;
+    KvOpenGLRender& render = KvOpenGL::getInstance().getRender();
+    const KvTColor<float> red(1, 0, 0, 1);
+    for (const float angle : {D, D + S / 2, D - S / 2}) {
+        const float r = angle * kDegToRad;
+        render.drawLine(x, y, x + 128 * std::cos(r), y + 128 * std::sin(r), red, 1);
+    }
+    render.fillFinL(static_cast<int>(x), static_cast<int>(y), 128, D * kDegToRad, S * kDegToRad,
+                    KvTColor<float>(1, 0, 0, 0.2f), 1);
+}

@@ -1,0 +1,386 @@
+#include "model/effect/effectbehavior.h"
+#include "model/effect/effectelements.h"
+#include "model/effect/effectemitter.h"
+
+#include "effecttestsupport.h"
+#include "support/loglines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kRad = 0.017453292f;
+
+// A behaviour of the emitter factory with only "Basic" in use.
+class EmitterBehaviour : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        effecttest::expectFactories();
+        behaviour.initializeAllModule(EmitterFuncFactory::myInst);
+    }
+    template <class T>
+    T& use()
+    {
+        auto* element = dynamic_cast<T*>(behaviour.getModuleDataByName(T::kName));
+        EXPECT_NE(element, nullptr) << T::kName;
+        element->inUse = true;
+        return *element;
+    }
+    std::unique_ptr<KvEffectEmitter> filled()
+    {
+        auto e = std::make_unique<KvEffectEmitter>();
+        behaviour.initializeParticle(e.get());
+        return e;
+    }
+    KvEffectBehavior behaviour;
+};
+
+std::vector<bool> flags(const KvEffectEmitter& e)
+{
+    return {e.gravityEnabled,      e.offsetEnabled,         e.rotationEnabled,
+            e.rotationTransEnabled, e.tangentialEnabled,    e.initColorEnabled,
+            e.transColorEnabled,   e.sizeEnabled,           e.transSizeEnabled,
+            e.pointGravityEnabled, e.alphaFadeEnabled,      e.transSpeedEnabled,
+            e.turnToDirectionEnabled, e.seedOverride,       e.infiniteEmit};
+}
+
+} // namespace
+
+TEST(EffectRandom, TheGeneratorIsAXorshiftOf13_17_15)
+{
+    uint32_t state = 1;
+    EXPECT_FLOAT_EQ(genrand_float32(state), 0.0625095367f);
+    EXPECT_FLOAT_EQ(genrand_float32(state), 0.2695313692f);
+    state = 0;
+    EXPECT_EQ(genrand_float32(state), 0.0f);
+    EXPECT_EQ(state, 0u);
+}
+
+TEST_F(EmitterBehaviour, BasicAloneGivesItsDefaultsAndEveryFeatureOff)
+{
+    KvEffectEmitter e;
+    // Flags that a file never set stay as construction or Basic leaves them.
+    e.gravityEnabled = e.seedOverride = e.infiniteEmit = true;
+    behaviour.initializeParticle(&e);
+    EXPECT_EQ(e.maxParticles, 20);
+    EXPECT_EQ(e.priority, 64);
+    EXPECT_EQ(e.emitterLife, 30);
+    EXPECT_EQ(e.interval, 1);
+    EXPECT_EQ(e.burstCount, 1);
+    EXPECT_EQ(e.particleLifeMin, 30);
+    EXPECT_EQ(e.particleLifeRange, 0);
+    EXPECT_EQ(e.speedMin, 5);
+    EXPECT_EQ(e.speedRange, 0);
+    EXPECT_FLOAT_EQ(e.angle, float(M_PI / 2));
+    EXPECT_FLOAT_EQ(e.angleRange, 45 * kRad);
+    EXPECT_EQ(e.scaleMin.x, 1);
+    EXPECT_EQ(e.scaleMin.y, 1);
+    EXPECT_EQ(e.whiteColor1, KvTColor<unsigned char>(255, 255, 255, 255));
+    EXPECT_EQ(e.delay, 0);
+    EXPECT_EQ(flags(e), std::vector<bool>(15, false));
+    // Fields no element writes keep their construction values.
+    EXPECT_EQ(e.seed, 7573u);
+    EXPECT_EQ(e.initColorMin, KvTColor<unsigned char>(128, 128, 128, 255));
+}
+
+TEST_F(EmitterBehaviour, EachElementWritesItsFeature)
+{
+    use<ParticleElementRndSeedChange>().seed = -1;
+    auto e = filled();
+    EXPECT_TRUE(e->seedOverride);
+    EXPECT_EQ(e->overrideSeed, 7572u);
+    EXPECT_EQ(e->seed, 7572u);
+    use<ParticleElementRndSeedChange>().seed = 0;
+    EXPECT_EQ(filled()->overrideSeed, 7573u);
+
+    auto& colour = use<ParticleElementInitColor>();
+    colour.color.value = KvTColor<unsigned char>(255, 0, 128, 255);
+    colour.color.subvalue = KvTColor<unsigned char>(0, 255, 128, 128);
+    dynamic_cast<ParticleElementBasic*>(behaviour.getBasicData())->speed = {10, 4};
+    use<ParticleElementDelay>().delayTime = 12;
+    use<ParticleElementRotationTrans>().endLifeTimePer = 75;
+    use<ParticleElementAlphaFade>().disprange = {20, 80};
+    use<ParticleInfiniteEmitEnabled>().calcGen = 7;
+    e = filled();
+    EXPECT_TRUE(e->initColorEnabled);
+    EXPECT_EQ(e->initColorMin, KvTColor<unsigned char>(0, 0, 128, 128));
+    EXPECT_EQ(e->initColorRange, KvTColor<unsigned char>(255, 255, 0, 127));
+    EXPECT_EQ(e->speedMin, 10);
+    EXPECT_EQ(e->speedRange, -6);
+    EXPECT_EQ(e->delay, 12.0f);
+    EXPECT_TRUE(e->rotationTransEnabled);
+    EXPECT_FLOAT_EQ(e->rotationSpeedEndRate, 0.75f);
+    EXPECT_TRUE(e->alphaFadeEnabled);
+    EXPECT_EQ(e->fadeInEnd, 20);
+    EXPECT_EQ(e->fadeOutStart, 80);
+    EXPECT_TRUE(e->infiniteEmit);
+    EXPECT_EQ(e->infiniteEmitValue, 7);
+
+    // Out of use again, the features fall back to off.
+    for (const char* name : {"OverWriteSeed", "init_vertexcolor", "Delay", "trans_rotation",
+                             "trans_colorfade", "InfiniteEmit"})
+        behaviour.getModuleDataByName(name)->inUse = false;
+    e = filled();
+    EXPECT_EQ(flags(*e), std::vector<bool>(15, false));
+    EXPECT_EQ(e->delay, 0);
+}
+
+TEST(EffectEmitter, SlotStartsFloorAndPatternSizesOfSmallEmitters)
+{
+    KvEffectEmitter e;
+    e.maxParticles = 3;
+    e.burstCount = 2;
+    e.interval = 5;
+    e.delay = 10.7f;
+    e.particleLifeMin = 2;
+    e.particleLifeRange = 3;
+    e.precalculate2();
+    EXPECT_EQ(e.slotStartFrames, (std::vector<int32_t>{10, 10, 15}));
+    ASSERT_EQ(e.patterns.size(), 64u);
+    // Lives 2 .. 4 all lie below the floor trunc(15 / 2 + 0.5) = 8.
+    for (const emitPattern& p : e.patterns)
+        EXPECT_EQ(p.cycle, 8) << p.uid;
+    EXPECT_EQ(e.seedTableSize, 9u);
+    EXPECT_EQ(e.slotCount, 3u);
+
+    for (const auto& [count, entries] : std::vector<std::pair<int, size_t>>{
+             {9, 72}, {8, 64}, {0, 64}, {-4, 64}}) {
+        KvEffectEmitter f;
+        f.maxParticles = count;
+        f.precalculate2();
+        EXPECT_EQ(f.patterns.size(), entries) << count;
+        EXPECT_EQ(f.slotStates.size(), size_t(std::max(count, 0))) << count;
+    }
+
+    // A burst below 1 counts as 1; a life above the floor is its own cycle.
+    KvEffectEmitter g;
+    g.maxParticles = 2;
+    g.burstCount = 0;
+    g.interval = 1;
+    g.particleLifeMin = 40;
+    g.particleLifeRange = 0;
+    g.precalculate2();
+    EXPECT_EQ(g.burstCount, 1);
+    EXPECT_EQ(g.slotStartFrames, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(g.patterns[5].cycle, 40);
+}
+
+TEST(EffectEmitter, TheSeedTableFollowsTheSeed)
+{
+    KvEffectEmitter e;
+    e.maxParticles = 2;
+    e.seed = 1;
+    e.precalculate2();
+    uint32_t state = 1;
+    for (size_t k = 0; k < 6; ++k) {
+        genrand_float32(state);
+        EXPECT_EQ(e.seedTable[k], state) << k;
+    }
+    EXPECT_EQ(e.randState, state);
+}
+
+TEST(EffectEmitter, ParticleCountsBeyondTheCapAreCappedWithOneWarning)
+{
+    kvtest::LogLines log;
+    KvEffectEmitter e;
+    e.maxParticles = 1000000;
+    e.precalculate2();
+    EXPECT_EQ(e.maxParticles, kKvEffectMaxParticles);
+    EXPECT_EQ(e.slotStates.size(), size_t(kKvEffectMaxParticles));
+    EXPECT_EQ(e.seedTableSize, size_t(3 * kKvEffectMaxParticles));
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& l) { return l.rfind("2:", 0) == 0; }),
+              1);
+    // A second build with more particles than the first gets slots for all of them.
+    KvEffectEmitter f;
+    f.maxParticles = 2;
+    f.precalculate2();
+    f.maxParticles = 50;
+    f.precalculate2();
+    f.updateEmitter(10, 0);
+    EXPECT_EQ(f.slotStates.size(), 50u);
+}
+
+namespace {
+struct SlotCase {
+    bool infinite;
+    double time;
+    int cycleIndex, start, end, alive, born;
+};
+} // namespace
+
+TEST(EffectEmitter, SlotFlagsInsideAtTheEndOfAndPastTheEmittersLife)
+{
+    const SlotCase cases[] = {
+        {false, 26, 3, 24, 29, 1, 1}, {false, 29, 3, 24, 29, 0, 1},
+        {false, 33, 4, 24, 29, 0, 0}, {false, -1, 0, 0, 5, 0, 0},
+        {false, 0, 0, 0, 5, 1, 1},    {true, 26, 3, 24, 29, 1, 1},
+        {true, 29, 3, 24, 29, 0, 0},  {true, 33, 4, 32, 37, 1, 1},
+        {true, -1, 0, 0, 5, 0, 0},    {true, 1000, 125, 1000, 1005, 1, 1},
+    };
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.infinite ? "infinite" : "finite") << " at " << c.time);
+        KvEffectEmitter e;
+        e.maxParticles = 1;
+        e.emitterLife = 30;
+        e.infiniteEmit = c.infinite;
+        e.precalculate2();
+        // One entry: life 5, cycle 8.
+        e.patterns.assign(1, emitPattern{0, 5, 8});
+        e.updateEmitter(c.time, 0);
+        const particleSlotState& s = *e.getParticleDataFromID(0);
+        EXPECT_EQ(s.cycleIndex, c.cycleIndex);
+        EXPECT_EQ(s.startFrame, c.start);
+        EXPECT_EQ(s.endFrame, c.end);
+        EXPECT_EQ(s.alive, c.alive);
+        EXPECT_EQ(s.born, c.born);
+    }
+    // A cycle of 0 never starts its slot.
+    KvEffectEmitter e;
+    e.maxParticles = 1;
+    e.precalculate2();
+    e.patterns.assign(1, emitPattern{0, 0, 0});
+    e.updateEmitter(3, 0);
+    EXPECT_EQ(e.getParticleDataFromID(0)->born, 0);
+}
+
+TEST(EffectEmitter, AParticleWithEveryFeatureOffMovesInAStraightLine)
+{
+    KvEffectEmitter e;
+    e.maxParticles = 1;
+    e.seed = 99;
+    e.angle = 0.5f;
+    e.angleRange = 0.25f;
+    e.speedMin = 2;
+    e.speedRange = 3;
+    e.position = KvVector2(10, -4);
+    e.precalculate2();
+    particleDrawData p;
+    p.id = 0;
+    p.startFrame = 5;
+    p.endFrame = 25;
+    e.updateParticle(12, &p, false);
+    uint32_t state = 99 + uint32_t(e.seedTable[0]);
+    const float a = genrand_float32(state) * 0.25f + (-0.5f * 0.25f) + 0.5f;
+    const float s = genrand_float32(state) * 3 + 2;
+    EXPECT_FLOAT_EQ(p.x, s * std::cos(a) * 7 + 10);
+    EXPECT_FLOAT_EQ(p.y, s * std::sin(a) * 7 - 4);
+    EXPECT_EQ(p.rotation, 0);
+    EXPECT_EQ(p.direction, 0);
+    EXPECT_EQ(p.color, KvTColor<unsigned char>(255, 255, 255, 255));
+    EXPECT_EQ(p.scale.x, 1);
+    EXPECT_EQ(p.scale.y, 1);
+
+    // A particle of no length is left as the caller made it.
+    particleDrawData q;
+    q.x = 42;
+    q.startFrame = q.endFrame = 3;
+    e.updateParticle(4, &q, false);
+    EXPECT_EQ(q.x, 42);
+}
+
+TEST(EffectEmitter, OffsetDrawsComeBeforeRotationAndTheFadeFollowsTheLife)
+{
+    KvEffectEmitter e;
+    e.maxParticles = 1;
+    e.rotationEnabled = true;
+    e.rotationRange = 360;
+    e.precalculate2();
+    particleDrawData p;
+    p.startFrame = 0;
+    p.endFrame = 10;
+    e.updateParticle(0, &p, false);
+    const float without = p.rotation;
+    e.offsetEnabled = true;
+    e.updateParticle(0, &p, false);
+    EXPECT_NE(p.rotation, without);
+
+    KvEffectEmitter f;
+    f.maxParticles = 1;
+    f.alphaFadeEnabled = true;
+    f.fadeInEnd = 20;
+    f.fadeOutStart = 80;
+    f.precalculate2();
+    for (const auto& [time, alpha] :
+         std::vector<std::pair<float, int>>{{10, 127}, {20, 255}, {50, 255}, {80, 255}, {90, 127}}) {
+        particleDrawData q;
+        q.startFrame = 0;
+        q.endFrame = 100;
+        f.updateParticle(time, &q, false);
+        EXPECT_EQ(q.color.a, alpha) << time;
+    }
+    f.fadeOutStart = 100;
+    particleDrawData q;
+    q.startFrame = 0;
+    q.endFrame = 100;
+    f.updateParticle(99, &q, false);
+    EXPECT_EQ(q.color.a, 255);
+}
+
+TEST(EffectEmitter, TurnToDirectionFacesTheMotion)
+{
+    KvEffectEmitter e;
+    e.maxParticles = 1;
+    e.speedMin = 4;
+    e.angle = 0; // along +x
+    e.turnToDirectionEnabled = true;
+    e.precalculate2();
+    particleDrawData p;
+    p.startFrame = 0;
+    p.endFrame = 10;
+    e.updateParticle(3, &p, false);
+    // Backwards along -x is half a turn from +x, plus a quarter turn.
+    EXPECT_NEAR(p.direction, float(M_PI) + float(M_PI / 2), 1e-5);
+}
+
+TEST(EffectEmitter, PatternsOrderByLifeThenUid)
+{
+    EXPECT_TRUE(compare_life({3, 10, 0}, {1, 12, 0}));
+    EXPECT_FALSE(compare_life({1, 12, 0}, {3, 10, 0}));
+    EXPECT_TRUE(compare_life({1, 10, 0}, {3, 10, 0}));
+    EXPECT_FALSE(compare_life({3, 10, 0}, {1, 10, 0}));
+}
+
+TEST(EffectEmitter, BehavioursHandTheLegacyEventsOnlyToElementsInUse)
+{
+    effecttest::expectFactories();
+    struct Counting : KvEffectElementBase {
+        KvEffectElementBase* NewInstance() const override
+        {
+            auto* copy = new Counting;
+            copy->setName(name());
+            return copy;
+        }
+        void UpdateEmmiter(KvEffectRenderEmitter*) override { ++calls; }
+        void InitializeParticle(KvEffectRenderEmitter*, KvEffectRenderParticle*) override { ++calls; }
+        void UpdateParticle(KvEffectRenderParticle*) override { ++calls; }
+        void ToolGuideDraw(KvEffectRenderEmitter*) override { ++calls; }
+        int calls = 0;
+    };
+    EffectFuncFactoryBase factory;
+    auto* used = new Counting;
+    used->setName("Basic");
+    auto* unused = new Counting;
+    unused->setName("Other");
+    factory.addModule(used);
+    factory.addModule(unused);
+    KvEffectBehavior behaviour;
+    behaviour.initializeAllModule(&factory);
+    behaviour.updateEmmiter(nullptr);
+    behaviour.initializeParticle(nullptr, nullptr);
+    behaviour.updateParticle(nullptr, nullptr);
+    behaviour.drawToolGuide(nullptr);
+    auto* basic = dynamic_cast<Counting*>(behaviour.getModuleDataByName("Basic"));
+    auto* other = dynamic_cast<Counting*>(behaviour.getModuleDataByName("Other"));
+    ASSERT_NE(basic, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(basic->calls, 4);
+    EXPECT_EQ(other->calls, 0);
+}
