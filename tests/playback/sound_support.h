@@ -24,7 +24,7 @@ struct WavSpec {
     bool oddChunk = false;
 };
 
-// A WAVE file of the samples, each given in -1 .. 1 and stored in the spec's format.
+// A WAVE file of the samples, each given in -1 .. 1 and stored as the given WavSpec says.
 QByteArray makeWav(const WavSpec& spec, const std::vector<double>& samples);
 // A WAVE file around raw sample bytes.
 QByteArray makeWavRaw(const WavSpec& spec, const QByteArray& sampleBytes);
