@@ -490,8 +490,10 @@ void KvPartState::update(float frame, float /*speed*/, float delta)
     keyBoundingRadius = boundingRadius;
     update_matrix();
 
-    if (type == KvPartType::instance && refAnimeState)
+    if (type == KvPartType::instance && refAnimeState) {
+        updateInstancePlayTime();
         update_instance();
+    }
     if (type == KvPartType::effect && effectRenderer)
         update_effect(static_cast<int>(frame));
 }
@@ -906,16 +908,6 @@ void KvPartState::buildQuad_(const KvCell* cell, float offsetX, float offsetY, f
         out[4][1] = cy;
     }
 }
-
-void KvPartState::update_instance() { update_vertices(); }
-
-void KvPartState::update_effect(int /*frame*/) {}
-
-void KvPartState::update_shape() {}
-
-void KvPartState::update_text() {}
-
-void KvPartState::update_nines() {}
 
 KvVector3 KvPartState::layoutPos() const
 {
