@@ -127,35 +127,11 @@ TEST(AnimeStateClocks, RestartAndStopZeroTheLocalClocks)
     globalRand = kept;
 }
 
-namespace {
-// A project that holds the scene's pack, current for the test's life.
-struct ProjectScope {
-    ProjectScope() : project(new KvProject(kvtest::makeTempDir("instance"), "p"))
-    {
-        previous = getCurrentKvProject();
-        setCurrentKvProject(project);
-    }
-    ~ProjectScope()
-    {
-        setCurrentKvProject(previous);
-        delete project;
-    }
-    KvAnimePack* addPack(const std::string& name)
-    {
-        auto* pack = new KvAnimePack;
-        pack->filePath = name + ".kvae";
-        pack->setName(name);
-        project->addResource(pack);
-        return pack;
-    }
-    KvProject* project;
-    KvProject* previous = nullptr;
-};
-} // namespace
+using statetest::ProjectScope;
 
 TEST(AnimeStateInstances, AnInstancePartOwnsAChildStateOfTheAnimationItNames)
 {
-    ProjectScope scope;
+    ProjectScope scope("instance");
     KvAnimePack* pack = scope.addPack("hero");
     KvAnimePack* prop = scope.addPack("prop");
     prop->createAnimeNonUndo("Setup", true, true);

@@ -18,45 +18,12 @@
 #include <gtest/gtest.h>
 
 using statetest::ClockHost;
+using statetest::ProjectScope;
 using statetest::Scene;
 using statetest::SlotScope;
 using K = KvAttributeKind;
 
 namespace {
-// A current project for the test's life, with packs and effect files of its own.
-struct ProjectScope {
-    ProjectScope() : project(new KvProject(kvtest::makeTempDir("parts"), "p"))
-    {
-        previous = getCurrentKvProject();
-        setCurrentKvProject(project);
-    }
-    ~ProjectScope()
-    {
-        setCurrentKvProject(previous);
-        delete project;
-    }
-    ProjectScope(const ProjectScope&) = delete;
-    ProjectScope& operator=(const ProjectScope&) = delete;
-    KvAnimePack* addPack(const std::string& name)
-    {
-        auto* pack = new KvAnimePack;
-        pack->filePath = name + ".kvae";
-        pack->setName(name);
-        project->addResource(pack);
-        return pack;
-    }
-    KvEffectFile* addEffect(const std::string& name)
-    {
-        auto* effect = new KvEffectFile;
-        effect->filePath = name + ".kvfx";
-        effect->setName(name);
-        project->addResource(effect);
-        return effect;
-    }
-    KvProject* project;
-    KvProject* previous = nullptr;
-};
-
 // An animation of frames 0 to 9 (the labels "_start" and "_end").
 KvAnimation* tenFrames(KvAnimePack* pack)
 {
@@ -217,8 +184,8 @@ TEST(PartStateInstance, AnIndependentInstanceInThePaintingPreviewRunsOnItsOwnClo
 TEST(PartStateEffect, TheEffectFileFollowsItsNameAndThePartKeepsTheSeed)
 {
     ProjectScope scope;
-    KvEffectFile* spark = scope.addEffect("spark");
-    KvEffectFile* flash = scope.addEffect("flash");
+    KvEffectFile* spark = scope.add<KvEffectFile>("spark", ".kvfx");
+    KvEffectFile* flash = scope.add<KvEffectFile>("flash", ".kvfx");
     Scene s(scope.addPack("hero"));
     KvPart* fx = s.add("fx", KvPartType::effect);
     fx->refEffectName = "spark";
