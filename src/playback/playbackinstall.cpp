@@ -1,13 +1,17 @@
 #include "playback/playbackinstall.h"
 
 #include "model/image/imagetexture.h"
+#include "model/part/textrenderer.h"
 #include "model/sound/soundplaytime.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/sound/audiocontroller.h"
+#include "playback/text/fonttexturemng.h"
 
 void KvInstallPlaybackHooks()
 {
     KvSetImageTextureManager(KvOpenGLImageTextureManager());
+    // Text parts render into the shared font textures.
+    KvSetFontTextureMng(&KvFontTextureMng::getInstance());
     // The sound lists measure their files through the sound player's decoders. The sound
     // sink is the player itself, registered while an instance exists.
     KvSetSoundPlaybackTimeFunction(&KvAudioController::getSoundFilePlaybackTimes);

@@ -127,35 +127,11 @@ TEST(AnimeStateClocks, RestartAndStopZeroTheLocalClocks)
     globalRand = kept;
 }
 
-namespace {
-// A project that holds the scene's pack, current for the test's life.
-struct ProjectScope {
-    ProjectScope() : project(new KvProject(kvtest::makeTempDir("instance"), "p"))
-    {
-        previous = getCurrentKvProject();
-        setCurrentKvProject(project);
-    }
-    ~ProjectScope()
-    {
-        setCurrentKvProject(previous);
-        delete project;
-    }
-    KvAnimePack* addPack(const std::string& name)
-    {
-        auto* pack = new KvAnimePack;
-        pack->filePath = name + ".kvae";
-        pack->setName(name);
-        project->addResource(pack);
-        return pack;
-    }
-    KvProject* project;
-    KvProject* previous = nullptr;
-};
-} // namespace
+using statetest::ProjectScope;
 
 TEST(AnimeStateInstances, AnInstancePartOwnsAChildStateOfTheAnimationItNames)
 {
-    ProjectScope scope;
+    ProjectScope scope("instance");
     KvAnimePack* pack = scope.addPack("hero");
     KvAnimePack* prop = scope.addPack("prop");
     prop->createAnimeNonUndo("Setup", true, true);
@@ -163,6 +139,19 @@ TEST(AnimeStateInstances, AnInstancePartOwnsAChildStateOfTheAnimationItNames)
     auto* runner = new KvPart;
     runner->setName("runner");
     prop->model()->addPart(nullptr, runner, KvNodeOffset::cbtm);
+    // The child's camera, which its own update sets when the instance plays it.
+    auto* camera = new KvPart;
+    camera->setName("camera");
+    camera->type = KvPartType::camera;
+    prop->model()->addPart(nullptr, camera, KvNodeOffset::cbtm);
+    {
+        KvTAttrValue<bool> shown(false);
+        KvTAttrValue<float> x(30), y(40);
+        KvPartAnime* keys = run->createPartAnime(camera, -1);
+        keys->addKeyframeNonUndo(K::HIDE, 0, &shown);
+        keys->addKeyframeNonUndo(K::POSX, 0, &x);
+        keys->addKeyframeNonUndo(K::POSY, 0, &y);
+    }
     {
         Scene s(pack);
         KvPart* inst = s.add("inst", KvPartType::instance);
@@ -193,8 +182,6 @@ TEST(AnimeStateInstances, AnInstancePartOwnsAChildStateOfTheAnimationItNames)
                     state.maskList.end());
 
         // The child's camera becomes the outer one while the instance part shows.
-        float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 30, 40, 0, 1};
-        ps.refAnimeState->SetCameraMatrix(moved);
         state.update();
         ASSERT_TRUE(state.IsCameraEnable());
         EXPECT_FLOAT_EQ(state.cameraMatrix[12], 30.0f);

@@ -13,8 +13,10 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partvaluelinks.h"
+#include "model/project/project.h"
 #include "playback/playbackhost.h"
 #include "playback/state/animestate.h"
+#include "support/testenv.h"
 
 #include <memory>
 #include <string>
@@ -33,6 +35,36 @@ public:
 private:
     T* (*m_set)(T*);
     T* m_previous;
+};
+
+// A project that is current for the test's life and owns the files added to it.
+struct ProjectScope {
+    explicit ProjectScope(const char* dir = "project")
+        : project(new KvProject(kvtest::makeTempDir(dir), "p")), previous(getCurrentKvProject())
+    {
+        setCurrentKvProject(project);
+    }
+    ~ProjectScope()
+    {
+        setCurrentKvProject(previous);
+        delete project;
+    }
+    ProjectScope(const ProjectScope&) = delete;
+    ProjectScope& operator=(const ProjectScope&) = delete;
+    // A new file object of the project, named name, at name + extension.
+    template <class T>
+    T* add(const std::string& name, const std::string& extension)
+    {
+        auto* file = new T;
+        file->filePath = name + extension;
+        file->setName(name);
+        project->addResource(file);
+        return file;
+    }
+    KvAnimePack* addPack(const std::string& name) { return add<KvAnimePack>(name, ".kvae"); }
+
+    KvProject* project;
+    KvProject* previous;
 };
 
 class Scene {

@@ -100,6 +100,10 @@ public:
     mutable std::string refAnimePack;
     mutable std::string refAnime;
     std::string refEffectName; // effect part
+    // The seed its particles were first played with, kept so that a rebuilt state shows the
+    // same particles; runtime only.
+    bool hasEffectSeed = false;
+    uint32_t effectSeed = 0;
     std::string extraString;
     bool show = true;
     bool locked = false;

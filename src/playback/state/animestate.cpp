@@ -242,9 +242,11 @@ void KvAnimeState::resetClocks_(bool reseed)
 {
     KvCriticalSection scope;
     for (KvPartState* ps : drawList) {
-        const KvPart* part = ps->part();
-        if (reseed && part && part->type == KvPartType::effect)
+        KvPart* part = ps->part();
+        if (reseed && part && part->type == KvPartType::effect) {
             ps->randomSeed = KvNextGlobalRand();
+            part->hasEffectSeed = false;
+        }
         ps->lastKeyTime = 0;
         ps->currentFrame = 0;
         ps->elapsedTime = 0;

@@ -315,6 +315,8 @@ void KvPartState::update(float frame, float /*speed*/, float delta)
     elapsedTime += delta;
     currentFrame = frame;
     resetFrameValues_();
+    // Without EFCT keys an effect's local time is the animation's frame.
+    effectLocalTime = t;
 
     KvPart* p = part();
     if (!p)
@@ -493,8 +495,10 @@ void KvPartState::update(float frame, float /*speed*/, float delta)
     keyBoundingRadius = boundingRadius;
     update_matrix();
 
-    if (type == KvPartType::instance && refAnimeState)
+    if (type == KvPartType::instance && refAnimeState) {
+        updateInstancePlayTime();
         update_instance();
+    }
     if (type == KvPartType::effect)
         update_effect(effectFrame_());
 }
@@ -502,31 +506,7 @@ void KvPartState::update(float frame, float /*speed*/, float delta)
 int KvPartState::effectFrame_()
 {
     // Until the first update makes the renderer, the effect is taken to be one frame long.
-    float length = effectRenderer ? static_cast<float>(effectRenderer->getEffectTimeLength()) : 0;
-    if (length == 0)
-        length = 1;
-    float lastTime = length - 1;
-    float total = length;
-    if (effectValue.speed > 0) {
-        lastTime /= effectValue.speed;
-        total /= effectValue.speed;
-    }
-    float e = elapsedTime;
-    if (e < 0)
-        e += (std::trunc(-e / total) + 1) * total;
-    if (effectValue.independent)
-        e -= std::trunc(e / total) * total;
-    else
-        e = std::min(e, lastTime);
-    elapsedTime = e;
-    playTime = animeState && animeState->reversed ? lastTime - e : e;
-    // Without EFCT keys the effect plays from the animation's frame 0.
-    const float t = animeState ? std::trunc(animeState->currentFrame) : 0;
-    float local = hasKeyframeEx(KvAttributeKind::EFCT) ? static_cast<float>(effectLocalTime) : t;
-    const IKvPlaybackHost& host = KvPlaybackHost();
-    if (host.previewExists() && host.previewPainting() && effectValue.independent)
-        local = playTime;
-    return static_cast<int>(static_cast<float>(effectValue.startTime) + local * effectValue.speed);
+    return updateEffectPlayTime(effectRenderer ? effectRenderer->getEffectTimeLength() : 0);
 }
 
 void KvPartState::evaluateKeys_(const KvPartAnime& keys, int t, float delta)
@@ -940,26 +920,21 @@ void KvPartState::buildQuad_(const KvCell* cell, float offsetX, float offsetY, f
     }
 }
 
-void KvPartState::update_instance() { update_vertices(); }
-
 void KvPartState::update_effect(int frame)
 {
-    const KvProject* project = getCurrentKvProject();
-    const KvPart* p = part();
-    KvEffectFile* found = project && p ? project->getEffectFileByName(p->refEffectName) : nullptr;
-    if (hide)
+    const EffectFileChange change = updateEffectFile();
+    if (change == EffectFileChange::hidden)
         return;
-    if (!found) {
-        effectFile = nullptr;
+    if (change == EffectFileChange::gone) {
         delete effectRenderer;
         effectRenderer = nullptr;
         return;
     }
-    const bool changed = found != effectFile;
-    effectFile = found;
-    if (changed || !effectRenderer) {
+    const KvProject* project = getCurrentKvProject();
+    if (change == EffectFileChange::changed || !effectRenderer) {
         if (!effectRenderer)
             effectRenderer = new KvEffectRenderV3;
+        syncEffectSeed();
         effectRenderer->setSeed(randomSeed);
         effectRenderer->setEffectData(&effectFile->model());
         effectRenderer->setParentState(this);
@@ -971,18 +946,12 @@ void KvPartState::update_effect(int frame)
     }
     if (animeState && effectRenderer) {
         effectRenderer->setParentState(this);
-        effectRenderer->blendImageAsPma = project->settings().blendImageAsPMA;
+        effectRenderer->blendImageAsPma = project && project->settings().blendImageAsPMA;
         effectRenderer->setLoop(false);
         effectRenderer->play();
         effectRenderer->setFrame(static_cast<float>(frame));
     }
 }
-
-void KvPartState::update_shape() {}
-
-void KvPartState::update_text() {}
-
-void KvPartState::update_nines() {}
 
 KvVector3 KvPartState::layoutPos() const
 {

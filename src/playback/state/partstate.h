@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+class KvAnimation;
 class KvAnimeState;
 class KvAttrKeyList;
 class KvCell;
@@ -39,6 +40,15 @@ class KvPartAnime;
 // The next value of the process-wide seed generator of effect parts (a 32-bit xorshift with
 // the shifts 13, 17 and 15). A project's initialisation restarts it.
 uint32_t KvNextGlobalRand();
+
+// The last frame, in the parent's time, at which an instance plays; 100000 when it loops
+// for ever.
+int getInstanceEndtime(const KvInstanceAttr& value, KvAnimation* animation);
+// The referenced animation's frame at parent time t, or -1. ranOut is set when the play
+// count ran out; fraction receives the fractional part of the local time.
+int getInstancePlayTime(float t, const KvInstanceAttr& value, KvAnimation* animation,
+                        KvAnimation* refAnimation, bool* ranOut = nullptr,
+                        float* fraction = nullptr);
 
 class KvPartState : public KvPartStateBase {
 public:
@@ -61,9 +71,11 @@ public:
     virtual void update_vertices();
     // The transform of files that do not use matrices.
     virtual void update_matrix_kv4();
-    // Instances, effects and the shape, text and nine-slice values: their own features run
-    // them; until then an instance only places its quad and the others do nothing.
+    // Instances, effects and the shape, text and nine-slice values (partstateparts.cpp).
+    // The child state's frame from the instance value and the clock, then the quad.
     virtual void update_instance();
+    // The effect file by the part's "refEffectName" and the seed; the renderer's part comes
+    // with the renderer.
     virtual void update_effect(int frame);
     virtual void update_shape();
     virtual void update_text();
@@ -81,6 +93,16 @@ public:
     // Whether the instance reference forms a cycle; depth (when given) receives the nesting
     // depth the check counted.
     bool checkInstanceStack(int* depth);
+
+    // The instance's elapsedTime wrapped or clamped into its play length, and playTime.
+    void updateInstancePlayTime();
+    // The same for an effect of effectLength frames (0 counts as 1); the frame to play.
+    int updateEffectPlayTime(int effectLength);
+    // What update_effect found: the part hidden, its file gone, a new file, the same file.
+    enum class EffectFileChange { hidden, gone, changed, same };
+    EffectFileChange updateEffectFile();
+    // The part's stored seed when it has one, else this state's seed stored in the part.
+    void syncEffectSeed();
 
     KvVector3 layoutPos() const;
     KvVector2 layoutScale() const;
