@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+class KVOpenGLProgramObject;
 class KvAnimeState;
 class KvAttrKeyList;
 class KvCell;
@@ -35,6 +36,7 @@ class KvEffectFile;
 class KvEffectRenderV3;
 class KvMeshPart;
 class KvPartAnime;
+struct KvShaderInfo;
 
 // The next value of the process-wide seed generator of effect parts (a 32-bit xorshift with
 // the shifts 13, 17 and 15). A project's initialisation restarts it.
@@ -70,6 +72,23 @@ public:
     virtual void update_nines();
     // The quad from the size in effect, moved by minus the offset, into virtualVertices.
     virtual void update_virtual(float offsetX, float offsetY);
+
+    // Draws the part inside a paint, with the view's matrices set: its stencil and alpha
+    // tests, texture, blending, colours and program. separateAlpha keeps coverage in the
+    // target's alpha; maskPass draws the part's mask into the stencil instead of colours;
+    // alpha is the opacity the state passes down. Mesh parts draw only once their mesh is
+    // made (IsMeshInitOK).
+    virtual void draw(bool separateAlpha, bool maskPass, float alpha);
+    // Reports the draw-call record of a draw with cell to the draw-call statistic.
+    void calcDrawCall(const KvCell* cell, bool colorBlendKeys, KvBlendType partsColorBlendType);
+    // Frees the shader argument buffer that all part states share.
+    static void clearShaderCache();
+    // The shared buffer: four floats ("varg") per vertex, and its capacity in vertices.
+    static const float* shaderArgs();
+    static int shaderArgsCapacity();
+    // The fixed-function combiner of a part colour of that blend type, target and value.
+    static void setupSimpleTextureCombiner_for_PartsColor_(KvBlendType blendType, float value,
+                                                           KvColorBlendTarget target);
 
     // partAnime when set, else setupPartAnime.
     KvPartAnime* getPartAnime() const { return partAnime ? partAnime : setupPartAnime; }
@@ -181,4 +200,12 @@ private:
     // The quad of steps size to centre around cell, moved by minus the offset.
     void buildQuad_(const KvCell* cell, float offsetX, float offsetY, float out[5][3]);
     void setCamera_();
+
+    // Drawing: colours and rates of the five vertices; true when the colour blend value
+    // decides the shader's blend type.
+    bool applyColours_(float drawAlpha, bool withProgram, float rates[5]);
+    void setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderInfo* info,
+                        const float rates[5], bool colourBlendFlag, const KvCell* cell,
+                        unsigned texture, int texWidth, int texHeight);
+    void drawGeometry_(float drawAlpha, bool separateAlpha);
 };
