@@ -9,6 +9,7 @@
 #include "playback/opengl/openglfbo.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/state/animestate.h"
+#include "support/gltest.h"
 #include "support/testenv.h"
 
 #include <QImage>
@@ -23,6 +24,8 @@ public:
     explicit TexturedMap(const std::string& fixture = "playback/quadrants.png")
         : image(new KvImage), map(new KvCellMap)
     {
+        // Fixtures build their members before the test makes the context current.
+        kvtest::makeGlCurrent();
         image->filePath = kvtest::fixture(fixture);
         ok = image->load();
         KvOpenGLTextureManager::instance()->run();
