@@ -63,12 +63,13 @@ public:
     bool ok = false;
 };
 
-// The state drawn into a transparent capture target of that size, scene origin at the
-// centre, top row first.
-inline QImage capture(KvAnimeState& state, int width, int height, bool withMasks = false)
+// The state drawn into a capture target of that size, scene origin at the centre, top row
+// first: transparent, or on the target's grey.
+inline QImage capture(KvAnimeState& state, int width, int height, bool withMasks = false,
+                      bool transparent = true)
 {
     KvOpenGLFBO fbo;
-    fbo.transparent = true;
+    fbo.transparent = transparent;
     fbo.CreateFrameBuffer(0, 0, width, height, 0, 0);
     fbo.Begin();
     state.draw(1, false, withMasks);
