@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+using statetest::ProjectScope;
 using statetest::Scene;
 using K = KvAttributeKind;
 
@@ -126,32 +127,6 @@ TEST(AnimeStateClocks, RestartAndStopZeroTheLocalClocks)
     }
     globalRand = kept;
 }
-
-namespace {
-// A project that holds the scene's pack, current for the test's life.
-struct ProjectScope {
-    ProjectScope() : project(new KvProject(kvtest::makeTempDir("instance"), "p"))
-    {
-        previous = getCurrentKvProject();
-        setCurrentKvProject(project);
-    }
-    ~ProjectScope()
-    {
-        setCurrentKvProject(previous);
-        delete project;
-    }
-    KvAnimePack* addPack(const std::string& name)
-    {
-        auto* pack = new KvAnimePack;
-        pack->filePath = name + ".kvae";
-        pack->setName(name);
-        project->addResource(pack);
-        return pack;
-    }
-    KvProject* project;
-    KvProject* previous = nullptr;
-};
-} // namespace
 
 TEST(AnimeStateInstances, AnInstancePartOwnsAChildStateOfTheAnimationItNames)
 {

@@ -13,6 +13,7 @@
 #include <array>
 #include <vector>
 
+using statetest::ProjectScope;
 using statetest::Scene;
 using K = KvAttributeKind;
 
@@ -322,31 +323,6 @@ TEST_F(PartDraw, DrawCallsCountDrawnPartsAndTheStatisticTheirTextureRuns)
     EXPECT_EQ(KvAnimeCtrlUty::lastDrawCallStats().textureName, int(map.textureName()));
     KvAnimeCtrlUty::DrawCallCountReset();
 }
-
-namespace {
-struct ProjectScope {
-    ProjectScope() : project(new KvProject(kvtest::makeTempDir("drawinst"), "p"))
-    {
-        previous = getCurrentKvProject();
-        setCurrentKvProject(project);
-    }
-    ~ProjectScope()
-    {
-        setCurrentKvProject(previous);
-        delete project;
-    }
-    KvAnimePack* addPack(const std::string& name)
-    {
-        auto* pack = new KvAnimePack;
-        pack->filePath = name + ".kvae";
-        pack->setName(name);
-        project->addResource(pack);
-        return pack;
-    }
-    KvProject* project;
-    KvProject* previous = nullptr;
-};
-} // namespace
 
 TEST_F(PartDraw, AnInstanceAtTheNestingLimitDrawsAndCountsNothing)
 {

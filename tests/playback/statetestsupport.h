@@ -14,7 +14,9 @@
 #include "model/part/part.h"
 #include "model/part/partvaluelinks.h"
 #include "playback/playbackhost.h"
+#include "model/project/project.h"
 #include "playback/state/animestate.h"
+#include "support/testenv.h"
 
 #include <memory>
 #include <string>
@@ -104,6 +106,31 @@ public:
     KvAnimation* setup = nullptr;
     KvAnimation* walk = nullptr;
     std::unique_ptr<KvAnimeState> state;
+};
+
+// A project that holds the scene's pack, current for the test's life; packs are added to
+// it by name.
+struct ProjectScope {
+    ProjectScope() : project(new KvProject(kvtest::makeTempDir("instance"), "p"))
+    {
+        previous = getCurrentKvProject();
+        setCurrentKvProject(project);
+    }
+    ~ProjectScope()
+    {
+        setCurrentKvProject(previous);
+        delete project;
+    }
+    KvAnimePack* addPack(const std::string& name)
+    {
+        auto* pack = new KvAnimePack;
+        pack->filePath = name + ".kvae";
+        pack->setName(name);
+        project->addResource(pack);
+        return pack;
+    }
+    KvProject* project;
+    KvProject* previous = nullptr;
 };
 
 // A controller whose clock the test moves through the state it plays.

@@ -6,45 +6,8 @@
 #include "playback/state/animestate.h"
 
 #include "model/anim/animation.h"
-#include "model/options/option.h"
-#include "model/part/partvaluenines.h"
-#include "model/part/partvalueshape.h"
-#include "model/part/partvaluetext.h"
 #include "model/project/project.h"
 #include "playback/drawtarget.h"
-
-namespace {
-
-// Mask parts, and shape, text and nine-slice parts whose value is marked as a mask.
-bool isMaskKind(const KvPart& part)
-{
-    switch (part.type) {
-    case KvPartType::mask:
-        return true;
-    case KvPartType::shape: {
-        const auto* value = dynamic_cast<const KvPartValueShape*>(part.partValue);
-        return value && value->isMask();
-    }
-    case KvPartType::text: {
-        const auto* value = dynamic_cast<const KvPartValueText*>(part.partValue);
-        return value && value->isMask();
-    }
-    case KvPartType::nines: {
-        const auto* value = dynamic_cast<const KvPartValueNines*>(part.partValue);
-        return value && value->isMask();
-    }
-    default:
-        return false;
-    }
-}
-
-bool maskShown()
-{
-    return !gOption ||
-           (gOption->layoutViewSettings.maskDisp && !gOption->layoutViewSettings.showOutline);
-}
-
-} // namespace
 
 bool KvAnimeState::rootAlpha_(float* out)
 {
@@ -68,7 +31,7 @@ void KvAnimeState::chooseBuffer_(KvPartState& ps) const
 {
     const KvPart& part = *ps.part();
     const bool alphaBuffer =
-        isMaskKind(part) && part.maskParams.isSoftMask && maskFuncFlag && maskShown();
+        KvIsMaskPart(part) && part.maskParams.isSoftMask && maskFuncFlag && KvMaskDisplayed();
     ps.toAlphaBuffer = alphaBuffer;
     if (alphaBuffer)
         KvDrawTarget().attachAlphaBuffer();
@@ -102,7 +65,7 @@ void KvAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
         if (!part || !part->show)
             continue;
         const float a = rootAlpha * alpha;
-        const bool maskKind = isMaskKind(*part);
+        const bool maskKind = KvIsMaskPart(*part);
         if (maskKind && maskFuncFlag) {
             chooseBuffer_(*ps);
             if (!ps->hide)

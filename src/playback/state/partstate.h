@@ -42,6 +42,12 @@ struct KvShaderInfo;
 // the shifts 13, 17 and 15). A project's initialisation restarts it.
 uint32_t KvNextGlobalRand();
 
+// Mask parts, and shape, text and nine-slice parts whose value is marked as a mask.
+bool KvIsMaskPart(const KvPart& part);
+// Whether the layout view shows masks as masks ("maskDisp" on, "showOutline" off); without
+// options it does.
+bool KvMaskDisplayed();
+
 class KvPartState : public KvPartStateBase {
 public:
     KvPartState();

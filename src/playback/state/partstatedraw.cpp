@@ -55,11 +55,6 @@ const KvProjectSettings* settings()
     return project ? &project->settings() : nullptr;
 }
 
-bool maskShown()
-{
-    return !gOption || (gOption->layoutViewSettings.maskDisp && !gOption->layoutViewSettings.showOutline);
-}
-
 unsigned textureNameOf(const KvBgImage* image, int* width = nullptr, int* height = nullptr)
 {
     const auto* texture =
@@ -142,28 +137,28 @@ void constantColour(float value)
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c);
 }
 
+// mul, add and sub: texture and vertex colour combined, alphas multiplied.
+void arithmeticCombiner(KvBlendType type)
+{
+    combine(type == KvBlendType::mul ? GL_MODULATE : type == KvBlendType::add ? GL_ADD : GL_SUBTRACT,
+            GL_MODULATE);
+    rgbSources(GL_TEXTURE, GL_PRIMARY_COLOR, 0);
+    alphaSources(GL_TEXTURE, GL_PRIMARY_COLOR);
+}
+
 // Texture, vertex colour and a rate: the combiner of the colour blend value without a program.
 void setupColorBlendCombiner(KvBlendType type, float rate)
 {
-    switch (type) {
-    case KvBlendType::mix:
-        combine(GL_INTERPOLATE, GL_MODULATE);
-        rgbSources(GL_PRIMARY_COLOR, GL_TEXTURE, GL_CONSTANT);
-        constantColour(rate);
-        break;
-    case KvBlendType::mul:
-    case KvBlendType::add:
-    case KvBlendType::sub:
-        combine(type == KvBlendType::mul ? GL_MODULATE : type == KvBlendType::add ? GL_ADD : GL_SUBTRACT,
-                GL_MODULATE);
-        rgbSources(GL_TEXTURE, GL_PRIMARY_COLOR, 0);
-        break;
-    default:
+    if (type == KvBlendType::mix) {
+        KvPartState::setupSimpleTextureCombiner_for_PartsColor_(type, rate,
+                                                                KvColorBlendTarget::whole);
+    } else if (type == KvBlendType::mul || type == KvBlendType::add || type == KvBlendType::sub) {
+        arithmeticCombiner(type);
+    } else {
         combine(GL_MODULATE, GL_MODULATE);
         rgbSources(GL_TEXTURE, GL_PRIMARY_COLOR, 0);
-        break;
+        alphaSources(GL_TEXTURE, GL_PRIMARY_COLOR);
     }
-    alphaSources(GL_TEXTURE, GL_PRIMARY_COLOR);
 }
 
 void blendFor(KvBlendType type, bool separateAlpha)
@@ -264,6 +259,34 @@ void uvSpan(const KvCell& cell, float out[6])
 
 } // namespace
 
+bool KvMaskDisplayed()
+{
+    return !gOption ||
+           (gOption->layoutViewSettings.maskDisp && !gOption->layoutViewSettings.showOutline);
+}
+
+bool KvIsMaskPart(const KvPart& part)
+{
+    switch (part.type) {
+    case KvPartType::mask:
+        return true;
+    case KvPartType::shape: {
+        const auto* value = dynamic_cast<const KvPartValueShape*>(part.partValue);
+        return value && value->isMask();
+    }
+    case KvPartType::text: {
+        const auto* value = dynamic_cast<const KvPartValueText*>(part.partValue);
+        return value && value->isMask();
+    }
+    case KvPartType::nines: {
+        const auto* value = dynamic_cast<const KvPartValueNines*>(part.partValue);
+        return value && value->isMask();
+    }
+    default:
+        return false;
+    }
+}
+
 const float* KvPartState::shaderArgs()
 {
     return g_shaderArgs;
@@ -300,10 +323,7 @@ void KvPartState::setupSimpleTextureCombiner_for_PartsColor_(KvBlendType type, f
     case KvBlendType::mul:
     case KvBlendType::add:
     case KvBlendType::sub:
-        combine(type == KvBlendType::mul ? GL_MODULATE : type == KvBlendType::add ? GL_ADD : GL_SUBTRACT,
-                GL_MODULATE);
-        rgbSources(GL_TEXTURE, GL_PRIMARY_COLOR, 0);
-        alphaSources(GL_TEXTURE, GL_PRIMARY_COLOR);
+        arithmeticCombiner(type);
         break;
     default:
         // Argument 0 keeps what it had.
@@ -557,7 +577,7 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
         glDisable(GL_STENCIL_TEST);
     } else {
         glEnable(GL_STENCIL_TEST);
-        if (!maskShown())
+        if (!KvMaskDisplayed())
             isMask = false;
         const bool influence = p->maskInfluence && animeState && animeState->maskParentSetting;
         if (isMask) {
