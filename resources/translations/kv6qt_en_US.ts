@@ -1213,16 +1213,6 @@ Are you sure you want to run Kelvora?
         <translation>The Ver.4 compatible options of this project were turned off because they are no longer supported.</translation>
     </message>
     <message>
-        <source>WarningSameIdShaderExists</source>
-        <translation>A shader with the same id already exists.
- %s</translation>
-    </message>
-    <message>
-        <source>WarningSameNameShaderExists</source>
-        <translation>A shader with the same name already exists.
- %s</translation>
-    </message>
-    <message>
         <source>WarningSaveProjectAndReboot</source>
         <translation>Save the project and restart Brixol Kelvora to apply the change.</translation>
     </message>
@@ -2018,10 +2008,6 @@ Error Code: %d</translation>
     <message>
         <source>advanced</source>
         <translation>Advanced</translation>
-    </message>
-    <message>
-        <source>Attribute</source>
-        <translation>Attribute</translation>
     </message>
     <message>
         <source>Value</source>

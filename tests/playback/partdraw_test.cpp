@@ -3,6 +3,8 @@
 #include "model/options/option.h"
 #include "model/project/project.h"
 #include "playback/opengl/offscreen.h"
+#include "playback/shader/openglshader.h"
+#include "playback/shader/shadermng.h"
 #include "playback/state/drawcallstats.h"
 
 #include "drawtestsupport.h"
@@ -362,4 +364,102 @@ TEST_F(PartDraw, AnInstanceAtTheNestingLimitDrawsAndCountsNothing)
     EXPECT_EQ(at(image, 40, 40), kNone);
     EXPECT_EQ(state.drawCallCount, 0);
     host.SetInstanceStack(0);
+}
+
+TEST_F(PartDraw, BlendFunctionsFollowTheBlendTypeAndShaderBlendsLeaveThemAlone)
+{
+    struct Case {
+        KvBlendType type;
+        bool separate;
+        GLint srcRgb, dstRgb, srcAlpha, dstAlpha;
+    };
+    const GLint kOne = GL_ONE, kInv = GL_ONE_MINUS_SRC_ALPHA;
+    for (const Case& c : std::vector<Case>{
+             {KvBlendType::mix, false, GL_SRC_ALPHA, kInv, GL_SRC_ALPHA, kInv},
+             {KvBlendType::mix, true, GL_SRC_ALPHA, kInv, kOne, kInv},
+             {KvBlendType::mul, true, GL_ZERO, GL_SRC_COLOR, kOne, kInv},
+             {KvBlendType::add, false, GL_SRC_ALPHA, kOne, GL_SRC_ALPHA, kOne},
+             {KvBlendType::sub, true, GL_SRC_ALPHA, kOne, kOne, kInv},
+             {KvBlendType::mulalpha, false, GL_DST_COLOR, kInv, GL_DST_COLOR, kInv},
+             {KvBlendType::screen, false, GL_ONE_MINUS_DST_COLOR, kOne, GL_ONE_MINUS_DST_COLOR,
+              kOne},
+             {KvBlendType::exclusion, true, GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR, kOne,
+              kInv},
+             {KvBlendType::invert, false, GL_ONE_MINUS_DST_COLOR, GL_ZERO,
+              GL_ONE_MINUS_DST_COLOR, GL_ZERO},
+             // The shader blends: what was set before stays.
+             {KvBlendType::mul2, false, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Scene local;
+        KvPart* p = local.add("p");
+        local.show(p);
+        local.key(local.walk, p, K::CELL, 0, KvCellAnime(whole));
+        p->alphaBlendType = c.type;
+        KvAnimeState& state = local.play();
+        state.update();
+        KvOpenGLFBO fbo;
+        fbo.CreateFrameBuffer(0, 0, 32, 32, 0, 0);
+        fbo.Begin();
+        glBlendFunc(GL_ONE, GL_ZERO);
+        state.draw(1, c.separate, false);
+        GLint got[5] = {};
+        glGetIntegerv(GL_BLEND_SRC_RGB, &got[0]);
+        glGetIntegerv(GL_BLEND_DST_RGB, &got[1]);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &got[2]);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &got[3]);
+        fbo.End();
+        EXPECT_EQ(std::vector<GLint>(got, got + 4),
+                  (std::vector<GLint>{c.srcRgb, c.dstRgb, c.srcAlpha, c.dstAlpha}));
+        GLint equation = 0;
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+        EXPECT_EQ(equation, GL_FUNC_ADD); // put back when the part ends
+        if (c.type == KvBlendType::mul2) {
+            // The shader's composite mode 3.
+            const auto* program = KvShaderMng::GetSelf()->GetDefaultProgramObject();
+            auto element = [program](const char* name) {
+                float value = 99;
+                glGetUniformfvARB(program->handle(),
+                                  glGetUniformLocationARB(program->handle(), name), &value);
+                return value;
+            };
+            EXPECT_FLOAT_EQ(element("kvArgs[2]"), 3.0f);
+            EXPECT_FLOAT_EQ(element("kvArgs[1]"), -1.0f);
+            EXPECT_FLOAT_EQ(element("kvArgs[0]"), 1.0f);
+        }
+    }
+}
+
+TEST_F(PartDraw, SubtractionTakesThePartFromWhatLiesBelow)
+{
+    KvPart* p = quad("p");
+    p->alphaBlendType = KvBlendType::sub;
+    KvAnimeState& state = evaluate();
+    KvOpenGLFBO fbo;
+    fbo.clearColor = KvTColor<float>(1, 1, 1, 1);
+    fbo.CreateFrameBuffer(0, 0, 128, 128, 0, 0);
+    fbo.Begin();
+    state.draw(1, false, false);
+    fbo.End();
+    fbo.CreateTBitmap();
+    ASSERT_NE(fbo.image, nullptr);
+    // White less red, less green, less white.
+    EXPECT_EQ(at(*fbo.image, 40, 40), (Rgba{0, 255, 255, 255}));
+    EXPECT_EQ(at(*fbo.image, 88, 40), (Rgba{255, 0, 255, 255}));
+    EXPECT_EQ(at(*fbo.image, 88, 88), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(PartDraw, ALocalAlphaIsTheDrawAlphaWhateverTheParentPassesOn)
+{
+    KvPart* parent = quad("parent");
+    KvPart* child = s.add("child", KvPartType::normal, parent);
+    s.show(child);
+    s.key(s.walk, child, K::CELL, 0, KvCellAnime(whole));
+    s.key(s.walk, parent, K::ALPH, 0, 0.2f);
+    s.key(s.walk, child, K::LALP, 0, 0.5f);
+    KvAnimeState& state = evaluate();
+    drawtest::capture(state, 64, 64);
+    for (const auto& colour : state.partState(child)->vertexColors)
+        EXPECT_FLOAT_EQ(colour[3], 0.5f);
+    for (const auto& colour : state.partState(parent)->vertexColors)
+        EXPECT_FLOAT_EQ(colour[3], 0.2f);
 }
