@@ -13,6 +13,7 @@
 #include "support/testenv.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 using statetest::ProjectScope;
@@ -209,6 +210,10 @@ TEST_F(PartDraw, AMaskClipsThePartsAfterItInCaptureTargetsAndTextureBuffers)
         });
         mng.Attach(fb, tb, true, KvTColor<unsigned char>(0, 0, 0, 0));
         state.draw(1, false, false);
+        // Colour writes are on again for whatever draws next.
+        GLboolean writes[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, writes);
+        EXPECT_TRUE(writes[0] && writes[1] && writes[2] && writes[3]);
         mng.Detach(fb, tb);
         mng.SetCaptureEvent(tb, nullptr, nullptr);
         mng.DeleteTextureBuffer(tb);
@@ -265,6 +270,11 @@ TEST_F(PartDraw, PartColourAndColourBlendGiveTheirShaderArgumentsAndCombiner)
                 EXPECT_FLOAT_EQ(args[i * 4 + k], c.varg[size_t(k)]) << "entry " << i;
         const KvPartState& ps = *state.partState(p);
         EXPECT_TRUE(ps.defaultShaderInUse);
+        // The default program reads these arguments; the rest it may lack (its compiler drops
+        // what it never reads), which is recorded and no error.
+        KVOpenGLProgramObject* program = KvShaderMng::GetSelf()->GetDefaultProgramObject();
+        for (const char* name : {"varg", "args", "kvArgs", "kvBuf1", "kvBuf2"})
+            EXPECT_EQ(program->missingNames().count(name), 0u) << name;
         // The vertex alphas carry the draw alpha.
         for (const auto& colour : ps.vertexColors)
             EXPECT_FLOAT_EQ(colour[3], 0.5f);
@@ -462,4 +472,16 @@ TEST_F(PartDraw, ALocalAlphaIsTheDrawAlphaWhateverTheParentPassesOn)
         EXPECT_FLOAT_EQ(colour[3], 0.5f);
     for (const auto& colour : state.partState(parent)->vertexColors)
         EXPECT_FLOAT_EQ(colour[3], 0.2f);
+}
+
+TEST_F(PartDraw, ArgumentsAProgramLacksAreRecordedOnIt)
+{
+    KVOpenGLProgramObject* program = KvShaderMng::GetSelf()->GetDefaultProgramObject();
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->uniformLocation("noSuchUniform"), -1);
+    EXPECT_EQ(program->attributeLocation("noSuchAttribute"), -1);
+    EXPECT_GE(program->uniformLocation("kvArgs"), 0);
+    EXPECT_EQ(program->missingNames().count("noSuchUniform"), 1u);
+    EXPECT_EQ(program->missingNames().count("noSuchAttribute"), 1u);
+    EXPECT_EQ(program->missingNames().count("kvArgs"), 0u);
 }
