@@ -485,3 +485,37 @@ TEST_F(PartDraw, ArgumentsAProgramLacksAreRecordedOnIt)
     EXPECT_EQ(program->missingNames().count("noSuchAttribute"), 1u);
     EXPECT_EQ(program->missingNames().count("kvArgs"), 0u);
 }
+
+TEST_F(PartDraw, MasksDrawnFirstAreWrittenOnce)
+{
+    KvCell* red = map.cell("red", KvPoint2(0, 0), KvPoint2(32, 32));
+    KvCell* green = map.cell("green", KvPoint2(32, 0), KvPoint2(32, 32));
+    KvPart* mask = s.add("mask", KvPartType::mask);
+    s.show(mask);
+    s.key(s.walk, mask, K::CELL, 0, KvCellAnime(green));
+    s.key(s.walk, mask, K::POSX, 0, -32.0f);
+    s.key(s.walk, mask, K::SCLX, 0, 2.0f);
+    s.key(s.walk, mask, K::SCLY, 0, 2.0f);
+    s.key(s.walk, mask, K::MASK, 0, 255);
+    KvPart* p = s.add("p");
+    s.show(p);
+    s.key(s.walk, p, K::CELL, 0, KvCellAnime(red));
+    s.key(s.walk, p, K::POSX, 0, 16.0f);
+    s.key(s.walk, p, K::SCLX, 0, 2.0f);
+    s.key(s.walk, p, K::SCLY, 0, 2.0f);
+    p->visibleInsideMask = true;
+    KvAnimeState& state = evaluate();
+    MaskOptions options;
+    for (bool disp : {true, false}) {
+        options.option->layoutViewSettings.maskDisp = disp;
+        for (bool withMasks : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "maskDisp " << disp << " withMasks " << withMasks);
+            const QImage image = drawtest::capture(state, 128, 64, withMasks);
+            // Shown masks clip the part to them; without mask display the mask is a plain
+            // part and nothing is written.
+            EXPECT_EQ(at(image, 24, 32), disp ? kNone : kGreen);
+            EXPECT_EQ(at(image, 56, 32), disp ? kRed : kGreen);
+            EXPECT_EQ(at(image, 88, 32), kNone);
+        }
+    }
+}

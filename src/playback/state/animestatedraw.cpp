@@ -66,7 +66,10 @@ void KvAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
             continue;
         const float a = rootAlpha * alpha;
         const bool maskKind = KvIsMaskPart(*part);
-        if (maskKind && maskFuncFlag) {
+        // A mask the mask pass wrote already is not written again: a second increment would
+        // leave 2 in the stencil, and the parts inside the mask would vanish.
+        const bool written = withMasks && ps->isMask;
+        if (maskKind && maskFuncFlag && !written) {
             chooseBuffer_(*ps);
             if (!ps->hide)
                 ps->draw(separateAlpha, false, a);
