@@ -100,7 +100,7 @@ TEST_F(DrawFixture, TheStagePackDrawsFrameByFrameAsReviewed)
             SCOPED_TRACE(name + " frame " + std::to_string(frame));
             state.currentFrame = float(frame);
             state.update();
-            const QImage picture = drawtest::capture(state, 128, 128, true, false);
+            const QImage picture = drawtest::capture(state, 128, 128, /*withMasks*/ true, /*transparent*/ false);
             const std::string golden = kvtest::fixture(
                 "playback/golden/stage_" + name + "_" + std::to_string(frame) + ".png");
             if (write) {
