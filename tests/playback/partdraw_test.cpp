@@ -44,6 +44,27 @@ protected:
             s.key(s.walk, p, K::POSX, 0, x);
         return p;
     }
+    // A green mask at x -64..0 (writing where its cell is opaque), then a red part at
+    // -16..48; both 64x64. Returns the part.
+    KvPart* maskAndPart()
+    {
+        KvCell* red = map.cell("red", KvPoint2(0, 0), KvPoint2(32, 32));
+        KvCell* green = map.cell("green", KvPoint2(32, 0), KvPoint2(32, 32));
+        KvPart* mask = s.add("mask", KvPartType::mask);
+        s.show(mask);
+        s.key(s.walk, mask, K::CELL, 0, KvCellAnime(green));
+        s.key(s.walk, mask, K::POSX, 0, -32.0f);
+        s.key(s.walk, mask, K::MASK, 0, 255);
+        KvPart* p = s.add("p");
+        s.show(p);
+        s.key(s.walk, p, K::CELL, 0, KvCellAnime(red));
+        s.key(s.walk, p, K::POSX, 0, 16.0f);
+        for (KvPart* part : {mask, p}) {
+            s.key(s.walk, part, K::SCLX, 0, 2.0f);
+            s.key(s.walk, part, K::SCLY, 0, 2.0f);
+        }
+        return p;
+    }
     KvAnimeState& evaluate()
     {
         KvAnimeState& state = s.play();
@@ -172,21 +193,7 @@ const std::vector<MaskCase> kMaskCases{
 TEST_F(PartDraw, AMaskClipsThePartsAfterItInCaptureTargetsAndTextureBuffers)
 {
     MaskOptions options;
-    KvCell* red = map.cell("red", KvPoint2(0, 0), KvPoint2(32, 32));
-    KvCell* green = map.cell("green", KvPoint2(32, 0), KvPoint2(32, 32));
-    KvPart* mask = s.add("mask", KvPartType::mask);
-    s.show(mask);
-    s.key(s.walk, mask, K::CELL, 0, KvCellAnime(green));
-    s.key(s.walk, mask, K::POSX, 0, -32.0f);
-    s.key(s.walk, mask, K::SCLX, 0, 2.0f);
-    s.key(s.walk, mask, K::SCLY, 0, 2.0f);
-    s.key(s.walk, mask, K::MASK, 0, 255);
-    KvPart* p = s.add("p");
-    s.show(p);
-    s.key(s.walk, p, K::CELL, 0, KvCellAnime(red));
-    s.key(s.walk, p, K::POSX, 0, 16.0f);
-    s.key(s.walk, p, K::SCLX, 0, 2.0f);
-    s.key(s.walk, p, K::SCLY, 0, 2.0f);
+    KvPart* p = maskAndPart();
 
     KvOpenGLOffscreenMng& mng = *KvOpenGLOffscreenMng::GetSelf();
     for (const MaskCase& c : kMaskCases) {
@@ -488,21 +495,7 @@ TEST_F(PartDraw, ArgumentsAProgramLacksAreRecordedOnIt)
 
 TEST_F(PartDraw, MasksDrawnFirstAreWrittenOnce)
 {
-    KvCell* red = map.cell("red", KvPoint2(0, 0), KvPoint2(32, 32));
-    KvCell* green = map.cell("green", KvPoint2(32, 0), KvPoint2(32, 32));
-    KvPart* mask = s.add("mask", KvPartType::mask);
-    s.show(mask);
-    s.key(s.walk, mask, K::CELL, 0, KvCellAnime(green));
-    s.key(s.walk, mask, K::POSX, 0, -32.0f);
-    s.key(s.walk, mask, K::SCLX, 0, 2.0f);
-    s.key(s.walk, mask, K::SCLY, 0, 2.0f);
-    s.key(s.walk, mask, K::MASK, 0, 255);
-    KvPart* p = s.add("p");
-    s.show(p);
-    s.key(s.walk, p, K::CELL, 0, KvCellAnime(red));
-    s.key(s.walk, p, K::POSX, 0, 16.0f);
-    s.key(s.walk, p, K::SCLX, 0, 2.0f);
-    s.key(s.walk, p, K::SCLY, 0, 2.0f);
+    KvPart* p = maskAndPart();
     p->visibleInsideMask = true;
     KvAnimeState& state = evaluate();
     MaskOptions options;
