@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+using statetest::ProjectScope;
 using statetest::Scene;
 using K = KvAttributeKind;
 

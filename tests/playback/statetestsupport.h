@@ -15,6 +15,7 @@
 #include "model/part/partvaluelinks.h"
 #include "model/project/project.h"
 #include "playback/playbackhost.h"
+#include "model/project/project.h"
 #include "playback/state/animestate.h"
 #include "support/testenv.h"
 

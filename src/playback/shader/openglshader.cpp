@@ -144,3 +144,19 @@ int KVOpenGLProgramObject::Use()
     }
     return 0;
 }
+
+int KVOpenGLProgramObject::uniformLocation(const char* name)
+{
+    const GLint location = glGetUniformLocationARB(handle_, name);
+    if (location < 0)
+        missing_.insert(name);
+    return location;
+}
+
+int KVOpenGLProgramObject::attributeLocation(const char* name)
+{
+    const GLint location = glGetAttribLocationARB(handle_, name);
+    if (location < 0)
+        missing_.insert(name);
+    return location;
+}

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,15 @@ public:
     int errorKinds() const { return failures_.kinds(); }
     const KVOpenGLShader* ownedShader() const { return owned_; }
 
+    // The location of a uniform or attribute; -1 when the program has none, and the name is
+    // then recorded among the missing ones. Missing names are no error for drawing.
+    int uniformLocation(const char* name);
+    int attributeLocation(const char* name);
+    const std::set<std::string>& missingNames() const { return missing_; }
+
 private:
     unsigned handle_ = 0;
     KvGlFailures failures_;
+    std::set<std::string> missing_;
     const KVOpenGLShader* owned_ = nullptr;
 };

@@ -19,25 +19,7 @@
 namespace {
 bool isMaskWriter(const KvPart& part)
 {
-    switch (part.type) {
-    case KvPartType::mask:
-    case KvPartType::instance:
-        return true;
-    case KvPartType::shape: {
-        const auto* v = dynamic_cast<const KvPartValueShape*>(part.partValue);
-        return v && v->isMask();
-    }
-    case KvPartType::text: {
-        const auto* v = dynamic_cast<const KvPartValueText*>(part.partValue);
-        return v && v->isMask();
-    }
-    case KvPartType::nines: {
-        const auto* v = dynamic_cast<const KvPartValueNines*>(part.partValue);
-        return v && v->isMask();
-    }
-    default:
-        return false;
-    }
+    return part.type == KvPartType::instance || KvIsMaskPart(part);
 }
 } // namespace
 

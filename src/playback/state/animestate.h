@@ -1,8 +1,8 @@
 #pragma once
 // The playback state of one animation: a part state for every part of the animation's
 // model, the draw order, and the camera of the frame. Its owner binds it with initialize,
-// sets currentFrame, calls update once per frame and reads the part states (drawing comes
-// with the part drawing). Instance parts own a child state of the animation they play.
+// sets currentFrame, calls update once per frame and draw inside the OpenGL paint. Instance
+// parts own a child state of the animation they play.
 
 #include "playback/state/partstate.h"
 
@@ -29,6 +29,10 @@ public:
     virtual void rebuild();
     // Evaluates currentFrame: every part state, parents first, then the draw order.
     virtual void update();
+    // Draws every shown part in draw order inside a paint; alpha multiplies every part's
+    // opacity, separateAlpha is handed to every part, withMasks draws the masks first.
+    // drawCallCount receives the draws it made.
+    virtual void draw(float alpha, bool separateAlpha, bool withMasks);
     // The state of part in this state, or null.
     virtual KvPartState* partState(const KvPart* part);
     virtual const char* className() const { return "KvAnimeState"; }
@@ -42,6 +46,8 @@ public:
     void meshUpdate();
     // The mesh-to-bone lists anew, then every mesh's binding copied into its part.
     void MeshBindArrayRebuild();
+    // The mask pass: the mask list from its end, instance children through their own.
+    void applyMask(float alpha, bool separateAlpha);
 
     // The root part's state; null when the animation has no model.
     KvPartState* getRootPart();
@@ -79,6 +85,10 @@ public:
 private:
     void sortDrawOrder_(std::vector<KvPartState*>& list) const;
     void resetClocks_(bool reseed);
+    // The root alpha of a draw; false (with the depth and alpha tests off) when the root is
+    // hidden under the version-4 root rule.
+    bool rootAlpha_(float* out);
+    void chooseBuffer_(KvPartState& ps) const;
 };
 
 // The frame delta from previous to current for the state the controller plays: negative

@@ -29,6 +29,7 @@
 #include <cstdint>
 
 class KvAnimation;
+class KVOpenGLProgramObject;
 class KvAnimeState;
 class KvAttrKeyList;
 class KvCell;
@@ -36,6 +37,7 @@ class KvEffectFile;
 class KvEffectRenderV3;
 class KvMeshPart;
 class KvPartAnime;
+struct KvShaderInfo;
 
 // The next value of the process-wide seed generator of effect parts (a 32-bit xorshift with
 // the shifts 13, 17 and 15). A project's initialisation restarts it.
@@ -49,6 +51,11 @@ int getInstanceEndtime(const KvInstanceAttr& value, KvAnimation* animation);
 int getInstancePlayTime(float t, const KvInstanceAttr& value, KvAnimation* animation,
                         KvAnimation* refAnimation, bool* ranOut = nullptr,
                         float* fraction = nullptr);
+// Mask parts, and shape, text and nine-slice parts whose value is marked as a mask.
+bool KvIsMaskPart(const KvPart& part);
+// Whether the layout view shows masks as masks ("maskDisp" on, "showOutline" off); without
+// options it does.
+bool KvMaskDisplayed();
 
 class KvPartState : public KvPartStateBase {
 public:
@@ -82,6 +89,23 @@ public:
     virtual void update_nines();
     // The quad from the size in effect, moved by minus the offset, into virtualVertices.
     virtual void update_virtual(float offsetX, float offsetY);
+
+    // Draws the part inside a paint, with the view's matrices set: its stencil and alpha
+    // tests, texture, blending, colours and program. separateAlpha keeps coverage in the
+    // target's alpha; maskPass draws the part's mask into the stencil instead of colours;
+    // alpha is the opacity the state passes down. Mesh parts draw only once their mesh is
+    // made (IsMeshInitOK).
+    virtual void draw(bool separateAlpha, bool maskPass, float alpha);
+    // Reports the draw-call record of a draw with cell to the draw-call statistic.
+    void calcDrawCall(const KvCell* cell, bool colorBlendKeys, KvBlendType partsColorBlendType);
+    // Frees the shader argument buffer that all part states share.
+    static void clearShaderCache();
+    // The shared buffer: four floats ("varg") per vertex, and its capacity in vertices.
+    static const float* shaderArgs();
+    static int shaderArgsCapacity();
+    // The fixed-function combiner of a part colour of that blend type, target and value.
+    static void setupSimpleTextureCombiner_for_PartsColor_(KvBlendType blendType, float value,
+                                                           KvColorBlendTarget target);
 
     // partAnime when set, else setupPartAnime.
     KvPartAnime* getPartAnime() const { return partAnime ? partAnime : setupPartAnime; }
@@ -205,4 +229,12 @@ private:
     void setCamera_();
     // The effect's frame from its local clock and the EFCT value; keeps elapsedTime in range.
     int effectFrame_();
+
+    // Drawing: colours and rates of the five vertices; true when the colour blend value
+    // decides the shader's blend type.
+    bool applyColours_(float drawAlpha, bool withProgram, float rates[5]);
+    void setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderInfo* info,
+                        const float rates[5], bool colourBlendFlag, const KvCell* cell,
+                        unsigned texture, int texWidth, int texHeight);
+    void drawGeometry_(float drawAlpha, bool separateAlpha);
 };

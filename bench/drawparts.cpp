@@ -1,0 +1,200 @@
+// Drawing 1,000 and 10,000 textured parts of one animation state into a 512 x 512 capture
+// target, beside one glDrawArrays of the same quads with the same texture. Both include the
+// target's Begin and End (its clear and read-back). Runs on Mesa's software renderer under
+// Xvfb with Qt's xcb platform and GLX; the frame is evaluated once, outside the timing.
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/image/image.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/part/partvaluelinks.h"
+#include "playback/opengl/openglfbo.h"
+#include "playback/opengl/opengltexture.h"
+#include "playback/playbackinstall.h"
+#include "playback/state/animestate.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// GLEW's header refuses to stand beside Qt's GL header, which this program needs for its
+// context; the GL 1.x calls here come from the latter, and the library's GL calls go through
+// GLEW, started with these two.
+extern "C" {
+extern unsigned char glewExperimental;
+unsigned int glewInit(void);
+}
+
+namespace {
+constexpr int kSide = 512;
+constexpr int kCell = 32;
+
+bool glReady()
+{
+    static bool ready = [] {
+        ::setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
+        static int argc = 1;
+        static char name[] = "bench_drawparts";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+        auto* surface = new QOffscreenSurface();
+        surface->create();
+        auto* context = new QOpenGLContext();
+        if (!context->create() || !context->makeCurrent(surface))
+            return false;
+        glewExperimental = 1;
+        return glewInit() == 0;
+    }();
+    return ready;
+}
+
+// Where part i stands: a grid over the target.
+void placeOf(int i, float* x, float* y)
+{
+    *x = float((i * 37) % (kSide - kCell) - (kSide - kCell) / 2);
+    *y = float((i * 53) % (kSide - kCell) - (kSide - kCell) / 2);
+}
+
+// A pack of parts that each show one 32 x 32 cell; kept for the whole process, since
+// packs destroyed during exit outlive the model's list of them.
+struct Scene {
+    explicit Scene(int parts)
+    {
+        KvInstallPlaybackHooks();
+        KvInstallAnimePackLinks();
+        KvInstallPartValueLinks();
+        QImage picture(kCell, kCell, QImage::Format_RGBA8888);
+        picture.fill(QColor(200, 120, 40, 255));
+        const std::string path = QDir::tempPath().toStdString() + "/kv_bench_drawparts.png";
+        picture.save(QString::fromStdString(path));
+        image = new KvImage;
+        image->filePath = path;
+        image->load();
+        KvOpenGLTextureManager::instance()->run();
+        map = new KvCellMap;
+        map->filePath = "bench.kvce";
+        map->setImage(image);
+        cell = new KvCell;
+        cell->setName("c");
+        cell->size = KvPoint2(kCell, kCell);
+        map->addCell(cell);
+        cell->calcUvs();
+
+        pack = new KvAnimePack;
+        pack->setName("bench");
+        pack->createAnimeNonUndo("Setup", true, true);
+        KvAnimation* walk = pack->createAnimeNonUndo("walk", true, false);
+        using K = KvAttributeKind;
+        for (int p = 0; p < parts; ++p) {
+            auto* part = new KvPart;
+            part->setName("part" + std::to_string(p));
+            part->type = KvPartType::normal;
+            pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
+            KvPartAnime* keys = walk->createPartAnime(part, -1);
+            KvTAttrValue<bool> shown(false);
+            keys->addKeyframeNonUndo(K::HIDE, 0, &shown);
+            KvTAttrValue<KvCellAnime> face{KvCellAnime(cell)};
+            keys->addKeyframeNonUndo(K::CELL, 0, &face);
+            float x = 0, y = 0;
+            placeOf(p, &x, &y);
+            KvTAttrValue<float> px(x), py(y);
+            keys->addKeyframeNonUndo(K::POSX, 0, &px);
+            keys->addKeyframeNonUndo(K::POSY, 0, &py);
+        }
+        state.initialize(walk);
+        state.update();
+        fbo.transparent = true;
+        fbo.CreateFrameBuffer(0, 0, kSide, kSide, 0, 0);
+    }
+
+    KvImage* image = nullptr;
+    KvCellMap* map = nullptr;
+    KvCell* cell = nullptr;
+    KvAnimePack* pack = nullptr;
+    KvAnimeState state;
+    KvOpenGLFBO fbo;
+};
+
+Scene& scene(int parts)
+{
+    static std::vector<std::pair<int, Scene*>> scenes;
+    for (auto& [n, s] : scenes)
+        if (n == parts)
+            return *s;
+    scenes.emplace_back(parts, new Scene(parts));
+    return *scenes.back().second;
+}
+
+void BM_DrawParts(benchmark::State& state)
+{
+    if (!glReady()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Scene& s = scene(int(state.range(0)));
+    for (auto _ : state) {
+        s.fbo.Begin();
+        s.state.draw(1, false, false);
+        s.fbo.End();
+    }
+    state.counters["drawCalls"] = s.state.drawCallCount;
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DrawParts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same quads as one array of triangles: positions and texture coordinates, one call.
+void BM_OneDrawArraysOfTheSameQuads(benchmark::State& state)
+{
+    if (!glReady()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const int parts = int(state.range(0));
+    Scene& s = scene(parts);
+    std::vector<float> vertices, uvs;
+    for (int p = 0; p < parts; ++p) {
+        float x = 0, y = 0;
+        placeOf(p, &x, &y);
+        const float h = kCell / 2.0f;
+        const float corners[4][2] = {{x - h, y + h}, {x + h, y + h}, {x + h, y - h}, {x - h, y - h}};
+        const float coords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        // Two triangles a quad: llvmpipe has no quads of its own.
+        for (int c : {0, 1, 2, 0, 2, 3}) {
+            vertices.insert(vertices.end(), {corners[c][0], corners[c][1], 0});
+            uvs.insert(uvs.end(), {coords[c][0], coords[c][1]});
+        }
+    }
+    const auto* texture = dynamic_cast<KvOpenGLTexture*>(s.image->getTexture());
+    for (auto _ : state) {
+        s.fbo.Begin();
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture->glTexName() : 0);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, uvs.data());
+        glDrawArrays(GL_TRIANGLES, 0, parts * 6);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+        s.fbo.End();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * parts);
+}
+BENCHMARK(BM_OneDrawArraysOfTheSameQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,128 @@
+// A fixture pack drawn frame by frame into a capture target, against reviewed pictures.
+// Set KV_WRITE_GOLDENS=1 to write the pictures anew into the fixtures (then look at them).
+#include "model/anim/animepack.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/image/image.h"
+#include "model/options/option.h"
+#include "model/project/project.h"
+
+#include "drawtestsupport.h"
+#include "statetestsupport.h"
+#include "support/gltest.h"
+#include "support/testenv.h"
+
+#include <QDir>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DrawFixture : public kvtest::GlTest {};
+
+// The largest difference of any channel of any pixel; -1 for different sizes.
+int maxDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 4; ++i)
+            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST_F(DrawFixture, TheStagePackDrawsFrameByFrameAsReviewed)
+{
+    KvProject* previous = getCurrentKvProject();
+    auto* project = new KvProject(kvtest::makeTempDir("drawfixture"), "p");
+    setCurrentKvProject(project);
+    IKvCellModel* cells = KvSetCellModel(KvGetCellMapModel());
+    KvOption* option = KvOption::getInstance();
+    const bool autoLoad = option->cellMapAutoLoad;
+    option->cellMapAutoLoad = false;
+    KvInstallAnimePackLinks();
+    KvInstallPartValueLinks();
+
+    // The quadrants texture serves both maps; their cells sit in different quadrants.
+    auto* image = new KvImage;
+    image->filePath = kvtest::fixture("playback/quadrants.png");
+    ASSERT_TRUE(image->load());
+    project->addResource(image);
+    KvOpenGLTextureManager::instance()->run();
+    std::vector<KvCellMap*> maps;
+    struct CellAt {
+        const char* name;
+        int x, y;
+    };
+    for (const auto& [file, placed] : std::vector<std::pair<const char*, std::vector<CellAt>>>{
+             {"a.kvce", {{"a1", 0, 0}, {"a2", 40, 0}, {"c1", 0, 40}, {"c2", 40, 40}}},
+             {"b.kvce", {{"b1", 20, 24}, {"c1", 40, 8}, {"c2", 8, 44}}}}) {
+        auto* map = new KvCellMap;
+        map->filePath = file;
+        map->setImage(image);
+        for (const CellAt& c : placed) {
+            auto* cell = new KvCell;
+            cell->setName(c.name);
+            cell->pos = KvPoint2(c.x, c.y);
+            cell->size = KvPoint2(24, 16);
+            cell->pivot = KvVector2(0.25f, -0.125f);
+            map->addCell(cell);
+            cell->calcUvs();
+        }
+        project->addResource(map);
+        image->incRef();
+        maps.push_back(map);
+    }
+    auto* pack = KvAnimePack::createFromFile(kvtest::fixture("playback/stage.kvae"),
+                                             KvFileIoOption(false));
+    ASSERT_TRUE(pack->loaded);
+    project->addResource(pack);
+
+    const bool write = std::getenv("KV_WRITE_GOLDENS") != nullptr;
+    int compared = 0;
+    for (const auto& [name, animation] : pack->animes()) {
+        // The other animations hide every part.
+        if (name != "dance")
+            continue;
+        KvAnimeState state;
+        state.initialize(animation);
+        for (int frame = 0; frame < animation->settings.frameCount; frame += 5) {
+            SCOPED_TRACE(name + " frame " + std::to_string(frame));
+            state.currentFrame = float(frame);
+            state.update();
+            const QImage picture = drawtest::capture(state, 128, 128, /*withMasks*/ true, /*transparent*/ false);
+            const std::string golden = kvtest::fixture(
+                "playback/golden/stage_" + name + "_" + std::to_string(frame) + ".png");
+            if (write) {
+                QDir().mkpath(QString::fromStdString(kvtest::fixture("playback/golden")));
+                picture.save(QString::fromStdString(golden));
+                continue;
+            }
+            const QImage expected(QString::fromStdString(golden));
+            ASSERT_FALSE(expected.isNull()) << golden;
+            // Within 1 per channel: linear filtering and blending may round differently
+            // from one Mesa build to another.
+            EXPECT_LE(maxDifference(picture, expected), 1);
+            EXPECT_GE(maxDifference(picture, expected), 0);
+            ++compared;
+        }
+    }
+    if (!write) {
+        EXPECT_GT(compared, 4);
+    }
+
+    option->cellMapAutoLoad = autoLoad;
+    KvSetCellModel(cells);
+    setCurrentKvProject(previous);
+    delete project;
+}
