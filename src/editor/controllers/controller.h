@@ -1,6 +1,8 @@
 #pragma once
 // The editing state: the open project, whose current objects the project itself keeps.
 
+class KvCell;
+class KvCellMap;
 class KvFileObject;
 class KvProject;
 
@@ -16,6 +18,12 @@ public:
     void SetCurrentProject(KvProject* project, bool justStore);
     KvProject* getProject() const { return m_project; }
     bool IsModeSetup() const;
+
+    void SetCurrentCellMap(KvCellMap* cellMap, bool updateProjectTree);
+    void SetCurrentCell(KvCell* cell, bool cellListFlag, bool updateCellMapView,
+                        bool updateCellList);
+    void UpdateVer4Display(KvProject* project);
+    void RefreshUndoRedoCommand(bool enable);
 
     void SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty);
     // Empties the global history and every file's buffer.

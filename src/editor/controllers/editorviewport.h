@@ -5,9 +5,14 @@
 
 #include <vector>
 
+class KvAnimation;
+class KvBookmarkBarSettings;
+class KvCell;
+class KvCellMap;
 class KvFileObject;
 class KvPart;
 class KvProject;
+class KvTag;
 
 // The time line's model, as the controllers see it.
 class IModelFrameControl {
@@ -26,10 +31,58 @@ public:
 
     // Time line.
     virtual IModelFrameControl* frameControl() { return nullptr; }
+    // Leaves the mode that expands only the active part's rows and clears the play area.
+    virtual void timeLineResetForProject() {}
+    virtual void timeLineRebuild(KvAnimation*) {}
+
+    // Curve editor.
+    virtual void curveEditorReset() {}
+    virtual void curveEditorRebuild(KvProject*) {}
+
+    // Layout canvas.
+    virtual void layoutNudgeSize() {}
+    virtual void layoutProjectLoadSetup() {}
+    virtual void layoutRebuild(KvAnimation*) {}
+    virtual void layoutResetViewPosition() {}
+    virtual void layoutRequestUpdate() {}
+
+    // Cell list, instance list and cell map view.
+    virtual void cellListRebuild(KvCellMap*) {}
+    virtual void cellListSetCurrentCell(KvCell*, bool) {}
+    virtual void instanceListRebuild(KvCellMap*) {}
+    virtual void instanceListThumbnailClear() {}
+    virtual void cellMapViewRebuild(KvCellMap*) {}
+    virtual void cellMapViewSetCurrentCell(KvCell*) {}
+
+    // Project tree.
+    virtual void projectTreeRebuild(KvProject*, bool) {}
+    virtual void projectTreeSetCurrentCellMap(KvCellMap*) {}
+
+    // Attribute panel and attribute value dialogs.
+    virtual void attributePanelRebuild(KvProject*) {}
+    virtual void attrDialogsBeforeChange() {}
+    virtual void attrDialogsChangeProject(KvProject*) {}
+
+    // Effect editor, manual bone-weight dialog.
+    virtual void effectEditorClearCopy() {}
+    virtual void weightDialogCloseProject(KvProject*) {}
+    virtual void weightDialogChangeProject(KvProject*) {}
+
+    // Main window: visibility, the compatibility indicator, the usage record, commands.
+    virtual void mainWindowUpdateVisibility() {}
+    virtual void mainWindowShowVer4Indicator(bool) {}
+    virtual void collectProjectUsage(KvProject*) {}
+    virtual void setCommandEnabled(const char*, bool) {}
+
+    // Playback and textures.
+    virtual void playbackChange(KvAnimation*) {}
+    virtual void deleteTexturesOfGroup(int) {}
 
     // View notifications: the project tree's item of a file and the project's dirty marks.
     virtual void updateObject(KvFileObject*) {}
     virtual void updateProject(KvProject*) {}
+    virtual void refreshBookmark(const KvBookmarkBarSettings*) {}
+    virtual void updateCellTagList(const std::vector<KvTag>*) {}
 };
 
 // The registered port, never null: the no-op port while none is registered.

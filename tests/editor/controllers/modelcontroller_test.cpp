@@ -71,6 +71,22 @@ TEST(ModelController, WithUndoOffTheObjectIsPerformedDeletedAndNothingIsRecorded
     EXPECT_FALSE(scope.global.isUndoable());
 }
 
+// Without the buffer registry nothing can hold the entry: the edit is still carried out and
+// its object freed, as with recording off, instead of reaching a missing buffer.
+TEST(ModelController, WithoutTheBufferRegistryTheEditIsPerformedAndFreed)
+{
+    ControllerScope scope;
+    KvAnimePack pack;
+    KvUndoBufferManager::destroyManager();
+    int deleted = 0;
+    gModelController.performAction_(&pack, new SetFps(&pack, 7, &deleted));
+    KvUndoBufferManager::initManager();
+    EXPECT_EQ(pack.settings.fps, 7);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(pack.isDirty());
+    EXPECT_FALSE(scope.global.isUndoable());
+}
+
 TEST(ModelController, OneGroupOnOneFileIsOneStepOfBothHistories)
 {
     ControllerScope scope;
