@@ -3,7 +3,12 @@
 #include "editor/controllers/controller.h"
 #include "editor/undo/undobuffermanager.h"
 #include "foundation/log/assert.h"
+#include "foundation/log/log.h"
 #include "foundation/thread/criticalsection.h"
+#include "model/cell/cellmap.h"
+#include "model/image/image.h"
+#include "model/message/message.h"
+#include "model/message/messagedisplay.h"
 #include "model/object/fileobject.h"
 #include "model/project/project.h"
 #include "model/undo/globalundobuffer.h"
@@ -97,6 +102,25 @@ bool KvModelController::PasteObject(KvObject*)
     const std::vector<KvObject*>& objects = objectClipboard().objects;
     return !objects.empty() && objects.front() &&
            objects.front()->classId() == std::type_index(typeid(KvFileObject));
+}
+
+bool KvWarnNonPowerOfTwoImage(KvImage* image)
+{
+    if (!image || image->isPowerOfTwo())
+        return true;
+    const std::string path = image->fullPath();
+    const int width = image->getWidth();
+    const int height = image->getHeight();
+    KvLogId(WRN, "NonPowerOfTwoImage", path.c_str(), width, height);
+    KvShowMessageDirect_("NonPowerOfTwoImage", KvMsgDlgType_Warning, KvMsgDlgBtn_Close,
+                         KvMsgDlgBtn_Close, path.c_str(), width, height);
+    return false;
+}
+
+int queryCellsScaleToNewSize(KvCellMap* cellMap, const KvPoint2& oldSize, const KvPoint2& newSize)
+{
+    return KvShowMessage_(KvMessageId::QueryImageSizeModified, cellMap->name().c_str(), oldSize.x,
+                          oldSize.y, newSize.x, newSize.y);
 }
 
 bool KvCanSetAttribute(KvPartType partType, KvAttributeKind kind)

@@ -3,11 +3,14 @@
 // performAction_ with the file object that owns its undo entry.
 
 #include "model/attr/attributekind.h"
+#include "foundation/values/point.h"
 #include "model/part/parttype.h"
 
 #include <vector>
 
 class KvAnimation;
+class KvCellMap;
+class KvImage;
 class KvObject;
 class KvPart;
 class KvProject;
@@ -52,6 +55,12 @@ struct KvObjectClipboard {
     KvPart* part = nullptr;
 };
 const KvObjectClipboard& KvGetObjectClipboard();
+
+// False, with a warning logged and shown, for an image whose sides are not powers of two; true
+// for none. Callers go on either way.
+bool KvWarnNonPowerOfTwoImage(KvImage* image);
+// Asks whether the cells follow the map's new image size; the chosen button's result code.
+int queryCellsScaleToNewSize(KvCellMap* cellMap, const KvPoint2& oldSize, const KvPoint2& newSize);
 
 // Whether a part of the type may carry keys of the kind.
 bool KvCanSetAttribute(KvPartType partType, KvAttributeKind kind);
