@@ -42,6 +42,9 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
             m_project->onClose();
             views.weightDialogCloseProject(m_project);
             views.layoutNudgeSize();
+            // The model must not go on naming a project that is gone.
+            if (getCurrentKvProject() == m_project)
+                setCurrentKvProject(nullptr);
             delete m_project;
             m_project = nullptr;
             views.deleteTexturesOfGroup(0);

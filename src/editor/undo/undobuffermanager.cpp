@@ -1,6 +1,7 @@
 #include "editor/undo/undobuffermanager.h"
 
 #include "model/cell/cellmap.h"
+#include "model/image/image.h"
 #include "model/object/fileobject.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
@@ -33,6 +34,23 @@ void onDirtyWhileLoading(KvFileObject* file, bool changedWhileLoading)
 void onReload(std::type_index classId, KvFileObject* object, const KvFileIoOption*)
 {
     qDebug().noquote() << "objectReloaded" << static_cast<qulonglong>(classId.hash_code());
+    if (classId == std::type_index(typeid(KvImage))) {
+        // A texture changed size on disk: the maps that use it adapt their cells, and stay
+        // modified until saved.
+        KvProject* project = getCurrentKvProject();
+        if (!project)
+            return;
+        for (const auto& [name, map] : project->cellMaps()) {
+            KvImage* image = map->getImage();
+            if (!image || image->getSize() == map->getImgSize())
+                continue;
+            bool changed = false;
+            KvCellMap::onImageSizeDifferent(map, map->getImgSize(), image->getSize(), &changed);
+            if (changed)
+                KvUndoBufferManager::getBuffer(map)->setDirtyUntilSave();
+        }
+        return;
+    }
     if (classId != std::type_index(typeid(KvCellMap)))
         return;
     if (!KvUndoBufferManager::isExistBuffer(object))

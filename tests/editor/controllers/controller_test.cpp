@@ -88,6 +88,7 @@ TEST(Controller, MakingAProjectCurrentRebuildsTheViewsInOrderAndClosingItEmpties
         "layoutRequestUpdate", "mainWindowShowVer4Indicator"};
     EXPECT_EQ(port.calls, opening);
     EXPECT_EQ(gController.getProject(), project);
+    setCurrentKvProject(project);
 
     // An edit with history, and something on both clipboards.
     auto* pack = new KvAnimePack;
@@ -103,6 +104,7 @@ TEST(Controller, MakingAProjectCurrentRebuildsTheViewsInOrderAndClosingItEmpties
     port.calls.clear();
     gController.SetCurrentProject(nullptr, false);
     EXPECT_EQ(gController.getProject(), nullptr);
+    EXPECT_EQ(getCurrentKvProject(), nullptr) << "the model does not name the deleted project";
     EXPECT_FALSE(global.isUndoable());
     EXPECT_FALSE(global.isRedoable());
     EXPECT_FALSE(KvUndoBufferManager::isExistBuffer(pack));

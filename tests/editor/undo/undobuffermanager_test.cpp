@@ -1,10 +1,14 @@
 #include "editundotest.h"
 
 #include "model/cell/cellmap.h"
+#include "model/image/image.h"
+#include "model/message/messagedisplay.h"
 #include "model/project/project.h"
 #include "model/undo/undohooks.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <regex>
 
@@ -151,6 +155,55 @@ TEST(UndoBufferManager, AReloadedCellMapWithABufferStaysModifiedUntilSaved)
     EXPECT_TRUE(map.isDirty());
     buffer->fixDirtyState();
     EXPECT_FALSE(map.isDirty());
+}
+
+// A texture that changed size on disk: each map of the current project that shows it adapts
+// its cells, after asking, and stays modified until saved.
+TEST(UndoBufferManager, AReloadedImageOfAnotherSizeAdaptsTheMapsThatUseIt)
+{
+    EditScope scope;
+    kvtest::HookScope noAppBox(&KvSetMessageBoxHook, nullptr);
+    int asked = 0;
+    kvtest::HookScope yes(&KvSetFallbackMessageBox, [&](KvMsgDlgType, const std::string&, unsigned) {
+        ++asked;
+        return KvQueryResult_Yes;
+    });
+    const std::string dir = kvtest::makeTempDir("reload");
+    KvProject project(dir, "game");
+    setCurrentKvProject(&project);
+    QImage picture(64, 32, QImage::Format_ARGB32);
+    picture.fill(0xff102030);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir + "/sheet.png"), "png"));
+    auto* image = new KvImage(dir + "/sheet.png");
+    ASSERT_TRUE(image->load());
+    project.addResource(image);
+    auto* map = new KvCellMap;
+    map->filePath = dir + "/hero.kvce";
+    project.addResource(map);
+    map->setImage(image);
+    map->pixelSize = KvPoint2(32, 16); // as stored before the image grew
+    map->setDirty_(false);
+
+    struct ImageReload : KvCellMap {
+        static void reloaded(KvFileObject* object)
+        {
+            setOnReloadCallback_(std::type_index(typeid(KvImage)), object, nullptr);
+        }
+    };
+    ImageReload::reloaded(image);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(map->getImgSize(), KvPoint2(64, 32));
+    ASSERT_TRUE(KvUndoBufferManager::isExistBuffer(map));
+    KvAnimePack pack;
+    KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(map);
+    buffer->push(new SetFps(&pack, 12));
+    buffer->undo();
+    EXPECT_TRUE(map->isDirty()) << "modified until saved";
+
+    ImageReload::reloaded(image);
+    EXPECT_EQ(asked, 1) << "sizes agree now: nothing to ask";
+    KvUndoBufferManager::destroyBufferAll();
+    setCurrentKvProject(nullptr);
 }
 
 } // namespace
