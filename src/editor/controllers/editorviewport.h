@@ -25,6 +25,15 @@ protected:
     ~IModelFrameControl() = default;
 };
 
+// The playback controller's play range, and the frame count of its animation state (0 with
+// none).
+struct KvPlayRange {
+    bool on = false;
+    int start = 0;
+    int end = 0;
+    int frameCount = 0;
+};
+
 class KvEditorViewPort {
 public:
     virtual ~KvEditorViewPort() = default;
@@ -76,6 +85,7 @@ public:
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}
+    virtual KvPlayRange playbackPlayRange() { return {}; }
     virtual void deleteTexturesOfGroup(int) {}
 
     // View notifications: the project tree's item of a file and the project's dirty marks.

@@ -206,6 +206,32 @@ void KvFrameControlSelection::RemoveChartSelectionExceptPart(KvPart* part)
     std::erase_if(*chartPartSelection, [part](const PartCell& cell) { return cell.first != part; });
 }
 
+void KvFrameControlSelection::GetRulerTimes(std::vector<int>* out, bool includeCurrent) const
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    IModelFrameControl* timeLine = views.frameControl();
+    const int current = timeLine ? timeLine->getCurrentTime() : 0;
+    const KvPlayRange range = views.playbackPlayRange();
+    int end = range.end;
+    if (range.on && end - range.start + 1 > 0) {
+        if (range.frameCount > 0 && end >= range.frameCount)
+            end = range.frameCount - 1;
+        if (includeCurrent && current < range.start) {
+            out->push_back(current);
+            includeCurrent = false;
+        }
+        for (int frame = range.start; frame <= end; ++frame) {
+            out->push_back(frame);
+            if (frame == current)
+                includeCurrent = false;
+        }
+    } else {
+        out->clear();
+    }
+    if (includeCurrent)
+        out->push_back(current);
+}
+
 std::string KvFrameControlSelection::ToString() const
 {
     std::string text;

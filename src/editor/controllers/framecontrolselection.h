@@ -51,6 +51,10 @@ public:
     void UpdateTimeRange(int frame);
     void RemoveChartSelectionExceptPart(KvPart* part);
 
+    // The frames marked on the time ruler: the play range, and the current frame once when
+    // includeCurrent. Appends to out in the play-range case.
+    void GetRulerTimes(std::vector<int>* out, bool includeCurrent) const;
+
     // Which of the five entries are present, for the undo debug log.
     std::string ToString() const;
 

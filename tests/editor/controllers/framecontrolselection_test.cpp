@@ -22,7 +22,9 @@ public:
 class TimeLinePort : public KvEditorViewPort {
 public:
     IModelFrameControl* frameControl() override { return &timeLine; }
+    KvPlayRange playbackPlayRange() override { return range; }
     FakeTimeLine timeLine;
+    KvPlayRange range;
 };
 
 KvPart* fakePart(int n) { return reinterpret_cast<KvPart*>(static_cast<uintptr_t>(0x1000 * n)); }
@@ -56,6 +58,12 @@ TEST(FrameControlSelection, AddingKeepsEachCellOnceAndATreePartDropsTheTreeAttri
     selection.AddTreePartSelection(fakePart(2));
     EXPECT_EQ(selection.treeAttrSelection, nullptr);
     EXPECT_EQ(selection.treePartSelection->size(), 2u) << "no duplicate check";
+
+    selection.AddPartSelection(fakePart(3), 9);
+    selection.RemoveChartSelectionExceptPart(fakePart(1));
+    EXPECT_EQ(*selection.chartPartSelection,
+              (std::set<KvFrameControlSelection::PartCell>{{fakePart(1), 5}}));
+    EXPECT_EQ(selection.maxTime, 9) << "the range is left as it was";
 }
 
 TEST(FrameControlSelection, MovingDropsCellsOutsideTheAnimationAndMovesOnlyThePartCells)
@@ -97,6 +105,40 @@ TEST(FrameControlSelection, SortedCellsFollowTheTimeLinesRowsAndSkipFoldedParts)
     EXPECT_TRUE(times.empty()) << "a folded part yields nothing";
     selection.GetTimesInPartSelection(&times, fakePart(1));
     EXPECT_EQ(times, (std::vector<int>{2, 9}));
+}
+
+std::vector<int> frames(int from, int to)
+{
+    std::vector<int> out;
+    for (int f = from; f <= to; ++f)
+        out.push_back(f);
+    return out;
+}
+
+TEST(FrameControlSelection, TheRulerMarksThePlayRangeAndTheCurrentFrameOnce)
+{
+    TimeLinePort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvFrameControlSelection selection;
+    port.range = {true, 10, 20, 30};
+    const auto ruler = [&](int current) {
+        port.timeLine.current = current;
+        std::vector<int> out;
+        selection.GetRulerTimes(&out, true);
+        return out;
+    };
+    std::vector<int> before = {5};
+    for (int f : frames(10, 20))
+        before.push_back(f);
+    EXPECT_EQ(ruler(5), before);
+    EXPECT_EQ(ruler(15), frames(10, 20));
+    std::vector<int> after = frames(10, 20);
+    after.push_back(25);
+    EXPECT_EQ(ruler(25), after);
+    port.range.frameCount = 15;
+    EXPECT_EQ(ruler(12), frames(10, 14)) << "the end stops at the animation's last frame";
+    port.range = {};
+    EXPECT_EQ(ruler(7), std::vector<int>{7}) << "no play range: only the current frame";
 }
 
 TEST(FrameControlSelection, ClearingNothingEmptiesTheStoresAndKeepsThePointers)
