@@ -1,5 +1,20 @@
 #include "editor/editorinstall.h"
 
+#include "editor/controllers/controller.h"
+#include "editor/controllers/modelcontroller.h"
+#include "editor/undo/undobuffermanager.h"
 #include "editor/widgets/fallbackmessagebox.h"
+#include "model/attr/attrgroup.h"
+#include "model/undo/undohooks.h"
 
-void KvInstallEditorHooks() { KvInstallFallbackMessageBox(); }
+void KvInstallEditorHooks()
+{
+    KvInstallFallbackMessageBox();
+    KvUndoBufferManager::initManager();
+    KvUndoBufferManager::installFileObjectHooks();
+    KvUndoHooks::setBufferLookup(&KvUndoBufferManager::getBuffer);
+    KvUndoHooks::setDirtyObjectHook([](KvFileObject* file, bool dirty) {
+        gController.SetDirtyObject(gController.getProject(), file, dirty);
+    });
+    KvSetCanSetAttributeHook(&KvCanSetAttribute);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The one door from the controllers and the undo layer to the views. Each group of calls
+// belongs to one view; every call does nothing and every query answers empty until the shell
+// registers the views' port. Tests register a recording port.
+
+#include <vector>
+
+class KvAnimation;
+class KvBookmarkBarSettings;
+class KvCell;
+class KvCellMap;
+class KvFileObject;
+class KvPart;
+class KvProject;
+class KvTag;
+
+// The time line's model, as the controllers see it.
+class IModelFrameControl {
+public:
+    // The parts whose rows are shown, in display order.
+    virtual std::vector<KvPart*> getVisibleItems() const = 0;
+    virtual int getCurrentTime() const = 0;
+
+protected:
+    ~IModelFrameControl() = default;
+};
+
+// The playback controller's play range, and the frame count of its animation state (0 with
+// none).
+struct KvPlayRange {
+    bool on = false;
+    int start = 0;
+    int end = 0;
+    int frameCount = 0;
+};
+
+class KvEditorViewPort {
+public:
+    virtual ~KvEditorViewPort() = default;
+
+    // Time line.
+    virtual IModelFrameControl* frameControl() { return nullptr; }
+    // Leaves the mode that expands only the active part's rows and clears the play area.
+    virtual void timeLineResetForProject() {}
+    virtual void timeLineRebuild(KvAnimation*) {}
+
+    // Curve editor.
+    virtual void curveEditorReset() {}
+    virtual void curveEditorRebuild(KvProject*) {}
+
+    // Layout canvas.
+    virtual void layoutNudgeSize() {}
+    virtual void layoutProjectLoadSetup() {}
+    virtual void layoutRebuild(KvAnimation*) {}
+    virtual void layoutResetViewPosition() {}
+    virtual void layoutRequestUpdate() {}
+
+    // Cell list, instance list and cell map view.
+    virtual void cellListRebuild(KvCellMap*) {}
+    virtual void cellListSetCurrentCell(KvCell*, bool) {}
+    virtual void instanceListRebuild(KvCellMap*) {}
+    virtual void instanceListThumbnailClear() {}
+    virtual void cellMapViewRebuild(KvCellMap*) {}
+    virtual void cellMapViewSetCurrentCell(KvCell*) {}
+
+    // Project tree.
+    virtual void projectTreeRebuild(KvProject*, bool) {}
+    virtual void projectTreeSetCurrentCellMap(KvCellMap*) {}
+
+    // Attribute panel and attribute value dialogs.
+    virtual void attributePanelRebuild(KvProject*) {}
+    virtual void attrDialogsBeforeChange() {}
+    virtual void attrDialogsChangeProject(KvProject*) {}
+
+    // Effect editor, manual bone-weight dialog.
+    virtual void effectEditorClearCopy() {}
+    virtual void weightDialogCloseProject(KvProject*) {}
+    virtual void weightDialogChangeProject(KvProject*) {}
+
+    // Main window: visibility, the compatibility indicator, the usage record, commands.
+    virtual void mainWindowUpdateVisibility() {}
+    virtual void mainWindowShowVer4Indicator(bool) {}
+    virtual void collectProjectUsage(KvProject*) {}
+    virtual void setCommandEnabled(const char*, bool) {}
+
+    // Playback and textures.
+    virtual void playbackChange(KvAnimation*) {}
+    virtual KvPlayRange playbackPlayRange() { return {}; }
+    virtual void deleteTexturesOfGroup(int) {}
+
+    // View notifications: the project tree's item of a file and the project's dirty marks.
+    virtual void updateObject(KvFileObject*) {}
+    virtual void updateProject(KvProject*) {}
+    virtual void refreshBookmark(const KvBookmarkBarSettings*) {}
+    virtual void updateCellTagList(const std::vector<KvTag>*) {}
+};
+
+// The registered port, never null: the no-op port while none is registered.
+KvEditorViewPort& KvGetEditorViewPort();
+// Not owned. Null brings the no-op port back. Returns the previous registration.
+KvEditorViewPort* KvSetEditorViewPort(KvEditorViewPort* port);

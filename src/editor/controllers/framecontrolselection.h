@@ -1,0 +1,83 @@
+#pragma once
+// What is selected in the time line: the active part, the tree's part or attribute rows, the
+// chart's key cells and the frame range they span. A plain value passed between the time line,
+// the controllers and undo objects. Container pointers may point at containers this selection
+// owns, at its own stores (filled by the time line) or at containers lent for its lifetime;
+// an absent container and an empty one are different states.
+
+#include "model/attr/attributekind.h"
+
+#include <climits>
+#include <list>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class KvPart;
+
+class IKvFrameControlSelection {
+public:
+    virtual ~IKvFrameControlSelection() = default;
+};
+
+class KvFrameControlSelection : public IKvFrameControlSelection {
+public:
+    using PartCell = std::pair<KvPart*, int>;
+    using AttrCell = std::pair<KvAttributeKind, int>;
+
+    KvFrameControlSelection();
+    KvFrameControlSelection(const KvFrameControlSelection&) = delete;
+    KvFrameControlSelection& operator=(const KvFrameControlSelection&) = delete;
+    ~KvFrameControlSelection() override;
+
+    void Clear(bool tree, bool chart);
+    // The copy owns all its containers.
+    KvFrameControlSelection* Duplicate() const;
+
+    // The chart cells of visible parts in the time line's display order; rowIndexes, when
+    // given, receives the display row of each part with cells.
+    const std::vector<PartCell>& GetSortedChartParts(std::vector<int>* rowIndexes) const;
+    const std::vector<KvPart*>& GetChartParts() const;
+    void GetTimesInPartSelection(std::vector<int>* out, const KvPart* part) const;
+    void GetTimesInAttrSelection(std::vector<int>* out, KvAttributeKind kind) const;
+    // Moves the part cells (or, without them, the attribute cells); cells that leave
+    // 0..lastFrame are dropped.
+    void MoveTimes(int offset, int lastFrame);
+
+    void AddTreePartSelection(KvPart* part);
+    void AddPartSelection(KvPart* part, int frame);
+    void AddAttrSelection(KvAttributeKind kind, int frame);
+    void UpdateTimeRange(int frame);
+    void RemoveChartSelectionExceptPart(KvPart* part);
+
+    // The frames marked on the time ruler: the play range, and the current frame once when
+    // includeCurrent. Appends to out in the play-range case.
+    void GetRulerTimes(std::vector<int>* out, bool includeCurrent) const;
+
+    // Which of the five entries are present, for the undo debug log.
+    std::string ToString() const;
+
+    KvPart* activePart = nullptr;
+    std::list<KvPart*>* treePartSelection = nullptr;
+    std::set<KvAttributeKind>* treeAttrSelection = nullptr;
+    std::set<PartCell>* chartPartSelection = nullptr;
+    std::set<AttrCell>* chartAttrSelection = nullptr;
+    int minTime = INT_MAX;
+    int maxTime = INT_MIN;
+    int timeLength = 0;
+    std::vector<int> chartAttrKinds;
+    bool restoreTreeSelection = false;
+    bool keepViewSelections = false;
+    bool ownsTreePartSelection = false;
+    bool ownsTreeAttrSelection = false;
+    bool ownsChartPartSelection = false;
+    bool ownsChartAttrSelection = false;
+    mutable std::vector<KvPart*> sortedChartParts;
+    mutable std::vector<PartCell> sortedChartCells;
+    std::list<KvPart*> treePartStore;
+    std::set<PartCell> chartPartStore;
+
+private:
+    void resetRange_();
+};

@@ -1,0 +1,41 @@
+// After the installs the model's undo slots and the attribute table are the editor's.
+
+#include "../undo/editundotest.h"
+
+#include "editor/controllers/modelcontroller.h"
+#include "editor/editorinstall.h"
+#include "model/attr/attrgroup.h"
+#include "model/undo/undohooks.h"
+
+#include <gtest/gtest.h>
+
+using namespace edittest;
+
+namespace {
+
+TEST(EditPathInstall, TheModelsUndoSlotsAndTheAttributeTableAreFilled)
+{
+    EditScope edit;
+    KvInstallEditorHooks();
+    KvAnimePack pack;
+    EXPECT_EQ(KvUndoHooks::getBuffer(&pack), KvUndoBufferManager::getBuffer(&pack));
+
+    kvtest::HookScope clean(&KvFileObject::setCleanDirtyHook, nullptr);
+    EXPECT_TRUE(static_cast<bool>(clean.previous()));
+    kvtest::HookScope loading(&KvFileObject::setDirtyWhileLoadingHook, nullptr);
+    EXPECT_TRUE(static_cast<bool>(loading.previous()));
+    kvtest::HookScope reload(&KvFileObject::setOnReloadHook, nullptr);
+    EXPECT_TRUE(static_cast<bool>(reload.previous()));
+    kvtest::HookScope dirty(&KvUndoHooks::setDirtyObjectHook, nullptr);
+    ASSERT_TRUE(static_cast<bool>(dirty.previous()));
+    pack.setDirty_(false);
+    dirty.previous()(&pack, true);
+    EXPECT_TRUE(pack.isDirty());
+
+    kvtest::HookScope canSet(&KvSetCanSetAttributeHook, nullptr);
+    ASSERT_TRUE(static_cast<bool>(canSet.previous()));
+    EXPECT_TRUE(canSet.previous()(KvPartType::mesh, KvAttributeKind::DEFM));
+    EXPECT_FALSE(canSet.previous()(KvPartType::mesh, KvAttributeKind::VERT));
+}
+
+} // namespace
