@@ -9,6 +9,7 @@
 #include "model/effect/effectmodel.h"
 #include "model/image/image.h"
 #include "model/project/project.h"
+#include "playback/effect/effectmatrix.h"
 #include "playback/opengl/opengl.h"
 #include "playback/opengl/openglrender.h"
 #include "playback/opengl/opengltexture.h"
@@ -38,34 +39,11 @@ unsigned textureName(const KvCell* cell)
     return texture ? texture->glTexName() : 0;
 }
 
-// m = m x t, t applied to the vertex first (column-major 4x4).
-void translate(float m[16], float x, float y)
-{
-    for (int r = 0; r < 4; ++r)
-        m[12 + r] += m[r] * x + m[4 + r] * y;
-}
-
-void rotateZ(float m[16], float angle)
-{
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    for (int r = 0; r < 4; ++r) {
-        const float c0 = m[r];
-        const float c1 = m[4 + r];
-        m[r] = c0 * c + c1 * s;
-        m[4 + r] = c1 * c - c0 * s;
-    }
-}
-
-void scale(float m[16], float x, float y)
-{
-    for (int r = 0; r < 4; ++r) {
-        m[r] *= x;
-        m[4 + r] *= y;
-    }
-}
-
 } // namespace
+
+using kveffect::rotateZ;
+using kveffect::scale;
+using kveffect::translate;
 
 int IKvEffectRenderer::getCurrentFPS() const
 {
