@@ -85,7 +85,7 @@ KvEffectRenderAtom* KvEffectRenderer::CreateAtom(unsigned atomSeed, KvEffectRend
         if (particleCount >= kMaxParticles)
             return nullptr;
         KvEffectRenderParticle& p = particlePool[particleCount++];
-        p.Initialize();
+        p.KvEffectRenderAtom::Initialize();
         p.elapsed = 0;
         p.startPosition = p.previousPosition = p.currentPosition = KvVector2(0, 0);
         p.force = p.gravity = p.tangential = KvVector2(0, 0);
@@ -116,7 +116,7 @@ KvEffectRenderAtom* KvEffectRenderer::CreateAtom(unsigned atomSeed, KvEffectRend
         batch.cell = nullptr;
         batch.blendType = 0;
         batch.particles.clear();
-        e.Initialize();
+        e.KvEffectRenderAtom::Initialize();
         e.elapsed = 0;
         e.particleCount = 0;
         e.cell = nullptr;
