@@ -12,6 +12,7 @@
 #include "model/project/project.h"
 #include "playback/opengl/opengltexture.h"
 
+#include "effectspot.h"
 #include "support/gltest.h"
 #include "support/testenv.h"
 
@@ -233,52 +234,15 @@ TEST(EffectRendererLegacy, DeadAtomsLeaveTheListAndALoopingEffectRestarts)
 
 namespace {
 
-// A project with the cell map "fx.kvce" whose cell "dot" is a soft 8 x 8 spot, its texture
-// uploaded.
-class LegacyEffectDrawing : public kvtest::GlTest {
+// The spot project and the legacy fountain.
+class LegacyEffectDrawing : public kvtest::EffectSpotTest {
 protected:
     void SetUp() override
     {
-        kvtest::GlTest::SetUp();
-        previous = getCurrentKvProject();
-        project = std::make_unique<KvProject>(dir, "p");
-        setCurrentKvProject(project.get());
-        QImage spot(8, 8, QImage::Format_RGBA8888);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                const int d = std::abs(2 * x - 7) + std::abs(2 * y - 7);
-                spot.setPixelColor(x, y, QColor(255, 255, 255, d <= 8 ? 255 : d <= 11 ? 128 : 0));
-            }
-        const std::string file = dir + "/spot.png";
-        ASSERT_TRUE(spot.save(QString::fromStdString(file), "png"));
-        image = new KvImage(file);
-        ASSERT_TRUE(image->load());
-        KvOpenGLTextureManager::instance()->run();
-        auto* map = new KvCellMap;
-        map->filePath = "fx.kvce";
-        map->setName("fx");
-        map->setImage(image);
-        auto* cell = new KvCell;
-        cell->setName("dot");
-        cell->size = KvPoint2(8, 8);
-        map->addCell(cell);
-        cell->calcUvs();
-        project->addResource(map);
+        kvtest::EffectSpotTest::SetUp();
         effect.reset(KvEffectFile::createFromFile(kvtest::fixture("effect/legacy/fountain.kvee"),
                                                   KvFileIoOption()));
         ASSERT_TRUE(effect->loaded);
-    }
-    void TearDown() override
-    {
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        effect.reset();
-        setCurrentKvProject(previous);
-        project.reset();
-        delete image;
-        kvtest::GlTest::TearDown();
     }
     QImage drawAt(KvEffectRenderer& renderer, kvtest::GlCanvas& canvas, float frame)
     {
@@ -287,12 +251,6 @@ protected:
         renderer.draw();
         return canvas.readBack().convertToFormat(QImage::Format_RGBA8888);
     }
-
-    std::string dir = kvtest::makeTempDir("effectlegacy");
-    std::unique_ptr<KvProject> project;
-    KvProject* previous = nullptr;
-    KvImage* image = nullptr;
-    std::unique_ptr<KvEffectFile> effect;
 };
 
 } // namespace

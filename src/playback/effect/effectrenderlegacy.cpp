@@ -9,7 +9,7 @@
 #include "model/effect/effectmodel.h"
 #include "model/image/image.h"
 #include "model/project/project.h"
-#include "playback/effect/effectmatrix.h"
+#include "playback/effect/effectdraw.h"
 #include "playback/opengl/opengl.h"
 #include "playback/opengl/openglrender.h"
 #include "playback/opengl/opengltexture.h"
@@ -23,17 +23,9 @@ namespace {
 
 constexpr float kDegToRad = 0.0174532924f;
 
-unsigned batchTexture(const KvCell* cell)
-{
-    if (!cell || cell->isDeleting() || !cell->getSrcMap())
-        return 0;
-    const KvImage* image = cell->getSrcMapImage();
-    const auto* texture = image ? dynamic_cast<const KvOpenGLTexture*>(image->getTexture()) : nullptr;
-    return texture ? texture->glTexName() : 0;
-}
-
 } // namespace
 
+using kveffect::cellTexture;
 using kveffect::rotateZ;
 using kveffect::scale;
 using kveffect::translate;
@@ -267,7 +259,7 @@ void KvEffectRenderer::draw()
         glBlendEquation(GL_FUNC_ADD);
         glBlendFunc(GL_ONE, GL_ZERO);
         glEnable(GL_TEXTURE_2D);
-        const unsigned texture = batchTexture(batch->cell);
+        const unsigned texture = cellTexture(batch->cell);
         if (texture != 0) {
             glBindTexture(GL_TEXTURE_2D, texture);
             const KvProject* project = getCurrentKvProject();

@@ -9,7 +9,7 @@
 #include "model/effect/effectmodel.h"
 #include "model/image/image.h"
 #include "model/project/project.h"
-#include "playback/effect/effectmatrix.h"
+#include "playback/effect/effectdraw.h"
 #include "playback/opengl/opengl.h"
 #include "playback/opengl/openglrender.h"
 #include "playback/opengl/opengltexture.h"
@@ -26,21 +26,10 @@ constexpr int kMaxFrameTimes = 4096;
 constexpr float kDegToRad = 0.0174532924f;
 constexpr float kRadToDeg = 57.2957764f;
 
-// Whether the cell can be drawn with: alive, in a map that has an image.
-bool drawable(const KvCell* cell)
-{
-    return cell && !cell->isDeleting() && cell->getSrcMap() && cell->getSrcMapImage();
-}
-
-unsigned textureName(const KvCell* cell)
-{
-    const KvImage* image = cell->getSrcMapImage();
-    const auto* texture = image ? dynamic_cast<const KvOpenGLTexture*>(image->getTexture()) : nullptr;
-    return texture ? texture->glTexName() : 0;
-}
-
 } // namespace
 
+using kveffect::cellTexture;
+using kveffect::drawable;
 using kveffect::rotateZ;
 using kveffect::scale;
 using kveffect::translate;
@@ -359,7 +348,7 @@ void KvEffectRenderV3::drawSprite(KvCell* cell, KvVector2 position, KvVector2 sc
     colour.b = quantise(colour.b);
     colour.a = quantise(colour.a) * partAlpha;
 
-    const unsigned texture = drawable(cell) ? textureName(cell) : 0;
+    const unsigned texture = cellTexture(cell);
     if (texture != 0) {
         glBindTexture(GL_TEXTURE_2D, texture);
         const KvProject* project = getCurrentKvProject();

@@ -1,10 +1,18 @@
 #pragma once
-// The few matrix steps the effect renderers put a particle's sprite through: m = m x t, t
-// applied to the vertex first (column-major 4x4, as OpenGL loads it).
+// What both effect renderers draw a particle's sprite with: the cell's texture, and the few
+// matrix steps m = m x t, t applied to the vertex first (column-major 4x4, as OpenGL loads
+// it).
 
 #include <cmath>
 
+class KvCell;
+
 namespace kveffect {
+
+// Whether the cell can be drawn with: alive, in a map that has an image.
+bool drawable(const KvCell* cell);
+// The texture of a drawable cell's image; 0 for any other cell.
+unsigned cellTexture(const KvCell* cell);
 
 inline void translate(float m[16], float x, float y)
 {
