@@ -319,3 +319,41 @@ TEST(LegacyEffectAtoms, TurningToTheMotionStraightUpGivesNoAngle)
     EXPECT_NEAR(p.directionAngle, 0, 1e-6);
     EXPECT_EQ(p.currentPosition, KvVector2(0, 2));
 }
+
+TEST(LegacyEffectAtoms, UpdatesOfTheElementsFollowTheParticlesTime)
+{
+    OneEmitter fx;
+    use<ParticleElementGravity>(fx.emitterNode).gravity = KvVector2(0, -2);
+    use<ParticleElementTransSpeed>(fx.emitterNode).speed = {9, 9};
+    auto& rotation = use<ParticleElementRotationTrans>(fx.emitterNode);
+    rotation.rotationFactor = 3;
+    rotation.endLifeTimePer = 0;
+    use<ParticleElementRotation>(fx.emitterNode).rotationAdd = {2, 2};
+    auto& point = use<ParticlePointGravity>(fx.emitterNode);
+    point.position = KvVector2(0, 0);
+    point.power = 4;
+    fx.basic->lifespan = {10, 10};
+    fx.basic->speed = {1, 1};
+    fx.basic->angleVariance = 0;
+    KvEffectRenderEmitter e;
+    e.node = fx.emitterNode;
+    e.Initialize();
+    KvEffectRenderParticle p;
+    p.parent = &e;
+    p.node = fx.particleNode;
+    p.Initialize();
+    EXPECT_FLOAT_EQ(p.rotationAddStart, 2);
+    EXPECT_FLOAT_EQ(p.rotationAddEnd, 6);
+    // At the attracting point there is no pull: the zero vector normalises to (0, 0).
+    p.update(0);
+    EXPECT_EQ(p.gravity, KvVector2(0, 0));
+    EXPECT_FLOAT_EQ(p.rotationAdd, 6); // EndLifeTimePer 0: the end speed at once
+    // Past the end of its life the speed keeps changing.
+    p.elapsed = 19;
+    p.currentPosition = KvVector2(0, 5);
+    p.update(1);
+    EXPECT_FLOAT_EQ(p.speed, 1 + (9 - 1) * 2.0f);
+    // Gravity times the time, then the point's pull of this one update.
+    EXPECT_FLOAT_EQ(p.gravity.x, 0);
+    EXPECT_FLOAT_EQ(p.gravity.y, -2 * 20.0f - 4);
+}

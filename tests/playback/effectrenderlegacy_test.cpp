@@ -284,4 +284,17 @@ TEST_F(LegacyEffectDrawing, FramesMatchTheirGoldensAndDoNotDependOnTheFrameBefor
     other.setEffectData(&effect->model());
     other.play();
     EXPECT_TRUE(drawAt(other, canvas, 37) == fresh);
+
+    // Emitters take their behaviour's cell, looked up again at every start; without its cell
+    // map an emitter has none and its particles are not drawn.
+    EXPECT_EQ(other.emitterAt(0)->cell, cell);
+    EXPECT_EQ(other.getDrawBatchList().back()->cell, cell);
+    for (KvEffectNode* node : effect->model().nodeList())
+        if (node->behavior())
+            node->behavior()->cellMapName = "gone.kvce";
+    drawAt(other, canvas, 37);
+    EXPECT_EQ(other.emitterAt(0)->cell, nullptr);
+    canvas.clear();
+    const QImage blank = canvas.readBack().convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_TRUE(drawAt(other, canvas, 37) == blank);
 }
