@@ -298,3 +298,68 @@ TEST_F(LegacyEffectDrawing, FramesMatchTheirGoldensAndDoNotDependOnTheFrameBefor
     const QImage blank = canvas.readBack().convertToFormat(QImage::Format_RGBA8888);
     EXPECT_TRUE(drawAt(other, canvas, 37) == blank);
 }
+
+TEST_F(LegacyEffectDrawing, EachBatchSetsTheBlendFunctionOfItsBlendType)
+{
+    struct Case {
+        bool pma;
+        bool separate;
+        int blendType;
+        GLint src, dst, srcAlpha, dstAlpha;
+    };
+    const Case cases[] = {
+        {true, false, 0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE},
+        {true, true, 0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE},
+        {false, true, 0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+        {false, false, 0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA,
+         GL_ONE_MINUS_SRC_ALPHA},
+        {true, true, 1, GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+        {true, false, 1, GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE},
+    };
+    kvtest::GlCanvas canvas(QSize(16, 16));
+    KvEffectModel model;
+    KvEffectBehavior* behaviour = firstEmitter(model)->behavior();
+    behaviour->cellMapName = "fx.kvce";
+    behaviour->cellName = "dot";
+    KvEffectRenderer renderer;
+    renderer.setEffectData(&model);
+    renderer.play();
+    auto blendState = [] {
+        GLint v[4] = {};
+        glGetIntegerv(GL_BLEND_SRC_RGB, &v[0]);
+        glGetIntegerv(GL_BLEND_DST_RGB, &v[1]);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &v[2]);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &v[3]);
+        return std::vector<GLint>(v, v + 4);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pma " << c.pma << " separate " << c.separate
+                                        << " type " << c.blendType);
+        project->settings().blendImageAsPMA = c.pma;
+        renderer.separateAlpha = c.separate;
+        behaviour->blendType = c.blendType;
+        drawAt(renderer, canvas, 0);
+        EXPECT_EQ(blendState(), (std::vector<GLint>{c.src, c.dst, c.srcAlpha, c.dstAlpha}));
+    }
+    // Without a cell the batch keeps texture 0 and (one, zero).
+    behaviour->cellMapName.clear();
+    drawAt(renderer, canvas, 0);
+    EXPECT_EQ(blendState(), (std::vector<GLint>{GL_ONE, GL_ZERO, GL_ONE, GL_ZERO}));
+    project->settings().blendImageAsPMA = false;
+}
+
+TEST_F(LegacyEffectDrawing, TheGuidesMarkEveryEmitterWithACyanCross)
+{
+    kvtest::GlCanvas canvas(QSize(64, 64));
+    KvEffectModel model;
+    KvEffectRenderer renderer;
+    renderer.setEffectData(&model);
+    renderer.play();
+    renderer.setFrame(0);
+    canvas.clear();
+    renderer.debugDraw();
+    const QImage image = canvas.readBack();
+    EXPECT_EQ(image.pixelColor(canvas.imagePoint(10, 0)), QColor(0, 255, 255, 255));
+    EXPECT_EQ(image.pixelColor(canvas.imagePoint(0, 10)), QColor(0, 255, 255, 255));
+    EXPECT_EQ(image.pixelColor(canvas.imagePoint(10, 10)).alpha(), 0);
+}
