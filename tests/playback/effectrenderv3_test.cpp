@@ -14,6 +14,7 @@
 #include "playback/state/partstate.h"
 
 #include "statetestsupport.h"
+#include "effectspot.h"
 #include "support/gltest.h"
 #include "support/testenv.h"
 
@@ -222,51 +223,9 @@ TEST(EffectRendererV3, TheLengthAndPlaybackStopOrWrapAtTheEnd)
 
 namespace {
 
-// A project with the cell map "fx.kvce" whose cell "dot" is a soft 8 x 8 spot, its texture
-// uploaded, and the effect files of the fixtures.
-class EffectDrawing : public kvtest::GlTest {
+// The spot project, and the effect files of the fixtures.
+class EffectDrawing : public kvtest::EffectSpotTest {
 protected:
-    void SetUp() override
-    {
-        kvtest::GlTest::SetUp();
-        previous = getCurrentKvProject();
-        project = std::make_unique<KvProject>(dir, "p");
-        setCurrentKvProject(project.get());
-
-        QImage spot(8, 8, QImage::Format_RGBA8888);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                const int d = std::abs(2 * x - 7) + std::abs(2 * y - 7);
-                spot.setPixelColor(x, y, QColor(255, 255, 255, d <= 8 ? 255 : d <= 11 ? 128 : 0));
-            }
-        const std::string file = dir + "/spot.png";
-        ASSERT_TRUE(spot.save(QString::fromStdString(file), "png"));
-        image = new KvImage(file);
-        ASSERT_TRUE(image->load());
-        KvOpenGLTextureManager::instance()->run();
-        map = new KvCellMap;
-        map->filePath = "fx.kvce";
-        map->setName("fx");
-        map->setImage(image);
-        cell = new KvCell;
-        cell->setName("dot");
-        cell->size = KvPoint2(8, 8);
-        map->addCell(cell);
-        cell->calcUvs();
-        project->addResource(map);
-    }
-    void TearDown() override
-    {
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        effect.reset();
-        setCurrentKvProject(previous);
-        project.reset();
-        delete image;
-        kvtest::GlTest::TearDown();
-    }
     // The model's first emitter, mixing one particle of the spot; its "Basic" element.
     static ParticleElementBasic& oneSpot(KvEffectModel& model)
     {
@@ -285,14 +244,6 @@ protected:
         EXPECT_TRUE(effect->loaded);
         return effect->model();
     }
-
-    std::string dir = kvtest::makeTempDir("effectv3");
-    std::unique_ptr<KvProject> project;
-    KvProject* previous = nullptr;
-    KvImage* image = nullptr;
-    KvCellMap* map = nullptr;
-    KvCell* cell = nullptr;
-    std::unique_ptr<KvEffectFile> effect;
 };
 
 bool sameImages(const QImage& a, const QImage& b)

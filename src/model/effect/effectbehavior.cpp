@@ -9,6 +9,7 @@
 #include "model/effect/childelements.h"
 #include "model/effect/effectelement.h"
 #include "model/effect/effectfile.h"
+#include "model/effect/effectrenderatom.h"
 #include "model/project/project.h"
 
 #include <cstring>
@@ -99,6 +100,13 @@ void KvEffectBehavior::dispatch_(Fn fn) const
     for (KvEffectElementBase* module : walk)
         if (module && module->inUse)
             fn(*module);
+}
+
+void KvEffectBehavior::initalize(KvEffectRenderEmitter* emitter)
+{
+    setup();
+    dispatch_([&](KvEffectElementBase& m) { m.InitializeEmmiter(emitter); });
+    emitter->cell = refCell();
 }
 
 void KvEffectBehavior::updateEmmiter(KvEffectRenderEmitter* emitter)

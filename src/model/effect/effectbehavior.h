@@ -48,6 +48,8 @@ public:
 
     // The renderers' events, handed to every element in use in module order. Each walks a
     // copy of the list taken at its start, so an element may change the list meanwhile.
+    // initalize looks the cell up again, starts the legacy emitter and gives it the cell.
+    void initalize(KvEffectRenderEmitter* emitter);
     void updateEmmiter(KvEffectRenderEmitter* emitter);
     void initializeParticle(KvEffectRenderEmitter* emitter, KvEffectRenderParticle* particle);
     void updateParticle(KvEffectRenderEmitter* emitter, KvEffectRenderParticle* particle);

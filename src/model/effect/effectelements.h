@@ -33,6 +33,9 @@ public:
     static constexpr const char* kName = "Basic";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeEmmiter(KvEffectRenderEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -64,6 +67,7 @@ public:
     static constexpr const char* kName = "OverWriteSeed";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeEmmiter(KvEffectRenderEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -77,6 +81,8 @@ public:
     static constexpr const char* kName = "Delay";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeEmmiter(KvEffectRenderEmitter* emitter) override;
+    void UpdateEmmiter(KvEffectRenderEmitter* emitter) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -90,6 +96,9 @@ public:
     static constexpr const char* kName = "Gravity";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
+    void UpdateParticle(KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -103,6 +112,8 @@ public:
     static constexpr const char* kName = "init_position";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -118,6 +129,9 @@ public:
     static constexpr const char* kName = "trans_speed";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
+    void UpdateParticle(KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -131,6 +145,8 @@ public:
     static constexpr const char* kName = "init_rotation";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -146,6 +162,9 @@ public:
     static constexpr const char* kName = "trans_rotation";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
+    void UpdateParticle(KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -162,6 +181,8 @@ public:
     static constexpr const char* kName = "add_tangentiala";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -175,6 +196,9 @@ public:
     static constexpr const char* kName = "add_pointgravity";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
+    void UpdateParticle(KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -202,6 +226,8 @@ public:
     static constexpr const char* kName = "init_vertexcolor";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
 };
 
 class ParticleElementTransColor : public KvColorElementOf<ParticleElementTransColor> {
@@ -209,6 +235,9 @@ public:
     static constexpr const char* kName = "trans_vertexcolor";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
+    void UpdateParticle(KvEffectRenderParticle* particle) override;
 };
 
 // A scale in x and y and a factor applied to both.
@@ -232,6 +261,8 @@ public:
     static constexpr const char* kName = "init_size";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
 };
 
 class ParticleElementTransSize : public KvSizeElementOf<ParticleElementTransSize> {
@@ -239,6 +270,9 @@ public:
     static constexpr const char* kName = "trans_size";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
+    void UpdateParticle(KvEffectRenderParticle* particle) override;
 };
 
 class ParticleElementAlphaFade : public KvEffectElementOf<ParticleElementAlphaFade> {
@@ -246,6 +280,7 @@ public:
     static constexpr const char* kName = "trans_colorfade";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void UpdateParticle(KvEffectRenderParticle* particle) override;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)
     {
@@ -260,6 +295,8 @@ public:
     static constexpr const char* kName = "TurnToDirection";
     using KvEffectElementBase::InitializeEmmiter;
     void InitializeEmmiter(KvEffectEmitter* emitter) override;
+    void InitializeParticle(KvEffectRenderEmitter* emitter,
+                            KvEffectRenderParticle* particle) override;
     static constexpr bool kParamsFirst = true;
     template <class V, class... S>
     static void visitParams(V&& v, S&... s)

@@ -9,6 +9,7 @@
 #include "model/effect/effectmodel.h"
 #include "model/image/image.h"
 #include "model/project/project.h"
+#include "playback/effect/effectdraw.h"
 #include "playback/opengl/opengl.h"
 #include "playback/opengl/openglrender.h"
 #include "playback/opengl/opengltexture.h"
@@ -25,47 +26,13 @@ constexpr int kMaxFrameTimes = 4096;
 constexpr float kDegToRad = 0.0174532924f;
 constexpr float kRadToDeg = 57.2957764f;
 
-// Whether the cell can be drawn with: alive, in a map that has an image.
-bool drawable(const KvCell* cell)
-{
-    return cell && !cell->isDeleting() && cell->getSrcMap() && cell->getSrcMapImage();
-}
-
-unsigned textureName(const KvCell* cell)
-{
-    const KvImage* image = cell->getSrcMapImage();
-    const auto* texture = image ? dynamic_cast<const KvOpenGLTexture*>(image->getTexture()) : nullptr;
-    return texture ? texture->glTexName() : 0;
-}
-
-// m = m x t, t applied to the vertex first (column-major 4x4).
-void translate(float m[16], float x, float y)
-{
-    for (int r = 0; r < 4; ++r)
-        m[12 + r] += m[r] * x + m[4 + r] * y;
-}
-
-void rotateZ(float m[16], float angle)
-{
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    for (int r = 0; r < 4; ++r) {
-        const float c0 = m[r];
-        const float c1 = m[4 + r];
-        m[r] = c0 * c + c1 * s;
-        m[4 + r] = c1 * c - c0 * s;
-    }
-}
-
-void scale(float m[16], float x, float y)
-{
-    for (int r = 0; r < 4; ++r) {
-        m[r] *= x;
-        m[4 + r] *= y;
-    }
-}
-
 } // namespace
+
+using kveffect::cellTexture;
+using kveffect::drawable;
+using kveffect::rotateZ;
+using kveffect::scale;
+using kveffect::translate;
 
 int IKvEffectRenderer::getCurrentFPS() const
 {
@@ -381,7 +348,7 @@ void KvEffectRenderV3::drawSprite(KvCell* cell, KvVector2 position, KvVector2 sc
     colour.b = quantise(colour.b);
     colour.a = quantise(colour.a) * partAlpha;
 
-    const unsigned texture = drawable(cell) ? textureName(cell) : 0;
+    const unsigned texture = cellTexture(cell);
     if (texture != 0) {
         glBindTexture(GL_TEXTURE_2D, texture);
         const KvProject* project = getCurrentKvProject();

@@ -1,0 +1,359 @@
+#include "model/effect/effectbehavior.h"
+#include "model/effect/effectelements.h"
+#include "model/effect/effectmodel.h"
+#include "model/effect/effectrenderatom.h"
+
+#include "effecttestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Makes particles and emitters on the heap, the way the renderer's pools hand them out.
+class Maker : public IKvEffectAtomMaker {
+public:
+    KvEffectRenderAtom* CreateAtom(unsigned seed, KvEffectRenderAtom* parent,
+                                   KvEffectNode* node) override
+    {
+        if (node->typeName() == "Particle") {
+            auto p = std::make_unique<KvEffectRenderParticle>();
+            p->node = node;
+            p->parent = parent;
+            atoms.push_back(std::move(p));
+            ++particles;
+        } else {
+            auto e = std::make_unique<KvEffectRenderEmitter>();
+            e->node = node;
+            e->parent = parent;
+            e->setMySeed(seed);
+            atoms.push_back(std::move(e));
+            ++emitters;
+        }
+        return atoms.back().get();
+    }
+    float atomFrameDelta() const override { return 0; }
+
+    std::vector<std::unique_ptr<KvEffectRenderAtom>> atoms;
+    int particles = 0;
+    int emitters = 0;
+};
+
+template <class T>
+T& use(KvEffectNode* node)
+{
+    auto* element = dynamic_cast<T*>(node->behavior()->getModuleDataByName(T::kName));
+    element->inUse = true;
+    return *element;
+}
+
+// An emitter node of the default model and its particle node.
+struct OneEmitter {
+    OneEmitter()
+    {
+        effecttest::expectFactories();
+        model.updateNodeList();
+        emitterNode = model.nodeList()[1];
+        particleNode = static_cast<KvEffectNode*>(emitterNode->firstChild());
+        basic = dynamic_cast<ParticleElementBasic*>(emitterNode->behavior()->getBasicData());
+    }
+    KvEffectModel model;
+    KvEffectNode* emitterNode = nullptr;
+    KvEffectNode* particleNode = nullptr;
+    ParticleElementBasic* basic = nullptr;
+};
+
+uint32_t advanced(uint32_t state, int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        KvLegacyEffectXorshift(state);
+    return state;
+}
+
+} // namespace
+
+TEST(LegacyEffectAtoms, SeedsUpTo31GoThroughTheTableLargerOnesAsTheyAre)
+{
+    KvEffectRenderEmitter e;
+    e.setMySeed(5);
+    EXPECT_EQ(e.seed, 5u);
+    EXPECT_EQ(e.randState, 1901u);
+    e.setMySeed(40);
+    EXPECT_EQ(e.randState, 40u);
+    EXPECT_EQ(KvLegacyEffectSeed(0), 485u);
+    EXPECT_EQ(KvLegacyEffectSeed(30), 31043u);
+    EXPECT_EQ(KvLegacyEffectSeed(31), 31043u);
+    EXPECT_EQ(KvLegacyEffectSeed(32), 32u);
+    uint32_t state = 1;
+    EXPECT_EQ(KvLegacyEffectXorshift(state), 268476417u);
+    EXPECT_EQ(state, 268476417u);
+}
+
+TEST(LegacyEffectAtoms, GenerationFollowsTheIntervalAndTheBurstCount)
+{
+    OneEmitter fx;
+    struct Case {
+        int interval;
+        int burst;
+        std::vector<int> totals; // after each step of one frame
+    };
+    const Case cases[] = {
+        // The timer starts full: 3 in the first step, then 3 every second step.
+        {2, 3, {3, 6, 6, 9, 9, 12}},
+        // A burst below 2 is one particle; the full timer and the step make two at first.
+        {1, 0, {2, 3, 4, 5}},
+        {1, 1, {2, 3, 4, 5}},
+        {3, 2, {2, 2, 4, 4, 4, 6}},
+    };
+    for (const Case& c : cases) {
+        fx.basic->interval = c.interval;
+        fx.basic->attimeCreate = c.burst;
+        fx.basic->maximumParticle = 1000;
+        fx.basic->lifetime = 100;
+        Maker maker;
+        KvEffectRenderEmitter e;
+        e.node = fx.emitterNode;
+        e.Initialize();
+        EXPECT_EQ(e.particleNode, fx.particleNode);
+        for (size_t step = 0; step < c.totals.size(); ++step) {
+            e.countParticle();
+            e.particleCount = maker.particles;
+            e.update(1);
+            EXPECT_TRUE(e.genarate(&maker));
+            EXPECT_EQ(maker.particles, c.totals[step])
+                << "interval " << c.interval << " burst " << c.burst << " step " << step;
+        }
+    }
+}
+
+TEST(LegacyEffectAtoms, OneCallRepeatsAtMost201TimesAndNeedsAParticleNode)
+{
+    OneEmitter fx;
+    Maker maker;
+    KvEffectRenderEmitter e;
+    e.particleNode = fx.particleNode;
+    e.isInit = true;
+    e.interval = 1;
+    e.burstCount = 1;
+    e.maxParticles = 100000;
+    e.intervalTimer = 500;
+    EXPECT_TRUE(e.genarate(&maker));
+    EXPECT_EQ(maker.particles, 201);
+    EXPECT_FLOAT_EQ(e.intervalTimer, 299);
+
+    // The count is the emitter's limit.
+    Maker limited;
+    e.intervalTimer = 500;
+    e.maxParticles = 7;
+    e.particleCount = 4;
+    EXPECT_TRUE(e.genarate(&limited));
+    EXPECT_EQ(limited.particles, 3);
+
+    // Without a particle node, and without generation, nothing is made.
+    Maker none;
+    KvEffectRenderEmitter empty;
+    empty.node = static_cast<KvEffectNode*>(fx.model.root());
+    empty.Initialize();
+    EXPECT_EQ(empty.particleNode, nullptr);
+    empty.intervalTimer = 10;
+    empty.interval = 1;
+    empty.maxParticles = 10;
+    empty.genarate(&none);
+    e.generateEnabled = false;
+    e.intervalTimer = 10;
+    e.genarate(&none);
+    EXPECT_EQ(none.particles, 0);
+}
+
+TEST(LegacyEffectAtoms, AFixedParticleGetsItsLifeDirectionAndSpeedFromThreeWords)
+{
+    OneEmitter fx;
+    fx.basic->lifespan = {30, 30};
+    fx.basic->angle = 0;
+    fx.basic->angleVariance = 0;
+    fx.basic->speed = {5, 5};
+    KvEffectRenderEmitter e;
+    e.node = fx.emitterNode;
+    e.setMySeed(3);
+    e.Initialize();
+    e.position = KvVector3(4, 6, 0);
+    const uint32_t before = e.randState;
+
+    KvEffectRenderParticle p;
+    p.parent = &e;
+    p.node = fx.particleNode;
+    p.Initialize();
+    ASSERT_TRUE(p.isInit);
+    EXPECT_EQ(p.emitter, &e);
+    EXPECT_FLOAT_EQ(p.life, 30);
+    EXPECT_NEAR(p.direction.x, 0, 1e-6);
+    EXPECT_NEAR(p.direction.y, 1, 1e-6);
+    EXPECT_FLOAT_EQ(p.speed, 5);
+    EXPECT_FLOAT_EQ(p.startSpeed, 5);
+    EXPECT_EQ(p.currentPosition, KvVector2(4, 6));
+    EXPECT_EQ(e.randState, advanced(before, 3));
+
+    // One step of one frame moves it up by its speed.
+    p.update(1);
+    EXPECT_FLOAT_EQ(p.elapsed, 1);
+    EXPECT_FLOAT_EQ(p.remaining, 29);
+    EXPECT_NEAR(p.currentPosition.x, 4, 1e-5);
+    EXPECT_NEAR(p.currentPosition.y, 11, 1e-5);
+
+    // A particle whose emitter has no node is never started.
+    KvEffectRenderEmitter bare;
+    KvEffectRenderParticle orphan;
+    orphan.parent = &bare;
+    orphan.Initialize();
+    EXPECT_FALSE(orphan.isInit);
+    EXPECT_FLOAT_EQ(orphan.remaining, 0);
+}
+
+TEST(LegacyEffectAtoms, TheColourFadeHalvesAlphaAtTheQuarterPoints)
+{
+    OneEmitter fx;
+    use<ParticleElementAlphaFade>(fx.emitterNode).disprange = {25, 75};
+    KvEffectRenderEmitter e;
+    e.node = fx.emitterNode;
+    e.Initialize();
+    KvEffectRenderParticle p;
+    p.parent = &e;
+    p.node = fx.particleNode;
+    p.Initialize();
+    p.life = 100;
+    struct Case {
+        float percent;
+        int alpha;
+    };
+    for (const Case c : {Case{12.5f, 127}, Case{50, 255}, Case{87.5f, 127}, Case{100, 0}}) {
+        p.elapsed = c.percent - 1;
+        p.update(1);
+        EXPECT_EQ(p.color.a, c.alpha) << c.percent;
+    }
+    use<ParticleElementAlphaFade>(fx.emitterNode).disprange = {25, 100};
+    p.elapsed = 100;
+    p.update(0);
+    EXPECT_EQ(p.color.a, 255);
+    p.update(0.5f);
+    EXPECT_EQ(p.color.a, 0);
+}
+
+TEST(LegacyEffectAtoms, DelayHoldsGenerationUntilItsTime)
+{
+    OneEmitter fx;
+    fx.basic->lifetime = 30;
+    use<ParticleElementDelay>(fx.emitterNode).delayTime = 10;
+    KvEffectRenderEmitter e;
+    e.node = fx.emitterNode;
+    e.Initialize();
+    EXPECT_FLOAT_EQ(e.life, 40);
+    EXPECT_FLOAT_EQ(e.remaining, 40);
+    EXPECT_FALSE(e.generateEnabled);
+    for (int i = 0; i < 9; ++i)
+        e.update(1);
+    EXPECT_FALSE(e.generateEnabled);
+    e.update(1);
+    EXPECT_TRUE(e.generateEnabled);
+}
+
+TEST(LegacyEffectAtoms, ColoursDrawOneWordPerOpenChannel)
+{
+    OneEmitter fx;
+    auto& colour = use<ParticleElementInitColor>(fx.emitterNode);
+    KvEffectRenderEmitter e;
+    e.node = fx.emitterNode;
+    e.Initialize();
+    KvEffectRenderParticle p;
+    p.parent = &e;
+    p.node = fx.particleNode;
+    colour.color = {{10, 20, 30, 40}, {10, 20, 30, 40}};
+    uint32_t before = e.randState;
+    p.Initialize();
+    EXPECT_EQ(e.randState, advanced(before, 3)); // Basic's three words only
+    EXPECT_EQ(p.color, KvTColor<unsigned char>(10, 20, 30, 40));
+    colour.color = {{0, 20, 30, 40}, {255, 20, 30, 40}};
+    for (int i = 0; i < 200; ++i) {
+        KvEffectRenderParticle q;
+        q.parent = &e;
+        q.node = fx.particleNode;
+        before = e.randState;
+        q.Initialize();
+        EXPECT_EQ(e.randState, advanced(before, 4));
+        EXPECT_LE(q.startColor.r, 254);
+    }
+}
+
+TEST(LegacyEffectAtoms, AParticleStartsItsChildEmittersOnce)
+{
+    OneEmitter fx;
+    for (int i = 0; i < 3; ++i)
+        KvEffectModelController::AddEmmiterNode(fx.particleNode);
+    Maker maker;
+    KvEffectRenderEmitter e;
+    e.node = fx.emitterNode;
+    e.setMySeed(7);
+    e.Initialize();
+    KvEffectRenderParticle p;
+    p.parent = &e;
+    p.node = fx.particleNode;
+    p.Initialize();
+    EXPECT_TRUE(p.genarate(&maker));
+    EXPECT_EQ(maker.emitters, 3);
+    EXPECT_TRUE(p.isCreateChild);
+    EXPECT_TRUE(p.genarate(&maker));
+    EXPECT_EQ(maker.emitters, 3);
+    // Child emitters take the emitter's seed.
+    EXPECT_EQ(static_cast<KvEffectRenderEmitter*>(maker.atoms[0].get())->seed, 7u);
+}
+
+TEST(LegacyEffectAtoms, TurningToTheMotionStraightUpGivesNoAngle)
+{
+    KvEffectRenderParticle p;
+    p.turnToDirection = true;
+    p.direction = KvVector2(0, 1);
+    p.speed = 2;
+    p.updateForce(1);
+    EXPECT_NEAR(p.directionAngle, 0, 1e-6);
+    EXPECT_EQ(p.currentPosition, KvVector2(0, 2));
+}
+
+TEST(LegacyEffectAtoms, UpdatesOfTheElementsFollowTheParticlesTime)
+{
+    OneEmitter fx;
+    use<ParticleElementGravity>(fx.emitterNode).gravity = KvVector2(0, -2);
+    use<ParticleElementTransSpeed>(fx.emitterNode).speed = {9, 9};
+    auto& rotation = use<ParticleElementRotationTrans>(fx.emitterNode);
+    rotation.rotationFactor = 3;
+    rotation.endLifeTimePer = 0;
+    use<ParticleElementRotation>(fx.emitterNode).rotationAdd = {2, 2};
+    auto& point = use<ParticlePointGravity>(fx.emitterNode);
+    point.position = KvVector2(0, 0);
+    point.power = 4;
+    fx.basic->lifespan = {10, 10};
+    fx.basic->speed = {1, 1};
+    fx.basic->angleVariance = 0;
+    KvEffectRenderEmitter e;
+    e.node = fx.emitterNode;
+    e.Initialize();
+    KvEffectRenderParticle p;
+    p.parent = &e;
+    p.node = fx.particleNode;
+    p.Initialize();
+    EXPECT_FLOAT_EQ(p.rotationAddStart, 2);
+    EXPECT_FLOAT_EQ(p.rotationAddEnd, 6);
+    // At the attracting point there is no pull: the zero vector normalises to (0, 0).
+    p.update(0);
+    EXPECT_EQ(p.gravity, KvVector2(0, 0));
+    EXPECT_FLOAT_EQ(p.rotationAdd, 6); // EndLifeTimePer 0: the end speed at once
+    // Past the end of its life the speed keeps changing.
+    p.elapsed = 19;
+    p.currentPosition = KvVector2(0, 5);
+    p.update(1);
+    EXPECT_FLOAT_EQ(p.speed, 1 + (9 - 1) * 2.0f);
+    // Gravity times the time, then the point's pull of this one update.
+    EXPECT_FLOAT_EQ(p.gravity.x, 0);
+    EXPECT_FLOAT_EQ(p.gravity.y, -2 * 20.0f - 4);
+}
