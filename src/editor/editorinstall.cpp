@@ -3,6 +3,7 @@
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/undobuffermanager.h"
+#include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
 #include "model/attr/attrgroup.h"
 #include "model/undo/undohooks.h"
@@ -17,4 +18,5 @@ void KvInstallEditorHooks()
         gController.SetDirtyObject(gController.getProject(), file, dirty);
     });
     KvSetCanSetAttributeHook(&KvCanSetAttribute);
+    initUndoUpdeter();
 }

@@ -1,13 +1,19 @@
 #include "editor/controllers/controller.h"
 
 #include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/undobuffermanager.h"
 #include "foundation/thread/criticalsection.h"
 #include "model/clipboard/clipboard.h"
 #include "model/object/fileobject.h"
 #include "model/project/project.h"
+#include "model/part/part.h"
 #include "model/undo/globalundobuffer.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 KvController gController;
 
@@ -155,4 +161,144 @@ void KvController::ClearUndo()
         gUndoBuffer->clear();
     KvUndoBufferManager::destroyBufferAll();
     RefreshUndoRedoCommand(true);
+}
+
+void KvController::SetCurrentAnimation(KvAnimation* animation)
+{
+    if (!m_project)
+        return;
+    KvGetEditorViewPort().attrDialogsBeforeChange();
+    m_project->setCurrentAnimation(animation);
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.playbackChange(animation);
+    views.timeLineRebuild(animation);
+    views.layoutRebuild(animation);
+}
+
+void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTimeLine)
+{
+    if (!m_project)
+        return;
+    m_project->setCurrentPart(part);
+    if (activateInTimeLine)
+        KvGetEditorViewPort().timeLineSetCurrentPart(part);
+}
+
+void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTimeLine*/,
+                                       bool /*updateCurveEditor*/, bool updateAttributePanel)
+{
+    if (!m_project)
+        return;
+    m_project->setCurrentAttribute(kind);
+    if (updateAttributePanel)
+        KvGetEditorViewPort().attributePanelUpdate();
+}
+
+void KvController::SetCurrentTime(int frame)
+{
+    m_time = frame;
+    KvGetEditorViewPort().timeLineSetCurrentTime(frame);
+}
+
+void KvController::ChangeSetupMode(bool on)
+{
+    if (!m_project || m_project->setupmode() == on)
+        return;
+    m_project->setSetupmode(on);
+    KvGetEditorViewPort().updateSetupMode();
+}
+
+namespace {
+// The layout canvas and the part tree take the list.
+void pushPartsToViews(std::list<KvPart*>& parts)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.layoutSetPartsSelection(parts);
+    views.partTreeSetSelection(parts);
+}
+} // namespace
+
+int KvController::SetFrameControlSelection(const KvFrameControlSelection& selection)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    IModelFrameControl* timeLine = views.frameControl();
+    const int result = timeLine ? timeLine->SetFrameControlSelection(selection) : 0;
+    if (!m_project || selection.activePart != m_project->currentPart())
+        views.attributePanelChangePartsSelection();
+    if (selection.keepViewSelections)
+        return result;
+    if (selection.treePartSelection && !selection.treePartSelection->empty()) {
+        std::list<KvPart*> copy = *selection.treePartSelection;
+        pushPartsToViews(copy);
+        views.curveEditorSetPartsSelection(copy);
+    } else if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
+        std::list<KvPart*> parts;
+        std::set<KvPart*> seen;
+        for (const auto& cell : *selection.chartPartSelection)
+            if (seen.insert(cell.first).second)
+                parts.push_back(cell.first);
+        pushPartsToViews(parts);
+    } else {
+        const std::list<KvPart*> none;
+        views.layoutSetPartsSelection(none);
+        views.partTreeSetSelection(none);
+        views.curveEditorSetPartsSelection(none);
+    }
+    return result;
+}
+
+bool KvController::GetFrameControlSelection(KvFrameControlSelection& selection)
+{
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    return timeLine && timeLine->GetFrameControlSelection(selection);
+}
+
+void KvController::ExcludeChildSelection(KvFrameControlSelection* target)
+{
+    KvFrameControlSelection local;
+    KvFrameControlSelection& s = target ? *target : local;
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    if (timeLine)
+        timeLine->GetFrameControlSelection(s);
+    std::vector<KvPart*> kept;
+    if (s.treePartSelection) {
+        for (KvPart* part : *s.treePartSelection) {
+            KvPart* parent = part->parentPart();
+            if (!parent || !timeLine || !timeLine->isItemSelected(parent))
+                kept.push_back(part);
+        }
+        if (target) {
+            target->treePartSelection->assign(kept.begin(), kept.end());
+        } else {
+            KvFrameControlSelection applied;
+            applied.activePart = s.activePart;
+            applied.treePartStore.assign(kept.begin(), kept.end());
+            applied.treePartSelection = &applied.treePartStore;
+            SetFrameControlSelection(applied);
+        }
+    } else if (s.chartPartSelection) {
+        const std::vector<KvPart*>& parts = s.GetChartParts();
+        const std::set<KvPart*> chartParts(parts.begin(), parts.end());
+        auto underAnother = [&](KvPart* part) {
+            for (KvPart* up = part->parentPart(); up; up = up->parentPart())
+                if (chartParts.count(up))
+                    return true;
+            return false;
+        };
+        for (auto it = s.chartPartSelection->begin(); it != s.chartPartSelection->end();) {
+            if (underAnother(it->first)) {
+                it = s.chartPartSelection->erase(it);
+            } else {
+                if (std::find(kept.begin(), kept.end(), it->first) == kept.end())
+                    kept.push_back(it->first);
+                ++it;
+            }
+        }
+        if (!target)
+            SetFrameControlSelection(s);
+    } else {
+        return;
+    }
+    if (!kept.empty() && std::find(kept.begin(), kept.end(), s.activePart) == kept.end())
+        SetCurrentPart(kept.front(), -1, false);
 }

@@ -1,9 +1,16 @@
 #pragma once
 // The editing state: the open project, whose current objects the project itself keeps.
 
+#include "model/attr/attributekind.h"
+
+#include <list>
+
+class KvAnimation;
 class KvCell;
 class KvCellMap;
 class KvFileObject;
+class KvFrameControlSelection;
+class KvPart;
 class KvProject;
 
 class KvController {
@@ -22,6 +29,21 @@ public:
     void SetCurrentCellMap(KvCellMap* cellMap, bool updateProjectTree);
     void SetCurrentCell(KvCell* cell, bool cellListFlag, bool updateCellMapView,
                         bool updateCellList);
+    void SetCurrentAnimation(KvAnimation* animation);
+    void SetCurrentPart(KvPart* part, int kind, bool activateInTimeLine);
+    void SetCurrentAttribute(KvAttributeKind kind, bool selectInTimeLine, bool updateCurveEditor,
+                             bool updateAttributePanel);
+    void SetCurrentTime(int frame);
+    int getTime_() const { return m_time; }
+    void ChangeSetupMode(bool on);
+
+    // The time line takes the selection first, then the attribute panel and the part views.
+    int SetFrameControlSelection(const KvFrameControlSelection& selection);
+    bool GetFrameControlSelection(KvFrameControlSelection& selection);
+    // Keeps the topmost selected parts: a part whose parent is selected is dropped. A null
+    // target reads, reshapes and applies the time line's selection; a target is reshaped only.
+    void ExcludeChildSelection(KvFrameControlSelection* target);
+
     void UpdateVer4Display(KvProject* project);
     void RefreshUndoRedoCommand(bool enable);
 
@@ -31,6 +53,7 @@ public:
 
 private:
     KvProject* m_project = nullptr;
+    int m_time = 0;
 };
 
 extern KvController gController;
