@@ -2,6 +2,7 @@
 // What the user was looking at when an edit was made: undo brings it back after the views
 // were rebuilt, redo at once before the edit is performed again.
 
+#include "editor/controllers/framecontrolselection.h"
 #include "model/attr/attributekind.h"
 #include "model/undo/undoobject.h"
 
@@ -10,7 +11,6 @@
 class KvAnimation;
 class KvCell;
 class KvCellMap;
-class KvFrameControlSelection;
 class KvPart;
 
 class KvUndoContext : public IKvUndoContext {

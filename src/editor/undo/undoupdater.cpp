@@ -105,11 +105,12 @@ void KvUndoUpdater::requestRedrawAnime(unsigned flags)
 void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 {
     debugLine(__func__, "%llx", addr(list));
-    if (list && list->isDeleting()) {
-        KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
-        requestInvalidateKeyList(list);
-    } else if (!KvAtom::isAlive(list)) {
+    // Liveness first: a deleted list must not be read.
+    if (!KvAtom::isAlive(list)) {
         KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
+        requestInvalidateKeyList(list);
+    } else if (list->isDeleting()) {
+        KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
         requestInvalidateKeyList(list);
     } else {
         pending().updateKeyLists.insert(list);
