@@ -6,6 +6,7 @@
 #include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
 #include "model/attr/attrgroup.h"
+#include "model/options/option.h"
 #include "model/undo/undohooks.h"
 
 void KvInstallEditorHooks()
@@ -19,4 +20,6 @@ void KvInstallEditorHooks()
     });
     KvSetCanSetAttributeHook(&KvCanSetAttribute);
     initUndoUpdeter();
+    KvUndoUpdater::setDebugLogEnabled(
+        KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -7,6 +7,7 @@
 #include "editor/undo/undocontext.h"
 #include "editor/undo/undoupdater.h"
 #include "model/anim/attrkeylist.h"
+#include "model/options/option.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/undo/globalundobuffer.h"
@@ -260,7 +261,14 @@ TEST(UndoContext, ADestroyedContextWithdrawsItsPendingSelection)
 
 TEST(UndoUpdaterInstall, TheEditorInstallsTheUpdaterAndTheContextFactory)
 {
+    const bool debugBefore = KvUndoUpdater::debugLogEnabled();
+    KvOption* options = KvOption::getInstance();
+    const bool optionBefore = options->boolValue("debug.logUndoUpdater");
+    options->getValues<bool>()["debug.logUndoUpdater"] = true;
     KvInstallEditorHooks();
+    EXPECT_TRUE(KvUndoUpdater::debugLogEnabled());
+    options->getValues<bool>()["debug.logUndoUpdater"] = optionBefore;
+    KvUndoUpdater::setDebugLogEnabled(debugBefore);
     IUndoUpdater* updater = KvUndoBuffer::setUpdater(nullptr);
     KvUndoBuffer::setUpdater(updater);
     EXPECT_NE(dynamic_cast<KvUndoUpdater*>(updater), nullptr);
