@@ -8,6 +8,7 @@
 #include "model/clipboard/clipboard.h"
 #include "model/object/fileobject.h"
 #include "model/project/project.h"
+#include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/undo/globalundobuffer.h"
 
@@ -301,4 +302,31 @@ void KvController::ExcludeChildSelection(KvFrameControlSelection* target)
     }
     if (!kept.empty() && std::find(kept.begin(), kept.end(), s.activePart) == kept.end())
         SetCurrentPart(kept.front(), -1, false);
+}
+
+KvPart* KvController::GetPartAtLowestLayer(const std::list<KvPart*>& parts) const
+{
+    if (parts.empty() || !parts.front()->model())
+        return nullptr;
+    const std::vector<KvPart*>& order = parts.front()->model()->partArray();
+    KvPart* lowest = nullptr;
+    std::ptrdiff_t lowestIndex = -1;
+    for (KvPart* part : parts) {
+        const auto it = std::find(order.begin(), order.end(), part);
+        if (it != order.end() && it - order.begin() > lowestIndex) {
+            lowestIndex = it - order.begin();
+            lowest = part;
+        }
+    }
+    return lowest;
+}
+
+int KvController::GetPlayRange(int* start, int* end) const
+{
+    const KvPlayRange range = KvGetEditorViewPort().playbackPlayRange();
+    if (start)
+        *start = range.start;
+    if (end)
+        *end = range.end;
+    return range.on ? range.end - range.start + 1 : 0;
 }

@@ -43,6 +43,10 @@ public:
     // Keeps the topmost selected parts: a part whose parent is selected is dropped. A null
     // target reads, reshapes and applies the time line's selection; a target is reshaped only.
     void ExcludeChildSelection(KvFrameControlSelection* target);
+    // The listed part furthest down the part tree of the first part's model; null for none.
+    KvPart* GetPartAtLowestLayer(const std::list<KvPart*>& parts) const;
+    // Writes the stored play range whether or not it is on; its length when on, else 0.
+    int GetPlayRange(int* start, int* end) const;
 
     void UpdateVer4Display(KvProject* project);
     void RefreshUndoRedoCommand(bool enable);

@@ -166,4 +166,26 @@ TEST(Selections, AnEmptySelectionClearsThePartViewsAndKeepViewSelectionsReachesT
     EXPECT_EQ(gController.SetFrameControlSelection(empty), 0);
 }
 
+TEST(Selections, TheLowestPartAndThePlayRange)
+{
+    Chain chain;
+    EXPECT_EQ(gController.GetPartAtLowestLayer({}), nullptr);
+    EXPECT_EQ(gController.GetPartAtLowestLayer({chain.c, chain.a, chain.b}), chain.c);
+    EXPECT_EQ(gController.GetPartAtLowestLayer({chain.b, chain.a}), chain.b);
+    KvPart stray;
+    EXPECT_EQ(gController.GetPartAtLowestLayer({chain.a, &stray}), chain.a);
+
+    struct RangePort : KvEditorViewPort {
+        KvPlayRange range{false, 4, 9, 30};
+        KvPlayRange playbackPlayRange() override { return range; }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    int start = -1, end = -1;
+    EXPECT_EQ(gController.GetPlayRange(&start, &end), 0);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 9);
+    port.range.on = true;
+    EXPECT_EQ(gController.GetPlayRange(nullptr, &end), 6);
+}
+
 } // namespace
