@@ -4,6 +4,7 @@
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/undobuffermanager.h"
+#include "editor/undo/undoupdater.h"
 #include "foundation/thread/criticalsection.h"
 #include "model/clipboard/clipboard.h"
 #include "model/object/fileobject.h"
@@ -11,6 +12,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/undo/globalundobuffer.h"
+#include "model/undo/undoobject.h"
 
 #include <algorithm>
 #include <set>
@@ -329,4 +331,34 @@ int KvController::GetPlayRange(int* start, int* end) const
     if (end)
         *end = range.end;
     return range.on ? range.end - range.start + 1 : 0;
+}
+
+namespace {
+class KvAddPartsSelectionUndo : public KvUndoObject {
+public:
+    void onPerform() override
+    {
+        if (selection.activePart)
+            KvUndoUpdater::requestChangeCurrentPart(selection.activePart);
+        KvUndoUpdater::requestChangeFlameControlSelection(&selection);
+    }
+    void onDeperform() override {}
+    ~KvAddPartsSelectionUndo() override
+    {
+        KvUndoUpdater::withdrawFrameControlSelection(&selection);
+    }
+    KvFrameControlSelection selection;
+};
+} // namespace
+
+KvUndoObject* KvController::createAddPartsSelectionUndo(std::list<KvPart*> parts,
+                                                        KvPart* activePart)
+{
+    if (parts.empty())
+        return nullptr;
+    auto* undo = new KvAddPartsSelectionUndo;
+    for (KvPart* part : parts)
+        undo->selection.AddTreePartSelection(part);
+    undo->selection.activePart = activePart;
+    return undo;
 }

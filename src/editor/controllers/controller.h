@@ -12,6 +12,7 @@ class KvFileObject;
 class KvFrameControlSelection;
 class KvPart;
 class KvProject;
+class KvUndoObject;
 
 class KvController {
 public:
@@ -47,6 +48,9 @@ public:
     KvPart* GetPartAtLowestLayer(const std::list<KvPart*>& parts) const;
     // Writes the stored play range whether or not it is on; its length when on, else 0.
     int GetPlayRange(int* start, int* end) const;
+    // An unperformed undo object that selects the parts with activePart current; undoing it
+    // leaves the selection to the undo context. Null for no parts.
+    KvUndoObject* createAddPartsSelectionUndo(std::list<KvPart*> parts, KvPart* activePart);
 
     void UpdateVer4Display(KvProject* project);
     void RefreshUndoRedoCommand(bool enable);

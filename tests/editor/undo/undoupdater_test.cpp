@@ -259,6 +259,24 @@ TEST(UndoContext, ADestroyedContextWithdrawsItsPendingSelection)
     EXPECT_EQ(applied, 0);
 }
 
+TEST(UndoContext, AnAddedPartsSelectionIsAppliedAfterTheViews)
+{
+    UpdaterScope scope;
+    EXPECT_EQ(gController.createAddPartsSelectionUndo({}, scope.a), nullptr);
+    struct TreePort : RecordingPort {
+        std::vector<KvPart*> tree;
+        void partTreeSetSelection(const std::list<KvPart*>& parts) override
+        {
+            tree.assign(parts.begin(), parts.end());
+        }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    gModelController.performAction_(
+        &scope.pack, gController.createAddPartsSelectionUndo({scope.b, scope.c}, scope.c));
+    EXPECT_EQ(gController.getProject()->currentPart(), scope.c);
+    EXPECT_EQ(port.tree, (std::vector<KvPart*>{scope.b, scope.c}));
+}
+
 TEST(UndoUpdaterInstall, TheEditorInstallsTheUpdaterAndTheContextFactory)
 {
     const bool debugBefore = KvUndoUpdater::debugLogEnabled();
