@@ -1,3 +1,5 @@
+#include "../undo/editundotest.h"
+
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
@@ -77,22 +79,7 @@ public:
     std::vector<KvPart*> partTree;
 };
 
-// root > a > b > c
-struct Chain {
-    Chain()
-    {
-        a->setName("a");
-        b->setName("b");
-        c->setName("c");
-        model.addPart(nullptr, a, KvNodeOffset::cbtm);
-        model.addPart(a, b, KvNodeOffset::cbtm);
-        model.addPart(b, c, KvNodeOffset::cbtm);
-    }
-    KvModel model;
-    KvPart* a = new KvPart;
-    KvPart* b = new KvPart;
-    KvPart* c = new KvPart;
-};
+using Chain = edittest::PartChain;
 
 TEST(Selections, ExcludingChildrenKeepsTheTopmostSelectedParts)
 {

@@ -80,15 +80,9 @@ private:
 
 // Recording on with the real contexts, a recording port, an open project, and a model with a
 // chain root > a > b > c.
-struct UpdaterScope {
+struct UpdaterScope : PartChain {
     UpdaterScope()
     {
-        a->setName("a");
-        b->setName("b");
-        c->setName("c");
-        model.addPart(nullptr, a, KvNodeOffset::cbtm);
-        model.addPart(a, b, KvNodeOffset::cbtm);
-        model.addPart(b, c, KvNodeOffset::cbtm);
         KvUndoBuffer_clearAllRequests();
         gController.SetCurrentProject(new KvProject(kvtest::makeTempDir("updater"), "game"), false);
         gController.SetCurrentTime(0);
@@ -105,10 +99,6 @@ struct UpdaterScope {
     KvGlobalUndoBuffer global{0};
     RecordingPort port;
     kvtest::HookScopeOf<&KvSetEditorViewPort> views{&KvSetEditorViewPort, &port};
-    KvModel model;
-    KvPart* a = new KvPart;
-    KvPart* b = new KvPart;
-    KvPart* c = new KvPart;
     KvAnimePack pack;
 };
 
