@@ -267,6 +267,36 @@ TEST(UndoContext, AnAddedPartsSelectionIsAppliedAfterTheViews)
     EXPECT_EQ(port.tree, (std::vector<KvPart*>{scope.b, scope.c}));
 }
 
+TEST(UndoUpdater, AFrameAlreadyShownIsNotSetAgainAndClearedRequestsApplyNothing)
+{
+    UpdaterScope scope;
+    struct TimePort : RecordingPort {
+        std::vector<int> frames;
+        void timeLineSetCurrentTime(int frame) override { frames.push_back(frame); }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvUndoUpdater updater;
+    gController.SetCurrentTime(12);
+    port.frames.clear();
+    KvUndoUpdater::requestChangeCurrentTime(12);
+    updater.respondChangeRequests();
+    EXPECT_TRUE(port.frames.empty());
+    EXPECT_EQ(KvUndoUpdater::getRequestedChangeCurrentTime(), INT_MIN);
+
+    KvUndoUpdater::requestChangeCurrentTime(3);
+    KvUndoUpdater::requestChangeCurrentPart(scope.b);
+    KvUndoUpdater::requestRedrawPart(scope.b);
+    KvUndoUpdater::requestChangeSetupMode(true);
+    KvUndoBuffer_clearAllRequests();
+    updater.updateView();
+    updater.respondChangeRequests();
+    EXPECT_TRUE(port.frames.empty());
+    EXPECT_TRUE(port.updatedParts.empty());
+    EXPECT_EQ(gController.getProject()->currentPart(), nullptr);
+    // The setup-mode request outlives the clearing.
+    EXPECT_TRUE(gController.getProject()->setupmode());
+}
+
 TEST(UndoUpdaterInstall, TheEditorInstallsTheUpdaterAndTheContextFactory)
 {
     const bool debugBefore = KvUndoUpdater::debugLogEnabled();
