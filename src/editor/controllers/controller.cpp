@@ -362,3 +362,80 @@ KvUndoObject* KvController::createAddPartsSelectionUndo(std::list<KvPart*> parts
     undo->selection.activePart = activePart;
     return undo;
 }
+
+namespace {
+// The subtree of part in pre-order, without part itself.
+std::vector<KvPart*> descendantsOf(const KvPart* part)
+{
+    std::vector<KvNode*> nodes;
+    part->makeArray(&nodes);
+    std::vector<KvPart*> out;
+    for (size_t i = 1; i < nodes.size(); ++i)
+        out.push_back(static_cast<KvPart*>(nodes[i]));
+    return out;
+}
+} // namespace
+
+void KvController::IncludeChildSelection(KvFrameControlSelection* target)
+{
+    KvFrameControlSelection local;
+    KvFrameControlSelection& s = target ? *target : local;
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    IModelFrameControl* timeLine = views.frameControl();
+    if (timeLine)
+        timeLine->GetFrameControlSelection(s);
+    std::vector<KvPart*> kept;
+    bool addedActive = false;
+    if (timeLine && timeLine->IsChartFocused() && !views.partTreeHadFocusLast()) {
+        if (s.chartPartSelection) {
+            std::set<KvFrameControlSelection::PartCell>& cells = *s.chartPartSelection;
+            for (auto it = cells.begin(); it != cells.end();) {
+                bool under = false;
+                for (KvPart* up = it->first->parentPart(); up && !under; up = up->parentPart())
+                    under = cells.count({up, it->second}) > 0;
+                if (under) {
+                    it = cells.erase(it);
+                } else {
+                    if (std::find(kept.begin(), kept.end(), it->first) == kept.end())
+                        kept.push_back(it->first);
+                    ++it;
+                }
+            }
+        } else {
+            if (!s.activePart)
+                return;
+            s.AddPartSelection(s.activePart, timeLine->getCurrentTime());
+            addedActive = true;
+        }
+        const std::set<KvFrameControlSelection::PartCell> snapshot = *s.chartPartSelection;
+        for (const auto& cell : snapshot)
+            for (KvPart* d : descendantsOf(cell.first))
+                s.AddPartSelection(d, cell.second);
+        if (!target)
+            SetFrameControlSelection(s);
+    } else {
+        if (!s.treePartSelection)
+            return;
+        for (KvPart* part : *s.treePartSelection) {
+            KvPart* parent = part->parentPart();
+            if (!parent || !timeLine || !timeLine->isItemSelected(parent))
+                kept.push_back(part);
+        }
+        std::list<KvPart*> result(kept.begin(), kept.end());
+        for (KvPart* part : kept)
+            for (KvPart* d : descendantsOf(part))
+                result.push_back(d);
+        if (target) {
+            *target->treePartSelection = result;
+        } else {
+            KvFrameControlSelection applied;
+            applied.activePart = s.activePart;
+            applied.treePartStore = result;
+            applied.treePartSelection = &applied.treePartStore;
+            SetFrameControlSelection(applied);
+        }
+    }
+    if (!addedActive && !kept.empty() &&
+        std::find(kept.begin(), kept.end(), s.activePart) == kept.end())
+        SetCurrentPart(kept.front(), -1, false);
+}

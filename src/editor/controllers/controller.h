@@ -44,6 +44,9 @@ public:
     // Keeps the topmost selected parts: a part whose parent is selected is dropped. A null
     // target reads, reshapes and applies the time line's selection; a target is reshaped only.
     void ExcludeChildSelection(KvFrameControlSelection* target);
+    // Adds every descendant of the selected parts: to their chart cells when the chart has the
+    // focus, else to the tree selection.
+    void IncludeChildSelection(KvFrameControlSelection* target);
     // The listed part furthest down the part tree of the first part's model; null for none.
     KvPart* GetPartAtLowestLayer(const std::list<KvPart*>& parts) const;
     // Writes the stored play range whether or not it is on; its length when on, else 0.

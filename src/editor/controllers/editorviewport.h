@@ -27,6 +27,7 @@ public:
     virtual bool GetFrameControlSelection(KvFrameControlSelection&) { return false; }
     virtual int SetFrameControlSelection(const KvFrameControlSelection&) { return 0; }
     virtual bool isItemSelected(const KvPart*) const { return false; }
+    virtual bool IsChartFocused() const { return false; }
 
 protected:
     ~IModelFrameControl() = default;
@@ -69,6 +70,8 @@ public:
     virtual void layoutRequestUpdate() {}
     virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
     virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
+    // Whether the part tree's dock is the one that last had keyboard focus.
+    virtual bool partTreeHadFocusLast() { return false; }
 
     // Cell list, instance list and cell map view.
     virtual void cellListRebuild(KvCellMap*) {}

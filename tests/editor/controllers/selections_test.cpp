@@ -23,7 +23,7 @@ namespace {
 class SelectingTimeLine : public IModelFrameControl {
 public:
     std::vector<KvPart*> getVisibleItems() const override { return visible; }
-    int getCurrentTime() const override { return 0; }
+    int getCurrentTime() const override { return current; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {
         s.activePart = active;
@@ -47,6 +47,7 @@ public:
                                             : std::set<KvFrameControlSelection::PartCell>();
         return 1;
     }
+    bool IsChartFocused() const override { return chartFocused; }
     bool isItemSelected(const KvPart* part) const override
     {
         for (KvPart* p : tree)
@@ -58,6 +59,8 @@ public:
     std::vector<KvPart*> tree;
     std::set<KvFrameControlSelection::PartCell> chart;
     KvPart* active = nullptr;
+    bool chartFocused = false;
+    int current = 0;
     int applied = 0;
     std::vector<KvPart*> appliedTree;
     std::set<KvFrameControlSelection::PartCell> appliedChart;
@@ -151,6 +154,39 @@ TEST(Selections, AnEmptySelectionClearsThePartViewsAndKeepViewSelectionsReachesT
     KvEditorViewPort none;
     kvtest::HookScope noTimeLine(&KvSetEditorViewPort, &none);
     EXPECT_EQ(gController.SetFrameControlSelection(empty), 0);
+}
+
+TEST(Selections, IncludingChildrenAddsEveryDescendantOnce)
+{
+    using Cells = std::set<KvFrameControlSelection::PartCell>;
+    Chain chain;
+    {
+        SelectionPort port;
+        kvtest::HookScope views(&KvSetEditorViewPort, &port);
+        port.timeLine.chartFocused = true;
+        port.timeLine.chart = {{chain.a, 3}, {chain.b, 3}};
+        port.timeLine.active = chain.a;
+        gController.IncludeChildSelection(nullptr);
+        EXPECT_EQ(port.timeLine.appliedChart, (Cells{{chain.a, 3}, {chain.b, 3}, {chain.c, 3}}));
+    }
+    {
+        SelectionPort port;
+        kvtest::HookScope views(&KvSetEditorViewPort, &port);
+        port.timeLine.chartFocused = true;
+        port.timeLine.active = chain.b;
+        port.timeLine.current = 12;
+        gController.IncludeChildSelection(nullptr);
+        EXPECT_EQ(port.timeLine.appliedChart, (Cells{{chain.b, 12}, {chain.c, 12}}));
+    }
+    {
+        SelectionPort port;
+        kvtest::HookScope views(&KvSetEditorViewPort, &port);
+        port.timeLine.tree = {chain.a, chain.b};
+        port.timeLine.active = chain.a;
+        gController.IncludeChildSelection(nullptr);
+        EXPECT_EQ(port.timeLine.appliedTree,
+                  (std::vector<KvPart*>{chain.a, chain.b, chain.c}));
+    }
 }
 
 TEST(Selections, TheLowestPartAndThePlayRange)
