@@ -3,8 +3,10 @@
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/undobuffermanager.h"
+#include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
 #include "model/attr/attrgroup.h"
+#include "model/options/option.h"
 #include "model/undo/undohooks.h"
 
 void KvInstallEditorHooks()
@@ -17,4 +19,7 @@ void KvInstallEditorHooks()
         gController.SetDirtyObject(gController.getProject(), file, dirty);
     });
     KvSetCanSetAttributeHook(&KvCanSetAttribute);
+    initUndoUpdeter();
+    KvUndoUpdater::setDebugLogEnabled(
+        KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

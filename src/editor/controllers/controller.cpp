@@ -1,13 +1,22 @@
 #include "editor/controllers/controller.h"
 
 #include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/undobuffermanager.h"
+#include "editor/undo/undoupdater.h"
 #include "foundation/thread/criticalsection.h"
 #include "model/clipboard/clipboard.h"
 #include "model/object/fileobject.h"
 #include "model/project/project.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/undo/globalundobuffer.h"
+#include "model/undo/undoobject.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 KvController gController;
 
@@ -155,4 +164,278 @@ void KvController::ClearUndo()
         gUndoBuffer->clear();
     KvUndoBufferManager::destroyBufferAll();
     RefreshUndoRedoCommand(true);
+}
+
+void KvController::SetCurrentAnimation(KvAnimation* animation)
+{
+    if (!m_project)
+        return;
+    KvGetEditorViewPort().attrDialogsBeforeChange();
+    m_project->setCurrentAnimation(animation);
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.playbackChange(animation);
+    views.timeLineRebuild(animation);
+    views.layoutRebuild(animation);
+}
+
+void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTimeLine)
+{
+    if (!m_project)
+        return;
+    m_project->setCurrentPart(part);
+    if (activateInTimeLine)
+        KvGetEditorViewPort().timeLineSetCurrentPart(part);
+}
+
+void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTimeLine*/,
+                                       bool /*updateCurveEditor*/, bool updateAttributePanel)
+{
+    if (!m_project)
+        return;
+    m_project->setCurrentAttribute(kind);
+    if (updateAttributePanel)
+        KvGetEditorViewPort().attributePanelUpdate();
+}
+
+void KvController::SetCurrentTime(int frame)
+{
+    m_time = frame;
+    KvGetEditorViewPort().timeLineSetCurrentTime(frame);
+}
+
+void KvController::ChangeSetupMode(bool on)
+{
+    if (!m_project || m_project->setupmode() == on)
+        return;
+    m_project->setSetupmode(on);
+    KvGetEditorViewPort().updateSetupMode();
+}
+
+namespace {
+// The layout canvas and the part tree take the list.
+void pushPartsToViews(std::list<KvPart*>& parts)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.layoutSetPartsSelection(parts);
+    views.partTreeSetSelection(parts);
+}
+} // namespace
+
+int KvController::SetFrameControlSelection(const KvFrameControlSelection& selection)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    IModelFrameControl* timeLine = views.frameControl();
+    const int result = timeLine ? timeLine->SetFrameControlSelection(selection) : 0;
+    if (!m_project || selection.activePart != m_project->currentPart())
+        views.attributePanelChangePartsSelection();
+    if (selection.keepViewSelections)
+        return result;
+    if (selection.treePartSelection && !selection.treePartSelection->empty()) {
+        std::list<KvPart*> copy = *selection.treePartSelection;
+        pushPartsToViews(copy);
+        views.curveEditorSetPartsSelection(copy);
+    } else if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
+        std::list<KvPart*> parts;
+        std::set<KvPart*> seen;
+        for (const auto& cell : *selection.chartPartSelection)
+            if (seen.insert(cell.first).second)
+                parts.push_back(cell.first);
+        pushPartsToViews(parts);
+    } else {
+        const std::list<KvPart*> none;
+        views.layoutSetPartsSelection(none);
+        views.partTreeSetSelection(none);
+        views.curveEditorSetPartsSelection(none);
+    }
+    return result;
+}
+
+bool KvController::GetFrameControlSelection(KvFrameControlSelection& selection)
+{
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    return timeLine && timeLine->GetFrameControlSelection(selection);
+}
+
+void KvController::ExcludeChildSelection(KvFrameControlSelection* target)
+{
+    KvFrameControlSelection local;
+    KvFrameControlSelection& s = target ? *target : local;
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    if (timeLine)
+        timeLine->GetFrameControlSelection(s);
+    std::vector<KvPart*> kept;
+    if (s.treePartSelection) {
+        for (KvPart* part : *s.treePartSelection) {
+            KvPart* parent = part->parentPart();
+            if (!parent || !timeLine || !timeLine->isItemSelected(parent))
+                kept.push_back(part);
+        }
+        if (target) {
+            target->treePartSelection->assign(kept.begin(), kept.end());
+        } else {
+            KvFrameControlSelection applied;
+            applied.activePart = s.activePart;
+            applied.treePartStore.assign(kept.begin(), kept.end());
+            applied.treePartSelection = &applied.treePartStore;
+            SetFrameControlSelection(applied);
+        }
+    } else if (s.chartPartSelection) {
+        const std::vector<KvPart*>& parts = s.GetChartParts();
+        const std::set<KvPart*> chartParts(parts.begin(), parts.end());
+        auto underAnother = [&](KvPart* part) {
+            for (KvPart* up = part->parentPart(); up; up = up->parentPart())
+                if (chartParts.count(up))
+                    return true;
+            return false;
+        };
+        for (auto it = s.chartPartSelection->begin(); it != s.chartPartSelection->end();) {
+            if (underAnother(it->first)) {
+                it = s.chartPartSelection->erase(it);
+            } else {
+                if (std::find(kept.begin(), kept.end(), it->first) == kept.end())
+                    kept.push_back(it->first);
+                ++it;
+            }
+        }
+        if (!target)
+            SetFrameControlSelection(s);
+    } else {
+        return;
+    }
+    if (!kept.empty() && std::find(kept.begin(), kept.end(), s.activePart) == kept.end())
+        SetCurrentPart(kept.front(), -1, false);
+}
+
+KvPart* KvController::GetPartAtLowestLayer(const std::list<KvPart*>& parts) const
+{
+    if (parts.empty() || !parts.front()->model())
+        return nullptr;
+    const std::vector<KvPart*>& order = parts.front()->model()->partArray();
+    KvPart* lowest = nullptr;
+    std::ptrdiff_t lowestIndex = -1;
+    for (KvPart* part : parts) {
+        const auto it = std::find(order.begin(), order.end(), part);
+        if (it != order.end() && it - order.begin() > lowestIndex) {
+            lowestIndex = it - order.begin();
+            lowest = part;
+        }
+    }
+    return lowest;
+}
+
+int KvController::GetPlayRange(int* start, int* end) const
+{
+    const KvPlayRange range = KvGetEditorViewPort().playbackPlayRange();
+    if (start)
+        *start = range.start;
+    if (end)
+        *end = range.end;
+    return range.on ? range.end - range.start + 1 : 0;
+}
+
+namespace {
+class KvAddPartsSelectionUndo : public KvUndoObject {
+public:
+    void onPerform() override
+    {
+        if (selection.activePart)
+            KvUndoUpdater::requestChangeCurrentPart(selection.activePart);
+        KvUndoUpdater::requestChangeFlameControlSelection(&selection);
+    }
+    void onDeperform() override {}
+    ~KvAddPartsSelectionUndo() override
+    {
+        KvUndoUpdater::withdrawFrameControlSelection(&selection);
+    }
+    KvFrameControlSelection selection;
+};
+} // namespace
+
+KvUndoObject* KvController::createAddPartsSelectionUndo(std::list<KvPart*> parts,
+                                                        KvPart* activePart)
+{
+    if (parts.empty())
+        return nullptr;
+    auto* undo = new KvAddPartsSelectionUndo;
+    for (KvPart* part : parts)
+        undo->selection.AddTreePartSelection(part);
+    undo->selection.activePart = activePart;
+    return undo;
+}
+
+namespace {
+// The subtree of part in pre-order, without part itself.
+std::vector<KvPart*> descendantsOf(const KvPart* part)
+{
+    std::vector<KvNode*> nodes;
+    part->makeArray(&nodes);
+    std::vector<KvPart*> out;
+    for (size_t i = 1; i < nodes.size(); ++i)
+        out.push_back(static_cast<KvPart*>(nodes[i]));
+    return out;
+}
+} // namespace
+
+void KvController::IncludeChildSelection(KvFrameControlSelection* target)
+{
+    KvFrameControlSelection local;
+    KvFrameControlSelection& s = target ? *target : local;
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    IModelFrameControl* timeLine = views.frameControl();
+    if (timeLine)
+        timeLine->GetFrameControlSelection(s);
+    std::vector<KvPart*> kept;
+    bool addedActive = false;
+    if (timeLine && timeLine->IsChartFocused() && !views.partTreeHadFocusLast()) {
+        if (s.chartPartSelection) {
+            std::set<KvFrameControlSelection::PartCell>& cells = *s.chartPartSelection;
+            for (auto it = cells.begin(); it != cells.end();) {
+                bool under = false;
+                for (KvPart* up = it->first->parentPart(); up && !under; up = up->parentPart())
+                    under = cells.count({up, it->second}) > 0;
+                if (under) {
+                    it = cells.erase(it);
+                } else {
+                    if (std::find(kept.begin(), kept.end(), it->first) == kept.end())
+                        kept.push_back(it->first);
+                    ++it;
+                }
+            }
+        } else {
+            if (!s.activePart)
+                return;
+            s.AddPartSelection(s.activePart, timeLine->getCurrentTime());
+            addedActive = true;
+        }
+        const std::set<KvFrameControlSelection::PartCell> snapshot = *s.chartPartSelection;
+        for (const auto& cell : snapshot)
+            for (KvPart* d : descendantsOf(cell.first))
+                s.AddPartSelection(d, cell.second);
+        if (!target)
+            SetFrameControlSelection(s);
+    } else {
+        if (!s.treePartSelection)
+            return;
+        for (KvPart* part : *s.treePartSelection) {
+            KvPart* parent = part->parentPart();
+            if (!parent || !timeLine || !timeLine->isItemSelected(parent))
+                kept.push_back(part);
+        }
+        std::list<KvPart*> result(kept.begin(), kept.end());
+        for (KvPart* part : kept)
+            for (KvPart* d : descendantsOf(part))
+                result.push_back(d);
+        if (target) {
+            *target->treePartSelection = result;
+        } else {
+            KvFrameControlSelection applied;
+            applied.activePart = s.activePart;
+            applied.treePartStore = result;
+            applied.treePartSelection = &applied.treePartStore;
+            SetFrameControlSelection(applied);
+        }
+    }
+    if (!addedActive && !kept.empty() &&
+        std::find(kept.begin(), kept.end(), s.activePart) == kept.end())
+        SetCurrentPart(kept.front(), -1, false);
 }

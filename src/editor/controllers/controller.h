@@ -1,10 +1,18 @@
 #pragma once
 // The editing state: the open project, whose current objects the project itself keeps.
 
+#include "model/attr/attributekind.h"
+
+#include <list>
+
+class KvAnimation;
 class KvCell;
 class KvCellMap;
 class KvFileObject;
+class KvFrameControlSelection;
+class KvPart;
 class KvProject;
+class KvUndoObject;
 
 class KvController {
 public:
@@ -22,6 +30,31 @@ public:
     void SetCurrentCellMap(KvCellMap* cellMap, bool updateProjectTree);
     void SetCurrentCell(KvCell* cell, bool cellListFlag, bool updateCellMapView,
                         bool updateCellList);
+    void SetCurrentAnimation(KvAnimation* animation);
+    void SetCurrentPart(KvPart* part, int kind, bool activateInTimeLine);
+    void SetCurrentAttribute(KvAttributeKind kind, bool selectInTimeLine, bool updateCurveEditor,
+                             bool updateAttributePanel);
+    void SetCurrentTime(int frame);
+    int getTime_() const { return m_time; }
+    void ChangeSetupMode(bool on);
+
+    // The time line takes the selection first, then the attribute panel and the part views.
+    int SetFrameControlSelection(const KvFrameControlSelection& selection);
+    bool GetFrameControlSelection(KvFrameControlSelection& selection);
+    // Keeps the topmost selected parts: a part whose parent is selected is dropped. A null
+    // target reads, reshapes and applies the time line's selection; a target is reshaped only.
+    void ExcludeChildSelection(KvFrameControlSelection* target);
+    // Adds every descendant of the selected parts: to their chart cells when the chart has the
+    // focus, else to the tree selection.
+    void IncludeChildSelection(KvFrameControlSelection* target);
+    // The listed part furthest down the part tree of the first part's model; null for none.
+    KvPart* GetPartAtLowestLayer(const std::list<KvPart*>& parts) const;
+    // Writes the stored play range whether or not it is on; its length when on, else 0.
+    int GetPlayRange(int* start, int* end) const;
+    // An unperformed undo object that selects the parts with activePart current; undoing it
+    // leaves the selection to the undo context. Null for no parts.
+    KvUndoObject* createAddPartsSelectionUndo(std::list<KvPart*> parts, KvPart* activePart);
+
     void UpdateVer4Display(KvProject* project);
     void RefreshUndoRedoCommand(bool enable);
 
@@ -31,6 +64,7 @@ public:
 
 private:
     KvProject* m_project = nullptr;
+    int m_time = 0;
 };
 
 extern KvController gController;

@@ -3,9 +3,13 @@
 // belongs to one view; every call does nothing and every query answers empty until the shell
 // registers the views' port. Tests register a recording port.
 
+#include <list>
+#include <set>
 #include <vector>
 
 class KvAnimation;
+class KvAttrKeyList;
+class KvFrameControlSelection;
 class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
@@ -20,6 +24,10 @@ public:
     // The parts whose rows are shown, in display order.
     virtual std::vector<KvPart*> getVisibleItems() const = 0;
     virtual int getCurrentTime() const = 0;
+    virtual bool GetFrameControlSelection(KvFrameControlSelection&) { return false; }
+    virtual int SetFrameControlSelection(const KvFrameControlSelection&) { return 0; }
+    virtual bool isItemSelected(const KvPart*) const { return false; }
+    virtual bool IsChartFocused() const { return false; }
 
 protected:
     ~IModelFrameControl() = default;
@@ -43,10 +51,16 @@ public:
     // Leaves the mode that expands only the active part's rows and clears the play area.
     virtual void timeLineResetForProject() {}
     virtual void timeLineRebuild(KvAnimation*) {}
+    virtual void timeLineUpdateContent(bool, bool, bool) {}
+    virtual void timeLineSetCurrentTime(int) {}
+    virtual void timeLineSetCurrentPart(KvPart*) {}
 
     // Curve editor.
     virtual void curveEditorReset() {}
     virtual void curveEditorRebuild(KvProject*) {}
+    virtual void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>&) {}
+    virtual void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) {}
+    virtual void curveEditorSetPartsSelection(const std::list<KvPart*>&) {}
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}
@@ -54,6 +68,10 @@ public:
     virtual void layoutRebuild(KvAnimation*) {}
     virtual void layoutResetViewPosition() {}
     virtual void layoutRequestUpdate() {}
+    virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
+    virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
+    // Whether the part tree's dock is the one that last had keyboard focus.
+    virtual bool partTreeHadFocusLast() { return false; }
 
     // Cell list, instance list and cell map view.
     virtual void cellListRebuild(KvCellMap*) {}
@@ -69,6 +87,8 @@ public:
 
     // Attribute panel and attribute value dialogs.
     virtual void attributePanelRebuild(KvProject*) {}
+    virtual void attributePanelChangePartsSelection() {}
+    virtual void attributePanelUpdate() {}
     virtual void attrDialogsBeforeChange() {}
     virtual void attrDialogsChangeProject(KvProject*) {}
 
@@ -85,12 +105,16 @@ public:
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}
+    virtual void playbackRebuild() {}
+    virtual void playbackSetFrame(int) {}
     virtual KvPlayRange playbackPlayRange() { return {}; }
     virtual void deleteTexturesOfGroup(int) {}
 
     // View notifications: the project tree's item of a file and the project's dirty marks.
     virtual void updateObject(KvFileObject*) {}
     virtual void updateProject(KvProject*) {}
+    virtual void updatePart(KvPart*) {}
+    virtual void updateSetupMode() {}
     virtual void refreshBookmark(const KvBookmarkBarSettings*) {}
     virtual void updateCellTagList(const std::vector<KvTag>*) {}
 };

@@ -4,6 +4,8 @@
 
 #include "editor/undo/undobuffermanager.h"
 #include "model/anim/animepack.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
 #include "model/undo/undoobject.h"
@@ -137,6 +139,23 @@ struct LoadedPack {
     std::unique_ptr<KvProject> project;
     KvAnimePack* pack = nullptr;
     bool loaded = false;
+};
+
+// A model with the chain root > a > b > c.
+struct PartChain {
+    PartChain()
+    {
+        a->setName("a");
+        b->setName("b");
+        c->setName("c");
+        model.addPart(nullptr, a, KvNodeOffset::cbtm);
+        model.addPart(a, b, KvNodeOffset::cbtm);
+        model.addPart(b, c, KvNodeOffset::cbtm);
+    }
+    KvModel model;
+    KvPart* a = new KvPart;
+    KvPart* b = new KvPart;
+    KvPart* c = new KvPart;
 };
 
 } // namespace edittest

@@ -1,0 +1,85 @@
+#include "editor/undo/undocontext.h"
+
+#include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
+#include "editor/undo/undoupdater.h"
+#include "foundation/log/log.h"
+#include "model/project/project.h"
+
+IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
+
+KvUndoContext::~KvUndoContext()
+{
+    // A pass must never apply a selection that is gone.
+    if (selection)
+        KvUndoUpdater::withdrawFrameControlSelection(selection.get());
+}
+
+void KvUndoContext::initWithCurrent()
+{
+    KvProject* project = gController.getProject();
+    if (project) {
+        animation = project->currentAnimation();
+        part = project->currentPart();
+        attribute = static_cast<int>(project->currentAttribute());
+        cellMap = project->currentCellMap();
+        cell = project->currentCell();
+    }
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    frame = timeLine ? timeLine->getCurrentTime() : gController.getTime_();
+    setupMode = gController.IsModeSetup();
+}
+
+void KvUndoContext::saveFrameControlSelection()
+{
+    if (selection)
+        return;
+    KvFrameControlSelection current;
+    gController.GetFrameControlSelection(current);
+    current.restoreTreeSelection = true;
+    selection.reset(current.Duplicate());
+}
+
+void KvUndoContext::restoreToCurrent()
+{
+    if (KvUndoUpdater::debugLogEnabled())
+        KvLog(DBG, "restoreToCurrent() ");
+    KvProject* project = gController.getProject();
+    if (project) {
+        if (cellMap != project->currentCellMap())
+            gController.SetCurrentCellMap(cellMap, true);
+        if (cell != project->currentCell())
+            gController.SetCurrentCell(cell, true, true, true);
+        if (animation != project->currentAnimation())
+            gController.SetCurrentAnimation(animation);
+        if (part != project->currentPart())
+            gController.SetCurrentPart(part, -1, false);
+        if (static_cast<KvAttributeKind>(attribute) != project->currentAttribute())
+            gController.SetCurrentAttribute(static_cast<KvAttributeKind>(attribute), false, true,
+                                            false);
+    }
+    if (frame != gController.getTime_())
+        gController.SetCurrentTime(frame);
+    if (selection)
+        gController.SetFrameControlSelection(*selection);
+    // Not the toggle: a quick redo after an undo must still land in the right mode.
+    if (setupMode != gController.IsModeSetup())
+        gController.ChangeSetupMode(setupMode);
+}
+
+void KvUndoContext::requestRestoreToCurrent()
+{
+    if (KvUndoUpdater::debugLogEnabled())
+        KvLog(DBG, "requestRestoreToCurrent() ");
+    KvUndoUpdater::requestChangeCurrentCellMap(cellMap);
+    KvUndoUpdater::requestChangeCurrentCell(cell);
+    KvUndoUpdater::requestChangeCurrentAnime(animation);
+    KvUndoUpdater::requestChangeCurrentPart(part);
+    KvUndoUpdater::requestChangeCurrentAttribute(static_cast<KvAttributeKind>(attribute), 2);
+    KvUndoUpdater::requestChangeCurrentTime(frame);
+    if (selection)
+        KvUndoUpdater::requestChangeFlameControlSelection(selection.get());
+    if (setupMode != gController.IsModeSetup())
+        KvUndoUpdater::requestChangeSetupMode(setupMode);
+}

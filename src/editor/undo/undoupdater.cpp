@@ -1,0 +1,351 @@
+#include "editor/undo/undoupdater.h"
+
+#include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
+#include "editor/undo/undocontext.h"
+#include "foundation/log/log.h"
+#include "foundation/thread/criticalsection.h"
+#include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/cell/cell.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "model/undo/undoobject.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace {
+
+// Pending requests, shared by every caller until a pass consumes them.
+struct Requests {
+    int time = INT_MIN;
+    bool hasPart = false;
+    KvPart* part = nullptr;
+    int attribute = -1;
+    unsigned attributeFlags = 0;
+    bool hasAnimation = false;
+    KvAnimation* animation = nullptr;
+    bool hasCell = false;
+    KvCell* cell = nullptr;
+    bool hasCellMap = false;
+    KvCellMap* cellMap = nullptr;
+    const KvFrameControlSelection* selection = nullptr;
+    bool hasSetupMode = false;
+    bool setupMode = false;
+    bool rebuildModel = false;
+    unsigned rebuildModelFlags = 0;
+    bool redrawAnime = false;
+    unsigned redrawAnimeFlags = 0;
+    std::set<KvPart*> redrawParts;
+    std::set<KvAttrKeyList*> updateKeyLists;
+    std::set<KvAttrKeyList*> invalidateKeyLists;
+};
+
+Requests& pending()
+{
+    static Requests r;
+    return r;
+}
+
+bool sDebug = false;
+std::unique_ptr<KvUndoUpdater> sUpdater;
+
+unsigned long long addr(const void* p) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)); }
+
+const char* tagOf(int kind)
+{
+    if (kind < 0 || kind > 48)
+        return "none";
+    return KvToString(static_cast<KvAttributeKind>(kind)).c_str();
+}
+
+void debugLine(const char* operation, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void debugLine(const char* operation, const char* format, ...)
+{
+    if (!sDebug)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    KvLog(DBG, "%s() %s", operation, text);
+}
+
+} // namespace
+
+void KvUndoUpdater::requestRebuildModel(KvModel* model, unsigned flags)
+{
+    debugLine(__func__, "model:%llx flags:%x", addr(model), flags);
+    pending().rebuildModel = true;
+    pending().rebuildModelFlags |= flags;
+}
+
+void KvUndoUpdater::requestRedrawPart(KvPart* part)
+{
+    debugLine(__func__, "%llx", addr(part));
+    pending().redrawParts.insert(part);
+}
+
+void KvUndoUpdater::requestRedrawAnime(unsigned flags)
+{
+    debugLine(__func__, "%x", flags);
+    pending().redrawAnime = true;
+    pending().redrawAnimeFlags |= flags;
+}
+
+void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
+{
+    debugLine(__func__, "%llx", addr(list));
+    // Liveness first: a deleted list must not be read.
+    if (!KvAtom::isAlive(list)) {
+        KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
+        requestInvalidateKeyList(list);
+    } else if (list->isDeleting()) {
+        KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
+        requestInvalidateKeyList(list);
+    } else {
+        pending().updateKeyLists.insert(list);
+    }
+}
+
+void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
+{
+    debugLine(__func__, "%llx", addr(list));
+    pending().invalidateKeyLists.insert(list);
+    if (pending().updateKeyLists.erase(list))
+        debugLine(__func__, "%s",
+                  "The key list requested update is invalidated, so the update will be ignored.");
+}
+
+void KvUndoUpdater::requestChangeCurrentTime(int frame)
+{
+    debugLine(__func__, "%d", frame);
+    pending().time = frame;
+}
+
+int KvUndoUpdater::getRequestedChangeCurrentTime() { return pending().time; }
+
+void KvUndoUpdater::requestChangeCurrentPart(KvPart* part)
+{
+    debugLine(__func__, "%llx", addr(part));
+    pending().hasPart = true;
+    pending().part = part;
+}
+
+void KvUndoUpdater::requestChangeCurrentAttribute(KvAttributeKind kind, unsigned flags)
+{
+    debugLine(__func__, "attr:%s flags:%x", tagOf(static_cast<int>(kind)), flags);
+    pending().attribute = static_cast<int>(kind);
+    pending().attributeFlags = flags;
+}
+
+void KvUndoUpdater::requestChangeCurrentAnime(KvAnimation* animation)
+{
+    debugLine(__func__, "%llx", addr(animation));
+    pending().hasAnimation = true;
+    pending().animation = animation;
+}
+
+void KvUndoUpdater::requestChangeCurrentCell(KvCell* cell)
+{
+    debugLine(__func__, "%llx", addr(cell));
+    pending().hasCell = true;
+    pending().cell = cell;
+}
+
+void KvUndoUpdater::requestChangeCurrentCellMap(KvCellMap* cellMap)
+{
+    debugLine(__func__, "%llx", addr(cellMap));
+    pending().hasCellMap = true;
+    pending().cellMap = cellMap;
+}
+
+void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
+{
+    debugLine(__func__, "%llx", addr(selection));
+    if (selection && !selection->activePart)
+        KvLog(ERR, "fcSelection.ActivePart = null");
+    pending().selection = selection;
+}
+
+void KvUndoUpdater::requestChangeSetupMode(bool on)
+{
+    debugLine(__func__, "%d", on ? 1 : 0);
+    pending().hasSetupMode = true;
+    pending().setupMode = on;
+}
+
+void KvUndoUpdater::withdrawFrameControlSelection(const KvFrameControlSelection* selection)
+{
+    if (pending().selection == selection)
+        pending().selection = nullptr;
+}
+
+bool KvUndoUpdater::setDebugLogEnabled(bool on) { return std::exchange(sDebug, on); }
+bool KvUndoUpdater::debugLogEnabled() { return sDebug; }
+
+void KvUndoUpdater::updateView()
+{
+    KvCriticalSection scope;
+    Requests& r = pending();
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    KvProject* project = gController.getProject();
+    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+    bool recreateTree = false, keepFold = false, keepChart = false;
+    bool updateAttribute = false, updateLayout = false;
+
+    if (r.rebuildModel) {
+        recreateTree = r.rebuildModelFlags & 1;
+        keepFold = r.rebuildModelFlags & 2;
+        keepChart = r.rebuildModelFlags & 4;
+        r.rebuildModel = false;
+        r.rebuildModelFlags = 0;
+        debugLine(__func__, "hasRequestRebuildModel recreateTree:%d keepCloseState:%d keepChartSelection:%d",
+                  recreateTree, keepFold, keepChart);
+        debugLine(__func__, "%s", "rebuildAnimeState");
+        views.playbackRebuild();
+        updateLayout = true;
+    }
+    if (r.redrawAnime) {
+        updateAttribute = r.redrawAnimeFlags & 1;
+        keepFold = true;
+        updateLayout = true;
+        debugLine(__func__, "requestRedrawAnime updateAttribte:%d", updateAttribute);
+        r.redrawAnime = false;
+        r.redrawAnimeFlags = 0;
+    }
+    if (!r.invalidateKeyLists.empty()) {
+        debugLine(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
+        for (KvAttrKeyList* list : r.invalidateKeyLists)
+            debugLine(__func__, "  0x%llx", addr(list));
+        views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
+        r.invalidateKeyLists.clear();
+    }
+    if (!r.updateKeyLists.empty()) {
+        debugLine(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
+        views.curveEditorUpdateKeyLists(r.updateKeyLists);
+        r.updateKeyLists.clear();
+        updateAttribute = true;
+    }
+    if (recreateTree || keepFold || keepChart) {
+        debugLine(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
+                  recreateTree, keepFold, keepChart);
+        views.timeLineUpdateContent(recreateTree, keepFold, keepChart);
+    }
+    if (updateLayout) {
+        debugLine(__func__, "%s", "requestLayoutUpdate");
+        views.layoutRequestUpdate();
+    }
+    if (updateAttribute) {
+        debugLine(__func__, "%s", "updateAttribute");
+        views.attributePanelUpdate();
+    }
+    if (!r.redrawParts.empty()) {
+        debugLine(__func__, "redrawPart count:%d", int(r.redrawParts.size()));
+        for (KvPart* part : r.redrawParts) {
+            // Only parts of the animation on screen; gone ones are skipped.
+            if (!KvAtom::isAlive(part) || part->isDeleting() || !part->model())
+                continue;
+            if (animation && part->model()->owner() != animation->pack())
+                continue;
+            views.updatePart(part);
+        }
+        r.redrawParts.clear();
+    }
+}
+
+void KvUndoUpdater::respondChangeRequests()
+{
+    Requests& r = pending();
+    KvProject* project = gController.getProject();
+    if (r.hasCellMap) {
+        r.hasCellMap = false;
+        if (!project || r.cellMap != project->currentCellMap()) {
+            debugLine(__func__, "%s", "Change current cellMap");
+            gController.SetCurrentCellMap(r.cellMap, true);
+        }
+    }
+    if (r.hasAnimation) {
+        r.hasAnimation = false;
+        if (project && r.animation != project->currentAnimation()) {
+            debugLine(__func__, "%s", "Change current animation");
+            gController.SetCurrentAnimation(r.animation);
+        }
+    }
+    if (r.hasPart) {
+        r.hasPart = false;
+        if (project && r.part != project->currentPart()) {
+            debugLine(__func__, "%s", "Change current part");
+            gController.SetCurrentPart(r.part, -1, true);
+        }
+    }
+    if (r.attribute != -1) {
+        if (project && static_cast<KvAttributeKind>(r.attribute) != project->currentAttribute()) {
+            debugLine(__func__, "%s", "Change current attribute");
+            gController.SetCurrentAttribute(static_cast<KvAttributeKind>(r.attribute),
+                                            r.attributeFlags & 1, r.attributeFlags & 2, false);
+        }
+        r.attribute = -1;
+        r.attributeFlags = 0;
+    }
+    if (r.time != INT_MIN) {
+        if (r.time != gController.getTime_()) {
+            debugLine(__func__, "%s", "Change current time");
+            gController.SetCurrentTime(r.time);
+            KvGetEditorViewPort().playbackSetFrame(r.time);
+        }
+        r.time = INT_MIN;
+    }
+    if (r.hasCell) {
+        r.hasCell = false;
+        KvCellMap* map = project ? project->currentCellMap() : nullptr;
+        if (!r.cell || (r.cell->getSrcMap() == map)) {
+            debugLine(__func__, "%s", "Change current cell");
+            gController.SetCurrentCell(r.cell, true, true, true);
+        }
+    }
+    if (r.selection) {
+        debugLine(__func__, "%s", "Change FC selection");
+        const KvFrameControlSelection* selection = r.selection;
+        r.selection = nullptr;
+        gController.SetFrameControlSelection(*selection);
+    }
+    if (r.hasSetupMode) {
+        r.hasSetupMode = false;
+        debugLine(__func__, "%s", "Change Setup mode");
+        gController.ChangeSetupMode(r.setupMode);
+    }
+}
+
+void KvUndoUpdater::updateDirty()
+{
+    gController.SetDirtyObject(gController.getProject(), nullptr, true);
+}
+
+void KvUndoBuffer_clearAllRequests()
+{
+    debugLine(__func__, "%s", "");
+    Requests& r = pending();
+    const bool setupMode = r.hasSetupMode;
+    const bool setupValue = r.setupMode;
+    r = Requests();
+    r.hasSetupMode = setupMode;
+    r.setupMode = setupValue;
+}
+
+void initUndoUpdeter()
+{
+    auto updater = std::make_unique<KvUndoUpdater>();
+    KvUndoBuffer::setUpdater(updater.get());
+    sUpdater = std::move(updater);
+    KvUndoObject::setContextFactory(&KvUndoContextFacyory);
+}

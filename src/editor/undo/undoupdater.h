@@ -1,0 +1,54 @@
+#pragma once
+// Collects the view updates and editing-state changes that undo objects ask for, merges them,
+// and applies them in one pass after each undo step: the views first, then the editing state.
+
+#include "model/attr/attributekind.h"
+#include "model/undo/undobuffer.h"
+
+#include <vector>
+
+class KvAnimation;
+class KvAttrKeyList;
+class KvCell;
+class KvCellMap;
+class KvFrameControlSelection;
+class KvModel;
+class KvPart;
+
+class KvUndoUpdater : public IUndoUpdater {
+public:
+    void updateView() override;
+    void respondChangeRequests() override;
+    void updateDirty() override;
+
+    // flags: bit 0 recreate the time-line tree, bit 1 keep the fold state, bit 2 keep the
+    // chart selection.
+    static void requestRebuildModel(KvModel* model, unsigned flags);
+    static void requestRedrawPart(KvPart* part);
+    static void requestRedrawAnime(unsigned flags);
+    static void requestUpdateKeyList(KvAttrKeyList* list);
+    static void requestInvalidateKeyList(KvAttrKeyList* list);
+    static void requestChangeCurrentTime(int frame);
+    // INT_MIN when none is pending.
+    static int getRequestedChangeCurrentTime();
+    static void requestChangeCurrentPart(KvPart* part);
+    // flags: bit 0 select in the time line, bit 1 update the curve editor.
+    static void requestChangeCurrentAttribute(KvAttributeKind kind, unsigned flags);
+    static void requestChangeCurrentAnime(KvAnimation* animation);
+    static void requestChangeCurrentCell(KvCell* cell);
+    static void requestChangeCurrentCellMap(KvCellMap* cellMap);
+    // Not owned; must outlive the pass or be withdrawn.
+    static void requestChangeFlameControlSelection(const KvFrameControlSelection* selection);
+    static void requestChangeSetupMode(bool on);
+    // Drops a pending selection request that names selection.
+    static void withdrawFrameControlSelection(const KvFrameControlSelection* selection);
+
+    static bool setDebugLogEnabled(bool on);
+    static bool debugLogEnabled();
+};
+
+// Drops the pending requests without applying them (after a temporary undo).
+void KvUndoBuffer_clearAllRequests();
+
+// Makes the one updater and installs it with the undo contexts' factory.
+void initUndoUpdeter();
