@@ -45,8 +45,6 @@ public:
     virtual void RedrawTimerEnableFlag(bool on) { (void)on; }
     // The editor's current time: clamps it and updates every view that shows it.
     virtual void SetCurrentTime(int frame) { (void)frame; }
-    // Whether the editor shows the current animation in setup mode.
-    virtual bool IsModeSetup() const { return false; }
     // The time-line option "syncTimeSliderWhilePlaying"; on by default.
     virtual bool syncTimeSliderWhilePlaying() const { return true; }
     // Asks the preview window for a repaint.
