@@ -251,6 +251,32 @@ TEST_F(AnimeControllerTest, ChangeStartsAtTheRememberedFrameAndKeepsPlaying)
     EXPECT_TRUE(events.empty());
 }
 
+void countFrameChange(KvAnimeController*, void* user)
+{
+    ++*static_cast<int*>(user);
+}
+
+TEST_F(AnimeControllerTest, RebuildAndFrameChangesAskForRepaints)
+{
+    int changes = 0;
+    controller->setFrameChangedHook(&countFrameChange, &changes);
+    controller->change(walk());
+    EXPECT_EQ(changes, 0); // change is no frame change from outside playback
+    controller->rebuild();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(controller->isDirty());
+    EXPECT_EQ(host.previewRepaints, 1);
+    controller->applyPendingFrames();
+    EXPECT_FALSE(controller->isDirty());
+    controller->setFrame(3);
+    controller->step(1);
+    EXPECT_EQ(changes, 3);
+    int depth = -1;
+    EXPECT_EQ(controller->checkInstanceStack(&depth), 0);
+    EXPECT_EQ(depth, 0);
+    controller->setFrameChangedHook(nullptr, nullptr);
+}
+
 void plainListenerA(KvAnimeController*, void* user)
 {
     static_cast<std::string*>(user)->append("A");
