@@ -1,3 +1,4 @@
+#include "foundation/thread/criticalsection.h"
 #include "playback/animecontroller.h"
 #include "playback/sound/audiocontroller.h"
 #include "playback/state/drawcallstats.h"
@@ -346,6 +347,8 @@ TEST_F(AnimeControllerTest, HostClockAndSoundGateFollowTheController)
 TEST_F(AnimeControllerTest, TickerThreadAgainstTheGuiThread)
 {
     controller->change(walk());
+    // The ticker may become the GL lock's thread; the next tests get the binding they had.
+    const Qt::HANDLE glThread = KvGLCriticalSection::GLThreadId.load();
     std::atomic<bool> done{false};
     std::thread ticker([&] {
         uint32_t t = 0;
@@ -376,6 +379,7 @@ TEST_F(AnimeControllerTest, TickerThreadAgainstTheGuiThread)
     }
     done = true;
     ticker.join();
+    KvGLCriticalSection::GLThreadId = glThread;
     const float frame = controller->currentFrame();
     EXPECT_GE(frame, 0.0f);
 }
