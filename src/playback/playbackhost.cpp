@@ -1,5 +1,6 @@
 #include "playback/playbackhost.h"
 
+#include "playback/animecontroller.h"
 #include "playback/state/animestate.h"
 
 #include <atomic>
@@ -11,6 +12,23 @@ IKvSoundSink g_builtinSink;
 std::atomic<IKvSoundSink*> g_sink{nullptr};
 int g_instanceStack = 0; // GUI thread only, as drawing is
 } // namespace
+
+bool IKvPlaybackHost::hasAnimeController() const
+{
+    return gAnimeController.load() != nullptr;
+}
+
+const KvAnimeState* IKvPlaybackHost::playedAnimeState() const
+{
+    KvAnimeController* controller = gAnimeController.load();
+    return controller ? controller->animeState() : nullptr;
+}
+
+bool IKvPlaybackHost::isPlaying() const
+{
+    KvAnimeController* controller = gAnimeController.load();
+    return controller && controller->isPlaying();
+}
 
 float IKvPlaybackHost::playedFrame() const
 {

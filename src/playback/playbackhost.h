@@ -2,7 +2,9 @@
 
 #include <string>
 
+class KvAnimation;
 class KvAnimeState;
+class KvPart;
 
 // What playback asks of the editor while it evaluates and draws a frame. The editor
 // registers one host at start-up; until then every call gives the "no controller"
@@ -16,13 +18,40 @@ public:
 
     // Whether the editor's animation controller exists. Without one, part states evaluate
     // the frame of their own animation state and count no time between updates.
-    virtual bool hasAnimeController() const { return false; }
+    // The built-in answers come from the playback controller once it exists.
+    virtual bool hasAnimeController() const;
     // The animation state the controller plays, or null when it has none.
-    virtual const KvAnimeState* playedAnimeState() const { return nullptr; }
+    virtual const KvAnimeState* playedAnimeState() const;
     // The controller's current frame: that of its played state, 0 without one.
     virtual float playedFrame() const;
     // True between the controller's play and stop.
-    virtual bool isPlaying() const { return false; }
+    virtual bool isPlaying() const;
+
+    // ---- the editor's views that the playback controller keeps in step with the frame
+
+    // Whether the time line has a model to sync.
+    virtual bool timeLineHasModel() const { return false; }
+    virtual void BeginChartTimeSync() {}
+    virtual void EndChartTimeSync(bool sync, int frame)
+    {
+        (void)sync;
+        (void)frame;
+    }
+    virtual void SetChartCurrentTimeSync(int frame) { (void)frame; }
+    virtual void Invoke_TimeUpdate() {}
+    // The layout canvas's current time.
+    virtual void OnChangeTime(int frame) { (void)frame; }
+    // Starts or stops the curve editor's redraw timer.
+    virtual void RedrawTimerEnableFlag(bool on) { (void)on; }
+    // The editor's current time: clamps it and updates every view that shows it.
+    virtual void SetCurrentTime(int frame) { (void)frame; }
+    // The time-line option "syncTimeSliderWhilePlaying"; on by default.
+    virtual bool syncTimeSliderWhilePlaying() const { return true; }
+    // Asks the preview window for a repaint.
+    virtual void setPreviewRepaintPending() {}
+    // The editor's current animation and current part; null when none.
+    virtual KvAnimation* currentAnimation() const { return nullptr; }
+    virtual KvPart* currentPart() const { return nullptr; }
 
     // ---- the preview window
 

@@ -3,6 +3,7 @@
 #include "model/image/imagetexture.h"
 #include "model/part/textrenderer.h"
 #include "model/sound/soundplaytime.h"
+#include "playback/animecontroller.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/sound/audiocontroller.h"
 #include "playback/text/fonttexturemng.h"
@@ -15,4 +16,9 @@ void KvInstallPlaybackHooks()
     // The sound lists measure their files through the sound player's decoders. The sound
     // sink is the player itself, registered while an instance exists.
     KvSetSoundPlaybackTimeFunction(&KvAudioController::getSoundFilePlaybackTimes);
+    // Sound keys start only while the playback controller plays.
+    KvAudioController::setPlayingHook([] {
+        KvAnimeController* controller = gAnimeController.load();
+        return controller && controller->isPlaying();
+    });
 }

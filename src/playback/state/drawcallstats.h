@@ -17,6 +17,21 @@ public:
         bool operator==(const KvDrawCallStats&) const = default;
     };
 
+    // Steering of the controller's played animation (animectrluty.cpp): the frame of the
+    // previous or next key of the current part (kind -1: any kind) or label of the current
+    // animation, -1 when there is none; the moves do nothing then.
+    static int GetPrevKeyFrameofCurrentPart(int kind);
+    static int GetNextKeyFrameofCurrentPart(int kind);
+    static int GetPrevLabelFrameofCurrentPart();
+    static int GetNextLabelFrameofCurrentPart();
+    static void AnimationPlayStopToggle();
+    static void AnimationMoveToPrevKey(int kind);
+    static void AnimationMoveToNextKey(int kind);
+    static void AnimationMoveToPrevLabel();
+    static void AnimationMoveToNextLabel();
+    static bool AnimationHasPrevLabel();
+    static bool AnimationHasNextLabel();
+
     static void DrawCallCountReset();
     static int GetDrawCallCount();
     static void SetDrawCallStats(KvDrawCallStats stats);
