@@ -1342,6 +1342,10 @@ Error Code: %d</translation>
         <source>AttributeViewExpanderPartInfo</source>
         <translation>Part Info</translation>
     </message>
+    <message>
+        <source>InfoNotImpl_CannotUseThisVersion</source>
+        <translation>This feature cannot be used in this version.</translation>
+    </message>
 </context>
 <context>
     <name>UI</name>
@@ -2064,6 +2068,6024 @@ Error Code: %d</translation>
     <message>
         <source>AnchorNO</source>
         <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>ID</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>HideKelvora</source>
+        <translation>Hide Kelvora</translation>
+    </message>
+    <message>
+        <source>HideOthers</source>
+        <translation>Hide Others</translation>
+    </message>
+    <message>
+        <source>ShowAll</source>
+        <translation>Show All</translation>
+    </message>
+    <message>
+        <source>NewProject</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>OpenProject</source>
+        <translation>Open Project</translation>
+    </message>
+    <message>
+        <source>RecentFiles</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>SaveProject</source>
+        <translation>Save Project</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>SaveAll</source>
+        <translation>Save All</translation>
+    </message>
+    <message>
+        <source>CloseProject</source>
+        <translation>Close Project</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ResizeAnimation</source>
+        <translation>Resize Animation</translation>
+    </message>
+    <message>
+        <source>OptimizeKey</source>
+        <translation>Optimize Keys</translation>
+    </message>
+    <message>
+        <source>ChangeCellmapReference</source>
+        <translation>Change Cell Map Reference</translation>
+    </message>
+    <message>
+        <source>ScaleAnimationLength</source>
+        <translation>Scale Animation Length</translation>
+    </message>
+    <message>
+        <source>AnimationToSetupKey</source>
+        <translation>Copy Animation to Setup Keys</translation>
+    </message>
+    <message>
+        <source>PartToggleVisibility</source>
+        <translation>Show/Hide Part</translation>
+    </message>
+    <message>
+        <source>PartToggleExcludeVisibility</source>
+        <translation>Show/Hide Other Parts</translation>
+    </message>
+    <message>
+        <source>ToggleSelectedPartsVisibility</source>
+        <translation>Show/Hide Selected Parts</translation>
+    </message>
+    <message>
+        <source>ToggleSelectedPartsVisibilityWithChildren</source>
+        <translation>Show/Hide Selected Parts with Children</translation>
+    </message>
+    <message>
+        <source>PartToggleAllVisibility</source>
+        <translation>Show/Hide All Parts</translation>
+    </message>
+    <message>
+        <source>LockPart</source>
+        <translation>Lock Part</translation>
+    </message>
+    <message>
+        <source>ToggleSelectedPartsLock</source>
+        <translation>Lock/Unlock Selected Parts</translation>
+    </message>
+    <message>
+        <source>ToggleSelectedPartsLockWithChildren</source>
+        <translation>Lock/Unlock Selected Parts with Children</translation>
+    </message>
+    <message>
+        <source>UnlockAllParts</source>
+        <translation>Unlock All Parts</translation>
+    </message>
+    <message>
+        <source>HidePart</source>
+        <translation>Hide Part</translation>
+    </message>
+    <message>
+        <source>ShowHiddenParts</source>
+        <translation>Show Hidden Parts</translation>
+    </message>
+    <message>
+        <source>OptimizeKeyInParts</source>
+        <translation>Optimize Keys of Parts</translation>
+    </message>
+    <message>
+        <source>NewAnimationFile</source>
+        <translation>New Animation File</translation>
+    </message>
+    <message>
+        <source>NewCellMapFile</source>
+        <translation>New Cell Map File</translation>
+    </message>
+    <message>
+        <source>NewCharMapFile</source>
+        <translation>New Character Map File</translation>
+    </message>
+    <message>
+        <source>NewEffectFile</source>
+        <translation>New Effect File</translation>
+    </message>
+    <message>
+        <source>NewSequenceFile</source>
+        <translation>New Sequence File</translation>
+    </message>
+    <message>
+        <source>NewSoundListFile</source>
+        <translation>New Sound List File</translation>
+    </message>
+    <message>
+        <source>AddFile</source>
+        <translation>Add File</translation>
+    </message>
+    <message>
+        <source>ImportPsd</source>
+        <translation>Import PSD</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>ExportAll</source>
+        <translation>Export All</translation>
+    </message>
+    <message>
+        <source>ProjectOptions</source>
+        <translation>Project Settings</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeatures</source>
+        <translation>Convert Deprecated Features</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesInFolder</source>
+        <translation>Convert Deprecated Features in Folder</translation>
+    </message>
+    <message>
+        <source>ExportProjectWithVersion</source>
+        <translation>Export Project for Older Version</translation>
+    </message>
+    <message>
+        <source>ExportProjectToKvpkg</source>
+        <translation>Export Project as Package</translation>
+    </message>
+    <message>
+        <source>AnimeGotoTopFrame</source>
+        <translation>Go to First Frame</translation>
+    </message>
+    <message>
+        <source>AnimeMoveToPrevLabel</source>
+        <translation>Previous Label</translation>
+    </message>
+    <message>
+        <source>AnimeMoveToPrevKey</source>
+        <translation>Previous Key</translation>
+    </message>
+    <message>
+        <source>AnimeStepBack</source>
+        <translation>Step Back</translation>
+    </message>
+    <message>
+        <source>AnimeTogglePlayState</source>
+        <translation>Play/Stop</translation>
+    </message>
+    <message>
+        <source>AnimeStop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>AnimePlay</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>AnimeStepForward</source>
+        <translation>Step Forward</translation>
+    </message>
+    <message>
+        <source>AnimeMoveToNextKey</source>
+        <translation>Next Key</translation>
+    </message>
+    <message>
+        <source>AnimeMoveToNextLabel</source>
+        <translation>Next Label</translation>
+    </message>
+    <message>
+        <source>AnimeGotoBottomFrame</source>
+        <translation>Go to Last Frame</translation>
+    </message>
+    <message>
+        <source>AnimeToggleLoop</source>
+        <translation>Loop Playback</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheet</source>
+        <translation>Make Sprite Sheet</translation>
+    </message>
+    <message>
+        <source>RenderAll</source>
+        <translation>Render</translation>
+    </message>
+    <message>
+        <source>MinimizeWindow</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>ZoomWindow</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>NewLayout</source>
+        <translation>New Layout</translation>
+    </message>
+    <message>
+        <source>SaveLayout1</source>
+        <translation>Save to Layout 1</translation>
+    </message>
+    <message>
+        <source>SaveLayout2</source>
+        <translation>Save to Layout 2</translation>
+    </message>
+    <message>
+        <source>SaveLayout3</source>
+        <translation>Save to Layout 3</translation>
+    </message>
+    <message>
+        <source>RestoreLayout0</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>RestoreLayout1</source>
+        <translation>Layout 1</translation>
+    </message>
+    <message>
+        <source>RestoreLayout2</source>
+        <translation>Layout 2</translation>
+    </message>
+    <message>
+        <source>RestoreLayout3</source>
+        <translation>Layout 3</translation>
+    </message>
+    <message>
+        <source>ShowSourceList</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>ShowObjectList</source>
+        <translation>Cell List</translation>
+    </message>
+    <message>
+        <source>ShowPartTree</source>
+        <translation>Part Tree</translation>
+    </message>
+    <message>
+        <source>ShowSourceObject</source>
+        <translation>Cell Map</translation>
+    </message>
+    <message>
+        <source>ShowLayout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>ShowFrameControl</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>ShowLayoutInfo</source>
+        <translation>Layout Information</translation>
+    </message>
+    <message>
+        <source>ShowAttribute</source>
+        <translation>Attributes</translation>
+    </message>
+    <message>
+        <source>ShowCurveEditor</source>
+        <translation>Curve Editor</translation>
+    </message>
+    <message>
+        <source>ShowUserDataEditor</source>
+        <translation>User Data Editor</translation>
+    </message>
+    <message>
+        <source>ShowSignalEditor</source>
+        <translation>Signal Editor</translation>
+    </message>
+    <message>
+        <source>ShowKeyBindEditor</source>
+        <translation>Key Bindings</translation>
+    </message>
+    <message>
+        <source>ShowSnippet</source>
+        <translation>Snippets</translation>
+    </message>
+    <message>
+        <source>ShowPreview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>ShowPreviewInternal</source>
+        <translation>Internal Preview</translation>
+    </message>
+    <message>
+        <source>ShowPreviewSetting</source>
+        <translation>Preview Settings</translation>
+    </message>
+    <message>
+        <source>ShowWeightEditor</source>
+        <translation>Weight Editor</translation>
+    </message>
+    <message>
+        <source>ShowInstanceList</source>
+        <translation>Instance List</translation>
+    </message>
+    <message>
+        <source>ShowTmplate</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>ShowNoticeBar</source>
+        <translation>Notices</translation>
+    </message>
+    <message>
+        <source>ToggleFullScreen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>OpenBackupSetting</source>
+        <translation>Backup Settings</translation>
+    </message>
+    <message>
+        <source>OpenBackupSelector</source>
+        <translation>Restore from Backup</translation>
+    </message>
+    <message>
+        <source>MultiAnimation</source>
+        <translation>Multiple Animation Preview</translation>
+    </message>
+    <message>
+        <source>FindAttribute</source>
+        <translation>Find Attribute</translation>
+    </message>
+    <message>
+        <source>OptimizeProject</source>
+        <translation>Optimize Cell Maps</translation>
+    </message>
+    <message>
+        <source>Whatslabs</source>
+        <translation>About Labs</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>User Guide</translation>
+    </message>
+    <message>
+        <source>OpenShortcutListPage</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>OpenUserCommunityPage</source>
+        <translation>User Community</translation>
+    </message>
+    <message>
+        <source>OpenFacebookGroupPage</source>
+        <translation>Social Group Page</translation>
+    </message>
+    <message>
+        <source>OpenVer7IntroductionPage</source>
+        <translation>What's New in Version 7</translation>
+    </message>
+    <message>
+        <source>AnswerUsabilityEnquete</source>
+        <translation>Answer the Usability Survey</translation>
+    </message>
+    <message>
+        <source>OpenLogfileFolder</source>
+        <translation>Open Log Folder</translation>
+    </message>
+    <message>
+        <source>AboutSendUsageStatistics</source>
+        <translation>Usage Statistics</translation>
+    </message>
+    <message>
+        <source>DornfeldUpdate</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>DornfeldUpdateSettings</source>
+        <translation>Update Settings</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About Kelvora</translation>
+    </message>
+    <message>
+        <source>NewFile</source>
+        <translation>New File</translation>
+    </message>
+    <message>
+        <source>NewFileBetaPro</source>
+        <translation>New File (Beta)</translation>
+    </message>
+    <message>
+        <source>DuplicateFile</source>
+        <translation>Duplicate File</translation>
+    </message>
+    <message>
+        <source>DeleteFile</source>
+        <translation>Delete File</translation>
+    </message>
+    <message>
+        <source>RemoveFromProject</source>
+        <translation>Remove from Project</translation>
+    </message>
+    <message>
+        <source>RenameFile</source>
+        <translation>Rename File</translation>
+    </message>
+    <message>
+        <source>ShowInExplorer</source>
+        <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>ShowInExplorer@Mac</source>
+        <translation>Reveal in Finder</translation>
+    </message>
+    <message>
+        <source>ReloadCellMap</source>
+        <translation>Reload Cell Map</translation>
+    </message>
+    <message>
+        <source>ChangeCellMapImage</source>
+        <translation>Change Cell Map Image</translation>
+    </message>
+    <message>
+        <source>ReloadCellMapImage</source>
+        <translation>Reload Cell Map Image</translation>
+    </message>
+    <message>
+        <source>CellMapSetting</source>
+        <translation>Cell Map Settings</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCell</source>
+        <translation>Create Cells Automatically</translation>
+    </message>
+    <message>
+        <source>OpenCharMapFile</source>
+        <translation>Open Character Map</translation>
+    </message>
+    <message>
+        <source>OpenEffectFile</source>
+        <translation>Open Effect</translation>
+    </message>
+    <message>
+        <source>OpenSoundListFile</source>
+        <translation>Open Sound List</translation>
+    </message>
+    <message>
+        <source>AddToTexureList</source>
+        <translation>Add to Texture List</translation>
+    </message>
+    <message>
+        <source>DeleteFromTextureList</source>
+        <translation>Remove from Texture List</translation>
+    </message>
+    <message>
+        <source>ReloadImage</source>
+        <translation>Reload Image</translation>
+    </message>
+    <message>
+        <source>OpenSequenceFile</source>
+        <translation>Open Sequence</translation>
+    </message>
+    <message>
+        <source>AddAnimation</source>
+        <translation>Add Animation</translation>
+    </message>
+    <message>
+        <source>DuplicateAnimation</source>
+        <translation>Duplicate Animation</translation>
+    </message>
+    <message>
+        <source>DeleteAnimation</source>
+        <translation>Delete Animation</translation>
+    </message>
+    <message>
+        <source>RenameAnimation</source>
+        <translation>Rename Animation</translation>
+    </message>
+    <message>
+        <source>AddSequence</source>
+        <translation>Add Sequence</translation>
+    </message>
+    <message>
+        <source>DuplicateSequence</source>
+        <translation>Duplicate Sequence</translation>
+    </message>
+    <message>
+        <source>EditSequence</source>
+        <translation>Edit Sequence</translation>
+    </message>
+    <message>
+        <source>DeleteSequence</source>
+        <translation>Delete Sequence</translation>
+    </message>
+    <message>
+        <source>EditCell</source>
+        <translation>Edit Cell</translation>
+    </message>
+    <message>
+        <source>AddCell</source>
+        <translation>Add Cell</translation>
+    </message>
+    <message>
+        <source>DuplicateCell</source>
+        <translation>Duplicate Cell</translation>
+    </message>
+    <message>
+        <source>DeleteCell</source>
+        <translation>Delete Cell</translation>
+    </message>
+    <message>
+        <source>SelectCellTag</source>
+        <translation>Set Cell Tags</translation>
+    </message>
+    <message>
+        <source>ClearCellTag</source>
+        <translation>Clear Cell Tags</translation>
+    </message>
+    <message>
+        <source>OpenCellTagOrganizer</source>
+        <translation>Organize Cell Tags</translation>
+    </message>
+    <message>
+        <source>MergeCells</source>
+        <translation>Merge Cells</translation>
+    </message>
+    <message>
+        <source>RenameCell</source>
+        <translation>Rename Cell</translation>
+    </message>
+    <message>
+        <source>RenameCellFormat</source>
+        <translation>Rename Cells with Numbers</translation>
+    </message>
+    <message>
+        <source>EnableMeshCell</source>
+        <translation>Make Mesh Cell</translation>
+    </message>
+    <message>
+        <source>DisenabledMeshCell</source>
+        <translation>Make Normal Cell</translation>
+    </message>
+    <message>
+        <source>EditMeshCell</source>
+        <translation>Edit Mesh</translation>
+    </message>
+    <message>
+        <source>SortCellList</source>
+        <translation>Sort Cells</translation>
+    </message>
+    <message>
+        <source>ClApplyCell</source>
+        <translation>Apply Cell to Selected Parts</translation>
+    </message>
+    <message>
+        <source>ClChangeItemHeight</source>
+        <translation>Change Row Height</translation>
+    </message>
+    <message>
+        <source>ClChangeViewMode</source>
+        <translation>Change View Mode</translation>
+    </message>
+    <message>
+        <source>SelectUnreferencedCells</source>
+        <translation>Select Unused Cells</translation>
+    </message>
+    <message>
+        <source>SelectPartsReferringToActiveCell</source>
+        <translation>Select Parts Using This Cell</translation>
+    </message>
+    <message>
+        <source>AddMaskPartsWithSelectedCells</source>
+        <translation>Add Mask Parts from Selected Cells</translation>
+    </message>
+    <message>
+        <source>TmChangeItemHeight</source>
+        <translation>Change Row Height</translation>
+    </message>
+    <message>
+        <source>TmChangeViewMode</source>
+        <translation>Change View Mode</translation>
+    </message>
+    <message>
+        <source>AddPart</source>
+        <translation>Add Part</translation>
+    </message>
+    <message>
+        <source>AddShapePart</source>
+        <translation>Add Shape Part</translation>
+    </message>
+    <message>
+        <source>AddTextPart</source>
+        <translation>Add Text Part</translation>
+    </message>
+    <message>
+        <source>AddNinesPart</source>
+        <translation>Add Nine-Slice Part</translation>
+    </message>
+    <message>
+        <source>AddJointPart</source>
+        <translation>Add Joint Part</translation>
+    </message>
+    <message>
+        <source>AddBonePart</source>
+        <translation>Add Bone Part</translation>
+    </message>
+    <message>
+        <source>AddConstPart</source>
+        <translation>Add Constraint Part</translation>
+    </message>
+    <message>
+        <source>AddBonePointPart</source>
+        <translation>Add Bone Point Part</translation>
+    </message>
+    <message>
+        <source>AddEmitterPart</source>
+        <translation>Add Effect Part</translation>
+    </message>
+    <message>
+        <source>CutPart</source>
+        <translation>Cut Parts</translation>
+    </message>
+    <message>
+        <source>CopyPart</source>
+        <translation>Copy Parts</translation>
+    </message>
+    <message>
+        <source>PastePart</source>
+        <translation>Paste Parts</translation>
+    </message>
+    <message>
+        <source>DeletePart</source>
+        <translation>Delete Parts</translation>
+    </message>
+    <message>
+        <source>DuplicatePart</source>
+        <translation>Duplicate Parts</translation>
+    </message>
+    <message>
+        <source>RenamePart</source>
+        <translation>Rename Part</translation>
+    </message>
+    <message>
+        <source>AddCameraPart</source>
+        <translation>Add Camera Part</translation>
+    </message>
+    <message>
+        <source>AddEmptyInstancePart</source>
+        <translation>Add Instance Part</translation>
+    </message>
+    <message>
+        <source>AddAudioPart</source>
+        <translation>Add Audio Part</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelNone</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelRed</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelOrange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelYellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelGreen</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelBlue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelViolet</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelGray</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>SetPartColorLabelCustom</source>
+        <translation>Custom Color</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelNone</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelRed</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelOrange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelYellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelGreen</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelBlue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelViolet</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelGray</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>SelectPartColorLabelCustom</source>
+        <translation>Custom Color</translation>
+    </message>
+    <message>
+        <source>SetPartNameColor</source>
+        <translation>Set Part Name Color</translation>
+    </message>
+    <message>
+        <source>ClearPartNameColor</source>
+        <translation>Clear Part Name Color</translation>
+    </message>
+    <message>
+        <source>ExcludeChildSelection</source>
+        <translation>Deselect Children</translation>
+    </message>
+    <message>
+        <source>IncludeChildSelection</source>
+        <translation>Select Children</translation>
+    </message>
+    <message>
+        <source>FoldAllAttributeLines</source>
+        <translation>Fold All Attribute Rows</translation>
+    </message>
+    <message>
+        <source>FoldOrExpand</source>
+        <translation>Fold/Expand</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeNull</source>
+        <translation>Null Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeNormal</source>
+        <translation>Normal Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeShape</source>
+        <translation>Shape Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeText</source>
+        <translation>Text Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeNines</source>
+        <translation>Nine-Slice Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeInstance</source>
+        <translation>Instance Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeEffect</source>
+        <translation>Effect Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeMask</source>
+        <translation>Mask Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeJoint</source>
+        <translation>Joint Parts</translation>
+    </message>
+    <message>
+        <source>FoldAllPartTypeBone</source>
+        <translation>Bone Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeNull</source>
+        <translation>Null Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeNormal</source>
+        <translation>Normal Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeShape</source>
+        <translation>Shape Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeText</source>
+        <translation>Text Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeNines</source>
+        <translation>Nine-Slice Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeInstance</source>
+        <translation>Instance Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeEffect</source>
+        <translation>Effect Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeMask</source>
+        <translation>Mask Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeJoint</source>
+        <translation>Joint Parts</translation>
+    </message>
+    <message>
+        <source>ExpandAllPartTypeBone</source>
+        <translation>Bone Parts</translation>
+    </message>
+    <message>
+        <source>JumpToSourceAnime</source>
+        <translation>Go to Source Animation</translation>
+    </message>
+    <message>
+        <source>ReturnTopParentAnime</source>
+        <translation>Return to Top Animation</translation>
+    </message>
+    <message>
+        <source>AddLabel</source>
+        <translation>Add Label</translation>
+    </message>
+    <message>
+        <source>RenameLabel</source>
+        <translation>Rename Label</translation>
+    </message>
+    <message>
+        <source>DeleteLabel</source>
+        <translation>Delete Label</translation>
+    </message>
+    <message>
+        <source>DeleteLabelsInPlaybackRange</source>
+        <translation>Delete Labels in Playback Range</translation>
+    </message>
+    <message>
+        <source>DeleteAllLabels</source>
+        <translation>Delete All Labels</translation>
+    </message>
+    <message>
+        <source>ClearPlayArea</source>
+        <translation>Clear Playback Range</translation>
+    </message>
+    <message>
+        <source>SelectColumn</source>
+        <translation>Select Column</translation>
+    </message>
+    <message>
+        <source>AddKeyframe</source>
+        <translation>Add Key</translation>
+    </message>
+    <message>
+        <source>CutKeyframe</source>
+        <translation>Cut Keys</translation>
+    </message>
+    <message>
+        <source>CutAttribute</source>
+        <translation>Cut Attribute</translation>
+    </message>
+    <message>
+        <source>CopyKeyframe</source>
+        <translation>Copy Keys</translation>
+    </message>
+    <message>
+        <source>CopyFrameValueAsKey</source>
+        <translation>Copy Frame Values as Keys</translation>
+    </message>
+    <message>
+        <source>CopyAttribute</source>
+        <translation>Copy Attribute</translation>
+    </message>
+    <message>
+        <source>PasteKeyframe</source>
+        <translation>Paste Keys</translation>
+    </message>
+    <message>
+        <source>PasteKeyframeInsert</source>
+        <translation>Paste Keys and Insert</translation>
+    </message>
+    <message>
+        <source>DuplicatePreviousKeyframe</source>
+        <translation>Duplicate Previous Key</translation>
+    </message>
+    <message>
+        <source>FlipKeyframeSelected</source>
+        <translation>Flip Selected Keys</translation>
+    </message>
+    <message>
+        <source>AddAnimationBookmarkFromCurrent</source>
+        <translation>Bookmark This Animation</translation>
+    </message>
+    <message>
+        <source>AddCellBookmarkFromCurrent</source>
+        <translation>Bookmark This Cell</translation>
+    </message>
+    <message>
+        <source>AddPartBookmarkFromCurrent</source>
+        <translation>Bookmark This Part</translation>
+    </message>
+    <message>
+        <source>AddTimeBookmarkFromCurrent</source>
+        <translation>Bookmark This Frame</translation>
+    </message>
+    <message>
+        <source>AddTmplateFromSelected</source>
+        <translation>Add Template from Selection</translation>
+    </message>
+    <message>
+        <source>DeleteKeyframe</source>
+        <translation>Delete Keys</translation>
+    </message>
+    <message>
+        <source>OptimizeKeyInSelection</source>
+        <translation>Optimize Selected Keys</translation>
+    </message>
+    <message>
+        <source>ChangeCellmapReferenceSelected</source>
+        <translation>Change Cell Map Reference of Selection</translation>
+    </message>
+    <message>
+        <source>ChangeInterpolationType</source>
+        <translation>Change Interpolation</translation>
+    </message>
+    <message>
+        <source>ChangeInterpolationTypeNone</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>ChangeInterpolationTypeLinear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>ChangeInterpolationTypeHermite</source>
+        <translation>Hermite</translation>
+    </message>
+    <message>
+        <source>ChangeInterpolationTypeBezier</source>
+        <translation>Bezier</translation>
+    </message>
+    <message>
+        <source>ChangeInterpolationTypeAcceleration</source>
+        <translation>Acceleration</translation>
+    </message>
+    <message>
+        <source>ChangeInterpolationTypeDeceleration</source>
+        <translation>Deceleration</translation>
+    </message>
+    <message>
+        <source>OpenCellReferenceSelector</source>
+        <translation>Choose Cell</translation>
+    </message>
+    <message>
+        <source>OpenVertexDeformationEditor</source>
+        <translation>Edit Vertex Deformation</translation>
+    </message>
+    <message>
+        <source>OpenColorBlendEditor</source>
+        <translation>Edit Color Blend</translation>
+    </message>
+    <message>
+        <source>OpenUserDataEditor</source>
+        <translation>Edit User Data</translation>
+    </message>
+    <message>
+        <source>OpenSignalEditor</source>
+        <translation>Edit Signals</translation>
+    </message>
+    <message>
+        <source>OpenInstanceSetting</source>
+        <translation>Instance Settings</translation>
+    </message>
+    <message>
+        <source>OpenEffectSetting</source>
+        <translation>Effect Settings</translation>
+    </message>
+    <message>
+        <source>InsertFrame</source>
+        <translation>Insert Frame</translation>
+    </message>
+    <message>
+        <source>DeleteFrame</source>
+        <translation>Delete Frame</translation>
+    </message>
+    <message>
+        <source>ExcludeBlankSelection</source>
+        <translation>Deselect Empty Frames</translation>
+    </message>
+    <message>
+        <source>SetupAttributeAddKeyframe</source>
+        <translation>Add Setup Key</translation>
+    </message>
+    <message>
+        <source>CurveInterpolationTypeNone</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>CurveInterpolationTypeLinear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>CurveInterpolationTypeHermite</source>
+        <translation>Hermite</translation>
+    </message>
+    <message>
+        <source>CurveInterpolationTypeBezier</source>
+        <translation>Bezier</translation>
+    </message>
+    <message>
+        <source>CurveInterpolationTypeAcceleration</source>
+        <translation>Acceleration</translation>
+    </message>
+    <message>
+        <source>CurveInterpolationTypeDeceleration</source>
+        <translation>Deceleration</translation>
+    </message>
+    <message>
+        <source>CeCopyKeyframe</source>
+        <translation>Copy Keys</translation>
+    </message>
+    <message>
+        <source>CeCutKeyframe</source>
+        <translation>Cut Keys</translation>
+    </message>
+    <message>
+        <source>CeDeleteKeyframe</source>
+        <translation>Delete Keys</translation>
+    </message>
+    <message>
+        <source>CeDeleteKey</source>
+        <translation>Delete Key</translation>
+    </message>
+    <message>
+        <source>CeInputCurveParam</source>
+        <translation>Enter Curve Values</translation>
+    </message>
+    <message>
+        <source>CopyCurveParam</source>
+        <translation>Copy Curve</translation>
+    </message>
+    <message>
+        <source>PasteCurveParam</source>
+        <translation>Paste Curve</translation>
+    </message>
+    <message>
+        <source>PasteCurveFlipParam</source>
+        <translation>Paste Flipped Curve</translation>
+    </message>
+    <message>
+        <source>CeAddOrMoveKeyHere</source>
+        <translation>Add or Move Key Here</translation>
+    </message>
+    <message>
+        <source>CeZoomAllKeys</source>
+        <translation>Zoom to All Keys</translation>
+    </message>
+    <message>
+        <source>CeZoomKeysSelectedOrInPlaybackRange</source>
+        <translation>Zoom to Selected Keys</translation>
+    </message>
+    <message>
+        <source>CeZoomInH</source>
+        <translation>Zoom In Horizontally</translation>
+    </message>
+    <message>
+        <source>CeZoomOutH</source>
+        <translation>Zoom Out Horizontally</translation>
+    </message>
+    <message>
+        <source>CeZoomInV</source>
+        <translation>Zoom In Vertically</translation>
+    </message>
+    <message>
+        <source>CeZoomOutV</source>
+        <translation>Zoom Out Vertically</translation>
+    </message>
+    <message>
+        <source>CopyNotice</source>
+        <translation>Copy Notice</translation>
+    </message>
+    <message>
+        <source>AddDrawPrioFromSelected</source>
+        <translation>Add Draw Priority from Selection</translation>
+    </message>
+    <message>
+        <source>AddDrawPrioFromSelectedEmpty</source>
+        <translation>Add Draw Priority</translation>
+    </message>
+    <message>
+        <source>AddDrawPrioFromSelectedSingle</source>
+        <translation>Add Draw Priority as %1</translation>
+    </message>
+    <message>
+        <source>AddDrawPrioFromSelectedMulti</source>
+        <translation>Add Draw Priorities from %1 to %2</translation>
+    </message>
+    <message>
+        <source>CmCreateCell</source>
+        <translation>Create Cell</translation>
+    </message>
+    <message>
+        <source>CmDetachCell</source>
+        <translation>Detach Cell</translation>
+    </message>
+    <message>
+        <source>CmInputCellPosSize</source>
+        <translation>Enter Cell Position and Size</translation>
+    </message>
+    <message>
+        <source>EffectEditorAddEmiter</source>
+        <translation>Add Emitter</translation>
+    </message>
+    <message>
+        <source>EffectEditorDeleteObject</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>EffectEditorRename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>EffectEditorCopy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>EffectEditorPaste</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>EffectEditorDuplicate</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>EffectEditorUndo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>EffectEditorRedo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>MeshEditorUndo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>MeshEditorRedo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>MeshEditorBGColor</source>
+        <translation>Background Color</translation>
+    </message>
+    <message>
+        <source>MeshEditorFit</source>
+        <translation>Fit to View</translation>
+    </message>
+    <message>
+        <source>MeshEditorFreeMesh</source>
+        <translation>Free Mesh</translation>
+    </message>
+    <message>
+        <source>MeshEditorGridMesh</source>
+        <translation>Grid Mesh</translation>
+    </message>
+    <message>
+        <source>MeshEditorInsert</source>
+        <translation>Insert Vertex</translation>
+    </message>
+    <message>
+        <source>MeshEditorPushback</source>
+        <translation>Append Vertex</translation>
+    </message>
+    <message>
+        <source>MeshEditorSelectAll</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>MeshEditorSelectAllOP</source>
+        <translation>Select All Outer Points</translation>
+    </message>
+    <message>
+        <source>MeshEditorSelectAllIP</source>
+        <translation>Select All Inner Points</translation>
+    </message>
+    <message>
+        <source>MeshEditorSelectClear</source>
+        <translation>Clear Selection</translation>
+    </message>
+    <message>
+        <source>MeshEditorXAlign</source>
+        <translation>Align Horizontally</translation>
+    </message>
+    <message>
+        <source>MeshEditorYAlign</source>
+        <translation>Align Vertically</translation>
+    </message>
+    <message>
+        <source>MeshEditorRotation</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>MeshEditorScale</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>MeshEditorVertexDensityUP</source>
+        <translation>More Vertices</translation>
+    </message>
+    <message>
+        <source>MeshEditorVertexDensityDOWN</source>
+        <translation>Fewer Vertices</translation>
+    </message>
+    <message>
+        <source>MeshEditorDelete</source>
+        <translation>Delete Points</translation>
+    </message>
+    <message>
+        <source>MeshEditorOuterPointCreate</source>
+        <translation>Create Outer Points</translation>
+    </message>
+    <message>
+        <source>MeshEditorInnerPointCreate</source>
+        <translation>Create Inner Points</translation>
+    </message>
+    <message>
+        <source>MeshEditorAuto</source>
+        <translation>Automatic Mesh</translation>
+    </message>
+    <message>
+        <source>MeshEditorManual</source>
+        <translation>Manual Mesh</translation>
+    </message>
+    <message>
+        <source>MeshEditorSelect</source>
+        <translation>Select Points</translation>
+    </message>
+    <message>
+        <source>EditBookmark</source>
+        <translation>Edit Bookmark</translation>
+    </message>
+    <message>
+        <source>DeleteBookmark</source>
+        <translation>Delete Bookmark</translation>
+    </message>
+    <message>
+        <source>AddBookmarkFolder</source>
+        <translation>Add Bookmark Folder</translation>
+    </message>
+    <message>
+        <source>FcZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>FcZoomOut</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>FcEditAttr</source>
+        <translation>Edit Attribute</translation>
+    </message>
+    <message>
+        <source>EditAttrPrio</source>
+        <translation>Attribute Order</translation>
+    </message>
+    <message>
+        <source>SoZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>SoZoomOut</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>CmToggleShowGrid</source>
+        <translation>Show Grid</translation>
+    </message>
+    <message>
+        <source>CmToggleSnapToGrid</source>
+        <translation>Snap to Grid</translation>
+    </message>
+    <message>
+        <source>CmChangeDispMode</source>
+        <translation>Change Display Mode</translation>
+    </message>
+    <message>
+        <source>CmSetDispModeBlend</source>
+        <translation>Show Blended</translation>
+    </message>
+    <message>
+        <source>CmSetDispModeColor</source>
+        <translation>Show Color</translation>
+    </message>
+    <message>
+        <source>CmSetDispModeAlpha</source>
+        <translation>Show Alpha</translation>
+    </message>
+    <message>
+        <source>CmToggleShowPivot</source>
+        <translation>Show Pivots</translation>
+    </message>
+    <message>
+        <source>CmToggleAnchorPivotPos</source>
+        <translation>Keep Pivot Position</translation>
+    </message>
+    <message>
+        <source>SoChangeGridSize</source>
+        <translation>Grid Size</translation>
+    </message>
+    <message>
+        <source>SoChangeGridColor</source>
+        <translation>Grid Color</translation>
+    </message>
+    <message>
+        <source>SoChangeBGColor</source>
+        <translation>Background Color</translation>
+    </message>
+    <message>
+        <source>SoToggleShowBGColor</source>
+        <translation>Show Background Color</translation>
+    </message>
+    <message>
+        <source>SoToggleFitToImage</source>
+        <translation>Fit to Image</translation>
+    </message>
+    <message>
+        <source>SeToggleShowBGColor</source>
+        <translation>Show Background Color</translation>
+    </message>
+    <message>
+        <source>ListModeToggle</source>
+        <translation>Switch List Mode</translation>
+    </message>
+    <message>
+        <source>ClearCellTagFilter</source>
+        <translation>Clear Tag Filter</translation>
+    </message>
+    <message>
+        <source>LoZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>LoZoomOut</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>LoZoomReset</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>LoToggleShowGrid</source>
+        <translation>Show Grid</translation>
+    </message>
+    <message>
+        <source>LoToggleSnapToGrid</source>
+        <translation>Snap to Grid</translation>
+    </message>
+    <message>
+        <source>LoToggleShowRuler</source>
+        <translation>Show Rulers</translation>
+    </message>
+    <message>
+        <source>LoToggleSnapToGuideline</source>
+        <translation>Snap to Guide Lines</translation>
+    </message>
+    <message>
+        <source>LoAlignAnchor</source>
+        <translation>Align to Anchor</translation>
+    </message>
+    <message>
+        <source>LoAlignDirect</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>LoToggleShowOutline</source>
+        <translation>Show Outlines</translation>
+    </message>
+    <message>
+        <source>LoToggleShowCanvasFrame</source>
+        <translation>Show Canvas Frame</translation>
+    </message>
+    <message>
+        <source>LoToggleShowFocusFrame</source>
+        <translation>Show Focus Frame</translation>
+    </message>
+    <message>
+        <source>LoTogglePickupFocus</source>
+        <translation>Pick Up Focus</translation>
+    </message>
+    <message>
+        <source>LoToggleShowBounds</source>
+        <translation>Show Bounds</translation>
+    </message>
+    <message>
+        <source>LoToggleShowGizomoSRT</source>
+        <translation>Show Transform Gizmo</translation>
+    </message>
+    <message>
+        <source>LoChangeGridSize</source>
+        <translation>Grid Size</translation>
+    </message>
+    <message>
+        <source>LoChangeGridColor</source>
+        <translation>Grid Color</translation>
+    </message>
+    <message>
+        <source>LoChangeGuidelineSetting</source>
+        <translation>Guide Line Settings</translation>
+    </message>
+    <message>
+        <source>LoChangeBGColor</source>
+        <translation>Background Color</translation>
+    </message>
+    <message>
+        <source>LoChangeIKLink</source>
+        <translation>IK Link</translation>
+    </message>
+    <message>
+        <source>LoToggleShowMovePath</source>
+        <translation>Show Motion Path</translation>
+    </message>
+    <message>
+        <source>LoToggleSetupMode</source>
+        <translation>Setup Mode</translation>
+    </message>
+    <message>
+        <source>LoToggleParentalRelation</source>
+        <translation>Show Parent Links</translation>
+    </message>
+    <message>
+        <source>LoToggleTransLock</source>
+        <translation>Lock Position</translation>
+    </message>
+    <message>
+        <source>LoTogglePivotLock</source>
+        <translation>Lock Pivot</translation>
+    </message>
+    <message>
+        <source>LoToggleRotLock</source>
+        <translation>Lock Rotation</translation>
+    </message>
+    <message>
+        <source>LoToggleScaleLock</source>
+        <translation>Lock Scale</translation>
+    </message>
+    <message>
+        <source>LoToggleNormalPartsLock</source>
+        <translation>Lock Normal Parts</translation>
+    </message>
+    <message>
+        <source>LoToggleBoneDisp</source>
+        <translation>Show Bones</translation>
+    </message>
+    <message>
+        <source>LoToggleMaskDisp</source>
+        <translation>Show Masks</translation>
+    </message>
+    <message>
+        <source>LoDrawPrioSetting</source>
+        <translation>Draw Priority Settings</translation>
+    </message>
+    <message>
+        <source>LoSelectBackPart</source>
+        <translation>Select Part Behind</translation>
+    </message>
+    <message>
+        <source>LoSelectForwardPart</source>
+        <translation>Select Part in Front</translation>
+    </message>
+    <message>
+        <source>LoToggleWeightDisp</source>
+        <translation>Show Weights</translation>
+    </message>
+    <message>
+        <source>LoBtWeightSet</source>
+        <translation>Bind Weights</translation>
+    </message>
+    <message>
+        <source>LoBtWeightClear</source>
+        <translation>Clear Weights</translation>
+    </message>
+    <message>
+        <source>LoToggleAutoWeight</source>
+        <translation>Automatic Weights</translation>
+    </message>
+    <message>
+        <source>LoToggleManualWeight</source>
+        <translation>Manual Weights</translation>
+    </message>
+    <message>
+        <source>LoToggleShowPartName</source>
+        <translation>Show Part Names</translation>
+    </message>
+    <message>
+        <source>LoDeformDragMode</source>
+        <translation>Deform by Dragging</translation>
+    </message>
+    <message>
+        <source>LoDeleteGuideline</source>
+        <translation>Delete Guide Line</translation>
+    </message>
+    <message>
+        <source>LoDeleteGuidelineAll</source>
+        <translation>Delete All Guide Lines</translation>
+    </message>
+    <message>
+        <source>LoCopyToGuidelineSetting</source>
+        <translation>Copy Guide Lines</translation>
+    </message>
+    <message>
+        <source>LoPasteFromGuidelineSetting</source>
+        <translation>Paste Guide Lines</translation>
+    </message>
+    <message>
+        <source>LoApplyGuidelineToAllAnim</source>
+        <translation>Apply Guide Lines to All Animations</translation>
+    </message>
+    <message>
+        <source>LoLoadFromGuidelineFile</source>
+        <translation>Load Guide Lines from File</translation>
+    </message>
+    <message>
+        <source>LoSaveToGuidelineFile</source>
+        <translation>Save Guide Lines to File</translation>
+    </message>
+    <message>
+        <source>LoBoneCreateMode</source>
+        <translation>Create Bones</translation>
+    </message>
+    <message>
+        <source>LoChangeManualWeightModeDirect</source>
+        <translation>Direct Weight Mode</translation>
+    </message>
+    <message>
+        <source>LoCopyManualWeight</source>
+        <translation>Copy Weights</translation>
+    </message>
+    <message>
+        <source>LoPasteManualWeight</source>
+        <translation>Paste Weights</translation>
+    </message>
+    <message>
+        <source>LoChangeManualWeightModeBrush</source>
+        <translation>Brush Weight Mode</translation>
+    </message>
+    <message>
+        <source>LoSwitchManualWeightPaintAndErase</source>
+        <translation>Switch Paint and Erase</translation>
+    </message>
+    <message>
+        <source>LoSwitchManualWeightViewFilter</source>
+        <translation>Switch Weight View Filter</translation>
+    </message>
+    <message>
+        <source>LoSetManualWeightCircleSize</source>
+        <translation>Point Size</translation>
+    </message>
+    <message>
+        <source>LoSetManualWeightCircleSizeLarge</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>LoSetManualWeightCircleSizeMedium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>LoSetManualWeightCircleSizeSmall</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>LoEditManualWeightBrush</source>
+        <translation>Edit Brushes</translation>
+    </message>
+    <message>
+        <source>LoManualWeightBrushGroup</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <source>LoManualWeightBoneGroup</source>
+        <translation>Bone</translation>
+    </message>
+    <message>
+        <source>PreviewChangeBGColor</source>
+        <translation>Background Color</translation>
+    </message>
+    <message>
+        <source>PreviewZoomIn</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>PreviewZoomOut</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>PreviewFlipHorz</source>
+        <translation>Flip Horizontally</translation>
+    </message>
+    <message>
+        <source>PreviewFlipVert</source>
+        <translation>Flip Vertically</translation>
+    </message>
+    <message>
+        <source>PreviewStop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>PreviewPlay</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>PreviewToggleLoop</source>
+        <translation>Loop Playback</translation>
+    </message>
+    <message>
+        <source>FcSetFPS10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>FcSetFPS20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source>FcSetFPS30</source>
+        <translation>30</translation>
+    </message>
+    <message>
+        <source>FcSetFPS40</source>
+        <translation>40</translation>
+    </message>
+    <message>
+        <source>FcSetFPS60</source>
+        <translation>60</translation>
+    </message>
+    <message>
+        <source>DebugReloadTestSettingFile</source>
+        <translation>Reload Test Settings</translation>
+    </message>
+    <message>
+        <source>DebugSetDirtyAllFiles</source>
+        <translation>Mark All Files Changed</translation>
+    </message>
+    <message>
+        <source>DebugOutputSendLogJson</source>
+        <translation>Write Usage Log as JSON</translation>
+    </message>
+    <message>
+        <source>InternalUpdateKVDataForDiff</source>
+        <translation>Rewrite Files for Comparison</translation>
+    </message>
+</context>
+<context>
+    <name>UI</name>
+    <message>
+        <source>CaptionAbout</source>
+        <translation>About Kelvora</translation>
+    </message>
+    <message>
+        <source>AnimationResizeTitle</source>
+        <translation>Resize Animation</translation>
+    </message>
+    <message>
+        <source>AnimationResizeTopLabel</source>
+        <translation>Choose the animations to resize.</translation>
+    </message>
+    <message>
+        <source>AnimationSelectorTitle</source>
+        <translation>Select Animations</translation>
+    </message>
+    <message>
+        <source>AnimationSelectorTopLabel</source>
+        <translation>Choose the animations.</translation>
+    </message>
+    <message>
+        <source>AnimeLengthScalerTitle</source>
+        <translation>Scale Animation Length</translation>
+    </message>
+    <message>
+        <source>AnimeLengthScalerTopLabel</source>
+        <translation>Choose the animations to scale.</translation>
+    </message>
+    <message>
+        <source>AnimeLengthScalerScaleFactor</source>
+        <translation>Scale factor</translation>
+    </message>
+    <message>
+        <source>AnimeLengthScalerIgnoreAnimesLoseKey</source>
+        <translation>Skip animations that would lose keys</translation>
+    </message>
+    <message>
+        <source>AnimeLengthScalerLostKeyNotice</source>
+        <translation>Keys that fall on the same frame are merged.</translation>
+    </message>
+    <message>
+        <source>AttributeGroupAlpha</source>
+        <translation>Alpha</translation>
+    </message>
+    <message>
+        <source>AttributeGroupLocalAlpha</source>
+        <translation>Local alpha</translation>
+    </message>
+    <message>
+        <source>AttributeGroupPriority</source>
+        <translation>Priority</translation>
+    </message>
+    <message>
+        <source>AttributeGroupColor</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>AttributeGroupPartsColor</source>
+        <translation>Parts color</translation>
+    </message>
+    <message>
+        <source>AttributeGroupShader</source>
+        <translation>Shader</translation>
+    </message>
+    <message>
+        <source>AttributeGroupVertex</source>
+        <translation>Vertex</translation>
+    </message>
+    <message>
+        <source>AttributeGroupUVTranslation</source>
+        <translation>UV translation</translation>
+    </message>
+    <message>
+        <source>AttributeGroupUVRotation</source>
+        <translation>UV rotation</translation>
+    </message>
+    <message>
+        <source>AttributeGroupUVScale</source>
+        <translation>UV scale</translation>
+    </message>
+    <message>
+        <source>AttributeGroupMask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>AttributeGroupDeform</source>
+        <translation>Deform</translation>
+    </message>
+    <message>
+        <source>AttributeGroupBoundr</source>
+        <translation>Bounds</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderInheritance</source>
+        <translation>Inheritance</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderEffect</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderEffectSelect</source>
+        <translation>Effect select</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderEffectOpen</source>
+        <translation>Effect open</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderInstance</source>
+        <translation>Instance</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderInstanceSelect</source>
+        <translation>Instance select</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderBoneInfo</source>
+        <translation>Bone information</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderBoneInfoLength</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderBoneInfoPosx</source>
+        <translation>Position X</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderBoneInfoPosY</source>
+        <translation>Position y</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderBoneInfoRotz</source>
+        <translation>Rotation Z</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderBoneInfoOfsX</source>
+        <translation>Offset x</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderBoneInfoOfsY</source>
+        <translation>Offset y</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderBoneInfoImpact</source>
+        <translation>Impact</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderConstraint</source>
+        <translation>Constraint</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderConstraintLink</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderConstraintDirection</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderConstraintDirection00</source>
+        <translation>Direction 00</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderConstraintDirection01</source>
+        <translation>Direction 01</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderConstraintDirection02</source>
+        <translation>Direction 02</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderMaskInfo</source>
+        <translation>Mask information</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderMaskInfo_VisibleInside</source>
+        <translation>Visible inside</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderMaskInfo_IsSoftMask</source>
+        <translation>Is soft mask</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderMaskInfo_PrioOffset</source>
+        <translation>Priority offset</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderShapeInfo</source>
+        <translation>Shape information</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderShapeInfoType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderShapeInfoMask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfo</source>
+        <translation>Text information</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoText</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoBitmap</source>
+        <translation>Bitmap</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoFamily</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoCharMap</source>
+        <translation>Character map</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoSize</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoSpace</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoSmooth</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoMask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoWidth</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoHeight</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderTextInfoAnchor</source>
+        <translation>Anchor</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderNinesInfo</source>
+        <translation>Nine-slice information</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderNinesInfoCellPath</source>
+        <translation>Cell path</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderNinesInfoMargin</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderNinesInfoFillMode</source>
+        <translation>Fill mode</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderNinesInfoMask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderGeneral</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderExtra</source>
+        <translation>Extra</translation>
+    </message>
+    <message>
+        <source>AttributeViewExpanderUvAnime</source>
+        <translation>UV animation</translation>
+    </message>
+    <message>
+        <source>AttributeViewInheritanceDestination</source>
+        <translation>Inherit from parent</translation>
+    </message>
+    <message>
+        <source>AttributeViewInheritanceIndividual</source>
+        <translation>Set individually</translation>
+    </message>
+    <message>
+        <source>AttributeValueButton</source>
+        <translation>Edit value</translation>
+    </message>
+    <message>
+        <source>AttributeViewCheck_CreateKey</source>
+        <translation>Create key</translation>
+    </message>
+    <message>
+        <source>AttributeViewCheck_AdjustHeight</source>
+        <translation>Adjust height</translation>
+    </message>
+    <message>
+        <source>AttributeViewMeshTitle</source>
+        <translation>Mesh</translation>
+    </message>
+    <message>
+        <source>AttributeViewMeshWeightLevel</source>
+        <translation>Weight level</translation>
+    </message>
+    <message>
+        <source>AttributeViewMeshWeightModeLabel</source>
+        <translation>Weight mode</translation>
+    </message>
+    <message>
+        <source>AttributeViewMeshWeightMode0</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>AttributeViewMeshWeightMode1</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>AttributeViewDeform</source>
+        <translation>Deform</translation>
+    </message>
+    <message>
+        <source>AttributeSelector_Caption</source>
+        <translation>Attribute Selector</translation>
+    </message>
+    <message>
+        <source>AttributeSelector_PresetGroupBox</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>AttributeSelector_PresetCheckBox</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>AttributeSelector_RenamePresetExpander</source>
+        <translation>Rename preset</translation>
+    </message>
+    <message>
+        <source>CharMapEditor_Caption</source>
+        <translation>Character Map</translation>
+    </message>
+    <message>
+        <source>CharMapEditor_NameCaption</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>CharMapEditor_FilterCaption</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>CharMapEditor_CharListCaption</source>
+        <translation>Characters</translation>
+    </message>
+    <message>
+        <source>CharMapEditor_PageSelectCaption</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>CharMapEditor_PagesCaption</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>CharMapEditor_CharsCaption</source>
+        <translation>Characters</translation>
+    </message>
+    <message>
+        <source>CharMapEditor_KerningsCaption</source>
+        <translation>Kernings</translation>
+    </message>
+    <message>
+        <source>Backup_NowSaving</source>
+        <translation>Saving backups...%s</translation>
+    </message>
+    <message>
+        <source>BackupProgress_Caption</source>
+        <translation>Backing Up</translation>
+    </message>
+    <message>
+        <source>BackupDialog_Title</source>
+        <translation>Backup Settings</translation>
+    </message>
+    <message>
+        <source>BackupDialog_Enabled</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>BackupDialog_PerformWhileIdling</source>
+        <translation>Perform while idling</translation>
+    </message>
+    <message>
+        <source>BackupDialog_Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>BackupDialog_PerformWhenCrashed</source>
+        <translation>Perform when crashed</translation>
+    </message>
+    <message>
+        <source>BackupDialog_OpenSaveFolderButton</source>
+        <translation>Open save folder</translation>
+    </message>
+    <message>
+        <source>BackupDialog_Hint_Enabled</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>BackupDialog_Hint_PerformWhileIdling</source>
+        <translation>Perform while idling</translation>
+    </message>
+    <message>
+        <source>BackupDialog_Hint_Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>BackupDialog_Hint_PerformWhenCrashed</source>
+        <translation>Perform when crashed</translation>
+    </message>
+    <message>
+        <source>BackupCommentBeforeApplyCrashBackup</source>
+        <translation>Backup before restoring after a crash</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage3Label1</source>
+        <translation>Base folder</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage3Label2</source>
+        <translation>Animation folder</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage3Label3</source>
+        <translation>Cell map folder</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage3Label4</source>
+        <translation>Image folder</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage3Label5</source>
+        <translation>Export folder</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage3FolderDlg</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage3Label_BaseFolderNotice</source>
+        <translation>Other folders are relative to the base folder.</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.effect</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.mask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.v6mask</source>
+        <translation>Version 6 mask</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.clippingMask</source>
+        <translation>Clipping mask</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.softMask</source>
+        <translation>Soft mask</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.bone</source>
+        <translation>Bone</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.text</source>
+        <translation>Proj settings compatibility expander function text</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.sound</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.shape</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.nines</source>
+        <translation>Nine-slice</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_StrictV4</source>
+        <translation>Strict version 4 compatibility</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_DontUseMatrixForTransform</source>
+        <translation>Don't use matrix for transform</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_RootPartFunctionVerKV4</source>
+        <translation>Root part behaves as in version 4</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_UseCurveResultAsBlendRatioForColorBlend</source>
+        <translation>Use curve result as blend ratio for color blend</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_UseCurveResultAsBlendRatioForVertexOffset</source>
+        <translation>Use curve result as blend ratio for vertex offset</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_RestrictXYAsInteger</source>
+        <translation>Restrict XY as integer</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_VertexFloat</source>
+        <translation>Vertex float</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_IntergerizeAttrXYPosValue</source>
+        <translation>Round attribute XY position value</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4CheckBox_AllowNPOT</source>
+        <translation>Allow non-power-of-two textures</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4Group1</source>
+        <translation>Playback compatibility</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4Group2</source>
+        <translation>Attributes</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4Label1</source>
+        <translation>Compatibility</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4Label_InstanceStackMax</source>
+        <translation>Maximum instance depth</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.attribute</source>
+        <translation>Attribute</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.pma</source>
+        <translation>Premultiplied alpha</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.convertImageToPMA</source>
+        <translation>Convert image to PMA</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.blendImageAsPMA</source>
+        <translation>Blend image as PMA</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.unpremultiplyAlpha</source>
+        <translation>Unpremultiply alpha</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.setPMAforVer5</source>
+        <translation>Premultiplied alpha for version 5</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.signal</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6Label1</source>
+        <translation>Canvas width</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6Label2</source>
+        <translation>Canvas height</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6Label3</source>
+        <translation>Pivot X</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6Label4</source>
+        <translation>Pivot Y</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6Label5</source>
+        <translation>Background color</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6Label6</source>
+        <translation>Frame count</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6Label7</source>
+        <translation>FPS:1/</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6Label8</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage8Label1</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage8Label2</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2Label1</source>
+        <translation>Animation file format</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2Label2</source>
+        <translation>Cell map file format</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2AnimeFormatEntry</source>
+        <translation>Animation file</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2CellMapFormatEntry</source>
+        <translation>Cell map file</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2Check1</source>
+        <translation>Save with line breaks</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2Check2</source>
+        <translation>Save default values</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2Check_ReverseZRotSignWhenPartIsFlippedByNegativeScale</source>
+        <translation>Reverse z rotation sign when part is flipped by negative scale</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2Label_V4RestrictionNotice</source>
+        <translation>Some settings are limited in version 4 compatibility.</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage1Check1</source>
+        <translation>Use relative paths</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage1Check2</source>
+        <translation>Load cell maps automatically</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage1Check3</source>
+        <translation>Save a backup copy</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage1Check4</source>
+        <translation>Check file names</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage1Group1</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage5Label1</source>
+        <translation>Default interpolation</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage5InterpolationTypeLabel</source>
+        <translation>Interpolation</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage5CoordUnitLabel</source>
+        <translation>Coordinate unit</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage5UseDecimalDigit</source>
+        <translation>Decimal digits</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage5Label2</source>
+        <translation>Key display</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage5Check1</source>
+        <translation>Snap keys to whole frames</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPageViewportLabel</source>
+        <translation>Viewport</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPageViewportLabelSimulatePixelArtSize</source>
+        <translation>Simulate pixel art size</translation>
+    </message>
+    <message>
+        <source>ProjectOptionTitle</source>
+        <translation>Project Settings</translation>
+    </message>
+    <message>
+        <source>ProjectOptionTreeHeader1</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>ProjectOptionTreeHeader2</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage1</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage2</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage3</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage4</source>
+        <translation>Compatibility</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage5</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage6</source>
+        <translation>New Animation</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage7</source>
+        <translation>Cell Maps</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage8</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPageViewport</source>
+        <translation>Viewport</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage7Label1</source>
+        <translation>Cell map size limit</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage7Label2</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage7Label3</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage7Check1</source>
+        <translation>Power-of-two sizes only</translation>
+    </message>
+    <message>
+        <source>ProjectOptionPage7Check2</source>
+        <translation>Square cell maps only</translation>
+    </message>
+    <message>
+        <source>ShapeTypeUnknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>ShapeTypeTriangle</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>ShapeTypeRectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>ShapeTypeArrow</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>ShapeTypeStar</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>ButtonTryAgain</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>ButtonContinue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>ButtonReset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>ButtonResetSetting</source>
+        <translation>Reset setting</translation>
+    </message>
+    <message>
+        <source>ButtonEdit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>ButtonSelectAll</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>ButtonSelectMod</source>
+        <translation>Select Changed</translation>
+    </message>
+    <message>
+        <source>ButtonSelectClear</source>
+        <translation>Clear Selection</translation>
+    </message>
+    <message>
+        <source>ButtonOutput</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>ButtonCopy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>ButtonCopyInfo</source>
+        <translation>Copy information</translation>
+    </message>
+    <message>
+        <source>ButtonOpenSupportPage</source>
+        <translation>Open support page</translation>
+    </message>
+    <message>
+        <source>ButtonQuit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>ButtonOpenSavedFolder</source>
+        <translation>Open saved folder</translation>
+    </message>
+    <message>
+        <source>ButtonOpenLogfile</source>
+        <translation>Open Log File</translation>
+    </message>
+    <message>
+        <source>ButtonOpenSettingFile</source>
+        <translation>Open setting file</translation>
+    </message>
+    <message>
+        <source>ButtonCreateSettingFile</source>
+        <translation>Create setting file</translation>
+    </message>
+    <message>
+        <source>ButtonDeleteSettingFile</source>
+        <translation>Delete setting file</translation>
+    </message>
+    <message>
+        <source>ButtonExportSettingFile</source>
+        <translation>Export setting file</translation>
+    </message>
+    <message>
+        <source>ButtonOpenUpdate</source>
+        <translation>Open update</translation>
+    </message>
+    <message>
+        <source>ButtonClear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>ButtonApply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>ButtonConvert</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>ButtonDoConvert</source>
+        <translation>Convert Now</translation>
+    </message>
+    <message>
+        <source>ButtonLater</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>ButtonLaterAgain</source>
+        <translation>Remind Me Later</translation>
+    </message>
+    <message>
+        <source>ButtonDontShowAgain</source>
+        <translation>Don't Show Again</translation>
+    </message>
+    <message>
+        <source>ButtonAnswer</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>ButtonDetail</source>
+        <translation>Detail</translation>
+    </message>
+    <message>
+        <source>ButtonResize</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>ButtonKeep</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>ButtonShowLatestOnWeb</source>
+        <translation>Show latest on web</translation>
+    </message>
+    <message>
+        <source>ButtonDetailPage</source>
+        <translation>Detail page</translation>
+    </message>
+    <message>
+        <source>ButtonKVTeamMessage</source>
+        <translation>Message from the Team</translation>
+    </message>
+    <message>
+        <source>TextChangeIKLink</source>
+        <translation>IK links: %d</translation>
+    </message>
+    <message>
+        <source>LayoutInfoExpanderBase</source>
+        <translation>Base</translation>
+    </message>
+    <message>
+        <source>LayoutInfoExpanderFront</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>LayoutInfoExpanderBack</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>TextAnimationImage</source>
+        <translation>Background image</translation>
+    </message>
+    <message>
+        <source>TextAnimationImageCanvas</source>
+        <translation>Canvas</translation>
+    </message>
+    <message>
+        <source>TextAnimationImagePivot</source>
+        <translation>Pivot</translation>
+    </message>
+    <message>
+        <source>CellMap</source>
+        <translation>CellMap</translation>
+    </message>
+    <message>
+        <source>CaptionCellPivot</source>
+        <translation>Cell Pivot</translation>
+    </message>
+    <message>
+        <source>CellPivotCellName</source>
+        <translation>Cell name</translation>
+    </message>
+    <message>
+        <source>CellEditZoomRate</source>
+        <translation>Zoom Ratio: %d%%</translation>
+    </message>
+    <message>
+        <source>CellEditImageSize</source>
+        <translation>Size: %d x %d</translation>
+    </message>
+    <message>
+        <source>CellEditPositionText</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>CellEditPosition</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>CellEditPositionPix</source>
+        <translation>Position pixels</translation>
+    </message>
+    <message>
+        <source>CellEditAdjustXYPosAfterCellPivotChange</source>
+        <translation>Adjust XY position after cell pivot change</translation>
+    </message>
+    <message>
+        <source>CellEditAdjustXYPosEvenIfPartsAreLocked</source>
+        <translation>Adjust XY position even if parts are locked</translation>
+    </message>
+    <message>
+        <source>CellEditKeepPivotPosition</source>
+        <translation>Keep pivot position</translation>
+    </message>
+    <message>
+        <source>CellPivotReset</source>
+        <translation>Reset pivot</translation>
+    </message>
+    <message>
+        <source>CellSizeAndPosCaption</source>
+        <translation>Cell Position and Size</translation>
+    </message>
+    <message>
+        <source>CellmapRefChanger_Title</source>
+        <translation>Change Cell Map Reference</translation>
+    </message>
+    <message>
+        <source>CellmapRefChangerSelected_Title</source>
+        <translation>Change Cell Map Reference of Selection</translation>
+    </message>
+    <message>
+        <source>CellmapRefChanger_TopLabel</source>
+        <translation>Choose the cell map to refer to.</translation>
+    </message>
+    <message>
+        <source>CellmapRefChanger_Current</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>CellmapRefChanger_ChangeTo</source>
+        <translation>Change to</translation>
+    </message>
+    <message>
+        <source>CellmapRefChanger_AddCellIfDstDoesntHave_CheckBox</source>
+        <translation>Add cell if destination doesnt have</translation>
+    </message>
+    <message>
+        <source>CellmapRefChanger_RemoveInvalidCellRef_CheckBox</source>
+        <translation>Remove invalid cell reference</translation>
+    </message>
+    <message>
+        <source>CellmapRefChanger_HelpText</source>
+        <translation>Cells are matched by name in the new cell map.</translation>
+    </message>
+    <message>
+        <source>CellMapSettingDlgCaption</source>
+        <translation>Cell Map Settings</translation>
+    </message>
+    <message>
+        <source>CellMapSettingDlgCheck1</source>
+        <translation>Use the image's size</translation>
+    </message>
+    <message>
+        <source>CellMapSettingDlgLabel1</source>
+        <translation>Image file</translation>
+    </message>
+    <message>
+        <source>CellMapSettingDlgLabel2</source>
+        <translation>Cell map name</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgCaption</source>
+        <translation>Create Cells Automatically</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgOption</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgIndexedName</source>
+        <translation>Indexed name</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgTile</source>
+        <translation>Tile</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgAuto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgReset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgMerge</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgTileW</source>
+        <translation>Tile width</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgTileH</source>
+        <translation>Tile height</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgAutoPadW</source>
+        <translation>Auto pad width</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgAutoPadH</source>
+        <translation>Auto pad height</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgAutoMinW</source>
+        <translation>Auto min width</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgAutoMinH</source>
+        <translation>Auto min height</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgResetWarn</source>
+        <translation>Reset warn</translation>
+    </message>
+    <message>
+        <source>CellMapAutoCellDlgLimitWarn</source>
+        <translation>Limit warn</translation>
+    </message>
+    <message>
+        <source>CellPivotEditorPosInputCaption</source>
+        <translation>Pivot Position</translation>
+    </message>
+    <message>
+        <source>CaptionCellReference</source>
+        <translation>Choose Cell</translation>
+    </message>
+    <message>
+        <source>CellTagOrganizer_Caption</source>
+        <translation>Cell Tag Organizer</translation>
+    </message>
+    <message>
+        <source>CellListIsMesh</source>
+        <translation>Mesh</translation>
+    </message>
+    <message>
+        <source>PartsColorEditorCaption</source>
+        <translation>Parts Color Editor</translation>
+    </message>
+    <message>
+        <source>PartsColorEditor.WarningRateRestriction</source>
+        <translation>The rate is limited to 0 to 100%.</translation>
+    </message>
+    <message>
+        <source>ColorBlendEditorCaption</source>
+        <translation>Color Blend Editor</translation>
+    </message>
+    <message>
+        <source>ColorBlendEditorReset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>CaptionColorBlend</source>
+        <translation>Color Blend</translation>
+    </message>
+    <message>
+        <source>ColorBlendSingleRadioButton</source>
+        <translation>Single color</translation>
+    </message>
+    <message>
+        <source>ColorBlendVertexRadioButton</source>
+        <translation>Vertex colors</translation>
+    </message>
+    <message>
+        <source>ColorBlendBlendTypeText</source>
+        <translation>Blend type</translation>
+    </message>
+    <message>
+        <source>ColorBlendResetButton</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>CaptionColorPicker</source>
+        <translation>Pick Color</translation>
+    </message>
+    <message>
+        <source>defaultColor</source>
+        <translation>Default color</translation>
+    </message>
+    <message>
+        <source>ShaderEditorCaption</source>
+        <translation>Shader Editor</translation>
+    </message>
+    <message>
+        <source>ShaderEditorShaderId</source>
+        <translation>Shader id</translation>
+    </message>
+    <message>
+        <source>ShaderEditorShaderParam1</source>
+        <translation>Parameter 1</translation>
+    </message>
+    <message>
+        <source>ShaderEditorShaderParam2</source>
+        <translation>Parameter 2</translation>
+    </message>
+    <message>
+        <source>ShaderEditorShaderParam3</source>
+        <translation>Parameter 3</translation>
+    </message>
+    <message>
+        <source>ShaderEditorShaderParam4</source>
+        <translation>Parameter 4</translation>
+    </message>
+    <message>
+        <source>ShaderEditorShader</source>
+        <translation>Shader</translation>
+    </message>
+    <message>
+        <source>ShaderEditorShaderParam</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>ShaderEditorButtonReload</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>ColorBlendType</source>
+        <translation>Color blend</translation>
+    </message>
+    <message>
+        <source>SnippetTitle</source>
+        <translation>Snippet</translation>
+    </message>
+    <message>
+        <source>SnippetSetupCaption</source>
+        <translation>Snippet Setup</translation>
+    </message>
+    <message>
+        <source>SnippetSetupPreparing</source>
+        <translation>Preparing</translation>
+    </message>
+    <message>
+        <source>SnippetSetupLoading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>SnippetExecuteCaption</source>
+        <translation>Snippet Execute</translation>
+    </message>
+    <message>
+        <source>SnippetExecuteBuilding</source>
+        <translation>Building</translation>
+    </message>
+    <message>
+        <source>BookmarkTitle</source>
+        <translation>Bookmark</translation>
+    </message>
+    <message>
+        <source>BookmarkAddFolder</source>
+        <translation>Add folder</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.Title</source>
+        <translation>Convert Deprecated Features</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.FlipConvertType</source>
+        <translation>Flip convert type</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.FlipConvertType_LocalScale</source>
+        <translation>Flip convert type local scale</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.FlipConvertType_ImageFlip</source>
+        <translation>Flip convert type image flip</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.FlipConvertType_ImageFlipOrLocalScale</source>
+        <translation>Flip convert type image flip or local scale</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.DontPerform</source>
+        <translation>Don't perform</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.LogFailedOnly</source>
+        <translation>Log failed only</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.NewPlatform</source>
+        <translation>New platform</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.DontChange</source>
+        <translation>Don't change</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.Hint_FlipType_LocalScale</source>
+        <translation>Flip type local scale</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.Hint_FlipType_ImageFlip</source>
+        <translation>Flip type image flip</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.Hint_FlipType_ImageFlipOrLocalScale</source>
+        <translation>Flip type image flip or local scale</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.Hint_NewPlatform</source>
+        <translation>New platform</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.Hint_DontPerform</source>
+        <translation>Don't perform</translation>
+    </message>
+    <message>
+        <source>ConvertDeprecatedFeaturesDialog.Hint_LogFailedOnly</source>
+        <translation>Log failed only</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.Title</source>
+        <translation>Export for Older Version</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.OutputVersion</source>
+        <translation>Output version</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.OutputFolder</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.OutputButton</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.OpenOutputFolder</source>
+        <translation>Open output folder</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.DontPerform</source>
+        <translation>Don't perform</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.LogWarningOnly</source>
+        <translation>Log warning only</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.RemoveSetup</source>
+        <translation>Remove setup</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.CreateKVWFile</source>
+        <translation>Create KVW file</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.ConvertZRotCurveParamAsRadian</source>
+        <translation>Convert z rotation curve param as radian</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.ReverseZRotSignForNegativeScale</source>
+        <translation>Reverse z rotation sign for negative scale</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.Hint_DontPerform</source>
+        <translation>Don't perform</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.Hint_LogWarningOnly</source>
+        <translation>Log warning only</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.Hint_RemoveSetupData</source>
+        <translation>Remove setup data</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.Hint_CreateKVWFile</source>
+        <translation>Create KVW file</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.Hint_ConvertZRotCurveParamAsRadian</source>
+        <translation>Convert z rotation curve param as radian</translation>
+    </message>
+    <message>
+        <source>OldVersionExporterDialog.Hint_ReverseZRotSignForNegativeScale</source>
+        <translation>Reverse z rotation sign for negative scale</translation>
+    </message>
+    <message>
+        <source>KvpkgExporterDialog.Title</source>
+        <translation>Export as Package</translation>
+    </message>
+    <message>
+        <source>KvpkgExporterDialog.OutputFolder</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>KvpkgExporterDialog.OutputButton</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>KvpkgExporterDialog.OpenOutputFolder</source>
+        <translation>Open output folder</translation>
+    </message>
+    <message>
+        <source>KvpkgExporterDialog.LogWarningOnly</source>
+        <translation>Log warning only</translation>
+    </message>
+    <message>
+        <source>KvpkgExporterDialog.Hint_LogWarningOnly</source>
+        <translation>Log warning only</translation>
+    </message>
+    <message>
+        <source>KvpkgExporterDialog.Usage</source>
+        <translation>Exports the project and every file it uses into one package.</translation>
+    </message>
+    <message>
+        <source>CurveEditorCaption</source>
+        <translation>Curve Editor</translation>
+    </message>
+    <message>
+        <source>CurveEditorAddKeyHereWin</source>
+        <translation>Add Key Here (&amp;A)</translation>
+    </message>
+    <message>
+        <source>CurveEditorMoveKeyHereWin</source>
+        <translation>Move Key Here (&amp;M)</translation>
+    </message>
+    <message>
+        <source>CurveEditorAddKeyHereMac</source>
+        <translation>Add Key Here</translation>
+    </message>
+    <message>
+        <source>CurveEditorMoveKeyHereMac</source>
+        <translation>Move Key Here</translation>
+    </message>
+    <message>
+        <source>CurveEditorValueDlgCaption</source>
+        <translation>Curve Values</translation>
+    </message>
+    <message>
+        <source>CurveEditorValueDlgLeftHandle</source>
+        <translation>Left handle</translation>
+    </message>
+    <message>
+        <source>CurveEditorValueDlgRightHandle</source>
+        <translation>Right handle</translation>
+    </message>
+    <message>
+        <source>CurveEditorValueDlgTime</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>CurveEditorValueDlgValue</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>CurveEditorValueDlgReset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>SyncStartEnd</source>
+        <translation>Link start and end</translation>
+    </message>
+    <message>
+        <source>CE_Left</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>CE_Right</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>CE_StartPoint</source>
+        <translation>Start point</translation>
+    </message>
+    <message>
+        <source>CE_EndPoint</source>
+        <translation>End point</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_Title</source>
+        <translation>Effect Settings</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_StartTime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_EndTime</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_Speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_Independent</source>
+        <translation>Independent</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_Hint_Main</source>
+        <translation>Main</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_Hint_StartTime</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_Hint_EndTime</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_Hint_Speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>EffectAttrEdit_Hint_Independent</source>
+        <translation>Independent</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_Name</source>
+        <translation>Effect Editor</translation>
+    </message>
+    <message>
+        <source>EffectSelectForm_Name</source>
+        <translation>Effect Select</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_tree</source>
+        <translation>Tree</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_makeRandom</source>
+        <translation>Make random</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_lockRandom</source>
+        <translation>Lock random</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_Parametor</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_SelectedImage</source>
+        <translation>Selected image</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_SelectedBlend</source>
+        <translation>Selected blend</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_CommandSelected</source>
+        <translation>Command selected</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_DebugGuide</source>
+        <translation>Debug guide</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_DebugGrid</source>
+        <translation>Debug grid</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_GridSize</source>
+        <translation>Grid size</translation>
+    </message>
+    <message>
+        <source>EffectEditor.Loop</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>EffectEditor.ReversePlay</source>
+        <translation>Reverse play</translation>
+    </message>
+    <message>
+        <source>EffectEditor.BGColor</source>
+        <translation>Background color</translation>
+    </message>
+    <message>
+        <source>EffectEditor.Seed</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>EffectEditor.LayoutScaleX</source>
+        <translation>Layout scale x</translation>
+    </message>
+    <message>
+        <source>EffectEditor.LayoutScaleY</source>
+        <translation>Layout scale y</translation>
+    </message>
+    <message>
+        <source>EffectEditerForm_PMAXWARNING</source>
+        <translation>Premultiplied alpha is not supported by this effect.</translation>
+    </message>
+    <message>
+        <source>EffectEditerFrameText</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>EffectEditerColorRedText</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>EffectEditerColorGreenText</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>EffectEditerColorBlueText</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>EffectEditerColorAlphaText</source>
+        <translation>Alpha</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_trans_size</source>
+        <translation>Change size</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_SizeX</source>
+        <translation>Size x</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_SizeY</source>
+        <translation>Size y</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_ScaleFactor</source>
+        <translation>Scale factor</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_Basic</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Priority</source>
+        <translation>Priority</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_MaximumParticle</source>
+        <translation>Maximum particle</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_attimecreateParticle</source>
+        <translation>Particles per emission</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Emitterlifetime</source>
+        <translation>Emitter lifetime</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Initialvelocity</source>
+        <translation>Initial velocity</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_InitialvelocityVariance</source>
+        <translation>Initial velocity variance</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_ParticleLife</source>
+        <translation>Particle life</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_ParticleLifeVariance</source>
+        <translation>Particle life variance</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_AngleVariance</source>
+        <translation>Angle variance</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_Gravity</source>
+        <translation>Gravity</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_GravityX</source>
+        <translation>Gravity x</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_GravityY</source>
+        <translation>Gravity y</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_Delay</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_Delay2</source>
+        <translation>Delay (variance)</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_DelayTime</source>
+        <translation>Delay time</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_DelayVariance</source>
+        <translation>Delay variance</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_add_pointgravity</source>
+        <translation>Point gravity</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_init_position</source>
+        <translation>Initial position</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_trans_position</source>
+        <translation>Change position</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_OffsetX</source>
+        <translation>Offset x</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_OffsetY</source>
+        <translation>Offset y</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_GravityPointX</source>
+        <translation>Gravity point x</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_init_rotation</source>
+        <translation>Initial rotation</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_trans_rotation</source>
+        <translation>Change rotation</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Rotation</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Rotation_init</source>
+        <translation>Rotation initial</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Rotation_add</source>
+        <translation>Rotation add</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Rotation_factor</source>
+        <translation>Rotation factor</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Rotation_EndTime</source>
+        <translation>Rotation end time</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_GravityPointY</source>
+        <translation>Gravity point y</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_add_acceleration</source>
+        <translation>Add acceleration</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_add_tangentiala</source>
+        <translation>Tangential acceleration</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Acceleration</source>
+        <translation>Acceleration</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_trans_speed</source>
+        <translation>Change speed</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_init_vertexcolor</source>
+        <translation>Initial vertexcolor</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_trans_vertexcolor</source>
+        <translation>Change vertexcolor</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_trans_colorfade</source>
+        <translation>Color fade</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_init_size</source>
+        <translation>Initial size</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_disprange</source>
+        <translation>Display range</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_OverWriteSeed</source>
+        <translation>Override seed</translation>
+    </message>
+    <message>
+        <source>EffectFunctionAttr_Seed</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_TurnToDirection</source>
+        <translation>Turn to direction</translation>
+    </message>
+    <message>
+        <source>EffectFunctionName_InfiniteEmit</source>
+        <translation>Infinite emit</translation>
+    </message>
+    <message>
+        <source>SequenceEditorDialogTitle</source>
+        <translation>Sequence Editor</translation>
+    </message>
+    <message>
+        <source>SequenceEditorDialogGroupBoxIndex</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>SequenceEditorDialogGroupBoxType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>SequenceEditorDialogGroupBoxName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>SequenceEditorDialogGroupBoxList</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>SequenceItemEditorDialogTitle</source>
+        <translation>Sequence Item Editor</translation>
+    </message>
+    <message>
+        <source>SequenceItemEditorDialogGroupBoxAnimationPack</source>
+        <translation>Animation pack</translation>
+    </message>
+    <message>
+        <source>SequenceItemEditorDialogGroupBoxAnimation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>SequenceItemEditorDialogGroupBoxRepeatCount</source>
+        <translation>Repeat count</translation>
+    </message>
+    <message>
+        <source>ExportDialogTitle</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>ExportDialogTextItemsToExport</source>
+        <translation>Items to export</translation>
+    </message>
+    <message>
+        <source>ExportDialogCheckDependencies</source>
+        <translation>Check dependencies</translation>
+    </message>
+    <message>
+        <source>ExportDialogOutputFolder</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>MeshEditorForm_Name</source>
+        <translation>Form name</translation>
+    </message>
+    <message>
+        <source>MeshEditorButtonBGColor</source>
+        <translation>Background color</translation>
+    </message>
+    <message>
+        <source>MeshEditorButtonFit</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>MeshEditorExpandCreate</source>
+        <translation>Expand create</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextDragCreateVertexCount</source>
+        <translation>Drag create vertex count</translation>
+    </message>
+    <message>
+        <source>MeshEditorCheckBoxInsert</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>MeshEditorButtonAllSelect</source>
+        <translation>All select</translation>
+    </message>
+    <message>
+        <source>MeshEditorButtonSelectClear</source>
+        <translation>Select clear</translation>
+    </message>
+    <message>
+        <source>MeshEditorExpanderEdit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextAlign</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>MeshEditorButtonXAlign</source>
+        <translation>X align</translation>
+    </message>
+    <message>
+        <source>MeshEditorButtonYAlign</source>
+        <translation>Y align</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextRotation</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>MeshEditorGroupBoxScale</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextVertexDensity</source>
+        <translation>Vertex density</translation>
+    </message>
+    <message>
+        <source>MeshEditorButtonVertexDensityUP</source>
+        <translation>Vertex density UP</translation>
+    </message>
+    <message>
+        <source>MeshEditorButtonVertexDensityDOWN</source>
+        <translation>Vertex density DOWN</translation>
+    </message>
+    <message>
+        <source>MeshEditorExpanderDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>MeshEditorVartexCountText</source>
+        <translation>Vertices: %d</translation>
+    </message>
+    <message>
+        <source>MeshEditorInnerPointCountText</source>
+        <translation>Inner points: %d</translation>
+    </message>
+    <message>
+        <source>MeshEditorPointTypeVertex</source>
+        <translation>Vertex</translation>
+    </message>
+    <message>
+        <source>MeshEditorPointTypeInnerPoint</source>
+        <translation>Inner point</translation>
+    </message>
+    <message>
+        <source>MeshEditorExpanderAutoMesh</source>
+        <translation>Auto mesh</translation>
+    </message>
+    <message>
+        <source>MeshEditorCheckBoxPreview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>MeshEditorExpanderManual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextVertexType</source>
+        <translation>Vertex type</translation>
+    </message>
+    <message>
+        <source>MeshEditorExpanderTools</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>MeshEditorExpanderGrid</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>MeshEditorGroupBoxGrid</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>MeshEditorFreeMesh</source>
+        <translation>Free mesh</translation>
+    </message>
+    <message>
+        <source>MeshEditorGridMesh</source>
+        <translation>Grid mesh</translation>
+    </message>
+    <message>
+        <source>MeshEditorGroupBoxVertexType</source>
+        <translation>Vertex type</translation>
+    </message>
+    <message>
+        <source>MeshEditorGroupBoxCreateMethod</source>
+        <translation>Create method</translation>
+    </message>
+    <message>
+        <source>MeshEditorRadioButtonInsert</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>MeshEditorRadioButtonPushback</source>
+        <translation>Pushback</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextRepeatRate</source>
+        <translation>Repeat rate</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextMeshType</source>
+        <translation>Mesh type</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextCoarse</source>
+        <translation>Coarse</translation>
+    </message>
+    <message>
+        <source>MeshEditorTextFine</source>
+        <translation>Fine</translation>
+    </message>
+    <message>
+        <source>MeshEditorCheckBoxNoInnerPoint</source>
+        <translation>No inner point</translation>
+    </message>
+    <message>
+        <source>ConverterOptionLabel</source>
+        <translation>Converter options</translation>
+    </message>
+    <message>
+        <source>FileDialogTitleSaveAs</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>FileDialogTitleNewProject</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>FileDialogTitleNewAnimation</source>
+        <translation>New animation</translation>
+    </message>
+    <message>
+        <source>FileDialogTitleNewCellMap</source>
+        <translation>New cell map</translation>
+    </message>
+    <message>
+        <source>FileDialogTitleNewEffect</source>
+        <translation>New effect</translation>
+    </message>
+    <message>
+        <source>FileDialogTitleNewSequence</source>
+        <translation>New sequence</translation>
+    </message>
+    <message>
+        <source>FileDialogTitleNewAudio</source>
+        <translation>New audio</translation>
+    </message>
+    <message>
+        <source>FileDialogDuplicateFile</source>
+        <translation>Duplicate file</translation>
+    </message>
+    <message>
+        <source>FileDialogSelectDestFile</source>
+        <translation>Select dest file</translation>
+    </message>
+    <message>
+        <source>FileDialogSelectRefImageFile</source>
+        <translation>Select reference image file</translation>
+    </message>
+    <message>
+        <source>FileDialogSelectRefFontFile</source>
+        <translation>Select reference font file</translation>
+    </message>
+    <message>
+        <source>FolderDialogTitle</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>FolderDialogTitleImageDest</source>
+        <translation>Image dest</translation>
+    </message>
+    <message>
+        <source>FolderDialogTitleCellMapDest</source>
+        <translation>Cell map dest</translation>
+    </message>
+    <message>
+        <source>FolderDialogTitleAnimeDest</source>
+        <translation>Animation dest</translation>
+    </message>
+    <message>
+        <source>FolderDialogTitleExportDest</source>
+        <translation>Export dest</translation>
+    </message>
+    <message>
+        <source>FolderDialogTitleOutDest</source>
+        <translation>Out dest</translation>
+    </message>
+    <message>
+        <source>FrameControlStatus1</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>FrameControlStatus2</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>FrameControlStatus3</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>FrameControlStatus4</source>
+        <translation>Total frames</translation>
+    </message>
+    <message>
+        <source>FrameControlStatus5</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>FrameControlStatus6</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>FrameControlStatusInfoSelection</source>
+        <translation>%d item(s) selected</translation>
+    </message>
+    <message>
+        <source>GridSizeInputCaption</source>
+        <translation>Grid Size</translation>
+    </message>
+    <message>
+        <source>GridSizeInputPrompt</source>
+        <translation>Grid size:</translation>
+    </message>
+    <message>
+        <source>InputNameDlg</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>InputNameDlgDesc</source>
+        <translation>Enter a name.</translation>
+    </message>
+    <message>
+        <source>InputNewNameDlg</source>
+        <translation>New Name</translation>
+    </message>
+    <message>
+        <source>InputNewNameDlgDesc</source>
+        <translation>Enter the new name.</translation>
+    </message>
+    <message>
+        <source>InputLayoutNameDlg</source>
+        <translation>Layout Name</translation>
+    </message>
+    <message>
+        <source>InputGridSizeDlg</source>
+        <translation>Grid Size</translation>
+    </message>
+    <message>
+        <source>InputGridSizeDlgDesc</source>
+        <translation>Enter the grid size.</translation>
+    </message>
+    <message>
+        <source>InputIKLinkDlg</source>
+        <translation>IK Link</translation>
+    </message>
+    <message>
+        <source>InputIKLinkDlgDesc</source>
+        <translation>Enter the number of IK links.</translation>
+    </message>
+    <message>
+        <source>CreateLabelTitle</source>
+        <translation>New Label</translation>
+    </message>
+    <message>
+        <source>RenameLabelTitle</source>
+        <translation>Rename Label</translation>
+    </message>
+    <message>
+        <source>GuidelineSettingEditorCaption</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>GuidelineSettingColorLine</source>
+        <translation>Color line</translation>
+    </message>
+    <message>
+        <source>GuidelineSettingDispType</source>
+        <translation>Display type</translation>
+    </message>
+    <message>
+        <source>GuidelineDispTypeDot</source>
+        <translation>Dot</translation>
+    </message>
+    <message>
+        <source>GuidelineDispTypeSolid</source>
+        <translation>Solid</translation>
+    </message>
+    <message>
+        <source>InheritTypePopupBox</source>
+        <translation>Inherit type popup box</translation>
+    </message>
+    <message>
+        <source>InheritListBox</source>
+        <translation>Inherit list box</translation>
+    </message>
+    <message>
+        <source>InstanceParamTitle</source>
+        <translation>Instance Param</translation>
+    </message>
+    <message>
+        <source>InstanceParamStart</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>InstanceParamEnd</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>InstanceParamPlaySpeed</source>
+        <translation>Play speed</translation>
+    </message>
+    <message>
+        <source>InstanceParamLoopSetting</source>
+        <translation>Loop setting</translation>
+    </message>
+    <message>
+        <source>InstanceParamLoopNum</source>
+        <translation>Loop count</translation>
+    </message>
+    <message>
+        <source>InstanceParamInfloop</source>
+        <translation>Loop forever</translation>
+    </message>
+    <message>
+        <source>InstanceParamReverse</source>
+        <translation>Reverse</translation>
+    </message>
+    <message>
+        <source>InstanceParamPingpong</source>
+        <translation>Ping-pong</translation>
+    </message>
+    <message>
+        <source>InstanceParamIndevent</source>
+        <translation>Independent playback</translation>
+    </message>
+    <message>
+        <source>InstanceParamWarning</source>
+        <translation>The instance refers to itself.</translation>
+    </message>
+    <message>
+        <source>AttrInterpolateEdit_Title</source>
+        <translation>Interpolation</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>KeyOptimizer_Title</source>
+        <translation>Optimize Keys</translation>
+    </message>
+    <message>
+        <source>KeyOptimizer_TopLabel</source>
+        <translation>Keys that change nothing are removed.</translation>
+    </message>
+    <message>
+        <source>MenuItem_File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>MenuItem_RecentFiles</source>
+        <translation>Open Recent</translation>
+    </message>
+    <message>
+        <source>MenuItem_Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>MenuItem_Edit_Animation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>MenuItem_Edit_Parts</source>
+        <translation>Parts</translation>
+    </message>
+    <message>
+        <source>MenuItem_Project</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>MenuItem_Project_AddNewFile</source>
+        <translation>New File</translation>
+    </message>
+    <message>
+        <source>MenuItem_Animation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>MenuItem_Animation_PlaybackControl</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>MenuItem_Window</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>MenuItem_SaveLayout</source>
+        <translation>Save Layout</translation>
+    </message>
+    <message>
+        <source>MenuItem_RestoreLayout</source>
+        <translation>Restore Layout</translation>
+    </message>
+    <message>
+        <source>MenuItem_BrixolLabs</source>
+        <translation>Labs</translation>
+    </message>
+    <message>
+        <source>MenuItem_View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>MenuItem_Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>MenuItem_SetPartColorLabel</source>
+        <translation>Color Label</translation>
+    </message>
+    <message>
+        <source>MenuItem_SelectPartColorLabel</source>
+        <translation>Select by Color Label</translation>
+    </message>
+    <message>
+        <source>MenuItem_FoldAllPartType</source>
+        <translation>Fold Parts of Type</translation>
+    </message>
+    <message>
+        <source>MenuItem_ExpandAllPartType</source>
+        <translation>Expand Parts of Type</translation>
+    </message>
+    <message>
+        <source>MenuItem_ChangeInterpolationType</source>
+        <translation>Interpolation</translation>
+    </message>
+    <message>
+        <source>MenuItem_Debug</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>MultiAnimeCtrlTitle</source>
+        <translation>Multi Animation Ctrl</translation>
+    </message>
+    <message>
+        <source>MultiAnimeCtrlApply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>MultiAnimeCtrlPartName</source>
+        <translation>Part name</translation>
+    </message>
+    <message>
+        <source>MultiAnimePlay</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>MultiAnimeCtrlOffsetXY</source>
+        <translation>Offset X/Y</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogTitle</source>
+        <translation>Project Optimize</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogCheckBoxAdjustSafeSize</source>
+        <translation>Adjust safe size</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogCheckBoxCombineCellMap</source>
+        <translation>Combine cell map</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogCheckBoxKeepSquare</source>
+        <translation>Keep square</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogCheckBoxInputIsFolder</source>
+        <translation>Input is folder</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogCheckBoxProcSubFolders</source>
+        <translation>Proc sub folders</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogLabelBorderPadding</source>
+        <translation>Border padding</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogLabelLimitSize</source>
+        <translation>Limit size</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogLabelShapePadding</source>
+        <translation>Shape padding</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogGroupBoxInput</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>ProjectOptimizeDialogGroupBoxOutput</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1GeneralExpander</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1EditExpander</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1OtherExpander</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1LanguageLabel</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1CellItemHeightLabel</source>
+        <translation>Cell item height</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1NewProjectSettingButton</source>
+        <translation>New project setting</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1SyncTimeSliderCheckBox</source>
+        <translation>Sync time slider</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1CopyFoldedKeyframesCheckBox</source>
+        <translation>Copy folded keyframes</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1CopyNotFoldedKeyframesCheckBox</source>
+        <translation>Copy not folded keyframes</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1ExpandActiveAttributeLineOnlyCheckBox</source>
+        <translation>Expand active attribute line only</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1TotalFrameLinkEndFrame</source>
+        <translation>Total frame link end frame</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1Label_XmlParser</source>
+        <translation>Label xml parser</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1SelectInvisibleParts</source>
+        <translation>Select invisible parts</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1_treePosWherePartsAddOnLayoutLabel</source>
+        <translation>Tree position where parts add on layout</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1_layoutPopupLabel</source>
+        <translation>Layout popup</translation>
+    </message>
+    <message>
+        <source>env.ToolBarSmallIcon</source>
+        <translation>Small tool bar icons</translation>
+    </message>
+    <message>
+        <source>ButtonGroupModeExpand</source>
+        <translation>Group mode expand</translation>
+    </message>
+    <message>
+        <source>ButtonGroupModeFold</source>
+        <translation>Group mode fold</translation>
+    </message>
+    <message>
+        <source>env.edit.SetDefaultKeysForOtherAnimesWhenAddingPart</source>
+        <translation>Set default keys for other animes when adding part</translation>
+    </message>
+    <message>
+        <source>env.edit.partsColorDefaultColor</source>
+        <translation>Parts color default color</translation>
+    </message>
+    <message>
+        <source>env.edit.AdjustCellPivotToPixelUnit</source>
+        <translation>Adjust cell pivot to pixel unit</translation>
+    </message>
+    <message>
+        <source>env.project.dontQueryGoNotUndoableCommand</source>
+        <translation>Don't query go not undoable command</translation>
+    </message>
+    <message>
+        <source>env.project.dontQueryDeleteFile</source>
+        <translation>Don't query delete file</translation>
+    </message>
+    <message>
+        <source>env.project.cellMapAutoLoad</source>
+        <translation>Cell map auto load</translation>
+    </message>
+    <message>
+        <source>env.project.newProjectCreateFolder</source>
+        <translation>New project create folder</translation>
+    </message>
+    <message>
+        <source>env.cellList.enableJumpToCellNamedInputKeyChar</source>
+        <translation>Enable jump to cell named input key character</translation>
+    </message>
+    <message>
+        <source>env.cellList.changeActiveCellWhenPartChanged</source>
+        <translation>Change active cell when part changed</translation>
+    </message>
+    <message>
+        <source>env.cellList.cellTagFontSize</source>
+        <translation>Cell tag font size</translation>
+    </message>
+    <message>
+        <source>env.other.enableLogCommand</source>
+        <translation>Enable log command</translation>
+    </message>
+    <message>
+        <source>env.other.useNewImageLoader</source>
+        <translation>Use new image loader</translation>
+    </message>
+    <message>
+        <source>env.other.guiDrawType</source>
+        <translation>Drawing method</translation>
+    </message>
+    <message>
+        <source>env.other.guiDrawType.DXHardware</source>
+        <translation>Hardware drawing</translation>
+    </message>
+    <message>
+        <source>env.other.guiDrawType.DXSoftware</source>
+        <translation>Software drawing</translation>
+    </message>
+    <message>
+        <source>env.other.guiDrawType.GDIP</source>
+        <translation>Basic drawing</translation>
+    </message>
+    <message>
+        <source>env.other.useDirect2D</source>
+        <translation>Use accelerated 2D drawing</translation>
+    </message>
+    <message>
+        <source>env.layout.treePosWherePartsAdd_nextToCurrent</source>
+        <translation>Tree position where parts add next to current</translation>
+    </message>
+    <message>
+        <source>env.layout.treePosWherePartsAdd_topChild</source>
+        <translation>Tree position where parts add top child</translation>
+    </message>
+    <message>
+        <source>env.layout.treePosWherePartsAdd_bottomChild</source>
+        <translation>Tree position where parts add bottom child</translation>
+    </message>
+    <message>
+        <source>env.layout.treePosWherePartsAdd_topSibling</source>
+        <translation>Tree position where parts add top sibling</translation>
+    </message>
+    <message>
+        <source>env.layout.treePosWherePartsAdd_bottomSibling</source>
+        <translation>Tree position where parts add bottom sibling</translation>
+    </message>
+    <message>
+        <source>env.layout.conditionToIgnoreBinding_none</source>
+        <translation>Condition to ignore binding none</translation>
+    </message>
+    <message>
+        <source>env.layout.conditionToIgnoreBinding_invisible</source>
+        <translation>Condition to ignore binding invisible</translation>
+    </message>
+    <message>
+        <source>env.layout.conditionToIgnoreBinding_locked</source>
+        <translation>Condition to ignore binding locked</translation>
+    </message>
+    <message>
+        <source>env.layout.conditionToIgnoreBinding_invisibleOrLocked</source>
+        <translation>Condition to ignore binding invisible or locked</translation>
+    </message>
+    <message>
+        <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_none</source>
+        <translation>Condition to ignore mesh when auto weight none</translation>
+    </message>
+    <message>
+        <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_invisible</source>
+        <translation>Condition to ignore mesh when auto weight invisible</translation>
+    </message>
+    <message>
+        <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_locked</source>
+        <translation>Condition to ignore mesh when auto weight locked</translation>
+    </message>
+    <message>
+        <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_invisibleOrLocked</source>
+        <translation>Condition to ignore mesh when auto weight invisible or locked</translation>
+    </message>
+    <message>
+        <source>env.layout.layoutPopup_nouse</source>
+        <translation>Do not use</translation>
+    </message>
+    <message>
+        <source>env.layout.layoutPopup_useOnSpace</source>
+        <translation>Show while Space is held</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1CurveEditorExpander</source>
+        <translation>Curve editor</translation>
+    </message>
+    <message>
+        <source>env.curveeditor.handleSync</source>
+        <translation>Handle sync</translation>
+    </message>
+    <message>
+        <source>env.curveeditor.time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>EnvironmentTitle</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>EnvironmentDefProjTitle</source>
+        <translation>Default Project Settings</translation>
+    </message>
+    <message>
+        <source>EnvironmentTreeHeader1</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>ButtonProjDef</source>
+        <translation>Default Project Settings...</translation>
+    </message>
+    <message>
+        <source>SourceList</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>ObjectList</source>
+        <translation>Cell List</translation>
+    </message>
+    <message>
+        <source>ObjectList2</source>
+        <translation>Cells</translation>
+    </message>
+    <message>
+        <source>PartTree</source>
+        <translation>Part Tree</translation>
+    </message>
+    <message>
+        <source>Tmplate</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>SourceObject</source>
+        <translation>Cell Map</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>FrameControl</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>LayoutInfo</source>
+        <translation>Layout Information</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>InstanceList</source>
+        <translation>Instance List</translation>
+    </message>
+    <message>
+        <source>NoticeList</source>
+        <translation>Notices</translation>
+    </message>
+    <message>
+        <source>PartTreeTree</source>
+        <translation>Tree order</translation>
+    </message>
+    <message>
+        <source>PartTreePrio</source>
+        <translation>Priority order</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>PlatformAny</source>
+        <translation>Any platform</translation>
+    </message>
+    <message>
+        <source>PlatformCustom</source>
+        <translation>Custom platform</translation>
+    </message>
+    <message>
+        <source>ProgressDialogCaptionLoading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>ProgressDialogCaptionSaving</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>ProgressDialogProcessXMLParsing</source>
+        <translation>XML parsing</translation>
+    </message>
+    <message>
+        <source>ProgressDialogProcessRestructuring</source>
+        <translation>Restructuring</translation>
+    </message>
+    <message>
+        <source>ProgressDialogProcessConverting</source>
+        <translation>Converting</translation>
+    </message>
+    <message>
+        <source>ProgressDialogProcessPreProcessing</source>
+        <translation>Pre processing</translation>
+    </message>
+    <message>
+        <source>ProgressDialogProcessPostProcessing</source>
+        <translation>Post processing</translation>
+    </message>
+    <message>
+        <source>ProgressDialogProcessSaving</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>SourceListHeaderCategory</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>SourceListHeaderFolder</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>SourceListCategoryAnimation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>SourceListCategoryImage</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>SourceListCategoryCellMap</source>
+        <translation>Cell map</translation>
+    </message>
+    <message>
+        <source>SourceListCategoryCharMap</source>
+        <translation>Character map</translation>
+    </message>
+    <message>
+        <source>SourceListCategoryAnimationList</source>
+        <translation>Animation list</translation>
+    </message>
+    <message>
+        <source>SourceListCategoryEffect</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>SourceListCategorySequence</source>
+        <translation>Sequence</translation>
+    </message>
+    <message>
+        <source>SourceListCategoryAudio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>SourceListCategoryTextureList</source>
+        <translation>Texture list</translation>
+    </message>
+    <message>
+        <source>NewFile</source>
+        <translation>New File</translation>
+    </message>
+    <message>
+        <source>NewFileBetaPro</source>
+        <translation>New File (Beta)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogTitle</source>
+        <translation>Rendering</translation>
+    </message>
+    <message>
+        <source>RenderingDialogFileSetting</source>
+        <translation>File setting</translation>
+    </message>
+    <message>
+        <source>RenderingDialogDataSetting</source>
+        <translation>Data setting</translation>
+    </message>
+    <message>
+        <source>RenderingDialogOutPathPreview</source>
+        <translation>Output path preview</translation>
+    </message>
+    <message>
+        <source>RenderingDialogOutPath</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>RenderingDialogBaseFilename</source>
+        <translation>Base filename</translation>
+    </message>
+    <message>
+        <source>RenderingDialogNumber</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>RenderingDialogStartF</source>
+        <translation>Start frame</translation>
+    </message>
+    <message>
+        <source>RenderingDialogEndF</source>
+        <translation>End frame</translation>
+    </message>
+    <message>
+        <source>RenderingDialogInterval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>RenderingDialogChkAlpha</source>
+        <translation>Keep transparency</translation>
+    </message>
+    <message>
+        <source>RenderingDialogOutputPreviewHTML</source>
+        <translation>Output preview HTML</translation>
+    </message>
+    <message>
+        <source>RenderingDialogusepixart</source>
+        <translation>Pixel art (no smoothing)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogImageSize</source>
+        <translation>Image size</translation>
+    </message>
+    <message>
+        <source>RenderingDialogScalePix</source>
+        <translation>Scale pixels</translation>
+    </message>
+    <message>
+        <source>RenderingDialogScaleRatio</source>
+        <translation>Scale ratio</translation>
+    </message>
+    <message>
+        <source>RenderingDialogPWidth</source>
+        <translation>Width (pixels)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogPHeight</source>
+        <translation>Height (pixels)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogRWidth</source>
+        <translation>Width (%)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogRHeight</source>
+        <translation>Height (%)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogAspect</source>
+        <translation>Aspect</translation>
+    </message>
+    <message>
+        <source>RenderingDialogChkAnimeName</source>
+        <translation>Add animation name</translation>
+    </message>
+    <message>
+        <source>RenderingDialogChkTimestamp</source>
+        <translation>Add time stamp</translation>
+    </message>
+    <message>
+        <source>RenderingDialogBackground</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>RenderingDialogOutGroup</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>RenderingDialogRenBan</source>
+        <translation>Numbered images</translation>
+    </message>
+    <message>
+        <source>RenderingDialogAVI</source>
+        <translation>Movie (MP4)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogAVI2</source>
+        <translation>Movie (MP4, H.264)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogGIFA</source>
+        <translation>Animated GIF</translation>
+    </message>
+    <message>
+        <source>RenderingDialogAPNG</source>
+        <translation>Animated PNG</translation>
+    </message>
+    <message>
+        <source>RenderingDialogAWebP</source>
+        <translation>Animated WebP</translation>
+    </message>
+    <message>
+        <source>RenderingDialogKV</source>
+        <translation>Sprite data</translation>
+    </message>
+    <message>
+        <source>RenderingDialogButtonApplyToDefault</source>
+        <translation>Save as Default</translation>
+    </message>
+    <message>
+        <source>RenderingDialogButtonRestoreFromDefault</source>
+        <translation>Restore Default</translation>
+    </message>
+    <message>
+        <source>RenderingDialogloopcount</source>
+        <translation>Loop Count
+(0=infinity)</translation>
+    </message>
+    <message>
+        <source>RenderingDialogCanvasSize</source>
+        <translation>Canvas size</translation>
+    </message>
+    <message>
+        <source>RenderingDialogCanvasSize0Label</source>
+        <translation>Canvas size</translation>
+    </message>
+    <message>
+        <source>RenderingDialogCanvasSize1Label</source>
+        <translation>Bounds of all frames</translation>
+    </message>
+    <message>
+        <source>RenderingDialogCanvasSize2Label</source>
+        <translation>Bounds of each frame</translation>
+    </message>
+    <message>
+        <source>RenderingDialogCanvasSize3Label</source>
+        <translation>Custom size</translation>
+    </message>
+    <message>
+        <source>GifOption_KeepBGColor</source>
+        <translation>Keep background color</translation>
+    </message>
+    <message>
+        <source>AWebPOption_LossyType</source>
+        <translation>Lossy type</translation>
+    </message>
+    <message>
+        <source>AWebPOption_Lossless</source>
+        <translation>Lossless</translation>
+    </message>
+    <message>
+        <source>AWebPOption_Lossy</source>
+        <translation>Lossy</translation>
+    </message>
+    <message>
+        <source>AWebPOption_Mixed</source>
+        <translation>Mixed</translation>
+    </message>
+    <message>
+        <source>AWebPOption_CompLevel</source>
+        <translation>Compression level</translation>
+    </message>
+    <message>
+        <source>AWebPOption_Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>AWebPOption_CompMethod</source>
+        <translation>Compression method</translation>
+    </message>
+    <message>
+        <source>MP4Option_Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>KVOption_CellMapSettings</source>
+        <translation>Cell map settings</translation>
+    </message>
+    <message>
+        <source>KVOption_LimitWidth</source>
+        <translation>Limit width</translation>
+    </message>
+    <message>
+        <source>KVOption_LimitHeight</source>
+        <translation>Limit height</translation>
+    </message>
+    <message>
+        <source>KVOption_AdjustSquare</source>
+        <translation>Adjust square</translation>
+    </message>
+    <message>
+        <source>KVOption_RemoveSameCell</source>
+        <translation>Remove same cell</translation>
+    </message>
+    <message>
+        <source>SendLogSettings_Caption</source>
+        <translation>Usage Statistics</translation>
+    </message>
+    <message>
+        <source>SendLogSettings_Body</source>
+        <translation>Kelvora can send anonymous usage statistics to help improve it.</translation>
+    </message>
+    <message>
+        <source>SendLogSettings_SelectText</source>
+        <translation>Choose whether to send usage statistics.</translation>
+    </message>
+    <message>
+        <source>SendLogSettings_SelectSend</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>SendLogSettings_SelectNotUse</source>
+        <translation>Do not send</translation>
+    </message>
+    <message>
+        <source>MakeSpriteExpandGeneral</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>MakeSpriteExpandRender</source>
+        <translation>Render</translation>
+    </message>
+    <message>
+        <source>MakeSpriteExpandOption</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetTitle</source>
+        <translation>Make Sprite Sheet</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetTextureSize</source>
+        <translation>Texture size</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetTextureSizeWidth</source>
+        <translation>Texture size width</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetTextureSizeHeight</source>
+        <translation>Texture size height</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetOutputFormat</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetRenderScale</source>
+        <translation>Render scale</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetRenderStartF</source>
+        <translation>Start frame</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetRenderEndF</source>
+        <translation>End frame</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetRenderFrameStep</source>
+        <translation>Render frame step</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetAlgorithm</source>
+        <translation>Algorithm</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetTrim</source>
+        <translation>Trim</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetDrawOutLine</source>
+        <translation>Draw out line</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetPadding</source>
+        <translation>Padding</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetPaddingBorder</source>
+        <translation>Padding border</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetPaddingInnner</source>
+        <translation>Inner padding</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetPaddingShape</source>
+        <translation>Padding shape</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetFileout</source>
+        <translation>Write file</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetFolder</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetPreviewScale</source>
+        <translation>Preview scale</translation>
+    </message>
+    <message>
+        <source>MakeSpriteSheetPreviewBtn</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>TagEditor_Caption</source>
+        <translation>Tag Editor</translation>
+    </message>
+    <message>
+        <source>TagEditor_NameLabel</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>TagEditor_ColorGroupBox</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>TagEditor_CustomColorLabel</source>
+        <translation>Custom color</translation>
+    </message>
+    <message>
+        <source>CellTagEditor_Caption</source>
+        <translation>Cell Tag Editor</translation>
+    </message>
+    <message>
+        <source>TagOrganizer_Caption</source>
+        <translation>Tag Organizer</translation>
+    </message>
+    <message>
+        <source>TagSelector_Caption</source>
+        <translation>Tag Selector</translation>
+    </message>
+    <message>
+        <source>CellTagSelector_Caption</source>
+        <translation>Cell Tag Selector</translation>
+    </message>
+    <message>
+        <source>VerCheck_Failed</source>
+        <translation>Could not check for updates.</translation>
+    </message>
+    <message>
+        <source>VerCheck_NoNeed</source>
+        <translation>No update is needed.</translation>
+    </message>
+    <message>
+        <source>VerCheck_NoNeed2</source>
+        <translation>You are using the latest version.</translation>
+    </message>
+    <message>
+        <source>VerCheck_ExistsNewVer</source>
+        <translation>A new version is available.</translation>
+    </message>
+    <message>
+        <source>VerCheck_ExistsNewVer2</source>
+        <translation>A new version is available: %s</translation>
+    </message>
+    <message>
+        <source>VerCheck_ExistsNewInfo</source>
+        <translation>There is new information.</translation>
+    </message>
+    <message>
+        <source>VerCheck_Button</source>
+        <translation>Check Now</translation>
+    </message>
+    <message>
+        <source>CaptionUserData</source>
+        <translation>User Data</translation>
+    </message>
+    <message>
+        <source>UserDataAddButton</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>UserDataDeleteButton</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>UserDataIndexColumn</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>UserDataNameColumn</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>UserDataTypeColumn</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>UserDataCountColumn</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>UserDataValueColumn</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>UserDataEditorCaption</source>
+        <translation>User Data Editor</translation>
+    </message>
+    <message>
+        <source>UserDataEditorSetLastValueButton</source>
+        <translation>Set last value</translation>
+    </message>
+    <message>
+        <source>UserDataEditorIntegerLabel</source>
+        <translation>Integer</translation>
+    </message>
+    <message>
+        <source>UserDataEditorStringLabel</source>
+        <translation>String</translation>
+    </message>
+    <message>
+        <source>UserDataEditorStringLengthLabel</source>
+        <translation>String length</translation>
+    </message>
+    <message>
+        <source>UserDataEditorWarningTooLongString</source>
+        <translation>The string is too long.</translation>
+    </message>
+    <message>
+        <source>UserDataEditorIntegerCheckBox</source>
+        <translation>Integer</translation>
+    </message>
+    <message>
+        <source>UserDataEditorRectCheckBox</source>
+        <translation>Rect</translation>
+    </message>
+    <message>
+        <source>UserDataEditorPosCheckBox</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>UserDataEditorStringCheckBox</source>
+        <translation>String</translation>
+    </message>
+    <message>
+        <source>SignalEditorCaption</source>
+        <translation>Signal Editor</translation>
+    </message>
+    <message>
+        <source>SignalEditorSignal</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>SignalEditorButtonMoveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>SignalEditorButtonMoveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>SignalEditDialogTitle</source>
+        <translation>Signal Edit</translation>
+    </message>
+    <message>
+        <source>SignalEditDialogCommand</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>SignalEditDialogParams</source>
+        <translation>Params</translation>
+    </message>
+    <message>
+        <source>SignalEditDialogMemo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorTitle</source>
+        <translation>Signal Settings Editor</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorExpanderCommands</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorExpanderValues</source>
+        <translation>Values</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorExpanderLists</source>
+        <translation>Lists</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorGroupBoxCommand</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorGroupBoxValue</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorGroupBoxParam</source>
+        <translation>Param</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorGroupBoxList</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorGroupBoxItem</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelCommandId</source>
+        <translation>Command id</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelCommandName</source>
+        <translation>Command name</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelCommandValueId</source>
+        <translation>Command value id</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelValueId</source>
+        <translation>Value id</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelParamId</source>
+        <translation>Param id</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelParamName</source>
+        <translation>Param name</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelParamType</source>
+        <translation>Param type</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelParamListId</source>
+        <translation>Param list id</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelListId</source>
+        <translation>List id</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelItemId</source>
+        <translation>Item id</translation>
+    </message>
+    <message>
+        <source>SignalSettingsEditorLabelItemName</source>
+        <translation>Item name</translation>
+    </message>
+    <message>
+        <source>LoadFromSignalHistoryFile</source>
+        <translation>Load from signal history file</translation>
+    </message>
+    <message>
+        <source>SaveToSignalHistoryFile</source>
+        <translation>Save to signal history file</translation>
+    </message>
+    <message>
+        <source>DNUpdate_New</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>DNUpdate_News</source>
+        <translation>News</translation>
+    </message>
+    <message>
+        <source>DNUpdate_NewsPageLabel</source>
+        <translation>News</translation>
+    </message>
+    <message>
+        <source>DNUpdate_Setting</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>DNUpdate_Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>DNUpdateSetting_Caption</source>
+        <translation>Update Settings</translation>
+    </message>
+    <message>
+        <source>DNUpdateSetting_Group</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>DNUpdateSetting_None</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>DNUpdateSetting_Update</source>
+        <translation>Updates only</translation>
+    </message>
+    <message>
+        <source>DNUpdateSetting_Program</source>
+        <translation>Updates and news</translation>
+    </message>
+    <message>
+        <source>NoticeListDialogTitle</source>
+        <translation>Notice List</translation>
+    </message>
+    <message>
+        <source>NoticeListDialogCheckBoxShowInfo</source>
+        <translation>Show information</translation>
+    </message>
+    <message>
+        <source>NoticeListDialogCheckBoxShowWarn</source>
+        <translation>Show warnings</translation>
+    </message>
+    <message>
+        <source>NoticeListDialogCheckBoxShowError</source>
+        <translation>Show errors</translation>
+    </message>
+    <message>
+        <source>VertexAnimeEditorCaption</source>
+        <translation>Vertex Animation Editor</translation>
+    </message>
+    <message>
+        <source>EditAttrPrioTitle</source>
+        <translation>Attribute Order</translation>
+    </message>
+    <message>
+        <source>PreviewTitle</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>PreviewSettingDialogCaption</source>
+        <translation>Preview Setting</translation>
+    </message>
+    <message>
+        <source>PreviewSettingDialogItemEnabled</source>
+        <translation>Item enabled</translation>
+    </message>
+    <message>
+        <source>PreviewSettingDialogItemDisabled</source>
+        <translation>Item disabled</translation>
+    </message>
+    <message>
+        <source>PreviewSettingDialogItemAccept</source>
+        <translation>Item accept</translation>
+    </message>
+    <message>
+        <source>PreviewSettingDialogInternalProduct</source>
+        <translation>Internal preview</translation>
+    </message>
+    <message>
+        <source>PreviewSettingDialogInternalDescription</source>
+        <translation>Preview inside the editor</translation>
+    </message>
+    <message>
+        <source>PreviewSetupCaption</source>
+        <translation>Preview Setup</translation>
+    </message>
+    <message>
+        <source>PreviewSetupPreparing</source>
+        <translation>Preparing</translation>
+    </message>
+    <message>
+        <source>PreviewSetupLoading</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>PreviewExecuteCaption</source>
+        <translation>Preview Execute</translation>
+    </message>
+    <message>
+        <source>PreviewExecuteBuilding</source>
+        <translation>Building</translation>
+    </message>
+    <message>
+        <source>PreviewStatusOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>PreviewStatusErrorUnknown</source>
+        <translation>Error unknown</translation>
+    </message>
+    <message>
+        <source>PreviewStatusErrorUninitialized</source>
+        <translation>Error uninitialized</translation>
+    </message>
+    <message>
+        <source>PreviewStatusErrorNoAccept</source>
+        <translation>Error no accept</translation>
+    </message>
+    <message>
+        <source>PreviewStatusErrorLoadFailure</source>
+        <translation>Error load failure</translation>
+    </message>
+    <message>
+        <source>PreviewStatusErrorResolveFailure</source>
+        <translation>Error resolve failure</translation>
+    </message>
+    <message>
+        <source>PreviewStatusErrorBootFailure</source>
+        <translation>Error boot failure</translation>
+    </message>
+    <message>
+        <source>PreviewStatusUnknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>AE5ImportDialogTitle</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>AE5ImportDialog_CheckBoxAdjustTextureSize</source>
+        <translation>Adjust texture size</translation>
+    </message>
+    <message>
+        <source>AE5ImportDialog_CheckBoxSplitAnimation</source>
+        <translation>Split animation</translation>
+    </message>
+    <message>
+        <source>AE5ImportDialog_CheckBoxUseCustomAttribute</source>
+        <translation>Use custom attribute</translation>
+    </message>
+    <message>
+        <source>AE5ImportDialog_CheckBoxCorrectFollowMode</source>
+        <translation>Correct follow mode</translation>
+    </message>
+    <message>
+        <source>AE5ImportDialog_CheckBoxUseUrlEncode</source>
+        <translation>Use url encode</translation>
+    </message>
+    <message>
+        <source>AE5ImportDialog_GroupBoxOutput</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogTitle</source>
+        <translation>Part Property</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOptionGroupBox</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogAttrLabel</source>
+        <translation>Attribute</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogSideLabel</source>
+        <translation>Side</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogCancelLabel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogSlotLabel</source>
+        <translation>Slot</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOption1Label</source>
+        <translation>Option 1</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOption1Labe2</source>
+        <translation>Option 2</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOption1Labe3</source>
+        <translation>Option 3</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOption1Labe4</source>
+        <translation>Option 4</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOption1Labe5</source>
+        <translation>Option 5</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOption1Labe6</source>
+        <translation>Option 6</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOption1Labe7</source>
+        <translation>Option 7</translation>
+    </message>
+    <message>
+        <source>PartPropertyDialogOption1Labe8</source>
+        <translation>Option 8</translation>
+    </message>
+    <message>
+        <source>ManualWeightCaption</source>
+        <translation>Manual Weight</translation>
+    </message>
+    <message>
+        <source>ManualWeightGroupBoxView</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>ManualWeightGroupBoxModeDirect</source>
+        <translation>Mode direct</translation>
+    </message>
+    <message>
+        <source>ManualWeightGroupBoxModeBrush</source>
+        <translation>Mode brush</translation>
+    </message>
+    <message>
+        <source>ManualWeightLabelName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>ManualWeightLabelId</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>ManualWeightLabelRepeatUnit</source>
+        <translation>Repeat unit</translation>
+    </message>
+    <message>
+        <source>ManualWeightLabelOpacityUnit</source>
+        <translation>Opacity unit</translation>
+    </message>
+    <message>
+        <source>ManualWeightTextRepeat</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>ManualWeightTextOpacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>ManualWeightTextBoneName</source>
+        <translation>Bone name</translation>
+    </message>
+    <message>
+        <source>ManualWeightTextWeightNow</source>
+        <translation>Weight now</translation>
+    </message>
+    <message>
+        <source>ManualWeightTextWeightReset</source>
+        <translation>Weight reset</translation>
+    </message>
+    <message>
+        <source>ManualWeightCheckBoxAnalog</source>
+        <translation>Analog</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonFinish</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonModeDirect</source>
+        <translation>Mode direct</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonModeBrush</source>
+        <translation>Mode brush</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonCopy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonPaste</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonEditBrush</source>
+        <translation>Edit brush</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonResetColor</source>
+        <translation>Reset color</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonSmoothWeight</source>
+        <translation>Smooth weight</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonAvgWeight</source>
+        <translation>Avg weight</translation>
+    </message>
+    <message>
+        <source>ManualWeightButtonResetWeight</source>
+        <translation>Reset weight</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingCaption</source>
+        <translation>Brush setting</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingLabelName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingButtonNew</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingButtonDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingTextRadius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingTextHardness</source>
+        <translation>Hardness</translation>
+    </message>
+    <message>
+        <source>LoSetManualWeightCircleSize</source>
+        <translation>Point Size</translation>
+    </message>
+    <message>
+        <source>LoManualWeightBrushGroup</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <source>LoManualWeightBoneGroup</source>
+        <translation>Bone</translation>
+    </message>
+    <message>
+        <source>ManualWeightPaint</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>ManualWeightErase</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>MarginL</source>
+        <translation>Left margin</translation>
+    </message>
+    <message>
+        <source>MarginR</source>
+        <translation>Right margin</translation>
+    </message>
+    <message>
+        <source>MarginT</source>
+        <translation>Top margin</translation>
+    </message>
+    <message>
+        <source>MarginB</source>
+        <translation>Bottom margin</translation>
+    </message>
+    <message>
+        <source>FillModeStretch</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>FillModeTile</source>
+        <translation>Tile</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>NumberOfElements</source>
+        <translation>Number of elements</translation>
+    </message>
+    <message>
+        <source>PartName</source>
+        <translation>Part name</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>AlphaBlendType</source>
+        <translation>Alpha blend</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>LeftTop</source>
+        <translation>Left top</translation>
+    </message>
+    <message>
+        <source>RightTop</source>
+        <translation>Right top</translation>
+    </message>
+    <message>
+        <source>LeftButtom</source>
+        <translation>Left bottom</translation>
+    </message>
+    <message>
+        <source>RightButtom</source>
+        <translation>Right bottom</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ValueTypeInteger</source>
+        <translation>Integer</translation>
+    </message>
+    <message>
+        <source>ValueTypeDecimal</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>ValueTypeString</source>
+        <translation>String</translation>
+    </message>
+    <message>
+        <source>ValueTypeNumeric</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>ValueTypeRectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>ValueTypePosition</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Snip</source>
+        <translation>...(omitted below)...</translation>
+    </message>
+    <message>
+        <source>GridColor</source>
+        <translation>Grid color</translation>
+    </message>
+    <message>
+        <source>BackgroundColor</source>
+        <translation>Background color</translation>
+    </message>
+    <message>
+        <source>PlaySpeed</source>
+        <translation>Playback speed</translation>
+    </message>
+    <message>
+        <source>CanvasFrame</source>
+        <translation>Canvas frame</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>CanvasPivot</source>
+        <translation>Canvas pivot</translation>
+    </message>
+    <message>
+        <source>Pivot</source>
+        <translation>Pivot</translation>
+    </message>
+    <message>
+        <source>NumberInputBoxValueAlert</source>
+        <translation>Set a value in the range from %d to %d.</translation>
+    </message>
+    <message>
+        <source>EnterFullScreenCommand</source>
+        <translation>Enter Full Screen</translation>
+    </message>
+    <message>
+        <source>ExitFullScreenCommand</source>
+        <translation>Exit Full Screen</translation>
+    </message>
+    <message>
+        <source>UnknownByMissingFile</source>
+        <translation>(Unknown) by missing file: %s</translation>
+    </message>
+    <message>
+        <source>ImportantNotice</source>
+        <translation>Important Notice</translation>
+    </message>
+    <message>
+        <source>Request</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>Failure</source>
+        <translation>Failure</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>NoTags</source>
+        <translation>(No Tags)</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Emitter</source>
+        <translation>Emitter</translation>
+    </message>
+    <message>
+        <source>Cell</source>
+        <translation>Cell</translation>
+    </message>
+    <message>
+        <source>HelpFind</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>TextMaskEnable</source>
+        <translation>Use as mask</translation>
+    </message>
+    <message>
+        <source>OutputEnable</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>WriteMask</source>
+        <translation>Write mask</translation>
+    </message>
+    <message>
+        <source>BonePositionSet</source>
+        <translation>Set bone position</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Guide</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Bg Color</source>
+        <translation>Background Color</translation>
+    </message>
+    <message>
+        <source>Item Height</source>
+        <translation>Row Height</translation>
+    </message>
+    <message>
+        <source>Grid Size</source>
+        <translation>Grid Size</translation>
+    </message>
+    <message>
+        <source>Grid Color</source>
+        <translation>Grid Color</translation>
+    </message>
+    <message>
+        <source>IK Link</source>
+        <translation>IK Link</translation>
+    </message>
+    <message>
+        <source>Ui</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>GroupName</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>AnimePack</source>
+        <translation>Animation file</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>UsabilityEnqueteTitle</source>
+        <translation>Usability Survey</translation>
+    </message>
+</context>
+<context>
+    <name>URL</name>
+    <message>
+        <source>UrlShortcutListPage</source>
+        <translation>https://kelvora.example/help/shortcut-list</translation>
+    </message>
+    <message>
+        <source>UrlFaqPage</source>
+        <translation>https://kelvora.example/help/faq</translation>
+    </message>
+    <message>
+        <source>UrlUserGuidePage</source>
+        <translation>https://kelvora.example/help/user-guide</translation>
+    </message>
+    <message>
+        <source>UrlMoviePage</source>
+        <translation>https://kelvora.example/help/movie</translation>
+    </message>
+    <message>
+        <source>UrlDownloadPage</source>
+        <translation>https://kelvora.example/help/download</translation>
+    </message>
+    <message>
+        <source>UrlCommunityPage</source>
+        <translation>https://kelvora.example/help/community</translation>
+    </message>
+    <message>
+        <source>UrlFacebookGroupPage</source>
+        <translation>https://kelvora.example/help/facebook-group</translation>
+    </message>
+    <message>
+        <source>UrlVer7IntroductionPage</source>
+        <translation>https://kelvora.example/help/ver7-introduction</translation>
+    </message>
+    <message>
+        <source>UrlLabsInfoPage</source>
+        <translation>https://kelvora.example/help/labs-info</translation>
+    </message>
+    <message>
+        <source>UrlHomePage</source>
+        <translation>https://kelvora.example/help/home</translation>
+    </message>
+    <message>
+        <source>UrlSupportPage</source>
+        <translation>https://kelvora.example/help/support</translation>
+    </message>
+    <message>
+        <source>UrlInquiryPage</source>
+        <translation>https://kelvora.example/help/inquiry</translation>
+    </message>
+    <message>
+        <source>UrlCrashReportPage</source>
+        <translation>https://kelvora.example/help/crash-report</translation>
+    </message>
+    <message>
+        <source>UrlKV5DownloadPage</source>
+        <translation>https://kelvora.example/help/kv5-download</translation>
+    </message>
+    <message>
+        <source>UrlOpenGLErrorPage</source>
+        <translation>https://kelvora.example/help/open-glerror</translation>
+    </message>
+    <message>
+        <source>urlHelpMainIndex</source>
+        <translation>https://kelvora.example/help/help-main-index</translation>
+    </message>
+    <message>
+        <source>urlEnvironmentOption</source>
+        <translation>https://kelvora.example/help/environment-option</translation>
+    </message>
+    <message>
+        <source>urlProjectSetting</source>
+        <translation>https://kelvora.example/help/project-setting</translation>
+    </message>
+    <message>
+        <source>urlProjectSetting_CompatibilityWarning</source>
+        <translation>https://kelvora.example/help/project-setting-compatibility-warning</translation>
+    </message>
+    <message>
+        <source>urlProjectSetting_V5Compatibility</source>
+        <translation>https://kelvora.example/help/project-setting-v5-compatibility</translation>
+    </message>
+    <message>
+        <source>urlSourceListFloating</source>
+        <translation>https://kelvora.example/help/source-list-floating</translation>
+    </message>
+    <message>
+        <source>urlCellListFloating</source>
+        <translation>https://kelvora.example/help/cell-list-floating</translation>
+    </message>
+    <message>
+        <source>urlCellMapFloating</source>
+        <translation>https://kelvora.example/help/cell-map-floating</translation>
+    </message>
+    <message>
+        <source>urlLayoutFloating</source>
+        <translation>https://kelvora.example/help/layout-floating</translation>
+    </message>
+    <message>
+        <source>urlFrameControlFloating</source>
+        <translation>https://kelvora.example/help/frame-control-floating</translation>
+    </message>
+    <message>
+        <source>urlLayoutInfoFloating</source>
+        <translation>https://kelvora.example/help/layout-info-floating</translation>
+    </message>
+    <message>
+        <source>urlAttributeFloating</source>
+        <translation>https://kelvora.example/help/attribute-floating</translation>
+    </message>
+    <message>
+        <source>urlCurveEditor</source>
+        <translation>https://kelvora.example/help/curve-editor</translation>
+    </message>
+    <message>
+        <source>urlCellEditor</source>
+        <translation>https://kelvora.example/help/cell-editor</translation>
+    </message>
+    <message>
+        <source>urlEffectEditor</source>
+        <translation>https://kelvora.example/help/effect-editor</translation>
+    </message>
+    <message>
+        <source>urlEffectAttrSetting</source>
+        <translation>https://kelvora.example/help/effect-attr-setting</translation>
+    </message>
+    <message>
+        <source>urlRendering</source>
+        <translation>https://kelvora.example/help/rendering</translation>
+    </message>
+    <message>
+        <source>urlSpriteSheetExporter</source>
+        <translation>https://kelvora.example/help/sprite-sheet-exporter</translation>
+    </message>
+    <message>
+        <source>urlMeshEditor</source>
+        <translation>https://kelvora.example/help/mesh-editor</translation>
+    </message>
+    <message>
+        <source>urlOldVersionExporter</source>
+        <translation>https://kelvora.example/help/old-version-exporter</translation>
+    </message>
+    <message>
+        <source>urlKvpkgExporterDialog</source>
+        <translation>https://kelvora.example/help/kvpkg-exporter-dialog</translation>
+    </message>
+    <message>
+        <source>urlUpdateWindows</source>
+        <translation>https://kelvora.example/help/update-windows</translation>
+    </message>
+    <message>
+        <source>urlUpdateMacOS</source>
+        <translation>https://kelvora.example/help/update-mac-os</translation>
+    </message>
+    <message>
+        <source>urlUpdateInformation</source>
+        <translation>https://kelvora.example/help/update-information</translation>
+    </message>
+    <message>
+        <source>urlConvertVersion5To6</source>
+        <translation>https://kelvora.example/help/convert-version5-to6</translation>
+    </message>
+    <message>
+        <source>urlWarningConversion</source>
+        <translation>https://kelvora.example/help/warning-conversion</translation>
     </message>
 </context>
 </TS>

@@ -1105,4 +1105,11 @@ Kelvoraはファイルに保存されたすべての情報を正しく読み込�
         <translation>詳細</translation>
     </message>
 </context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>ID</source>
+        <translation>Japanese</translation>
+    </message>
+</context>
 </TS>

@@ -1058,4 +1058,11 @@ Kelvora可能无法正确读取文件中保存的全部信息。
         <translation>高级</translation>
     </message>
 </context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>ID</source>
+        <translation>Chinese</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,3 @@
+#include "editor/tools/mainwindowstyle.h"
+
+KvMainWindowStyle::KvMainWindowStyle(QStyle* base) : QProxyStyle(base) {}

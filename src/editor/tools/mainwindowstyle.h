@@ -1,0 +1,14 @@
+#pragma once
+// The main window's style: a proxy over another style, so that the window can draw some
+// primitives and answer some style hints its own way while everything else stays the
+// base style's.
+
+#include <QProxyStyle>
+
+class KvMainWindowStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    // Null base: the application's style, followed when it changes and never owned.
+    // A given base is owned by the proxy.
+    explicit KvMainWindowStyle(QStyle* base = nullptr);
+};

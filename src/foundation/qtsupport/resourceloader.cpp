@@ -1,0 +1,50 @@
+#include "foundation/qtsupport/resourceloader.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include <limits>
+#include <memory>
+
+namespace dnlib {
+
+const KvResourceLoader& KvResourceLoader::getInstance()
+{
+    static const KvResourceLoader instance;
+    return instance;
+}
+
+QByteArray KvResourceLoader::read(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const qint64 size = file.size();
+    if (size < 1 || size > std::numeric_limits<int>::max())
+        return QByteArray("");
+    QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
+        return QByteArray("");
+    return bytes;
+}
+
+QImage* KvResourceLoader::readImage(const QString& path) const
+{
+    auto image = std::make_unique<QImage>();
+    const QByteArray bytes = read(path);
+    if (!bytes.isEmpty())
+        image->loadFromData(bytes);
+    return image.release();
+}
+
+QIcon* KvResourceLoader::readIcon(const QString& path) const
+{
+    const std::unique_ptr<QImage> image(readImage(path));
+    if (image->isNull())
+        return new QIcon();
+    return new QIcon(QPixmap::fromImage(*image));
+}
+
+} // namespace dnlib
