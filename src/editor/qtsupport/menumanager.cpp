@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kSubMenuMarker = "@ref:MenuItem_";
 constexpr const char* kRef = "@ref:";
-constexpr const char* kGuiResource = ":/xml/gui_common";
 
 qtlMenuManager::CommandSink& commandSink()
 {
@@ -96,11 +95,11 @@ qtlMenuManager::qtlMenuManager()
 
 qtlMenuManager::~qtlMenuManager() = default;
 
-void qtlMenuManager::init()
+void qtlMenuManager::init(const QString& path)
 {
     m_parser = std::make_unique<dnlib::kvMenuParser>();
     m_menus.clear();
-    QFile file(QString::fromLatin1(kGuiResource));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "can not open menuxml file.";
         return;

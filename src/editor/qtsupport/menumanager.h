@@ -40,8 +40,8 @@ public:
     qtlMenuManager();
     ~qtlMenuManager() override;
 
-    // Parses the GUI description again and forgets the sub-menus.
-    void init();
+    // Parses the GUI description (or the document at path) again and forgets the sub-menus.
+    void init(const QString& path = QStringLiteral(":xml/gui_common"));
     // Appends the menus of a category to the bar, in the order of its items.
     void create(QMenuBar* bar, const QString& id);
     // Appends an entry that runs command with argument; not entered in the action map.
