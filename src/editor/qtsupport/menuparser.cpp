@@ -24,6 +24,13 @@ std::string text(const pugi::xml_node& node, const char* name)
     return node.attribute(name).as_string();
 }
 
+// An entry's name: "Name", or its "Command" when it has no name.
+std::string nameOrCommand(const pugi::xml_node& node)
+{
+    const std::string name = text(node, "Name");
+    return name.empty() ? text(node, "Command") : name;
+}
+
 } // namespace
 
 bool menuItem::hiddenHere() const
@@ -56,9 +63,7 @@ std::vector<menuItem> parseMenuItemNode(const pugi::xml_node& node)
     for (const pugi::xml_node& child : node.children("Item")) {
         menuItem item;
         item.command = text(child, "Command");
-        item.name = text(child, "Name");
-        if (item.name.empty())
-            item.name = item.command;
+        item.name = nameOrCommand(child);
         item.openDialog = child.attribute("OpenDlg").as_bool();
         item.debug = child.attribute("Debug").as_bool();
         item.type = child.attribute("Type").as_int();
@@ -77,9 +82,7 @@ std::vector<toolbarItem> parseToolbarItemNode(const pugi::xml_node& node)
     for (const pugi::xml_node& child : node.children("Item")) {
         toolbarItem item;
         item.command = text(child, "Command");
-        item.name = text(child, "Name");
-        if (item.name.empty())
-            item.name = item.command;
+        item.name = nameOrCommand(child);
         item.index = text(child, "Index");
         item.type = child.attribute("Type").as_int();
         const QString accel =
