@@ -309,6 +309,43 @@ TEST(MenuManager, ReportsAMissingOrMalformedDescription)
     qtliblayer::destroyMenuManager();
 }
 
+// The entries of a menu named "App" belong to the application menu of a platform that has
+// one; the usage-statistics entry never does.
+TEST(MenuManager, EntriesOfTheAppMenuGetTheApplicationRole)
+{
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
+    qtliblayer::createMenuManager();
+    const QString path = QString::fromStdString(kvtest::makeTempDir("menuxml") + "/app.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+               "<ApplicationGUI><Menu ID=\"Main\">"
+               "<Item Name=\"App\"><Item Command=\"About\"/><Item Name=\"-\"/>"
+               "<Item Command=\"AboutSendUsageStatistics\"/><Item Command=\"Options\"/></Item>"
+               "<Item Name=\"@ref:MenuItem_Help\"><Item Command=\"Help\"/>"
+               "<Item Name=\"@ref:MenuItem_SaveLayout\"><Item Command=\"NewLayout\"/>"
+               "<Item Name=\"Deeper\"><Item Command=\"Ignored\"/></Item></Item></Item>"
+               "</Menu></ApplicationGUI>");
+    file.close();
+    menuManager->init(path);
+    QMenuBar bar;
+    menuManager->create(&bar, "Main");
+    ASSERT_EQ(bar.actions().size(), 2);
+    EXPECT_EQ(bar.actions()[1]->text(), "Help");
+    EXPECT_EQ(menuManager->findActionItem("About")->menuRole(), QAction::ApplicationSpecificRole);
+    EXPECT_EQ(menuManager->findActionItem("Options")->menuRole(), QAction::ApplicationSpecificRole);
+    EXPECT_EQ(menuManager->findActionItem("AboutSendUsageStatistics")->menuRole(), QAction::NoRole);
+    EXPECT_EQ(menuManager->findActionItem("Help")->menuRole(), QAction::NoRole);
+    EXPECT_EQ(menuManager->findActionItem("NewLayout")->menuRole(), QAction::NoRole);
+    // Below the third level nothing is built; a fourth-level name is an entry without children.
+    QMenu* layouts = menuManager->findMenuItem("MenuItem_SaveLayout");
+    ASSERT_TRUE(layouts);
+    ASSERT_EQ(layouts->actions().size(), 2);
+    EXPECT_EQ(layouts->actions()[1]->menu(), nullptr);
+    EXPECT_EQ(menuManager->findActionItem("Ignored"), nullptr);
+    qtliblayer::destroyMenuManager();
+}
+
 TEST(MenuManager, ReplacesTheFirstOccurrenceOnly)
 {
     struct Case {
