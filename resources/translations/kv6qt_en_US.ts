@@ -3949,7 +3949,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AttributeViewExpanderBoneInfoPosY</source>
-        <translation>Position y</translation>
+        <translation>Position Y</translation>
     </message>
     <message>
         <source>AttributeViewExpanderBoneInfoRotz</source>
@@ -3957,11 +3957,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AttributeViewExpanderBoneInfoOfsX</source>
-        <translation>Offset x</translation>
+        <translation>Offset X</translation>
     </message>
     <message>
         <source>AttributeViewExpanderBoneInfoOfsY</source>
-        <translation>Offset y</translation>
+        <translation>Offset Y</translation>
     </message>
     <message>
         <source>AttributeViewExpanderBoneInfoImpact</source>
@@ -4001,7 +4001,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AttributeViewExpanderMaskInfo_IsSoftMask</source>
-        <translation>Is soft mask</translation>
+        <translation>Soft mask</translation>
     </message>
     <message>
         <source>AttributeViewExpanderMaskInfo_PrioOffset</source>
@@ -4225,19 +4225,19 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>BackupDialog_Hint_Enabled</source>
-        <translation>Enabled</translation>
+        <translation>Saves backups of the open project.</translation>
     </message>
     <message>
         <source>BackupDialog_Hint_PerformWhileIdling</source>
-        <translation>Perform while idling</translation>
+        <translation>Saves a backup while the editor is idle.</translation>
     </message>
     <message>
         <source>BackupDialog_Hint_Interval</source>
-        <translation>Interval</translation>
+        <translation>Minutes between two backups.</translation>
     </message>
     <message>
         <source>BackupDialog_Hint_PerformWhenCrashed</source>
-        <translation>Perform when crashed</translation>
+        <translation>Saves a backup when the editor crashes.</translation>
     </message>
     <message>
         <source>BackupCommentBeforeApplyCrashBackup</source>
@@ -4297,7 +4297,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.text</source>
-        <translation>Proj settings compatibility expander function text</translation>
+        <translation>Text</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.sound</source>
@@ -4317,7 +4317,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ProjectOptionPage4CheckBox_DontUseMatrixForTransform</source>
-        <translation>Don't use matrix for transform</translation>
+        <translation>Transform without matrices</translation>
     </message>
     <message>
         <source>ProjectOptionPage4CheckBox_RootPartFunctionVerKV4</source>
@@ -4465,7 +4465,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ProjectOptionPage2Check_ReverseZRotSignWhenPartIsFlippedByNegativeScale</source>
-        <translation>Reverse z rotation sign when part is flipped by negative scale</translation>
+        <translation>Reverse the Z rotation of parts flipped by a negative scale</translation>
     </message>
     <message>
         <source>ProjectOptionPage2Label_V4RestrictionNotice</source>
@@ -5089,7 +5089,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ConvertDeprecatedFeaturesDialog.DontPerform</source>
-        <translation>Don't perform</translation>
+        <translation>Only report, change nothing</translation>
     </message>
     <message>
         <source>ConvertDeprecatedFeaturesDialog.LogFailedOnly</source>
@@ -5101,7 +5101,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ConvertDeprecatedFeaturesDialog.DontChange</source>
-        <translation>Don't change</translation>
+        <translation>Keep as it is</translation>
     </message>
     <message>
         <source>ConvertDeprecatedFeaturesDialog.Hint_FlipType_LocalScale</source>
@@ -5117,15 +5117,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ConvertDeprecatedFeaturesDialog.Hint_NewPlatform</source>
-        <translation>New platform</translation>
+        <translation>The platform the converted project targets.</translation>
     </message>
     <message>
         <source>ConvertDeprecatedFeaturesDialog.Hint_DontPerform</source>
-        <translation>Don't perform</translation>
+        <translation>Lists what would be converted without changing any file.</translation>
     </message>
     <message>
         <source>ConvertDeprecatedFeaturesDialog.Hint_LogFailedOnly</source>
-        <translation>Log failed only</translation>
+        <translation>Logs only what could not be converted.</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.Title</source>
@@ -5149,7 +5149,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.DontPerform</source>
-        <translation>Don't perform</translation>
+        <translation>Only report, write nothing</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.LogWarningOnly</source>
@@ -5165,35 +5165,35 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.ConvertZRotCurveParamAsRadian</source>
-        <translation>Convert z rotation curve param as radian</translation>
+        <translation>Write Z rotation curves in radians</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.ReverseZRotSignForNegativeScale</source>
-        <translation>Reverse z rotation sign for negative scale</translation>
+        <translation>Reverse the Z rotation of negatively scaled parts</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.Hint_DontPerform</source>
-        <translation>Don't perform</translation>
+        <translation>Lists what would change without writing any file.</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.Hint_LogWarningOnly</source>
-        <translation>Log warning only</translation>
+        <translation>Logs only warnings.</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.Hint_RemoveSetupData</source>
-        <translation>Remove setup data</translation>
+        <translation>Older versions have no setup animation.</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.Hint_CreateKVWFile</source>
-        <translation>Create KVW file</translation>
+        <translation>Writes a workspace file beside the exported project.</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.Hint_ConvertZRotCurveParamAsRadian</source>
-        <translation>Convert z rotation curve param as radian</translation>
+        <translation>Older versions read the curve handles of Z rotation in radians.</translation>
     </message>
     <message>
         <source>OldVersionExporterDialog.Hint_ReverseZRotSignForNegativeScale</source>
-        <translation>Reverse z rotation sign for negative scale</translation>
+        <translation>Older versions turn negatively scaled parts the other way.</translation>
     </message>
     <message>
         <source>KvpkgExporterDialog.Title</source>
@@ -5217,7 +5217,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>KvpkgExporterDialog.Hint_LogWarningOnly</source>
-        <translation>Log warning only</translation>
+        <translation>Logs only warnings.</translation>
     </message>
     <message>
         <source>KvpkgExporterDialog.Usage</source>
@@ -5309,23 +5309,23 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectAttrEdit_Hint_Main</source>
-        <translation>Main</translation>
+        <translation>How the effect plays inside the animation.</translation>
     </message>
     <message>
         <source>EffectAttrEdit_Hint_StartTime</source>
-        <translation>Start time</translation>
+        <translation>The frame of the effect shown first.</translation>
     </message>
     <message>
         <source>EffectAttrEdit_Hint_EndTime</source>
-        <translation>End time</translation>
+        <translation>The frame of the effect shown last.</translation>
     </message>
     <message>
         <source>EffectAttrEdit_Hint_Speed</source>
-        <translation>Speed</translation>
+        <translation>The speed of the effect, 1 for normal.</translation>
     </message>
     <message>
         <source>EffectAttrEdit_Hint_Independent</source>
-        <translation>Independent</translation>
+        <translation>Plays on independently of the animation's frame.</translation>
     </message>
     <message>
         <source>EffectEditerForm_Name</source>
@@ -5405,11 +5405,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectEditor.LayoutScaleX</source>
-        <translation>Layout scale x</translation>
+        <translation>Layout scale X</translation>
     </message>
     <message>
         <source>EffectEditor.LayoutScaleY</source>
-        <translation>Layout scale y</translation>
+        <translation>Layout scale Y</translation>
     </message>
     <message>
         <source>EffectEditerForm_PMAXWARNING</source>
@@ -5445,11 +5445,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_SizeX</source>
-        <translation>Size x</translation>
+        <translation>Size X</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_SizeY</source>
-        <translation>Size y</translation>
+        <translation>Size Y</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_ScaleFactor</source>
@@ -5513,11 +5513,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_GravityX</source>
-        <translation>Gravity x</translation>
+        <translation>Gravity X</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_GravityY</source>
-        <translation>Gravity y</translation>
+        <translation>Gravity Y</translation>
     </message>
     <message>
         <source>EffectFunctionName_Delay</source>
@@ -5549,15 +5549,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_OffsetX</source>
-        <translation>Offset x</translation>
+        <translation>Offset X</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_OffsetY</source>
-        <translation>Offset y</translation>
+        <translation>Offset Y</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_GravityPointX</source>
-        <translation>Gravity point x</translation>
+        <translation>Gravity point X</translation>
     </message>
     <message>
         <source>EffectFunctionName_init_rotation</source>
@@ -5589,7 +5589,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_GravityPointY</source>
-        <translation>Gravity point y</translation>
+        <translation>Gravity point Y</translation>
     </message>
     <message>
         <source>EffectFunctionName_add_acceleration</source>
@@ -6041,15 +6041,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>InheritTypePopupBox</source>
-        <translation>Inherit type popup box</translation>
+        <translation>Inheritance</translation>
     </message>
     <message>
         <source>InheritListBox</source>
-        <translation>Inherit list box</translation>
+        <translation>Inherited attributes</translation>
     </message>
     <message>
         <source>InstanceParamTitle</source>
-        <translation>Instance Param</translation>
+        <translation>Instance Settings</translation>
     </message>
     <message>
         <source>InstanceParamStart</source>
@@ -6277,7 +6277,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EnvironmentPage1CellItemHeightLabel</source>
-        <translation>Cell item height</translation>
+        <translation>Cell row height</translation>
     </message>
     <message>
         <source>EnvironmentPage1NewProjectSettingButton</source>
@@ -6305,7 +6305,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EnvironmentPage1Label_XmlParser</source>
-        <translation>Label xml parser</translation>
+        <translation>XML reader</translation>
     </message>
     <message>
         <source>EnvironmentPage1SelectInvisibleParts</source>
@@ -6325,11 +6325,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ButtonGroupModeExpand</source>
-        <translation>Group mode expand</translation>
+        <translation>Expand groups</translation>
     </message>
     <message>
         <source>ButtonGroupModeFold</source>
-        <translation>Group mode fold</translation>
+        <translation>Fold groups</translation>
     </message>
     <message>
         <source>env.edit.SetDefaultKeysForOtherAnimesWhenAddingPart</source>
@@ -6345,11 +6345,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>env.project.dontQueryGoNotUndoableCommand</source>
-        <translation>Don't query go not undoable command</translation>
+        <translation>Don't ask before commands that cannot be undone</translation>
     </message>
     <message>
         <source>env.project.dontQueryDeleteFile</source>
-        <translation>Don't query delete file</translation>
+        <translation>Don't ask before deleting files</translation>
     </message>
     <message>
         <source>env.project.cellMapAutoLoad</source>
@@ -6401,55 +6401,55 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_nextToCurrent</source>
-        <translation>Tree position where parts add next to current</translation>
+        <translation>Next to the current part</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_topChild</source>
-        <translation>Tree position where parts add top child</translation>
+        <translation>First child of the current part</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_bottomChild</source>
-        <translation>Tree position where parts add bottom child</translation>
+        <translation>Last child of the current part</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_topSibling</source>
-        <translation>Tree position where parts add top sibling</translation>
+        <translation>First among its siblings</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_bottomSibling</source>
-        <translation>Tree position where parts add bottom sibling</translation>
+        <translation>Last among its siblings</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreBinding_none</source>
-        <translation>Condition to ignore binding none</translation>
+        <translation>Bind every part</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreBinding_invisible</source>
-        <translation>Condition to ignore binding invisible</translation>
+        <translation>Skip hidden parts</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreBinding_locked</source>
-        <translation>Condition to ignore binding locked</translation>
+        <translation>Skip locked parts</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreBinding_invisibleOrLocked</source>
-        <translation>Condition to ignore binding invisible or locked</translation>
+        <translation>Skip hidden or locked parts</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_none</source>
-        <translation>Condition to ignore mesh when auto weight none</translation>
+        <translation>Use every mesh</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_invisible</source>
-        <translation>Condition to ignore mesh when auto weight invisible</translation>
+        <translation>Skip hidden meshes</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_locked</source>
-        <translation>Condition to ignore mesh when auto weight locked</translation>
+        <translation>Skip locked meshes</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_invisibleOrLocked</source>
-        <translation>Condition to ignore mesh when auto weight invisible or locked</translation>
+        <translation>Skip hidden or locked meshes</translation>
     </message>
     <message>
         <source>env.layout.layoutPopup_nouse</source>
@@ -7090,7 +7090,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>UserDataEditorRectCheckBox</source>
-        <translation>Rect</translation>
+        <translation>Rectangle</translation>
     </message>
     <message>
         <source>UserDataEditorPosCheckBox</source>
@@ -7126,7 +7126,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>SignalEditDialogParams</source>
-        <translation>Params</translation>
+        <translation>Parameters</translation>
     </message>
     <message>
         <source>SignalEditDialogMemo</source>
@@ -7158,7 +7158,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>SignalSettingsEditorGroupBoxParam</source>
-        <translation>Param</translation>
+        <translation>Parameter</translation>
     </message>
     <message>
         <source>SignalSettingsEditorGroupBoxList</source>
@@ -7186,19 +7186,19 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelParamId</source>
-        <translation>Param id</translation>
+        <translation>Parameter id</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelParamName</source>
-        <translation>Param name</translation>
+        <translation>Parameter name</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelParamType</source>
-        <translation>Param type</translation>
+        <translation>Parameter type</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelParamListId</source>
-        <translation>Param list id</translation>
+        <translation>Parameter list id</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelListId</source>
@@ -7294,15 +7294,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>PreviewSettingDialogItemEnabled</source>
-        <translation>Item enabled</translation>
+        <translation>Enabled</translation>
     </message>
     <message>
         <source>PreviewSettingDialogItemDisabled</source>
-        <translation>Item disabled</translation>
+        <translation>Disabled</translation>
     </message>
     <message>
         <source>PreviewSettingDialogItemAccept</source>
-        <translation>Item accept</translation>
+        <translation>Accept</translation>
     </message>
     <message>
         <source>PreviewSettingDialogInternalProduct</source>
@@ -7338,27 +7338,27 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>PreviewStatusErrorUnknown</source>
-        <translation>Error unknown</translation>
+        <translation>Unknown error</translation>
     </message>
     <message>
         <source>PreviewStatusErrorUninitialized</source>
-        <translation>Error uninitialized</translation>
+        <translation>Not initialised</translation>
     </message>
     <message>
         <source>PreviewStatusErrorNoAccept</source>
-        <translation>Error no accept</translation>
+        <translation>Not accepted</translation>
     </message>
     <message>
         <source>PreviewStatusErrorLoadFailure</source>
-        <translation>Error load failure</translation>
+        <translation>Could not load</translation>
     </message>
     <message>
         <source>PreviewStatusErrorResolveFailure</source>
-        <translation>Error resolve failure</translation>
+        <translation>Could not resolve the references</translation>
     </message>
     <message>
         <source>PreviewStatusErrorBootFailure</source>
-        <translation>Error boot failure</translation>
+        <translation>Could not start</translation>
     </message>
     <message>
         <source>PreviewStatusUnknown</source>
@@ -7538,7 +7538,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ManualWeightButtonAvgWeight</source>
-        <translation>Avg weight</translation>
+        <translation>Average Weights</translation>
     </message>
     <message>
         <source>ManualWeightButtonResetWeight</source>
