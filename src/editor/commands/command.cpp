@@ -73,45 +73,36 @@ void KvCommand::setVisible(bool visible)
     forEachLive(m_actions, [&](QAction* a) { a->setVisible(visible); });
 }
 
+template <class W> void KvCommand::bind_(QList<QPointer<W>>& list, W* widget, const QString& scope)
+{
+    if (!widget || contains(list, widget))
+        return;
+    purge(list);
+    widget->setProperty(kScopeProperty, QVariant(QStringList{scope}));
+    widget->setEnabled(m_enabled);
+    widget->setChecked(m_checked);
+    connect(widget, &W::toggled, this, &KvCommand::onChangeChecked);
+    list.append(widget);
+}
+
+template <class W> void KvCommand::unbind_(QList<QPointer<W>>& list, W* widget)
+{
+    if (!widget || !contains(list, widget))
+        return;
+    disconnect(widget, &W::toggled, this, &KvCommand::onChangeChecked);
+    list.removeIf([&](const QPointer<W>& w) { return w.data() == widget; });
+}
+
 void KvCommand::bindButton(QAbstractButton* button, const QString& scope)
 {
-    if (!button || contains(m_buttons, button))
-        return;
-    purge(m_buttons);
-    button->setProperty(kScopeProperty, QVariant(QStringList{scope}));
-    button->setEnabled(m_enabled);
-    button->setChecked(m_checked);
-    connect(button, &QAbstractButton::toggled, this, &KvCommand::onChangeChecked);
-    m_buttons.append(button);
+    bind_(m_buttons, button, scope);
 }
 
-void KvCommand::bindAction(QAction* action, const QString& scope)
-{
-    if (!action || contains(m_actions, action))
-        return;
-    purge(m_actions);
-    action->setProperty(kScopeProperty, QVariant(QStringList{scope}));
-    action->setEnabled(m_enabled);
-    action->setChecked(m_checked);
-    connect(action, &QAction::toggled, this, &KvCommand::onChangeChecked);
-    m_actions.append(action);
-}
+void KvCommand::bindAction(QAction* action, const QString& scope) { bind_(m_actions, action, scope); }
 
-void KvCommand::unbindButton(QAbstractButton* button)
-{
-    if (!button || !contains(m_buttons, button))
-        return;
-    disconnect(button, &QAbstractButton::toggled, this, &KvCommand::onChangeChecked);
-    m_buttons.removeIf([&](const QPointer<QAbstractButton>& w) { return w.data() == button; });
-}
+void KvCommand::unbindButton(QAbstractButton* button) { unbind_(m_buttons, button); }
 
-void KvCommand::unbindAction(QAction* action)
-{
-    if (!action || !contains(m_actions, action))
-        return;
-    disconnect(action, &QAction::toggled, this, &KvCommand::onChangeChecked);
-    m_actions.removeIf([&](const QPointer<QAction>& w) { return w.data() == action; });
-}
+void KvCommand::unbindAction(QAction* action) { unbind_(m_actions, action); }
 
 void KvCommand::clearShortcut()
 {

@@ -53,6 +53,9 @@ public slots:
     void onChangeChecked(bool checked);
 
 private:
+    template <class W> void bind_(QList<QPointer<W>>& list, W* widget, const QString& scope);
+    template <class W> void unbind_(QList<QPointer<W>>& list, W* widget);
+
     bool m_enabled = true;
     bool m_checked = false;
     bool m_visible = true;

@@ -17,7 +17,6 @@
 #include <memory>
 
 namespace qtliblayer {
-
 namespace {
 
 KvCommandProcessor* g_processor = nullptr;
@@ -79,9 +78,44 @@ bool isClipboardName(const QString& name)
     return false;
 }
 
-template <class T> T copyOrEmpty(const T* container) { return container ? *container : T(); }
+template <class T> T& copyOnce(std::optional<T>& copy, const T* source)
+{
+    if (!copy)
+        copy = source ? *source : T();
+    return *copy;
+}
+
+const KvFrameControlSelection& selectionOf(const KvCommandContext& c)
+{
+    static const KvFrameControlSelection none;
+    return c.selection ? *c.selection : none;
+}
 
 } // namespace
+
+} // namespace qtliblayer
+
+std::list<KvPart*>& KvCommandContext::treeParts()
+{
+    return qtliblayer::copyOnce(m_treeParts, qtliblayer::selectionOf(*this).treePartSelection);
+}
+
+std::set<KvAttributeKind>& KvCommandContext::treeAttrs()
+{
+    return qtliblayer::copyOnce(m_treeAttrs, qtliblayer::selectionOf(*this).treeAttrSelection);
+}
+
+std::set<KvFrameControlSelection::PartCell>& KvCommandContext::chartParts()
+{
+    return qtliblayer::copyOnce(m_chartParts, qtliblayer::selectionOf(*this).chartPartSelection);
+}
+
+std::set<KvFrameControlSelection::AttrCell>& KvCommandContext::chartAttrs()
+{
+    return qtliblayer::copyOnce(m_chartAttrs, qtliblayer::selectionOf(*this).chartAttrSelection);
+}
+
+namespace qtliblayer {
 
 void createCommandProcessor()
 {
@@ -162,10 +196,6 @@ void KvCommandProcessor::OnCommand(QWidget* target, const QString& command,
     KvFrameControlSelection snapshot;
     gController.GetFrameControlSelection(snapshot);
     context.selection = &snapshot;
-    context.treeParts = copyOrEmpty(snapshot.treePartSelection);
-    context.treeAttrs = copyOrEmpty(snapshot.treeAttrSelection);
-    context.chartParts = copyOrEmpty(snapshot.chartPartSelection);
-    context.chartAttrs = copyOrEmpty(snapshot.chartAttrSelection);
     context.canvas = host.currentCanvasCore();
 
     KvCommandElement& entry = KvCommandLog::instance()->push(utf8.toStdString());

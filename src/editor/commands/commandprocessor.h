@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <list>
+#include <optional>
 #include <set>
 
 class KvPart;
@@ -36,12 +37,21 @@ struct KvCommandContext {
     KvProject* project = nullptr;
     // The time-line selection as it was when the command arrived.
     const KvFrameControlSelection* selection = nullptr;
-    // The handler's own copies of the selection's containers, free to consume.
-    std::list<KvPart*> treeParts;
-    std::set<KvAttributeKind> treeAttrs;
-    std::set<KvFrameControlSelection::PartCell> chartParts;
-    std::set<KvFrameControlSelection::AttrCell> chartAttrs;
     LayoutCore* canvas = nullptr;
+
+    // The handler's own copies of the selection's containers, free to consume; empty for an
+    // absent container. Made on first use, so commands that ignore the selection (a held
+    // step key) pay for no copy.
+    std::list<KvPart*>& treeParts();
+    std::set<KvAttributeKind>& treeAttrs();
+    std::set<KvFrameControlSelection::PartCell>& chartParts();
+    std::set<KvFrameControlSelection::AttrCell>& chartAttrs();
+
+private:
+    std::optional<std::list<KvPart*>> m_treeParts;
+    std::optional<std::set<KvAttributeKind>> m_treeAttrs;
+    std::optional<std::set<KvFrameControlSelection::PartCell>> m_chartParts;
+    std::optional<std::set<KvFrameControlSelection::AttrCell>> m_chartAttrs;
 };
 
 using KvCommandHandler = std::function<KvCommandResult(KvCommandContext&)>;

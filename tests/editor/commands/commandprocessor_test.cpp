@@ -261,12 +261,17 @@ TEST_F(Dispatcher, TheHandlerGetsTheSnapshotTakenOnceAndCopiesOfItsContainers)
         EXPECT_EQ(c.project, nullptr);
         EXPECT_EQ(c.canvas, reinterpret_cast<LayoutCore*>(0x4000));
         EXPECT_EQ(c.selection->activePart, fakePart(1));
-        EXPECT_EQ(c.treeParts, (std::list<KvPart*>{fakePart(1), fakePart(2)}));
-        EXPECT_EQ(c.chartParts, port.timeLine.chart);
-        EXPECT_TRUE(c.treeAttrs.empty());
+        const auto chart = port.timeLine.chart;
+        port.timeLine.chart.clear(); // the time line changes while the handler runs
+        EXPECT_EQ(c.treeParts(), (std::list<KvPart*>{fakePart(1), fakePart(2)}));
+        EXPECT_EQ(c.chartParts(), chart) << "copies of the snapshot, not of the live selection";
+        EXPECT_TRUE(c.treeAttrs().empty());
+        EXPECT_TRUE(c.chartAttrs().empty());
         EXPECT_EQ(c.selection->treeAttrSelection, nullptr) << "absent stays absent";
-        c.chartParts.clear();
+        c.chartParts().clear();
+        EXPECT_TRUE(c.chartParts().empty()) << "a consumed copy stays consumed";
         EXPECT_EQ(c.selection->chartPartSelection->size(), 2u) << "the copies are the handler's";
+        port.timeLine.chart = chart;
         return KvCommandResult::completed;
     });
     for (int i = 0; i < 5; ++i)
