@@ -1,6 +1,7 @@
 #include "dispatchtest.h"
 
 #include "editor/commands/commandnames.h"
+#include "foundation/thread/criticalsection.h"
 
 #include <QWidget>
 
@@ -283,16 +284,22 @@ TEST_F(Dispatcher, TheHandlerGetsTheSnapshotTakenOnceAndCopiesOfItsContainers)
 
 TEST_F(Dispatcher, AHandlerMayRunFurtherCommands)
 {
-    Recorder r;
-    HandlerScope open("OpenSoundListFile", r.handler());
+    const int32_t outside = KvCriticalSection::m_iLock;
+    std::vector<int32_t> depths;
+    HandlerScope open("OpenSoundListFile", [&](KvCommandContext&) {
+        depths.push_back(KvCriticalSection::m_iLock - outside);
+        return KvCommandResult::completed;
+    });
     HandlerScope create("NewSoundListFile", [&](KvCommandContext& c) {
+        depths.push_back(KvCriticalSection::m_iLock - outside);
         qtliblayer::KvCommandProcessor::getInstance()->OnCommand(c.target, "OpenSoundListFile",
                                                                  "made.kvse");
         EXPECT_EQ(c.command, "NewSoundListFile") << "each call keeps its own context";
         return KvCommandResult::completed;
     });
     run("NewSoundListFile");
-    EXPECT_EQ(r.ran, std::vector<std::string>{"OpenSoundListFile"});
+    EXPECT_EQ(depths, (std::vector<int32_t>{1, 2})) << "each call marks a nested scope";
+    EXPECT_EQ(KvCriticalSection::m_iLock, outside);
     EXPECT_EQ(recentNames(), (std::vector<std::string>{"NewSoundListFile", "OpenSoundListFile"}));
     EXPECT_EQ(port.timeLine.reads, 2);
 }
