@@ -1,3 +1,5 @@
+#include "../undo/editundotest.h"
+
 #include "editor/commands/commandlog.h"
 
 #include "model/anim/keyframe.h"
@@ -159,6 +161,25 @@ TEST_F(CommandLog, TheEditorFillsTheUndoLayersCommandLogSlot)
     ASSERT_EQ(log->entries().size(), 1u);
     EXPECT_EQ(log->entries().back().name, "SetFps::onPerform()");
     EXPECT_EQ(log->print(), "command 'SetFps::onPerform()' : type:uo value:" + logger.line + "\n");
+}
+
+TEST_F(CommandLog, AnUndoObjectWithDebugLoggingRecordsItsPerformAndDeperform)
+{
+    edittest::EditScope edit;
+    const bool before = KvUndoObject::s_enabledDebugLogger_;
+    KvUndoObject::s_enabledDebugLogger_ = true;
+    KvAnimePack pack;
+    {
+        edittest::SetFps undo(&pack, 30);
+        undo.perform();
+        undo.deperform();
+    }
+    KvUndoObject::s_enabledDebugLogger_ = before;
+    ASSERT_EQ(log->entries().size(), 2u);
+    EXPECT_EQ(log->entries()[0].name, "edittest::SetFps::onPerform()");
+    EXPECT_EQ(log->entries()[1].name, "edittest::SetFps::onDeperform()");
+    ASSERT_EQ(log->entries()[1].arguments.size(), 1u);
+    EXPECT_EQ(log->entries()[1].arguments[0].type, "uo");
 }
 
 } // namespace
