@@ -1,5 +1,6 @@
 #include "editor/editorinstall.h"
 
+#include "editor/commands/commandlog.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/undobuffermanager.h"
@@ -19,6 +20,9 @@ void KvInstallEditorHooks()
         gController.SetDirtyObject(gController.getProject(), file, dirty);
     });
     KvSetCanSetAttributeHook(&KvCanSetAttribute);
+    KvUndoHooks::setCommandLogHook([](const std::string& name, const KvDebugUndoLogger& logger) {
+        KvCommandLog::instance()->push(name).addArg(&logger);
+    });
     initUndoUpdeter();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));

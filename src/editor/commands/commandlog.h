@@ -1,0 +1,101 @@
+#pragma once
+// The short memory of what the editor was asked to do, for diagnosis only: the last commands,
+// undo performs and tasks, each with its arguments reduced to text, oldest first. Written by
+// the dispatcher, the undo objects (while their debug logging is on) and the task runner;
+// printed into the fatal-error report. Main thread only.
+
+#include "model/attr/attributekind.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+class KvDebugUndoLogger;
+class KvKeyframe;
+class KvObject;
+class KvPart;
+class KvPartAnime;
+
+class KvCommandArg {
+public:
+    // Each overload leaves the type alone and the fields it does not name unchanged.
+    void setValue(int v);
+    // number takes the float's bit pattern.
+    void setValue(float v);
+    // The text cut after 1023 bytes, "null" for a null pointer.
+    void setValue(const char* text);
+    void setValue(const std::string& text);
+    // A part: its type name and name; a file object: its stored path; else (or when that is
+    // empty) its name; "null" for none.
+    void setValue(const KvObject* object);
+    void setValue(KvAttributeKind kind);
+    // The value stays as it was for null pointers.
+    void setValue(const KvKeyframe* key);
+    void setValue(const KvPart* part);
+    void setValue(const KvPartAnime* partAnime);
+
+    std::string type;
+    std::string value;
+    int64_t address = -1;
+    uint32_t number = 0;
+};
+
+class KvCommandElement {
+public:
+    virtual ~KvCommandElement() = default;
+
+    // An argument typed by T's run-time name; numbers, texts and kinds are read through the
+    // pointer, objects are described by it.
+    template <class T> void addArg(T* p);
+
+    std::string name;
+    std::vector<KvCommandArg> arguments;
+};
+
+template <class T> void KvCommandElement::addArg(T* p)
+{
+    using Plain = std::remove_cv_t<T>;
+    KvCommandArg arg;
+    arg.type = typeid(Plain).name();
+    if constexpr (std::is_same_v<Plain, char>)
+        arg.setValue(static_cast<const char*>(p));
+    else if constexpr (std::is_same_v<Plain, int> || std::is_same_v<Plain, float> ||
+                       std::is_same_v<Plain, std::string> ||
+                       std::is_same_v<Plain, KvAttributeKind>)
+        arg.setValue(*p);
+    else
+        arg.setValue(p);
+    arguments.push_back(std::move(arg));
+}
+
+// An undo object's line, typed "uo".
+template <> void KvCommandElement::addArg<const KvDebugUndoLogger>(const KvDebugUndoLogger* p);
+
+class KvCommandLog {
+public:
+    virtual ~KvCommandLog() = default;
+
+    // The one log, made by the first call: it keeps length entries (50 for 0) and a non-zero
+    // length starts it with as many blank ones (a negative one counts as 0). Later calls ignore the length.
+    static KvCommandLog* instance(int length = 0);
+
+    // The new newest entry, for the caller to add arguments to; the oldest goes beyond the
+    // maximum.
+    KvCommandElement& push(const std::string& name);
+    // Replaces the entries by n blank ones; the maximum stays.
+    void setLength(int n);
+    // One line per entry, oldest first.
+    std::string print() const;
+
+    int maximum() const { return m_maximum; }
+    const std::deque<KvCommandElement>& entries() const { return m_entries; }
+
+private:
+    explicit KvCommandLog(int length);
+
+    std::deque<KvCommandElement> m_entries;
+    int m_maximum;
+};
