@@ -1,8 +1,12 @@
 #include "editor/editorinstall.h"
 
+#include "editor/commands/command.h"
 #include "editor/commands/commandlog.h"
+#include "editor/commands/commandprocessor.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/qtsupport/menumanager.h"
+#include "editor/qtsupport/menuparser.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
@@ -22,6 +26,13 @@ void KvInstallEditorHooks()
     KvSetCanSetAttributeHook(&KvCanSetAttribute);
     KvUndoHooks::setCommandLogHook([](const std::string& name, const KvDebugUndoLogger& logger) {
         KvCommandLog::instance()->push(name).addArg(&logger);
+    });
+    qtliblayer::qtlMenuManager::setCommandSink(
+        [](QWidget* target, const QString& command, const QString& argument) {
+            qtliblayer::KvCommandProcessor::getInstance()->OnCommand(target, command, argument);
+        });
+    dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
+        gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);
     });
     initUndoUpdeter();
     KvUndoUpdater::setDebugLogEnabled(
