@@ -207,6 +207,20 @@ TEST_F(PartAbility, ASequencesAnimationAllowsOnlyTheSoundPart)
     }
 }
 
+TEST_F(PartAbility, WithoutAProjectThePlayersFeaturesTakeNothingAway)
+{
+    setCurrentKvProject(nullptr);
+    child->type = KvPartType::normal;
+    const auto map = enablePartFunction(child, kvPartAbilityNormal);
+    EXPECT_TRUE(map.at("AddMesh"));
+    EXPECT_TRUE(map.at("AddTextPart"));
+    EXPECT_TRUE(map.at("AddEmitterPart"));
+    EXPECT_FALSE(map.at("AddCameraPart"));
+    EXPECT_FALSE(map.at("AddJointPart")) << "the normal table, not setup mode";
+    EXPECT_FALSE(enablePartFunction(child, kvPartAbilityCurrentMode).at("AddJointPart"));
+    setCurrentKvProject(project.get());
+}
+
 TEST_F(PartAbility, PredicatesAskTheMap)
 {
     project->setSetupmode(false);

@@ -3,6 +3,7 @@
 #include "editundotest.h"
 
 #include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/undoupdater.h"
 #include "model/anim/animation.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -351,6 +353,113 @@ TEST_F(PartUndo, ChangingSettingsAndUndoingRestoresThemAndARefusedRenameKeepsThe
     EXPECT_EQ(model->nameDic().at("body"), body);
     buffer()->undo();
     EXPECT_TRUE(arm->show);
+}
+
+// What each kind of part edit asks of the views, after the perform and again after the undo.
+TEST_F(PartUndo, EveryEditRebuildsThePartViewsAfterPerformAndUndo)
+{
+    struct Port : KvEditorViewPort {
+        std::vector<std::string> calls;
+        void playbackRebuild() override { calls.push_back("playbackRebuild"); }
+        void timeLineUpdateContent(bool recreate, bool fold, bool chart) override
+        {
+            calls.push_back(std::string("timeLine ") + (recreate ? "1" : "0") + (fold ? "1" : "0") +
+                            (chart ? "1" : "0"));
+        }
+        void updatePart(KvPart* part) override { calls.push_back("updatePart " + part->name()); }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvPart settings(*arm);
+    settings.show = false;
+    std::vector<KvPartAndAnime*> records;
+    KvPartAndAnime::createList(records, {bone}, bone, nullptr, nullptr);
+    const struct {
+        const char* what;
+        std::function<KvUndoObject*()> make;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"create",
+         [&] { return KvPartUndo::createPart(model, "", KvPartType::normal, nullptr,
+                                             KvNodeOffset::cbtm, nullptr); },
+         {"playbackRebuild", "timeLine 111"}},
+        {"delete", [&] { return KvPartUndo::createDelete({skin}, walk); },
+         {"playbackRebuild", "timeLine 111"}},
+        {"move", [&] { return KvPartUndo::createMove({skin}, body, KvNodeOffset::cbtm, false); },
+         {"playbackRebuild", "timeLine 111"}},
+        {"paste",
+         [&] { return KvPartUndo::createPaste(nullptr, records, walk, model->rootPart(),
+                                              KvNodeOffset::cbtm, false); },
+         {"playbackRebuild", "timeLine 111"}},
+        {"duplicate", [&] { return KvPartUndo::createDuplicate(walk, {skin}, false); },
+         {"playbackRebuild", "timeLine 111"}},
+        {"settings", [&] { return KvPartUndo::createChangeInfo(arm, &settings); },
+         {"playbackRebuild", "timeLine 111", "updatePart arm"}},
+    };
+    for (const auto& c : cases) {
+        port.calls.clear();
+        perform(c.make());
+        EXPECT_EQ(port.calls, c.calls) << c.what << " performed";
+        port.calls.clear();
+        buffer()->undo();
+        EXPECT_EQ(port.calls, c.calls) << c.what << " undone";
+    }
+    for (KvPartAndAnime* record : records)
+        delete record;
+}
+
+TEST_F(PartUndo, PastingTwoTopLevelPartsNextPutsThemOneAfterAnother)
+{
+    std::vector<KvPartAndAnime*> records;
+    KvPartAndAnime::createList(records, {bone, skin}, nullptr, nullptr, nullptr);
+    perform(KvPartUndo::createPaste(nullptr, records, walk, body, KvNodeOffset::next, false));
+    KvPart* newBone = model->findPart("bone_1");
+    KvPart* newSkin = model->findPart("skin_1");
+    ASSERT_TRUE(newBone && newSkin);
+    EXPECT_EQ(body->nextSibling(), newBone);
+    EXPECT_EQ(newBone->nextSibling(), newSkin);
+    EXPECT_EQ(newSkin->nextSibling(), bone);
+    for (KvPartAndAnime* record : records)
+        delete record;
+}
+
+TEST_F(PartUndo, PastingIntoTheSetupAnimationKeepsTheCurrentKeysAndDropsTheSetupCopy)
+{
+    setFloat(walk, arm, KvAttributeKind::POSX, 2, 3.5f);
+    setFloat(setup, arm, KvAttributeKind::ROTZ, 0, 10.0f);
+    std::vector<KvPartAndAnime*> records;
+    KvPartAndAnime::createList(records, {arm}, arm, walk, setup);
+    ASSERT_NE(records[0]->setupPartAnime, nullptr);
+    perform(KvPartUndo::createPaste(nullptr, records, setup, model->rootPart(),
+                                    KvNodeOffset::cbtm, true));
+    KvPart* copy = model->findPart("arm_1");
+    ASSERT_NE(copy, nullptr);
+    // One part anime per part: the record's current keys, not its setup keys.
+    EXPECT_EQ(floatAt(setup, copy, KvAttributeKind::POSX, 2), 3.5f);
+    EXPECT_FALSE(setup->anime(copy)->hasKeyframe(KvAttributeKind::ROTZ));
+    buffer()->undo();
+    EXPECT_EQ(setup->anime(copy), nullptr);
+    buffer()->redo();
+    EXPECT_EQ(floatAt(setup, copy, KvAttributeKind::POSX, 2), 3.5f);
+    for (KvPartAndAnime* record : records)
+        delete record;
+}
+
+TEST_F(PartUndo, TheDebugLogNamesEachEditsArguments)
+{
+    const bool previous = KvUndoObject::s_enabledDebugLogger_;
+    KvUndoObject::s_enabledDebugLogger_ = true;
+    std::unique_ptr<KvUndoObject> move(
+        KvPartUndo::createMove({arm}, bone, static_cast<KvNodeOffset>(7), true));
+    std::unique_ptr<KvUndoObject> create(KvPartUndo::createPart(
+        model, "x", KvPartType::mesh, bone, KvNodeOffset::ctop, nullptr));
+    KvUndoObject::s_enabledDebugLogger_ = previous;
+    const std::string& moved = move->debugLogger().line;
+    for (const char* name : {" objs.size():", " _dest:", " _ofs:", " _parentalRelation:"})
+        EXPECT_NE(moved.find(name), std::string::npos) << name << " in " << moved;
+    EXPECT_NE(moved.find(" _ofs: "), std::string::npos) << "an offset outside the four is empty";
+    const std::string& created = create->debugLogger().line;
+    EXPECT_NE(created.find(" ofs:ctop"), std::string::npos) << created;
+    EXPECT_NE(created.find(" type:mesh"), std::string::npos) << created;
 }
 
 } // namespace
