@@ -152,13 +152,19 @@ TEST_F(PartUndo, MovingWithParentalRelationShiftsPositionKeysByTheParentsPositio
     std::vector<Key> keys = {{KvAttributeKind::POSX, 0, 5.1f},
                              {KvAttributeKind::POSX, 6, 9.7f},
                              {KvAttributeKind::POSY, 3, -2.3f}};
+    bool subtractingMisses = false;
     for (Key& k : keys) {
         const KvVector3 from = at(body, k.time);
         const KvVector3 to = at(bone, k.time);
         const float d = k.kind == KvAttributeKind::POSX ? from.x - to.x : from.y - to.y;
         k.expected = k.value + d;
+        volatile float back = k.expected;
+        back = back - d;
+        subtractingMisses = subtractingMisses || back != k.value;
     }
     ASSERT_NE(keys[0].expected, keys[0].value) << "the fixture must make a difference";
+    // Taking the differences off again would not give every value back to the bit.
+    EXPECT_TRUE(subtractingMisses);
 
     perform(KvPartUndo::createMove({arm}, bone, KvNodeOffset::cbtm, true));
     EXPECT_EQ(arm->parent(), bone);
