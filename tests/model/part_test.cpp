@@ -103,8 +103,8 @@ TEST(Part, NewPartStartsWithTheDocumentedValues)
     for (int k = 0; k < 49; ++k)
         EXPECT_EQ(part.inheritRates[size_t(k)], k >= 14 && k <= 18 ? 0.0f : 1.0f) << k;
     EXPECT_EQ(part.extraInt0, 4);
-    EXPECT_EQ(part.extraInt1, 0);
-    EXPECT_EQ(part.extraInt2, 1);
+    EXPECT_EQ(part.wrapMode, KvTexWrapMode::clamp);
+    EXPECT_EQ(part.filterMode, KvTexFilterMode::linear);
     EXPECT_EQ(part.boneLength, 64.0f);
     EXPECT_EQ(part.IKDepth, 2);
     EXPECT_EQ(part.boneIndex, -1);

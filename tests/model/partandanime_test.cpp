@@ -1,3 +1,5 @@
+// Also the record's bytes against a writer of their own, and a second editor process that
+// pastes what this one copied.
 #include "model/anim/partandanime.h"
 
 #include "animepacktestsupport.h"
@@ -19,16 +21,212 @@
 #include "model/part/partvalueshape.h"
 #include "model/part/partvaluetext.h"
 
+#include "support/testenv.h"
+#include "support/wholefile.h"
+
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Records = std::vector<KvPartAndAnime*>;
+using Bytes = std::vector<unsigned char>;
+
+// Little-endian, unpacked: the record's fields as the layout tables give them.
+struct Writer {
+    Bytes b;
+    void u8(unsigned v) { b.push_back(static_cast<unsigned char>(v)); }
+    void u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    }
+    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void u64(uint64_t v)
+    {
+        u32(static_cast<uint32_t>(v));
+        u32(static_cast<uint32_t>(v >> 32));
+    }
+    void f32(float v)
+    {
+        uint32_t u = 0;
+        std::memcpy(&u, &v, 4);
+        u32(u);
+    }
+    void zeros(size_t n) { b.insert(b.end(), n, 0); }
+    // A count, then one 32-bit code per character.
+    void str(const std::string& s)
+    {
+        i32(static_cast<int32_t>(s.size()));
+        for (unsigned char c : s)
+            u32(c);
+    }
+    // Eight bytes without meaning, then x and y.
+    void vec(float x, float y)
+    {
+        zeros(8);
+        f32(x);
+        f32(y);
+    }
+    // A key: value size, time, interpolation, the 56-byte curve, the value.
+    struct Curve {
+        float startTime = 0, startValue = 0, endTime = 0, endValue = 0;
+        float startKeyTime = 0, endKeyTime = 0;
+        bool carried = false;
+        float carriedTime = 0, carriedValue = 0;
+        bool sync = false;
+    };
+    void key(int32_t time, int32_t ipType, const Curve& c, const Bytes& value)
+    {
+        i32(static_cast<int32_t>(value.size()));
+        i32(time);
+        i32(ipType);
+        zeros(8);
+        f32(c.startTime);
+        f32(c.startValue);
+        f32(c.endTime);
+        f32(c.endValue);
+        f32(c.startKeyTime);
+        f32(c.endKeyTime);
+        u8(c.carried ? 1 : 0);
+        zeros(3);
+        f32(c.carriedTime);
+        f32(c.carriedValue);
+        u8(c.sync ? 1 : 0);
+        zeros(11);
+        b.insert(b.end(), value.begin(), value.end());
+    }
+};
+
+// The value forms: a 32-bit type tag (0 boolean, 2 decimal), then the value.
+Bytes floatValue(float v)
+{
+    Writer w;
+    w.i32(2);
+    w.f32(v);
+    return w.b;
+}
+
+Bytes boolValue(bool v)
+{
+    Writer w;
+    w.i32(0);
+    w.u8(v ? 1 : 0);
+    return w.b;
+}
+
+constexpr int32_t kPOSX = 1, kROTZ = 6, kALPH = 11, kHIDE = 18;
+constexpr int32_t kLinear = 1, kBezier = 3;
+
+// The fixture part's bytes, field by field.
+Bytes expectedRecord()
+{
+    Writer w;
+    w.u8(1); // part
+    w.u8(1); // keys
+    w.u8(1); // setup keys
+    w.u64(0); // the body was not copied
+    w.str("arm");
+    w.i32(1); // normal
+    w.i32(1); // quad bounds
+    w.i32(1); // own rates
+    for (int k = 0; k < 49; ++k)
+        w.f32(0.25f * static_cast<float>(k));
+    w.i32(9);
+    w.i32(2); // alpha blend type
+    w.i32(2); // mirror
+    w.i32(0); // nearest
+    w.str("hi");
+    w.str("pk");
+    w.str("an");
+    w.str("fx");
+    w.str("ex");
+    w.u8(0); // hidden
+    w.u8(1); // locked
+    w.u8(1);
+    w.u8(0);
+    w.i32(0x11223344);
+    w.str("tag");
+    w.zeros(8);
+    w.u8(10);
+    w.u8(20);
+    w.u8(30);
+    w.u8(40);
+    w.zeros(4);
+    w.u8(0); // mask influence
+    w.f32(32.5f);
+    w.vec(1.5f, -2.5f);
+    w.f32(45.0f);
+    w.i32(3);
+    w.i32(1); // clockwise
+    w.vec(0.5f, 0.75f);
+    w.f32(2.0f);
+    w.i32(1);
+    w.i32(5);
+    w.str("skin");
+    w.i32(1); // one vertex
+    w.i32(1); // one bone entry
+    w.i32(0);
+    w.i32(60);
+    w.str("b");
+    w.i32(2);
+    w.zeros(8);
+    w.f32(1.5f);
+    w.f32(-2.0f);
+    w.f32(0.25f);
+    w.zeros(4);
+    w.i32(1); // bound bones
+    w.u8(1);
+    w.i32(7); // bone number
+
+    // walk: POSX with two keys, ALPH without keys, HIDE with one.
+    w.i32(3);
+    w.i32(kPOSX);
+    w.i32(2);
+    Writer::Curve c;
+    c.startTime = 2;
+    c.startValue = 0.5f;
+    c.endTime = -1;
+    c.endValue = -1.25f;
+    c.endKeyTime = 8;
+    c.carried = true;
+    c.carriedTime = 0.25f;
+    c.carriedValue = 0.125f;
+    c.sync = true;
+    w.key(0, kBezier, c, floatValue(5.5f));
+    w.key(8, kLinear, Writer::Curve(), floatValue(-2.25f));
+    w.i32(kALPH);
+    w.i32(0);
+    w.i32(kHIDE);
+    w.i32(1);
+    w.key(3, 0, Writer::Curve(), boolValue(true));
+    // setup: ROTZ at 0.
+    w.i32(1);
+    w.i32(kROTZ);
+    w.i32(1);
+    w.key(0, 0, Writer::Curve(), floatValue(45.0f));
+    return w.b;
+}
+
+Bytes encode(const KvPartAndAnime& record)
+{
+    Bytes out(static_cast<size_t>(record.GetSize()));
+    EXPECT_EQ(record.EncodeData(out.data()), static_cast<int>(out.size()));
+    return out;
+}
+
 
 class PartAndAnime : public ::testing::Test {
 protected:
@@ -54,8 +252,8 @@ protected:
         return animation->createPartAnime(part, -1)->addKeyframeNonUndo(kind, time, &v);
     }
 
-    // The records as another editor decodes them from this one's payload.
-    std::vector<KvPartAndAnime*> passThroughClipboard(const Records& copied)
+    // The payload this editor writes for the records; the test keeps the records.
+    static std::vector<unsigned char> payloadOf(const Records& copied)
     {
         KvClipboard writer("kvtest_partandanime_w");
         for (KvPartAndAnime* record : copied)
@@ -63,9 +261,18 @@ protected:
         void* buf = nullptr;
         int len = 0;
         EXPECT_TRUE(writer.Encode(buf, len));
-        writer.items.clear(); // the test keeps the records
-        EXPECT_TRUE(reader.Decode(buf, len));
+        writer.items.clear();
+        std::vector<unsigned char> out(static_cast<unsigned char*>(buf),
+                                       static_cast<unsigned char*>(buf) + len);
         std::free(buf);
+        return out;
+    }
+
+    // The records as another editor decodes them from this one's payload.
+    std::vector<KvPartAndAnime*> passThroughClipboard(const Records& copied)
+    {
+        const std::vector<unsigned char> payload = payloadOf(copied);
+        EXPECT_TRUE(reader.Decode(payload.data(), static_cast<int>(payload.size())));
         std::vector<KvPartAndAnime*> out;
         for (KvClipboardObject* item : reader.items)
             if (auto* record = dynamic_cast<KvPartAndAnime*>(item))
@@ -78,6 +285,81 @@ protected:
         std::vector<unsigned char> bytes(static_cast<size_t>(record.GetSize()));
         EXPECT_EQ(record.EncodeData(bytes.data()), record.GetSize());
         return bytes;
+    }
+
+    KvKeyframe* key(KvAnimation* animation, KvAttributeKind kind, int time, KvAttrValue* value,
+                    KvInterpolationType ipType)
+    {
+        KvKeyframe* k = animation->createPartAnime(arm, -1)->addKeyframeNonUndo(kind, time, value);
+        k->ipType = ipType;
+        k->curve = KvCurve();
+        return k;
+    }
+
+    // Every carried field set away from its default.
+    void dressArm()
+    {
+        arm->boundsType = KvBoundsType::quad;
+        arm->inheritType = KvInheritType::self;
+        for (int k = 0; k < 49; ++k)
+            arm->inheritRates[size_t(k)] = 0.25f * static_cast<float>(k);
+        arm->extraInt0 = 9;
+        arm->alphaBlendType = static_cast<KvBlendType>(2);
+        arm->wrapMode = KvTexWrapMode::mirror;
+        arm->filterMode = KvTexFilterMode::nearlest;
+        arm->text = "hi";
+        arm->refAnimePack = "pk";
+        arm->refAnime = "an";
+        arm->refEffectName = "fx";
+        arm->extraString = "ex";
+        arm->show = false;
+        arm->locked = true;
+        arm->expandAttribute = true;
+        arm->expandChildren = false;
+        arm->colorLabel = 0x11223344;
+        arm->refCellTag = "tag";
+        arm->partNameColor = KvTColor<unsigned char>(10, 20, 30, 40);
+        arm->maskInfluence = false;
+        arm->boneLength = 32.5f;
+        arm->bonePosition = KvVector2(1.5f, -2.5f);
+        arm->boneRotation = 45.0f;
+        arm->IKDepth = 3;
+        arm->IKRotationArrow = IkRotationArrow::clockwise;
+        arm->extraVector = KvVector2(0.5f, 0.75f);
+        arm->extraFloat = 2.0f;
+        arm->meshWeightType = 1;
+        arm->meshWeightStrong = 5;
+        arm->meshBind.partName = "skin";
+        KvMeshBindInfo info;
+        KvMeshBindInfo::VerticesParam p;
+        p.weight = 60;
+        p.boneName = "b";
+        p.boneIndex = 2;
+        p.offset = KvVector3(1.5f, -2.0f, 0.25f);
+        info.binddata.push_back(p);
+        info.boneCount = 1;
+        info.bound = true;
+        arm->meshBind.meshVerticesBindArray.push_back(info);
+        arm->boneIndex = 7;
+
+        KvTAttrValue<float> x0(5.5f), x8(-2.25f), rz(45.0f);
+        KvTAttrValue<bool> hidden(true);
+        KvKeyframe* first = key(walk, KvAttributeKind::POSX, 0, &x0, KvInterpolationType::bezier);
+        first->curve.startTime = 2;
+        first->curve.startValue = 0.5f;
+        first->curve.endTime = -1;
+        first->curve.endValue = -1.25f;
+        first->curve.endKeyTime = 8;
+        first->curve.hasPrevEndHandle = true;
+        first->curve.prevEndTime = 0.25f;
+        first->curve.prevEndValue = 0.125f;
+        first->curve.syncStartEnd = true;
+        key(walk, KvAttributeKind::POSX, 8, &x8, KvInterpolationType::linear);
+        key(walk, KvAttributeKind::HIDE, 3, &hidden, KvInterpolationType::none);
+        KvTAttrValue<float> faded(0.5f);
+        key(walk, KvAttributeKind::ALPH, 4, &faded, KvInterpolationType::none);
+        walk->anime(arm)->keyframes(KvAttributeKind::ALPH)->removeKey(4, true);
+        key(setup, KvAttributeKind::ROTZ, 0, &rz, KvInterpolationType::none);
     }
 
     KvAnimePack pack;
@@ -287,6 +569,139 @@ TEST_F(PartAndAnime, CreateListPicksTheCurrentCopy)
     delete linked[0];
     EXPECT_EQ(linked[1]->part->parent(), nullptr);
     delete linked[1];
+}
+
+TEST_F(PartAndAnime, AFixturePartWithKeysEncodesToTheGoldenBytes)
+{
+    dressArm();
+    ASSERT_EQ(KvAttributeConst::get(KvAttributeKind::HIDE)->valueType, KvValueType::boolean);
+    KvPartAndAnime::createList(records, {arm}, arm, walk, setup);
+    ASSERT_EQ(records.size(), 1u);
+    const Bytes encoded = encode(*records[0]);
+    const Bytes expected = expectedRecord();
+    EXPECT_EQ(records[0]->GetSize(), static_cast<int>(expected.size()));
+    ASSERT_EQ(encoded.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(int(encoded[i]), int(expected[i])) << "byte " << i;
+
+    const std::string goldenPath = kvtest::fixture("clipboard/part-record.bin");
+    const std::string golden = kvtest::readFile(goldenPath);
+    EXPECT_EQ(golden, std::string(expected.begin(), expected.end()));
+
+    // Decoded and encoded again: the same bytes.
+    KvPartAndAnime back;
+    ASSERT_EQ(back.DecodeData(golden.data(), static_cast<int>(golden.size())),
+              static_cast<int>(golden.size()));
+    EXPECT_EQ(back.part->name(), "arm");
+    EXPECT_EQ(back.part->wrapMode, KvTexWrapMode::mirror);
+    EXPECT_EQ(back.part->extraInt0, 9);
+    EXPECT_EQ(back.partAnime->part(), back.part);
+    EXPECT_TRUE(back.partAnime->hasKeyframe(KvAttributeKind::ALPH)) << "the empty list stands";
+    EXPECT_EQ(encode(back), expected);
+}
+
+TEST_F(PartAndAnime, EveryCutAndEveryOversizedCountIsRefused)
+{
+    dressArm();
+    KvPartAndAnime::createList(records, {arm}, arm, walk, setup);
+    const Bytes bytes = encode(*records[0]);
+    // Every shorter block is refused and leaves an empty record.
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        KvPartAndAnime back;
+        ASSERT_EQ(back.DecodeData(bytes.data(), static_cast<int>(cut)), -1) << cut;
+        ASSERT_EQ(back.part, nullptr);
+        ASSERT_EQ(back.partAnime, nullptr);
+    }
+    // Each count, length and value size made larger than the block (or negative): the
+    // name's count after the flags and the parent reference; in the walk section, which
+    // holds 4 + (8 + 2 x 76) + 8 + (8 + 73) bytes before the setup section's 4 + 8 + 76,
+    // the list count, the first list's key count and its first key's value size.
+    struct Patch {
+        const char* what;
+        size_t offset;
+    };
+    const size_t keysAt = bytes.size() - (4 + (8 + 2 * 76) + 8 + (8 + 73)) - (4 + 8 + 76);
+    const Patch patches[] = {{"name length", 3 + 8},
+                             {"list count", keysAt},
+                             {"key count", keysAt + 8},
+                             {"value size", keysAt + 12}};
+    for (const Patch& p : patches) {
+        for (int32_t big : {0x7fffffff, 100000, -1}) {
+            Bytes damaged = bytes;
+            for (int i = 0; i < 4; ++i)
+                damaged[p.offset + size_t(i)] = static_cast<unsigned char>(uint32_t(big) >> (8 * i));
+            KvPartAndAnime back;
+            EXPECT_EQ(back.DecodeData(damaged.data(), static_cast<int>(damaged.size())), -1)
+                << p.what << " " << big;
+        }
+    }
+}
+
+TEST_F(PartAndAnime, ARefusedRecordKeepsTheClipboardsContent)
+{
+    dressArm();
+    KvPartAndAnime::createList(records, {body, arm}, arm, walk, setup);
+    const Bytes payload = payloadOf(records);
+    ASSERT_FALSE(payload.empty());
+    ASSERT_TRUE(reader.Decode(payload.data(), static_cast<int>(payload.size())));
+    const KvClipboard::Items before = reader.items;
+    ASSERT_EQ(before.size(), 2u);
+    // The second record's name length now runs past its block.
+    Bytes damaged = payload;
+    const size_t second = payload.size() - 12 - static_cast<size_t>(records[1]->GetSize());
+    const size_t nameAt = second + 3 + 8;
+    for (int i = 0; i < 4; ++i)
+        damaged[nameAt + size_t(i)] = 0x7f;
+    EXPECT_FALSE(reader.Decode(damaged.data(), static_cast<int>(damaged.size())));
+    EXPECT_EQ(reader.items, before);
+    EXPECT_EQ(reader.part, dynamic_cast<KvPartAndAnime*>(before[0])->part);
+}
+
+// The second editor: started by the test below with the block's name in its environment.
+TEST(PartRecordProcess, DISABLED_ReaderEditor)
+{
+    const char* name = std::getenv("KV_PART_RECORD_BLOCK");
+    ASSERT_NE(name, nullptr);
+    KvClipboard clip(name);
+    const KvClipboard::Items items = clip.get();
+    ASSERT_EQ(items.size(), 2u);
+    auto* parent = dynamic_cast<KvPartAndAnime*>(items[0]);
+    auto* child = dynamic_cast<KvPartAndAnime*>(items[1]);
+    ASSERT_TRUE(parent && child && parent->part && child->part);
+    EXPECT_EQ(parent->part->name(), "body");
+    EXPECT_EQ(child->part->name(), "arm");
+    EXPECT_EQ(child->part->parent(), parent->part);
+    EXPECT_EQ(parent->part->parent(), nullptr);
+    EXPECT_EQ(clip.part, parent->part);
+    ASSERT_NE(child->partAnime, nullptr);
+    EXPECT_EQ(child->partAnime->part(), child->part);
+    EXPECT_NE(child->partAnime->keyframe(KvAttributeKind::POSX, 8), nullptr);
+    ASSERT_NE(child->setupPartAnime, nullptr);
+    EXPECT_NE(child->setupPartAnime->keyframe(KvAttributeKind::ROTZ, 0), nullptr);
+}
+
+TEST_F(PartAndAnime, ASecondProcessDecodesParentAndChildFromTheSharedClipboard)
+{
+    dressArm();
+    const std::string name = "KvTest_partrecord_" + std::to_string(::getpid());
+    KvPartAndAnime::createList(records, {body, arm}, arm, walk, setup);
+    const Bytes payload = payloadOf(records);
+    ASSERT_TRUE(KvClipboard(name).WriteSharedBuffer(payload.data(),
+                                                    static_cast<int>(payload.size())));
+
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KV_PART_RECORD_BLOCK", QString::fromStdString(name));
+    editor.setProcessEnvironment(env);
+    editor.setProcessChannelMode(QProcess::MergedChannels);
+    editor.start("/proc/self/exe", {"--gtest_also_run_disabled_tests",
+                                    "--gtest_filter=PartRecordProcess.DISABLED_ReaderEditor"});
+    ASSERT_TRUE(editor.waitForFinished(120000));
+    const QByteArray output = editor.readAll();
+    ::shm_unlink(KvSharedBuffer::SystemName(name, KvClipboard::kBlockId).c_str());
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

@@ -115,8 +115,8 @@ void putPart(KvByteWriter& out, KvPart& part)
         out.f32(rate);
     out.i32(part.extraInt0);
     out.i32(static_cast<int32_t>(part.alphaBlendType));
-    out.i32(part.extraInt1);
-    out.i32(part.extraInt2);
+    out.i32(static_cast<int32_t>(part.wrapMode));
+    out.i32(static_cast<int32_t>(part.filterMode));
     if (carriesPartValue(part.type)) {
         if (!part.partValue)
             part.partValue = newPartValue(part.type);
@@ -280,8 +280,8 @@ bool KvPartAndAnime::readPart_(KvByteReader& in)
         rate = in.f32();
     part->extraInt0 = in.i32();
     part->alphaBlendType = static_cast<KvBlendType>(in.i32());
-    part->extraInt1 = in.i32();
-    part->extraInt2 = in.i32();
+    part->wrapMode = static_cast<KvTexWrapMode>(in.i32());
+    part->filterMode = static_cast<KvTexFilterMode>(in.i32());
     if (in.ok() && carriesPartValue(part->type)) {
         part->partValue = newPartValue(part->type);
         const int used = part->partValue->DecodeData(in.here(), in.remaining());
@@ -330,6 +330,9 @@ KvPartAnime* KvPartAndAnime::readKeys_(KvByteReader& in) const
         const auto kind = static_cast<KvAttributeKind>(kindNumber);
         const KvValueType valueType = KvAttributeConst::get(kind)->valueType;
         const int32_t keys = in.count(kKeyFrame);
+        // A list stands in the section even without keys; it comes back so.
+        if (keys >= 0 && (part || kind != KvAttributeKind::CELL))
+            staged->keyListNonUndo(kind);
         for (int32_t k = 0; k < keys && in.ok(); ++k) {
             const int32_t size = in.i32();
             if (size < 0 || !in.need(int64_t(kKeyFrame) - 4 + size))

@@ -202,11 +202,17 @@ KvKeyframe* KvPartAnime::newKeyframe_(KvAttributeKind kind, int time)
 
 KvAttrKeyList* KvPartAnime::addKeyframeNonUndo(KvAttributeKind attr, KvKeyframe* key)
 {
+    KvAttrKeyList* list = keyListNonUndo(attr);
+    list->addKey(key);
+    return list;
+}
+
+KvAttrKeyList* KvPartAnime::keyListNonUndo(KvAttributeKind attr)
+{
     KV_ASSERT_RANGE((int)attr, 0, 49);
     KvAttrKeyList*& list = attrKeyListDic_[attr];
     if (!list)
         list = new KvAttrKeyList(attr, this);
-    list->addKey(key);
     return list;
 }
 

@@ -83,6 +83,8 @@ public:
     KvKeyframe* newKeyframe_(KvAttributeKind kind, int time);
     // Files key in the list of kind, making the list first when there is none.
     KvAttrKeyList* addKeyframeNonUndo(KvAttributeKind kind, KvKeyframe* key);
+    // The list of kind, made empty when there is none (a copied list may hold no keys).
+    KvAttrKeyList* keyListNonUndo(KvAttributeKind kind);
     // newKeyframe_, its value assigned from value when given (value stays the caller's),
     // then filed. Null when a key stands at time.
     KvKeyframe* addKeyframeNonUndo(KvAttributeKind kind, int time, KvAttrValue* value);

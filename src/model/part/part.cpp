@@ -123,8 +123,8 @@ KvPart& KvPart::operator=(const KvPart& other)
     inheritRates = other.inheritRates;
     extraInt0 = other.extraInt0;
     alphaBlendType = other.alphaBlendType;
-    extraInt1 = other.extraInt1;
-    extraInt2 = other.extraInt2;
+    wrapMode = other.wrapMode;
+    filterMode = other.filterMode;
     text = other.text;
     destroyPartValue_();
     const auto& duplicate = KvGetPartValueLinks().duplicate;

@@ -7,6 +7,7 @@
 #include "foundation/values/vector.h"
 #include "model/anim/meshbind.h"
 #include "model/attr/attributekind.h"
+#include "model/attr/texmode.h"
 #include "model/object/node.h"
 #include "model/part/parttype.h"
 
@@ -91,8 +92,10 @@ public:
     // Values with no role here that travel with copies (and the clipboard's part packing).
     int32_t extraInt0 = 4;
     KvBlendType alphaBlendType = KvBlendType::mix;
-    int32_t extraInt1 = 0;
-    int32_t extraInt2 = 1;
+    // The part's own texture modes; no file form stores them, copies and the clipboard carry
+    // them.
+    KvTexWrapMode wrapMode = KvTexWrapMode::clamp;
+    KvTexFilterMode filterMode = KvTexFilterMode::linear;
     std::string text; // of a text part
     KvPartValue* partValue = nullptr; // owned; shape, text and nine-slice parts
     // Instance part: the referenced animation by pack and animation name; written from
