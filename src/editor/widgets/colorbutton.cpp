@@ -69,10 +69,11 @@ void KvColorButton::onClick(bool)
     PopupColorDialog popup(this);
     if (m_handler)
         m_handler->onShowColorDialog(this);
-    popup.setEventHandler(this);
     popup.setCaption(QString::fromStdString(KvGUIStringArgs("Color")));
     popup.setColorType(m_colorType);
     popup.setColor(before);
+    // Listening starts after the start colour is in: only colours the user tries are told.
+    popup.setEventHandler(this);
     popup.setPosition(KvPopupPlacement::cursorPosition());
     if (popup.exec() != 0)
         setColor(before);
