@@ -1,6 +1,7 @@
 #include "editor/widgets/compositerangeslider.h"
 
 #include "editor/widgets/colorbutton.h"
+#include "editor/widgets/compositevalue.h"
 #include "editor/widgets/integeredit.h"
 
 #include <QBoxLayout>
@@ -14,17 +15,6 @@ KvDecimalEdit* makeSpinBox(QWidget* parent, const char* name)
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     box->setMinimumSize(64, 0);
     return box;
-}
-
-void setupForm(QWidget* w, const char* name, int width, int height, QBoxLayout* layout,
-               const char* layoutName)
-{
-    if (w->objectName().isEmpty())
-        w->setObjectName(name);
-    w->resize(width, height);
-    layout->setObjectName(layoutName);
-    layout->setSpacing(4);
-    layout->setContentsMargins(4, 4, 4, 4);
 }
 } // namespace
 
@@ -157,34 +147,42 @@ double KvCompositeRangeBase::getRight() const
 
 void KvCompositeRangeBase::onSpinBoxLeftValueChanged(double value)
 {
-    const int p = m_scale.toPosition(value);
-    if (p != m_slider->getLeft()) {
-        m_syncing = true;
-        m_slider->setLeft(p);
-        m_syncing = false;
-    }
-    reportLeft(value);
-    if (m_finishPending) {
-        m_finishPending = false;
-        reportFinished(value, m_spinRight->value());
-    }
-    valuesShown();
+    spinValueChanged(true, value);
 }
 
 void KvCompositeRangeBase::onSpinBoxRightValueChanged(double value)
 {
+    spinValueChanged(false, value);
+}
+
+void KvCompositeRangeBase::spinValueChanged(bool left, double value)
+{
     const int p = m_scale.toPosition(value);
-    if (p != m_slider->getRight()) {
+    if (p != (left ? m_slider->getLeft() : m_slider->getRight())) {
         m_syncing = true;
-        m_slider->setRight(p);
+        if (left)
+            m_slider->setLeft(p);
+        else
+            m_slider->setRight(p);
         m_syncing = false;
     }
-    reportRight(value);
+    if (m_listener) {
+        if (left)
+            m_listener->onLeftChanged(this, value);
+        else
+            m_listener->onRightChanged(this, value);
+    }
     if (m_finishPending) {
         m_finishPending = false;
-        reportFinished(m_spinLeft->value(), value);
+        reportFinished(m_spinLeft->value(), m_spinRight->value());
     }
     valuesShown();
+}
+
+void KvCompositeRangeBase::reportFinished(double left, double right)
+{
+    if (m_listener)
+        m_listener->onEditFinished(this, left, right);
 }
 
 void KvCompositeRangeBase::onLeftChanged(int value)
@@ -210,18 +208,22 @@ void KvCompositeRangeBase::onEditFinished(int, int)
 
 void KvCompositeRangeBase::onSpinBoxLeftEditingFinished()
 {
-    m_finishPending = true;
-    m_slider->adjustRight();
-    if (m_finishPending) {
-        m_finishPending = false;
-        reportFinished(m_spinLeft->value(), m_spinRight->value());
-    }
+    spinEditingFinished(true);
 }
 
 void KvCompositeRangeBase::onSpinBoxRightEditingFinished()
 {
+    spinEditingFinished(false);
+}
+
+void KvCompositeRangeBase::spinEditingFinished(bool left)
+{
     m_finishPending = true;
-    m_slider->adjustLeft();
+    // Pushing the other value along reports it, and the finished edit with it.
+    if (left)
+        m_slider->adjustRight();
+    else
+        m_slider->adjustLeft();
     if (m_finishPending) {
         m_finishPending = false;
         reportFinished(m_spinLeft->value(), m_spinRight->value());
@@ -231,7 +233,7 @@ void KvCompositeRangeBase::onSpinBoxRightEditingFinished()
 KvCompositeRangeSlider::KvCompositeRangeSlider(QWidget* parent) : KvCompositeRangeBase(parent)
 {
     auto* layout = new QHBoxLayout(this);
-    setupForm(this, "KvCompositeRangeSlider", 237, 31, layout, "horizontalLayout");
+    KvSetupCompositeForm(this, "KvCompositeRangeSlider", 237, 31, layout, "horizontalLayout");
     layout->addWidget(m_label);
     layout->addWidget(m_slider);
     layout->addWidget(m_spinLeft);
@@ -240,24 +242,6 @@ KvCompositeRangeSlider::KvCompositeRangeSlider(QWidget* parent) : KvCompositeRan
 }
 
 KvCompositeRangeSlider::~KvCompositeRangeSlider() = default;
-
-void KvCompositeRangeSlider::reportLeft(double value)
-{
-    if (m_handler)
-        m_handler->onLeftChanged(this, value);
-}
-
-void KvCompositeRangeSlider::reportRight(double value)
-{
-    if (m_handler)
-        m_handler->onRightChanged(this, value);
-}
-
-void KvCompositeRangeSlider::reportFinished(double left, double right)
-{
-    if (m_handler)
-        m_handler->onEditFinished(this, left, right);
-}
 
 namespace {
 KvColorSample* makeSample(QWidget* parent, const char* name)
@@ -277,7 +261,7 @@ KvCompositeRangeSliderBoxed::KvCompositeRangeSliderBoxed(QWidget* parent)
     : KvCompositeRangeBase(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    setupForm(this, "KvCompositeRangeSliderBoxed", 202, 69, layout, "verticalLayout");
+    KvSetupCompositeForm(this, "KvCompositeRangeSliderBoxed", 202, 69, layout, "verticalLayout");
     m_sampleLeft = makeSample(this, "colorSampleLeft");
     m_sampleRight = makeSample(this, "colorSampleRight");
     auto* row = new QHBoxLayout;
@@ -365,22 +349,4 @@ void KvCompositeRangeSliderBoxed::updateColorSample()
     };
     m_sampleLeft->setColor(sample(tL));
     m_sampleRight->setColor(sample(tR));
-}
-
-void KvCompositeRangeSliderBoxed::reportLeft(double value)
-{
-    if (m_handler)
-        m_handler->onLeftChanged(this, value);
-}
-
-void KvCompositeRangeSliderBoxed::reportRight(double value)
-{
-    if (m_handler)
-        m_handler->onRightChanged(this, value);
-}
-
-void KvCompositeRangeSliderBoxed::reportFinished(double left, double right)
-{
-    if (m_handler)
-        m_handler->onEditFinished(this, left, right);
 }

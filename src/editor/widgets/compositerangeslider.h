@@ -5,6 +5,7 @@
 // use the value-type scheme of the composite slider.
 
 #include "editor/widgets/rangeslider.h"
+#include "editor/widgets/valuelistener.h"
 #include "editor/widgets/valuescale.h"
 
 #include <QColor>
@@ -47,9 +48,7 @@ protected:
     explicit KvCompositeRangeBase(QWidget* parent);
     void init();
 
-    virtual void reportLeft(double value) = 0;
-    virtual void reportRight(double value) = 0;
-    virtual void reportFinished(double left, double right) = 0;
+    void setListener(KvRangeListenerBase* listener) { m_listener = listener; }
     virtual void valuesShown() {}
 
     QLabel* m_label = nullptr;
@@ -65,6 +64,11 @@ protected Q_SLOTS:
     void onSpinBoxRightEditingFinished();
 
 private:
+    void spinValueChanged(bool left, double value);
+    void spinEditingFinished(bool left);
+    void reportFinished(double left, double right);
+
+    KvRangeListenerBase* m_listener = nullptr;
     bool m_syncing = false;
     KvValueScale m_scale;
 };
@@ -74,25 +78,11 @@ class KvCompositeRangeSlider : public KvCompositeRangeBase {
 public:
     enum ValueType { Integer = 0, Decimal = 1 };
 
-    class EventHandler {
-    public:
-        virtual ~EventHandler() = default;
-        virtual void onLeftChanged(QWidget* sender, double left) = 0;
-        virtual void onRightChanged(QWidget* sender, double right) = 0;
-        virtual void onEditFinished(QWidget* sender, double left, double right) = 0;
-    };
+    using EventHandler = KvRangeListener<KvCompositeRangeSlider>;
 
     explicit KvCompositeRangeSlider(QWidget* parent = nullptr);
     ~KvCompositeRangeSlider() override;
-    void setEventHandler(EventHandler* handler) { m_handler = handler; }
-
-protected:
-    void reportLeft(double value) override;
-    void reportRight(double value) override;
-    void reportFinished(double left, double right) override;
-
-private:
-    EventHandler* m_handler = nullptr;
+    void setEventHandler(EventHandler* handler) { setListener(handler); }
 };
 
 class KvCompositeRangeSliderBoxed : public KvCompositeRangeBase {
@@ -101,17 +91,11 @@ public:
     enum ValueType { Integer = 0, Decimal = 1 };
     enum SubControl { Caption = 1, ColorSamples = 2 };
 
-    class EventHandler {
-    public:
-        virtual ~EventHandler() = default;
-        virtual void onLeftChanged(QWidget* sender, double left) = 0;
-        virtual void onRightChanged(QWidget* sender, double right) = 0;
-        virtual void onEditFinished(QWidget* sender, double left, double right) = 0;
-    };
+    using EventHandler = KvRangeListener<KvCompositeRangeSliderBoxed>;
 
     explicit KvCompositeRangeSliderBoxed(QWidget* parent = nullptr);
     ~KvCompositeRangeSliderBoxed() override;
-    void setEventHandler(EventHandler* handler) { m_handler = handler; }
+    void setEventHandler(EventHandler* handler) { setListener(handler); }
     void setMinMax(double min, double max);
     // Both values; each that really changes is reported as changed and finished.
     void setLeftRight(double left, double right);
@@ -124,13 +108,9 @@ public:
     KvColorSample* colorSampleRight() const { return m_sampleRight; }
 
 protected:
-    void reportLeft(double value) override;
-    void reportRight(double value) override;
-    void reportFinished(double left, double right) override;
     void valuesShown() override { updateColorSample(); }
 
 private:
-    EventHandler* m_handler = nullptr;
     QColor m_channelColor = QColor::fromRgbF(1, 1, 1, 1);
     int m_subControls = Caption;
     KvColorSample* m_sampleLeft = nullptr;

@@ -40,23 +40,10 @@ void KvCompositeSliderBase::setPositionSteps(int single, int page)
     m_slider->setPageStep(page);
 }
 
-namespace {
-void initForm(QWidget* w, const char* name, int width, int height, QBoxLayout* layout,
-              const char* layoutName)
-{
-    if (w->objectName().isEmpty())
-        w->setObjectName(name);
-    w->resize(width, height);
-    layout->setObjectName(layoutName);
-    layout->setSpacing(4);
-    layout->setContentsMargins(4, 4, 4, 4);
-}
-} // namespace
-
 KvCompositeSlider::KvCompositeSlider(QWidget* parent) : KvCompositeSliderBase(parent)
 {
     auto* layout = new QHBoxLayout(this);
-    initForm(this, "KvCompositeSlider", 162, 31, layout, "horizontalLayout");
+    KvSetupCompositeForm(this, "KvCompositeSlider", 162, 31, layout, "horizontalLayout");
     layout->addWidget(m_label);
     layout->addWidget(m_slider);
     layout->addWidget(m_spinBox);
@@ -66,22 +53,10 @@ KvCompositeSlider::KvCompositeSlider(QWidget* parent) : KvCompositeSliderBase(pa
 
 KvCompositeSlider::~KvCompositeSlider() = default;
 
-void KvCompositeSlider::reportChanged(double value)
-{
-    if (m_handler)
-        m_handler->onValueChanged(this, value);
-}
-
-void KvCompositeSlider::reportFinished(double value)
-{
-    if (m_handler)
-        m_handler->onEditFinished(this, value);
-}
-
 KvCompositeSliderBoxed::KvCompositeSliderBoxed(QWidget* parent) : KvCompositeSliderBase(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    initForm(this, "KvCompositeSliderBoxed", 92, 66, layout, "verticalLayout");
+    KvSetupCompositeForm(this, "KvCompositeSliderBoxed", 92, 66, layout, "verticalLayout");
     layout->addWidget(m_label);
     layout->addWidget(m_spinBox);
     layout->addWidget(m_slider);
@@ -94,16 +69,4 @@ void KvCompositeSliderBoxed::setMinMax(double min, double max)
 {
     setMin(min);
     setMax(max);
-}
-
-void KvCompositeSliderBoxed::reportChanged(double value)
-{
-    if (m_handler)
-        m_handler->onValueChanged(this, value);
-}
-
-void KvCompositeSliderBoxed::reportFinished(double value)
-{
-    if (m_handler)
-        m_handler->onEditFinished(this, value);
 }

@@ -35,28 +35,11 @@ class KvCompositeSlider : public KvCompositeSliderBase {
 public:
     enum ValueType { Integer = 0, Decimal = 1 };
 
-    class EventHandler {
-    public:
-        virtual ~EventHandler() = default;
-        virtual void onValueChanged(QWidget* sender, double value) = 0;
-        virtual void onEditFinished(QWidget* sender, double value)
-        {
-            (void)sender;
-            (void)value;
-        }
-    };
+    using EventHandler = KvValueListener<KvCompositeSlider>;
 
     explicit KvCompositeSlider(QWidget* parent = nullptr);
     ~KvCompositeSlider() override;
-    void setEventHandler(EventHandler* handler) { m_handler = handler; }
-    EventHandler* eventHandler() const { return m_handler; }
-
-protected:
-    void reportChanged(double value) override;
-    void reportFinished(double value) override;
-
-private:
-    EventHandler* m_handler = nullptr;
+    void setEventHandler(EventHandler* handler) { setListener(handler); }
 };
 
 class KvCompositeSliderBoxed : public KvCompositeSliderBase {
@@ -64,26 +47,10 @@ class KvCompositeSliderBoxed : public KvCompositeSliderBase {
 public:
     enum ValueType { Integer = 0, Decimal = 1 };
 
-    class EventHandler {
-    public:
-        virtual ~EventHandler() = default;
-        virtual void onValueChanged(QWidget* sender, double value) = 0;
-        virtual void onEditFinished(QWidget* sender, double value)
-        {
-            (void)sender;
-            (void)value;
-        }
-    };
+    using EventHandler = KvValueListener<KvCompositeSliderBoxed>;
 
     explicit KvCompositeSliderBoxed(QWidget* parent = nullptr);
     ~KvCompositeSliderBoxed() override;
-    void setEventHandler(EventHandler* handler) { m_handler = handler; }
+    void setEventHandler(EventHandler* handler) { setListener(handler); }
     void setMinMax(double min, double max);
-
-protected:
-    void reportChanged(double value) override;
-    void reportFinished(double value) override;
-
-private:
-    EventHandler* m_handler = nullptr;
 };

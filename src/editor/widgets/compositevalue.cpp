@@ -3,8 +3,20 @@
 #include "editor/widgets/integeredit.h"
 
 #include <QAbstractSlider>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+
+void KvSetupCompositeForm(QWidget* widget, const char* name, int width, int height,
+                          QBoxLayout* layout, const char* layoutName)
+{
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(name);
+    widget->resize(width, height);
+    layout->setObjectName(layoutName);
+    layout->setSpacing(4);
+    layout->setContentsMargins(4, 4, 4, 4);
+}
 
 KvCompositeValueFrame::KvCompositeValueFrame(QWidget* parent) : QFrame(parent)
 {
@@ -123,6 +135,18 @@ bool KvCompositeValueFrame::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Wheel)
         m_finishPending = true;
     return QFrame::eventFilter(watched, event);
+}
+
+void KvCompositeValueFrame::reportChanged(double value)
+{
+    if (m_listener)
+        m_listener->onValueChanged(this, value);
+}
+
+void KvCompositeValueFrame::reportFinished(double value)
+{
+    if (m_listener)
+        m_listener->onEditFinished(this, value);
 }
 
 void KvCompositeValueFrame::positionChanged(int position)

@@ -4,12 +4,19 @@
 // magnification of the value type); the subclasses say which control it is and whom they
 // tell. Each side compares before it writes, so the two drive each other without loops.
 
+#include "editor/widgets/valuelistener.h"
 #include "editor/widgets/valuescale.h"
 
 #include <QFrame>
 
 class KvDecimalEdit;
+class QBoxLayout;
 class QLabel;
+
+// The form settings the composite editors share: the object name (only when none is set
+// yet), the initial size, and a layout with spacing and margins of 4.
+void KvSetupCompositeForm(QWidget* widget, const char* name, int width, int height,
+                          QBoxLayout* layout, const char* layoutName);
 
 class KvCompositeValueFrame : public QFrame {
     Q_OBJECT
@@ -43,13 +50,14 @@ protected:
     // Called by the subclass once its control exists.
     void init(QWidget* control);
     void updatePositionRange();
+    void setListener(KvValueListenerBase* listener) { m_listener = listener; }
+    void reportChanged(double value);
+    void reportFinished(double value);
 
     virtual int position() const = 0;
     virtual void setPosition(int position) = 0;
     virtual void setPositionRange(int min, int max) = 0;
     virtual void setPositionSteps(int single, int page) = 0;
-    virtual void reportChanged(double value) = 0;
-    virtual void reportFinished(double value) = 0;
 
     void positionChanged(int position);
     void spinValueChanged(double value);
@@ -61,6 +69,7 @@ protected:
     KvDecimalEdit* m_spinBox = nullptr;
 
 private:
+    KvValueListenerBase* m_listener = nullptr;
     bool m_finishPending = false;
     KvValueScale m_scale;
 };

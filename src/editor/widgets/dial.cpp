@@ -240,13 +240,8 @@ void KvDial::paintEvent(QPaintEvent*)
 
 KvCompositeDial::KvCompositeDial(QWidget* parent) : KvCompositeValueFrame(parent)
 {
-    if (objectName().isEmpty())
-        setObjectName("KvCompositeDial");
-    resize(165, 31);
     auto* layout = new QHBoxLayout(this);
-    layout->setObjectName("horizontalLayout");
-    layout->setSpacing(4);
-    layout->setContentsMargins(4, 4, 4, 4);
+    KvSetupCompositeForm(this, "KvCompositeDial", 165, 31, layout, "horizontalLayout");
     m_dial = new KvDial(this);
     m_dial->setObjectName("dial");
     m_dial->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -283,16 +278,4 @@ void KvCompositeDial::setPositionSteps(int single, int page)
 {
     m_dial->setSingleStep(single);
     m_dial->setPageStep(page);
-}
-
-void KvCompositeDial::reportChanged(double value)
-{
-    if (m_handler)
-        m_handler->onValueChanged(this, value);
-}
-
-void KvCompositeDial::reportFinished(double value)
-{
-    if (m_handler)
-        m_handler->onEditFinished(this, value);
 }

@@ -79,20 +79,11 @@ class KvCompositeDial : public KvCompositeValueFrame {
 public:
     enum ValueType { Integer = 0, Decimal = 1 };
 
-    class EventHandler {
-    public:
-        virtual ~EventHandler() = default;
-        virtual void onValueChanged(QWidget* sender, double value) = 0;
-        virtual void onEditFinished(QWidget* sender, double value)
-        {
-            (void)sender;
-            (void)value;
-        }
-    };
+    using EventHandler = KvValueListener<KvCompositeDial>;
 
     explicit KvCompositeDial(QWidget* parent = nullptr);
     ~KvCompositeDial() override;
-    void setEventHandler(EventHandler* handler) { m_handler = handler; }
+    void setEventHandler(EventHandler* handler) { setListener(handler); }
     KvDial* dial() const { return m_dial; }
     void updateDialRange() { updatePositionRange(); }
 
@@ -101,8 +92,6 @@ protected:
     void setPosition(int position) override;
     void setPositionRange(int min, int max) override;
     void setPositionSteps(int single, int page) override;
-    void reportChanged(double value) override;
-    void reportFinished(double value) override;
 
 private Q_SLOTS:
     void onDialValueChanged(int value) { positionChanged(value); }
@@ -110,6 +99,5 @@ private Q_SLOTS:
     void onDialSliderReleased() { positionReleased(); }
 
 private:
-    EventHandler* m_handler = nullptr;
     KvDial* m_dial = nullptr;
 };
