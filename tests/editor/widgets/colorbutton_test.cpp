@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -243,6 +244,26 @@ TEST(PopupColorDialog, HexFieldTakesTypingAndTheCommonPaste)
     QTest::keyClick(box, Qt::Key_B, Qt::ControlModifier);
     KvCommonShortcuts::setPasteKeySeq(before);
     EXPECT_EQ(box->value(), 7);
+
+    // A spin box's context menu is its edit's: the common shortcut texts, no step entries.
+    QStringList entries;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        ran = menu != nullptr;
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            entries << action->text();
+        menu->close();
+    });
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(box, &context);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(entries.contains(KvCommonShortcuts::defaultPasteText())) << entries.join("|").toStdString();
+    EXPECT_FALSE(entries.contains(QSpinBox::tr("&Step up")));
+    for (const QString& entry : entries)
+        EXPECT_FALSE(entry.contains("Step")) << entry.toStdString();
     popup.hide();
 }
 

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,45 @@ TEST(Dial, AnimationGlidesToTheValueInSixFrames)
     dial.setValue(20, true);
     EXPECT_TRUE(dial.isAnimating());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dial.isAnimating(); }, 2000));
+}
+
+TEST(Dial, DragCursorLastsWhileOverOrPressedAndNeverStaysBehind)
+{
+    ASSERT_FALSE(QApplication::overrideCursor());
+    KvDial dial;
+    dial.resize(120, 20);
+    {
+        // Pressed, dragged out and released outside: no cursor left behind.
+        mouse(&dial, QEvent::MouseButtonPress, QPoint(60, 10));
+        ASSERT_TRUE(QApplication::overrideCursor());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::SplitHCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&dial, &leave);
+        EXPECT_TRUE(QApplication::overrideCursor()); // the button is still held
+        mouse(&dial, QEvent::MouseButtonRelease, QPoint(300, 10));
+        EXPECT_FALSE(QApplication::overrideCursor());
+    }
+    {
+        // Over the dial, pressed and released inside: the cursor stays while over it.
+        QEnterEvent enter(QPointF(60, 10), QPointF(60, 10), QPointF(dial.mapToGlobal(QPoint(60, 10))));
+        QApplication::sendEvent(&dial, &enter);
+        ASSERT_TRUE(QApplication::overrideCursor());
+        mouse(&dial, QEvent::MouseButtonPress, QPoint(60, 10));
+        mouse(&dial, QEvent::MouseButtonRelease, QPoint(62, 10));
+        EXPECT_TRUE(QApplication::overrideCursor());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&dial, &leave);
+        EXPECT_FALSE(QApplication::overrideCursor());
+    }
+    {
+        // A dial destroyed while pressed takes its cursor with it.
+        auto pressed = std::make_unique<KvDial>();
+        pressed->resize(120, 20);
+        mouse(pressed.get(), QEvent::MouseButtonPress, QPoint(60, 10));
+        ASSERT_TRUE(QApplication::overrideCursor());
+        pressed.reset();
+        EXPECT_FALSE(QApplication::overrideCursor());
+    }
 }
 
 struct DialHeard : KvCompositeDial::EventHandler {
