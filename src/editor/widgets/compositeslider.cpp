@@ -17,6 +17,10 @@ KvCompositeSliderBase::KvCompositeSliderBase(QWidget* parent) : KvCompositeValue
             &KvCompositeSliderBase::onSliderActionTriggered);
     connect(m_slider, &QSlider::sliderReleased, this,
             &KvCompositeSliderBase::onSliderSliderReleased);
+    connect(m_spinBox, &QDoubleSpinBox::valueChanged, this,
+            &KvCompositeSliderBase::onSpinBoxValueChanged);
+    connect(m_spinBox, &QAbstractSpinBox::editingFinished, this,
+            &KvCompositeSliderBase::onSpinBoxEditingFinished);
 }
 
 int KvCompositeSliderBase::position() const

@@ -26,6 +26,8 @@ protected:
 
 protected Q_SLOTS:
     void onSliderValueChanged(int value) { positionChanged(value); }
+    void onSpinBoxValueChanged(double value) { spinValueChanged(value); }
+    void onSpinBoxEditingFinished() { spinEditingFinished(); }
     void onSliderActionTriggered(int action) { positionAction(action); }
     void onSliderSliderReleased() { positionReleased(); }
 };

@@ -36,10 +36,6 @@ void KvCompositeValueFrame::init(QWidget* control)
     m_scale.select(KvValueScale::Integer);
     updateDecimals();
     updatePositionRange();
-    connect(m_spinBox, &QDoubleSpinBox::valueChanged, this,
-            &KvCompositeValueFrame::spinValueChanged);
-    connect(m_spinBox, &QAbstractSpinBox::editingFinished, this,
-            &KvCompositeValueFrame::spinEditingFinished);
     m_spinBox->setValue(position());
     control->installEventFilter(this);
     adjustSize();

@@ -47,7 +47,7 @@ public:
 
 protected:
     explicit KvCompositeValueFrame(QWidget* parent);
-    // Called by the subclass once its control exists.
+    // Called by the subclass once its control exists and its slots are connected.
     void init(QWidget* control);
     void updatePositionRange();
     void setListener(KvValueListenerBase* listener) { m_listener = listener; }

@@ -252,6 +252,10 @@ KvCompositeDial::KvCompositeDial(QWidget* parent) : KvCompositeValueFrame(parent
     connect(m_dial, &KvDial::valueChanged, this, &KvCompositeDial::onDialValueChanged);
     connect(m_dial, &KvDial::actionTriggered, this, &KvCompositeDial::onDialActionTriggered);
     connect(m_dial, &KvDial::sliderReleased, this, &KvCompositeDial::onDialSliderReleased);
+    connect(m_spinBox, &QDoubleSpinBox::valueChanged, this,
+            &KvCompositeDial::onSpinBoxValueChanged);
+    connect(m_spinBox, &QAbstractSpinBox::editingFinished, this,
+            &KvCompositeDial::onSpinBoxEditingFinished);
     init(m_dial);
     m_spinBox->setFocus(Qt::OtherFocusReason);
 }

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void onDialValueChanged(int value) { positionChanged(value); }
     void onDialActionTriggered(int action) { positionAction(action); }
     void onDialSliderReleased() { positionReleased(); }
+    void onSpinBoxValueChanged(double value) { spinValueChanged(value); }
+    void onSpinBoxEditingFinished() { spinEditingFinished(); }
 
 private:
     KvDial* m_dial = nullptr;

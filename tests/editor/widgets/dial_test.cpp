@@ -137,6 +137,11 @@ TEST(Dial, AnimationGlidesToTheValueInSixFrames)
         shown.push_back(int(dial.leapValue()));
     EXPECT_EQ(shown, (std::vector<int>{10, 20, 30, 40, 50, 60, 60}));
 
+    // Hidden, the dial paints nothing: its timer stops rather than run on.
+    dial.setValue(30, true);
+    EXPECT_TRUE(dial.isAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dial.isAnimating(); }, 2000));
+
     // Shown on screen, the timer repaints until the tape arrives, then stops.
     dial.resize(120, 20);
     dial.show();
