@@ -9,6 +9,7 @@
 
 #include "support/hookscope.h"
 #include "valuetest.h"
+#include "xinput.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,28 @@ TEST(PopupDialog, ClickOutsideAndEscapeKeepWhatWasApplied)
         EXPECT_EQ(heard.values, std::vector<double>{33});
         EXPECT_FALSE(popup.isVisible());
     }
+}
+
+TEST(PopupDialog, RealClickOutsideEndsWithZero)
+{
+    kvtest::XPointerScope pointer;
+    PopupDialDialog popup;
+    popup.setMax(100);
+    popup.setValue(5);
+    const QRect region = KvPopupPlacement::screenRegion();
+    popup.setPosition(region.bottomRight() - QPoint(300, 150));
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        const QPoint outside = popup.geometry().topLeft() - QPoint(40, 40);
+        clicked = kvtest::xMovePointer(outside) && kvtest::xClick(1);
+        kvtest::xSettle(100);
+        if (popup.isVisible()) // never hang the run on a lost click
+            popup.done(7);
+    });
+    EXPECT_EQ(popup.exec(), 0);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(popup.getValue(), 5);
 }
 
 TEST(PopupDialog, DialPopupForwardsToItsDial)
