@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -21,6 +22,8 @@ TEST(RebuildSection, PaintsOffForTheScopeThenOnceAfter)
     CountingWidget w;
     w.resize(40, 40);
     w.show();
+    // The first paint waits for the server's expose, which one pass of events may miss.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QApplication::processEvents();
     const int before = w.paints;
     {
@@ -31,8 +34,7 @@ TEST(RebuildSection, PaintsOffForTheScopeThenOnceAfter)
         EXPECT_EQ(w.paints, before);
     }
     EXPECT_TRUE(w.updatesEnabled());
-    QApplication::processEvents();
-    EXPECT_GT(w.paints, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.paints > before; }, 2000));
 }
 
 TEST(RebuildSection, KeepsUpdatesOffWhenTheyWereOffAndIgnoresNull)
