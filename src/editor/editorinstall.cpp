@@ -10,6 +10,7 @@
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
+#include "editor/widgets/menuaction.h"
 #include "model/attr/attrgroup.h"
 #include "model/options/option.h"
 #include "model/undo/undohooks.h"
@@ -30,6 +31,11 @@ void KvInstallEditorHooks()
     qtliblayer::qtlMenuManager::setCommandSink(
         [](QWidget* target, const QString& command, const QString& argument) {
             qtliblayer::KvCommandProcessor::getInstance()->OnCommand(target, command, argument);
+        });
+    // Context-menu entries go through their command, so a disabled one does not run.
+    KvMenuAction::setCommandSinkHook(
+        [](QWidget* target, const QString& command, const QString& argument) {
+            gCommandController.getCommand(command)->execute(target, argument);
         });
     dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
         gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);

@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 
 PopupMenu::PopupMenu(const QString& textId, const QString& accel, QWidget* parent)
-    : QMenu(parent)
+    : SafeMenu(parent)
 {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         fusion->setParent(this);

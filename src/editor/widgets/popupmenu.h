@@ -3,12 +3,13 @@
 // opened at a screen point and kept on the screen. A triggered entry runs its command by
 // itself.
 
+#include "editor/tools/safemenu.h"
+
 #include <QList>
-#include <QMenu>
 
 class KvMenuAction;
 
-class PopupMenu : public QMenu {
+class PopupMenu : public SafeMenu {
     Q_OBJECT
 public:
     PopupMenu(const QString& textId, const QString& accel, QWidget* parent = nullptr);
