@@ -43,7 +43,7 @@ bool KvUpgradeOptionFile(KvOption* option)
     if (!changed)
         return false;
     KvLog(INF, "Upgraded option file for new features.");
-    option->saveToFile(KvFileObject::s_defaultFilePath, KvFileObject::s_defaultFileIoOption, true);
+    option->saveToFile(KvOption::defaultFilePath(), KvFileObject::s_defaultFileIoOption, true);
     return true;
 }
 
