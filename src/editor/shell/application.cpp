@@ -50,12 +50,16 @@ bool KvApplication::parseCommandLine(int& argc, char** argv)
     return KvParseEditorCommandLine(argc, argv, m_parser, m_tasks, &m_noGui, &m_projectGiven);
 }
 
+bool KvApplication::takeFileOpen(QEvent* event, FileOpenCallback callback)
+{
+    if (event->type() != QEvent::FileOpen)
+        return false;
+    if (callback)
+        callback(static_cast<QFileOpenEvent*>(event));
+    return true;
+}
+
 bool KvApplication::event(QEvent* event)
 {
-    if (event->type() == QEvent::FileOpen) {
-        if (m_fileOpen)
-            m_fileOpen(static_cast<QFileOpenEvent*>(event));
-        return true;
-    }
-    return QApplication::event(event);
+    return takeFileOpen(event, m_fileOpen) || QApplication::event(event);
 }

@@ -26,12 +26,15 @@ public:
     bool parseCommandLine(int& argc, char** argv);
     void setFileOpenCallback(FileOpenCallback callback) { m_fileOpen = callback; }
 
+    // A file-open request goes to the callback when one is set and is taken either way;
+    // false for any other event.
+    static bool takeFileOpen(QEvent* event, FileOpenCallback callback);
+
     KvTaskFileParser& taskList() { return m_tasks; }
     bool noGui() const { return m_noGui; }
     bool projectGiven() const { return m_projectGiven; }
 
 protected:
-    // A file-open request is always taken, whether or not a window handles it.
     bool event(QEvent* event) override;
 
 private:

@@ -140,7 +140,9 @@ void createWidgetFreeServices()
         new KvGlobalUndoBuffer(0);
 }
 
-bool askRunBesideOtherVersion(QWidget* parent, bool withWindow)
+} // namespace
+
+bool KvAskRunBesideOtherVersion(QWidget* parent, bool withWindow)
 {
     const QString text = qtliblayer::qtlStringResource::getTextsString("Message", "WarningMultipleStartup");
     if (!withWindow) {
@@ -152,6 +154,8 @@ bool askRunBesideOtherVersion(QWidget* parent, bool withWindow)
                                 QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;
 }
+
+namespace {
 
 QDate lastBootDate(const KvOption* option)
 {
@@ -368,7 +372,7 @@ int KvEditorMain(int argc, char** argv)
     }
 
     if (g_prevGuard->CheckResult() & KvPrevGuard::kOtherVersion) {
-        if (!askRunBesideOtherVersion(window.get(), withWindow)) {
+        if (!KvAskRunBesideOtherVersion(window.get(), withWindow)) {
             KvLog(ERR, "Quit by failure due to an existing instance.");
             return 1;
         }

@@ -10,6 +10,7 @@
 
 class QMessageLogContext;
 class QString;
+class QWidget;
 
 int KvEditorMain(int argc, char** argv);
 
@@ -26,6 +27,10 @@ void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 bool KvLoadEditorTranslations(int language);
 // The toolkit's own translation "qt_" + language; a failure is logged and start-up goes on.
 bool KvLoadToolkitTranslation(int language);
+
+// Whether to run while an editor of another version runs; without a window nobody can
+// answer, and the answer is No.
+bool KvAskRunBesideOtherVersion(QWidget* parent, bool withWindow);
 
 // Records this start in the user profile's "boot" object.
 void KvRecordBoot(bool firstBoot);

@@ -32,6 +32,8 @@ void KvDeleteCurrentProject()
     if (getCurrentKvProject() == project)
         setCurrentKvProject(nullptr);
     gController.SetCurrentProject(nullptr, true);
+    // The history and the buffers name the project's files.
+    gController.ClearUndo();
     delete project;
 }
 

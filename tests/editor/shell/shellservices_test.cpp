@@ -1,5 +1,6 @@
 // The shell's small services: the captured-log box, the box of runs without a window, the
 // option upgrade, the first-boot test, the callback timer and the translations.
+#include "editor/shell/application.h"
 #include "editor/shell/capturedlog.h"
 #include "editor/shell/headlessmessagebox.h"
 #include "editor/shell/optionupgrade.h"
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileOpenEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -297,4 +299,46 @@ TEST(EditorTranslations, OnlyTheThreeLanguagesLoad)
               "Some messages are reported during this operation.");
     for (int language : {0, 1, 2})
         EXPECT_TRUE(KvLoadToolkitTranslation(language)) << language;
+}
+
+namespace {
+QString g_openedFile;
+bool recordFileOpen(QFileOpenEvent* event)
+{
+    g_openedFile = event->file();
+    return false;
+}
+} // namespace
+
+TEST(EditorApplication, FileOpenRequestsAreAlwaysTaken)
+{
+    QFileOpenEvent open(QStringLiteral("/work/a.kvpj"));
+    EXPECT_TRUE(KvApplication::takeFileOpen(&open, nullptr));
+    EXPECT_TRUE(KvApplication::takeFileOpen(&open, &recordFileOpen));
+    EXPECT_EQ(g_openedFile, "/work/a.kvpj");
+    QEvent other(QEvent::User);
+    EXPECT_FALSE(KvApplication::takeFileOpen(&other, &recordFileOpen));
+}
+
+TEST(EditorStartup, WithoutAWindowAnotherVersionIsNotRunBeside)
+{
+    kvtest::LogLines log;
+    EXPECT_FALSE(KvAskRunBesideOtherVersion(nullptr, false));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("2:No window to ask in; answered No to: ", 0), 0u);
+}
+
+TEST(EditorStartup, TheConsoleShowsInfoAndErrorsOnTheirStreams)
+{
+    const auto capture = [](QtMsgType type) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        consoleMessageHandler(type, QMessageLogContext(), QStringLiteral("line"));
+        return std::make_pair(::testing::internal::GetCapturedStdout(),
+                              ::testing::internal::GetCapturedStderr());
+    };
+    EXPECT_EQ(capture(QtInfoMsg), std::make_pair(std::string("line\n"), std::string()));
+    EXPECT_EQ(capture(QtCriticalMsg), std::make_pair(std::string(), std::string("line\n")));
+    EXPECT_EQ(capture(QtDebugMsg), std::make_pair(std::string(), std::string()));
+    EXPECT_EQ(capture(QtWarningMsg), std::make_pair(std::string(), std::string()));
 }

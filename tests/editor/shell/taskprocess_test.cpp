@@ -100,13 +100,22 @@ TEST_F(TaskProcess, OpenMakesTheProjectCurrentEverywhereAndCloseClearsIt)
                              [](const std::string& l) { return l.rfind("3:", 0) == 0; }));
     // Two cell maps, their image and the animation pack.
     EXPECT_EQ(project->getResources().size(), 4u);
+    // The editor's services exist on this road too: edits reach real undo buffers.
+    KvFileObject* file = project->getResources().begin()->second;
+    ASSERT_TRUE(KvUndoBufferManager::exists());
+    ASSERT_NE(KvUndoBufferManager::getBuffer(file), nullptr);
     // Opening another project replaces this one.
     EXPECT_EQ(run(R"({"version":1,"tasks":[)" + openTask(projectCopy()) + "]}"), 0);
     EXPECT_NE(gController.getProject(), nullptr);
     EXPECT_EQ(getCurrentKvProject(), gController.getProject());
+    KvFileObject* second = gController.getProject()->getResources().begin()->second;
+    ASSERT_NE(KvUndoBufferManager::getBuffer(second), nullptr);
+    EXPECT_FALSE(KvUndoBufferManager::isExistBuffer(file));
     EXPECT_EQ(run(R"({"version":1,"tasks":[{"command":"close_project","args":{}}]})"), 0);
     EXPECT_EQ(gController.getProject(), nullptr);
     EXPECT_EQ(getCurrentKvProject(), nullptr);
+    // No buffer is left naming a file of the deleted project.
+    EXPECT_FALSE(KvUndoBufferManager::isExistBuffer(second));
 }
 
 TEST_F(TaskProcess, AProjectThatFailsToLoadLeavesNothingCurrent)
