@@ -1,6 +1,7 @@
 // The shell's small services: the captured-log box, the box of runs without a window, the
 // option upgrade, the first-boot test, the callback timer and the translations.
 #include "editor/shell/application.h"
+#include "editor/shell/bootlock.h"
 #include "editor/shell/capturedlog.h"
 #include "editor/shell/headlessmessagebox.h"
 #include "editor/shell/optionupgrade.h"
@@ -18,12 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileOpenEvent>
 #include <QTest>
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <regex>
 #include <string>
 #include <vector>
@@ -341,4 +345,34 @@ TEST(EditorStartup, TheConsoleShowsInfoAndErrorsOnTheirStreams)
     EXPECT_EQ(capture(QtCriticalMsg), std::make_pair(std::string(), std::string("line\n")));
     EXPECT_EQ(capture(QtDebugMsg), std::make_pair(std::string(), std::string()));
     EXPECT_EQ(capture(QtWarningMsg), std::make_pair(std::string(), std::string()));
+}
+
+TEST(BootLock, LivesInAPrivateRuntimeFolderOfThisUser)
+{
+    const std::string runtime = kvtest::makeTempDir("runtime");
+    const std::string previous = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    ::chmod(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(ApplicationLock::lockFilePath(), runtime + "/Cqtxpvx6-vkxylg.lock");
+    // A runtime folder others may write to is not used.
+    ::chmod(runtime.c_str(), 0777);
+    const std::string fallback = ApplicationLock::lockFilePath();
+    EXPECT_EQ(fallback.rfind(QDir::tempPath().toStdString() + "/kelvora7-" + std::to_string(::getuid()) + "/", 0), 0u)
+        << fallback;
+    struct stat info {};
+    ASSERT_EQ(::stat(std::filesystem::path(fallback).parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(fallback).parent_path(), ec);
+    ::chmod(runtime.c_str(), 0700);
+
+    ASSERT_FALSE(ApplicationLock::held());
+    EXPECT_FALSE(ApplicationLock::check());
+    EXPECT_TRUE(ApplicationLock::held());
+    // The holder itself is never refused.
+    EXPECT_FALSE(ApplicationLock::check());
+    ApplicationLock::release();
+    EXPECT_FALSE(ApplicationLock::held());
+    ApplicationLock::release();
+    ::setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
 }

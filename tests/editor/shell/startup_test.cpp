@@ -128,7 +128,14 @@ TEST(EditorProgram, AFreshHomeRunsAnEmptyListAndIsSetUp)
     const QString first = profile.value("boot").toObject().value("firstBootEditorVersion").toString();
     EXPECT_TRUE(std::regex_match(first.toStdString(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << first.toStdString();
 
-    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(home.dataFolder() + "/KvOption.kvop")));
+    const std::string option = kvtest::readFile(home.dataFolder() + "/KvOption.kvop");
+    EXPECT_TRUE(has(option, "<KelvoraOption"));
+    // The defaults just written are the running editor's own: nothing is appended to them.
+    size_t audio = 0;
+    for (size_t at = option.find("<item>ADIO</item>"); at != std::string::npos;
+         at = option.find("<item>ADIO</item>", at + 1))
+        ++audio;
+    EXPECT_EQ(audio, 1u);
     EXPECT_TRUE(QFileInfo(QString::fromStdString(home.userBase() + "/plugins/player_settings")).isDir());
     EXPECT_TRUE(QFileInfo(QString::fromStdString(home.userBase() + "/plugins/signal_settings")).isDir());
 }
@@ -154,6 +161,19 @@ TEST(EditorProgram, LaterStartsKeepTheFirstBootVersionOrMarkAnOlderProfile)
     kvtest::writeFile(profilePath, "{ broken");
     ASSERT_EQ(home.run(emptyList).exitCode, 0);
     EXPECT_EQ(kvtest::readFile(profilePath), "{ broken");
+}
+
+TEST(EditorProgram, WithoutAWindowAQuestionIsAnsweredAndLoggedNotShown)
+{
+    EditorHome home;
+    std::filesystem::create_directories(home.dataFolder());
+    // An option file that is no option file asks the user at load time.
+    kvtest::writeFile(home.dataFolder() + "/KvOption.kvop", "not xml at all");
+    const EditorRun run = home.run(emptyList);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(has(home.logText(), "No window to ask in; answered")) << home.logText();
+    EXPECT_TRUE(has(run.out, "Done."));
 }
 
 TEST(EditorProgram, AMissingProjectFailsTheRun)
