@@ -87,12 +87,10 @@ const std::vector<std::string> kEmptyList{"--nogui", "--command", R"({"version":
 
 Home& home()
 {
-    static Home* h = [] {
-        auto* made = new Home;
-        made->run(KV_EDITOR_EXE, kEmptyList); // the first start makes the folders and files
-        return made;
-    }();
-    return *h;
+    static Home h; // removed at exit
+    static const bool primed = h.run(KV_EDITOR_EXE, kEmptyList) == 0; // makes the folders and files
+    (void)primed;
+    return h;
 }
 
 void BM_HeadlessStart(benchmark::State& state)
