@@ -2,6 +2,7 @@
 
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/undo/animepackundo.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
@@ -20,6 +21,7 @@ void KvInstallEditorHooks()
     });
     KvSetCanSetAttributeHook(&KvCanSetAttribute);
     initUndoUpdeter();
+    KvInstallAnimeUndoHooks();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

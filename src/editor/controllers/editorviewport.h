@@ -5,6 +5,7 @@
 
 #include <list>
 #include <set>
+#include <tuple>
 #include <vector>
 
 class KvAnimation;
@@ -15,6 +16,7 @@ class KvCell;
 class KvCellMap;
 class KvFileObject;
 class KvPart;
+class KvPartAnime;
 class KvProject;
 class KvTag;
 
@@ -54,6 +56,8 @@ public:
     virtual void timeLineUpdateContent(bool, bool, bool) {}
     virtual void timeLineSetCurrentTime(int) {}
     virtual void timeLineSetCurrentPart(KvPart*) {}
+    // Redraws the part's rows (its part animation's keys).
+    virtual void timeLineUpdatePartAnime(KvPart*) {}
 
     // Curve editor.
     virtual void curveEditorReset() {}
@@ -61,6 +65,9 @@ public:
     virtual void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>&) {}
     virtual void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) {}
     virtual void curveEditorSetPartsSelection(const std::list<KvPart*>&) {}
+    virtual void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) {}
+    // The keys to select, as (part, kind, frame).
+    virtual void curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, int, int>>&) {}
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}
@@ -68,6 +75,8 @@ public:
     virtual void layoutRebuild(KvAnimation*) {}
     virtual void layoutResetViewPosition() {}
     virtual void layoutRequestUpdate() {}
+    // The animation's settings gadget of the layout canvas.
+    virtual void layoutInfoRebuild(KvAnimation*) {}
     virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
     virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
     // Whether the part tree's dock is the one that last had keyboard focus.
@@ -89,6 +98,7 @@ public:
     virtual void attributePanelRebuild(KvProject*) {}
     virtual void attributePanelChangePartsSelection() {}
     virtual void attributePanelUpdate() {}
+    virtual void attributePanelUpdateAvailability() {}
     virtual void attrDialogsBeforeChange() {}
     virtual void attrDialogsChangeProject(KvProject*) {}
 
@@ -102,12 +112,16 @@ public:
     virtual void mainWindowShowVer4Indicator(bool) {}
     virtual void collectProjectUsage(KvProject*) {}
     virtual void setCommandEnabled(const char*, bool) {}
+    virtual void setCommandChecked(const char*, bool) {}
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}
     virtual void playbackRebuild() {}
     virtual void playbackSetFrame(int) {}
     virtual KvPlayRange playbackPlayRange() { return {}; }
+    // Sets the play range, or clears it when on is false.
+    virtual void playbackSetPlayRange(bool, int, int) {}
+    virtual void playbackSetLoop(bool) {}
     virtual void deleteTexturesOfGroup(int) {}
 
     // View notifications: the project tree's item of a file and the project's dirty marks.

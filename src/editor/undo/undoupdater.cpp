@@ -8,6 +8,8 @@
 #include "foundation/thread/criticalsection.h"
 #include "model/anim/animation.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "foundation/log/assert.h"
 #include "model/cell/cell.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -47,6 +50,14 @@ struct Requests {
     std::set<KvPart*> redrawParts;
     std::set<KvAttrKeyList*> updateKeyLists;
     std::set<KvAttrKeyList*> invalidateKeyLists;
+    std::set<KvPart*> redrawPartAnimes;
+    std::set<KvPartAnime*> invalidatePartAnimes;
+    bool rebuildAnimeSettings = false;
+    unsigned rebuildAnimeSettingsFlags = 0;
+    bool hasPlayRange = false;
+    KvAnimationSettings::PlayArea playRange;
+    std::set<std::tuple<KvPart*, int, int>> keySelection;
+    bool replaceKeySelection = false;
 };
 
 Requests& pending()
@@ -100,6 +111,42 @@ void KvUndoUpdater::requestRedrawAnime(unsigned flags)
     debugLine(__func__, "%x", flags);
     pending().redrawAnime = true;
     pending().redrawAnimeFlags |= flags;
+}
+
+void KvUndoUpdater::requestRedrawPartAnime(KvPart* part)
+{
+    debugLine(__func__, "%llx", addr(part));
+    pending().redrawPartAnimes.insert(part);
+}
+
+void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
+{
+    debugLine(__func__, "%x", flags);
+    pending().rebuildAnimeSettings = true;
+    pending().rebuildAnimeSettingsFlags |= flags;
+}
+
+void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* info)
+{
+    KV_MUST_EXIST(info);
+    debugLine(__func__, "range:%llx {on:%d start:%d end:%d}", addr(info), info->isON ? 1 : 0,
+              info->start, info->end);
+    pending().hasPlayRange = true;
+    pending().playRange = *info;
+}
+
+void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
+{
+    debugLine(__func__, "%llx", addr(partAnime));
+    pending().invalidatePartAnimes.insert(partAnime);
+}
+
+void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
+                                           bool replace)
+{
+    debugLine(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
+    pending().keySelection.emplace(part, static_cast<int>(kind), frame);
+    pending().replaceKeySelection = replace;
 }
 
 void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
@@ -223,6 +270,38 @@ void KvUndoUpdater::updateView()
         r.redrawAnime = false;
         r.redrawAnimeFlags = 0;
     }
+    bool redrawnRows = false;
+    if (!r.redrawPartAnimes.empty()) {
+        debugLine(__func__, "requestRedrawPartAnime count:%d", int(r.redrawPartAnimes.size()));
+        for (KvPart* part : r.redrawPartAnimes)
+            views.timeLineUpdatePartAnime(part);
+        r.redrawPartAnimes.clear();
+        redrawnRows = true;
+        keepFold = true;
+        updateAttribute = true;
+        updateLayout = true;
+    }
+    if (r.rebuildAnimeSettings) {
+        debugLine(__func__, "rebuidAnimeSettings curAnime:%llx", addr(animation));
+        views.layoutInfoRebuild(animation);
+        if (r.rebuildAnimeSettingsFlags & 1) {
+            debugLine(__func__, "%s", "  updateAttr");
+            views.attributePanelUpdateAvailability();
+        }
+        if (animation) {
+            views.playbackSetLoop(animation->settings.loop);
+            views.setCommandChecked("AnimeToggleLoop", animation->settings.loop);
+        }
+        r.rebuildAnimeSettings = false;
+        r.rebuildAnimeSettingsFlags = 0;
+        keepFold = true;
+        recreateTree = true;
+    }
+    if (r.hasPlayRange) {
+        debugLine(__func__, "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
+        views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
+        r.hasPlayRange = false;
+    }
     if (!r.invalidateKeyLists.empty()) {
         debugLine(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
         for (KvAttrKeyList* list : r.invalidateKeyLists)
@@ -236,10 +315,21 @@ void KvUndoUpdater::updateView()
         r.updateKeyLists.clear();
         updateAttribute = true;
     }
+    if (!r.invalidatePartAnimes.empty()) {
+        debugLine(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
+        for (KvPartAnime* partAnime : r.invalidatePartAnimes)
+            debugLine(__func__, "  0x%llx", addr(partAnime));
+        views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
+        r.invalidatePartAnimes.clear();
+    }
     if (recreateTree || keepFold || keepChart) {
         debugLine(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
                   recreateTree, keepFold, keepChart);
         views.timeLineUpdateContent(recreateTree, keepFold, keepChart);
+    }
+    if (redrawnRows) {
+        debugLine(__func__, "%s", "FC redrawTree");
+        debugLine(__func__, "%s", "FC redrawChart");
     }
     if (updateLayout) {
         debugLine(__func__, "%s", "requestLayoutUpdate");
@@ -319,6 +409,31 @@ void KvUndoUpdater::respondChangeRequests()
         r.selection = nullptr;
         gController.SetFrameControlSelection(*selection);
     }
+    if (!r.keySelection.empty()) {
+        debugLine(__func__, "%s", "Change key selection");
+        KvPart* current = project ? project->currentPart() : nullptr;
+        if (r.replaceKeySelection) {
+            KvFrameControlSelection selection;
+            selection.activePart = current;
+            std::set<KvPart*> parts;
+            std::set<int> kinds;
+            for (const auto& [part, kind, frame] : r.keySelection) {
+                parts.insert(part);
+                if (part == current) {
+                    selection.AddAttrSelection(static_cast<KvAttributeKind>(kind), frame);
+                    kinds.insert(kind);
+                }
+            }
+            if (parts.size() == 1 && !kinds.empty()) {
+                selection.chartAttrKinds.insert(selection.chartAttrKinds.end(), kinds.begin(),
+                                                kinds.end());
+                if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl())
+                    timeLine->SetFrameControlSelection(selection);
+            }
+        }
+        KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
+        r.keySelection.clear();
+    }
     if (r.hasSetupMode) {
         r.hasSetupMode = false;
         debugLine(__func__, "%s", "Change Setup mode");
@@ -335,11 +450,15 @@ void KvUndoBuffer_clearAllRequests()
 {
     debugLine(__func__, "%s", "");
     Requests& r = pending();
-    const bool setupMode = r.hasSetupMode;
-    const bool setupValue = r.setupMode;
-    r = Requests();
-    r.hasSetupMode = setupMode;
-    r.setupMode = setupValue;
+    // What a temporary undo leaves for the next pass.
+    Requests kept;
+    kept.hasSetupMode = r.hasSetupMode;
+    kept.setupMode = r.setupMode;
+    kept.hasPlayRange = r.hasPlayRange;
+    kept.playRange = r.playRange;
+    kept.keySelection = std::move(r.keySelection);
+    kept.replaceKeySelection = r.replaceKeySelection;
+    r = std::move(kept);
 }
 
 void initUndoUpdeter()

@@ -92,6 +92,10 @@ public:
     // there.
     KvAttrKeyList* removeKeyframeNonUndo(KvAttributeKind kind, int from, int to);
     void removeAllKeyframesNonUndo(KvAttributeKind kind);
+    // Files an existing list under its kind (which must be free) and owns it again; unfiles
+    // the list of kind and hands it over (null when there is none). The keys stay in the list.
+    void attachKeyList_(KvAttrKeyList* list);
+    KvAttrKeyList* detachKeyList_(KvAttributeKind kind);
 
     // Appends the cell map of every cell that the cell and shader keys show (duplicates
     // included) and, with lostMapIds, the cell map numbers of references whose cell is gone.
