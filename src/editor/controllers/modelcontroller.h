@@ -6,11 +6,14 @@
 #include "foundation/values/point.h"
 #include "model/part/parttype.h"
 
+#include <string>
 #include <vector>
 
 class KvAnimation;
 class KvCellMap;
 class KvImage;
+class KvKeyframe;
+class KvPartAnime;
 class KvObject;
 class KvPart;
 class KvProject;
@@ -38,6 +41,17 @@ public:
     bool CopyObjects(const std::vector<KvObject*>& objects);
     bool CutObjects(const std::vector<KvObject*>& objects);
     bool PasteObject(KvObject* destination);
+
+    // ---- single keys (keyframeedits.cpp)
+
+    // One key of the kind at frame, or for kind -1 the part type's default keys; the part and
+    // animation default to the current ones. The new key; null for kind -1, a locked part or
+    // a frame that holds a key of the kind. outPartAnime receives the part animation used.
+    KvKeyframe* AddKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr,
+                            KvPartAnime** outPartAnime = nullptr, KvAnimation* animation = nullptr);
+    // The key of the kind at frame, or for kind -1 every key of the part there.
+    void RemoveKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr);
+    KvAnimation* FindAnimation(const std::string& packName, const std::string& animeName);
 
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;

@@ -113,6 +113,8 @@ public:
     // The animation whose model a read looks the part up in; the animation sets it on filing.
     void setAnimation_(KvAnimation* animation) { animation_ = animation; }
     KvPart* part() const { return part_; }
+    // For a part animation made before the action that files it runs (a deferred edit).
+    void setPart_(KvPart* part) { part_ = part; }
     const AttrKeyListDic& attrKeyListDic() const { return attrKeyListDic_; }
 
     // The part animation being written or read.
