@@ -250,35 +250,40 @@ void KvMoveKeyUndo::onRequestUpdates()
     KvUndoUpdater::requestUpdateKeyList(m_list);
 }
 
-// ---- rescaling
+// ---- groups and rescaling
+
+KvUndoObjectGroup::~KvUndoObjectGroup()
+{
+    for (KvUndoObject* child : children)
+        delete child;
+}
+
+void KvUndoObjectGroup::onPerform()
+{
+    for (KvUndoObject* child : children)
+        child->perform();
+}
+
+void KvUndoObjectGroup::onDeperform()
+{
+    if (m_reverse)
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            (*it)->deperform();
+    else
+        for (KvUndoObject* child : children)
+            child->deperform();
+}
 
 namespace {
 
-class ScaleKeyPosUndo : public KvUndoObject {
+class ScaleKeyPosUndo : public KvUndoObjectGroup {
 public:
-    explicit ScaleKeyPosUndo(KvAttrKeyList* list) : m_list(list) {}
-    ~ScaleKeyPosUndo() override
-    {
-        for (KvUndoObject* child : children)
-            delete child;
-    }
-    void onPerform() override
-    {
-        for (KvUndoObject* child : children)
-            child->perform();
-    }
-    void onDeperform() override
-    {
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            (*it)->deperform();
-    }
+    explicit ScaleKeyPosUndo(KvAttrKeyList* list) : KvUndoObjectGroup(true), m_list(list) {}
     void onRequestUpdates() override
     {
         KvUndoUpdater::requestRedrawAnime(1);
         KvUndoUpdater::requestUpdateKeyList(m_list);
     }
-
-    std::vector<KvMoveKeyUndo*> children;
 
 private:
     KvAttrKeyList* m_list;
@@ -373,11 +378,11 @@ KvUndoObject* KvAttrKeyListUndo::createScaleKeyPosUndo(KvAttrKeyList* list, int 
         child->perform();
     }
     if (newLength < oldLength && keysToBeRemoved)
-        for (KvMoveKeyUndo* child : group->children)
-            keysToBeRemoved->insert(keysToBeRemoved->end(), child->removedKeys().begin(),
-                                    child->removedKeys().end());
-    for (auto it = group->children.rbegin(); it != group->children.rend(); ++it)
-        (*it)->deperform();
+        for (KvUndoObject* child : group->children) {
+            const auto& removed = static_cast<KvMoveKeyUndo*>(child)->removedKeys();
+            keysToBeRemoved->insert(keysToBeRemoved->end(), removed.begin(), removed.end());
+        }
+    group->onDeperform();
     KvUndoBuffer::setUpdateViewEnabled(previousUpdate);
     return group.release();
 }

@@ -37,6 +37,21 @@ private:
     bool m_captured = false;
 };
 
+// Child undo objects built with their parent, performed in list order and deperformed in
+// list order or (reverse set) last first; deleted with the group.
+class KvUndoObjectGroup : public KvUndoObject {
+public:
+    explicit KvUndoObjectGroup(bool reverse = false) : m_reverse(reverse) {}
+    ~KvUndoObjectGroup() override;
+    void onPerform() override;
+    void onDeperform() override;
+
+    std::vector<KvUndoObject*> children;
+
+private:
+    bool m_reverse;
+};
+
 // The default handle length, the option "frame" of "curveParameterSettings".
 int KvDefaultHandleFrames();
 

@@ -195,25 +195,7 @@ private:
 };
 
 // Children performed and deperformed in list order, deleted with the group.
-class KvPartAnimeGroupUndo : public KvUndoObject {
-public:
-    ~KvPartAnimeGroupUndo() override
-    {
-        for (KvUndoObject* child : children)
-            delete child;
-    }
-    void onPerform() override
-    {
-        for (KvUndoObject* child : children)
-            child->perform();
-    }
-    void onDeperform() override
-    {
-        for (KvUndoObject* child : children)
-            child->deperform();
-    }
-    std::vector<KvUndoObject*> children;
-};
+using KvPartAnimeGroupUndo = KvUndoObjectGroup;
 
 class KvRemoveKeyframesOfAllAttrsUndo : public KvPartAnimeGroupUndo {};
 
