@@ -3,11 +3,14 @@
 
 #include "editundotest.h"
 
+#include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/animationundo.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/attrkeylistundo.h"
 #include "editor/undo/partanimeundo.h"
+#include "editor/undo/undoupdater.h"
 #include "model/anim/animation.h"
 #include "model/anim/animhooks.h"
 #include "model/anim/attrkeylist.h"
@@ -475,24 +478,80 @@ TEST(KeyUndo, PartAnimationsAddedAndRemovedAreFreedExactlyOnce)
     EXPECT_EQ(p.buffer()->undoStack().size(), depth);
 }
 
+// Counts the view calls that settings changes lead to.
+class SettingsPort : public KvEditorViewPort {
+public:
+    void playbackSetPlayRange(bool on, int start, int end) override
+    {
+        ranges.push_back({on, start, end});
+    }
+    void layoutInfoRebuild(KvAnimation*) override { ++infoRebuilds; }
+    void attributePanelUpdateAvailability() override { ++availability; }
+    void playbackSetLoop(bool on) override { loop = on; }
+    std::vector<KvAnimationSettings::PlayArea> ranges;
+    int infoRebuilds = 0;
+    int availability = 0;
+    bool loop = true;
+};
+
 TEST(KeyUndo, SettingsChangesPostOnlyWhatChanged)
 {
     EditScope scope;
     KeysPack p;
     ASSERT_TRUE(p.loaded);
+    SettingsPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    gController.SetCurrentProject(p.project.get(), true);
+    p.project->setCurrentAnimation(p.anime("walk"));
     KvAnimation* walk = p.anime("walk");
     const std::string before = p.saved();
+
     gModelController.performAction_(p.pack, KvAnimationUndo::createChangeLoop(walk, false));
     EXPECT_FALSE(walk->settings.loop);
+    EXPECT_TRUE(port.ranges.empty()) << "the loop flag alone moves no play range";
+    EXPECT_EQ(port.infoRebuilds, 1);
+    EXPECT_EQ(port.availability, 0);
+    EXPECT_FALSE(port.loop);
+
     const KvAnimationSettings::PlayArea area{true, 2, 6};
     gModelController.performAction_(p.pack, KvAnimationUndo::createChangePlayArea(walk, &area));
     EXPECT_TRUE(walk->settings.playArea == area);
+    ASSERT_EQ(port.ranges.size(), 1u);
+    EXPECT_TRUE(port.ranges.back() == area);
     gModelController.performAction_(p.pack, KvAnimationUndo::createChangePlayArea(walk, nullptr));
     EXPECT_TRUE(walk->settings.playArea == KvAnimationSettings::PlayArea{});
-    ASSERT_TRUE(p.buffer()->undo());
-    ASSERT_TRUE(p.buffer()->undo());
-    ASSERT_TRUE(p.buffer()->undo());
+
+    KvAnimationSettings sorted = walk->settings;
+    sorted.sortMode = sorted.sortMode == KvPartsSortMode::prio ? KvPartsSortMode::z : KvPartsSortMode::prio;
+    gModelController.performAction_(p.pack,
+                                     KvAnimationUndo::createChangeInfo(walk, &walk->settings, sorted));
+    EXPECT_EQ(port.availability, 1) << "a sort mode change refreshes the panel's availability";
+
+    KvBgImageSettings record = walk->settings.bgSettings[0];
+    record.imageOffset = KvVector2(4, 4);
+    gModelController.performAction_(
+        p.pack, KvAnimationUndo::createChangeBgImage(walk, &walk->settings.bgSettings[0], record));
+    EXPECT_EQ(walk->settings.bgSettings[0].imageOffset.x, 4.0f);
+
+    while (p.buffer()->undo()) {
+    }
     EXPECT_TRUE(sameText(p.saved(), before));
+    gController.SetCurrentProject(nullptr, true);
+}
+
+TEST(KeyUndo, AClearedPassStillAppliesThePlayRange)
+{
+    SettingsPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    const KvAnimationSettings::PlayArea area{true, 1, 3};
+    KvUndoUpdater::requestUpdatePlaybackRange(&area);
+    KvUndoUpdater::requestRebuidAnimeSettings(1);
+    KvUndoBuffer_clearAllRequests();
+    KvUndoUpdater updater;
+    updater.updateView();
+    ASSERT_EQ(port.ranges.size(), 1u);
+    EXPECT_TRUE(port.ranges.front() == area);
+    EXPECT_EQ(port.infoRebuilds, 0);
 }
 
 TEST(KeyUndo, TheRootHideKeyIsAddedOnce)
