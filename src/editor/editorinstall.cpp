@@ -1,5 +1,6 @@
 #include "editor/editorinstall.h"
 
+#include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/animepackundo.h"
@@ -9,6 +10,7 @@
 #include "model/attr/attrgroup.h"
 #include "model/options/option.h"
 #include "model/undo/undohooks.h"
+#include "playback/ik/ccdik.h"
 
 void KvInstallEditorHooks()
 {
@@ -22,6 +24,7 @@ void KvInstallEditorHooks()
     KvSetCanSetAttributeHook(&KvCanSetAttribute);
     initUndoUpdeter();
     KvInstallAnimeUndoHooks();
+    KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -79,6 +79,7 @@ public:
     virtual void layoutInfoRebuild(KvAnimation*) {}
     virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
     virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
+    virtual void partTreeOnChangeTime(int) {}
     // Whether the part tree's dock is the one that last had keyboard focus.
     virtual bool partTreeHadFocusLast() { return false; }
 
@@ -122,6 +123,9 @@ public:
     // Sets the play range, or clears it when on is false.
     virtual void playbackSetPlayRange(bool, int, int) {}
     virtual void playbackSetLoop(bool) {}
+    // After an edit made with undo recording off: the playback controller redraws, the preview
+    // updates and the playback change callback runs.
+    virtual void playbackChangedWithoutUndo() {}
     virtual void deleteTexturesOfGroup(int) {}
 
     // View notifications: the project tree's item of a file and the project's dirty marks.

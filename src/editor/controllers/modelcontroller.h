@@ -2,16 +2,30 @@
 // The single entry point for changes of the model: every edit is an undo object handed to
 // performAction_ with the file object that owns its undo entry.
 
+#include "editor/controllers/changeattributeparams.h"
 #include "model/attr/attributekind.h"
 #include "foundation/values/point.h"
 #include "model/part/parttype.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class KvAnimation;
 class KvCellMap;
+class KvAudioAttr;
+class KvCellAnime;
+class KvColorAnime;
+class KvDeformAttr;
+class KvEffectAttr;
 class KvImage;
+class KvInstanceAttr;
+class KvPartsColorAnime;
+class KvShaderAnime;
+class KvSignalAttr;
+class KvTexChangeAttr;
+class KvUserAnime;
+class KvVertexAnime;
 class KvKeyframe;
 class KvPartAnime;
 class KvObject;
@@ -52,6 +66,36 @@ public:
     // The key of the kind at frame, or for kind -1 every key of the part there.
     void RemoveKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr);
     KvAnimation* FindAnimation(const std::string& packName, const std::string& animeName);
+
+    // ---- attribute values (changeattribute.cpp, typedchange.cpp)
+
+    // The change the record names, as one undo group on the current animation's pack.
+    // deferred queues every edit of the main pass and performs them together at the end, so
+    // that each predicate sees the model as it was before the call.
+    void ChangeAttributeEx(const KvChangeAttributeParams& params, bool deferred);
+    // One attribute of one part at one frame, as one undo group. The part, frame (-1) and
+    // animation default to the current ones; a value predicate computes the value from the
+    // key's value and the given one.
+#define KV_CHANGE_ATTRIBUTE(T)                                                                    \
+    void ChangeAttribute(KvAttributeKind kind, T value, bool createKey, KvPart* part = nullptr,   \
+                         int frame = -1, KvAttrValuePredicate valuePredicate = nullptr,          \
+                         KvAnimation* animation = nullptr)
+    KV_CHANGE_ATTRIBUTE(bool);
+    KV_CHANGE_ATTRIBUTE(int32_t);
+    KV_CHANGE_ATTRIBUTE(float);
+    KV_CHANGE_ATTRIBUTE(const KvCellAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvPartsColorAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvColorAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvShaderAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvVertexAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvUserAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvSignalAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvInstanceAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvEffectAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvDeformAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvAudioAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvTexChangeAttr&);
+#undef KV_CHANGE_ATTRIBUTE
 
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;

@@ -1,6 +1,6 @@
 // Single keys of one part at one frame, on the fixture pack.
 
-#include "../undo/editundotest.h"
+#include "currentpack.h"
 
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
@@ -20,22 +20,6 @@
 using namespace edittest;
 
 namespace {
-
-// The fixture pack in the current project, with an animation and part current.
-struct CurrentPack : LoadedPack {
-    CurrentPack() { gController.SetCurrentProject(project.get(), true); }
-    ~CurrentPack() { gController.SetCurrentProject(nullptr, true); }
-    CurrentPack(const CurrentPack&) = delete;
-    CurrentPack& operator=(const CurrentPack&) = delete;
-
-    void select(const char* animation, const char* partName)
-    {
-        project->setCurrentAnimation(pack->anime(animation));
-        project->setCurrentPart(part(partName));
-    }
-    KvPart* part(const char* name) const { return pack->model()->findPart(name); }
-    KvUndoBuffer* buffer() const { return KvUndoBufferManager::getBuffer(pack); }
-};
 
 float decimalOf(const KvKeyframe* key)
 {
