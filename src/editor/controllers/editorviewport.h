@@ -15,6 +15,7 @@ class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
 class KvFileObject;
+class KvObject;
 class KvPart;
 class KvPartAnime;
 class KvProject;
@@ -94,6 +95,10 @@ public:
     // Project tree.
     virtual void projectTreeRebuild(KvProject*, bool) {}
     virtual void projectTreeSetCurrentCellMap(KvCellMap*) {}
+    // A null parent lets the tree place the entry.
+    virtual void projectTreeAddObject(KvObject*, KvObject*) {}
+    virtual void projectTreeRemoveObject(KvObject*, KvObject*) {}
+    virtual void updateProjectSettings(KvProject*) {}
 
     // Attribute panel and attribute value dialogs.
     virtual void attributePanelRebuild(KvProject*) {}
@@ -132,6 +137,8 @@ public:
     virtual void updateObject(KvFileObject*) {}
     virtual void updateProject(KvProject*) {}
     virtual void updatePart(KvPart*) {}
+    // A cell's entries in the views; then the cell editor and the cell map view repaint.
+    virtual void updateCell(KvCell*) {}
     virtual void updateSetupMode() {}
     virtual void refreshBookmark(const KvBookmarkBarSettings*) {}
     virtual void updateCellTagList(const std::vector<KvTag>*) {}

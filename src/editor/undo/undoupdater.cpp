@@ -58,6 +58,14 @@ struct Requests {
     KvAnimationSettings::PlayArea playRange;
     std::set<std::tuple<KvPart*, int, int>> keySelection;
     bool replaceKeySelection = false;
+    std::set<KvCell*> redrawCells;
+    const std::vector<KvTag>* cellTagList = nullptr;
+    bool hasCellTagList = false;
+    bool updateProjectSettings = false;
+    KvObject* addParent = nullptr;
+    KvObject* added = nullptr;
+    KvObject* removeParent = nullptr;
+    KvObject* removed = nullptr;
 };
 
 Requests& pending()
@@ -139,6 +147,44 @@ void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
 {
     debugLine(__func__, "%llx", addr(partAnime));
     pending().invalidatePartAnimes.insert(partAnime);
+}
+
+void KvUndoUpdater::requestRedrawCell(KvCell* cell)
+{
+    debugLine(__func__, "%llx", addr(cell));
+    pending().redrawCells.insert(cell);
+}
+
+void KvUndoUpdater::requestUpdateCellTagList(const std::vector<KvTag>* tags)
+{
+    pending().hasCellTagList = true;
+    pending().cellTagList = tags;
+}
+
+void KvUndoUpdater::requestUpdateProjectSettings()
+{
+    debugLine(__func__, "%s", "");
+    pending().updateProjectSettings = true;
+}
+
+void KvUndoUpdater::requestAddProjectItem(KvObject* parent, KvObject* added)
+{
+    debugLine(__func__, "parent:%llx added:%llx", addr(parent), addr(added));
+    pending().addParent = parent;
+    pending().added = added;
+}
+
+void KvUndoUpdater::requestRemoveProjectItem(KvObject* removed)
+{
+    debugLine(__func__, "removed:%llx", addr(removed));
+    pending().removed = removed;
+}
+
+void KvUndoUpdater::requestRemoveProjectItem(KvObject* parent, KvObject* removed)
+{
+    debugLine(__func__, "parent:%llx removed:%llx", addr(parent), addr(removed));
+    pending().removeParent = parent;
+    pending().removed = removed;
 }
 
 void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
@@ -262,6 +308,30 @@ void KvUndoUpdater::updateView()
         views.playbackRebuild();
         updateLayout = true;
     }
+    if (r.updateProjectSettings) {
+        debugLine(__func__, "updateProjectSettings project:%llx", addr(project));
+        if (project)
+            views.updateProjectSettings(project);
+        views.mainWindowUpdateVisibility();
+        r.updateProjectSettings = false;
+    }
+    if (r.addParent || r.added) {
+        debugLine(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
+        views.projectTreeAddObject(r.addParent, r.added);
+        r.addParent = r.added = nullptr;
+    }
+    if (r.removed) {
+        debugLine(__func__, "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
+                  addr(r.removed));
+        views.projectTreeRemoveObject(r.removeParent, r.removed);
+        r.removeParent = r.removed = nullptr;
+    }
+    if (r.hasCellTagList) {
+        debugLine(__func__, "updateCellTagList %llx", addr(r.cellTagList));
+        views.updateCellTagList(r.cellTagList);
+        r.hasCellTagList = false;
+        r.cellTagList = nullptr;
+    }
     if (r.redrawAnime) {
         updateAttribute = r.redrawAnimeFlags & 1;
         keepFold = true;
@@ -321,6 +391,12 @@ void KvUndoUpdater::updateView()
             debugLine(__func__, "  0x%llx", addr(partAnime));
         views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
         r.invalidatePartAnimes.clear();
+    }
+    if (!r.redrawCells.empty()) {
+        debugLine(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
+        for (KvCell* cell : r.redrawCells)
+            views.updateCell(cell);
+        r.redrawCells.clear();
     }
     if (recreateTree || keepFold || keepChart) {
         debugLine(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
@@ -457,6 +533,13 @@ void KvUndoBuffer_clearAllRequests()
     kept.hasPlayRange = r.hasPlayRange;
     kept.playRange = r.playRange;
     kept.keySelection = std::move(r.keySelection);
+    kept.hasCellTagList = r.hasCellTagList;
+    kept.cellTagList = r.cellTagList;
+    kept.updateProjectSettings = r.updateProjectSettings;
+    kept.addParent = r.addParent;
+    kept.added = r.added;
+    kept.removeParent = r.removeParent;
+    kept.removed = r.removed;
     kept.replaceKeySelection = r.replaceKeySelection;
     r = std::move(kept);
 }

@@ -14,6 +14,8 @@ class KvCell;
 class KvCellMap;
 class KvFrameControlSelection;
 class KvModel;
+class KvObject;
+class KvTag;
 class KvPart;
 class KvPartAnime;
 
@@ -35,6 +37,14 @@ public:
     // Copies the range; it must be given.
     static void requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* range);
     static void requestInvalidatePartAnime(KvPartAnime* partAnime);
+    static void requestRedrawCell(KvCell* cell);
+    // Not owned; must outlive the pass.
+    static void requestUpdateCellTagList(const std::vector<KvTag>* tags);
+    static void requestUpdateProjectSettings();
+    // The project tree's entries; a null parent lets the tree choose.
+    static void requestAddProjectItem(KvObject* parent, KvObject* added);
+    static void requestRemoveProjectItem(KvObject* removed);
+    static void requestRemoveProjectItem(KvObject* parent, KvObject* removed);
     // A key to select after the pass; replace starts a new time-line selection.
     static void requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame, bool replace);
     static void requestUpdateKeyList(KvAttrKeyList* list);
