@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -335,8 +336,7 @@ public:
                     step(part, partAnime, frame, kinds);
                 break;
             case SelectedTimes: {
-                std::vector<int> own;
-                selection.GetTimesInPartSelection(&own, part);
+                std::vector<int> own = chartFramesOf(part);
                 keepEdges(own, selection);
                 appendCurrent(own, work.includeCurrentTime);
                 for (int frame : own)
@@ -360,6 +360,20 @@ public:
         }
     }
 
+    // The part's chart frames in the time line's order (GetTimesInPartSelection), from one
+    // sorting of the selection for all parts.
+    std::vector<int> chartFramesOf(KvPart* part)
+    {
+        if (!chartFramesSorted) {
+            chartFramesSorted = true;
+            if (selection.chartPartSelection)
+                for (const auto& [p, frame] : selection.GetSortedChartParts(nullptr))
+                    chartFrames[p].push_back(frame);
+        }
+        const auto it = chartFrames.find(part);
+        return it == chartFrames.end() ? std::vector<int>{} : it->second;
+    }
+
     bool touchesPosition() const
     {
         for (KvAttributeKind kind : kinds)
@@ -378,6 +392,8 @@ public:
     int mode = CurrentTime;
     bool chartAttrCells = false;
     bool autoCurrentPart = false;
+    std::map<KvPart*, std::vector<int>> chartFrames;
+    bool chartFramesSorted = false;
 
 private:
     void step(KvPart* part, KvPartAnime* partAnime, int frame,
