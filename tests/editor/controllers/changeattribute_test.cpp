@@ -345,6 +345,13 @@ TEST(ChangeAttributeChild, AddsToEveryKeyOfThePartAndItsFollowingSiblings)
     EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 10)), at10 + 1.5f);
     EXPECT_FALSE(body->keyframe(KvAttributeKind::POSX, 5)) << "keys only where keys are";
     KvPart_ChangeAttributeChild(KvAttributeKind::POSX, 1.5f, false, nullptr);
+
+    kvtest::HookScope hook(&KvSetChangeAttributeChildHook, nullptr);
+    const auto* filled = hook.previous().target<void (*)(KvAttributeKind, float, KvPart*)>();
+    ASSERT_TRUE(filled) << "the editor's install fills the slot";
+    EXPECT_EQ(*filled, &KvChangeAttributeChild_);
+    KvPart_ChangeAttributeChild(KvAttributeKind::POSX, 1.5f, false, p.part("body"));
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 0)), at0 + 1.5f) << "empty: nothing";
 }
 
 // ---- typed changes

@@ -379,6 +379,23 @@ TEST(KeyUndo, UndoingTheFirstKeyTakesTheListAndThePartAnimationOutWithoutFreeing
     EXPECT_FALSE(KvAtom::isAlive(partAnime));
 }
 
+TEST(KeyUndo, ARemovalThatDetachesThePartAnimationFreesItWhenDroppedPerformed)
+{
+    EditScope scope;
+    KeysPack p;
+    ASSERT_TRUE(p.loaded);
+    KvAnimation* run = p.anime("run");
+    KvPartAnime* arm = run->anime(p.part("arm"));
+    KvPartAnimeUndo::removeKeyframesOfAllAttrs(arm, 0, 10);
+    EXPECT_EQ(run->anime(p.part("arm")), nullptr);
+    ASSERT_TRUE(KvAtom::isAlive(arm)) << "kept by the undo while performed";
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(run->anime(p.part("arm")), arm);
+    ASSERT_TRUE(p.buffer()->redo());
+    p.buffer()->clear();
+    EXPECT_FALSE(KvAtom::isAlive(arm)) << "freed once with the history";
+}
+
 TEST(KeyUndo, DefaultKeysFollowThePartType)
 {
     EditScope scope;
@@ -577,12 +594,42 @@ std::string withoutAnimations(const std::string& text)
            text.substr(to + std::string("</animeList>").size());
 }
 
-TEST(PackRepair, TheEditorsRepairIsInstalled)
+// The function a slot holds, null when it holds another kind of callable.
+template <class Fn, class Hook>
+Fn heldFunction(const Hook& hook)
 {
-    kvtest::HookScope hook(&KvAnimeUndoHooks::setCorrectInvalidData, nullptr);
-    using Fn = bool (*)(KvAnimePack*, bool*);
-    ASSERT_TRUE(hook.previous().target<Fn>());
-    EXPECT_EQ(*hook.previous().target<Fn>(), &KvAnimePackUndo::correctInvalidData);
+    const Fn* fn = hook.template target<Fn>();
+    return fn ? *fn : nullptr;
+}
+
+TEST(PackRepair, TheEditorsUndoableFormsFillTheModelsSlots)
+{
+    {
+        kvtest::HookScope hook(&KvAnimeUndoHooks::setCorrectInvalidData, nullptr);
+        EXPECT_EQ(heldFunction<bool (*)(KvAnimePack*, bool*)>(hook.previous()),
+                  &KvAnimePackUndo::correctInvalidData);
+    }
+    {
+        kvtest::HookScope hook(&KvAnimeUndoHooks::setCreateAnime, nullptr);
+        EXPECT_EQ((heldFunction<KvAnimation* (*)(KvAnimePack*, const std::string&, bool, bool)>(
+                      hook.previous())),
+                  &KvAnimePackUndo::createAnime);
+    }
+    {
+        kvtest::HookScope hook(&KvAnimeUndoHooks::setAddRootHideKey, nullptr);
+        EXPECT_EQ(heldFunction<bool (*)(KvAnimation*)>(hook.previous()),
+                  &KvAnimationUndo::chkRootPartHidekeyNothingItAdd);
+    }
+    {
+        kvtest::HookScope hook(&KvAnimeUndoHooks::setRemovePartAnime, nullptr);
+        EXPECT_EQ((heldFunction<KvPartAnime* (*)(KvAnimation*, KvPart*, bool)>(hook.previous())),
+                  &KvAnimationUndo::removePartAnime);
+    }
+    {
+        kvtest::HookScope hook(&KvAnimeUndoHooks::setSetDefaultKeys, nullptr);
+        EXPECT_EQ((heldFunction<void (*)(KvPartAnime*, int, KvPartType)>(hook.previous())),
+                  &KvPartAnimeUndo::setDefaultKeys);
+    }
 }
 
 TEST(PackRepair, AnEmptyPackGetsASetupAnimationAndStaysDirty)
