@@ -450,10 +450,7 @@ void KvModelController::ChangeAttributeEx(const KvChangeAttributeParams& params,
     KvAnimation* animation = project ? project->currentAnimation() : nullptr;
     if (!animation || !animation->pack())
         return;
-    KvUndoBuffer::setGroup(true);
-    struct CloseGroup {
-        ~CloseGroup() { KvUndoBuffer::setGroup(false); }
-    } closeGroup;
+    KvUndoGroupScope group;
 
     ChangeRun run(params, animation);
     run.resolveAttributes();

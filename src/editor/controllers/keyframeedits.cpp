@@ -20,15 +20,6 @@
 
 namespace {
 
-// Closes the undo group however the edit ends.
-class UndoGroup {
-public:
-    UndoGroup() { gModelController.BeginUndoGroup(); }
-    ~UndoGroup() { gModelController.EndUndoGroup(); }
-    UndoGroup(const UndoGroup&) = delete;
-    UndoGroup& operator=(const UndoGroup&) = delete;
-};
-
 // Installed for one call only.
 class CreateKeyHandler {
 public:
@@ -86,6 +77,19 @@ std::unique_ptr<KvAttrValue> initialValue(KvAnimation* animation, KvPart* part,
 
 } // namespace
 
+KvPartAnime* KvModelController::getOrCreatePartAnime_(KvAnimation* animation, KvPart* part)
+{
+    if (KvPartAnime* existing = animation->anime(part))
+        return existing;
+    KvPartAnime* partAnime = KvAnimationUndo::createPartAnime(animation, part, -1);
+    // A deferred add has not filed it yet; the key actions need to know where it goes.
+    if (!partAnime->animation())
+        partAnime->setAnimation_(animation);
+    if (!partAnime->part())
+        partAnime->setPart_(part);
+    return partAnime;
+}
+
 KvKeyframe* KvModelController::AddKeyframe(int frame, KvAttributeKind kind, KvPart* part,
                                            KvPartAnime** outPartAnime, KvAnimation* animation)
 {
@@ -95,18 +99,12 @@ KvKeyframe* KvModelController::AddKeyframe(int frame, KvAttributeKind kind, KvPa
     if (!part || part->locked)
         return nullptr;
     KvCriticalSection marker;
-    UndoGroup group;
+    KvUndoGroupScope group;
     if (!animation)
         animation = project ? project->currentAnimation() : nullptr;
     if (!animation)
         return nullptr;
-    KvPartAnime* partAnime = animation->anime(part);
-    if (!partAnime) {
-        partAnime = KvAnimationUndo::createPartAnime(animation, part, -1);
-        // A deferred add has not filed it yet; the key actions need to know where it goes.
-        partAnime->setAnimation_(animation);
-        partAnime->setPart_(part);
-    }
+    KvPartAnime* partAnime = getOrCreatePartAnime_(animation, part);
     if (outPartAnime)
         *outPartAnime = partAnime;
     if (static_cast<int>(kind) == -1) {
@@ -132,7 +130,7 @@ void KvModelController::RemoveKeyframe(int frame, KvAttributeKind kind, KvPart* 
     if (!part || part->locked)
         return;
     KvCriticalSection marker;
-    UndoGroup group;
+    KvUndoGroupScope group;
     KvAnimation* animation = project ? project->currentAnimation() : nullptr;
     KvPartAnime* partAnime = animation ? animation->anime(part) : nullptr;
     if (!partAnime)

@@ -58,6 +58,10 @@ public:
 
     // ---- single keys (keyframeedits.cpp)
 
+    // The part's part animation in the animation, made without default keys when missing;
+    // a new one knows its animation and part even while its filing is still queued.
+    static KvPartAnime* getOrCreatePartAnime_(KvAnimation* animation, KvPart* part);
+
     // One key of the kind at frame, or for kind -1 the part type's default keys; the part and
     // animation default to the current ones. The new key; null for kind -1, a locked part or
     // a frame that holds a key of the kind. outPartAnime receives the part animation used.
@@ -66,6 +70,29 @@ public:
     // The key of the kind at frame, or for kind -1 every key of the part there.
     void RemoveKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr);
     KvAnimation* FindAnimation(const std::string& packName, const std::string& animeName);
+
+    // ---- key operations on one part (keyoperations.cpp)
+
+    // The kinds the part's part animation has keys of, in the project's order of available
+    // kinds; empty without a part animation. Part and animation default to the current ones.
+    std::vector<KvAttributeKind> GetAvailablePartAnimeList(KvPart* part = nullptr,
+                                                           KvAnimation* animation = nullptr);
+    // The attribute's default value at the frame.
+    void InitAttribute(KvAttributeKind kind, bool addKey, KvPart* part = nullptr, int frame = -1);
+    // A bone part's bone position, rotation and unit scale keyed at the frame, in one step.
+    void BoneParamAddKeyframe(int frame, KvPart* part = nullptr,
+                              KvPartAnime** outPartAnime = nullptr);
+    // The part keyed at the frame with the setup animation's values at its frame 0.
+    void SetupAttributeAddKeyframe(int frame, KvPart* part = nullptr,
+                                   KvPartAnime** outPartAnime = nullptr);
+    // The current animation's first key of every attribute becomes the setup value (frame 0
+    // of the setup animation); bone parts are left alone.
+    void AnimationToSetupKey();
+    // The key of the kind at from moved to to; the flags are not read.
+    void MoveKeyframe(KvAnimation* animation, KvPart* part, KvAttributeKind kind, int from, int to,
+                      bool, bool);
+    // The current part's key of the kind at frame replaced by a copy of key, kept at frame.
+    void ChangeKeyframe(int frame, KvAttributeKind kind, const KvKeyframe& key);
 
     // ---- attribute values (changeattribute.cpp, typedchange.cpp)
 
@@ -102,6 +129,15 @@ public:
 };
 
 extern KvModelController gModelController;
+
+// One undo group for the life of the scope.
+class KvUndoGroupScope {
+public:
+    KvUndoGroupScope() { gModelController.BeginUndoGroup(); }
+    ~KvUndoGroupScope() { gModelController.EndUndoGroup(); }
+    KvUndoGroupScope(const KvUndoGroupScope&) = delete;
+    KvUndoGroupScope& operator=(const KvUndoGroupScope&) = delete;
+};
 
 // Empties the object clipboard and switches recording on.
 void clearEditStatus();

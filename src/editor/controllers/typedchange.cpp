@@ -33,14 +33,6 @@
 
 namespace {
 
-class UndoGroup {
-public:
-    UndoGroup() { KvUndoBuffer::setGroup(true); }
-    ~UndoGroup() { KvUndoBuffer::setGroup(false); }
-    UndoGroup(const UndoGroup&) = delete;
-    UndoGroup& operator=(const UndoGroup&) = delete;
-};
-
 // Whether the key already holds the value; an instance value always counts as held.
 template <class T>
 bool holds(const KvAttrValue& keyValue, const T& value)
@@ -81,7 +73,7 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
                       KvPart* part, int frame, KvAttrValuePredicate predicate,
                       KvAnimation* animation)
 {
-    UndoGroup group;
+    KvUndoGroupScope group;
     KvProject* project = mc.getProject_();
     if (!part)
         part = project ? project->currentPart() : nullptr;

@@ -101,11 +101,6 @@ KvChangeAttributeParams setPosX(float value)
     return params;
 }
 
-float decimalOf(const KvKeyframe* key)
-{
-    return static_cast<const KvTAttrValue<float>*>(key->value)->value;
-}
-
 TEST(ChangeAttributeEx, ThreePartsTwoFramesMakeSixKeysInOneEntry)
 {
     EngineScope scope;

@@ -6,6 +6,8 @@
 
 #include "editor/controllers/controller.h"
 #include "model/anim/animation.h"
+#include "model/anim/keyframe.h"
+#include "model/attr/value/attrvalue.h"
 
 namespace edittest {
 
@@ -26,5 +28,11 @@ struct CurrentPack : LoadedPack {
     KvPart* part(const char* name) const { return pack->model()->findPart(name); }
     KvUndoBuffer* buffer() const { return KvUndoBufferManager::getBuffer(pack); }
 };
+
+// The value of a decimal key.
+inline float decimalOf(const KvKeyframe* key)
+{
+    return static_cast<const KvTAttrValue<float>*>(key->value)->value;
+}
 
 } // namespace edittest

@@ -21,11 +21,6 @@ using namespace edittest;
 
 namespace {
 
-float decimalOf(const KvKeyframe* key)
-{
-    return static_cast<const KvTAttrValue<float>*>(key->value)->value;
-}
-
 TEST(KeyframeEdits, SizeKeysStartFromTheShownCell)
 {
     EditScope scope;
