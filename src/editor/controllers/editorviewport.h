@@ -131,6 +131,8 @@ public:
     // After an edit made with undo recording off: the playback controller redraws, the preview
     // updates and the playback change callback runs.
     virtual void playbackChangedWithoutUndo() {}
+    // The preview window's animation changed.
+    virtual void previewAnimationChanged(KvAnimation*) {}
     virtual void deleteTexturesOfGroup(int) {}
 
     // View notifications: the project tree's item of a file and the project's dirty marks.

@@ -3,6 +3,7 @@
 #include "editor/controllers/modelcontroller.h"
 
 #include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
 #include "editor/undo/animationundo.h"
 #include "editor/undo/attrkeylistundo.h"
 #include "editor/undo/keyframeundo.h"
@@ -204,4 +205,27 @@ void KvModelController::ChangeKeyframe(int frame, KvAttributeKind kind, const Kv
     const std::unique_ptr<KvKeyframe> copy(key.duplicate());
     copy->time = curKey->time;
     KvPerformOnAnimePack(animation, KvKeyframeUndo::createChangeUndo(list, curKey, copy.get()));
+}
+
+void KvModelController::ToggleHideAttr(KvPart* part, int frame)
+{
+    KvProject* project = getProject_();
+    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+    KvPartAnime* partAnime = animation && part ? animation->anime(part) : nullptr;
+    if (!partAnime)
+        return;
+    const KvAttrKeyList* hide = partAnime->keyframes(KvAttributeKind::HIDE);
+    const KvKeyframe* key = hide ? hide->equalKey(frame) : nullptr;
+    if (key)
+        ChangeAttribute(KvAttributeKind::HIDE, !held<bool>(*key->value), false, part, frame, nullptr,
+                        animation);
+    else
+        AddKeyframe(frame, KvAttributeKind::HIDE, part);
+}
+
+void KvModelController::OnAnimationUpdated(KvAnimation* animation)
+{
+    KvGetEditorViewPort().previewAnimationChanged(animation);
+    if (animation)
+        animation->RedrawThumbnail();
 }

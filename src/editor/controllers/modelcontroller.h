@@ -94,6 +94,12 @@ public:
     // The current part's key of the kind at frame replaced by a copy of key, kept at frame.
     void ChangeKeyframe(int frame, KvAttributeKind kind, const KvKeyframe& key);
 
+    // A chart click on a hide cell: an existing HIDE key at the frame flips, else one is added
+    // holding the hide state in force there.
+    void ToggleHideAttr(KvPart* part, int frame);
+    // After an edit of the animation: the preview hears of it and the thumbnail is redrawn.
+    void OnAnimationUpdated(KvAnimation* animation);
+
     // ---- attribute values (changeattribute.cpp, typedchange.cpp)
 
     // The change the record names, as one undo group on the current animation's pack.

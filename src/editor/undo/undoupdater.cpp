@@ -2,6 +2,7 @@
 
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
+#include "editor/controllers/modelcontroller.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/undo/undocontext.h"
 #include "foundation/log/log.h"
@@ -410,6 +411,8 @@ void KvUndoUpdater::updateView()
     if (updateLayout) {
         debugLine(__func__, "%s", "requestLayoutUpdate");
         views.layoutRequestUpdate();
+        if (animation)
+            gModelController.OnAnimationUpdated(animation);
     }
     if (updateAttribute) {
         debugLine(__func__, "%s", "updateAttribute");

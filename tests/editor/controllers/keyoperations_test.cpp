@@ -3,6 +3,7 @@
 
 #include "currentpack.h"
 
+#include "editor/controllers/editorviewport.h"
 #include "editor/controllers/modelcontroller.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 using namespace edittest;
@@ -174,6 +177,36 @@ TEST(KeyOperations, DefaultsOneKeyMovedAndOneReplaced)
     EXPECT_FALSE(body->keyframe(KvAttributeKind::POSX, 7));
     ASSERT_TRUE(p.buffer()->undo());
     EXPECT_EQ(body->keyframe(KvAttributeKind::POSX, 12)->ipType, KvInterpolationType::bezier);
+}
+
+class PreviewPort : public KvEditorViewPort {
+public:
+    void previewAnimationChanged(KvAnimation* animation) override { changed.push_back(animation); }
+    std::vector<KvAnimation*> changed;
+};
+
+TEST(KeyOperations, AHideClickKeysThePresentStateThenFlipsIt)
+{
+    EditScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    PreviewPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    p.select("walk", "body");
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    auto hidden = [&] {
+        const KvKeyframe* key = body->keyframe(KvAttributeKind::HIDE, 5);
+        return key ? std::optional<bool>(static_cast<const KvTAttrValue<bool>*>(key->value)->value)
+                   : std::nullopt;
+    };
+    gModelController.ToggleHideAttr(p.part("body"), 5);
+    EXPECT_EQ(hidden(), std::optional<bool>(false)) << "the first click keys the present state";
+    gModelController.ToggleHideAttr(p.part("body"), 5);
+    EXPECT_EQ(hidden(), std::optional<bool>(true));
+    gModelController.ToggleHideAttr(p.part("bone"), 5);
+    EXPECT_EQ(p.pack->anime("walk")->anime(p.part("bone")), nullptr) << "no part animation: nothing";
+    EXPECT_FALSE(port.changed.empty()) << "the updater tells the preview";
+    EXPECT_EQ(port.changed.back(), p.pack->anime("walk"));
 }
 
 } // namespace
