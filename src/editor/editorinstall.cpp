@@ -3,10 +3,12 @@
 #include "editor/commands/command.h"
 #include "editor/commands/commandlog.h"
 #include "editor/commands/commandprocessor.h"
+#include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
+#include "editor/undo/animepackundo.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
@@ -14,6 +16,7 @@
 #include "model/attr/attrgroup.h"
 #include "model/options/option.h"
 #include "model/undo/undohooks.h"
+#include "playback/ik/ccdik.h"
 
 void KvInstallEditorHooks()
 {
@@ -41,6 +44,8 @@ void KvInstallEditorHooks()
         gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);
     });
     initUndoUpdeter();
+    KvInstallAnimeUndoHooks();
+    KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -3,6 +3,7 @@
 
 #include "model/attr/attributekind.h"
 
+#include <functional>
 #include <list>
 
 class KvAnimation;
@@ -54,6 +55,17 @@ public:
     // An unperformed undo object that selects the parts with activePart current; undoing it
     // leaves the selection to the undo context. Null for no parts.
     KvUndoObject* createAddPartsSelectionUndo(std::list<KvPart*> parts, KvPart* activePart);
+
+    // Mesh weights after edits of parts: whether the mode asks for a recalculation (setup
+    // mode with automatic and without manual weights), whether the part's type takes part
+    // (armature, mesh), and the recalculation of every mesh.
+    bool needsModeRecalcMeshWeights() const;
+    bool needsPartRecalcMeshWeights(const KvPart* part) const;
+    void performRecalcMeshWeights();
+    // The recalculation of every mesh, which the animation operations provide; empty until
+    // they do, and a recalculation then does nothing. Returns the previous one.
+    using MeshWeightApply = std::function<void()>;
+    static MeshWeightApply setMeshWeightApplyHook(MeshWeightApply apply);
 
     void UpdateVer4Display(KvProject* project);
     void RefreshUndoRedoCommand(bool enable);

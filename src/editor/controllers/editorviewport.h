@@ -5,6 +5,7 @@
 
 #include <list>
 #include <set>
+#include <tuple>
 #include <vector>
 
 class KvAnimation;
@@ -14,7 +15,9 @@ class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
 class KvFileObject;
+class KvObject;
 class KvPart;
+class KvPartAnime;
 class KvProject;
 class KvTag;
 
@@ -54,6 +57,8 @@ public:
     virtual void timeLineUpdateContent(bool, bool, bool) {}
     virtual void timeLineSetCurrentTime(int) {}
     virtual void timeLineSetCurrentPart(KvPart*) {}
+    // Redraws the part's rows (its part animation's keys).
+    virtual void timeLineUpdatePartAnime(KvPart*) {}
 
     // Curve editor.
     virtual void curveEditorReset() {}
@@ -61,6 +66,9 @@ public:
     virtual void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>&) {}
     virtual void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) {}
     virtual void curveEditorSetPartsSelection(const std::list<KvPart*>&) {}
+    virtual void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) {}
+    // The keys to select, as (part, kind, frame).
+    virtual void curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, int, int>>&) {}
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}
@@ -68,8 +76,11 @@ public:
     virtual void layoutRebuild(KvAnimation*) {}
     virtual void layoutResetViewPosition() {}
     virtual void layoutRequestUpdate() {}
+    // The animation's settings gadget of the layout canvas.
+    virtual void layoutInfoRebuild(KvAnimation*) {}
     virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
     virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
+    virtual void partTreeOnChangeTime(int) {}
     // Whether the part tree's dock is the one that last had keyboard focus.
     virtual bool partTreeHadFocusLast() { return false; }
 
@@ -84,11 +95,16 @@ public:
     // Project tree.
     virtual void projectTreeRebuild(KvProject*, bool) {}
     virtual void projectTreeSetCurrentCellMap(KvCellMap*) {}
+    // A null parent lets the tree place the entry.
+    virtual void projectTreeAddObject(KvObject*, KvObject*) {}
+    virtual void projectTreeRemoveObject(KvObject*, KvObject*) {}
+    virtual void updateProjectSettings(KvProject*) {}
 
     // Attribute panel and attribute value dialogs.
     virtual void attributePanelRebuild(KvProject*) {}
     virtual void attributePanelChangePartsSelection() {}
     virtual void attributePanelUpdate() {}
+    virtual void attributePanelUpdateAvailability() {}
     virtual void attrDialogsBeforeChange() {}
     virtual void attrDialogsChangeProject(KvProject*) {}
 
@@ -102,18 +118,29 @@ public:
     virtual void mainWindowShowVer4Indicator(bool) {}
     virtual void collectProjectUsage(KvProject*) {}
     virtual void setCommandEnabled(const char*, bool) {}
+    virtual void setCommandChecked(const char*, bool) {}
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}
     virtual void playbackRebuild() {}
     virtual void playbackSetFrame(int) {}
     virtual KvPlayRange playbackPlayRange() { return {}; }
+    // Sets the play range, or clears it when on is false.
+    virtual void playbackSetPlayRange(bool, int, int) {}
+    virtual void playbackSetLoop(bool) {}
+    // After an edit made with undo recording off: the playback controller redraws, the preview
+    // updates and the playback change callback runs.
+    virtual void playbackChangedWithoutUndo() {}
+    // The preview window's animation changed.
+    virtual void previewAnimationChanged(KvAnimation*) {}
     virtual void deleteTexturesOfGroup(int) {}
 
     // View notifications: the project tree's item of a file and the project's dirty marks.
     virtual void updateObject(KvFileObject*) {}
     virtual void updateProject(KvProject*) {}
     virtual void updatePart(KvPart*) {}
+    // A cell's entries in the views; then the cell editor and the cell map view repaint.
+    virtual void updateCell(KvCell*) {}
     virtual void updateSetupMode() {}
     virtual void refreshBookmark(const KvBookmarkBarSettings*) {}
     virtual void updateCellTagList(const std::vector<KvTag>*) {}

@@ -2,15 +2,32 @@
 // The single entry point for changes of the model: every edit is an undo object handed to
 // performAction_ with the file object that owns its undo entry.
 
+#include "editor/controllers/changeattributeparams.h"
 #include "model/attr/attributekind.h"
 #include "foundation/values/point.h"
 #include "model/part/parttype.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class KvAnimation;
 class KvCellMap;
+class KvAudioAttr;
+class KvCellAnime;
+class KvColorAnime;
+class KvDeformAttr;
+class KvEffectAttr;
 class KvImage;
+class KvInstanceAttr;
+class KvPartsColorAnime;
+class KvShaderAnime;
+class KvSignalAttr;
+class KvTexChangeAttr;
+class KvUserAnime;
+class KvVertexAnime;
+class KvKeyframe;
+class KvPartAnime;
 class KvObject;
 class KvPart;
 class KvProject;
@@ -39,11 +56,94 @@ public:
     bool CutObjects(const std::vector<KvObject*>& objects);
     bool PasteObject(KvObject* destination);
 
+    // ---- single keys (keyframeedits.cpp)
+
+    // The part's part animation in the animation, made without default keys when missing;
+    // a new one knows its animation and part even while its filing is still queued.
+    static KvPartAnime* getOrCreatePartAnime_(KvAnimation* animation, KvPart* part);
+
+    // One key of the kind at frame, or for kind -1 the part type's default keys; the part and
+    // animation default to the current ones. The new key; null for kind -1, a locked part or
+    // a frame that holds a key of the kind. outPartAnime receives the part animation used.
+    KvKeyframe* AddKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr,
+                            KvPartAnime** outPartAnime = nullptr, KvAnimation* animation = nullptr);
+    // The key of the kind at frame, or for kind -1 every key of the part there.
+    void RemoveKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr);
+    KvAnimation* FindAnimation(const std::string& packName, const std::string& animeName);
+
+    // ---- key operations on one part (keyoperations.cpp)
+
+    // The kinds the part's part animation has keys of, in the project's order of available
+    // kinds; empty without a part animation. Part and animation default to the current ones.
+    std::vector<KvAttributeKind> GetAvailablePartAnimeList(KvPart* part = nullptr,
+                                                           KvAnimation* animation = nullptr);
+    // The attribute's default value at the frame.
+    void InitAttribute(KvAttributeKind kind, bool addKey, KvPart* part = nullptr, int frame = -1);
+    // A bone part's bone position, rotation and unit scale keyed at the frame, in one step.
+    void BoneParamAddKeyframe(int frame, KvPart* part = nullptr,
+                              KvPartAnime** outPartAnime = nullptr);
+    // The part keyed at the frame with the setup animation's values at its frame 0.
+    void SetupAttributeAddKeyframe(int frame, KvPart* part = nullptr,
+                                   KvPartAnime** outPartAnime = nullptr);
+    // The current animation's first key of every attribute becomes the setup value (frame 0
+    // of the setup animation); bone parts are left alone.
+    void AnimationToSetupKey();
+    // The key of the kind at from moved to to; the flags are not read.
+    void MoveKeyframe(KvAnimation* animation, KvPart* part, KvAttributeKind kind, int from, int to,
+                      bool, bool);
+    // The current part's key of the kind at frame replaced by a copy of key, kept at frame.
+    void ChangeKeyframe(int frame, KvAttributeKind kind, const KvKeyframe& key);
+
+    // A chart click on a hide cell: an existing HIDE key at the frame flips, else one is added
+    // holding the hide state in force there.
+    void ToggleHideAttr(KvPart* part, int frame);
+    // After an edit of the animation: the preview hears of it and the thumbnail is redrawn.
+    void OnAnimationUpdated(KvAnimation* animation);
+
+    // ---- attribute values (changeattribute.cpp, typedchange.cpp)
+
+    // The change the record names, as one undo group on the current animation's pack.
+    // deferred queues every edit of the main pass and performs them together at the end, so
+    // that each predicate sees the model as it was before the call.
+    void ChangeAttributeEx(const KvChangeAttributeParams& params, bool deferred);
+    // One attribute of one part at one frame, as one undo group. The part, frame (-1) and
+    // animation default to the current ones; a value predicate computes the value from the
+    // key's value and the given one.
+#define KV_CHANGE_ATTRIBUTE(T)                                                                    \
+    void ChangeAttribute(KvAttributeKind kind, T value, bool createKey, KvPart* part = nullptr,   \
+                         int frame = -1, KvAttrValuePredicate valuePredicate = nullptr,          \
+                         KvAnimation* animation = nullptr)
+    KV_CHANGE_ATTRIBUTE(bool);
+    KV_CHANGE_ATTRIBUTE(int32_t);
+    KV_CHANGE_ATTRIBUTE(float);
+    KV_CHANGE_ATTRIBUTE(const KvCellAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvPartsColorAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvColorAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvShaderAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvVertexAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvUserAnime&);
+    KV_CHANGE_ATTRIBUTE(const KvSignalAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvInstanceAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvEffectAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvDeformAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvAudioAttr&);
+    KV_CHANGE_ATTRIBUTE(const KvTexChangeAttr&);
+#undef KV_CHANGE_ATTRIBUTE
+
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;
 };
 
 extern KvModelController gModelController;
+
+// One undo group for the life of the scope.
+class KvUndoGroupScope {
+public:
+    KvUndoGroupScope() { gModelController.BeginUndoGroup(); }
+    ~KvUndoGroupScope() { gModelController.EndUndoGroup(); }
+    KvUndoGroupScope(const KvUndoGroupScope&) = delete;
+    KvUndoGroupScope& operator=(const KvUndoGroupScope&) = delete;
+};
 
 // Empties the object clipboard and switches recording on.
 void clearEditStatus();

@@ -1,18 +1,40 @@
 #pragma once
-// Undoable edits of one animation that other edits are built from: filing a part animation.
+// Undoable edits of one animation: adding, removing and creating part animations, replacing
+// its settings or one background record, and resizing its keys by X, Y and Z factors. The
+// undo entries go to the buffer of the animation's pack.
 
+#include "foundation/values/vector.h"
+#include "model/anim/animationsettings.h"
 #include "model/undo/undoobject.h"
 
+#include <memory>
+
 class KvAnimation;
+class KvAttrKeyList;
+class KvKeyframe;
 class KvPart;
 class KvPartAnime;
 
-// Files a part animation under a part; owns it while not performed.
 class KvAddPartAnimeUndo : public KvUndoObject {
 public:
     KvAddPartAnimeUndo(KvAnimation* animation, KvPart* part, KvPartAnime* partAnime);
     ~KvAddPartAnimeUndo() override;
+    void onPerform() override;
+    void onDeperform() override;
+    void onRequestUpdates() override;
 
+private:
+    KvAnimation* m_animation;
+    KvPart* m_part;
+    KvPartAnime* m_partAnime;
+    // Owned while not in the animation because of this object.
+    bool m_owns = true;
+};
+
+class KvRemovePartAnimeUndo : public KvUndoObject {
+public:
+    KvRemovePartAnimeUndo(KvAnimation* animation, KvPart* part, KvPartAnime* partAnime);
+    ~KvRemovePartAnimeUndo() override;
     void onPerform() override;
     void onDeperform() override;
     void onRequestUpdates() override;
@@ -23,8 +45,91 @@ private:
     KvPartAnime* m_partAnime;
 };
 
+class KvAnimeChangeInfoUndo : public KvUndoObject {
+public:
+    KvAnimeChangeInfoUndo(KvAnimation* animation, KvAnimationSettings* destination,
+                          const KvAnimationSettings& source);
+    void onPerform() override { apply_(m_new); }
+    void onDeperform() override { apply_(m_old); }
+    void onRequestUpdates() override;
+
+private:
+    void apply_(const KvAnimationSettings& settings);
+
+    KvAnimation* m_animation;
+    KvAnimationSettings* m_destination;
+    KvAnimationSettings m_new;
+    KvAnimationSettings m_old;
+};
+
+class KvChangeBgImageUndo : public KvUndoObject {
+public:
+    KvChangeBgImageUndo(KvAnimation* animation, KvBgImageSettings* destination,
+                        const KvBgImageSettings& source);
+    void onPerform() override { apply_(m_new); }
+    void onDeperform() override { apply_(m_old); }
+    void onRequestUpdates() override;
+
+private:
+    void apply_(const KvBgImageSettings& record);
+
+    KvAnimation* m_animation;
+    KvBgImageSettings* m_destination;
+    KvBgImageSettings m_new;
+    KvBgImageSettings m_old;
+};
+
+class KvAnimeResizeUndo : public KvUndoObject {
+public:
+    // What a resize does to one key, given the backup's key at the same frame (may be null).
+    class OnChangeValue {
+    public:
+        virtual ~OnChangeValue() = default;
+        virtual void operator()(KvKeyframe* key, const KvKeyframe* backup) const = 0;
+    };
+
+    KvAnimeResizeUndo(KvAnimation* animation, const KvVector3& magnification);
+    ~KvAnimeResizeUndo() override;
+    void onPerform() override { modifyPartAnimes_(true); }
+    void onDeperform() override { modifyPartAnimes_(false); }
+    void onRequestUpdates() override;
+
+private:
+    void modifyPartAnimes_(bool perform);
+    void modifyKeyValue_(KvPart* part, KvPartAnime* partAnime, int kind,
+                         const OnChangeValue& visitor);
+
+    KvAnimation* m_animation;
+    KvVector3 m_magnification;
+    // The animation as it was when the object was made.
+    std::unique_ptr<KvAnimation> m_backup;
+};
+
 class KvAnimationUndo {
 public:
+    static void addPartAnime(KvAnimation* animation, KvPart* part, KvPartAnime* partAnime);
+    // The removed part animation (the caller's when removed directly), or null.
+    static KvPartAnime* removePartAnime(KvAnimation* animation, KvPart* part, bool destroy);
+    // The part's part animation; a new one gets the part type's default keys at frame when
+    // frame is 0 or more.
+    static KvPartAnime* createPartAnime(KvAnimation* animation, KvPart* part, int frame);
     static KvAddPartAnimeUndo* createAddPartAnimeUndo(KvAnimation* animation, KvPart* part,
                                                       KvPartAnime* partAnime);
+    static KvRemovePartAnimeUndo* createRemovePartAnimeUndo(KvAnimation* animation, KvPart* part,
+                                                            KvPartAnime* partAnime);
+    static KvAnimeChangeInfoUndo* createChangeInfo(KvAnimation* animation,
+                                                   KvAnimationSettings* destination,
+                                                   const KvAnimationSettings& source);
+    // Null: off, from 0 to 0.
+    static KvAnimeChangeInfoUndo* createChangePlayArea(KvAnimation* animation,
+                                                       const KvAnimationSettings::PlayArea* area);
+    static KvAnimeChangeInfoUndo* createChangeLoop(KvAnimation* animation, bool loop);
+    static KvChangeBgImageUndo* createChangeBgImage(KvAnimation* animation,
+                                                    KvBgImageSettings* destination,
+                                                    const KvBgImageSettings& source);
+    static KvAnimeResizeUndo* createResizeXYUndo(KvAnimation* animation,
+                                                 const KvVector3& magnification);
+    // A hide key at frame 0 for the root part when its part animation has no hide keys; true
+    // when one was added.
+    static bool chkRootPartHidekeyNothingItAdd(KvAnimation* animation);
 };

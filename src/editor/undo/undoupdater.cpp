@@ -2,12 +2,15 @@
 
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
+#include "editor/controllers/modelcontroller.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/undo/undocontext.h"
 #include "foundation/log/log.h"
 #include "foundation/thread/criticalsection.h"
 #include "model/anim/animation.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "foundation/log/assert.h"
 #include "model/cell/cell.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -47,6 +51,22 @@ struct Requests {
     std::set<KvPart*> redrawParts;
     std::set<KvAttrKeyList*> updateKeyLists;
     std::set<KvAttrKeyList*> invalidateKeyLists;
+    std::set<KvPart*> redrawPartAnimes;
+    std::set<KvPartAnime*> invalidatePartAnimes;
+    bool rebuildAnimeSettings = false;
+    unsigned rebuildAnimeSettingsFlags = 0;
+    bool hasPlayRange = false;
+    KvAnimationSettings::PlayArea playRange;
+    std::set<std::tuple<KvPart*, int, int>> keySelection;
+    bool replaceKeySelection = false;
+    std::set<KvCell*> redrawCells;
+    const std::vector<KvTag>* cellTagList = nullptr;
+    bool hasCellTagList = false;
+    bool updateProjectSettings = false;
+    KvObject* addParent = nullptr;
+    KvObject* added = nullptr;
+    KvObject* removeParent = nullptr;
+    KvObject* removed = nullptr;
 };
 
 Requests& pending()
@@ -100,6 +120,80 @@ void KvUndoUpdater::requestRedrawAnime(unsigned flags)
     debugLine(__func__, "%x", flags);
     pending().redrawAnime = true;
     pending().redrawAnimeFlags |= flags;
+}
+
+void KvUndoUpdater::requestRedrawPartAnime(KvPart* part)
+{
+    debugLine(__func__, "%llx", addr(part));
+    pending().redrawPartAnimes.insert(part);
+}
+
+void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
+{
+    debugLine(__func__, "%x", flags);
+    pending().rebuildAnimeSettings = true;
+    pending().rebuildAnimeSettingsFlags |= flags;
+}
+
+void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* info)
+{
+    KV_MUST_EXIST(info);
+    debugLine(__func__, "range:%llx {on:%d start:%d end:%d}", addr(info), info->isON ? 1 : 0,
+              info->start, info->end);
+    pending().hasPlayRange = true;
+    pending().playRange = *info;
+}
+
+void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
+{
+    debugLine(__func__, "%llx", addr(partAnime));
+    pending().invalidatePartAnimes.insert(partAnime);
+}
+
+void KvUndoUpdater::requestRedrawCell(KvCell* cell)
+{
+    debugLine(__func__, "%llx", addr(cell));
+    pending().redrawCells.insert(cell);
+}
+
+void KvUndoUpdater::requestUpdateCellTagList(const std::vector<KvTag>* tags)
+{
+    pending().hasCellTagList = true;
+    pending().cellTagList = tags;
+}
+
+void KvUndoUpdater::requestUpdateProjectSettings()
+{
+    debugLine(__func__, "%s", "");
+    pending().updateProjectSettings = true;
+}
+
+void KvUndoUpdater::requestAddProjectItem(KvObject* parent, KvObject* added)
+{
+    debugLine(__func__, "parent:%llx added:%llx", addr(parent), addr(added));
+    pending().addParent = parent;
+    pending().added = added;
+}
+
+void KvUndoUpdater::requestRemoveProjectItem(KvObject* removed)
+{
+    debugLine(__func__, "removed:%llx", addr(removed));
+    pending().removed = removed;
+}
+
+void KvUndoUpdater::requestRemoveProjectItem(KvObject* parent, KvObject* removed)
+{
+    debugLine(__func__, "parent:%llx removed:%llx", addr(parent), addr(removed));
+    pending().removeParent = parent;
+    pending().removed = removed;
+}
+
+void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
+                                           bool replace)
+{
+    debugLine(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
+    pending().keySelection.emplace(part, static_cast<int>(kind), frame);
+    pending().replaceKeySelection = replace;
 }
 
 void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
@@ -215,6 +309,30 @@ void KvUndoUpdater::updateView()
         views.playbackRebuild();
         updateLayout = true;
     }
+    if (r.updateProjectSettings) {
+        debugLine(__func__, "updateProjectSettings project:%llx", addr(project));
+        if (project)
+            views.updateProjectSettings(project);
+        views.mainWindowUpdateVisibility();
+        r.updateProjectSettings = false;
+    }
+    if (r.addParent || r.added) {
+        debugLine(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
+        views.projectTreeAddObject(r.addParent, r.added);
+        r.addParent = r.added = nullptr;
+    }
+    if (r.removed) {
+        debugLine(__func__, "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
+                  addr(r.removed));
+        views.projectTreeRemoveObject(r.removeParent, r.removed);
+        r.removeParent = r.removed = nullptr;
+    }
+    if (r.hasCellTagList) {
+        debugLine(__func__, "updateCellTagList %llx", addr(r.cellTagList));
+        views.updateCellTagList(r.cellTagList);
+        r.hasCellTagList = false;
+        r.cellTagList = nullptr;
+    }
     if (r.redrawAnime) {
         updateAttribute = r.redrawAnimeFlags & 1;
         keepFold = true;
@@ -222,6 +340,38 @@ void KvUndoUpdater::updateView()
         debugLine(__func__, "requestRedrawAnime updateAttribte:%d", updateAttribute);
         r.redrawAnime = false;
         r.redrawAnimeFlags = 0;
+    }
+    bool redrawnRows = false;
+    if (!r.redrawPartAnimes.empty()) {
+        debugLine(__func__, "requestRedrawPartAnime count:%d", int(r.redrawPartAnimes.size()));
+        for (KvPart* part : r.redrawPartAnimes)
+            views.timeLineUpdatePartAnime(part);
+        r.redrawPartAnimes.clear();
+        redrawnRows = true;
+        keepFold = true;
+        updateAttribute = true;
+        updateLayout = true;
+    }
+    if (r.rebuildAnimeSettings) {
+        debugLine(__func__, "rebuidAnimeSettings curAnime:%llx", addr(animation));
+        views.layoutInfoRebuild(animation);
+        if (r.rebuildAnimeSettingsFlags & 1) {
+            debugLine(__func__, "%s", "  updateAttr");
+            views.attributePanelUpdateAvailability();
+        }
+        if (animation) {
+            views.playbackSetLoop(animation->settings.loop);
+            views.setCommandChecked("AnimeToggleLoop", animation->settings.loop);
+        }
+        r.rebuildAnimeSettings = false;
+        r.rebuildAnimeSettingsFlags = 0;
+        keepFold = true;
+        recreateTree = true;
+    }
+    if (r.hasPlayRange) {
+        debugLine(__func__, "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
+        views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
+        r.hasPlayRange = false;
     }
     if (!r.invalidateKeyLists.empty()) {
         debugLine(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
@@ -236,14 +386,33 @@ void KvUndoUpdater::updateView()
         r.updateKeyLists.clear();
         updateAttribute = true;
     }
+    if (!r.invalidatePartAnimes.empty()) {
+        debugLine(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
+        for (KvPartAnime* partAnime : r.invalidatePartAnimes)
+            debugLine(__func__, "  0x%llx", addr(partAnime));
+        views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
+        r.invalidatePartAnimes.clear();
+    }
+    if (!r.redrawCells.empty()) {
+        debugLine(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
+        for (KvCell* cell : r.redrawCells)
+            views.updateCell(cell);
+        r.redrawCells.clear();
+    }
     if (recreateTree || keepFold || keepChart) {
         debugLine(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
                   recreateTree, keepFold, keepChart);
         views.timeLineUpdateContent(recreateTree, keepFold, keepChart);
     }
+    if (redrawnRows) {
+        debugLine(__func__, "%s", "FC redrawTree");
+        debugLine(__func__, "%s", "FC redrawChart");
+    }
     if (updateLayout) {
         debugLine(__func__, "%s", "requestLayoutUpdate");
         views.layoutRequestUpdate();
+        if (animation)
+            gModelController.OnAnimationUpdated(animation);
     }
     if (updateAttribute) {
         debugLine(__func__, "%s", "updateAttribute");
@@ -319,6 +488,31 @@ void KvUndoUpdater::respondChangeRequests()
         r.selection = nullptr;
         gController.SetFrameControlSelection(*selection);
     }
+    if (!r.keySelection.empty()) {
+        debugLine(__func__, "%s", "Change key selection");
+        KvPart* current = project ? project->currentPart() : nullptr;
+        if (r.replaceKeySelection) {
+            KvFrameControlSelection selection;
+            selection.activePart = current;
+            std::set<KvPart*> parts;
+            std::set<int> kinds;
+            for (const auto& [part, kind, frame] : r.keySelection) {
+                parts.insert(part);
+                if (part == current) {
+                    selection.AddAttrSelection(static_cast<KvAttributeKind>(kind), frame);
+                    kinds.insert(kind);
+                }
+            }
+            if (parts.size() == 1 && !kinds.empty()) {
+                selection.chartAttrKinds.insert(selection.chartAttrKinds.end(), kinds.begin(),
+                                                kinds.end());
+                if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl())
+                    timeLine->SetFrameControlSelection(selection);
+            }
+        }
+        KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
+        r.keySelection.clear();
+    }
     if (r.hasSetupMode) {
         r.hasSetupMode = false;
         debugLine(__func__, "%s", "Change Setup mode");
@@ -335,11 +529,22 @@ void KvUndoBuffer_clearAllRequests()
 {
     debugLine(__func__, "%s", "");
     Requests& r = pending();
-    const bool setupMode = r.hasSetupMode;
-    const bool setupValue = r.setupMode;
-    r = Requests();
-    r.hasSetupMode = setupMode;
-    r.setupMode = setupValue;
+    // What a temporary undo leaves for the next pass.
+    Requests kept;
+    kept.hasSetupMode = r.hasSetupMode;
+    kept.setupMode = r.setupMode;
+    kept.hasPlayRange = r.hasPlayRange;
+    kept.playRange = r.playRange;
+    kept.keySelection = std::move(r.keySelection);
+    kept.hasCellTagList = r.hasCellTagList;
+    kept.cellTagList = r.cellTagList;
+    kept.updateProjectSettings = r.updateProjectSettings;
+    kept.addParent = r.addParent;
+    kept.added = r.added;
+    kept.removeParent = r.removeParent;
+    kept.removed = r.removed;
+    kept.replaceKeySelection = r.replaceKeySelection;
+    r = std::move(kept);
 }
 
 void initUndoUpdeter()

@@ -2,6 +2,7 @@
 // Collects the view updates and editing-state changes that undo objects ask for, merges them,
 // and applies them in one pass after each undo step: the views first, then the editing state.
 
+#include "model/anim/animationsettings.h"
 #include "model/attr/attributekind.h"
 #include "model/undo/undobuffer.h"
 
@@ -13,7 +14,10 @@ class KvCell;
 class KvCellMap;
 class KvFrameControlSelection;
 class KvModel;
+class KvObject;
+class KvTag;
 class KvPart;
+class KvPartAnime;
 
 class KvUndoUpdater : public IUndoUpdater {
 public:
@@ -26,6 +30,23 @@ public:
     static void requestRebuildModel(KvModel* model, unsigned flags);
     static void requestRedrawPart(KvPart* part);
     static void requestRedrawAnime(unsigned flags);
+    // The part's rows in the time line.
+    static void requestRedrawPartAnime(KvPart* part);
+    // flags: bit 0 also refresh which attributes the panel offers.
+    static void requestRebuidAnimeSettings(unsigned flags);
+    // Copies the range; it must be given.
+    static void requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* range);
+    static void requestInvalidatePartAnime(KvPartAnime* partAnime);
+    static void requestRedrawCell(KvCell* cell);
+    // Not owned; must outlive the pass.
+    static void requestUpdateCellTagList(const std::vector<KvTag>* tags);
+    static void requestUpdateProjectSettings();
+    // The project tree's entries; a null parent lets the tree choose.
+    static void requestAddProjectItem(KvObject* parent, KvObject* added);
+    static void requestRemoveProjectItem(KvObject* removed);
+    static void requestRemoveProjectItem(KvObject* parent, KvObject* removed);
+    // A key to select after the pass; replace starts a new time-line selection.
+    static void requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame, bool replace);
     static void requestUpdateKeyList(KvAttrKeyList* list);
     static void requestInvalidateKeyList(KvAttrKeyList* list);
     static void requestChangeCurrentTime(int frame);

@@ -59,7 +59,15 @@ std::string animeNameForMessages()
 template <class Fn>
 void forEachCell(KvAttributeKind kind, const KvKeyframe* key, Fn fn)
 {
-    const KvAttrValue* v = key ? key->value : nullptr;
+    if (key)
+        KvAttrKeyList::forEachReferencedCell(kind, key->value, fn);
+}
+
+} // namespace
+
+void KvAttrKeyList::forEachReferencedCell(KvAttributeKind kind, const KvAttrValue* v,
+                                          const std::function<void(KvCell*)>& fn)
+{
     if (!v)
         return;
     if (kind == KvAttributeKind::CELL && v->valueType == KvValueType::cell) {
@@ -71,8 +79,6 @@ void forEachCell(KvAttributeKind kind, const KvKeyframe* key, Fn fn)
                 fn(cell);
     }
 }
-
-} // namespace
 
 KvAttrKeyList::KvAttrKeyList(KvAttributeKind kind, KvPartAnime* partAnime)
     : attrKind_(kind), partAnime_(partAnime)
@@ -247,6 +253,19 @@ bool KvAttrKeyList::removeKey(int f, bool destroy)
     if (destroy)
         delete key;
     return true;
+}
+
+void KvAttrKeyList::relocateKey_(int from, int to)
+{
+    const auto it = keyframeDic_.find(from);
+    KvKeyframe* key = it != keyframeDic_.end() ? it->second : nullptr;
+    KV_MUST_EXIST(key);
+    KV_ASSERT_MSG(keyframeDic_.find(to) == keyframeDic_.end(),
+                  "target_->keyframeDic_.find(e->time) == target_->keyframeDic_.end()");
+    keyframeDic_.erase(it);
+    key->time = to;
+    keyframeDic_.emplace(to, key);
+    syncFlat_();
 }
 
 std::pair<KvAttrKeyList::KeyframeDic::iterator, KvAttrKeyList::KeyframeDic::iterator>

@@ -15,11 +15,13 @@
 #include "model/object/atom.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
 class KvAttrValue;
 class KvAudioAttr;
+class KvCell;
 class KvCellAnime;
 class KvColorAnime;
 class KvDeformAttr;
@@ -82,6 +84,8 @@ public:
     // Adds offset to the frame of every key at or after f. A shift that would put a moved key
     // on a key that does not move changes nothing, logs a warning and returns false.
     bool moveKeysAfter(int f, int offset);
+    // Refiles the key at from under to, keeping its cell references; to must be free.
+    void relocateKey_(int from, int to);
 
     // A key stands on a frame from `from` to max(from, to).
     bool existsKeys(int from, int to) const;
@@ -121,6 +125,11 @@ public:
     const KeyframeDic& keyframeDic() const { return keyframeDic_; }
     bool empty() const { return keyframeDic_.empty(); }
     size_t size() const { return keyframeDic_.size(); }
+
+    // Calls fn with every cell a value of the kind shows: a cell value its cell, a shader value
+    // its texture cells; cells that are gone are skipped.
+    static void forEachReferencedCell(KvAttributeKind kind, const KvAttrValue* value,
+                                      const std::function<void(KvCell*)>& fn);
 
     // The list being written or read; keys being read take their kind from it.
     static inline KvAttrKeyList* serializingInstance = nullptr;

@@ -263,6 +263,23 @@ void KvPartAnime::removeAllKeyframesNonUndo(KvAttributeKind kind)
     attrKeyListDic_.erase(it);
 }
 
+void KvPartAnime::attachKeyList_(KvAttrKeyList* list)
+{
+    KV_MUST_EXIST(list);
+    const bool filed = attrKeyListDic_.emplace(list->attrKind(), list).second;
+    KV_ASSERT_MSG(filed, "must be empty->%s", "attrKeyListDic_");
+}
+
+KvAttrKeyList* KvPartAnime::detachKeyList_(KvAttributeKind kind)
+{
+    const auto it = attrKeyListDic_.find(kind);
+    if (it == attrKeyListDic_.end())
+        return nullptr;
+    KvAttrKeyList* list = it->second;
+    attrKeyListDic_.erase(it);
+    return list;
+}
+
 void KvPartAnime::getUsedCellMaps(std::vector<KvCellMap*>* maps, std::set<int>* lostMapIds) const
 {
     struct Reference {

@@ -94,6 +94,10 @@ public:
     // there.
     KvAttrKeyList* removeKeyframeNonUndo(KvAttributeKind kind, int from, int to);
     void removeAllKeyframesNonUndo(KvAttributeKind kind);
+    // Files an existing list under its kind (which must be free) and owns it again; unfiles
+    // the list of kind and hands it over (null when there is none). The keys stay in the list.
+    void attachKeyList_(KvAttrKeyList* list);
+    KvAttrKeyList* detachKeyList_(KvAttributeKind kind);
 
     // Appends the cell map of every cell that the cell and shader keys show (duplicates
     // included) and, with lostMapIds, the cell map numbers of references whose cell is gone.
@@ -111,6 +115,8 @@ public:
     // The animation whose model a read looks the part up in; the animation sets it on filing.
     void setAnimation_(KvAnimation* animation) { animation_ = animation; }
     KvPart* part() const { return part_; }
+    // For a part animation made before the action that files it runs (a deferred edit).
+    void setPart_(KvPart* part) { part_ = part; }
     const AttrKeyListDic& attrKeyListDic() const { return attrKeyListDic_; }
 
     // The part animation being written or read.

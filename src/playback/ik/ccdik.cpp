@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kPasses = 100;
@@ -150,6 +151,27 @@ void KvPart_UpdateChild(KvPart* part, bool flag)
         if (KvPart* child = firstChild(p))
             KvPart_UpdateChild(child, flag);
     }
+}
+
+namespace {
+KvChangeAttributeChildHook& changeAttributeChildHook()
+{
+    static KvChangeAttributeChildHook hook;
+    return hook;
+}
+} // namespace
+
+KvChangeAttributeChildHook KvSetChangeAttributeChildHook(KvChangeAttributeChildHook hook)
+{
+    return std::exchange(changeAttributeChildHook(), std::move(hook));
+}
+
+void KvPart_ChangeAttributeChild(KvAttributeKind kind, float amount, bool, KvPart* part)
+{
+    if (!part)
+        return;
+    if (const KvChangeAttributeChildHook& hook = changeAttributeChildHook())
+        hook(kind, amount, part);
 }
 
 KvVector2 KvPart_GetWorldScale(KvPart* part)

@@ -7,8 +7,10 @@
 // again; what becomes of them is up to the caller.
 
 #include "foundation/values/vector.h"
+#include "model/attr/attributekind.h"
 #include "model/part/parttype.h"
 
+#include <functional>
 #include <vector>
 
 class KvAnimeState;
@@ -47,6 +49,14 @@ KvPartState* KvPlayedPartState(const KvPart* part);
 void KvPart_UpdateChild(KvPart* part, bool);
 // The product of the scales of the part and its ancestors.
 KvVector2 KvPart_GetWorldScale(KvPart* part);
+// Adds amount to the attribute of the part and its following siblings, as one edit of the
+// editor's model controller; nothing for a null part. The bool is not used.
+void KvPart_ChangeAttributeChild(KvAttributeKind kind, float amount, bool, KvPart* part);
+// Where the editor carries that edit out; until it registers, nothing is changed. Returns
+// the previous one; an empty one brings nothing back.
+using KvChangeAttributeChildHook = std::function<void(KvAttributeKind, float, KvPart*)>;
+KvChangeAttributeChildHook KvSetChangeAttributeChildHook(KvChangeAttributeChildHook hook);
+
 // Solves every constraint below start (the state's root when null); moved receives the
 // chains of all solves in solve order.
 void KvPartUpdateConstraint(KvAnimeState* state, std::vector<KvPart*>& moved,

@@ -1,0 +1,196 @@
+// One value typed into the attribute panel over a time-line selection: POSX set with key
+// creation and deferral on N parts at 2 selected frames each, through the attribute change
+// engine, on a pack built in memory and a view port that only counts its calls.
+// BM_ChangeAttributeEx_Perform times the change, _Undo its undo and _Redo its redo; one
+// iteration is one step. "views/pass" counts the calls of whole views per updater pass, which
+// must not grow with the parts (the updater merges the requests of a pass);
+// "partRefresh/pass" counts the refreshes of single parts' entries, at most two per part.
+#include "editor/controllers/changeattributeparams.h"
+#include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
+#include "editor/controllers/modelcontroller.h"
+#include "editor/editorinstall.h"
+#include "editor/undo/undobuffermanager.h"
+#include "editor/undo/undoupdater.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/modelinstall.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "model/undo/undobuffer.h"
+#include "playback/playbackinstall.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The time line's selection and every view, counting.
+class CountingPort : public KvEditorViewPort, public IModelFrameControl {
+public:
+    IModelFrameControl* frameControl() override { return this; }
+    std::vector<KvPart*> getVisibleItems() const override { return parts; }
+    int getCurrentTime() const override { return 0; }
+    bool GetFrameControlSelection(KvFrameControlSelection& s) override
+    {
+        s.activePart = parts.front();
+        for (KvPart* part : parts) {
+            s.AddPartSelection(part, 3);
+            s.AddPartSelection(part, 6);
+        }
+        return true;
+    }
+    void updatePart(KvPart*) override { ++partCalls; }
+    void timeLineUpdatePartAnime(KvPart*) override { ++partCalls; }
+    void timeLineUpdateContent(bool, bool, bool) override { ++calls; }
+    void layoutRequestUpdate() override { ++calls; }
+    void attributePanelUpdate() override { ++calls; }
+    void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) override { ++calls; }
+    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>&) override { ++calls; }
+    void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) override { ++calls; }
+    void playbackRebuild() override { ++calls; }
+    void partTreeOnChangeTime(int) override { ++calls; }
+
+    std::vector<KvPart*> parts;
+    long calls = 0;
+    // The refreshes of one part's own entries: once per changed part and pass at the most.
+    long partCalls = 0;
+};
+
+class CountingUpdater : public IUndoUpdater {
+public:
+    void updateView() override
+    {
+        ++passes;
+        real.updateView();
+    }
+    void respondChangeRequests() override { real.respondChangeRequests(); }
+    void updateDirty() override { real.updateDirty(); }
+    KvUndoUpdater real;
+    long passes = 0;
+};
+
+struct Scene {
+    explicit Scene(int partCount)
+    {
+        static const bool installed = [] {
+            KvInstallModelLinks();
+            KvInstallPlaybackHooks();
+            KvInstallEditorHooks();
+            return true;
+        }();
+        (void)installed;
+        KvUndoBuffer::SetUndoEnabled(true);
+        const auto dir = std::filesystem::temp_directory_path() / "kv-bench-change";
+        std::filesystem::create_directories(dir);
+        project = std::make_unique<KvProject>(dir.string(), "p");
+        setCurrentKvProject(project.get());
+        gController.SetCurrentProject(project.get(), true);
+        pack = std::make_unique<KvAnimePack>();
+        for (int i = 0; i < partCount; ++i) {
+            auto* part = new KvPart;
+            part->setName("p" + std::to_string(i));
+            part->type = KvPartType::normal;
+            pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
+            port.parts.push_back(part);
+        }
+        animation = pack->createAnimeNonUndo("walk", true, false);
+        project->setCurrentAnimation(animation);
+        project->setCurrentPart(port.parts.front());
+        previousPort = KvSetEditorViewPort(&port);
+        previousUpdater = KvUndoBuffer::setUpdater(&updater);
+        buffer = KvUndoBufferManager::getBuffer(pack.get());
+    }
+    ~Scene()
+    {
+        KvUndoBufferManager::destroyBufferAll();
+        KvUndoBuffer::setUpdater(previousUpdater);
+        KvSetEditorViewPort(previousPort);
+        gController.SetCurrentProject(nullptr, true);
+        setCurrentKvProject(nullptr);
+    }
+
+    void change()
+    {
+        KvChangeAttributeParams params;
+        params.attrTarget = ListedAttrs;
+        params.attrs = {KvAttributeKind::POSX};
+        params.partTarget = AutoParts;
+        params.timeTarget = SelectedTimes;
+        params.createKey = true;
+        params.valuePredicate = &KvAttrValuePredicate_set;
+        params.value.f = 12.5f;
+        gModelController.ChangeAttributeEx(params, true);
+    }
+
+    void report(benchmark::State& state) const
+    {
+        const double passes = updater.passes ? static_cast<double>(updater.passes) : 1.0;
+        state.counters["views/pass"] = static_cast<double>(port.calls) / passes;
+        state.counters["partRefresh/pass"] = static_cast<double>(port.partCalls) / passes;
+        state.counters["parts"] = static_cast<double>(port.parts.size());
+    }
+
+    std::unique_ptr<KvProject> project;
+    std::unique_ptr<KvAnimePack> pack;
+    KvAnimation* animation = nullptr;
+    CountingPort port;
+    CountingUpdater updater;
+    KvEditorViewPort* previousPort = nullptr;
+    IUndoUpdater* previousUpdater = nullptr;
+    KvUndoBuffer* buffer = nullptr;
+};
+
+void BM_ChangeAttributeEx_Perform(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scene.change();
+        state.PauseTiming();
+        scene.buffer->undo();
+        scene.buffer->clear();
+        state.ResumeTiming();
+    }
+    scene.report(state);
+}
+
+void BM_ChangeAttributeEx_Undo(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.change();
+        state.ResumeTiming();
+        scene.buffer->undo();
+        state.PauseTiming();
+        scene.buffer->clear();
+        state.ResumeTiming();
+    }
+    scene.report(state);
+}
+
+void BM_ChangeAttributeEx_Redo(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    scene.change();
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.buffer->undo();
+        state.ResumeTiming();
+        scene.buffer->redo();
+    }
+    scene.report(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_ChangeAttributeEx_Perform)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangeAttributeEx_Undo)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangeAttributeEx_Redo)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
