@@ -11,6 +11,7 @@
 #include "foundation/platform/os.h"
 #include "foundation/text/strings.h"
 #include "foundation/thread/criticalsection.h"
+#include "foundation/values/classhash.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
@@ -32,6 +33,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <typeindex>
+#include <typeinfo>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -52,6 +55,10 @@ public:
         setName(source->name());
     }
     ~_KvImage() override { bitmap = nullptr; }
+    // An image to everyone who asks.
+    std::type_index classId() const override { return std::type_index(typeid(KvImage)); }
+    uint64_t classHash() const override { return KvClassHashFromName(typeid(KvImage).name()); }
+    std::string className() const override { return typeid(KvImage).name(); }
     // Valid while there is a bitmap to share: an image whose file never loaded has no size.
     bool isValid() const override { return bitmap != nullptr; }
     std::string GetFullPath() const override

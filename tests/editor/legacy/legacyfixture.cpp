@@ -1,0 +1,224 @@
+// The fixture project of the export tests, and the test that keeps the checked-in copy equal
+// to what the builder writes. KV_UPDATE_LEGACY_FIXTURES=1 rewrites the checked-in files.
+
+#include "legacytestsupport.h"
+
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/effect/effectfile.h"
+#include "model/image/image.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/sequence/sequencepack.h"
+
+#include <cstdlib>
+
+namespace legacytest {
+namespace {
+using K = KvAttributeKind;
+using IT = KvInterpolationType;
+
+template <class T>
+KvKeyframe* key(KvAnimation* animation, KvPart* part, K kind, int time, const T& value,
+                IT ip = IT::none)
+{
+    KvTAttrValue<T> v(value);
+    KvKeyframe* k = animation->createPartAnime(part, -1)->addKeyframeNonUndo(kind, time, &v);
+    k->ipType = ip;
+    return k;
+}
+
+KvKeyframe* cellKey(KvAnimation* animation, KvPart* part, int time, KvCell* cell)
+{
+    return key(animation, part, K::CELL, time, KvCellAnime(cell));
+}
+
+KvCell* addCell(KvCellMap* map, const std::string& name, KvPoint2 pos, KvPoint2 size,
+                KvVector2 pivot, bool mesh = false)
+{
+    auto* cell = new KvCell;
+    cell->setName(name);
+    cell->pos = pos;
+    cell->size = size;
+    cell->pivot = pivot;
+    cell->ismesh = mesh;
+    map->addCell(cell);
+    cell->calcUvs();
+    return cell;
+}
+
+KvPart* addPart(KvAnimePack* pack, const std::string& name, KvPartType type, KvPart* parent)
+{
+    auto* part = new KvPart();
+    part->setName(name);
+    part->type = type;
+    pack->model()->addPart(parent, part, KvNodeOffset::cbtm);
+    return part;
+}
+} // namespace
+
+void writeFixtureProject(const std::string& dir)
+{
+    KvProject project(dir, "game");
+    KvProjectSettings& s = project.settings();
+    s.animeBaseDirectory = "anime";
+    s.cellMapBaseDirectory = "cells";
+    s.imageBaseDirectory = "images";
+    s.effectBaseDirectory = "effects";
+    project.animeSettings().canvasSize = KvPoint2(640, 480);
+    project.animeSettings().bgColor = KvTColor<unsigned char>(255, 128, 0, 255);
+    setCurrentKvProject(&project);
+
+    const std::string imagePath = dir + "/images/sheet.png";
+    KvPath::createDirectoryForFile(imagePath);
+    KvFile::copy(kvtest::fixture("project/sheet.png"), imagePath, true);
+    KvImage* image = project.getOrAddImage(imagePath, nullptr, false);
+    ASSERT_NE(image, nullptr);
+
+    auto* map = new KvCellMap;
+    map->filePath = "hero.kvce";
+    map->setName("hero");
+    map->pixelSize = KvPoint2(64, 32);
+    map->setImage(image);
+    KvCell* body = addCell(map, "body", {0, 0}, {32, 32}, {0, -0.25f});
+    KvCell* arm = addCell(map, "arm", {32, 0}, {16, 32}, {0.25f, 0});
+    KvCell* hand = addCell(map, "hand", {48, 0}, {16, 16}, {0.25f, 0.25f});
+    KvCell* skin = addCell(map, "skin", {48, 16}, {16, 16}, {0, 0}, true);
+    skin->outerPoint = {{0, 0}, {16, 0}, {0, 16}};
+    skin->meshPointList = skin->outerPoint;
+    skin->meshTriList = {KvTriangle(0, 1, 2)};
+    ASSERT_TRUE(project.addResource(map));
+
+    auto* pack = new KvAnimePack;
+    pack->filePath = "hero.kvae";
+    pack->setName("hero");
+    ASSERT_TRUE(project.addResource(pack));
+    KvPart* root = pack->model()->rootPart();
+    KvPart* torso = addPart(pack, "body", KvPartType::normal, nullptr);
+    KvPart* limb = addPart(pack, "arm", KvPartType::normal, torso);
+    KvPart* box = addPart(pack, "box", KvPartType::normal, nullptr);
+    KvPart* bone = addPart(pack, "bone", KvPartType::armature, nullptr);
+    torso->alphaBlendType = KvBlendType::screen;
+    limb->inheritType = KvInheritType::self;
+
+    KvAnimation* setup = pack->createAnimeNonUndo("Setup", true, true);
+    cellKey(setup, torso, 0, body);
+    cellKey(setup, limb, 0, arm);
+    key(setup, box, K::SIZX, 0, 100.0f);
+    key(setup, box, K::SIZY, 0, 40.0f);
+
+    KvAnimation* walk = pack->createAnimeNonUndo("walk", true, false);
+    walk->settings.canvasSize = KvPoint2(640, 480);
+    walk->settings.frameCount = 11;
+    cellKey(walk, torso, 0, body);
+    KvKeyframe* x = key(walk, torso, K::POSX, 0, 10.7f, IT::bezier);
+    x->curve.startTime = 2;
+    x->curve.startValue = 3;
+    x->curve.endTime = -2;
+    x->curve.endValue = -4;
+    key(walk, torso, K::POSX, 10, 20.0f);
+    KvKeyframe* y = key(walk, torso, K::POSY, 0, 10.7f, IT::hermite);
+    y->curve.startValue = 5;
+    y->curve.endValue = 6;
+    key(walk, torso, K::POSY, 10, -3.0f);
+    key(walk, torso, K::POSZ, 0, 1.0f);
+    key(walk, torso, K::SCLX, 0, -1.0f);
+    key(walk, torso, K::ALPH, 0, 0.5f, IT::linear);
+    key(walk, torso, K::ALPH, 10, 1.0f);
+    key(walk, torso, K::PRIO, 0, int32_t(300));
+    key(walk, torso, K::PRIO, 5, int32_t(-300));
+    key(walk, torso, K::LALP, 5, 0.25f, IT::linear);
+    KvColorAnime blend;
+    blend.blendType = KvBlendType::screen;
+    blend.color = KvColorBlendValue(KvTColor<unsigned char>(255, 0, 0, 255), 0.5f);
+    key(walk, torso, K::VCOL, 0, blend);
+    KvPartsColorAnime tint;
+    tint.target = KvColorBlendTarget::vertex;
+    tint.blendType = KvBlendType::mix;
+    for (KvColorBlendValue& corner : tint.colors)
+        corner = KvColorBlendValue(KvTColor<unsigned char>(0, 64, 128, 128), 1.0f);
+    key(walk, torso, K::PCOL, 5, tint);
+    KvVertexAnime corners;
+    corners.offsets[0] = KvVector2(1.5f, 2.5f);
+    corners.offsets[3] = KvVector2(-3.0f, -4.0f);
+    key(walk, torso, K::VERT, 0, corners);
+    KvUserAnime user;
+    user.useInteger = true;
+    user.integer = 7;
+    user.useRect = true;
+    user.rect = KvTRect<int>(1, 2, 3, 4);
+    user.useString = true;
+    user.string = "hit";
+    key(walk, torso, K::USER, 3, user);
+
+    cellKey(walk, limb, 0, arm);
+    cellKey(walk, limb, 5, hand);
+    key(walk, limb, K::ROTZ, 0, 15.0f, IT::linear);
+    key(walk, limb, K::ROTZ, 5, 15.0f, IT::easeIn);
+    key(walk, limb, K::ROTZ, 10, -30.0f);
+    key(walk, limb, K::FLPH, 3, true);
+    key(walk, limb, K::PVTX, 0, 0.0f, IT::linear);
+    key(walk, limb, K::PVTX, 10, 0.25f);
+    key(walk, limb, K::UVTX, 0, 0.25f);
+
+    key(walk, box, K::SIZX, 0, 100.0f, IT::linear);
+    key(walk, box, K::SIZX, 10, 50.0f);
+    key(walk, box, K::SIZY, 0, 40.0f);
+    key(walk, box, K::LSCX, 5, -2.0f, IT::linear);
+    key(walk, box, K::LSCX, 8, 0.0f, IT::linear);
+    key(walk, box, K::HIDE, 0, false);
+    key(walk, bone, K::POSX, 0, 4.0f);
+
+    KvAnimation* run = pack->createAnimeNonUndo("run", true, false);
+    run->settings.frameCount = 6;
+    run->settings.fps = 24;
+    cellKey(run, torso, 0, body);
+    key(run, torso, K::ROTZ, 0, 90.0f, IT::linear);
+    key(run, torso, K::ROTZ, 5, 180.0f);
+    key(run, root, K::POSX, 0, 2.0f);
+
+    const std::string effectPath = dir + "/effects/spark.kvee";
+    KvPath::createDirectoryForFile(effectPath);
+    KvFile::copy(kvtest::fixture("effect/default.kvee"), effectPath, true);
+    ASSERT_NE(project.loadResource(effectPath), nullptr);
+
+    auto* sequences = new KvSequencePack;
+    sequences->filePath = "story.kvqe";
+    sequences->setName("story");
+    sequences->createSequence("intro", 0, true);
+    ASSERT_TRUE(project.addResource(sequences));
+
+    for (KvFileObject* file : {static_cast<KvFileObject*>(map), static_cast<KvFileObject*>(pack),
+                               static_cast<KvFileObject*>(sequences)})
+        KvPath::createDirectoryForFile(file->fullPath());
+    ASSERT_TRUE(map->saveToFileIndependently(map->fullPath()));
+    ASSERT_TRUE(pack->saveToFileIndependently(pack->fullPath(), nullptr));
+    ASSERT_TRUE(sequences->saveToFileIndependently(sequences->fullPath()));
+    ASSERT_TRUE(project.saveToFileIndependently(project.filePath, nullptr));
+    setCurrentKvProject(nullptr);
+}
+
+class LegacyFixture : public LegacyTest {};
+
+TEST_F(LegacyFixture, TheCheckedInProjectIsWhatTheBuilderWrites)
+{
+    writeFixtureProject(dir + "/built");
+    const auto built = filesBelow(dir + "/built");
+    if (std::getenv("KV_UPDATE_LEGACY_FIXTURES")) {
+        KvPath::removeDirectory(fixtureRoot() + "/project");
+        copyTree(dir + "/built", fixtureRoot() + "/project");
+    }
+    const auto kept = filesBelow(fixtureRoot() + "/project");
+    ASSERT_EQ(built.size(), kept.size());
+    for (const auto& [rel, bytes] : built) {
+        ASSERT_TRUE(kept.count(rel)) << rel;
+        EXPECT_EQ(bytes, kept.at(rel)) << rel;
+    }
+}
+
+} // namespace legacytest
