@@ -1,5 +1,6 @@
 #include "editor/legacy/animepackconvert.h"
 
+#include "editor/legacy/keyvalue.h"
 #include "editor/legacy/oldversionexportmessage.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -21,12 +22,6 @@
 namespace {
 using K = KvAttributeKind;
 using V = KvEditorVersionId;
-
-template <class T>
-T& valueOf(KvKeyframe* key)
-{
-    return static_cast<KvTAttrValue<T>*>(key->value)->value;
-}
 
 std::string keyLocation(KvPartAnime* pa, K kind, int frame)
 {
@@ -60,12 +55,12 @@ void convertLocalScale(KvPartAnime* pa, KvPartAnime* sa, K local, K flip, K size
     int lastHide = 0;
     for (KvKeyframe* key : keys) {
         const int t = key->time;
-        const float v = valueOf<float>(key);
+        const float v = KvKeyValueOf<float>(key);
         const KvInterpolationType ip = key->ipType;
         const std::string where = keyLocation(pa, local, t);
         if (v == 0 && ip != KvInterpolationType::none) {
             if (!pa->keyframe(K::HIDE, t)) {
-                valueOf<bool>(addKey(pa, K::HIDE, t)) = true;
+                KvKeyValueOf<bool>(addKey(pa, K::HIDE, t)) = true;
                 KvLogOldVersionExportMessage(KvOveInformation, where, "AddedHideKey");
                 hideSet = true;
                 lastHide = t;
@@ -73,14 +68,14 @@ void convertLocalScale(KvPartAnime* pa, KvPartAnime* sa, K local, K flip, K size
             continue;
         }
         if (KvKeyframe* existing = pa->keyframe(flip, t)) {
-            valueOf<bool>(existing) = valueOf<bool>(existing) != (v < 0);
+            KvKeyValueOf<bool>(existing) = KvKeyValueOf<bool>(existing) != (v < 0);
             KvLogOldVersionExportMessage(KvOveInformation, where, "ChangedFlipKey");
         } else {
-            valueOf<bool>(addKey(pa, flip, t)) = v < 0;
+            KvKeyValueOf<bool>(addKey(pa, flip, t)) = v < 0;
             KvLogOldVersionExportMessage(KvOveInformation, where, "AddedFlipKey");
         }
         if (KvKeyframe* existing = pa->keyframe(size, t)) {
-            valueOf<float>(existing) *= std::fabs(v);
+            KvKeyValueOf<float>(existing) *= std::fabs(v);
         } else {
             float base = 1.0f;
             if (sizes && !sizes->empty()) {
@@ -93,19 +88,19 @@ void convertLocalScale(KvPartAnime* pa, KvPartAnime* sa, K local, K flip, K size
                     base = static_cast<float>(size == K::SIZX ? cell->size.x : cell->size.y);
             }
             KvKeyframe* added = addKey(pa, size, t);
-            valueOf<float>(added) = std::fabs(v) * base;
+            KvKeyValueOf<float>(added) = std::fabs(v) * base;
             added->ipType = ip;
             KvLogOldVersionExportMessage(KvOveInformation, where, "AddedSizeKey");
             sizes = pa->keyframes(size);
         }
         if (const KvKeyframe* next = locals->rightKey(t)) {
-            const float w = static_cast<KvTAttrValue<float>*>(next->value)->value;
+            const float w = KvKeyValueOf<float>(next);
             if (std::signbit(w) != std::signbit(v))
                 KvLogOldVersionExportMessage(KvOveWarning, where,
                                              "SignChangedAnimationCantConvert");
         }
         if (v != 0 && hideSet && t > lastHide && !pa->keyframe(K::HIDE, t)) {
-            valueOf<bool>(addKey(pa, K::HIDE, t)) = false;
+            KvKeyValueOf<bool>(addKey(pa, K::HIDE, t)) = false;
             KvLogOldVersionExportMessage(KvOveInformation, where, "AddedHideKey");
         }
     }
@@ -119,12 +114,12 @@ void convertLocalAlpha(KvPartAnime* pa)
         return;
     for (KvKeyframe* key : keys) {
         const int t = key->time;
-        const float w = valueOf<float>(key);
+        const float w = KvKeyValueOf<float>(key);
         if (KvKeyframe* alpha = pa->keyframe(K::ALPH, t)) {
-            valueOf<float>(alpha) = w;
+            KvKeyValueOf<float>(alpha) = w;
         } else {
             KvKeyframe* added = addKey(pa, K::ALPH, t);
-            valueOf<float>(added) = w;
+            KvKeyValueOf<float>(added) = w;
             added->ipType = key->ipType;
         }
         KvLogOldVersionExportMessage(KvOveInformation, keyLocation(pa, K::LALP, t),
@@ -159,8 +154,8 @@ void convertPartColour(KvPartAnime* pa)
             blend->ipType = key->ipType;
             KvLogOldVersionExportMessage(KvOveInformation, where, "ChangedToColorBlend");
         }
-        const KvPartsColorAnime& p = valueOf<KvPartsColorAnime>(key);
-        KvColorAnime& c = valueOf<KvColorAnime>(blend);
+        const KvPartsColorAnime& p = KvKeyValueOf<KvPartsColorAnime>(key);
+        KvColorAnime& c = KvKeyValueOf<KvColorAnime>(blend);
         c.target = p.target;
         c.blendType = p.blendType;
         c.color = p.color;

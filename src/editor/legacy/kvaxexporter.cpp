@@ -1,5 +1,6 @@
 #include "editor/legacy/kvaxexporter.h"
 
+#include "editor/legacy/keyvalue.h"
 #include "editor/legacy/kvaconvert.h"
 #include "editor/legacy/kvaxdefines.h"
 #include "editor/legacy/kvaxkeyconvert.h"
@@ -43,12 +44,6 @@ void members(Ar& ar, Self& s)
     KvXmlMember(ar, "reverseZRotSignForNegativeScale", s.reverseZRotSignForNegativeScale);
     KvXmlMember(ar, "numberOfPivotDecimals", s.numberOfPivotDecimals);
     KvXmlMember(ar, "roundDownwardPivotValue", s.roundDownwardPivotValue);
-}
-
-template <class T>
-T& valueOf(KvKeyframe* key)
-{
-    return static_cast<KvTAttrValue<T>*>(key->value)->value;
 }
 
 std::string intText(long long value) { return std::to_string(value); }
@@ -175,7 +170,7 @@ private:
         KvAttrKeyList* list = pa ? pa->keyframes(kind) : nullptr;
         if (!list || list->size() != 1)
             return 0;
-        return valueOf<float>(list->topKey());
+        return KvKeyValueOf<float>(list->topKey());
     }
 
     static int firstSize(KvPartAnime* pa, K kind)
@@ -183,7 +178,7 @@ private:
         KvAttrKeyList* list = pa ? pa->keyframes(kind) : nullptr;
         if (!list || list->empty())
             return 1;
-        return static_cast<int>(valueOf<float>(list->topKey()));
+        return static_cast<int>(KvKeyValueOf<float>(list->topKey()));
     }
 
     void writeParts(KvEasyXmlNode parts)
@@ -205,7 +200,7 @@ private:
         KvCell* topCell = nullptr;
         if (KvAttrKeyList* cells = pa ? pa->keyframes(K::CELL) : nullptr) {
             if (KvKeyframe* first = cells->topKey()) {
-                topCell = valueOf<KvCellAnime>(first).cell();
+                topCell = KvKeyValueOf<KvCellAnime>(first).cell();
                 if (!topCell && part->type == KvPartType::normal)
                     KvLogId(WRN, "WarningKvaxNoCellOutputAsBounding", part->name().c_str(),
                             first->time);
@@ -339,17 +334,17 @@ private:
         }
         switch (key->value->valueType) {
         case KvValueType::boolean:
-            node.addChild("Value", valueOf<bool>(key) ? "1" : "0");
+            node.addChild("Value", KvKeyValueOf<bool>(key) ? "1" : "0");
             break;
         case KvValueType::integer: {
-            int v = valueOf<int32_t>(key);
+            int v = KvKeyValueOf<int32_t>(key);
             if (kind == K::PRIO)
                 v = std::clamp(v, -128, 127);
             node.addChild("Value", intText(v));
             break;
         }
         case KvValueType::decimal: {
-            const float v = valueOf<float>(key);
+            const float v = KvKeyValueOf<float>(key);
             if (kind == K::POSX)
                 node.addChild("Value", intText(static_cast<long long>(v)));
             else if (kind == K::POSY)
@@ -361,7 +356,7 @@ private:
             break;
         }
         case KvValueType::color: {
-            const KvColorAnime& c = valueOf<KvColorAnime>(key);
+            const KvColorAnime& c = KvKeyValueOf<KvColorAnime>(key);
             const KvaxBlendTarget target = KvKvaxDefines::kvaxColorBlendTargetFrom(c.target);
             node.addChild("Type", intText(static_cast<int>(target)));
             node.addChild("Blend", intText(static_cast<int>(kvaxBlend(c.blendType, part))));
@@ -376,7 +371,7 @@ private:
             break;
         }
         case KvValueType::vertex: {
-            const KvVertexAnime& v = valueOf<KvVertexAnime>(key);
+            const KvVertexAnime& v = KvKeyValueOf<KvVertexAnime>(key);
             static const char* corners[] = {"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
             for (size_t i = 0; i < 4; ++i) {
                 KvEasyXmlNode corner = node.addChild(corners[i], std::string());
@@ -386,7 +381,7 @@ private:
             break;
         }
         case KvValueType::user: {
-            const KvUserAnime& u = valueOf<KvUserAnime>(key);
+            const KvUserAnime& u = KvKeyValueOf<KvUserAnime>(key);
             if (u.useInteger)
                 node.addChild("Number", intText(u.integer));
             if (u.useRect) {

@@ -1,5 +1,6 @@
 #include "editor/legacy/kvaxkeyconvert.h"
 
+#include "editor/legacy/keyvalue.h"
 #include "foundation/log/log.h"
 #include "foundation/thread/criticalsection.h"
 #include "model/anim/animation.h"
@@ -23,12 +24,6 @@ using K = KvAttributeKind;
 
 // Handed to KvPart::inherits; one export at a time sets it from its project.
 bool sVer4RootFlag = false;
-
-template <class T>
-T& valueOf(KvKeyframe* key)
-{
-    return static_cast<KvTAttrValue<T>*>(key->value)->value;
-}
 
 KvProject* projectOf(const KvAnimation* animation)
 {
@@ -119,15 +114,15 @@ private:
     void setNumber(KvKeyframe* key, double value)
     {
         if (key->value->valueType == KvValueType::integer)
-            valueOf<int32_t>(key) = static_cast<int32_t>(value);
+            KvKeyValueOf<int32_t>(key) = static_cast<int32_t>(value);
         else
-            valueOf<float>(key) = static_cast<float>(value);
+            KvKeyValueOf<float>(key) = static_cast<float>(value);
     }
     double number(KvKeyframe* key) const
     {
         if (key->value->valueType == KvValueType::integer)
-            return valueOf<int32_t>(key);
-        return valueOf<float>(key);
+            return KvKeyValueOf<int32_t>(key);
+        return KvKeyValueOf<float>(key);
     }
     static void copyCurve(KvKeyframe* to, const KvKeyframe* from)
     {
@@ -190,7 +185,7 @@ private:
                 skipFirst = false;
                 continue;
             }
-            const KvCell* c = valueOf<KvCellAnime>(key).cell();
+            const KvCell* c = KvKeyValueOf<KvCellAnime>(key).cell();
             if (!c)
                 continue;
             if (c->getSrcMapImage() != t->getSrcMapImage())
@@ -229,7 +224,7 @@ private:
             return;
         const KvKeyframe* last = list->btmKey();
         for (const auto& [frame, key] : list->keyframeDic()) {
-            const int v = static_cast<int>(valueOf<float>(key));
+            const int v = static_cast<int>(KvKeyValueOf<float>(key));
             if (key == last && v == s)
                 continue;
             KvKeyframe* image = ensure(imageKind, frame);
@@ -265,8 +260,8 @@ private:
             return;
         const KvKeyframe* firstKey = list->topKey();
         const KvKeyframe* lastKey = list->btmKey();
-        const float firstValue = valueOf<float>(const_cast<KvKeyframe*>(firstKey));
-        const float lastValue = valueOf<float>(const_cast<KvKeyframe*>(lastKey));
+        const float firstValue = KvKeyValueOf<float>(firstKey);
+        const float lastValue = KvKeyValueOf<float>(lastKey);
         if (KvAttrKeyList* origins = working(originKind)) {
             for (const auto& [frame, key] : origins->keyframeDic()) {
                 if (frame < firstKey->time)
@@ -279,7 +274,7 @@ private:
         }
         for (const auto& [frame, key] : list->keyframeDic()) {
             const int size = sizeAt(sizeKind, frame, horizontal);
-            const float v = valueOf<float>(key);
+            const float v = KvKeyValueOf<float>(key);
             bool created = false;
             KvKeyframe* origin = ensure(originKind, frame, &created);
             if (created)
@@ -353,13 +348,13 @@ private:
             KvKeyframe* image = ensure(imageFlip, frame, &created);
             if (!created)
                 continue;
-            bool value = valueOf<bool>(key);
+            bool value = KvKeyValueOf<bool>(key);
             if (ownImage) {
                 bool mine = false;
                 ownImage->value(frame, &mine);
                 value ^= mine;
             }
-            valueOf<bool>(image) = value;
+            KvKeyValueOf<bool>(image) = value;
         }
     }
 
@@ -371,7 +366,7 @@ private:
         const KvKeyframe* last = list->btmKey();
         for (const auto& [frame, key] : list->keyframeDic()) {
             KvKeyframe* image = ensure(imageKind, frame);
-            setNumber(image, static_cast<int>(valueOf<float>(key) * textureSize));
+            setNumber(image, static_cast<int>(KvKeyValueOf<float>(key) * textureSize));
             if (key != last)
                 copyCurve(image, key);
         }
@@ -415,7 +410,7 @@ bool hasNegativeScaleKey(KvAnimation* animation, KvPart* part)
     for (K kind : {K::SCLX, K::SCLY}) {
         if (const KvAttrKeyList* list = pa->keyframes(kind))
             for (const auto& [frame, key] : list->keyframeDic())
-                if (valueOf<float>(key) < 0)
+                if (KvKeyValueOf<float>(key) < 0)
                     return true;
     }
     return false;
@@ -427,7 +422,7 @@ bool KvKvaxIsVer4RootFlag() { return sVer4RootFlag; }
 KvKvaxAngleRestorer::~KvKvaxAngleRestorer()
 {
     for (KvKeyframe* key : m_inverted)
-        valueOf<float>(key) = -valueOf<float>(key);
+        KvKeyValueOf<float>(key) = -KvKeyValueOf<float>(key);
     for (auto& [key, copy] : m_interpolation) {
         key->ipType = copy->ipType;
         delete copy;
@@ -439,7 +434,7 @@ void KvKvaxAngleRestorer::onKeyList(KvAttrKeyList* list)
     KvKeyframe* previous = nullptr;
     for (const auto& [frame, key] : list->keyframeDic()) {
         if (previous && previous->ipType != KvInterpolationType::none &&
-            valueOf<float>(previous) == valueOf<float>(key)) {
+            KvKeyValueOf<float>(previous) == KvKeyValueOf<float>(key)) {
             if (!m_interpolation.count(previous))
                 m_interpolation[previous] = previous->duplicate();
             previous->ipType = KvInterpolationType::none;
@@ -474,7 +469,7 @@ void flipAngleSignForNegativeScale(KvAnimation* animation, KvKeyframePredicate* 
         if (predicate)
             predicate->onKeyList(angles);
         for (const auto& [frame, key] : angles->keyframeDic()) {
-            if (valueOf<float>(key) == 0)
+            if (KvKeyValueOf<float>(key) == 0)
                 continue;
             state.currentFrame = static_cast<float>(frame);
             state.update();
@@ -482,7 +477,7 @@ void flipAngleSignForNegativeScale(KvAnimation* animation, KvKeyframePredicate* 
             if (!ps)
                 continue;
             if ((ps->worldMatrix[0] < 0) != (ps->worldMatrix[5] < 0)) {
-                valueOf<float>(key) = -valueOf<float>(key);
+                KvKeyValueOf<float>(key) = -KvKeyValueOf<float>(key);
                 if (predicate)
                     predicate->onKeyChanged(angles, key, true);
             }

@@ -1,6 +1,7 @@
 #include "editor/legacy/oldversionexport.h"
 
 #include "editor/legacy/animepackconvert.h"
+#include "editor/legacy/keyvalue.h"
 #include "editor/legacy/kvaxexporter.h"
 #include "editor/legacy/kvwfile.h"
 #include "editor/legacy/oldversionexportmessage.h"
@@ -36,7 +37,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <cstdlib>
-#include <functional>
+#include <type_traits>
 #include <memory>
 
 namespace {
@@ -94,10 +95,10 @@ private:
     std::string m_path;
 };
 
-// Saved for the current editor version and read back from a private folder.
+// The object written alone for the current editor version into a private folder and read
+// back into a new object that keeps the source's path.
 template <class T>
-T* duplicate(T* source, const std::function<bool(T*, const std::string&)>& save,
-             const std::function<bool(T*, const std::string&)>& load)
+T* duplicate(T* source)
 {
     if (!source)
         return nullptr;
@@ -109,13 +110,23 @@ T* duplicate(T* source, const std::function<bool(T*, const std::string&)>& save,
     const std::string path = KvPath::combine(folder.path(), KvPath::getFilename(source->filePath));
     const V previous = KvGetEditorVersionToSave();
     KvSetEditorVersionToSave(V::v7_5_0);
-    const bool saved = save(source, path);
+    bool saved = false;
+    if constexpr (std::is_same_v<T, KvAnimePack>)
+        saved = source->saveToFileIndependently(path, nullptr);
+    else
+        saved = source->saveToFileIndependently(path);
     KvSetEditorVersionToSave(previous);
     if (!saved)
         return nullptr;
     std::unique_ptr<T> copy = std::make_unique<T>();
-    if (!load(copy.get(), path))
+    if constexpr (std::is_same_v<T, KvAnimePack>) {
+        KvAnimePack::loadFromFileIndependentlyResult result;
+        if (!copy->loadFromFileIndependently(path, &result))
+            return nullptr;
+        copy->cellmapNames = result.cellmapNames;
+    } else if (!copy->loadFromFileIndependently(path)) {
         return nullptr;
+    }
     copy->filePath = source->filePath;
     return copy.release();
 }
@@ -160,7 +171,7 @@ void linkMissingCellKeys(KvProject* project, KvAnimePack* pack)
             if (!list)
                 continue;
             for (const auto& [frame, key] : list->keyframeDic()) {
-                KvCellAnime& value = static_cast<KvTAttrValue<KvCellAnime>*>(key->value)->value;
+                KvCellAnime& value = KvKeyValueOf<KvCellAnime>(key);
                 if (value.cell())
                     continue;
                 KvCell* cell = nullptr;
@@ -242,9 +253,9 @@ public:
         KvAnimePack::enableCorrectInvalidDataAfterLoading = false;
         animePackPass();
         if (m_target >= V::v5_8)
-            effectPass();
+            copyPass(m_project->effects(), KvBaseDirType::Effect);
         if (m_target >= V::v6_4)
-            sequencePass();
+            copyPass(m_project->sequencePacks(), KvBaseDirType::Anime);
         if (m_target <= V::v6_2 && !m_project->sequencePacks().empty())
             KvLogOldVersionExportMessage(KvOveWarning, KvMakeProjectLocationString(m_copy.get()),
                                          "RemovedSequence");
@@ -291,13 +302,15 @@ private:
         return false;
     }
 
-    void adopt(KvFileObject* source, KvFileObject* copy)
+    // Adds the copy to the working copy; a copy it refuses is deleted.
+    bool adopt(KvFileObject* source, KvFileObject* copy)
     {
         if (!m_copy->addResource(copy)) {
             delete copy;
-            return;
+            return false;
         }
         m_settings.convertedObjects[source] = copy;
+        return true;
     }
 
     void imagePass()
@@ -309,13 +322,7 @@ private:
         for (const auto& [path, image] : m_project->images()) {
             if (!exportable(image->filePath))
                 continue;
-            auto* copy = new _KvImage(image, m_copy.get());
-            if (!m_copy->addResource(copy)) {
-                delete copy;
-                continue;
-            }
-            m_settings.convertedObjects[image] = copy;
-            if (!perform)
+            if (!adopt(image, new _KvImage(image, m_copy.get())) || !perform)
                 continue;
             const std::string dest = KvPath::makeAbsolute(base, image->filePath);
             if (!insideOutput(dest))
@@ -346,13 +353,8 @@ private:
             if (!exportable(map->filePath))
                 continue;
             KvCellMap* copy = KvDuplicateFileObjectViaTempFile(map);
-            if (!copy)
+            if (!copy || !adopt(map, copy))
                 continue;
-            if (!m_copy->addResource(copy)) {
-                delete copy;
-                continue;
-            }
-            m_settings.convertedObjects[map] = copy;
             convertCellMap(copy, map);
             if (perform)
                 saveCopy(copy);
@@ -387,13 +389,8 @@ private:
             if (!pack || !exportable(pack->filePath))
                 continue;
             KvAnimePack* copy = KvDuplicateFileObjectViaTempFile(pack);
-            if (!copy)
+            if (!copy || !adopt(pack, copy))
                 continue;
-            if (!m_copy->addResource(copy)) {
-                delete copy;
-                continue;
-            }
-            m_settings.convertedObjects[pack] = copy;
             KvConvertAnimePackForOldVersion(copy, pack, m_settings);
             if (perform)
                 savePack(copy);
@@ -422,35 +419,19 @@ private:
             KvCountOldVersionExportWarning();
     }
 
-    void effectPass()
+    // The effect files and sequence packs: copied and written unchanged.
+    template <class T>
+    void copyPass(const KvProject::ResourceMap<T>& table, KvBaseDirType base)
     {
         const bool perform = !m_settings.dontPerform;
         if (perform)
-            createFolder(m_copy->getAbsDir(KvBaseDirType::Effect));
-        for (const auto& [path, effect] : m_project->effects()) {
-            if (!exportable(effect->filePath))
+            createFolder(m_copy->getAbsDir(base));
+        for (const auto& [path, resource] : table) {
+            if (!exportable(resource->filePath))
                 continue;
-            if (KvEffectFile* copy = KvDuplicateFileObjectViaTempFile(effect)) {
-                adopt(effect, copy);
-                if (perform && m_settings.convertedObjects.count(effect))
-                    saveCopy(copy);
-            }
-        }
-    }
-
-    void sequencePass()
-    {
-        const bool perform = !m_settings.dontPerform;
-        if (perform)
-            createFolder(m_copy->getAbsDir(KvBaseDirType::Anime));
-        for (const auto& [path, pack] : m_project->sequencePacks()) {
-            if (!exportable(pack->filePath))
-                continue;
-            if (KvSequencePack* copy = KvDuplicateFileObjectViaTempFile(pack)) {
-                adopt(pack, copy);
-                if (perform && m_settings.convertedObjects.count(pack))
-                    saveCopy(copy);
-            }
+            T* copy = KvDuplicateFileObjectViaTempFile(resource);
+            if (copy && adopt(resource, copy) && perform)
+                saveCopy(copy);
         }
     }
 
@@ -525,40 +506,15 @@ KvProject* KvDuplicateFileObjectViaTempFile(KvProject* source)
     return copy.release();
 }
 
-KvCellMap* KvDuplicateFileObjectViaTempFile(KvCellMap* source)
-{
-    return duplicate<KvCellMap>(
-        source, [](KvCellMap* s, const std::string& p) { return s->saveToFileIndependently(p); },
-        [](KvCellMap* c, const std::string& p) { return c->loadFromFileIndependently(p); });
-}
+KvCellMap* KvDuplicateFileObjectViaTempFile(KvCellMap* source) { return duplicate(source); }
 
-KvAnimePack* KvDuplicateFileObjectViaTempFile(KvAnimePack* source)
-{
-    return duplicate<KvAnimePack>(
-        source,
-        [](KvAnimePack* s, const std::string& p) { return s->saveToFileIndependently(p, nullptr); },
-        [](KvAnimePack* c, const std::string& p) {
-            KvAnimePack::loadFromFileIndependentlyResult result;
-            if (!c->loadFromFileIndependently(p, &result))
-                return false;
-            c->cellmapNames = result.cellmapNames;
-            return true;
-        });
-}
+KvAnimePack* KvDuplicateFileObjectViaTempFile(KvAnimePack* source) { return duplicate(source); }
 
-KvEffectFile* KvDuplicateFileObjectViaTempFile(KvEffectFile* source)
-{
-    return duplicate<KvEffectFile>(
-        source, [](KvEffectFile* s, const std::string& p) { return s->saveToFileIndependently(p); },
-        [](KvEffectFile* c, const std::string& p) { return c->loadFromFileIndependently(p); });
-}
+KvEffectFile* KvDuplicateFileObjectViaTempFile(KvEffectFile* source) { return duplicate(source); }
 
 KvSequencePack* KvDuplicateFileObjectViaTempFile(KvSequencePack* source)
 {
-    return duplicate<KvSequencePack>(
-        source,
-        [](KvSequencePack* s, const std::string& p) { return s->saveToFileIndependently(p); },
-        [](KvSequencePack* c, const std::string& p) { return c->loadFromFileIndependently(p); });
+    return duplicate(source);
 }
 
 void KvExportProjectToOldVersion(KvProject* project, KvOldVersionExporterSettings* settings)

@@ -15,6 +15,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 
+#include "legacytestsupport.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -35,26 +36,14 @@ protected:
         KvInitMessage();
         KvBeginOldVersionExportMessages(0, 0, false);
         walk = pack.createAnimeNonUndo("walk", true, false);
-        part = addPart(pack, "p");
+        part = legacytest::addPart(pack, "p");
     }
 
-    static KvPart* addPart(KvAnimePack& owner, const std::string& name,
-                           KvPartType type = KvPartType::normal, KvPart* parent = nullptr)
-    {
-        auto* p = new KvPart();
-        p->setName(name);
-        p->type = type;
-        owner.model()->addPart(parent, p, KvNodeOffset::cbtm);
-        return p;
-    }
     template <class T>
     static KvKeyframe* key(KvAnimation* animation, KvPart* p, K kind, int time, const T& value,
                            IT ip = IT::none)
     {
-        KvTAttrValue<T> v(value);
-        KvKeyframe* k = animation->createPartAnime(p, -1)->addKeyframeNonUndo(kind, time, &v);
-        k->ipType = ip;
-        return k;
+        return legacytest::addKey(animation, p, kind, time, value, ip);
     }
     template <class T>
     T valueAt(K kind, int time, KvAnimation* animation = nullptr)
@@ -143,7 +132,7 @@ TEST_F(PackConversion, TheBaseSizeIsTheSizeKeyElseTheSourceCellElseOne)
     map.addCell(cell);
     KvAnimePack source;
     KvAnimation* sourceWalk = source.createAnimeNonUndo("walk", true, false);
-    KvPart* sourcePart = addPart(source, "p");
+    KvPart* sourcePart = legacytest::addPart(source, "p");
     key(sourceWalk, sourcePart, K::CELL, 0, KvCellAnime(cell));
     key(walk, part, K::LSCY, 0, 3.0f);
     convert(V::v4_2, &source);
@@ -156,7 +145,7 @@ TEST_F(PackConversion, TheBaseSizeIsTheSizeKeyElseTheSourceCellElseOne)
 
 TEST_F(PackConversion, LocalAlphaBecomesAlphaAndThePartsUseTheirOwnAlpha)
 {
-    KvPart* child = addPart(pack, "child", KvPartType::normal, part);
+    KvPart* child = legacytest::addPart(pack, "child", KvPartType::normal, part);
     key(walk, part, K::ALPH, 0, 1.0f);
     key(walk, part, K::LALP, 0, 0.5f);
     key(walk, part, K::LALP, 4, 0.25f, IT::linear);
@@ -240,9 +229,9 @@ TEST_F(PackConversion, TheSetupAnimationIsMergedIntoTheOthers)
 
 TEST_F(PackConversion, PartTypesOfLaterVersionsBecomeNormalOrNull)
 {
-    KvPart* mesh = addPart(pack, "mesh", KvPartType::mesh);
-    KvPart* bones = addPart(pack, "bones", KvPartType::armature);
-    KvPart* text = addPart(pack, "text", KvPartType::text);
+    KvPart* mesh = legacytest::addPart(pack, "mesh", KvPartType::mesh);
+    KvPart* bones = legacytest::addPart(pack, "bones", KvPartType::armature);
+    KvPart* text = legacytest::addPart(pack, "text", KvPartType::text);
     convert(V::v6_2);
     EXPECT_EQ(mesh->type, KvPartType::mesh);
     EXPECT_EQ(text->type, KvPartType::null);

@@ -2,39 +2,18 @@
 #include "editor/legacy/kvaxexporter.h"
 #include "editor/legacy/kvwfile.h"
 
-#include "foundation/xml/xmliarchive.h"
-#include "foundation/xml/xmloarchive.h"
-
 #include "support/loglines.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
+#include "support/xmlfragment.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 using K = KvAttributeKind;
 
-template <class Fn>
-std::string writeXml(Fn fn)
-{
-    const std::string path = kvtest::makeTempDir("xml") + "/w.xml";
-    KvXmlOArchive ar(path);
-    ar.createRootTag("r", "", "1.00.00", "");
-    fn(ar);
-    ar.saveToFile();
-    return kvtest::readFile(path);
-}
-
-template <class Fn>
-void readXml(const std::string& body, Fn fn)
-{
-    const std::string path = kvtest::makeTempDir("xml") + "/r.xml";
-    kvtest::writeFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>" + body + "</r>\n");
-    KvXmlIArchive ar;
-    ASSERT_TRUE(ar.loadFromFile(path));
-    ASSERT_TRUE(ar.getRootTag());
-    fn(ar);
-}
+using kvtest::readXml;
+using kvtest::writeXml;
 } // namespace
 
 TEST(KvaxDefines, TagsMapOntoPresentKindsForReadingAndLegacyKindsForWriting)

@@ -16,6 +16,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 
+#include "legacytestsupport.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
@@ -67,19 +68,12 @@ protected:
     }
     KvPart* part(const std::string& name, KvPart* parent = nullptr)
     {
-        auto* p = new KvPart();
-        p->setName(name);
-        p->type = KvPartType::normal;
-        pack->model()->addPart(parent, p, KvNodeOffset::cbtm);
-        return p;
+        return legacytest::addPart(*pack, name, KvPartType::normal, parent);
     }
     template <class T>
     KvKeyframe* key(KvPart* p, K kind, int time, const T& value, IT ip = IT::none)
     {
-        KvTAttrValue<T> v(value);
-        KvKeyframe* k = anime->createPartAnime(p, -1)->addKeyframeNonUndo(kind, time, &v);
-        k->ipType = ip;
-        return k;
+        return legacytest::addKey(anime, p, kind, time, value, ip);
     }
     std::string write(const KvKvaxExportSettings& settings = listUsed())
     {

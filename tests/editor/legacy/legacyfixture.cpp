@@ -23,19 +23,9 @@ namespace {
 using K = KvAttributeKind;
 using IT = KvInterpolationType;
 
-template <class T>
-KvKeyframe* key(KvAnimation* animation, KvPart* part, K kind, int time, const T& value,
-                IT ip = IT::none)
-{
-    KvTAttrValue<T> v(value);
-    KvKeyframe* k = animation->createPartAnime(part, -1)->addKeyframeNonUndo(kind, time, &v);
-    k->ipType = ip;
-    return k;
-}
-
 KvKeyframe* cellKey(KvAnimation* animation, KvPart* part, int time, KvCell* cell)
 {
-    return key(animation, part, K::CELL, time, KvCellAnime(cell));
+    return addKey(animation, part, K::CELL, time, KvCellAnime(cell));
 }
 
 KvCell* addCell(KvCellMap* map, const std::string& name, KvPoint2 pos, KvPoint2 size,
@@ -52,14 +42,6 @@ KvCell* addCell(KvCellMap* map, const std::string& name, KvPoint2 pos, KvPoint2 
     return cell;
 }
 
-KvPart* addPart(KvAnimePack* pack, const std::string& name, KvPartType type, KvPart* parent)
-{
-    auto* part = new KvPart();
-    part->setName(name);
-    part->type = type;
-    pack->model()->addPart(parent, part, KvNodeOffset::cbtm);
-    return part;
-}
 } // namespace
 
 void writeFixtureProject(const std::string& dir)
@@ -99,54 +81,54 @@ void writeFixtureProject(const std::string& dir)
     pack->setName("hero");
     ASSERT_TRUE(project.addResource(pack));
     KvPart* root = pack->model()->rootPart();
-    KvPart* torso = addPart(pack, "body", KvPartType::normal, nullptr);
-    KvPart* limb = addPart(pack, "arm", KvPartType::normal, torso);
-    KvPart* box = addPart(pack, "box", KvPartType::normal, nullptr);
-    KvPart* bone = addPart(pack, "bone", KvPartType::armature, nullptr);
+    KvPart* torso = addPart(*pack, "body", KvPartType::normal, nullptr);
+    KvPart* limb = addPart(*pack, "arm", KvPartType::normal, torso);
+    KvPart* box = addPart(*pack, "box", KvPartType::normal, nullptr);
+    KvPart* bone = addPart(*pack, "bone", KvPartType::armature, nullptr);
     torso->alphaBlendType = KvBlendType::screen;
     limb->inheritType = KvInheritType::self;
 
     KvAnimation* setup = pack->createAnimeNonUndo("Setup", true, true);
     cellKey(setup, torso, 0, body);
     cellKey(setup, limb, 0, arm);
-    key(setup, box, K::SIZX, 0, 100.0f);
-    key(setup, box, K::SIZY, 0, 40.0f);
+    addKey(setup, box, K::SIZX, 0, 100.0f);
+    addKey(setup, box, K::SIZY, 0, 40.0f);
 
     KvAnimation* walk = pack->createAnimeNonUndo("walk", true, false);
     walk->settings.canvasSize = KvPoint2(640, 480);
     walk->settings.frameCount = 11;
     cellKey(walk, torso, 0, body);
-    KvKeyframe* x = key(walk, torso, K::POSX, 0, 10.7f, IT::bezier);
+    KvKeyframe* x = addKey(walk, torso, K::POSX, 0, 10.7f, IT::bezier);
     x->curve.startTime = 2;
     x->curve.startValue = 3;
     x->curve.endTime = -2;
     x->curve.endValue = -4;
-    key(walk, torso, K::POSX, 10, 20.0f);
-    KvKeyframe* y = key(walk, torso, K::POSY, 0, 10.7f, IT::hermite);
+    addKey(walk, torso, K::POSX, 10, 20.0f);
+    KvKeyframe* y = addKey(walk, torso, K::POSY, 0, 10.7f, IT::hermite);
     y->curve.startValue = 5;
     y->curve.endValue = 6;
-    key(walk, torso, K::POSY, 10, -3.0f);
-    key(walk, torso, K::POSZ, 0, 1.0f);
-    key(walk, torso, K::SCLX, 0, -1.0f);
-    key(walk, torso, K::ALPH, 0, 0.5f, IT::linear);
-    key(walk, torso, K::ALPH, 10, 1.0f);
-    key(walk, torso, K::PRIO, 0, int32_t(300));
-    key(walk, torso, K::PRIO, 5, int32_t(-300));
-    key(walk, torso, K::LALP, 5, 0.25f, IT::linear);
+    addKey(walk, torso, K::POSY, 10, -3.0f);
+    addKey(walk, torso, K::POSZ, 0, 1.0f);
+    addKey(walk, torso, K::SCLX, 0, -1.0f);
+    addKey(walk, torso, K::ALPH, 0, 0.5f, IT::linear);
+    addKey(walk, torso, K::ALPH, 10, 1.0f);
+    addKey(walk, torso, K::PRIO, 0, int32_t(300));
+    addKey(walk, torso, K::PRIO, 5, int32_t(-300));
+    addKey(walk, torso, K::LALP, 5, 0.25f, IT::linear);
     KvColorAnime blend;
     blend.blendType = KvBlendType::screen;
     blend.color = KvColorBlendValue(KvTColor<unsigned char>(255, 0, 0, 255), 0.5f);
-    key(walk, torso, K::VCOL, 0, blend);
+    addKey(walk, torso, K::VCOL, 0, blend);
     KvPartsColorAnime tint;
     tint.target = KvColorBlendTarget::vertex;
     tint.blendType = KvBlendType::mix;
     for (KvColorBlendValue& corner : tint.colors)
         corner = KvColorBlendValue(KvTColor<unsigned char>(0, 64, 128, 128), 1.0f);
-    key(walk, torso, K::PCOL, 5, tint);
+    addKey(walk, torso, K::PCOL, 5, tint);
     KvVertexAnime corners;
     corners.offsets[0] = KvVector2(1.5f, 2.5f);
     corners.offsets[3] = KvVector2(-3.0f, -4.0f);
-    key(walk, torso, K::VERT, 0, corners);
+    addKey(walk, torso, K::VERT, 0, corners);
     KvUserAnime user;
     user.useInteger = true;
     user.integer = 7;
@@ -154,35 +136,35 @@ void writeFixtureProject(const std::string& dir)
     user.rect = KvTRect<int>(1, 2, 3, 4);
     user.useString = true;
     user.string = "hit";
-    key(walk, torso, K::USER, 3, user);
+    addKey(walk, torso, K::USER, 3, user);
 
     cellKey(walk, limb, 0, arm);
     cellKey(walk, limb, 5, hand);
-    key(walk, limb, K::ROTZ, 0, 15.0f, IT::linear);
-    key(walk, limb, K::ROTZ, 5, 15.0f, IT::easeIn);
-    key(walk, limb, K::ROTZ, 10, -30.0f);
-    key(walk, limb, K::FLPH, 3, true);
-    key(walk, limb, K::PVTX, 0, 0.0f, IT::linear);
-    key(walk, limb, K::PVTX, 10, 0.25f);
-    key(walk, limb, K::UVTX, 0, 0.25f);
+    addKey(walk, limb, K::ROTZ, 0, 15.0f, IT::linear);
+    addKey(walk, limb, K::ROTZ, 5, 15.0f, IT::easeIn);
+    addKey(walk, limb, K::ROTZ, 10, -30.0f);
+    addKey(walk, limb, K::FLPH, 3, true);
+    addKey(walk, limb, K::PVTX, 0, 0.0f, IT::linear);
+    addKey(walk, limb, K::PVTX, 10, 0.25f);
+    addKey(walk, limb, K::UVTX, 0, 0.25f);
 
-    key(walk, box, K::SIZX, 0, 100.0f, IT::linear);
-    key(walk, box, K::SIZX, 10, 50.0f);
-    key(walk, box, K::SIZY, 0, 40.0f);
-    key(walk, box, K::LSCX, 5, -2.0f, IT::linear);
-    key(walk, box, K::LSCX, 8, 0.0f, IT::linear);
-    key(walk, box, K::HIDE, 0, false);
-    key(walk, bone, K::POSX, 0, 4.0f);
+    addKey(walk, box, K::SIZX, 0, 100.0f, IT::linear);
+    addKey(walk, box, K::SIZX, 10, 50.0f);
+    addKey(walk, box, K::SIZY, 0, 40.0f);
+    addKey(walk, box, K::LSCX, 5, -2.0f, IT::linear);
+    addKey(walk, box, K::LSCX, 8, 0.0f, IT::linear);
+    addKey(walk, box, K::HIDE, 0, false);
+    addKey(walk, bone, K::POSX, 0, 4.0f);
 
     KvAnimation* run = pack->createAnimeNonUndo("run", true, false);
     run->settings.frameCount = 6;
     run->settings.fps = 24;
     cellKey(run, torso, 0, body);
-    key(run, torso, K::ROTZ, 0, 90.0f, IT::linear);
-    key(run, torso, K::ROTZ, 5, 180.0f);
-    key(run, root, K::POSX, 0, 2.0f);
+    addKey(run, torso, K::ROTZ, 0, 90.0f, IT::linear);
+    addKey(run, torso, K::ROTZ, 5, 180.0f);
+    addKey(run, root, K::POSX, 0, 2.0f);
 
-    const std::string effectPath = dir + "/effects/spark.kvee";
+    const std::string effectPath = dir + "/effects/default.kvee";
     KvPath::createDirectoryForFile(effectPath);
     KvFile::copy(kvtest::fixture("effect/default.kvee"), effectPath, true);
     ASSERT_NE(project.loadResource(effectPath), nullptr);

@@ -6,10 +6,15 @@
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/qtsupport/translations.h"
+#include "model/anim/animation.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
 #include "model/message/message.h"
 #include "model/project/project.h"
 #include "model/project/versioncompat.h"
 
+#include "model/animepacktestsupport.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -23,6 +28,19 @@
 #include <string>
 
 namespace legacytest {
+
+using packtest::addPart;
+
+// A key of the part in the animation with that value and interpolation.
+template <class T>
+KvKeyframe* addKey(KvAnimation* animation, KvPart* part, KvAttributeKind kind, int time,
+                   const T& value, KvInterpolationType ip = KvInterpolationType::none)
+{
+    KvTAttrValue<T> v(value);
+    KvKeyframe* key = animation->createPartAnime(part, -1)->addKeyframeNonUndo(kind, time, &v);
+    key->ipType = ip;
+    return key;
+}
 
 inline std::string fixtureRoot() { return kvtest::fixture("oldexport"); }
 
