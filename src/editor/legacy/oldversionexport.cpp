@@ -50,6 +50,7 @@ public:
     _KvImage(KvImage* source, KvProject* workingCopy) : m_workingCopy(workingCopy)
     {
         bitmap = source->getBitmap();
+        m_valid = source->isValid() && bitmap;
         size = bitmap ? KvPoint2(source->getWidth(), source->getHeight()) : KvPoint2();
         filePath = source->filePath;
         exportPath = source->exportPath;
@@ -60,8 +61,8 @@ public:
     std::type_index classId() const override { return std::type_index(typeid(KvImage)); }
     uint64_t classHash() const override { return KvClassHashFromName(typeid(KvImage).name()); }
     std::string className() const override { return typeid(KvImage).name(); }
-    // Valid while there is a bitmap to share: an image whose file never loaded has no size.
-    bool isValid() const override { return bitmap != nullptr; }
+    // As valid as the source: an image whose file never loaded has no size of its own.
+    bool isValid() const override { return m_valid; }
     std::string GetFullPath() const override
     {
         if (KvPath::isAbsolute(filePath))
@@ -71,6 +72,7 @@ public:
 
 private:
     KvProject* m_workingCopy;
+    bool m_valid = false;
 };
 
 // A folder only this process can use, removed with everything in it at the end.

@@ -28,12 +28,11 @@ using K = KvAttributeKind;
 using IT = KvInterpolationType;
 using V = KvEditorVersionId;
 
-class PackConversion : public ::testing::Test {
+class PackConversion : public legacytest::LegacyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
-        KvInitMessage();
+        LegacyTest::SetUp();
         KvBeginOldVersionExportMessages(0, 0, false);
         walk = pack.createAnimeNonUndo("walk", true, false);
         part = legacytest::addPart(pack, "p");

@@ -31,13 +31,11 @@ using K = KvAttributeKind;
 using IT = KvInterpolationType;
 
 // One pack with one cell map over the fixture sheet, outside any project.
-class MiniPack : public ::testing::Test {
+class MiniPack : public legacytest::LegacyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
-        KvInitMessage();
-        dir = kvtest::makeTempDir("kvax");
+        LegacyTest::SetUp();
         image = std::make_unique<KvImage>(kvtest::fixture("project/sheet.png"));
         ASSERT_TRUE(image->load());
         map = std::make_unique<KvCellMap>();
@@ -54,6 +52,7 @@ protected:
         pack.reset();
         map.reset();
         image.reset();
+        LegacyTest::TearDown();
     }
 
     KvCell* cell(const std::string& name, int width, KvVector2 pivot)
@@ -92,7 +91,6 @@ protected:
         return text.find(piece) != std::string::npos;
     }
 
-    std::string dir;
     std::unique_ptr<KvImage> image;
     std::unique_ptr<KvCellMap> map;
     std::unique_ptr<KvAnimePack> pack;

@@ -2,6 +2,7 @@
 
 #include "editor/legacy/kvwfile.h"
 #include "model/anim/animepack.h"
+#include "model/image/image.h"
 #include "model/cell/cellmap.h"
 #include "foundation/text/strings.h"
 #include "model/undo/globalundobuffer.h"
@@ -339,4 +340,64 @@ TEST_F(OldVersionExport, NamesThatWouldLeaveTheOutputFolderAreRefused)
     EXPECT_EQ(refused.warningCount, 1);
     EXPECT_EQ(countOf(log, "3:Refused the name that leaves the output folder: my..game"), 1u);
     EXPECT_TRUE(filesBelow(dir + "/refused").empty());
+}
+
+TEST_F(OldVersionExport, ResourcesOutsideTheirFoldersAreNotWritten)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    // A cell map registered two folders up and an image registered by an absolute path.
+    auto* escaping = new KvCellMap;
+    escaping->filePath = "../../escape.kvce";
+    escaping->setName("escape");
+    ASSERT_TRUE(project->addResource(escaping));
+    auto* absolute = new KvImage(dir + "/elsewhere.png");
+    ASSERT_TRUE(project->addResource(absolute));
+
+    kvtest::LogLines log;
+    const std::string out = dir + "/a/b/out";
+    KvOldVersionExporterSettings settings = settingsFor(V::v7_5_0, out);
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(countOf(log, "3:Refused to write outside the output folder: " + dir +
+                               "/a/b/escape.kvce"),
+              1u);
+    EXPECT_FALSE(KvFile::exists(dir + "/a/b/escape.kvce"));
+    EXPECT_EQ(countOf(log, "2:[Warning] A resource file path is absolute.@"), 1u);
+    EXPECT_EQ(settings.warningCount, 2);
+    EXPECT_TRUE(KvFile::exists(out + "/cells/hero.kvce"));
+}
+
+TEST_F(OldVersionExport, AnImageThatNeverLoadedFailsTheMotionFilesWithoutEndingTheProgram)
+{
+    copyTree(fixtureRoot() + "/project", dir + "/project");
+    KvFile::del(dir + "/project/images/sheet.png");
+    std::unique_ptr<KvProject> project;
+    ASSERT_NE(openProject(dir + "/project/game.kvpj", project), nullptr);
+    kvtest::LogLines log;
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, dir + "/out");
+    KvExportProjectToOldVersion(project.get(), &settings);
+    EXPECT_EQ(countOf(log, "3:The image referred from cellmap is invalid. cellmap: hero"), 2u);
+    EXPECT_FALSE(KvFile::exists(dir + "/out/hero_walk.kvax"));
+    // The pack's failure counts once; the workspace is still written.
+    EXPECT_EQ(settings.warningCount, 5);
+    EXPECT_TRUE(KvFile::exists(dir + "/out/game.kvw"));
+}
+
+TEST_F(OldVersionExport, WithoutAProjectOrAVersionNothingIsWritten)
+{
+    kvtest::LogLines log;
+    KvOldVersionExporterSettings none = settingsFor(V::v5_8, dir + "/none");
+    KvExportProjectToOldVersion(nullptr, &none);
+    EXPECT_EQ(none.warningCount, 1);
+    EXPECT_EQ(countOf(log, "3:No project to export."), 1u);
+
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    KvOldVersionExporterSettings unknown = settingsFor(static_cast<V>(-1), dir + "/unknown");
+    KvExportProjectToOldVersion(project, &unknown);
+    EXPECT_EQ(unknown.warningCount, 1);
+    EXPECT_EQ(countOf(log, "3:Unknown dest version: -1"), 1u);
+    EXPECT_FALSE(KvPath::exists(dir + "/none"));
+    EXPECT_FALSE(KvPath::exists(dir + "/unknown"));
+    KvExportProjectToOldVersion(project, nullptr);
 }
