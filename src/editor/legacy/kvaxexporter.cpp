@@ -419,10 +419,14 @@ private:
         case KvFileFormat::kvpCorona_lua:
         case KvFileFormat::kvpHtml5_js:
         case KvFileFormat::kvpHtml5_json: {
+            // Under the file's own name, in the process's private temporary folder.
             const std::string temp = KvPath::combine(
-                KvPath::getTempPath(),
+                KvPath::getDirectory(KvPath::getTempFileName()),
                 KvPath::changeExtension(KvPath::getFilename(m_path), "kvax"));
-            return m_doc.save(temp) && KvConvertFile(temp, m_path, m_settings.outputFormat);
+            const bool ok =
+                m_doc.save(temp) && KvConvertFile(temp, m_path, m_settings.outputFormat);
+            KvFile::del(temp);
+            return ok;
         }
         default:
             return m_doc.save(m_path);

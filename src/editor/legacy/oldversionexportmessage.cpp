@@ -7,6 +7,9 @@
 #include <cstdarg>
 
 namespace {
+// Every message of the export is named this prefix and its id.
+constexpr char kMessagePrefix[] = "Info_OVE_";
+
 int sInfoCount = 0;
 int sWarningCount = 0;
 bool sLogWarningOnly = true;
@@ -39,7 +42,7 @@ void KvLogOldVersionExportMessage(int kind, const std::string& location, const c
     static const std::string infoPrefix = "[" + KvGUIStringArgs("Information") + "]";
     va_list args;
     va_start(args, id);
-    const std::string text = KvGetMessageDirectVA(std::string("Message_Info_OVE_") + id, args);
+    const std::string text = KvGetMessageDirectVA(kMessagePrefix + std::string(id), args);
     va_end(args);
     KvLog(warning ? WRN : INF, (warning ? warningPrefix : infoPrefix) + " " + text + "@" + location);
 }

@@ -16,5 +16,5 @@ void KvCountOldVersionExportWarning();
 
 // Counts the message and, unless it is information while only warnings are logged, logs
 // "[Warning] text@location" (WRN) or "[Information] text@location" (INF); the text is that
-// of "Message_Info_OVE_" + id formatted with the arguments.
+// of the export's message of that id, formatted with the arguments.
 void KvLogOldVersionExportMessage(int kind, const std::string& location, const char* id, ...);

@@ -251,3 +251,23 @@ TEST_F(MiniPack, AMissingImageFailsTheWholeFile)
     EXPECT_EQ(log.lines, std::vector<std::string>{
                              "3:The image referred from cellmap is invalid. cellmap: m"});
 }
+
+TEST_F(MiniPack, OtherOutputFormatsGoThroughTheirConverters)
+{
+    KvPart* p = part("p");
+    key(p, K::POSX, 0, 1.0f);
+    KvKvaxExportSettings settings = listUsed();
+    // The player formats have no converter in this system: nothing is written, and that is
+    // no failure.
+    settings.outputFormat = KvFileFormat::kvpHtml5_json;
+    EXPECT_TRUE(KvKvaxExporter::save(dir + "/a.json", anime, settings));
+    EXPECT_FALSE(KvFile::exists(dir + "/a.json"));
+    EXPECT_FALSE(KvFile::exists(KvPath::getTempPath() + "/a.kvax"));
+    // The binary motion format cannot be written yet.
+    kvtest::LogLines log;
+    settings.outputFormat = KvFileFormat::oldAnimeBinary;
+    EXPECT_FALSE(KvKvaxExporter::save(dir + "/a.kva", anime, settings));
+    EXPECT_FALSE(KvFile::exists(dir + "/a.kva"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("3:The binary motion format cannot be written yet: ", 0), 0u);
+}
