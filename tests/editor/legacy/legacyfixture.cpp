@@ -185,21 +185,68 @@ void writeFixtureProject(const std::string& dir)
     setCurrentKvProject(nullptr);
 }
 
+void writeSimpleFixtureProject(const std::string& dir)
+{
+    KvProject project(dir, "game");
+    project.settings().imageBaseDirectory = "images";
+    setCurrentKvProject(&project);
+    const std::string imagePath = dir + "/images/sheet.png";
+    KvPath::createDirectoryForFile(imagePath);
+    KvFile::copy(kvtest::fixture("project/sheet.png"), imagePath, true);
+    KvImage* image = project.getOrAddImage(imagePath, nullptr, false);
+    ASSERT_NE(image, nullptr);
+    auto* map = new KvCellMap;
+    map->filePath = "hero.kvce";
+    map->setName("hero");
+    map->pixelSize = KvPoint2(64, 32);
+    map->setImage(image);
+    KvCell* body = addCell(map, "body", {0, 0}, {32, 32}, {0, 0});
+    KvCell* arm = addCell(map, "arm", {32, 0}, {16, 32}, {0, 0.25f});
+    ASSERT_TRUE(project.addResource(map));
+    auto* pack = new KvAnimePack;
+    pack->filePath = "hero.kvae";
+    pack->setName("hero");
+    ASSERT_TRUE(project.addResource(pack));
+    KvPart* torso = addPart(*pack, "body", KvPartType::normal, nullptr);
+    KvPart* limb = addPart(*pack, "arm", KvPartType::normal, torso);
+    KvAnimation* setup = pack->createAnimeNonUndo("Setup", true, true);
+    cellKey(setup, torso, 0, body);
+    cellKey(setup, limb, 0, arm);
+    KvAnimation* walk = pack->createAnimeNonUndo("walk", true, false);
+    cellKey(walk, torso, 0, body);
+    addKey(walk, torso, K::POSX, 0, 0.0f, IT::linear);
+    addKey(walk, torso, K::POSX, 10, 40.0f);
+    cellKey(walk, limb, 0, arm);
+    addKey(walk, limb, K::ROTZ, 0, 0.0f, IT::linear);
+    addKey(walk, limb, K::ROTZ, 10, 90.0f);
+    ASSERT_TRUE(map->saveToFileIndependently(map->fullPath()));
+    ASSERT_TRUE(pack->saveToFileIndependently(pack->fullPath(), nullptr));
+    ASSERT_TRUE(project.saveToFileIndependently(project.filePath, nullptr));
+    setCurrentKvProject(nullptr);
+}
+
 class LegacyFixture : public LegacyTest {};
 
-TEST_F(LegacyFixture, TheCheckedInProjectIsWhatTheBuilderWrites)
+TEST_F(LegacyFixture, TheCheckedInProjectsAreWhatTheBuildersWrite)
 {
-    writeFixtureProject(dir + "/built");
-    const auto built = filesBelow(dir + "/built");
-    if (std::getenv("KV_UPDATE_LEGACY_FIXTURES")) {
-        KvPath::removeDirectory(fixtureRoot() + "/project");
-        copyTree(dir + "/built", fixtureRoot() + "/project");
-    }
-    const auto kept = filesBelow(fixtureRoot() + "/project");
-    ASSERT_EQ(built.size(), kept.size());
-    for (const auto& [rel, bytes] : built) {
-        ASSERT_TRUE(kept.count(rel)) << rel;
-        EXPECT_EQ(bytes, kept.at(rel)) << rel;
+    const std::pair<const char*, void (*)(const std::string&)> builders[] = {
+        {"project", &writeFixtureProject}, {"simple", &writeSimpleFixtureProject}};
+    for (const auto& [name, build] : builders) {
+        SCOPED_TRACE(name);
+        const std::string built = dir + "/" + name;
+        build(built);
+        const std::string keptDir = fixtureRoot() + "/" + name;
+        if (std::getenv("KV_UPDATE_LEGACY_FIXTURES")) {
+            KvPath::removeDirectory(keptDir);
+            copyTree(built, keptDir);
+        }
+        const auto files = filesBelow(built);
+        const auto kept = filesBelow(keptDir);
+        ASSERT_EQ(files.size(), kept.size());
+        for (const auto& [rel, bytes] : files) {
+            ASSERT_TRUE(kept.count(rel)) << rel;
+            EXPECT_EQ(bytes, kept.at(rel)) << rel;
+        }
     }
 }
 

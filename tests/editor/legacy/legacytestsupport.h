@@ -69,6 +69,9 @@ inline void copyTree(const std::string& from, const std::string& to)
 // Builds the fixture project in dir: game.kvpj with an image, a cell map, an animation
 // pack, an effect file and a sequence pack, each in its own base folder.
 void writeFixtureProject(const std::string& dir);
+// A project whose export to the oldest version meets nothing to warn about: an image, a cell
+// map and an animation pack of two parts.
+void writeSimpleFixtureProject(const std::string& dir);
 
 // English texts, the editor version restored, no current project afterwards.
 class LegacyTest : public ::testing::Test {

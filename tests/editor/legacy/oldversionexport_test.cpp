@@ -401,3 +401,19 @@ TEST_F(OldVersionExport, WithoutAProjectOrAVersionNothingIsWritten)
     EXPECT_FALSE(KvPath::exists(dir + "/unknown"));
     KvExportProjectToOldVersion(project, nullptr);
 }
+
+// What the task runner's export of the simple fixture meets: nothing to count.
+TEST_F(OldVersionExport, TheSimpleProjectExportsToTheOldestVersionWithoutFailures)
+{
+    copyTree(fixtureRoot() + "/simple", dir + "/simple");
+    std::unique_ptr<KvProject> project;
+    ASSERT_NE(openProject(dir + "/simple/game.kvpj", project), nullptr);
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, dir + "/out");
+    KvExportProjectToOldVersion(project.get(), &settings);
+    EXPECT_EQ(settings.warningCount, 0);
+    EXPECT_EQ(settings.infoCount, 0);
+    std::vector<std::string> names;
+    for (const auto& [rel, bytes] : filesBelow(dir + "/out"))
+        names.push_back(rel);
+    EXPECT_EQ(names, (std::vector<std::string>{"game.kvw", "hero_walk.kvax", "images/sheet.png"}));
+}
