@@ -42,6 +42,23 @@ KvCell* addCell(KvCellMap* map, const std::string& name, KvPoint2 pos, KvPoint2 
     return cell;
 }
 
+// The fixture sheet copied into the project's image folder, and a cell map "hero" over it, not
+// yet added; null when the image does not load.
+KvCellMap* addSheetMap(KvProject& project, const std::string& dir)
+{
+    const std::string imagePath = dir + "/images/sheet.png";
+    KvPath::createDirectoryForFile(imagePath);
+    KvFile::copy(kvtest::fixture("project/sheet.png"), imagePath, true);
+    KvImage* image = project.getOrAddImage(imagePath, nullptr, false);
+    if (!image)
+        return nullptr;
+    auto* map = new KvCellMap;
+    map->filePath = "hero.kvce";
+    map->setName("hero");
+    map->pixelSize = KvPoint2(64, 32);
+    map->setImage(image);
+    return map;
+}
 } // namespace
 
 void writeFixtureProject(const std::string& dir)
@@ -56,17 +73,8 @@ void writeFixtureProject(const std::string& dir)
     project.animeSettings().bgColor = KvTColor<unsigned char>(255, 128, 0, 255);
     setCurrentKvProject(&project);
 
-    const std::string imagePath = dir + "/images/sheet.png";
-    KvPath::createDirectoryForFile(imagePath);
-    KvFile::copy(kvtest::fixture("project/sheet.png"), imagePath, true);
-    KvImage* image = project.getOrAddImage(imagePath, nullptr, false);
-    ASSERT_NE(image, nullptr);
-
-    auto* map = new KvCellMap;
-    map->filePath = "hero.kvce";
-    map->setName("hero");
-    map->pixelSize = KvPoint2(64, 32);
-    map->setImage(image);
+    KvCellMap* map = addSheetMap(project, dir);
+    ASSERT_NE(map, nullptr);
     KvCell* body = addCell(map, "body", {0, 0}, {32, 32}, {0, -0.25f});
     KvCell* arm = addCell(map, "arm", {32, 0}, {16, 32}, {0.25f, 0});
     KvCell* hand = addCell(map, "hand", {48, 0}, {16, 16}, {0.25f, 0.25f});
@@ -190,16 +198,8 @@ void writeSimpleFixtureProject(const std::string& dir)
     KvProject project(dir, "game");
     project.settings().imageBaseDirectory = "images";
     setCurrentKvProject(&project);
-    const std::string imagePath = dir + "/images/sheet.png";
-    KvPath::createDirectoryForFile(imagePath);
-    KvFile::copy(kvtest::fixture("project/sheet.png"), imagePath, true);
-    KvImage* image = project.getOrAddImage(imagePath, nullptr, false);
-    ASSERT_NE(image, nullptr);
-    auto* map = new KvCellMap;
-    map->filePath = "hero.kvce";
-    map->setName("hero");
-    map->pixelSize = KvPoint2(64, 32);
-    map->setImage(image);
+    KvCellMap* map = addSheetMap(project, dir);
+    ASSERT_NE(map, nullptr);
     KvCell* body = addCell(map, "body", {0, 0}, {32, 32}, {0, 0});
     KvCell* arm = addCell(map, "arm", {32, 0}, {16, 32}, {0, 0.25f});
     ASSERT_TRUE(project.addResource(map));
