@@ -402,8 +402,9 @@ TEST_F(OldVersionExport, WithoutAProjectOrAVersionNothingIsWritten)
     KvExportProjectToOldVersion(project, nullptr);
 }
 
-// What the task runner's export of the simple fixture meets: nothing to count.
-TEST_F(OldVersionExport, TheSimpleProjectExportsToTheOldestVersionWithoutFailures)
+// What the task runner's export of the simple fixture meets: nothing to count, so the task
+// reports success; the newer exports open again.
+TEST_F(OldVersionExport, TheSimpleProjectExportsWithoutFailures)
 {
     copyTree(fixtureRoot() + "/simple", dir + "/simple");
     std::unique_ptr<KvProject> project;
@@ -416,4 +417,13 @@ TEST_F(OldVersionExport, TheSimpleProjectExportsToTheOldestVersionWithoutFailure
     for (const auto& [rel, bytes] : filesBelow(dir + "/out"))
         names.push_back(rel);
     EXPECT_EQ(names, (std::vector<std::string>{"game.kvw", "hero_walk.kvax", "images/sheet.png"}));
+    for (V version : {V::v5_8, V::v7_5_0}) {
+        const std::string out = dir + "/out_" + KvToString(version);
+        KvOldVersionExporterSettings newer = settingsFor(version, out);
+        KvExportProjectToOldVersion(project.get(), &newer);
+        EXPECT_EQ(newer.warningCount, 0) << KvToString(version);
+        std::unique_ptr<KvProject> again;
+        EXPECT_NE(openProject(out + "/game.kvpj", again), nullptr) << KvToString(version);
+        setCurrentKvProject(project.get());
+    }
 }
