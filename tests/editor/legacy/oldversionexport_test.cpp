@@ -2,6 +2,7 @@
 
 #include "editor/legacy/kvwfile.h"
 #include "model/anim/animepack.h"
+#include "model/attr/value/cellanime.h"
 #include "model/image/image.h"
 #include "model/cell/cellmap.h"
 #include "foundation/text/strings.h"
@@ -91,6 +92,9 @@ struct OpenState {
     KvProject* current = nullptr;
     size_t undoEntries = 0;
     size_t tempEntries = 0;
+    KvProject::SerializerCache cache;
+    bool ignoreCells = false;
+    bool correctPacks = false;
 
     static OpenState of(KvProject* project, const std::string& dir)
     {
@@ -106,6 +110,9 @@ struct OpenState {
         s.folder = KvPath::currentDirectory();
         s.current = getCurrentKvProject();
         s.undoEntries = gUndoBuffer ? gUndoBuffer->undoStack().size() : 0;
+        s.cache = project->serializerCache();
+        s.ignoreCells = gIgnoreCellmapValidationInCellAnimeLoader;
+        s.correctPacks = KvAnimePack::enableCorrectInvalidDataAfterLoading;
         s.tempEntries =
             QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
         return s;
@@ -141,6 +148,9 @@ TEST_F(OldVersionExport, TheOpenProjectAndTheProcessStayAsTheyWere)
         EXPECT_EQ(before.folder, after.folder);
         EXPECT_EQ(before.current, after.current);
         EXPECT_EQ(before.undoEntries, after.undoEntries);
+        EXPECT_TRUE(before.cache == after.cache);
+        EXPECT_EQ(before.ignoreCells, after.ignoreCells);
+        EXPECT_EQ(before.correctPacks, after.correctPacks);
         // The working copies went with their private folder.
         EXPECT_EQ(after.tempEntries, 0u);
     }
