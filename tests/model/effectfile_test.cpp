@@ -212,7 +212,9 @@ TEST_F(EffectFileTest, EveryFixtureSavesBackByteIdentical)
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(kvtest::fixture(""))) {
         const std::filesystem::path& file = entry.path();
-        if (file.extension() != ".kvee" || file.parent_path().filename() == "damaged")
+        // Reviewed exports for older editors are not in the current file version.
+        if (file.extension() != ".kvee" || file.parent_path().filename() == "damaged" ||
+            file.string().find("/golden/") != std::string::npos)
             continue;
         const std::string original = kvtest::readFile(file.string());
         std::unique_ptr<KvEffectFile> effect(

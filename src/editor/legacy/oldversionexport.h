@@ -3,8 +3,21 @@
 
 #include "model/options/oldversionexportersettings.h"
 
+class KvAnimePack;
+class KvCellMap;
+class KvEffectFile;
 class KvProject;
+class KvSequencePack;
 
 // Writes a converted copy of `project` below the settings' output folder; `project` itself is
 // never changed. The outcome is in the settings' result part and in the log.
 void KvExportProjectToOldVersion(KvProject* project, KvOldVersionExporterSettings* settings);
+
+// A copy of a file object made by writing it, for the current editor version, into a private
+// temporary folder and reading it back; it keeps the source's stored path. Null for a null
+// source or when the write or the read failed. The caller owns the result.
+KvProject* KvDuplicateFileObjectViaTempFile(KvProject* source);
+KvCellMap* KvDuplicateFileObjectViaTempFile(KvCellMap* source);
+KvAnimePack* KvDuplicateFileObjectViaTempFile(KvAnimePack* source);
+KvEffectFile* KvDuplicateFileObjectViaTempFile(KvEffectFile* source);
+KvSequencePack* KvDuplicateFileObjectViaTempFile(KvSequencePack* source);
