@@ -9,6 +9,7 @@
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
+#include "foundation/log/logcapture.h"
 #include "foundation/platform/os.h"
 #include "foundation/text/strings.h"
 #include "foundation/thread/criticalsection.h"
@@ -527,6 +528,11 @@ void KvExportProjectToOldVersion(KvProject* project, KvOldVersionExporterSetting
     settings->initResult();
     KvBeginOldVersionExportMessages(0, 0, settings->logWarningOnly);
     {
+        // A caller that shows the run's lines holds its own capture around the call.
+        struct Capture {
+            explicit Capture(unsigned mask) { KvLogBeginCapture(mask, 0); }
+            ~Capture() { KvLogEndCapture(); }
+        } capture(settings->logWarningOnly ? 12u : 14u);
         RunState state;
         Export(project, *settings).run();
     }

@@ -5,6 +5,7 @@
 #include "model/attr/value/cellanime.h"
 #include "model/image/image.h"
 #include "model/cell/cellmap.h"
+#include "foundation/log/logcapture.h"
 #include "foundation/text/strings.h"
 #include "model/undo/globalundobuffer.h"
 #include "model/undo/undobuffer.h"
@@ -436,4 +437,27 @@ TEST_F(OldVersionExport, TheSimpleProjectExportsWithoutFailures)
         EXPECT_NE(openProject(out + "/game.kvpj", again), nullptr) << KvToString(version);
         setCurrentKvProject(project.get());
     }
+}
+
+// The run's own capture ends with it; a caller's capture around the call keeps the lines.
+TEST_F(OldVersionExport, ACallersCaptureKeepsTheRunsWarnings)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    kvtest::LogLines log; // starts the log, which feeds the captures
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, dir + "/out");
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(KvLogGetCaptureDepth(), 0);
+
+    KvLogBeginCapture(12, 0);
+    KvOldVersionExporterSettings again = settingsFor(V::v4_2, dir + "/out2");
+    KvExportProjectToOldVersion(project, &again);
+    EXPECT_EQ(KvLogGetCaptureDepth(), 1);
+    const std::deque<std::string> warnings = KvLogGetCaptureLines(WRN);
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& line) {
+                                return line.find("Removed the sequences") != std::string::npos;
+                            }),
+              1);
+    KvLogEndCapture();
 }

@@ -212,6 +212,40 @@ TEST(EditorProgram, AProjectGivenBeforeTheSwitchesOpensAndCloses)
     EXPECT_LT(path, close);
 }
 
+TEST(EditorProgram, AHeadlessRunOpensAProjectAndExportsItToAnOlderVersion)
+{
+    EditorHome home;
+    const std::string dir = home.root + "/simple";
+    std::filesystem::copy(kvtest::fixture("oldexport/simple"), dir, std::filesystem::copy_options::recursive);
+    const std::string out = home.root + "/out";
+    const QString tasks = QString::fromStdString(
+        R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" + dir +
+        R"(/game.kvpj"}},{"command":"export_project_with_version","args":{"destVersion":"v4_2","outputFolder":")" +
+        out + R"("}}]})");
+    const EditorRun run = home.run({"--nogui", "--command", tasks});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = home.logText();
+    EXPECT_TRUE(has(log, "Output version: v4_2")) << log;
+    EXPECT_TRUE(has(log, "Success")) << log;
+    for (const char* name : {"/game.kvw", "/hero_walk.kvax", "/images/sheet.png"})
+        EXPECT_TRUE(std::filesystem::exists(out + name)) << name;
+
+    // A newer target writes a project that a second run opens.
+    const std::string out58 = home.root + "/out58";
+    const QString export58 = QString::fromStdString(
+        R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" + dir +
+        R"(/game.kvpj"}},{"command":"export_project_with_version","args":{"destVersion":"v5_8","outputFolder":")" +
+        out58 + R"("}}]})");
+    const EditorRun second = home.run({"--nogui", "--command", export58});
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    const EditorRun reopen = home.run({QString::fromStdString(out58 + "/game.kvpj"), "--nogui", "--command",
+                                       R"({"version":1,"tasks":[{"command":"close_project","args":{}}]})"});
+    ASSERT_TRUE(reopen.finished);
+    EXPECT_EQ(reopen.exitCode, 0) << reopen.err;
+}
+
 TEST(EditorProgram, ATaskFileIsReadByItsFullPath)
 {
     EditorHome home;
