@@ -107,7 +107,8 @@ int KvEditableTreeWidget::calcContentsWidth(QTreeWidgetItem* item)
     if (!row)
         return 0;
     row->resize(row->sizeHint());
-    int width = row->mapTo(viewport(), QPoint(row->width() - 1, 0)).x();
+    // The row's place from the view itself: its widget follows only at the next layout.
+    int width = visualItemRect(item).left() + row->width() - 1;
     if (item->isExpanded()) {
         for (int i = 0; i < item->childCount(); ++i)
             width = std::max(width, calcContentsWidth(item->child(i)));
@@ -125,6 +126,14 @@ int KvEditableTreeWidget::calcContentsWidth()
 }
 
 void KvEditableTreeWidget::adjustHeader() { header()->resizeSection(0, calcContentsWidth() + 8); }
+
+void KvEditableTreeWidget::adjustHeaderNowAndLater()
+{
+    adjustHeader();
+    // The rows an expand shows get their widgets, and so their true width, only when the
+    // view lays them out.
+    QTimer::singleShot(0, this, &KvEditableTreeWidget::adjustHeader);
+}
 
 int KvEditableTreeWidget::indexOf(QTreeWidgetItem* item) const
 {

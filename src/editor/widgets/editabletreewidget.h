@@ -120,8 +120,8 @@ public Q_SLOTS:
     void onTimerTimeout() { core_.timeout(); }
     void onItemClicked(QTreeWidgetItem* pItem, int) { core_.clicked(pItem); }
     void onItemDoubleClicked(QTreeWidgetItem*, int) { core_.cancelReserve(); }
-    void onItemExpanded(QTreeWidgetItem*) { adjustHeader(); }
-    void onItemCollapsed(QTreeWidgetItem*) { adjustHeader(); }
+    void onItemExpanded(QTreeWidgetItem*) { adjustHeaderNowAndLater(); }
+    void onItemCollapsed(QTreeWidgetItem*) { adjustHeaderNowAndLater(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -132,6 +132,7 @@ protected:
     void startDrag(Qt::DropActions) override { core_.startDrag(currentItem()); }
 
 private:
+    void adjustHeaderNowAndLater();
     friend class KvEditableTreeWidgetItem;
     friend class KvEditableViewCore<KvEditableTreeWidget, QTreeWidgetItem,
                                     KvEditableTreeWidgetItem>;
