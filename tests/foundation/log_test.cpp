@@ -10,11 +10,14 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <regex>
+#include <thread>
 #include <streambuf>
 #include <ostream>
 #include <string>
@@ -438,6 +441,51 @@ TEST(LogOutput, ListenersLeaveWhenDestroyedEvenDuringALine)
             KvLog(INF, "z");
             const std::vector<std::string> want({"A:1:x|", "A:1:y|"});
             CHILD_CHECK(g_seen == want);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+bool g_leftBeforeRemoved = false;
+
+// Stays inside its line until told to go on, so that another thread can try to remove it.
+class SlowListener final : public KvLogListener {
+public:
+    ~SlowListener()
+    {
+        stopListening();
+        g_leftBeforeRemoved = left;
+    }
+    void OnCatchLog(unsigned, std::string text, std::string) override
+    {
+        if (text != "slow")
+            return;
+        ++calls;
+        inside = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = true;
+    }
+    std::atomic<bool> inside{false}, release{false}, left{false};
+    std::atomic<int> calls{0};
+};
+} // namespace
+
+TEST(LogOutput, RemovingAListenerWaitsForALineOfAnotherThreadInsideIt)
+{
+    EXPECT_EXIT(
+        {
+            startLogIn(kvtest::makeTempDir("slow"));
+            auto* slow = new SlowListener;
+            std::thread writer([] { KvLog(INF, "slow"); });
+            while (!slow->inside)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            slow->release = true;
+            delete slow; // returns only once the writer has left the listener
+            CHILD_CHECK(g_leftBeforeRemoved);
+            writer.join();
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
