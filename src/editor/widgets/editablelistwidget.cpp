@@ -1,10 +1,6 @@
 #include "editor/widgets/editablelistwidget.h"
 
-#include "editor/widgets/tabwalk.h"
-
 #include <QEvent>
-#include <QHoverEvent>
-#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -23,17 +19,14 @@ KvEditableListWidgetItem::KvEditableListWidgetItem(QListWidget* list, int type, 
     const bool blocked = list->blockSignals(true);
     list->insertItem(row < 0 ? list->count() : row, this);
     setFlags(flags() | Qt::ItemIsEditable);
-    widget_ = new KvEditableListWidgetItemWidget(list);
-    widget_->setEventHandler(this);
-    list->setItemWidget(this, widget_);
+    auto* widget = new KvEditableListWidgetItemWidget(list);
+    setRowWidget(widget);
+    list->setItemWidget(this, widget);
     list->blockSignals(blocked);
 }
 
 KvEditableListWidgetItem::~KvEditableListWidgetItem()
 {
-    // The view deletes the row widget later; until then it must not call back.
-    if (widget_)
-        widget_->setEventHandler(nullptr);
     if (auto* list = qobject_cast<KvEditableListWidget*>(listWidget()))
         list->core_.forget(this);
 }
@@ -43,15 +36,11 @@ bool KvEditableListWidgetItem::isMatch(QString typed)
     return getName().toUpper().startsWith(typed, Qt::CaseSensitive);
 }
 
-QPoint KvEditableListWidgetItem::getHotSpot()
+std::optional<QRect> KvEditableListWidgetItem::rowRect() const
 {
-    return listWidget() ? kveditable::hotSpot(listWidget()->visualItemRect(this)) : QPoint(0, 0);
-}
-
-void KvEditableListWidgetItem::updateThumb()
-{
-    if (listWidget() && widget_)
-        thumb_ = kveditable::thumbOf(widget_, listWidget()->visualItemRect(this));
+    if (!listWidget())
+        return std::nullopt;
+    return listWidget()->visualItemRect(this);
 }
 
 void KvEditableListWidgetItem::onNameChanged(QWidget*, const QString& name)
@@ -62,10 +51,9 @@ void KvEditableListWidgetItem::onNameChanged(QWidget*, const QString& name)
 
 // ---- list
 
-KvEditableListWidget::KvEditableListWidget(QWidget* parent) : QListWidget(parent), core_(this)
+KvEditableListWidget::KvEditableListWidget(QWidget* parent) : KvEditableView(parent)
 {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setAttribute(Qt::WA_Hover);
+    core_.setView(this);
     connect(&core_.timer, &QTimer::timeout, this, &KvEditableListWidget::onTimerTimeout);
     connect(this, &QListWidget::itemClicked, this, &KvEditableListWidget::onItemClicked);
     connect(this, &QListWidget::itemDoubleClicked, this,
@@ -84,35 +72,9 @@ void KvEditableListWidget::seekItem(QChar c) { typeAhead_.seek(this, c); }
 
 bool KvEditableListWidget::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (kvTabWalksRows(this, key))
-            return true;
-        if (kveditable::isRenameKey(key->key(), key->modifiers())) {
-            e->ignore();
-            return false;
-        }
-        core_.cancelReserve();
-        for (QChar c : key->text().toUpper())
-            seekItem(c);
-        break;
-    }
-    case QEvent::FocusOut:
-        core_.cancelReserve();
-        core_.lastClicked = nullptr;
-        break;
-    case QEvent::Leave:
-    case QEvent::HoverLeave:
-    case QEvent::WindowDeactivate:
-        core_.cancelReserve();
-        break;
-    case QEvent::HoverMove:
-        core_.hoverMove(static_cast<QHoverEvent*>(e)->position());
-        break;
-    default:
-        break;
-    }
+    bool handled = false;
+    if (core_.event(e, &handled, [this](QChar c) { seekItem(c); }))
+        return handled;
     return QListWidget::event(e);
 }
 

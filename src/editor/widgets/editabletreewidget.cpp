@@ -1,11 +1,7 @@
 #include "editor/widgets/editabletreewidget.h"
 
-#include "editor/widgets/tabwalk.h"
-
 #include <QEvent>
 #include <QHeaderView>
-#include <QHoverEvent>
-#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -48,28 +44,22 @@ KvEditableTreeWidgetItem::KvEditableTreeWidgetItem(QTreeWidgetItem* parent, int 
 void KvEditableTreeWidgetItem::makeRowWidget(QTreeWidget* tree)
 {
     setFlags(flags() | Qt::ItemIsEditable);
-    widget_ = new KvEditableTreeWidgetItemWidget(tree);
-    widget_->setEventHandler(this);
-    tree->setItemWidget(this, 0, widget_);
+    auto* widget = new KvEditableTreeWidgetItemWidget(tree);
+    setRowWidget(widget);
+    tree->setItemWidget(this, 0, widget);
 }
 
 KvEditableTreeWidgetItem::~KvEditableTreeWidgetItem()
 {
-    if (widget_)
-        widget_->setEventHandler(nullptr);
     if (auto* tree = qobject_cast<KvEditableTreeWidget*>(treeWidget()))
         tree->core_.forget(this);
 }
 
-QPoint KvEditableTreeWidgetItem::getHotSpot()
+std::optional<QRect> KvEditableTreeWidgetItem::rowRect() const
 {
-    return treeWidget() ? kveditable::hotSpot(treeWidget()->visualItemRect(this)) : QPoint(0, 0);
-}
-
-void KvEditableTreeWidgetItem::updateThumb()
-{
-    if (treeWidget() && widget_)
-        thumb_ = kveditable::thumbOf(widget_, treeWidget()->visualItemRect(this));
+    if (!treeWidget())
+        return std::nullopt;
+    return treeWidget()->visualItemRect(this);
 }
 
 void KvEditableTreeWidgetItem::onNameChanged(QWidget*, const QString& name)
@@ -80,10 +70,9 @@ void KvEditableTreeWidgetItem::onNameChanged(QWidget*, const QString& name)
 
 // ---- tree
 
-KvEditableTreeWidget::KvEditableTreeWidget(QWidget* parent) : QTreeWidget(parent), core_(this)
+KvEditableTreeWidget::KvEditableTreeWidget(QWidget* parent) : KvEditableView(parent)
 {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setAttribute(Qt::WA_Hover);
+    core_.setView(this);
     connect(&core_.timer, &QTimer::timeout, this, &KvEditableTreeWidget::onTimerTimeout);
     connect(this, &QTreeWidget::itemClicked, this, &KvEditableTreeWidget::onItemClicked);
     connect(this, &QTreeWidget::itemDoubleClicked, this,
@@ -156,38 +145,13 @@ QTreeWidgetItem* KvEditableTreeWidget::takeItem(QTreeWidgetItem* item)
 
 bool KvEditableTreeWidget::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (kvTabWalksRows(this, key))
-            return true;
-        if (kveditable::isRenameKey(key->key(), key->modifiers())) {
-            e->ignore();
-            return false;
-        }
-        core_.cancelReserve();
-        break;
-    }
-    case QEvent::FocusOut:
-        core_.cancelReserve();
-        core_.lastClicked = nullptr;
-        break;
-    case QEvent::Leave:
-    case QEvent::HoverLeave:
-    case QEvent::WindowDeactivate:
-        core_.cancelReserve();
-        break;
-    case QEvent::HoverMove:
-        core_.hoverMove(static_cast<QHoverEvent*>(e)->position());
-        break;
-    case QEvent::ChildAdded:
-    case QEvent::ChildRemoved: {
-        const bool handled = QTreeWidget::event(e);
+    bool handled = false;
+    if (core_.event(e, &handled, [](QChar) {}))
+        return handled;
+    if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved) {
+        handled = QTreeWidget::event(e);
         adjustHeader();
         return handled;
-    }
-    default:
-        break;
     }
     return QTreeWidget::event(e);
 }

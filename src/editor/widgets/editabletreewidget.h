@@ -3,11 +3,10 @@
 // by a slow second click, Tab walks the rows, rows are dragged by mime type, and the one
 // column follows the width of the widest shown row. No type-ahead.
 
+#include "editor/widgets/editableitem.h"
 #include "editor/widgets/editablerowwidget.h"
 #include "editor/widgets/editableviewcore.h"
 
-#include <QPixmap>
-#include <QPointer>
 #include <QTreeWidget>
 
 class KvEditableTreeWidgetItem;
@@ -19,8 +18,7 @@ public:
     explicit KvEditableTreeWidgetItemWidget(QWidget* parent = nullptr);
 };
 
-class KvEditableTreeWidgetItem : public QTreeWidgetItem,
-                                 public KvEditableTreeWidgetItemWidget::EventHandler {
+class KvEditableTreeWidgetItem : public QTreeWidgetItem, public KvEditableItemBase {
 public:
     class EventHandler {
     public:
@@ -35,53 +33,30 @@ public:
                              int row = -1);
     ~KvEditableTreeWidgetItem() override;
 
-    virtual void onDragMove(const QPoint&, Qt::KeyboardModifiers, Qt::DropAction&) {}
-    virtual void onDragLeave() {}
     virtual QTreeWidgetItem* onDrop(const QPoint&, Qt::KeyboardModifiers, const QString&,
                                     QByteArray&, Qt::DropAction&)
     {
         return nullptr;
     }
-    virtual QString getMimeType() = 0;
-    virtual QByteArray getMimeData() = 0;
-    virtual bool isSupportedActions(Qt::DropActions) { return true; }
-    virtual bool isSupportedMimeData(const QString&, QByteArray&) { return true; }
-    virtual const QPixmap& getThumb() const { return thumb_; }
-    virtual QPoint getHotSpot();
-    virtual void updateThumb();
     void onNameChanged(QWidget* row, const QString& name) override;
 
-    void setName(const QString& name) { widget_->setName(name); }
-    QString getName() const { return widget_->getName(); }
-    void setNameColor(const QColor& c) { widget_->setNameColor(c); }
-    QColor getNameColor() const { return widget_->getNameColor(); }
-    void setNameFont(const QFont& f) { widget_->setNameFont(f); }
-    QFont getNameFont() const { return widget_->getNameFont(); }
-    void setNameEnable(bool on) { widget_->setNameEnable(on); }
-    void setNameEditable(bool on) { widget_->setNameEditable(on); }
-    void setNameMaxLength(int n) { widget_->setNameMaxLength(n); }
-    void setNameInputFilter(const QString& allowed) { widget_->setNameInputFilter(allowed); }
-    void addWidget(QWidget* w) { widget_->addWidget(w); }
-    void addStatusWidget(QWidget* w) { widget_->addStatusWidget(w); }
-    void addToolWidget(QWidget* w) { widget_->addToolWidget(w); }
-    void beginEdit() { widget_->beginEditName(); }
-    void endEdit() { widget_->endEditName(); }
-    void beginUpdate() { widget_->blockSignals(true); }
-    void endUpdate() { widget_->blockSignals(false); }
     void setEventHandler(EventHandler* handler) { handler_ = handler; }
-    KvEditableTreeWidgetItemWidget* rowWidget() const { return widget_; }
+    KvEditableTreeWidgetItemWidget* rowWidget() const
+    {
+        return static_cast<KvEditableTreeWidgetItemWidget*>(row());
+    }
 
 protected:
-    QPixmap thumb_;
+    std::optional<QRect> rowRect() const override;
 
 private:
     void makeRowWidget(QTreeWidget* tree);
 
     EventHandler* handler_ = nullptr;
-    QPointer<KvEditableTreeWidgetItemWidget> widget_;
 };
 
-class KvEditableTreeWidget : public QTreeWidget {
+class KvEditableTreeWidget
+    : public KvEditableView<QTreeWidget, QTreeWidgetItem, KvEditableTreeWidgetItem, KvEditableTreeWidget> {
     Q_OBJECT
 public:
     class EventHandler {
@@ -100,15 +75,6 @@ public:
     ~KvEditableTreeWidget() override;
 
     void setEventHandler(EventHandler* handler) { handler_ = handler; }
-    void setSelectedClickEnable(bool on) { core_.selectedClick = on; }
-    void setSelectedClickInterval(int ms) { core_.selectedClickInterval = ms; }
-    void setSelectedClickRange(int pixels) { core_.selectedClickRange = pixels; }
-    void setDropBlankArea(bool on) { core_.dropBlank = on; }
-    bool isDropBlankArea() const { return core_.dropBlank; }
-    void addSupportedMimeType(const QString& type) { core_.addSupportedMimeType(type); }
-    void setReserveEdit(QTreeWidgetItem* item) { core_.reserve(item); }
-    void cancelReserveEdit() { core_.cancelReserve(); }
-    QTreeWidgetItem* reservedItem() const { return core_.reserved; }
 
     int calcContentsWidth(QTreeWidgetItem* item);
     int calcContentsWidth();
@@ -125,17 +91,14 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override { core_.dragEnter(e); }
-    void dragMoveEvent(QDragMoveEvent* e) override { core_.dragMove(e); }
-    void dragLeaveEvent(QDragLeaveEvent* e) override { core_.dragLeave(e); }
-    void dropEvent(QDropEvent* e) override { core_.drop(e); }
-    void startDrag(Qt::DropActions) override { core_.startDrag(currentItem()); }
 
 private:
     void adjustHeaderNowAndLater();
     friend class KvEditableTreeWidgetItem;
     friend class KvEditableViewCore<KvEditableTreeWidget, QTreeWidgetItem,
                                     KvEditableTreeWidgetItem>;
+    friend class KvEditableView<QTreeWidget, QTreeWidgetItem, KvEditableTreeWidgetItem,
+                                KvEditableTreeWidget>;
     void coreDragOver(QTreeWidgetItem*, const QPoint&) {}
     bool coreHasBlankHandler() const { return handler_ != nullptr; }
     QTreeWidgetItem* coreDropToBlank(const QPoint& pos, Qt::KeyboardModifiers m,
@@ -148,5 +111,4 @@ private:
     void coreShowDropped(QTreeWidgetItem* item);
 
     EventHandler* handler_ = nullptr;
-    KvEditableViewCore<KvEditableTreeWidget, QTreeWidgetItem, KvEditableTreeWidgetItem> core_;
 };

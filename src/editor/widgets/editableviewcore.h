@@ -9,12 +9,17 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QEvent>
+#include <QHoverEvent>
+#include <QKeyEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointF>
 #include <QStringList>
 #include <QTimer>
+
+#include "editor/widgets/tabwalk.h"
 
 #include <cmath>
 
@@ -58,7 +63,8 @@ inline bool removesDraggedRow(Qt::DropAction result, const QObject* target)
 template <class View, class ViewItem, class Item>
 class KvEditableViewCore {
 public:
-    explicit KvEditableViewCore(View* view) : view_(view) {}
+    // The view is set once it is whole, by its own constructor.
+    void setView(View* view) { view_ = view; }
 
     // ---- the slow second click
 
@@ -112,6 +118,46 @@ public:
             cancelReserve();
         if (dragged == item)
             dragged = nullptr;
+    }
+
+    // The view's own handling of keys, focus and hover. Answers true when the event ends
+    // here, with what event() returns in *handled; seek gets each typed character.
+    template <class Seek>
+    bool event(QEvent* e, bool* handled, Seek seek)
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (kvTabWalksRows(view_, key)) {
+                *handled = true;
+                return true;
+            }
+            if (kveditable::isRenameKey(key->key(), key->modifiers())) {
+                e->ignore();
+                *handled = false;
+                return true;
+            }
+            cancelReserve();
+            for (QChar c : key->text().toUpper())
+                seek(c);
+            break;
+        }
+        case QEvent::FocusOut:
+            cancelReserve();
+            lastClicked = nullptr;
+            break;
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+        case QEvent::WindowDeactivate:
+            cancelReserve();
+            break;
+        case QEvent::HoverMove:
+            hoverMove(static_cast<QHoverEvent*>(e)->position());
+            break;
+        default:
+            break;
+        }
+        return false;
     }
 
     // ---- drag and drop
@@ -255,5 +301,38 @@ public:
     int selectedClickRange = 4;
 
 private:
-    View* view_;
+    View* view_ = nullptr;
+};
+
+// The editable list or tree on top of its Qt view: the settings of the slow second click
+// and of drops, and the drag handlers, all through the core.
+template <class QtView, class ViewItem, class Item, class Derived>
+class KvEditableView : public QtView {
+public:
+    explicit KvEditableView(QWidget* parent) : QtView(parent)
+    {
+        this->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        this->setAttribute(Qt::WA_Hover);
+    }
+
+    void setSelectedClickEnable(bool on) { core_.selectedClick = on; }
+    void setSelectedClickInterval(int ms) { core_.selectedClickInterval = ms; }
+    void setSelectedClickRange(int pixels) { core_.selectedClickRange = pixels; }
+    void setDropBlankArea(bool on) { core_.dropBlank = on; }
+    bool isDropBlankArea() const { return core_.dropBlank; }
+    void addSupportedMimeType(const QString& type) { core_.addSupportedMimeType(type); }
+    QStringList supportedMimeTypes() const { return core_.mimeTypes; }
+    void setReserveEdit(ViewItem* item) { core_.reserve(item); }
+    void cancelReserveEdit() { core_.cancelReserve(); }
+    ViewItem* reservedItem() const { return core_.reserved; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override { core_.dragEnter(e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { core_.dragMove(e); }
+    void dragLeaveEvent(QDragLeaveEvent* e) override { core_.dragLeave(e); }
+    void dropEvent(QDropEvent* e) override { core_.drop(e); }
+    // The drag is for the current row; without one nothing is dragged.
+    void startDrag(Qt::DropActions) override { core_.startDrag(this->currentItem()); }
+
+    KvEditableViewCore<Derived, ViewItem, Item> core_;
 };
