@@ -491,6 +491,52 @@ TEST(LogOutput, RemovingAListenerWaitsForALineOfAnotherThreadInsideIt)
         ::testing::ExitedWithCode(0), "");
 }
 
+namespace {
+// Takes its time to be built while another thread logs; a line reaching it before it is
+// whole would call the pure OnCatchLog of the base.
+class LateListener final : public KvLogListener {
+public:
+    LateListener() : KvLogListener(Deferred{})
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ready = true;
+        startListening();
+    }
+    ~LateListener() { stopListening(); }
+    void OnCatchLog(unsigned, std::string, std::string) override
+    {
+        if (!ready)
+            early = true;
+        ++calls;
+    }
+    bool ready = false;
+    std::atomic<bool> early{false};
+    std::atomic<int> calls{0};
+};
+} // namespace
+
+TEST(LogOutput, AListenerBuiltWhileAnotherThreadLogsHearsLinesOnlyOnceWhole)
+{
+    EXPECT_EXIT(
+        {
+            startLogIn(kvtest::makeTempDir("late"));
+            std::atomic<bool> stop{false};
+            std::thread writer([&stop] {
+                while (!stop)
+                    KvLog(INF, "line");
+            });
+            auto* late = new LateListener;
+            while (late->calls < 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stop = true;
+            writer.join();
+            CHILD_CHECK(!late->early);
+            delete late;
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(LogOutput, FormattedLineIsCutStringFormIsNot)
 {
     EXPECT_EXIT(

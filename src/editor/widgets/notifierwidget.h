@@ -30,7 +30,12 @@ public:
 
     class LogListener final : public KvLogListener {
     public:
-        explicit LogListener(KvNotifierWidget* notifier) : notifier_(notifier) {}
+        // Listed once whole: lines of other threads may arrive at once.
+        explicit LogListener(KvNotifierWidget* notifier)
+            : KvLogListener(Deferred{}), notifier_(notifier)
+        {
+            startListening();
+        }
         ~LogListener();
         void OnCatchLog(unsigned level, std::string text, std::string link) override;
 

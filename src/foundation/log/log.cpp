@@ -93,11 +93,14 @@ void backupName(char* buffer, size_t size)
 }
 } // namespace
 
-KvLogListener::KvLogListener()
+KvLogListener::KvLogListener() { startListening(); }
+
+void KvLogListener::startListening()
 {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.listeners.push_back(this);
+    if (std::find(s.listeners.begin(), s.listeners.end(), this) == s.listeners.end())
+        s.listeners.push_back(this);
 }
 
 KvLogListener::~KvLogListener() { stopListening(); }

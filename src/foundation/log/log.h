@@ -19,6 +19,11 @@ public:
     virtual void OnCatchLog(unsigned level, std::string text, std::string link) = 0;
 
 protected:
+    // Registers only at startListening(): a listener that lines from other threads may reach
+    // calls it at the end of its own constructor, once it is whole.
+    struct Deferred {};
+    explicit KvLogListener(Deferred) {}
+    void startListening();
     ~KvLogListener();
     // Leaves the listener list, waiting while another thread is inside OnCatchLog. A
     // derived listener calls it first in its destructor, before its own members go.
