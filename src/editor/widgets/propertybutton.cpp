@@ -177,24 +177,29 @@ QWidget* KvPropertyOptionContainer::addListRow(QFormLayout* layout, const QStrin
     return combo;
 }
 
-QWidget* KvPropertyOptionContainer::addRangeIntRow(QFormLayout* layout, const QString& name,
-                                                   int value, int min, int max)
+namespace {
+template <class Spin, class T>
+QWidget* addSpinRow(QWidget* owner, QFormLayout* layout, const QString& name, T value, T min,
+                    T max)
 {
-    auto* spin = new KvIntegerEdit(this);
+    auto* spin = new Spin(owner);
     spin->setRange(min, max);
     spin->setValue(value);
     layout->addRow(name, spin);
     return spin;
 }
+} // namespace
+
+QWidget* KvPropertyOptionContainer::addRangeIntRow(QFormLayout* layout, const QString& name,
+                                                   int value, int min, int max)
+{
+    return addSpinRow<KvIntegerEdit>(this, layout, name, value, min, max);
+}
 
 QWidget* KvPropertyOptionContainer::addRangeDoubleRow(QFormLayout* layout, const QString& name,
                                                       double value, double min, double max)
 {
-    auto* spin = new KvDecimalEdit(this);
-    spin->setRange(min, max);
-    spin->setValue(value);
-    layout->addRow(name, spin);
-    return spin;
+    return addSpinRow<KvDecimalEdit>(this, layout, name, value, min, max);
 }
 
 bool KvPropertyOptionContainer::addOption(const QString& name, QVariant& value)

@@ -1,3 +1,4 @@
+#include "editor/widgets/anchorbutton.h"
 #include "editor/widgets/busyindicator.h"
 #include "editor/widgets/crosshair.h"
 #include "editor/widgets/indexednameform.h"
@@ -8,6 +9,7 @@
 #include "model/project/consistency.h"
 #include "support/hookscope.h"
 
+#include <QCheckBox>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -19,6 +21,25 @@
 #include <memory>
 
 namespace {
+
+// ---- anchor button
+
+TEST(AnchorButton, TheCentreBoxAnnouncesTheCentreOnceAndEveryAnchorHasItsAlignment)
+{
+    KvAnchorButton button;
+    QSignalSpy changes(&button, &KvAnchorButton::anchorChanged);
+    button.box(17)->click();
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].toInt(), 17);
+
+    const struct {
+        int anchor;
+        int alignment;
+    } table[] = {{0, 33}, {1, 129}, {2, 65}, {16, 36}, {17, 132}, {18, 68},
+                 {32, 34}, {33, 130}, {34, 66}, {255, 33}, {3, 33}};
+    for (const auto& row : table)
+        EXPECT_EQ(int(KvAnchorButton::toAlignment(row.anchor)), row.alignment) << row.anchor;
+}
 
 // ---- busy ring
 
