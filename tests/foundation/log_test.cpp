@@ -17,10 +17,10 @@
 #include <ctime>
 #include <filesystem>
 #include <regex>
-#include <thread>
 #include <streambuf>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;

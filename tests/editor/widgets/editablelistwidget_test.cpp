@@ -187,8 +187,8 @@ TEST_F(EditableListTest, ASlowSecondClickRenamesAfterTheDelayAndASmallMoveCancel
     slowSecondClick(rows[1]);
     EXPECT_EQ(list->reservedItem(), rows[1]);
     EXPECT_FALSE(rowOf(1)->isEditingName());
-    QTest::qWait(350);
-    EXPECT_TRUE(rowOf(1)->isEditingName());
+    // 250 ms; a loaded machine may be late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(1)->isEditingName(); }, 2000));
     EXPECT_EQ(rec.begun, 1);
     rows[1]->endEdit();
 

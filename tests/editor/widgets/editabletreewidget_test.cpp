@@ -106,8 +106,7 @@ TEST_F(EditableTreeTest, ASlowSecondClickRenamesAndOtherKeysCancel)
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     click(second);
     EXPECT_EQ(tree->reservedItem(), second);
-    QTest::qWait(350);
-    EXPECT_TRUE(second->rowWidget()->isEditingName());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->rowWidget()->isEditingName(); }, 2000));
     EXPECT_EQ(second->begun, 1);
     second->endEdit();
 
