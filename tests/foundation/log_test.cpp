@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include <streambuf>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -438,6 +441,97 @@ TEST(LogOutput, ListenersLeaveWhenDestroyedEvenDuringALine)
             KvLog(INF, "z");
             const std::vector<std::string> want({"A:1:x|", "A:1:y|"});
             CHILD_CHECK(g_seen == want);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+bool g_leftBeforeRemoved = false;
+
+// Stays inside its line until told to go on, so that another thread can try to remove it.
+class SlowListener final : public KvLogListener {
+public:
+    ~SlowListener()
+    {
+        stopListening();
+        g_leftBeforeRemoved = left;
+    }
+    void OnCatchLog(unsigned, std::string text, std::string) override
+    {
+        if (text != "slow")
+            return;
+        ++calls;
+        inside = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = true;
+    }
+    std::atomic<bool> inside{false}, release{false}, left{false};
+    std::atomic<int> calls{0};
+};
+} // namespace
+
+TEST(LogOutput, RemovingAListenerWaitsForALineOfAnotherThreadInsideIt)
+{
+    EXPECT_EXIT(
+        {
+            startLogIn(kvtest::makeTempDir("slow"));
+            auto* slow = new SlowListener;
+            std::thread writer([] { KvLog(INF, "slow"); });
+            while (!slow->inside)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            slow->release = true;
+            delete slow; // returns only once the writer has left the listener
+            CHILD_CHECK(g_leftBeforeRemoved);
+            writer.join();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+// Takes its time to be built while another thread logs; a line reaching it before it is
+// whole would call the pure OnCatchLog of the base.
+class LateListener final : public KvLogListener {
+public:
+    LateListener() : KvLogListener(Deferred{})
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ready = true;
+        startListening();
+    }
+    ~LateListener() { stopListening(); }
+    void OnCatchLog(unsigned, std::string, std::string) override
+    {
+        if (!ready)
+            early = true;
+        ++calls;
+    }
+    bool ready = false;
+    std::atomic<bool> early{false};
+    std::atomic<int> calls{0};
+};
+} // namespace
+
+TEST(LogOutput, AListenerBuiltWhileAnotherThreadLogsHearsLinesOnlyOnceWhole)
+{
+    EXPECT_EXIT(
+        {
+            startLogIn(kvtest::makeTempDir("late"));
+            std::atomic<bool> stop{false};
+            std::thread writer([&stop] {
+                while (!stop)
+                    KvLog(INF, "line");
+            });
+            auto* late = new LateListener;
+            while (late->calls < 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stop = true;
+            writer.join();
+            CHILD_CHECK(!late->early);
+            delete late;
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");

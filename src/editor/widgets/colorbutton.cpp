@@ -99,30 +99,6 @@ QColor KvColorSample::getColor() const
     return palette().color(QPalette::Window);
 }
 
-KvCircle::KvCircle(QWidget* parent) : QWidget(parent) {}
-
-void KvCircle::applyRegion(QRect& r) const
-{
-    const int w = width();
-    const int h = height();
-    const int s = std::min(w, h);
-    r = QRect(QPoint(w - s, h - s), QPoint(w - 1, h - 1));
-}
-
-void KvCircle::paintEvent(QPaintEvent*)
-{
-    QRect r;
-    applyRegion(r);
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(r, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(m_drawColor);
-    p.setBrush(QBrush(m_fillColor));
-    p.drawEllipse(r);
-}
-
 KvCircleGradient::KvCircleGradient(QWidget* parent) : KvCircle(parent)
 {
     m_drawColor = QColor(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 // Small widgets that show a colour: a button that edits it in the colour popup, a fixed
 // sample frame, a filled circle and the soft circular brush preview.
 
+#include "editor/widgets/circle.h"
 #include "editor/widgets/popupcolordialog.h"
 
 #include <QFrame>
@@ -47,20 +48,6 @@ public:
     QColor getColor() const;
 };
 
-class KvCircle : public QWidget {
-    Q_OBJECT
-public:
-    explicit KvCircle(QWidget* parent = nullptr);
-    void setDrawColor(const QColor& color) { m_drawColor = color; }
-    void setFillColor(const QColor& color) { m_fillColor = color; }
-    QColor drawColor() const { return m_drawColor; }
-    QColor fillColor() const { return m_fillColor; }
-    void applyRegion(QRect& r) const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-    QColor m_drawColor{0, 0, 0, 0};
     QColor m_fillColor{0, 0, 0, 0};
 };
 

@@ -408,26 +408,7 @@ bool KvSimpleListWidget::pressItem(Item* item, const QPoint& pos)
     return true;
 }
 
-void KvSimpleListWidget::seekItem(QChar c)
-{
-    if (!finder_.pushType(c))
-        return;
-    if (finder_.getType().size() <= 1)
-        seekStartRow_ = currentRow();
-    seekList_.clear();
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        const int r = ((seekStartRow_ + 1 + i) % n + n) % n;
-        if (auto* row = dynamic_cast<Item*>(item(r)))
-            seekList_.append(row);
-    }
-    finder_.setSeekList(&seekList_);
-    matchList_.clear();
-    finder_.getMatchList(matchList_);
-    finder_.setSeekList(nullptr);
-    if (!matchList_.isEmpty())
-        setCurrentItem(dynamic_cast<Item*>(matchList_.first()));
-}
+void KvSimpleListWidget::seekItem(QChar c) { typeAhead_.seek(this, c); }
 
 bool KvSimpleListWidget::event(QEvent* e)
 {

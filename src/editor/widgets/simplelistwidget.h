@@ -4,6 +4,7 @@
 // viewport, a guard against sideways scrolling on its own, and drag and drop of rows.
 // The widget never changes the model: its owner acts on the four signals.
 
+#include "editor/widgets/listtypeahead.h"
 #include "editor/widgets/simplerow.h"
 #include "editor/widgets/simpleviewcore.h"
 #include "foundation/text/typefinder.h"
@@ -175,8 +176,5 @@ private:
     friend class KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item>;
     KvSimpleViewCore<KvSimpleListWidget, QListWidgetItem, Item> core_;
     KvSimpleListWidgetItemDelegate* delegate_;
-    int seekStartRow_ = -1;
-    KvTypeFinder finder_;
-    QList<KvTypeFinder::SeekObject*> seekList_;
-    QList<KvTypeFinder::SeekObject*> matchList_;
+    KvListTypeAhead typeAhead_;
 };

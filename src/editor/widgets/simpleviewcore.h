@@ -5,6 +5,7 @@
 
 #include "editor/widgets/simpleeditor.h"
 #include "editor/widgets/simplerow.h"
+#include "editor/widgets/tabwalk.h"
 
 #include <QAbstractItemView>
 
@@ -153,16 +154,7 @@ public:
     }
 
     // Tab moves the current row down, Shift with Tab up, as a posted arrow key.
-    bool tabKey(QKeyEvent* key)
-    {
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-            return false;
-        const int next = (key->modifiers() & Qt::ShiftModifier) ? Qt::Key_Up : Qt::Key_Down;
-        QCoreApplication::postEvent(
-            view_, new QKeyEvent(QEvent::KeyPress, next, Qt::NoModifier, QString(), false, 1));
-        key->accept();
-        return true;
-    }
+    bool tabKey(QKeyEvent* key) { return kvTabWalksRows(view_, key); }
 
     // ---- the sideways-scroll guard: only the user moves the view sideways
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include <mutex>
 #include <ostream>
 #include <set>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +35,10 @@ struct LogState {
     std::string signature;
     std::vector<std::ostream*> streams;
     std::vector<KvLogListener*> listeners;
+    // The listeners being called and the thread calling each; a listener leaves only when
+    // no other thread is inside it.
+    std::vector<std::pair<KvLogListener*, std::thread::id>> calling;
+    std::condition_variable idle;
     std::set<KvLogCallback> callbacks;
     std::string link;
     kvlog::LogFileAppender file;
@@ -43,12 +50,38 @@ LogState& state()
     return *s;
 }
 
-bool isListening(KvLogListener* listener)
-{
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return std::find(s.listeners.begin(), s.listeners.end(), listener) != s.listeners.end();
-}
+// Marks a listener as being called on this thread, while it is still listed.
+class CallingListener {
+public:
+    explicit CallingListener(KvLogListener* listener) : listener_(listener)
+    {
+        LogState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        listed_ = std::find(s.listeners.begin(), s.listeners.end(), listener) !=
+                  s.listeners.end();
+        if (listed_)
+            s.calling.emplace_back(listener, std::this_thread::get_id());
+    }
+    ~CallingListener()
+    {
+        if (!listed_)
+            return;
+        LogState& s = state();
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            const auto me = std::make_pair(listener_, std::this_thread::get_id());
+            s.calling.erase(std::find(s.calling.begin(), s.calling.end(), me));
+        }
+        s.idle.notify_all();
+    }
+    CallingListener(const CallingListener&) = delete;
+    CallingListener& operator=(const CallingListener&) = delete;
+    bool listed() const { return listed_; }
+
+private:
+    KvLogListener* listener_;
+    bool listed_ = false;
+};
 
 void backupName(char* buffer, size_t size)
 {
@@ -60,19 +93,30 @@ void backupName(char* buffer, size_t size)
 }
 } // namespace
 
-KvLogListener::KvLogListener()
+KvLogListener::KvLogListener() { startListening(); }
+
+void KvLogListener::startListening()
 {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.listeners.push_back(this);
+    if (std::find(s.listeners.begin(), s.listeners.end(), this) == s.listeners.end())
+        s.listeners.push_back(this);
 }
 
-KvLogListener::~KvLogListener()
+KvLogListener::~KvLogListener() { stopListening(); }
+
+void KvLogListener::stopListening()
 {
     LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::unique_lock<std::mutex> lock(s.mutex);
     s.listeners.erase(std::remove(s.listeners.begin(), s.listeners.end(), this),
                       s.listeners.end());
+    // A line on this thread may be inside the listener (it may remove itself there).
+    const std::thread::id me = std::this_thread::get_id();
+    s.idle.wait(lock, [&] {
+        return std::none_of(s.calling.begin(), s.calling.end(),
+                            [&](const auto& c) { return c.first == this && c.second != me; });
+    });
 }
 
 bool KvLogInit(std::string path)
@@ -179,7 +223,8 @@ void KvLogOutput(KvLogLevel level, const std::string& text)
         o->write(text.data(), static_cast<std::streamsize>(text.size()));
     for (KvLogListener* l : listeners) {
         // A listener may go away while an earlier one handles the line.
-        if (isListening(l))
+        CallingListener calling(l);
+        if (calling.listed())
             l->OnCatchLog(level, text, link);
     }
     for (KvLogCallback cb : callbacks)

@@ -9,7 +9,8 @@ enum KvLogLevel : unsigned { DBG = 0, INF = 1, WRN = 2, ERR = 3 };
 
 using KvLogCallback = void (*)(unsigned level, std::string text);
 
-// Observer of log lines; registered for exactly as long as it exists.
+// Observer of log lines; registered for exactly as long as it exists. Lines come on the
+// thread that writes them; once removed, a listener is never called again.
 class KvLogListener {
 public:
     KvLogListener();
@@ -18,7 +19,15 @@ public:
     virtual void OnCatchLog(unsigned level, std::string text, std::string link) = 0;
 
 protected:
+    // Registers only at startListening(): a listener that lines from other threads may reach
+    // calls it at the end of its own constructor, once it is whole.
+    struct Deferred {};
+    explicit KvLogListener(Deferred) {}
+    void startListening();
     ~KvLogListener();
+    // Leaves the listener list, waiting while another thread is inside OnCatchLog. A
+    // derived listener calls it first in its destructor, before its own members go.
+    void stopListening();
 };
 
 bool KvLogInit(std::string path);

@@ -41,6 +41,11 @@ public:
     {
         return std::exchange(objectNameCheck_, std::move(hook));
     }
+    // The object-name rules as filled in; every name passes while the slot is empty.
+    static bool isObjectNameAccepted(const std::string& name)
+    {
+        return !objectNameCheck_ || objectNameCheck_(name);
+    }
 
     // pack reaches target through instance references; false when pack is not one of the
     // project's packs. Ends on loops among other packs.
