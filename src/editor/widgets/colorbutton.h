@@ -48,9 +48,6 @@ public:
     QColor getColor() const;
 };
 
-    QColor m_fillColor{0, 0, 0, 0};
-};
-
 class KvCircleGradient : public KvCircle {
     Q_OBJECT
 public:
