@@ -5,6 +5,7 @@
 #include "editor/commands/commandprocessor.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/qtsupport/iconpresenter.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
 #include "editor/undo/undobuffermanager.h"
@@ -17,6 +18,7 @@
 void KvInstallEditorHooks()
 {
     KvInstallFallbackMessageBox();
+    KvInstallTaskIconPresenter();
     KvUndoBufferManager::initManager();
     KvUndoBufferManager::installFileObjectHooks();
     KvUndoHooks::setBufferLookup(&KvUndoBufferManager::getBuffer);
