@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWidgetAction>
 
 const char* const KvToolBarItem::PROP_SOURCE_ITEM = "KvToolBarItemSourceItem";
 const char* const KvToolBarItem::PROP_PRESSED = "KvToolBarItemPressed";
@@ -74,10 +75,61 @@ bool KvToolBarItem::canDragMove(KvToolBarItem* source)
 }
 
 namespace {
-QObject* widgetOrNull(const KvToolBarItem* item) { return item->getWidget(); }
+
+// Shows an item's widget on the bar without owning it: Qt's own widget action deletes its
+// widget with itself or when the bar lets it go, and an item's widget must outlive both.
+class ItemAction : public QWidgetAction {
+public:
+    ItemAction(QObject* parent, QWidget* widget) : QWidgetAction(parent), m_widget(widget) {}
+    ~ItemAction() override
+    {
+        m_dying = true;
+        if (m_keep)
+            return;
+        // Off every bar while still whole, so the bar hands the widget back through
+        // deleteWidget and nothing deletes it.
+        const QList<QObject*> users = associatedObjects();
+        for (QObject* o : users)
+            if (auto* w = qobject_cast<QWidget*>(o))
+                w->removeAction(this);
+    }
+
+protected:
+    QWidget* createWidget(QWidget* parent) override
+    {
+        if (!m_widget)
+            return nullptr;
+        m_widget->setParent(parent);
+        return m_widget;
+    }
+    void deleteWidget(QWidget* widget) override
+    {
+        // Let go, not deleted; a widget that is going itself is left alone.
+        if (!m_dying && !m_keep && widget) {
+            widget->hide();
+            widget->setParent(nullptr);
+        }
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_dying = false;
+
+public:
+    // While the bar goes down its widgets stay its children and go with it.
+    bool m_keep = false;
+};
+
 } // namespace
 
 KvToolBar::KvToolBar(QWidget* parent) : QToolBar(parent) { setAcceptDrops(true); }
+
+KvToolBar::~KvToolBar()
+{
+    for (QAction* a : actions())
+        if (auto* item = dynamic_cast<ItemAction*>(a))
+            item->m_keep = true;
+}
 
 QList<KvToolBarItem*> KvToolBar::items() const
 {
@@ -93,13 +145,11 @@ bool KvToolBar::addItem(KvToolBarItem* item, KvToolBarItem* before)
     if (!item || item->getAction() || !item->getWidget())
         return false;
     QWidget* widget = item->getWidget();
-    QAction* action = nullptr;
+    auto* action = new ItemAction(this, widget);
     if (before && before->getAction() && actions().contains(before->getAction()))
-        action = insertWidget(before->getAction(), widget);
+        insertAction(before->getAction(), action);
     else
-        action = addWidget(widget);
-    if (!action)
-        return false;
+        addAction(action);
     action->setVisible(true);
     action->setParent(widget);
     item->setAction(action);
@@ -118,10 +168,9 @@ bool KvToolBar::removeItem(KvToolBarItem* item)
         return false;
     QAction* action = item->getAction();
     removeAction(action);
-    // Detached, not deleted (deleting it would take the widget along); it stays a child
-    // of the widget, so it goes when the widget goes.
-    action->setParent(widgetOrNull(item));
+    // Nothing refers to the detached action any more, and it does not own the widget.
     item->setAction(nullptr);
+    delete action;
     if (QWidget* widget = item->getWidget()) {
         if (item->getType() == KvToolBarItem::Button) {
             widget->setProperty(KvToolBarItem::PROP_PRESSED, false);

@@ -97,6 +97,8 @@ class KvToolBar : public QToolBar {
     Q_OBJECT
 public:
     explicit KvToolBar(QWidget* parent = nullptr);
+    // The widgets still on the bar go with it; items keep null widgets then.
+    ~KvToolBar() override;
 
     bool addItem(KvToolBarItem* item, KvToolBarItem* before);
     bool removeItem(KvToolBarItem* item);
