@@ -6,12 +6,15 @@
 #include <QImage>
 #include <QListWidgetItem>
 #include <QPixmap>
+#include <QSet>
 #include <QTableWidgetItem>
 #include <QThread>
 
 namespace {
 std::atomic<int> g_offGui{0};
 std::atomic<int> g_background{0};
+// Addresses of watched buttons that have gone; only compared, never followed.
+QSet<const void*> g_gone;
 
 bool onGuiThread()
 {
@@ -60,10 +63,22 @@ QVariant KvTaskIconPresenter::iconFromPixmap(const QPixmap& pixmap)
     return QVariant::fromValue(QIcon(pixmap));
 }
 
+void KvTaskIconPresenter::watch(QAbstractButton* button)
+{
+    checkGuiThread_();
+    if (!button || button->property("kvIconWatched").toBool())
+        return;
+    g_gone.remove(button);
+    button->setProperty("kvIconWatched", true);
+    QObject::connect(button, &QObject::destroyed, [address = static_cast<const void*>(button)] {
+        g_gone.insert(address);
+    });
+}
+
 void KvTaskIconPresenter::show(QAbstractButton* button, const QVariant& icon)
 {
     checkGuiThread_();
-    if (button)
+    if (button && !g_gone.contains(button))
         button->setIcon(icon.value<QIcon>());
 }
 

@@ -18,6 +18,10 @@ public:
     void show(QListWidgetItem* item, const QVariant& icon) override;
     void show(QTableWidgetItem* item, const QVariant& icon) override;
 
+    // A button that may go while it waits for its icon: once it is gone, a late icon is
+    // not shown on it. GUI thread.
+    static void watch(QAbstractButton* button);
+
     // Pixmap or widget work seen off the GUI thread; it must stay 0.
     static int offGuiThreadCalls();
     // Decodes run so far on a thread other than the GUI thread.

@@ -1,5 +1,6 @@
 #include "editor/qtsupport/imagestore.h"
 
+#include "editor/qtsupport/iconpresenter.h"
 #include "foundation/math/kvmath.h"
 #include "foundation/tasks/taskicon.h"
 #include "foundation/tasks/taskrunner.h"
@@ -287,8 +288,12 @@ TaskIcon* KvImageStore::iconOf_(int id) const
 
 void KvImageStore::applyIcon(int id, QAbstractButton* button)
 {
-    if (TaskIcon* icon = iconOf_(id))
+    if (TaskIcon* icon = iconOf_(id)) {
+        // The task keeps the button until the image arrives; the button may go first.
+        if (!icon->isReady())
+            KvTaskIconPresenter::watch(button);
         icon->apply(button);
+    }
 }
 
 void KvImageStore::applyIcon(int id, QListWidgetItem* item)

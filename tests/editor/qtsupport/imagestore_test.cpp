@@ -151,6 +151,18 @@ TEST_F(ImageStoreTest, EveryIconShowsThePlaceholderUntilItsImageHasLoaded)
     EXPECT_EQ(offBefore, 0);
 }
 
+TEST_F(ImageStoreTest, AButtonMayGoWhileItsIconIsStillLoading)
+{
+    store()->initialize();
+    auto* gone = new QPushButton;
+    store()->applyIcon(KvImageStore::TriRev6, gone);
+    delete gone;
+    QPushButton stays;
+    store()->applyIcon(KvImageStore::TriRev6, &stays);
+    ASSERT_TRUE(waitReady()); // the late icon reaches the one still there only
+    EXPECT_TRUE(same(shown(stays), QImage(QStringLiteral(":/imagestore/i-tri-rev-6"))));
+}
+
 TEST_F(ImageStoreTest, EveryImageIsThereAtTheSizeItIsDrawnFor)
 {
     for (int id = 2; id < KvImageStore::IconCount; ++id) {
