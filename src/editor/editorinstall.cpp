@@ -6,13 +6,13 @@
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/qtsupport/iconpresenter.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
-#include "editor/widgets/menuaction.h"
 #include "model/attr/attrgroup.h"
 #include "model/options/option.h"
 #include "model/undo/undohooks.h"
@@ -21,6 +21,7 @@
 void KvInstallEditorHooks()
 {
     KvInstallFallbackMessageBox();
+    KvInstallTaskIconPresenter();
     KvUndoBufferManager::initManager();
     KvUndoBufferManager::installFileObjectHooks();
     KvUndoHooks::setBufferLookup(&KvUndoBufferManager::getBuffer);
@@ -34,11 +35,6 @@ void KvInstallEditorHooks()
     qtliblayer::qtlMenuManager::setCommandSink(
         [](QWidget* target, const QString& command, const QString& argument) {
             qtliblayer::KvCommandProcessor::getInstance()->OnCommand(target, command, argument);
-        });
-    // Context-menu entries go through their command, so a disabled one does not run.
-    KvMenuAction::setCommandSinkHook(
-        [](QWidget* target, const QString& command, const QString& argument) {
-            gCommandController.getCommand(command)->execute(target, argument);
         });
     dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
         gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);

@@ -1,23 +1,9 @@
 #include "editor/widgets/menuaction.h"
 
+#include "editor/commands/command.h"
 #include "foundation/qtsupport/stringresource.h"
 
 #include <QWidget>
-
-namespace {
-KvMenuAction::CommandSink& commandSink()
-{
-    static KvMenuAction::CommandSink sink;
-    return sink;
-}
-} // namespace
-
-KvMenuAction::CommandSink KvMenuAction::setCommandSinkHook(CommandSink sink)
-{
-    CommandSink previous = std::move(commandSink());
-    commandSink() = std::move(sink);
-    return previous;
-}
 
 KvMenuAction::KvMenuAction(QObject* parent) : QAction(parent)
 {
@@ -25,41 +11,54 @@ KvMenuAction::KvMenuAction(QObject* parent) : QAction(parent)
     connect(this, &QAction::triggered, this, &KvMenuAction::onTrigger);
 }
 
-void KvMenuAction::setCommand(const QString& command, const QString& target,
-                              const QString& extra)
+KvMenuAction::~KvMenuAction()
+{
+    if (m_command)
+        m_command->unbindAction(this);
+}
+
+void KvMenuAction::setCommand(const QString& command, const QString& target, const QString& extra)
 {
     setCommand(command, command, target, extra);
 }
 
-void KvMenuAction::setCommand(const QString& command, const QString&, const QString& target,
-                              const QString&)
+void KvMenuAction::setCommand(const QString& command, const QString& accelCommand,
+                              const QString& target, const QString&)
 {
-    QString text = qtliblayer::qtlStringResource::getTextsString("Commands", command.toStdString());
-    if (text.isEmpty())
-        text = QStringLiteral("ID:") + command;
-    setText(applyAccel(text, QString()));
-    bind(command, QString(), target);
+    // The accelerator is shown by the menu itself, so the text stays as it is.
+    const QString text = applyAccel(
+        qtliblayer::qtlStringResource::getCommandString(command.toStdString()), accelCommand);
+    setText(text);
+    rebind_(gCommandController.getCommand(command), QString(), target);
 }
 
-void KvMenuAction::set(const QString& command, const QString& argument, const QString& text,
+void KvMenuAction::set(KvCommand* command, const QString& argument, const QString& text,
                        const QString&, const QString& target)
 {
     setText(text);
-    bind(command, argument, target);
+    rebind_(command, argument, target);
 }
 
-void KvMenuAction::bind(const QString& command, const QString& argument, const QString& target)
+void KvMenuAction::set(const QString& command, const QString& argument, const QString& text,
+                       const QString& accel, const QString& target)
 {
+    set(gCommandController.getCommand(command), argument, text, accel, target);
+}
+
+void KvMenuAction::rebind_(KvCommand* command, const QString& argument, const QString& target)
+{
+    if (m_command)
+        m_command->unbindAction(this);
     m_command = command;
     m_argument = argument;
     m_target = target;
-    setProperty("kvkeybindtarget", QStringList{target});
+    if (m_command)
+        m_command->bindAction(this, target);
 }
 
-QString KvMenuAction::applyAccel(const QString& text, const QString&)
-{
-    return text;
-}
+QString KvMenuAction::getCommand() const { return m_command ? m_command->getCommand() : QString(); }
+
+QString KvMenuAction::applyAccel(const QString& text, const QString&) { return text; }
 
 QString KvMenuAction::applyContinuous(const QString& text, bool continuous)
 {
@@ -68,16 +67,10 @@ QString KvMenuAction::applyContinuous(const QString& text, bool continuous)
 
 bool KvMenuAction::onTrigger(bool)
 {
-    const CommandSink& sink = commandSink();
-    if (m_command.isEmpty() || !sink)
+    if (!m_command)
         return false;
-    QWidget* target = nullptr;
-    for (QObject* o = parent(); o; o = o->parent()) {
-        if (auto* w = qobject_cast<QWidget*>(o)) {
-            target = w;
-            break;
-        }
-    }
-    sink(target, m_command, m_argument);
-    return true;
+    QWidget* widget = nullptr;
+    for (QObject* o = parent(); o && !widget; o = o->parent())
+        widget = qobject_cast<QWidget*>(o);
+    return m_command->execute(widget, m_argument);
 }

@@ -1,6 +1,8 @@
 // The popup base, the slider and dial popups and the context menu: placement inside the
 // screen, the result of a click outside, and entries that hand their command on.
 
+#include "editor/commands/command.h"
+#include "editor/commands/commandprocessor.h"
 #include "editor/widgets/menuaction.h"
 #include "editor/widgets/popupdialog.h"
 #include "editor/widgets/popupmenu.h"
@@ -174,14 +176,35 @@ TEST(PopupMenu, DestroyingTheMenuDeletesItsEntries)
     EXPECT_FALSE(entry);
 }
 
+// Records the commands that reach the dispatcher under the given names.
+class RanCommands {
+public:
+    explicit RanCommands(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            gCommandController.getCommand(name)->setEnable(true);
+            m_previous.emplace_back(
+                name, qtliblayer::KvCommandProcessor::setHandler(name, [this](KvCommandContext& c) {
+                    ran.push_back({c.target, c.command, c.argument});
+                    return KvCommandResult::completed;
+                }));
+        }
+    }
+    ~RanCommands()
+    {
+        for (auto& [name, handler] : m_previous)
+            qtliblayer::KvCommandProcessor::setHandler(name, handler);
+    }
+    std::vector<Command> ran;
+
+private:
+    std::vector<std::pair<QString, KvCommandHandler>> m_previous;
+};
+
 TEST(PopupMenu, ClickedEntryRunsItsCommand)
 {
-    std::vector<Command> ran;
-    kvtest::HookScope sink(&KvMenuAction::setCommandSinkHook,
-                           [&ran](QWidget* target, const QString& command,
-                                  const QString& argument) {
-                               ran.push_back({target, command, argument});
-                           });
+    RanCommands commands{"PastePart", "SetLayer", "Save"};
+    std::vector<Command>& ran = commands.ran;
     QWidget owner;
     PopupMenu menu("Menu", "", &owner);
     menu.addAction("CopyPart", "Canvas", "", false);
@@ -202,7 +225,7 @@ TEST(PopupMenu, ClickedEntryRunsItsCommand)
     EXPECT_EQ(ran[0].argument, "");
     EXPECT_EQ(ran[0].target, &menu); // the nearest widget above the entry
 
-    // An entry bound with an argument hands it on; one without a command hands nothing.
+    // An entry bound with an argument hands it on; one without a command runs nothing.
     KvMenuAction* withArgument = menu.addAction();
     withArgument->set("SetLayer", "3", "Layer 3", "", "Canvas");
     withArgument->trigger();
@@ -220,12 +243,15 @@ TEST(PopupMenu, ClickedEntryRunsItsCommand)
     EXPECT_EQ(ran[2].target, nullptr);
 }
 
-TEST(PopupMenu, WithoutASinkEntriesRunNothing)
+TEST(PopupMenu, ADisabledCommandsEntryRunsNothing)
 {
-    kvtest::HookScope sink(&KvMenuAction::setCommandSinkHook, nullptr);
+    RanCommands commands{"Save"};
     KvMenuAction action;
     action.setCommand("Save", "", "");
+    gCommandController.getCommand("Save")->setEnable(false);
     EXPECT_FALSE(action.onTrigger(false));
+    EXPECT_TRUE(commands.ran.empty());
+    gCommandController.getCommand("Save")->setEnable(true);
     EXPECT_EQ(KvMenuAction::applyContinuous("", true), "...");
     EXPECT_EQ(KvMenuAction::applyContinuous("Open", false), "Open");
     EXPECT_EQ(KvMenuAction::applyAccel("Open", "Ctrl+O"), "Open");

@@ -1,0 +1,96 @@
+#pragma once
+// Saved window placements. Each remembering window owns a QtlWindowState (or a subclass
+// adding its own keys); the one registry writes all of them into a layout file of the
+// "LayoutSettings" folder and reads them back. GUI thread only.
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class QtlWindowState : public QObject {
+    Q_OBJECT
+public:
+    explicit QtlWindowState(QWidget* window);
+
+    void setWindow(QWidget* window);
+    QWidget* getWindow() const { return m_window; }
+    const QString& getName() const { return m_name; }
+
+    // Overrides call the base first, then add or read their own keys on the same object.
+    virtual void save(QJsonObject& json);
+    virtual void restore(const QJsonObject& json);
+    // Overrides clear their own fields only.
+    virtual void reset();
+
+    const QString& geometryText() const { return m_geometry; }
+    const QString& maximizeText() const { return m_maximize; }
+    const QString& posText() const { return m_pos; }
+    const QString& sizeText() const { return m_size; }
+
+    // Where a window saved at pos with size comes back on these screens (the first is the
+    // fallback): unchanged on the first screen that holds pos well inside, else centred on
+    // the first screen, inside its own origin, and shrunk to fit. False without screens.
+    static bool place(const QList<QRect>& screens, QPoint& pos, QSize& size);
+
+public slots:
+    void WindowClosed();
+
+private:
+    QWidget* m_window;
+    QString m_name;
+    QString m_geometry;
+    QString m_maximize;
+    QString m_pos;
+    QString m_size;
+};
+
+class QtlWindowStateFile {
+public:
+    static QtlWindowStateFile* getInstance();
+    QtlWindowStateFile(const QtlWindowStateFile&) = delete;
+    QtlWindowStateFile& operator=(const QtlWindowStateFile&) = delete;
+
+    QString getLayoutFolderPath() const;
+    QStringList getAllLayoutFileNames() const;
+    int getAllLayoutFileCount() const;
+    int getUsrLayoutIndex(const QString& name) const;
+    bool updateUsrLayoutIndex(const QString& name, int index);
+    // Three slots, each a user layout's file name or empty.
+    QStringList getUsrLayoutFileNames();
+    int getUsrLayoutFileCount();
+    bool isExistLayoutFile(const QString& name) const;
+    bool renameJsonFile(const QString& from, const QString& to);
+
+    // index 0 to 2 marks a user layout; any other value writes no "index".
+    bool saveToJson(const QString& name, int index);
+    // Every registered state when window is null, else the one bound to window.
+    bool restoreFromJson(const QString& name, QWidget* window);
+
+    QtlWindowState* getWindowState(const QWidget* window) const;
+    QtlWindowState* getWindowState(const QString& name) const;
+    // Takes ownership; a state of the same name drops out of the list (not deleted).
+    void addWindowState(QtlWindowState* state);
+    // Back to the factory layout, which becomes the working layout.
+    void reset();
+
+    // The screens taken by the last restoreFromJson, the primary first.
+    const QList<QRect>& screens() const { return m_screens; }
+    // Forgets every registered state, deleting those still owned; for tests.
+    void clearForTest();
+
+private:
+    QtlWindowStateFile() = default;
+    ~QtlWindowStateFile();
+    QString pathOf_(const QString& name) const;
+
+    QList<QtlWindowState*> m_states;
+    QList<QtlWindowState*> m_dropped;
+    QList<QRect> m_screens;
+};
