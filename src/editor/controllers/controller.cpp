@@ -3,6 +3,7 @@
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/controllers/viewcontroller.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "foundation/thread/criticalsection.h"
@@ -83,7 +84,7 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
     views.weightDialogChangeProject(project);
     views.attrDialogsChangeProject(project);
     views.refreshBookmark(project ? &project->settings().bookmarkBarSettings : nullptr);
-    views.updateProject(project);
+    gViewController.UpdateProject(project);
 
     KvPart* part = project ? project->currentPart() : nullptr;
     SetCurrentCellMap(cellMap, true);
@@ -147,6 +148,13 @@ void KvController::RefreshUndoRedoCommand(bool enable)
     views.setCommandEnabled("Redo", enable && gUndoBuffer && gUndoBuffer->isRedoable());
 }
 
+void KvController::SetMainFormCaption(const std::string& text)
+{
+    static const std::string kProduct = "Kelvora7";
+    m_caption = text.empty() ? kProduct : text + " - " + kProduct;
+    KvGetEditorViewPort().mainWindowSetCaption(m_caption);
+}
+
 bool KvController::IsModeSetup() const { return m_project && m_project->setupmode(); }
 
 void KvController::SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty)
@@ -155,7 +163,7 @@ void KvController::SetDirtyObject(KvProject* project, KvFileObject* file, bool d
         file->setDirty_(dirty);
         KvGetEditorViewPort().updateObject(file);
     }
-    KvGetEditorViewPort().updateProject(project);
+    gViewController.UpdateProject(project);
 }
 
 void KvController::ClearUndo()
@@ -208,7 +216,7 @@ void KvController::ChangeSetupMode(bool on)
     if (!m_project || m_project->setupmode() == on)
         return;
     m_project->setSetupmode(on);
-    KvGetEditorViewPort().updateSetupMode();
+    gViewController.UpdateSetupMode();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "model/attr/attributekind.h"
 
 #include <list>
+#include <string>
 
 class KvAnimation;
 class KvCell;
@@ -56,6 +57,9 @@ public:
     KvUndoObject* createAddPartsSelectionUndo(std::list<KvPart*> parts, KvPart* activePart);
 
     void UpdateVer4Display(KvProject* project);
+    // The caption's lead: text, " - " and the product's name; the name alone for no text.
+    void SetMainFormCaption(const std::string& text);
+    const std::string& mainFormCaption() const { return m_caption; }
     void RefreshUndoRedoCommand(bool enable);
 
     void SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty);
@@ -65,6 +69,7 @@ public:
 private:
     KvProject* m_project = nullptr;
     int m_time = 0;
+    std::string m_caption;
 };
 
 extern KvController gController;

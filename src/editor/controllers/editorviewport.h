@@ -5,6 +5,7 @@
 
 #include <list>
 #include <set>
+#include <string>
 #include <vector>
 
 class KvAnimation;
@@ -54,6 +55,8 @@ public:
     virtual void timeLineUpdateContent(bool, bool, bool) {}
     virtual void timeLineSetCurrentTime(int) {}
     virtual void timeLineSetCurrentPart(KvPart*) {}
+    // Enables and shows the part-creation and time-line commands the part allows.
+    virtual void timeLineFunctionButtonShow(KvPart*) {}
 
     // Curve editor.
     virtual void curveEditorReset() {}
@@ -102,6 +105,9 @@ public:
     virtual void mainWindowShowVer4Indicator(bool) {}
     virtual void collectProjectUsage(KvProject*) {}
     virtual void setCommandEnabled(const char*, bool) {}
+    virtual void setCommandChecked(const char*, bool) {}
+    // The lead of the window caption: the project's text, " - " and the product's name.
+    virtual void mainWindowSetCaption(const std::string&) {}
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}

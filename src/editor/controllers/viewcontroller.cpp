@@ -1,0 +1,134 @@
+#include "editor/controllers/viewcontroller.h"
+
+#include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
+#include "foundation/files/path.h"
+#include "model/anim/animation.h"
+#include "model/project/project.h"
+#include "playback/state/drawcallstats.h"
+
+#include <initializer_list>
+
+KvViewController gViewController;
+
+namespace {
+using Names = std::initializer_list<const char*>;
+
+void enable(Names names, bool on)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    for (const char* name : names)
+        views.setCommandEnabled(name, on);
+}
+
+const Names kPlayback = {"AnimeGotoTopFrame",   "AnimeStepBack",       "AnimeTogglePlayState",
+                         "AnimeStop",           "AnimePlay",           "AnimeStepForward",
+                         "AnimeGotoBottomFrame", "AnimeToggleLoop"};
+const Names kInterpolation = {"ChangeInterpolationType",
+                              "ChangeInterpolationTypeNone",
+                              "ChangeInterpolationTypeLinear",
+                              "ChangeInterpolationTypeHermite",
+                              "ChangeInterpolationTypeBezier",
+                              "ChangeInterpolationTypeAcceleration",
+                              "ChangeInterpolationTypeDeceleration"};
+const Names kPartCreation = {"AddPart",        "AddShapePart",         "AddTextPart",
+                             "AddNinesPart",   "AddEmitterPart",       "AddJointPart",
+                             "AddBonePart",    "AddCameraPart",        "AddEmptyInstancePart",
+                             "JumpToSourceAnime", "ReturnTopParentAnime"};
+// What a generated animation, whose parts cannot be edited, does not allow.
+const Names kEditing = {
+    "ResizeAnimation", "OptimizeKey", "ChangeCellmapReference", "ChangeCellmapReferenceSelected",
+    "ScaleAnimationLength", "AnimationToSetupKey", "PartToggleVisibility",
+    "PartToggleExcludeVisibility", "ToggleSelectedPartsVisibility",
+    "ToggleSelectedPartsVisibilityWithChildren", "PartToggleAllVisibility", "LockPart",
+    "ToggleSelectedPartsLock", "ToggleSelectedPartsLockWithChildren", "UnlockAllParts",
+    "HidePart", "ShowHiddenParts", "OptimizeKeyInParts", "AddAnimation", "DuplicateAnimation",
+    "AddAnimationBookmarkFromCurrent", "DeleteAnimation", "RenameAnimation", "AddConstPart",
+    "AddBonePointPart", "CutPart", "CopyPart", "PastePart", "DeletePart", "DuplicatePart",
+    "RenamePart", "SetPartColorLabelNone", "SetPartColorLabelRed", "SetPartColorLabelOrange",
+    "SetPartColorLabelYellow", "SetPartColorLabelGreen", "SetPartColorLabelBlue",
+    "SetPartColorLabelViolet", "SetPartColorLabelGray", "SetPartColorLabelCustom",
+    "SelectPartColorLabelNone", "SelectPartColorLabelRed", "SelectPartColorLabelOrange",
+    "SelectPartColorLabelYellow", "SelectPartColorLabelGreen", "SelectPartColorLabelBlue",
+    "SelectPartColorLabelViolet", "SelectPartColorLabelGray", "SelectPartColorLabelCustom",
+    "SetPartNameColor", "ClearPartNameColor", "ExcludeChildSelection", "IncludeChildSelection",
+    "FoldAllAttributeLines", "FoldOrExpand", "FoldAllPartTypeNull", "FoldAllPartTypeNormal",
+    "FoldAllPartTypeInstance", "FoldAllPartTypeEffect", "FoldAllPartTypeMask",
+    "FoldAllPartTypeJoint", "FoldAllPartTypeBone", "ExpandAllPartTypeNull",
+    "ExpandAllPartTypeNormal", "ExpandAllPartTypeInstance", "ExpandAllPartTypeEffect",
+    "ExpandAllPartTypeMask", "ExpandAllPartTypeJoint", "ExpandAllPartTypeBone", "AddLabel",
+    "RenameLabel", "DeleteLabel", "DeleteLabelsInPlaybackRange", "DeleteAllLabels",
+    "ClearPlayArea", "SelectColumn", "AddKeyframe", "CutKeyframe", "CutAttribute",
+    "CopyKeyframe", "CopyAttribute", "PasteKeyframe", "PasteKeyframeInsert",
+    "DuplicatePreviousKeyframe", "FlipKeyframeSelected", "DeleteKeyframe",
+    "OptimizeKeyInSelection", "OpenCellReferenceSelector", "OpenVertexDeformationEditor",
+    "OpenColorBlendEditor", "OpenUserDataEditor", "OpenSignalEditor", "OpenInstanceSetting",
+    "OpenEffectSetting", "InsertFrame", "DeleteFrame", "ExcludeBlankSelection",
+    "SetupAttributeAddKeyframe", "CeDeleteKey", "CeInputCurveParam", "CopyCurveParam",
+    "PasteCurveParam", "PasteCurveFlipParam", "CeAddOrMoveKeyHere"};
+// Without a part to add to, nothing can be created.
+const Names kNeedAPart = {"JumpToSourceAnime", "AddPart",       "AddAudioPart",
+                          "AddShapePart",      "AddTextPart",   "AddNinesPart",
+                          "AddEmitterPart",    "AddJointPart",  "AddBonePart",
+                          "AddCameraPart",     "AddEmptyInstancePart"};
+} // namespace
+
+void KvViewController::UpdateProject(KvProject* project)
+{
+    if (!project) {
+        gController.SetMainFormCaption("");
+        return;
+    }
+    const bool modified = project->isDirty() || project->hasModifiedResource();
+    const std::string name = KvPath::getFilenameOnly(project->filePath);
+    gController.SetMainFormCaption((modified ? "* " : "") + name);
+    KvGetEditorViewPort().updateProject(project);
+}
+
+void KvViewController::UpdatePart(KvPart* part)
+{
+    if (part)
+        KvGetEditorViewPort().updatePart(part);
+}
+
+void KvViewController::UpdateSetupMode()
+{
+    KvProject* project = gController.getProject();
+    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+    const bool setup = gController.IsModeSetup();
+    const bool playable = project && !setup;
+    const bool editable = !animation || !animation->isSequence();
+
+    enable(kPlayback, playable);
+    enable({"AnimeMoveToPrevKey", "AnimeMoveToNextKey"}, playable && editable);
+    enable({"AnimeMoveToPrevLabel"},
+           playable && editable && KvAnimeCtrlUty::AnimationHasPrevLabel());
+    enable({"AnimeMoveToNextLabel"},
+           playable && editable && KvAnimeCtrlUty::AnimationHasNextLabel());
+    enable({"MakeSpriteSheet"}, !setup);
+    enable(kInterpolation, editable && !setup);
+    // Enabling them is left to the current part's abilities.
+    if (!editable)
+        enable(kPartCreation, false);
+    enable(kEditing, editable);
+    KvGetEditorViewPort().setCommandChecked("LoToggleSetupMode", setup);
+    KvGetEditorViewPort().updateSetupMode();
+}
+
+void KvViewController::UpdatePartsEditCommandStatus()
+{
+    KvProject* project = gController.getProject();
+    if (!project)
+        return;
+    if (KvPart* part = project->currentPart()) {
+        KvGetEditorViewPort().timeLineFunctionButtonShow(part);
+        return;
+    }
+    KvFrameControlSelection selection;
+    gController.GetFrameControlSelection(selection);
+    const bool none = (!selection.treePartSelection || selection.treePartSelection->empty()) &&
+                      (!selection.chartPartSelection || selection.chartPartSelection->empty());
+    if (none)
+        enable(kNeedAPart, false);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Turns a change of the model into calls on the views, and owns the rules that belong to no
+// single view: which commands setup mode and generated animations allow, which part-creation
+// commands need a part, and the window caption. Everything reaches the views through the
+// editor's view port.
+
+class KvPart;
+class KvProject;
+
+class KvViewController {
+public:
+    // The caption ("* " and the project file's name while anything is unsaved) and the
+    // project tree's dirty marks.
+    void UpdateProject(KvProject* project);
+    // A part's rows and panels; nothing for null.
+    void UpdatePart(KvPart* part);
+    // The command states for setup mode and generated animations.
+    void UpdateSetupMode();
+    // The part-creation command states for the current part or selection.
+    void UpdatePartsEditCommandStatus();
+};
+
+extern KvViewController gViewController;

@@ -1,0 +1,217 @@
+#include "../undo/editundotest.h"
+
+#include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/viewcontroller.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/project/project.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// The command states and the caption the views were given last.
+class CommandPort : public KvEditorViewPort {
+public:
+    void setCommandEnabled(const char* name, bool on) override { enabled[name] = on; }
+    void setCommandChecked(const char* name, bool on) override { checked[name] = on; }
+    void mainWindowSetCaption(const std::string& text) override { captions.push_back(text); }
+    void timeLineFunctionButtonShow(KvPart* part) override { shownFor.push_back(part); }
+    void updateProject(KvProject* project) override { treeDirty.push_back(project); }
+
+    // 1 on, 0 off, -1 never set.
+    int state(const std::string& name) const
+    {
+        auto it = enabled.find(name);
+        return it == enabled.end() ? -1 : it->second;
+    }
+
+    std::map<std::string, bool> enabled;
+    std::map<std::string, bool> checked;
+    std::vector<std::string> captions;
+    std::vector<KvPart*> shownFor;
+    std::vector<KvProject*> treeDirty;
+};
+
+// A project made current for the test (stored only), with one pack of an ordinary and a
+// generated animation.
+struct ProjectFixture {
+    ProjectFixture()
+        : project(new KvProject(kvtest::makeTempDir("viewcontroller"), "game")),
+          pack(new KvAnimePack)
+    {
+        pack->filePath = "hero.kvae";
+        pack->setName("hero");
+        project->addResource(pack);
+        ordinary = pack->createAnimeNonUndo("walk", true, false);
+        generated = pack->createAnimeNonUndo("sequence", true, false);
+        generated->setSequence(true, -1);
+        project->setCurrentAnimation(ordinary);
+        gController.SetCurrentProject(project, true);
+    }
+    ~ProjectFixture()
+    {
+        gController.SetCurrentProject(nullptr, true);
+        delete project;
+    }
+    ProjectFixture(const ProjectFixture&) = delete;
+    ProjectFixture& operator=(const ProjectFixture&) = delete;
+
+    KvProject* project;
+    KvAnimePack* pack;
+    KvAnimation* ordinary = nullptr;
+    KvAnimation* generated = nullptr;
+};
+
+const std::vector<std::string> kPlayback = {
+    "AnimeGotoTopFrame", "AnimeStepBack",    "AnimeTogglePlayState", "AnimeStop",
+    "AnimePlay",         "AnimeStepForward", "AnimeGotoBottomFrame", "AnimeToggleLoop"};
+const std::vector<std::string> kInterpolation = {
+    "ChangeInterpolationType",         "ChangeInterpolationTypeNone",
+    "ChangeInterpolationTypeLinear",   "ChangeInterpolationTypeHermite",
+    "ChangeInterpolationTypeBezier",   "ChangeInterpolationTypeAcceleration",
+    "ChangeInterpolationTypeDeceleration"};
+const std::vector<std::string> kPartCreation = {
+    "AddPart",     "AddShapePart",  "AddTextPart",          "AddNinesPart",
+    "AddEmitterPart", "AddJointPart", "AddBonePart",        "AddCameraPart",
+    "AddEmptyInstancePart", "JumpToSourceAnime", "ReturnTopParentAnime"};
+// A sample of the long list that generated animations switch off.
+const std::vector<std::string> kEditing = {
+    "DeleteAnimation", "InsertFrame", "SetupAttributeAddKeyframe", "AddKeyframe", "CutPart",
+    "SetPartColorLabelCustom", "ExpandAllPartTypeBone", "CeAddOrMoveKeyHere", "ResizeAnimation"};
+
+} // namespace
+
+TEST(ViewControllerSetupMode, CommandStatesFollowSetupModeProjectAndGeneratedAnimations)
+{
+    EditScope edit;
+    struct Row {
+        const char* name;
+        bool project, setup, generated;
+        int playback, moveToKey, makeSpriteSheet, interpolation, partCreation, editing;
+    };
+    // -1: left as it was (never set here).
+    const Row rows[] = {
+        {"setup mode", true, true, false, 0, 0, 0, 0, -1, 1},
+        {"ordinary animation", true, false, false, 1, 1, 1, 1, -1, 1},
+        {"generated animation", true, false, true, 1, 0, 1, 0, 0, 0},
+        {"generated in setup mode", true, true, true, 0, 0, 0, 0, 0, 0},
+        {"no project", false, false, false, 0, 0, 1, 1, -1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CommandPort port;
+        kvtest::HookScope views(&KvSetEditorViewPort, &port);
+        std::unique_ptr<ProjectFixture> fixture;
+        if (row.project) {
+            fixture = std::make_unique<ProjectFixture>();
+            fixture->project->setSetupmode(row.setup);
+            if (row.generated)
+                fixture->project->setCurrentAnimation(fixture->generated);
+        }
+        gViewController.UpdateSetupMode();
+
+        for (const std::string& name : kPlayback)
+            EXPECT_EQ(port.state(name), row.playback) << name;
+        EXPECT_EQ(port.state("AnimeMoveToPrevKey"), row.moveToKey);
+        EXPECT_EQ(port.state("AnimeMoveToNextKey"), row.moveToKey);
+        // No labels: the label moves are off in every case.
+        EXPECT_EQ(port.state("AnimeMoveToPrevLabel"), 0);
+        EXPECT_EQ(port.state("AnimeMoveToNextLabel"), 0);
+        EXPECT_EQ(port.state("MakeSpriteSheet"), row.makeSpriteSheet);
+        for (const std::string& name : kInterpolation)
+            EXPECT_EQ(port.state(name), row.interpolation) << name;
+        for (const std::string& name : kPartCreation)
+            EXPECT_EQ(port.state(name), row.partCreation) << name;
+        for (const std::string& name : kEditing)
+            EXPECT_EQ(port.state(name), row.editing) << name;
+        ASSERT_EQ(port.checked.count("LoToggleSetupMode"), 1u);
+        EXPECT_EQ(port.checked["LoToggleSetupMode"], row.setup);
+    }
+}
+
+TEST(ViewControllerSetupMode, SwitchingSetupModeRecomputesTheStates)
+{
+    EditScope edit;
+    CommandPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    ProjectFixture fixture;
+    gController.ChangeSetupMode(true);
+    EXPECT_EQ(port.state("AnimePlay"), 0);
+    EXPECT_TRUE(port.checked["LoToggleSetupMode"]);
+    gController.ChangeSetupMode(false);
+    EXPECT_EQ(port.state("AnimePlay"), 1);
+    EXPECT_FALSE(port.checked["LoToggleSetupMode"]);
+}
+
+TEST(ViewControllerParts, WithoutAPartOrSelectionThePartCreationCommandsGoOff)
+{
+    EditScope edit;
+    CommandPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    gViewController.UpdatePartsEditCommandStatus(); // no project: nothing
+    EXPECT_TRUE(port.enabled.empty());
+
+    ProjectFixture fixture;
+    gViewController.UpdatePartsEditCommandStatus();
+    for (const char* name : {"JumpToSourceAnime", "AddPart", "AddAudioPart", "AddShapePart",
+                             "AddTextPart", "AddNinesPart", "AddEmitterPart", "AddJointPart",
+                             "AddBonePart", "AddCameraPart", "AddEmptyInstancePart"})
+        EXPECT_EQ(port.state(name), 0) << name;
+    EXPECT_TRUE(port.shownFor.empty());
+
+    // With a current part the time line shows what the part allows.
+    port.enabled.clear();
+    KvPart* root = fixture.pack->model()->rootPart();
+    fixture.project->setCurrentPart(root);
+    gViewController.UpdatePartsEditCommandStatus();
+    EXPECT_EQ(port.shownFor, std::vector<KvPart*>{root});
+    EXPECT_TRUE(port.enabled.empty());
+}
+
+TEST(ViewControllerCaption, AnUnsavedChangeStarsTheProjectNameAndSavingAllClearsIt)
+{
+    EditScope edit;
+    CommandPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    {
+        ProjectFixture fixture;
+        // A new project has never been saved.
+        gViewController.UpdateProject(fixture.project);
+        EXPECT_EQ(gController.mainFormCaption(), "* game - Kelvora7");
+        ASSERT_TRUE(fixture.project->saveProject(true));
+        gViewController.UpdateProject(fixture.project);
+        EXPECT_EQ(gController.mainFormCaption(), "game - Kelvora7");
+
+        // A change of a resource file, marked as every edit marks it.
+        gController.SetDirtyObject(fixture.project, fixture.pack, true);
+        EXPECT_EQ(gController.mainFormCaption(), "* game - Kelvora7");
+        ASSERT_FALSE(port.captions.empty());
+        EXPECT_EQ(port.captions.back(), "* game - Kelvora7");
+        EXPECT_EQ(port.treeDirty.back(), fixture.project);
+
+        // Everything saved: the bare name.
+        ASSERT_TRUE(fixture.project->saveProject(true));
+        EXPECT_FALSE(fixture.project->hasModifiedResource());
+        gViewController.UpdateProject(fixture.project);
+        EXPECT_EQ(gController.mainFormCaption(), "game - Kelvora7");
+        EXPECT_EQ(port.captions.back(), "game - Kelvora7");
+
+        // The project file's own change counts too.
+        fixture.project->setDirty_(true);
+        gViewController.UpdateProject(fixture.project);
+        EXPECT_EQ(gController.mainFormCaption(), "* game - Kelvora7");
+    }
+    // Without a project the product's name alone, and no tree update.
+    port.treeDirty.clear();
+    gViewController.UpdateProject(nullptr);
+    EXPECT_EQ(gController.mainFormCaption(), "Kelvora7");
+    EXPECT_TRUE(port.treeDirty.empty());
+}
