@@ -99,6 +99,8 @@ public:
     virtual void effectEditorClearCopy() {}
     virtual void weightDialogCloseProject(KvProject*) {}
     virtual void weightDialogChangeProject(KvProject*) {}
+    // The dialog's current bone while its view filter is on; -1 otherwise or without one.
+    virtual int weightDialogViewFilterBoneId() { return -1; }
 
     // Main window: visibility, the compatibility indicator, the usage record, commands.
     virtual void mainWindowUpdateVisibility() {}

@@ -1,0 +1,217 @@
+#include "../undo/editundotest.h"
+#include "../../playback/meshtestsupport.h"
+
+#include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/meshweightsetundo.h"
+#include "editor/controllers/modelcontroller.h"
+#include "model/options/option.h"
+#include "model/undo/globalundobuffer.h"
+#include "playback/animecontroller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using meshtest::cellPoint;
+using meshtest::makeMeshCell;
+
+namespace {
+
+std::string bindText(const KvMeshBind& bind)
+{
+    std::string text;
+    for (const KvMeshBindInfo& vertex : bind.meshVerticesBindArray)
+        text += vertex.toString() + ";";
+    return text;
+}
+
+// A mesh of two vertices between two bones, played by the playback controller, with the
+// editor's project current and the walk animation current in it.
+struct WeightScene : meshtest::CellHolder, meshtest::MeshScene {
+    WeightScene()
+        : project(new KvProject(kvtest::makeTempDir("weights"), "game")),
+          dir(kvtest::makeTempDir("weightsout"))
+    {
+        makeMeshCell(cell, 100, 100, {cellPoint(100, 100, -5, 0), cellPoint(100, 100, 8, 0)});
+        left = bone("left", -10, 0);
+        right = bone("right", 10, 0);
+        useCell(cell);
+        pack->filePath = "hero.kvae";
+        gController.SetCurrentProject(project, true);
+        project->setCurrentAnimation(walk);
+        controller = KvAnimeController::instance();
+        controller->change(walk);
+        controller->update();
+    }
+    ~WeightScene()
+    {
+        KvAnimeController::destroy();
+        gController.SetCurrentProject(nullptr, true);
+        delete project;
+    }
+    WeightScene(const WeightScene&) = delete;
+    WeightScene& operator=(const WeightScene&) = delete;
+
+    // The pack as a save writes it.
+    std::string saved()
+    {
+        const std::string out = dir + "/hero.kvae";
+        const std::string filePath = pack->filePath;
+        const bool dirty = pack->isDirty();
+        EXPECT_TRUE(pack->saveToFile(out, KvFileIoOption(false), false));
+        pack->filePath = filePath;
+        pack->setDirty_(dirty);
+        return kvtest::readFile(out);
+    }
+
+    KvProject* project;
+    std::string dir;
+    KvPart* left = nullptr;
+    KvPart* right = nullptr;
+    KvAnimeController* controller = nullptr;
+};
+
+struct Scope {
+    edittest::EditScope edit;
+    KvGlobalUndoBuffer global{0};
+};
+
+// Sets the option for the scope and puts the old value back.
+struct ConditionScope {
+    explicit ConditionScope(const std::string& value)
+        : old(KvOption::getInstance()->strValue("layout.conditionToIgnoreBinding"))
+    {
+        KvOption::getInstance()->setValue("layout.conditionToIgnoreBinding", value.c_str());
+    }
+    ~ConditionScope()
+    {
+        KvOption::getInstance()->setValue("layout.conditionToIgnoreBinding", old.c_str());
+    }
+    std::string old;
+};
+
+} // namespace
+
+TEST(MeshWeights, AResetAndItsUndoGiveBackTheIdenticalPack)
+{
+    Scope scope;
+    WeightScene s;
+    ASSERT_FALSE(s.model()->boneList().empty());
+    gModelController.applyMeshWeightSelection({s.mesh});
+    ASSERT_FALSE(bindText(s.mesh->meshBind).empty());
+    const std::string bound = bindText(s.mesh->meshBind);
+    const std::string before = s.saved();
+
+    gModelController.resetMeshWeightSelection({s.mesh});
+    EXPECT_TRUE(s.mesh->meshBind.meshVerticesBindArray.empty());
+    EXPECT_NE(s.saved(), before);
+
+    ASSERT_TRUE(scope.global.undo());
+    EXPECT_EQ(bindText(s.mesh->meshBind), bound);
+    EXPECT_TRUE(s.saved() == before) << "byte-identical after undo";
+    ASSERT_TRUE(scope.global.redo());
+    EXPECT_TRUE(s.mesh->meshBind.meshVerticesBindArray.empty());
+}
+
+TEST(MeshWeights, ResettingEveryMeshIsOneUndoStep)
+{
+    Scope scope;
+    WeightScene s;
+    gModelController.applyMeshWeightSelection({s.mesh, s.left});
+    const std::string before = s.saved();
+    const size_t steps = scope.global.undoStack().size();
+    gModelController.resetMeshWeightAll();
+    EXPECT_TRUE(s.mesh->meshBind.meshVerticesBindArray.empty());
+    EXPECT_EQ(scope.global.undoStack().size(), steps + 1);
+    ASSERT_TRUE(scope.global.undo());
+    EXPECT_TRUE(s.saved() == before);
+}
+
+TEST(MeshWeights, TheIgnoreConditionLeavesHiddenOrLockedBonesOut)
+{
+    struct Row {
+        const char* condition;
+        bool hiddenTakesPart, lockedTakesPart;
+    };
+    const Row rows[] = {
+        {"none", true, true},
+        {"invisible", false, true},
+        {"locked", true, false},
+        {"invisibleOrLocked", false, false},
+        {"something else", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.condition);
+        ConditionScope condition(row.condition);
+        Scope scope;
+        WeightScene s;
+        s.left->show = false;
+        s.right->locked = true;
+        KvAnimeState& state = *s.controller->animeState();
+        EXPECT_EQ(isBindableBone(state.partState(s.left)), row.hiddenTakesPart);
+        EXPECT_EQ(isBindableBone(state.partState(s.right)), row.lockedTakesPart);
+        s.left->show = true;
+        s.right->locked = false;
+        EXPECT_TRUE(isBindableBone(state.partState(s.left)));
+        EXPECT_TRUE(isBindableBone(state.partState(s.right)));
+    }
+}
+
+TEST(MeshWeights, WithoutAStateOrBonesNothingIsRecorded)
+{
+    Scope scope;
+    {
+        WeightScene s;
+        s.controller->change(nullptr);
+        gModelController.applyMeshWeightSelection({s.mesh});
+        gModelController.resetMeshWeightAll();
+        EXPECT_TRUE(scope.global.undoStack().empty());
+    }
+    meshtest::OneBoneScene none(0, 0);
+    none.pack->model()->removePart(none.b, true, nullptr, true);
+    KvProject project(kvtest::makeTempDir("nobones"), "game");
+    gController.SetCurrentProject(&project, true);
+    project.setCurrentAnimation(none.walk);
+    KvAnimeController::instance()->change(none.walk);
+    none.model()->boneList().clear();
+    gModelController.resetMeshWeightSelection({none.mesh});
+    EXPECT_TRUE(scope.global.undoStack().empty());
+    KvAnimeController::destroy();
+    gController.SetCurrentProject(nullptr, true);
+}
+
+TEST(MeshWeights, TheManualFilterBoneCountsOnlyInManualWeightMode)
+{
+    struct Port : KvEditorViewPort {
+        int weightDialogViewFilterBoneId() override { return 3; }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    bool& manual = KvOption::getInstance()->layoutViewSettings.manualWeight;
+    const bool old = manual;
+    manual = false;
+    EXPECT_EQ(gModelController.GetManualWeightViewFilterBoneId(), -1);
+    manual = true;
+    EXPECT_EQ(gModelController.GetManualWeightViewFilterBoneId(), 3);
+    manual = old;
+}
+
+TEST(MeshWeightSetUndo, PerformUndoRedoGoNewOldNew)
+{
+    edittest::EditScope edit;
+    KvMeshBind stored;
+    stored.meshVerticesBindArray.resize(1);
+    stored.meshVerticesBindArray[0].fromString("1 0 100 0 0");
+    KvMeshBind source;
+    source.meshVerticesBindArray.resize(2);
+    const std::string old = bindText(stored);
+    KvMeshWeightSetUndo undo(source, &stored);
+    undo.perform();
+    EXPECT_EQ(stored.meshVerticesBindArray.size(), 2u);
+    undo.deperform();
+    EXPECT_EQ(bindText(stored), old);
+    undo.perform();
+    EXPECT_EQ(stored.meshVerticesBindArray.size(), 2u);
+}
