@@ -181,11 +181,15 @@ void KvAnimeController::updateBuffer(int& id, bool& clear, KvVector2& scale,
     }
     const int w = viewport[2] + 2 * kMargin;
     const int h = viewport[3] + 2 * kMargin;
-    if (id < 0)
-        id = mng.CreateTextureBuffer(w, h, w, h);
-    else
-        mng.ResizeTextureBuffer(id, w, h, w, h);
     KvVector2 bitmap, texture;
+    if (id < 0) {
+        id = mng.CreateTextureBuffer(w, h, w, h);
+    } else {
+        // Only a new viewport size reallocates: masks switch buffers many times a picture.
+        mng.GetSize(id, &bitmap, &texture);
+        if (bitmap != KvVector2(float(w), float(h)))
+            mng.ResizeTextureBuffer(id, w, h, w, h);
+    }
     mng.GetSize(id, &bitmap, &texture);
     scale = KvVector2(texture.x > 0 ? bitmap.x / texture.x : 0,
                       texture.y > 0 ? bitmap.y / texture.y : 0);

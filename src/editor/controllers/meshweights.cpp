@@ -130,6 +130,9 @@ void KvModelController::applyMeshWeightForceAll()
     if (!project)
         return;
     const bool setup = gController.IsModeSetup();
+    KvAnimeController* played = gAnimeController.load();
+    KvAnimation* previous = played ? played->anime() : nullptr;
+    bool changed = false;
     gController.ChangeSetupMode(true);
     for (const auto& entry : project->animePacks()) {
         auto* pack = dynamic_cast<KvAnimePack*>(entry.second);
@@ -139,6 +142,7 @@ void KvModelController::applyMeshWeightForceAll()
         if (KvAnimation* setupAnimation = pack->getSetupAnimation()) {
             KvAnimeController* controller = KvAnimeController::instance();
             controller->change(setupAnimation);
+            changed = true;
             state = controller->animeState();
         }
         bool listed = false;
@@ -157,6 +161,9 @@ void KvModelController::applyMeshWeightForceAll()
             if (KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(pack))
                 buffer->setDirtyUntilSave();
     }
+    // The user goes on with what was playing before.
+    if (changed)
+        KvAnimeController::instance()->change(previous);
     gController.ChangeSetupMode(setup);
 }
 

@@ -28,30 +28,41 @@ std::string bindText(const KvMeshBind& bind)
     return text;
 }
 
+// The editor's project, holding the scene's pack; it outlives the scene's states.
+struct ProjectHolder {
+    ProjectHolder()
+        : project(new KvProject(kvtest::makeTempDir("weights"), "game")), pack(new KvAnimePack)
+    {
+        pack->filePath = "hero.kvae";
+        project->addResource(pack);
+        gController.SetCurrentProject(project, true);
+    }
+    ~ProjectHolder()
+    {
+        gController.SetCurrentProject(nullptr, true);
+        delete project;
+    }
+    ProjectHolder(const ProjectHolder&) = delete;
+    ProjectHolder& operator=(const ProjectHolder&) = delete;
+    KvProject* project;
+    KvAnimePack* pack;
+};
+
 // A mesh of two vertices between two bones, played by the playback controller, with the
-// editor's project current and the walk animation current in it.
-struct WeightScene : meshtest::CellHolder, meshtest::MeshScene {
-    WeightScene()
-        : project(new KvProject(kvtest::makeTempDir("weights"), "game")),
-          dir(kvtest::makeTempDir("weightsout"))
+// walk animation current in the editor's project.
+struct WeightScene : meshtest::CellHolder, ProjectHolder, meshtest::MeshScene {
+    WeightScene() : MeshScene(ProjectHolder::pack), dir(kvtest::makeTempDir("weightsout"))
     {
         makeMeshCell(cell, 100, 100, {cellPoint(100, 100, -5, 0), cellPoint(100, 100, 8, 0)});
         left = bone("left", -10, 0);
         right = bone("right", 10, 0);
         useCell(cell);
-        pack->filePath = "hero.kvae";
-        gController.SetCurrentProject(project, true);
         project->setCurrentAnimation(walk);
         controller = KvAnimeController::instance();
         controller->change(walk);
         controller->update();
     }
-    ~WeightScene()
-    {
-        KvAnimeController::destroy();
-        gController.SetCurrentProject(nullptr, true);
-        delete project;
-    }
+    ~WeightScene() { KvAnimeController::destroy(); }
     WeightScene(const WeightScene&) = delete;
     WeightScene& operator=(const WeightScene&) = delete;
 
@@ -59,15 +70,15 @@ struct WeightScene : meshtest::CellHolder, meshtest::MeshScene {
     std::string saved()
     {
         const std::string out = dir + "/hero.kvae";
-        const std::string filePath = pack->filePath;
-        const bool dirty = pack->isDirty();
-        EXPECT_TRUE(pack->saveToFile(out, KvFileIoOption(false), false));
-        pack->filePath = filePath;
-        pack->setDirty_(dirty);
+        KvAnimePack* p = MeshScene::pack;
+        const std::string filePath = p->filePath;
+        const bool dirty = p->isDirty();
+        EXPECT_TRUE(p->saveToFile(out, KvFileIoOption(false), false));
+        p->filePath = filePath;
+        p->setDirty_(dirty);
         return kvtest::readFile(out);
     }
 
-    KvProject* project;
     std::string dir;
     KvPart* left = nullptr;
     KvPart* right = nullptr;
@@ -181,6 +192,21 @@ TEST(MeshWeights, WithoutAStateOrBonesNothingIsRecorded)
     EXPECT_TRUE(scope.global.undoStack().empty());
     KvAnimeController::destroy();
     gController.SetCurrentProject(nullptr, true);
+}
+
+TEST(MeshWeights, RecomputingEveryBindingStoresThemWithoutUndoAndPlaysThePriorAnimationAgain)
+{
+    Scope scope;
+    WeightScene s;
+    ASSERT_TRUE(s.mesh->meshBind.meshVerticesBindArray.empty());
+    s.MeshScene::pack->setDirty_(false);
+    gModelController.applyMeshWeightForceAll();
+    EXPECT_FALSE(s.mesh->meshBind.meshVerticesBindArray.empty());
+    EXPECT_TRUE(scope.global.undoStack().empty());
+    EXPECT_EQ(s.controller->anime(), s.walk);
+    EXPECT_FALSE(gController.IsModeSetup());
+    // Dirty until the next save.
+    EXPECT_TRUE(s.MeshScene::pack->isDirty());
 }
 
 TEST(MeshWeights, TheManualFilterBoneCountsOnlyInManualWeightMode)
