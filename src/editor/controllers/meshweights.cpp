@@ -4,14 +4,17 @@
 
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/meshweightsetundo.h"
 #include "editor/undo/undobuffermanager.h"
+#include "editor/undo/undoupdater.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/options/option.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
+#include "model/undo/globalundobuffer.h"
 #include "model/undo/undobuffer.h"
 #include "playback/animecontroller.h"
 #include "playback/mesh/meshanimator.h"
@@ -19,6 +22,7 @@
 #include "playback/state/animestate.h"
 #include "playback/state/partstate.h"
 
+#include <list>
 #include <string>
 
 bool isBindableBone(KvPartState* bone)
@@ -172,4 +176,63 @@ int KvModelController::GetManualWeightViewFilterBoneId() const
     if (!KvOption::getInstance()->layoutViewSettings.manualWeight)
         return -1;
     return KvGetEditorViewPort().weightDialogViewFilterBoneId();
+}
+
+namespace {
+// A bone's setup position; undo puts the old one back.
+class KvBonePositionUndo : public KvUndoObject {
+public:
+    KvBonePositionUndo(KvPart* bone, KvVector2 position)
+        : m_bone(bone), m_new(position), m_old(bone->bonePosition)
+    {
+    }
+    void onPerform() override { m_bone->bonePosition = m_new; }
+    void onDeperform() override { m_bone->bonePosition = m_old; }
+    void onRequestUpdates() override
+    {
+        KvUndoUpdater::requestRebuildModel(m_bone->model(), 7);
+        KvUndoUpdater::requestRedrawPart(m_bone);
+    }
+
+private:
+    KvPart* m_bone;
+    KvVector2 m_new;
+    KvVector2 m_old;
+};
+
+// Ends the cross-file group also when an exception passes.
+struct GlobalGroup {
+    GlobalGroup()
+    {
+        if (gUndoBuffer)
+            gUndoBuffer->beginGrouping();
+    }
+    ~GlobalGroup()
+    {
+        if (gUndoBuffer)
+            gUndoBuffer->endGrouping();
+    }
+    GlobalGroup(const GlobalGroup&) = delete;
+    GlobalGroup& operator=(const GlobalGroup&) = delete;
+};
+} // namespace
+
+void KvModelController::SetCurrentBoneToParentPosition()
+{
+    KvFrameControlSelection selection;
+    gController.GetFrameControlSelection(selection);
+    const std::list<KvPart*> parts =
+        selection.treePartSelection ? *selection.treePartSelection : std::list<KvPart*>();
+    KvAnimePack* pack = currentPack();
+    if (!pack)
+        return;
+    GlobalGroup group;
+    for (KvPart* part : parts) {
+        if (!part || part->type != KvPartType::armature)
+            continue;
+        // A bone without a parent part is placed as under a part that is not a bone.
+        const KvPart* parent = part->parentPart();
+        const float x = parent && parent->type == KvPartType::armature ? parent->boneLength : 0;
+        performAction_(pack, new KvBonePositionUndo(part, KvVector2(x, 0)));
+    }
 }

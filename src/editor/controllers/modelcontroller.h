@@ -49,6 +49,9 @@ public:
     void applyMeshWeightForceAll();
     // The bone the manual weight dialog filters its view by; -1 for none.
     int GetManualWeightViewFilterBoneId() const;
+    // Each bone selected in the part tree moves to the end of its parent bone ((0, 0) under
+    // a part that is not a bone), as one undo step.
+    void SetCurrentBoneToParentPosition();
 
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;

@@ -9,6 +9,7 @@
 #include "playback/state/drawcallstats.h"
 
 #include <initializer_list>
+#include <list>
 
 KvViewController gViewController;
 
@@ -131,4 +132,53 @@ void KvViewController::UpdatePartsEditCommandStatus()
                       (!selection.chartPartSelection || selection.chartPartSelection->empty());
     if (none)
         enable(kNeedAPart, false);
+}
+
+void KvViewController::UpdateProjectSettings(KvProject* project)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    KvCellMap* cellMap = project ? project->currentCellMap() : nullptr;
+    views.attributePanelRebuild(project);
+    views.projectTreeRebuild(project, false);
+    views.cellListRebuild(cellMap);
+    views.instanceListRebuild(cellMap);
+    views.curveEditorRebuild(project);
+    views.attrDialogsChangeProject(project);
+    if (project) {
+        gController.SetCurrentAnimation(project->currentAnimation());
+        gController.SetCurrentPart(project->currentPart(), -1, false);
+        gController.SetCurrentAttribute(project->currentAttribute(), false, true, false);
+        gController.SetCurrentTime(gController.getTime_());
+    }
+    UpdateVer4Display(project);
+    UpdateProject(project);
+}
+
+void KvViewController::UpdateVer4Display(KvProject* project)
+{
+    gController.UpdateVer4Display(project);
+}
+
+void KvViewController::UpdateSourceTree()
+{
+    KvGetEditorViewPort().projectTreeRebuild(gController.getProject(), false);
+}
+
+void KvViewController::UpdateCellTagList(const std::vector<KvTag>* tags)
+{
+    KvGetEditorViewPort().updateCellTagList(tags);
+}
+
+void KvViewController::UpdateLayuotSelection()
+{
+    KvFrameControlSelection selection;
+    gController.GetFrameControlSelection(selection);
+    std::list<KvPart*> parts;
+    if (selection.treePartSelection) {
+        parts = *selection.treePartSelection;
+    } else if (selection.chartPartSelection) {
+        for (KvPart* part : selection.GetChartParts())
+            parts.push_back(part);
+    }
+    KvGetEditorViewPort().layoutSetPartsSelection(parts);
 }

@@ -4,8 +4,11 @@
 // commands need a part, and the window caption. Everything reaches the views through the
 // editor's view port.
 
+#include <vector>
+
 class KvPart;
 class KvProject;
+class KvTag;
 
 class KvViewController {
 public:
@@ -18,6 +21,15 @@ public:
     void UpdateSetupMode();
     // The part-creation command states for the current part or selection.
     void UpdatePartsEditCommandStatus();
+    // The views rebuilt after the project settings changed, with what the project remembers
+    // selected again.
+    void UpdateProjectSettings(KvProject* project);
+    // The "Ver.4" indicator: shown while the project keeps a version-4 behaviour.
+    void UpdateVer4Display(KvProject* project);
+    void UpdateSourceTree();
+    void UpdateCellTagList(const std::vector<KvTag>* tags);
+    // The layout canvas takes the time line's part selection.
+    void UpdateLayuotSelection();
 };
 
 extern KvViewController gViewController;

@@ -3,6 +3,7 @@
 
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/meshweightsetundo.h"
 #include "editor/controllers/modelcontroller.h"
 #include "model/options/option.h"
@@ -207,6 +208,45 @@ TEST(MeshWeights, RecomputingEveryBindingStoresThemWithoutUndoAndPlaysThePriorAn
     EXPECT_FALSE(gController.IsModeSetup());
     // Dirty until the next save.
     EXPECT_TRUE(s.MeshScene::pack->isDirty());
+}
+
+TEST(BonePosition, SelectedBonesMoveToTheirParentBonesEndAsOneStep)
+{
+    Scope scope;
+    WeightScene s;
+    s.left->boneLength = 120;
+    KvPart* tip = s.bone("tip", 3, 4, 10, s.left);
+    struct TimeLine : IModelFrameControl {
+        std::vector<KvPart*> getVisibleItems() const override { return {}; }
+        int getCurrentTime() const override { return 0; }
+        bool GetFrameControlSelection(KvFrameControlSelection& out) override
+        {
+            for (KvPart* part : parts)
+                out.AddTreePartSelection(part);
+            return true;
+        }
+        std::vector<KvPart*> parts;
+    } timeLine;
+    struct Port : KvEditorViewPort {
+        IModelFrameControl* frameControl() override { return line; }
+        IModelFrameControl* line = nullptr;
+    } port;
+    port.line = &timeLine;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    timeLine.parts = {tip, s.right, s.mesh};
+    const KvVector2 meshPosition = s.mesh->bonePosition;
+
+    gModelController.SetCurrentBoneToParentPosition();
+    EXPECT_EQ(tip->bonePosition, KvVector2(120, 0));
+    // The joint above is not a bone.
+    EXPECT_EQ(s.right->bonePosition, KvVector2(0, 0));
+    EXPECT_EQ(s.mesh->bonePosition, meshPosition);
+    EXPECT_EQ(s.left->bonePosition, KvVector2(-10, 0));
+    ASSERT_EQ(scope.global.undoStack().size(), 1u);
+
+    ASSERT_TRUE(scope.global.undo());
+    EXPECT_EQ(tip->bonePosition, KvVector2(3, 4));
+    EXPECT_EQ(s.right->bonePosition, KvVector2(10, 0));
 }
 
 TEST(MeshWeights, TheManualFilterBoneCountsOnlyInManualWeightMode)

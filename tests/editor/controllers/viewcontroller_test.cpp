@@ -215,3 +215,41 @@ TEST(ViewControllerCaption, AnUnsavedChangeStarsTheProjectNameAndSavingAllClears
     EXPECT_EQ(gController.mainFormCaption(), "Kelvora7");
     EXPECT_TRUE(port.treeDirty.empty());
 }
+
+TEST(ViewControllerSettings, NewSettingsRebuildTheViewsAndSelectWhatTheProjectRemembers)
+{
+    EditScope edit;
+    struct Port : CommandPort {
+        void attributePanelRebuild(KvProject*) override { calls.push_back("attributePanel"); }
+        void projectTreeRebuild(KvProject*, bool) override { calls.push_back("projectTree"); }
+        void cellListRebuild(KvCellMap*) override { calls.push_back("cellList"); }
+        void instanceListRebuild(KvCellMap*) override { calls.push_back("instanceList"); }
+        void curveEditorRebuild(KvProject*) override { calls.push_back("curveEditor"); }
+        void attrDialogsChangeProject(KvProject*) override { calls.push_back("attrDialogs"); }
+        void playbackChange(KvAnimation* a) override { played = a; }
+        void timeLineSetCurrentTime(int frame) override { time = frame; }
+        void mainWindowShowVer4Indicator(bool on) override { ver4.push_back(on); }
+        std::vector<std::string> calls;
+        KvAnimation* played = nullptr;
+        int time = -1;
+        std::vector<bool> ver4;
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    ProjectFixture fixture;
+    gController.SetCurrentTime(9);
+    fixture.project->settings().interpolateColorBlendAsVer4 = true;
+    gViewController.UpdateProjectSettings(fixture.project);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"attributePanel", "projectTree", "cellList",
+                                                    "instanceList", "curveEditor",
+                                                    "attrDialogs"}));
+    EXPECT_EQ(port.played, fixture.ordinary);
+    EXPECT_EQ(port.time, 9);
+    // The colour-blend and vertex rules do not count as version-4 behaviour.
+    EXPECT_EQ(port.ver4, std::vector<bool>{false});
+    EXPECT_EQ(port.captions.back(), "* game - Kelvora7");
+
+    port.ver4.clear();
+    fixture.project->settings().restrictXYAsInteger = true;
+    gViewController.UpdateVer4Display(fixture.project);
+    EXPECT_EQ(port.ver4, std::vector<bool>{true});
+}
