@@ -63,6 +63,22 @@ struct JumpFixture {
         gController.SetCurrentPart(part, -1, false);
         gController.SetCurrentTime(frame);
     }
+    // From the instance part in A at frame 12 into B, then from B's at frame 7 into C.
+    void jumpAToBToC()
+    {
+        at(a, toB, 12);
+        KvModelController_Move::jumpToSourceAnime();
+        EXPECT_EQ(animation(), b);
+        at(b, toC, 7);
+        KvModelController_Move::jumpToSourceAnime();
+        EXPECT_EQ(animation(), c);
+    }
+    void expectAt(KvAnimation* animation_, KvPart* part_, int frame) const
+    {
+        EXPECT_EQ(animation(), animation_);
+        EXPECT_EQ(part(), part_);
+        EXPECT_EQ(gController.getTime_(), frame);
+    }
     KvAnimation* animation() const { return project->currentAnimation(); }
     KvPart* part() const { return project->currentPart(); }
 
@@ -82,48 +98,29 @@ TEST(InstanceJumpStack, TwoJumpsAndTwoReturnsComeBackThroughEveryPlace)
 {
     edittest::EditScope edit;
     JumpFixture f;
-    f.at(f.a, f.toB, 12);
-    KvModelController_Move::jumpToSourceAnime();
-    EXPECT_EQ(f.animation(), f.b);
+    f.jumpAToBToC();
     EXPECT_TRUE(KvModelController_Move::canReturnToInstancePart());
-    f.at(f.b, f.toC, 7);
-    KvModelController_Move::jumpToSourceAnime();
-    EXPECT_EQ(f.animation(), f.c);
-
     KvModelController_Move::returnToInstancePart();
-    EXPECT_EQ(f.animation(), f.b);
-    EXPECT_EQ(f.part(), f.toC);
-    EXPECT_EQ(gController.getTime_(), 7);
+    f.expectAt(f.b, f.toC, 7);
     KvModelController_Move::returnToInstancePart();
-    EXPECT_EQ(f.animation(), f.a);
-    EXPECT_EQ(f.part(), f.toB);
-    EXPECT_EQ(gController.getTime_(), 12);
+    f.expectAt(f.a, f.toB, 12);
     EXPECT_FALSE(KvModelController_Move::canReturnToInstancePart());
     // An empty stack does nothing.
     KvModelController_Move::returnToInstancePart();
-    EXPECT_EQ(f.animation(), f.a);
+    f.expectAt(f.a, f.toB, 12);
 }
 
 TEST(InstanceJumpStack, AReturnSkipsAnAnimationDeletedMeanwhile)
 {
     edittest::EditScope edit;
     JumpFixture f;
-    f.at(f.a, f.toB, 12);
-    KvModelController_Move::jumpToSourceAnime();
-    f.at(f.b, f.toC, 7);
-    KvModelController_Move::jumpToSourceAnime();
-    ASSERT_EQ(f.animation(), f.c);
+    f.jumpAToBToC();
     f.pack->deleteAnime(f.b, true);
-
     KvModelController_Move::returnToInstancePart();
-    EXPECT_EQ(f.animation(), f.a);
-    EXPECT_EQ(f.part(), f.toB);
-    EXPECT_EQ(gController.getTime_(), 12);
+    f.expectAt(f.a, f.toB, 12);
     EXPECT_FALSE(KvModelController_Move::canReturnToInstancePart());
     KvModelController_Move::returnToInstancePart();
-    EXPECT_EQ(f.animation(), f.a);
-    EXPECT_EQ(f.part(), f.toB);
-    EXPECT_EQ(gController.getTime_(), 12);
+    f.expectAt(f.a, f.toB, 12);
 }
 
 TEST(InstanceJumpStack, APartDeletedMeanwhileIsNotMadeCurrentAgain)
