@@ -3,9 +3,12 @@
 // belongs to one view; every call does nothing and every query answers empty until the shell
 // registers the views' port. Tests register a recording port.
 
+#include "model/attr/attributekind.h"
+
 #include <list>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class KvAnimation;
@@ -64,6 +67,13 @@ public:
     virtual void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>&) {}
     virtual void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) {}
     virtual void curveEditorSetPartsSelection(const std::list<KvPart*>&) {}
+    // The attribute kind the curve editor edits, -1 for none, and its part.
+    virtual int curveEditorCurrentAttributeKind() { return -1; }
+    virtual KvPart* curveEditorCurrentPart() { return nullptr; }
+    virtual void curveEditorSetKeySelection(
+        const std::set<std::tuple<KvPart*, KvAttributeKind, int>>&)
+    {
+    }
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}

@@ -14,6 +14,8 @@
 KvViewController gViewController;
 
 namespace {
+bool chartSelectionHandlerEnabled = true;
+
 using Names = std::initializer_list<const char*>;
 
 void enable(Names names, bool on)
@@ -181,4 +183,23 @@ void KvViewController::UpdateLayuotSelection()
             parts.push_back(part);
     }
     KvGetEditorViewPort().layoutSetPartsSelection(parts);
+}
+
+void KvViewController::onChartSelectionChange(
+    const std::set<std::pair<KvPart*, int>>& /*items*/,
+    const std::set<std::pair<KvAttributeKind, int>>& attributes)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    if (!chartSelectionHandlerEnabled || views.curveEditorCurrentAttributeKind() == -1)
+        return;
+    KvPart* part = views.curveEditorCurrentPart();
+    std::set<std::tuple<KvPart*, KvAttributeKind, int>> keys;
+    for (const auto& [kind, frame] : attributes)
+        keys.insert({part, kind, frame});
+    views.curveEditorSetKeySelection(keys);
+}
+
+void KvViewController::SetOnChartSelectionChangeHandlerEnabled(bool on)
+{
+    chartSelectionHandlerEnabled = on;
 }

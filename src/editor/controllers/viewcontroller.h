@@ -4,6 +4,10 @@
 // commands need a part, and the window caption. Everything reaches the views through the
 // editor's view port.
 
+#include "model/attr/attributekind.h"
+
+#include <set>
+#include <utility>
 #include <vector>
 
 class KvPart;
@@ -30,6 +34,11 @@ public:
     void UpdateCellTagList(const std::vector<KvTag>* tags);
     // The layout canvas takes the time line's part selection.
     void UpdateLayuotSelection();
+    // The chart's selected attribute cells become the curve editor's key selection on the
+    // part it shows; nothing while switched off or while it shows no attribute.
+    void onChartSelectionChange(const std::set<std::pair<KvPart*, int>>& items,
+                                const std::set<std::pair<KvAttributeKind, int>>& attributes);
+    void SetOnChartSelectionChangeHandlerEnabled(bool on);
 };
 
 extern KvViewController gViewController;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -252,4 +254,38 @@ TEST(ViewControllerSettings, NewSettingsRebuildTheViewsAndSelectWhatTheProjectRe
     fixture.project->settings().restrictXYAsInteger = true;
     gViewController.UpdateVer4Display(fixture.project);
     EXPECT_EQ(port.ver4, std::vector<bool>{true});
+}
+
+TEST(ViewControllerChart, TheChartsAttributeCellsBecomeTheCurveEditorsKeySelection)
+{
+    using Keys = std::set<std::tuple<KvPart*, KvAttributeKind, int>>;
+    struct Port : KvEditorViewPort {
+        int curveEditorCurrentAttributeKind() override { return kind; }
+        KvPart* curveEditorCurrentPart() override { return part; }
+        void curveEditorSetKeySelection(const Keys& k) override { selections.push_back(k); }
+        int kind = -1;
+        KvPart* part = nullptr;
+        std::vector<Keys> selections;
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvPart part;
+    port.part = &part;
+    const std::set<std::pair<KvAttributeKind, int>> cells = {
+        {KvAttributeKind::POSY, 4}, {KvAttributeKind::POSX, 9}, {KvAttributeKind::POSX, 2}};
+    const std::set<std::pair<KvPart*, int>> items = {{&part, 4}};
+
+    // No attribute in the curve editor: its selection stays.
+    gViewController.onChartSelectionChange(items, cells);
+    EXPECT_TRUE(port.selections.empty());
+
+    port.kind = int(KvAttributeKind::POSX);
+    gViewController.SetOnChartSelectionChangeHandlerEnabled(false);
+    gViewController.onChartSelectionChange(items, cells);
+    EXPECT_TRUE(port.selections.empty());
+    gViewController.SetOnChartSelectionChangeHandlerEnabled(true);
+    gViewController.onChartSelectionChange(items, cells);
+    ASSERT_EQ(port.selections.size(), 1u);
+    EXPECT_EQ(port.selections[0], (Keys{{&part, KvAttributeKind::POSX, 2},
+                                        {&part, KvAttributeKind::POSX, 9},
+                                        {&part, KvAttributeKind::POSY, 4}}));
 }
