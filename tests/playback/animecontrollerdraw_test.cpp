@@ -314,6 +314,65 @@ TEST_F(ControllerDraw, IndexedTextureBuffersFollowTheViewportOrTheCanvas)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+TEST_F(ControllerDraw, DrawAppliesThePlaybackClockAndRedrawMovesNoFrame)
+{
+    s.walk->settings.fps = 30;
+    controller->change(s.walk);
+    controller->play();
+    controller->reset(1000);
+    controller->needsUpdate(1100); // 100 ms at 30 fps: three frames
+    KvOpenGLFBO fbo;
+    fbo.CreateFrameBuffer(0, 0, 32, 32, 0, 0);
+    fbo.Begin();
+    controller->SetFrameBuffer(fbo.offscreenFrameBuffer);
+    controller->redraw(false, false, KvVector2(1, 1));
+    EXPECT_FLOAT_EQ(controller->currentFrame(), 0);
+    EXPECT_FLOAT_EQ(controller->pending(), 3);
+    controller->draw(true, false, KvVector2(1, 1));
+    fbo.End();
+    EXPECT_FLOAT_EQ(controller->currentFrame(), 3);
+    EXPECT_FLOAT_EQ(controller->pending(), 0);
+    EXPECT_FALSE(controller->isDirty());
+    controller->stop();
+}
+
+TEST_F(ControllerDraw, ACaptureEventReceivesAnIndexedBuffersPixelsWhenItIsDetached)
+{
+    controller->change(s.walk);
+    KvOpenGLFBO fbo;
+    fbo.CreateFrameBuffer(0, 0, 16, 16, 0, 0);
+    fbo.Begin();
+    controller->SetFrameBuffer(fbo.offscreenFrameBuffer);
+    controller->AttachTextureBufferIndex(0, false); // made: 16 + 256 wide
+    controller->DetachTextureBuffer();
+    struct Seen {
+        int width = 0, height = 0;
+        unsigned char first[4] = {};
+    } seen;
+    controller->SetCaptureEvent(
+        0, &seen, [](void* user, const char* pixels, int width, int height) {
+            auto* s = static_cast<Seen*>(user);
+            s->width = width;
+            s->height = height;
+            for (int i = 0; i < 4; ++i)
+                s->first[i] = static_cast<unsigned char>(pixels[i]);
+        });
+    controller->SetCaptureEvent(5, &seen, nullptr); // outside 0 to 4: ignored
+    controller->ResetTextureBufferClearFlag();
+    controller->AttachTextureBufferIndex(0, false); // cleared with the background colour
+    controller->DetachTextureBuffer();
+    fbo.End();
+    EXPECT_EQ(seen.width, 512);
+    EXPECT_EQ(seen.height, 512);
+    EXPECT_EQ(seen.first[0], 40);
+    EXPECT_EQ(seen.first[1], 60);
+    EXPECT_EQ(seen.first[2], 80);
+    EXPECT_EQ(seen.first[3], 255);
+    controller->SetCaptureEvent(0, nullptr, nullptr);
+    KvOpenGLOffscreenMng::GetSelf()->DeleteTextureBuffer(controller->textureBufferId(0, false));
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 TEST(ControllerDrawInstall, ThePlaybackInstallRegistersTheControllersDrawTarget)
 {
     EXPECT_EQ(&KvDrawTarget(), KvAnimeControllerDrawTarget());
