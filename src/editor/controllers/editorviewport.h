@@ -17,7 +17,9 @@ class KvFrameControlSelection;
 class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
+class KvEffectFile;
 class KvFileObject;
+class KvObject;
 class KvPart;
 class KvProject;
 class KvTag;
@@ -127,6 +129,26 @@ public:
     virtual void playbackSetFrame(int) {}
     virtual KvPlayRange playbackPlayRange() { return {}; }
     virtual void deleteTexturesOfGroup(int) {}
+
+    // What the view controller tells further views.
+    virtual void layoutInfoRebuild(KvAnimation*, bool) {}
+    virtual void attributePanelUpdateChartSelection() {}
+    // The project tree's dirty mark of an object that is not a file (an animation).
+    virtual void projectTreeUpdateObjectDirty(KvObject*) {}
+    virtual void projectTreeRedraw() {}
+    virtual bool projectTreeIsBuilding() { return false; }
+    virtual void previewUpdateEffect(KvEffectFile*) {}
+    virtual void cellListUpdateCell(KvCell*) {}
+    virtual void cellMapViewCellUpdate(KvCell*) {}
+    // The cell list, the instance list and the cell reference dialog, each where it exists.
+    virtual void cellListsRefreshItemHeight() {}
+    virtual void templateViewRefreshItemHeight() {}
+    // The layout canvas camera's zoom factor (1 is 100 percent), its zoom steps in percent,
+    // a zoom in percent that snaps to the nearest step, and the canvas's status line.
+    virtual float layoutZoomScale() { return 1.0f; }
+    virtual void layoutSetZoomTable(const std::vector<int>&) {}
+    virtual void layoutZoomSetup(float) {}
+    virtual void layoutUpdateSubStatus() {}
 
     // View notifications: the project tree's item of a file and the project's dirty marks.
     virtual void updateObject(KvFileObject*) {}

@@ -5,6 +5,12 @@
 #include "editor/controllers/framecontrolselection.h"
 #include "foundation/files/path.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cellmap.h"
+#include "model/effect/effectfile.h"
+#include "model/image/image.h"
+#include "model/object/fileobject.h"
+#include "model/options/option.h"
 #include "model/project/project.h"
 #include "playback/state/drawcallstats.h"
 
@@ -202,4 +208,88 @@ void KvViewController::onChartSelectionChange(
 void KvViewController::SetOnChartSelectionChangeHandlerEnabled(bool on)
 {
     chartSelectionHandlerEnabled = on;
+}
+
+void KvViewController::UpdateFrameControl()
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.timeLineUpdateContent(true, true, false);
+    KvProject* project = gController.getProject();
+    views.layoutInfoRebuild(project ? project->currentAnimation() : nullptr, false);
+}
+
+void KvViewController::OnUpdateChartSelection()
+{
+    KvGetEditorViewPort().attributePanelUpdateChartSelection();
+}
+
+void KvViewController::UpdateAnimePack(KvAnimePack* pack)
+{
+    UpdateObject(pack);
+}
+
+void KvViewController::UpdateAnimation(KvAnimation* animation)
+{
+    UpdateObject(animation);
+}
+
+void KvViewController::UpdateCellMap(KvCellMap* cellMap)
+{
+    UpdateObject(cellMap);
+}
+
+void KvViewController::UpdateImage(KvImage* image)
+{
+    UpdateObject(image);
+}
+
+void KvViewController::UpdateObject(KvObject* object)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    if (auto* file = dynamic_cast<KvFileObject*>(object))
+        views.updateObject(file);
+    else
+        views.projectTreeUpdateObjectDirty(object);
+}
+
+void KvViewController::UpdateEffect(KvEffectFile* file)
+{
+    UpdateObject(file);
+    KvGetEditorViewPort().previewUpdateEffect(file);
+}
+
+void KvViewController::UpdateCell(KvCell* cell, bool /*flag*/)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.cellListUpdateCell(cell);
+    views.cellMapViewCellUpdate(cell);
+}
+
+void KvViewController::RedrawProjectTree()
+{
+    KvGetEditorViewPort().projectTreeRedraw();
+}
+
+bool KvViewController::isProjectTreeBuilding()
+{
+    return KvGetEditorViewPort().projectTreeIsBuilding();
+}
+
+void KvViewController::UpdateCellListItemHeight()
+{
+    KvGetEditorViewPort().cellListsRefreshItemHeight();
+}
+
+void KvViewController::UpdateTmplateContainerItemHeight()
+{
+    KvGetEditorViewPort().templateViewRefreshItemHeight();
+}
+
+void KvViewController::UpdateZoomTable()
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    const float zoom = views.layoutZoomScale();
+    views.layoutSetZoomTable(KvOption::getInstance()->layoutViewSettings.zoomTable);
+    views.layoutZoomSetup(zoom * 100.0f);
+    views.layoutUpdateSubStatus();
 }

@@ -10,6 +10,13 @@
 #include <utility>
 #include <vector>
 
+class KvAnimation;
+class KvAnimePack;
+class KvCell;
+class KvCellMap;
+class KvEffectFile;
+class KvImage;
+class KvObject;
 class KvPart;
 class KvProject;
 class KvTag;
@@ -39,6 +46,25 @@ public:
     void onChartSelectionChange(const std::set<std::pair<KvPart*, int>>& items,
                                 const std::set<std::pair<KvAttributeKind, int>>& attributes);
     void SetOnChartSelectionChangeHandlerEnabled(bool on);
+
+    // The time line's rows and the layout info panel.
+    void UpdateFrameControl();
+    void OnUpdateChartSelection();
+    // The object's dirty mark in the project tree.
+    void UpdateAnimePack(KvAnimePack* pack);
+    void UpdateAnimation(KvAnimation* animation);
+    void UpdateCellMap(KvCellMap* cellMap);
+    void UpdateImage(KvImage* image);
+    void UpdateObject(KvObject* object);
+    // Also the preview window's effect.
+    void UpdateEffect(KvEffectFile* file);
+    void UpdateCell(KvCell* cell, bool flag);
+    void RedrawProjectTree();
+    bool isProjectTreeBuilding();
+    void UpdateCellListItemHeight();
+    void UpdateTmplateContainerItemHeight();
+    // The option's zoom steps for the layout canvas; the zoom snaps to the nearest step.
+    void UpdateZoomTable();
 };
 
 extern KvViewController gViewController;

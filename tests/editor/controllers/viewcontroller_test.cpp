@@ -5,6 +5,9 @@
 #include "editor/controllers/viewcontroller.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/cell/cell.h"
+#include "model/effect/effectfile.h"
+#include "model/options/option.h"
 #include "model/project/project.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +291,58 @@ TEST(ViewControllerChart, TheChartsAttributeCellsBecomeTheCurveEditorsKeySelecti
     EXPECT_EQ(port.selections[0], (Keys{{&part, KvAttributeKind::POSX, 2},
                                         {&part, KvAttributeKind::POSX, 9},
                                         {&part, KvAttributeKind::POSY, 4}}));
+}
+
+TEST(ViewControllerForwards, EachNotificationReachesItsViews)
+{
+    EditScope edit;
+    struct Port : KvEditorViewPort {
+        void note(const std::string& call) { calls.push_back(call); }
+        void timeLineUpdateContent(bool a, bool b, bool c) override
+        {
+            note("timeLine " + std::to_string(a) + std::to_string(b) + std::to_string(c));
+        }
+        void layoutInfoRebuild(KvAnimation* a, bool) override { note(a ? "info anim" : "info"); }
+        void attributePanelUpdateChartSelection() override { note("attributes chart"); }
+        void updateObject(KvFileObject*) override { note("tree file"); }
+        void projectTreeUpdateObjectDirty(KvObject*) override { note("tree object"); }
+        void projectTreeRedraw() override { note("tree redraw"); }
+        bool projectTreeIsBuilding() override { return true; }
+        void previewUpdateEffect(KvEffectFile*) override { note("preview effect"); }
+        void cellListUpdateCell(KvCell*) override { note("cell list"); }
+        void cellMapViewCellUpdate(KvCell*) override { note("cell map"); }
+        void cellListsRefreshItemHeight() override { note("list heights"); }
+        void templateViewRefreshItemHeight() override { note("template heights"); }
+        float layoutZoomScale() override { return 1.5f; }
+        void layoutSetZoomTable(const std::vector<int>& t) override { table = t; }
+        void layoutZoomSetup(float percent) override { note("zoom " + std::to_string(int(percent))); }
+        void layoutUpdateSubStatus() override { note("status"); }
+        std::vector<std::string> calls;
+        std::vector<int> table;
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    ProjectFixture fixture;
+    KvCell cell;
+    KvEffectFile effect;
+
+    gViewController.UpdateFrameControl();
+    gViewController.OnUpdateChartSelection();
+    gViewController.UpdateAnimePack(fixture.pack);
+    gViewController.UpdateAnimation(fixture.ordinary);
+    gViewController.UpdateEffect(&effect);
+    gViewController.UpdateCell(&cell, true);
+    gViewController.RedrawProjectTree();
+    EXPECT_TRUE(gViewController.isProjectTreeBuilding());
+    gViewController.UpdateCellListItemHeight();
+    gViewController.UpdateTmplateContainerItemHeight();
+    gViewController.UpdateZoomTable();
+    EXPECT_EQ(port.calls,
+              (std::vector<std::string>{"timeLine 110", "info anim", "attributes chart",
+                                        "tree file", "tree object", "tree file",
+                                        "preview effect", "cell list", "cell map",
+                                        "tree redraw", "list heights", "template heights",
+                                        "zoom 150", "status"}));
+    // The option's steps, installed before the zoom snaps to them.
+    EXPECT_EQ(port.table, KvOption::getInstance()->layoutViewSettings.zoomTable);
+    EXPECT_FALSE(port.table.empty());
 }
