@@ -315,7 +315,10 @@ TEST(ViewControllerForwards, EachNotificationReachesItsViews)
         void templateViewRefreshItemHeight() override { note("template heights"); }
         float layoutZoomScale() override { return 1.5f; }
         void layoutSetZoomTable(const std::vector<int>& t) override { table = t; }
-        void layoutZoomSetup(float percent) override { note("zoom " + std::to_string(int(percent))); }
+        void layoutZoomSetup(float percent) override
+        {
+            note("zoom " + std::to_string(int(percent)));
+        }
         void layoutUpdateSubStatus() override { note("status"); }
         std::vector<std::string> calls;
         std::vector<int> table;
