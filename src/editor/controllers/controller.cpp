@@ -83,7 +83,7 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
     views.curveEditorRebuild(project);
     views.weightDialogChangeProject(project);
     views.attrDialogsChangeProject(project);
-    views.refreshBookmark(project ? &project->settings().bookmarkBarSettings : nullptr);
+    gViewController.RefreshBookmark(project ? &project->settings().bookmarkBarSettings : nullptr);
     gViewController.UpdateProject(project);
 
     KvPart* part = project ? project->currentPart() : nullptr;

@@ -155,7 +155,21 @@ public:
     virtual void updateProject(KvProject*) {}
     virtual void updatePart(KvPart*) {}
     virtual void updateSetupMode() {}
+    // Empties the main window's bookmark bar and enables it for settings, disables it for
+    // null; the view controller then appends the entries.
     virtual void refreshBookmark(const KvBookmarkBarSettings*) {}
+    // Returns a handle for the folder's bookmarks. Icons are names in the icon catalogue,
+    // empty for none.
+    virtual int bookmarkAppendFolder(const std::string& /*title*/, const std::string& /*icon*/)
+    {
+        return -1;
+    }
+    // folder: a handle from bookmarkAppendFolder, -1 for the bar itself.
+    virtual void bookmarkAppend(const std::string& /*title*/, const std::string& /*link*/,
+                                const std::string& /*hint*/, const std::string& /*icon*/,
+                                int /*folder*/)
+    {
+    }
     virtual void updateCellTagList(const std::vector<KvTag>*) {}
 };
 

@@ -12,6 +12,7 @@
 #include "model/object/fileobject.h"
 #include "model/options/option.h"
 #include "model/project/project.h"
+#include "model/settings/bookmarksettings.h"
 #include "playback/state/drawcallstats.h"
 
 #include <initializer_list>
@@ -292,4 +293,22 @@ void KvViewController::UpdateZoomTable()
     views.layoutSetZoomTable(KvOption::getInstance()->layoutViewSettings.zoomTable);
     views.layoutZoomSetup(zoom * 100.0f);
     views.layoutUpdateSubStatus();
+}
+
+void KvViewController::RefreshBookmark(const KvBookmarkBarSettings* settings)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.refreshBookmark(settings);
+    if (!settings)
+        return;
+    for (const KvBookmarkSettings& entry : *settings) {
+        if (!entry.fold) {
+            views.bookmarkAppend(entry.title, entry.link, entry.hint, entry.icon, -1);
+            continue;
+        }
+        const int folder = views.bookmarkAppendFolder(entry.title, entry.icon);
+        for (const KvBookmarkSettings& inner : entry.folds)
+            if (!inner.fold)
+                views.bookmarkAppend(inner.title, inner.link, inner.hint, inner.icon, folder);
+    }
 }

@@ -12,6 +12,7 @@
 
 class KvAnimation;
 class KvAnimePack;
+class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
 class KvEffectFile;
@@ -65,6 +66,9 @@ public:
     void UpdateTmplateContainerItemHeight();
     // The option's zoom steps for the layout canvas; the zoom snaps to the nearest step.
     void UpdateZoomTable();
+    // Fills the bookmark bar from the project's settings; null disables it. Folders do not
+    // nest: a folder inside a folder is left out.
+    void RefreshBookmark(const KvBookmarkBarSettings* settings);
 };
 
 extern KvViewController gViewController;

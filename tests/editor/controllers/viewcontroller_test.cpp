@@ -9,6 +9,7 @@
 #include "model/effect/effectfile.h"
 #include "model/options/option.h"
 #include "model/project/project.h"
+#include "model/settings/bookmarksettings.h"
 
 #include <gtest/gtest.h>
 
@@ -348,4 +349,62 @@ TEST(ViewControllerForwards, EachNotificationReachesItsViews)
     // The option's steps, installed before the zoom snaps to them.
     EXPECT_EQ(port.table, KvOption::getInstance()->layoutViewSettings.zoomTable);
     EXPECT_FALSE(port.table.empty());
+}
+
+TEST(ViewControllerBookmarks, TheBarShowsFoldersWithTheirPlainBookmarksOnly)
+{
+    struct Port : KvEditorViewPort {
+        void refreshBookmark(const KvBookmarkBarSettings* s) override
+        {
+            calls.push_back(s ? "clear, enabled" : "clear, disabled");
+        }
+        int bookmarkAppendFolder(const std::string& title, const std::string& icon) override
+        {
+            calls.push_back("folder " + title + " [" + icon + "]");
+            return ++folders;
+        }
+        void bookmarkAppend(const std::string& title, const std::string& link,
+                            const std::string& hint, const std::string& icon,
+                            int folder) override
+        {
+            calls.push_back("bookmark " + title + " " + link + " (" + hint + ") [" + icon +
+                            "] in " + std::to_string(folder));
+        }
+        std::vector<std::string> calls;
+        int folders = 10;
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    auto bookmark = [](const char* title, const char* link, const char* icon = "") {
+        KvBookmarkSettings b;
+        b.title = title;
+        b.link = link;
+        b.hint = std::string("hint of ") + title;
+        b.icon = icon;
+        return b;
+    };
+    KvBookmarkSettings inner;
+    inner.fold = true;
+    inner.title = "nested";
+    inner.folds.push_back(bookmark("deep", "kv://deep"));
+    KvBookmarkSettings folder;
+    folder.fold = true;
+    folder.title = "Walks";
+    folder.icon = "folder";
+    folder.folds.push_back(bookmark("walk", "kv://walk"));
+    folder.folds.push_back(inner);
+    folder.folds.push_back(bookmark("run", "kv://run", "star"));
+    KvBookmarkBarSettings bar;
+    bar.push_back(bookmark("top", "kv://top"));
+    bar.push_back(folder);
+
+    gViewController.RefreshBookmark(&bar);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{
+                              "clear, enabled",
+                              "bookmark top kv://top (hint of top) [] in -1",
+                              "folder Walks [folder]",
+                              "bookmark walk kv://walk (hint of walk) [] in 11",
+                              "bookmark run kv://run (hint of run) [star] in 11"}));
+    port.calls.clear();
+    gViewController.RefreshBookmark(nullptr);
+    EXPECT_EQ(port.calls, std::vector<std::string>{"clear, disabled"});
 }
