@@ -97,7 +97,7 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
     }
 
     views.mainWindowUpdateVisibility();
-    views.updateCellTagList(project ? &project->settings().cellTags : nullptr);
+    gViewController.UpdateCellTagList(project ? &project->settings().cellTags : nullptr);
     views.layoutRequestUpdate();
     if (project)
         UpdateVer4Display(project);
@@ -184,6 +184,8 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
     views.playbackChange(animation);
     views.timeLineRebuild(animation);
     views.layoutRebuild(animation);
+    if (animation)
+        gViewController.UpdateSetupMode();
 }
 
 void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTimeLine)
@@ -193,6 +195,7 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
     m_project->setCurrentPart(part);
     if (activateInTimeLine)
         KvGetEditorViewPort().timeLineSetCurrentPart(part);
+    gViewController.UpdatePartsEditCommandStatus();
 }
 
 void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTimeLine*/,

@@ -408,3 +408,21 @@ TEST(ViewControllerBookmarks, TheBarShowsFoldersWithTheirPlainBookmarksOnly)
     gViewController.RefreshBookmark(nullptr);
     EXPECT_EQ(port.calls, std::vector<std::string>{"clear, disabled"});
 }
+
+TEST(ViewControllerSetupMode, ChoosingAnAnimationOrAPartRecomputesTheirCommands)
+{
+    EditScope edit;
+    CommandPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    ProjectFixture fixture;
+    gController.SetCurrentAnimation(fixture.generated);
+    EXPECT_EQ(port.state("DeleteAnimation"), 0);
+    EXPECT_EQ(port.state("AddPart"), 0);
+    gController.SetCurrentAnimation(fixture.ordinary);
+    EXPECT_EQ(port.state("DeleteAnimation"), 1);
+    // Switching back leaves part creation to the current part.
+    EXPECT_EQ(port.state("AddPart"), 0);
+    KvPart* root = fixture.pack->model()->rootPart();
+    gController.SetCurrentPart(root, -1, false);
+    EXPECT_EQ(port.shownFor, std::vector<KvPart*>{root});
+}
