@@ -8,7 +8,10 @@
 // The clock's share of the state (playing, dirty, the pending frames, the last tick, the
 // frame rate of the played animation) is atomic or under the controller's own mutex.
 
+#include "foundation/values/color.h"
 #include "foundation/values/point.h"
+#include "foundation/values/vector.h"
+#include "playback/drawtarget.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,7 +24,7 @@
 class KvAnimation;
 class KvAnimeState;
 
-class KvAnimeController {
+class KvAnimeController : public IKvDrawTarget {
 public:
     enum EventType { Play = 0, Stop = 1, Wrap = 2 };
     using Notifier = std::function<void(KvAnimeController*, void*)>;
@@ -78,6 +81,73 @@ public:
 
     KvPoint2 canvasSize{0, 0};
 
+    // ---- drawing (animecontrollerdraw.cpp). Every draw renders the state into the colour
+    // buffer, 256 pixels larger than the viewport, and copies it to the target bound when the
+    // draw began. GUI thread, OpenGL context current.
+    using PostDrawHook = void (*)(KvAnimeController*, void*);
+    using CaptureEvent = void (*)(void* user, const char* pixels, int width, int height);
+
+    void SetFrameBuffer(int id) { frameBuffer = id; }
+    // One picture for the layout canvas; applies the playback clock.
+    void draw(bool clearBackground, bool pixelArt, KvVector2 pixelScale);
+    // One picture without moving the frame, then the post-draw hook; always false.
+    bool redraw(bool clearBackground, bool pixelArt, KvVector2 pixelScale);
+    bool draw_clearbg();
+    void bgImageDraw(bool front);
+    void updateBuffer(int& id, bool& clear, KvVector2& scale, KvTColor<unsigned char> colour);
+    void sendBuffer(int id, int pass, bool pixelArt, KvVector2 scale);
+    void attachColorBuffer() override;
+    void attachAlphaBuffer() override;
+    void deleteBuffer();
+    unsigned getColorBufferName() const override;
+    unsigned getAlphaBufferName() const override;
+    KvVector2 getColorBufferScale() const override { return colorScale; }
+    KvVector2 getAlphaBufferScale() const override { return alphaScale; }
+    int colorBufferId() const { return colorBuffer; }
+    int alphaBufferId() const { return alphaBuffer; }
+
+    void AttachTextureBufferIndex(int index, bool secondSet);
+    void DetachTextureBuffer();
+    void ResetTextureBufferClearFlag();
+    void BindTextureBufferIndex(int index);
+    void GetTextureBufferSize(int index, KvVector2* bitmapSize, KvVector2* textureSize);
+    void SetCaptureEvent(int index, void* user, CaptureEvent event);
+    int textureBufferId(int index, bool secondSet) const;
+
+    void SetCameraStatus(float zoom, float lookAtX, float lookAtY);
+    void SetCameraStatus(const float* matrix);
+    void SetCameraStatus(float translateX, float translateY, float zoom, float lookAtX,
+                         float lookAtY, float extentScale, bool yDownwards);
+    void SetCameraStatus(const float* matrix, float translateX, float translateY, float zoom,
+                         float lookAtX, float lookAtY, float extentScale, bool yDownwards);
+
+    void SetPreviewMode(bool on) { previewMode = on; }
+    bool IsPreviewMode() const override { return previewMode; }
+    void SetPreviewBgColor(KvTColor<unsigned char> colour) { previewBgColor = colour; }
+    void SetFlip(bool x, bool y)
+    {
+        flipX = x;
+        flipY = y;
+    }
+    bool GetDevicePixelRatioEnabled() const { return devicePixelRatioEnabled; }
+    bool SetDevicePixelRatioEnabled(bool on);
+    double GetDevicePixelRatio() const { return devicePixelRatio; }
+    double SetDevicePixelRatio(double ratio);
+    // The nesting depth of instance parts being drawn: the playback host's one counter.
+    void SetInstanceStack(int value);
+    void AddInstanceStack(int delta);
+    int GetInstanceStack() const;
+    void setPostDrawHook(PostDrawHook hook, void* user)
+    {
+        postDrawHook = hook;
+        postDrawUser = user;
+    }
+    // The colour the colour buffer is cleared with.
+    KvTColor<unsigned char> backgroundColor() const;
+    // True between the start and the end of draw or redraw: part drawing reaches the
+    // controller's buffers only then.
+    bool isDrawing() const { return drawing; }
+
 private:
     KvAnimeController() = default;
     struct Entry {
@@ -107,7 +177,47 @@ private:
     float pendingFrames = 0;
     std::atomic<bool> hasState{false};
     std::atomic<float> fps{0};
+
+    // Drawing; GUI thread only.
+    void projection_(int width, int height);
+    void blackClear_();
+    void drawState_(bool pixelArt, KvVector2 pixelScale);
+    void endDraw_();
+    bool previewMode = false;
+    bool flipX = false;
+    bool flipY = false;
+    bool drawing = false;
+    int32_t frameBuffer = -1;
+    int32_t attachedIndex = -1;
+    bool attachedSecondSet = false;
+    int32_t textureBuffers[2][5] = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};
+    bool textureClear[2][5] = {{true, true, true, true, true}, {true, true, true, true, true}};
+    int32_t viewport[4] = {0, 0, 0, 0};
+    int32_t attachedFrameBuffer = -1;
+    int32_t attachedTexture = -1;
+    int32_t colorBuffer = -1;
+    int32_t alphaBuffer = -1;
+    bool colorClear = true;
+    bool alphaClear = true;
+    KvVector2 colorScale{0, 0};
+    KvVector2 alphaScale{0, 0};
+    KvTColor<unsigned char> previewBgColor{0, 0, 0, 0};
+    int32_t cameraMode = 0;
+    float cameraTranslate[2] = {0, 0};
+    float cameraZoom = 1.0f;
+    float cameraLookAt[2] = {0, 0};
+    float cameraMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float cameraScale = 1.0f;
+    bool cameraFlipY = false;
+    bool devicePixelRatioEnabled = true;
+    double devicePixelRatio = 1.0;
+    PostDrawHook postDrawHook = nullptr;
+    void* postDrawUser = nullptr;
 };
+
+// The draw target that the playback layer registers: the controller's buffers while it
+// draws, the built-in answers otherwise.
+IKvDrawTarget* KvAnimeControllerDrawTarget();
 
 // The controller, null until KvAnimeController::instance() makes it.
 extern std::atomic<KvAnimeController*> gAnimeController;

@@ -11,6 +11,8 @@
 void KvInstallPlaybackHooks()
 {
     KvSetImageTextureManager(KvOpenGLImageTextureManager());
+    // Part drawing reaches the playback controller's colour and alpha buffers while it draws.
+    KvSetDrawTarget(KvAnimeControllerDrawTarget());
     // Text parts render into the shared font textures.
     KvSetFontTextureMng(&KvFontTextureMng::getInstance());
     // The sound lists measure their files through the sound player's decoders. The sound

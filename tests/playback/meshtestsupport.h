@@ -41,7 +41,8 @@ inline void makeSquareCell(KvCell& cell, float half)
 }
 
 struct MeshScene : statetest::Scene {
-    MeshScene()
+    // pack: a pack the caller keeps (a project's); null makes one of the scene's own.
+    explicit MeshScene(KvAnimePack* pack = nullptr) : Scene(pack)
     {
         joint = add("joint", KvPartType::joint);
         mesh = add("mesh", KvPartType::mesh, joint);

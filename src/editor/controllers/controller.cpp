@@ -3,6 +3,7 @@
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/controllers/viewcontroller.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "foundation/thread/criticalsection.h"
@@ -82,8 +83,8 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
     views.curveEditorRebuild(project);
     views.weightDialogChangeProject(project);
     views.attrDialogsChangeProject(project);
-    views.refreshBookmark(project ? &project->settings().bookmarkBarSettings : nullptr);
-    views.updateProject(project);
+    gViewController.RefreshBookmark(project ? &project->settings().bookmarkBarSettings : nullptr);
+    gViewController.UpdateProject(project);
 
     KvPart* part = project ? project->currentPart() : nullptr;
     SetCurrentCellMap(cellMap, true);
@@ -96,7 +97,7 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
     }
 
     views.mainWindowUpdateVisibility();
-    views.updateCellTagList(project ? &project->settings().cellTags : nullptr);
+    gViewController.UpdateCellTagList(project ? &project->settings().cellTags : nullptr);
     views.layoutRequestUpdate();
     if (project)
         UpdateVer4Display(project);
@@ -147,6 +148,13 @@ void KvController::RefreshUndoRedoCommand(bool enable)
     views.setCommandEnabled("Redo", enable && gUndoBuffer && gUndoBuffer->isRedoable());
 }
 
+void KvController::SetMainFormCaption(const std::string& text)
+{
+    static const std::string kProduct = "Kelvora7";
+    m_caption = text.empty() ? kProduct : text + " - " + kProduct;
+    KvGetEditorViewPort().mainWindowSetCaption(m_caption);
+}
+
 bool KvController::IsModeSetup() const { return m_project && m_project->setupmode(); }
 
 void KvController::SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty)
@@ -155,7 +163,7 @@ void KvController::SetDirtyObject(KvProject* project, KvFileObject* file, bool d
         file->setDirty_(dirty);
         KvGetEditorViewPort().updateObject(file);
     }
-    KvGetEditorViewPort().updateProject(project);
+    gViewController.UpdateProject(project);
 }
 
 void KvController::ClearUndo()
@@ -176,6 +184,8 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
     views.playbackChange(animation);
     views.timeLineRebuild(animation);
     views.layoutRebuild(animation);
+    if (animation)
+        gViewController.UpdateSetupMode();
 }
 
 void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTimeLine)
@@ -185,6 +195,7 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
     m_project->setCurrentPart(part);
     if (activateInTimeLine)
         KvGetEditorViewPort().timeLineSetCurrentPart(part);
+    gViewController.UpdatePartsEditCommandStatus();
 }
 
 void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTimeLine*/,
@@ -208,7 +219,7 @@ void KvController::ChangeSetupMode(bool on)
     if (!m_project || m_project->setupmode() == on)
         return;
     m_project->setSetupmode(on);
-    KvGetEditorViewPort().updateSetupMode();
+    gViewController.UpdateSetupMode();
 }
 
 namespace {

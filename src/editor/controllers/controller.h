@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <list>
+#include <string>
 
 class KvAnimation;
 class KvCell;
@@ -68,6 +69,9 @@ public:
     static MeshWeightApply setMeshWeightApplyHook(MeshWeightApply apply);
 
     void UpdateVer4Display(KvProject* project);
+    // The caption's lead: text, " - " and the product's name; the name alone for no text.
+    void SetMainFormCaption(const std::string& text);
+    const std::string& mainFormCaption() const { return m_caption; }
     void RefreshUndoRedoCommand(bool enable);
 
     void SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty);
@@ -77,6 +81,7 @@ public:
 private:
     KvProject* m_project = nullptr;
     int m_time = 0;
+    std::string m_caption;
 };
 
 extern KvController gController;

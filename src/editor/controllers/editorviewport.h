@@ -3,8 +3,11 @@
 // belongs to one view; every call does nothing and every query answers empty until the shell
 // registers the views' port. Tests register a recording port.
 
+#include "model/attr/attributekind.h"
+
 #include <list>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -14,6 +17,7 @@ class KvFrameControlSelection;
 class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
+class KvEffectFile;
 class KvFileObject;
 class KvObject;
 class KvPart;
@@ -59,6 +63,8 @@ public:
     virtual void timeLineSetCurrentPart(KvPart*) {}
     // Redraws the part's rows (its part animation's keys).
     virtual void timeLineUpdatePartAnime(KvPart*) {}
+    // Enables and shows the part-creation and time-line commands the part allows.
+    virtual void timeLineFunctionButtonShow(KvPart*) {}
 
     // Curve editor.
     virtual void curveEditorReset() {}
@@ -67,8 +73,14 @@ public:
     virtual void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) {}
     virtual void curveEditorSetPartsSelection(const std::list<KvPart*>&) {}
     virtual void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) {}
+    // The attribute kind the curve editor edits, -1 for none, and its part.
+    virtual int curveEditorCurrentAttributeKind() { return -1; }
+    virtual KvPart* curveEditorCurrentPart() { return nullptr; }
     // The keys to select, as (part, kind, frame).
-    virtual void curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, int, int>>&) {}
+    virtual void curveEditorSetKeySelection(
+        const std::set<std::tuple<KvPart*, KvAttributeKind, int>>&)
+    {
+    }
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}
@@ -112,6 +124,8 @@ public:
     virtual void effectEditorClearCopy() {}
     virtual void weightDialogCloseProject(KvProject*) {}
     virtual void weightDialogChangeProject(KvProject*) {}
+    // The dialog's current bone while its view filter is on; -1 otherwise or without one.
+    virtual int weightDialogViewFilterBoneId() { return -1; }
 
     // Main window: visibility, the compatibility indicator, the usage record, commands.
     virtual void mainWindowUpdateVisibility() {}
@@ -119,6 +133,8 @@ public:
     virtual void collectProjectUsage(KvProject*) {}
     virtual void setCommandEnabled(const char*, bool) {}
     virtual void setCommandChecked(const char*, bool) {}
+    // The lead of the window caption: the project's text, " - " and the product's name.
+    virtual void mainWindowSetCaption(const std::string&) {}
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}
@@ -135,6 +151,26 @@ public:
     virtual void previewAnimationChanged(KvAnimation*) {}
     virtual void deleteTexturesOfGroup(int) {}
 
+    // What the view controller tells further views.
+    virtual void layoutInfoRebuild(KvAnimation*, bool) {}
+    virtual void attributePanelUpdateChartSelection() {}
+    // The project tree's dirty mark of an object that is not a file (an animation).
+    virtual void projectTreeUpdateObjectDirty(KvObject*) {}
+    virtual void projectTreeRedraw() {}
+    virtual bool projectTreeIsBuilding() { return false; }
+    virtual void previewUpdateEffect(KvEffectFile*) {}
+    virtual void cellListUpdateCell(KvCell*) {}
+    virtual void cellMapViewCellUpdate(KvCell*) {}
+    // The cell list, the instance list and the cell reference dialog, each where it exists.
+    virtual void cellListsRefreshItemHeight() {}
+    virtual void templateViewRefreshItemHeight() {}
+    // The layout canvas camera's zoom factor (1 is 100 percent), its zoom steps in percent,
+    // a zoom in percent that snaps to the nearest step, and the canvas's status line.
+    virtual float layoutZoomScale() { return 1.0f; }
+    virtual void layoutSetZoomTable(const std::vector<int>&) {}
+    virtual void layoutZoomSetup(float) {}
+    virtual void layoutUpdateSubStatus() {}
+
     // View notifications: the project tree's item of a file and the project's dirty marks.
     virtual void updateObject(KvFileObject*) {}
     virtual void updateProject(KvProject*) {}
@@ -142,7 +178,21 @@ public:
     // A cell's entries in the views; then the cell editor and the cell map view repaint.
     virtual void updateCell(KvCell*) {}
     virtual void updateSetupMode() {}
+    // Empties the main window's bookmark bar and enables it for settings, disables it for
+    // null; the view controller then appends the entries.
     virtual void refreshBookmark(const KvBookmarkBarSettings*) {}
+    // Returns a handle for the folder's bookmarks. Icons are names in the icon catalogue,
+    // empty for none.
+    virtual int bookmarkAppendFolder(const std::string& /*title*/, const std::string& /*icon*/)
+    {
+        return -1;
+    }
+    // folder: a handle from bookmarkAppendFolder, -1 for the bar itself.
+    virtual void bookmarkAppend(const std::string& /*title*/, const std::string& /*link*/,
+                                const std::string& /*hint*/, const std::string& /*icon*/,
+                                int /*folder*/)
+    {
+    }
     virtual void updateCellTagList(const std::vector<KvTag>*) {}
 };
 

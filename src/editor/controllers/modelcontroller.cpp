@@ -1,6 +1,7 @@
 #include "editor/controllers/modelcontroller.h"
 
 #include "editor/controllers/controller.h"
+#include "editor/controllers/modelcontrollermove.h"
 #include "editor/undo/undobuffermanager.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -46,6 +47,7 @@ void clearEditStatus()
 {
     objectClipboard() = {};
     KvUndoBuffer::SetUndoEnabled(true);
+    KvModelController_Move::clearInstanceJumpStack();
 }
 
 KvModelController::KvModelController() { clearEditStatus(); }

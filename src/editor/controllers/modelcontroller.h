@@ -30,6 +30,7 @@ class KvKeyframe;
 class KvPartAnime;
 class KvObject;
 class KvPart;
+class KvPartState;
 class KvProject;
 class KvUndoObject;
 
@@ -130,6 +131,19 @@ public:
     KV_CHANGE_ATTRIBUTE(const KvTexChangeAttr&);
 #undef KV_CHANGE_ATTRIBUTE
 
+    // ---- mesh weights (meshweights.cpp): the bindings the playing animation state computes,
+    // stored into the mesh parts or replaced by empty ones, each call one undo group.
+    void applyMeshWeightSelection(const std::vector<KvPart*>& parts);
+    void resetMeshWeightSelection(const std::vector<KvPart*>& parts);
+    void resetMeshWeightAll();
+    // Every stored binding of the project computed anew, without undo; after loading.
+    void applyMeshWeightForceAll();
+    // The bone the manual weight dialog filters its view by; -1 for none.
+    int GetManualWeightViewFilterBoneId() const;
+    // Each bone selected in the part tree moves to the end of its parent bone ((0, 0) under
+    // a part that is not a bone), as one undo step.
+    void SetCurrentBoneToParentPosition();
+
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;
 };
@@ -161,6 +175,9 @@ const KvObjectClipboard& KvGetObjectClipboard();
 bool KvWarnNonPowerOfTwoImage(KvImage* image);
 // Asks whether the cells follow the map's new image size; the chosen button's result code.
 int queryCellsScaleToNewSize(KvCellMap* cellMap, const KvPoint2& oldSize, const KvPoint2& newSize);
+
+// Whether the bone may take part in automatic binding, by "layout.conditionToIgnoreBinding".
+bool isBindableBone(KvPartState* bone);
 
 // Whether a part of the type may carry keys of the kind.
 bool KvCanSetAttribute(KvPartType partType, KvAttributeKind kind);

@@ -57,7 +57,7 @@ struct Requests {
     unsigned rebuildAnimeSettingsFlags = 0;
     bool hasPlayRange = false;
     KvAnimationSettings::PlayArea playRange;
-    std::set<std::tuple<KvPart*, int, int>> keySelection;
+    std::set<std::tuple<KvPart*, KvAttributeKind, int>> keySelection;
     bool replaceKeySelection = false;
     std::set<KvCell*> redrawCells;
     const std::vector<KvTag>* cellTagList = nullptr;
@@ -192,7 +192,7 @@ void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, i
                                            bool replace)
 {
     debugLine(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
-    pending().keySelection.emplace(part, static_cast<int>(kind), frame);
+    pending().keySelection.emplace(part, kind, frame);
     pending().replaceKeySelection = replace;
 }
 
@@ -499,8 +499,8 @@ void KvUndoUpdater::respondChangeRequests()
             for (const auto& [part, kind, frame] : r.keySelection) {
                 parts.insert(part);
                 if (part == current) {
-                    selection.AddAttrSelection(static_cast<KvAttributeKind>(kind), frame);
-                    kinds.insert(kind);
+                    selection.AddAttrSelection(kind, frame);
+                    kinds.insert(static_cast<int>(kind));
                 }
             }
             if (parts.size() == 1 && !kinds.empty()) {

@@ -4,6 +4,7 @@
 #include "foundation/qtsupport/translations.h"
 #include "model/message/messagedisplay.h"
 
+#include "shownboxes.h"
 #include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
@@ -19,28 +20,7 @@
 
 namespace {
 
-// Every box the messages would show: its kind, text and buttons; answers as told.
-struct Boxes {
-    explicit Boxes(KvQueryResult answer)
-        : scope(&KvSetFallbackMessageBox,
-                [this, answer](KvMsgDlgType type, const std::string& text, unsigned buttons) {
-                    shown.push_back({type, text, buttons});
-                    return answer;
-                }),
-          noAppBox(&KvSetMessageBoxHook, nullptr)
-    {
-        KvInitMessage();
-        EXPECT_TRUE(qtliblayer::KvLoadTextTranslations(1)) << "the English texts";
-    }
-    struct Shown {
-        KvMsgDlgType type;
-        std::string text;
-        unsigned buttons;
-    };
-    std::vector<Shown> shown;
-    kvtest::HookScopeOf<&KvSetFallbackMessageBox> scope;
-    kvtest::HookScopeOf<&KvSetMessageBoxHook> noAppBox;
-};
+using edittest::Boxes;
 
 std::unique_ptr<KvImage> imageOfSize(int width, int height)
 {
