@@ -9,6 +9,7 @@
 #include <vector>
 
 class KvAnimation;
+class KvBgImageSettings;
 class KvCellMap;
 class KvImage;
 class KvObject;
@@ -38,6 +39,11 @@ public:
     bool CopyObjects(const std::vector<KvObject*>& objects);
     bool CutObjects(const std::vector<KvObject*>& objects);
     bool PasteObject(KvObject* destination);
+
+    // One undoable change of the current animation's front (back) background image record;
+    // nothing without an animation or when the record is the one stored.
+    void ChangeAnimationBGImageFront(const KvBgImageSettings& settings);
+    void ChangeAnimationBGImageBack(const KvBgImageSettings& settings);
 
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;

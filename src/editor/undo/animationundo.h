@@ -4,6 +4,8 @@
 #include "model/undo/undoobject.h"
 
 class KvAnimation;
+class KvBgImageSettings;
+class KvChangeBgImageUndo;
 class KvPart;
 class KvPartAnime;
 
@@ -27,4 +29,8 @@ class KvAnimationUndo {
 public:
     static KvAddPartAnimeUndo* createAddPartAnimeUndo(KvAnimation* animation, KvPart* part,
                                                       KvPartAnime* partAnime);
+    // Unperformed; copies source.
+    static KvChangeBgImageUndo* createChangeBgImage(KvAnimation* animation,
+                                                    KvBgImageSettings* destination,
+                                                    const KvBgImageSettings* source);
 };
