@@ -37,6 +37,8 @@ QPushButton* flatButton(QWidget* parent, const char* name, const char* icon)
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setStyleSheet(buttonStyleSheet());
+    // Return ends a typed path; it must not also press a button of the popup.
+    button->setAutoDefault(false);
     return button;
 }
 
