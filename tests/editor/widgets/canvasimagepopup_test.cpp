@@ -20,7 +20,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 using namespace edittest;
 
@@ -244,6 +247,38 @@ TEST(CanvasImagePopup, SurvivesTheFileDialogAndClosesOnAClickElsewhere)
 
     elsewhere.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.isVisible(); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OpenFileDialog, TheHookGivesThePreviousBackAndEmptyMeansTheBuiltInDialog)
+{
+    const auto yes = [](KvOpenFileDialogOption& o) {
+        o.path = "/chosen";
+        return true;
+    };
+    KvOpenFileDialogHook before = KvSetOpenFileDialogHook(yes);
+    KvOpenFileDialogOption option;
+    EXPECT_TRUE(KvOpenFileDialog(option));
+    EXPECT_EQ(option.path, "/chosen");
+    KvOpenFileDialogHook mine = KvSetOpenFileDialogHook({});
+    EXPECT_TRUE(bool(mine));
+
+    // The built-in dialog, cancelled.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    option.initialPath = "/tmp/";
+    option.filter = "Images (*.png)";
+    EXPECT_FALSE(KvOpenFileDialog(option));
+    EXPECT_TRUE(shown);
+    KvSetOpenFileDialogHook(std::move(before));
 }
 
 } // namespace
