@@ -126,3 +126,49 @@ TEST(WeightBrushPopup, SlidersRepaintThePreviewAndClampTheirValues)
 }
 
 } // namespace
+
+#include "editor/widgets/popupcanvasimagesettingdialog.h"
+#include "editor/widgets/popupdrawpriosettingdialog.h"
+#include "foundation/qtsupport/translations.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTranslator>
+
+namespace {
+
+// The English texts for one test; the translators are emptied and removed afterwards.
+struct EnglishTexts {
+    EnglishTexts() { loaded = qtliblayer::KvLoadTextTranslations(1); }
+    ~EnglishTexts()
+    {
+        for (QTranslator* t : {&kvTranslator, &kvTranslator_en}) {
+            QCoreApplication::removeTranslator(t);
+            (void)t->load(QString()); // loading nothing clears it
+        }
+    }
+    bool loaded = false;
+};
+
+TEST(PopupFormTexts, FormsShowTheirEnglishTexts)
+{
+    EnglishTexts english;
+    ASSERT_TRUE(english.loaded);
+    PopupManualWeightBrushSettingDialog brush;
+    EXPECT_EQ(brush.windowTitle(), "Edit brush");
+    EXPECT_EQ(brush.newButton()->text(), "New");
+    EXPECT_EQ(brush.findChild<QLabel*>("TextHardness")->text(), "Hardness");
+    PopupDrawPrioSettingDialog prio;
+    EXPECT_EQ(prio.findChild<QLabel*>("labelTitle")->text(), "Draw priority setting");
+    EXPECT_EQ(prio.findChild<QLabel*>("labelMin")->text(), "Min Prio") << "no entry: the source";
+    PopupCanvasImageSettingDialog image;
+    EXPECT_FALSE(image.findChild<QLabel*>("Text_BackImage2")->text().startsWith("ID:"));
+}
+
+TEST(PopupFormTexts, WithoutTranslationsTheSourceTextsShow)
+{
+    PopupManualWeightBrushSettingDialog brush;
+    EXPECT_EQ(brush.windowTitle(), "ManualWeightBrushSettingCaption");
+}
+
+} // namespace
