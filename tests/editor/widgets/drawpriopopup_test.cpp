@@ -13,8 +13,10 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -190,6 +192,30 @@ TEST_F(DrawPrioTest, DroppingReordersRowsAndOptionsAndTheLockDisablesARange)
     EXPECT_FALSE(options()[1].enabled);
     EXPECT_EQ(options()[1].begin, 2);
     EXPECT_TRUE(options()[0].enabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawPrioTest, GrabOfTheRows)
+{
+    options() = {{true, 10, 5}, {false, -20, 40}};
+    std::unique_ptr<QStyle> style; // outlives the popup that uses it
+    PopupDrawPrioSettingDialog popup;
+    valuetest::fixLook(&popup, style);
+    for (int i = 0; i < popup.list()->count(); ++i)
+        row(popup, i)->getText()->setFont(popup.font());
+    popup.list()->setFixedSize(160, 44);
+    // The rows draw white text, as on the editor's dark panels.
+    QPalette dark = popup.list()->palette();
+    dark.setColor(QPalette::Base, QColor(60, 60, 60));
+    popup.list()->setPalette(dark);
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    popup.list()->adjustItemWidth();
+    QCoreApplication::processEvents();
+    valuetest::expectGolden(valuetest::grab(popup.list()), "drawprio_rows");
 }
 
 } // namespace

@@ -251,3 +251,22 @@ TEST(MarginPropertyEdit, ThePopupOpensOnANullImageWithoutACellAndReportsAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MarginPopup, GrabOfThePreview)
+{
+    PopupMarginDialog popup;
+    QImage picture = image(48, 40);
+    picture.fill(Qt::transparent);
+    for (int y = 8; y < 32; ++y)
+        for (int x = 8; x < 40; ++x)
+            picture.setPixelColor(x, y, QColor(40, 120, 220, 200));
+    popup.setImage(picture);
+    popup.setMargin(QMargins(6, 5, 9, 7));
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    valuetest::expectGolden(valuetest::grab(popup.preview()), "margin_preview");
+}
+
+} // namespace
