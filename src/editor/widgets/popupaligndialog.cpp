@@ -17,16 +17,23 @@ QString KvFlatPopupButtonStyleSheet()
         "color:white;}\n");
 }
 
-PopupAlignAnchorDialog::PopupAlignAnchorDialog(QWidget* parent) : PopupDialog(parent)
+PopupAlignDialogBase::PopupAlignDialogBase(QWidget* parent, const char* name, QSize size)
+    : PopupDialog(parent)
 {
-    setObjectName(QStringLiteral("PopupAlignAnchorDialog"));
-    resize(120, 84);
+    setObjectName(QString::fromLatin1(name));
+    resize(size);
     setWindowTitle(QString());
     setStyleSheet(KvFlatPopupButtonStyleSheet());
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(4);
-    grid->setContentsMargins(8, 8, 8, 8);
+    m_grid = new QGridLayout(this);
+    m_grid->setObjectName(QStringLiteral("gridLayout"));
+    m_grid->setSpacing(4);
+    m_grid->setContentsMargins(8, 8, 8, 8);
+}
+
+PopupAlignAnchorDialog::PopupAlignAnchorDialog(QWidget* parent)
+    : PopupAlignDialogBase(parent, "PopupAlignAnchorDialog", QSize(120, 84))
+{
+    QGridLayout* grid = this->grid();
     struct Spec {
         const char* name;
         int row;
@@ -58,19 +65,13 @@ PopupAlignAnchorDialog::PopupAlignAnchorDialog(QWidget* parent) : PopupDialog(pa
     QMetaObject::connectSlotsByName(this);
 }
 
-PopupAlignDirectDialog::PopupAlignDirectDialog(QWidget* parent) : PopupDialog(parent)
+PopupAlignDirectDialog::PopupAlignDirectDialog(QWidget* parent)
+    : PopupAlignDialogBase(parent, "PopupAlignDirectDialog", QSize(178, 96))
 {
     const auto tr = [](const char* text) {
         return QCoreApplication::translate("PopupAlignDirectDialog", text);
     };
-    setObjectName(QStringLiteral("PopupAlignDirectDialog"));
-    resize(178, 96);
-    setWindowTitle(QString());
-    setStyleSheet(KvFlatPopupButtonStyleSheet());
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(4);
-    grid->setContentsMargins(8, 8, 8, 8);
+    QGridLayout* grid = this->grid();
     const auto field = [this](const char* name) {
         auto* edit = new KvDecimalEdit(this);
         edit->setObjectName(QString::fromLatin1(name));

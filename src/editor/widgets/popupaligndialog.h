@@ -7,22 +7,40 @@
 #include "foundation/values/vector.h"
 
 class KvDecimalEdit;
+class QGridLayout;
 class QPushButton;
 class QRadioButton;
 
 // The flat tool-button look that several small popups share.
 QString KvFlatPopupButtonStyleSheet();
 
-class PopupAlignAnchorDialog : public PopupDialog {
+// What both alignment popups share: the selection's box, the two signals and the form's
+// grid.
+class PopupAlignDialogBase : public PopupDialog {
     Q_OBJECT
 public:
-    explicit PopupAlignAnchorDialog(QWidget* parent = nullptr);
     void setLeftTop(const KvVector3& v) { m_leftTop = v; }
     void setRightBottom(const KvVector3& v) { m_rightBottom = v; }
 
 Q_SIGNALS:
     void alignHorz(float x);
     void alignVert(float y);
+
+protected:
+    PopupAlignDialogBase(QWidget* parent, const char* name, QSize size);
+    QGridLayout* grid() const { return m_grid; }
+
+    KvVector3 m_leftTop{0.0f, 0.0f, 0.0f};
+    KvVector3 m_rightBottom{0.0f, 0.0f, 0.0f};
+
+private:
+    QGridLayout* m_grid;
+};
+
+class PopupAlignAnchorDialog : public PopupAlignDialogBase {
+    Q_OBJECT
+public:
+    explicit PopupAlignAnchorDialog(QWidget* parent = nullptr);
 
 private Q_SLOTS:
     void on_pushButtonLeft_clicked() { emit alignHorz(m_leftTop.x); }
@@ -31,22 +49,13 @@ private Q_SLOTS:
     void on_pushButtonBottom_clicked() { emit alignVert(m_rightBottom.y); }
     void on_pushButtonHCenter_clicked() { emit alignHorz((m_leftTop.x + m_rightBottom.x) * 0.5f); }
     void on_pushButtonVCenter_clicked() { emit alignVert((m_leftTop.y + m_rightBottom.y) * 0.5f); }
-
-private:
-    KvVector3 m_leftTop{0.0f, 0.0f, 0.0f};
-    KvVector3 m_rightBottom{0.0f, 0.0f, 0.0f};
 };
 
-class PopupAlignDirectDialog : public PopupDialog {
+// The box corners are kept; Apply uses only the typed value.
+class PopupAlignDirectDialog : public PopupAlignDialogBase {
     Q_OBJECT
 public:
     explicit PopupAlignDirectDialog(QWidget* parent = nullptr);
-    void setLeftTop(const KvVector3& v) { m_leftTop = v; }
-    void setRightBottom(const KvVector3& v) { m_rightBottom = v; }
-
-Q_SIGNALS:
-    void alignHorz(float x);
-    void alignVert(float y);
 
 private Q_SLOTS:
     void on_radioButtonHorz_toggled(bool on);
@@ -58,6 +67,4 @@ private:
     KvDecimalEdit* m_horzValue = nullptr;
     QRadioButton* m_vert = nullptr;
     KvDecimalEdit* m_vertValue = nullptr;
-    KvVector3 m_leftTop{0.0f, 0.0f, 0.0f};
-    KvVector3 m_rightBottom{0.0f, 0.0f, 0.0f};
 };

@@ -7,7 +7,7 @@
 #include "editor/widgets/popupdroppriotermdialog.h"
 #include "editor/widgets/popupguidelinesettingdialog.h"
 
-#include "xinput.h"
+#include "popuptest.h"
 
 #include <gtest/gtest.h>
 
@@ -177,15 +177,7 @@ TEST(DropPrioTermPopup, ReturnPressesCloseAndAClickOutsideGivesZero)
     popup.setAsk(false);
     popup.setPosition(QPoint(300, 300));
     bool clicked = false;
-    QTimer::singleShot(0, [&] {
-        if (QTest::qWaitForWindowExposed(&popup))
-            clicked = kvtest::xMovePointer(popup.geometry().topLeft() - QPoint(40, 40)) &&
-                      kvtest::xClick(1);
-        kvtest::xSettle(100);
-        if (popup.isVisible())
-            popup.done(7);
-    });
-    EXPECT_EQ(popup.exec(), 0);
+    EXPECT_EQ(popuptest::execClickingOutside(popup, clicked), 0);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(popup.getVal(), 12);
     EXPECT_FALSE(popup.getAsk());

@@ -5,7 +5,7 @@
 #include "editor/widgets/lineedit.h"
 #include "editor/widgets/popupmanualweightbrushsettingdialog.h"
 
-#include "xinput.h"
+#include "popuptest.h"
 
 #include <gtest/gtest.h>
 
@@ -78,18 +78,11 @@ TEST(WeightBrushPopup, ARenameThenAClickOutsideWritesTheRecord)
     popup.setPosition(QPoint(300, 300));
     popup.setOption(&option);
     bool clicked = false;
-    QTimer::singleShot(0, [&] {
-        if (QTest::qWaitForWindowExposed(&popup)) {
-            popup.nameEdit()->selectAll();
-            QTest::keyClicks(popup.nameEdit(), "Soft edge");
-            clicked = kvtest::xMovePointer(popup.geometry().topLeft() - QPoint(40, 40)) &&
-                      kvtest::xClick(1);
-        }
-        kvtest::xSettle(100);
-        if (popup.isVisible())
-            popup.done(7);
-    });
-    EXPECT_EQ(popup.exec(), 0);
+    EXPECT_EQ(popuptest::execClickingOutside(popup, clicked, [&] {
+                  popup.nameEdit()->selectAll();
+                  QTest::keyClicks(popup.nameEdit(), "Soft edge");
+              }),
+              0);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(option.brushParams[0].name, "Soft edge");
     EXPECT_EQ(option.brushParams[1].name, "b1");
