@@ -123,6 +123,10 @@ TEST_F(DrawPrioTest, AddStopsAtTheLimitAndRemovingEnablesItAgain)
     popup.addSetting({true, 1, 1});
     EXPECT_EQ(popup.list()->count(), 16);
     EXPECT_EQ(options().size(), 16u);
+    popup.on_pushButtonAdd_clicked(); // the button is disabled; a direct call adds nothing
+    EXPECT_EQ(popup.list()->count(), 16);
+    EXPECT_EQ(options().size(), 16u);
+    EXPECT_EQ(changed.count(), 1);
 
     EXPECT_EQ(popup.removeSetting(3), 3);
     EXPECT_TRUE(popup.addButton()->isEnabled());

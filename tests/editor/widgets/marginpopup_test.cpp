@@ -221,6 +221,19 @@ TEST(MarginPropertyEdit, TheLimitClampsThirdsDivideAndSameValuesStayQuiet)
     EXPECT_EQ(unlimited.getMargin(), QMargins(0, 0, 0, 0));
 }
 
+TEST(MarginPropertyEdit, EnteringTheEditorFocusesAndSelectsTheText)
+{
+    KvMarginPropertyEdit edit;
+    edit.setMargin(QMargins(1, 2, 3, 4));
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(edit.mapToGlobal(QPoint(5, 5))));
+    QCoreApplication::sendEvent(&edit, &enter);
+    EXPECT_TRUE(edit.lineEdit()->hasFocus());
+    EXPECT_EQ(edit.lineEdit()->selectedText(), "1,3,2,4");
+}
+
 TEST(MarginPropertyEdit, ThePopupOpensOnANullImageWithoutACellAndReportsAtOnce)
 {
     QWidget parent;
@@ -267,6 +280,55 @@ TEST(MarginPopup, GrabOfThePreview)
     popup.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
     valuetest::expectGolden(valuetest::grab(popup.preview()), "margin_preview");
+}
+
+} // namespace
+
+#include "../undo/editundotest.h"
+
+#include "editor/controllers/controller.h"
+#include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+
+namespace {
+
+TEST(MarginPropertyEdit, TheCurrentImageIsTheSetupCellCutFromItsTexture)
+{
+    edittest::EditScope edit;
+    edittest::LoadedPack loaded;
+    ASSERT_TRUE(loaded.loaded);
+    gController.SetCurrentProject(loaded.project.get(), true);
+    KvAnimation* setup = nullptr;
+    KvAnimation* other = nullptr;
+    for (const auto& [name, animation] : loaded.pack->animes())
+        (animation->isSetup ? setup : other) = animation;
+    ASSERT_TRUE(setup && other);
+    KvPart* part = nullptr;
+    KvCell* cell = nullptr;
+    for (const auto& [p, partAnime] : setup->partAnimeDic()) {
+        KvCellAnime value;
+        KvAttrKeyList* keys = partAnime->keyframes(KvAttributeKind(0));
+        if (keys && keys->value(0, &value) && value.cell()) {
+            part = p;
+            cell = value.cell();
+            break;
+        }
+    }
+    ASSERT_NE(cell, nullptr) << "the fixture has a part with a cell key";
+    loaded.project->setCurrentAnimation(other);
+    loaded.project->setCurrentPart(part);
+    KvMarginPropertyEdit editor;
+    const QImage& image = editor.getCurrentImage();
+    const QImage* texture = cell->getSrcMapImageBitmapComponent();
+    ASSERT_TRUE(texture && !texture->isNull()) << "the project loads the map's image";
+    EXPECT_EQ(image.size(), QSize(cell->size.x, cell->size.y));
+    EXPECT_EQ(image, texture->copy(cell->pos.x, cell->pos.y, cell->size.x, cell->size.y));
+    loaded.project->setCurrentPart(nullptr);
+    EXPECT_TRUE(editor.getCurrentImage().isNull());
+    gController.SetCurrentProject(nullptr, true);
 }
 
 } // namespace
