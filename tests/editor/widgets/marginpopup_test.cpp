@@ -300,7 +300,10 @@ TEST(MarginPropertyEdit, TheCurrentImageIsTheSetupCellCutFromItsTexture)
     edittest::EditScope edit;
     edittest::LoadedPack loaded;
     ASSERT_TRUE(loaded.loaded);
-    gController.SetCurrentProject(loaded.project.get(), true);
+    struct Editing {
+        explicit Editing(KvProject* p) { gController.SetCurrentProject(p, true); }
+        ~Editing() { gController.SetCurrentProject(nullptr, true); }
+    } editing(loaded.project.get());
     KvAnimation* setup = nullptr;
     KvAnimation* other = nullptr;
     for (const auto& [name, animation] : loaded.pack->animes())
@@ -328,7 +331,6 @@ TEST(MarginPropertyEdit, TheCurrentImageIsTheSetupCellCutFromItsTexture)
     EXPECT_EQ(image, texture->copy(cell->pos.x, cell->pos.y, cell->size.x, cell->size.y));
     loaded.project->setCurrentPart(nullptr);
     EXPECT_TRUE(editor.getCurrentImage().isNull());
-    gController.SetCurrentProject(nullptr, true);
 }
 
 } // namespace
