@@ -8088,4 +8088,107 @@ Error Code: %d</translation>
         <translation>https://kelvora.example/help/warning-conversion</translation>
     </message>
 </context>
+<context>
+    <name>PopupAlignAnchorDialog</name>
+    <message>
+        <source>AlignAnchorLeft</source>
+        <translation>Align left</translation>
+    </message>
+    <message>
+        <source>AlignAnchorTop</source>
+        <translation>Align top</translation>
+    </message>
+    <message>
+        <source>AlignAnchorVCenter</source>
+        <translation>Align vertical centre</translation>
+    </message>
+    <message>
+        <source>AlignAnchorRight</source>
+        <translation>Align right</translation>
+    </message>
+    <message>
+        <source>AlignAnchorBottom</source>
+        <translation>Align bottom</translation>
+    </message>
+    <message>
+        <source>AlignAnchorHCenter</source>
+        <translation>Align horizontal centre</translation>
+    </message>
+</context>
+<context>
+    <name>PopupAlignDirectDialog</name>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>PopupDrawPrioSettingDialog</name>
+    <message>
+        <source>Title</source>
+        <translation>Draw priority setting</translation>
+    </message>
+    <message>
+        <source>explanation</source>
+        <translation>The priority filter draws only the parts whose priority lies in one of the ranges below.
+Click the lock icon to turn a range off for a while.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupDropPrioTermDialog</name>
+    <message>
+        <source>GroupBoxPartTreePrioDropTerm</source>
+        <translation>Dropping at the end of the priority tree</translation>
+    </message>
+    <message>
+        <source>Val</source>
+        <translation>Added to the priority of the drop target</translation>
+    </message>
+    <message>
+        <source>CheckBoxPartTreePrioDropTermAsk</source>
+        <translation>Ask when dropping</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>PopupGuidelineSettingDialog</name>
+    <message>
+        <source>color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>type</source>
+        <translation>Line</translation>
+    </message>
+</context>
+<context>
+    <name>PopupManualWeightBrushSettingDialog</name>
+    <message>
+        <source>ManualWeightBrushSettingCaption</source>
+        <translation>Edit brush</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingLabelName</source>
+        <translation>Brush name</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingButtonNew</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingButtonDelete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingTextRadius</source>
+        <translation>Brush radius</translation>
+    </message>
+    <message>
+        <source>ManualWeightBrushSettingTextHardness</source>
+        <translation>Hardness</translation>
+    </message>
+</context>
 </TS>

@@ -12,6 +12,7 @@
 #include <vector>
 
 class KvAnimation;
+class KvBgImageSettings;
 class KvCellMap;
 class KvAudioAttr;
 class KvCellAnime;
@@ -143,6 +144,11 @@ public:
     // Each bone selected in the part tree moves to the end of its parent bone ((0, 0) under
     // a part that is not a bone), as one undo step.
     void SetCurrentBoneToParentPosition();
+
+    // One undoable change of the current animation's front (back) background image record;
+    // nothing without an animation or when the record is the one stored.
+    void ChangeAnimationBGImageFront(const KvBgImageSettings& settings);
+    void ChangeAnimationBGImageBack(const KvBgImageSettings& settings);
 
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;
