@@ -1410,6 +1410,10 @@ Error Code: %d</translation>
         <translation>Help</translation>
     </message>
     <message>
+        <source>ButtonOpenLogfile</source>
+        <translation>Open Logfile</translation>
+    </message>
+    <message>
         <source>ButtonClose</source>
         <translation>Close</translation>
     </message>

@@ -573,6 +573,10 @@ Kelvoraはファイルに保存されたすべての情報を正しく読み込�
         <translation>ヘルプ</translation>
     </message>
     <message>
+        <source>ButtonOpenLogfile</source>
+        <translation>ログファイルを開く</translation>
+    </message>
+    <message>
         <source>ButtonClose</source>
         <translation>閉じる</translation>
     </message>

@@ -526,6 +526,10 @@ Kelvora可能无法正确读取文件中保存的全部信息。
         <translation>帮助</translation>
     </message>
     <message>
+        <source>ButtonOpenLogfile</source>
+        <translation>打开日志文件</translation>
+    </message>
+    <message>
         <source>ButtonClose</source>
         <translation>关闭</translation>
     </message>

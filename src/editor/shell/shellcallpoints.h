@@ -1,0 +1,44 @@
+#pragma once
+// Where the shell meets services that are built elsewhere in the editor and are not in this
+// tree yet: the command dispatcher and its recent-command log, the project check, the usage
+// records, the recent-files menu, the application-wide event filters and the fatal-error
+// display. Each call point does the least that keeps the road safe (nothing, or "disabled")
+// until the service is wired in here; every caller in the shell goes through these.
+
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class KvProject;
+class QApplication;
+class QWidget;
+
+namespace kvshell {
+
+// Runs a named command through the dispatcher with a target and an argument; false when the
+// command is disabled (or there is no dispatcher yet).
+bool executeCommand(const QString& name, QWidget* target, const QString& argument);
+// Appends a name to the recent-command log that crash reports list.
+void pushRecentCommand(const std::string& name);
+// Checks a freshly loaded project, without dialogs when withDialogs is false.
+void validateProject(KvProject* project, bool withDialogs);
+
+// The usage-record client and the records a run without a window sends.
+void logSenderInit();
+void logSenderExit();
+void sendEnvironmentLog();
+void sendCommandLog(const std::string& name);
+
+// Refills the menu "MenuItem_RecentFiles" with one entry per (label, path), each running
+// "OpenProject" with its path; an empty list leaves the menu disabled.
+void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>& entries);
+
+// The drag detector and the global key filter, installed on the application in this order.
+void installApplicationEventFilters(QApplication* application);
+
+// Shows a fatal error (message and detail); may end the process.
+void showException(const std::string& message, const std::string& detail);
+
+} // namespace kvshell

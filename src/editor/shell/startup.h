@@ -1,0 +1,36 @@
+#pragma once
+// The editor program from the first line of main to its exit code: the application object,
+// the log, the boot record, the command line, the boot lock, the crash path, styles, user
+// folders, options, translations and the widget-free services, then a run without a window
+// (the task list, and the end) or with the window and the event loop.
+
+#include <QtGlobal>
+
+#include <string>
+
+class QMessageLogContext;
+class QString;
+class QWidget;
+
+int KvEditorMain(int argc, char** argv);
+
+// False: this build is a release.
+bool KvIsReleaseBeta();
+
+// INF and WRN lines to standard output, ERR lines to standard error; debug and warning
+// messages of the toolkit are dropped.
+void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
+
+// The four editor translators of a language index (0 Japanese, 1 English, 2 Simplified
+// Chinese), loaded and installed with English as the fallback. False for any other index or
+// a file that does not load; -1 also logs "invalid language, in settings".
+bool KvLoadEditorTranslations(int language);
+// The toolkit's own translation "qt_" + language; a failure is logged and start-up goes on.
+bool KvLoadToolkitTranslation(int language);
+
+// Whether to run while an editor of another version runs; without a window nobody can
+// answer, and the answer is No.
+bool KvAskRunBesideOtherVersion(QWidget* parent, bool withWindow);
+
+// Records this start in the user profile's "boot" object.
+void KvRecordBoot(bool firstBoot);

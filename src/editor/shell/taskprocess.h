@@ -1,0 +1,31 @@
+#pragma once
+// Runs a task list once: without a window directly at start, with a window after its first
+// show. A failing task does not stop the list; the list's result is that of the last task
+// that failed, 0 when none did.
+
+class KvProject;
+class KvTaskFileParser;
+struct KvTask;
+
+class KvTaskProcess {
+public:
+    explicit KvTaskProcess(KvTaskFileParser* list) : m_list(list) {}
+
+    int execute();
+
+private:
+    int run_(const KvTask& task);
+    int test_(const KvTask& task);
+    int openProject_(const KvTask& task);
+    int closeProject_(const KvTask& task);
+    int exportProjectWithVersion_(const KvTask& task);
+
+    KvTaskFileParser* m_list;
+};
+
+// Deletes the current project, if any, and clears every global that points at it.
+void KvDeleteCurrentProject();
+
+// Runs every registered built-in test; 0 when all passed. With outputXml the report goes to
+// "Kelvora7.xml" in the working folder.
+int KvRunBuiltInTests(bool outputXml);

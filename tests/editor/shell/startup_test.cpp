@@ -1,0 +1,318 @@
+// The built editor program, started as a child process in a home of its own.
+#include "support/testenv.h"
+#include "support/wholefile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct EditorRun {
+    int exitCode = -1;
+    bool finished = false;
+    std::string out;
+    std::string err;
+};
+
+class EditorHome {
+public:
+    EditorHome() : root(kvtest::makeTempDir("home"))
+    {
+        for (const char* sub : {"home", "data", "config", "cache", "state", "runtime", "tmp"})
+            std::filesystem::create_directories(root + "/" + sub);
+        ::chmod((root + "/runtime").c_str(), 0700);
+    }
+    std::string dataFolder() const { return root + "/data/Kelvora7"; }
+    std::string logText() const { return kvtest::readFile(dataFolder() + "/Kelvora.log"); }
+    std::string userBase() const { return root + "/home/Documents/Kelvora7"; }
+
+    QProcessEnvironment environment(bool withDisplay) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString r = QString::fromStdString(root);
+        env.insert("HOME", r + "/home");
+        env.insert("XDG_DATA_HOME", r + "/data");
+        env.insert("XDG_CONFIG_HOME", r + "/config");
+        env.insert("XDG_CACHE_HOME", r + "/cache");
+        env.insert("XDG_STATE_HOME", r + "/state");
+        env.insert("XDG_RUNTIME_DIR", r + "/runtime");
+        env.insert("TMPDIR", r + "/tmp");
+        // Qt, Mesa and libdbus keep small blocks until the end.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        if (!withDisplay) {
+            env.remove("QT_QPA_PLATFORM");
+            env.remove("DISPLAY");
+        }
+        return env;
+    }
+
+    void start(QProcess& process, const QStringList& args, bool withDisplay = false,
+               const QString& workingFolder = QString()) const
+    {
+        process.setProcessEnvironment(environment(withDisplay));
+        process.setWorkingDirectory(workingFolder.isEmpty() ? QString::fromStdString(root) : workingFolder);
+        process.start(QStringLiteral(KV_EDITOR_EXE), args);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    EditorRun run(const QStringList& args, const QString& workingFolder = QString()) const
+    {
+        QProcess process;
+        start(process, args, false, workingFolder);
+        EditorRun result;
+        result.finished = process.waitForFinished(120000);
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput().toStdString();
+        result.err = process.readAllStandardError().toStdString();
+        return result;
+    }
+
+    std::string root;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const QStringList emptyList{"--nogui", "--command", R"({"version":1,"tasks":[]})"};
+
+// Waits until the log file holds the text.
+bool waitForLog(const EditorHome& home, const std::string& text, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (has(home.logText(), text))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(EditorProgram, AFreshHomeRunsAnEmptyListAndIsSetUp)
+{
+    EditorHome home;
+    const EditorRun run = home.run(emptyList);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "Running in NoGUI mode.")) << run.out;
+    EXPECT_TRUE(has(run.out, "Done.")) << run.out;
+    // Errors go to standard error only.
+    EXPECT_FALSE(has(run.out, "[ERR]"));
+
+    const std::string log = home.logText();
+    const std::string dashes(77, '-');
+    EXPECT_TRUE(has(log, dashes));
+    EXPECT_TRUE(std::regex_search(log, std::regex(" Brixol Kelvora Version 7\\.[0-9]+\\.[0-9]+\\.[0-9]+ ")));
+
+    const QJsonObject profile =
+        QJsonDocument::fromJson(QByteArray::fromStdString(kvtest::readFile(home.dataFolder() + "/KvUserProfile.json")))
+            .object();
+    const QString first = profile.value("boot").toObject().value("firstBootEditorVersion").toString();
+    EXPECT_TRUE(std::regex_match(first.toStdString(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << first.toStdString();
+
+    const std::string option = kvtest::readFile(home.dataFolder() + "/KvOption.kvop");
+    EXPECT_TRUE(has(option, "<KelvoraOption"));
+    // The defaults just written are the running editor's own: nothing is appended to them.
+    size_t audio = 0;
+    for (size_t at = option.find("<item>ADIO</item>"); at != std::string::npos;
+         at = option.find("<item>ADIO</item>", at + 1))
+        ++audio;
+    EXPECT_EQ(audio, 1u);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(home.userBase() + "/plugins/player_settings")).isDir());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(home.userBase() + "/plugins/signal_settings")).isDir());
+}
+
+TEST(EditorProgram, LaterStartsKeepTheFirstBootVersionOrMarkAnOlderProfile)
+{
+    EditorHome home;
+    ASSERT_EQ(home.run(emptyList).exitCode, 0);
+    const std::string profilePath = home.dataFolder() + "/KvUserProfile.json";
+    const std::string first = kvtest::readFile(profilePath);
+    ASSERT_EQ(home.run(emptyList).exitCode, 0);
+    EXPECT_EQ(kvtest::readFile(profilePath), first);
+
+    kvtest::writeFile(profilePath, R"({"boot":{"totalRunningTime":5},"other":[1]})");
+    ASSERT_EQ(home.run(emptyList).exitCode, 0);
+    const QJsonObject profile =
+        QJsonDocument::fromJson(QByteArray::fromStdString(kvtest::readFile(profilePath))).object();
+    EXPECT_EQ(profile.value("boot").toObject().value("firstBootEditorVersion").toString(), "0.0.0");
+    EXPECT_EQ(profile.value("boot").toObject().value("totalRunningTime").toInt(), 5);
+    EXPECT_TRUE(profile.value("other").isArray());
+
+    // A profile that does not parse survives the start untouched.
+    kvtest::writeFile(profilePath, "{ broken");
+    ASSERT_EQ(home.run(emptyList).exitCode, 0);
+    EXPECT_EQ(kvtest::readFile(profilePath), "{ broken");
+}
+
+TEST(EditorProgram, WithoutAWindowAQuestionIsAnsweredAndLoggedNotShown)
+{
+    EditorHome home;
+    std::filesystem::create_directories(home.dataFolder());
+    // An option file that is no option file asks the user at load time.
+    kvtest::writeFile(home.dataFolder() + "/KvOption.kvop", "not xml at all");
+    const EditorRun run = home.run(emptyList);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(has(home.logText(), "No window to ask in; answered")) << home.logText();
+    EXPECT_TRUE(has(run.out, "Done."));
+}
+
+TEST(EditorProgram, AMissingProjectFailsTheRun)
+{
+    EditorHome home;
+    const std::string missing = home.root + "/none/none.kvpj";
+    const EditorRun run = home.run({"--nogui", "--command",
+                                    QString::fromStdString(R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" +
+                                                           missing + R"("}}]})")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(has(run.err, "Not found .kvpj file. " + missing)) << run.err;
+    EXPECT_TRUE(has(run.err, "An error occured. return code:-1")) << run.err;
+    EXPECT_TRUE(has(run.out, "Done."));
+}
+
+TEST(EditorProgram, AProjectGivenBeforeTheSwitchesOpensAndCloses)
+{
+    EditorHome home;
+    const std::string dir = home.root + "/project";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"game.kvpj", "hero.kvce", "ui.kvce", "hero.kvae", "sheet.png"})
+        kvtest::writeFile(dir + "/" + name, kvtest::readFile(kvtest::fixture(std::string("shell/") + name)));
+    const EditorRun run = home.run({QString::fromStdString(dir + "/game.kvpj"), "--nogui", "--command",
+                                    R"({"version":1,"tasks":[{"command":"close_project","args":{}}]})"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = home.logText();
+    const size_t open = log.find("command: open_project");
+    const size_t path = log.find("Project path: " + dir + "/game.kvpj");
+    const size_t close = log.find("command: close_project");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(path, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_LT(open, path);
+    EXPECT_LT(path, close);
+}
+
+TEST(EditorProgram, ATaskFileIsReadByItsFullPath)
+{
+    EditorHome home;
+    const std::string folder = home.root + "/work";
+    std::filesystem::create_directories(folder);
+    kvtest::writeFile(folder + "/tasks.json", R"({"version":1,"tasks":[{"command":"close_project","args":{}}]})");
+    const EditorRun run = home.run({"--nogui", "--command", "@tasks.json"}, QString::fromStdString(folder));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(has(home.logText(), "Read from file: " + folder + "/tasks.json"));
+    EXPECT_TRUE(has(home.logText(), "command: close_project"));
+
+    const EditorRun missing = home.run({"--nogui", "--command", "@missing.json"}, QString::fromStdString(folder));
+    ASSERT_TRUE(missing.finished);
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(has(missing.err, "Failed to open file:" + folder + "/missing.json")) << missing.err;
+    EXPECT_TRUE(has(missing.err, "An error occured during parsing command line.")) << missing.err;
+    EXPECT_FALSE(has(missing.out, "Running in NoGUI mode."));
+}
+
+TEST(EditorProgram, AnInvalidLanguageEndsTheStart)
+{
+    EditorHome home;
+    ASSERT_EQ(home.run(emptyList).exitCode, 0);
+    const std::string optionPath = home.dataFolder() + "/KvOption.kvop";
+    std::string option = kvtest::readFile(optionPath);
+    option = std::regex_replace(option, std::regex("<language>[a-z]*</language>"), "<language>xx</language>");
+    kvtest::writeFile(optionPath, option);
+    const EditorRun run = home.run(emptyList);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(has(run.err, "invalid language, in settings")) << run.err;
+    EXPECT_TRUE(has(run.err, "An error occured during loading translation resource.")) << run.err;
+    EXPECT_FALSE(has(run.out, "Running in NoGUI mode."));
+}
+
+namespace {
+// The boot lock of a home, held by a child process until it is killed.
+pid_t holdBootLock(const EditorHome& home)
+{
+    const std::string path = home.root + "/runtime/Cqtxpvx6-vkxylg.lock";
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        const char byte = 1;
+        (void)!::write(ready[1], &byte, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool locked = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    return locked ? pid : -1;
+}
+} // namespace
+
+TEST(EditorProgram, AStartWhileTheBootLockIsHeldIsRefusedUntilTheHolderDies)
+{
+    EditorHome home;
+    const pid_t holder = holdBootLock(home);
+    ASSERT_GT(holder, 0);
+    const EditorRun refused = home.run(emptyList);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(has(refused.err, "Kelvora is still booting up.")) << refused.err;
+    EXPECT_FALSE(has(refused.out, "Running in NoGUI mode."));
+
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    const EditorRun next = home.run(emptyList);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_TRUE(has(next.out, "Running in NoGUI mode."));
+}
+
+TEST(EditorProgram, WithAWindowTheTasksRunAfterTheFirstShowAndTheLockIsFreed)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    EditorHome home;
+    const std::string folder = home.root + "/work";
+    std::filesystem::create_directories(folder);
+    QProcess window;
+    home.start(window,
+               {"--command", R"({"version":1,"tasks":[{"command":"test","args":{"output_xml":true}},)"
+                             R"({"command":"test","args":{"target":"other"}}]})"},
+               true, QString::fromStdString(folder));
+    ASSERT_TRUE(waitForLog(home, "An error occured. return code:1")) << home.logText();
+    const std::string log = home.logText();
+    EXPECT_TRUE(has(log, "The main window is not part of this build; an empty window stands in for it."));
+    // The built-in tests ran inside the program and wrote their report.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/Kelvora7.xml")));
+    // The window's event loop runs: another start gets past the boot lock.
+    const EditorRun beside = home.run(emptyList);
+    EXPECT_FALSE(has(beside.err, "Kelvora is still booting up.")) << beside.err;
+    EXPECT_TRUE(has(beside.out, "Running in NoGUI mode."));
+    window.kill();
+    window.waitForFinished(10000);
+}
