@@ -1,17 +1,21 @@
 #include "editor/shell/shellcallpoints.h"
 
+#include "editor/commands/command.h"
+#include "editor/commands/commandlog.h"
+#include "editor/commands/mousedragdetect.h"
+#include "editor/shell/globalkeyeventhandler.h"
 #include "foundation/log/log.h"
+
+#include <QApplication>
 
 namespace kvshell {
 
-bool executeCommand(const QString& name, QWidget*, const QString&)
+bool executeCommand(const QString& name, QWidget* target, const QString& argument)
 {
-    // The dispatcher is not part of this build: every command counts as disabled.
-    KvLog(ERR, "The command \"%s\" is not available in this build.", name.toUtf8().constData());
-    return false;
+    return gCommandController.getCommand(name)->execute(target, argument);
 }
 
-void pushRecentCommand(const std::string&) {}
+void pushRecentCommand(const std::string& name) { KvCommandLog::instance()->push(name); }
 
 void validateProject(KvProject*, bool) {}
 
@@ -22,7 +26,14 @@ void sendCommandLog(const std::string&) {}
 
 void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>&) {}
 
-void installApplicationEventFilters(QApplication*) {}
+void installApplicationEventFilters(QApplication* application)
+{
+    // Both live as long as the application; the key filter is never deleted.
+    auto* dragDetect = new MouseDragDetect;
+    dragDetect->setParent(application);
+    application->installEventFilter(dragDetect);
+    application->installEventFilter(KvGlobalKeyEventHandler::instance());
+}
 
 void showException(const std::string& message, const std::string& detail)
 {
