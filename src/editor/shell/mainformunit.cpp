@@ -98,6 +98,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     KvCommonShortcuts::init();
     initModules();
     qtliblayer::menuManager->create(m_form->menubar, QStringLiteral("Main"));
+    KvRecentFile::updateRecentFiles(QString());
 
     KvOpenGLTextureManager::instance();
     // The OpenGL set-up waits for the process widget's context: without one GLEW fails.

@@ -3,10 +3,13 @@
 #include "editor/commands/command.h"
 #include "editor/commands/commandlog.h"
 #include "editor/commands/mousedragdetect.h"
+#include "editor/qtsupport/menumanager.h"
 #include "editor/shell/globalkeyeventhandler.h"
+#include "editor/usage/commandusage.h"
 #include "foundation/log/log.h"
 
 #include <QApplication>
+#include <QMenu>
 
 namespace kvshell {
 
@@ -22,9 +25,20 @@ void validateProject(KvProject*, bool) {}
 void logSenderInit() {}
 void logSenderExit() {}
 void sendEnvironmentLog() {}
-void sendCommandLog(const std::string&) {}
+void sendCommandLog(const std::string& name) { KvSendCommandLog(name); }
 
-void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>&) {}
+void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>& entries)
+{
+    if (!qtliblayer::menuManager)
+        return;
+    QMenu* menu = qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_RecentFiles"));
+    if (!menu)
+        return;
+    menu->clear();
+    menu->setEnabled(!entries.empty());
+    for (const auto& [label, path] : entries)
+        qtliblayer::menuManager->appendAction(menu, QStringLiteral("OpenProject"), label, path);
+}
 
 void installApplicationEventFilters(QApplication* application)
 {

@@ -1,6 +1,7 @@
 // The main window built for real under Xvfb, with the services it brings up and tears down.
 #include "editor/commands/commandhost.h"
 #include "editor/commands/mousedragdetect.h"
+#include "editor/qtsupport/menumanager.h"
 #include "editor/shell/fontcontroller.h"
 #include "editor/shell/globalkeyeventhandler.h"
 #include "editor/shell/mainformunit.h"
@@ -14,6 +15,7 @@
 #include "editor/shell/userprofile.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/usage/brixolupdate.h"
+#include "editor/usage/commandusage.h"
 #include "editor/widgets/mainwindowhook.h"
 #include "editor/widgets/openglprochost.h"
 #include "foundation/qtsupport/stringresource.h"
@@ -39,6 +41,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
@@ -389,6 +392,26 @@ TEST_F(MainWindow, TheProcessWidgetsContextDoesTheOpenGLSetUp)
     EXPECT_TRUE(gOpenGLController.isInit());
 }
 
+TEST_F(MainWindow, TheRecentFilesMenuRunsOpenProjectWithEachPath)
+{
+    build();
+    QMenu* recent = qtliblayer::menuManager->findMenuItem("MenuItem_RecentFiles");
+    ASSERT_NE(recent, nullptr);
+    // A fresh profile lists nothing.
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(recent->actions().isEmpty());
+    kvshell::fillRecentFilesMenu({{"(&1) /p/a.kvpj", "/p/a.kvpj"}, {"(&2) /p/b.kvpj", "/p/b.kvpj"}});
+    EXPECT_TRUE(recent->isEnabled());
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[1]->text(), "(&2) /p/b.kvpj");
+    const commandVar entry = recent->actions()[1]->data().value<commandVar>();
+    EXPECT_EQ(entry.command, "OpenProject");
+    EXPECT_EQ(entry.argument, "/p/b.kvpj");
+    kvshell::fillRecentFilesMenu({});
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(recent->actions().isEmpty());
+}
+
 // ---- services of the shell without the window
 
 TEST(ApplicationEventFilters, TheDragDetectorAndTheSpaceKeyAreFollowed)
@@ -626,4 +649,14 @@ TEST(OpenGLController, TheSetUpRunsOnceAndTerminateDropsOnlyTheFont)
     controller.terminate();
     EXPECT_EQ(KvOpenGLFont::Inst, nullptr);
     EXPECT_TRUE(controller.isInit());
+}
+
+TEST(ShellCallPoints, ACommandRecordCountsOneRun)
+{
+    const std::string name = "close_project";
+    const auto& counts = KvCommandUsageCounts();
+    const int before = counts.count(name) ? counts.at(name) : 0;
+    kvshell::sendCommandLog(name);
+    kvshell::sendCommandLog(name);
+    EXPECT_EQ(KvCommandUsageCounts().at(name), before + 2);
 }
