@@ -21,6 +21,7 @@
 #include "foundation/platform/prevguard.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/options/option.h"
+#include "model/undo/globalundobuffer.h"
 #include "playback/animecontroller.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/sound/audiocontroller.h"
@@ -56,6 +57,15 @@ constexpr const char* kOriginLayout = "origin.json";
 QString uiText(const char* id) { return qtliblayer::qtlStringResource::getTextsString(id); }
 
 QString formText(const char* text) { return QCoreApplication::translate("MainFormUnit", text); }
+
+// The Undo and Redo commands follow every new entry of the cross-file history.
+class ModuleUndoHandler final : public KvGlobalUndoHandler {
+public:
+    void onBeginGrouping() override {}
+    void onEndGrouping() override {}
+    void onPushed() override { gController.RefreshUndoRedoCommand(true); }
+};
+ModuleUndoHandler g_moduleUndoHandler;
 
 QDate lastBootDate(const KvOption& option)
 {
@@ -190,6 +200,10 @@ void MainFormUnit::initModules()
     qtliblayer::createMenuManager();
     KvUndoBufferManager::initManager();
     qtliblayer::createCommandProcessor();
+    // Start-up has made the history already; a window built alone makes its own.
+    if (!gUndoBuffer)
+        new KvGlobalUndoBuffer(0);
+    gUndoBuffer->addHandler(&g_moduleUndoHandler);
     KvProgressBar::instance();
 
     KvAudioController::create();

@@ -1,6 +1,7 @@
 // The main window built for real under Xvfb, with the services it brings up and tears down.
 #include "editor/commands/commandhost.h"
 #include "editor/commands/mousedragdetect.h"
+#include "editor/controllers/editorviewport.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/shell/fontcontroller.h"
 #include "editor/shell/globalkeyeventhandler.h"
@@ -20,10 +21,12 @@
 #include "editor/widgets/openglprochost.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/options/option.h"
+#include "model/undo/globalundobuffer.h"
 #include "playback/opengl/opengl.h"
 #include "playback/overlay/openglfont.h"
 #include "playback/shader/shadermng.h"
 #include "support/gltest.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
@@ -410,6 +413,27 @@ TEST_F(MainWindow, TheRecentFilesMenuRunsOpenProjectWithEachPath)
     kvshell::fillRecentFilesMenu({});
     EXPECT_FALSE(recent->isEnabled());
     EXPECT_TRUE(recent->actions().isEmpty());
+}
+
+TEST_F(MainWindow, TheUndoCommandsFollowEachNewHistoryEntry)
+{
+    struct Commands : KvEditorViewPort {
+        std::vector<std::pair<std::string, bool>> calls;
+        void setCommandEnabled(const char* name, bool enabled) override { calls.emplace_back(name, enabled); }
+    } commands;
+    kvtest::HookScope port(&KvSetEditorViewPort, &commands);
+    build();
+    ASSERT_NE(gUndoBuffer, nullptr);
+    KvFileObject* file = KvOption::getInstance();
+    KvUndoBufferManager::createBuffer(file);
+    commands.calls.clear();
+    gUndoBuffer->push(file, "entry");
+    ASSERT_EQ(commands.calls.size(), 2u);
+    EXPECT_EQ(commands.calls[0], std::make_pair(std::string("Undo"), true));
+    EXPECT_EQ(commands.calls[1], std::make_pair(std::string("Redo"), false));
+    gUndoBuffer->clear();
+    KvUndoBufferManager::destroyBuffer(file);
+    window.reset();
 }
 
 // ---- services of the shell without the window
