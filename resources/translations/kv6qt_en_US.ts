@@ -4672,10 +4672,6 @@ Error Code: %d</translation>
         <translation>Open saved folder</translation>
     </message>
     <message>
-        <source>ButtonOpenLogfile</source>
-        <translation>Open Log File</translation>
-    </message>
-    <message>
         <source>ButtonOpenSettingFile</source>
         <translation>Open setting file</translation>
     </message>
