@@ -4,83 +4,41 @@
 // opens a small project (two cell maps, one animation pack) and exports it to an older
 // version. Every run is one process; the figures are medians of 20 runs in one prepared
 // home (the first start, which makes the folders and files, happens before the timing).
+#include "editorhome.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-class Home {
+class Home : public KvBenchEditorHome {
 public:
-    Home()
+    Home() : KvBenchEditorHome("startup", {"PATH", "LANG"})
     {
-        char tmpl[] = "/tmp/kvbench-startup-XXXXXX";
-        root = ::mkdtemp(tmpl);
-        for (const char* sub : {"home", "data", "config", "cache", "runtime", "tmp"})
-            std::filesystem::create_directories(root + "/" + sub);
-        std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        const std::string keep[] = {"PATH", "LANG"};
-        for (const std::string& name : keep)
-            if (const char* value = std::getenv(name.c_str()))
-                env.push_back(name + "=" + value);
-        env.push_back("HOME=" + root + "/home");
-        env.push_back("XDG_DATA_HOME=" + root + "/data");
-        env.push_back("XDG_CONFIG_HOME=" + root + "/config");
-        env.push_back("XDG_CACHE_HOME=" + root + "/cache");
-        env.push_back("XDG_RUNTIME_DIR=" + root + "/runtime");
-        env.push_back("TMPDIR=" + root + "/tmp");
         const std::string project = root + "/project";
         std::filesystem::create_directories(project);
         for (const char* name : {"game.kvpj", "hero.kvce", "ui.kvce", "hero.kvae", "sheet.png"})
             std::filesystem::copy_file(std::string(KV_FIXTURES_DIR "/shell/") + name, project + "/" + name);
         projectFile = project + "/game.kvpj";
     }
-    ~Home()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
 
     // Runs a program to its end; its exit status, -1 when it did not start.
     int run(const std::string& program, std::vector<std::string> args) const
     {
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envCopy = env;
-        std::vector<char*> envp;
-        for (std::string& e : envCopy)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
+        const pid_t pid = spawn(program, std::move(args));
+        if (pid < 0)
             return -1;
         int status = 0;
         ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string root;
     std::string projectFile;
-    std::vector<std::string> env;
 };
 
 const std::vector<std::string> kEmptyList{"--nogui", "--command", R"({"version":1,"tasks":[]})"};

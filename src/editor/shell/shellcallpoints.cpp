@@ -1,28 +1,53 @@
 #include "editor/shell/shellcallpoints.h"
 
+#include "editor/commands/command.h"
+#include "editor/commands/commandlog.h"
+#include "editor/commands/mousedragdetect.h"
+#include "editor/qtsupport/menumanager.h"
+#include "editor/shell/globalkeyeventhandler.h"
+#include "editor/usage/commandusage.h"
 #include "foundation/log/log.h"
+
+#include <QApplication>
+#include <QMenu>
 
 namespace kvshell {
 
-bool executeCommand(const QString& name, QWidget*, const QString&)
+bool executeCommand(const QString& name, QWidget* target, const QString& argument)
 {
-    // The dispatcher is not part of this build: every command counts as disabled.
-    KvLog(ERR, "The command \"%s\" is not available in this build.", name.toUtf8().constData());
-    return false;
+    return gCommandController.getCommand(name)->execute(target, argument);
 }
 
-void pushRecentCommand(const std::string&) {}
+void pushRecentCommand(const std::string& name) { KvCommandLog::instance()->push(name); }
 
 void validateProject(KvProject*, bool) {}
 
 void logSenderInit() {}
 void logSenderExit() {}
 void sendEnvironmentLog() {}
-void sendCommandLog(const std::string&) {}
+void sendCommandLog(const std::string& name) { KvSendCommandLog(name); }
 
-void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>&) {}
+void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>& entries)
+{
+    if (!qtliblayer::menuManager)
+        return;
+    QMenu* menu = qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_RecentFiles"));
+    if (!menu)
+        return;
+    menu->clear();
+    menu->setEnabled(!entries.empty());
+    for (const auto& [label, path] : entries)
+        qtliblayer::menuManager->appendAction(menu, QStringLiteral("OpenProject"), label, path);
+}
 
-void installApplicationEventFilters(QApplication*) {}
+void installApplicationEventFilters(QApplication* application)
+{
+    // Both live as long as the application; the key filter is never deleted.
+    auto* dragDetect = new MouseDragDetect;
+    dragDetect->setParent(application);
+    application->installEventFilter(dragDetect);
+    application->installEventFilter(KvGlobalKeyEventHandler::instance());
+}
 
 void showException(const std::string& message, const std::string& detail)
 {

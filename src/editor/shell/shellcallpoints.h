@@ -1,9 +1,9 @@
 #pragma once
-// Where the shell meets services that are built elsewhere in the editor and are not in this
-// tree yet: the command dispatcher and its recent-command log, the project check, the usage
-// records, the recent-files menu, the application-wide event filters and the fatal-error
-// display. Each call point does the least that keeps the road safe (nothing, or "disabled")
-// until the service is wired in here; every caller in the shell goes through these.
+// Where the shell meets services that are built elsewhere in the editor: the command
+// dispatcher and its recent-command log, the project check, the usage records, the
+// recent-files menu, the application-wide event filters and the fatal-error display. Those
+// not in this tree yet do the least that keeps the road safe (nothing, or "disabled") until
+// they are wired in here; every caller in the shell goes through these.
 
 #include <QString>
 
@@ -18,7 +18,7 @@ class QWidget;
 namespace kvshell {
 
 // Runs a named command through the dispatcher with a target and an argument; false when the
-// command is disabled (or there is no dispatcher yet).
+// command is disabled.
 bool executeCommand(const QString& name, QWidget* target, const QString& argument);
 // Appends a name to the recent-command log that crash reports list.
 void pushRecentCommand(const std::string& name);

@@ -7,7 +7,7 @@
 #include "editor/shell/headlessmessagebox.h"
 #include "editor/shell/optionupgrade.h"
 #include "editor/shell/shellcallpoints.h"
-#include "editor/shell/standinwindow.h"
+#include "editor/shell/mainformunit.h"
 #include "editor/shell/taskprocess.h"
 #include "editor/shell/userprofile.h"
 #include "editor/undo/undoupdater.h"
@@ -37,7 +37,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSplashScreen>
-#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -181,9 +180,13 @@ int runWithoutWindow(KvApplication& app, KvTaskProcess& tasks)
     return result;
 }
 
-int runWithWindow(KvApplication& app, KvStandInMainWindow& window, KvTaskProcess& tasks)
+int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks,
+                  QSplashScreen* splash)
 {
+    QObject::connect(&app, &QApplication::focusChanged, &window, &MainFormUnit::processFocusChange);
     window.setTaskProcess(&tasks);
+    window.setOpenProjectIgnored(app.projectGiven());
+    window.setSplashScreen(splash);
     window.showFirst();
     ApplicationLock::release();
     int code = 0;
@@ -365,11 +368,9 @@ int KvEditorMain(int argc, char** argv)
     KvPartsColorAnime::setDefaultColorArgb(
         static_cast<uint32_t>(option->intValue("env.edit.partsColorDefaultColor")));
 
-    std::unique_ptr<KvStandInMainWindow> window;
-    if (withWindow) {
-        window = std::make_unique<KvStandInMainWindow>();
-        KvLog(INF, "The main window is not part of this build; an empty window stands in for it.");
-    }
+    std::unique_ptr<MainFormUnit> window;
+    if (withWindow)
+        window = std::make_unique<MainFormUnit>(nullptr);
 
     if (g_prevGuard->CheckResult() & KvPrevGuard::kOtherVersion) {
         if (!KvAskRunBesideOtherVersion(window.get(), withWindow)) {
@@ -382,18 +383,18 @@ int KvEditorMain(int argc, char** argv)
         return 1;
     }
 
+    // The main window closes it once its first show is done.
     if (splash) {
         splash->show();
         splash->showMessage(QStringLiteral("starting"), Qt::AlignLeft, Qt::black);
-        QSplashScreen* shown = splash.get();
-        QTimer::singleShot(3000, Qt::CoarseTimer, shown, [shown] { shown->close(); });
     }
 
     kvshell::logSenderInit();
     int code = 0;
     {
         KvTaskProcess tasks(&app.taskList());
-        code = withWindow ? runWithWindow(app, *window, tasks) : runWithoutWindow(app, tasks);
+        code = withWindow ? runWithWindow(app, *window, tasks, splash.get())
+                          : runWithoutWindow(app, tasks);
     }
     kvshell::logSenderExit();
     window.reset();

@@ -89,6 +89,14 @@ public:
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+size_t count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 const QStringList emptyList{"--nogui", "--command", R"({"version":1,"tasks":[]})"};
 
 // Waits until the log file holds the text.
@@ -339,8 +347,14 @@ TEST(EditorProgram, WithAWindowTheTasksRunAfterTheFirstShowAndTheLockIsFreed)
                              R"({"command":"test","args":{"target":"other"}}]})"},
                true, QString::fromStdString(folder));
     ASSERT_TRUE(waitForLog(home, "An error occured. return code:1")) << home.logText();
+    ASSERT_TRUE(waitForLog(home, "Started auto backup task.")) << home.logText();
     const std::string log = home.logText();
-    EXPECT_TRUE(has(log, "The main window is not part of this build; an empty window stands in for it."));
+    EXPECT_EQ(count(log, "Running tasks in GUI mode."), 1u);
+    // The first start has no working layout: the factory one is written while the window is
+    // built, the working one at its first paint.
+    const std::string layouts = home.dataFolder() + "/LayoutSettings/";
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(layouts + "origin.json")));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(layouts + "default.json")));
     // The built-in tests ran inside the program and wrote their report.
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/Kelvora7.xml")));
     // The window's event loop runs: another start gets past the boot lock.
@@ -349,4 +363,14 @@ TEST(EditorProgram, WithAWindowTheTasksRunAfterTheFirstShowAndTheLockIsFreed)
     EXPECT_TRUE(has(beside.out, "Running in NoGUI mode."));
     window.kill();
     window.waitForFinished(10000);
+
+    // Every start writes the factory layout again.
+    std::filesystem::remove(layouts + "origin.json");
+    std::filesystem::remove(home.dataFolder() + "/Kelvora.log");
+    QProcess again;
+    home.start(again, {}, true, QString::fromStdString(folder));
+    EXPECT_TRUE(waitForLog(home, "Started auto backup task.")) << home.logText();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(layouts + "origin.json")));
+    again.kill();
+    again.waitForFinished(10000);
 }

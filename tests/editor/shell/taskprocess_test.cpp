@@ -1,8 +1,12 @@
 #include "editor/shell/taskprocess.h"
 
+#include "editor/commands/command.h"
+#include "editor/commands/commandlog.h"
+#include "editor/commands/commandprocessor.h"
 #include "editor/controllers/controller.h"
 #include "editor/shell/taskfileparser.h"
 #include "editor/undo/undobuffermanager.h"
+#include "editor/widgets/mainwindowhook.h"
 #include "foundation/files/path.h"
 #include "model/project/project.h"
 #include "support/loglines.h"
@@ -11,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,9 +202,45 @@ TEST_F(TaskProcess, TheTestTaskNeedsTheWindow)
 
 TEST_F(TaskProcess, WithGuiOpenGoesThroughTheOpenProjectCommand)
 {
-    // Until the dispatcher is wired in, the command counts as disabled.
-    EXPECT_EQ(run(R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" +
-                  projectCopy() + R"(","withGUI":1}}]})"),
-              1);
+    QWidget window;
+    KvSetMainWindowWidget(&window);
+    std::vector<std::pair<QWidget*, QString>> calls;
+    const KvCommandHandler previous = qtliblayer::KvCommandProcessor::setHandler(
+        QStringLiteral("OpenProject"), [&](KvCommandContext& context) {
+            calls.emplace_back(context.target, context.argument);
+            return KvCommandResult::completed;
+        });
+    const std::string path = projectCopy();
+    const std::string list = R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" +
+                             path + R"(","withGUI":1}}]})";
+    EXPECT_EQ(run(list), 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, &window);
+    EXPECT_EQ(calls[0].second, QString::fromStdString(path));
+    // The task opens nothing itself: that is the command's work.
     EXPECT_EQ(gController.getProject(), nullptr);
+
+    // A disabled command runs nothing and fails the task.
+    KvCommand* command = gCommandController.getCommand(QStringLiteral("OpenProject"));
+    command->setEnable(false);
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(calls.size(), 1u);
+    command->setEnable(true);
+    qtliblayer::KvCommandProcessor::setHandler(QStringLiteral("OpenProject"), previous);
+    KvSetMainWindowWidget(nullptr);
+}
+
+TEST_F(TaskProcess, EachTaskIsPushedOntoTheRecentCommandLog)
+{
+    const size_t before = KvCommandLog::instance()->entries().size();
+    EXPECT_EQ(run(R"({"version":1,"tasks":[{"command":"close_project","args":{}},)"
+                  R"({"command":"nothing","args":{}}]})"),
+              1);
+    const auto& entries = KvCommandLog::instance()->entries();
+    ASSERT_GE(entries.size(), 2u);
+    if (before + 2 <= static_cast<size_t>(KvCommandLog::instance()->maximum())) {
+        EXPECT_EQ(entries.size(), before + 2);
+    }
+    EXPECT_EQ(entries[entries.size() - 2].name, "close_project");
+    EXPECT_EQ(entries.back().name, "nothing");
 }

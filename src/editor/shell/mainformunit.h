@@ -1,0 +1,134 @@
+#pragma once
+// The editor's one main window. Its constructor brings up the editor-wide services that
+// need a window (menus, dispatcher, progress bar, sound, the OpenGL process widget) and the
+// twelve docks; every view lives in a dock, there is no central widget. It answers the
+// dispatcher's questions about the window (which dock is active) while it exists.
+// Views not in this build are empty docks under their final names.
+
+#include "editor/commands/commandhost.h"
+#include "editor/qtsupport/mainwindow.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class KvBrixolUpdate;
+class KvMessageDialog;
+class KvOpenGLProcWidget;
+class KvTaskProcess;
+class KvUiLayoutSettings;
+class QAction;
+class QDockWidget;
+class QHBoxLayout;
+class QListWidget;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+class MainFormUnit : public KvMainWindow, public IKvCommandHost {
+    Q_OBJECT
+public:
+    // The docks in member order; obj_dock8 is the notice list.
+    enum Dock {
+        ProjectTree, CellList, InstanceList, CellMap, TimeLine, CurveEditor, Attribute,
+        LayoutCanvas, LayoutInfo, NoticeList, PartTree, Templates, DockCount
+    };
+
+    struct Form {
+        QAction* actionExit = nullptr;
+        QWidget* centralwidget = nullptr;
+        QHBoxLayout* horizontalLayout = nullptr;
+        QMenuBar* menubar = nullptr;
+        QStatusBar* statusbar = nullptr;
+        QToolBar* toolBar = nullptr;
+        QToolBar* toolBarNotifier = nullptr;
+        QToolBar* toolBarBookmark = nullptr;
+        QToolBar* toolBarSnippet = nullptr;
+        QToolBar* toolBarLogo = nullptr;
+    };
+
+    explicit MainFormUnit(QWidget* parent = nullptr);
+    ~MainFormUnit() override;
+
+    void setTaskProcess(KvTaskProcess* tasks) { m_tasks = tasks; }
+    void setOpenProjectIgnored(bool ignored) { m_openProjectIgnored = ignored; }
+    // Closed by closeSplash; not owned.
+    void setSplashScreen(QWidget* splash) { m_splash = splash; }
+    // The last file the system asked to open; used by the first show.
+    void setOpenedFile(const QString& path) { m_openedFile = path; }
+
+    void showFirst();
+    void loadProject();
+    void closeSplash();
+
+    // The window keeps no layout settings of that kind: its arrangement is its window state.
+    void GetLayoutSettings(KvUiLayoutSettings*) {}
+    void SetLayoutSettings(const KvUiLayoutSettings&) {}
+    void ResetLayoutSettings() {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The task list's result, 0 until it ran.
+    int taskResult() const { return m_taskResult; }
+    QDockWidget* dock(Dock which) const { return m_docks[which]; }
+    static const char* dockObjectName(Dock which);
+    const Form& form() const { return *m_form; }
+    KvBrixolUpdate* updater() const { return m_updater; }
+    KvOpenGLProcWidget* openGLProcWidget() const { return m_glProc; }
+    bool newDay() const { return m_newDay; }
+    bool noSavedLayout() const { return m_noSavedLayout; }
+    bool firstPaintPending() const { return m_firstPaintPending; }
+    bool taskTimerArmed() const { return m_taskTimer != -1; }
+
+    // Adds the whole minutes of a run of elapsedMs to the profile's "totalRunningTime".
+    static void addRunningMinutes(qint64 elapsedMs);
+
+    // IKvCommandHost
+    bool mainWindowExists() override { return true; }
+    KvActiveDock activeDock() override;
+
+public slots:
+    void dockMoved(Qt::DockWidgetArea area);
+    void processFocusChange(QWidget* old, QWidget* now);
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setupForm();
+    void initModules();
+    void createDocks();
+    QDockWidget* makeDock(Dock which, const char* titleId);
+
+    std::unique_ptr<Form> m_form;
+    std::array<QDockWidget*, DockCount> m_docks{};
+    QListWidget* m_noticeList = nullptr;
+    KvOpenGLProcWidget* m_glProc = nullptr;
+    QDockWidget* m_lastFocusedDock = nullptr;
+    bool m_firstShowPending = true;
+    bool m_firstPaintPending = true;
+    bool m_firstActivationPending = true;
+    int m_taskTimer = -1;
+    QElapsedTimer m_runTimer;
+    QWidget* m_splash = nullptr;
+    KvBrixolUpdate* m_updater = nullptr;
+    KvTaskProcess* m_tasks = nullptr;
+    bool m_openProjectIgnored = false;
+    bool m_newDay = false;
+    bool m_noSavedLayout = true;
+    KvMessageDialog* m_messageDialog = nullptr;
+    QString m_openedFile;
+    int m_taskResult = 0;
+    std::array<int, 3> m_playbackTokens{};
+    IKvCommandHost* m_previousCommandHost = nullptr;
+    class GLHost;
+    std::unique_ptr<GLHost> m_glHost;
+};
+
+extern MainFormUnit* gMainFormUnit;
