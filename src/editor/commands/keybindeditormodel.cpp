@@ -158,10 +158,13 @@ bool KkbeCommandItem::IsConflictKeySetting(const KkbeCommandItem* other) const
 {
     if (!other || other == this || m_keyCode.isEmpty() || other->m_keyCode.isEmpty())
         return false;
-    const std::string mine = m_binderItem ? m_binderItem->require : std::string();
-    const std::string theirs = other->m_binderItem ? other->m_binderItem->require : std::string();
-    return m_keyCode == other->m_keyCode && m_def == other->m_def && m_shift == other->m_shift &&
-           m_alt == other->m_alt && m_ctrl == other->m_ctrl && mine == theirs;
+    if (m_keyCode != other->m_keyCode || m_def != other->m_def || m_shift != other->m_shift ||
+        m_alt != other->m_alt || m_ctrl != other->m_ctrl)
+        return false;
+    static const std::string none;
+    const std::string& mine = m_binderItem ? m_binderItem->require : none;
+    const std::string& theirs = other->m_binderItem ? other->m_binderItem->require : none;
+    return mine == theirs;
 }
 
 bool KkbeCommandItem::IsEqualKeySetting(const QString& key, bool def, bool shift, bool alt,
@@ -260,7 +263,8 @@ void KkbeDomParser::UpdateGroupList()
 
 KkbeCommandItem* KkbeDomParser::FindConflictKeySetting(const KkbeCommandItem* row) const
 {
-    if (!row || !row->GetData())
+    // A row without a key conflicts with nothing; most rows have none.
+    if (!row || !row->GetData() || row->GetKeyCode().isEmpty())
         return nullptr;
     const uint32_t conflict = row->GetData()->conflict;
     for (int i = 0; i < 32; ++i) {
