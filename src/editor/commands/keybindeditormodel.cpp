@@ -104,39 +104,37 @@ QString KkbeCommandItem::fileKeyName(const QString& key)
     return key;
 }
 
+QString KkbeCommandItem::modifierText(const ModifierWords& words, bool def, bool shift, bool alt,
+                                      bool ctrl, int perLine)
+{
+    QString text;
+    int present = 0;
+    const bool on[] = {def, shift, alt, ctrl};
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (!on[i])
+            continue;
+        text += QLatin1String(words[i]);
+        if (perLine > 0 && ++present % perLine == 0)
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
 void KkbeCommandItem::ApplyToShortCutData(const QString& key, bool def, bool shift, bool alt,
                                           bool ctrl)
 {
     if (!m_binderItem)
         return;
-    QString accel;
-    if (!key.isEmpty()) {
-        if (def)
-            accel += QLatin1String("Def+");
-        if (shift)
-            accel += QLatin1String("Shift+");
-        if (alt)
-            accel += QLatin1String("Alt+");
-        if (ctrl)
-            accel += QLatin1String("Ctrl+");
-        accel += fileKeyName(key);
-    }
+    static constexpr ModifierWords kFileWords = {"Def+", "Shift+", "Alt+", "Ctrl+"};
+    const QString accel =
+        key.isEmpty() ? QString() : modifierText(kFileWords, def, shift, alt, ctrl) + fileKeyName(key);
     m_binderItem->accel = accel.toStdString();
 }
 
 QString KkbeCommandItem::CreateKeyCodeText(const QString& key, bool def, bool shift, bool alt,
                                            bool ctrl)
 {
-    QString text;
-    if (def)
-        text += QLatin1String("command + ");
-    if (shift)
-        text += QLatin1String("Shift + ");
-    if (alt)
-        text += QLatin1String("option + ");
-    if (ctrl)
-        text += QLatin1String("Ctrl + ");
-    return text + fileKeyName(key);
+    return modifierText(kShownModifierWords, def, shift, alt, ctrl) + fileKeyName(key);
 }
 
 void KkbeCommandItem::Update()

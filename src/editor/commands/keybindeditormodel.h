@@ -58,6 +58,13 @@ public:
 
     // The key name in the file's form ("PageUp" is written "PgUp").
     static QString fileKeyName(const QString& key);
+    // The words of the set modifiers in the order Def, Shift, Alt, Ctrl; a line break after
+    // every perLine of them when perLine is above 0.
+    using ModifierWords = std::array<const char*, 4>;
+    static constexpr ModifierWords kShownModifierWords = {"command + ", "Shift + ", "option + ",
+                                                          "Ctrl + "};
+    static QString modifierText(const ModifierWords& words, bool def, bool shift, bool alt,
+                                bool ctrl, int perLine = 0);
 
 private:
     bool m_autoUpdate = true;

@@ -95,18 +95,9 @@ void KkbeConflictDialog::SetMessage(const QString& text)
 QString KkbeConflictDialog::keyCodeHeaderText(const QString& key, bool def, bool shift, bool alt,
                                               bool ctrl)
 {
-    QString text;
-    int present = 0;
-    const std::pair<bool, const char*> modifiers[] = {
-        {def, "command + "}, {shift, "Shift + "}, {alt, "option + "}, {ctrl, "Ctrl + "}};
-    for (const auto& [on, word] : modifiers) {
-        if (!on)
-            continue;
-        text += QLatin1String(word);
-        if (++present % 2 == 0)
-            text += QLatin1Char('\n');
-    }
-    return text + KkbeCommandItem::fileKeyName(key);
+    return KkbeCommandItem::modifierText(KkbeCommandItem::kShownModifierWords, def, shift, alt, ctrl,
+                                         2) +
+           KkbeCommandItem::fileKeyName(key);
 }
 
 QTableWidgetItem* KkbeConflictDialog::CreateKeyCodeItem(const QString& key, bool def, bool shift,
