@@ -200,6 +200,19 @@ TEST_F(KeyBindings, ABrokenUserFileIsLoggedLeftAloneAndTheBuiltInKeysServe)
     EXPECT_EQ(gKeyBindController.getShortCutValueFromCommand("Save", ""), kCtrl | Qt::Key_S);
 }
 
+TEST_F(KeyBindings, WithoutTheDataFolderTheBuiltInKeysServe)
+{
+    const QString name = qtliblayer::appName();
+    qtliblayer::changeAppName("KvNoSuchDataFolder");
+    const bool read = gKeyBindController.readSetting();
+    const bool created = QFileInfo::exists(KvKeyBindController::getCustomizedBindingsXMLPath());
+    qtliblayer::changeAppName(name);
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(created) << "the folder is not made here";
+    EXPECT_TRUE(log.has(WRN, "cannot be read; the built-in key bindings are used"));
+    EXPECT_EQ(gKeyBindController.getAccelTextFromCommand("Save", ""), "Ctrl+S");
+}
+
 TEST_F(KeyBindings, TheTableKeepsOneKeyPerScopeAndCommand)
 {
     useUserFile("scopes-user.xml");
