@@ -91,6 +91,18 @@ TEST_F(EditorModel, RowsReadTheAccelAndWriteItBackInTheCanonicalForm)
     EXPECT_EQ(row(0)->text(1), "");
 }
 
+TEST_F(EditorModel, OnlySeparatorRowsTakeTheBackgroundColour)
+{
+    load("<Item Separator=\"Category_File\" />\n<Item Command=\"Save\" Accel=\"Def+S\" />\n");
+    for (int i : {0, 1}) {
+        row(i)->SetBackColor(Qt::yellow);
+        row(i)->SetTextColor(Qt::blue);
+        EXPECT_EQ(row(i)->data(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue)) << i;
+    }
+    EXPECT_EQ(row(0)->data(0, Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(row(1)->data(0, Qt::BackgroundRole).isValid());
+}
+
 TEST_F(EditorModel, KeysSharedAcrossOverlappingGroupsConflict)
 {
     load("<Item Separator=\"Category_File\" />\n"
