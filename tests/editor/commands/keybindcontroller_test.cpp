@@ -332,4 +332,22 @@ TEST_F(KeyBindings, KeysOnTheTimeLineRunTheGlobalCommandFirstAndFallThroughWhenD
     EXPECT_EQ(ran.ran.size(), 3u);
 }
 
+TEST_F(KeyBindings, InTheMeshEditorItsOwnScopeComesFirst)
+{
+    ASSERT_TRUE(gKeyBindController.readSetting());
+    Recorder ran;
+    HandlerScope mesh("MeshEditorAuto", ran.handler());
+    HandlerScope global("ShowAttribute", ran.handler());
+    QWidget meshEditor;
+    meshEditor.setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(gKeyBindController.addHandler(&meshEditor, QList<QString>{"MeshEditor", ""}));
+    meshEditor.show();
+    meshEditor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&meshEditor));
+    meshEditor.setFocus();
+    QTest::keyClick(meshEditor.windowHandle(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(ran.ran, std::vector<std::string>{"MeshEditorAuto"});
+    gKeyBindController.removeHandler(&meshEditor);
+}
+
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(EditorModel, SavingStampsTheEditedPlatform)
     EXPECT_EQ(parser.GetItem(1), nullptr);
 }
 
-TEST_F(EditorModel, TheBuiltInSetHasNoConflictsButTheMeshEditorsShared)
+TEST_F(EditorModel, TheBuiltInSetHasNoConflictsWhenEditedForMac)
 {
     const QByteArray bytes = dnlib::KvResourceLoader::getInstance().read(":keybind/keybind-default");
     ASSERT_TRUE(parser.binder().loadXML(bytes.constData(), static_cast<size_t>(bytes.size())));
