@@ -3,6 +3,7 @@
 #include "editor/commands/command.h"
 #include "editor/commands/commandlog.h"
 #include "editor/commands/commandprocessor.h"
+#include "editor/commands/keybindcontroller.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
@@ -38,6 +39,9 @@ void KvInstallEditorHooks()
         });
     dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
         gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);
+    });
+    dnlib::kvMenuParser::setAccelLookupHook([](const QString& command, const QString& scope) {
+        return gKeyBindController.getAccelTextFromCommand(command, scope);
     });
     initUndoUpdeter();
     KvInstallAnimeUndoHooks();

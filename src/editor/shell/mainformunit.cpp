@@ -2,6 +2,7 @@
 
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/commonshortcuts.h"
+#include "editor/commands/keybindcontroller.h"
 #include "editor/controllers/controller.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/shell/fontcontroller.h"
@@ -106,6 +107,8 @@ MainFormUnit::MainFormUnit(QWidget* parent)
 
     gFontController.init();
     KvCommonShortcuts::init();
+    // Before the menus are built: they read their accelerator texts from the bindings.
+    gKeyBindController.readSetting();
     initModules();
     qtliblayer::menuManager->create(m_form->menubar, QStringLiteral("Main"));
     KvRecentFile::updateRecentFiles(QString());

@@ -415,6 +415,14 @@ TEST_F(MainWindow, TheRecentFilesMenuRunsOpenProjectWithEachPath)
     EXPECT_TRUE(recent->actions().isEmpty());
 }
 
+TEST_F(MainWindow, MenuEntriesShowTheKeyBindingsAccelerators)
+{
+    build();
+    QAction* save = qtliblayer::menuManager->findActionItem("Save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
 TEST_F(MainWindow, TheUndoCommandsFollowEachNewHistoryEntry)
 {
     struct Commands : KvEditorViewPort {
