@@ -388,7 +388,7 @@ KvChangeAnimeFrameLengthUndo::KvChangeAnimeFrameLengthUndo(KvAnimation* animatio
     const int o = m_oldCount;
     const int n = m_newCount;
     // Key rescaling is the key undo's, grouped with toEnd by the callers.
-    KV_ASSERT_MSG(m_type != KvFrameScalingType::fit, "%s", "no implement");
+    KV_ASSERT_MSG(m_type != KvFrameScalingType::fit && "no implement", "%s", "no implement");
     if (m_type == KvFrameScalingType::toEnd) {
         if (n < o)
             m_child = new KvDeleteAnimeFrameUndo(animation, n, o - n);

@@ -326,7 +326,9 @@ void KvUndoUpdater::updateView()
         r.projectItem = nullptr;
     } else if (r.projectItem) {
         debugLine(__func__, "updateProjectItem %llx", addr(r.projectItem));
-        views.projectTreeRenameObject(r.projectItem, r.projectItem->name());
+        // An object deleted since the request has no entry left.
+        if (KvAtom::isAlive(r.projectItem))
+            views.projectTreeRenameObject(r.projectItem, r.projectItem->name());
         r.projectItem = nullptr;
     }
     if (r.addParent || r.added) {
