@@ -7,6 +7,7 @@
 #include "editor/undo/objectundo.h"
 #include "editor/undo/partanimeundo.h"
 #include "editor/undo/undocontext.h"
+#include "editor/undo/undochildren.h"
 #include "editor/undo/undoupdater.h"
 #include "foundation/files/path.h"
 #include "foundation/log/assert.h"
@@ -28,25 +29,6 @@
 namespace {
 
 const std::array<std::string, 4> kScalingNames = {"toEnd", "toBegin", "fit", "num"};
-
-void performAll(const std::vector<KvUndoObject*>& list)
-{
-    for (KvUndoObject* undo : list)
-        undo->perform();
-}
-
-void deperformAll(const std::vector<KvUndoObject*>& list)
-{
-    for (KvUndoObject* undo : list)
-        undo->deperform();
-}
-
-void deleteAll(std::vector<KvUndoObject*>& list)
-{
-    for (KvUndoObject* undo : list)
-        delete undo;
-    list.clear();
-}
 
 // The part the editing context of the object names as current, or null.
 KvPart* contextPart(const KvUndoObject& undo)
@@ -89,8 +71,8 @@ KvAddAnimationUndo::KvAddAnimationUndo(KvAnimePack* pack, std::string name)
 
 KvAddAnimationUndo::~KvAddAnimationUndo()
 {
-    deleteAll(m_defaultKeys);
-    deleteAll(m_addPartAnimes);
+    KvDeleteAll(m_defaultKeys);
+    KvDeleteAll(m_addPartAnimes);
     if (!isPerformed())
         delete m_animation;
 }
@@ -99,8 +81,8 @@ void KvAddAnimationUndo::onPerform()
 {
     KvUndoBuffer::RecordingOff off;
     m_pack->addAnime(m_animation);
-    performAll(m_addPartAnimes);
-    performAll(m_defaultKeys);
+    KvPerformAll(m_addPartAnimes);
+    KvPerformAll(m_defaultKeys);
     KvUndoUpdater::requestAddProjectItem(m_pack, m_animation);
     KvUndoUpdater::requestChangeCurrentAnime(m_animation);
 }
@@ -108,8 +90,8 @@ void KvAddAnimationUndo::onPerform()
 void KvAddAnimationUndo::onDeperform()
 {
     KvUndoBuffer::RecordingOff off;
-    deperformAll(m_defaultKeys);
-    deperformAll(m_addPartAnimes);
+    KvDeperformAll(m_defaultKeys);
+    KvDeperformAll(m_addPartAnimes);
     m_pack->deleteAnime(m_animation, false);
     KvUndoUpdater::requestRemoveProjectItem(m_animation);
 }
@@ -209,20 +191,20 @@ KvRenameAnimationUndo::KvRenameAnimationUndo(KvAnimePack* pack, KvAnimation* ani
             new KvRefAnimeRenameSequenceUndo(sequencePack, pack, m_newName, m_oldName));
 }
 
-KvRenameAnimationUndo::~KvRenameAnimationUndo() { deleteAll(m_children); }
+KvRenameAnimationUndo::~KvRenameAnimationUndo() { KvDeleteAll(m_children); }
 
 void KvRenameAnimationUndo::onPerform()
 {
     KvUndoBuffer::RecordingOff off;
     m_pack->changeAnimeName(m_animation, m_newName, nullptr);
-    performAll(m_children);
+    KvPerformAll(m_children);
 }
 
 void KvRenameAnimationUndo::onDeperform()
 {
     KvUndoBuffer::RecordingOff off;
     m_pack->changeAnimeName(m_animation, m_oldName, nullptr);
-    deperformAll(m_children);
+    KvDeperformAll(m_children);
 }
 
 void KvRenameAnimationUndo::onRequestUpdates()
@@ -341,11 +323,11 @@ KvDeleteAnimeFrameUndo::KvDeleteAnimeFrameUndo(KvAnimation* animation, int time,
             partAnime, time, time + length - 1));
 }
 
-KvDeleteAnimeFrameUndo::~KvDeleteAnimeFrameUndo() { deleteAll(m_children); }
+KvDeleteAnimeFrameUndo::~KvDeleteAnimeFrameUndo() { KvDeleteAll(m_children); }
 
 void KvDeleteAnimeFrameUndo::onPerform()
 {
-    performAll(m_children);
+    KvPerformAll(m_children);
     // A copy: the removals may have taken part animations out.
     const KvAnimation::PartAnimeDic partAnimes = m_animation->partAnimeDic();
     for (const auto& [part, partAnime] : partAnimes)
@@ -367,7 +349,7 @@ void KvDeleteAnimeFrameUndo::onDeperform()
 {
     KvUndoUpdater::withdrawFrameControlSelection(&m_selection);
     m_animation->insertFrames(m_time, m_decrement, nullptr);
-    deperformAll(m_children);
+    KvDeperformAll(m_children);
 }
 
 void KvDeleteAnimeFrameUndo::onRequestUpdates() { KvUndoUpdater::requestRedrawAnime(1); }
@@ -438,7 +420,7 @@ KvAnimeGuidelineUndo::~KvAnimeGuidelineUndo()
         delete line;
     for (KvGuidelineParam* line : m_new)
         delete line;
-    deleteAll(m_children);
+    KvDeleteAll(m_children);
 }
 
 void KvAnimeGuidelineUndo::assign_(const std::vector<KvGuidelineParam*>& lines)
@@ -458,13 +440,13 @@ void KvAnimeGuidelineUndo::onPerform()
     for (const KvGuidelineParam* line : m_animation->guidelines)
         m_saved.push_back(new KvGuidelineParam(*line));
     assign_(m_new);
-    performAll(m_children);
+    KvPerformAll(m_children);
 }
 
 void KvAnimeGuidelineUndo::onDeperform()
 {
     assign_(m_saved);
-    deperformAll(m_children);
+    KvDeperformAll(m_children);
 }
 
 void KvAnimeGuidelineUndo::onRequestUpdates() { KvUndoUpdater::requestRedrawAnime(1); }

@@ -7,6 +7,7 @@
 #include "editor/undo/animationundo.h"
 #include "editor/undo/attrkeylistundo.h"
 #include "editor/undo/partanimeundo.h"
+#include "editor/undo/undochildren.h"
 #include "editor/undo/undoupdater.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
@@ -27,25 +28,6 @@
 namespace {
 
 constexpr int kLastKind = 48;
-
-void performAll(const std::vector<KvUndoObject*>& list)
-{
-    for (KvUndoObject* undo : list)
-        undo->perform();
-}
-
-void deperformAll(const std::vector<KvUndoObject*>& list)
-{
-    for (KvUndoObject* undo : list)
-        undo->deperform();
-}
-
-void deleteAll(std::vector<KvUndoObject*>& list)
-{
-    for (KvUndoObject* undo : list)
-        delete undo;
-    list.clear();
-}
 
 KvProject* project() { return gController.getProject(); }
 
@@ -274,9 +256,9 @@ void KvPasteKeyframeUndo::createUndos_(KvPart* part, const std::vector<KvKeyfram
 KvPasteKeyframeUndo::~KvPasteKeyframeUndo()
 {
     KvUndoUpdater::withdrawFrameControlSelection(&m_selection);
-    deleteAll(m_adds);
-    deleteAll(m_partAnimes);
-    deleteAll(m_changes);
+    KvDeleteAll(m_adds);
+    KvDeleteAll(m_partAnimes);
+    KvDeleteAll(m_changes);
     delete m_insertFrames;
 }
 
@@ -284,9 +266,9 @@ void KvPasteKeyframeUndo::onPerform()
 {
     if (m_insertFrames)
         m_insertFrames->perform();
-    performAll(m_changes);
-    performAll(m_partAnimes);
-    performAll(m_adds);
+    KvPerformAll(m_changes);
+    KvPerformAll(m_partAnimes);
+    KvPerformAll(m_adds);
     KvUndoUpdater::requestChangeFlameControlSelection(&m_selection);
     for (const auto& [part, kind, time] : m_keyRecords)
         KvUndoUpdater::requestAddKeySelection(part, kind, time, false);
@@ -294,9 +276,9 @@ void KvPasteKeyframeUndo::onPerform()
 
 void KvPasteKeyframeUndo::onDeperform()
 {
-    deperformAll(m_adds);
-    deperformAll(m_partAnimes);
-    deperformAll(m_changes);
+    KvDeperformAll(m_adds);
+    KvDeperformAll(m_partAnimes);
+    KvDeperformAll(m_changes);
     if (m_insertFrames)
         m_insertFrames->deperform();
 }
@@ -340,11 +322,11 @@ KvRemoveKeyframesInSelectionUndo::KvRemoveKeyframesInSelectionUndo(
     }
 }
 
-KvRemoveKeyframesInSelectionUndo::~KvRemoveKeyframesInSelectionUndo() { deleteAll(m_children); }
+KvRemoveKeyframesInSelectionUndo::~KvRemoveKeyframesInSelectionUndo() { KvDeleteAll(m_children); }
 
-void KvRemoveKeyframesInSelectionUndo::onPerform() { performAll(m_children); }
+void KvRemoveKeyframesInSelectionUndo::onPerform() { KvPerformAll(m_children); }
 
-void KvRemoveKeyframesInSelectionUndo::onDeperform() { deperformAll(m_children); }
+void KvRemoveKeyframesInSelectionUndo::onDeperform() { KvDeperformAll(m_children); }
 
 void KvRemoveKeyframesInSelectionUndo::onRequestUpdates() { KvUndoUpdater::requestRedrawAnime(1); }
 
@@ -432,17 +414,17 @@ KvMoveKeyframesInSelectionUndo::~KvMoveKeyframesInSelectionUndo()
 {
     KvUndoUpdater::withdrawFrameControlSelection(m_moved);
     delete m_moved;
-    deleteAll(m_children);
+    KvDeleteAll(m_children);
 }
 
 void KvMoveKeyframesInSelectionUndo::onPerform()
 {
-    performAll(m_children);
+    KvPerformAll(m_children);
     KvUndoUpdater::requestChangeFlameControlSelection(m_moved);
     KvUndoUpdater::requestChangeCurrentTime(m_destTime);
 }
 
-void KvMoveKeyframesInSelectionUndo::onDeperform() { deperformAll(m_children); }
+void KvMoveKeyframesInSelectionUndo::onDeperform() { KvDeperformAll(m_children); }
 
 void KvMoveKeyframesInSelectionUndo::onRequestUpdates() { KvUndoUpdater::requestRedrawAnime(1); }
 

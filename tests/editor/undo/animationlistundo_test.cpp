@@ -32,15 +32,6 @@ std::string withoutRun(std::string text)
     return text.erase(from, to - from);
 }
 
-std::vector<int> keyTimes(const KvPartAnime* partAnime, KvAttributeKind kind)
-{
-    std::vector<int> out;
-    if (const KvAttrKeyList* list = partAnime ? partAnime->keyframes(kind) : nullptr)
-        for (const auto& [time, key] : list->keyframeDic())
-            out.push_back(time);
-    return out;
-}
-
 // Performs the edit, checks the pack, and checks that undo gives the fixture back and redo
 // the edited file.
 void checkUndoRedo(FramesPack& p, const std::function<void()>& edit,

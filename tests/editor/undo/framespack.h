@@ -7,6 +7,8 @@
 #include "editor/controllers/controller.h"
 #include "model/anim/animation.h"
 #include "model/anim/animationsettings.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
 
 #include <functional>
 #include <string>
@@ -61,6 +63,16 @@ inline std::vector<std::string> labelsOf(const KvAnimation* animation)
     std::vector<std::string> out;
     for (const KvLabel* label : animation->labels)
         out.push_back(label->name + "@" + std::to_string(label->time));
+    return out;
+}
+
+// The frames of the part animation's keys of the kind; empty without them.
+inline std::vector<int> keyTimes(const KvPartAnime* partAnime, KvAttributeKind kind)
+{
+    std::vector<int> out;
+    if (const KvAttrKeyList* list = partAnime ? partAnime->keyframes(kind) : nullptr)
+        for (const auto& [time, key] : list->keyframeDic())
+            out.push_back(time);
     return out;
 }
 

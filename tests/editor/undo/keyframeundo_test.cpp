@@ -28,15 +28,6 @@ using namespace edittest;
 
 namespace {
 
-std::vector<int> keyTimes(const KvPartAnime* partAnime, KvAttributeKind kind)
-{
-    std::vector<int> out;
-    if (const KvAttrKeyList* list = partAnime ? partAnime->keyframes(kind) : nullptr)
-        for (const auto& [time, key] : list->keyframeDic())
-            out.push_back(time);
-    return out;
-}
-
 float decimalOf(const KvKeyframe* key)
 {
     return static_cast<const KvTAttrValue<float>*>(key->value)->value;
