@@ -114,7 +114,7 @@ KvDeleteAnimationUndo::~KvDeleteAnimationUndo()
 {
     if (isPerformed())
         delete m_animation;
-    else
+    if (!m_replacementAdded)
         delete m_replacement;
 }
 
@@ -123,7 +123,8 @@ void KvDeleteAnimationUndo::onPerform()
     KvUndoBuffer::RecordingOff off;
     KvAnimation* neighbour = m_pack->deleteAnime(m_animation, false);
     KvUndoUpdater::requestRemoveProjectItem(m_animation);
-    if (m_pack->animes().size() <= 1 && m_replacement) {
+    m_replacementAdded = m_pack->animes().size() <= 1 && m_replacement;
+    if (m_replacementAdded) {
         m_pack->addAnime(m_replacement);
         KvUndoUpdater::requestAddProjectItem(m_pack, m_replacement);
         neighbour = m_replacement;
@@ -134,9 +135,11 @@ void KvDeleteAnimationUndo::onPerform()
 void KvDeleteAnimationUndo::onDeperform()
 {
     KvUndoBuffer::RecordingOff off;
-    if (m_replacement && m_pack->anime(m_replacement->name()) == m_replacement) {
+    // A pack that gained an animation since the object was made got no replacement.
+    if (m_replacementAdded) {
         m_pack->deleteAnime(m_replacement, false);
         KvUndoUpdater::requestRemoveProjectItem(m_replacement);
+        m_replacementAdded = false;
     }
     m_pack->addAnime(m_animation);
     KvUndoUpdater::requestAddProjectItem(m_pack, m_animation);

@@ -56,6 +56,8 @@ private:
     KvAnimePack* m_pack;
     KvAnimation* m_animation;
     KvAnimation* m_replacement = nullptr;
+    // Whether the last perform put the replacement in; the pack owns it only then.
+    bool m_replacementAdded = false;
 };
 
 class KvDuplicateAnimationUndo : public KvUndoObject {

@@ -3,6 +3,7 @@
 
 #include "framespack.h"
 
+#include "editor/controllers/editorviewport.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/animationlistundo.h"
 #include "editor/undo/animationundo.h"
@@ -72,6 +73,60 @@ TEST(AnimationListUndo, DeletingOneOfTwoAnimationsAddsAReplacementThatBecomesCur
         });
     EXPECT_EQ(p.pack->anime("walk"), walk);
     EXPECT_EQ(p.pack->anime("anime_1"), nullptr);
+}
+
+TEST(AnimationListUndo, AReplacementPreparedForTwoIsNotAddedWhenThePackHasGainedOne)
+{
+    EditScope scope;
+    FramesPack p(withoutRun);
+    ASSERT_TRUE(p.loaded);
+    KvAnimation* walk = p.anime("walk");
+    CurrentIn current(p, walk);
+    auto* undo = KvAnimationUndo::deleteAnimationUndo(p.pack, walk);
+    ASSERT_NE(undo->replacement(), nullptr);
+    KvAnimation* extra = p.pack->createAnimeNonUndo("extra", true, false);
+    const std::string before = p.saved();
+    gModelController.performAction_(p.pack, undo);
+    EXPECT_EQ(p.pack->animes().size(), 2u) << "Setup and extra; no replacement";
+    EXPECT_EQ(p.pack->anime("anime_1"), nullptr);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.pack->anime("walk"), walk);
+    EXPECT_EQ(p.pack->anime("extra"), extra);
+    EXPECT_EQ(p.saved(), before);
+    // Dropped while not performed, the object frees the replacement it never handed over;
+    // the leak check of the whole run would tell otherwise.
+    p.buffer()->clear();
+}
+
+TEST(AnimationListUndo, ARenamePostsOneProjectItemUpdateAndAGoneItemIsSkipped)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    CurrentIn current(p, p.anime("walk"));
+    struct Port : KvEditorViewPort {
+        void projectTreeRenameObject(KvObject* object, const std::string& name) override
+        {
+            renamed.emplace_back(object, name);
+        }
+        std::vector<std::pair<KvObject*, std::string>> renamed;
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvAnimation* walk = p.anime("walk");
+    gModelController.performAction_(p.pack, KvAnimationUndo::renameAnimationUndo(p.pack, walk, "go"));
+    ASSERT_EQ(port.renamed.size(), 1u);
+    EXPECT_EQ(port.renamed[0].first, walk);
+    EXPECT_EQ(port.renamed[0].second, "go");
+    ASSERT_TRUE(p.buffer()->undo());
+    ASSERT_EQ(port.renamed.size(), 2u);
+    EXPECT_EQ(port.renamed[1].second, "walk");
+
+    auto* gone = new KvAnimation;
+    KvUndoUpdater::requestUpdateProjectItem(gone);
+    delete gone;
+    KvUndoUpdater updater;
+    updater.updateView();
+    EXPECT_EQ(port.renamed.size(), 2u);
 }
 
 TEST(AnimationListUndo, DeletingOneOfThreeAddsNoneAndTheOneBeforeBecomesCurrent)

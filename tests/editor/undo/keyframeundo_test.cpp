@@ -114,6 +114,7 @@ TEST(KeyPaste, AKeyPastedOntoAKeyReplacesItAndKeepsTheHandleTowardsItsRightNeigh
     EXPECT_EQ(decimalOf(pasted), 100.0f);
     EXPECT_EQ(pasted->curve.endTime, rightHandle.endTime);
     EXPECT_EQ(pasted->curve.endValue, rightHandle.endValue);
+    EXPECT_FALSE(pasted->curve.hasPrevEndHandle) << "the carried handle is spent on the left key";
     EXPECT_EQ(list->equalKey(5)->curve.endTime, -2.0f) << "the left key takes the carried handle";
     EXPECT_EQ(list->equalKey(5)->curve.endValue, 0.5f);
     EXPECT_EQ(list->equalKey(0)->curve.endTime, leftCurve.endTime) << "only the left neighbour";
