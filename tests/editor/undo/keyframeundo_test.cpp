@@ -6,12 +6,18 @@
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/undo/animationundo.h"
 #include "editor/undo/keyframeundo.h"
+#include "editor/undo/partanimeundo.h"
 #include "editor/undo/undoupdater.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
+#include "model/attr/value/deformattr.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
 #include "model/clipboard/keyframeandtimelist.h"
 #include "model/options/option.h"
 
@@ -177,6 +183,49 @@ TEST(KeyPaste, APartWithoutKeysGetsAPartAnimationOnlyWhenAKeyIsAdded)
     EXPECT_EQ(walk->anime(p.part("bone")), nullptr);
     ASSERT_TRUE(p.buffer()->redo());
     EXPECT_EQ(p.saved(), done);
+    p.undoAll();
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, ADeformKeyIsFittedToTheMeshThePartShowsOrSkippedWithoutOne)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("skin")});
+    KvAnimation* walk = p.anime("walk");
+    KvCell* mesh = p.project->cellMaps().at("hero.kvce")->findCellByName("mesh");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->ismesh);
+    const size_t vertices = mesh->meshPointList.size();
+    ASSERT_GT(vertices, 0u);
+
+    auto deformCopy = [&](size_t offsets) {
+        KvDeformAttr deform;
+        deform.verticeChgList.assign(offsets, KvVector2(1, 2));
+        return new KvKeyframe(0, new KvTAttrValue<KvDeformAttr>(deform));
+    };
+    KvKeyframeAndTimeList copied;
+    copied.keys.emplace_back(KvAttributeKind::DEFM, deformCopy(vertices + 3), 0);
+    copied.frameLength = 1;
+
+    paste(p, copied, false, "skin", 2);
+    EXPECT_EQ(walk->anime(p.part("skin")), nullptr) << "no mesh shown: nothing pasted";
+    p.undoAll();
+
+    const KvTAttrValue<KvCellAnime> shown{KvCellAnime(mesh)};
+    KvPartAnime* skin = KvAnimationUndo::createPartAnime(walk, p.part("skin"), -1);
+    KvPartAnimeUndo::addKeyframe(skin, KvAttributeKind::CELL, 0, &shown);
+    const std::string before = p.saved();
+    kvtest::LogLines log;
+    paste(p, copied, false, "skin", 2);
+    const KvKeyframe* pasted = skin->keyframe(KvAttributeKind::DEFM, 2);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(static_cast<const KvTAttrValue<KvDeformAttr>*>(pasted->value)->value.verticeChgList.size(),
+              vertices);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"2:ID:WarningPastedDeformValueToDifferentMesh"});
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), before);
     p.undoAll();
     EXPECT_EQ(p.saved(), framesFixture());
 }
