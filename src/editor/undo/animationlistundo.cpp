@@ -326,7 +326,11 @@ KvDeleteAnimeFrameUndo::KvDeleteAnimeFrameUndo(KvAnimation* animation, int time,
             partAnime, time, time + length - 1));
 }
 
-KvDeleteAnimeFrameUndo::~KvDeleteAnimeFrameUndo() { KvDeleteAll(m_children); }
+KvDeleteAnimeFrameUndo::~KvDeleteAnimeFrameUndo()
+{
+    KvUndoUpdater::withdrawFrameControlSelection(&m_selection);
+    KvDeleteAll(m_children);
+}
 
 void KvDeleteAnimeFrameUndo::onPerform()
 {
