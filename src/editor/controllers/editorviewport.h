@@ -110,6 +110,8 @@ public:
     // A null parent lets the tree place the entry.
     virtual void projectTreeAddObject(KvObject*, KvObject*) {}
     virtual void projectTreeRemoveObject(KvObject*, KvObject*) {}
+    // The entry of the object shows the given name.
+    virtual void projectTreeRenameObject(KvObject*, const std::string&) {}
     virtual void updateProjectSettings(KvProject*) {}
 
     // Attribute panel and attribute value dialogs.

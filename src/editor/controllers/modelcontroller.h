@@ -12,8 +12,10 @@
 #include <vector>
 
 class KvAnimation;
+class KvAnimePack;
 class KvBgImageSettings;
 class KvCellMap;
+class KvSequencePack;
 class KvAudioAttr;
 class KvCellAnime;
 class KvColorAnime;
@@ -101,6 +103,22 @@ public:
     void ToggleHideAttr(KvPart* part, int frame);
     // After an edit of the animation: the preview hears of it and the thumbnail is redrawn.
     void OnAnimationUpdated(KvAnimation* animation);
+
+    // ---- references (referenceenum.cpp); each list is emptied first, and stays empty
+    // without a project
+
+    // The instance parts showing the animation, pack by pack in project order, each pack's
+    // parts in tree order.
+    void EnumerateInstancePartsReferTo(std::vector<KvPart*>* out, const KvAnimation* animation);
+    // The packs holding those parts, each once.
+    void EnumerateAnimePacksHavingInstancePartsReferTo(std::vector<KvAnimePack*>* out,
+                                                       const KvAnimation* animation);
+    // The same for any animation of the pack.
+    void EnumerateAnimePacksHavingInstancePartsReferTo(std::vector<KvAnimePack*>* out,
+                                                       const KvAnimePack* pack);
+    // The sequence packs, in project order, with an item naming the animation and its pack.
+    void EnumerateSequencePacksHavingSequenceItemsReferTo(std::vector<KvSequencePack*>* out,
+                                                          const KvAnimation* animation);
 
     // ---- attribute values (changeattribute.cpp, typedchange.cpp)
 

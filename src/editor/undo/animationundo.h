@@ -8,7 +8,21 @@
 #include "model/undo/undoobject.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
+class KvAddAnimationUndo;
+class KvAnimePack;
+class KvChangeAnimeFrameLengthUndo;
+class KvChangeAnimeStartEndFrameUndo;
+class KvDeleteAnimationUndo;
+class KvDeleteAnimeFrameUndo;
+class KvDuplicateAnimationUndo;
+class KvGuidelineParam;
+class KvInsertAnimeFrameUndo;
+class KvRenameAnimationUndo;
+class KvAnimeGuidelineUndo;
+enum class KvFrameScalingType : int;
 class KvAnimation;
 class KvAttrKeyList;
 class KvKeyframe;
@@ -132,4 +146,31 @@ public:
     // A hide key at frame 0 for the root part when its part animation has no hide keys; true
     // when one was added.
     static bool chkRootPartHidekeyNothingItAdd(KvAnimation* animation);
+
+    // ---- the animation list and frames (animationlistundo.cpp)
+
+    static KvAddAnimationUndo* addAnimationUndo(KvAnimePack* pack, std::string name);
+    static KvDeleteAnimationUndo* deleteAnimationUndo(KvAnimePack* pack, KvAnimation* animation);
+    static KvDuplicateAnimationUndo* duplicateAnimationUndo(KvAnimePack* pack,
+                                                            KvAnimation* animation);
+    static KvRenameAnimationUndo* renameAnimationUndo(KvAnimePack* pack, KvAnimation* animation,
+                                                      std::string name);
+    static KvChangeAnimeStartEndFrameUndo* changeAnimeStartEndFrameUndo(KvAnimation* animation,
+                                                                        int start, int end);
+    // Null or empty parts: all parts.
+    static KvInsertAnimeFrameUndo* insertAnimeFrameUndo(KvAnimation* animation, int time,
+                                                        int length,
+                                                        const std::vector<KvPart*>* parts);
+    static KvDeleteAnimeFrameUndo* deleteAnimeFrameUndo(KvAnimation* animation, int time,
+                                                        int length);
+    // -1 is taken as toEnd; fit is not built and stops the program.
+    static KvChangeAnimeFrameLengthUndo* changeAnimeFrameLengthUndo(KvAnimation* animation,
+                                                                    int frameCount,
+                                                                    KvFrameScalingType type);
+    static KvAnimeGuidelineUndo* updateAnimeGuidelineUndo(KvAnimation* animation,
+                                                          std::vector<KvGuidelineParam*> lines);
+    // Removes the keys of [time, time + length - 1] of the parts (all for null), moves the
+    // later keys back and shortens the animation; edits at once. Returns length.
+    static int deleteFrames(KvAnimation* animation, int time, int length,
+                            const std::vector<KvPart*>* parts);
 };

@@ -1,10 +1,23 @@
 #pragma once
-// Undoable replacement of one key's contents (time, interpolation, curve, easing and value).
+// Undoable edits of whole keys: replacing one key's contents, pasting copied keys into one or
+// more parts, and removing or moving the keys of a time-line selection.
 
+#include "editor/controllers/framecontrolselection.h"
+#include "model/attr/attributekind.h"
 #include "model/undo/undoobject.h"
 
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+class KvAnimation;
 class KvAttrKeyList;
 class KvKeyframe;
+class KvKeyframeAndTime;
+class KvKeyframeAndTimeList;
+class KvPart;
 class KvPartAnime;
 
 class KvKeyframeUndoImp : public KvUndoObject {
@@ -28,6 +41,92 @@ private:
 
 class KvKeyframeUndo {
 public:
+    // Sees each key copy a paste is about to add or apply.
+    class Handler {
+    public:
+        virtual void onPasteKey(KvKeyframe* key) = 0;
+
+    protected:
+        ~Handler() = default;
+    };
+
     static KvKeyframeUndoImp* createChangeUndo(KvAttrKeyList* list, KvKeyframe* target,
                                                const KvKeyframe* source);
+    // The list stays the caller's; every key used is duplicated. handler may be null.
+    static KvUndoObject* pasteKeyframeUndo(const KvKeyframeAndTimeList& list, bool insert,
+                                           KvPart* part, int destTime, Handler* handler);
+    // pairs (may be null): the (part, frame) cells to clear instead of the selection's.
+    static KvUndoObject* removeKeyframesInSelectionUndo(
+        const KvFrameControlSelection& selection,
+        const std::vector<std::pair<KvPart*, int>>* pairs);
+    static KvUndoObject* moveKeyframesInSelectionUndo(const KvFrameControlSelection& selection,
+                                                      int orgTime, int destTime, bool shiftLeft,
+                                                      bool shiftRight);
+};
+
+class KvPasteKeyframeUndo : public KvUndoObject {
+public:
+    KvPasteKeyframeUndo(const KvKeyframeAndTimeList& list, bool insert, KvPart* part,
+                        int destTime, KvKeyframeUndo::Handler* handler);
+    ~KvPasteKeyframeUndo() override;
+    void onPerform() override;
+    void onDeperform() override;
+    void onRequestUpdates() override;
+
+    const std::vector<KvPart*>& pastedParts() const { return m_pastedParts; }
+
+private:
+    void createUndos_(KvPart* part, const std::vector<KvKeyframeAndTime>& row);
+
+    bool m_insert;
+    int m_destTime;
+    KvUndoObject* m_insertFrames = nullptr;
+    std::vector<KvUndoObject*> m_changes;
+    std::vector<KvUndoObject*> m_adds;
+    std::vector<KvUndoObject*> m_partAnimes;
+    std::vector<KvPart*> m_pastedParts;
+    KvAnimation* m_animation;
+    KvFrameControlSelection m_selection;
+    std::vector<std::tuple<KvPart*, KvAttributeKind, int>> m_keyRecords;
+    bool m_multiRow;
+    bool m_copyFolded;
+    bool m_copyNotFolded;
+    KvKeyframeUndo::Handler* m_handler;
+};
+
+class KvRemoveKeyframesInSelectionUndo : public KvUndoObject {
+public:
+    KvRemoveKeyframesInSelectionUndo(const KvFrameControlSelection& selection,
+                                     const std::vector<std::pair<KvPart*, int>>* pairs);
+    ~KvRemoveKeyframesInSelectionUndo() override;
+    void onPerform() override;
+    void onDeperform() override;
+    void onRequestUpdates() override;
+
+private:
+    std::vector<KvUndoObject*> m_children;
+};
+
+class KvMoveKeyframesInSelectionUndo : public KvUndoObject {
+public:
+    KvMoveKeyframesInSelectionUndo(const KvFrameControlSelection& selection, int orgTime,
+                                   int destTime, bool shiftLeft, bool shiftRight);
+    ~KvMoveKeyframesInSelectionUndo() override;
+    void onPerform() override;
+    void onDeperform() override;
+    void onRequestUpdates() override;
+
+private:
+    void createUndos_(KvPartAnime* partAnime, const std::vector<int>& kinds,
+                      const std::set<std::pair<KvAttributeKind, int>>& pairs);
+
+    std::vector<KvUndoObject*> m_children;
+    int m_minTime;
+    int m_maxTime;
+    int m_orgTime;
+    int m_destTime;
+    bool m_shiftLeft;
+    bool m_shiftRight;
+    KvFrameControlSelection* m_moved;
+    KvAnimation* m_animation;
 };

@@ -12,6 +12,7 @@
 #include "model/anim/partanime.h"
 #include "foundation/log/assert.h"
 #include "model/cell/cell.h"
+#include "model/object/object.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
@@ -63,6 +64,7 @@ struct Requests {
     const std::vector<KvTag>* cellTagList = nullptr;
     bool hasCellTagList = false;
     bool updateProjectSettings = false;
+    KvObject* projectItem = nullptr;
     KvObject* addParent = nullptr;
     KvObject* added = nullptr;
     KvObject* removeParent = nullptr;
@@ -166,6 +168,12 @@ void KvUndoUpdater::requestUpdateProjectSettings()
 {
     debugLine(__func__, "%s", "");
     pending().updateProjectSettings = true;
+}
+
+void KvUndoUpdater::requestUpdateProjectItem(KvObject* item)
+{
+    debugLine(__func__, "%llx", addr(item));
+    pending().projectItem = item;
 }
 
 void KvUndoUpdater::requestAddProjectItem(KvObject* parent, KvObject* added)
@@ -315,6 +323,13 @@ void KvUndoUpdater::updateView()
             views.updateProjectSettings(project);
         views.mainWindowUpdateVisibility();
         r.updateProjectSettings = false;
+        r.projectItem = nullptr;
+    } else if (r.projectItem) {
+        debugLine(__func__, "updateProjectItem %llx", addr(r.projectItem));
+        // An object deleted since the request has no entry left.
+        if (KvAtom::isAlive(r.projectItem))
+            views.projectTreeRenameObject(r.projectItem, r.projectItem->name());
+        r.projectItem = nullptr;
     }
     if (r.addParent || r.added) {
         debugLine(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));

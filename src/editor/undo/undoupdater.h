@@ -41,6 +41,8 @@ public:
     // Not owned; must outlive the pass.
     static void requestUpdateCellTagList(const std::vector<KvTag>* tags);
     static void requestUpdateProjectSettings();
+    // The project tree's entry of the object shows its name anew.
+    static void requestUpdateProjectItem(KvObject* item);
     // The project tree's entries; a null parent lets the tree choose.
     static void requestAddProjectItem(KvObject* parent, KvObject* added);
     static void requestRemoveProjectItem(KvObject* removed);
