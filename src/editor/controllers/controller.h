@@ -13,6 +13,7 @@ class KvFileObject;
 class KvFrameControlSelection;
 class KvPart;
 class KvProject;
+class KvSequence;
 class KvUndoObject;
 
 class KvController {
@@ -36,6 +37,9 @@ public:
     void SetCurrentAttribute(KvAttributeKind kind, bool selectInTimeLine, bool updateCurveEditor,
                              bool updateAttributePanel);
     void SetCurrentTime(int frame);
+    // Shows the sequence's playback animation (rebuilt first) with no part, cell or cell map
+    // current; null shows nothing.
+    void SetCurrentSequence(KvSequence* sequence);
     int getTime_() const { return m_time; }
     void ChangeSetupMode(bool on);
 

@@ -5,6 +5,7 @@
 
 #include <list>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +20,7 @@ class KvObject;
 class KvPart;
 class KvPartAnime;
 class KvProject;
+class KvSequence;
 class KvTag;
 
 // The time line's model, as the controllers see it.
@@ -98,6 +100,9 @@ public:
     // A null parent lets the tree place the entry.
     virtual void projectTreeAddObject(KvObject*, KvObject*) {}
     virtual void projectTreeRemoveObject(KvObject*, KvObject*) {}
+    // Refreshes the object's entry under its (new) name.
+    virtual void projectTreeRenameObject(KvObject*, const std::string&) {}
+    virtual void projectTreeSetCurrentSequence(KvSequence*) {}
     virtual void updateProjectSettings(KvProject*) {}
 
     // Attribute panel and attribute value dialogs.

@@ -15,6 +15,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
+#include "model/sequence/sequence.h"
 #include "model/undo/undoobject.h"
 
 #include <climits>
@@ -67,6 +68,10 @@ struct Requests {
     KvObject* added = nullptr;
     KvObject* removeParent = nullptr;
     KvObject* removed = nullptr;
+    bool hasSequence = false;
+    KvSequence* sequence = nullptr;
+    KvProject* projectTree = nullptr;
+    KvObject* projectItem = nullptr;
 };
 
 Requests& pending()
@@ -188,6 +193,25 @@ void KvUndoUpdater::requestRemoveProjectItem(KvObject* parent, KvObject* removed
     pending().removed = removed;
 }
 
+void KvUndoUpdater::requestUpdateProjectTree(KvProject* project)
+{
+    debugLine(__func__, "%llx", addr(project));
+    pending().projectTree = project;
+}
+
+void KvUndoUpdater::requestUpdateProjectItem(KvObject* item)
+{
+    debugLine(__func__, "%llx", addr(item));
+    pending().projectItem = item;
+}
+
+void KvUndoUpdater::requestChangeCurrentSequence(KvSequence* sequence)
+{
+    debugLine(__func__, "%llx", addr(sequence));
+    pending().hasSequence = true;
+    pending().sequence = sequence;
+}
+
 void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
                                            bool replace)
 {
@@ -284,6 +308,19 @@ void KvUndoUpdater::withdrawFrameControlSelection(const KvFrameControlSelection*
         pending().selection = nullptr;
 }
 
+void KvUndoUpdater::withdrawSequence(const KvSequence* sequence)
+{
+    Requests& r = pending();
+    if (r.hasSequence && r.sequence == sequence) {
+        r.hasSequence = false;
+        r.sequence = nullptr;
+    }
+    if (r.projectItem == sequence)
+        r.projectItem = nullptr;
+    if (r.added == sequence)
+        r.addParent = r.added = nullptr;
+}
+
 bool KvUndoUpdater::setDebugLogEnabled(bool on) { return std::exchange(sDebug, on); }
 bool KvUndoUpdater::debugLogEnabled() { return sDebug; }
 
@@ -315,6 +352,22 @@ void KvUndoUpdater::updateView()
             views.updateProjectSettings(project);
         views.mainWindowUpdateVisibility();
         r.updateProjectSettings = false;
+        r.projectTree = nullptr;
+        r.projectItem = nullptr;
+    } else {
+        if (r.projectTree) {
+            debugLine(__func__, "%s", "updateProject");
+            views.projectTreeRebuild(r.projectTree, true);
+            r.projectTree = nullptr;
+        }
+        if (KvObject* item = std::exchange(r.projectItem, nullptr)) {
+            debugLine(__func__, "updateProjectItem %llx", addr(item));
+            if (auto* sequence = dynamic_cast<KvSequence*>(item)) {
+                debugLine(__func__, "%s", "  SetCurrentSequence");
+                gController.SetCurrentSequence(sequence);
+            }
+            views.projectTreeRenameObject(item, item->name());
+        }
     }
     if (r.addParent || r.added) {
         debugLine(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
@@ -448,6 +501,14 @@ void KvUndoUpdater::respondChangeRequests()
         if (project && r.animation != project->currentAnimation()) {
             debugLine(__func__, "%s", "Change current animation");
             gController.SetCurrentAnimation(r.animation);
+        }
+    }
+    if (r.hasSequence) {
+        r.hasSequence = false;
+        KvSequence* sequence = std::exchange(r.sequence, nullptr);
+        if (project && sequence != project->currentSequence()) {
+            debugLine(__func__, "%s", "Change current sequence");
+            gController.SetCurrentSequence(sequence);
         }
     }
     if (r.hasPart) {

@@ -18,6 +18,8 @@ class KvObject;
 class KvTag;
 class KvPart;
 class KvPartAnime;
+class KvProject;
+class KvSequence;
 
 class KvUndoUpdater : public IUndoUpdater {
 public:
@@ -45,6 +47,9 @@ public:
     static void requestAddProjectItem(KvObject* parent, KvObject* added);
     static void requestRemoveProjectItem(KvObject* removed);
     static void requestRemoveProjectItem(KvObject* parent, KvObject* removed);
+    // The whole project tree again, or one entry's text (a sequence becomes current first).
+    static void requestUpdateProjectTree(KvProject* project);
+    static void requestUpdateProjectItem(KvObject* item);
     // A key to select after the pass; replace starts a new time-line selection.
     static void requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame, bool replace);
     static void requestUpdateKeyList(KvAttrKeyList* list);
@@ -56,6 +61,8 @@ public:
     // flags: bit 0 select in the time line, bit 1 update the curve editor.
     static void requestChangeCurrentAttribute(KvAttributeKind kind, unsigned flags);
     static void requestChangeCurrentAnime(KvAnimation* animation);
+    // Null for none.
+    static void requestChangeCurrentSequence(KvSequence* sequence);
     static void requestChangeCurrentCell(KvCell* cell);
     static void requestChangeCurrentCellMap(KvCellMap* cellMap);
     // Not owned; must outlive the pass or be withdrawn.
@@ -63,6 +70,9 @@ public:
     static void requestChangeSetupMode(bool on);
     // Drops a pending selection request that names selection.
     static void withdrawFrameControlSelection(const KvFrameControlSelection* selection);
+
+    // Drops the pending requests that name a sequence about to be freed.
+    static void withdrawSequence(const KvSequence* sequence);
 
     static bool setDebugLogEnabled(bool on);
     static bool debugLogEnabled();
