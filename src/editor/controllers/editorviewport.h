@@ -71,6 +71,9 @@ public:
     virtual void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) {}
     // The keys to select, as (part, kind, frame).
     virtual void curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, int, int>>&) {}
+    // The list the curve editor shows, and showing another.
+    virtual KvAttrKeyList* curveEditorKeyList() { return nullptr; }
+    virtual void curveEditorShowKeyList(KvAttrKeyList*) {}
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}
@@ -90,6 +93,10 @@ public:
     virtual void cellListRebuild(KvCellMap*) {}
     virtual void cellListSetCurrentCell(KvCell*, bool) {}
     virtual void instanceListRebuild(KvCellMap*) {}
+    // The instance list's animations, after an edit of a cell map they use.
+    virtual void instanceListRebuildAnimeList() {}
+    virtual std::vector<KvCell*> cellListSelectedCells() { return {}; }
+    virtual void cellListSetSelection(const std::vector<KvCell*>&) {}
     virtual void instanceListThumbnailClear() {}
     virtual void cellMapViewRebuild(KvCellMap*) {}
     virtual void cellMapViewSetCurrentCell(KvCell*) {}

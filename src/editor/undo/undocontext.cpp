@@ -5,6 +5,7 @@
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/undo/undoupdater.h"
 #include "foundation/log/log.h"
+#include "model/options/option.h"
 #include "model/project/project.h"
 
 IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
@@ -14,7 +15,13 @@ KvUndoContext::~KvUndoContext()
     // A pass must never apply a selection that is gone.
     if (selection)
         KvUndoUpdater::withdrawFrameControlSelection(selection.get());
+    if (cellListSelection)
+        KvUndoUpdater::withdrawCellListSelection(cellListSelection.get());
 }
+
+namespace {
+bool autoWeightMode() { return KvOption::getInstance()->layoutViewSettings.autoWeight; }
+} // namespace
 
 void KvUndoContext::initWithCurrent()
 {
@@ -29,6 +36,7 @@ void KvUndoContext::initWithCurrent()
     IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
     frame = timeLine ? timeLine->getCurrentTime() : gController.getTime_();
     setupMode = gController.IsModeSetup();
+    autoWeight = autoWeightMode();
 }
 
 void KvUndoContext::saveFrameControlSelection()
@@ -39,6 +47,8 @@ void KvUndoContext::saveFrameControlSelection()
     gController.GetFrameControlSelection(current);
     current.restoreTreeSelection = true;
     selection.reset(current.Duplicate());
+    cellListSelection =
+        std::make_unique<std::vector<KvCell*>>(KvGetEditorViewPort().cellListSelectedCells());
 }
 
 void KvUndoContext::restoreToCurrent()
@@ -64,8 +74,14 @@ void KvUndoContext::restoreToCurrent()
     if (selection)
         gController.SetFrameControlSelection(*selection);
     // Not the toggle: a quick redo after an undo must still land in the right mode.
+    if (cellListSelection)
+        KvGetEditorViewPort().cellListSetSelection(*cellListSelection);
     if (setupMode != gController.IsModeSetup())
         gController.ChangeSetupMode(setupMode);
+    if (autoWeight != autoWeightMode()) {
+        KvOption::getInstance()->layoutViewSettings.autoWeight = autoWeight;
+        KvGetEditorViewPort().setCommandChecked("LoToggleAutoWeight", autoWeight);
+    }
 }
 
 void KvUndoContext::requestRestoreToCurrent()
@@ -80,6 +96,10 @@ void KvUndoContext::requestRestoreToCurrent()
     KvUndoUpdater::requestChangeCurrentTime(frame);
     if (selection)
         KvUndoUpdater::requestChangeFlameControlSelection(selection.get());
+    if (cellListSelection)
+        KvUndoUpdater::requestChangeCellListSelection(cellListSelection.get());
     if (setupMode != gController.IsModeSetup())
         KvUndoUpdater::requestChangeSetupMode(setupMode);
+    if (autoWeight != autoWeightMode())
+        KvUndoUpdater::requestChangeAutoWeightMode(autoWeight);
 }

@@ -7,6 +7,7 @@
 #include "model/undo/undoobject.h"
 
 #include <memory>
+#include <vector>
 
 class KvAnimation;
 class KvCell;
@@ -32,7 +33,9 @@ public:
     KvCell* cell = nullptr;
     int frame = 0;
     std::unique_ptr<KvFrameControlSelection> selection;
+    std::unique_ptr<std::vector<KvCell*>> cellListSelection;
     bool setupMode = false;
+    bool autoWeight = false;
 };
 
 IKvUndoContext* KvUndoContextFacyory();

@@ -12,6 +12,8 @@
 #include "model/anim/partanime.h"
 #include "foundation/log/assert.h"
 #include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/options/option.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
@@ -68,6 +70,13 @@ struct Requests {
     KvObject* added = nullptr;
     KvObject* removeParent = nullptr;
     KvObject* removed = nullptr;
+    std::set<KvPartAnime*> validatePartAnimes;
+    KvCellMap* redrawCellMap = nullptr;
+    KvCellMap* rebuildCellList = nullptr;
+    bool hasAutoWeight = false;
+    bool autoWeight = false;
+    const std::vector<KvCell*>* cellListSelection = nullptr;
+    KvAttrKeyList* curveEditorKeyList = nullptr;
     bool hasSequence = false;
     KvSequence* sequence = nullptr;
     KvProject* projectTree = nullptr;
@@ -153,6 +162,49 @@ void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
 {
     debugLine(__func__, "%llx", addr(partAnime));
     pending().invalidatePartAnimes.insert(partAnime);
+}
+
+void KvUndoUpdater::requestValidatePartAnime(KvPartAnime* partAnime)
+{
+    debugLine(__func__, "%llx", addr(partAnime));
+    pending().validatePartAnimes.insert(partAnime);
+}
+
+void KvUndoUpdater::requestRedrawCellMap(KvCellMap* cellMap)
+{
+    debugLine(__func__, "%llx", addr(cellMap));
+    pending().redrawCellMap = cellMap;
+}
+
+void KvUndoUpdater::requestRebuildCellList(KvCellMap* cellMap)
+{
+    debugLine(__func__, "%llx", addr(cellMap));
+    pending().rebuildCellList = cellMap;
+}
+
+void KvUndoUpdater::requestChangeAutoWeightMode(bool on)
+{
+    debugLine(__func__, "%d", on ? 1 : 0);
+    pending().hasAutoWeight = true;
+    pending().autoWeight = on;
+}
+
+void KvUndoUpdater::requestChangeCellListSelection(const std::vector<KvCell*>* cells)
+{
+    debugLine(__func__, "%llx", addr(cells));
+    pending().cellListSelection = cells;
+}
+
+void KvUndoUpdater::withdrawCellListSelection(const std::vector<KvCell*>* cells)
+{
+    if (pending().cellListSelection == cells)
+        pending().cellListSelection = nullptr;
+}
+
+void KvUndoUpdater::requestChangeCurveEditorKeyList(KvAttrKeyList* list)
+{
+    debugLine(__func__, "%llx", addr(list));
+    pending().curveEditorKeyList = list;
 }
 
 void KvUndoUpdater::requestRedrawCell(KvCell* cell)
@@ -439,12 +491,45 @@ void KvUndoUpdater::updateView()
         r.updateKeyLists.clear();
         updateAttribute = true;
     }
+    if (!r.validatePartAnimes.empty()) {
+        debugLine(__func__, "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
+        r.validatePartAnimes.clear();
+    }
     if (!r.invalidatePartAnimes.empty()) {
         debugLine(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
         for (KvPartAnime* partAnime : r.invalidatePartAnimes)
             debugLine(__func__, "  0x%llx", addr(partAnime));
         views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
         r.invalidatePartAnimes.clear();
+    }
+    if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
+        debugLine(__func__, "redrawCellMap %llx", addr(map));
+        if (project && map == project->currentCellMap()) {
+            debugLine(__func__, "%s", "  Current cellMap");
+            views.cellMapViewRebuild(map);
+            views.cellListRebuild(map);
+            views.instanceListRebuild(map);
+            std::vector<KvAnimation*> referring;
+            map->getAnimeReferences(&referring);
+            for (KvAnimation* anime : referring)
+                gModelController.OnAnimationUpdated(anime);
+            if (!referring.empty()) {
+                debugLine(__func__, "%s", "    Rebuild animation refered");
+                views.instanceListRebuildAnimeList();
+            }
+        } else {
+            debugLine(__func__, "%s", "  Not current cellMap.");
+        }
+    }
+    if (KvCellMap* map = std::exchange(r.rebuildCellList, nullptr)) {
+        debugLine(__func__, "rebuildCellList %llx", addr(map));
+        if (project && map == project->currentCellMap()) {
+            debugLine(__func__, "%s", "  Current cellMap");
+            views.cellListRebuild(map);
+            views.instanceListRebuild(map);
+        } else {
+            debugLine(__func__, "%s", "  Not current cellMap");
+        }
     }
     if (!r.redrawCells.empty()) {
         debugLine(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
@@ -543,6 +628,12 @@ void KvUndoUpdater::respondChangeRequests()
             gController.SetCurrentCell(r.cell, true, true, true);
         }
     }
+    if (KvAttrKeyList* list = std::exchange(r.curveEditorKeyList, nullptr)) {
+        if (list != KvGetEditorViewPort().curveEditorKeyList()) {
+            debugLine(__func__, "%s", "Change CE key list");
+            KvGetEditorViewPort().curveEditorShowKeyList(list);
+        }
+    }
     if (r.selection) {
         debugLine(__func__, "%s", "Change FC selection");
         const KvFrameControlSelection* selection = r.selection;
@@ -574,10 +665,20 @@ void KvUndoUpdater::respondChangeRequests()
         KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
         r.keySelection.clear();
     }
+    if (const std::vector<KvCell*>* cells = std::exchange(r.cellListSelection, nullptr)) {
+        debugLine(__func__, "%s", "Change CL animation");
+        KvGetEditorViewPort().cellListSetSelection(*cells);
+    }
     if (r.hasSetupMode) {
         r.hasSetupMode = false;
         debugLine(__func__, "%s", "Change Setup mode");
         gController.ChangeSetupMode(r.setupMode);
+    }
+    if (r.hasAutoWeight) {
+        r.hasAutoWeight = false;
+        debugLine(__func__, "%s", "Change Auto weight mode");
+        KvOption::getInstance()->layoutViewSettings.autoWeight = r.autoWeight;
+        KvGetEditorViewPort().setCommandChecked("LoToggleAutoWeight", r.autoWeight);
     }
 }
 
@@ -605,6 +706,8 @@ void KvUndoBuffer_clearAllRequests()
     kept.removeParent = r.removeParent;
     kept.removed = r.removed;
     kept.replaceKeySelection = r.replaceKeySelection;
+    kept.validatePartAnimes = std::move(r.validatePartAnimes);
+    kept.cellListSelection = r.cellListSelection;
     r = std::move(kept);
 }
 

@@ -39,6 +39,11 @@ public:
     // Copies the range; it must be given.
     static void requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* range);
     static void requestInvalidatePartAnime(KvPartAnime* partAnime);
+    // Collected and dropped by the pass; no view needs it.
+    static void requestValidatePartAnime(KvPartAnime* partAnime);
+    // Both only act on the cell map on screen.
+    static void requestRedrawCellMap(KvCellMap* cellMap);
+    static void requestRebuildCellList(KvCellMap* cellMap);
     static void requestRedrawCell(KvCell* cell);
     // Not owned; must outlive the pass.
     static void requestUpdateCellTagList(const std::vector<KvTag>* tags);
@@ -68,6 +73,13 @@ public:
     // Not owned; must outlive the pass or be withdrawn.
     static void requestChangeFlameControlSelection(const KvFrameControlSelection* selection);
     static void requestChangeSetupMode(bool on);
+    // The layout's automatic bone weights, with its command's check mark.
+    static void requestChangeAutoWeightMode(bool on);
+    // Not owned; must outlive the pass or be withdrawn.
+    static void requestChangeCellListSelection(const std::vector<KvCell*>* cells);
+    static void withdrawCellListSelection(const std::vector<KvCell*>* cells);
+    // The list the curve editor shows.
+    static void requestChangeCurveEditorKeyList(KvAttrKeyList* list);
     // Drops a pending selection request that names selection.
     static void withdrawFrameControlSelection(const KvFrameControlSelection* selection);
 
