@@ -61,6 +61,9 @@ public:
     virtual void timeLineSetCurrentPart(KvPart*) {}
     // Redraws the part's rows (its part animation's keys).
     virtual void timeLineUpdatePartAnime(KvPart*) {}
+    virtual void timeLineZoomIn() {}
+    virtual void timeLineZoomOut() {}
+    virtual void timeLineFoldOrExpand() {}
 
     // Curve editor.
     virtual void curveEditorReset() {}
@@ -71,6 +74,7 @@ public:
     virtual void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>&) {}
     // The keys to select, as (part, kind, frame).
     virtual void curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, int, int>>&) {}
+    virtual void curveEditorClearKeySelection() {}
     // The list the curve editor shows, and showing another.
     virtual KvAttrKeyList* curveEditorKeyList() { return nullptr; }
     virtual void curveEditorShowKeyList(KvAttrKeyList*) {}
@@ -110,6 +114,8 @@ public:
     // Refreshes the object's entry under its (new) name.
     virtual void projectTreeRenameObject(KvObject*, const std::string&) {}
     virtual void projectTreeSetCurrentSequence(KvSequence*) {}
+    // The object of the entry selected last, its kind and its text; null for none.
+    virtual KvObject* projectTreeLastSelection(std::string*, std::string*) { return nullptr; }
     virtual void updateProjectSettings(KvProject*) {}
 
     // Attribute panel and attribute value dialogs.
