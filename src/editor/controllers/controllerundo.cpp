@@ -32,6 +32,23 @@ void destroySequence(KvSequence* sequence)
     delete sequence;
 }
 
+// Performing an add or a duplication, and undoing it.
+void enterSequence(KvSequencePack* pack, KvSequence* sequence)
+{
+    KvUndoBuffer::RecordingOff off;
+    pack->addSequence(sequence);
+    KvUndoUpdater::requestAddProjectItem(pack, sequence);
+    KvUndoUpdater::requestChangeCurrentSequence(sequence);
+}
+
+void takeOutSequence(KvSequencePack* pack, KvSequence* sequence)
+{
+    KvUndoBuffer::RecordingOff off;
+    KvSequence* neighbour = pack->deleteSequence(sequence, false);
+    KvUndoUpdater::requestRemoveProjectItem(sequence);
+    leaveSequence(sequence, neighbour);
+}
+
 } // namespace
 
 // ---- add
@@ -53,21 +70,9 @@ KvAddSequenceUndo::~KvAddSequenceUndo()
     destroySequence(sequence);
 }
 
-void KvAddSequenceUndo::onPerform()
-{
-    KvUndoBuffer::RecordingOff off;
-    pack->addSequence(sequence);
-    KvUndoUpdater::requestAddProjectItem(pack, sequence);
-    KvUndoUpdater::requestChangeCurrentSequence(sequence);
-}
+void KvAddSequenceUndo::onPerform() { enterSequence(pack, sequence); }
 
-void KvAddSequenceUndo::onDeperform()
-{
-    KvUndoBuffer::RecordingOff off;
-    KvSequence* neighbour = pack->deleteSequence(sequence, false);
-    KvUndoUpdater::requestRemoveProjectItem(sequence);
-    leaveSequence(sequence, neighbour);
-}
+void KvAddSequenceUndo::onDeperform() { takeOutSequence(pack, sequence); }
 
 // ---- delete
 
@@ -112,21 +117,9 @@ KvDuplicateSequenceUndo::~KvDuplicateSequenceUndo()
         destroySequence(copy);
 }
 
-void KvDuplicateSequenceUndo::onPerform()
-{
-    KvUndoBuffer::RecordingOff off;
-    pack->addSequence(copy);
-    KvUndoUpdater::requestAddProjectItem(pack, copy);
-    KvUndoUpdater::requestChangeCurrentSequence(copy);
-}
+void KvDuplicateSequenceUndo::onPerform() { enterSequence(pack, copy); }
 
-void KvDuplicateSequenceUndo::onDeperform()
-{
-    KvUndoBuffer::RecordingOff off;
-    KvSequence* neighbour = pack->deleteSequence(copy, false);
-    KvUndoUpdater::requestRemoveProjectItem(copy);
-    leaveSequence(copy, neighbour);
-}
+void KvDuplicateSequenceUndo::onDeperform() { takeOutSequence(pack, copy); }
 
 // ---- update one sequence
 

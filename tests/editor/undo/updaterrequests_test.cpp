@@ -15,9 +15,14 @@
 #include "model/sequence/sequence.h"
 #include "model/sequence/sequencepack.h"
 
+#include "support/loglines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +230,45 @@ TEST(UndoContextItems, ADestroyedContextWithdrawsItsPendingCellSelection)
     s.port.calls.clear();
     s.updater.respondChangeRequests();
     EXPECT_EQ(std::count(s.port.calls.begin(), s.port.calls.end(), "cellSelection"), 0);
+}
+
+TEST(UpdaterRequests, EachNewRequestLogsItsNameAndObjectWithTheSwitchOn)
+{
+    RequestScope s;
+    ASSERT_TRUE(s.p.loaded);
+    int object = 0;
+    void* address = &object;
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
+    struct Case {
+        const char* name;
+        std::function<void()> post;
+    };
+    const Case cases[] = {
+        {"requestChangeCurrentSequence", [&] { KvUndoUpdater::requestChangeCurrentSequence(static_cast<KvSequence*>(address)); }},
+        {"requestUpdateProjectTree", [&] { KvUndoUpdater::requestUpdateProjectTree(static_cast<KvProject*>(address)); }},
+        {"requestUpdateProjectItem", [&] { KvUndoUpdater::requestUpdateProjectItem(static_cast<KvObject*>(address)); }},
+        {"requestValidatePartAnime", [&] { KvUndoUpdater::requestValidatePartAnime(static_cast<KvPartAnime*>(address)); }},
+        {"requestRedrawCellMap", [&] { KvUndoUpdater::requestRedrawCellMap(static_cast<KvCellMap*>(address)); }},
+        {"requestRebuildCellList", [&] { KvUndoUpdater::requestRebuildCellList(static_cast<KvCellMap*>(address)); }},
+        {"requestChangeCurveEditorKeyList", [&] { KvUndoUpdater::requestChangeCurveEditorKeyList(static_cast<KvAttrKeyList*>(address)); }},
+        {"requestChangeCellListSelection", [&] { KvUndoUpdater::requestChangeCellListSelection(static_cast<const std::vector<KvCell*>*>(address)); }},
+    };
+    for (const Case& c : cases) {
+        kvtest::LogLines log;
+        const bool before = KvUndoUpdater::setDebugLogEnabled(true);
+        c.post();
+        KvUndoUpdater::setDebugLogEnabled(before);
+        EXPECT_EQ(log.lines, std::vector<std::string>{std::string("0:") + c.name + "() " + hex})
+            << c.name;
+        KvUndoBuffer_clearAllRequests();
+        KvUndoUpdater::withdrawCellListSelection(static_cast<const std::vector<KvCell*>*>(address));
+    }
+    // The validation set is only collected: a pass drops it without a view call.
+    KvUndoUpdater::requestValidatePartAnime(static_cast<KvPartAnime*>(address));
+    s.updater.updateView();
+    EXPECT_TRUE(s.port.calls.empty());
 }
 
 } // namespace
