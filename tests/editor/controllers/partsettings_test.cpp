@@ -137,6 +137,20 @@ TEST(PartSettings, TheSameValueStillRecordsAStep)
     EXPECT_EQ(p.buffer()->undoStack().size(), 1u);
 }
 
+TEST(PartSettings, WithoutACurrentAnimationTheStepGoesToThePartsOwnPack)
+{
+    EditScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.project->setCurrentAnimation(nullptr);
+    KvPart* arm = p.part("arm");
+    gModelController.ChangePartVisibility(arm, false);
+    EXPECT_FALSE(arm->show);
+    ASSERT_EQ(p.buffer()->undoStack().size(), 1u);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_TRUE(arm->show);
+}
+
 TEST(PartSettings, InitialisingInheritanceGivesANewPartsSettingsInOneStep)
 {
     EditScope scope;
