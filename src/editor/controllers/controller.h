@@ -39,6 +39,9 @@ public:
     void SetCurrentAttribute(KvAttributeKind kind, bool selectInTimeLine, bool updateCurveEditor,
                              bool updateAttributePanel);
     void SetCurrentTime(int frame);
+    // The project tree's object made current by its exact class (an animation pack shows its
+    // first animation, a sequence pack its first sequence); the tree's expansion result.
+    bool SetCurrentObject(KvObject* object);
     // Shows the sequence's playback animation (rebuilt first) with no part, cell or cell map
     // current; null shows nothing.
     void SetCurrentSequence(KvSequence* sequence);

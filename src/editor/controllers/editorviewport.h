@@ -114,6 +114,9 @@ public:
     // Refreshes the object's entry under its (new) name.
     virtual void projectTreeRenameObject(KvObject*, const std::string&) {}
     virtual void projectTreeSetCurrentSequence(KvSequence*) {}
+    virtual void projectTreeSetCurrentObject(KvObject*, bool) {}
+    // Opens the tree down to the object's entry; whether it has one.
+    virtual bool projectTreeExpandTree(KvObject*) { return false; }
     // The object of the entry selected last, its kind and its text; null for none.
     virtual KvObject* projectTreeLastSelection(std::string*, std::string*) { return nullptr; }
     virtual void updateProjectSettings(KvProject*) {}
@@ -146,6 +149,7 @@ public:
     // Sets the play range, or clears it when on is false.
     virtual void playbackSetPlayRange(bool, int, int) {}
     virtual void playbackSetLoop(bool) {}
+    virtual void playbackStop() {}
     // After an edit made with undo recording off: the playback controller redraws, the preview
     // updates and the playback change callback runs.
     virtual void playbackChangedWithoutUndo() {}

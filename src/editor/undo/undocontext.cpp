@@ -8,6 +8,8 @@
 #include "model/options/option.h"
 #include "model/project/project.h"
 
+#include <string>
+
 IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
 
 KvUndoContext::~KvUndoContext()
@@ -21,6 +23,12 @@ KvUndoContext::~KvUndoContext()
 
 namespace {
 bool autoWeightMode() { return KvOption::getInstance()->layoutViewSettings.autoWeight; }
+
+KvObject* selectedItem()
+{
+    std::string type;
+    return gController.GetSourceListSelection(type, nullptr);
+}
 } // namespace
 
 void KvUndoContext::initWithCurrent()
@@ -35,6 +43,7 @@ void KvUndoContext::initWithCurrent()
     }
     IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
     frame = timeLine ? timeLine->getCurrentTime() : gController.getTime_();
+    projectItem = selectedItem();
     setupMode = gController.IsModeSetup();
     autoWeight = autoWeightMode();
 }
@@ -78,6 +87,8 @@ void KvUndoContext::restoreToCurrent()
         KvGetEditorViewPort().cellListSetSelection(*cellListSelection);
     if (setupMode != gController.IsModeSetup())
         gController.ChangeSetupMode(setupMode);
+    if (projectItem != selectedItem())
+        gController.SetCurrentObject(projectItem);
     if (autoWeight != autoWeightMode()) {
         KvOption::getInstance()->layoutViewSettings.autoWeight = autoWeight;
         KvGetEditorViewPort().setCommandChecked("LoToggleAutoWeight", autoWeight);
@@ -88,6 +99,7 @@ void KvUndoContext::requestRestoreToCurrent()
 {
     if (KvUndoUpdater::debugLogEnabled())
         KvLog(DBG, "requestRestoreToCurrent() ");
+    KvUndoUpdater::requestChangeProjectItem(projectItem);
     KvUndoUpdater::requestChangeCurrentCellMap(cellMap);
     KvUndoUpdater::requestChangeCurrentCell(cell);
     KvUndoUpdater::requestChangeCurrentAnime(animation);

@@ -12,6 +12,7 @@
 class KvAnimation;
 class KvCell;
 class KvCellMap;
+class KvObject;
 class KvPart;
 
 class KvUndoContext : public IKvUndoContext {
@@ -32,6 +33,7 @@ public:
     KvCellMap* cellMap = nullptr;
     KvCell* cell = nullptr;
     int frame = 0;
+    KvObject* projectItem = nullptr;
     std::unique_ptr<KvFrameControlSelection> selection;
     std::unique_ptr<std::vector<KvCell*>> cellListSelection;
     bool setupMode = false;

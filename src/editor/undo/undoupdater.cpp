@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -77,6 +78,8 @@ struct Requests {
     bool autoWeight = false;
     const std::vector<KvCell*>* cellListSelection = nullptr;
     KvAttrKeyList* curveEditorKeyList = nullptr;
+    bool hasProjectItem = false;
+    KvObject* selectedItem = nullptr;
     bool hasSequence = false;
     KvSequence* sequence = nullptr;
     KvProject* projectTree = nullptr;
@@ -337,6 +340,13 @@ void KvUndoUpdater::requestChangeCurrentCellMap(KvCellMap* cellMap)
     debugLine(__func__, "%llx", addr(cellMap));
     pending().hasCellMap = true;
     pending().cellMap = cellMap;
+}
+
+void KvUndoUpdater::requestChangeProjectItem(KvObject* item)
+{
+    debugLine(__func__, "%llx", addr(item));
+    pending().hasProjectItem = true;
+    pending().selectedItem = item;
 }
 
 void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
@@ -626,6 +636,15 @@ void KvUndoUpdater::respondChangeRequests()
         if (!r.cell || (r.cell->getSrcMap() == map)) {
             debugLine(__func__, "%s", "Change current cell");
             gController.SetCurrentCell(r.cell, true, true, true);
+        }
+    }
+    if (r.hasProjectItem) {
+        r.hasProjectItem = false;
+        KvObject* item = std::exchange(r.selectedItem, nullptr);
+        std::string type;
+        if (item != gController.GetSourceListSelection(type, nullptr)) {
+            debugLine(__func__, "%s", "Change current object (project item)");
+            gController.SetCurrentObject(item);
         }
     }
     if (KvAttrKeyList* list = std::exchange(r.curveEditorKeyList, nullptr)) {

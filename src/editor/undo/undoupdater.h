@@ -70,6 +70,8 @@ public:
     static void requestChangeCurrentSequence(KvSequence* sequence);
     static void requestChangeCurrentCell(KvCell* cell);
     static void requestChangeCurrentCellMap(KvCellMap* cellMap);
+    // The project tree's selected object.
+    static void requestChangeProjectItem(KvObject* item);
     // Not owned; must outlive the pass or be withdrawn.
     static void requestChangeFlameControlSelection(const KvFrameControlSelection* selection);
     static void requestChangeSetupMode(bool on);

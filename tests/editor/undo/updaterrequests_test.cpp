@@ -59,6 +59,18 @@ public:
         calls.push_back("cellSelection");
         selectedCells = cells;
     }
+    KvObject* projectTreeLastSelection(std::string*, std::string*) override { return treeSelection; }
+    void projectTreeSetCurrentObject(KvObject* object, bool) override
+    {
+        calls.push_back("treeCurrent");
+        treeSelection = object;
+    }
+    bool projectTreeExpandTree(KvObject* object) override
+    {
+        expanded = object;
+        treeSelection = object;
+        return true;
+    }
     void setCommandChecked(const char* command, bool on) override
     {
         calls.push_back(std::string("checked ") + command + (on ? " 1" : " 0"));
@@ -67,6 +79,8 @@ public:
     std::vector<std::string> calls;
     KvAttrKeyList* shownList = nullptr;
     std::vector<KvCell*> selectedCells;
+    KvObject* treeSelection = nullptr;
+    KvObject* expanded = nullptr;
 };
 
 // The fixture project current, the real contexts, and a recording port.
@@ -215,6 +229,53 @@ TEST(UndoContextItems, UndoAndRedoBringBackTheAutomaticWeightModeAndTheCellSelec
     ASSERT_TRUE(buffer->redo());
     EXPECT_TRUE(KvOption::getInstance()->layoutViewSettings.autoWeight) << "restored before perform";
     EXPECT_EQ(s.port.selectedCells, std::vector<KvCell*>{cell});
+}
+
+TEST(CurrentObject, EachKindOfTreeObjectBecomesCurrentByItsExactClass)
+{
+    RequestScope s;
+    ASSERT_TRUE(s.p.loaded);
+    KvProject* project = s.p.project.get();
+    KvAnimation* walk = s.p.pack->anime("walk");
+    EXPECT_TRUE(gController.SetCurrentObject(walk));
+    EXPECT_EQ(project->currentAnimation(), walk);
+    EXPECT_EQ(s.port.expanded, walk);
+
+    project->setCurrentAnimation(nullptr);
+    EXPECT_TRUE(gController.SetCurrentObject(s.p.pack));
+    EXPECT_EQ(project->currentAnimation(), s.p.pack->animes().begin()->second)
+        << "the pack's first animation";
+    EXPECT_EQ(s.port.expanded, s.p.pack);
+
+    KvCellMap* map = project->cellMaps().begin()->second;
+    gController.SetCurrentObject(map);
+    EXPECT_EQ(project->currentCellMap(), map);
+
+    KvSequencePack sequences;
+    KvSequence* first = sequences.createSequence("a", 0, true);
+    sequences.createSequence("b", 1, true);
+    gController.SetCurrentObject(&sequences);
+    EXPECT_EQ(project->currentSequence(), first);
+    EXPECT_EQ(project->currentSequencePack(), &sequences);
+    EXPECT_EQ(s.port.expanded, first) << "opened at the sequence, not the pack";
+    gController.SetCurrentSequence(nullptr);
+
+    EXPECT_FALSE(gController.SetCurrentObject(nullptr));
+}
+
+TEST(UndoContextItems, UndoSelectsTheProjectItemOfTheEditAgain)
+{
+    RequestScope s;
+    ASSERT_TRUE(s.p.loaded);
+    KvAnimation* walk = s.p.pack->anime("walk");
+    KvAnimation* run = s.p.pack->anime("run");
+    s.port.treeSelection = walk;
+    gModelController.performAction_(s.p.pack, new SetFps(s.p.pack, 30));
+    s.port.treeSelection = run;
+    s.p.project->setCurrentAnimation(run);
+    ASSERT_TRUE(KvUndoBufferManager::getBuffer(s.p.pack)->undo());
+    EXPECT_EQ(s.port.treeSelection, walk);
+    EXPECT_EQ(s.p.project->currentAnimation(), walk);
 }
 
 TEST(UndoContextItems, ADestroyedContextWithdrawsItsPendingCellSelection)
