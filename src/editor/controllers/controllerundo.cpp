@@ -6,6 +6,9 @@
 #include "model/sequence/sequencepack.h"
 #include "model/undo/undobuffer.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 KvProject* project() { return gController.getProject(); }
@@ -152,8 +155,11 @@ KvUpdateSequencePackUndo::KvUpdateSequencePackUndo(KvSequencePack* pack_, KvProj
                                                    int index_)
     : pack(pack_), project(project_), index(index_)
 {
+    // The pack would refuse a second sequence of one name and leave it to no one.
+    std::set<std::string> names;
     for (const KvSequence* s : sequences)
-        newSequences.push_back(new KvSequence(*s));
+        if (names.insert(s->name()).second)
+            newSequences.push_back(new KvSequence(*s));
     for (const auto& [name, s] : pack->sequences())
         oldSequences.push_back(s);
 }

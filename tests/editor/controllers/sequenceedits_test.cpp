@@ -279,6 +279,22 @@ TEST(SequenceEdits, ReplacingThePackShowsTheMatchingIndexOrNoneAndFreesWhatItDro
     EXPECT_TRUE(s.freed.freed(aPack)) << "a dropped replacement frees the list it took out";
 }
 
+TEST(SequenceEdits, AReplacementListRepeatingANameKeepsTheFirstAndLosesNothing)
+{
+    SequenceScope s;
+    ASSERT_TRUE(s.p.loaded);
+    KvSequence x, again;
+    x.setName("x");
+    x.index = 1;
+    again.setName("x");
+    again.index = 2;
+    gModelController.UpdateSequencePack(s.p.project->currentSequencePack(), {&x, &again}, 2);
+    ASSERT_EQ(s.names(), std::vector<std::string>{"x"});
+    EXPECT_EQ(s.pack->sequence("x")->index, 1);
+    EXPECT_EQ(s.current(), nullptr) << "the repeated one never entered";
+    // Leak detection at exit covers the copy that was not entered.
+}
+
 TEST(MeshWeightSetUndo, TheStoredBindingGoesNewOldNewAndEachStepRebuildsTheModel)
 {
     SequenceScope s;
