@@ -12,8 +12,10 @@ class KvCell;
 class KvCellMap;
 class KvFileObject;
 class KvFrameControlSelection;
+class KvObject;
 class KvPart;
 class KvProject;
+class KvSequence;
 class KvUndoObject;
 
 class KvController {
@@ -37,6 +39,12 @@ public:
     void SetCurrentAttribute(KvAttributeKind kind, bool selectInTimeLine, bool updateCurveEditor,
                              bool updateAttributePanel);
     void SetCurrentTime(int frame);
+    // The project tree's object made current by its exact class (an animation pack shows its
+    // first animation, a sequence pack its first sequence); the tree's expansion result.
+    bool SetCurrentObject(KvObject* object);
+    // Shows the sequence's playback animation (rebuilt first) with no part, cell or cell map
+    // current; null shows nothing.
+    void SetCurrentSequence(KvSequence* sequence);
     int getTime_() const { return m_time; }
     void ChangeSetupMode(bool on);
 
@@ -51,6 +59,23 @@ public:
     void IncludeChildSelection(KvFrameControlSelection* target);
     // The listed part furthest down the part tree of the first part's model; null for none.
     KvPart* GetPartAtLowestLayer(const std::list<KvPart*>& parts) const;
+    // ---- more selections (selectionops.cpp)
+
+    // The parts (lent, not copied) as the tree selection with activePart active, applied.
+    int SetPartsSelection(const std::list<KvPart*>& parts, KvPart* activePart);
+    // A copy of the time line's tree part selection; empty without one.
+    std::list<KvPart*> GetPartsSelectionInTree();
+    // Drops selected chart cells where the current animation has no key, applied.
+    void ExcludeBlankSelection();
+    // The time line shows no attribute cells of part, and the curve editor no keys.
+    void ClearAttrSelection(KvPart* part);
+    // The object of the project tree's last selected entry, with its kind and text.
+    KvObject* GetSourceListSelection(std::string& type, std::string* text);
+    void FrameControlZoomIn();
+    void FrameControlZoomOut();
+    void FrameControlFoldOrExpand();
+    void RemoveObjectFromSourceTree(KvObject* object);
+
     // Writes the stored play range whether or not it is on; its length when on, else 0.
     int GetPlayRange(int* start, int* end) const;
     // An unperformed undo object that selects the parts with activePart current; undoing it

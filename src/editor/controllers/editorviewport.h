@@ -23,6 +23,7 @@ class KvObject;
 class KvPart;
 class KvPartAnime;
 class KvProject;
+class KvSequence;
 class KvTag;
 
 // The time line's model, as the controllers see it.
@@ -65,6 +66,9 @@ public:
     virtual void timeLineUpdatePartAnime(KvPart*) {}
     // Enables and shows the part-creation and time-line commands the part allows.
     virtual void timeLineFunctionButtonShow(KvPart*) {}
+    virtual void timeLineZoomIn() {}
+    virtual void timeLineZoomOut() {}
+    virtual void timeLineFoldOrExpand() {}
 
     // Curve editor.
     virtual void curveEditorReset() {}
@@ -81,6 +85,10 @@ public:
         const std::set<std::tuple<KvPart*, KvAttributeKind, int>>&)
     {
     }
+    virtual void curveEditorClearKeySelection() {}
+    // The list the curve editor shows, and showing another.
+    virtual KvAttrKeyList* curveEditorKeyList() { return nullptr; }
+    virtual void curveEditorShowKeyList(KvAttrKeyList*) {}
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}
@@ -100,6 +108,10 @@ public:
     virtual void cellListRebuild(KvCellMap*) {}
     virtual void cellListSetCurrentCell(KvCell*, bool) {}
     virtual void instanceListRebuild(KvCellMap*) {}
+    // The instance list's animations, after an edit of a cell map they use.
+    virtual void instanceListRebuildAnimeList() {}
+    virtual std::vector<KvCell*> cellListSelectedCells() { return {}; }
+    virtual void cellListSetSelection(const std::vector<KvCell*>&) {}
     virtual void instanceListThumbnailClear() {}
     virtual void cellMapViewRebuild(KvCellMap*) {}
     virtual void cellMapViewSetCurrentCell(KvCell*) {}
@@ -110,8 +122,14 @@ public:
     // A null parent lets the tree place the entry.
     virtual void projectTreeAddObject(KvObject*, KvObject*) {}
     virtual void projectTreeRemoveObject(KvObject*, KvObject*) {}
-    // The entry of the object shows the given name.
+    // Refreshes the object's entry under its (new) name.
     virtual void projectTreeRenameObject(KvObject*, const std::string&) {}
+    virtual void projectTreeSetCurrentSequence(KvSequence*) {}
+    virtual void projectTreeSetCurrentObject(KvObject*, bool) {}
+    // Opens the tree down to the object's entry; whether it has one.
+    virtual bool projectTreeExpandTree(KvObject*) { return false; }
+    // The object of the entry selected last, its kind and its text; null for none.
+    virtual KvObject* projectTreeLastSelection(std::string*, std::string*) { return nullptr; }
     virtual void updateProjectSettings(KvProject*) {}
 
     // Attribute panel and attribute value dialogs.
@@ -146,6 +164,7 @@ public:
     // Sets the play range, or clears it when on is false.
     virtual void playbackSetPlayRange(bool, int, int) {}
     virtual void playbackSetLoop(bool) {}
+    virtual void playbackStop() {}
     // After an edit made with undo recording off: the playback controller redraws, the preview
     // updates and the playback change callback runs.
     virtual void playbackChangedWithoutUndo() {}

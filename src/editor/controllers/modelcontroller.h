@@ -6,8 +6,11 @@
 #include "model/attr/attributekind.h"
 #include "foundation/values/point.h"
 #include "model/part/parttype.h"
+#include "model/attr/texmode.h"
+#include "foundation/values/enumnames.h"
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,8 @@ class KvObject;
 class KvPart;
 class KvPartState;
 class KvProject;
+class KvSequence;
+class KvSequencePack;
 class KvUndoObject;
 
 class KvModelController {
@@ -74,6 +79,47 @@ public:
     // The key of the kind at frame, or for kind -1 every key of the part there.
     void RemoveKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr);
     KvAnimation* FindAnimation(const std::string& packName, const std::string& animeName);
+
+    // ---- part settings (partsettings.cpp)
+
+    // Each records one undo step on the current animation's pack, whatever the old value.
+    // A type change outside the allowed transitions, or of the root part, does nothing.
+    void ChangePartType(KvPart* part, KvPartType type);
+    void ChangePartBoundsType(KvPart* part, KvBoundsType type);
+    void ChangePartInheritType(KvPart* part, KvInheritType type);
+    void ChangePartInheritRate(KvPart* part, KvAttributeKind kind, float rate);
+    // A new part's inheritance; recorded on the pack that owns the part's model.
+    void InitializePartInheritSettings(KvPart* part);
+    void ChangePartAlphaBlendType(KvPart* part, KvBlendType type);
+    void ChangePartWrapMode(KvPart* part, KvTexWrapMode mode);
+    void ChangePartFilterMode(KvPart* part, KvTexFilterMode mode);
+    void ChangePartRefEffectName(KvPart* part, const std::string& name);
+    // The names are kept even when they resolve to no animation.
+    void ChangePartRefAnimeName(KvPart* part, std::string packName, std::string animeName);
+    // Both recalculate the mesh weights in the same step when the mode and part ask for it.
+    void ChangePartMeshWeightCalcSetting(KvPart* part, int type);
+    void ChangePartMeshWeightSetStrong(KvPart* part, int strong);
+    void ChangePartVisibility(KvPart* part, bool show);
+    void ChangePartLocked(KvPart* part, bool locked);
+    void ChangePartMaskEnable(KvPart* part, bool on);
+    // Does nothing for an armature part.
+    void ChangePartOutputEnable(KvPart* part, bool on);
+
+    // ---- sequences (sequenceedits.cpp)
+
+    // A new sequence in the current sequence pack, made current; null without a pack.
+    KvSequence* AddSequence(const std::string& name);
+    // False without a pack. The neighbour in name order becomes current.
+    bool DeleteSequence(KvSequence* sequence);
+    // The copy, with a free name and index, made current; null without a pack.
+    KvSequence* DuplicateSequence(KvSequence* sequence);
+    void UpdateSequence(KvSequence* target, const KvSequence& contents);
+    // The pack's sequences replaced by copies of sequences; the one numbered index is current.
+    void UpdateSequencePack(KvSequencePack* pack, const std::list<KvSequence*>& sequences,
+                            int index);
+    // A step on object that refreshes the attribute views and the current part whenever it
+    // is performed, undone or redone.
+    void UpdateAttibuteWindowsRequest(KvObject* object);
 
     // ---- key operations on one part (keyoperations.cpp)
 

@@ -5,7 +5,10 @@
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/undo/undoupdater.h"
 #include "foundation/log/log.h"
+#include "model/options/option.h"
 #include "model/project/project.h"
+
+#include <string>
 
 IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
 
@@ -14,7 +17,19 @@ KvUndoContext::~KvUndoContext()
     // A pass must never apply a selection that is gone.
     if (selection)
         KvUndoUpdater::withdrawFrameControlSelection(selection.get());
+    if (cellListSelection)
+        KvUndoUpdater::withdrawCellListSelection(cellListSelection.get());
 }
+
+namespace {
+bool autoWeightMode() { return KvOption::getInstance()->layoutViewSettings.autoWeight; }
+
+KvObject* selectedItem()
+{
+    std::string type;
+    return gController.GetSourceListSelection(type, nullptr);
+}
+} // namespace
 
 void KvUndoContext::initWithCurrent()
 {
@@ -28,7 +43,9 @@ void KvUndoContext::initWithCurrent()
     }
     IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
     frame = timeLine ? timeLine->getCurrentTime() : gController.getTime_();
+    projectItem = selectedItem();
     setupMode = gController.IsModeSetup();
+    autoWeight = autoWeightMode();
 }
 
 void KvUndoContext::saveFrameControlSelection()
@@ -39,6 +56,8 @@ void KvUndoContext::saveFrameControlSelection()
     gController.GetFrameControlSelection(current);
     current.restoreTreeSelection = true;
     selection.reset(current.Duplicate());
+    cellListSelection =
+        std::make_unique<std::vector<KvCell*>>(KvGetEditorViewPort().cellListSelectedCells());
 }
 
 void KvUndoContext::restoreToCurrent()
@@ -64,14 +83,23 @@ void KvUndoContext::restoreToCurrent()
     if (selection)
         gController.SetFrameControlSelection(*selection);
     // Not the toggle: a quick redo after an undo must still land in the right mode.
+    if (cellListSelection)
+        KvGetEditorViewPort().cellListSetSelection(*cellListSelection);
     if (setupMode != gController.IsModeSetup())
         gController.ChangeSetupMode(setupMode);
+    if (projectItem != selectedItem())
+        gController.SetCurrentObject(projectItem);
+    if (autoWeight != autoWeightMode()) {
+        KvOption::getInstance()->layoutViewSettings.autoWeight = autoWeight;
+        KvGetEditorViewPort().setCommandChecked("LoToggleAutoWeight", autoWeight);
+    }
 }
 
 void KvUndoContext::requestRestoreToCurrent()
 {
     if (KvUndoUpdater::debugLogEnabled())
         KvLog(DBG, "requestRestoreToCurrent() ");
+    KvUndoUpdater::requestChangeProjectItem(projectItem);
     KvUndoUpdater::requestChangeCurrentCellMap(cellMap);
     KvUndoUpdater::requestChangeCurrentCell(cell);
     KvUndoUpdater::requestChangeCurrentAnime(animation);
@@ -80,6 +108,10 @@ void KvUndoContext::requestRestoreToCurrent()
     KvUndoUpdater::requestChangeCurrentTime(frame);
     if (selection)
         KvUndoUpdater::requestChangeFlameControlSelection(selection.get());
+    if (cellListSelection)
+        KvUndoUpdater::requestChangeCellListSelection(cellListSelection.get());
     if (setupMode != gController.IsModeSetup())
         KvUndoUpdater::requestChangeSetupMode(setupMode);
+    if (autoWeight != autoWeightMode())
+        KvUndoUpdater::requestChangeAutoWeightMode(autoWeight);
 }

@@ -7,10 +7,12 @@
 #include "model/undo/undoobject.h"
 
 #include <memory>
+#include <vector>
 
 class KvAnimation;
 class KvCell;
 class KvCellMap;
+class KvObject;
 class KvPart;
 
 class KvUndoContext : public IKvUndoContext {
@@ -31,8 +33,11 @@ public:
     KvCellMap* cellMap = nullptr;
     KvCell* cell = nullptr;
     int frame = 0;
+    KvObject* projectItem = nullptr;
     std::unique_ptr<KvFrameControlSelection> selection;
+    std::unique_ptr<std::vector<KvCell*>> cellListSelection;
     bool setupMode = false;
+    bool autoWeight = false;
 };
 
 IKvUndoContext* KvUndoContextFacyory();

@@ -12,10 +12,13 @@
 #include "model/anim/partanime.h"
 #include "foundation/log/assert.h"
 #include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
 #include "model/object/object.h"
+#include "model/options/option.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
+#include "model/sequence/sequence.h"
 #include "model/undo/undoobject.h"
 
 #include <climits>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -69,6 +73,18 @@ struct Requests {
     KvObject* added = nullptr;
     KvObject* removeParent = nullptr;
     KvObject* removed = nullptr;
+    std::set<KvPartAnime*> validatePartAnimes;
+    KvCellMap* redrawCellMap = nullptr;
+    KvCellMap* rebuildCellList = nullptr;
+    bool hasAutoWeight = false;
+    bool autoWeight = false;
+    const std::vector<KvCell*>* cellListSelection = nullptr;
+    KvAttrKeyList* curveEditorKeyList = nullptr;
+    bool hasProjectItem = false;
+    KvObject* selectedItem = nullptr;
+    bool hasSequence = false;
+    KvSequence* sequence = nullptr;
+    KvProject* projectTree = nullptr;
 };
 
 Requests& pending()
@@ -152,6 +168,49 @@ void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
     pending().invalidatePartAnimes.insert(partAnime);
 }
 
+void KvUndoUpdater::requestValidatePartAnime(KvPartAnime* partAnime)
+{
+    debugLine(__func__, "%llx", addr(partAnime));
+    pending().validatePartAnimes.insert(partAnime);
+}
+
+void KvUndoUpdater::requestRedrawCellMap(KvCellMap* cellMap)
+{
+    debugLine(__func__, "%llx", addr(cellMap));
+    pending().redrawCellMap = cellMap;
+}
+
+void KvUndoUpdater::requestRebuildCellList(KvCellMap* cellMap)
+{
+    debugLine(__func__, "%llx", addr(cellMap));
+    pending().rebuildCellList = cellMap;
+}
+
+void KvUndoUpdater::requestChangeAutoWeightMode(bool on)
+{
+    debugLine(__func__, "%d", on ? 1 : 0);
+    pending().hasAutoWeight = true;
+    pending().autoWeight = on;
+}
+
+void KvUndoUpdater::requestChangeCellListSelection(const std::vector<KvCell*>* cells)
+{
+    debugLine(__func__, "%llx", addr(cells));
+    pending().cellListSelection = cells;
+}
+
+void KvUndoUpdater::withdrawCellListSelection(const std::vector<KvCell*>* cells)
+{
+    if (pending().cellListSelection == cells)
+        pending().cellListSelection = nullptr;
+}
+
+void KvUndoUpdater::requestChangeCurveEditorKeyList(KvAttrKeyList* list)
+{
+    debugLine(__func__, "%llx", addr(list));
+    pending().curveEditorKeyList = list;
+}
+
 void KvUndoUpdater::requestRedrawCell(KvCell* cell)
 {
     debugLine(__func__, "%llx", addr(cell));
@@ -168,12 +227,6 @@ void KvUndoUpdater::requestUpdateProjectSettings()
 {
     debugLine(__func__, "%s", "");
     pending().updateProjectSettings = true;
-}
-
-void KvUndoUpdater::requestUpdateProjectItem(KvObject* item)
-{
-    debugLine(__func__, "%llx", addr(item));
-    pending().projectItem = item;
 }
 
 void KvUndoUpdater::requestAddProjectItem(KvObject* parent, KvObject* added)
@@ -194,6 +247,25 @@ void KvUndoUpdater::requestRemoveProjectItem(KvObject* parent, KvObject* removed
     debugLine(__func__, "parent:%llx removed:%llx", addr(parent), addr(removed));
     pending().removeParent = parent;
     pending().removed = removed;
+}
+
+void KvUndoUpdater::requestUpdateProjectTree(KvProject* project)
+{
+    debugLine(__func__, "%llx", addr(project));
+    pending().projectTree = project;
+}
+
+void KvUndoUpdater::requestUpdateProjectItem(KvObject* item)
+{
+    debugLine(__func__, "%llx", addr(item));
+    pending().projectItem = item;
+}
+
+void KvUndoUpdater::requestChangeCurrentSequence(KvSequence* sequence)
+{
+    debugLine(__func__, "%llx", addr(sequence));
+    pending().hasSequence = true;
+    pending().sequence = sequence;
 }
 
 void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
@@ -271,6 +343,13 @@ void KvUndoUpdater::requestChangeCurrentCellMap(KvCellMap* cellMap)
     pending().cellMap = cellMap;
 }
 
+void KvUndoUpdater::requestChangeProjectItem(KvObject* item)
+{
+    debugLine(__func__, "%llx", addr(item));
+    pending().hasProjectItem = true;
+    pending().selectedItem = item;
+}
+
 void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
 {
     debugLine(__func__, "%llx", addr(selection));
@@ -290,6 +369,19 @@ void KvUndoUpdater::withdrawFrameControlSelection(const KvFrameControlSelection*
 {
     if (pending().selection == selection)
         pending().selection = nullptr;
+}
+
+void KvUndoUpdater::withdrawSequence(const KvSequence* sequence)
+{
+    Requests& r = pending();
+    if (r.hasSequence && r.sequence == sequence) {
+        r.hasSequence = false;
+        r.sequence = nullptr;
+    }
+    if (r.projectItem == sequence)
+        r.projectItem = nullptr;
+    if (r.added == sequence)
+        r.addParent = r.added = nullptr;
 }
 
 bool KvUndoUpdater::setDebugLogEnabled(bool on) { return std::exchange(sDebug, on); }
@@ -323,13 +415,24 @@ void KvUndoUpdater::updateView()
             views.updateProjectSettings(project);
         views.mainWindowUpdateVisibility();
         r.updateProjectSettings = false;
+        r.projectTree = nullptr;
         r.projectItem = nullptr;
-    } else if (r.projectItem) {
-        debugLine(__func__, "updateProjectItem %llx", addr(r.projectItem));
+    } else {
+        if (r.projectTree) {
+            debugLine(__func__, "%s", "updateProject");
+            views.projectTreeRebuild(r.projectTree, true);
+            r.projectTree = nullptr;
+        }
         // An object deleted since the request has no entry left.
-        if (KvAtom::isAlive(r.projectItem))
-            views.projectTreeRenameObject(r.projectItem, r.projectItem->name());
-        r.projectItem = nullptr;
+        KvObject* item = std::exchange(r.projectItem, nullptr);
+        if (item && KvAtom::isAlive(item)) {
+            debugLine(__func__, "updateProjectItem %llx", addr(item));
+            if (auto* sequence = dynamic_cast<KvSequence*>(item)) {
+                debugLine(__func__, "%s", "  SetCurrentSequence");
+                gController.SetCurrentSequence(sequence);
+            }
+            views.projectTreeRenameObject(item, item->name());
+        }
     }
     if (r.addParent || r.added) {
         debugLine(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
@@ -401,12 +504,45 @@ void KvUndoUpdater::updateView()
         r.updateKeyLists.clear();
         updateAttribute = true;
     }
+    if (!r.validatePartAnimes.empty()) {
+        debugLine(__func__, "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
+        r.validatePartAnimes.clear();
+    }
     if (!r.invalidatePartAnimes.empty()) {
         debugLine(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
         for (KvPartAnime* partAnime : r.invalidatePartAnimes)
             debugLine(__func__, "  0x%llx", addr(partAnime));
         views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
         r.invalidatePartAnimes.clear();
+    }
+    if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
+        debugLine(__func__, "redrawCellMap %llx", addr(map));
+        if (project && map == project->currentCellMap()) {
+            debugLine(__func__, "%s", "  Current cellMap");
+            views.cellMapViewRebuild(map);
+            views.cellListRebuild(map);
+            views.instanceListRebuild(map);
+            std::vector<KvAnimation*> referring;
+            map->getAnimeReferences(&referring);
+            for (KvAnimation* anime : referring)
+                gModelController.OnAnimationUpdated(anime);
+            if (!referring.empty()) {
+                debugLine(__func__, "%s", "    Rebuild animation refered");
+                views.instanceListRebuildAnimeList();
+            }
+        } else {
+            debugLine(__func__, "%s", "  Not current cellMap.");
+        }
+    }
+    if (KvCellMap* map = std::exchange(r.rebuildCellList, nullptr)) {
+        debugLine(__func__, "rebuildCellList %llx", addr(map));
+        if (project && map == project->currentCellMap()) {
+            debugLine(__func__, "%s", "  Current cellMap");
+            views.cellListRebuild(map);
+            views.instanceListRebuild(map);
+        } else {
+            debugLine(__func__, "%s", "  Not current cellMap");
+        }
     }
     if (!r.redrawCells.empty()) {
         debugLine(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
@@ -465,6 +601,14 @@ void KvUndoUpdater::respondChangeRequests()
             gController.SetCurrentAnimation(r.animation);
         }
     }
+    if (r.hasSequence) {
+        r.hasSequence = false;
+        KvSequence* sequence = std::exchange(r.sequence, nullptr);
+        if (project && sequence != project->currentSequence()) {
+            debugLine(__func__, "%s", "Change current sequence");
+            gController.SetCurrentSequence(sequence);
+        }
+    }
     if (r.hasPart) {
         r.hasPart = false;
         if (project && r.part != project->currentPart()) {
@@ -495,6 +639,21 @@ void KvUndoUpdater::respondChangeRequests()
         if (!r.cell || (r.cell->getSrcMap() == map)) {
             debugLine(__func__, "%s", "Change current cell");
             gController.SetCurrentCell(r.cell, true, true, true);
+        }
+    }
+    if (r.hasProjectItem) {
+        r.hasProjectItem = false;
+        KvObject* item = std::exchange(r.selectedItem, nullptr);
+        std::string type;
+        if (item != gController.GetSourceListSelection(type, nullptr)) {
+            debugLine(__func__, "%s", "Change current object (project item)");
+            gController.SetCurrentObject(item);
+        }
+    }
+    if (KvAttrKeyList* list = std::exchange(r.curveEditorKeyList, nullptr)) {
+        if (list != KvGetEditorViewPort().curveEditorKeyList()) {
+            debugLine(__func__, "%s", "Change CE key list");
+            KvGetEditorViewPort().curveEditorShowKeyList(list);
         }
     }
     if (r.selection) {
@@ -528,10 +687,20 @@ void KvUndoUpdater::respondChangeRequests()
         KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
         r.keySelection.clear();
     }
+    if (const std::vector<KvCell*>* cells = std::exchange(r.cellListSelection, nullptr)) {
+        debugLine(__func__, "%s", "Change CL animation");
+        KvGetEditorViewPort().cellListSetSelection(*cells);
+    }
     if (r.hasSetupMode) {
         r.hasSetupMode = false;
         debugLine(__func__, "%s", "Change Setup mode");
         gController.ChangeSetupMode(r.setupMode);
+    }
+    if (r.hasAutoWeight) {
+        r.hasAutoWeight = false;
+        debugLine(__func__, "%s", "Change Auto weight mode");
+        KvOption::getInstance()->layoutViewSettings.autoWeight = r.autoWeight;
+        KvGetEditorViewPort().setCommandChecked("LoToggleAutoWeight", r.autoWeight);
     }
 }
 
@@ -559,6 +728,8 @@ void KvUndoBuffer_clearAllRequests()
     kept.removeParent = r.removeParent;
     kept.removed = r.removed;
     kept.replaceKeySelection = r.replaceKeySelection;
+    kept.validatePartAnimes = std::move(r.validatePartAnimes);
+    kept.cellListSelection = r.cellListSelection;
     r = std::move(kept);
 }
 

@@ -18,6 +18,8 @@ class KvObject;
 class KvTag;
 class KvPart;
 class KvPartAnime;
+class KvProject;
+class KvSequence;
 
 class KvUndoUpdater : public IUndoUpdater {
 public:
@@ -37,16 +39,22 @@ public:
     // Copies the range; it must be given.
     static void requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* range);
     static void requestInvalidatePartAnime(KvPartAnime* partAnime);
+    // Collected and dropped by the pass; no view needs it.
+    static void requestValidatePartAnime(KvPartAnime* partAnime);
+    // Both only act on the cell map on screen.
+    static void requestRedrawCellMap(KvCellMap* cellMap);
+    static void requestRebuildCellList(KvCellMap* cellMap);
     static void requestRedrawCell(KvCell* cell);
     // Not owned; must outlive the pass.
     static void requestUpdateCellTagList(const std::vector<KvTag>* tags);
     static void requestUpdateProjectSettings();
-    // The project tree's entry of the object shows its name anew.
-    static void requestUpdateProjectItem(KvObject* item);
     // The project tree's entries; a null parent lets the tree choose.
     static void requestAddProjectItem(KvObject* parent, KvObject* added);
     static void requestRemoveProjectItem(KvObject* removed);
     static void requestRemoveProjectItem(KvObject* parent, KvObject* removed);
+    // The whole project tree again, or one entry's text (a sequence becomes current first).
+    static void requestUpdateProjectTree(KvProject* project);
+    static void requestUpdateProjectItem(KvObject* item);
     // A key to select after the pass; replace starts a new time-line selection.
     static void requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame, bool replace);
     static void requestUpdateKeyList(KvAttrKeyList* list);
@@ -58,13 +66,27 @@ public:
     // flags: bit 0 select in the time line, bit 1 update the curve editor.
     static void requestChangeCurrentAttribute(KvAttributeKind kind, unsigned flags);
     static void requestChangeCurrentAnime(KvAnimation* animation);
+    // Null for none.
+    static void requestChangeCurrentSequence(KvSequence* sequence);
     static void requestChangeCurrentCell(KvCell* cell);
     static void requestChangeCurrentCellMap(KvCellMap* cellMap);
+    // The project tree's selected object.
+    static void requestChangeProjectItem(KvObject* item);
     // Not owned; must outlive the pass or be withdrawn.
     static void requestChangeFlameControlSelection(const KvFrameControlSelection* selection);
     static void requestChangeSetupMode(bool on);
+    // The layout's automatic bone weights, with its command's check mark.
+    static void requestChangeAutoWeightMode(bool on);
+    // Not owned; must outlive the pass or be withdrawn.
+    static void requestChangeCellListSelection(const std::vector<KvCell*>* cells);
+    static void withdrawCellListSelection(const std::vector<KvCell*>* cells);
+    // The list the curve editor shows.
+    static void requestChangeCurveEditorKeyList(KvAttrKeyList* list);
     // Drops a pending selection request that names selection.
     static void withdrawFrameControlSelection(const KvFrameControlSelection* selection);
+
+    // Drops the pending requests that name a sequence about to be freed.
+    static void withdrawSequence(const KvSequence* sequence);
 
     static bool setDebugLogEnabled(bool on);
     static bool debugLogEnabled();
