@@ -266,6 +266,43 @@ Result addKeyframe(KvCommandContext& c)
     return Result::completed;
 }
 
+Result setupAttributeAddKeyframe(KvCommandContext& c)
+{
+    KvAnimation* animation = currentAnimation(c);
+    if (!animation || animation->isSetup)
+        return Result::completed;
+    KvUndoGroupScope group;
+    auto keyFromSetup = [](int frame, KvPart* part) {
+        gModelController.SetupAttributeAddKeyframe(frame, part);
+        gModelController.BoneParamAddKeyframe(frame, part);
+    };
+    if (!c.chartParts().empty()) {
+        for (const auto& [part, frame] : c.chartParts())
+            keyFromSetup(frame, part);
+    } else if (KvPart* current = currentPart(c)) {
+        keyFromSetup(gController.getTime_(), current);
+    }
+    return Result::completed;
+}
+
+// Cell keys keep what they show: a default cell would blank the part.
+Result resetAttributeValues(KvCommandContext& c)
+{
+    auto reset = [](KvPart* part, int frame) {
+        for (KvAttributeKind kind : gModelController.GetAvailablePartAnimeList(part))
+            if (kind != KvAttributeKind::CELL)
+                gModelController.InitAttribute(kind, true, part, frame);
+    };
+    KvUndoGroupScope group;
+    if (!c.chartParts().empty()) {
+        for (const auto& [part, frame] : c.chartParts())
+            reset(part, frame);
+    } else if (KvPart* current = currentPart(c)) {
+        reset(current, gController.getTime_());
+    }
+    return Result::completed;
+}
+
 // The handler runs only with an open project; without one the command is logged as done.
 KvCommandHandler needsProject(KvCommandHandler handler)
 {
@@ -298,4 +335,6 @@ void KvRegisterPartCommands()
     }
     add(QStringLiteral("SetPartColorLabelCustom"), &setCustomColorLabel);
     add(QStringLiteral("AddKeyframe"), &addKeyframe);
+    add(QStringLiteral("SetupAttributeAddKeyframe"), &setupAttributeAddKeyframe);
+    add(QStringLiteral("FcAttrResetAttrValue"), &resetAttributeValues);
 }

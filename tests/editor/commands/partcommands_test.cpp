@@ -336,3 +336,68 @@ TEST_F(PartCommands, AddKeyframeOverChartPartCellsKeysEachPartAtItsFrames)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PartCommands, ResettingValuesKeysEveryKindButCellAtTheChartCells)
+{
+    timeLine().chart = {{p.part("body"), 4}, {p.part("arm"), 3}};
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    KvPartAnime* arm = p.pack->anime("walk")->anime(p.part("arm"));
+    const size_t depth = undoDepth();
+    run("FcAttrResetAttrValue");
+    ASSERT_TRUE(body->keyframe(KvAttributeKind::POSX, 4));
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 4)), 0.0f);
+    EXPECT_EQ(arm->allKeyframesAt(3, nullptr), 0) << "the cell key list is never reset";
+    expectOneUndoRestores(depth);
+}
+
+TEST_F(PartCommands, ResettingValuesWithoutChartCellsKeysTheCurrentPartAtTheCurrentFrame)
+{
+    gController.SetCurrentTime(6);
+    run("FcAttrResetAttrValue");
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    ASSERT_TRUE(body->keyframe(KvAttributeKind::POSX, 6));
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 6)), 0.0f);
+}
+
+TEST_F(PartCommands, SetupKeysComeFromTheSetupAnimationAndBonesGetTheirBoneKeys)
+{
+    timeLine().chart = {{p.part("arm"), 4}, {p.part("bone"), 2}};
+    const size_t depth = undoDepth();
+    run("SetupAttributeAddKeyframe");
+    KvAnimation* walk = p.pack->anime("walk");
+    EXPECT_TRUE(walk->anime(p.part("arm"))->keyframe(KvAttributeKind::CELL, 4));
+    ASSERT_TRUE(walk->anime(p.part("bone")));
+    for (KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::POSY, KvAttributeKind::ROTZ})
+        EXPECT_TRUE(walk->anime(p.part("bone"))->keyframe(kind, 2)) << KvToString(kind);
+    expectOneUndoRestores(depth);
+}
+
+TEST_F(PartCommands, SetupKeysInTheSetupAnimationChangeNothing)
+{
+    p.select("Setup", "arm");
+    timeLine().chart = {{p.part("bone"), 0}};
+    run("SetupAttributeAddKeyframe");
+    run("SetupAttributeAddKeyframe");
+    EXPECT_EQ(undoDepth(), 0u);
+    EXPECT_TRUE(p.saved() == before);
+}
+
+TEST_F(PartCommands, WithoutAnOpenProjectTheCommandsDoNothingAndAreStillLogged)
+{
+    KvOption::getInstance()->logCommand = true;
+    gController.SetCurrentProject(nullptr, true);
+    selectTree({"body"});
+    timeLine().chart = {{p.part("body"), 3}};
+    for (const char* name : {"AddKeyframe", "ToggleSelectedPartsLock", "SetPartColorLabelRed",
+                             "UnlockAllParts", "FcAttrResetAttrValue"}) {
+        run(name);
+        EXPECT_TRUE(log.has(INF, std::string("command:") + name + " arg:")) << name;
+    }
+    gController.SetCurrentProject(p.project.get(), true);
+    EXPECT_TRUE(p.saved() == before);
+    EXPECT_EQ(undoDepth(), 0u);
+}
+
+} // namespace
