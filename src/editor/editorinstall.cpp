@@ -4,6 +4,7 @@
 #include "editor/commands/commandlog.h"
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/keybindcontroller.h"
+#include "editor/commands/partcommands.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
@@ -46,6 +47,7 @@ void KvInstallEditorHooks()
     initUndoUpdeter();
     KvInstallAnimeUndoHooks();
     KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
+    KvRegisterPartCommands();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }
