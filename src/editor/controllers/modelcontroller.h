@@ -24,6 +24,7 @@ class KvCellAnime;
 class KvColorAnime;
 class KvDeformAttr;
 class KvEffectAttr;
+class KvFrameControlSelection;
 class KvImage;
 class KvInstanceAttr;
 class KvPartsColorAnime;
@@ -141,6 +142,13 @@ public:
     // The key of the kind at from moved to to; the flags are not read.
     void MoveKeyframe(KvAnimation* animation, KvPart* part, KvAttributeKind kind, int from, int to,
                       bool, bool);
+    // The time line's selected keys moved by to - from, as one step; shiftLeft and shiftRight
+    // take the keys before or after the selection along.
+    void MoveKeyframe(int from, int to, bool shiftLeft, bool shiftRight);
+    // The keys of the time line's selected cells, or of the given (part, frame) cells, removed
+    // as one step.
+    void RemoveKeyframesInSelection(const std::vector<std::pair<KvPart*, int>>* cells = nullptr);
+    void RemoveKeyframesInSelection(const KvFrameControlSelection& selection);
     // The current part's key of the kind at frame replaced by a copy of key, kept at frame.
     void ChangeKeyframe(int frame, KvAttributeKind kind, const KvKeyframe& key);
 
