@@ -7,6 +7,7 @@
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/animationundo.h"
+#include "editor/controllers/pastekeytosetuphandler.h"
 #include "editor/undo/keyframeundo.h"
 #include "editor/undo/partanimeundo.h"
 #include "editor/undo/undoupdater.h"
@@ -125,6 +126,27 @@ TEST(KeyPaste, AKeyPastedOntoAKeyReplacesItAndKeepsTheHandleTowardsItsRightNeigh
     EXPECT_EQ(list->equalKey(5)->curve.endValue, 0.5f);
     EXPECT_EQ(list->equalKey(0)->curve.endTime, leftCurve.endTime) << "only the left neighbour";
     EXPECT_EQ(list->equalKey(0)->curve.endValue, leftCurve.endValue);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, KeysPastedWithTheSetupHandlerHoldWithoutInterpolating)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("body")});
+    KvAttrKeyList* list = p.anime("walk")->anime(p.part("body"))->keyframes(KvAttributeKind::POSX);
+    KvKeyframeAndTimeList copied;
+    KvKeyframe* key = posxCopy(p, 100);
+    key->ipType = KvInterpolationType::bezier;
+    copied.keys.emplace_back(KvAttributeKind::POSX, key, 0);
+    copied.frameLength = 1;
+    PasteKeyToSetupHandler setup;
+    paste(p, copied, false, "body", 3, &setup);
+    ASSERT_NE(list->equalKey(3), nullptr);
+    EXPECT_EQ(list->equalKey(3)->ipType, KvInterpolationType::none);
+    EXPECT_EQ(key->ipType, KvInterpolationType::bezier) << "the copied key is left as it was";
     ASSERT_TRUE(p.buffer()->undo());
     EXPECT_EQ(p.saved(), framesFixture());
 }
