@@ -1,0 +1,768 @@
+#include "editor/attributes/attributewidget.h"
+
+#include "editor/attributes/propertybrowser/qttreepropertybrowser.h"
+#include "foundation/qtsupport/guistring.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "foundation/values/vector.h"
+#include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "model/attr/coordunit.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/message/localizedstrings.h"
+#include "model/options/option.h"
+#include "model/project/project.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cassert>
+#include <cstdio>
+
+AttributeWidget* AttributeFloating = nullptr;
+
+namespace {
+
+struct AttributeRow {
+    KvAttributeKind kind;
+    QtProperty* row;
+    QString text;
+};
+
+std::map<std::string, QtProperty*> property_group_dic;
+std::vector<AttributeRow> sAttributeRows;
+std::map<KvAttributeKind, int> sAttributeRowOfKind;
+bool sCreateKeyAtSetValue = true;
+bool sAdjustHeight = true;
+bool sRebuilding = false;
+
+QString uiText(const char* id)
+{
+    return QString::fromUtf8(KvGUIStringArgs(id).c_str());
+}
+
+QString uiText(const QString& id)
+{
+    return qtliblayer::qtlStringResource::getTextsString(id.toUtf8().toStdString());
+}
+
+// UV translation in pixels: whole steps, a coarser curve grid, no fixed decimals.
+KvAttributeTraits pixelUVTraits(KvAttributeKind kind)
+{
+    KvAttributeTraits traits = *KvAttributeConst::get(kind);
+    traits.step = 1.0f;
+    traits.curveStep = 10.0f;
+    traits.decimalDigits = -1;
+    traits.auxFloat = -1.0f;
+    traits.auxInt = -1;
+    return traits;
+}
+
+const KvAttributeTraits sPixelUVTraits[2] = {pixelUVTraits(KvAttributeKind::UVTX),
+                                             pixelUVTraits(KvAttributeKind::UVTY)};
+
+bool isUVTranslation(KvAttributeKind kind)
+{
+    return kind == KvAttributeKind::UVTX || kind == KvAttributeKind::UVTY;
+}
+
+// Restores a guard flag however the scope ends.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = saved_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+} // namespace
+
+void Ui::AttributeWidget::setupUi(QWidget* panel)
+{
+    panel->setObjectName(QStringLiteral("AttributeWidget"));
+    panel->resize(472, 708);
+    QFont font = panel->font();
+    font.setPointSize(14);
+    panel->setFont(font);
+    panel->setWindowTitle(QCoreApplication::translate("AttributeWidget", "Attribute"));
+
+    verticalLayout = new QVBoxLayout(panel);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(2);
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+
+    frame_2 = new QFrame(panel);
+    frame_2->setObjectName(QStringLiteral("frame_2"));
+    frame_2->setFrameShape(QFrame::StyledPanel);
+    frame_2->setFrameShadow(QFrame::Raised);
+    frame_2->setMinimumHeight(30);
+    frame_2->setMaximumHeight(30);
+    horizontalLayout_2 = new QHBoxLayout(frame_2);
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setSpacing(0);
+    horizontalLayout_2->setSizeConstraint(QLayout::SetFixedSize);
+    horizontalLayout_2->setContentsMargins(4, 0, 4, 0);
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(2);
+    const QMargins styleMargins = horizontalLayout->contentsMargins();
+    horizontalLayout->setContentsMargins(0, styleMargins.top(), 0, styleMargins.bottom());
+
+    const auto makeButton = [&](const char* name, const char* icon, bool checkable) {
+        auto* button = new QToolButton(frame_2);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setMinimumSize(24, 24);
+        button->setMaximumSize(24, 24);
+        button->setBaseSize(24, 24);
+        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setIconSize(QSize(24, 24));
+        if (checkable) {
+            button->setCheckable(true);
+            button->setChecked(true);
+        }
+        horizontalLayout->addWidget(button);
+        return button;
+    };
+    btnCreateKey = makeButton("btnCreateKey", ":/Attribute/icon_keymake", true);
+    btnSettings = makeButton("btnSettings", ":/Attribute/icon_settings", false);
+    btnSettings->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    btnAdjustHeight = makeButton("btnAdjustHeight", ":/Attribute/icon_adjustheight", true);
+    horizontalLayout_2->addLayout(horizontalLayout);
+    horizontalLayout_2->addItem(
+        new QSpacerItem(160, 14, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    verticalLayout->addWidget(frame_2);
+
+    frame = new QFrame(panel);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    verticalLayout_2 = new QVBoxLayout(frame);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    const QMargins frameMargins = verticalLayout_2->contentsMargins();
+    verticalLayout_2->setContentsMargins(frameMargins.left(), 2, frameMargins.right(), 2);
+    splitter = new QSplitter(Qt::Vertical, frame);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    partbrowser = new QtTreePropertyBrowser(splitter);
+    partbrowser->setObjectName(QStringLiteral("partbrowser"));
+    attributebrowser = new QtTreePropertyBrowser(splitter);
+    attributebrowser->setObjectName(QStringLiteral("attributebrowser"));
+    splitter->addWidget(partbrowser);
+    splitter->addWidget(attributebrowser);
+    verticalLayout_2->addWidget(splitter);
+    verticalLayout->addWidget(frame);
+}
+
+AttributeWidget::AttributeWidget(QWidget* parent) : QWidget(parent)
+{
+    AttributeFloating = this;
+    m_pForm = new Ui::AttributeWidget;
+    m_pForm->setupUi(this);
+    m_pForm->btnCreateKey->setToolTip(uiText("AttributeViewCheck_CreateKey"));
+    m_pForm->btnAdjustHeight->setToolTip(uiText("AttributeViewCheck_AdjustHeight"));
+
+    m_pPopupLabel = new QLabel();
+    m_pPopupLabel->setWindowFlags(Qt::ToolTip);
+    m_pPopupLabel->setStyleSheet(
+        QStringLiteral("QLabel{color:white;background:#2D2D30;margin:4px;}"));
+
+    createBrowser();
+    createManager(parent);
+    createFactory(parent);
+    connectFactory(m_pForm->attributebrowser);
+    connectFactory(m_pForm->partbrowser);
+    m_pForm->splitter->setStretchFactor(0, 2);
+    m_pForm->splitter->setStretchFactor(1, 8);
+    m_pForm->btnSettings->setVisible(false);
+    m_pForm->btnSettings->setEnabled(false);
+    m_enterMoveTimerId = -1;
+    QMetaObject::connectSlotsByName(this);
+}
+
+AttributeWidget::~AttributeWidget()
+{
+    if (m_pPopupLabel) {
+        m_pPopupLabel->close();
+        delete m_pPopupLabel;
+        m_pPopupLabel = nullptr;
+    }
+    if (m_enterMoveTimerId >= 0) {
+        killTimer(m_enterMoveTimerId);
+        m_enterMoveTimerId = -1;
+    }
+    // The browsers go first, so that no row outlives its manager in a browser.
+    delete m_pForm->partbrowser;
+    delete m_pForm->attributebrowser;
+    delete m_pForm;
+    m_pForm = nullptr;
+    m_kindOfRow.clear();
+    m_rowOfKind.clear();
+    sAttributeRows.clear();
+    sAttributeRowOfKind.clear();
+    property_group_dic.clear();
+
+    delete m_pAnchorFactory;
+    delete m_pCellPathFactory;
+    delete m_pTextEditFactory;
+    delete m_pLineEditFactory;
+    delete m_pPushButtonFactory;
+    delete m_pEnumFactory;
+    delete m_pDoubleSpinBoxFactory;
+    delete m_pSpinBoxFactory;
+    delete m_pCheckBoxFactory;
+
+    delete m_pWarningManager;
+    delete m_pHideManager;
+    delete m_pPushButtonManager;
+    delete m_pSpaceManager;
+    delete m_pGroupManager;
+    delete m_pEnumManager;
+    delete m_pMarginManager;
+    delete m_pAnchorManager;
+    delete m_pReferenceManager;
+    delete m_pCellPathManager;
+    delete m_pTextManager;
+    delete m_pStringManager;
+    delete m_pDoubleManager;
+    delete m_pIntManager;
+    delete m_pBoolManager;
+    if (AttributeFloating == this)
+        AttributeFloating = nullptr;
+}
+
+void AttributeWidget::createBrowser()
+{
+    const QFont partFont = m_pForm->partbrowser->font();
+    const QFont attributeFont = m_pForm->attributebrowser->font();
+    delete m_pForm->partbrowser;
+    delete m_pForm->attributebrowser;
+    m_pAttributeBrowserPrivate = new attributePrivateBrowser;
+    m_pPartBrowserPrivate = new partPrivateBrowser;
+    m_pForm->attributebrowser = new QtTreePropertyBrowser(this, m_pAttributeBrowserPrivate);
+    m_pForm->partbrowser = new QtTreePropertyBrowser(this, m_pPartBrowserPrivate);
+    m_pForm->partbrowser->setFont(partFont);
+    m_pForm->attributebrowser->setFont(attributeFont);
+    m_pForm->partbrowser->setObjectName(QStringLiteral("partbrowser"));
+    m_pForm->attributebrowser->setObjectName(QStringLiteral("attributebrowser"));
+    m_pAttributeBrowserPrivate->setRowInfo(this);
+    QtPropertyEditorView* attributeTree = m_pForm->attributebrowser->editorView();
+    QtPropertyEditorView* partTree = m_pForm->partbrowser->editorView();
+    partTree->installEventFilter(this);
+    attributeTree->installEventFilter(this);
+    m_pForm->splitter->addWidget(m_pForm->partbrowser);
+    m_pForm->splitter->addWidget(m_pForm->attributebrowser);
+}
+
+void AttributeWidget::createManager(QObject* parent)
+{
+    const auto make = [parent](auto*& member) {
+        using Manager = std::remove_pointer_t<std::remove_reference_t<decltype(member)>>;
+        delete member;
+        member = new Manager(parent);
+    };
+    make(m_pBoolManager);
+    make(m_pIntManager);
+    make(m_pDoubleManager);
+    make(m_pStringManager);
+    make(m_pTextManager);
+    make(m_pCellPathManager);
+    make(m_pReferenceManager);
+    make(m_pAnchorManager);
+    make(m_pMarginManager);
+    make(m_pEnumManager);
+    make(m_pGroupManager);
+    make(m_pSpaceManager);
+    make(m_pPushButtonManager);
+    make(m_pHideManager);
+    make(m_pWarningManager);
+}
+
+void AttributeWidget::createFactory(QObject* parent)
+{
+    const auto make = [parent](auto*& member) {
+        using Factory = std::remove_pointer_t<std::remove_reference_t<decltype(member)>>;
+        delete member;
+        member = new Factory(parent);
+    };
+    make(m_pCheckBoxFactory);
+    make(m_pSpinBoxFactory);
+    make(m_pDoubleSpinBoxFactory);
+    make(m_pEnumFactory);
+    make(m_pPushButtonFactory);
+    make(m_pLineEditFactory);
+    make(m_pTextEditFactory);
+    make(m_pCellPathFactory);
+    make(m_pAnchorFactory);
+}
+
+void AttributeWidget::connectFactory(QtTreePropertyBrowser* browser)
+{
+    browser->setFactoryForManager(m_pBoolManager, m_pCheckBoxFactory);
+    browser->setFactoryForManager(static_cast<QtBoolPropertyManager*>(m_pHideManager),
+                                  m_pCheckBoxFactory);
+    browser->setFactoryForManager(m_pIntManager, m_pSpinBoxFactory);
+    browser->setFactoryForManager(m_pDoubleManager, m_pDoubleSpinBoxFactory);
+    browser->setFactoryForManager(m_pEnumManager, m_pEnumFactory);
+    browser->setFactoryForManager(m_pPushButtonManager, m_pPushButtonFactory);
+    browser->setFactoryForManager(m_pStringManager, m_pLineEditFactory);
+    browser->setFactoryForManager(m_pTextManager, m_pTextEditFactory);
+    browser->setFactoryForManager(m_pCellPathManager, m_pCellPathFactory);
+    browser->setFactoryForManager(m_pAnchorManager, m_pAnchorFactory);
+    browser->setFactoryForManager(m_pMarginManager->subIntPropertyManager(), m_pSpinBoxFactory);
+}
+
+bool AttributeWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool back =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            QCoreApplication::postEvent(watched, new QKeyEvent(QEvent::KeyPress,
+                                                               back ? Qt::Key_Up : Qt::Key_Down,
+                                                               Qt::NoModifier, QString(), false, 1));
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AttributeWidget::timerEvent(QTimerEvent* event)
+{
+    QWidget::timerEvent(event);
+}
+
+void AttributeWidget::on_btnCreateKey_toggled(bool checked)
+{
+    sCreateKeyAtSetValue = checked;
+    if (gOption)
+        gOption->attributeViewSettings.createKeyAtSetValue = checked;
+}
+
+void AttributeWidget::on_btnAdjustHeight_toggled(bool checked)
+{
+    sAdjustHeight = checked;
+    if (gOption)
+        gOption->attributeViewSettings.adjustHeightWhenPartChanged = checked;
+}
+
+bool AttributeWidget::createKeyAtSetValue()
+{
+    return sCreateKeyAtSetValue;
+}
+
+// Rebuild
+
+void AttributeWidget::Rebuild(KvProject* project)
+{
+    m_pProject = project;
+    m_attributeRowCount = 0;
+    m_pAnimation = nullptr;
+    m_pPart = nullptr;
+    m_pPreviousPart = nullptr;
+    clearAttributeRows_();
+    if (gOption) {
+        sCreateKeyAtSetValue = gOption->attributeViewSettings.createKeyAtSetValue;
+        sAdjustHeight = gOption->attributeViewSettings.adjustHeightWhenPartChanged;
+    }
+    setEnabled(project != nullptr);
+    {
+        const QSignalBlocker createKey(m_pForm->btnCreateKey);
+        const QSignalBlocker adjustHeight(m_pForm->btnAdjustHeight);
+        m_pForm->btnCreateKey->setChecked(sCreateKeyAtSetValue);
+        m_pForm->btnAdjustHeight->setChecked(sAdjustHeight);
+    }
+    FlagScope rebuilding(sRebuilding);
+    m_pForm->partbrowser->clear();
+    property_group_dic.clear();
+    m_pGroupManager->clear();
+    delete m_pPartNameRow;
+    m_pPartNameRow = nullptr;
+    if (!project)
+        return;
+    m_pPartNameRow = m_pStringManager->addProperty(uiText("PartName"));
+    m_pPartNameRow->setEnabled(false);
+    m_pForm->partbrowser->addProperty(m_pPartNameRow);
+    createPartProperty();
+}
+
+void AttributeWidget::clearAttributeRows_()
+{
+    m_pForm->attributebrowser->clear();
+    for (const AttributeRow& row : sAttributeRows)
+        delete row.row;
+    sAttributeRows.clear();
+    sAttributeRowOfKind.clear();
+    m_kindOfRow.clear();
+    m_rowOfKind.clear();
+}
+
+void AttributeWidget::createPartProperty()
+{
+    clearAttributeRows_();
+    sAttributeRowOfKind.clear();
+    m_kindOfRow.clear();
+    m_rowOfKind.clear();
+    if (!m_pProject)
+        return;
+    const auto& kinds = m_pProject->settings().availableAttributes;
+    m_attributeRowCount = static_cast<int>(kinds.size());
+    int index = 0;
+    for (KvAttributeKind kind : kinds) {
+        sAttributeRowOfKind[kind] = index++;
+        QtProperty* row = addAttributeToProperty(kind);
+        sAttributeRows.push_back({kind, row, QString()});
+        m_kindOfRow[row] = kind;
+        m_rowOfKind[kind] = row;
+    }
+}
+
+QtProperty* AttributeWidget::attributeRow(KvAttributeKind kind) const
+{
+    const auto it = sAttributeRowOfKind.find(kind);
+    if (it == sAttributeRowOfKind.end())
+        return nullptr;
+    assert(it->second < static_cast<int>(sAttributeRows.size()));
+    return sAttributeRows[static_cast<size_t>(it->second)].row;
+}
+
+int AttributeWidget::getAttributeKind(QtProperty* property)
+{
+    const auto it = m_kindOfRow.find(property);
+    return it == m_kindOfRow.end() ? -1 : static_cast<int>(it->second);
+}
+
+void AttributeWidget::setCurrentPart_(KvAnimation* animation, KvPart* part)
+{
+    m_pAnimation = animation;
+    m_pPart = part;
+}
+
+// Units
+
+bool AttributeWidget::pixelUnit() const
+{
+    return m_pProject && m_pProject->settings().coordUnit == KvCoordUnit::pix;
+}
+
+int AttributeWidget::decimalDigits() const
+{
+    return m_pProject ? m_pProject->settings().useDecimalDigit : 2;
+}
+
+const KvAttributeTraits* AttributeWidget::GetAttributeTraits(KvAttributeKind kind) const
+{
+    if (isUVTranslation(kind) && pixelUnit())
+        return &sPixelUVTraits[kind == KvAttributeKind::UVTX ? 0 : 1];
+    return KvAttributeConst::get(kind);
+}
+
+bool AttributeWidget::GetCurrentCellMapSize(KvVector2& size) const
+{
+    if (!m_pAnimation || !m_pPart)
+        return false;
+    KvPartAnime* partAnime = m_pAnimation->anime(m_pPart);
+    if (!partAnime)
+        return false;
+    KvAttrKeyList* cells = partAnime->keyframes(KvAttributeKind::CELL);
+    if (!cells || cells->empty()) {
+        KvAnimation* setup = m_pAnimation->getMySetupAnimation();
+        KvPartAnime* setupAnime = setup ? setup->anime(m_pPart) : nullptr;
+        cells = setupAnime ? setupAnime->keyframes(KvAttributeKind::CELL) : nullptr;
+    }
+    if (!cells || cells->empty())
+        return false;
+    KvCellAnime value;
+    KvCellAnime* at = cells->value(m_frame, &value);
+    KvCell* cell = at ? at->cell() : nullptr;
+    KvCellMap* map = cell ? cell->getSrcMap() : nullptr;
+    if (!map)
+        return false;
+    size = KvVector2(static_cast<float>(map->getImgSize().x),
+                     static_cast<float>(map->getImgSize().y));
+    return true;
+}
+
+bool AttributeWidget::GetUnitRatio(KvAttributeKind kind, float& ratio) const
+{
+    if (!isUVTranslation(kind) || !pixelUnit())
+        return false;
+    KvVector2 size;
+    if (!GetCurrentCellMapSize(size))
+        return false;
+    ratio = kind == KvAttributeKind::UVTX ? size.x : size.y;
+    return true;
+}
+
+float AttributeWidget::ToUnitValue(KvAttributeKind kind, float value) const
+{
+    float ratio = 1.0f;
+    return GetUnitRatio(kind, ratio) ? value * ratio : value;
+}
+
+float AttributeWidget::FromUnitValue(KvAttributeKind kind, float value) const
+{
+    // An image without pixels has no pixel unit: the value stays as shown.
+    float ratio = 1.0f;
+    if (!GetUnitRatio(kind, ratio) || ratio == 0.0f)
+        return value;
+    return value / ratio;
+}
+
+// Rows
+
+QtProperty* AttributeWidget::addAttributeToProperty(KvAttributeKind kind)
+{
+    for (int g = 0; g <= static_cast<int>(KvAttributeGroup::advanced); ++g) {
+        const auto group = static_cast<KvAttributeGroup>(g);
+        const std::string& name = KvToString(group);
+        if (!property_group_dic.count(name))
+            property_group_dic[name] = m_pGroupManager->addProperty(
+                QString::fromUtf8(KvToLocalizedString(group).c_str()));
+    }
+    const KvAttributeTraits* traits = GetAttributeTraits(kind);
+    QtProperty* groupRow = nullptr;
+    if (traits->group != KvAttributeGroup::none) {
+        groupRow = property_group_dic[KvToString(traits->group)];
+        m_pForm->attributebrowser->addProperty(groupRow);
+    }
+    const QString name = QString::fromUtf8(KvToLocalizedString(kind).c_str());
+    QtProperty* row = nullptr;
+    switch (traits->valueType) {
+    case KvValueType::boolean:
+        row = kind == KvAttributeKind::HIDE ? m_pHideManager->addProperty(name)
+                                            : m_pBoolManager->addProperty(name);
+        break;
+    case KvValueType::integer:
+        row = m_pIntManager->addProperty(name);
+        m_pIntManager->setRange(row, static_cast<int>(traits->minValue),
+                                static_cast<int>(traits->maxValue));
+        m_pIntManager->setSingleStep(row, static_cast<int>(traits->step));
+        m_pIntManager->setDeltaFactor(row, static_cast<double>(traits->step));
+        break;
+    case KvValueType::decimal:
+        row = m_pDoubleManager->addProperty(name);
+        m_pDoubleManager->setDecimals(row, decimalDigits());
+        m_pDoubleManager->setRange(row, traits->minValue, traits->maxValue);
+        m_pDoubleManager->setSingleStep(row, traits->step);
+        m_pDoubleManager->setDeltaFactor(row, traits->step);
+        break;
+    case KvValueType::deform:
+        row = m_pPushButtonManager->addProperty(name);
+        m_pPushButtonManager->setValue(row, uiText("ButtonReset"));
+        break;
+    case KvValueType::cell:
+    case KvValueType::partsColor:
+    case KvValueType::color:
+    case KvValueType::shader:
+    case KvValueType::vertex:
+    case KvValueType::user:
+    case KvValueType::signal:
+    case KvValueType::instance:
+    case KvValueType::effect:
+    case KvValueType::audio:
+    case KvValueType::texchange:
+        row = m_pPushButtonManager->addProperty(name);
+        m_pPushButtonManager->setValue(row, uiText("ButtonEdit"));
+        break;
+    default:
+        std::fprintf(stderr, "unkown KvValueType\n");
+        assert(!"no implement");
+        return nullptr;
+    }
+    row->setID(QString::fromStdString(traits->tag));
+    if (groupRow)
+        groupRow->addSubProperty(row);
+    else
+        m_pForm->attributebrowser->addProperty(row);
+    if (kind == KvAttributeKind::PRIO && m_pProject && m_pProject->settings().strictVer4)
+        m_pIntManager->setRange(row, -128, 127);
+    return row;
+}
+
+// Sub-properties
+
+template <class Manager>
+QtProperty* AttributeWidget::addSubProperty_(Manager* manager, QtProperty* parent,
+                                             const QString& id)
+{
+    QtProperty* sub = manager->addProperty(uiText(id));
+    parent->addSubProperty(sub);
+    sub->setID(id);
+    return sub;
+}
+
+QtProperty* AttributeWidget::findSubProperty(QtProperty* parent, const QString& id)
+{
+    if (!parent)
+        return nullptr;
+    const QString text = uiText(id);
+    for (QtProperty* sub : parent->subProperties()) {
+        if (sub->propertyName() == id || sub->propertyName() == text)
+            return sub;
+    }
+    return nullptr;
+}
+
+QtProperty* AttributeWidget::addSubPropertyInt(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pIntManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyDouble(QtProperty* parent, const QString& id)
+{
+    QtProperty* sub = m_pDoubleManager->addProperty(uiText(id));
+    m_pDoubleManager->setDecimals(sub, decimalDigits());
+    parent->addSubProperty(sub);
+    sub->setID(id);
+    return sub;
+}
+
+QtProperty* AttributeWidget::addSubPropertyEnum(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pEnumManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyString(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pStringManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyText(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pTextManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyCellPath(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pCellPathManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyReference(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pReferenceManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyAnchor(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pAnchorManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyMargin(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pMarginManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyBool(QtProperty* parent, const QString& id)
+{
+    return addSubProperty_(m_pBoolManager, parent, id);
+}
+
+QtProperty* AttributeWidget::addSubPropertyButton(QtProperty* parent, const QString& id,
+                                                  const QString& buttonTextId)
+{
+    QtProperty* sub = addSubProperty_(m_pPushButtonManager, parent, id);
+    m_pPushButtonManager->setValue(sub, uiText(buttonTextId));
+    return sub;
+}
+
+void AttributeWidget::setSubPropertyInt(QtProperty* parent, const QString& id, int value)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pIntManager->setValue(sub, value);
+}
+
+void AttributeWidget::setSubPropertyDouble(QtProperty* parent, const QString& id, double value)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pDoubleManager->setValue(sub, value);
+}
+
+void AttributeWidget::setSubPropertyEnum(QtProperty* parent, const QString& id, int index)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pEnumManager->setValue(sub, index);
+}
+
+void AttributeWidget::setSubPropertyBool(QtProperty* parent, const QString& id, bool value)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pBoolManager->setValue(sub, value);
+}
+
+void AttributeWidget::setSubPropertyString(QtProperty* parent, const QString& id,
+                                           const QString& value)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pStringManager->setValue(sub, value);
+}
+
+void AttributeWidget::setSubPropertyText(QtProperty* parent, const QString& id,
+                                         const QString& value)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pTextManager->setValue(sub, value);
+}
+
+void AttributeWidget::setSubPropertyCellPath(QtProperty* parent, const QString& id,
+                                             const QString& path)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pCellPathManager->setValue(sub, path);
+}
+
+void AttributeWidget::setSubPropertyReference(QtProperty* parent, const QString& id,
+                                              const QString& value)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pReferenceManager->setValue(sub, value);
+}
+
+void AttributeWidget::setSubPropertyReferenceListener(QtProperty* parent, const QString& id,
+                                                      QObject* listener)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pReferenceManager->setListener(sub, listener);
+}
+
+void AttributeWidget::setSubPropertyReferenceEditable(QtProperty* parent, const QString& id,
+                                                      bool editable)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pReferenceManager->setEditable(sub, editable);
+}
+
+void AttributeWidget::setSubPropertyAnchor(QtProperty* parent, const QString& id,
+                                           KvAnchorButton::Anchor anchor)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pAnchorManager->setValue(sub, anchor);
+}
+
+void AttributeWidget::setSubPropertyMargin(QtProperty* parent, const QString& id,
+                                           const QMargins& margins)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pMarginManager->setValue(sub, margins);
+}
+
+void AttributeWidget::setSubPropertyMarginLimit(QtProperty* parent, const QString& id,
+                                                const QSize& limit)
+{
+    if (QtProperty* sub = findSubProperty(parent, id))
+        m_pMarginManager->setValueLimit(sub, limit);
+}
