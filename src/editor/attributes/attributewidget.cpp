@@ -1,10 +1,15 @@
 #include "editor/attributes/attributewidget.h"
 
 #include "editor/attributes/propertybrowser/qttreepropertybrowser.h"
+#include "editor/controllers/changeattributeparams.h"
+#include "editor/controllers/modelcontroller.h"
+#include "editor/undo/undobuffermanager.h"
+#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/values/vector.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
 #include "model/attr/coordunit.h"
@@ -13,7 +18,9 @@
 #include "model/cell/cellmap.h"
 #include "model/message/localizedstrings.h"
 #include "model/options/option.h"
+#include "model/part/part.h"
 #include "model/project/project.h"
+#include "model/undo/undobuffer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 
 AttributeWidget* AttributeFloating = nullptr;
@@ -45,6 +53,7 @@ std::map<KvAttributeKind, int> sAttributeRowOfKind;
 bool sCreateKeyAtSetValue = true;
 bool sAdjustHeight = true;
 bool sRebuilding = false;
+bool sChangingPartInfo = false;
 
 QString uiText(const char* id)
 {
@@ -76,13 +85,13 @@ bool isUVTranslation(KvAttributeKind kind)
     return kind == KvAttributeKind::UVTX || kind == KvAttributeKind::UVTY;
 }
 
-// Restores a guard flag however the scope ends.
-class FlagScope {
+// Sets a guard flag for a scope and puts the previous state back.
+class SavedFlag {
 public:
-    explicit FlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = saved_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
+    SavedFlag(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+    ~SavedFlag() { flag_ = saved_; }
+    SavedFlag(const SavedFlag&) = delete;
+    SavedFlag& operator=(const SavedFlag&) = delete;
 
 private:
     bool& flag_;
@@ -260,6 +269,7 @@ void AttributeWidget::createBrowser()
     m_pAttributeBrowserPrivate->setRowInfo(this);
     QtPropertyEditorView* attributeTree = m_pForm->attributebrowser->editorView();
     QtPropertyEditorView* partTree = m_pForm->partbrowser->editorView();
+    connect(attributeTree, &QTreeWidget::itemChanged, this, &AttributeWidget::itemChanged);
     partTree->installEventFilter(this);
     attributeTree->installEventFilter(this);
     m_pForm->splitter->addWidget(m_pForm->partbrowser);
@@ -288,6 +298,23 @@ void AttributeWidget::createManager(QObject* parent)
     make(m_pPushButtonManager);
     make(m_pHideManager);
     make(m_pWarningManager);
+
+    const auto boolChanged = qOverload<QtProperty*, bool>(&AttributeWidget::valueChanged);
+    const auto intChanged = qOverload<QtProperty*, int>(&AttributeWidget::valueChanged);
+    const auto doubleChanged = qOverload<QtProperty*, double>(&AttributeWidget::valueChanged);
+    connect(m_pBoolManager, &QtBoolPropertyManager::valueChanged, this, boolChanged);
+    connect(m_pHideManager, &QtBoolPropertyManager::valueChanged, this, boolChanged);
+    connect(m_pIntManager, &QtIntPropertyManager::valueChanged, this, intChanged);
+    connect(m_pEnumManager, &QtEnumPropertyManager::valueChanged, this, intChanged);
+    connect(m_pDoubleManager, &QtDoublePropertyManager::valueChanged, this, doubleChanged);
+    connect(m_pDoubleManager, &KvDoublePropertyManager::dragStart, this,
+            qOverload<double>(&AttributeWidget::valueDragChangeStart));
+    connect(m_pDoubleManager, &KvDoublePropertyManager::dragEnd, this,
+            &AttributeWidget::valueDragChangeEnd);
+    connect(m_pIntManager, &KvIntPropertyManager::dragStart, this,
+            qOverload<int>(&AttributeWidget::valueDragChangeStart));
+    connect(m_pIntManager, &KvIntPropertyManager::dragEnd, this,
+            &AttributeWidget::valueDragChangeEnd);
 }
 
 void AttributeWidget::createFactory(QObject* parent)
@@ -386,7 +413,7 @@ void AttributeWidget::Rebuild(KvProject* project)
         m_pForm->btnCreateKey->setChecked(sCreateKeyAtSetValue);
         m_pForm->btnAdjustHeight->setChecked(sAdjustHeight);
     }
-    FlagScope rebuilding(sRebuilding);
+    SavedFlag rebuilding(sRebuilding, true);
     m_pForm->partbrowser->clear();
     property_group_dic.clear();
     m_pGroupManager->clear();
@@ -765,4 +792,253 @@ void AttributeWidget::setSubPropertyMarginLimit(QtProperty* parent, const QStrin
 {
     if (QtProperty* sub = findSubProperty(parent, id))
         m_pMarginManager->setValueLimit(sub, limit);
+}
+
+// Edits
+
+namespace {
+
+// The panel's change record: the one kind, on the selected parts at the selected frames.
+KvChangeAttributeParams changeRecord(KvAttributeKind kind)
+{
+    KvChangeAttributeParams params;
+    params.attrTarget = ListedAttrs;
+    params.attrs = {kind};
+    params.partTarget = AutoParts;
+    params.timeTarget = SelectedTimes;
+    params.includeCurrentTime = true;
+    params.createKey = false;
+    return params;
+}
+
+} // namespace
+
+AttributeWidget::RefCalcType AttributeWidget::parseEditorText(const QString& text,
+                                                              double reported, double* operand)
+{
+    const QString op = text.left(2);
+    static const char* const kOps[] = {"++", "--", "**", "//"};
+    for (int i = 0; i < 4; ++i) {
+        if (op == QLatin1String(kOps[i])) {
+            bool ok = false;
+            const double v = KvMath::eval(text.mid(2), &ok);
+            *operand = ok && std::isfinite(v) ? v : 0.0;
+            return static_cast<RefCalcType>(i);
+        }
+    }
+    bool ok = false;
+    const double v = text.isEmpty() ? 0.0 : KvMath::eval(text, &ok);
+    *operand = ok && std::isfinite(v) ? v : reported;
+    return RefCalcSet;
+}
+
+void AttributeWidget::valueChanged(QtProperty* property, int value)
+{
+    if (sRebuilding || sChangingPartInfo)
+        return;
+    SavedFlag changing(sChangingPartInfo, true);
+    const auto it = m_kindOfRow.find(property);
+    if (it == m_kindOfRow.end())
+        return;
+    double operand = 0.0;
+    RefCalcType calc = parseEditorText(property->editorText(), value, &operand);
+    if (m_intDragging) {
+        calc = RefCalcAdd;
+        const int step = value - m_intDragStart - m_intDragTotal;
+        m_intDragTotal += step;
+        operand = step;
+    }
+    if (calc == RefCalcSet)
+        changeValue_(it->second, static_cast<float>(operand));
+    else
+        changeRefValue_(it->second, calc, operand);
+}
+
+void AttributeWidget::valueChanged(QtProperty* property, double value)
+{
+    if (sRebuilding)
+        return;
+    const auto it = m_kindOfRow.find(property);
+    if (it == m_kindOfRow.end())
+        return;
+    double operand = 0.0;
+    RefCalcType calc = parseEditorText(property->editorText(), value, &operand);
+    if (m_doubleDragging) {
+        calc = RefCalcAdd;
+        const double step = value - m_doubleDragStart - m_doubleDragTotal;
+        m_doubleDragTotal += step;
+        operand = step;
+    }
+    if (calc == RefCalcSet)
+        changeValue_(it->second, static_cast<float>(operand));
+    else
+        changeRefValue_(it->second, calc, operand);
+}
+
+void AttributeWidget::valueChanged(QtProperty* property, bool value)
+{
+    if (sRebuilding)
+        return;
+    const auto it = m_kindOfRow.find(property);
+    if (it != m_kindOfRow.end())
+        changeValue_(it->second, value ? 1.0f : 0.0f);
+}
+
+bool AttributeWidget::changeValue_(KvAttributeKind kind, float value)
+{
+    SavedFlag changing(sChangingPartInfo, true);
+    KvUndoGroupScope group;
+    const KvAttributeTraits* traits = GetAttributeTraits(kind);
+    if (sCreateKeyAtSetValue)
+        changeKey_(kind, true, nullptr);
+    KvChangeAttributeParams params = changeRecord(kind);
+    params.valuePredicate = &KvAttrValuePredicate_set;
+    switch (traits->valueType) {
+    case KvValueType::decimal: {
+        float v = value;
+        if ((kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY) && m_pProject &&
+            m_pProject->settings().restrictXYAsInteger)
+            v = std::trunc(v);
+        v = FromUnitValue(kind, v);
+        params.value.f = v;
+        break;
+    }
+    case KvValueType::integer:
+        params.value.i = static_cast<int32_t>(value);
+        break;
+    case KvValueType::boolean:
+        params.value.b = value != 0.0f;
+        break;
+    default:
+        return true;
+    }
+    gModelController.ChangeAttributeEx(params, true);
+    return true;
+}
+
+bool AttributeWidget::changeRefValue_(KvAttributeKind kind, RefCalcType calc, double operand)
+{
+    KvUndoGroupScope group;
+    if (sCreateKeyAtSetValue)
+        changeKey_(kind, true, nullptr);
+    const KvAttributeTraits* traits = GetAttributeTraits(kind);
+    KvChangeAttributeParams params = changeRecord(kind);
+    switch (calc) {
+    case RefCalcSub:
+        operand = -operand;
+        params.valuePredicate = &KvAttrValuePredicate_add;
+        break;
+    case RefCalcMul:
+        params.valuePredicate = &KvAttrValuePredicate_mul;
+        break;
+    case RefCalcDiv:
+        params.valuePredicate = &KvAttrValuePredicate_div;
+        break;
+    default:
+        params.valuePredicate = &KvAttrValuePredicate_add;
+        break;
+    }
+    if (traits->valueType == KvValueType::decimal) {
+        double v = operand;
+        if ((kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY) && m_pProject &&
+            m_pProject->settings().restrictXYAsInteger)
+            v = std::trunc(v);
+        params.value.f = FromUnitValue(kind, static_cast<float>(v));
+    } else if (traits->valueType == KvValueType::integer) {
+        params.value.i = static_cast<int32_t>(operand);
+    }
+    if (m_pAnimation && m_pAnimation->pack()) {
+        if (KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(m_pAnimation->pack()))
+            buffer->resetPerformedFlag();
+    }
+    {
+        SavedFlag changing(sChangingPartInfo, false);
+        gModelController.ChangeAttributeEx(params, true);
+    }
+    return true;
+}
+
+bool AttributeWidget::changeKey_(KvAttributeKind kind, bool add,
+                                 std::vector<KvAttributeKind>* kindList)
+{
+    SavedFlag changing(sChangingPartInfo, true);
+    KvChangeAttributeParams params = changeRecord(kind);
+    if (kindList)
+        params.attrs = *kindList;
+    const bool recording = KvUndoBuffer::SetUndoEnabled(true);
+    if (add) {
+        if ((kind == KvAttributeKind::SIZX || kind == KvAttributeKind::SIZY) && m_pPart &&
+            m_pPart->type == KvPartType::shape) {
+            params.valuePredicate = &KvAttrValuePredicate_set;
+            params.value.f = 64.0f;
+        }
+        KvUndoGroupScope group;
+        params.partTimePredicate = &KvPartTimePredicate_addKey;
+        SavedFlag performing(sChangingPartInfo, false);
+        gModelController.ChangeAttributeEx(params, false);
+    } else {
+        params.partTimePredicate = &KvPartTimePredicate_removeKey;
+        gModelController.ChangeAttributeEx(params, true);
+    }
+    KvUndoBuffer::SetUndoEnabled(recording);
+    return true;
+}
+
+void AttributeWidget::itemChanged(QTreeWidgetItem* item, int column)
+{
+    if (column != 2 || sRebuilding || m_updatingKeyState || sChangingPartInfo)
+        return;
+    SavedFlag changing(sChangingPartInfo, true);
+    changeKeyFrameState(item);
+}
+
+void AttributeWidget::changeKeyFrameState(QTreeWidgetItem* item)
+{
+    SavedFlag updating(m_updatingKeyState, true);
+    QtProperty* property = m_pAttributeBrowserPrivate->getProperty(item);
+    if (!property)
+        return;
+    KvUndoGroupScope group;
+    if (property->propertyManager() != m_pGroupManager) {
+        const auto it = m_kindOfRow.find(property);
+        if (it == m_kindOfRow.end())
+            return;
+        changeKey_(it->second, item->checkState(2) != Qt::Unchecked, nullptr);
+        return;
+    }
+    const Qt::CheckState state = item->checkState(2);
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        child->setCheckState(2, state == Qt::PartiallyChecked ? Qt::Checked : state);
+        const auto it = m_kindOfRow.find(m_pAttributeBrowserPrivate->getProperty(child));
+        if (it != m_kindOfRow.end())
+            changeKey_(it->second, state != Qt::Unchecked, nullptr);
+    }
+}
+
+void AttributeWidget::valueDragChangeStart(int value)
+{
+    gModelController.BeginUndoGroup();
+    m_intDragging = true;
+    m_intDragStart = value;
+    m_intDragTotal = 0;
+}
+
+void AttributeWidget::valueDragChangeStart(double value)
+{
+    gModelController.BeginUndoGroup();
+    m_doubleDragging = true;
+    m_doubleDragStart = value;
+    m_doubleDragTotal = 0.0;
+}
+
+void AttributeWidget::valueDragChangeEnd()
+{
+    if (!m_intDragging && !m_doubleDragging)
+        return;
+    gModelController.EndUndoGroup();
+    m_intDragging = false;
+    m_doubleDragging = false;
+    if (m_pPopupLabel)
+        m_pPopupLabel->hide();
 }

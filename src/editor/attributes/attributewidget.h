@@ -30,6 +30,7 @@ class QtLineEditFactory;
 class QtEnumPropertyManager;
 class QtStringPropertyManager;
 class QtBoolPropertyManager;
+class QTreeWidgetItem;
 
 namespace Ui {
 // The panel's widget tree: a tool bar frame with the key and height buttons over a frame
@@ -131,7 +132,25 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    enum RefCalcType { RefCalcAdd = 0, RefCalcSub, RefCalcMul, RefCalcDiv, RefCalcSet };
+    // Absolute and relative edits of the kind on the selected parts and frames; keys first
+    // when keys are made at every edit.
+    bool changeValue_(KvAttributeKind kind, float value);
+    bool changeRefValue_(KvAttributeKind kind, RefCalcType calc, double operand);
+    // Adds or removes keys of the kind (or of the listed kinds) on the selected parts and frames.
+    bool changeKey_(KvAttributeKind kind, bool add, std::vector<KvAttributeKind>* kindList);
+    void changeKeyFrameState(QTreeWidgetItem* item);
+    // The operation and operand (or new value) an editor text asks for.
+    static RefCalcType parseEditorText(const QString& text, double reported, double* operand);
+
 public Q_SLOTS:
+    void valueChanged(QtProperty* property, int value);
+    void valueChanged(QtProperty* property, double value);
+    void valueChanged(QtProperty* property, bool value);
+    void itemChanged(QTreeWidgetItem* item, int column);
+    void valueDragChangeStart(int value);
+    void valueDragChangeStart(double value);
+    void valueDragChangeEnd();
     void on_btnCreateKey_toggled(bool checked);
     void on_btnAdjustHeight_toggled(bool checked);
 
@@ -189,6 +208,13 @@ private:
 
     QtProperty* m_pPartNameRow = nullptr;
     QLabel* m_pPopupLabel = nullptr;
+    bool m_intDragging = false;
+    bool m_doubleDragging = false;
+    int m_intDragStart = 0;
+    double m_doubleDragStart = 0.0;
+    int m_intDragTotal = 0;
+    double m_doubleDragTotal = 0.0;
+    bool m_updatingKeyState = false;
 
     // The attribute rows of the current project, both ways.
     std::map<QtProperty*, KvAttributeKind> m_kindOfRow;
