@@ -2,6 +2,8 @@
 
 #include "editor/attributes/propertybrowser/qttreepropertybrowser.h"
 #include "editor/controllers/changeattributeparams.h"
+#include "editor/controllers/controller.h"
+#include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/undobuffermanager.h"
 #include "foundation/math/kvmath.h"
@@ -1041,4 +1043,104 @@ void AttributeWidget::valueDragChangeEnd()
     m_doubleDragging = false;
     if (m_pPopupLabel)
         m_pPopupLabel->hide();
+}
+
+// Part switch
+
+void AttributeWidget::cleanPartInfo()
+{
+    if (!m_pPartNameRow)
+        return;
+    m_pStringManager->setValue(m_pPartNameRow, QStringLiteral("-blank-"));
+}
+
+void AttributeWidget::ChangePart(KvPart* part)
+{
+    SavedFlag rebuilding(sRebuilding, true);
+    SavedFlag changing(sChangingPartInfo, true);
+    if (!m_pProject || !m_pProject->currentAnimation()) {
+        cleanPartInfo();
+        m_pForm->partbrowser->setEnabled(false);
+        m_pForm->attributebrowser->setEnabled(false);
+        return;
+    }
+    const bool editable = part && !part->locked;
+    m_pForm->partbrowser->setEnabled(editable);
+    m_pForm->attributebrowser->setEnabled(editable);
+    m_pPart = m_pPreviousPart = part;
+    m_pAnimation = m_pProject->currentAnimation();
+    if (!part) {
+        cleanPartInfo();
+        return;
+    }
+    const bool audio = part->type == KvPartType::kvaudio;
+    for (const auto& [name, group] : property_group_dic)
+        group->setVisible(!audio);
+    const bool strict = m_pProject->settings().strictVer4;
+    const bool strictRoot = strict && part->isRoot();
+    for (const AttributeRow& row : sAttributeRows) {
+        const KvAttributeKind kind = row.kind;
+        const bool isAudioKind = kind == KvAttributeKind::ADIO;
+        row.row->setVisible(isAudioKind == audio);
+        bool enabled = false;
+        if (strictRoot) {
+            enabled = kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY ||
+                      kind == KvAttributeKind::ALPH || kind == KvAttributeKind::HIDE ||
+                      kind == KvAttributeKind::USER;
+        } else {
+            enabled = KvCanSetAttribute(part->type, kind);
+            if (kind == KvAttributeKind::IPRM || kind == KvAttributeKind::EFCT)
+                enabled = enabled && !strict;
+        }
+        row.row->setEnabled(enabled);
+    }
+    onChangePartsSelection();
+    m_pPart = m_pPreviousPart = part;
+    updateAvailability_();
+    if (part->locked)
+        m_pPart = m_pPreviousPart = nullptr;
+}
+
+void AttributeWidget::updateAvailability_()
+{
+    if (!m_pPart || !m_pProject)
+        return;
+    if (KvAnimation* animation = m_pProject->currentAnimation()) {
+        const bool allowed = !(m_pPart->isRoot() && m_pProject->settings().strictVer4);
+        const bool byZ = animation->settings.sortMode == KvPartsSortMode::z;
+        if (QtProperty* prio = attributeRow(KvAttributeKind::PRIO))
+            prio->setEnabled(!byZ && allowed);
+        if (QtProperty* posz = attributeRow(KvAttributeKind::POSZ))
+            posz->setEnabled(byZ && allowed);
+    }
+    // Only the attributes that apply are shown, and a group only with a row to show.
+    for (const AttributeRow& row : sAttributeRows) {
+        if (!row.row->isEnabled())
+            row.row->setVisible(false);
+    }
+    for (const auto& [name, group] : property_group_dic) {
+        bool any = false;
+        for (QtProperty* sub : group->subProperties())
+            any = any || sub->isVisible();
+        group->setVisible(any);
+    }
+}
+
+void AttributeWidget::onChangePartsSelection()
+{
+    KvProject* project = gController.getProject();
+    if (!project)
+        return;
+    m_pPart = project->currentPart();
+    KvFrameControlSelection selection;
+    bool several = false;
+    if (gController.GetFrameControlSelection(selection)) {
+        const size_t tree = selection.treePartSelection ? selection.treePartSelection->size() : 0;
+        several = tree > 1 || (tree <= 1 && selection.GetChartParts().size() > 1);
+    }
+    if (!m_pPartNameRow)
+        return;
+    m_pPartNameRow->setEnabled(!several);
+    const QString name = m_pPart ? QString::fromStdString(m_pPart->name()) : QString();
+    m_pStringManager->setValue(m_pPartNameRow, several ? QStringLiteral("*") : name);
 }

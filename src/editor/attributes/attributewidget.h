@@ -70,6 +70,13 @@ public:
     // The current frame and the part whose cell decides the UV pixel unit.
     void setCurrentFrame(int frame) { m_frame = frame; }
     void setCurrentPart_(KvAnimation* animation, KvPart* part);
+    // Shows the part of the project's current animation; null shows none. A locked part is
+    // shown greyed and takes no edit.
+    void ChangePart(KvPart* part);
+    void UpdateAvailability() { updateAvailability_(); }
+    // The part name row after the time line's selection changed: "*" for several parts.
+    void onChangePartsSelection();
+    QtProperty* partNameRow() const { return m_pPartNameRow; }
 
     // The row of a kind; null when the project offers no such row.
     QtProperty* attributeRow(KvAttributeKind kind) const;
@@ -159,6 +166,8 @@ protected:
 
 private:
     void clearAttributeRows_();
+    void updateAvailability_();
+    void cleanPartInfo();
     void createBrowser();
     void createManager(QObject* parent);
     void createFactory(QObject* parent);

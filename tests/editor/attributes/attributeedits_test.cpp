@@ -169,3 +169,67 @@ TEST_F(AttributeEditTest, ADragIsOneUndoStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AttributeEditTest, APartShowsOnlyTheRowsThatApplyToIt)
+{
+    KvPart* body = pack.part("body");
+    const auto shown = [&](KvAttributeKind kind) {
+        QtProperty* row = panel.attributeRow(kind);
+        return row && row->isVisible();
+    };
+    pack.project->setCurrentPart(body);
+    walk->settings.sortMode = KvPartsSortMode::prio;
+    panel.ChangePart(body);
+    EXPECT_TRUE(shown(KvAttributeKind::POSX));
+    EXPECT_TRUE(shown(KvAttributeKind::PRIO));
+    EXPECT_FALSE(shown(KvAttributeKind::POSZ));
+    EXPECT_FALSE(shown(KvAttributeKind::ADIO));
+    EXPECT_EQ(panel.GetCurrentPart(), body);
+
+    walk->settings.sortMode = KvPartsSortMode::z;
+    panel.ChangePart(body);
+    EXPECT_FALSE(shown(KvAttributeKind::PRIO));
+    EXPECT_TRUE(shown(KvAttributeKind::POSZ));
+
+    // An audio part shows its sound row and no group row.
+    const KvPartType type = body->type;
+    body->type = KvPartType::kvaudio;
+    panel.ChangePart(body);
+    for (int k = 0; k < static_cast<int>(KvAttributeKind::num); ++k) {
+        const auto kind = static_cast<KvAttributeKind>(k);
+        EXPECT_EQ(shown(kind), kind == KvAttributeKind::ADIO) << k;
+    }
+    for (QtProperty* top : panel.attributeBrowser()->properties()) {
+        if (top->propertyManager() == panel.groupManager()) {
+            EXPECT_FALSE(top->isVisible()) << top->propertyName().toStdString();
+        }
+    }
+    body->type = type;
+    panel.ChangePart(body);
+    EXPECT_TRUE(shown(KvAttributeKind::POSX));
+
+    // A locked part is shown but takes no edit.
+    body->locked = true;
+    panel.ChangePart(body);
+    EXPECT_FALSE(panel.attributeBrowser()->isEnabled());
+    EXPECT_EQ(panel.GetCurrentPart(), nullptr);
+    body->locked = false;
+}
+
+TEST_F(AttributeEditTest, SeveralSelectedPartsShowAStarAsTheName)
+{
+    KvPart* body = pack.part("body");
+    pack.project->setCurrentPart(body);
+    scope.port.parts = {body};
+    panel.ChangePart(body);
+    ASSERT_NE(panel.partNameRow(), nullptr);
+    EXPECT_EQ(panel.stringManager()->value(panel.partNameRow()), QStringLiteral("body"));
+    scope.port.parts = {body, pack.part("arm")};
+    panel.onChangePartsSelection();
+    EXPECT_EQ(panel.stringManager()->value(panel.partNameRow()), QStringLiteral("*"));
+    EXPECT_FALSE(panel.partNameRow()->isEnabled());
+}
+
+} // namespace
