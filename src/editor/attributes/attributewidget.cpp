@@ -13,6 +13,7 @@
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/attr/coordunit.h"
 #include "model/attr/value/cellanime.h"
@@ -1097,6 +1098,7 @@ void AttributeWidget::ChangePart(KvPart* part)
     onChangePartsSelection();
     m_pPart = m_pPreviousPart = part;
     updateAvailability_();
+    Update();
     if (part->locked)
         m_pPart = m_pPreviousPart = nullptr;
 }
@@ -1143,4 +1145,129 @@ void AttributeWidget::onChangePartsSelection()
     m_pPartNameRow->setEnabled(!several);
     const QString name = m_pPart ? QString::fromStdString(m_pPart->name()) : QString();
     m_pStringManager->setValue(m_pPartNameRow, several ? QStringLiteral("*") : name);
+}
+
+// Refresh
+
+QString AttributeWidget::getInterporateText(QtProperty* property)
+{
+    return QString::fromUtf8(
+        KvToLocalizedString(static_cast<KvInterpolationType>(property->curveParam())).c_str());
+}
+
+void AttributeWidget::ChangeTime(int frame)
+{
+    if (!m_pPart || !m_pAnimation)
+        return;
+    m_frame = frame;
+    Update();
+}
+
+void AttributeWidget::Update()
+{
+    if (!m_pAnimation)
+        return;
+    const int decimals = decimalDigits();
+    SavedFlag rebuilding(sRebuilding, true);
+    SavedFlag changing(sChangingPartInfo, true);
+    KvAnimation* setup = m_pAnimation->getMySetupAnimation();
+    const bool curvesShown = setup != m_pAnimation;
+    m_kindOfRow.clear();
+    m_rowOfKind.clear();
+    const KvPartAnime* partAnime = m_pPart ? m_pAnimation->anime(m_pPart) : nullptr;
+    const KvPartAnime* setupAnime =
+        m_pPart && setup && setup != m_pAnimation ? setup->anime(m_pPart) : nullptr;
+    // Rows by the kind's position, so that a refresh stays linear in the rows.
+    for (const AttributeRow& entry : sAttributeRows) {
+        const KvAttributeKind kind = entry.kind;
+        QtProperty* row = entry.row;
+        const KvAttributeTraits* traits = GetAttributeTraits(kind);
+        m_kindOfRow[row] = kind;
+        m_rowOfKind[kind] = row;
+        row->setCurveParamEnable(false);
+        KvAttrKeyList* own = partAnime ? partAnime->keyframes(kind) : nullptr;
+        if (own && own->empty())
+            own = nullptr;
+        KvAttrKeyList* list = own;
+        if (!list && setupAnime) {
+            list = setupAnime->keyframes(kind);
+            if (list && list->empty())
+                list = nullptr;
+        }
+        if (list) {
+            const KvKeyframe* key = list->equalKey(m_frame);
+            row->setCheck(own && own->equalKey(m_frame));
+            if (!key)
+                key = list->leftKey(m_frame);
+            if (traits->interpolatable) {
+                row->setCurveParamEnable(key && curvesShown);
+                row->setCurveParam(key ? static_cast<int>(key->ipType) : 0);
+            }
+            switch (traits->valueType) {
+            case KvValueType::decimal: {
+                float v = 0.0f;
+                list->value(m_frame, &v);
+                v = ToUnitValue(kind, v);
+                m_pDoubleManager->setDecimals(row, decimals);
+                if (m_pDoubleManager->value(row) != v)
+                    m_pDoubleManager->setValue(row, v);
+                break;
+            }
+            case KvValueType::integer: {
+                int v = 0;
+                list->value(m_frame, &v);
+                if (m_pIntManager->value(row) != v)
+                    m_pIntManager->setValue(row, v);
+                break;
+            }
+            case KvValueType::boolean: {
+                bool v = false;
+                list->value(m_frame, &v);
+                QtBoolPropertyManager* manager =
+                    kind == KvAttributeKind::HIDE ? m_pHideManager : m_pBoolManager;
+                if (manager->value(row) != v)
+                    manager->setValue(row, v);
+                break;
+            }
+            default:
+                break;
+            }
+        } else {
+            row->setCheck(false);
+            switch (traits->valueType) {
+            case KvValueType::decimal: {
+                double v = traits->defaultValue;
+                if ((kind == KvAttributeKind::SIZX || kind == KvAttributeKind::SIZY) && m_pPart &&
+                    m_pPart->type == KvPartType::shape)
+                    v = 64.0;
+                m_pDoubleManager->setDecimals(row, decimals);
+                if (m_pDoubleManager->value(row) != v)
+                    m_pDoubleManager->setValue(row, v);
+                break;
+            }
+            case KvValueType::integer: {
+                const int v = static_cast<int>(traits->defaultValue);
+                if (m_pIntManager->value(row) != v)
+                    m_pIntManager->setValue(row, v);
+                break;
+            }
+            case KvValueType::boolean: {
+                const bool v = traits->defaultValue != 0.0f;
+                QtBoolPropertyManager* manager =
+                    kind == KvAttributeKind::HIDE ? m_pHideManager : m_pBoolManager;
+                if (manager->value(row) != v)
+                    manager->setValue(row, v);
+                break;
+            }
+            default:
+                break;
+            }
+            if (traits->interpolatable) {
+                row->setCurveParam(-1);
+                row->setCurveParam(0);
+            }
+        }
+        row->propertyDirtyChanged();
+    }
+    m_pForm->attributebrowser->editorView()->viewport()->update();
 }

@@ -74,6 +74,9 @@ public:
     // shown greyed and takes no edit.
     void ChangePart(KvPart* part);
     void UpdateAvailability() { updateAvailability_(); }
+    // Shows each row's value, key mark and interpolation at the current frame.
+    void Update();
+    void ChangeTime(int frame);
     // The part name row after the time line's selection changed: "*" for several parts.
     void onChangePartsSelection();
     QtProperty* partNameRow() const { return m_pPartNameRow; }
@@ -136,6 +139,7 @@ public:
     KvAnchorPropertyManager* anchorManager() const { return m_pAnchorManager; }
 
     int getAttributeKind(QtProperty* property) override;
+    QString getInterporateText(QtProperty* property) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -233,3 +233,28 @@ TEST_F(AttributeEditTest, SeveralSelectedPartsShowAStarAsTheName)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AttributeEditTest, ARefreshShowsTheValueAndKeyMarkAtTheFrame)
+{
+    KvPart* body = pack.part("body");
+    pack.project->setCurrentPart(body);
+    panel.ChangePart(body);
+    QtProperty* posx = panel.attributeRow(KvAttributeKind::POSX);
+    panel.ChangeTime(5);
+    EXPECT_TRUE(posx->isChecked());
+    EXPECT_FLOAT_EQ(static_cast<float>(panel.doubleManager()->value(posx)),
+                    decimalOf(posxKey(walk, body, 5)));
+    panel.ChangeTime(3);
+    EXPECT_FALSE(posx->isChecked());
+    EXPECT_EQ(panel.getAttributeKind(posx), static_cast<int>(KvAttributeKind::POSX));
+
+    // Filling the rows is not taken for an edit.
+    const size_t steps = global.undoStack().size();
+    panel.ChangeTime(8);
+    panel.ChangeTime(5);
+    EXPECT_EQ(global.undoStack().size(), steps);
+}
+
+} // namespace
