@@ -10,6 +10,8 @@
 
 #include <QPixmap>
 
+#include <algorithm>
+
 // Cell path
 
 QString KvCellPathPropertyManager::value(const QtProperty* property) const
@@ -148,12 +150,20 @@ bool KvMarginPropertyManager::adjustMargin(QMargins& margins, const QSize& limit
 {
     bool changed = false;
     const auto clamp = [&changed](int extent, int& first, int& second) {
+        // A margin is never negative, whatever was asked or whatever the halving leaves.
+        if (first < 0 || second < 0) {
+            first = std::max(first, 0);
+            second = std::max(second, 0);
+            changed = true;
+        }
         if (extent <= 0)
             return;
         const long long excess = static_cast<long long>(first) + second - extent;
         if (excess <= 0)
             return;
         first -= static_cast<int>(excess / 2);
+        if (first < 0)
+            first = 0;
         second = extent - first;
         changed = true;
     };

@@ -398,7 +398,10 @@ TEST(MarginPropertyManager, MarginsAreHeldWithinTheirLimit)
     };
     for (const Case& c : {Case{{100, 50}, {60, 30, 60, 30}, {50, 25, 50, 25}},
                           Case{{101, 0}, {60, 30, 60, 200}, {51, 30, 50, 200}},
-                          Case{{-1, -1}, {5, 6, 7, 8}, {5, 6, 7, 8}}}) {
+                          Case{{-1, -1}, {5, 6, 7, 8}, {5, 6, 7, 8}},
+                          // Never negative: asked for, or left by halving the excess.
+                          Case{{-1, -1}, {-5, -1, 7, 8}, {0, 0, 7, 8}},
+                          Case{{10, 0}, {5, 0, 100, 0}, {0, 0, 10, 0}}}) {
         QtProperty* p = manager.addProperty();
         manager.setValueLimit(p, c.limit);
         manager.setValue(p, c.in);
