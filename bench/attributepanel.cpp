@@ -125,9 +125,11 @@ void BM_AttributePanel_DragStep(benchmark::State& state)
     QtProperty* prio = scene.panel->attributeRow(KvAttributeKind::PRIO);
     KvIntPropertyManager* ints = scene.panel->intManager();
     ints->dragChangeStart(prio);
+    // Back and forth by one, so that every step changes the value (a run-away drag would
+    // stop at the end of the range and change nothing).
     float delta = 0.0f;
     for (auto _ : state) {
-        delta += 1.0f;
+        delta = delta == 1.0f ? 2.0f : 1.0f;
         ints->dragChangeValue(prio, delta);
     }
     ints->dragChangeEnd(prio);
