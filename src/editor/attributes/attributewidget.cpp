@@ -227,6 +227,7 @@ AttributeWidget::~AttributeWidget()
     property_group_dic.clear();
 
     delete m_pAnchorFactory;
+    delete m_pReferenceFactory;
     delete m_pCellPathFactory;
     delete m_pTextEditFactory;
     delete m_pLineEditFactory;
@@ -335,6 +336,7 @@ void AttributeWidget::createFactory(QObject* parent)
     make(m_pLineEditFactory);
     make(m_pTextEditFactory);
     make(m_pCellPathFactory);
+    make(m_pReferenceFactory);
     make(m_pAnchorFactory);
 }
 
@@ -350,6 +352,7 @@ void AttributeWidget::connectFactory(QtTreePropertyBrowser* browser)
     browser->setFactoryForManager(m_pStringManager, m_pLineEditFactory);
     browser->setFactoryForManager(m_pTextManager, m_pTextEditFactory);
     browser->setFactoryForManager(m_pCellPathManager, m_pCellPathFactory);
+    browser->setFactoryForManager(m_pReferenceManager, m_pReferenceFactory);
     browser->setFactoryForManager(m_pAnchorManager, m_pAnchorFactory);
     browser->setFactoryForManager(m_pMarginManager->subIntPropertyManager(), m_pSpinBoxFactory);
 }

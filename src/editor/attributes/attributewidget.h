@@ -217,6 +217,7 @@ private:
     QtLineEditFactory* m_pLineEditFactory = nullptr;
     KvTextEditFactory* m_pTextEditFactory = nullptr;
     KvCellPathEditFactory* m_pCellPathFactory = nullptr;
+    KvReferenceEditFactory* m_pReferenceFactory = nullptr;
     KvAnchorEditFactory* m_pAnchorFactory = nullptr;
 
     QtProperty* m_pPartNameRow = nullptr;

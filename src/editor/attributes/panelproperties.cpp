@@ -1,6 +1,7 @@
 #include "editor/attributes/panelproperties.h"
 
 #include "editor/widgets/collapsiblebox.h"
+#include "editor/widgets/referenceedit.h"
 #include "editor/widgets/textedit.h"
 #include "foundation/qtsupport/guistring.h"
 #include "model/cell/cell.h"
@@ -322,6 +323,76 @@ void KvReferencePropertyManager::setEditable(QtProperty* property, bool editable
     it->editable = editable;
     propertyChanged(property);
     emit editableChanged(property, editable);
+}
+
+KvReferenceEditFactory::~KvReferenceEditFactory()
+{
+    currentManager_ = nullptr;
+    currentProperty_ = nullptr;
+    delete editor_;
+}
+
+void KvReferenceEditFactory::connectPropertyManager(KvReferencePropertyManager* manager)
+{
+    connect(manager, &KvReferencePropertyManager::valueChanged, this,
+            &KvReferenceEditFactory::slotPropertyChanged);
+    connect(manager, &KvReferencePropertyManager::editableChanged, this,
+            &KvReferenceEditFactory::editablePropertyChanged);
+}
+
+void KvReferenceEditFactory::disconnectPropertyManager(KvReferencePropertyManager* manager)
+{
+    disconnect(manager, &KvReferencePropertyManager::valueChanged, this,
+               &KvReferenceEditFactory::slotPropertyChanged);
+    disconnect(manager, &KvReferencePropertyManager::editableChanged, this,
+               &KvReferenceEditFactory::editablePropertyChanged);
+}
+
+QWidget* KvReferenceEditFactory::createEditor(KvReferencePropertyManager* manager,
+                                              QtProperty* property, QWidget* parent)
+{
+    currentManager_ = manager;
+    currentProperty_ = property;
+    if (!editor_)
+        editor_ = new KvReferencePropertyEdit(parent);
+    editor_->setReference(manager->value(property));
+    editor_->setListener(manager->listener(property));
+    editor_->setEditable(manager->editable(property));
+    connect(editor_, &KvReferencePropertyEdit::referenceChanged, this,
+            &KvReferenceEditFactory::slotSetValue, Qt::UniqueConnection);
+    connect(editor_, &QObject::destroyed, this, &KvReferenceEditFactory::slotEditorDestroyed,
+            Qt::UniqueConnection);
+    return editor_;
+}
+
+void KvReferenceEditFactory::slotPropertyChanged(QtProperty*, QString value)
+{
+    if (!editor_ || !currentManager_ || editor_->getReference() == value)
+        return;
+    const bool blocked = editor_->blockSignals(true);
+    editor_->setReference(value);
+    editor_->blockSignals(blocked);
+}
+
+void KvReferenceEditFactory::editablePropertyChanged(QtProperty*, bool editable)
+{
+    if (!editor_ || !currentManager_ || editor_->getEditable() == editable)
+        return;
+    const bool blocked = editor_->blockSignals(true);
+    editor_->setEditable(editable);
+    editor_->blockSignals(blocked);
+}
+
+void KvReferenceEditFactory::slotSetValue()
+{
+    if (editor_ && currentManager_)
+        currentManager_->setValue(currentProperty_, editor_->getReference());
+}
+
+void KvReferenceEditFactory::slotEditorDestroyed(QObject* object)
+{
+    if (object == editor_)
+        editor_ = nullptr;
 }
 
 // Text

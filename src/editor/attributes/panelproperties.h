@@ -9,6 +9,7 @@
 #include <QSize>
 
 class KvCellPathPropertyEdit;
+class KvReferencePropertyEdit;
 class KvTextEditResizable;
 
 class KvCellPathPropertyManager : public QtAbstractPropertyManager {
@@ -157,6 +158,35 @@ private:
         bool editable = true;
     };
     QMap<const QtProperty*, Data> values_;
+};
+
+class KvReferenceEditFactory : public QtAbstractEditorFactory<KvReferencePropertyManager> {
+    Q_OBJECT
+public:
+    explicit KvReferenceEditFactory(QObject* parent = nullptr)
+        : QtAbstractEditorFactory<KvReferencePropertyManager>(parent)
+    {
+    }
+    ~KvReferenceEditFactory() override;
+
+    KvReferencePropertyEdit* editor() const { return editor_; }
+
+protected:
+    void connectPropertyManager(KvReferencePropertyManager* manager) override;
+    QWidget* createEditor(KvReferencePropertyManager* manager, QtProperty* property,
+                          QWidget* parent) override;
+    void disconnectPropertyManager(KvReferencePropertyManager* manager) override;
+
+private Q_SLOTS:
+    void slotPropertyChanged(QtProperty* property, QString value);
+    void editablePropertyChanged(QtProperty* property, bool editable);
+    void slotSetValue();
+    void slotEditorDestroyed(QObject* object);
+
+private:
+    KvReferencePropertyManager* currentManager_ = nullptr;
+    QtProperty* currentProperty_ = nullptr;
+    KvReferencePropertyEdit* editor_ = nullptr;
 };
 
 // Its own type so that a browser gives its rows the multi-line editor.

@@ -3,6 +3,7 @@
 #include "editor/attributes/propertybrowser/qttreepropertybrowser.h"
 #include "editor/controllers/controller.h"
 #include "editor/widgets/collapsiblebox.h"
+#include "editor/widgets/referenceedit.h"
 #include "foundation/qtsupport/translations.h"
 #include "model/anim/animation.h"
 #include "model/anim/keyframe.h"
@@ -445,6 +446,32 @@ TEST(ReferencePropertyManager, OnlyChangesAreAnnounced)
     manager.setValue(row, QStringLiteral("fx"));
     EXPECT_EQ(values.count(), 1);
     EXPECT_EQ(manager.listener(row), &listener);
+}
+
+TEST(ReferenceEditFactory, TheEditorAndTheValueFollowEachOther)
+{
+    KvReferencePropertyManager manager;
+    KvReferenceEditFactory factory;
+    factory.addPropertyManager(&manager);
+    QtProperty* row = manager.addProperty(QStringLiteral("ref"));
+    QObject listener;
+    manager.setValue(row, QStringLiteral("fx"));
+    manager.setListener(row, &listener);
+    manager.setEditable(row, false);
+    QWidget parent;
+    QtAbstractEditorFactoryBase& base = factory;
+    auto* editor = qobject_cast<KvReferencePropertyEdit*>(base.createEditor(row, &parent));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getReference(), QStringLiteral("fx"));
+    EXPECT_FALSE(editor->getEditable());
+    manager.setValue(row, QStringLiteral("smoke"));
+    manager.setEditable(row, true);
+    EXPECT_EQ(editor->getReference(), QStringLiteral("smoke"));
+    EXPECT_TRUE(editor->getEditable());
+    emit editor->referenceChanged(QStringLiteral("spark"));
+    EXPECT_EQ(manager.value(row), QStringLiteral("smoke")) << "the editor's own text commits";
+    editor->setReference(QStringLiteral("spark"));
+    EXPECT_EQ(manager.value(row), QStringLiteral("spark"));
 }
 
 } // namespace
