@@ -3,6 +3,7 @@
 #include "editor/commands/command.h"
 #include "editor/commands/commandlog.h"
 #include "editor/commands/commandprocessor.h"
+#include "editor/commands/undoplaybackcommands.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
@@ -39,6 +40,7 @@ void KvInstallEditorHooks()
     dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
         gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);
     });
+    KvRegisterUndoPlaybackCommands();
     initUndoUpdeter();
     KvInstallAnimeUndoHooks();
     KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
