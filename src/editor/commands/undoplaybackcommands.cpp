@@ -2,6 +2,7 @@
 
 #include "editor/commands/command.h"
 #include "editor/commands/commandprocessor.h"
+#include "editor/commands/savecommands.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
@@ -60,6 +61,11 @@ void IKvUndoPlaybackViews::timeLineRepaint()
 void IKvUndoPlaybackViews::requestUpdateGL(LayoutCore*)
 {
     KvLog(DBG, "canvas update: no window");
+}
+
+void IKvUndoPlaybackViews::openRenderingDialog()
+{
+    KvLog(DBG, "rendering dialog: no window");
 }
 
 namespace {
@@ -262,6 +268,8 @@ const std::vector<const char*>& KvUndoPlaybackCommandNames()
         std::vector<const char*> out;
         for (const Entry& e : entries())
             out.push_back(e.name);
+        for (const auto& [name, handler] : KvSaveCommandHandlers())
+            out.push_back(name);
         return out;
     }();
     return names;
@@ -271,4 +279,6 @@ void KvRegisterUndoPlaybackCommands()
 {
     for (const Entry& e : entries())
         qtliblayer::KvCommandProcessor::setHandler(QString::fromLatin1(e.name), e.handler);
+    for (const auto& [name, handler] : KvSaveCommandHandlers())
+        qtliblayer::KvCommandProcessor::setHandler(QString::fromLatin1(name), handler);
 }

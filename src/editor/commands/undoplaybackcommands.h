@@ -1,6 +1,7 @@
 #pragma once
 // Handlers of undo and redo, of the clipboard names no panel took, of playback and the
-// current frame, of instance jumps and of the time-line selection.
+// current frame, of instance jumps and of the time-line selection; the registration also
+// takes the save handlers (savecommands.h).
 
 #include <vector>
 
@@ -8,7 +9,7 @@ class KvPart;
 class LayoutCore;
 
 // The windows these commands reach that belong to later views: the weight-painting dialog,
-// the attribute selector, the time line's tree and chart, the canvas. While none is
+// the attribute selector, the time line's tree and chart, the canvas, the rendering tool. While none is
 // registered every call is logged and changes nothing; queries answer "no window".
 class IKvUndoPlaybackViews {
 public:
@@ -26,6 +27,7 @@ public:
     virtual void redrawChartPart(KvPart* part);
     virtual void timeLineRepaint();
     virtual void requestUpdateGL(LayoutCore* canvas);
+    virtual void openRenderingDialog();
 };
 
 // The registered views, never null: the logging built-in while none is registered.
@@ -34,7 +36,7 @@ IKvUndoPlaybackViews& KvGetUndoPlaybackViews();
 // built-in).
 IKvUndoPlaybackViews* KvSetUndoPlaybackViews(IKvUndoPlaybackViews* views);
 
-// The command names this family handles.
+// The command names these handlers and the save handlers answer.
 const std::vector<const char*>& KvUndoPlaybackCommandNames();
-// Registers every handler of the family with the dispatcher.
+// Registers every handler of both families with the dispatcher.
 void KvRegisterUndoPlaybackCommands();

@@ -6,9 +6,11 @@
 #include "../controllers/currentpack.h"
 
 #include "editor/commands/command.h"
+#include "editor/commands/savecommands.h"
 #include "editor/commands/undoplaybackcommands.h"
 #include "editor/controllers/modelcontroller.h"
 #include "model/anim/animationsettings.h"
+#include "model/message/messagedisplay.h"
 #include "model/undo/globalundobuffer.h"
 #include "playback/animecontroller.h"
 
@@ -38,6 +40,7 @@ public:
     void redrawChartPart(KvPart* part) override { redrawn.push_back(part); }
     void timeLineRepaint() override { ++calls["timeLineRepaint"]; }
     void requestUpdateGL(LayoutCore*) override { ++calls["requestUpdateGL"]; }
+    void openRenderingDialog() override { ++calls["openRenderingDialog"]; }
 
     std::map<std::string, int> calls;
     std::vector<int> offered, ticked, answer;
@@ -45,23 +48,9 @@ public:
     bool accept = false;
 };
 
-// A time line that keeps the chart cells it was given, and a play range the test sets.
-class ChartTimeLine : public IModelFrameControl {
+// The counting time line that also keeps the chart cells and tree parts it is given.
+class ChartTimeLine : public CountingTimeLine {
 public:
-    std::vector<KvPart*> getVisibleItems() const override { return {}; }
-    int getCurrentTime() const override { return 0; }
-    bool GetFrameControlSelection(KvFrameControlSelection& s) override
-    {
-        if (!tree.empty()) {
-            s.treePartStore.assign(tree.begin(), tree.end());
-            s.treePartSelection = &s.treePartStore;
-        }
-        if (!chart.empty()) {
-            s.chartPartStore = chart;
-            s.chartPartSelection = &s.chartPartStore;
-        }
-        return true;
-    }
     int SetFrameControlSelection(const KvFrameControlSelection& s) override
     {
         ++applied;
@@ -73,8 +62,6 @@ public:
         return 0;
     }
     int applied = 0;
-    std::vector<KvPart*> tree;
-    std::set<KvFrameControlSelection::PartCell> chart;
 };
 
 class PlaybackPort : public KvEditorViewPort {
@@ -98,6 +85,12 @@ protected:
     void SetUp() override
     {
         DispatchTest::SetUp();
+        m_box = KvSetMessageBoxHook(nullptr);
+        m_fallback = KvSetFallbackMessageBox([this](KvMsgDlgType type, const std::string&,
+                                                    unsigned buttons) {
+            shown.emplace_back(type, buttons);
+            return KvQueryResult_Ok;
+        });
         m_findAttributes = KvOption::getInstance()->findAttributes;
         KvOption::getInstance()->layoutViewSettings.manualWeight = false;
         ASSERT_TRUE(pack.loaded);
@@ -109,6 +102,8 @@ protected:
         gController.SetCurrentTime(0);
         if (KvAnimeController* player = gAnimeController.load())
             player->stop();
+        KvSetFallbackMessageBox(m_fallback);
+        KvSetMessageBoxHook(m_box);
         DispatchTest::TearDown();
     }
 
@@ -120,9 +115,13 @@ protected:
     edittest::EditScope edit;
     KvGlobalUndoBuffer global{0};
     edittest::CurrentPack pack;
+    // The message boxes shown, as kind and buttons.
+    std::vector<std::pair<KvMsgDlgType, unsigned>> shown;
 
 private:
     std::vector<KvAttributeKind> m_findAttributes;
+    KvMessageBoxHook* m_box = nullptr;
+    KvFallbackMessageBox m_fallback;
 };
 
 TEST_F(UndoPlaybackCommands, TheEditorInstallRegistersEveryHandlerOfTheFamily)
@@ -309,6 +308,53 @@ TEST_F(UndoPlaybackCommands, UntranslatedClipboardNamesCompleteAndChangeNothing)
     }
     EXPECT_TRUE(global.undoStack().empty());
     EXPECT_TRUE(windows.calls.empty());
+}
+
+// The save handlers share the fixture pack and the registration.
+class SaveCommands : public UndoPlaybackCommands {};
+
+TEST_F(SaveCommands, SaveProjectWritesTheModifiedPackAndMarksItClean)
+{
+    KvAnimePack* p = pack.pack;
+    const std::string before = kvtest::readFile(pack.path);
+    gModelController.performAction_(p, new edittest::SetFps(p, p->settings.fps + 7));
+    ASSERT_TRUE(p->isDirty());
+    run("SaveAll");
+    EXPECT_FALSE(p->isDirty());
+    EXPECT_NE(kvtest::readFile(pack.path), before);
+    EXPECT_EQ(kvtest::readFile(pack.path), pack.saved());
+
+    gModelController.performAction_(p, new edittest::SetFps(p, p->settings.fps + 1));
+    gController.SetCurrentProject(nullptr, true);
+    run("SaveProject");
+    EXPECT_TRUE(p->isDirty()) << "without a project nothing is saved";
+    gController.SetCurrentProject(pack.project.get(), true);
+}
+
+TEST_F(SaveCommands, RenderCommandsOpenTheRenderingDialogOnceOrLogWithoutOne)
+{
+    for (const char* name : {"RenderAll", "RenderAllAM"}) {
+        SCOPED_TRACE(name);
+        windows.calls.clear();
+        run(name);
+        EXPECT_EQ(windows.calls, (std::map<std::string, int>{{"openRenderingDialog", 1}}));
+        KvSetUndoPlaybackViews(nullptr);
+        log.lines.clear();
+        run(name);
+        KvSetUndoPlaybackViews(&windows);
+        EXPECT_TRUE(log.has(DBG, "rendering dialog: no window"));
+        EXPECT_EQ(windows.calls["openRenderingDialog"], 1);
+    }
+}
+
+TEST_F(SaveCommands, MakeSpriteSheetOnlyShowsItsMessage)
+{
+    run("MakeSpriteSheet");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, KvMsgDlgType_Information);
+    EXPECT_EQ(shown[0].second, static_cast<unsigned>(KvMsgDlgBtn_Ok));
+    EXPECT_TRUE(global.undoStack().empty());
+    EXPECT_FALSE(pack.pack->isDirty());
 }
 
 } // namespace
