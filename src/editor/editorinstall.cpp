@@ -5,6 +5,7 @@
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/partcommands.h"
+#include "editor/commands/undoplaybackcommands.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
@@ -44,6 +45,7 @@ void KvInstallEditorHooks()
     dnlib::kvMenuParser::setAccelLookupHook([](const QString& command, const QString& scope) {
         return gKeyBindController.getAccelTextFromCommand(command, scope);
     });
+    KvRegisterUndoPlaybackCommands();
     initUndoUpdeter();
     KvInstallAnimeUndoHooks();
     KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);

@@ -96,6 +96,7 @@ const Named kNamed[] = {
     {"InfoMeshPreview", ""},
     {"InfoMeshRemoveDeformKey", ""},
     {"InfoNoPartsReferringToActiveCellFound", ""},
+    {"InfoNotImpl_CannotUseThisVersion", ""},
     {"InfoPartCanNotAdd", ""},
     {"InfoReopeningProjectRequiredToApplyChange", ""},
     {"InfoResizeAnimeFromImageModifiedAll", "s"},
