@@ -1,12 +1,19 @@
 #include "editor/attributes/attributewidget.h"
 
+#include "editor/attributes/attributepanelstate.h"
+
 #include "editor/attributes/propertybrowser/qttreepropertybrowser.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/partability.h"
+#include "editor/shell/fontcontroller.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/widgets/toolbutton.h"
 #include "editor/undo/undobuffermanager.h"
 #include "foundation/math/kvmath.h"
+#include "foundation/thread/criticalsection.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/values/vector.h"
@@ -23,9 +30,14 @@
 #include "model/options/option.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
+#include "model/settings/playercapabilities.h"
 #include "model/undo/undobuffer.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,40 +45,28 @@
 #include <QLabel>
 #include <QSpacerItem>
 #include <QSplitter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 
 AttributeWidget* AttributeFloating = nullptr;
 
-namespace {
+using namespace attributepanel;
 
-struct AttributeRow {
-    KvAttributeKind kind;
-    QtProperty* row;
-    QString text;
-};
-
-std::map<std::string, QtProperty*> property_group_dic;
-std::vector<AttributeRow> sAttributeRows;
-std::map<KvAttributeKind, int> sAttributeRowOfKind;
-bool sCreateKeyAtSetValue = true;
-bool sAdjustHeight = true;
-bool sRebuilding = false;
-bool sChangingPartInfo = false;
-
-QString uiText(const char* id)
+QString attributepanel::uiText(const char* id)
 {
     return QString::fromUtf8(KvGUIStringArgs(id).c_str());
 }
 
-QString uiText(const QString& id)
+QString attributepanel::uiText(const QString& id)
 {
     return qtliblayer::qtlStringResource::getTextsString(id.toUtf8().toStdString());
 }
+
+namespace {
 
 // UV translation in pixels: whole steps, a coarser curve grid, no fixed decimals.
 KvAttributeTraits pixelUVTraits(KvAttributeKind kind)
@@ -83,23 +83,18 @@ KvAttributeTraits pixelUVTraits(KvAttributeKind kind)
 const KvAttributeTraits sPixelUVTraits[2] = {pixelUVTraits(KvAttributeKind::UVTX),
                                              pixelUVTraits(KvAttributeKind::UVTY)};
 
+// The kinds the root part keeps under strictVer4.
+bool strictRootKind(KvAttributeKind kind)
+{
+    return kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY ||
+           kind == KvAttributeKind::ALPH || kind == KvAttributeKind::HIDE ||
+           kind == KvAttributeKind::USER;
+}
+
 bool isUVTranslation(KvAttributeKind kind)
 {
     return kind == KvAttributeKind::UVTX || kind == KvAttributeKind::UVTY;
 }
-
-// Sets a guard flag for a scope and puts the previous state back.
-class SavedFlag {
-public:
-    SavedFlag(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~SavedFlag() { flag_ = saved_; }
-    SavedFlag(const SavedFlag&) = delete;
-    SavedFlag& operator=(const SavedFlag&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
 
 } // namespace
 
@@ -135,7 +130,7 @@ void Ui::AttributeWidget::setupUi(QWidget* panel)
     horizontalLayout->setContentsMargins(0, styleMargins.top(), 0, styleMargins.bottom());
 
     const auto makeButton = [&](const char* name, const char* icon, bool checkable) {
-        auto* button = new QToolButton(frame_2);
+        auto* button = new KvToolButton(frame_2);
         button->setObjectName(QString::fromLatin1(name));
         button->setMinimumSize(24, 24);
         button->setMaximumSize(24, 24);
@@ -198,9 +193,12 @@ AttributeWidget::AttributeWidget(QWidget* parent) : QWidget(parent)
     connectFactory(m_pForm->partbrowser);
     m_pForm->splitter->setStretchFactor(0, 2);
     m_pForm->splitter->setStretchFactor(1, 8);
+    m_pForm->btnSettings->hide();
+    m_updatingKeyState = false;
     m_pForm->btnSettings->setVisible(false);
     m_pForm->btnSettings->setEnabled(false);
     m_enterMoveTimerId = -1;
+    m_pEffectReferenceListener = new EffectReferenceListener(this);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -211,6 +209,8 @@ AttributeWidget::~AttributeWidget()
         delete m_pPopupLabel;
         m_pPopupLabel = nullptr;
     }
+    delete m_pEffectReferenceListener;
+    m_pEffectReferenceListener = nullptr;
     if (m_enterMoveTimerId >= 0) {
         killTimer(m_enterMoveTimerId);
         m_enterMoveTimerId = -1;
@@ -225,7 +225,11 @@ AttributeWidget::~AttributeWidget()
     sAttributeRows.clear();
     sAttributeRowOfKind.clear();
     property_group_dic.clear();
+    sInstanceCandidates.clear();
+    m_partTypeChoices.clear();
+    m_effectNameIndex.clear();
 
+    delete m_pMarginFactory;
     delete m_pAnchorFactory;
     delete m_pReferenceFactory;
     delete m_pCellPathFactory;
@@ -274,6 +278,13 @@ void AttributeWidget::createBrowser()
     QtPropertyEditorView* attributeTree = m_pForm->attributebrowser->editorView();
     QtPropertyEditorView* partTree = m_pForm->partbrowser->editorView();
     connect(attributeTree, &QTreeWidget::itemChanged, this, &AttributeWidget::itemChanged);
+    connect(attributeTree, &QTreeWidget::itemDoubleClicked, this,
+            &AttributeWidget::attributeItemClicked);
+    connect(attributeTree, &QTreeWidget::currentItemChanged, this,
+            &AttributeWidget::on_currentItemChanged);
+    if (m_pAttributeBrowserPrivate->keyDelegate)
+        connect(m_pAttributeBrowserPrivate->keyDelegate, &KvAttributeKeyEditorDelegate::moveRow,
+                this, &AttributeWidget::on_moveRow);
     partTree->installEventFilter(this);
     attributeTree->installEventFilter(this);
     m_pForm->splitter->addWidget(m_pForm->partbrowser);
@@ -319,6 +330,15 @@ void AttributeWidget::createManager(QObject* parent)
             qOverload<int>(&AttributeWidget::valueDragChangeStart));
     connect(m_pIntManager, &KvIntPropertyManager::dragEnd, this,
             &AttributeWidget::valueDragChangeEnd);
+    const QtAbstractPropertyManager* const reported[] = {
+        m_pBoolManager,      m_pIntManager,       m_pDoubleManager, m_pEnumManager,
+        m_pStringManager,    m_pTextManager,      m_pCellPathManager, m_pReferenceManager,
+        m_pAnchorManager,    m_pMarginManager};
+    for (const QtAbstractPropertyManager* manager : reported)
+        connect(manager, &QtAbstractPropertyManager::propertyChanged, this,
+                &AttributeWidget::propertyChanged);
+    connect(m_pPushButtonManager, &KvPushButtonPropertyManager::clicked, this,
+            &AttributeWidget::valueClicked);
 }
 
 void AttributeWidget::createFactory(QObject* parent)
@@ -338,6 +358,7 @@ void AttributeWidget::createFactory(QObject* parent)
     make(m_pCellPathFactory);
     make(m_pReferenceFactory);
     make(m_pAnchorFactory);
+    make(m_pMarginFactory);
 }
 
 void AttributeWidget::connectFactory(QtTreePropertyBrowser* browser)
@@ -354,6 +375,7 @@ void AttributeWidget::connectFactory(QtTreePropertyBrowser* browser)
     browser->setFactoryForManager(m_pCellPathManager, m_pCellPathFactory);
     browser->setFactoryForManager(m_pReferenceManager, m_pReferenceFactory);
     browser->setFactoryForManager(m_pAnchorManager, m_pAnchorFactory);
+    browser->setFactoryForManager(m_pMarginManager, m_pMarginFactory);
     browser->setFactoryForManager(m_pMarginManager->subIntPropertyManager(), m_pSpinBoxFactory);
 }
 
@@ -374,10 +396,6 @@ bool AttributeWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void AttributeWidget::timerEvent(QTimerEvent* event)
-{
-    QWidget::timerEvent(event);
-}
 
 void AttributeWidget::on_btnCreateKey_toggled(bool checked)
 {
@@ -422,15 +440,170 @@ void AttributeWidget::Rebuild(KvProject* project)
     SavedFlag rebuilding(sRebuilding, true);
     m_pForm->partbrowser->clear();
     property_group_dic.clear();
+    // The group rows go with their sub-properties: the old expanders and attribute groups.
     m_pGroupManager->clear();
+    m_previousPartType = KvPartType::invalid;
+    createExpanders_();
     delete m_pPartNameRow;
     m_pPartNameRow = nullptr;
+    const auto drop = [](QtProperty*& row) {
+        delete row;
+        row = nullptr;
+    };
+    drop(m_pPartTypeRow);
+    drop(m_pBoundsTypeRow);
+    drop(m_pAlphaBlendTypeRow);
+    drop(m_pMaskInfluenceRow);
+    drop(m_pOutputInfluenceRow);
+    drop(m_pVisibleInsideMaskRow);
+    drop(m_pWriteMaskRow);
+    m_pProjectBoundsTypes = nullptr;
+    m_pProjectBlendTypes = nullptr;
     if (!project)
         return;
+    createPartRows_();
+    createPartProperty();
+}
+
+void AttributeWidget::createExpanders_()
+{
+    const auto group = [this](Expander which, const char* id) {
+        QtProperty* row = m_pGroupManager->addProperty(uiText(QString::fromLatin1(id)));
+        row->setID(QString::fromLatin1(id));
+        m_expanders[which] = row;
+        return row;
+    };
+    const auto id = [](const char* text) { return QString::fromLatin1(text); };
+
+    QtProperty* mask = group(MaskInfo, "AttributeViewExpanderMaskInfo");
+    addSubPropertyBool(mask, id("AttributeViewExpanderMaskInfo_IsSoftMask"));
+    mask->setEnabled(m_pProject && m_pProject->supportsFeature("softMask"));
+
+    QtProperty* shape = group(ShapeInfo, "AttributeViewExpanderShapeInfo");
+    addSubPropertyBool(shape, id("AttributeViewExpanderShapeInfoMask"));
+
+    QtProperty* text = group(TextInfo, "AttributeViewExpanderTextInfo");
+    addSubPropertyText(text, id("AttributeViewExpanderTextInfoText"));
+    addSubPropertyBool(text, id("AttributeViewExpanderTextInfoBitmap"));
+    addSubPropertyEnum(text, id("AttributeViewExpanderTextInfoFamily"));
+    addSubPropertyEnum(text, id("AttributeViewExpanderTextInfoCharMap"));
+    addSubPropertyInt(text, id("AttributeViewExpanderTextInfoSize"));
+    addSubPropertyDouble(text, id("AttributeViewExpanderTextInfoSpace"));
+    addSubPropertyBool(text, id("AttributeViewExpanderTextInfoSmooth"));
+    addSubPropertyBool(text, id("AttributeViewExpanderTextInfoMask"));
+    m_pIntManager->setRange(addSubPropertyInt(text, id("AttributeViewExpanderTextInfoWidth")), 0,
+                            8192);
+    m_pIntManager->setRange(addSubPropertyInt(text, id("AttributeViewExpanderTextInfoHeight")), 0,
+                            8192);
+    addSubPropertyAnchor(text, id("AttributeViewExpanderTextInfoAnchor"));
+    fillTextChoices_();
+
+    QtProperty* nines = group(NinesInfo, "AttributeViewExpanderNinesInfo");
+    addSubPropertyCellPath(nines, id("AttributeViewExpanderNinesInfoCellPath"));
+    addSubPropertyMargin(nines, id("AttributeViewExpanderNinesInfoMargin"));
+    QStringList fillModes{uiText("FillModeStretch")};
+    if (!m_pProject || !KvPlayerCapabilities::get(m_pProject->settings().player))
+        fillModes << uiText("FillModeTile");
+    m_pEnumManager->setEnumNames(addSubPropertyEnum(nines, id("AttributeViewExpanderNinesInfoFillMode")),
+                                 fillModes);
+    addSubPropertyBool(nines, id("AttributeViewExpanderNinesInfoMask"));
+
+    QtProperty* bone = group(BoneInfo, "AttributeViewExpanderBoneInfo");
+    for (const char* sub : {"AttributeViewExpanderBoneInfoLength", "AttributeViewExpanderBoneInfoPosx",
+                            "AttributeViewExpanderBoneInfoPosY", "AttributeViewExpanderBoneInfoRotz"})
+        addSubPropertyDouble(bone, id(sub));
+    addSubPropertyButton(bone, id("BonePositionSet"), id("AttributeValueButton"));
+
+    QtProperty* mesh = group(MeshInfo, "AttributeViewMeshTitle");
+    QStringList levels;
+    for (int level = 1; level <= 8; ++level)
+        levels << QString::number(level);
+    m_pEnumManager->setEnumNames(addSubPropertyEnum(mesh, id("AttributeViewMeshWeightLevel")),
+                                 levels);
+    m_pEnumManager->setEnumNames(addSubPropertyEnum(mesh, id("AttributeViewMeshWeightModeLabel")),
+                                 {uiText(id("AttributeViewMeshWeightMode0")),
+                                  uiText(id("AttributeViewMeshWeightMode1"))});
+
+    QtProperty* constraint = group(ConstraintInfo, "AttributeViewExpanderConstraint");
+    addSubPropertyInt(constraint, id("AttributeViewExpanderConstraintLink"));
+    m_pEnumManager->setEnumNames(
+        addSubPropertyEnum(constraint, id("AttributeViewExpanderConstraintDirection")),
+        {uiText(id("AttributeViewExpanderConstraintDirection00")),
+         uiText(id("AttributeViewExpanderConstraintDirection01")),
+         uiText(id("AttributeViewExpanderConstraintDirection02"))});
+
+    QtProperty* instance = group(InstanceInfo, "AttributeViewExpanderInstance");
+    addSubPropertyEnum(instance, id("AttributeViewExpanderInstanceSelect"));
+
+    QtProperty* effect = group(EffectInfo, "AttributeViewExpanderEffect");
+    addSubPropertyReference(effect, id("AttributeViewExpanderEffectSelect"));
+}
+
+void AttributeWidget::fillTextChoices_()
+{
+    QtProperty* text = m_expanders[TextInfo];
+    if (!text)
+        return;
+    QStringList families;
+    for (const auto& [family, font] : gFontController.getAvailableFonts())
+        families << family;
+    if (QtProperty* row = findSubProperty(text, QStringLiteral("AttributeViewExpanderTextInfoFamily")))
+        m_pEnumManager->setEnumNames(row, families);
+    if (QtProperty* row = findSubProperty(text, QStringLiteral("AttributeViewExpanderTextInfoCharMap")))
+        m_pEnumManager->setEnumNames(row, charMapNames_());
+}
+
+QStringList AttributeWidget::charMapNames_() const
+{
+    QStringList names;
+    if (m_pProject)
+        for (const auto& [name, map] : m_pProject->charMaps())
+            names << QString::fromStdString(name);
+    return names;
+}
+
+void AttributeWidget::createPartRows_()
+{
+    QtTreePropertyBrowser* browser = m_pForm->partbrowser;
     m_pPartNameRow = m_pStringManager->addProperty(uiText("PartName"));
     m_pPartNameRow->setEnabled(false);
-    m_pForm->partbrowser->addProperty(m_pPartNameRow);
-    createPartProperty();
+    browser->addProperty(m_pPartNameRow);
+
+    m_pPartTypeRow = m_pEnumManager->addProperty(uiText("PartType"));
+    QStringList types;
+    for (const KvPartType* type = m_pProject->supportedPartTypes_.data();
+         *type != KvPartType::invalid; ++type)
+        types << QString::fromUtf8(KvToLocalizedString(*type).c_str());
+    m_pEnumManager->setEnumNames(m_pPartTypeRow, types);
+    browser->addProperty(m_pPartTypeRow);
+
+    m_pBoundsTypeRow = m_pEnumManager->addProperty(uiText("BoundsType"));
+    m_pProjectBoundsTypes = m_pProject->supportedBoundsTypes_.data();
+    QStringList bounds;
+    for (const KvBoundsType* type = m_pProjectBoundsTypes; *type != KvBoundsType::invalid; ++type)
+        bounds << QString::fromUtf8(KvToLocalizedString(*type).c_str());
+    m_pEnumManager->setEnumNames(m_pBoundsTypeRow, bounds);
+    browser->addProperty(m_pBoundsTypeRow);
+
+    m_pAlphaBlendTypeRow = m_pEnumManager->addProperty(uiText("AlphaBlendType"));
+    m_pProjectBlendTypes = m_pProject->supportedAlphaBlendTypes_.data();
+    QStringList blends;
+    for (const std::string& name : m_pProject->supportedAlphaBlendNames())
+        blends << QString::fromStdString(name);
+    m_pEnumManager->setEnumNames(m_pAlphaBlendTypeRow, blends);
+    browser->addProperty(m_pAlphaBlendTypeRow);
+
+    m_pMaskInfluenceRow = m_pBoolManager->addProperty(uiText("TextMaskEnable"));
+    browser->addProperty(m_pMaskInfluenceRow);
+    m_pOutputInfluenceRow = m_pBoolManager->addProperty(uiText("OutputEnable"));
+    browser->addProperty(m_pOutputInfluenceRow);
+    m_pVisibleInsideMaskRow = m_pBoolManager->addProperty(
+        QCoreApplication::translate("AttributeWidget", "VisibleInsideMask"));
+    if (m_pProject->supportsFeature("clippingMask"))
+        browser->addProperty(m_pVisibleInsideMaskRow);
+    // Availability places it.
+    m_pWriteMaskRow =
+        m_pBoolManager->addProperty(QCoreApplication::translate("AttributeWidget", "WriteMask"));
 }
 
 void AttributeWidget::clearAttributeRows_()
@@ -843,11 +1016,40 @@ void AttributeWidget::valueChanged(QtProperty* property, int value)
     if (sRebuilding || sChangingPartInfo)
         return;
     SavedFlag changing(sChangingPartInfo, true);
+    if (property == m_pPartTypeRow && property) {
+        choosePartType_(value);
+        return;
+    }
+    if (property == m_pBoundsTypeRow && property) {
+        chooseBoundsType_(value);
+        return;
+    }
+    if (property == m_pAlphaBlendTypeRow && property) {
+        chooseBlendType_(value);
+        return;
+    }
+    if (isSubPropertyOf_(MeshInfo, property)) {
+        changeValueMesh(property);
+        return;
+    }
+    if (isSubPropertyOf_(ConstraintInfo, property)) {
+        const QString id = property->id().toString();
+        if (id == QLatin1String("AttributeViewExpanderConstraintLink"))
+            changeValueBoneInfo(property);
+        else if (id == QLatin1String("AttributeViewExpanderConstraintDirection"))
+            changePopupConstraintDirection(property);
+        return;
+    }
+    if (isSubPropertyOf_(InstanceInfo, property)) {
+        onSourceAnimeComboBoxChangeAtPopupClose(property);
+        return;
+    }
     const auto it = m_kindOfRow.find(property);
     if (it == m_kindOfRow.end())
         return;
     double operand = 0.0;
     RefCalcType calc = parseEditorText(property->editorText(), value, &operand);
+    updatePopup(value);
     if (m_intDragging) {
         calc = RefCalcAdd;
         const int step = value - m_intDragStart - m_intDragTotal;
@@ -865,10 +1067,15 @@ void AttributeWidget::valueChanged(QtProperty* property, double value)
     if (sRebuilding)
         return;
     const auto it = m_kindOfRow.find(property);
-    if (it == m_kindOfRow.end())
+    if (it == m_kindOfRow.end()) {
+        if (m_expanders[BoneInfo] &&
+            findSubProperty(m_expanders[BoneInfo], property->propertyName()))
+            changeValueBoneInfo(property);
         return;
+    }
     double operand = 0.0;
     RefCalcType calc = parseEditorText(property->editorText(), value, &operand);
+    updatePopup(value);
     if (m_doubleDragging) {
         calc = RefCalcAdd;
         const double step = value - m_doubleDragStart - m_doubleDragTotal;
@@ -885,45 +1092,68 @@ void AttributeWidget::valueChanged(QtProperty* property, bool value)
 {
     if (sRebuilding)
         return;
+    if (property && (property == m_pMaskInfluenceRow || property == m_pVisibleInsideMaskRow ||
+                     property == m_pOutputInfluenceRow || property == m_pWriteMaskRow)) {
+        changePartFlag_(property, value);
+        // The canvas, the preview and whoever follows playback redraw.
+        KvGetEditorViewPort().playbackChangedWithoutUndo();
+        return;
+    }
     const auto it = m_kindOfRow.find(property);
     if (it != m_kindOfRow.end())
         changeValue_(it->second, value ? 1.0f : 0.0f);
 }
 
+void AttributeWidget::valueChanged(QtProperty*, const QString&) {}
+
+bool AttributeWidget::isSubPropertyOf_(Expander which, QtProperty* property) const
+{
+    return property && m_expanders[which] &&
+           m_expanders[which]->subProperties().contains(property);
+}
+
 bool AttributeWidget::changeValue_(KvAttributeKind kind, float value)
 {
     SavedFlag changing(sChangingPartInfo, true);
-    KvUndoGroupScope group;
-    const KvAttributeTraits* traits = GetAttributeTraits(kind);
-    if (sCreateKeyAtSetValue)
-        changeKey_(kind, true, nullptr);
-    KvChangeAttributeParams params = changeRecord(kind);
-    params.valuePredicate = &KvAttrValuePredicate_set;
-    switch (traits->valueType) {
-    case KvValueType::decimal: {
-        float v = value;
-        if ((kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY) && m_pProject &&
-            m_pProject->settings().restrictXYAsInteger)
-            v = std::trunc(v);
-        v = FromUnitValue(kind, v);
-        params.value.f = v;
-        break;
+    {
+        KvUndoGroupScope group;
+        const KvAttributeTraits* traits = GetAttributeTraits(kind);
+        if (sCreateKeyAtSetValue)
+            changeKey_(kind, true, nullptr);
+        KvChangeAttributeParams params = changeRecord(kind);
+        params.valuePredicate = &KvAttrValuePredicate_set;
+        switch (traits->valueType) {
+        case KvValueType::decimal: {
+            float v = value;
+            if ((kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY) && m_pProject &&
+                m_pProject->settings().restrictXYAsInteger)
+                v = std::trunc(v);
+            v = FromUnitValue(kind, v);
+            params.value.f = v;
+            break;
+        }
+        case KvValueType::integer:
+            params.value.i = static_cast<int32_t>(value);
+            break;
+        case KvValueType::boolean:
+            params.value.b = value != 0.0f;
+            break;
+        default:
+            return true;
+        }
+        gModelController.ChangeAttributeEx(params, true);
     }
-    case KvValueType::integer:
-        params.value.i = static_cast<int32_t>(value);
-        break;
-    case KvValueType::boolean:
-        params.value.b = value != 0.0f;
-        break;
-    default:
-        return true;
+    if (gController.GetPartsSelectionInTree().size() <= 1) {
+        const int option = gOption ? gOption->intValue("attribute.changeCurrentAttrProc") : 0;
+        if (option != 0)
+            gController.SetCurrentAttribute(kind, (option & 1) != 0, (option & 2) != 0, false);
     }
-    gModelController.ChangeAttributeEx(params, true);
     return true;
 }
 
 bool AttributeWidget::changeRefValue_(KvAttributeKind kind, RefCalcType calc, double operand)
 {
+    KvCriticalSection lock;
     KvUndoGroupScope group;
     if (sCreateKeyAtSetValue)
         changeKey_(kind, true, nullptr);
@@ -987,6 +1217,9 @@ bool AttributeWidget::changeKey_(KvAttributeKind kind, bool add,
         gModelController.ChangeAttributeEx(params, true);
     }
     KvUndoBuffer::SetUndoEnabled(recording);
+    // The nine-slice expander shows the part's cell.
+    if (kind == KvAttributeKind::CELL && m_pPart)
+        updateNinesExpander();
     return true;
 }
 
@@ -1009,7 +1242,10 @@ void AttributeWidget::changeKeyFrameState(QTreeWidgetItem* item)
         const auto it = m_kindOfRow.find(property);
         if (it == m_kindOfRow.end())
             return;
-        changeKey_(it->second, item->checkState(2) != Qt::Unchecked, nullptr);
+        const Qt::CheckState state = item->checkState(2);
+        property->setCheck(state == Qt::Checked);
+        changeKey_(it->second, state != Qt::Unchecked, nullptr);
+        updateKeyFrameState();
         return;
     }
     const Qt::CheckState state = item->checkState(2);
@@ -1028,6 +1264,7 @@ void AttributeWidget::valueDragChangeStart(int value)
     m_intDragging = true;
     m_intDragStart = value;
     m_intDragTotal = 0;
+    showPopup();
 }
 
 void AttributeWidget::valueDragChangeStart(double value)
@@ -1036,6 +1273,7 @@ void AttributeWidget::valueDragChangeStart(double value)
     m_doubleDragging = true;
     m_doubleDragStart = value;
     m_doubleDragTotal = 0.0;
+    showPopup();
 }
 
 void AttributeWidget::valueDragChangeEnd()
@@ -1049,6 +1287,186 @@ void AttributeWidget::valueDragChangeEnd()
         m_pPopupLabel->hide();
 }
 
+void AttributeWidget::updateKeyFrameState()
+{
+    SavedFlag updating(m_updatingKeyState, true);
+    for (const auto& [name, group] : property_group_dic)
+        emit m_pGroupManager->propertyChanged(group);
+}
+
+int AttributeWidget::getCurrentItemAttributeKind()
+{
+    QtBrowserItem* item = m_pForm->attributebrowser->currentItem();
+    return item ? getAttributeKind(item->property()) : -1;
+}
+
+bool AttributeWidget::isSelectedAttributeItem() const
+{
+    return m_pForm->attributebrowser->isEnabled() &&
+           m_pForm->attributebrowser->currentItem() != nullptr;
+}
+
+void AttributeWidget::notifyCurrentAttributeChange(KvAttributeKind kind)
+{
+    const int option = gOption ? gOption->intValue("attribute.changeCurrentAttrProc") : 0;
+    if (option == 0)
+        return;
+    const bool inTimeLine = (option & 1) && gController.GetPartsSelectionInTree().size() <= 1;
+    gController.SetCurrentAttribute(kind, inTimeLine, (option & 2) != 0, false);
+}
+
+void AttributeWidget::on_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    if (sRebuilding || m_updatingKeyState || !current)
+        return;
+    if (!gOption || gOption->intValue("attribute.changeCurrentAttrProc") == 0)
+        return;
+    const int kind = getCurrentItemAttributeKind();
+    if (kind >= 0)
+        notifyCurrentAttributeChange(static_cast<KvAttributeKind>(kind));
+}
+
+void AttributeWidget::attributeItemClicked(QTreeWidgetItem* item, int column)
+{
+    if (column != 3 || sRebuilding || m_updatingKeyState || !item)
+        return;
+    const int kind = item->data(0, Qt::UserRole).toInt();
+    if (kind < 0 || kind >= static_cast<int>(KvAttributeKind::num))
+        return;
+    const auto attribute = static_cast<KvAttributeKind>(kind);
+    if (GetAttributeTraits(attribute)->interpolatable)
+        KvGetEditorViewPort().attrInterpolateDialogOpen(attribute);
+}
+
+// The value popup of a drag: centred over the cursor, its bottom 17 pixels above it, inside
+// the screen.
+void AttributeWidget::placePopup_(const QString& text)
+{
+    m_pPopupLabel->setText(text);
+    m_pPopupLabel->adjustSize();
+    QRect rect = m_pPopupLabel->geometry();
+    const QPoint cursor = QCursor::pos();
+    rect.moveLeft(cursor.x() - (rect.right() - rect.left() + 1) / 2);
+    rect.moveBottom(cursor.y() - 17);
+    if (const QScreen* screen = QGuiApplication::screenAt(cursor)) {
+        const QRect region = screen->availableGeometry();
+        if (rect.right() > region.right())
+            rect.moveRight(region.right());
+        if (rect.bottom() > region.bottom())
+            rect.moveBottom(region.bottom());
+        if (rect.left() < region.left())
+            rect.moveLeft(region.left());
+        if (rect.top() < region.top())
+            rect.moveTop(region.top());
+    }
+    m_pPopupLabel->move(rect.topLeft());
+}
+
+void AttributeWidget::showPopup()
+{
+    placePopup_(QStringLiteral("\u00B10"));
+    m_pPopupLabel->show();
+}
+
+namespace {
+
+QString popupText(double difference, const QString& magnitude)
+{
+    if (difference > 0)
+        return QStringLiteral("\uFF0B") + magnitude;
+    if (difference < 0)
+        return QStringLiteral("\uFF0D") + magnitude;
+    return QStringLiteral("\u00B10");
+}
+
+} // namespace
+
+void AttributeWidget::updatePopup(int value)
+{
+    const int difference = value - m_intDragStart;
+    placePopup_(popupText(difference, QString::number(std::abs(difference))));
+}
+
+void AttributeWidget::updatePopup(double value)
+{
+    const double difference = value - m_doubleDragStart;
+    placePopup_(popupText(difference, QString::number(std::abs(difference), 'g', 6)));
+}
+
+void AttributeWidget::on_moveRow(QEvent* event, int direction)
+{
+    const int option = gOption ? gOption->intValue("attribute.enterProc") : 2;
+    const bool keyPress = event && event->type() == QEvent::KeyPress;
+    const bool alt =
+        keyPress && (static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier);
+    bool move = false;
+    switch (option) {
+    case 0:
+        move = false;
+        break;
+    case 1:
+        move = true;
+        break;
+    case 3:
+        move = !keyPress || !alt;
+        break;
+    default:
+        move = keyPress && alt;
+        break;
+    }
+    if (!move || m_enterMoveTimerId >= 0)
+        return;
+    m_enterMoveDirection = direction;
+    m_enterMoveTimerId = startTimer(50, Qt::CoarseTimer);
+}
+
+void AttributeWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_enterMoveTimerId || m_enterMoveTimerId < 0) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    KvAttributeKeyEditorDelegate* delegate = m_pAttributeBrowserPrivate->keyDelegate;
+    QtPropertyEditorView* view = m_pForm->attributebrowser->editorView();
+    // The editor's own commit goes first; the timer comes back 50 ms later.
+    if (!delegate || !view || delegate->editedItem())
+        return;
+    QTreeWidgetItem* item = view->currentItem();
+    while (item && m_enterMoveDirection != 0) {
+        item = m_enterMoveDirection < 0 ? view->itemAbove(item) : view->itemBelow(item);
+        if (!item)
+            break;
+        const int kind = item->data(0, Qt::UserRole).toInt();
+        if (kind < 0 || kind >= static_cast<int>(KvAttributeKind::num))
+            continue;
+        const KvValueType type = GetAttributeTraits(static_cast<KvAttributeKind>(kind))->valueType;
+        const bool valueRow = type == KvValueType::boolean || type == KvValueType::integer ||
+                              type == KvValueType::decimal;
+        const Qt::ItemFlags flags = item->flags();
+        if (valueRow && item->columnCount() > 1 && (flags & Qt::ItemIsEditable) &&
+            (flags & Qt::ItemIsEnabled)) {
+            view->setCurrentItem(item);
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return,
+                                                            Qt::NoModifier, QString(), false, 1));
+            break;
+        }
+    }
+    killTimer(m_enterMoveTimerId);
+    m_enterMoveTimerId = -1;
+}
+
+void AttributeWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    KvGetEditorViewPort().setCommandChecked("ShowAttribute", true);
+}
+
+void AttributeWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    KvGetEditorViewPort().setCommandChecked("ShowAttribute", false);
+}
+
 // Part switch
 
 void AttributeWidget::cleanPartInfo()
@@ -1056,6 +1474,12 @@ void AttributeWidget::cleanPartInfo()
     if (!m_pPartNameRow)
         return;
     m_pStringManager->setValue(m_pPartNameRow, QStringLiteral("-blank-"));
+}
+
+void AttributeWidget::ChangeAnimation(KvAnimation*)
+{
+    if (AttributeFloating)
+        AttributeFloating->ChangePart(nullptr);
 }
 
 void AttributeWidget::ChangePart(KvPart* part)
@@ -1071,47 +1495,294 @@ void AttributeWidget::ChangePart(KvPart* part)
     const bool editable = part && !part->locked;
     m_pForm->partbrowser->setEnabled(editable);
     m_pForm->attributebrowser->setEnabled(editable);
+    if (m_pPreviousPart)
+        m_previousPartType = m_pPreviousPart->type;
     m_pPart = m_pPreviousPart = part;
     m_pAnimation = m_pProject->currentAnimation();
-    if (!part) {
-        cleanPartInfo();
-        return;
-    }
-    const bool audio = part->type == KvPartType::kvaudio;
-    for (const auto& [name, group] : property_group_dic)
-        group->setVisible(!audio);
-    const bool strict = m_pProject->settings().strictVer4;
-    const bool strictRoot = strict && part->isRoot();
-    for (const AttributeRow& row : sAttributeRows) {
-        const KvAttributeKind kind = row.kind;
-        const bool isAudioKind = kind == KvAttributeKind::ADIO;
-        row.row->setVisible(isAudioKind == audio);
-        bool enabled = false;
-        if (strictRoot) {
-            enabled = kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY ||
-                      kind == KvAttributeKind::ALPH || kind == KvAttributeKind::HIDE ||
-                      kind == KvAttributeKind::USER;
-        } else {
-            enabled = KvCanSetAttribute(part->type, kind);
-            if (kind == KvAttributeKind::IPRM || kind == KvAttributeKind::EFCT)
-                enabled = enabled && !strict;
+    const bool typeChanged =
+        part && part->type != KvPartType::invalid && part->type != m_previousPartType;
+    if (typeChanged && sAdjustHeight)
+        beginAdjustHeight();
+    if (part) {
+        fillPartRows_(part);
+        const bool audio = part->type == KvPartType::kvaudio;
+        for (const auto& [name, group] : property_group_dic)
+            group->setVisible(!audio);
+        const bool strict = m_pProject->settings().strictVer4;
+        const bool strictRoot = strict && part->isRoot();
+        for (const AttributeRow& row : sAttributeRows) {
+            const KvAttributeKind kind = row.kind;
+            const bool isAudioKind = kind == KvAttributeKind::ADIO;
+            row.row->setVisible(isAudioKind == audio);
+            bool enabled = false;
+            if (strictRoot) {
+                enabled = strictRootKind(kind);
+            } else {
+                enabled = KvCanSetAttribute(part->type, kind);
+                if (kind == KvAttributeKind::IPRM || kind == KvAttributeKind::EFCT)
+                    enabled = enabled && !strict;
+            }
+            row.row->setEnabled(enabled);
         }
-        row.row->setEnabled(enabled);
+        onChangePartsSelection();
+        m_pPart = m_pPreviousPart = part;
+        updateAvailability_();
+        updateMaskExpander();
+        updateShapeExpander();
+        updateTextExpander();
+        updateNinesExpander();
+        updateBoneExpander();
+        updateMeshExpander();
+        updateConstraintExpander();
+        updateInstanceExpander();
+        updateEffectExpander();
+    } else {
+        cleanPartInfo();
     }
-    onChangePartsSelection();
-    m_pPart = m_pPreviousPart = part;
-    updateAvailability_();
+    if (typeChanged && sAdjustHeight)
+        endAdjustHeight();
+    m_pForm->partbrowser->editorView()->viewport()->update();
     Update();
-    if (part->locked)
+    updateKeyFrameState();
+    if (part && part->locked)
         m_pPart = m_pPreviousPart = nullptr;
+}
+
+void AttributeWidget::fillPartRows_(KvPart* part)
+{
+    if (!m_pPartNameRow)
+        return;
+    m_pBoolManager->setValue(m_pMaskInfluenceRow, part->maskInfluence);
+    m_pBoolManager->setValue(m_pVisibleInsideMaskRow, part->visibleInsideMask);
+    m_pBoolManager->setValue(m_pOutputInfluenceRow, part->outputInfluence);
+    if (m_pForm->partbrowser->properties().contains(m_pWriteMaskRow)) {
+        m_pBoolManager->setValue(m_pWriteMaskRow, part->writeMask);
+        m_pWriteMaskRow->propertyDirtyChanged();
+    }
+    fillPartTypeChoices_(part);
+    QStringList names;
+    for (KvPartType type : m_partTypeChoices)
+        names << QString::fromUtf8(KvToLocalizedString(type).c_str());
+    m_pEnumManager->setEnumNames(m_pPartTypeRow, names);
+    setCurrentStrEnumProperty(m_pPartTypeRow, KvToLocalizedString(part->type));
+    m_pPartNameRow->setModified(false);
+    m_pStringManager->setValue(m_pPartNameRow, QString::fromStdString(part->name()));
+    setBoundsTypes_(part->type, m_pProjectBoundsTypes);
+    const auto bounds =
+        std::find(sBoundsTypeChoices.begin(), sBoundsTypeChoices.end(), part->boundsType);
+    setCurrentIndexEnumProperty(
+        m_pBoundsTypeRow, bounds == sBoundsTypeChoices.end()
+                              ? 0
+                              : static_cast<int>(bounds - sBoundsTypeChoices.begin()));
+    int blend = -1;
+    for (int i = 0; m_pProjectBlendTypes && m_pProjectBlendTypes[i] != KvBlendType::invalid; ++i) {
+        if (m_pProjectBlendTypes[i] == part->alphaBlendType) {
+            blend = i;
+            break;
+        }
+    }
+    setCurrentIndexEnumProperty(m_pAlphaBlendTypeRow, blend);
+    m_pAlphaBlendTypeRow->setEnabled(part->type != KvPartType::null);
+}
+
+void AttributeWidget::fillPartTypeChoices_(KvPart* part)
+{
+    m_partTypeChoices = {part->type};
+    std::vector<KvPartType> candidates;
+    switch (part->type) {
+    case KvPartType::null:
+        candidates = {KvPartType::normal};
+        break;
+    case KvPartType::normal: {
+        candidates = {KvPartType::null};
+        if (m_pProject->supportsFeature("mask"))
+            candidates.push_back(KvPartType::mask);
+        KvCell* mesh = m_pAnimation ? m_pAnimation->getSetupMesh(part, 0) : nullptr;
+        if (m_pProject->supportsFeature("mesh") && mesh && mesh->ismesh)
+            candidates.push_back(KvPartType::mesh);
+        break;
+    }
+    case KvPartType::mask:
+    case KvPartType::mesh:
+        candidates = {KvPartType::normal};
+        break;
+    default:
+        break;
+    }
+    KvPart* parent = part->parentPart();
+    for (KvPartType type : candidates) {
+        if (parent && !isEnablePartDropFunction(parent, type))
+            continue;
+        // The part turned into the type must still take each of its children.
+        KvPart converted(*part);
+        converted.type = type;
+        bool children = true;
+        for (KvNode* child = part->firstChild(); child && children; child = child->nextSibling())
+            if (auto* childPart = dynamic_cast<KvPart*>(child))
+                children = isEnablePartDropFunction(&converted, childPart->type);
+        if (children)
+            m_partTypeChoices.push_back(type);
+    }
+}
+
+void AttributeWidget::setBoundsTypes_(KvPartType type, const KvBoundsType* projectList)
+{
+    sBoundsTypeChoices.clear();
+    if (type == KvPartType::normal || type == KvPartType::mask) {
+        for (const KvBoundsType* t = projectList; t && *t != KvBoundsType::invalid; ++t)
+            sBoundsTypeChoices.push_back(*t);
+    } else {
+        int n = 0;
+        sReducedBoundsTypes[n++] = KvBoundsType::none;
+        for (const KvBoundsType* t = projectList; t && *t != KvBoundsType::invalid; ++t) {
+            if (*t == KvBoundsType::circle) {
+                sReducedBoundsTypes[n++] = KvBoundsType::circle;
+                break;
+            }
+        }
+        sReducedBoundsTypes[n] = KvBoundsType::invalid;
+        for (int i = 0; sReducedBoundsTypes[i] != KvBoundsType::invalid; ++i)
+            sBoundsTypeChoices.push_back(sReducedBoundsTypes[i]);
+    }
+    QStringList names;
+    for (KvBoundsType t : sBoundsTypeChoices)
+        names << QString::fromUtf8(KvToLocalizedString(t).c_str());
+    m_pEnumManager->setEnumNames(m_pBoundsTypeRow, names);
+}
+
+void AttributeWidget::setCurrentStrEnumProperty(QtProperty* property, const std::string& text)
+{
+    const QStringList names = m_pEnumManager->enumNames(property);
+    const QString wanted = QString::fromStdString(text);
+    int index = -1;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == wanted)
+            index = i;
+    m_pEnumManager->setValue(property, index);
+}
+
+void AttributeWidget::setCurrentIndexEnumProperty(QtProperty* property, int index)
+{
+    m_pEnumManager->setValue(property, index);
+}
+
+void AttributeWidget::beginAdjustHeight()
+{
+    QtPropertyEditorView* view = m_pForm->partbrowser->editorView();
+    view->setUpdatesEnabled(false);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+namespace {
+
+int rowsHeight(QTreeWidget* view, QTreeWidgetItem* item)
+{
+    int height = view->visualItemRect(item).height();
+    if (item->isExpanded())
+        for (int i = 0; i < item->childCount(); ++i)
+            height += rowsHeight(view, item->child(i));
+    return height;
+}
+
+} // namespace
+
+void AttributeWidget::endAdjustHeight()
+{
+    QtPropertyEditorView* view = m_pForm->partbrowser->editorView();
+    QList<int> sizes = m_pForm->splitter->sizes();
+    if (sizes.size() == 2) {
+        const QMargins margins = view->contentsMargins();
+        int needed = margins.top() + margins.bottom() + view->header()->height();
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            needed += rowsHeight(view, view->topLevelItem(i));
+        // A part pane that needs more than both panes have leaves the attribute pane empty.
+        sizes[1] = std::max(0, sizes[1] - (needed - sizes[0]));
+        sizes[0] = needed;
+        m_pForm->splitter->setSizes(sizes);
+    }
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setUpdatesEnabled(true);
 }
 
 void AttributeWidget::updateAvailability_()
 {
-    if (!m_pPart || !m_pProject)
+    if (!m_pProject)
         return;
-    if (KvAnimation* animation = m_pProject->currentAnimation()) {
-        const bool allowed = !(m_pPart->isRoot() && m_pProject->settings().strictVer4);
+    const bool strict = m_pProject->settings().strictVer4;
+    if (m_pPart && m_pPartNameRow) {
+        const KvPartType type = m_pPart->type;
+        m_pBoundsTypeRow->setEnabled(true);
+        bool sizeAllowed = true;
+        if (strict)
+            sizeAllowed = type == KvPartType::normal && m_pPart->boundsType == KvBoundsType::quad;
+        if (type == KvPartType::text || type == KvPartType::instance)
+            sizeAllowed = false;
+        const KvPartTypeTraits& traits = KvGetPartTypeTraits(type);
+        KvProject* current = gController.getProject();
+        if (type == KvPartType::mask)
+            m_pPartTypeRow->setEnabled(current && current->supportsFeature("mask"));
+        else
+            m_pPartTypeRow->setEnabled(!m_pPart->isRoot() && traits.canChangeType);
+        m_pAlphaBlendTypeRow->setEnabled(!m_pPart->isRoot() && traits.hasAlphaBlendType);
+        const bool noMaskRows = type == KvPartType::null || type == KvPartType::armature ||
+                                type == KvPartType::constraint || type == KvPartType::joint ||
+                                type == KvPartType::bonepoint || type == KvPartType::kvaudio;
+        m_pMaskInfluenceRow->setEnabled(!noMaskRows);
+        m_pVisibleInsideMaskRow->setEnabled(!noMaskRows);
+        m_pOutputInfluenceRow->setEnabled(type != KvPartType::armature);
+        for (QtProperty* row : {m_pBoundsTypeRow, m_pPartTypeRow, m_pAlphaBlendTypeRow,
+                                m_pMaskInfluenceRow, m_pVisibleInsideMaskRow,
+                                m_pOutputInfluenceRow})
+            row->propertyDirtyChanged();
+
+        QtTreePropertyBrowser* browser = m_pForm->partbrowser;
+        const bool placed = browser->properties().contains(m_pWriteMaskRow);
+        if (canPartTypeUseAsMask(type) && m_pProject->supportsFeature("writeMask")) {
+            if (!placed) {
+                if (browser->properties().contains(m_expanders[MaskInfo]))
+                    browser->insertProperty(m_pWriteMaskRow, m_pOutputInfluenceRow);
+                else
+                    browser->addProperty(m_pWriteMaskRow);
+            }
+        } else if (placed) {
+            browser->removeProperty(m_pWriteMaskRow);
+        }
+
+        if (strict && m_pPart->isRoot())
+            for (const AttributeRow& row : sAttributeRows)
+                if (!strictRootKind(row.kind))
+                    row.row->setEnabled(false);
+
+        const bool sizeType = type == KvPartType::normal || type == KvPartType::shape ||
+                              type == KvPartType::nines || type == KvPartType::mask;
+        for (KvAttributeKind kind : {KvAttributeKind::SIZX, KvAttributeKind::SIZY})
+            if (QtProperty* row = attributeRow(kind))
+                row->setEnabled(sizeType && sizeAllowed);
+        if (!sizeType && m_pPart->boundsType != KvBoundsType::none &&
+            m_pPart->boundsType != KvBoundsType::circle) {
+            SavedFlag rebuilding(sRebuilding, true);
+            m_pEnumManager->setValue(m_pBoundsTypeRow, 0);
+        }
+
+        if (QtProperty* cell = attributeRow(KvAttributeKind::CELL)) {
+            bool enabled = type == KvPartType::normal || type == KvPartType::mask;
+            if (type == KvPartType::nines || type == KvPartType::mesh)
+                enabled = gController.getTime_() == 0 && gController.IsModeSetup();
+            if (gOption && gOption->boolValue("debug.showAlwaysCellKey"))
+                enabled = true;
+            cell->setEnabled(enabled);
+        }
+
+        if (QtProperty* hide = attributeRow(KvAttributeKind::HIDE)) {
+            if (current && current->settings().deprecatedInheritanceUsed)
+                hide->setEnabled(m_pPart->isRoot() ||
+                                 !m_pPart->inherits(KvAttributeKind::HIDE, false));
+            else
+                hide->setEnabled(true);
+        }
+    }
+    if (KvAnimation* animation = m_pProject->currentAnimation(); animation && m_pPart) {
+        const bool allowed = !(m_pPart->isRoot() && strict);
         const bool byZ = animation->settings.sortMode == KvPartsSortMode::z;
         if (QtProperty* prio = attributeRow(KvAttributeKind::PRIO))
             prio->setEnabled(!byZ && allowed);
@@ -1273,4 +1944,6 @@ void AttributeWidget::Update()
         row->propertyDirtyChanged();
     }
     m_pForm->attributebrowser->editorView()->viewport()->update();
+    if (m_pPart)
+        updateNinesExpander();
 }

@@ -4,19 +4,26 @@
 
 #include "editor/attributes/panelproperties.h"
 #include "editor/attributes/privatebrowser.h"
+#include "foundation/values/enumnames.h"
 #include "model/attr/attributekind.h"
+#include "model/part/parttype.h"
 
 #include <QMargins>
 #include <QWidget>
+
+#include <list>
 
 #include <map>
 #include <string>
 #include <vector>
 
 class KvAnimation;
+class KvObject;
 class KvPart;
 class KvProject;
-class QToolButton;
+class KvToolButton;
+class QShowEvent;
+class QHideEvent;
 class KvVector2;
 class QFrame;
 class QHBoxLayout;
@@ -40,9 +47,9 @@ struct AttributeWidget {
     QFrame* frame_2 = nullptr;
     QHBoxLayout* horizontalLayout_2 = nullptr;
     QHBoxLayout* horizontalLayout = nullptr;
-    QToolButton* btnCreateKey = nullptr;
-    QToolButton* btnSettings = nullptr;
-    QToolButton* btnAdjustHeight = nullptr;
+    KvToolButton* btnCreateKey = nullptr;
+    KvToolButton* btnSettings = nullptr;
+    KvToolButton* btnAdjustHeight = nullptr;
     QFrame* frame = nullptr;
     QVBoxLayout* verticalLayout_2 = nullptr;
     QSplitter* splitter = nullptr;
@@ -51,6 +58,22 @@ struct AttributeWidget {
     void setupUi(QWidget* panel);
 };
 } // namespace Ui
+
+// One edit of a part, applied to each selected part inside one undo group.
+class KvPartPredicate {
+public:
+    virtual ~KvPartPredicate() = default;
+    virtual void apply(KvPart* part) = 0;
+};
+
+// Answers the pick (1110) and edit (1111) buttons of the effect reference row: the effect
+// selector and the effect editor, both reached through the view port.
+class EffectReferenceListener : public QObject {
+    Q_OBJECT
+public:
+    explicit EffectReferenceListener(QObject* parent) : QObject(parent) {}
+    bool event(QEvent* event) override;
+};
 
 class AttributeWidget : public QWidget, public IKvAttributeRowInfo {
     Q_OBJECT
@@ -73,6 +96,8 @@ public:
     // Shows the part of the project's current animation; null shows none. A locked part is
     // shown greyed and takes no edit.
     void ChangePart(KvPart* part);
+    // The next part switch takes the project's current animation.
+    void ChangeAnimation(KvAnimation* animation);
     void UpdateAvailability() { updateAvailability_(); }
     // Shows each row's value, key mark and interpolation at the current frame.
     void Update();
@@ -80,6 +105,56 @@ public:
     // The part name row after the time line's selection changed: "*" for several parts.
     void onChangePartsSelection();
     QtProperty* partNameRow() const { return m_pPartNameRow; }
+    QtProperty* partTypeRow() const { return m_pPartTypeRow; }
+    QtProperty* boundsTypeRow() const { return m_pBoundsTypeRow; }
+    QtProperty* alphaBlendTypeRow() const { return m_pAlphaBlendTypeRow; }
+    QtProperty* maskInfluenceRow() const { return m_pMaskInfluenceRow; }
+    QtProperty* visibleInsideMaskRow() const { return m_pVisibleInsideMaskRow; }
+    QtProperty* outputInfluenceRow() const { return m_pOutputInfluenceRow; }
+    QtProperty* writeMaskRow() const { return m_pWriteMaskRow; }
+    // The expanders: mask, shape, text, nine-slice, bone, mesh, constraint, instance, effect.
+    enum Expander { MaskInfo, ShapeInfo, TextInfo, NinesInfo, BoneInfo, MeshInfo,
+                    ConstraintInfo, InstanceInfo, EffectInfo, ExpanderCount };
+    QtProperty* expander(Expander which) const { return m_expanders[which]; }
+    const std::vector<KvPartType>& partTypeChoices() const { return m_partTypeChoices; }
+    static const std::vector<KvAnimation*>& instanceCandidates();
+    QLabel* popupLabel() const { return m_pPopupLabel; }
+    EffectReferenceListener* effectReferenceListener() const
+    {
+        return m_pEffectReferenceListener;
+    }
+
+    // The bounds types the bounds choice offers for a part type.
+    void setBoundsTypes_(KvPartType type, const KvBoundsType* projectList);
+    // Selects the last choice whose text is text; none gives -1.
+    void setCurrentStrEnumProperty(QtProperty* property, const std::string& text);
+    void setCurrentIndexEnumProperty(QtProperty* property, int index);
+    // Fits the part browser's pane to its rows after a part type change.
+    void beginAdjustHeight();
+    void endAdjustHeight();
+
+    // The expanders' rows from the part shown.
+    void updateMaskExpander();
+    void updateShapeExpander();
+    void updateTextExpander();
+    void updateNinesExpander();
+    void updateBoneExpander();
+    void updateMeshExpander();
+    void updateConstraintExpander();
+    void updateInstanceExpander();
+    void updateEffectExpander();
+    void OnAddCharMap();
+    void OnRemoveCharMap();
+    void OnObjectRenamed(KvObject* object, const std::string& oldName);
+    void OnChangeCellAttr();
+
+    // Applies the predicate to the selected unlocked parts (else the part shown) as one
+    // step, and deletes it.
+    void changeParts_(KvPartPredicate* predicate);
+    void changeValueBoneInfo(QtProperty* property);
+    void changePopupConstraintDirection(QtProperty* property);
+    void changeValueMesh(QtProperty* property);
+    void onSourceAnimeComboBoxChangeAtPopupClose(QtProperty* property);
 
     // The row of a kind; null when the project offers no such row.
     QtProperty* attributeRow(KvAttributeKind kind) const;
@@ -151,6 +226,14 @@ public:
     // Adds or removes keys of the kind (or of the listed kinds) on the selected parts and frames.
     bool changeKey_(KvAttributeKind kind, bool add, std::vector<KvAttributeKind>* kindList);
     void changeKeyFrameState(QTreeWidgetItem* item);
+    // The group rows' key marks.
+    void updateKeyFrameState();
+    int getCurrentItemAttributeKind();
+    bool isSelectedAttributeItem() const;
+    void showPopup();
+    void updatePopup(int value);
+    void updatePopup(double value);
+    void notifyCurrentAttributeChange(KvAttributeKind kind);
     // The operation and operand (or new value) an editor text asks for.
     static RefCalcType parseEditorText(const QString& text, double reported, double* operand);
 
@@ -158,7 +241,17 @@ public Q_SLOTS:
     void valueChanged(QtProperty* property, int value);
     void valueChanged(QtProperty* property, double value);
     void valueChanged(QtProperty* property, bool value);
+    void valueChanged(QtProperty* property, const QString& value);
+    void valueClicked(QtProperty* property);
+    void propertyChanged(QtProperty* property);
+    void changeValueMaskInfo(QtProperty* property);
+    void changeValueShapeInfo(QtProperty* property);
+    void changeValueTextInfo(QtProperty* property);
+    void changeValueNinesInfo(QtProperty* property);
     void itemChanged(QTreeWidgetItem* item, int column);
+    void attributeItemClicked(QTreeWidgetItem* item, int column);
+    void on_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void on_moveRow(QEvent* event, int direction);
     void valueDragChangeStart(int value);
     void valueDragChangeStart(double value);
     void valueDragChangeEnd();
@@ -167,11 +260,36 @@ public Q_SLOTS:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void clearAttributeRows_();
     void updateAvailability_();
     void cleanPartInfo();
+    void createExpanders_();
+    void fillTextChoices_();
+    QStringList charMapNames_() const;
+    void createPartRows_();
+    void fillPartRows_(KvPart* part);
+    void fillPartTypeChoices_(KvPart* part);
+    void placeExpander_(Expander which, bool shown);
+    void placePopup_(const QString& text);
+    void _partChangeOnTimer();
+    bool isSubPropertyOf_(Expander which, QtProperty* property) const;
+    // The part rows' choices and flags, applied to the selected parts.
+    void choosePartType_(int index);
+    void chooseBoundsType_(int index);
+    void chooseBlendType_(int index);
+    void changePartFlag_(QtProperty* row, bool value);
+    // The selected parts of the time line's selection, in selection order.
+    std::list<KvPart*> selectedParts_() const;
+    // The parts the part predicates take: the part tree's selection, else the part shown.
+    std::list<KvPart*> selectedPartsOrShown_() const;
+    // Writes the row's value into a copy of each selected part that concerns takes, and
+    // records the copies that differ, all in one step.
+    template <class Concerns, class Write>
+    void changePartInfos_(QtProperty* property, Concerns&& concerns, Write&& write);
     void createBrowser();
     void createManager(QObject* parent);
     void createFactory(QObject* parent);
@@ -188,10 +306,17 @@ private:
     KvPart* m_pPreviousPart = nullptr;
     int m_frame = 0;
     int m_attributeRowCount = 0;
+    KvPartType m_previousPartType = KvPartType::invalid;
+    bool m_fillingConstraint = false;
     int m_enterMoveDirection = 0;
     int m_enterMoveTimerId = -1;
     attributePrivateBrowser* m_pAttributeBrowserPrivate = nullptr;
     partPrivateBrowser* m_pPartBrowserPrivate = nullptr;
+    EffectReferenceListener* m_pEffectReferenceListener = nullptr;
+    const KvBoundsType* m_pProjectBoundsTypes = nullptr;
+    const KvBlendType* m_pProjectBlendTypes = nullptr;
+    std::vector<KvPartType> m_partTypeChoices;
+    std::map<std::string, int> m_effectNameIndex;
 
     QtBoolPropertyManager* m_pBoolManager = nullptr;
     KvIntPropertyManager* m_pIntManager = nullptr;
@@ -219,8 +344,17 @@ private:
     KvCellPathEditFactory* m_pCellPathFactory = nullptr;
     KvReferenceEditFactory* m_pReferenceFactory = nullptr;
     KvAnchorEditFactory* m_pAnchorFactory = nullptr;
+    KvMarginEditFactory* m_pMarginFactory = nullptr;
 
+    QtProperty* m_expanders[ExpanderCount] = {};
     QtProperty* m_pPartNameRow = nullptr;
+    QtProperty* m_pPartTypeRow = nullptr;
+    QtProperty* m_pBoundsTypeRow = nullptr;
+    QtProperty* m_pAlphaBlendTypeRow = nullptr;
+    QtProperty* m_pMaskInfluenceRow = nullptr;
+    QtProperty* m_pVisibleInsideMaskRow = nullptr;
+    QtProperty* m_pOutputInfluenceRow = nullptr;
+    QtProperty* m_pWriteMaskRow = nullptr;
     QLabel* m_pPopupLabel = nullptr;
     bool m_intDragging = false;
     bool m_doubleDragging = false;

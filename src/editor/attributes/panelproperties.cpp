@@ -1,6 +1,7 @@
 #include "editor/attributes/panelproperties.h"
 
 #include "editor/widgets/collapsiblebox.h"
+#include "editor/widgets/marginpropertyedit.h"
 #include "editor/widgets/referenceedit.h"
 #include "editor/widgets/textedit.h"
 #include "foundation/qtsupport/guistring.h"
@@ -323,6 +324,62 @@ void KvReferencePropertyManager::setEditable(QtProperty* property, bool editable
     it->editable = editable;
     propertyChanged(property);
     emit editableChanged(property, editable);
+}
+
+KvMarginEditFactory::~KvMarginEditFactory()
+{
+    currentManager_ = nullptr;
+    currentProperty_ = nullptr;
+    delete editor_;
+}
+
+void KvMarginEditFactory::connectPropertyManager(KvMarginPropertyManager* manager)
+{
+    connect(manager, &KvMarginPropertyManager::valueChanged, this,
+            &KvMarginEditFactory::slotPropertyChanged);
+}
+
+void KvMarginEditFactory::disconnectPropertyManager(KvMarginPropertyManager* manager)
+{
+    disconnect(manager, &KvMarginPropertyManager::valueChanged, this,
+               &KvMarginEditFactory::slotPropertyChanged);
+}
+
+QWidget* KvMarginEditFactory::createEditor(KvMarginPropertyManager* manager,
+                                           QtProperty* property, QWidget* parent)
+{
+    currentManager_ = manager;
+    currentProperty_ = property;
+    if (!editor_)
+        editor_ = new KvMarginPropertyEdit(parent);
+    editor_->setMarginLimit(manager->valueLimit(property));
+    editor_->setMargin(manager->value(property));
+    connect(editor_, &KvMarginPropertyEdit::marginChanged, this,
+            &KvMarginEditFactory::slotSetValue, Qt::UniqueConnection);
+    connect(editor_, &QObject::destroyed, this, &KvMarginEditFactory::slotEditorDestroyed,
+            Qt::UniqueConnection);
+    return editor_;
+}
+
+void KvMarginEditFactory::slotPropertyChanged(QtProperty*, QMargins margins)
+{
+    if (!editor_ || editor_->getMargin() == margins)
+        return;
+    const bool blocked = editor_->blockSignals(true);
+    editor_->setMargin(margins);
+    editor_->blockSignals(blocked);
+}
+
+void KvMarginEditFactory::slotSetValue()
+{
+    if (editor_ && currentManager_)
+        currentManager_->setValue(currentProperty_, editor_->getMargin());
+}
+
+void KvMarginEditFactory::slotEditorDestroyed(QObject* object)
+{
+    if (object == editor_)
+        editor_ = nullptr;
 }
 
 KvReferenceEditFactory::~KvReferenceEditFactory()

@@ -9,6 +9,7 @@
 #include <QSize>
 
 class KvCellPathPropertyEdit;
+class KvMarginPropertyEdit;
 class KvReferencePropertyEdit;
 class KvTextEditResizable;
 
@@ -121,6 +122,35 @@ private:
     KvIntPropertyManager* subIntManager_ = nullptr;
     QMap<const QtProperty*, Data> values_;
     QMap<const QtProperty*, QtProperty*> subToProperty_;
+};
+
+class KvMarginEditFactory : public QtAbstractEditorFactory<KvMarginPropertyManager> {
+    Q_OBJECT
+public:
+    explicit KvMarginEditFactory(QObject* parent = nullptr)
+        : QtAbstractEditorFactory<KvMarginPropertyManager>(parent)
+    {
+    }
+    ~KvMarginEditFactory() override;
+
+    KvMarginPropertyEdit* editor() const { return editor_; }
+
+protected:
+    void connectPropertyManager(KvMarginPropertyManager* manager) override;
+    // The limit goes to the editor before the margins, which it clamps to it.
+    QWidget* createEditor(KvMarginPropertyManager* manager, QtProperty* property,
+                          QWidget* parent) override;
+    void disconnectPropertyManager(KvMarginPropertyManager* manager) override;
+
+private Q_SLOTS:
+    void slotPropertyChanged(QtProperty* property, QMargins margins);
+    void slotSetValue();
+    void slotEditorDestroyed(QObject* object);
+
+private:
+    KvMarginPropertyManager* currentManager_ = nullptr;
+    QtProperty* currentProperty_ = nullptr;
+    KvMarginPropertyEdit* editor_ = nullptr;
 };
 
 class KvReferencePropertyManager : public QtAbstractPropertyManager {

@@ -139,6 +139,15 @@ public:
     virtual void attributePanelUpdateAvailability() {}
     virtual void attrDialogsBeforeChange() {}
     virtual void attrDialogsChangeProject(KvProject*) {}
+    // The panel's dialogs: the interpolation dialog on the current part's key of the kind,
+    // the first open value dialog of the kind at the cursor (false with none), the effect
+    // selector (true and the chosen name when one was picked) and the effect editor.
+    virtual void attrInterpolateDialogOpen(KvAttributeKind) {}
+    virtual bool attrEditDialogOpen(KvAttributeKind) { return false; }
+    virtual bool effectSelectorOpen(const std::string&, std::string*) { return false; }
+    virtual void effectEditorOpen(KvEffectFile*) {}
+    // The layout canvas in deform drag mode (left on when on), setup mode left, raised.
+    virtual void layoutEnterDeformDragMode() {}
 
     // Effect editor, manual bone-weight dialog.
     virtual void effectEditorClearCopy() {}

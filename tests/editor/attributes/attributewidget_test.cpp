@@ -25,7 +25,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
-#include <QToolButton>
+#include "editor/widgets/toolbutton.h"
 #include <gtest/gtest.h>
 
 #include <memory>
