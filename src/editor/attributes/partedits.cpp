@@ -621,10 +621,7 @@ void AttributeWidget::changeParts_(KvPartPredicate* predicate)
     SavedFlag changing(sChangingPartInfo, true);
     {
         KvUndoGroupScope group;
-        std::list<KvPart*> targets = gController.GetPartsSelectionInTree();
-        if (targets.empty() && m_pPart)
-            targets.push_back(m_pPart);
-        for (KvPart* part : targets)
+        for (KvPart* part : selectedPartsOrShown_())
             if (part && !part->locked)
                 predicate->apply(part);
     }
@@ -647,7 +644,8 @@ void AttributeWidget::_partChangeOnTimer()
         return;
     const KvPartType type = panel->m_partTypeChoices[static_cast<size_t>(index)];
     // A second choice within the delay starts a second timer; the last choice is applied once.
-    if (std::all_of(panel->selectedPartsOrShown_().begin(), panel->selectedPartsOrShown_().end(),
+    const std::list<KvPart*> targets = panel->selectedPartsOrShown_();
+    if (std::all_of(targets.begin(), targets.end(),
                     [type](KvPart* part) { return !part || part->locked || part->type == type; }))
         return;
     panel->changeParts_(new PartTypeChanger(type));

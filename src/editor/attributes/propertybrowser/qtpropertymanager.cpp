@@ -94,8 +94,9 @@ void QtEnumPropertyManager::setValue(QtProperty* property, int value)
     if (it == values_.end())
         return;
     Data& data = it.value();
-    if (value >= data.names.count() || (data.names.isEmpty() ? value != -1 : value < 0) ||
-        data.val == value)
+    // -1 is no choice, also among names: a row whose value is not offered shows none rather
+    // than the choice it showed before.
+    if (value >= data.names.count() || value < -1 || data.val == value)
         return;
     data.val = value;
     emit propertyChanged(property);

@@ -90,7 +90,7 @@ public:
     QMap<int, QIcon> enumIcons(const QtProperty* property) const;
 
 public Q_SLOTS:
-    // An index outside the names is refused; with no names the value stays -1.
+    // An index outside the names is refused; -1 is no choice.
     void setValue(QtProperty* property, int value);
     void setEnumNames(QtProperty* property, const QStringList& names);
     void setEnumIcons(QtProperty* property, const QMap<int, QIcon>& icons);
