@@ -1691,6 +1691,8 @@ void AttributeWidget::endAdjustHeight()
     QtPropertyEditorView* view = m_pForm->partbrowser->editorView();
     QList<int> sizes = m_pForm->splitter->sizes();
     if (sizes.size() == 2) {
+        // The rows of the switch are laid out before they are measured.
+        view->doItemsLayout();
         const QMargins margins = view->contentsMargins();
         int needed = margins.top() + margins.bottom() + view->header()->height();
         for (int i = 0; i < view->topLevelItemCount(); ++i)

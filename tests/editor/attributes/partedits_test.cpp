@@ -8,10 +8,25 @@
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "foundation/qtsupport/translations.h"
+#include "editor/commands/commandprocessor.h"
 #include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/geometry/nines.h"
+#include "model/message/localizedstrings.h"
+#include "model/message/messagedisplay.h"
+#include "model/options/option.h"
+#include "model/part/partvaluenines.h"
 #include "model/part/partvaluetext.h"
 #include "model/undo/globalundobuffer.h"
 
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,8 +53,17 @@ public:
     {
         checked.emplace_back(name, on);
     }
+    void attrInterpolateDialogOpen(KvAttributeKind kind) override { opened.push_back(kind); }
+    bool attrEditDialogOpen(KvAttributeKind kind) override
+    {
+        opened.push_back(kind);
+        return true;
+    }
+    void layoutEnterDeformDragMode() override { ++deformModes; }
     std::vector<KvPart*> parts;
     std::vector<std::pair<std::string, bool>> checked;
+    std::vector<KvAttributeKind> opened;
+    int deformModes = 0;
 };
 
 struct PortScope {
@@ -319,6 +343,348 @@ TEST_F(PartEditTest, ThePaneReportsWhetherItIsShown)
     using Checked = std::pair<std::string, bool>;
     EXPECT_EQ(scope.port.checked,
               (std::vector<Checked>{Checked{"ShowAttribute", true}, Checked{"ShowAttribute", false}}));
+}
+
+
+// The editor options for one test, put back after it.
+struct OptionScope {
+    OptionScope() : saved(std::exchange(gOption, &option)) {}
+    ~OptionScope() { gOption = saved; }
+    OptionScope(const OptionScope&) = delete;
+    OptionScope& operator=(const OptionScope&) = delete;
+    KvOption option;
+    KvOption* saved;
+};
+
+TEST_F(PartEditTest, TheRebuildMakesThePartRowsAndTheNineExpanders)
+{
+    QList<QtProperty*> rows = panel.partBrowser()->properties();
+    ASSERT_GE(rows.size(), 6);
+    EXPECT_EQ(rows[0], panel.partNameRow());
+    EXPECT_EQ(rows[1], panel.partTypeRow());
+    EXPECT_EQ(rows[2], panel.boundsTypeRow());
+    EXPECT_EQ(rows[3], panel.alphaBlendTypeRow());
+    EXPECT_EQ(rows[4], panel.maskInfluenceRow());
+    EXPECT_EQ(rows[5], panel.outputInfluenceRow());
+    EXPECT_FALSE(rows.contains(panel.writeMaskRow())) << "availability places it";
+    for (int e = 0; e < AttributeWidget::ExpanderCount; ++e) {
+        QtProperty* expander = panel.expander(static_cast<AttributeWidget::Expander>(e));
+        ASSERT_NE(expander, nullptr) << e;
+        EXPECT_FALSE(expander->subProperties().isEmpty()) << e;
+    }
+    // A project whose player has no capability record offers both fill modes.
+    QtProperty* fill = AttributeWidget::findSubProperty(
+        panel.expander(AttributeWidget::NinesInfo),
+        QStringLiteral("AttributeViewExpanderNinesInfoFillMode"));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(panel.enumManager()->enumNames(fill).size(), 2);
+
+    // Without a project the expanders are made, the part rows not.
+    panel.Rebuild(nullptr);
+    EXPECT_EQ(panel.partNameRow(), nullptr);
+    EXPECT_EQ(panel.partTypeRow(), nullptr);
+    EXPECT_NE(panel.expander(AttributeWidget::TextInfo), nullptr);
+    EXPECT_FALSE(panel.isEnabled());
+}
+
+TEST_F(PartEditTest, BoundsAndBlendChoicesFollowThePartType)
+{
+    KvPart* body = pack.part("body");
+    const KvPartType type = body->type;
+    const KvBoundsType bounds = body->boundsType;
+    const auto offered = [&](KvBoundsType t) {
+        for (const KvBoundsType* b = pack.project->supportedBoundsTypes_.data();
+             *b != KvBoundsType::invalid; ++b)
+            if (*b == t)
+                return true;
+        return false;
+    };
+    body->type = KvPartType::shape;
+    body->boundsType = KvBoundsType::quad;
+    show(body);
+    QStringList expected;
+    expected << QString::fromUtf8(KvToLocalizedString(KvBoundsType::none).c_str());
+    if (offered(KvBoundsType::circle))
+        expected << QString::fromUtf8(KvToLocalizedString(KvBoundsType::circle).c_str());
+    EXPECT_EQ(panel.enumManager()->enumNames(panel.boundsTypeRow()), expected);
+    EXPECT_EQ(panel.enumManager()->value(panel.boundsTypeRow()), 0) << "quad is not offered";
+
+    // A blend type the project does not offer shows no choice.
+    body->type = type;
+    const KvBlendType blend = body->alphaBlendType;
+    body->alphaBlendType = KvBlendType::invalid;
+    show(body);
+    EXPECT_EQ(panel.enumManager()->value(panel.alphaBlendTypeRow()), -1);
+    body->alphaBlendType = blend;
+    show(body);
+    EXPECT_GE(panel.enumManager()->value(panel.alphaBlendTypeRow()), 0);
+    body->boundsType = bounds;
+}
+
+TEST_F(PartEditTest, AChangeOfPartTypeFitsThePartPaneToItsRows)
+{
+    KvPart* body = pack.part("body");
+    KvPart* arm = pack.part("arm");
+    KvPart* text = pack.part("skin");
+    makeText(text, 12);
+    panel.resize(472, 708);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    show(body);
+    QSplitter* splitter = panel.form()->splitter;
+    splitter->setSizes({200, 400});
+    const QList<int> before = splitter->sizes();
+    show(arm);
+    EXPECT_EQ(splitter->sizes(), before) << "two normal parts leave the splitter alone";
+
+    show(text);
+    QtPropertyEditorView* view = panel.partBrowser()->editorView();
+    int rows = view->header()->height() + view->contentsMargins().top() +
+               view->contentsMargins().bottom();
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        bool shown = true;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            shown = shown && up->isExpanded();
+        if (shown)
+            rows += view->visualItemRect(*it).height();
+    }
+    const QList<int> after = splitter->sizes();
+    EXPECT_EQ(after[0], rows);
+    EXPECT_EQ(after[0] + after[1], before[0] + before[1]);
+}
+
+TEST_F(PartEditTest, TheDragPopupShowsTheChangeSinceTheStart)
+{
+    KvPart* body = pack.part("body");
+    show(body);
+    scope.port.parts = {body};
+    QtProperty* prio = panel.attributeRow(KvAttributeKind::PRIO);
+    ASSERT_NE(prio, nullptr);
+    KvIntPropertyManager* ints = panel.intManager();
+    ints->setValue(prio, 10);
+    ints->dragChangeStart(prio);
+    EXPECT_TRUE(panel.popupLabel()->isVisible());
+    EXPECT_EQ(panel.popupLabel()->text(), QStringLiteral("\u00B10"));
+    // Each step names the offset from the drag's start.
+    for (auto [offset, text] : {std::pair{3.0f, "\uFF0B3"}, std::pair{1.0f, "\uFF0B1"},
+                                std::pair{-2.0f, "\uFF0D2"}}) {
+        ints->dragChangeValue(prio, offset);
+        EXPECT_EQ(panel.popupLabel()->text(), QString::fromUtf8(text));
+    }
+    ints->dragChangeEnd(prio);
+    EXPECT_FALSE(panel.popupLabel()->isVisible());
+}
+
+TEST_F(PartEditTest, ReturnMovesToTheNextValueRowAsTheOptionSays)
+{
+    OptionScope options;
+    KvPart* body = pack.part("body");
+    show(body);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QtPropertyEditorView* view = panel.attributeBrowser()->editorView();
+    QtBrowserItem* posx = panel.attributeBrowser()->items(panel.attributeRow(KvAttributeKind::POSX))[0];
+    QTreeWidgetItem* start = panel.attributeBrowser()->browserPrivate()->browserItemToTreeItem.value(posx);
+    ASSERT_NE(start, nullptr);
+    QKeyEvent altReturn(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+    QKeyEvent plainReturn(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    struct Case {
+        int option;
+        QKeyEvent* event;
+        bool moves;
+    };
+    for (const Case& c : {Case{0, &altReturn, false}, Case{2, &plainReturn, false},
+                          Case{2, &altReturn, true}, Case{3, &plainReturn, true},
+                          Case{1, &plainReturn, true}}) {
+        options.option.getValues<int>()["attribute.enterProc"] = c.option;
+        view->setCurrentItem(start);
+        panel.on_moveRow(c.event, 1);
+        panel.on_moveRow(c.event, 1); // a second Return while one is pending is ignored
+        QTest::qWait(120);
+        QTreeWidgetItem* now = view->currentItem();
+        EXPECT_EQ(now != start, c.moves) << c.option;
+        if (c.moves) {
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now, view->itemBelow(start)) << "POSY follows POSX";
+        }
+    }
+}
+
+TEST_F(PartEditTest, ButtonRowsAndTheInterpolationColumnOpenWhatTheyName)
+{
+    KvPart* body = pack.part("body");
+    show(body);
+    int cellSelectors = 0;
+    const QString selector = QStringLiteral("OpenCellReferenceSelector");
+    const KvCommandHandler previous =
+        qtliblayer::KvCommandProcessor::setHandler(selector, [&](KvCommandContext&) {
+            ++cellSelectors;
+            return KvCommandResult::completed;
+        });
+    for (KvAttributeKind kind : {KvAttributeKind::CELL, KvAttributeKind::SIGN, KvAttributeKind::DEFM})
+        panel.valueClicked(panel.attributeRow(kind));
+    // A mesh part has deform keys.
+    show(pack.part("skin"));
+    panel.valueClicked(panel.attributeRow(KvAttributeKind::DEFM));
+    show(body);
+    qtliblayer::KvCommandProcessor::setHandler(selector, previous);
+    EXPECT_EQ(cellSelectors, 1);
+    EXPECT_EQ(scope.port.opened, std::vector<KvAttributeKind>{KvAttributeKind::SIGN});
+    EXPECT_EQ(scope.port.deformModes, 1);
+
+    // Only an interpolated kind opens the interpolation dialog.
+    scope.port.opened.clear();
+    for (KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::HIDE}) {
+        QtBrowserItem* item = panel.attributeBrowser()->items(panel.attributeRow(kind))[0];
+        QTreeWidgetItem* row = panel.attributeBrowser()->browserPrivate()->browserItemToTreeItem.value(item);
+        panel.attributeItemClicked(row, 2);
+        panel.attributeItemClicked(row, 3);
+    }
+    EXPECT_EQ(scope.port.opened, std::vector<KvAttributeKind>{KvAttributeKind::POSX});
+}
+
+TEST_F(PartEditTest, TheSoftMaskTakesMaskWritingAway)
+{
+    KvPart* mask = pack.part("body");
+    KvPart* writer = pack.part("arm");
+    KvPart* other = pack.part("skin");
+    mask->type = KvPartType::mask;
+    writer->writeMask = true;
+    show(mask);
+    scope.port.parts = {mask, writer, other};
+    QtProperty* soft = AttributeWidget::findSubProperty(
+        panel.expander(AttributeWidget::MaskInfo),
+        QStringLiteral("AttributeViewExpanderMaskInfo_IsSoftMask"));
+    ASSERT_NE(soft, nullptr);
+    const size_t before = steps();
+    panel.boolManager()->setValue(soft, true);
+    EXPECT_EQ(steps(), before + 1);
+    for (KvPart* part : {mask, writer}) {
+        EXPECT_TRUE(part->maskParams.isSoftMask) << part->name();
+        EXPECT_FALSE(part->writeMask) << part->name();
+        EXPECT_FALSE(part->maskInfluence) << part->name();
+    }
+    EXPECT_FALSE(other->maskParams.isSoftMask);
+    EXPECT_TRUE(other->maskInfluence);
+    // Unchecking leaves the flags as they are.
+    panel.boolManager()->setValue(soft, false);
+    EXPECT_FALSE(mask->maskParams.isSoftMask);
+    EXPECT_FALSE(mask->maskInfluence);
+    ASSERT_TRUE(global.undo());
+    ASSERT_TRUE(global.undo());
+    EXPECT_TRUE(writer->writeMask);
+    EXPECT_TRUE(mask->maskInfluence);
+    mask->type = KvPartType::normal;
+    writer->writeMask = false;
+}
+
+TEST_F(PartEditTest, BoneAndMeshEditsReachOnlyThePartsThatHaveThem)
+{
+    KvPart* bone = pack.part("bone");
+    KvPart* constraint = pack.part("arm");
+    KvPart* normal = pack.part("body");
+    KvPart* mesh = pack.part("skin");
+    constraint->type = KvPartType::constraint;
+    scope.port.parts = {bone, constraint, normal};
+    const float normalLength = normal->boneLength;
+    show(bone);
+    QtProperty* length = AttributeWidget::findSubProperty(
+        panel.expander(AttributeWidget::BoneInfo), QStringLiteral("AttributeViewExpanderBoneInfoLength"));
+    ASSERT_NE(length, nullptr);
+    const size_t before = steps();
+    panel.doubleManager()->setValue(length, 99.0);
+    EXPECT_FLOAT_EQ(bone->boneLength, 99.0f);
+    EXPECT_FLOAT_EQ(constraint->boneLength, 99.0f);
+    EXPECT_FLOAT_EQ(normal->boneLength, normalLength);
+    EXPECT_EQ(steps(), before + 1);
+    constraint->type = KvPartType::normal;
+
+    // The weight level changes the part shown only, whatever is selected.
+    show(mesh);
+    scope.port.parts = {mesh, bone};
+    QtProperty* level = AttributeWidget::findSubProperty(panel.expander(AttributeWidget::MeshInfo),
+                                                         QStringLiteral("AttributeViewMeshWeightLevel"));
+    ASSERT_NE(level, nullptr);
+    const int boneStrong = bone->meshWeightStrong;
+    const int target = mesh->meshWeightStrong == 5 ? 6 : 5;
+    panel.enumManager()->setValue(level, target);
+    EXPECT_EQ(mesh->meshWeightStrong, target);
+    EXPECT_EQ(bone->meshWeightStrong, boneStrong);
+}
+
+TEST_F(PartEditTest, ANineSlicePartTakesAThirdOfItsFirstCellAsMargins)
+{
+    KvPart* arm = pack.part("arm");
+    KvAnimation* setup = pack.pack->anime("Setup");
+    ASSERT_NE(setup, nullptr);
+    KvCellAnime value;
+    KvCellAnime* at = setup->anime(arm)->keyframes(KvAttributeKind::CELL)->value(0, &value);
+    ASSERT_TRUE(at && at->cell());
+    KvCell* cell = at->cell();
+    const KvPoint2 size = cell->size;
+    cell->size = KvPoint2(90, 60);
+    delete arm->partValue;
+    auto* nines = new KvPartValueNines;
+    arm->partValue = nines;
+    arm->type = KvPartType::nines;
+
+    struct Case {
+        char mark;
+        QMargins margins;
+        char after;
+    };
+    for (const Case& c : {Case{'*', QMargins(30, 20, 30, 20), '/'},
+                          Case{'/', QMargins(1, 2, 3, 4), '/'},
+                          Case{'-', QMargins(1, 2, 3, 4), '/'}}) {
+        nines->setMargin(QMargins(1, 2, 3, 4));
+        nines->setCell(c.mark);
+        show(arm);
+        EXPECT_EQ(nines->getNines()->getMargin(), c.margins) << c.mark;
+        EXPECT_EQ(nines->getCell(), c.after) << c.mark;
+        QtProperty* margin = AttributeWidget::findSubProperty(
+            panel.expander(AttributeWidget::NinesInfo),
+            QStringLiteral("AttributeViewExpanderNinesInfoMargin"));
+        ASSERT_NE(margin, nullptr);
+        EXPECT_EQ(panel.marginManager()->valueLimit(margin), QSize(90, 60));
+    }
+    QtProperty* path = AttributeWidget::findSubProperty(
+        panel.expander(AttributeWidget::NinesInfo),
+        QStringLiteral("AttributeViewExpanderNinesInfoCellPath"));
+    EXPECT_EQ(panel.cellPathManager()->value(path),
+              QString::fromStdString(cell->getSrcMap()->name() + ":" + cell->name()));
+    cell->size = size;
+    arm->type = KvPartType::normal;
+}
+
+TEST_F(PartEditTest, PickingAnEffectWithoutEffectsAndDecliningChangesNothing)
+{
+    struct DecliningBox : KvMessageBoxHook {
+        int Open(KvMsgDlgType, const std::string&, const std::string&, unsigned int, KvMsgDlgBtn,
+                 const std::vector<std::string>*, KvMsgDlgHandler*, QWidget*) override
+        {
+            ++asked;
+            return KvQueryResult_No;
+        }
+        int asked = 0;
+    } box;
+    kvtest::HookScope boxScope(&KvSetMessageBoxHook, &box);
+    KvPart* body = pack.part("body");
+    body->type = KvPartType::effect;
+    show(body);
+    const size_t before = steps();
+    for (int type : {1110, 1111}) {
+        QEvent event(static_cast<QEvent::Type>(type));
+        EXPECT_TRUE(panel.effectReferenceListener()->event(&event)) << type;
+    }
+    QObject plain;
+    for (QEvent::Type type : {QEvent::User, QEvent::None}) {
+        QEvent other(type);
+        EXPECT_EQ(panel.effectReferenceListener()->event(&other), plain.event(&other)) << type;
+    }
+    EXPECT_EQ(box.asked, 1) << "the pick asks to make an effect file";
+    EXPECT_EQ(steps(), before);
+    EXPECT_TRUE(body->refEffectName.empty());
+    body->type = KvPartType::normal;
 }
 
 } // namespace
