@@ -258,3 +258,49 @@ TEST_F(AttributeEditTest, ARefreshShowsTheValueAndKeyMarkAtTheFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AttributeEditTest, TickingAGroupRowKeysEveryChildAndClearingItRemovesThem)
+{
+    KvPart* body = pack.part("body");
+    scope.port.parts = {body};
+    scope.port.frame = 3;
+    pack.project->setCurrentPart(body);
+    panel.ChangePart(body);
+    panel.ChangeTime(3);
+    const auto keyed = [&](KvAttributeKind kind) {
+        const KvPartAnime* partAnime = walk->anime(body);
+        return partAnime && partAnime->keyframe(kind, 3) != nullptr;
+    };
+    QtProperty* posx = panel.attributeRow(KvAttributeKind::POSX);
+    QtProperty* group = nullptr;
+    for (QtProperty* top : panel.attributeBrowser()->properties())
+        if (top->subProperties().contains(posx))
+            group = top;
+    ASSERT_NE(group, nullptr);
+    std::vector<KvAttributeKind> children;
+    for (QtProperty* sub : group->subProperties())
+        if (sub->isVisible())
+            children.push_back(static_cast<KvAttributeKind>(panel.getAttributeKind(sub)));
+    ASSERT_GE(children.size(), 2u);
+    // One child keyed already: the group is partly keyed.
+    panel.attributeBrowser()
+        ->browserPrivate()
+        ->browserItemToTreeItem.value(panel.attributeBrowser()->items(posx)[0])
+        ->setCheckState(2, Qt::Checked);
+    ASSERT_TRUE(keyed(KvAttributeKind::POSX));
+    QTreeWidgetItem* row = panel.attributeBrowser()->browserPrivate()->browserItemToTreeItem.value(
+        panel.attributeBrowser()->items(group)[0]);
+    ASSERT_NE(row, nullptr);
+    const size_t steps = global.undoStack().size();
+    row->setCheckState(2, Qt::Checked);
+    for (KvAttributeKind kind : children)
+        EXPECT_TRUE(keyed(kind)) << static_cast<int>(kind);
+    row->setCheckState(2, Qt::Unchecked);
+    for (KvAttributeKind kind : children)
+        EXPECT_FALSE(keyed(kind)) << static_cast<int>(kind);
+    EXPECT_EQ(global.undoStack().size(), steps + 2) << "each tick one step";
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "editor/attributes/propertybrowser/qttreepropertybrowser.h"
 #include "editor/controllers/controller.h"
 #include "editor/widgets/collapsiblebox.h"
+#include "editor/widgets/marginpropertyedit.h"
 #include "editor/widgets/referenceedit.h"
 #include "foundation/qtsupport/translations.h"
 #include "model/anim/animation.h"
@@ -472,6 +473,38 @@ TEST(ReferenceEditFactory, TheEditorAndTheValueFollowEachOther)
     EXPECT_EQ(manager.value(row), QStringLiteral("smoke")) << "the editor's own text commits";
     editor->setReference(QStringLiteral("spark"));
     EXPECT_EQ(manager.value(row), QStringLiteral("spark"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MarginEditFactory, TheEditorTakesTheLimitBeforeTheMargins)
+{
+    KvMarginPropertyManager manager;
+    KvMarginEditFactory factory;
+    factory.addPropertyManager(&manager);
+    QtProperty* row = manager.addProperty(QStringLiteral("margin"));
+    manager.setValueLimit(row, QSize(100, 50));
+    manager.setValue(row, QMargins(10, 5, 20, 15));
+    QWidget parent;
+    QtAbstractEditorFactoryBase& base = factory;
+    auto* editor = qobject_cast<KvMarginPropertyEdit*>(base.createEditor(row, &parent));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getMarginLimit(), QSize(100, 50));
+    EXPECT_EQ(editor->getMargin(), QMargins(10, 5, 20, 15));
+
+    // The manager's changes reach the open editor; the editor's own commit the manager,
+    // clamped by its limit.
+    manager.setValue(row, QMargins(1, 2, 3, 4));
+    EXPECT_EQ(editor->getMargin(), QMargins(1, 2, 3, 4));
+    editor->setMargin(QMargins(70, 0, 40, 0));
+    EXPECT_EQ(manager.value(row), QMargins(65, 0, 35, 0));
+    // A later limit is not passed to an editor already open.
+    manager.setValueLimit(row, QSize(10, 10));
+    EXPECT_EQ(editor->getMarginLimit(), QSize(100, 50));
+    EXPECT_EQ(base.createEditor(row, &parent), editor) << "one editor per factory";
+    EXPECT_EQ(editor->getMarginLimit(), QSize(10, 10));
 }
 
 } // namespace
