@@ -687,4 +687,16 @@ TEST_F(PartEditTest, PickingAnEffectWithoutEffectsAndDecliningChangesNothing)
     body->type = KvPartType::normal;
 }
 
+TEST_F(PartEditTest, BoneAndMeshExpandersStandOnlyInSetupMode)
+{
+    for (bool setup : {false, true, false}) {
+        pack.project->setSetupmode(setup);
+        for (auto [part, expander] : {std::pair{pack.part("bone"), AttributeWidget::BoneInfo},
+                                      std::pair{pack.part("skin"), AttributeWidget::MeshInfo}}) {
+            show(part);
+            EXPECT_EQ(inPartBrowser(panel.expander(expander)), setup) << part->name();
+        }
+    }
+}
+
 } // namespace
