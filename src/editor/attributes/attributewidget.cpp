@@ -440,7 +440,16 @@ void AttributeWidget::Rebuild(KvProject* project)
     SavedFlag rebuilding(sRebuilding, true);
     m_pForm->partbrowser->clear();
     property_group_dic.clear();
-    // The group rows go with their sub-properties: the old expanders and attribute groups.
+    // The old expanders' rows go first: a group row leaves its sub-properties to their
+    // managers.
+    for (QtProperty*& expander : m_expanders) {
+        if (!expander)
+            continue;
+        for (QtProperty* sub : expander->subProperties())
+            delete sub;
+        expander = nullptr;
+    }
+    // The group rows: the old expanders and attribute groups.
     m_pGroupManager->clear();
     m_previousPartType = KvPartType::invalid;
     createExpanders_();

@@ -79,32 +79,22 @@ void stopPlayback()
             controller->stop();
 }
 
-class PartTypeChanger : public KvPartPredicate {
+// A part setting that one edit-controller call changes.
+template <class Value, void (KvModelController::*Change)(KvPart*, Value)>
+class PartSettingChanger : public KvPartPredicate {
 public:
-    explicit PartTypeChanger(KvPartType type) : type_(type) {}
-    void apply(KvPart* part) override { gModelController.ChangePartType(part, type_); }
+    explicit PartSettingChanger(Value value) : value_(value) {}
+    void apply(KvPart* part) override { (gModelController.*Change)(part, value_); }
 
 private:
-    KvPartType type_;
+    Value value_;
 };
 
-class BoundsTypeChanger : public KvPartPredicate {
-public:
-    explicit BoundsTypeChanger(KvBoundsType type) : type_(type) {}
-    void apply(KvPart* part) override { gModelController.ChangePartBoundsType(part, type_); }
-
-private:
-    KvBoundsType type_;
-};
-
-class BlendTypeChanger : public KvPartPredicate {
-public:
-    explicit BlendTypeChanger(KvBlendType type) : type_(type) {}
-    void apply(KvPart* part) override { gModelController.ChangePartAlphaBlendType(part, type_); }
-
-private:
-    KvBlendType type_;
-};
+using PartTypeChanger = PartSettingChanger<KvPartType, &KvModelController::ChangePartType>;
+using BoundsTypeChanger =
+    PartSettingChanger<KvBoundsType, &KvModelController::ChangePartBoundsType>;
+using BlendTypeChanger =
+    PartSettingChanger<KvBlendType, &KvModelController::ChangePartAlphaBlendType>;
 
 // One of the part's flags, by the row that shows it.
 class PartFlagChanger : public KvPartPredicate {
