@@ -699,4 +699,68 @@ TEST_F(PartEditTest, BoneAndMeshExpandersStandOnlyInSetupMode)
     }
 }
 
+TEST_F(PartEditTest, AnAbsoluteEditMakesItsAttributeCurrentAsTheOptionSays)
+{
+    OptionScope options;
+    KvPart* body = pack.part("body");
+    show(body);
+    scope.port.parts = {body};
+    QtProperty* posx = panel.attributeRow(KvAttributeKind::POSX);
+    struct Case {
+        int option;
+        QtProperty* row;
+        const char* text;
+        KvAttributeKind current;
+    };
+    // POSX has its key at the frame already, so no new key makes it current on its own.
+    for (const Case& c : {Case{0, posx, "5", KvAttributeKind::invalid},
+                          Case{3, posx, "7", KvAttributeKind::POSX}}) {
+        pack.project->setCurrentAttribute(KvAttributeKind::invalid);
+        options.option.getValues<int>()["attribute.changeCurrentAttrProc"] = c.option;
+        c.row->setEditorText(QString::fromLatin1(c.text));
+        panel.doubleManager()->setValue(c.row, panel.doubleManager()->value(c.row) + 1.0);
+        EXPECT_EQ(pack.project->currentAttribute(), c.current) << c.option << " " << c.text;
+    }
+}
+
+TEST_F(PartEditTest, ANineSliceCellPathKeysTheSetupCellAndLimitsTheMargins)
+{
+    KvPart* arm = pack.part("arm");
+    KvPart* body = pack.part("body");
+    KvAnimation* setup = pack.pack->anime("Setup");
+    KvCellAnime value;
+    KvCell* armCell = setup->anime(arm)->keyframes(KvAttributeKind::CELL)->value(0, &value)->cell();
+    ASSERT_NE(armCell, nullptr);
+    const QString path = QString::fromStdString(armCell->getSrcMap()->name() + ":" + armCell->name());
+    delete body->partValue;
+    body->partValue = new KvPartValueNines;
+    body->type = KvPartType::nines;
+    show(body);
+    scope.port.parts = {body};
+    QtProperty* group = panel.expander(AttributeWidget::NinesInfo);
+    QtProperty* cellPath =
+        AttributeWidget::findSubProperty(group, QStringLiteral("AttributeViewExpanderNinesInfoCellPath"));
+    QtProperty* margin =
+        AttributeWidget::findSubProperty(group, QStringLiteral("AttributeViewExpanderNinesInfoMargin"));
+    ASSERT_TRUE(cellPath && margin);
+    const auto setupCell = [&]() -> KvCell* {
+        KvPartAnime* partAnime = setup->anime(body);
+        KvAttrKeyList* cells = partAnime ? partAnime->keyframes(KvAttributeKind::CELL) : nullptr;
+        KvCellAnime at;
+        return cells && !cells->empty() && cells->value(0, &at) ? at.cell() : nullptr;
+    };
+    ASSERT_EQ(setupCell(), nullptr);
+    const size_t before = steps();
+    panel.cellPathManager()->setValue(cellPath, path);
+    EXPECT_EQ(setupCell(), armCell);
+    EXPECT_EQ(panel.marginManager()->valueLimit(margin), QSize(armCell->size.x, armCell->size.y));
+    EXPECT_EQ(steps(), before + 1);
+    // A path that names no cell sets no key and takes the limit away.
+    panel.cellPathManager()->setValue(cellPath, QStringLiteral("nomap:nocell"));
+    EXPECT_EQ(setupCell(), armCell);
+    EXPECT_EQ(panel.marginManager()->valueLimit(margin), QSize(0, 0));
+    EXPECT_EQ(steps(), before + 1);
+    body->type = KvPartType::normal;
+}
+
 } // namespace
