@@ -26,6 +26,7 @@
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/font/charmap.h"
 #include "model/message/localizedstrings.h"
 #include "model/options/option.h"
 #include "model/part/part.h"
@@ -566,8 +567,9 @@ QStringList AttributeWidget::charMapNames_() const
 {
     QStringList names;
     if (m_pProject)
-        for (const auto& [name, map] : m_pProject->charMaps())
-            names << QString::fromStdString(name);
+        for (const auto& [path, map] : m_pProject->charMaps())
+            names << QString::fromStdString(map->name());
+    std::sort(names.begin(), names.end());
     return names;
 }
 

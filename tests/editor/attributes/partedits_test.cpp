@@ -15,6 +15,7 @@
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/font/charmap.h"
 #include "model/geometry/nines.h"
 #include "model/message/localizedstrings.h"
 #include "model/message/messagedisplay.h"
@@ -761,6 +762,32 @@ TEST_F(PartEditTest, ANineSliceCellPathKeysTheSetupCellAndLimitsTheMargins)
     EXPECT_EQ(panel.marginManager()->valueLimit(margin), QSize(0, 0));
     EXPECT_EQ(steps(), before + 1);
     body->type = KvPartType::normal;
+}
+
+TEST_F(PartEditTest, ANewCharacterMapJoinsTheTextChoicesAtOnce)
+{
+    KvPart* arm = pack.part("arm");
+    makeText(arm, 12);
+    show(arm);
+    QtProperty* choice = AttributeWidget::findSubProperty(
+        panel.expander(AttributeWidget::TextInfo), QStringLiteral("AttributeViewExpanderTextInfoCharMap"));
+    ASSERT_NE(choice, nullptr);
+    const QStringList before = panel.enumManager()->enumNames(choice);
+    for (const char* name : {"title", "digits"}) {
+        auto* map = new KvCharMap(pack.project.get());
+        map->filePath = std::string(name) + ".fnt";
+        map->setName(name);
+        ASSERT_TRUE(pack.project->addResource(map));
+    }
+    panel.OnAddCharMap();
+    QStringList expected = before;
+    expected << QStringLiteral("digits") << QStringLiteral("title");
+    expected.sort();
+    EXPECT_EQ(panel.enumManager()->enumNames(choice), expected);
+    // The text part's own map is chosen by name.
+    static_cast<KvPartValueText*>(arm->partValue)->setCharMap(QStringLiteral("title"));
+    panel.OnAddCharMap();
+    EXPECT_EQ(panel.enumManager()->value(choice), expected.indexOf(QStringLiteral("title")));
 }
 
 } // namespace
