@@ -411,7 +411,7 @@ void AttributeWidget::OnRemoveCharMap()
 void AttributeWidget::OnObjectRenamed(KvObject* object, const std::string&)
 {
     auto* effect = dynamic_cast<KvEffectFile*>(object);
-    if (effect && m_pPart && m_pPart->refEffectName == effect->filenameOnly())
+    if (effect && m_pPart && m_pPart->refEffectName == effect->name())
         updateEffectExpander();
 }
 

@@ -15,6 +15,7 @@
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/effect/effectfile.h"
 #include "model/font/charmap.h"
 #include "model/geometry/nines.h"
 #include "model/message/localizedstrings.h"
@@ -788,6 +789,31 @@ TEST_F(PartEditTest, ANewCharacterMapJoinsTheTextChoicesAtOnce)
     static_cast<KvPartValueText*>(arm->partValue)->setCharMap(QStringLiteral("title"));
     panel.OnAddCharMap();
     EXPECT_EQ(panel.enumManager()->value(choice), expected.indexOf(QStringLiteral("title")));
+}
+
+TEST_F(PartEditTest, RenamingTheShownEffectRefreshesItsRowAndOtherRenamesDoNot)
+{
+    auto* effect = new KvEffectFile;
+    effect->filePath = "smoke.kvef";
+    effect->setName("smoke");
+    ASSERT_TRUE(pack.project->addResource(effect));
+    KvPart* body = pack.part("body");
+    body->type = KvPartType::effect;
+    body->refEffectName = "smoke";
+    show(body);
+    QtProperty* row = AttributeWidget::findSubProperty(
+        panel.expander(AttributeWidget::EffectInfo), QStringLiteral("AttributeViewExpanderEffectSelect"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(panel.referenceManager()->value(row), QStringLiteral("smoke"));
+    EXPECT_TRUE(panel.referenceManager()->editable(row));
+
+    effect->setName("fire");
+    body->refEffectName = "fire";
+    panel.OnObjectRenamed(pack.pack, "hero");
+    EXPECT_EQ(panel.referenceManager()->value(row), QStringLiteral("smoke")) << "not the effect";
+    panel.OnObjectRenamed(effect, "smoke");
+    EXPECT_EQ(panel.referenceManager()->value(row), QStringLiteral("fire"));
+    body->type = KvPartType::normal;
 }
 
 } // namespace
