@@ -1861,9 +1861,9 @@ void AttributeWidget::Update()
     const bool curvesShown = setup != m_pAnimation;
     m_kindOfRow.clear();
     m_rowOfKind.clear();
-    const KvPartAnime* partAnime = m_pPart ? m_pAnimation->anime(m_pPart) : nullptr;
-    const KvPartAnime* setupAnime =
-        m_pPart && setup && setup != m_pAnimation ? setup->anime(m_pPart) : nullptr;
+    KvPartAnime* partAnime = m_pPart ? m_pAnimation->anime(m_pPart) : nullptr;
+    KvAnimation* mergeSetup = setup != m_pAnimation ? setup : nullptr;
+    KvVolatileAttrKeyList scratch(KvAttributeKind::CELL, partAnime);
     // Rows by the kind's position, so that a refresh stays linear in the rows.
     for (const AttributeRow& entry : sAttributeRows) {
         const KvAttributeKind kind = entry.kind;
@@ -1875,12 +1875,12 @@ void AttributeWidget::Update()
         KvAttrKeyList* own = partAnime ? partAnime->keyframes(kind) : nullptr;
         if (own && own->empty())
             own = nullptr;
-        KvAttrKeyList* list = own;
-        if (!list && setupAnime) {
-            list = setupAnime->keyframes(kind);
-            if (list && list->empty())
-                list = nullptr;
-        }
+        KvAttrKeyList* list =
+            m_pPart ? gController.makeSetupMergedKeyList(&scratch, m_pPart, kind, mergeSetup,
+                                                         m_pAnimation)
+                    : nullptr;
+        if (list && list->empty())
+            list = nullptr;
         if (list) {
             const KvKeyframe* key = list->equalKey(m_frame);
             row->setCheck(own && own->equalKey(m_frame));

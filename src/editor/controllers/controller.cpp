@@ -6,7 +6,15 @@
 #include "editor/controllers/viewcontroller.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
+#include "foundation/log/assert.h"
 #include "foundation/thread/criticalsection.h"
+#include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/options/option.h"
 #include "model/clipboard/clipboard.h"
 #include "model/object/fileobject.h"
 #include "model/project/project.h"
@@ -212,6 +220,59 @@ void KvController::SetCurrentTime(int frame)
 {
     m_time = frame;
     KvGetEditorViewPort().timeLineSetCurrentTime(frame);
+}
+
+KvAttrKeyList* KvController::makeSetupMergedKeyList(KvVolatileAttrKeyList* scratch, KvPart* part,
+                                                   KvAttributeKind kind,
+                                                   KvAnimation* setupAnimation,
+                                                   KvAnimation* animation)
+{
+    const int attr = static_cast<int>(kind);
+    KV_ASSERT_MSG(attr >= 0 && attr < static_cast<int>(KvAttributeKind::num),
+                  "out of range->%s=%d is out of %d~%d", "(int)attr", attr, 0,
+                  static_cast<int>(KvAttributeKind::num));
+    KvPartAnime* partAnime = animation && part ? animation->anime(part) : nullptr;
+    KvPartAnime* setupAnime = setupAnimation && part ? setupAnimation->anime(part) : nullptr;
+    KvAttrKeyList* setupList = setupAnime ? setupAnime->keyframes(kind) : nullptr;
+    if (!partAnime)
+        return setupList;
+    KvAttrKeyList* own = partAnime->keyframes(kind);
+    if (!own || own->empty())
+        return setupList;
+    if (own->topKey()->time == 0 || !setupList || setupList->empty() || !scratch)
+        return own;
+    scratch->reset(kind, partAnime);
+    for (const auto& [frame, key] : own->keyframeDic())
+        scratch->refer(key);
+    // The setup animation's first key stands in for frame 0, before the animation's own.
+    scratch->refer(0, setupList->topKey());
+    return scratch;
+}
+
+void KvController::ChangeCurrentCellReferencedFromPart(KvPart* part)
+{
+    KvAnimation* animation = m_project ? m_project->currentAnimation() : nullptr;
+    if (!part || !animation)
+        return;
+    KvPartAnime* partAnime = animation->anime(part);
+    KvVolatileAttrKeyList scratch(KvAttributeKind::CELL, partAnime);
+    KvAttrKeyList* list = makeSetupMergedKeyList(&scratch, part, KvAttributeKind::CELL,
+                                                 animation->getMySetupAnimation(), animation);
+    if (!list)
+        return;
+    const int frame = KvGetEditorViewPort().frameControl() ? m_time : 0;
+    KvCellAnime value;
+    KvCellAnime* shown = list->value(frame, &value);
+    KvCell* cell = shown ? shown->cell() : nullptr;
+    if (!cell)
+        return;
+    const bool follow = KvOption::getInstance()->boolValue("cellList.changeActiveCellWhenPartChanged");
+    KvCellMap* map = cell->getSrcMap();
+    const bool mapWasCurrent = map && map == m_project->currentCellMap();
+    if (map && !mapWasCurrent && follow)
+        SetCurrentCellMap(map, false);
+    if (cell != m_project->currentCell())
+        SetCurrentCell(cell, true, follow, follow || mapWasCurrent);
 }
 
 void KvController::ChangeSetupMode(bool on)

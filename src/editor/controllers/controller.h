@@ -8,6 +8,7 @@
 #include <string>
 
 class KvAnimation;
+class KvAttrKeyList;
 class KvCell;
 class KvCellMap;
 class KvFileObject;
@@ -17,6 +18,7 @@ class KvPart;
 class KvProject;
 class KvSequence;
 class KvUndoObject;
+class KvVolatileAttrKeyList;
 
 class KvController {
 public:
@@ -46,6 +48,16 @@ public:
     // current; null shows nothing.
     void SetCurrentSequence(KvSequence* sequence);
     int getTime_() const { return m_time; }
+    // Makes the cell that the part shows at the current frame current (and its cell map, when
+    // the cell list follows parts).
+    void ChangeCurrentCellReferencedFromPart(KvPart* part);
+    // The key list the editor shows for the part's attribute: the animation's own list, the
+    // setup animation's when the animation has none, or both merged into scratch when the
+    // animation's keys start after frame 0 (the setup animation's first key at frame 0). Null
+    // when neither has keys. A kind outside the 49 kinds ends the program.
+    KvAttrKeyList* makeSetupMergedKeyList(KvVolatileAttrKeyList* scratch, KvPart* part,
+                                          KvAttributeKind kind, KvAnimation* setupAnimation,
+                                          KvAnimation* animation);
     void ChangeSetupMode(bool on);
 
     // The time line takes the selection first, then the attribute panel and the part views.

@@ -196,20 +196,41 @@ int KvAttrKeyList::lastKeyTime() const
     return keyframeDic_.empty() ? -1 : keyframeDic_.rbegin()->first;
 }
 
-bool KvAttrKeyList::addKey(KvKeyframe* key)
+void KvAttrKeyList::fileKey_(int frame, KvKeyframe* key)
 {
     // Keys mostly arrive in frame order (reading a file, copying a list): after the last key
     // no search is needed.
-    const bool last = flatTimes_.empty() || flatTimes_.back() < key->time;
-    const bool filed = last ? (keyframeDic_.emplace_hint(keyframeDic_.end(), key->time, key), true)
-                            : keyframeDic_.emplace(key->time, key).second;
+    const bool last = flatTimes_.empty() || flatTimes_.back() < frame;
+    const bool filed = last ? (keyframeDic_.emplace_hint(keyframeDic_.end(), frame, key), true)
+                            : keyframeDic_.emplace(frame, key).second;
     KV_ASSERT_MSG(filed, "must be empty->%s", "key");
-    const auto at = last ? flatTimes_.end()
-                         : std::lower_bound(flatTimes_.begin(), flatTimes_.end(), key->time);
+    const auto at =
+        last ? flatTimes_.end() : std::lower_bound(flatTimes_.begin(), flatTimes_.end(), frame);
     flatKeys_.insert(flatKeys_.begin() + (at - flatTimes_.begin()), key);
-    flatTimes_.insert(at, key->time);
+    flatTimes_.insert(at, frame);
+}
+
+bool KvAttrKeyList::addKey(KvKeyframe* key)
+{
+    fileKey_(key->time, key);
     addCellReferences_(key);
     return true;
+}
+
+void KvAttrKeyList::referKey_(int frame, KvKeyframe* key) { fileKey_(frame, key); }
+
+void KvVolatileAttrKeyList::refer(KvKeyframe* key) { referKey_(key->time, key); }
+
+void KvAttrKeyList::forgetKeys_()
+{
+    keyframeDic_.clear();
+    syncFlat_();
+}
+
+void KvAttrKeyList::rebind_(KvAttributeKind kind, KvPartAnime* partAnime)
+{
+    attrKind_ = kind;
+    partAnime_ = partAnime;
 }
 
 KvKeyframe* KvAttrKeyList::createKey(KvAttributeKind kind, int f)

@@ -134,8 +134,18 @@ public:
     // The list being written or read; keys being read take their kind from it.
     static inline KvAttrKeyList* serializingInstance = nullptr;
 
+protected:
+    // For lists that lend keys owned elsewhere: files a key under a frame without counting it
+    // in its cells, forgets every key without destroying it, and takes a new kind and owner.
+    void referKey_(int frame, KvKeyframe* key);
+    void forgetKeys_();
+    void rebind_(KvAttributeKind kind, KvPartAnime* partAnime);
+
 private:
     friend class KvPartAnime;
+
+    // Files the key under frame in the map and the flat arrays; the frame must be free.
+    void fileKey_(int frame, KvKeyframe* key);
 
     template <class T>
     T* rawValue_(int f, T* out) const;
@@ -157,4 +167,26 @@ private:
     KeyframeDic keyframeDic_;
     std::vector<int32_t> flatTimes_;
     std::vector<KvKeyframe*> flatKeys_;
+};
+
+// A list of keys owned elsewhere, shown as one list (a part's keys merged with the setup
+// animation's first key). It deletes none of them and counts none in their cells.
+class KvVolatileAttrKeyList : public KvAttrKeyList {
+public:
+    KvVolatileAttrKeyList(KvAttributeKind kind, KvPartAnime* partAnime)
+        : KvAttrKeyList(kind, partAnime)
+    {
+    }
+    ~KvVolatileAttrKeyList() override { forgetKeys_(); }
+
+    // Empties the list and gives it a kind and owner; the keys stay their owners'.
+    void reset(KvAttributeKind kind, KvPartAnime* partAnime)
+    {
+        forgetKeys_();
+        rebind_(kind, partAnime);
+    }
+    // The key is lent, not handed over, filed under frame (its own time by default); the
+    // frame must be free.
+    void refer(KvKeyframe* key);
+    void refer(int frame, KvKeyframe* key) { referKey_(frame, key); }
 };

@@ -304,3 +304,36 @@ TEST_F(AttributeEditTest, TickingAGroupRowKeysEveryChildAndClearingItRemovesThem
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AttributeEditTest, BeforeTheFirstKeyTheRowsFollowTheSetupKeyIntoTheAnimation)
+{
+    KvPart* body = pack.part("body");
+    KvAnimation* setup = pack.pack->anime("Setup");
+    ASSERT_NE(setup, nullptr);
+    {
+        KvUndoBuffer::RecordingOff off;
+        KvPartAnime* setupBody = setup->createPartAnime(body, -1);
+        KvPartAnime* walkBody = walk->createPartAnime(body, -1);
+        setupBody->removeAllKeyframesNonUndo(KvAttributeKind::ROTZ);
+        walkBody->removeAllKeyframesNonUndo(KvAttributeKind::ROTZ);
+        KvKeyframe* first = setupBody->addKeyframeNonUndo(KvAttributeKind::ROTZ, 0, nullptr);
+        first->ipType = KvInterpolationType::linear;
+        static_cast<KvTAttrValue<float>*>(first->value)->value = 0.0f;
+        KvKeyframe* own = walkBody->addKeyframeNonUndo(KvAttributeKind::ROTZ, 4, nullptr);
+        static_cast<KvTAttrValue<float>*>(own->value)->value = 40.0f;
+    }
+    pack.project->setCurrentPart(body);
+    panel.ChangePart(body);
+    QtProperty* rotz = panel.attributeRow(KvAttributeKind::ROTZ);
+    ASSERT_NE(rotz, nullptr);
+    // The setup key stands at frame 0 of the shown list, so frame 2 lies halfway to frame 4.
+    panel.ChangeTime(2);
+    EXPECT_FLOAT_EQ(static_cast<float>(panel.doubleManager()->value(rotz)), 20.0f);
+    EXPECT_FALSE(rotz->isChecked()) << "the setup's key is not the animation's own";
+    panel.ChangeTime(4);
+    EXPECT_TRUE(rotz->isChecked());
+}
+
+} // namespace
