@@ -2,6 +2,7 @@
 
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/effect/effectfile.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
@@ -85,5 +86,22 @@ void KvModelController::EnumerateSequencePacksHavingSequenceItemsReferTo(
         }
         if (found)
             out->push_back(sequencePack);
+    }
+}
+
+void KvModelController::EnumerateEffectPartsReferTo(std::vector<KvPart*>* out,
+                                                    const KvEffectFile* effect)
+{
+    out->clear();
+    const KvProject* project = getProject_();
+    if (!project)
+        return;
+    for (const auto& [path, file] : project->animePacks()) {
+        const auto* pack = dynamic_cast<const KvAnimePack*>(file);
+        if (!pack || !pack->model())
+            continue;
+        for (KvPart* part : pack->model()->partArray())
+            if (part->type == KvPartType::effect && part->refEffectName == effect->name())
+                out->push_back(part);
     }
 }
