@@ -1,0 +1,164 @@
+// Renaming resource files on disk, with the files that name them, and cells, parts and
+// animations through undo.
+
+#include "fileops.h"
+#include "shownboxes.h"
+
+#include "editor/controllers/controller.h"
+#include "editor/controllers/modelcontroller.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/message/message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// Records the rename callbacks while it exists.
+struct RenameLog {
+    RenameLog()
+    {
+        gController.renameCallbacks().push_back(
+            [this](KvObject* object, const std::string& old) { calls.push_back({object, old}); });
+    }
+    ~RenameLog() { gController.renameCallbacks().pop_back(); }
+    RenameLog(const RenameLog&) = delete;
+    RenameLog& operator=(const RenameLog&) = delete;
+    std::vector<std::pair<KvObject*, std::string>> calls;
+};
+
+TEST(RenameFile, ACellMapMovesOnDiskAndTheEmittersThatNameItFollow)
+{
+    EditScope edit;
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    KvGlobalUndoBuffer history(100);
+    Boxes boxes(KvQueryResult_Yes);
+    RenameLog renames;
+    KvEffectFile* effect = addEffect(*fixture.project, {"ui.kvce", "ui.png", "hero.kvce"});
+    ASSERT_NE(effect, nullptr);
+    KvCellMap* ui = fixture.project->getCellMapByName("ui");
+    ASSERT_NE(ui, nullptr);
+    markAllClean(*fixture.project);
+    gModelController.performAction_(fixture.pack, new SetFps(fixture.pack, 60));
+    ASSERT_EQ(history.undoStack().size(), 1u);
+
+    std::string given;
+    ASSERT_TRUE(gModelController.RenameObjectName(ui, "head", &given));
+
+    EXPECT_EQ(given, "head");
+    EXPECT_TRUE(onDisk(fixture.dir + "/head.kvce"));
+    EXPECT_FALSE(onDisk(fixture.dir + "/ui.kvce"));
+    EXPECT_EQ(ui->name(), "head");
+    EXPECT_EQ(fixture.project->getResource("head.kvce"), ui);
+    EXPECT_EQ(fixture.project->getResource("ui.kvce"), nullptr);
+    // The emitter naming the map's file and the one naming its image both take the new file.
+    EXPECT_EQ(emitterCellMaps(effect),
+              (std::vector<std::string>{"head.kvce", "head.kvce", "hero.kvce"}));
+    EXPECT_TRUE(effect->isDirty());
+    // The pack's animations show cells of the map.
+    EXPECT_TRUE(fixture.pack->isDirty());
+    // No history survives a file rename.
+    EXPECT_TRUE(history.undoStack().empty());
+    EXPECT_TRUE(fixture.buffer()->undoStack().empty());
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(renames.calls.size(), 1u);
+    EXPECT_EQ(renames.calls[0], (std::pair<KvObject*, std::string>{ui, "ui"}));
+}
+
+// Case-only renames on a file system that tells case apart.
+TEST(RenameFile, ACaseOnlyRenameKeepsTheContentAndNeverWritesOverTheOtherSpelling)
+{
+    struct Case {
+        const char* what;
+        bool otherSpellingExists;
+        bool renamed;
+    };
+    for (const Case& c : {Case{"no file of the other case", false, true},
+                          Case{"a distinct file of the other case", true, false}}) {
+        SCOPED_TRACE(c.what);
+        EditScope edit;
+        CurrentPack fixture;
+        ASSERT_TRUE(fixture.loaded);
+        Boxes boxes(KvQueryResult_Ok);
+        KvCellMap* ui = fixture.project->getCellMapByName("ui");
+        ASSERT_NE(ui, nullptr);
+        const std::string other = fixture.dir + "/Ui.kvce";
+        if (c.otherSpellingExists)
+            kvtest::writeFile(other, "someone else's file");
+        // An unsaved edit: the renamed file must carry it.
+        ui->findCellByName("body")->pos = KvPoint2(5, 6);
+
+        EXPECT_EQ(gModelController.RenameObjectName(ui, "Ui"), c.renamed);
+
+        if (c.renamed) {
+            EXPECT_FALSE(onDisk(fixture.dir + "/ui.kvce"));
+            EXPECT_NE(kvtest::readFile(other).find("<pos>5 6</pos>"), std::string::npos);
+            EXPECT_EQ(ui->name(), "Ui");
+            EXPECT_TRUE(boxes.shown.empty());
+        } else {
+            EXPECT_EQ(kvtest::readFile(other), "someone else's file");
+            EXPECT_TRUE(onDisk(fixture.dir + "/ui.kvce"));
+            EXPECT_EQ(ui->name(), "ui");
+            EXPECT_EQ(fixture.project->getResource("ui.kvce"), ui);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_NE(boxes.shown[0].text.find(other), std::string::npos);
+        }
+    }
+}
+
+TEST(RenameFile, RefusedNamesChangeNothing)
+{
+    struct Case {
+        const char* name;
+        bool box;
+    };
+    for (const Case& c : {Case{"", false}, Case{"a:b", true}, Case{"hero", true}}) {
+        SCOPED_TRACE(c.name);
+        EditScope edit;
+        CurrentPack fixture;
+        ASSERT_TRUE(fixture.loaded);
+        Boxes boxes(KvQueryResult_Ok);
+        RenameLog renames;
+        KvCellMap* ui = fixture.project->getCellMapByName("ui");
+        EXPECT_FALSE(gModelController.RenameObjectName(ui, c.name));
+        EXPECT_EQ(ui->name(), "ui");
+        EXPECT_TRUE(onDisk(fixture.dir + "/ui.kvce"));
+        EXPECT_EQ(boxes.shown.size(), c.box ? 1u : 0u);
+        EXPECT_TRUE(renames.calls.empty());
+    }
+}
+
+TEST(RenameObject, APartRenameToATakenNameGetsAFreeNameAndUndoes)
+{
+    EditScope edit;
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    Boxes boxes(KvQueryResult_Ok);
+    RenameLog renames;
+    fixture.select("walk", "arm");
+    KvPart* arm = fixture.part("arm");
+    std::string given;
+    ASSERT_TRUE(gModelController.RenameObjectName(arm, "body", &given));
+    EXPECT_NE(given, "body");
+    EXPECT_EQ(arm->name(), given);
+    EXPECT_EQ(renames.calls.size(), 1u);
+    ASSERT_TRUE(fixture.buffer()->undo());
+    EXPECT_EQ(arm->name(), "arm");
+
+    // The same name again is no change at all.
+    EXPECT_TRUE(gModelController.RenameObjectName(arm, "arm"));
+    EXPECT_EQ(renames.calls.size(), 1u);
+    // A name the objects refuse is told and kept.
+    EXPECT_FALSE(gModelController.RenameObjectName(arm, "a'b"));
+    EXPECT_EQ(arm->name(), "arm");
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+} // namespace
