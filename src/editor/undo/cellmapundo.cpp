@@ -215,7 +215,8 @@ KvCellMapMoveCellIndexUndo::KvCellMapMoveCellIndexUndo(KvCellMap* cellMap, KvCel
 KvCellMapMoveCellIndexUndo::KvCellMapMoveCellIndexUndo(KvCellMap* cellMap,
                                                        const std::vector<KvCell*>& cells,
                                                        KvCell* before)
-    : m_cellMap(cellMap), m_list(&cellMap->cellListForEdit_()), m_before(before), m_cells(cells)
+    : m_cellMap(cellMap), m_list(&cellMap->cellListForEdit_()), m_before(before), m_cells(cells),
+      m_beforeOrder(cellMap->getCellList())
 {
     for (KvCell* cell : cells)
         m_followers[cell] = cellMap->nextCell(cell);
@@ -250,6 +251,14 @@ void KvCellMapMoveCellIndexUndo::onDeperform()
 {
     if (m_cell) {
         move_(m_cell, m_follower);
+        return;
+    }
+    std::vector<KvCell*> now = *m_list;
+    std::vector<KvCell*> then = m_beforeOrder;
+    std::sort(now.begin(), now.end());
+    std::sort(then.begin(), then.end());
+    if (now == then) {
+        *m_list = m_beforeOrder;
         return;
     }
     for (auto it = m_cells.rbegin(); it != m_cells.rend(); ++it)

@@ -88,6 +88,9 @@ private:
     KvCell* m_follower = nullptr;
     std::map<KvCell*, KvCell*> m_followers;
     std::vector<KvCell*> m_cells;
+    // The whole order before the move: putting moved cells back before their old followers
+    // one by one goes wrong when the cells were given out of list order.
+    std::vector<KvCell*> m_beforeOrder;
 };
 
 class KvCellMapSortCellListUndo : public KvUndoObject {
