@@ -10,9 +10,11 @@
 #include "editor/undo/removereferencetoinstanceundo.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
+#include "editor/shell/openfiledialog.h"
 
 #include "support/loglines.h"
 
@@ -242,6 +244,40 @@ TEST(DoInAnimations, EachApplyIsAnEntryOfItsOwnAndAnEmptyListDoesNothing)
         {fixture.pack->anime("walk"), fixture.pack->anime("run")}, predicate));
     EXPECT_EQ(predicate.applied, 2);
     EXPECT_EQ(fixture.buffer()->undoStack().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DuplicateFile, TheCopyIsLoadedAndTheSourceKeepsItsNameAndUnsavedMark)
+{
+    EditScope edit;
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    OptionSwitches switches;
+    KvOption::getInstance()->dontQueryGoNotUndoableCommand = true;
+    Boxes boxes(KvQueryResult_Yes);
+    KvCellMap* ui = fixture.project->getCellMapByName("ui");
+    ui->findCellByName("body")->pos = KvPoint2(3, 4);
+    ui->setDirty_(true);
+    const std::string path = fixture.dir + "/ui2.kvce";
+    kvtest::HookScope dialog(&KvSetOpenFileDialogHook, [path](KvOpenFileDialogOption& option) {
+        option.path = path;
+        return true;
+    });
+
+    ASSERT_TRUE(gModelController.DuplicateFile(ui));
+
+    EXPECT_EQ(ui->name(), "ui");
+    EXPECT_TRUE(ui->isDirty());
+    auto* copy = dynamic_cast<KvCellMap*>(fixture.project->getResourceAbsPath(path));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "ui2");
+    EXPECT_EQ(copy->findCellByName("body")->pos, KvPoint2(3, 4));
+    // The source's own file is untouched.
+    EXPECT_EQ(kvtest::readFile(fixture.dir + "/ui.kvce"),
+              kvtest::readFile(kvtest::fixture("project/ui.kvce")));
 }
 
 } // namespace
