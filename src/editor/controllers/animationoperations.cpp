@@ -17,7 +17,6 @@
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/meshbind.h"
-#include "model/options/option.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
@@ -40,13 +39,6 @@ KvAnimePack* currentPack()
     KvAnimation* animation = project ? project->currentAnimation() : nullptr;
     return animation ? animation->pack() : nullptr;
 }
-
-struct UndoGroup {
-    UndoGroup() { KvUndoBuffer::setGroup(true); }
-    ~UndoGroup() { KvUndoBuffer::setGroup(false); }
-    UndoGroup(const UndoGroup&) = delete;
-    UndoGroup& operator=(const UndoGroup&) = delete;
-};
 
 // Where the history stood before a batch, so that a failed batch can be taken back.
 class BatchMark {
@@ -108,7 +100,7 @@ bool KvModelController::DeleteAnimation(KvAnimation* animation)
     KvAnimePack* pack = currentPack();
     if (!pack)
         return false;
-    UndoGroup group;
+    KvUndoGroupScope group;
     performAction_(pack, KvAnimationUndo::deleteAnimationUndo(pack, animation));
     performAction_(pack, new KvRemoveReferrenceToInstanceUndo(animation));
     return true;
@@ -147,20 +139,6 @@ void KvModelController::ChangePartInfo(KvPart* part, const KvPart* copy)
         performAction_(pack, KvPartUndo::createChangeInfo(part, copy));
 }
 
-bool KvTakesPartInAutoWeight(KvPartState* mesh)
-{
-    const std::string& condition =
-        KvOption::getInstance()->strValue("layout.conditionToIgnoreMeshWhenAutoWeight");
-    const KvPart* part = mesh ? mesh->part() : nullptr;
-    if (!part)
-        return true;
-    if (!part->show && (condition == "invisible" || condition == "invisibleOrLocked"))
-        return false;
-    if (part->locked && (condition == "locked" || condition == "invisibleOrLocked"))
-        return false;
-    return true;
-}
-
 void KvModelController::applyMeshWeightAll(const std::function<bool(KvPartState*)>& filter)
 {
     KvAnimeController* controller = gAnimeController.load();
@@ -170,7 +148,7 @@ void KvModelController::applyMeshWeightAll(const std::function<bool(KvPartState*
     KvAnimation* played = controller->anime();
     state->rebuild();
     state->update();
-    UndoGroup group;
+    KvUndoGroupScope group;
     const std::vector<KvPartState*> meshes = state->meshAnimator->meshStateList;
     for (KvPartState* ps : meshes) {
         if (filter && !filter(ps))

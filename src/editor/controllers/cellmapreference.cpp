@@ -25,21 +25,6 @@
 
 namespace {
 
-struct CrossFileGroup {
-    CrossFileGroup()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->beginGrouping();
-    }
-    ~CrossFileGroup()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->endGrouping();
-    }
-    CrossFileGroup(const CrossFileGroup&) = delete;
-    CrossFileGroup& operator=(const CrossFileGroup&) = delete;
-};
-
 class ChangeCellmapReferencePredicate final : public KvAnimePredicate {
 public:
     explicit ChangeCellmapReferencePredicate(const KvCellmapReferenceChangerParams& params)
@@ -76,7 +61,7 @@ private:
 bool KvModelController::ChangeCellmapReference(const std::vector<KvObject*>& animations,
                                                const KvCellmapReferenceChangerParams& params)
 {
-    CrossFileGroup group;
+    KvGlobalUndoGroupScope group;
     ChangeCellmapReferencePredicate predicate(params);
     return DoInAnimations(animations, predicate);
 }
@@ -84,7 +69,7 @@ bool KvModelController::ChangeCellmapReference(const std::vector<KvObject*>& ani
 bool KvModelController::OptimizeKey(const std::vector<KvObject*>& animations,
                                     const KvKeyOptimizerParams& params)
 {
-    CrossFileGroup group;
+    KvGlobalUndoGroupScope group;
     OptimizeKeyPredicate predicate(params);
     return DoInAnimations(animations, predicate);
 }

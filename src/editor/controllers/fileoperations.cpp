@@ -57,13 +57,16 @@ void finishCreation(KvFileObject* file)
     gViewController.UpdateProject(gController.getProject());
 }
 
-KvFileObject* createPlain(KvFileObject* (KvProject::*create)(const std::string&, std::string*,
-                                                             bool, bool),
-                          KvProject* project, const std::string& path)
+// The common road of the files the project makes from a path alone: its save dialog chooses
+// the name; the new file is shown and made current, and the history is cleared.
+template <class T, class Make>
+T* createThroughProject(Make&& make)
 {
+    KvProject* project = gController.getProject();
+    KV_ASSERT_MSG(project != nullptr, "must exist->%s", "getProject_()");
     KvUndoBuffer::RecordingOff off;
     std::string folder;
-    KvFileObject* file = (project->*create)(path, &folder, true, true);
+    T* file = dynamic_cast<T*>(make(*project, &folder));
     if (!file)
         return nullptr;
     finishCreation(file);
@@ -195,46 +198,30 @@ KvAnimePack* KvModelController::CreateAnimationFile(const std::string& path)
 
 KvEffectFile* KvModelController::CreateEffectFile(const std::string& path)
 {
-    KvProject* project = getProject_();
-    KV_ASSERT_MSG(project != nullptr, "must exist->%s", "getProject_()");
-    KvUndoBuffer::RecordingOff off;
-    std::string folder;
-    KvEffectFile* effect = project->createEffect(path, &folder, true, true);
-    if (!effect)
-        return nullptr;
-    finishCreation(effect);
-    gController.SetCurrentObject(effect);
-    gController.ClearUndo();
-    return effect;
+    return createThroughProject<KvEffectFile>([&](KvProject& project, std::string* folder) {
+        return project.createEffect(path, folder, true, true);
+    });
 }
 
 KvSequencePack* KvModelController::CreateSequenceFile(const std::string& path)
 {
-    KvProject* project = getProject_();
-    KV_ASSERT_MSG(project != nullptr, "must exist->%s", "getProject_()");
-    return dynamic_cast<KvSequencePack*>(createPlain(&KvProject::createSequencePack, project, path));
+    return createThroughProject<KvSequencePack>([&](KvProject& project, std::string* folder) {
+        return project.createSequencePack(path, folder, true, true);
+    });
 }
 
 KvAudioPack* KvModelController::CreateSoundListFile(const std::string& path)
 {
-    KvProject* project = getProject_();
-    KV_ASSERT_MSG(project != nullptr, "must exist->%s", "getProject_()");
-    return dynamic_cast<KvAudioPack*>(createPlain(&KvProject::createAudioPack, project, path));
+    return createThroughProject<KvAudioPack>([&](KvProject& project, std::string* folder) {
+        return project.createAudioPack(path, folder, true, true);
+    });
 }
 
 KvTextureList* KvModelController::CreateTextureListFile(const std::string& path)
 {
-    KvProject* project = getProject_();
-    KV_ASSERT_MSG(project != nullptr, "must exist->%s", "getProject_()");
-    KvUndoBuffer::RecordingOff off;
-    std::string folder;
-    KvTextureList* list = project->createTextureList(path, &folder, true, true);
-    if (!list)
-        return nullptr;
-    finishCreation(list);
-    gController.SetCurrentObject(list);
-    gController.ClearUndo();
-    return list;
+    return createThroughProject<KvTextureList>([&](KvProject& project, std::string* folder) {
+        return project.createTextureList(path, folder, true, true);
+    });
 }
 
 KvCellMap* KvModelController::CreateCellMapFile(const std::string& path)

@@ -296,6 +296,15 @@ public:
     KvUndoGroupScope& operator=(const KvUndoGroupScope&) = delete;
 };
 
+// One entry of the cross-file history for the life of the scope (when there is a history).
+class KvGlobalUndoGroupScope {
+public:
+    KvGlobalUndoGroupScope();
+    ~KvGlobalUndoGroupScope();
+    KvGlobalUndoGroupScope(const KvGlobalUndoGroupScope&) = delete;
+    KvGlobalUndoGroupScope& operator=(const KvGlobalUndoGroupScope&) = delete;
+};
+
 // Empties the object clipboard and switches recording on.
 void clearEditStatus();
 

@@ -44,21 +44,6 @@ bool isExactly(const KvObject* object)
 
 std::string native(const std::string& path) { return KvPath::convertSeparatorToNative(path); }
 
-struct GlobalGroup {
-    GlobalGroup()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->beginGrouping();
-    }
-    ~GlobalGroup()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->endGrouping();
-    }
-    GlobalGroup(const GlobalGroup&) = delete;
-    GlobalGroup& operator=(const GlobalGroup&) = delete;
-};
-
 // One file on disk under both spellings: the same path, or (on a file system that folds
 // case) the same file.
 bool sameFile(const std::string& a, const std::string& b)
@@ -142,7 +127,7 @@ bool KvModelController::RenameObjectName(KvObject* object, const std::string& na
 {
     if (name.empty() || !object)
         return false;
-    GlobalGroup group;
+    KvGlobalUndoGroupScope group;
     const std::string oldName = object->name();
     bool marked = false;
 

@@ -36,16 +36,26 @@ KvCell* cellAt(KvAnimation* animation, KvPart* part, int frame)
     return key ? static_cast<KvTAttrValue<KvCellAnime>*>(key->value)->value.cell() : nullptr;
 }
 
+// An empty cell map "dest.kvce" in the project.
+KvCellMap* addEmptyMap(KvProject& project)
+{
+    auto* map = new KvCellMap;
+    map->filePath = "dest.kvce";
+    map->setName("dest");
+    if (project.addResource(map))
+        return map;
+    delete map;
+    return nullptr;
+}
+
 TEST(ChangeCellmapReference, ThreeAnimationsAreOneCrossFileStepAddingOneCellPerMissingName)
 {
     EditScope edit;
     CurrentPack fixture;
     ASSERT_TRUE(fixture.loaded);
     KvGlobalUndoBuffer history(100);
-    auto* dest = new KvCellMap;
-    dest->filePath = "dest.kvce";
-    dest->setName("dest");
-    ASSERT_TRUE(fixture.project->addResource(dest));
+    KvCellMap* dest = addEmptyMap(*fixture.project);
+    ASSERT_NE(dest, nullptr);
     KvCellMap* hero = fixture.project->getCellMapByName("hero");
     KvCellMap* ui = fixture.project->getCellMapByName("ui");
     markAllClean(*fixture.project);
@@ -108,10 +118,8 @@ TEST(ChangeCellmapReference, LockedPartsMissingCellsAndLostCellsFollowTheFlags)
         EditScope edit;
         CurrentPack fixture;
         ASSERT_TRUE(fixture.loaded);
-        auto* dest = new KvCellMap;
-        dest->filePath = "dest.kvce";
-        dest->setName("dest");
-        ASSERT_TRUE(fixture.project->addResource(dest));
+        KvCellMap* dest = addEmptyMap(*fixture.project);
+        ASSERT_NE(dest, nullptr);
         KvCellMap* hero = fixture.project->getCellMapByName("hero");
         KvAnimation* walk = fixture.pack->anime("walk");
         KvAnimation* run = fixture.pack->anime("run");
