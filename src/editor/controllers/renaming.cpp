@@ -187,7 +187,7 @@ bool KvModelController::RenameObjectName(KvObject* object, const std::string& na
         file->setName(name);
         bool moved = false;
         if (file->isReadOnly()) {
-            moved = KvFile::rename(oldPath, newPath);
+            moved = oldPath == newPath || KvFile::rename(oldPath, newPath);
             if (!moved)
                 KvShowMessage_(KvMessageId::ErrorFileDeleteFailed, native(newPath).c_str());
         } else if (!file->saveToFile(newPath, KvFileObject::s_defaultFileIoOption, true)) {

@@ -6,6 +6,8 @@
 
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/undo/cellmapreferencechangerparams.h"
 #include "editor/undo/partanimeundo.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace edittest;
@@ -260,6 +263,103 @@ TEST(OptimizeKey, OverAnimationsRedundantLinearKeysGoAsOneEntry)
     const size_t entries = fixture.buffer()->undoStack().size();
     EXPECT_FALSE(gModelController.OptimizeKeyInPart(run, fixture.part("bone"), params));
     EXPECT_EQ(fixture.buffer()->undoStack().size(), entries);
+}
+
+} // namespace
+
+namespace {
+
+// A key whose cell is gone: removed when asked, else found again by its stored map and name.
+TEST(ChangeCellmapReference, AKeyWhoseCellIsGoneIsRemovedOrFoundByItsStoredNames)
+{
+    for (bool removeInvalid : {true, false}) {
+        SCOPED_TRACE(removeInvalid ? "removed" : "found by name");
+        EditScope edit;
+        CurrentPack fixture;
+        ASSERT_TRUE(fixture.loaded);
+        KvCellMap* dest = addEmptyMap(*fixture.project);
+        ASSERT_NE(dest, nullptr);
+        KvCellMap* hero = fixture.project->getCellMapByName("hero");
+        KvAnimation* setup = fixture.pack->anime("Setup");
+        KvPart* arm = fixture.part("arm");
+        KvCell* gone = hero->findCellByName("arm");
+        hero->removeCell(gone);
+        ASSERT_EQ(cellAt(setup, arm, 0), nullptr);
+
+        KvCellmapReferenceChangerParams params;
+        params.cellMaps[hero] = dest;
+        params.addCellIfNotFoundInDstCellmap = true;
+        params.removeInvalidCellRefKeys = removeInvalid;
+        ASSERT_TRUE(gModelController.ChangeCellmapReference({setup}, params));
+
+        const KvAttrKeyList* list = setup->anime(arm)->keyframes(KvAttributeKind::CELL);
+        if (removeInvalid) {
+            EXPECT_TRUE(list == nullptr || list->equalKey(0) == nullptr);
+            EXPECT_TRUE(dest->getCells().empty());
+        } else {
+            // The added cell takes the name the key kept, not the map's.
+            ASSERT_NE(dest->findCellByName("arm"), nullptr);
+            EXPECT_EQ(cellAt(setup, arm, 0), dest->findCellByName("arm"));
+        }
+        hero->addCell(gone);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A time line whose selection is the given chart cells of visible parts.
+class SelectionPort : public KvEditorViewPort, public IModelFrameControl {
+public:
+    IModelFrameControl* frameControl() override { return this; }
+    std::vector<KvPart*> getVisibleItems() const override { return visible; }
+    int getCurrentTime() const override { return 0; }
+    bool GetFrameControlSelection(KvFrameControlSelection& s) override
+    {
+        s.activePart = visible.empty() ? nullptr : visible.front();
+        for (const auto& [part, frame] : cells)
+            s.AddPartSelection(part, frame);
+        return true;
+    }
+    std::vector<KvPart*> visible;
+    std::vector<std::pair<KvPart*, int>> cells;
+};
+
+TEST(OptimizeKeyInSelection, TheSelectedCellsLoseTheirKeysThatChangeNothing)
+{
+    EditScope edit;
+    SelectionPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    fixture.select("walk", "body");
+    KvAnimation* walk = fixture.pack->anime("walk");
+    KvPart* body = fixture.part("body");
+    KvPartAnime* partAnime = walk->anime(body);
+    {
+        KvUndoBuffer::RecordingOff off;
+        for (int frame : {0, 5, 10}) {
+            const KvTAttrValue<float> value(2.0f);
+            KvPartAnimeUndo::addKeyframe(partAnime, KvAttributeKind::POSY, frame, &value)->ipType =
+                KvInterpolationType::linear;
+        }
+    }
+    port.visible = {body};
+    port.cells = {{body, 5}, {body, 10}};
+
+    ASSERT_TRUE(gModelController.OptimizeKeyInSelection(walk));
+
+    const KvAttrKeyList* posY = partAnime->keyframes(KvAttributeKind::POSY);
+    EXPECT_EQ(posY->equalKey(5), nullptr);
+    // The last key has no key after it and equals the one before: it goes too.
+    EXPECT_EQ(posY->equalKey(10), nullptr);
+    EXPECT_NE(posY->equalKey(0), nullptr);
+    // The bezier keys of POSX stay.
+    EXPECT_NE(partAnime->keyframes(KvAttributeKind::POSX)->equalKey(10), nullptr);
+    ASSERT_TRUE(fixture.buffer()->undo());
+    EXPECT_NE(posY->equalKey(5), nullptr);
+    EXPECT_FALSE(gModelController.OptimizeKeyInSelection(nullptr));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "editor/controllers/modelcontroller.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/image/image.h"
 #include "model/message/message.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,29 @@ TEST(RenameObject, APartRenameToATakenNameGetsAFreeNameAndUndoes)
     EXPECT_FALSE(gModelController.RenameObjectName(arm, "a'b"));
     EXPECT_EQ(arm->name(), "arm");
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenameFile, AnImageRenamesItsFileAndTheCellMapsThatShowIt)
+{
+    EditScope edit;
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    Boxes boxes(KvQueryResult_Ok);
+    KvCellMap* hero = fixture.project->getCellMapByName("hero");
+    KvImage* image = hero->getImage();
+    ASSERT_NE(image, nullptr);
+    markAllClean(*fixture.project);
+    ASSERT_TRUE(gModelController.RenameObjectName(image, "atlas"));
+    EXPECT_TRUE(onDisk(fixture.dir + "/atlas.png"));
+    EXPECT_FALSE(onDisk(fixture.dir + "/sheet.png"));
+    EXPECT_EQ(hero->imagePath, "atlas.png");
+    EXPECT_EQ(fixture.project->getCellMapByName("ui")->imagePath, "atlas.png");
+    EXPECT_TRUE(hero->isDirty());
+    EXPECT_EQ(fixture.project->getResource("atlas.png"), image);
 }
 
 } // namespace
