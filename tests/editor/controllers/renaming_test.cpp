@@ -10,9 +10,14 @@
 #include "model/cell/cellmap.h"
 #include "model/image/image.h"
 #include "model/message/message.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,6 +188,89 @@ TEST(RenameFile, AnImageRenamesItsFileAndTheCellMapsThatShowIt)
     EXPECT_EQ(fixture.project->getCellMapByName("ui")->imagePath, "atlas.png");
     EXPECT_TRUE(hero->isDirty());
     EXPECT_EQ(fixture.project->getResource("atlas.png"), image);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenameFile, AnEffectRenamesThePartsThatPlayItAndMarksTheirPacks)
+{
+    for (bool used : {true, false}) {
+        SCOPED_TRACE(used ? "played by a part" : "played by none");
+        EditScope edit;
+        CurrentPack fixture;
+        ASSERT_TRUE(fixture.loaded);
+        Boxes boxes(KvQueryResult_Ok);
+        KvEffectFile* effect = addEffect(*fixture.project, {"hero.kvce"});
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(effect->saveToFile(fixture.dir + "/fx.kvee", KvFileIoOption(false), true));
+        auto* part = new KvPart;
+        part->setName("sparks");
+        part->type = KvPartType::effect;
+        part->refEffectName = used ? "fx" : "other";
+        fixture.pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
+        markAllClean(*fixture.project);
+
+        ASSERT_TRUE(gModelController.RenameObjectName(effect, "blast"));
+
+        EXPECT_TRUE(onDisk(fixture.dir + "/blast.kvee"));
+        EXPECT_FALSE(onDisk(fixture.dir + "/fx.kvee"));
+        EXPECT_EQ(part->refEffectName, used ? "blast" : "other");
+        EXPECT_EQ(fixture.pack->isDirty(), used);
+    }
+}
+
+TEST(RenameFile, APackMarksThePacksWhoseInstancePartsShowItsAnimations)
+{
+    EditScope edit;
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    Boxes boxes(KvQueryResult_Ok);
+    const std::string otherPath = fixture.dir + "/other.kvae";
+    std::filesystem::copy_file(fixture.path, otherPath);
+    auto* other = dynamic_cast<KvAnimePack*>(fixture.project->loadResource(otherPath));
+    ASSERT_NE(other, nullptr);
+    auto* part = new KvPart;
+    part->setName("instance");
+    part->type = KvPartType::instance;
+    other->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
+    part->setRefAnime_(fixture.pack->anime("run"));
+    markAllClean(*fixture.project);
+
+    ASSERT_TRUE(gModelController.RenameObjectName(fixture.pack, "champion"));
+
+    EXPECT_TRUE(onDisk(fixture.dir + "/champion.kvae"));
+    EXPECT_FALSE(onDisk(fixture.path));
+    EXPECT_TRUE(other->isDirty());
+    EXPECT_EQ(part->getRefAnime_(), fixture.pack->anime("run"));
+}
+
+TEST(RenameObject, ACellRenameMarksItsUsersAndUndoesWithTheEmitters)
+{
+    EditScope edit;
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    Boxes boxes(KvQueryResult_Ok);
+    KvEffectFile* effect = addEffect(*fixture.project, {"hero.kvce"}, "body");
+    ASSERT_NE(effect, nullptr);
+    KvCellMap* hero = fixture.project->getCellMapByName("hero");
+    KvCell* body = hero->findCellByName("body");
+    fixture.project->setCurrentCellMap(hero);
+    fixture.project->setCurrentCell(body);
+    markAllClean(*fixture.project);
+
+    ASSERT_TRUE(gModelController.RenameObjectName(body, "torso"));
+
+    EXPECT_EQ(body->name(), "torso");
+    EXPECT_EQ(emitterCells(effect), std::vector<std::string>{"torso"});
+    EXPECT_TRUE(fixture.pack->isDirty());
+    EXPECT_TRUE(effect->isDirty());
+    ASSERT_TRUE(KvUndoBufferManager::getBuffer(hero)->undo());
+    EXPECT_EQ(body->name(), "body");
+    EXPECT_EQ(emitterCells(effect), std::vector<std::string>{"body"});
+    EXPECT_FALSE(fixture.pack->isDirty());
+    EXPECT_FALSE(effect->isDirty());
 }
 
 } // namespace
