@@ -2,6 +2,7 @@
 // change nothing.
 
 #include "fileops.h"
+#include "selectiontimeline.h"
 #include "shownboxes.h"
 
 #include "editor/controllers/changeattributeparams.h"
@@ -50,6 +51,24 @@ KvCellMap* addEmptyMap(KvProject& project)
     delete map;
     return nullptr;
 }
+
+// The fixture pack with an empty destination map; recording on for the scene's life.
+struct ReferenceScene {
+    ReferenceScene()
+    {
+        if (!fixture.loaded)
+            return;
+        dest = addEmptyMap(*fixture.project);
+        hero = fixture.project->getCellMapByName("hero");
+        arm = fixture.part("arm");
+    }
+    bool ready() const { return dest && hero && arm; }
+    EditScope edit;
+    CurrentPack fixture;
+    KvCellMap* dest = nullptr;
+    KvCellMap* hero = nullptr;
+    KvPart* arm = nullptr;
+};
 
 TEST(ChangeCellmapReference, ThreeAnimationsAreOneCrossFileStepAddingOneCellPerMissingName)
 {
@@ -118,15 +137,14 @@ TEST(ChangeCellmapReference, LockedPartsMissingCellsAndLostCellsFollowTheFlags)
                           Case{"missing cells are not added", false, false, 0, false},
                           Case{"a locked part keeps its keys", true, true, 0, false}}) {
         SCOPED_TRACE(c.what);
-        EditScope edit;
-        CurrentPack fixture;
-        ASSERT_TRUE(fixture.loaded);
-        KvCellMap* dest = addEmptyMap(*fixture.project);
-        ASSERT_NE(dest, nullptr);
-        KvCellMap* hero = fixture.project->getCellMapByName("hero");
+        ReferenceScene scene;
+        ASSERT_TRUE(scene.ready());
+        CurrentPack& fixture = scene.fixture;
+        KvCellMap* dest = scene.dest;
+        KvCellMap* hero = scene.hero;
+        KvPart* arm = scene.arm;
         KvAnimation* walk = fixture.pack->anime("walk");
         KvAnimation* run = fixture.pack->anime("run");
-        KvPart* arm = fixture.part("arm");
         arm->locked = c.lockArm;
         KvCellmapReferenceChangerParams params;
         params.cellMaps[hero] = dest;
@@ -274,14 +292,13 @@ TEST(ChangeCellmapReference, AKeyWhoseCellIsGoneIsRemovedOrFoundByItsStoredNames
 {
     for (bool removeInvalid : {true, false}) {
         SCOPED_TRACE(removeInvalid ? "removed" : "found by name");
-        EditScope edit;
-        CurrentPack fixture;
-        ASSERT_TRUE(fixture.loaded);
-        KvCellMap* dest = addEmptyMap(*fixture.project);
-        ASSERT_NE(dest, nullptr);
-        KvCellMap* hero = fixture.project->getCellMapByName("hero");
+        ReferenceScene scene;
+        ASSERT_TRUE(scene.ready());
+        CurrentPack& fixture = scene.fixture;
+        KvCellMap* dest = scene.dest;
+        KvCellMap* hero = scene.hero;
+        KvPart* arm = scene.arm;
         KvAnimation* setup = fixture.pack->anime("Setup");
-        KvPart* arm = fixture.part("arm");
         KvCell* gone = hero->findCellByName("arm");
         hero->removeCell(gone);
         ASSERT_EQ(cellAt(setup, arm, 0), nullptr);
@@ -309,27 +326,10 @@ TEST(ChangeCellmapReference, AKeyWhoseCellIsGoneIsRemovedOrFoundByItsStoredNames
 
 namespace {
 
-// A time line whose selection is the given chart cells of visible parts.
-class SelectionPort : public KvEditorViewPort, public IModelFrameControl {
-public:
-    IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return visible; }
-    int getCurrentTime() const override { return 0; }
-    bool GetFrameControlSelection(KvFrameControlSelection& s) override
-    {
-        s.activePart = visible.empty() ? nullptr : visible.front();
-        for (const auto& [part, frame] : cells)
-            s.AddPartSelection(part, frame);
-        return true;
-    }
-    std::vector<KvPart*> visible;
-    std::vector<std::pair<KvPart*, int>> cells;
-};
-
 TEST(OptimizeKeyInSelection, TheSelectedCellsLoseTheirKeysThatChangeNothing)
 {
     EditScope edit;
-    SelectionPort port;
+    SelectionTimeLine port;
     kvtest::HookScope views(&KvSetEditorViewPort, &port);
     CurrentPack fixture;
     ASSERT_TRUE(fixture.loaded);
@@ -346,7 +346,7 @@ TEST(OptimizeKeyInSelection, TheSelectedCellsLoseTheirKeysThatChangeNothing)
         }
     }
     port.visible = {body};
-    port.cells = {{body, 5}, {body, 10}};
+    port.partCells = {{body, 5}, {body, 10}};
 
     ASSERT_TRUE(gModelController.OptimizeKeyInSelection(walk));
 
