@@ -281,3 +281,54 @@ TEST(DuplicateFile, TheCopyIsLoadedAndTheSourceKeepsItsNameAndUnsavedMark)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RemoveFromProject, TheQuestionsOfAQuietRemoval)
+{
+    struct Case {
+        const char* what;
+        bool dirty;
+        bool usedEffect;
+        KvQueryResult answer;
+        bool removed;
+        size_t questions;
+    };
+    for (const Case& c : {Case{"a modified file asks to save, also quietly", true, false,
+                               KvQueryResult_Cancel, false, 1},
+                          Case{"saved first", true, false, KvQueryResult_Yes, true, 1},
+                          Case{"an effect in use, declined", false, true, KvQueryResult_No, false, 1},
+                          Case{"an effect in use, accepted", false, true, KvQueryResult_Yes, true, 1}}) {
+        SCOPED_TRACE(c.what);
+        EditScope edit;
+        CurrentPack fixture;
+        ASSERT_TRUE(fixture.loaded);
+        OptionSwitches switches;
+        KvOption::getInstance()->dontQueryGoNotUndoableCommand = true;
+        Boxes boxes(c.answer);
+        KvEffectFile* effect = addEffect(*fixture.project, {"hero.kvce"});
+        ASSERT_NE(effect, nullptr);
+        auto* part = new KvPart;
+        part->setName("sparks");
+        part->type = KvPartType::effect;
+        part->refEffectName = c.usedEffect ? "fx" : "";
+        fixture.pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
+        markAllClean(*fixture.project);
+        effect->setDirty_(c.dirty);
+        fixture.project->setCurrentEffect(effect);
+
+        // Only the effect question follows the quiet flag.
+        EXPECT_EQ(gModelController.RemoveFromProject(effect, !c.usedEffect), c.removed);
+
+        EXPECT_EQ(boxes.shown.size(), c.questions);
+        EXPECT_EQ(fixture.project->getEffectFileByName("fx") != nullptr, !c.removed);
+        if (c.removed) {
+            EXPECT_EQ(fixture.project->currentEffect(), nullptr);
+            if (c.dirty) {
+                EXPECT_TRUE(onDisk(fixture.dir + "/fx.kvee")) << "saved before it went";
+            }
+        }
+    }
+}
+
+} // namespace
