@@ -13,12 +13,15 @@
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/part/model.h"
+#include "model/image/image.h"
 #include "model/part/part.h"
 #include "editor/shell/openfiledialog.h"
 
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <cstdlib>
 #include <filesystem>
@@ -328,6 +331,47 @@ TEST(RemoveFromProject, TheQuestionsOfAQuietRemoval)
                 EXPECT_TRUE(onDisk(fixture.dir + "/fx.kvee")) << "saved before it went";
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CreateCellMapFile, AReadableImageGivesAMapBesideThePathAndAnUnreadableOneAMessage)
+{
+    for (bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "unreadable");
+        EditScope edit;
+        CurrentPack fixture;
+        ASSERT_TRUE(fixture.loaded);
+        Boxes boxes(KvQueryResult_Ok);
+        const std::string image = fixture.dir + "/faces.png";
+        if (readable) {
+            QImage picture(64, 64, QImage::Format_ARGB32);
+            picture.fill(Qt::blue);
+            ASSERT_TRUE(picture.save(QString::fromStdString(image)));
+        } else {
+            kvtest::writeFile(image, "not an image");
+        }
+        std::filesystem::create_directories(fixture.dir + "/maps");
+        kvtest::HookScope dialog(&KvSetOpenFileDialogHook, [image](KvOpenFileDialogOption& o) {
+            o.path = image;
+            return true;
+        });
+
+        KvCellMap* map = gModelController.CreateCellMapFile(fixture.dir + "/maps/NewCellMap");
+
+        if (!readable) {
+            EXPECT_EQ(map, nullptr);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_NE(boxes.shown[0].text.find(image), std::string::npos);
+            continue;
+        }
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(onDisk(fixture.dir + "/maps/faces.kvce"));
+        EXPECT_EQ(fixture.project->currentCellMap(), map);
+        EXPECT_EQ(map->getImage()->getSize(), KvPoint2(64, 64));
     }
 }
 

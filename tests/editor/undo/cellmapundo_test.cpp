@@ -259,3 +259,20 @@ TEST(CellChangeInfo, ARenameToATakenNameKeepsTheNameButTheOtherSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CellMapCellList, RemovingTheLastCellMakesThePreviousOneCurrent)
+{
+    EditScope scope;
+    HeroMap fixture;
+    ASSERT_NE(fixture.map, nullptr);
+    KvCellMap* map = fixture.map;
+    fixture.project->setCurrentCellMap(map);
+    fixture.edit(KvCellMapUndo::createRemoveCell(map, map->findCellByName("mesh"), nullptr));
+    EXPECT_EQ(fixture.project->currentCell(), map->findCellByName("arm"));
+    ASSERT_TRUE(fixture.buffer()->undo());
+    EXPECT_EQ(fixture.order(), (std::vector<std::string>{"body", "arm", "mesh"}));
+}
+
+} // namespace
