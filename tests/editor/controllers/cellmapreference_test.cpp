@@ -363,3 +363,40 @@ TEST(OptimizeKeyInSelection, TheSelectedCellsLoseTheirKeysThatChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChangeCellmapReference, SelectedOnlyVisitsTheKeysOfTheSelectedCells)
+{
+    struct Case {
+        int frame;
+        size_t cellsAdded;
+    };
+    for (const Case& c : {Case{5, 1}, Case{3, 0}}) {
+        SCOPED_TRACE(c.frame);
+        SelectionTimeLine port;
+        kvtest::HookScope views(&KvSetEditorViewPort, &port);
+        ReferenceScene scene;
+        ASSERT_TRUE(scene.ready());
+        KvCellMap* ui = scene.fixture.project->getCellMapByName("ui");
+        KvAnimation* walk = scene.fixture.pack->anime("walk");
+        port.visible = {scene.arm};
+        port.partCells = {{scene.arm, c.frame}};
+        KvCellmapReferenceChangerParams params;
+        params.cellMaps[ui] = scene.dest;
+        params.cellMaps[scene.hero] = scene.dest;
+        params.addCellIfNotFoundInDstCellmap = true;
+        params.selectedOnly = true;
+
+        ASSERT_TRUE(gModelController.ChangeCellmapReference({walk}, params));
+
+        EXPECT_EQ(scene.dest->getCells().size(), c.cellsAdded);
+        // The key at 0 is not selected.
+        EXPECT_EQ(cellAt(walk, scene.arm, 0), scene.hero->findCellByName("body"));
+        if (c.cellsAdded) {
+            EXPECT_EQ(cellAt(walk, scene.arm, 5), scene.dest->findCellByName("arm"));
+        }
+    }
+}
+
+} // namespace
