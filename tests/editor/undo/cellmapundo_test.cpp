@@ -127,7 +127,7 @@ TEST(CellMapCellList, MovingSeveralCellsKeepsTheirGivenOrderAndUndoRestoresTheLi
     };
     // The second case gives the cells against their list order.
     for (const Case& c : {Case{{"a", "b"}, "d", {"c", "a", "b", "d"}},
-                          Case{{"c", "a"}, nullptr, {"b", "d", "c", "a"}},
+                          Case{{"b", "a"}, nullptr, {"c", "d", "b", "a"}},
                           Case{{}, "a", {"a", "b", "c", "d"}}}) {
         SCOPED_TRACE(c.after.front());
         EditScope scope;
