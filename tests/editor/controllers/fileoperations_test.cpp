@@ -13,6 +13,7 @@
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/part/model.h"
+#include "model/font/charmap.h"
 #include "model/image/image.h"
 #include "model/part/part.h"
 #include "editor/shell/openfiledialog.h"
@@ -373,6 +374,37 @@ TEST(CreateCellMapFile, AReadableImageGivesAMapBesideThePathAndAnUnreadableOneAM
         EXPECT_EQ(fixture.project->currentCellMap(), map);
         EXPECT_EQ(map->getImage()->getSize(), KvPoint2(64, 64));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CreateCharMapFile, AFontIsAddedOnceAndAskedForAgainWhenRegistered)
+{
+    EditScope edit;
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    Boxes boxes(KvQueryResult_Ok);
+    for (const char* name : {"sample.fnt", "sample_0.png", "sample_1.png"})
+        std::filesystem::copy_file(kvtest::fixture(std::string("fonts/") + name),
+                                   fixture.dir + "/" + name);
+    const std::string font = fixture.dir + "/sample.fnt";
+    int asked = 0;
+    // The second time the dialog offers the same font, then the user cancels.
+    kvtest::HookScope dialog(&KvSetOpenFileDialogHook, [&](KvOpenFileDialogOption& o) {
+        o.path = font;
+        return ++asked <= 2;
+    });
+
+    KvCharMap* map = gModelController.CreateCharMapFile(fixture.dir + "/NewFont");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(fixture.project->currentCharMap(), map);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    EXPECT_EQ(gModelController.CreateCharMapFile(fixture.dir + "/NewFont"), nullptr);
+    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(boxes.shown.size(), 1u); // already registered
 }
 
 } // namespace
