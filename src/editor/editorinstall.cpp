@@ -50,6 +50,8 @@ void KvInstallEditorHooks()
     KvInstallAnimeUndoHooks();
     KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
     KvRegisterPartCommands();
+    KvController::setMeshWeightApplyHook(
+        [] { gModelController.applyMeshWeightAll(&KvTakesPartInAutoWeight); });
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

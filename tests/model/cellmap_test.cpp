@@ -693,3 +693,19 @@ TEST_F(CellMapFile, UnchangedMapSavesByteForByteAsItWasRead)
     EXPECT_EQ(kvtest::readFile(path("again.kvce")),
               kvtest::readFile(kvtest::fixture("cellmap/roundtrip.kvce")));
 }
+
+TEST(CellMapRescale, TheMapsOwnSizeMayBeTheOldSize)
+{
+    KvCellMap map;
+    map.pixelSize = KvPoint2(64, 32);
+    auto* cell = new KvCell;
+    cell->setName("c");
+    cell->pos = KvPoint2(48, 8);
+    cell->size = KvPoint2(16, 16);
+    map.addCell(cell);
+    // The callers of a size change hand in the map's own pixelSize as the old size.
+    map.recalcUvsOfAllCells(map.pixelSize, KvPoint2(96, 48), true);
+    EXPECT_EQ(map.pixelSize, KvPoint2(96, 48));
+    EXPECT_EQ(cell->pos, KvPoint2(72, 12));
+    EXPECT_EQ(cell->size, KvPoint2(24, 24));
+}

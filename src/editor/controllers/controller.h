@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <vector>
 
 class KvAnimation;
 class KvAttrKeyList;
@@ -112,6 +113,9 @@ public:
     void RefreshUndoRedoCommand(bool enable);
 
     void SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty);
+    // Called in order after every successful rename with the object and its former name.
+    using RenameCallback = std::function<void(KvObject* object, const std::string& oldName)>;
+    std::vector<RenameCallback>& renameCallbacks() { return m_renameCallbacks; }
     // Empties the global history and every file's buffer.
     void ClearUndo();
 
@@ -119,6 +123,7 @@ private:
     KvProject* m_project = nullptr;
     int m_time = 0;
     std::string m_caption;
+    std::vector<RenameCallback> m_renameCallbacks;
 };
 
 extern KvController gController;

@@ -125,6 +125,9 @@ public:
     // Refreshes the object's entry under its (new) name.
     virtual void projectTreeRenameObject(KvObject*, const std::string&) {}
     virtual void projectTreeSetCurrentSequence(KvSequence*) {}
+    // Makes current the sibling entry at the object's index plus offset (the parent below 0);
+    // the object of the new current entry, or null.
+    virtual KvObject* projectTreeSetActiveItem(KvObject*, int) { return nullptr; }
     virtual void projectTreeSetCurrentObject(KvObject*, bool) {}
     // Opens the tree down to the object's entry; whether it has one.
     virtual bool projectTreeExpandTree(KvObject*) { return false; }

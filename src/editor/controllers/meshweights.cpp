@@ -25,11 +25,13 @@
 #include <list>
 #include <string>
 
-bool isBindableBone(KvPartState* bone)
+namespace {
+// Whether the part passes an ignore condition ("invisible", "locked", "invisibleOrLocked";
+// anything else lets every part pass).
+bool passesIgnoreCondition(const KvPartState* state, const std::string& optionKey)
 {
-    const std::string& condition =
-        KvOption::getInstance()->strValue("layout.conditionToIgnoreBinding");
-    const KvPart* part = bone ? bone->part() : nullptr;
+    const std::string& condition = KvOption::getInstance()->strValue(optionKey);
+    const KvPart* part = state ? state->part() : nullptr;
     if (!part)
         return true;
     const bool byVisibility = condition == "invisible" || condition == "invisibleOrLocked";
@@ -39,6 +41,17 @@ bool isBindableBone(KvPartState* bone)
     if (part->locked && byLock)
         return false;
     return true;
+}
+} // namespace
+
+bool isBindableBone(KvPartState* bone)
+{
+    return passesIgnoreCondition(bone, "layout.conditionToIgnoreBinding");
+}
+
+bool KvTakesPartInAutoWeight(KvPartState* mesh)
+{
+    return passesIgnoreCondition(mesh, "layout.conditionToIgnoreMeshWhenAutoWeight");
 }
 
 namespace {
@@ -200,21 +213,6 @@ private:
     KvVector2 m_old;
 };
 
-// Ends the cross-file group also when an exception passes.
-struct GlobalGroup {
-    GlobalGroup()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->beginGrouping();
-    }
-    ~GlobalGroup()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->endGrouping();
-    }
-    GlobalGroup(const GlobalGroup&) = delete;
-    GlobalGroup& operator=(const GlobalGroup&) = delete;
-};
 } // namespace
 
 void KvModelController::SetCurrentBoneToParentPosition()
@@ -226,7 +224,7 @@ void KvModelController::SetCurrentBoneToParentPosition()
     KvAnimePack* pack = currentPack();
     if (!pack)
         return;
-    GlobalGroup group;
+    KvGlobalUndoGroupScope group;
     for (KvPart* part : parts) {
         if (!part || part->type != KvPartType::armature)
             continue;

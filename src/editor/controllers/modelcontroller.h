@@ -10,12 +10,21 @@
 #include "foundation/values/enumnames.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
 class KvAnimation;
 class KvAnimePack;
+class KvAnimePredicate;
+class KvAudioPack;
+class KvCellmapReferenceChangerParams;
+class KvCharMap;
+class KvEffectFile;
+class KvFileObject;
+class KvKeyOptimizerParams;
+class KvTextureList;
 class KvBgImageSettings;
 class KvCellMap;
 class KvSequencePack;
@@ -174,6 +183,56 @@ public:
     void EnumerateSequencePacksHavingSequenceItemsReferTo(std::vector<KvSequencePack*>* out,
                                                           const KvAnimation* animation);
 
+    // ---- resource files (fileoperations.cpp): not undoable; each clears the history when
+    // it changed something. A Create returns null when the user cancels.
+    bool AddFileObject(KvFileObject* file);
+    KvAnimePack* CreateAnimationFile(const std::string& path);
+    KvCellMap* CreateCellMapFile(const std::string& path);
+    KvCharMap* CreateCharMapFile(const std::string& path);
+    KvEffectFile* CreateEffectFile(const std::string& path);
+    KvSequencePack* CreateSequenceFile(const std::string& path);
+    KvAudioPack* CreateSoundListFile(const std::string& path);
+    KvTextureList* CreateTextureListFile(const std::string& path);
+    // The file leaves the project and goes to the desktop's trash; after true it is gone.
+    bool DeleteFile(KvFileObject* file, bool skipReferenceQuestions);
+    bool RemoveFromProject(KvFileObject* file, bool quiet);
+    bool DuplicateFile(KvFileObject* file);
+
+    // ---- renames (renaming.cpp)
+
+    // Cells, parts and animations (made current by the caller) rename through undo; files
+    // rename on disk. outName receives the name given, which may have been made unique.
+    bool RenameObjectName(KvObject* object, const std::string& name,
+                          std::string* outName = nullptr);
+    bool ChangeCellName(const std::string& name);
+    bool ChangePartName(const std::string& name, KvPart* part);
+    bool ChangeAnimationName(const std::string& name);
+    // The effect parts of every pack, in project order, that play the effect by name.
+    void EnumerateEffectPartsReferTo(std::vector<KvPart*>* out, const KvEffectFile* effect);
+
+    // ---- animations (animationoperations.cpp), in the current animation's pack
+
+    void AddAnimation(const std::string& name);
+    // With the references of instance parts, as one step; false when the user declined.
+    bool DeleteAnimation(KvAnimation* animation);
+    void DuplicateAnimation(KvAnimation* animation);
+    // predicate.apply for each animation, each its own undo entry. False when an apply threw:
+    // the animations done so far are then restored.
+    bool DoInAnimations(const std::vector<KvObject*>& animations, KvAnimePredicate& predicate);
+    void ChangePartInfo(KvPart* part, const KvPart* copy);
+    // Every mesh part of the played animation bound to its bones anew, as one step; an empty
+    // filter takes every part.
+    void applyMeshWeightAll(const std::function<bool(KvPartState*)>& filter);
+
+    // ---- batch edits over animations (cellmapreference.cpp): one cross-file entry each
+
+    bool ChangeCellmapReference(const std::vector<KvObject*>& animations,
+                                const KvCellmapReferenceChangerParams& params);
+    bool OptimizeKey(const std::vector<KvObject*>& animations, const KvKeyOptimizerParams& params);
+    bool OptimizeKeyInPart(KvAnimation* animation, KvPart* part,
+                           const KvKeyOptimizerParams& params);
+    bool OptimizeKeyInSelection(KvAnimation* animation);
+
     // ---- attribute values (changeattribute.cpp, typedchange.cpp)
 
     // The change the record names, as one undo group on the current animation's pack.
@@ -237,6 +296,15 @@ public:
     KvUndoGroupScope& operator=(const KvUndoGroupScope&) = delete;
 };
 
+// One entry of the cross-file history for the life of the scope (when there is a history).
+class KvGlobalUndoGroupScope {
+public:
+    KvGlobalUndoGroupScope();
+    ~KvGlobalUndoGroupScope();
+    KvGlobalUndoGroupScope(const KvGlobalUndoGroupScope&) = delete;
+    KvGlobalUndoGroupScope& operator=(const KvGlobalUndoGroupScope&) = delete;
+};
+
 // Empties the object clipboard and switches recording on.
 void clearEditStatus();
 
@@ -256,6 +324,17 @@ int queryCellsScaleToNewSize(KvCellMap* cellMap, const KvPoint2& oldSize, const 
 
 // Whether the bone may take part in automatic binding, by "layout.conditionToIgnoreBinding".
 bool isBindableBone(KvPartState* bone);
+
+// At one frame of the part (null: the current one) in the current animation, the keys of the
+// request's kinds that change nothing: no curve handles, the type and value of the key before,
+// and (but for a key without interpolation) the value of the key after or no key after. Signal
+// keys stay.
+void KvPartTimePredicate_removeKeyIfNoChange(KvPart* part, int frame,
+                                             const KvChangeAttributeParams& params);
+
+// Whether the mesh takes part in the automatic weights, by
+// "layout.conditionToIgnoreMeshWhenAutoWeight".
+bool KvTakesPartInAutoWeight(KvPartState* mesh);
 
 // Whether a part of the type may carry keys of the kind.
 bool KvCanSetAttribute(KvPartType partType, KvAttributeKind kind);

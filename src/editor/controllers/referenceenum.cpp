@@ -2,6 +2,7 @@
 
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/effect/effectfile.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
@@ -19,13 +20,11 @@ void appendOnce(std::vector<T*>* out, T* item)
         out->push_back(item);
 }
 
-} // namespace
-
-void KvModelController::EnumerateInstancePartsReferTo(std::vector<KvPart*>* out,
-                                                      const KvAnimation* animation)
+// The parts of every pack, in project order, that take the test, each pack's in tree order.
+template <class Test>
+void collectParts(std::vector<KvPart*>* out, const KvProject* project, Test&& test)
 {
     out->clear();
-    const KvProject* project = getProject_();
     if (!project)
         return;
     for (const auto& [path, file] : project->animePacks()) {
@@ -33,9 +32,19 @@ void KvModelController::EnumerateInstancePartsReferTo(std::vector<KvPart*>* out,
         if (!pack || !pack->model())
             continue;
         for (KvPart* part : pack->model()->partArray())
-            if (part->type == KvPartType::instance && part->getRefAnime_() == animation)
+            if (test(part))
                 out->push_back(part);
     }
+}
+
+} // namespace
+
+void KvModelController::EnumerateInstancePartsReferTo(std::vector<KvPart*>* out,
+                                                      const KvAnimation* animation)
+{
+    collectParts(out, getProject_(), [animation](const KvPart* part) {
+        return part->type == KvPartType::instance && part->getRefAnime_() == animation;
+    });
 }
 
 void KvModelController::EnumerateAnimePacksHavingInstancePartsReferTo(
@@ -86,4 +95,12 @@ void KvModelController::EnumerateSequencePacksHavingSequenceItemsReferTo(
         if (found)
             out->push_back(sequencePack);
     }
+}
+
+void KvModelController::EnumerateEffectPartsReferTo(std::vector<KvPart*>* out,
+                                                    const KvEffectFile* effect)
+{
+    collectParts(out, getProject_(), [effect](const KvPart* part) {
+        return part->type == KvPartType::effect && part->refEffectName == effect->name();
+    });
 }

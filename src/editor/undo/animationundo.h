@@ -4,9 +4,11 @@
 // undo entries go to the buffer of the animation's pack.
 
 #include "foundation/values/vector.h"
+#include "model/attr/attributekind.h"
 #include "model/anim/animationsettings.h"
 #include "model/undo/undoobject.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ class KvAnimeGuidelineUndo;
 enum class KvFrameScalingType : int;
 class KvAnimation;
 class KvAttrKeyList;
+class KvCellmapReferenceChangerParams;
+class KvKeyOptimizerParams;
 class KvKeyframe;
 class KvPart;
 class KvPartAnime;
@@ -143,6 +147,23 @@ public:
                                                     const KvBgImageSettings& source);
     static KvAnimeResizeUndo* createResizeXYUndo(KvAnimation* animation,
                                                  const KvVector3& magnification);
+    // ---- whole-animation batches (animationbatchundo.cpp), analysed when made
+
+    // The cell keys of the animation (or of the time line's selection) moved to cells of the
+    // mapped cell maps; cells the destination lacks are added when asked.
+    static KvUndoObject* createChangeCellmapReferenceUndo(
+        KvAnimation* animation, const KvCellmapReferenceChangerParams& params);
+    static KvUndoObject* createOptimizeKeyUndo(KvAnimation* animation,
+                                               const KvKeyOptimizerParams& params);
+    // Key times of every part animation from oldLength to newLength frames; a shrink lists in
+    // keysToBeRemoved, when given, the keys the rescaling will remove.
+    using KeysToBeRemoved =
+        std::map<KvPartAnime*, std::vector<std::map<KvAttributeKind, std::vector<KvKeyframe*>>>>;
+    static KvUndoObject* createScaleKeyPosUndo(KvAnimation* animation, int oldLength,
+                                               int newLength, KeysToBeRemoved* keysToBeRemoved);
+    static KvUndoObject* createScaleLabelPosUndo(KvAnimation* animation, int oldLength,
+                                                 int newLength);
+
     // A hide key at frame 0 for the root part when its part animation has no hide keys; true
     // when one was added.
     static bool chkRootPartHidekeyNothingItAdd(KvAnimation* animation);

@@ -287,9 +287,12 @@ bool KvCellMap::loadImage(KvProjectAccess* proj)
     return ok;
 }
 
-void KvCellMap::recalcUvsOfAllCells(const KvPoint2& oldSize, const KvPoint2& newSize,
+void KvCellMap::recalcUvsOfAllCells(const KvPoint2& oldSizeIn, const KvPoint2& newSizeIn,
                                     bool scale)
 {
+    // By value: a caller may hand in this map's own pixelSize, which changes right here.
+    const KvPoint2 oldSize = oldSizeIn;
+    const KvPoint2 newSize = newSizeIn;
     pixelSize = newSize;
     // Nothing to scale from an unknown size.
     scale = scale && oldSize.x > 0 && oldSize.y > 0;

@@ -111,6 +111,8 @@ public:
     bool changeCellName(KvCell* cell, const std::string& name, std::string* suggestion);
     const std::map<std::string, KvCell*>& getCells() const { return cells; }
     const std::vector<KvCell*>& getCellList() const { return cellList; }
+    // The list order alone, for the undo steps that move and sort cells.
+    std::vector<KvCell*>& cellListForEdit_() { return cellList; }
 
     void setImage(KvImage* image, const SizeChangeCallback& callback = {},
                   KvCellMapChangeImage* change = nullptr, bool removeFromTree = true,

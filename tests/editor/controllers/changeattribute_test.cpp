@@ -2,6 +2,7 @@
 // hands out a selection and views that count how often they are refreshed.
 
 #include "currentpack.h"
+#include "selectiontimeline.h"
 
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/editorviewport.h"
@@ -30,21 +31,8 @@ using namespace edittest;
 namespace {
 
 // A time line with a chart selection, and views that count their refreshes.
-class TimeLinePort : public KvEditorViewPort, public IModelFrameControl {
+class TimeLinePort : public SelectionTimeLine {
 public:
-    IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return visible; }
-    int getCurrentTime() const override { return 0; }
-    bool GetFrameControlSelection(KvFrameControlSelection& s) override
-    {
-        s.activePart = visible.empty() ? nullptr : visible.front();
-        for (const auto& [part, frame] : partCells)
-            s.AddPartSelection(part, frame);
-        for (const auto& [kind, frame] : attrCells)
-            s.AddAttrSelection(kind, frame);
-        return true;
-    }
-
     void updatePart(KvPart* part) override { ++perPart["updatePart"][part]; }
     void timeLineUpdatePartAnime(KvPart* part) override { ++perPart["partAnime"][part]; }
     void timeLineUpdateContent(bool, bool, bool) override { ++calls["timeLineUpdateContent"]; }
@@ -57,9 +45,6 @@ public:
     void playbackRebuild() override { ++calls["playbackRebuild"]; }
     void partTreeOnChangeTime(int) override { ++calls["partTreeOnChangeTime"]; }
 
-    std::vector<KvPart*> visible;
-    std::set<KvFrameControlSelection::PartCell> partCells;
-    std::set<KvFrameControlSelection::AttrCell> attrCells;
     std::map<std::string, int> calls;
     std::map<std::string, std::map<KvPart*, int>> perPart;
 };

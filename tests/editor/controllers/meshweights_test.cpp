@@ -281,3 +281,46 @@ TEST(MeshWeightSetUndo, PerformUndoRedoGoNewOldNew)
     undo.perform();
     EXPECT_EQ(stored.meshVerticesBindArray.size(), 2u);
 }
+
+TEST(MeshWeights, BindingEveryMeshIsOneStepAndTheFilterLeavesMeshesOut)
+{
+    struct Row {
+        const char* what;
+        bool filtered;
+        size_t steps;
+    };
+    for (const Row& row : {Row{"no filter", false, 1}, Row{"every mesh filtered out", true, 0}}) {
+        SCOPED_TRACE(row.what);
+        Scope scope;
+        WeightScene s;
+        ASSERT_TRUE(s.mesh->meshBind.meshVerticesBindArray.empty());
+        if (row.filtered)
+            gModelController.applyMeshWeightAll([](KvPartState*) { return false; });
+        else
+            gModelController.applyMeshWeightAll({});
+        EXPECT_EQ(scope.global.undoStack().size(), row.steps);
+        EXPECT_EQ(s.mesh->meshBind.meshVerticesBindArray.empty(), row.filtered);
+        if (row.steps) {
+            ASSERT_TRUE(scope.global.undo());
+            EXPECT_TRUE(s.mesh->meshBind.meshVerticesBindArray.empty());
+        }
+    }
+}
+
+// The recalculation that part edits ask for, as the editor's install fills it: the option
+// "layout.conditionToIgnoreMeshWhenAutoWeight" leaves hidden meshes out.
+TEST(MeshWeights, TheInstalledRecalculationSkipsMeshesTheOptionIgnores)
+{
+    const std::string old =
+        KvOption::getInstance()->strValue("layout.conditionToIgnoreMeshWhenAutoWeight");
+    KvOption::getInstance()->setValue("layout.conditionToIgnoreMeshWhenAutoWeight", "invisible");
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        Scope scope;
+        WeightScene s;
+        s.mesh->show = !hidden;
+        gController.performRecalcMeshWeights();
+        EXPECT_EQ(s.mesh->meshBind.meshVerticesBindArray.empty(), hidden);
+    }
+    KvOption::getInstance()->setValue("layout.conditionToIgnoreMeshWhenAutoWeight", old.c_str());
+}
