@@ -162,7 +162,10 @@ void GetKeyframe(KvValueType type, const KvAttrKeyList* list, KvAttributeKind, K
 {
     if (!flippable(type) || !list || !value || value->valueType != type)
         return;
-    list->wrappedValue(frame, value);
+    // A key's own value comes back as it is, not copied into value.
+    const KvAttrValue* shown = list->wrappedValue(frame, value);
+    if (shown && shown != value)
+        value->assign(*shown);
 }
 
 KvAttrValue* CreateKeyframeValue(KvValueType type)
