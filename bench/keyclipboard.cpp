@@ -9,7 +9,6 @@
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
-#include "editor/editorinstall.h"
 #include "editor/undo/undobuffermanager.h"
 #include "foundation/ipc/sharedbuffer.h"
 #include "model/anim/animation.h"
@@ -19,19 +18,18 @@
 #include "model/anim/partanime.h"
 #include "model/attr/value/attrvalue.h"
 #include "model/clipboard/clipboard.h"
-#include "model/modelinstall.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
-#include "playback/playbackinstall.h"
+
+#include "editorscene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,37 +60,17 @@ void keyAt(KvPartAnime* partAnime, KvAttributeKind kind, int frame, float value)
     partAnime->addKeyframeNonUndo(kind, key);
 }
 
-struct Scene {
+struct Scene : KvBenchEditorScene {
     Scene(int partCount, int frameCount)
-        : clipName("KvBench_keyclip_" + std::to_string(::getpid())), clip(clipName)
+        : KvBenchEditorScene("kv-bench-keyclip", partCount),
+          clipName("KvBench_keyclip_" + std::to_string(::getpid())), clip(clipName)
     {
-        static const bool installed = [] {
-            KvInstallModelLinks();
-            KvInstallPlaybackHooks();
-            KvInstallEditorHooks();
-            return true;
-        }();
-        (void)installed;
-        KvUndoBuffer::SetUndoEnabled(true);
-        const auto dir = std::filesystem::temp_directory_path() / "kv-bench-keyclip";
-        std::filesystem::create_directories(dir);
-        project = std::make_unique<KvProject>(dir.string(), "p");
-        setCurrentKvProject(project.get());
-        gController.SetCurrentProject(project.get(), true);
-        pack = std::make_unique<KvAnimePack>();
-        for (int i = 0; i < partCount; ++i) {
-            auto* part = new KvPart;
-            part->setName("p" + std::to_string(i));
-            part->type = KvPartType::normal;
-            pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
-            port.parts.push_back(part);
-        }
+        port.parts = parts;
         port.frames = frameCount;
-        walk = pack->createAnimeNonUndo("walk", true, false);
         run = pack->createAnimeNonUndo("run", true, false);
         for (KvAnimation* a : {walk, run})
             a->settings.frameCount = frameCount;
-        for (KvPart* part : port.parts) {
+        for (KvPart* part : parts) {
             KvPartAnime* partAnime = walk->createPartAnime(part, -1);
             for (int frame = 0; frame < frameCount; frame += 2)
                 keyAt(partAnime, KvAttributeKind::POSX, frame, static_cast<float>(frame));
@@ -100,7 +78,6 @@ struct Scene {
                 keyAt(partAnime, KvAttributeKind::ROTZ, frame, static_cast<float>(-frame));
         }
         project->setCurrentAnimation(walk);
-        project->setCurrentPart(port.parts.front());
         previousPort = KvSetEditorViewPort(&port);
         previousClipboard = gClipboard;
         gClipboard = &clip;
@@ -112,8 +89,6 @@ struct Scene {
         ::shm_unlink(KvSharedBuffer::SystemName(clipName, KvClipboard::kBlockId).c_str());
         KvUndoBufferManager::destroyBufferAll();
         KvSetEditorViewPort(previousPort);
-        gController.SetCurrentProject(nullptr, true);
-        setCurrentKvProject(nullptr);
     }
 
     void report(benchmark::State& state) const
@@ -125,9 +100,6 @@ struct Scene {
 
     std::string clipName;
     KvClipboard clip;
-    std::unique_ptr<KvProject> project;
-    std::unique_ptr<KvAnimePack> pack;
-    KvAnimation* walk = nullptr;
     KvAnimation* run = nullptr;
     SelectionPort port;
     KvEditorViewPort* previousPort = nullptr;

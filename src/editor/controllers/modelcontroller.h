@@ -260,7 +260,7 @@ public:
     KvLabel* GetLabelFromTime(KvAnimation* animation, int frame);
     bool IsExistLabelName(KvAnimation* animation, const std::string& name);
 
-    // ---- reference walks and repairs (referencerepairs.cpp)
+    // ---- reference walks and repairs (referenceenum.cpp)
 
     bool HasAnimation(const KvAnimation* animation);
     // (pack file name ":" animation name, animation); usableAsInstanceOnly keeps the packs the

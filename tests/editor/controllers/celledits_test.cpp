@@ -5,6 +5,7 @@
 
 #include "currentpack.h"
 #include "shownboxes.h"
+#include "timelinestub.h"
 
 #include "editor/controllers/celledits.h"
 #include "editor/controllers/modelcontroller.h"
@@ -194,6 +195,7 @@ struct Scene {
     EditScope scope;
     CurrentPack p;
     StandIns undos;
+    StubViews views;
     KvCellMap* map = nullptr;
 };
 
@@ -318,8 +320,9 @@ TEST(CellEdits, CellsAreMadeRemovedMovedAndSortedOnTheCurrentMap)
 
     gModelController.SortCellList(nullptr, nullptr);
     EXPECT_EQ(namesOf(s.map), (std::vector<std::string>{"arm", "hero", "mesh"}));
-    for (int step = 0; step < 4; ++step)
+    for (int step = 0; step < 4; ++step) {
         ASSERT_TRUE(s.buffer()->undo()) << step;
+    }
     EXPECT_FALSE(s.buffer()->undo()) << "the empty move recorded nothing";
     EXPECT_EQ(namesOf(s.map), (std::vector<std::string>{"body", "arm", "mesh"}));
 
@@ -399,8 +402,9 @@ TEST_P(CellMapImage, ANewSizeAsksAndYesQueuesTheScale)
         << boxes.shown[0].text;
     EXPECT_NE(boxes.shown[0].text.find("Cell map: hero.kvce"), std::string::npos);
     ASSERT_EQ(s.undos.images.size(), c.changed ? 1u : 0u);
-    if (c.changed)
+    if (c.changed) {
         EXPECT_EQ(s.undos.images[0].adjust, c.adjust);
+    }
     ASSERT_EQ(queued.size(), c.queued ? 1u : 0u);
     if (c.queued) {
         EXPECT_EQ(queued[0].scale.x, 2.0f);
@@ -492,9 +496,10 @@ TEST_P(RelinkMissing, ClearsTheHistoryOnlyWhenARelinkWasConfirmed)
     EXPECT_EQ(s.references.size() - s.linked(), c.unlinked);
     EXPECT_EQ(s.p.buffer()->undoStack().empty(), c.cleared);
     EXPECT_EQ(s.p.pack->isDirty(), c.cleared) << "a confirmed relink marks the pack";
-    if (!boxes.shown.empty())
+    if (!boxes.shown.empty()) {
         EXPECT_NE(boxes.shown[0].text.find("previous referenced cellmap: ui.kvce"), std::string::npos)
             << boxes.shown[0].text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -519,6 +524,26 @@ TEST(CellEdits, ReferencesIntoMapsThatWereFoundRelinkWithoutAQuestion)
     EXPECT_FALSE(s.p.pack->isDirty());
     ASSERT_FALSE(s.references.empty());
     EXPECT_NE(s.references[0]->cell()->animeReferenceCounts().size(), 0u);
+}
+
+TEST(CellEdits, TheSelectedCellsOfTheTimeLineShowTheCellAsOneStep)
+{
+    Scene s;
+    ASSERT_TRUE(s.p.loaded && s.map);
+    s.p.select("walk", "arm");
+    KvPart* arm = s.p.part("arm");
+    s.views.timeLine().showAll(s.p.pack->model());
+    s.views.timeLine().partCells = {{arm, 2}, {arm, 3}};
+    const std::string before = s.p.saved();
+    changeAttributeCellValueOnTime(s.cell("mesh"));
+    const KvAttrKeyList* cells = s.p.pack->anime("walk")->anime(arm)->keyframes(KvAttributeKind::CELL);
+    for (int frame : {2, 3}) {
+        const KvKeyframe* key = cells->equalKey(frame);
+        ASSERT_NE(key, nullptr) << frame;
+        EXPECT_EQ(static_cast<const KvTAttrValue<KvCellAnime>*>(key->value)->value.cell(), s.cell("mesh"));
+    }
+    ASSERT_TRUE(s.p.buffer()->undo());
+    EXPECT_EQ(s.p.saved(), before);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "model/clipboard/keyframeandtimelist.h"
 #include "model/options/option.h"
 
+#include "support/otherprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -112,16 +114,7 @@ struct Scene {
     ClipScope clip;
 };
 
-// Another editor: a child process runs body and ends.
-int inOtherEditor(const std::function<bool()>& body)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(body() ? 0 : 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using kvtest::inOtherEditor;
 
 // The end handle is left out: it belongs to the segment from the key before, which the
 // paste hands to the new neighbours.
@@ -506,8 +499,9 @@ TEST(CurveParams, AKeyAtTheOriginWithoutAFollowerStoresFiniteShapes)
 
     gModelController.PasteCurveParam(KvAttributeKind::POSX, s.armX(), 8, false, 0, -1);
     const KvCurve& pasted = s.armX()->equalKey(8)->curve;
-    for (float v : {pasted.startTime, pasted.startValue, pasted.endTime, pasted.endValue})
+    for (float v : {pasted.startTime, pasted.startValue, pasted.endTime, pasted.endValue}) {
         EXPECT_TRUE(std::isfinite(v)) << v;
+    }
 }
 
 TEST(CurveParams, WithoutCopiedShapesAPasteDoesNothing)
@@ -519,6 +513,33 @@ TEST(CurveParams, WithoutCopiedShapesAPasteDoesNothing)
     EXPECT_EQ(gModelController.GetCurveParamCount(), 0) << "keys are no curve shapes";
     gModelController.PasteCurveParam(KvAttributeKind::POSX, s.armX(), 0, false, 0, -1);
     EXPECT_EQ(s.armX()->equalKey(0)->ipType, KvInterpolationType::linear);
+}
+
+// A curve editor that draws every key at the value 0.
+class FlatCurves : public StubPort {
+public:
+    bool curveEditorKeyValue(const KvAttrKeyList*, const KvKeyframe*, float* value) override
+    {
+        *value = 0;
+        return true;
+    }
+};
+
+TEST(CurveParams, ShapesAreMeasuredOnTheValuesTheCurveEditorDraws)
+{
+    CurveScene s;
+    ASSERT_TRUE(s.p.loaded);
+    FlatCurves flat;
+    const kvtest::HookScopeOf<&KvSetEditorViewPort> views(&KvSetEditorViewPort, &flat);
+    KvKeyframe* first = s.bodyX()->equalKey(0);
+    first->curve.startTime = 4;
+    first->curve.startValue = 3;
+    gModelController.CopyCurveParam({first}, {s.bodyX()->equalKey(10)});
+    const auto* params = dynamic_cast<KvCurveParamList*>(s.clip.clip.items.at(0));
+    ASSERT_NE(params, nullptr);
+    // Drawn flat, the segment from 0 to 10 has angle 0 and length 10.
+    EXPECT_NEAR(params->records[0].startAngle, std::atan2(3.0, 4.0), 1e-6);
+    EXPECT_NEAR(params->records[0].startLength, 0.5, 1e-6);
 }
 
 } // namespace

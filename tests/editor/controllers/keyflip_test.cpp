@@ -190,8 +190,9 @@ TEST(KeyFlip, EveryValueTypeBelowAudioHasADefaultAndTheOthersNone)
         const std::unique_ptr<KvAttrValue> value(CreateKeyframeValue(type));
         const bool expected = type != KvValueType::audio && type != KvValueType::texchange;
         ASSERT_EQ(value != nullptr, expected) << KvToString(type);
-        if (value)
+        if (value) {
             EXPECT_EQ(value->valueType, type);
+        }
     }
 }
 
