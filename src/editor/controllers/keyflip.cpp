@@ -126,8 +126,11 @@ void SetFlipRegionFromSelectedChartAttr(std::vector<FlipRegion>& out,
     });
 }
 
-void SetKeyframe(KvValueType type, const KvAttrKeyList* list, KvAttributeKind kind, KvPart* part,
-                 int frame, const KvAttrValue* value)
+namespace {
+
+// The key through the attribute change of the animation.
+void setKeyframeIn(KvAnimation* animation, KvValueType type, const KvAttrKeyList* list,
+                   KvAttributeKind kind, KvPart* part, int frame, const KvAttrValue* value)
 {
     if (!flippable(type))
         return;
@@ -137,8 +140,6 @@ void SetKeyframe(KvValueType type, const KvAttrKeyList* list, KvAttributeKind ki
         GetKeyframe(type, list, kind, part, frame, shown.get());
         value = shown.get();
     }
-    const KvPartAnime* partAnime = list ? list->partAnime() : nullptr;
-    KvAnimation* animation = partAnime ? partAnime->animation() : nullptr;
     switch (type) {
     case KvValueType::boolean: change<bool>(kind, *value, part, frame, animation); break;
     case KvValueType::integer: change<int32_t>(kind, *value, part, frame, animation); break;
@@ -155,6 +156,16 @@ void SetKeyframe(KvValueType type, const KvAttrKeyList* list, KvAttributeKind ki
     case KvValueType::deform: change<KvDeformAttr>(kind, *value, part, frame, animation); break;
     default: break;
     }
+}
+
+} // namespace
+
+void SetKeyframe(KvValueType type, const KvAttrKeyList* list, KvAttributeKind kind, KvPart* part,
+                 int frame, const KvAttrValue* value)
+{
+    const KvPartAnime* partAnime = list ? list->partAnime() : nullptr;
+    setKeyframeIn(partAnime ? partAnime->animation() : nullptr, type, list, kind, part, frame,
+                  value);
 }
 
 void GetKeyframe(KvValueType type, const KvAttrKeyList* list, KvAttributeKind, KvPart*, int frame,
@@ -214,8 +225,8 @@ void FlipKeyframeFlipRegion(const FlipRegion* region)
     const int a = region->startFrame;
     const int b = region->endFrame;
 
-    SetKeyframe(type, list, kind, part, a, nullptr);
-    SetKeyframe(type, list, kind, part, b, nullptr);
+    setKeyframeIn(animation, type, list, kind, part, a, nullptr);
+    setKeyframeIn(animation, type, list, kind, part, b, nullptr);
     partAnime = animation ? animation->anime(part) : partAnime;
     list = partAnime ? partAnime->keyframes(kind) : nullptr;
     if (!list)
@@ -246,17 +257,18 @@ void FlipKeyframeFlipRegion(const FlipRegion* region)
         records.push_back(std::move(r));
     }
 
-    // One removal for the run keeps the flip n log n in its keys.
+    // One removal for the run keeps the flip n log n in its keys. When the run held every
+    // key, the list (and a part animation left empty) goes with them; the keys are made
+    // again in the same animation, which the list no longer names.
     KvPartAnimeUndo::removeKeyframe(partAnime, kind, a, b > a ? b : a);
     for (FlipRecord& r : records) {
-        SetKeyframe(type, list, kind, part, a + b - r.frame, r.value.get());
+        setKeyframeIn(animation, type, nullptr, kind, part, a + b - r.frame, r.value.get());
         r.value.reset();
-        // The list went with its last key; the first new key brings one back.
-        partAnime = animation ? animation->anime(part) : partAnime;
-        list = partAnime ? partAnime->keyframes(kind) : nullptr;
-        if (!list)
-            return;
     }
+    partAnime = animation ? animation->anime(part) : nullptr;
+    list = partAnime ? partAnime->keyframes(kind) : nullptr;
+    if (!list)
+        return;
     for (const FlipRecord& r : records) {
         KvKeyframe* key = list->equalKey(a + b - r.frame);
         if (!key)

@@ -9,6 +9,7 @@
 #include "model/anim/partanime.h"
 #include "model/attr/value/deformattr.h"
 #include "model/options/option.h"
+#include "playback/animecontroller.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,36 @@ TEST(DeformReset, SelectedMeshesAreKeyedToZeroAtTheFrameAndOthersLeftAlone)
     EXPECT_EQ(s.list("body", KvAttributeKind::DEFM), nullptr);
     ASSERT_TRUE(s.p.buffer()->undo());
     EXPECT_EQ(s.p.saved(), before);
+}
+
+// The player of the walk animation for the scope.
+struct Played {
+    explicit Played(KvAnimation* animation) : controller(KvAnimeController::instance())
+    {
+        controller->change(animation);
+        controller->update();
+    }
+    ~Played() { KvAnimeController::destroy(); }
+    Played(const Played&) = delete;
+    Played& operator=(const Played&) = delete;
+    KvAnimeController* controller;
+};
+
+TEST(KeyFlip, ThePlayedStateNamesThePartAnimationsToFlip)
+{
+    Scene s;
+    ASSERT_TRUE(s.p.loaded);
+    for (const auto& [frame, key] : s.list("body", KvAttributeKind::POSX)->keyframeDic())
+        key->ipType = KvInterpolationType::linear;
+    const Played played(s.walk());
+    ASSERT_NE(played.controller->animeState(), nullptr);
+    // The editor shows run, in which body has no keys; the player shows walk.
+    s.p.select("run", "body");
+    s.select("body", 0, 10);
+    gModelController.FlipKeyframeSelected();
+    EXPECT_EQ(s.xKeys("body"), (std::map<int, float>{{0, -40.5f}, {10, 12.25f}}));
+    ASSERT_TRUE(s.p.buffer()->undo());
+    EXPECT_EQ(s.xKeys("body"), (std::map<int, float>{{0, 12.25f}, {10, -40.5f}}));
 }
 
 } // namespace
