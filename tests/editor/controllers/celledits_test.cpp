@@ -439,6 +439,17 @@ TEST(CellEdits, TheSameImageOrTheSameSizeAsksNothing)
     EXPECT_TRUE(boxes.shown.empty());
     ASSERT_EQ(s.undos.images.size(), 1u);
     EXPECT_FALSE(s.undos.images[0].adjust);
+
+    // A map without an image yet takes one of any size without a question.
+    KvCellMap bare;
+    bare.filePath = "bare.kvce";
+    const std::unique_ptr<KvImage> any(imageOfSize(32, 16));
+    EXPECT_TRUE(gModelController.ChangeCellMapImage(any.get(), &bare));
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(s.undos.images.size(), 2u);
+    EXPECT_EQ(s.undos.images[1].map, &bare);
+    EXPECT_FALSE(s.undos.images[1].adjust);
+    s.undos.images.clear();
 }
 
 // The references of the fixture's CELL keys lose their cells, as after a load that did not
