@@ -10,21 +10,19 @@
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
-#include "editor/editorinstall.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
-#include "model/modelinstall.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
-#include "playback/playbackinstall.h"
+
+#include "editorscene.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -77,33 +75,11 @@ public:
     long passes = 0;
 };
 
-struct Scene {
-    explicit Scene(int partCount)
+struct Scene : KvBenchEditorScene {
+    explicit Scene(int partCount) : KvBenchEditorScene("kv-bench-change", partCount)
     {
-        static const bool installed = [] {
-            KvInstallModelLinks();
-            KvInstallPlaybackHooks();
-            KvInstallEditorHooks();
-            return true;
-        }();
-        (void)installed;
-        KvUndoBuffer::SetUndoEnabled(true);
-        const auto dir = std::filesystem::temp_directory_path() / "kv-bench-change";
-        std::filesystem::create_directories(dir);
-        project = std::make_unique<KvProject>(dir.string(), "p");
-        setCurrentKvProject(project.get());
-        gController.SetCurrentProject(project.get(), true);
-        pack = std::make_unique<KvAnimePack>();
-        for (int i = 0; i < partCount; ++i) {
-            auto* part = new KvPart;
-            part->setName("p" + std::to_string(i));
-            part->type = KvPartType::normal;
-            pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
-            port.parts.push_back(part);
-        }
-        animation = pack->createAnimeNonUndo("walk", true, false);
-        project->setCurrentAnimation(animation);
-        project->setCurrentPart(port.parts.front());
+        port.parts = parts;
+        animation = walk;
         previousPort = KvSetEditorViewPort(&port);
         previousUpdater = KvUndoBuffer::setUpdater(&updater);
         buffer = KvUndoBufferManager::getBuffer(pack.get());
@@ -113,8 +89,6 @@ struct Scene {
         KvUndoBufferManager::destroyBufferAll();
         KvUndoBuffer::setUpdater(previousUpdater);
         KvSetEditorViewPort(previousPort);
-        gController.SetCurrentProject(nullptr, true);
-        setCurrentKvProject(nullptr);
     }
 
     void change()
@@ -138,8 +112,6 @@ struct Scene {
         state.counters["parts"] = static_cast<double>(port.parts.size());
     }
 
-    std::unique_ptr<KvProject> project;
-    std::unique_ptr<KvAnimePack> pack;
     KvAnimation* animation = nullptr;
     CountingPort port;
     CountingUpdater updater;

@@ -6,6 +6,7 @@
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/partcommands.h"
 #include "editor/commands/undoplaybackcommands.h"
+#include "editor/controllers/celledits.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
@@ -13,6 +14,7 @@
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
 #include "editor/undo/animepackundo.h"
+#include "editor/undo/cellmapundo.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
@@ -20,6 +22,39 @@
 #include "model/options/option.h"
 #include "model/undo/undohooks.h"
 #include "playback/ik/ccdik.h"
+
+#include <vector>
+
+namespace {
+
+// The cell edits make their undo objects through these.
+const KvCellUndoFactories* cellUndoFactories()
+{
+    static const KvCellUndoFactories factories{
+        [](KvCell* cell, const KvCell* settings) -> KvUndoObject* {
+            return KvCellUndo::createChangeInfo(cell, settings);
+        },
+        [](KvCellMap* map, const KvCell* templ, KvCell* to, KvCell** newCell) -> KvUndoObject* {
+            return KvCellMapUndo::createAddCell(map, templ, to, newCell);
+        },
+        [](KvCellMap* map, KvCell* cell, KvCell* nextCurrent) -> KvUndoObject* {
+            return KvCellMapUndo::createRemoveCell(map, cell, nextCurrent);
+        },
+        [](KvCellMap* map, const std::list<KvCell*>& cells, KvCell* to) -> KvUndoObject* {
+            return KvCellMapUndo::createMoveCellIndex(
+                map, std::vector<KvCell*>(cells.begin(), cells.end()), to);
+        },
+        [](KvCellMap* map, bool (*less)(const KvCell*, const KvCell*)) -> KvUndoObject* {
+            return KvCellMapUndo::createSortCellList(map, less);
+        },
+        [](KvCellMap* map, KvImage* image, bool adjust) -> KvUndoObject* {
+            return KvCellMapUndo::createChangeImage(map, image, adjust);
+        },
+    };
+    return &factories;
+}
+
+} // namespace
 
 void KvInstallEditorHooks()
 {
@@ -52,6 +87,7 @@ void KvInstallEditorHooks()
     KvRegisterPartCommands();
     KvController::setMeshWeightApplyHook(
         [] { gModelController.applyMeshWeightAll(&KvTakesPartInAutoWeight); });
+    KvSetCellUndoFactories(cellUndoFactories());
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

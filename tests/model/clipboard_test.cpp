@@ -4,6 +4,7 @@
 #include "model/clipboard/curveparamlist.h"
 
 #include "support/loglines.h"
+#include "support/otherprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -118,16 +119,7 @@ bool copy(KvClipboard& clip, std::initializer_list<KvClipboardObject*> objects)
     return written;
 }
 
-// Another editor: a child process runs body and ends.
-int inOtherEditor(const std::function<bool()>& body)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(body() ? 0 : 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using kvtest::inOtherEditor;
 
 // Each test has a block of its own name, never a running editor's.
 class Clipboard : public ::testing::Test {

@@ -162,6 +162,39 @@ TEST(KeyTimeList, DamagedFormsAreRefusedWithoutReadingPastThem)
     }
 }
 
+TEST(KeyTimeList, KindsAndFramesBeyondTheCopiedRangeRefuseTheForm)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(KvKeyframeAndTimeList&);
+    };
+    const Case cases[] = {
+        {"kind past the last", [](KvKeyframeAndTimeList& l) { l.rows[0][0].kind = KvAttributeKind::num; }},
+        {"kind below invalid", [](KvKeyframeAndTimeList& l) { l.keys[0].kind = static_cast<KvAttributeKind>(-2); }},
+        {"frame before the range", [](KvKeyframeAndTimeList& l) { l.rows[0][2].time = -1; }},
+        {"frame at the range's end", [](KvKeyframeAndTimeList& l) { l.keys[0].time = l.frameLength; }},
+        {"frame far beyond", [](KvKeyframeAndTimeList& l) { l.rows[0][0].time = 0x7FFFFFF0; }},
+        {"negative length", [](KvKeyframeAndTimeList& l) { l.frameLength = -3; }},
+        {"negative row step", [](KvKeyframeAndTimeList& l) { l.rowSteps[1] = -1; }},
+    };
+    for (const Case& c : cases) {
+        KvKeyframeAndTimeList list;
+        fill(list);
+        c.spoil(list);
+        const Bytes b = encode(list);
+        KvKeyframeAndTimeList back;
+        EXPECT_EQ(back.DecodeData(b.data(), static_cast<int>(b.size())), -1) << c.what;
+        EXPECT_TRUE(back.rows.empty() && back.keys.empty() && back.rowSteps.empty()) << c.what;
+    }
+    KvKeyframeAndTimeList list;
+    fill(list);
+    list.keys[0].time = list.frameLength - 1;
+    const Bytes b = encode(list);
+    KvKeyframeAndTimeList back;
+    EXPECT_EQ(back.DecodeData(b.data(), static_cast<int>(b.size())), static_cast<int>(b.size()))
+        << "the last frame of the range is inside it";
+}
+
 TEST(KeyTimeList, DuplicateCopiesKeysButNotRowSteps)
 {
     KvKeyframeAndTimeList list;

@@ -19,6 +19,7 @@ class KvCell;
 class KvCellMap;
 class KvEffectFile;
 class KvFileObject;
+class KvKeyframe;
 class KvObject;
 class KvPart;
 class KvPartAnime;
@@ -36,6 +37,8 @@ public:
     virtual int SetFrameControlSelection(const KvFrameControlSelection&) { return 0; }
     virtual bool isItemSelected(const KvPart*) const { return false; }
     virtual bool IsChartFocused() const { return false; }
+    // The kind of the attribute line the chart works on; -1 for none.
+    virtual int GetActiveAttribute() const { return -1; }
 
 protected:
     ~IModelFrameControl() = default;
@@ -88,6 +91,11 @@ public:
     virtual void curveEditorClearKeySelection() {}
     // The list the curve editor shows, and showing another.
     virtual KvAttrKeyList* curveEditorKeyList() { return nullptr; }
+    // The value the curve editor draws for the key; false leaves the key's own number.
+    virtual bool curveEditorKeyValue(const KvAttrKeyList*, const KvKeyframe*, float*)
+    {
+        return false;
+    }
     virtual void curveEditorShowKeyList(KvAttrKeyList*) {}
 
     // Layout canvas.

@@ -51,6 +51,14 @@ class KvProject;
 class KvSequence;
 class KvSequencePack;
 class KvUndoObject;
+class KvCell;
+class KvCopyKeyframeParams;
+class KvCurveParamList;
+class KvEffectFile;
+class KvAttrKeyList;
+class KvGuidelineParam;
+class KvLabel;
+class KvVector2;
 
 class KvModelController {
 public:
@@ -232,6 +240,100 @@ public:
     bool OptimizeKeyInPart(KvAnimation* animation, KvPart* part,
                            const KvKeyOptimizerParams& params);
     bool OptimizeKeyInSelection(KvAnimation* animation);
+
+    // ---- key copies and curve shapes (keyclipboard.cpp)
+
+    using KvCurveParamList = ::KvCurveParamList;
+    // The time line's selected cells to the clipboard and to other editors; a selection
+    // without chart cells is completed from the current part, attribute and frame first.
+    // Null params: the defaults of a fresh KvCopyKeyframeParams.
+    void CopyKeyframe(const KvCopyKeyframeParams* params = nullptr);
+    // The copied keys at the frame of the part (null, -1: the current ones); insert makes
+    // room first and moves the start and end frames along, all as one undo step.
+    void PasteKeyframe(bool insert, KvPart* part = nullptr, int frame = -1);
+    // The latest key before the frame repeated at it: of the kind, or (invalid, when no
+    // attribute is current either) of every kind at the latest keyed frame.
+    void DuplicatePreviousKeyframe(int frame, KvAttributeKind kind = KvAttributeKind::invalid,
+                                   KvPart* part = nullptr);
+    // Each key's interpolation and handles relative to the segment to the key that follows it
+    // (null for the last); nextKeys is at least as long as keys.
+    void CopyCurveParam(std::vector<KvKeyframe*> keys, std::vector<KvKeyframe*> nextKeys);
+    // The copied shapes laid onto the keys from the frame on, entry first onwards, count
+    // entries (negative: all), as one undo step; flip mirrors the handle angles.
+    void PasteCurveParam(KvAttributeKind kind, const KvAttrKeyList* list, int frame, bool flip,
+                         int first, int count = -1);
+    // 0 unless the clipboard holds copied curve shapes.
+    int GetCurveParamCount();
+
+    // ---- key flips and deform reset (keyflip.cpp)
+
+    // The keys of every selected run of frames reversed in time, as one undo step.
+    void FlipKeyframeSelected();
+    // The mesh deformation of the selected mesh parts keyed to zero at the played frame.
+    void ResetDeformSelected();
+
+    // ---- cells (celledits.cpp); a null map or cell stands for the current one
+
+    bool ChangeCell(KvCell* cell, KvCell* newSettings);
+    // The current cell with the given fields changed; false without a current cell.
+    bool ChangeCellInfo(const std::string* name, const KvPoint2* pos, const KvPoint2* size,
+                        const KvVector2* pivot, const bool* trimmed,
+                        const KvPoint2* untrimmedSize);
+    bool ChangeCellPos(const KvPoint2& pos);
+    bool ChangeCellSize(const KvPoint2& size);
+    void ChangeCellPivot(const KvVector2& pivot);
+    KvCell* CreateCell(const KvCell* templ, KvCellMap* map, KvCell* to);
+    void DeleteCell(KvCell* cell, KvCellMap* map, KvCell* nextCurrent);
+    void MoveCellIndexTo(KvCell* cell, KvCell* to, KvCellMap* map);
+    void MoveCellIndexTo(std::list<KvCell*>& cells, KvCell* to, KvCellMap* map);
+    // other joins target (the bounding box of both) and goes, after a question when a part
+    // shows it; one undo step.
+    void MergeCell(KvCell* target, KvCell* other);
+    void MergeCells(KvCell* target, std::vector<KvCell*>& cells);
+    // Null less: by name, byte by byte.
+    void SortCellList(KvCellMap* map, bool (*less)(const KvCell*, const KvCell*));
+    void SetCellMeshFlag(KvCell* cell, bool on);
+    // A new image of another path; a new size asks whether the cells follow it. True when the
+    // image was changed.
+    bool ChangeCellMapImage(KvImage* image, KvCellMap* map);
+    // Missing cell references of the pack linked again by cell map name; not undoable.
+    void LinkMissingCellKeyToCellMap(KvProject* project, KvAnimePack* pack,
+                                     bool relinkWithoutAsking);
+    void LinkMissingCellKeyToCellMap(KvProject* project, bool relinkWithoutAsking);
+
+    // ---- labels and guidelines (labeledits.cpp); null animation and frame -1 stand for the
+    // current ones. Each edit is one undo step on the pack of the animation it changes.
+
+    void createLabel(KvAnimation* animation, const std::string& name, int frame = -1);
+    void deleteLabel(KvAnimation* animation, int frame = -1);
+    void deleteLabel(KvAnimation* animation, KvLabel* label);
+    void deleteLabelsInPlaybackRange(KvAnimation* animation);
+    void deleteAllLabels(KvAnimation* animation);
+    void renameLabel(KvAnimation* animation, KvLabel* label, const std::string& name);
+    void moveLabel(KvAnimation* animation, int from, int to);
+    void offsetLabel(KvAnimation* animation, int from, int offset);
+    void updateGuideline(KvAnimation* animation, std::vector<KvGuidelineParam*> guidelines);
+    bool IsExistLabel(KvAnimation* animation, int frame = -1);
+    bool IsExistLabel(KvAnimation* animation, const KvLabel* label);
+    // The frame is taken as given, -1 too.
+    KvLabel* GetLabelFromTime(KvAnimation* animation, int frame);
+    bool IsExistLabelName(KvAnimation* animation, const std::string& name);
+
+    // ---- reference walks and repairs (referenceenum.cpp)
+
+    bool HasAnimation(const KvAnimation* animation);
+    // (pack file name ":" animation name, animation); usableAsInstanceOnly keeps the packs the
+    // current animation's pack may show without a cycle.
+    void EnumrateAnimation(std::vector<std::pair<std::string, KvAnimation*>>& out,
+                           bool usableAsInstanceOnly);
+    void EnumerateEffectPartsReferTo(std::vector<KvPart*>* out, const std::string& effectName);
+    void EnumerateEffectFilesReferTo(std::vector<KvEffectFile*>* out, const KvCell* cell);
+    void EnumerateAnimePacksHavingEffectPartsReferTo(std::vector<KvAnimePack*>* out,
+                                                     const KvEffectFile* effect);
+    // Instance parts get their animations back from the names they store.
+    void LinkInstanceToAnime();
+    // ":" in part names becomes "_"; not undoable, the pack stays dirty until saved.
+    void CorrectPartNameForInstance(KvProject* project);
 
     // ---- attribute values (changeattribute.cpp, typedchange.cpp)
 

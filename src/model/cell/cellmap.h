@@ -62,6 +62,13 @@ public:
     {
         return std::exchange(requestResizeAnimations_, std::move(hook));
     }
+    // Hands the request to the hook; nothing without one.
+    static void requestResizeAnimations(const std::vector<KvAnimation*>& animations,
+                                        const KvVector3& scale, KvCellMap* map)
+    {
+        if (requestResizeAnimations_)
+            requestResizeAnimations_(animations, scale, map);
+    }
     // Filled by the effect files: the cell map names the emitters of an effect file use,
     // in node order, its node list refreshed first.
     using EmitterCellMapNames = std::function<std::vector<std::string>(KvFileObject* effect)>;

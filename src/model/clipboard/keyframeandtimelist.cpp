@@ -58,6 +58,31 @@ bool getEntries(KvByteReader& in, Entries& entries)
     }
     return in.ok();
 }
+// Every kind is one this editor knows and every key lies inside the copied range, so that a
+// paste never meets a kind it cannot file or a frame beyond the range it made room for.
+bool fitsRange(const std::vector<Entries>& rows, const Entries& keys,
+               const std::vector<int32_t>& steps, int32_t length)
+{
+    if (length < 0)
+        return false;
+    auto fits = [length](const Entries& entries) {
+        for (const KvKeyframeAndTime& e : entries) {
+            const auto kind = static_cast<int32_t>(e.kind);
+            if (kind < -1 || kind >= static_cast<int32_t>(KvAttributeKind::num))
+                return false;
+            if (e.time < 0 || e.time >= length)
+                return false;
+        }
+        return true;
+    };
+    for (const Entries& row : rows)
+        if (!fits(row))
+            return false;
+    for (int32_t step : steps)
+        if (step < 0)
+            return false;
+    return fits(keys);
+}
 } // namespace
 
 KvKeyframeAndTimeList::~KvKeyframeAndTimeList() { deleteKeys_(); }
@@ -132,7 +157,7 @@ int KvKeyframeAndTimeList::DecodeData(const void* src, int size)
     for (int32_t i = 0; i < steps && in.ok(); ++i)
         readSteps.push_back(in.i32());
     const int32_t length = in.i32();
-    if (!in.ok())
+    if (!in.ok() || !fitsRange(readRows, readKeys, readSteps, length))
         return drop();
 
     rows = std::move(readRows);

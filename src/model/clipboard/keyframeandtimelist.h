@@ -42,7 +42,8 @@ public:
     int GetSize() const override;
     int EncodeData(void* dst) const override;
     // An entry whose value cannot be read is dropped; a count or size that does not fit in
-    // size bytes refuses the whole form.
+    // size bytes, a kind outside the known ones, a key outside the copied range or a negative
+    // row step refuses the whole form.
     int DecodeData(const void* src, int size) override;
 
     std::vector<std::vector<KvKeyframeAndTime>> rows;

@@ -2,12 +2,16 @@
 
 #include "../undo/editundotest.h"
 
+#include "editor/controllers/celledits.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/undo/cellmapundo.h"
 #include "editor/editorinstall.h"
 #include "model/attr/attrgroup.h"
 #include "model/undo/undohooks.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace edittest;
 
@@ -36,6 +40,19 @@ TEST(EditPathInstall, TheModelsUndoSlotsAndTheAttributeTableAreFilled)
     ASSERT_TRUE(static_cast<bool>(canSet.previous()));
     EXPECT_TRUE(canSet.previous()(KvPartType::mesh, KvAttributeKind::DEFM));
     EXPECT_FALSE(canSet.previous()(KvPartType::mesh, KvAttributeKind::VERT));
+}
+
+TEST(EditPathInstall, TheCellEditsMakeTheCellMapsUndoObjects)
+{
+    EditScope edit;
+    KvInstallEditorHooks();
+    const KvCellUndoFactories& made = KvGetCellUndoFactories();
+    EXPECT_TRUE(made.changeInfo && made.addCell && made.removeCell && made.moveCellIndex &&
+                made.sortCellList && made.changeImage);
+    KvCell cell;
+    KvCell settings;
+    const std::unique_ptr<KvUndoObject> change(made.changeInfo(&cell, &settings));
+    EXPECT_NE(dynamic_cast<KvCellChangeInfoUndo*>(change.get()), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// The project of an edit controller benchmark: every layer installed once, an empty project in
+// a folder under the temporary folder made current, and a pack built in memory with the normal
+// parts p0, p1, ... at the top of its model and the animation walk, current with the first
+// part. The pack is the scene's, not the project's.
+
+#include "editor/controllers/controller.h"
+#include "editor/editorinstall.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/modelinstall.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "model/undo/undobuffer.h"
+#include "playback/playbackinstall.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct KvBenchEditorScene {
+    KvBenchEditorScene(const char* folder, int partCount)
+    {
+        static const bool installed = [] {
+            KvInstallModelLinks();
+            KvInstallPlaybackHooks();
+            KvInstallEditorHooks();
+            return true;
+        }();
+        (void)installed;
+        KvUndoBuffer::SetUndoEnabled(true);
+        const auto dir = std::filesystem::temp_directory_path() / folder;
+        std::filesystem::create_directories(dir);
+        project = std::make_unique<KvProject>(dir.string(), "p");
+        setCurrentKvProject(project.get());
+        gController.SetCurrentProject(project.get(), true);
+        pack = std::make_unique<KvAnimePack>();
+        for (int i = 0; i < partCount; ++i) {
+            auto* part = new KvPart;
+            part->setName("p" + std::to_string(i));
+            part->type = KvPartType::normal;
+            pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
+            parts.push_back(part);
+        }
+        walk = pack->createAnimeNonUndo("walk", true, false);
+        project->setCurrentAnimation(walk);
+        project->setCurrentPart(parts.front());
+    }
+    ~KvBenchEditorScene()
+    {
+        gController.SetCurrentProject(nullptr, true);
+        setCurrentKvProject(nullptr);
+    }
+    KvBenchEditorScene(const KvBenchEditorScene&) = delete;
+    KvBenchEditorScene& operator=(const KvBenchEditorScene&) = delete;
+
+    std::unique_ptr<KvProject> project;
+    std::unique_ptr<KvAnimePack> pack;
+    KvAnimation* walk = nullptr;
+    std::vector<KvPart*> parts;
+};
