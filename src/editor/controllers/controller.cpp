@@ -40,6 +40,7 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
         views.playbackChange(nullptr);
     }
     if (project != m_project) {
+        m_normalAnimation = nullptr;
         views.attrDialogsBeforeChange();
         if (gClipboard)
             gClipboard->clear();
@@ -148,13 +149,6 @@ void KvController::RefreshUndoRedoCommand(bool enable)
     views.setCommandEnabled("Redo", enable && gUndoBuffer && gUndoBuffer->isRedoable());
 }
 
-void KvController::SetMainFormCaption(const std::string& text)
-{
-    static const std::string kProduct = "Kelvora7";
-    m_caption = text.empty() ? kProduct : text + " - " + kProduct;
-    KvGetEditorViewPort().mainWindowSetCaption(m_caption);
-}
-
 bool KvController::IsModeSetup() const { return m_project && m_project->setupmode(); }
 
 void KvController::SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty)
@@ -212,14 +206,6 @@ void KvController::SetCurrentTime(int frame)
 {
     m_time = frame;
     KvGetEditorViewPort().timeLineSetCurrentTime(frame);
-}
-
-void KvController::ChangeSetupMode(bool on)
-{
-    if (!m_project || m_project->setupmode() == on)
-        return;
-    m_project->setSetupmode(on);
-    gViewController.UpdateSetupMode();
 }
 
 namespace {

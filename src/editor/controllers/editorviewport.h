@@ -3,6 +3,8 @@
 // belongs to one view; every call does nothing and every query answers empty until the shell
 // registers the views' port. Tests register a recording port.
 
+#include "foundation/interp/interpolation.h"
+#include "foundation/values/point.h"
 #include "model/attr/attributekind.h"
 
 #include <list>
@@ -99,6 +101,8 @@ public:
     // The animation's settings gadget of the layout canvas.
     virtual void layoutInfoRebuild(KvAnimation*) {}
     virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
+    // The parts selected on the current layout canvas.
+    virtual std::list<KvPart*> layoutSelectedParts() { return {}; }
     virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
     virtual void partTreeOnChangeTime(int) {}
     // Whether the part tree's dock is the one that last had keyboard focus.
@@ -153,8 +157,15 @@ public:
     virtual void collectProjectUsage(KvProject*) {}
     virtual void setCommandEnabled(const char*, bool) {}
     virtual void setCommandChecked(const char*, bool) {}
-    // The lead of the window caption: the project's text, " - " and the product's name.
+    // The main window's title: the project's text, " - ", the product's name and version.
     virtual void mainWindowSetCaption(const std::string&) {}
+    // The interpolation selector over the types, with one preselected; the chosen type, -1
+    // when it closes without a choice.
+    virtual int openInterpolationSelector(const std::vector<KvInterpolationType>&,
+                                          KvInterpolationType)
+    {
+        return -1;
+    }
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}
@@ -170,6 +181,8 @@ public:
     virtual void playbackChangedWithoutUndo() {}
     // The preview window's animation changed.
     virtual void previewAnimationChanged(KvAnimation*) {}
+    // The current animation's canvas took a new size.
+    virtual void previewChangeCanvasSize(const KvPoint2&) {}
     virtual void deleteTexturesOfGroup(int) {}
 
     // What the view controller tells further views.

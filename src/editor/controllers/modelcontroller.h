@@ -5,6 +5,7 @@
 #include "editor/controllers/changeattributeparams.h"
 #include "model/attr/attributekind.h"
 #include "foundation/values/point.h"
+#include "foundation/values/vector.h"
 #include "model/part/parttype.h"
 #include "model/attr/texmode.h"
 #include "foundation/values/enumnames.h"
@@ -42,6 +43,9 @@ class KvProject;
 class KvSequence;
 class KvSequencePack;
 class KvUndoObject;
+enum class KvFrameScalingType : int;
+enum class KvPartsSortMode : int32_t;
+template <class T> class KvTColor;
 
 class KvModelController {
 public:
@@ -221,6 +225,32 @@ public:
     // nothing without an animation or when the record is the one stored.
     void ChangeAnimationBGImageFront(const KvBgImageSettings& settings);
     void ChangeAnimationBGImageBack(const KvBgImageSettings& settings);
+
+    // ---- the current animation's settings (animationsettingedits.cpp): each one step on its
+    // pack, none when the value is the stored one; a current project must exist.
+    void ChangeAnimationCanvasSize(const KvPoint2& size);
+    void ChangeAnimationPivot(const KvVector2& pivot);
+    void ChangeAnimationBgColor(const KvTColor<unsigned char>& colour);
+    void ChangeAnimationGridSize(int size);
+    void ChangeAnimationGridColor(const KvTColor<unsigned char>& colour);
+    void ChangeAnimationIKLink(int depth);
+    void ChangeAnimationFps(int fps);
+    void ChangeAnimationPartsSortMode(KvPartsSortMode mode);
+    // Not undoable: the image is read again from the stored settings.
+    void AnimationBGImageReload(bool front);
+    // The project's setup-mode flag and the views drawn from it; not undoable.
+    void ChangeAnimationSetupmode(bool mode);
+    // Every part gets count frames at frame; with "totalFrameLinkEndFrame" start and end
+    // follow. The caller groups the steps.
+    void InsertAnimationFrame(int frame, int count);
+    // One group: the frames, their labels, and the start and end frames.
+    void DeleteAnimationFrame(int frame, int count);
+    // Asks whether keys scale with the length; a shrink that would merge keys asks again, and
+    // No then selects the colliding keys and changes nothing. False when nothing changed.
+    bool ChangeAnimationFrameCount(int count, KvFrameScalingType scaling);
+    bool ChangeAnimationPlaybackRange(bool on, int start, int end);
+    bool ChangeAnimationStartEndFrame(int start, int end);
+    bool ChangeAnimationLoop(bool loop);
 
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;
