@@ -13,6 +13,7 @@
 #include "editor/undo/attrkeylistundo.h"
 #include "editor/undo/partanimeundo.h"
 #include "foundation/log/assert.h"
+#include "foundation/log/log.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/keyframe.h"
@@ -22,10 +23,13 @@
 #include "model/message/messagedisplay.h"
 #include "model/options/option.h"
 #include "model/project/project.h"
+#include "model/undo/globalundobuffer.h"
+#include "model/undo/undobuffer.h"
 #include "playback/animecontroller.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -70,6 +74,18 @@ bool changeSettings(Write write)
     perform(animation,
             KvAnimationUndo::createChangeInfo(animation, &animation->settings, changed));
     return true;
+}
+
+// One member compared with equal and written when it differs.
+template <class T, class Equal = std::equal_to<>>
+bool changeMember(T KvAnimationSettings::*member, const T& value, Equal equal = {})
+{
+    return changeSettings([&](KvAnimationSettings& s) {
+        if (equal(s.*member, value))
+            return false;
+        s.*member = value;
+        return true;
+    });
 }
 
 bool sameColour(const KvTColor<unsigned char>& a, const KvTColor<unsigned char>& b)
@@ -167,6 +183,63 @@ void scaleLabels(KvAnimation* animation, int oldLength, int newLength)
     perform(animation, new ScaleLabelPosUndo(animation, oldLength, newLength));
 }
 
+int clampFrame(int frame) { return std::clamp(frame, 0, 9999); }
+
+// The length scaler of one animation.
+void scaleLength(KvAnimation* animation, KvAnimationLengthScalerParams& params)
+{
+    const float factor = params.scale / 100.0f;
+    const int old = animation->settings.frameCount;
+    const int count = std::clamp(static_cast<int>(static_cast<float>(old) * factor), 1, 9999);
+    if (count == old)
+        return;
+    const bool grow = count > old;
+    if (!grow) {
+        KeyCollisions collisions;
+        KvUndoObject* shrink = createScaleKeyPos(animation, old, count,
+                                                 params.ignoreAnimesLoseKey ? &collisions : nullptr);
+        if (!collisions.empty()) {
+            params.ignoredAnimes.push_back(animation);
+            delete shrink;
+            return;
+        }
+        perform(animation, shrink);
+        scaleLabels(animation, old, count);
+    }
+    const KvAnimationSettings before = animation->settings;
+    perform(animation, KvAnimationUndo::changeAnimeFrameLengthUndo(animation, count,
+                                                                    KvFrameScalingType::toEnd));
+    if (grow) {
+        perform(animation, createScaleKeyPos(animation, old, count, nullptr));
+        scaleLabels(animation, old, count);
+    }
+    // The end keeps its distance from the last frame, scaled.
+    const int fromLast = (old - 1) - before.endFrame;
+    const int end =
+        clampFrame(count - 1 - static_cast<int>(static_cast<float>(fromLast) * factor));
+    const int start =
+        std::min(clampFrame(static_cast<int>(static_cast<float>(before.startFrame) * factor)), end);
+    perform(animation, KvAnimationUndo::changeAnimeStartEndFrameUndo(animation, start, end));
+}
+
+// Runs apply over a copy of the list, each animation its own step. An exception stops the
+// run, is logged with the action's name and answers false.
+bool runOverAnimations(const std::vector<KvAnimation*>& animations, const char* name,
+                       const std::function<void(KvAnimation*)>& apply)
+{
+    requireProject();
+    KvUndoBuffer::resetGroup();
+    const std::vector<KvAnimation*> copy = animations;
+    try {
+        for (KvAnimation* animation : copy)
+            apply(animation);
+    } catch (...) {
+        KvLog(ERR, "Exception occured during %s operation.", name);
+        return false;
+    }
+    return true;
+}
+
 bool askYesNo(const char* name)
 {
     return KvShowMessageDirect_(name, KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No,
@@ -177,12 +250,10 @@ bool askYesNo(const char* name)
 
 void KvModelController::ChangeAnimationCanvasSize(const KvPoint2& size)
 {
-    const bool changed = changeSettings([&](KvAnimationSettings& s) {
-        if (s.canvasSize.x == size.x && s.canvasSize.y == size.y)
-            return false;
-        s.canvasSize = size;
-        return true;
-    });
+    const bool changed = changeMember(&KvAnimationSettings::canvasSize, size,
+                                      [](const KvPoint2& a, const KvPoint2& b) {
+                                          return a.x == b.x && a.y == b.y;
+                                      });
     if (!changed)
         return;
     if (KvAnimeController* played = gAnimeController.load())
@@ -192,53 +263,37 @@ void KvModelController::ChangeAnimationCanvasSize(const KvPoint2& size)
 
 void KvModelController::ChangeAnimationPivot(const KvVector2& pivot)
 {
-    changeSettings([&](KvAnimationSettings& s) {
-        // A NaN on either side counts as a change.
-        if (s.pivot.x == pivot.x && s.pivot.y == pivot.y)
-            return false;
-        s.pivot = pivot;
-        return true;
+    // A NaN on either side counts as a change.
+    changeMember(&KvAnimationSettings::pivot, pivot, [](const KvVector2& a, const KvVector2& b) {
+        return a.x == b.x && a.y == b.y;
     });
 }
 
 void KvModelController::ChangeAnimationBgColor(const KvTColor<unsigned char>& colour)
 {
-    changeSettings([&](KvAnimationSettings& s) {
-        if (sameColour(s.bgColor, colour))
-            return false;
-        s.bgColor = colour;
-        return true;
-    });
+    changeMember(&KvAnimationSettings::bgColor, colour, sameColour);
 }
 
 void KvModelController::ChangeAnimationGridSize(int size)
 {
-    changeSettings([&](KvAnimationSettings& s) { return std::exchange(s.gridSize, size) != size; });
+    changeMember(&KvAnimationSettings::gridSize, size);
 }
 
 void KvModelController::ChangeAnimationGridColor(const KvTColor<unsigned char>& colour)
 {
-    changeSettings([&](KvAnimationSettings& s) {
-        if (sameColour(s.gridColor, colour))
-            return false;
-        s.gridColor = colour;
-        return true;
-    });
+    changeMember(&KvAnimationSettings::gridColor, colour, sameColour);
 }
 
 void KvModelController::ChangeAnimationIKLink(int depth)
 {
-    changeSettings([&](KvAnimationSettings& s) { return std::exchange(s.ik_depth, depth) != depth; });
+    changeMember(&KvAnimationSettings::ik_depth, depth);
 }
 
-void KvModelController::ChangeAnimationFps(int fps)
-{
-    changeSettings([&](KvAnimationSettings& s) { return std::exchange(s.fps, fps) != fps; });
-}
+void KvModelController::ChangeAnimationFps(int fps) { changeMember(&KvAnimationSettings::fps, fps); }
 
 void KvModelController::ChangeAnimationPartsSortMode(KvPartsSortMode mode)
 {
-    changeSettings([&](KvAnimationSettings& s) { return std::exchange(s.sortMode, mode) != mode; });
+    changeMember(&KvAnimationSettings::sortMode, mode);
 }
 
 void KvModelController::AnimationBGImageReload(bool front)
@@ -420,4 +475,20 @@ bool KvModelController::ChangeAnimationLoop(bool loop)
     if (animation->settings.loop != loop)
         perform(animation, KvAnimationUndo::createChangeLoop(animation, loop));
     return true;
+}
+
+bool KvModelController::ScaleAnimationLength(const std::vector<KvAnimation*>& animations,
+                                             KvAnimationLengthScalerParams& params)
+{
+    const size_t entries = gUndoBuffer ? gUndoBuffer->undoStack().size() : 0;
+    bool done = false;
+    {
+        KvGlobalUndoGroupScope history;
+        done = runOverAnimations(animations, "AnimationLengthScaler",
+                                 [&params](KvAnimation* animation) { scaleLength(animation, params); });
+    }
+    // What a failed run changed is taken back.
+    if (!done && gUndoBuffer && gUndoBuffer->undoStack().size() > entries)
+        gUndoBuffer->undo();
+    return done;
 }

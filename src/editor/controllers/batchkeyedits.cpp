@@ -177,23 +177,6 @@ bool hasPositionKeys(const KvPartAnime* partAnime)
                          partAnime->hasKeyframe(KvAttributeKind::POSY));
 }
 
-// Closes the global history group on every way out.
-class GlobalGroupScope {
-public:
-    GlobalGroupScope()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->beginGrouping();
-    }
-    ~GlobalGroupScope()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->endGrouping();
-    }
-    GlobalGroupScope(const GlobalGroupScope&) = delete;
-    GlobalGroupScope& operator=(const GlobalGroupScope&) = delete;
-};
-
 } // namespace
 
 KvInterpolationType KvController::ChangeInterpolationType(const KvChangeAttributeParams* params,
@@ -330,7 +313,7 @@ void KvController::ChangeCellPivot(KvCell* cell, const KvVector2& pivot)
 {
     if (!cell || (cell->pivot.x == pivot.x && cell->pivot.y == pivot.y))
         return;
-    GlobalGroupScope history;
+    KvGlobalUndoGroupScope history;
     const KvOption* option = KvOption::getInstance();
     const bool adjust = option->adjustXYPosAfterCellPivotChange;
     const bool evenLocked = option->adjustXYPosEvenIfPartsAreLocked;

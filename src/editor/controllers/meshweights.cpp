@@ -200,21 +200,6 @@ private:
     KvVector2 m_old;
 };
 
-// Ends the cross-file group also when an exception passes.
-struct GlobalGroup {
-    GlobalGroup()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->beginGrouping();
-    }
-    ~GlobalGroup()
-    {
-        if (gUndoBuffer)
-            gUndoBuffer->endGrouping();
-    }
-    GlobalGroup(const GlobalGroup&) = delete;
-    GlobalGroup& operator=(const GlobalGroup&) = delete;
-};
 } // namespace
 
 void KvModelController::SetCurrentBoneToParentPosition()
@@ -226,7 +211,7 @@ void KvModelController::SetCurrentBoneToParentPosition()
     KvAnimePack* pack = currentPack();
     if (!pack)
         return;
-    GlobalGroup group;
+    KvGlobalUndoGroupScope group;
     for (KvPart* part : parts) {
         if (!part || part->type != KvPartType::armature)
             continue;

@@ -77,6 +77,18 @@ void KvModelController::performAction_(KvObject* target, KvUndoObject* undo)
     target->setDirty_(true);
 }
 
+KvGlobalUndoGroupScope::KvGlobalUndoGroupScope()
+{
+    if (gUndoBuffer)
+        gUndoBuffer->beginGrouping();
+}
+
+KvGlobalUndoGroupScope::~KvGlobalUndoGroupScope()
+{
+    if (gUndoBuffer)
+        gUndoBuffer->endGrouping();
+}
+
 bool KvModelController::SetUndoEnabled(bool on) { return KvUndoBuffer::SetUndoEnabled(on); }
 
 bool KvModelController::GetUndoEnabled() const { return KvUndoBuffer::GetUndoEnabled(); }

@@ -47,6 +47,14 @@ enum class KvFrameScalingType : int;
 enum class KvPartsSortMode : int32_t;
 template <class T> class KvTColor;
 
+// The length scaler's choice: the factor in percent, whether animations whose shrink would
+// merge keys are passed over, and the ones that were.
+struct KvAnimationLengthScalerParams {
+    float scale = 100.0f;
+    bool ignoreAnimesLoseKey = false;
+    std::vector<KvAnimation*> ignoredAnimes;
+};
+
 class KvModelController {
 public:
     KvModelController();
@@ -251,6 +259,11 @@ public:
     bool ChangeAnimationPlaybackRange(bool on, int start, int end);
     bool ChangeAnimationStartEndFrame(int start, int end);
     bool ChangeAnimationLoop(bool loop);
+    // Every animation's length, keys, labels, start and end scaled by the factor, as one step
+    // of the cross-file history. An exception part way logs, restores the animations done so
+    // far and answers false.
+    bool ScaleAnimationLength(const std::vector<KvAnimation*>& animations,
+                              KvAnimationLengthScalerParams& params);
 
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;
@@ -265,6 +278,15 @@ public:
     ~KvUndoGroupScope() { gModelController.EndUndoGroup(); }
     KvUndoGroupScope(const KvUndoGroupScope&) = delete;
     KvUndoGroupScope& operator=(const KvUndoGroupScope&) = delete;
+};
+
+// One group of the cross-file history for the life of the scope, when there is a history.
+class KvGlobalUndoGroupScope {
+public:
+    KvGlobalUndoGroupScope();
+    ~KvGlobalUndoGroupScope();
+    KvGlobalUndoGroupScope(const KvGlobalUndoGroupScope&) = delete;
+    KvGlobalUndoGroupScope& operator=(const KvGlobalUndoGroupScope&) = delete;
 };
 
 // Empties the object clipboard and switches recording on.

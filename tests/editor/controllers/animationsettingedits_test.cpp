@@ -403,3 +403,52 @@ TEST(AnimationSettingEdits, StartAndEndStopPlaybackAndEqualValuesDoNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnimationLengthScaler, LengthsKeysLabelsAndEndsScaleAsOneHistoryStep)
+{
+    Fixture f;
+    KvAnimation* run = f.p.pack->anime("run");
+    f.walk->settings.endFrame = 17;
+    const std::string before = f.p.saved();
+    KvAnimationLengthScalerParams params;
+    params.scale = 200;
+    EXPECT_TRUE(gModelController.ScaleAnimationLength({f.walk, run}, params));
+    EXPECT_EQ(f.walk->settings.frameCount, 40);
+    EXPECT_EQ(f.times("body", KvAttributeKind::POSX), (std::vector<int>{0, 20}));
+    EXPECT_EQ(f.labels(), std::vector<std::string>{"hit@8"});
+    // Two frames before the last become four.
+    EXPECT_EQ(f.walk->settings.endFrame, 35);
+    EXPECT_EQ(run->settings.frameCount, 22);
+    EXPECT_EQ(run->settings.endFrame, 21);
+    EXPECT_TRUE(params.ignoredAnimes.empty());
+    EXPECT_EQ(f.history.undoStack().size(), 1u);
+    ASSERT_TRUE(f.history.undo());
+    EXPECT_EQ(f.p.saved(), before);
+}
+
+TEST(AnimationLengthScaler, AShrinkThatMergesKeysIsPassedOverWhenAsked)
+{
+    for (const bool ignore : {true, false}) {
+        SCOPED_TRACE(ignore);
+        Fixture f(longWalk(60, true));
+        KvAnimation* run = f.p.pack->anime("run");
+        KvAnimationLengthScalerParams params;
+        params.scale = 50;
+        params.ignoreAnimesLoseKey = ignore;
+        EXPECT_TRUE(gModelController.ScaleAnimationLength({f.walk, run}, params));
+        EXPECT_EQ(run->settings.frameCount, 5);
+        if (ignore) {
+            EXPECT_EQ(params.ignoredAnimes, std::vector<KvAnimation*>{f.walk});
+            EXPECT_EQ(f.walk->settings.frameCount, 60);
+            EXPECT_EQ(f.times("body", KvAttributeKind::POSX), (std::vector<int>{0, 10, 11}));
+        } else {
+            EXPECT_TRUE(params.ignoredAnimes.empty());
+            EXPECT_EQ(f.walk->settings.frameCount, 30);
+            EXPECT_EQ(f.times("body", KvAttributeKind::POSX), (std::vector<int>{0, 5}));
+        }
+    }
+}
+
+} // namespace
