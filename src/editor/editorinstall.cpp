@@ -50,6 +50,7 @@ void KvInstallEditorHooks()
     KvInstallAnimeUndoHooks();
     KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
     KvRegisterPartCommands();
+    KvInstallResizeRequests();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

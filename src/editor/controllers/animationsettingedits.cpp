@@ -3,6 +3,8 @@
 
 #include "editor/controllers/modelcontroller.h"
 
+#include "editor/controllers/animationbatch.h"
+
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
@@ -222,10 +224,16 @@ void scaleLength(KvAnimation* animation, KvAnimationLengthScalerParams& params)
     perform(animation, KvAnimationUndo::changeAnimeStartEndFrameUndo(animation, start, end));
 }
 
-// Runs apply over a copy of the list, each animation its own step. An exception stops the
-// run, is logged with the action's name and answers false.
-bool runOverAnimations(const std::vector<KvAnimation*>& animations, const char* name,
-                       const std::function<void(KvAnimation*)>& apply)
+bool askYesNo(const char* name)
+{
+    return KvShowMessageDirect_(name, KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No,
+                                KvMsgDlgBtn_No) == KvQueryResult_Yes;
+}
+
+} // namespace
+
+bool KvRunOverAnimations(const std::vector<KvAnimation*>& animations, const char* name,
+                         const std::function<void(KvAnimation*)>& apply)
 {
     requireProject();
     KvUndoBuffer::resetGroup();
@@ -239,14 +247,6 @@ bool runOverAnimations(const std::vector<KvAnimation*>& animations, const char* 
     }
     return true;
 }
-
-bool askYesNo(const char* name)
-{
-    return KvShowMessageDirect_(name, KvMsgDlgType_Question, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No,
-                                KvMsgDlgBtn_No) == KvQueryResult_Yes;
-}
-
-} // namespace
 
 void KvModelController::ChangeAnimationCanvasSize(const KvPoint2& size)
 {
@@ -484,7 +484,7 @@ bool KvModelController::ScaleAnimationLength(const std::vector<KvAnimation*>& an
     bool done = false;
     {
         KvGlobalUndoGroupScope history;
-        done = runOverAnimations(animations, "AnimationLengthScaler",
+        done = KvRunOverAnimations(animations, "AnimationLengthScaler",
                                  [&params](KvAnimation* animation) { scaleLength(animation, params); });
     }
     // What a failed run changed is taken back.

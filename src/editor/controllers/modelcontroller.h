@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class KvProject;
 class KvSequence;
 class KvSequencePack;
 class KvUndoObject;
+class QWidget;
 enum class KvFrameScalingType : int;
 enum class KvPartsSortMode : int32_t;
 template <class T> class KvTColor;
@@ -265,8 +267,66 @@ public:
     bool ScaleAnimationLength(const std::vector<KvAnimation*>& animations,
                               KvAnimationLengthScalerParams& params);
 
+    // ---- resizing after a texture changed size (resizing.cpp)
+
+    struct ResizeAnimationRequest {
+        std::vector<KvAnimation*> animations;
+        KvVector3 scale;
+        KvCellMap* cellMap = nullptr;
+    };
+    struct ResizeCellMapRequest {
+        KvPoint2 oldSize;
+        KvPoint2 newSize;
+        KvCellMap* cellMap = nullptr;
+    };
+    // Each animation scaled as an undo entry of its own.
+    bool ResizeAnimation(const std::vector<KvAnimation*>& animations, const KvVector3& scale);
+    // The animations and the packs' animations scaled, their bone parts too when asked, and
+    // the packs' mesh weights computed again; one cross-file step.
+    bool ResizeAnimationAndBoneParts(KvProject* project, const std::vector<KvObject*>& objects,
+                                     const KvVector3& scale, bool resizeBones);
+    // An animation already queued is logged as redundant and left out.
+    void requestResizeAnimations(const std::vector<KvAnimation*>& animations,
+                                 const KvVector3& scale, KvCellMap* cellMap);
+    // The queued requests run in one cross-file step; the queue stays.
+    void doRequestedResizeAnimations();
+    const std::list<ResizeAnimationRequest>& resizeAnimationRequests() const
+    {
+        return m_resizeAnimationRequests;
+    }
+    // Asks once whether the animations of the queued maps are scaled ("Resize"), get size keys
+    // that keep their drawn size ("Keep") or stay; a pack asked for two scales stays. The
+    // queue is emptied; false when it was empty.
+    bool queryRequestedResizeAnimations(QWidget* parent);
+    // Size keys that keep the drawn size of normal and mask parts whose cells changed size:
+    // the cell's size times the factors, at the first key of each new cell. Only the cells
+    // of the listed maps count (all for none).
+    void addXYSizeKeyForTexturedParts(KvAnimation* animation, const KvVector2& factors,
+                                      const std::vector<KvCellMap*>& cellMaps);
+    void addXYSizeKeyForTexturedParts(KvAnimePack* pack, const KvVector2& factors,
+                                      const std::vector<KvCellMap*>& cellMaps);
+    // Not undoable: the map stays dirty until saved when the sizes differ.
+    bool ResizeCellMap(KvCellMap* cellMap, const KvPoint2& oldSize, const KvPoint2& newSize,
+                       bool adjustCells, bool keepOldSize);
+    void requestResizeCellMaps(const KvPoint2& oldSize, const KvPoint2& newSize,
+                               KvCellMap* cellMap);
+    void doRequestedResizeCellMaps(bool adjustCells, bool keepOldSize);
+    void clearResizeCellMapRequests();
+    const std::list<ResizeCellMapRequest>& resizeCellMapRequests() const
+    {
+        return m_resizeCellMapRequests;
+    }
+    // One question for every queued map: Yes scales the cells, No keeps them, a closed box
+    // keeps the old size too. The queue is emptied; false when it was empty.
+    bool queryRequestedResizeCellMaps(QWidget* parent);
+
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;
+
+private:
+    std::list<ResizeAnimationRequest> m_resizeAnimationRequests;
+    std::set<KvAnimation*> m_requestedAnimations;
+    std::list<ResizeCellMapRequest> m_resizeCellMapRequests;
 };
 
 extern KvModelController gModelController;
@@ -305,6 +365,9 @@ const KvObjectClipboard& KvGetObjectClipboard();
 bool KvWarnNonPowerOfTwoImage(KvImage* image);
 // Asks whether the cells follow the map's new image size; the chosen button's result code.
 int queryCellsScaleToNewSize(KvCellMap* cellMap, const KvPoint2& oldSize, const KvPoint2& newSize);
+
+// The cell maps' size-change requests go to the model controller's queues.
+void KvInstallResizeRequests();
 
 // Whether the bone may take part in automatic binding, by "layout.conditionToIgnoreBinding".
 bool isBindableBone(KvPartState* bone);
