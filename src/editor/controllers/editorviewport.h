@@ -14,6 +14,7 @@
 #include <vector>
 
 class KvAnimation;
+class KvAnimePack;
 class KvAttrKeyList;
 class KvFrameControlSelection;
 class KvBookmarkBarSettings;
@@ -166,6 +167,17 @@ public:
     {
         return -1;
     }
+
+    // Dropped files the shell and later tools take: a project file (asking to save what is
+    // unsaved first), a layered PSD through the import dialog and the converter (true also
+    // when the dialog was cancelled), the cell keys of a pack relinked to cells of the
+    // project's maps, and the warning about resource files of one kind sharing a name.
+    virtual void openDroppedProject(const std::string&) {}
+    virtual bool importPsd(const std::string&) { return false; }
+    virtual void linkMissingCellKeys(KvProject*, KvAnimePack*) {}
+    virtual void warnOverlappedFilenames(KvProject*, int /*resourceType*/) {}
+    // The image file dialog opened in the folder; the chosen path, empty when cancelled.
+    virtual std::string openImageFile(const std::string&) { return {}; }
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}

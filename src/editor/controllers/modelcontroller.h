@@ -10,6 +10,9 @@
 #include "model/attr/texmode.h"
 #include "foundation/values/enumnames.h"
 
+#include <QList>
+#include <QString>
+
 #include <cstdint>
 #include <list>
 #include <set>
@@ -44,6 +47,9 @@ class KvProject;
 class KvSequence;
 class KvSequencePack;
 class KvUndoObject;
+class KvFileObject;
+class KvTextureList;
+class TextureInfo;
 class QWidget;
 enum class KvFrameScalingType : int;
 enum class KvPartsSortMode : int32_t;
@@ -266,6 +272,26 @@ public:
     // far and answers false.
     bool ScaleAnimationLength(const std::vector<KvAnimation*>& animations,
                               KvAnimationLengthScalerParams& params);
+
+    // ---- dropped files (dropfiles.cpp)
+
+    // The first path decides: a project opens, a PSD is converted (or, when the user
+    // declines, imported with the rest as an image), else every file joins the project.
+    void OnDropFiles(QList<QString>* paths, bool importing);
+    // The per-file pass; each out pointer may be null.
+    void OnDropFiles_(QList<QString>* paths, bool importing, std::string* failed,
+                      KvFileObject** lastAdded, std::vector<KvFileObject*>* added);
+    // Whether the user wants the PSD's layers converted into cells.
+    bool importPsd1(QString path);
+    bool importPsd2(QString path);
+
+    // ---- the texture list (textureedits.cpp)
+
+    // An image chosen in the project's image folder joins the list as one step on the
+    // project; false when cancelled, unreadable or listed already.
+    bool addTexrureList(KvTextureList* list);
+    // False without a project.
+    bool removeTexrure(TextureInfo* entry);
 
     // ---- resizing after a texture changed size (resizing.cpp)
 
