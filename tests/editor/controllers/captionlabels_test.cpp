@@ -201,6 +201,18 @@ TEST(SetupMode, FromTheSetupAnimationLeavingShowsTheFirstNormalAnimationByName)
     EXPECT_EQ(f.current(), f.p.pack->anime("run"));
 }
 
+TEST(SetupMode, ARememberedAnimationDeletedMeanwhileIsNotShownAgain)
+{
+    SetupFixture f;
+    KvAnimation* walk = f.p.pack->anime("walk");
+    gController.ChangeSetupMode(true);
+    ASSERT_EQ(f.current(), f.p.pack->anime("Setup"));
+    // walk goes while setup mode is on; leaving shows the first normal animation left.
+    f.p.pack->deleteAnime(walk, true);
+    gController.ChangeSetupMode(false);
+    EXPECT_EQ(f.current(), f.p.pack->anime("run"));
+}
+
 TEST(SetupMode, ASequencesAnimationStaysOutOfSetupMode)
 {
     SetupFixture f;

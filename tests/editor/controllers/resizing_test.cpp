@@ -187,6 +187,15 @@ TEST(ResizeRequests, KeepAddsOneSizeKeyPerNewCellAndOnlyTheMissingKind)
     EXPECT_NEAR(f.value("walk", "arm", KvAttributeKind::SIZY, 0), 32.0f, 1e-4f);
 }
 
+TEST(ResizeRequests, AMapOfUnknownSizePassesNoScaleOn)
+{
+    Fixture f;
+    EXPECT_TRUE(gModelController.ResizeCellMap(f.hero, {0, 0}, {64, 32}, true, false));
+    EXPECT_TRUE(gModelController.resizeAnimationRequests().empty());
+    EXPECT_EQ(f.hero->pixelSize.x, 64);
+    EXPECT_EQ(f.hero->findCellByName("body")->size.x, 32);
+}
+
 TEST(ResizeRequests, TheInstallSendsTheMapsRequestsToTheController)
 {
     EditScope scope;
