@@ -179,6 +179,24 @@ TEST(CellPivotChange, TheOptionsDecideWhoMoves)
     }
 }
 
+TEST(CellPivotChange, ACellOfTheSetupAnimationMovesThePartInTheOtherAnimations)
+{
+    PivotOptions options(true, false);
+    PivotFixture f;
+    // The cell "arm" is shown only by the setup animation's arm; walk's arm takes it from
+    // there and has position keys of its own.
+    KvCell* arm = f.map->findCellByName("arm");
+    ASSERT_NE(arm, nullptr);
+    arm->size = {100, 50};
+    gController.SetCurrentCell(arm, false, false, false);
+    const KvVector2 pivot(arm->pivot.x + 0.1f, arm->pivot.y);
+    gController.ChangeCellPivot(arm, pivot);
+    // (10, 0) in arm's space, turned by its parent body's 90 degrees and stretched twice.
+    EXPECT_NEAR(f.value("arm", KvAttributeKind::POSX, 0), 5.0f, 1e-3f);
+    EXPECT_NEAR(f.value("arm", KvAttributeKind::POSY, 0), 7.0f + 20.0f, 1e-3f);
+    EXPECT_EQ(f.history.undoStack().size(), 1u);
+}
+
 TEST(CellPivotChange, TheSamePivotAddsNothing)
 {
     PivotOptions options(true, false);

@@ -187,6 +187,30 @@ TEST(ResizeRequests, KeepAddsOneSizeKeyPerNewCellAndOnlyTheMissingKind)
     EXPECT_NEAR(f.value("walk", "arm", KvAttributeKind::SIZY, 0), 32.0f, 1e-4f);
 }
 
+TEST(ResizeRequests, KeepGivesTheMapsUsersSizeKeysInsteadOfScaling)
+{
+    Fixture f;
+    const float before = f.value("walk", "body", KvAttributeKind::POSX, 0);
+    gModelController.requestResizeAnimations({}, KvVector3(2, 2, 1), f.hero);
+    ScriptedBoxes boxes({KvQueryResult_Custom2, KvQueryResult_Ok});
+    EXPECT_TRUE(gModelController.queryRequestedResizeAnimations(nullptr));
+    EXPECT_EQ(f.value("walk", "body", KvAttributeKind::POSX, 0), before);
+    // walk's arm shows hero's body (32 x 32) at 0: half of it keeps the drawn size; the ui
+    // cell at 5 is not of the changed map.
+    EXPECT_EQ(f.times("walk", "arm", KvAttributeKind::SIZX), std::vector<int>{0});
+    EXPECT_NEAR(f.value("walk", "arm", KvAttributeKind::SIZX, 0), 16.0f, 1e-4f);
+    EXPECT_EQ(f.times("run", "arm", KvAttributeKind::SIZY), std::vector<int>{2});
+}
+
+TEST(ResizeRequests, ThePackFormGivesEveryAnimationItsKeys)
+{
+    Fixture f;
+    gModelController.addXYSizeKeyForTexturedParts(f.p.pack, KvVector2(1, 1), {f.hero});
+    EXPECT_EQ(f.times("Setup", "arm", KvAttributeKind::SIZX), std::vector<int>{0});
+    EXPECT_EQ(f.times("run", "arm", KvAttributeKind::SIZX), std::vector<int>{2});
+    EXPECT_EQ(f.times("walk", "arm", KvAttributeKind::SIZX), std::vector<int>{0});
+}
+
 TEST(ResizeRequests, AMapOfUnknownSizePassesNoScaleOn)
 {
     Fixture f;
