@@ -6,6 +6,7 @@
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "model/anim/animation.h"
 #include "model/anim/attrkeylist.h"
@@ -21,6 +22,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,6 +310,48 @@ TEST(BatchKeyEdits, InterpolationTypeOfTheSelectedKeysAndTheSelectorsAnswer)
               KvInterpolationType::hermite);
     EXPECT_EQ(port.preselected, KvInterpolationType::none);
     EXPECT_EQ(first->ipType, KvInterpolationType::hermite);
+}
+
+// The time line's chart selection, as the default record reads it.
+class ChartPort : public KvEditorViewPort, public IModelFrameControl {
+public:
+    IModelFrameControl* frameControl() override { return this; }
+    std::vector<KvPart*> getVisibleItems() const override
+    {
+        std::vector<KvPart*> rows;
+        for (const auto& [part, frame] : cells)
+            rows.push_back(part);
+        return rows;
+    }
+    int getCurrentTime() const override { return 0; }
+    bool GetFrameControlSelection(KvFrameControlSelection& s) override
+    {
+        for (const auto& [part, frame] : cells)
+            s.AddPartSelection(part, frame);
+        return true;
+    }
+    std::set<KvFrameControlSelection::PartCell> cells;
+};
+
+TEST(BatchKeyEdits, WithoutARecordTheSelectedKeysOfEveryInterpolatableKindChange)
+{
+    EditScope scope;
+    KvGlobalUndoBuffer history(0);
+    ChartPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    p.project->setCurrentAttribute(static_cast<KvAttributeKind>(-1));
+    port.cells = {{p.part("body"), 12}};
+    EXPECT_EQ(gController.ChangeInterpolationType_(nullptr, KvInterpolationType::hermite, 1),
+              KvInterpolationType::hermite);
+    const KvAttrKeyList* posx =
+        p.pack->anime("walk")->anime(p.part("body"))->keyframes(KvAttributeKind::POSX);
+    // The key left of frame 12 takes the type; the one before it keeps its own.
+    EXPECT_EQ(posx->equalKey(10)->ipType, KvInterpolationType::hermite);
+    EXPECT_EQ(posx->equalKey(0)->ipType, KvInterpolationType::bezier);
+    EXPECT_EQ(history.undoStack().size(), 1u);
 }
 
 } // namespace
