@@ -3,11 +3,14 @@
 #include "currentpack.h"
 
 #include "editor/controllers/controller.h"
+#include "editor/controllers/modelcontroller.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/viewcontroller.h"
 #include "foundation/buildversion.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
 #include "model/clipboard/labelcolor.h"
 #include "model/project/project.h"
 #include "model/undo/globalundobuffer.h"
@@ -152,6 +155,37 @@ struct SetupFixture {
     kvtest::HookScopeOf<&KvSetEditorViewPort> views;
     CurrentPack p;
 };
+
+TEST(SetupMode, TheFlagRedrawsTheCanvasTheMeshCellsAndTheTimeLine)
+{
+    struct Views : Port {
+        void layoutRebuild(KvAnimation* animation) override { rebuilt.push_back(animation); }
+        void cellListUpdateCell(KvCell* cell) override { cells.push_back(cell); }
+        void timeLineUpdateContent(bool, bool, bool) override { ++timeLines; }
+        std::vector<KvAnimation*> rebuilt;
+        std::vector<KvCell*> cells;
+        int timeLines = 0;
+    } views;
+    EditScope scope;
+    kvtest::HookScope port(&KvSetEditorViewPort, &views);
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", nullptr);
+    KvCellMap* map = p.project->cellMaps().at("hero.kvce");
+    p.project->setCurrentCellMap(map);
+    KvCell* mesh = map->findCellByName("mesh");
+    ASSERT_NE(mesh, nullptr);
+    mesh->ismesh = true;
+    gModelController.ChangeAnimationSetupmode(true);
+    EXPECT_TRUE(p.project->setupmode());
+    EXPECT_EQ(views.rebuilt, std::vector<KvAnimation*>{p.pack->anime("walk")});
+    EXPECT_EQ(views.cells, std::vector<KvCell*>{mesh});
+    EXPECT_EQ(views.timeLines, 1);
+    // The same flag again does nothing.
+    gModelController.ChangeAnimationSetupmode(true);
+    EXPECT_EQ(views.timeLines, 1);
+    p.project->setSetupmode(false);
+}
 
 TEST(SetupMode, TogglesWithinThreeHundredMillisecondsCountOnce)
 {

@@ -202,6 +202,20 @@ TEST(ResizeRequests, KeepGivesTheMapsUsersSizeKeysInsteadOfScaling)
     EXPECT_EQ(f.times("run", "arm", KvAttributeKind::SIZY), std::vector<int>{2});
 }
 
+TEST(ResizeRequests, KeepInAProjectWithoutSizeKindsWarnsOnceAndAddsThemAnyway)
+{
+    Fixture f;
+    // No attribute kind is allowed at all.
+    f.p.project->supportedAttributes_[0] = KvAttributeKind::invalid;
+    gModelController.requestResizeAnimations({}, KvVector3(2, 2, 1), f.hero);
+    ScriptedBoxes boxes({KvQueryResult_Custom2, KvQueryResult_Ok, KvQueryResult_Ok});
+    EXPECT_TRUE(gModelController.queryRequestedResizeAnimations(nullptr));
+    EXPECT_EQ(std::count(boxes.shown.begin(), boxes.shown.end(),
+                         messageText("WarningXYSizeAttributeUnavailable")),
+              1);
+    EXPECT_EQ(f.times("walk", "arm", KvAttributeKind::SIZX), std::vector<int>{0});
+}
+
 TEST(ResizeRequests, ThePackFormGivesEveryAnimationItsKeys)
 {
     Fixture f;
