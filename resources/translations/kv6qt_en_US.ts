@@ -8191,4 +8191,91 @@ Click the lock icon to turn a range off for a while.</translation>
         <translation>Hardness</translation>
     </message>
 </context>
+<context>
+    <name>soundListDialog</name>
+    <message>
+        <source>SoundListDialogTitle</source>
+        <translation>Sound List Editor</translation>
+    </message>
+    <message>
+        <source>Delete selected item</source>
+        <translation>Delete selected item</translation>
+    </message>
+    <message>
+        <source>Stop play sound</source>
+        <translation>Stop playback</translation>
+    </message>
+    <message>
+        <source>Enumerate from folder</source>
+        <translation>Add files in folder</translation>
+    </message>
+    <message>
+        <source>csv export</source>
+        <translation>export CSV</translation>
+    </message>
+    <message>
+        <source>csv Inport</source>
+        <translation>import CSV</translation>
+    </message>
+    <message>
+        <source>Alias</source>
+        <translation>Alias name</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>PlayBackTime</source>
+        <translation>Playback time</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>sec</translation>
+    </message>
+    <message>
+        <source>ready</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>add sound file</source>
+        <translation>Add sound file</translation>
+    </message>
+    <message>
+        <source>sound files(*.wav *.mp3 *.ogg);;All Files(*.*)</source>
+        <translation>Sound files(*.wav *.mp3 *.ogg);;All Files(*.*)</translation>
+    </message>
+    <message>
+        <source>soundlist path</source>
+        <translation>Sound list path</translation>
+    </message>
+    <message>
+        <source>export to csv</source>
+        <translation>Export CSV file</translation>
+    </message>
+    <message>
+        <source>import from csv</source>
+        <translation>Import from CSV</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>Unable to open file</translation>
+    </message>
+</context>
 </TS>

@@ -88,6 +88,7 @@ void KvInstallEditorHooks()
     KvController::setMeshWeightApplyHook(
         [] { gModelController.applyMeshWeightAll(&KvTakesPartInAutoWeight); });
     KvSetCellUndoFactories(cellUndoFactories());
+    KvInstallResizeRequests();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -124,7 +124,8 @@ void appendCurrent(std::vector<int>& frames, bool include)
         frames.push_back(current);
 }
 
-// The typed change of the first listed kind at the frame, the operand read by value type.
+} // namespace
+
 void changeAttributeEx_(KvPartAnime* partAnime, int frame, const KvChangeAttributeParams& params)
 {
     const KvAttributeKind kind = firstKind(params);
@@ -169,6 +170,8 @@ void changeAttributeEx_(KvPartAnime* partAnime, int frame, const KvChangeAttribu
         KV_ASSERT_MSG(false, "%s", "no implement");
     }
 }
+
+namespace {
 
 // One call of the engine: the resolved targets and the working record.
 class ChangeRun {

@@ -4,6 +4,7 @@
 // computed by a value predicate, with keys created where allowed). Callers fill a record and
 // hand it to KvModelController::ChangeAttributeEx.
 
+#include "foundation/values/vector.h"
 #include "model/attr/attributekind.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ class KvAttrKeyList;
 class KvAttrValue;
 class KvKeyframe;
 class KvPart;
+class KvPartAnime;
 struct KvChangeAttributeParams;
 
 enum KvAttrTarget : int32_t {
@@ -150,3 +152,25 @@ struct KvChangeAttributeParams {
 // The edit behind KvPart_ChangeAttributeChild: amount added to every key of the kind on the
 // part and its following siblings.
 void KvChangeAttributeChild_(KvAttributeKind kind, float amount, KvPart* part);
+
+// The typed change of the record's first listed kind on one part animation at the frame, the
+// operand read by the kind's value type.
+void changeAttributeEx_(KvPartAnime* partAnime, int frame, const KvChangeAttributeParams& params);
+
+// The keys of listed kinds on listed part animations, each rewritten by the key predicate
+// and/or given a value computed by the value predicate from the operand.
+struct KvChangeAttributeWithPartAnimesParams {
+    std::vector<KvPartAnime*> partAnimes;
+    std::vector<KvAttributeKind> attrs;
+    const KvKeyPredicate* keyPredicate = nullptr;
+    KvAttrValuePredicate valuePredicate = nullptr;
+    KvChangeAttributeParams::Value value{};
+};
+
+// The position keys of listed part animations, moved by delta in each part's own space.
+struct KvChangePositionWithPartAnimesParams {
+    std::vector<KvPartAnime*> partAnimes;
+    const KvKeyPredicate* keyPredicate = nullptr;
+    KvAttrValuePredicate valuePredicate = nullptr;
+    KvVector2 delta;
+};

@@ -48,6 +48,7 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
         views.playbackChange(nullptr);
     }
     if (project != m_project) {
+        m_normalAnimation = nullptr;
         views.attrDialogsBeforeChange();
         if (gClipboard)
             gClipboard->clear();
@@ -154,13 +155,6 @@ void KvController::RefreshUndoRedoCommand(bool enable)
     KvEditorViewPort& views = KvGetEditorViewPort();
     views.setCommandEnabled("Undo", enable && gUndoBuffer && gUndoBuffer->isUndoable());
     views.setCommandEnabled("Redo", enable && gUndoBuffer && gUndoBuffer->isRedoable());
-}
-
-void KvController::SetMainFormCaption(const std::string& text)
-{
-    static const std::string kProduct = "Kelvora7";
-    m_caption = text.empty() ? kProduct : text + " - " + kProduct;
-    KvGetEditorViewPort().mainWindowSetCaption(m_caption);
 }
 
 bool KvController::IsModeSetup() const { return m_project && m_project->setupmode(); }
@@ -273,14 +267,6 @@ void KvController::ChangeCurrentCellReferencedFromPart(KvPart* part)
         SetCurrentCellMap(map, false);
     if (cell != m_project->currentCell())
         SetCurrentCell(cell, true, follow, follow || mapWasCurrent);
-}
-
-void KvController::ChangeSetupMode(bool on)
-{
-    if (!m_project || m_project->setupmode() == on)
-        return;
-    m_project->setSetupmode(on);
-    gViewController.UpdateSetupMode();
 }
 
 namespace {

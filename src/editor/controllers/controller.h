@@ -1,8 +1,12 @@
 #pragma once
 // The editing state: the open project, whose current objects the project itself keeps.
 
+#include "foundation/interp/interpolation.h"
+#include "foundation/values/color.h"
+#include "foundation/values/vector.h"
 #include "model/attr/attributekind.h"
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <string>
@@ -20,6 +24,9 @@ class KvProject;
 class KvSequence;
 class KvUndoObject;
 class KvVolatileAttrKeyList;
+struct KvChangeAttributeParams;
+struct KvChangeAttributeWithPartAnimesParams;
+struct KvChangePositionWithPartAnimesParams;
 
 class KvController {
 public:
@@ -59,7 +66,6 @@ public:
     KvAttrKeyList* makeSetupMergedKeyList(KvVolatileAttrKeyList* scratch, KvPart* part,
                                           KvAttributeKind kind, KvAnimation* setupAnimation,
                                           KvAnimation* animation);
-    void ChangeSetupMode(bool on);
 
     // The time line takes the selection first, then the attribute panel and the part views.
     int SetFrameControlSelection(const KvFrameControlSelection& selection);
@@ -107,9 +113,6 @@ public:
     static MeshWeightApply setMeshWeightApplyHook(MeshWeightApply apply);
 
     void UpdateVer4Display(KvProject* project);
-    // The caption's lead: text, " - " and the product's name; the name alone for no text.
-    void SetMainFormCaption(const std::string& text);
-    const std::string& mainFormCaption() const { return m_caption; }
     void RefreshUndoRedoCommand(bool enable);
 
     void SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty);
@@ -119,11 +122,58 @@ public:
     // Empties the global history and every file's buffer.
     void ClearUndo();
 
+    // ---- caption, colour labels and setup mode (captionlabels.cpp)
+
+    // The caption's lead: text, " - " and the product's name; the name alone for no text.
+    void SetMainFormCaption(const std::string& text);
+    const std::string& mainFormCaption() const { return m_caption; }
+    // The lead, a blank and the version text: the main window's title.
+    void UpdateMainFormCaption();
+    const std::string& mainFormTitle() const { return m_title; }
+    // "None" clears the label; a name the colour table lacks changes nothing. One step on the
+    // current animation's pack.
+    void SetPartColorLabel(const std::list<KvPart*>& parts, const std::string& labelName);
+    void SetPartColorLabel(const std::list<KvPart*>& parts, KvTColor<unsigned char> colour);
+    void SetPartNameColor(const std::list<KvPart*>& parts, KvTColor<unsigned char> colour);
+    // Entering shows the pack's setup animation, leaving the normal animation shown before;
+    // the layout canvas keeps its selected parts either way.
+    void ChangeSetupMode(bool enter);
+    // A second toggle within 300 ms of the last one is the same key press and is ignored.
+    void ToggleSetupMode();
+    // The millisecond clock the toggle reads; null brings KvGetTickCount back.
+    using TickSource = std::function<int64_t()>;
+    static TickSource setTickSourceHook(TickSource source);
+    // The playback controller's play range, and the time line's play area.
+    void SetPlayRange(int start, int end);
+    void ClearPlayRange();
+
+    // ---- key edits over many part animations (batchkeyedits.cpp)
+
+    // With ask the interpolation selector chooses (-1 when it closes without a choice).
+    KvInterpolationType ChangeInterpolationType(const KvChangeAttributeParams* params,
+                                                KvInterpolationType type, float rate, bool ask);
+    // The selected keys (or the record's) take the type, default handles and the rate.
+    KvInterpolationType ChangeInterpolationType_(const KvChangeAttributeParams* params,
+                                                 KvInterpolationType type, float rate);
+    void ChangeAttributeWithPartAnimes(const KvChangeAttributeWithPartAnimesParams& params);
+    // The delta is given in each part's own space at each key's frame.
+    void ChangePositionWithPartAnimes(const KvChangePositionWithPartAnimesParams& params);
+    // cell must be the current cell. With "adjustXYPosAfterCellPivotChange" the parts showing
+    // the cell keep their place on the canvas; one global undo step.
+    void ChangeCellPivot(KvCell* cell, const KvVector2& pivot);
+    // The undoable pivot change of the current cell. Until one is registered a built-in step
+    // on the cell's map does it; null brings that back. Returns the previous one.
+    using CellPivotChange = std::function<void(const KvVector2&)>;
+    static CellPivotChange setCellPivotChangeHook(CellPivotChange change);
+
 private:
     KvProject* m_project = nullptr;
     int m_time = 0;
     std::string m_caption;
     std::vector<RenameCallback> m_renameCallbacks;
+    std::string m_title;
+    // The normal animation shown when setup mode was last entered.
+    KvAnimation* m_normalAnimation = nullptr;
 };
 
 extern KvController gController;

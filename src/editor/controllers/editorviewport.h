@@ -3,6 +3,8 @@
 // belongs to one view; every call does nothing and every query answers empty until the shell
 // registers the views' port. Tests register a recording port.
 
+#include "foundation/interp/interpolation.h"
+#include "foundation/values/point.h"
 #include "model/attr/attributekind.h"
 
 #include <list>
@@ -12,6 +14,7 @@
 #include <vector>
 
 class KvAnimation;
+class KvAnimePack;
 class KvAttrKeyList;
 class KvFrameControlSelection;
 class KvBookmarkBarSettings;
@@ -107,6 +110,8 @@ public:
     // The animation's settings gadget of the layout canvas.
     virtual void layoutInfoRebuild(KvAnimation*) {}
     virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
+    // The parts selected on the current layout canvas.
+    virtual std::list<KvPart*> layoutSelectedParts() { return {}; }
     virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
     virtual void partTreeOnChangeTime(int) {}
     // Whether the part tree's dock is the one that last had keyboard focus.
@@ -173,8 +178,26 @@ public:
     virtual void collectProjectUsage(KvProject*) {}
     virtual void setCommandEnabled(const char*, bool) {}
     virtual void setCommandChecked(const char*, bool) {}
-    // The lead of the window caption: the project's text, " - " and the product's name.
+    // The main window's title: the project's text, " - ", the product's name and version.
     virtual void mainWindowSetCaption(const std::string&) {}
+    // The interpolation selector over the types, with one preselected; the chosen type, -1
+    // when it closes without a choice.
+    virtual int openInterpolationSelector(const std::vector<KvInterpolationType>&,
+                                          KvInterpolationType)
+    {
+        return -1;
+    }
+
+    // Dropped files the shell and later tools take: a project file (asking to save what is
+    // unsaved first), a layered PSD through the import dialog and the converter (true also
+    // when the dialog was cancelled), the cell keys of a pack relinked to cells of the
+    // project's maps, and the warning about resource files of one kind sharing a name.
+    virtual void openDroppedProject(const std::string&) {}
+    virtual bool importPsd(const std::string&) { return false; }
+    virtual void linkMissingCellKeys(KvProject*, KvAnimePack*) {}
+    virtual void warnOverlappedFilenames(KvProject*, int /*resourceType*/) {}
+    // The image file dialog opened in the folder; the chosen path, empty when cancelled.
+    virtual std::string openImageFile(const std::string&) { return {}; }
 
     // Playback and textures.
     virtual void playbackChange(KvAnimation*) {}
@@ -190,6 +213,8 @@ public:
     virtual void playbackChangedWithoutUndo() {}
     // The preview window's animation changed.
     virtual void previewAnimationChanged(KvAnimation*) {}
+    // The current animation's canvas took a new size.
+    virtual void previewChangeCanvasSize(const KvPoint2&) {}
     virtual void deleteTexturesOfGroup(int) {}
 
     // What the view controller tells further views.

@@ -5,13 +5,18 @@
 #include "editor/controllers/changeattributeparams.h"
 #include "model/attr/attributekind.h"
 #include "foundation/values/point.h"
+#include "foundation/values/vector.h"
 #include "model/part/parttype.h"
 #include "model/attr/texmode.h"
 #include "foundation/values/enumnames.h"
 
+#include <QList>
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +64,21 @@ class KvAttrKeyList;
 class KvGuidelineParam;
 class KvLabel;
 class KvVector2;
+class KvFileObject;
+class KvTextureList;
+class TextureInfo;
+class QWidget;
+enum class KvFrameScalingType : int;
+enum class KvPartsSortMode : int32_t;
+template <class T> class KvTColor;
+
+// The length scaler's choice: the factor in percent, whether animations whose shrink would
+// merge keys are passed over, and the ones that were.
+struct KvAnimationLengthScalerParams {
+    float scale = 100.0f;
+    bool ignoreAnimesLoseKey = false;
+    std::vector<KvAnimation*> ignoredAnimes;
+};
 
 class KvModelController {
 public:
@@ -383,8 +403,117 @@ public:
     void ChangeAnimationBGImageFront(const KvBgImageSettings& settings);
     void ChangeAnimationBGImageBack(const KvBgImageSettings& settings);
 
+    // ---- the current animation's settings (animationsettingedits.cpp): each one step on its
+    // pack, none when the value is the stored one; a current project must exist.
+    void ChangeAnimationCanvasSize(const KvPoint2& size);
+    void ChangeAnimationPivot(const KvVector2& pivot);
+    void ChangeAnimationBgColor(const KvTColor<unsigned char>& colour);
+    void ChangeAnimationGridSize(int size);
+    void ChangeAnimationGridColor(const KvTColor<unsigned char>& colour);
+    void ChangeAnimationIKLink(int depth);
+    void ChangeAnimationFps(int fps);
+    void ChangeAnimationPartsSortMode(KvPartsSortMode mode);
+    // Not undoable: the image is read again from the stored settings.
+    void AnimationBGImageReload(bool front);
+    // The project's setup-mode flag and the views drawn from it; not undoable.
+    void ChangeAnimationSetupmode(bool mode);
+    // Every part gets count frames at frame; with "totalFrameLinkEndFrame" start and end
+    // follow. The caller groups the steps.
+    void InsertAnimationFrame(int frame, int count);
+    // One group: the frames, their labels, and the start and end frames.
+    void DeleteAnimationFrame(int frame, int count);
+    // Asks whether keys scale with the length; a shrink that would merge keys asks again, and
+    // No then selects the colliding keys and changes nothing. False when nothing changed.
+    bool ChangeAnimationFrameCount(int count, KvFrameScalingType scaling);
+    bool ChangeAnimationPlaybackRange(bool on, int start, int end);
+    bool ChangeAnimationStartEndFrame(int start, int end);
+    bool ChangeAnimationLoop(bool loop);
+    // Every animation's length, keys, labels, start and end scaled by the factor, as one step
+    // of the cross-file history. An exception part way logs, restores the animations done so
+    // far and answers false.
+    bool ScaleAnimationLength(const std::vector<KvAnimation*>& animations,
+                              KvAnimationLengthScalerParams& params);
+
+    // ---- dropped files (dropfiles.cpp)
+
+    // The first path decides: a project opens, a PSD is converted (or, when the user
+    // declines, imported with the rest as an image), else every file joins the project.
+    void OnDropFiles(QList<QString>* paths, bool importing);
+    // The per-file pass; each out pointer may be null.
+    void OnDropFiles_(QList<QString>* paths, bool importing, std::string* failed,
+                      KvFileObject** lastAdded, std::vector<KvFileObject*>* added);
+    // Whether the user wants the PSD's layers converted into cells.
+    bool importPsd1(QString path);
+    bool importPsd2(QString path);
+
+    // ---- the texture list (textureedits.cpp)
+
+    // An image chosen in the project's image folder joins the list as one step on the
+    // project; false when cancelled, unreadable or listed already.
+    bool addTexrureList(KvTextureList* list);
+    // False without a project.
+    bool removeTexrure(TextureInfo* entry);
+
+    // ---- resizing after a texture changed size (resizing.cpp)
+
+    struct ResizeAnimationRequest {
+        std::vector<KvAnimation*> animations;
+        KvVector3 scale;
+        KvCellMap* cellMap = nullptr;
+    };
+    struct ResizeCellMapRequest {
+        KvPoint2 oldSize;
+        KvPoint2 newSize;
+        KvCellMap* cellMap = nullptr;
+    };
+    // Each animation scaled as an undo entry of its own.
+    bool ResizeAnimation(const std::vector<KvAnimation*>& animations, const KvVector3& scale);
+    // The animations and the packs' animations scaled, their bone parts too when asked, and
+    // the packs' mesh weights computed again; one cross-file step.
+    bool ResizeAnimationAndBoneParts(KvProject* project, const std::vector<KvObject*>& objects,
+                                     const KvVector3& scale, bool resizeBones);
+    // An animation already queued is logged as redundant and left out.
+    void requestResizeAnimations(const std::vector<KvAnimation*>& animations,
+                                 const KvVector3& scale, KvCellMap* cellMap);
+    // The queued requests run in one cross-file step; the queue stays.
+    void doRequestedResizeAnimations();
+    const std::list<ResizeAnimationRequest>& resizeAnimationRequests() const
+    {
+        return m_resizeAnimationRequests;
+    }
+    // Asks once whether the animations of the queued maps are scaled ("Resize"), get size keys
+    // that keep their drawn size ("Keep") or stay; a pack asked for two scales stays. The
+    // queue is emptied; false when it was empty.
+    bool queryRequestedResizeAnimations(QWidget* parent);
+    // Size keys that keep the drawn size of normal and mask parts whose cells changed size:
+    // the cell's size times the factors, at the first key of each new cell. Only the cells
+    // of the listed maps count (all for none).
+    void addXYSizeKeyForTexturedParts(KvAnimation* animation, const KvVector2& factors,
+                                      const std::vector<KvCellMap*>& cellMaps);
+    void addXYSizeKeyForTexturedParts(KvAnimePack* pack, const KvVector2& factors,
+                                      const std::vector<KvCellMap*>& cellMaps);
+    // Not undoable: the map stays dirty until saved when the sizes differ.
+    bool ResizeCellMap(KvCellMap* cellMap, const KvPoint2& oldSize, const KvPoint2& newSize,
+                       bool adjustCells, bool keepOldSize);
+    void requestResizeCellMaps(const KvPoint2& oldSize, const KvPoint2& newSize,
+                               KvCellMap* cellMap);
+    void doRequestedResizeCellMaps(bool adjustCells, bool keepOldSize);
+    void clearResizeCellMapRequests();
+    const std::list<ResizeCellMapRequest>& resizeCellMapRequests() const
+    {
+        return m_resizeCellMapRequests;
+    }
+    // One question for every queued map: Yes scales the cells, No keeps them, a closed box
+    // keeps the old size too. The queue is emptied; false when it was empty.
+    bool queryRequestedResizeCellMaps(QWidget* parent);
+
     // Whether performAction_ performs at once or only queues for KvUndoBuffer::doActions.
     static inline bool sDoActionNow_ = true;
+
+private:
+    std::list<ResizeAnimationRequest> m_resizeAnimationRequests;
+    std::set<KvAnimation*> m_requestedAnimations;
+    std::list<ResizeCellMapRequest> m_resizeCellMapRequests;
 };
 
 extern KvModelController gModelController;
@@ -423,6 +552,9 @@ const KvObjectClipboard& KvGetObjectClipboard();
 bool KvWarnNonPowerOfTwoImage(KvImage* image);
 // Asks whether the cells follow the map's new image size; the chosen button's result code.
 int queryCellsScaleToNewSize(KvCellMap* cellMap, const KvPoint2& oldSize, const KvPoint2& newSize);
+
+// The cell maps' size-change requests go to the model controller's queues.
+void KvInstallResizeRequests();
 
 // Whether the bone may take part in automatic binding, by "layout.conditionToIgnoreBinding".
 bool isBindableBone(KvPartState* bone);

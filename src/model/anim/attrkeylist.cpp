@@ -196,28 +196,35 @@ int KvAttrKeyList::lastKeyTime() const
     return keyframeDic_.empty() ? -1 : keyframeDic_.rbegin()->first;
 }
 
-void KvAttrKeyList::fileKey_(int frame, KvKeyframe* key)
+bool KvAttrKeyList::fileKey_(int frame, KvKeyframe* key)
 {
     // Keys mostly arrive in frame order (reading a file, copying a list): after the last key
     // no search is needed.
     const bool last = flatTimes_.empty() || flatTimes_.back() < frame;
     const bool filed = last ? (keyframeDic_.emplace_hint(keyframeDic_.end(), frame, key), true)
                             : keyframeDic_.emplace(frame, key).second;
-    KV_ASSERT_MSG(filed, "must be empty->%s", "key");
+    if (!filed)
+        return false;
     const auto at =
         last ? flatTimes_.end() : std::lower_bound(flatTimes_.begin(), flatTimes_.end(), frame);
     flatKeys_.insert(flatKeys_.begin() + (at - flatTimes_.begin()), key);
     flatTimes_.insert(at, frame);
+    return true;
 }
 
 bool KvAttrKeyList::addKey(KvKeyframe* key)
 {
-    fileKey_(key->time, key);
+    const bool filed = fileKey_(key->time, key);
+    KV_ASSERT_MSG(filed, "must be empty->%s", "key");
     addCellReferences_(key);
     return true;
 }
 
-void KvAttrKeyList::referKey_(int frame, KvKeyframe* key) { fileKey_(frame, key); }
+void KvAttrKeyList::referKey_(int frame, KvKeyframe* key)
+{
+    const bool filed = fileKey_(frame, key);
+    KV_ASSERT_MSG(filed, "must be empty->%s", "key");
+}
 
 void KvVolatileAttrKeyList::refer(KvKeyframe* key) { referKey_(key->time, key); }
 

@@ -144,8 +144,8 @@ protected:
 private:
     friend class KvPartAnime;
 
-    // Files the key under frame in the map and the flat arrays; the frame must be free.
-    void fileKey_(int frame, KvKeyframe* key);
+    // Files the key under frame in the map and the flat arrays; false when the frame is taken.
+    bool fileKey_(int frame, KvKeyframe* key);
 
     template <class T>
     T* rawValue_(int f, T* out) const;

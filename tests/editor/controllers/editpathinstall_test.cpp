@@ -7,6 +7,7 @@
 #include "editor/undo/cellmapundo.h"
 #include "editor/editorinstall.h"
 #include "model/attr/attrgroup.h"
+#include "model/cell/cell.h"
 #include "model/undo/undohooks.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/viewcontroller.h"
+#include "foundation/platform/appfolders.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cell.h"
@@ -22,6 +23,9 @@
 using namespace edittest;
 
 namespace {
+
+// The main window's title for a caption lead.
+std::string titled(const std::string& lead) { return lead + " " + KvGetFileVersionString(true); }
 
 // The command states and the caption the views were given last.
 class CommandPort : public KvEditorViewPort {
@@ -191,34 +195,35 @@ TEST(ViewControllerCaption, AnUnsavedChangeStarsTheProjectNameAndSavingAllClears
         ProjectFixture fixture;
         // A new project has never been saved.
         gViewController.UpdateProject(fixture.project);
-        EXPECT_EQ(gController.mainFormCaption(), "* game - Kelvora7");
+        EXPECT_EQ(gController.mainFormCaption(), "* game - Brixol Kelvora");
         ASSERT_TRUE(fixture.project->saveProject(true));
         gViewController.UpdateProject(fixture.project);
-        EXPECT_EQ(gController.mainFormCaption(), "game - Kelvora7");
+        EXPECT_EQ(gController.mainFormCaption(), "game - Brixol Kelvora");
 
         // A change of a resource file, marked as every edit marks it.
         gController.SetDirtyObject(fixture.project, fixture.pack, true);
-        EXPECT_EQ(gController.mainFormCaption(), "* game - Kelvora7");
+        EXPECT_EQ(gController.mainFormCaption(), "* game - Brixol Kelvora");
         ASSERT_FALSE(port.captions.empty());
-        EXPECT_EQ(port.captions.back(), "* game - Kelvora7");
+        EXPECT_EQ(port.captions.back(), titled("* game - Brixol Kelvora"));
         EXPECT_EQ(port.treeDirty.back(), fixture.project);
 
         // Everything saved: the bare name.
         ASSERT_TRUE(fixture.project->saveProject(true));
         EXPECT_FALSE(fixture.project->hasModifiedResource());
         gViewController.UpdateProject(fixture.project);
-        EXPECT_EQ(gController.mainFormCaption(), "game - Kelvora7");
-        EXPECT_EQ(port.captions.back(), "game - Kelvora7");
+        EXPECT_EQ(gController.mainFormCaption(), "game - Brixol Kelvora");
+        EXPECT_EQ(port.captions.back(), titled("game - Brixol Kelvora"));
 
         // The project file's own change counts too.
         fixture.project->setDirty_(true);
         gViewController.UpdateProject(fixture.project);
-        EXPECT_EQ(gController.mainFormCaption(), "* game - Kelvora7");
+        EXPECT_EQ(gController.mainFormCaption(), "* game - Brixol Kelvora");
     }
     // Without a project the product's name alone, and no tree update.
     port.treeDirty.clear();
     gViewController.UpdateProject(nullptr);
-    EXPECT_EQ(gController.mainFormCaption(), "Kelvora7");
+    EXPECT_EQ(gController.mainFormCaption(), "Brixol Kelvora");
+    EXPECT_EQ(gController.mainFormTitle(), titled("Brixol Kelvora"));
     EXPECT_TRUE(port.treeDirty.empty());
 }
 
@@ -252,7 +257,7 @@ TEST(ViewControllerSettings, NewSettingsRebuildTheViewsAndSelectWhatTheProjectRe
     EXPECT_EQ(port.time, 9);
     // The colour-blend and vertex rules do not count as version-4 behaviour.
     EXPECT_EQ(port.ver4, std::vector<bool>{false});
-    EXPECT_EQ(port.captions.back(), "* game - Kelvora7");
+    EXPECT_EQ(port.captions.back(), titled("* game - Brixol Kelvora"));
 
     port.ver4.clear();
     fixture.project->settings().restrictXYAsInteger = true;
