@@ -3,10 +3,36 @@
 // current frame, of instance jumps and of the time-line selection; the registration also
 // takes the save handlers (savecommands.h).
 
+#include "editor/commands/commandprocessor.h"
+
+#include <string>
 #include <vector>
 
+class KvLabel;
 class KvPart;
 class LayoutCore;
+struct KvDeprecatedFeaturesConverterSettings;
+struct KvOldVersionExporterSettings;
+
+// One operation of a panel, editor window or tool dialog that is not built yet, named as the
+// window offers it ("LayoutGadget", "ZoomIn"), with its numeric and text arguments.
+struct KvWindowCall {
+    std::string window;
+    std::string operation;
+    std::vector<double> numbers;
+    std::string text;
+    bool operator==(const KvWindowCall&) const = default;
+};
+
+// A one-line input box: the texts by text id already looked up, the names already in use
+// (each followed by ":"), and the longest text allowed.
+struct KvInputBoxRequest {
+    std::string caption;
+    std::string prompt;
+    std::string initial;
+    std::string names;
+    int maxLength = 255;
+};
 
 // The windows these commands reach that belong to later views: the weight-painting dialog,
 // the attribute selector, the time line's tree and chart, the canvas, the rendering tool. While none is
@@ -28,7 +54,23 @@ public:
     virtual void timeLineRepaint();
     virtual void requestUpdateGL(LayoutCore* canvas);
     virtual void openRenderingDialog();
+
+    // The window's operation; false without the window, or when its dialog was not accepted.
+    virtual bool callWindow(const KvWindowCall& call);
+    // True with the text when accepted; false when cancelled or without a window.
+    virtual bool inputBox(const KvInputBoxRequest& request, std::string* text);
+    // The label the time line has marked; null for none.
+    virtual KvLabel* timeLineCurrentLabel();
+    // A folder chooser on the main window; true with the folder when accepted.
+    virtual bool openFolderDialog(const std::string& caption, const std::string& start,
+                                  std::string* chosen);
+    // The tool dialogs that edit their settings record; true when accepted.
+    virtual bool oldVersionExporterDialog(KvOldVersionExporterSettings& settings);
+    virtual bool deprecatedFeaturesConverterDialog(KvDeprecatedFeaturesConverterSettings& settings);
 };
+
+// A handler that makes the window call once and completes.
+KvCommandHandler KvForwardToWindow(KvWindowCall call);
 
 // The registered views, never null: the logging built-in while none is registered.
 IKvUndoPlaybackViews& KvGetUndoPlaybackViews();

@@ -1,0 +1,41 @@
+#include "editor/commands/commandfamilies.h"
+
+#include <QString>
+
+namespace {
+
+const std::vector<const KvCommandTable*>& tables()
+{
+    static const std::vector<const KvCommandTable*> all = {
+        &KvKeyFrameCommandHandlers(), &KvPartCreationCommandHandlers(),
+        &KvTimeLineCommandHandlers(), &KvWindowCommandHandlers()};
+    return all;
+}
+
+} // namespace
+
+KvCommandHandler KvNeedsProject(KvCommandHandler handler)
+{
+    return [handler = std::move(handler)](KvCommandContext& c) {
+        return c.project ? handler(c) : KvCommandResult::completed;
+    };
+}
+
+const std::vector<const char*>& KvCommandFamilyNames()
+{
+    static const std::vector<const char*> names = [] {
+        std::vector<const char*> out;
+        for (const KvCommandTable* table : tables())
+            for (const auto& [name, handler] : *table)
+                out.push_back(name);
+        return out;
+    }();
+    return names;
+}
+
+void KvRegisterCommandFamilies()
+{
+    for (const KvCommandTable* table : tables())
+        for (const auto& [name, handler] : *table)
+            qtliblayer::KvCommandProcessor::setHandler(QString::fromLatin1(name), handler);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The model operations that command handlers call and that the controllers do not offer yet.
+// The built-in forms make the plain edit with the undo objects (frames, labels, a new part, the
+// setup-mode switch) or, where that is not enough for a sound result, log and change nothing
+// (the part clipboard, the deprecated-feature converter). The controllers register theirs.
+
+#include "model/object/node.h"
+#include "model/part/parttype.h"
+
+#include <string>
+
+class KvAnimation;
+struct KvDeprecatedFeaturesConverterSettings;
+class KvLabel;
+class KvPart;
+class KvVector2;
+
+class IKvCommandOperations {
+public:
+    virtual ~IKvCommandOperations() = default;
+
+    // Frames of the current animation. Insertion opens no undo group (the caller groups);
+    // deletion also removes the labels in the range, in one group. With the time line's
+    // "totalFrameLinkEndFrame" the start and end frames follow.
+    virtual void InsertAnimationFrame(int frame, int count);
+    virtual void DeleteAnimationFrame(int frame, int count);
+
+    // Labels; a null animation is the current one, frame -1 the current frame. Each is one
+    // step on the current animation's pack.
+    virtual void createLabel(KvAnimation* animation, std::string& name, int frame);
+    virtual void deleteLabel(KvAnimation* animation, KvLabel* label);
+    virtual void renameLabel(KvAnimation* animation, KvLabel* label, std::string& name);
+    virtual void offsetLabel(KvAnimation* animation, int from, int offset);
+    // Both in one group.
+    virtual void deleteAllLabels(KvAnimation* animation);
+    virtual void deleteLabelsInPlaybackRange(KvAnimation* animation);
+
+    // A new part placed relative to parent, made current, with its type's default keys at
+    // frame 0 (in the setup animation for the setup types) and, for a non-zero initial
+    // position, POSX and POSY keys; one group. Null when none was made.
+    virtual KvPart* CreatePart(const std::string& name, KvPartType type, KvPart* parent,
+                               KvNodeOffset placement, const KvVector2* initialPosition);
+    // The part clipboard and deletion of the selected parts of the current animation.
+    virtual void DeleteParts();
+    virtual void CopyParts(bool cut, bool withAnimes, bool withDescendants);
+    virtual void DuplicateParts(bool copyAnime);
+    virtual void PasteParts(KvAnimation* animation, KvPart* destination);
+
+    virtual void ToggleSetupMode();
+
+    // One project file converted; false when it could not be.
+    virtual bool convertDeprecatedFeaturesInProjectFile(
+        const std::string& path, KvDeprecatedFeaturesConverterSettings& settings);
+};
+
+// The registered operations, never null: the built-in ones while none is registered.
+IKvCommandOperations& KvGetCommandOperations();
+// Not owned. Null brings the built-in back. Returns the previous registration (null for the
+// built-in).
+IKvCommandOperations* KvSetCommandOperations(IKvCommandOperations* operations);

@@ -1,0 +1,214 @@
+// Part creation and part clipboard commands run by name on the fixture pack.
+
+#include "familytest.h"
+
+#include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "model/part/model.h"
+
+#include <optional>
+
+using namespace familytest;
+
+namespace {
+
+// Records the part clipboard operations; a paste keys the arm at frame 5 of the current
+// animation, as a pasted part with its keys would.
+class RecordingOperations : public IKvCommandOperations {
+public:
+    void CopyParts(bool cut, bool, bool) override { copies.push_back(cut); }
+    void DuplicateParts(bool) override { ++duplicates; }
+    void DeleteParts() override { ++deletes; }
+    void PasteParts(KvAnimation* animation, KvPart*) override
+    {
+        ++pastes;
+        if (pasteKeysOn)
+            gModelController.AddKeyframe(5, KvAttributeKind::POSX, pasteKeysOn, nullptr, animation);
+    }
+    std::vector<bool> copies;
+    int duplicates = 0;
+    int deletes = 0;
+    int pastes = 0;
+    KvPart* pasteKeysOn = nullptr;
+};
+
+class PartCreationCommands : public FamilyTest {
+protected:
+    void enterSetup(const char* part)
+    {
+        gController.ChangeSetupMode(true);
+        p.select("Setup", part);
+        before = p.saved();
+    }
+    KvAnimation* setup() { return p.pack->anime("Setup"); }
+    KvPart* child(KvPart* parent, int index)
+    {
+        KvNode* node = parent->firstChild();
+        for (int i = 0; node && i < index; ++i)
+            node = node->nextSibling();
+        return static_cast<KvPart*>(node);
+    }
+    bool hasKeyAt0(KvPart* part, KvAttributeKind kind)
+    {
+        KvPartAnime* keys = setup()->anime(part);
+        KvAttrKeyList* list = keys ? keys->keyframes(kind) : nullptr;
+        return list && list->equalKey(0);
+    }
+    RecordingOperations operations;
+    kvtest::HookScopeOf<&KvSetCommandOperations> operationsScope{&KvSetCommandOperations,
+                                                                  &operations};
+};
+
+TEST_F(PartCreationCommands, ABoneUnderABoneStartsAtItsEndWithoutPositionOrRotationKeys)
+{
+    p.part("bone")->boneLength = 120;
+    enterSetup("bone");
+    const size_t depth = undoDepth();
+    run("AddBonePart");
+    KvPart* bone = child(p.part("bone"), 0);
+    ASSERT_NE(bone, nullptr);
+    EXPECT_EQ(bone->type, KvPartType::armature);
+    EXPECT_EQ(p.project->currentPart(), bone);
+    EXPECT_EQ(bone->bonePosition.x, 120.0f);
+    EXPECT_EQ(bone->bonePosition.y, 0.0f);
+    ASSERT_NE(setup()->anime(bone), nullptr) << "the new bone has its default keys";
+    EXPECT_FALSE(setup()->anime(bone)->attrKeyListDic().empty());
+    for (KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::POSY, KvAttributeKind::ROTZ})
+        EXPECT_FALSE(hasKeyAt0(bone, kind)) << static_cast<int>(kind);
+    EXPECT_NE(bone->colorLabel, 0u);
+    expectOneUndoRestores(depth);
+}
+
+// The colour counter runs for the whole process, so the test reads where it stands first.
+TEST_F(PartCreationCommands, BonesTakeTheSixteenBoneColoursInTurnAndStartAgain)
+{
+    const uint32_t table[16] = {0xFFFF0000, 0xFFFF007F, 0xFFFF00FF, 0xFFBF00FF, 0xFF5F00FF,
+                                0xFF0000FF, 0xFF005FFF, 0xFF00BFFF, 0xFF00FFFF, 0xFF00FFBF,
+                                0xFF00FF7F, 0xFF7FFF00, 0xFFBFFF00, 0xFFFFFF00, 0xFFFFBF00,
+                                0xFFFF5F00};
+    enterSetup("bone");
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < 17; ++i) {
+        p.project->setCurrentPart(p.part("bone"));
+        run("AddBonePart");
+        colours.push_back(child(p.part("bone"), 0)->colorLabel);
+    }
+    int start = -1;
+    for (int i = 0; i < 16; ++i)
+        if (table[i] == colours[0])
+            start = i;
+    ASSERT_GE(start, 0);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(colours[size_t(i)], table[(start + i) % 16]) << i;
+}
+
+TEST_F(PartCreationCommands, ABonePointSitsAtTheEndOfItsBone)
+{
+    p.part("bone")->boneLength = 80;
+    enterSetup("bone");
+    run("AddBonePointPart");
+    KvPart* point = child(p.part("bone"), 0);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->type, KvPartType::bonepoint);
+    float x = -1, y = -1;
+    setup()->anime(point)->keyframes(KvAttributeKind::POSX)->value(0, &x);
+    setup()->anime(point)->keyframes(KvAttributeKind::POSY)->value(0, &y);
+    EXPECT_EQ(x, 80.0f);
+    EXPECT_EQ(y, 0.0f);
+}
+
+TEST_F(PartCreationCommands, SimpleCreationsPlaceTheirTypeBesideOrUnderTheCurrentPart)
+{
+    struct Case {
+        const char* command;
+        KvPartType type;
+        bool firstChild;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"AddPart", KvPartType::null, false, nullptr},
+        {"AddShapePart", KvPartType::shape, false, "shape"},
+        {"AddTextPart", KvPartType::text, false, "text"},
+        {"AddNinesPart", KvPartType::nines, false, "nineslice"},
+        {"AddEmptyInstancePart", KvPartType::instance, true, "instance"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        p.select("walk", "arm");
+        KvPart* arm = p.part("arm");
+        run(c.command);
+        KvPart* made = c.firstChild ? child(arm, 0)
+                                    : static_cast<KvPart*>(arm->nextSibling());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->type, c.type);
+        if (c.name) {
+            EXPECT_EQ(made->name().rfind(c.name, 0), 0u) << made->name();
+        }
+        ASSERT_TRUE(p.buffer()->undo());
+        EXPECT_TRUE(p.saved() == before);
+    }
+}
+
+TEST_F(PartCreationCommands, CreationRefusedByTheAbilitiesChangesNothing)
+{
+    p.select("walk", "bone");
+    before = p.saved();
+    for (const char* command : {"AddBonePart", "AddJointPart", "AddConstPart", "AddCameraPart"}) {
+        run(command);
+        EXPECT_TRUE(p.saved() == before) << command;
+    }
+}
+
+TEST_F(PartCreationCommands, CopyingRefusesASelectionWithThePartThatMayNotBeCopied)
+{
+    struct Case {
+        const char* command;
+        std::vector<const char*> tree;
+        std::vector<bool> copies;
+        int duplicates;
+    };
+    const Case cases[] = {
+        {"CopyPart", {"arm"}, {false}, 0},
+        {"CutPart", {"arm", "body"}, {true}, 0},
+        {"CopyPart", {}, {false}, 0},
+        {"CopyPart", {"arm", "root"}, {}, 0},
+        {"DuplicatePart", {"body"}, {}, 1},
+        {"DuplicatePart", {"root"}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        operations = {};
+        timeLine().tree.clear();
+        for (const char* name : c.tree)
+            timeLine().tree.push_back(p.part(name));
+        run(c.command);
+        EXPECT_EQ(operations.copies, c.copies);
+        EXPECT_EQ(operations.duplicates, c.duplicates);
+    }
+}
+
+TEST_F(PartCreationCommands, APasteIntoTheSetupAnimationKeepsOnlyFrameZeroInOneStep)
+{
+    enterSetup("arm");
+    operations.pasteKeysOn = p.part("arm");
+    const size_t depth = undoDepth();
+    run("PastePart");
+    EXPECT_EQ(operations.pastes, 1);
+    for (KvPart* part : p.pack->model()->partArray())
+        if (KvPartAnime* keys = setup()->anime(part)) {
+            EXPECT_LE(keys->lastKeyTime(), 0) << part->name();
+        }
+    expectOneUndoRestores(depth);
+}
+
+TEST_F(PartCreationCommands, APasteIntoAnotherAnimationKeepsItsKeys)
+{
+    operations.pasteKeysOn = p.part("arm");
+    run("PastePart");
+    KvAttrKeyList* list = p.pack->anime("walk")->anime(p.part("arm"))->keyframes(KvAttributeKind::POSX);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->equalKey(5), nullptr);
+}
+
+} // namespace
