@@ -8,6 +8,7 @@
 #include "editor/legacy/oldversionexport.h"
 #include "editor/shell/capturedlog.h"
 #include "editor/undo/undoupdater.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/logcapture.h"
 #include "foundation/qtsupport/guistring.h"
@@ -118,7 +119,7 @@ std::string askSaveAsPath(KvProject* project, KvFileObject* file)
             KvShowMessage_(KvMessageId::ErrorProjectFileAlreadyRegisterd, nativePath(path).c_str());
             continue;
         }
-        if (KvPath::exists(path) &&
+        if (KvFile::exists(path) &&
             KvShowMessageDirect_("Message_QueryOverwriteFile", KvMsgDlgType_Question,
                                  KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn_Yes,
                                  KvPath::getFilename(path).c_str()) != KvQueryResult_Yes)

@@ -1,0 +1,240 @@
+// Saving resources by the project tree's selection, saving a copy as a further resource, and
+// converting a folder of projects on the worker, run by name on the fixture project.
+
+#include "familytest.h"
+
+#include "editor/commands/commandoperations.h"
+#include "model/anim/animation.h"
+#include "model/options/deprecatedfeaturesconvertersettings.h"
+#include "model/options/option.h"
+#include "model/project/filesethooks.h"
+
+#include "support/wholefile.h"
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <thread>
+
+using namespace familytest;
+
+namespace {
+
+class TreePort : public ChartPort {
+public:
+    KvObject* projectTreeLastSelection(std::string*, std::string*) override { return selection; }
+    void projectTreeAddObject(KvObject*, KvObject* object) override { added.push_back(object); }
+    KvObject* selection = nullptr;
+    std::vector<KvObject*> added;
+};
+
+// Counts the files it converts and the threads it ran on; each counts as a success.
+class CountingConverter : public IKvCommandOperations {
+public:
+    bool convertDeprecatedFeaturesInProjectFile(
+        const std::string& path, KvDeprecatedFeaturesConverterSettings& settings) override
+    {
+        converted.push_back(std::filesystem::path(path).filename().string());
+        onMainThread = onMainThread || std::this_thread::get_id() == mainThread;
+        ++settings.successCount;
+        return true;
+    }
+    std::vector<std::string> converted;
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool onMainThread = false;
+};
+
+class ResourceSaveCommands : public FamilyTest {
+protected:
+    void SetUp() override
+    {
+        FamilyTest::SetUp();
+        m_hooks = KvGetFileSetHooks();
+        kvtest::editLinks(&KvGetFileSetHooks, &KvSetFileSetHooks, [this](KvFileSetHooks& h) {
+            h.openFileDialog = [this](KvOpenFileDialogOption& o) {
+                dialogs.push_back(o);
+                if (paths.empty())
+                    return false;
+                o.chosenPath = paths.front();
+                paths.pop_front();
+                return true;
+            };
+            h.runWithProgress = [this](const std::function<void(LoadProgressDialogAccessor&)>& f,
+                                       bool, const std::string&) {
+                ++progressRuns;
+                std::thread worker([&] { f(progress); });
+                worker.join();
+            };
+        });
+        m_folder = KvOption::getInstance()->strValue("lastConvertDeprecatedFolder");
+    }
+    void TearDown() override
+    {
+        KvOption::getInstance()->setValue("lastConvertDeprecatedFolder", m_folder.c_str());
+        KvSetFileSetHooks(m_hooks);
+        FamilyTest::TearDown();
+    }
+    std::string packPath() { return p.dir + "/hero.kvae"; }
+
+    TreePort tree;
+    kvtest::HookScopeOf<&KvSetEditorViewPort> treeScope{&KvSetEditorViewPort, &tree};
+    std::deque<std::string> paths;
+    std::vector<KvOpenFileDialogOption> dialogs;
+    LoadProgressDialogAccessor progress;
+    int progressRuns = 0;
+
+private:
+    KvFileSetHooks m_hooks;
+    std::string m_folder;
+};
+
+TEST_F(ResourceSaveCommands, SaveWritesTheFileTheSelectionStandsFor)
+{
+    p.pack->setDirty_(true);
+    const std::string onDisk = kvtest::readFile(packPath());
+    for (KvObject* selection : {static_cast<KvObject*>(nullptr),
+                                static_cast<KvObject*>(p.project.get())}) {
+        tree.selection = selection;
+        run("Save");
+        EXPECT_EQ(kvtest::readFile(packPath()), onDisk) << "no file selected: nothing saved";
+    }
+    EXPECT_TRUE(p.pack->isDirty());
+
+    tree.selection = p.pack->anime("walk");
+    run("Save");
+    EXPECT_FALSE(p.pack->isDirty()) << "an animation saves its pack";
+    EXPECT_EQ(kvtest::readFile(packPath()), p.saved());
+}
+
+TEST_F(ResourceSaveCommands, SaveAsWritesAFurtherResourceAndLeavesTheOriginalAsItWas)
+{
+    tree.selection = p.pack->anime("run");
+    const std::string copy = p.dir + "/copy.kvae";
+    paths = {copy};
+    run("SaveAs");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].saveMode);
+    EXPECT_TRUE(dialogs[0].noOverwriteConfirmation);
+    EXPECT_EQ(dialogs[0].defaultExtension, "kvae");
+    EXPECT_EQ(p.pack->name(), "hero");
+    EXPECT_EQ(p.pack->filePath, "hero.kvae");
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_NE(kvtest::readFile(copy).find("<name>copy</name>"), std::string::npos);
+    EXPECT_TRUE(p.project->hasResource(copy));
+    ASSERT_EQ(tree.added.size(), 1u);
+    KvAnimation* current = p.project->currentAnimation();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(static_cast<KvObject*>(current->pack()), tree.added[0]) << "the copy is current";
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ResourceSaveCommands, SaveAsToAPathTheProjectHoldsIsRefusedAndAskedAgain)
+{
+    tree.selection = p.pack;
+    const std::string held = p.dir + "/hero.kvce";
+    const std::string onDisk = kvtest::readFile(held);
+    paths = {held};
+    run("SaveAs");
+    EXPECT_EQ(dialogs.size(), 2u) << "asked again, then cancelled";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type, KvMsgDlgType_Error);
+    EXPECT_NE(shown[0].text.find("ErrorProjectFileAlreadyRegisterd"), std::string::npos)
+        << shown[0].text;
+    EXPECT_EQ(kvtest::readFile(held), onDisk);
+    EXPECT_TRUE(tree.added.empty());
+}
+
+TEST_F(ResourceSaveCommands, SaveAsOverAnOutsideFileAsksBeforeOverwriting)
+{
+    tree.selection = p.pack;
+    const std::string outside = p.dir + "/outside.kvae";
+    kvtest::writeFile(outside, "keep");
+    answer = KvQueryResult_No;
+    paths = {outside};
+    run("SaveAs");
+    EXPECT_EQ(dialogs.size(), 2u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type, KvMsgDlgType_Question);
+    EXPECT_NE(shown[0].text.find("QueryOverwriteFile"), std::string::npos) << shown[0].text;
+    EXPECT_EQ(kvtest::readFile(outside), "keep");
+
+    answer = KvQueryResult_Yes;
+    paths = {outside};
+    run("SaveAs");
+    EXPECT_NE(kvtest::readFile(outside), "keep");
+    EXPECT_TRUE(p.project->hasResource(outside));
+}
+
+TEST_F(ResourceSaveCommands, AFailedSaveAsKeepsTheOriginalsNameAndPathAndAddsNothing)
+{
+    tree.selection = p.pack;
+    paths = {p.dir + "/missing/folder/copy.kvae"};
+    run("SaveAs");
+    EXPECT_EQ(p.pack->name(), "hero");
+    EXPECT_EQ(p.pack->filePath, "hero.kvae");
+    EXPECT_TRUE(tree.added.empty());
+    EXPECT_EQ(p.project->animePacks().size(), 1u);
+}
+
+TEST_F(ResourceSaveCommands, ConvertingAFolderRunsEveryProjectFileOnTheWorkerAndReportsTheCounts)
+{
+    CountingConverter converter;
+    kvtest::HookScope scope(&KvSetCommandOperations, &converter);
+    const std::string folder = kvtest::makeTempDir("convert");
+    std::filesystem::create_directories(folder + "/sub");
+    const std::string project = kvtest::readFile(p.dir + "/game.kvpj");
+    for (const char* name : {"a.kvpj", "sub/b.kvpj", "c.kvpj"})
+        kvtest::writeFile(folder + "/" + name, project);
+    kvtest::writeFile(folder + "/hero.kvae", "not a project");
+    windows.folder = folder;
+    KvOption::getInstance()->setValue("lastConvertDeprecatedFolder", "/start/here");
+
+    run("ConvertDeprecatedFeaturesInFolder");
+    EXPECT_EQ(windows.folderStart, "/start/here");
+    EXPECT_EQ(KvOption::getInstance()->strValue("lastConvertDeprecatedFolder"), folder);
+    EXPECT_EQ(progressRuns, 1);
+    std::vector<std::string> converted = converter.converted;
+    std::sort(converted.begin(), converted.end());
+    EXPECT_EQ(converted, (std::vector<std::string>{"a.kvpj", "b.kvpj", "c.kvpj"}));
+    EXPECT_FALSE(converter.onMainThread) << "the files are converted on the worker";
+    EXPECT_EQ(progress.progress(), 3);
+    EXPECT_EQ(progress.progressMax(), 3);
+    ASSERT_FALSE(shown.empty());
+    // The message takes the two counters; its text is checked with the message names.
+    EXPECT_NE(shown.back().text.find("InfoConversionResult"), std::string::npos)
+        << shown.back().text;
+    EXPECT_EQ(shown.back().text.find("NothingDone"), std::string::npos);
+    const KvDeprecatedFeaturesConverterSettings& settings =
+        KvOption::getInstance()->deprecatedFeatureConverterSettings;
+    EXPECT_EQ(settings.successCount, 3);
+    EXPECT_EQ(settings.failureCount, 0);
+}
+
+TEST_F(ResourceSaveCommands, ConvertingAFolderWithoutProjectsOrWithoutConsentShowsNothing)
+{
+    CountingConverter converter;
+    kvtest::HookScope scope(&KvSetCommandOperations, &converter);
+    windows.folder = kvtest::makeTempDir("empty");
+    run("ConvertDeprecatedFeaturesInFolder");
+    EXPECT_EQ(progressRuns, 0);
+    EXPECT_TRUE(shown.empty());
+
+    windows.accept = false;
+    windows.folder = p.dir;
+    run("ConvertDeprecatedFeaturesInFolder");
+    EXPECT_TRUE(converter.converted.empty());
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ResourceSaveCommands, WithoutTheConverterAFolderIsReportedAsNothingDone)
+{
+    windows.folder = p.dir;
+    run("ConvertDeprecatedFeaturesInFolder");
+    EXPECT_EQ(progressRuns, 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().type, KvMsgDlgType_Information);
+    EXPECT_NE(shown.back().text.find("InfoConversionResultNothingDone"), std::string::npos);
+    EXPECT_TRUE(log.has(DBG, "deprecated feature converter: not available"));
+}
+
+} // namespace
