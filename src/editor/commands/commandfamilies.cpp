@@ -8,7 +8,7 @@ const std::vector<const KvCommandTable*>& tables()
 {
     static const std::vector<const KvCommandTable*> all = {
         &KvKeyFrameCommandHandlers(), &KvPartCreationCommandHandlers(),
-        &KvTimeLineCommandHandlers(), &KvWindowCommandHandlers()};
+        &KvTimeLineCommandHandlers(), &KvWindowCommandHandlers(), &KvResourceCommandHandlers()};
     return all;
 }
 

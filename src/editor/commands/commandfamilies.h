@@ -1,6 +1,6 @@
 #pragma once
 // The handler tables of the command families of keys and frames, part creation, the time line,
-// the canvas and the docked panels and editor windows. Each family's file supplies its table;
+// the canvas, the docked panels and editor windows, and the resource files. Each family's file supplies its table;
 // one registration takes them all.
 
 #include "editor/commands/commandprocessor.h"
@@ -14,6 +14,7 @@ const KvCommandTable& KvKeyFrameCommandHandlers();
 const KvCommandTable& KvPartCreationCommandHandlers();
 const KvCommandTable& KvTimeLineCommandHandlers();
 const KvCommandTable& KvWindowCommandHandlers();
+const KvCommandTable& KvResourceCommandHandlers();
 
 // The handler runs only with an open project; without one the command completes untouched.
 KvCommandHandler KvNeedsProject(KvCommandHandler handler);

@@ -204,6 +204,19 @@ void IKvCommandOperations::ToggleSetupMode()
     gController.ChangeSetupMode(!gController.IsModeSetup());
 }
 
+KvTextureList* IKvCommandOperations::CreateTextureListFile(const std::string&)
+{
+    KvLog(DBG, "CreateTextureListFile: not available");
+    return nullptr;
+}
+
+void IKvCommandOperations::addTexrureList(KvTextureList*)
+{
+    KvLog(DBG, "addTexrureList: not available");
+}
+
+void IKvCommandOperations::removeTexrure(TextureInfo*) { KvLog(DBG, "removeTexrure: not available"); }
+
 bool IKvCommandOperations::convertDeprecatedFeaturesInProjectFile(
     const std::string& path, KvDeprecatedFeaturesConverterSettings&)
 {

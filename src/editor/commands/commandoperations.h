@@ -13,7 +13,9 @@ class KvAnimation;
 struct KvDeprecatedFeaturesConverterSettings;
 class KvLabel;
 class KvPart;
+class KvTextureList;
 class KvVector2;
+class TextureInfo;
 
 class IKvCommandOperations {
 public:
@@ -47,6 +49,12 @@ public:
     virtual void PasteParts(KvAnimation* animation, KvPart* destination);
 
     virtual void ToggleSetupMode();
+
+    // The project's texture list: a new file under the name that becomes the project's list
+    // (null when none was made), images the user picks added to a list, one texture removed.
+    virtual KvTextureList* CreateTextureListFile(const std::string& name);
+    virtual void addTexrureList(KvTextureList* list);
+    virtual void removeTexrure(TextureInfo* texture);
 
     // One project file converted; false when it could not be.
     virtual bool convertDeprecatedFeaturesInProjectFile(
