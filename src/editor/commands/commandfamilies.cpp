@@ -1,5 +1,7 @@
 #include "editor/commands/commandfamilies.h"
 
+#include "editor/commands/undoplaybackcommands.h"
+
 #include <QString>
 
 namespace {
@@ -13,6 +15,13 @@ const std::vector<const KvCommandTable*>& tables()
 }
 
 } // namespace
+
+void KvAppendWindowForwards(KvCommandTable& table, const KvWindowForward* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        table.emplace_back(rows[i].command,
+                           KvForwardToWindow({rows[i].window, rows[i].operation, {}, {}}));
+}
 
 KvCommandHandler KvNeedsProject(KvCommandHandler handler)
 {

@@ -5,6 +5,7 @@
 
 #include "editor/commands/commandprocessor.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,14 @@ const KvCommandTable& KvPartCreationCommandHandlers();
 const KvCommandTable& KvTimeLineCommandHandlers();
 const KvCommandTable& KvWindowCommandHandlers();
 const KvCommandTable& KvResourceCommandHandlers();
+
+// A command that only calls one operation of one window.
+struct KvWindowForward {
+    const char* command;
+    const char* window;
+    const char* operation;
+};
+void KvAppendWindowForwards(KvCommandTable& table, const KvWindowForward* rows, size_t count);
 
 // The handler runs only with an open project; without one the command completes untouched.
 KvCommandHandler KvNeedsProject(KvCommandHandler handler);

@@ -149,42 +149,48 @@ Result addBonePart(KvCommandContext& c)
     return kDone;
 }
 
-Result addBonePointPart(KvCommandContext& c)
+// A part made under the current one that is placed by POSX and POSY keys in place of the
+// keys it was made with; where comes from the new part's parent.
+template <class Where>
+void createPlaced(KvCommandContext& c, const char* operation, const char* name, KvPartType type,
+                  std::initializer_list<KvAttributeKind> cleared, Where where)
 {
     KvPart* current = currentPart(c);
-    if (!allows(current, "AddBonePointPart"))
-        return kDone;
+    if (!allows(current, operation))
+        return;
     KvUndoGroupScope group;
-    KvPart* point = create("bonepoint", KvPartType::bonepoint, current, KvNodeOffset::ctop);
-    KvPart* parent = point ? parentPart(point) : nullptr;
+    KvPart* part = create(name, type, current, KvNodeOffset::ctop);
+    KvPart* parent = part ? parentPart(part) : nullptr;
     if (!parent)
-        return kDone;
-    removeFrame0Keys(point, {KvAttributeKind::POSX, KvAttributeKind::POSY});
-    gModelController.ChangeAttribute(KvAttributeKind::POSX, boneLengthOf(parent), true, point, -1);
-    gModelController.ChangeAttribute(KvAttributeKind::POSY, 0.0f, true, point, -1);
+        return;
+    const KvVector2 position = where(parent);
+    removeFrame0Keys(part, cleared);
+    gModelController.ChangeAttribute(KvAttributeKind::POSX, position.x, true, part, -1);
+    gModelController.ChangeAttribute(KvAttributeKind::POSY, position.y, true, part, -1);
+}
+
+// A bone point sits at the end of its bone.
+Result addBonePointPart(KvCommandContext& c)
+{
+    createPlaced(c, "AddBonePointPart", "bonepoint", KvPartType::bonepoint,
+                 {KvAttributeKind::POSX, KvAttributeKind::POSY},
+                 [](KvPart* parent) { return KvVector2(boneLengthOf(parent), 0.0f); });
     return kDone;
 }
 
 // A constraint starts where its parent is drawn now.
 Result addConstPart(KvCommandContext& c)
 {
-    KvPart* current = currentPart(c);
-    if (!allows(current, "AddConstPart"))
-        return kDone;
-    KvUndoGroupScope group;
-    KvPart* constraint = create("constraint", KvPartType::constraint, current, KvNodeOffset::ctop);
-    KvPart* parent = constraint ? parentPart(constraint) : nullptr;
-    if (!parent)
-        return kDone;
-    KvVector2 position;
-    KvAnimeController* player = gAnimeController.load();
-    if (KvAnimeState* state = player ? player->animeState() : nullptr)
-        if (KvPartState* parentState = state->partState(parent))
-            position = KvVector2(parentState->position.x, parentState->position.y);
-    removeFrame0Keys(constraint,
-                     {KvAttributeKind::POSX, KvAttributeKind::POSY, KvAttributeKind::ROTZ});
-    gModelController.ChangeAttribute(KvAttributeKind::POSX, position.x, true, constraint, -1);
-    gModelController.ChangeAttribute(KvAttributeKind::POSY, position.y, true, constraint, -1);
+    createPlaced(c, "AddConstPart", "constraint", KvPartType::constraint,
+                 {KvAttributeKind::POSX, KvAttributeKind::POSY, KvAttributeKind::ROTZ},
+                 [](KvPart* parent) {
+                     KvAnimeController* player = gAnimeController.load();
+                     KvAnimeState* state = player ? player->animeState() : nullptr;
+                     KvPartState* parentState = state ? state->partState(parent) : nullptr;
+                     return parentState
+                                ? KvVector2(parentState->position.x, parentState->position.y)
+                                : KvVector2();
+                 });
     return kDone;
 }
 

@@ -12,18 +12,14 @@
 
 #include <QString>
 
+#include <iterator>
+
 namespace {
 
 using Result = KvCommandResult;
 constexpr Result kDone = Result::completed;
 
-struct Forward {
-    const char* command;
-    const char* window;
-    const char* operation;
-};
-
-const Forward kForwards[] = {
+const KvWindowForward kForwards[] = {
     {"AddAnimation", "ProjectListWidget", "AddAnimation"},
     {"DuplicateAnimation", "ProjectListWidget", "DuplicateAnimation"},
     {"DeleteAnimation", "ProjectListWidget", "DeleteAnimation"},
@@ -98,8 +94,7 @@ Result deleteFromTextureList(KvCommandContext& c)
 KvCommandTable buildTable()
 {
     KvCommandTable table;
-    for (const Forward& f : kForwards)
-        table.emplace_back(f.command, KvForwardToWindow({f.window, f.operation, {}, {}}));
+    KvAppendWindowForwards(table, kForwards, std::size(kForwards));
     table.emplace_back("MergeCells", KvForwardToWindow({"celllistWidget", "MergeCells", {}, {}}));
     table.emplace_back("NewSoundListFile", &newSoundListFile);
     table.emplace_back("OpenEffectFile",

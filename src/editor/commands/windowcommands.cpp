@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <iterator>
+
 #include <climits>
 #include <string>
 
@@ -15,12 +17,6 @@ namespace {
 
 using Result = KvCommandResult;
 constexpr Result kDone = Result::completed;
-
-struct Forward {
-    const char* command;
-    const char* window;
-    const char* operation;
-};
 
 // The index of a run-time menu entry: a decimal number that fits 32 bits, else 0.
 double entryIndex(const QString& argument)
@@ -51,7 +47,7 @@ Result toggleAnchorPivotPos(KvCommandContext&)
     return kDone;
 }
 
-const Forward kForwards[] = {
+const KvWindowForward kForwards[] = {
     // layout canvas
     {"LoZoomIn", "LayoutGadget", "ZoomIn"},
     {"LoZoomOut", "LayoutGadget", "ZoomOut"},
@@ -223,8 +219,7 @@ const Forward kForwards[] = {
 KvCommandTable buildTable()
 {
     KvCommandTable table;
-    for (const Forward& f : kForwards)
-        table.emplace_back(f.command, KvForwardToWindow({f.window, f.operation, {}, {}}));
+    KvAppendWindowForwards(table, kForwards, std::size(kForwards));
     table.emplace_back("LoManualWeightBoneGroup", withIndex("LayoutGadget", "ChangeManualWeightBone"));
     table.emplace_back("LoManualWeightBrushGroup",
                        withIndex("LayoutGadget", "ChangeManualWeightBrush"));
