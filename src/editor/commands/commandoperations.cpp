@@ -188,6 +188,36 @@ KvPart* IKvCommandOperations::CreatePart(const std::string& name, KvPartType typ
     return part;
 }
 
+void IKvCommandOperations::DuplicatePreviousKeyframe(int, KvAttributeKind, KvPart*)
+{
+    KvLog(DBG, "DuplicatePreviousKeyframe: not available");
+}
+
+void IKvCommandOperations::FlipKeyframeSelected()
+{
+    KvLog(DBG, "FlipKeyframeSelected: not available");
+}
+
+void IKvCommandOperations::PasteKeyframe(bool, KvPart*, int)
+{
+    KvLog(DBG, "PasteKeyframe: not available");
+}
+
+void IKvCommandOperations::OptimizeKeyInPart(KvAnimation*, KvPart*, const KvKeyOptimizerParams&)
+{
+    KvLog(DBG, "OptimizeKeyInPart: not available");
+}
+
+void IKvCommandOperations::OptimizeKeyInSelection(KvAnimation*)
+{
+    KvLog(DBG, "OptimizeKeyInSelection: not available");
+}
+
+void IKvCommandOperations::ChangeInterpolationType(const KvChangeAttributeParams&, int, float)
+{
+    KvLog(DBG, "ChangeInterpolationType: not available");
+}
+
 void IKvCommandOperations::DeleteParts() { KvLog(DBG, "DeleteParts: not available"); }
 
 void IKvCommandOperations::CopyParts(bool, bool, bool) { KvLog(DBG, "CopyParts: not available"); }

@@ -4,12 +4,15 @@
 // setup-mode switch) or, where that is not enough for a sound result, log and change nothing
 // (the part clipboard, the deprecated-feature converter). The controllers register theirs.
 
+#include "model/attr/attributekind.h"
 #include "model/object/node.h"
 #include "model/part/parttype.h"
 
 #include <string>
 
 class KvAnimation;
+class KvKeyOptimizerParams;
+struct KvChangeAttributeParams;
 struct KvDeprecatedFeaturesConverterSettings;
 class KvLabel;
 class KvPart;
@@ -26,6 +29,18 @@ public:
     // "totalFrameLinkEndFrame" the start and end frames follow.
     virtual void InsertAnimationFrame(int frame, int count);
     virtual void DeleteAnimationFrame(int frame, int count);
+
+    // Keys: the previous key copied to the frame (kind -1: every kind), the selected chart
+    // keys flipped, the clipboard's keys pasted (null part and frame -1: where the time line
+    // stands), keys optimised, interpolation changed over the record's targets.
+    virtual void DuplicatePreviousKeyframe(int frame, KvAttributeKind kind, KvPart* part);
+    virtual void FlipKeyframeSelected();
+    virtual void PasteKeyframe(bool insert, KvPart* part, int frame);
+    virtual void OptimizeKeyInPart(KvAnimation* animation, KvPart* part,
+                                   const KvKeyOptimizerParams& params);
+    virtual void OptimizeKeyInSelection(KvAnimation* animation);
+    virtual void ChangeInterpolationType(const KvChangeAttributeParams& params, int type,
+                                         float intensity);
 
     // Labels; a null animation is the current one, frame -1 the current frame. Each is one
     // step on the current animation's pack.

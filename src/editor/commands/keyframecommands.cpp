@@ -4,10 +4,16 @@
 #include "editor/commands/commandfamilies.h"
 #include "editor/commands/commandoperations.h"
 #include "editor/commands/undoplaybackcommands.h"
+#include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "foundation/platform/os.h"
 #include "model/anim/animation.h"
+#include "model/anim/keyoptimizerparams.h"
+#include "model/clipboard/clipboard.h"
+#include "model/clipboard/keyframeandtimelist.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/undo/globalundobuffer.h"
@@ -94,6 +100,136 @@ Result insertOrDeleteFrames(KvCommandContext& c)
     return kDone;
 }
 
+Result duplicatePreviousKeyframe(KvCommandContext& c)
+{
+    IKvCommandOperations& ops = KvGetCommandOperations();
+    KvUndoGroupScope group;
+    if (!c.chartParts().empty()) {
+        for (const auto& [part, frame] : c.chartParts())
+            ops.DuplicatePreviousKeyframe(frame, kAllKinds, part);
+    } else if (!c.chartAttrs().empty()) {
+        for (const auto& [kind, frame] : c.chartAttrs())
+            ops.DuplicatePreviousKeyframe(frame, kind, currentPart(c));
+    } else {
+        ops.DuplicatePreviousKeyframe(gController.getTime_(), kAllKinds, currentPart(c));
+    }
+    return kDone;
+}
+
+Result flipKeyframeSelected(KvCommandContext& c)
+{
+    if (!c.chartParts().empty() || !c.chartAttrs().empty())
+        KvGetCommandOperations().FlipKeyframeSelected();
+    return kDone;
+}
+
+// Keys copied from one frame spread over every selected chart cell; anything else is pasted
+// once where the time line stands.
+Result pasteKeyframe(KvCommandContext& c)
+{
+    IKvCommandOperations& ops = KvGetCommandOperations();
+    const bool insertCommand = c.command == QLatin1String("PasteKeyframeInsert");
+    if (!insertCommand && gClipboard && !gClipboard->isEmpty() &&
+        gClipboard->type() == KvClipboard::classHashOf<KvKeyframeAndTimeList>()) {
+        const auto items = gClipboard->get();
+        const auto* keys = items.empty() ? nullptr
+                                         : dynamic_cast<const KvKeyframeAndTimeList*>(items.front());
+        if (keys && keys->frameLength == 1) {
+            if (!c.chartParts().empty()) {
+                KvUndoGroupScope group;
+                for (const auto& [part, frame] : c.chartParts())
+                    ops.PasteKeyframe(false, part, frame);
+                return kDone;
+            }
+            if (!c.chartAttrs().empty()) {
+                KvUndoGroupScope group;
+                for (const auto& [kind, frame] : c.chartAttrs())
+                    ops.PasteKeyframe(false, currentPart(c), frame);
+                return kDone;
+            }
+        }
+    }
+    KvAnimation* animation = currentAnimation(c);
+    const bool setup = animation && animation->isSetup;
+    ops.PasteKeyframe(!setup && insertCommand, nullptr, -1);
+    return kDone;
+}
+
+Result optimizeKeyInParts(KvCommandContext& c)
+{
+    KvAnimation* animation = currentAnimation(c);
+    if (!animation)
+        return kDone;
+    IKvCommandOperations& ops = KvGetCommandOperations();
+    KvKeyOptimizerParams params;
+    KvUndoGroupScope group;
+    if (!c.treeParts().empty()) {
+        for (KvPart* part : c.treeParts())
+            ops.OptimizeKeyInPart(animation, part, params);
+    } else if (!c.treeAttrs().empty()) {
+        params.attrs = c.treeAttrs();
+        ops.OptimizeKeyInPart(animation, c.selection ? c.selection->activePart : nullptr, params);
+    }
+    return kDone;
+}
+
+Result optimizeKeyInSelection(KvCommandContext& c)
+{
+    KvAnimation* animation = currentAnimation(c);
+    if (!animation || (c.chartParts().empty() && c.chartAttrs().empty()))
+        return kDone;
+    KvUndoGroupScope group;
+    KvGetCommandOperations().OptimizeKeyInSelection(animation);
+    return kDone;
+}
+
+// Over the chart part cells, else the chart attribute cells, else the current attribute;
+// never in a setup animation, whose keys do not interpolate.
+void changeInterpolation(KvCommandContext& c, int type, float intensity)
+{
+    KvAnimation* animation = currentAnimation(c);
+    if (!animation || animation->isSetup)
+        return;
+    KvFrameControlSelection selection;
+    gController.GetFrameControlSelection(selection);
+    KvChangeAttributeParams params;
+    const KvAttributeKind current = c.project->currentAttribute();
+    if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
+        params.attrTarget = InterpolatableAttrs;
+    } else if (selection.chartAttrSelection && !selection.chartAttrSelection->empty()) {
+        params.attrTarget = SelectedAttrs;
+    } else if (static_cast<int>(current) != -1) {
+        params.attrTarget = ListedAttrs;
+        params.attrs = {current};
+    } else {
+        params.attrTarget = InterpolatableAttrs;
+    }
+    params.partTarget = AutoParts;
+    params.timeTarget = SelectedTimes;
+    params.includeCurrentTime = true;
+    KvGetCommandOperations().ChangeInterpolationType(params, type, intensity);
+}
+
+KvCommandHandler setInterpolation(int type)
+{
+    return [type](KvCommandContext& c) {
+        changeInterpolation(c, type, 1.0f);
+        return kDone;
+    };
+}
+
+Result chooseInterpolation(KvCommandContext& c)
+{
+    int kind = static_cast<int>(c.project->currentAttribute());
+    if (kind == -1)
+        kind = KvGetEditorViewPort().curveEditorCurrentAttributeKind();
+    int type = 0;
+    float intensity = 1.0f;
+    if (KvGetUndoPlaybackViews().interpolationPopup(kind, &type, &intensity))
+        changeInterpolation(c, type, intensity);
+    return kDone;
+}
+
 Result excludeBlankSelection(KvCommandContext&)
 {
     gController.ExcludeBlankSelection();
@@ -140,6 +276,19 @@ const KvCommandTable& KvKeyFrameCommandHandlers()
     static const KvCommandTable table = {
         {"DeleteKeyframe", KvNeedsProject(&deleteKeyframe)},
         {"ExcludeBlankSelection", KvNeedsProject(&excludeBlankSelection)},
+        {"DuplicatePreviousKeyframe", KvNeedsProject(&duplicatePreviousKeyframe)},
+        {"FlipKeyframeSelected", KvNeedsProject(&flipKeyframeSelected)},
+        {"PasteKeyframe", KvNeedsProject(&pasteKeyframe)},
+        {"PasteKeyframeInsert", KvNeedsProject(&pasteKeyframe)},
+        {"OptimizeKeyInParts", KvNeedsProject(&optimizeKeyInParts)},
+        {"OptimizeKeyInSelection", KvNeedsProject(&optimizeKeyInSelection)},
+        {"ChangeInterpolationType", KvNeedsProject(&chooseInterpolation)},
+        {"ChangeInterpolationTypeNone", KvNeedsProject(setInterpolation(0))},
+        {"ChangeInterpolationTypeLinear", KvNeedsProject(setInterpolation(1))},
+        {"ChangeInterpolationTypeHermite", KvNeedsProject(setInterpolation(2))},
+        {"ChangeInterpolationTypeBezier", KvNeedsProject(setInterpolation(3))},
+        {"ChangeInterpolationTypeAcceleration", KvNeedsProject(setInterpolation(4))},
+        {"ChangeInterpolationTypeDeceleration", KvNeedsProject(setInterpolation(5))},
         {"CutKeyframe", KvNeedsProject(&openAttributeSelector)},
         {"CopyKeyframe", KvNeedsProject(&openAttributeSelector)},
         {"CopyAttribute", KvNeedsProject(&openAttributeSelector)},

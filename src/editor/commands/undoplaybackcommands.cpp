@@ -81,6 +81,12 @@ bool IKvUndoPlaybackViews::inputBox(const KvInputBoxRequest& request, std::strin
     return false;
 }
 
+bool IKvUndoPlaybackViews::interpolationPopup(int, int*, float*)
+{
+    KvLog(DBG, "interpolation popup: no window");
+    return false;
+}
+
 KvLabel* IKvUndoPlaybackViews::timeLineCurrentLabel() { return nullptr; }
 
 bool IKvUndoPlaybackViews::openFolderDialog(const std::string&, const std::string&, std::string*)

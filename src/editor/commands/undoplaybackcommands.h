@@ -59,6 +59,9 @@ public:
     virtual bool callWindow(const KvWindowCall& call);
     // True with the text when accepted; false when cancelled or without a window.
     virtual bool inputBox(const KvInputBoxRequest& request, std::string* text);
+    // The interpolation popup for the kind (-1: none) at the cursor, modal; true with the
+    // chosen type and intensity when accepted.
+    virtual bool interpolationPopup(int kind, int* type, float* intensity);
     // The label the time line has marked; null for none.
     virtual KvLabel* timeLineCurrentLabel();
     // A folder chooser on the main window; true with the folder when accepted.

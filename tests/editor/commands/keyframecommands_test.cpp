@@ -6,6 +6,10 @@
 #include "model/anim/animationsettings.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
+#include "model/anim/keyoptimizerparams.h"
+#include "model/clipboard/clipboard.h"
+#include "model/clipboard/keyframeandtimelist.h"
+#include "editor/controllers/changeattributeparams.h"
 
 using namespace familytest;
 
@@ -117,6 +121,144 @@ TEST_F(KeyFrameCommands, DeleteKeyframeOverTreePartsRemovesEveryKindOfEachInOneS
             EXPECT_EQ(list->equalKey(3), nullptr) << name << " " << static_cast<int>(kind);
     }
     expectOneUndoRestores(depth);
+}
+
+} // namespace
+
+namespace {
+
+// Records the key operations that other edits provide.
+class RecordingKeyOperations : public IKvCommandOperations {
+public:
+    struct Call {
+        std::string what;
+        int frame = 0;
+        int kind = 0;
+        KvPart* part = nullptr;
+        bool flag = false;
+        bool operator==(const Call&) const = default;
+    };
+    void DuplicatePreviousKeyframe(int frame, KvAttributeKind kind, KvPart* part) override
+    {
+        calls.push_back({"duplicate", frame, static_cast<int>(kind), part, false});
+    }
+    void FlipKeyframeSelected() override { calls.push_back({"flip"}); }
+    void PasteKeyframe(bool insert, KvPart* part, int frame) override
+    {
+        calls.push_back({"paste", frame, 0, part, insert});
+    }
+    void OptimizeKeyInPart(KvAnimation*, KvPart* part, const KvKeyOptimizerParams& params) override
+    {
+        calls.push_back({"optimize", 0, static_cast<int>(params.attrs.size()), part, false});
+    }
+    void ChangeInterpolationType(const KvChangeAttributeParams& p, int type, float v) override
+    {
+        params = p;
+        calls.push_back({"interpolation", type, static_cast<int>(v * 10), nullptr, false});
+    }
+    std::vector<Call> calls;
+    KvChangeAttributeParams params;
+};
+
+class KeyOperationCommands : public KeyFrameCommands {
+protected:
+    using Call = RecordingKeyOperations::Call;
+    void SetUp() override
+    {
+        KeyFrameCommands::SetUp();
+        m_clipboard = gClipboard;
+        gClipboard = &clipboard;
+    }
+    void TearDown() override
+    {
+        gClipboard = m_clipboard;
+        KeyFrameCommands::TearDown();
+    }
+    // Keys copied over frameLength frames.
+    void copyKeys(int frameLength)
+    {
+        clipboard.clear();
+        auto* keys = new KvKeyframeAndTimeList;
+        keys->frameLength = frameLength;
+        clipboard.add(keys);
+    }
+    RecordingKeyOperations operations;
+    kvtest::HookScopeOf<&KvSetCommandOperations> operationsScope{&KvSetCommandOperations,
+                                                                  &operations};
+    KvClipboard clipboard{"KeyOperationCommandsTest", 0x4b43};
+
+private:
+    KvClipboard* m_clipboard = nullptr;
+};
+
+TEST_F(KeyOperationCommands, KeyCommandsTakeTheChartCellsOrTheCurrentPlace)
+{
+    KvPart* body = p.part("body");
+    KvPart* arm = p.part("arm");
+    gController.SetCurrentTime(6);
+    struct Case {
+        const char* command;
+        std::set<KvFrameControlSelection::PartCell> chart;
+        int clipboardFrames; // 0: empty
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {"DuplicatePreviousKeyframe", {{body, 3}, {arm, 5}}, 0,
+         {{"duplicate", 3, -1, body}, {"duplicate", 5, -1, arm}}},
+        {"DuplicatePreviousKeyframe", {}, 0, {{"duplicate", 6, -1, body}}},
+        {"FlipKeyframeSelected", {}, 0, {}},
+        {"FlipKeyframeSelected", {{arm, 2}}, 0, {{"flip"}}},
+        {"PasteKeyframe", {{body, 1}, {body, 2}, {arm, 2}}, 1,
+         {{"paste", 1, 0, body}, {"paste", 2, 0, body}, {"paste", 2, 0, arm}}},
+        {"PasteKeyframe", {{body, 1}, {body, 2}}, 2, {{"paste", -1, 0, nullptr, false}}},
+        {"PasteKeyframe", {{body, 1}}, 0, {{"paste", -1, 0, nullptr, false}}},
+        {"PasteKeyframeInsert", {{body, 1}}, 1, {{"paste", -1, 0, nullptr, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        operations.calls.clear();
+        timeLine().chart = c.chart;
+        clipboard.clear();
+        if (c.clipboardFrames)
+            copyKeys(c.clipboardFrames);
+        run(c.command);
+        EXPECT_EQ(operations.calls, c.calls);
+    }
+}
+
+TEST_F(KeyOperationCommands, APasteIntoTheSetupAnimationNeverInserts)
+{
+    p.select("Setup", "bone");
+    run("PasteKeyframeInsert");
+    EXPECT_EQ(operations.calls, (std::vector<Call>{{"paste", -1, 0, nullptr, false}}));
+}
+
+TEST_F(KeyOperationCommands, InterpolationChangesNameTheirTargetsAndSkipTheSetupAnimation)
+{
+    timeLine().chart = {{p.part("body"), 2}};
+    run("ChangeInterpolationTypeBezier");
+    ASSERT_EQ(operations.calls, (std::vector<Call>{{"interpolation", 3, 10}}));
+    EXPECT_EQ(operations.params.attrTarget, InterpolatableAttrs);
+
+    operations.calls.clear();
+    timeLine().chart.clear();
+    p.project->setCurrentAttribute(KvAttributeKind::ROTZ);
+    windows.accept = true;
+    run("ChangeInterpolationType");
+    EXPECT_TRUE(operations.calls.empty()) << "the popup was not accepted";
+
+    p.select("Setup", "bone");
+    run("ChangeInterpolationTypeLinear");
+    EXPECT_TRUE(operations.calls.empty());
+}
+
+TEST_F(KeyOperationCommands, OptimizingInPartsTakesTheTreePartsOrTheTreeKindsOfTheActivePart)
+{
+    selectTree({"body", "arm"});
+    run("OptimizeKeyInParts");
+    const int allKinds = static_cast<int>(KvKeyOptimizerParams().attrs.size());
+    EXPECT_EQ(operations.calls, (std::vector<Call>{{"optimize", 0, allKinds, p.part("body")},
+                                                   {"optimize", 0, allKinds, p.part("arm")}}));
 }
 
 } // namespace
