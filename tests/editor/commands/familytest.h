@@ -40,6 +40,15 @@ public:
         answers.pop_front();
         return true;
     }
+    bool interpolationPopup(int kind, int* type, float* intensity) override
+    {
+        popupKinds.push_back(kind);
+        if (popupType < 0)
+            return false;
+        *type = popupType;
+        *intensity = popupIntensity;
+        return true;
+    }
     KvLabel* timeLineCurrentLabel() override { return label; }
     bool openFolderDialog(const std::string&, const std::string& start,
                           std::string* chosen) override
@@ -61,6 +70,9 @@ public:
     std::vector<KvInputBoxRequest> requests;
     std::deque<std::string> answers;
     KvLabel* label = nullptr;
+    std::vector<int> popupKinds;
+    int popupType = -1; // -1: the popup is cancelled
+    float popupIntensity = 1.0f;
     std::string folder;
     std::string folderStart;
     int converterDialogs = 0;

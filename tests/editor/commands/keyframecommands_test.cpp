@@ -243,9 +243,17 @@ TEST_F(KeyOperationCommands, InterpolationChangesNameTheirTargetsAndSkipTheSetup
     operations.calls.clear();
     timeLine().chart.clear();
     p.project->setCurrentAttribute(KvAttributeKind::ROTZ);
-    windows.accept = true;
     run("ChangeInterpolationType");
-    EXPECT_TRUE(operations.calls.empty()) << "the popup was not accepted";
+    EXPECT_TRUE(operations.calls.empty()) << "the popup was cancelled";
+    windows.popupType = 2;
+    windows.popupIntensity = 0.5f;
+    run("ChangeInterpolationType");
+    EXPECT_EQ(windows.popupKinds, (std::vector<int>{int(KvAttributeKind::ROTZ), int(KvAttributeKind::ROTZ)}));
+    ASSERT_EQ(operations.calls, (std::vector<Call>{{"interpolation", 2, 5}}));
+    EXPECT_EQ(operations.params.attrTarget, ListedAttrs);
+    EXPECT_EQ(operations.params.attrs, std::vector<KvAttributeKind>{KvAttributeKind::ROTZ});
+
+    operations.calls.clear();
 
     p.select("Setup", "bone");
     run("ChangeInterpolationTypeLinear");
