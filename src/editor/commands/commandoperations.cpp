@@ -247,6 +247,20 @@ void IKvCommandOperations::addTexrureList(KvTextureList*)
 
 void IKvCommandOperations::removeTexrure(TextureInfo*) { KvLog(DBG, "removeTexrure: not available"); }
 
+void IKvCommandOperations::OnDropFiles(const std::vector<std::string>&, bool)
+{
+    KvLog(DBG, "OnDropFiles: not available");
+}
+
+void IKvCommandOperations::importPsd(const ImportPsdOption&)
+{
+    KvLog(DBG, "importPsd: not available");
+}
+
+void IKvCommandOperations::importPsd(const std::string&) { KvLog(DBG, "importPsd: not available"); }
+
+std::string IKvCommandOperations::psdFileFilters() { return "PSD files (*.psd)"; }
+
 bool IKvCommandOperations::convertDeprecatedFeaturesInProjectFile(
     const std::string& path, KvDeprecatedFeaturesConverterSettings&)
 {

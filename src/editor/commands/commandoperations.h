@@ -9,9 +9,11 @@
 #include "model/part/parttype.h"
 
 #include <string>
+#include <vector>
 
 class KvAnimation;
 class KvKeyOptimizerParams;
+struct ImportPsdOption;
 struct KvChangeAttributeParams;
 struct KvDeprecatedFeaturesConverterSettings;
 class KvLabel;
@@ -70,6 +72,14 @@ public:
     virtual KvTextureList* CreateTextureListFile(const std::string& name);
     virtual void addTexrureList(KvTextureList* list);
     virtual void removeTexrure(TextureInfo* texture);
+
+    // Files brought into the project as resources (import: images into the current cell map's
+    // folder); the PSD import with the stored options' dialog, or of one file; the filter of
+    // the PSD file chooser.
+    virtual void OnDropFiles(const std::vector<std::string>& files, bool import);
+    virtual void importPsd(const ImportPsdOption& option);
+    virtual void importPsd(const std::string& path);
+    virtual std::string psdFileFilters();
 
     // One project file converted; false when it could not be.
     virtual bool convertDeprecatedFeaturesInProjectFile(

@@ -12,10 +12,15 @@
 #include "foundation/files/path.h"
 #include "foundation/log/logcapture.h"
 #include "foundation/qtsupport/guistring.h"
+#include "foundation/text/strings.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
+#include "model/font/charmap.h"
+#include "model/image/bgimage.h"
+#include "model/message/msgstore.h"
+#include "model/options/importpsdoption.h"
 #include "model/message/messagedisplay.h"
 #include "model/options/option.h"
 #include "model/project/filesethooks.h"
@@ -102,19 +107,18 @@ private:
 // file, the user agrees to overwrite; empty when cancelled.
 std::string askSaveAsPath(KvProject* project, KvFileObject* file)
 {
-    const auto& ask = KvGetFileSetHooks().openFileDialog;
     for (;;) {
-        KvOpenFileDialogOption options;
-        options.saveMode = true;
-        options.noOverwriteConfirmation = true;
-        options.initialFileName =
+        KvFileChoice choice;
+        choice.saveMode = true;
+        choice.noOverwriteConfirmation = true;
+        choice.initialPath =
             KvPath::removeExtension(KvGetUniqueFileName(file->fullPath(), true, 999));
-        options.defaultExtension = file->getDefaultFileExtension();
-        options.filter = file->getFileFilter();
-        options.title = KvGUIStringArgs("FileDialogTitleSaveAs");
-        if (!ask || !ask(options) || options.chosenPath.empty())
+        choice.defaultExtension = file->getDefaultFileExtension();
+        choice.filter = file->getFileFilter();
+        choice.title = KvGUIStringArgs("FileDialogTitleSaveAs");
+        if (!KvGetUndoPlaybackViews().fileDialog(choice) || choice.chosen.empty())
             return {};
-        const std::string& path = options.chosenPath;
+        const std::string path = choice.chosen.front();
         if (project->hasResource(path)) {
             KvShowMessage_(KvMessageId::ErrorProjectFileAlreadyRegisterd, nativePath(path).c_str());
             continue;
@@ -217,6 +221,65 @@ public:
     CaptureScope& operator=(const CaptureScope&) = delete;
 };
 
+KvCommandResult importPsd(KvCommandContext&)
+{
+    IKvUndoPlaybackViews& views = KvGetUndoPlaybackViews();
+    if (!views.queryGoNotUndoableCommand())
+        return kDone;
+    KvOption* option = KvOption::getInstance();
+    ImportPsdOption& psd = option->importPsdOption;
+    IKvCommandOperations& ops = KvGetCommandOperations();
+    const bool stored = !psd.inputPath.empty();
+    if (!stored) {
+        KvFileChoice ask;
+        ask.initialPath = option->lastImportDirectory;
+        ask.defaultExtension = "psd";
+        ask.filter = ops.psdFileFilters();
+        if (!views.fileDialog(ask) || ask.chosen.empty())
+            return kDone;
+        psd.inputPath = ask.chosen.front();
+    }
+    CaptureScope capture(8, 32);
+    KvMsgStore::Buffer messages;
+    KvMsgStore::setBuffer(&messages);
+    if (stored) {
+        ops.importPsd(psd);
+        option->saveToFile(KvOption::defaultFilePath(), KvFileObject::s_defaultFileIoOption, true);
+    } else {
+        ops.importPsd(psd.inputPath);
+    }
+    KvMsgStore::setBuffer(nullptr);
+    KvShowCapturedLog(true, "");
+    return kDone;
+}
+
+KvCommandResult addFiles(KvCommandContext& c)
+{
+    IKvUndoPlaybackViews& views = KvGetUndoPlaybackViews();
+    if (!c.project || !views.queryGoNotUndoableCommand())
+        return kDone;
+    const bool import = c.command == QLatin1String("Import");
+    KvFileChoice ask;
+    ask.severalFiles = true;
+    ask.defaultExtension = "kvae";
+    if (import) {
+        ask.initialPath = KvOption::getInstance()->lastImportDirectory;
+        ask.filter = dnlib::Format("Resource files %s", KvBgImage::readableFileFilter().c_str());
+    } else {
+        ask.initialPath = c.project->projectDir();
+        ask.filter = dnlib::Format(
+            "Resource files (*.%s;*.%s;*.%s;*.%s;*.%s;*.%s)",
+            KvAnimePack::defaultFileExtension().c_str(), KvCellMap::defaultFileExtension().c_str(),
+            KvEffectFile::defaultFileExtension().c_str(),
+            KvSequencePack::defaultFileExtension().c_str(),
+            KvAudioPack::defaultFileExtension().c_str(), KvCharMap::defaultFileExtension().c_str());
+    }
+    if (views.fileDialog(ask) && !ask.chosen.empty())
+        KvGetCommandOperations().OnDropFiles(ask.chosen, import);
+    return kDone;
+}
+
+
 // The undo buffers post no view updates while the worker converts, and what they collected
 // is dropped at its end.
 void convertFiles(LoadProgressDialogAccessor& progress, const std::vector<std::string>& files,
@@ -285,6 +348,9 @@ const std::vector<std::pair<const char*, KvCommandHandler>>& KvSaveCommandHandle
         {"ExportProjectWithVersion", &exportProjectWithVersion},
         {"ConvertDeprecatedFeatures", &convertDeprecatedFeatures},
         {"ConvertDeprecatedFeaturesInFolder", &convertDeprecatedFeaturesInFolder},
+        {"ImportPsd", &importPsd},
+        {"AddFile", &addFiles},
+        {"Import", &addFiles},
     };
     return table;
 }

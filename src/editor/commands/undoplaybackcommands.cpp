@@ -89,6 +89,18 @@ bool IKvUndoPlaybackViews::interpolationPopup(int, int*, float*)
 
 KvLabel* IKvUndoPlaybackViews::timeLineCurrentLabel() { return nullptr; }
 
+bool IKvUndoPlaybackViews::queryGoNotUndoableCommand()
+{
+    KvLog(DBG, "not-undoable question: no window");
+    return false;
+}
+
+bool IKvUndoPlaybackViews::fileDialog(KvFileChoice&)
+{
+    KvLog(DBG, "file chooser: no window");
+    return false;
+}
+
 bool IKvUndoPlaybackViews::openFolderDialog(const std::string&, const std::string&, std::string*)
 {
     KvLog(DBG, "folder dialog: no window");

@@ -24,6 +24,19 @@ struct KvWindowCall {
     bool operator==(const KvWindowCall&) const = default;
 };
 
+// A file chooser: to save one file (the dialog's own overwrite question switched off or not),
+// to open one, or to open several; the chosen files come back in chosen.
+struct KvFileChoice {
+    bool saveMode = false;
+    bool noOverwriteConfirmation = false;
+    bool severalFiles = false;
+    std::string initialPath;
+    std::string defaultExtension;
+    std::string filter;
+    std::string title;
+    std::vector<std::string> chosen;
+};
+
 // A one-line input box: the texts by text id already looked up, the names already in use
 // (each followed by ":"), and the longest text allowed.
 struct KvInputBoxRequest {
@@ -64,6 +77,10 @@ public:
     virtual bool interpolationPopup(int kind, int* type, float* intensity);
     // The label the time line has marked; null for none.
     virtual KvLabel* timeLineCurrentLabel();
+    // The question before an edit that cannot be undone; false (do not go on) without a window.
+    virtual bool queryGoNotUndoableCommand();
+    // The file chooser; true with at least one chosen file when accepted.
+    virtual bool fileDialog(KvFileChoice& choice);
     // A folder chooser on the main window; true with the folder when accepted.
     virtual bool openFolderDialog(const std::string& caption, const std::string& start,
                                   std::string* chosen);

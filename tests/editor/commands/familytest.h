@@ -50,6 +50,21 @@ public:
         return true;
     }
     KvLabel* timeLineCurrentLabel() override { return label; }
+    bool queryGoNotUndoableCommand() override
+    {
+        ++notUndoableQuestions;
+        return goOn;
+    }
+    // Each dialog takes the next answer; none left: cancelled.
+    bool fileDialog(KvFileChoice& choice) override
+    {
+        fileDialogs.push_back(choice);
+        if (fileAnswers.empty())
+            return false;
+        choice.chosen = fileAnswers.front();
+        fileAnswers.pop_front();
+        return !choice.chosen.empty();
+    }
     bool openFolderDialog(const std::string&, const std::string& start,
                           std::string* chosen) override
     {
@@ -70,6 +85,10 @@ public:
     std::vector<KvInputBoxRequest> requests;
     std::deque<std::string> answers;
     KvLabel* label = nullptr;
+    int notUndoableQuestions = 0;
+    bool goOn = true;
+    std::vector<KvFileChoice> fileDialogs;
+    std::deque<std::vector<std::string>> fileAnswers;
     std::vector<int> popupKinds;
     int popupType = -1; // -1: the popup is cancelled
     float popupIntensity = 1.0f;

@@ -6,6 +6,7 @@
 #include "editor/commands/commandoperations.h"
 #include "model/anim/animation.h"
 #include "model/options/deprecatedfeaturesconvertersettings.h"
+#include "model/options/importpsdoption.h"
 #include "model/options/option.h"
 #include "model/project/filesethooks.h"
 
@@ -51,14 +52,6 @@ protected:
         FamilyTest::SetUp();
         m_hooks = KvGetFileSetHooks();
         kvtest::editLinks(&KvGetFileSetHooks, &KvSetFileSetHooks, [this](KvFileSetHooks& h) {
-            h.openFileDialog = [this](KvOpenFileDialogOption& o) {
-                dialogs.push_back(o);
-                if (paths.empty())
-                    return false;
-                o.chosenPath = paths.front();
-                paths.pop_front();
-                return true;
-            };
             h.runWithProgress = [this](const std::function<void(LoadProgressDialogAccessor&)>& f,
                                        bool, const std::string&) {
                 ++progressRuns;
@@ -78,8 +71,13 @@ protected:
 
     TreePort tree;
     kvtest::HookScopeOf<&KvSetEditorViewPort> treeScope{&KvSetEditorViewPort, &tree};
-    std::deque<std::string> paths;
-    std::vector<KvOpenFileDialogOption> dialogs;
+    // The answers of the file dialogs, one path each.
+    void answerFiles(std::initializer_list<std::string> answers)
+    {
+        for (const std::string& path : answers)
+            windows.fileAnswers.push_back({path});
+    }
+    const std::vector<KvFileChoice>& dialogs() { return windows.fileDialogs; }
     LoadProgressDialogAccessor progress;
     int progressRuns = 0;
 
@@ -110,12 +108,12 @@ TEST_F(ResourceSaveCommands, SaveAsWritesAFurtherResourceAndLeavesTheOriginalAsI
 {
     tree.selection = p.pack->anime("run");
     const std::string copy = p.dir + "/copy.kvae";
-    paths = {copy};
+    answerFiles({copy});
     run("SaveAs");
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_TRUE(dialogs[0].saveMode);
-    EXPECT_TRUE(dialogs[0].noOverwriteConfirmation);
-    EXPECT_EQ(dialogs[0].defaultExtension, "kvae");
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs()[0].saveMode);
+    EXPECT_TRUE(dialogs()[0].noOverwriteConfirmation);
+    EXPECT_EQ(dialogs()[0].defaultExtension, "kvae");
     EXPECT_EQ(p.pack->name(), "hero");
     EXPECT_EQ(p.pack->filePath, "hero.kvae");
     ASSERT_TRUE(std::filesystem::exists(copy));
@@ -133,9 +131,9 @@ TEST_F(ResourceSaveCommands, SaveAsToAPathTheProjectHoldsIsRefusedAndAskedAgain)
     tree.selection = p.pack;
     const std::string held = p.dir + "/hero.kvce";
     const std::string onDisk = kvtest::readFile(held);
-    paths = {held};
+    answerFiles({held});
     run("SaveAs");
-    EXPECT_EQ(dialogs.size(), 2u) << "asked again, then cancelled";
+    EXPECT_EQ(dialogs().size(), 2u) << "asked again, then cancelled";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].type, KvMsgDlgType_Error);
     EXPECT_NE(shown[0].text.find("ErrorProjectFileAlreadyRegisterd"), std::string::npos)
@@ -150,16 +148,16 @@ TEST_F(ResourceSaveCommands, SaveAsOverAnOutsideFileAsksBeforeOverwriting)
     const std::string outside = p.dir + "/outside.kvae";
     kvtest::writeFile(outside, "keep");
     answer = KvQueryResult_No;
-    paths = {outside};
+    answerFiles({outside});
     run("SaveAs");
-    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs().size(), 2u);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].type, KvMsgDlgType_Question);
     EXPECT_NE(shown[0].text.find("QueryOverwriteFile"), std::string::npos) << shown[0].text;
     EXPECT_EQ(kvtest::readFile(outside), "keep");
 
     answer = KvQueryResult_Yes;
-    paths = {outside};
+    answerFiles({outside});
     run("SaveAs");
     EXPECT_NE(kvtest::readFile(outside), "keep");
     EXPECT_TRUE(p.project->hasResource(outside));
@@ -168,7 +166,7 @@ TEST_F(ResourceSaveCommands, SaveAsOverAnOutsideFileAsksBeforeOverwriting)
 TEST_F(ResourceSaveCommands, AFailedSaveAsKeepsTheOriginalsNameAndPathAndAddsNothing)
 {
     tree.selection = p.pack;
-    paths = {p.dir + "/missing/folder/copy.kvae"};
+    answerFiles({p.dir + "/missing/folder/copy.kvae"});
     run("SaveAs");
     EXPECT_EQ(p.pack->name(), "hero");
     EXPECT_EQ(p.pack->filePath, "hero.kvae");
@@ -235,6 +233,92 @@ TEST_F(ResourceSaveCommands, WithoutTheConverterAFolderIsReportedAsNothingDone)
     EXPECT_EQ(shown.back().type, KvMsgDlgType_Information);
     EXPECT_NE(shown.back().text.find("InfoConversionResultNothingDone"), std::string::npos);
     EXPECT_TRUE(log.has(DBG, "deprecated feature converter: not available"));
+}
+
+} // namespace
+
+namespace {
+
+class RecordingImports : public IKvCommandOperations {
+public:
+    void OnDropFiles(const std::vector<std::string>& files, bool import) override
+    {
+        drops.emplace_back(files, import);
+    }
+    void importPsd(const ImportPsdOption& option) override { withDialog.push_back(option.inputPath); }
+    void importPsd(const std::string& path) override { direct.push_back(path); }
+    std::vector<std::pair<std::vector<std::string>, bool>> drops;
+    std::vector<std::string> withDialog;
+    std::vector<std::string> direct;
+};
+
+class ImportCommands : public ResourceSaveCommands {
+protected:
+    void SetUp() override
+    {
+        ResourceSaveCommands::SetUp();
+        m_psd = KvOption::getInstance()->importPsdOption.inputPath;
+    }
+    void TearDown() override
+    {
+        KvOption::getInstance()->importPsdOption.inputPath = m_psd;
+        ResourceSaveCommands::TearDown();
+    }
+    RecordingImports imports;
+    kvtest::HookScopeOf<&KvSetCommandOperations> importsScope{&KvSetCommandOperations, &imports};
+
+private:
+    std::string m_psd;
+};
+
+TEST_F(ImportCommands, AddFileOffersResourceFilesAndImportOffersImages)
+{
+    const std::vector<std::string> files = {"/in/a.kvae", "/in/b.png"};
+    windows.fileAnswers = {files, files};
+    run("AddFile");
+    run("Import");
+    ASSERT_EQ(windows.fileDialogs.size(), 2u);
+    EXPECT_TRUE(windows.fileDialogs[0].severalFiles);
+    EXPECT_FALSE(windows.fileDialogs[0].saveMode);
+    EXPECT_EQ(windows.fileDialogs[0].filter, "Resource files (*.kvae;*.kvce;*.kvee;*.kvqe;*.kvse;*.fnt)");
+    EXPECT_EQ(windows.fileDialogs[0].initialPath, p.project->projectDir());
+    EXPECT_EQ(windows.fileDialogs[1].filter.find("kvae"), std::string::npos)
+        << windows.fileDialogs[1].filter;
+    EXPECT_NE(windows.fileDialogs[1].filter.find("png"), std::string::npos);
+    EXPECT_EQ(imports.drops, (std::vector<std::pair<std::vector<std::string>, bool>>{
+                                 {files, false}, {files, true}}));
+    EXPECT_EQ(windows.notUndoableQuestions, 2);
+}
+
+TEST_F(ImportCommands, NoToTheNotUndoableQuestionAsksForNoFile)
+{
+    windows.goOn = false;
+    windows.fileAnswers = {{"/in/a.kvae"}};
+    for (const char* command : {"AddFile", "Import", "ImportPsd"})
+        run(command);
+    EXPECT_EQ(windows.notUndoableQuestions, 3);
+    EXPECT_TRUE(windows.fileDialogs.empty());
+    EXPECT_TRUE(imports.drops.empty());
+    EXPECT_TRUE(imports.direct.empty());
+}
+
+TEST_F(ImportCommands, APsdImportWithAStoredPathAsksNoFile)
+{
+    KvOption::getInstance()->importPsdOption.inputPath = "/art/hero.psd";
+    run("ImportPsd");
+    EXPECT_TRUE(dialogs().empty());
+    EXPECT_EQ(imports.withDialog, std::vector<std::string>{"/art/hero.psd"});
+
+    KvOption::getInstance()->importPsdOption.inputPath.clear();
+    run("ImportPsd");
+    ASSERT_EQ(dialogs().size(), 1u) << "cancelled";
+    EXPECT_EQ(dialogs()[0].defaultExtension, "psd");
+    EXPECT_TRUE(imports.direct.empty());
+
+    answerFiles({"/art/boss.psd"});
+    run("ImportPsd");
+    EXPECT_EQ(imports.direct, std::vector<std::string>{"/art/boss.psd"});
+    EXPECT_EQ(KvOption::getInstance()->importPsdOption.inputPath, "/art/boss.psd");
 }
 
 } // namespace
