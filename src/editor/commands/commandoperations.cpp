@@ -234,6 +234,11 @@ void IKvCommandOperations::ToggleSetupMode()
     gController.ChangeSetupMode(!gController.IsModeSetup());
 }
 
+void IKvCommandOperations::RenameObjectName(KvObject*, const std::string&)
+{
+    KvLog(DBG, "RenameObjectName: not available");
+}
+
 KvTextureList* IKvCommandOperations::CreateTextureListFile(const std::string&)
 {
     KvLog(DBG, "CreateTextureListFile: not available");

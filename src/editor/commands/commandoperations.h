@@ -13,6 +13,7 @@
 
 class KvAnimation;
 class KvKeyOptimizerParams;
+class KvObject;
 struct ImportPsdOption;
 struct KvChangeAttributeParams;
 struct KvDeprecatedFeaturesConverterSettings;
@@ -66,6 +67,8 @@ public:
     virtual void PasteParts(KvAnimation* animation, KvPart* destination);
 
     virtual void ToggleSetupMode();
+    // The object renamed with every reference to its old name, as one step.
+    virtual void RenameObjectName(KvObject* object, const std::string& name);
 
     // The project's texture list: a new file under the name that becomes the project's list
     // (null when none was made), images the user picks added to a list, one texture removed.

@@ -250,6 +250,12 @@ Result pastePart(KvCommandContext& c)
     return kDone;
 }
 
+Result renameByInputBox(KvCommandContext& c)
+{
+    qtliblayer::KvCommandProcessor::getInstance()->InputBoxCommand(c.command);
+    return kDone;
+}
+
 } // namespace
 
 const KvCommandTable& KvPartCreationCommandHandlers()
@@ -278,6 +284,8 @@ const KvCommandTable& KvPartCreationCommandHandlers()
         {"CopyPart", KvNeedsProject(&cutOrCopyPart)},
         {"DuplicatePart", KvNeedsProject(&duplicatePart)},
         {"PastePart", KvNeedsProject(&pastePart)},
+        {"RenamePart", KvNeedsProject(&renameByInputBox)},
+        {"RenameObject", KvNeedsProject(&renameByInputBox)},
     };
     return table;
 }

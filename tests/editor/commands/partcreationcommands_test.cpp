@@ -6,6 +6,9 @@
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
 #include "model/part/model.h"
+#include "foundation/files/path.h"
+#include "model/cell/cellmap.h"
+#include "model/object/fileobject.h"
 
 #include <optional>
 
@@ -26,7 +29,12 @@ public:
         if (pasteKeysOn)
             gModelController.AddKeyframe(5, KvAttributeKind::POSX, pasteKeysOn, nullptr, animation);
     }
+    void RenameObjectName(KvObject* object, const std::string& name) override
+    {
+        renames.emplace_back(object, name);
+    }
     std::vector<bool> copies;
+    std::vector<std::pair<KvObject*, std::string>> renames;
     int duplicates = 0;
     int deletes = 0;
     int pastes = 0;
@@ -209,6 +217,71 @@ TEST_F(PartCreationCommands, APasteIntoAnotherAnimationKeepsItsKeys)
     KvAttrKeyList* list = p.pack->anime("walk")->anime(p.part("arm"))->keyframes(KvAttributeKind::POSX);
     ASSERT_NE(list, nullptr);
     EXPECT_NE(list->equalKey(5), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class TreePort : public ChartPort {
+public:
+    KvObject* projectTreeLastSelection(std::string*, std::string*) override { return selection; }
+    KvObject* selection = nullptr;
+};
+
+class RenameCommands : public PartCreationCommands {
+protected:
+    using Renames = std::vector<std::pair<KvObject*, std::string>>;
+    TreePort tree;
+    kvtest::HookScopeOf<&KvSetEditorViewPort> treeScope{&KvSetEditorViewPort, &tree};
+};
+
+TEST_F(RenameCommands, APartIsRenamedOnlyToANewNonEmptyName)
+{
+    p.project->setCurrentPart(nullptr);
+    run("RenamePart");
+    EXPECT_TRUE(windows.requests.empty()) << "no current part: no box";
+
+    p.project->setCurrentPart(p.part("arm"));
+    windows.answers = {"arm", "", "hand"};
+    for (int i = 0; i < 3; ++i)
+        run("RenamePart");
+    ASSERT_EQ(windows.requests.size(), 3u);
+    EXPECT_EQ(windows.requests[0].initial, "arm");
+    EXPECT_EQ(windows.requests[0].maxLength, 128);
+    EXPECT_EQ(operations.renames, (Renames{{p.part("arm"), "hand"}}));
+}
+
+TEST_F(RenameCommands, AFileIsRenamedAfterTheNotUndoableQuestionByItsFileName)
+{
+    KvObject* cellMap = p.project->cellMaps().begin()->second;
+    tree.selection = cellMap;
+    windows.goOn = false;
+    run("RenameObject");
+    EXPECT_EQ(windows.notUndoableQuestions, 1);
+    EXPECT_TRUE(windows.requests.empty()) << "no: no box";
+
+    windows.goOn = true;
+    windows.answers = {"villain"};
+    run("RenameObject");
+    ASSERT_EQ(windows.requests.size(), 1u);
+    auto* file = static_cast<KvFileObject*>(cellMap);
+    EXPECT_EQ(windows.requests[0].initial, KvPath::getFilenameOnly(file->filePath));
+    EXPECT_EQ(windows.requests[0].maxLength,
+              255 - static_cast<int>(KvPath::getDirectory(file->fullPath()).size()));
+    EXPECT_EQ(operations.renames, (Renames{{cellMap, "villain"}}));
+}
+
+TEST_F(RenameCommands, AnAnimationIsNotRenamedWhileTheSetupAnimationIsCurrent)
+{
+    tree.selection = p.pack->anime("walk");
+    p.select("Setup", "bone");
+    windows.answers = {"stroll"};
+    run("RenameObject");
+    EXPECT_TRUE(windows.requests.empty());
+    p.select("walk", "body");
+    run("RenameObject");
+    EXPECT_EQ(operations.renames, (Renames{{p.pack->anime("walk"), "stroll"}}));
 }
 
 } // namespace
