@@ -213,6 +213,11 @@ void IKvCommandOperations::OptimizeKeyInSelection(KvAnimation*)
     KvLog(DBG, "OptimizeKeyInSelection: not available");
 }
 
+void IKvCommandOperations::changeAttributeCellValueOnTime(KvCell*)
+{
+    KvLog(DBG, "changeAttributeCellValueOnTime: not available");
+}
+
 void IKvCommandOperations::ChangeInterpolationType(const KvChangeAttributeParams&, int, float)
 {
     KvLog(DBG, "ChangeInterpolationType: not available");

@@ -12,6 +12,7 @@
 #include <vector>
 
 class KvAnimation;
+class KvCell;
 class KvKeyOptimizerParams;
 class KvObject;
 struct ImportPsdOption;
@@ -42,6 +43,8 @@ public:
     virtual void OptimizeKeyInPart(KvAnimation* animation, KvPart* part,
                                    const KvKeyOptimizerParams& params);
     virtual void OptimizeKeyInSelection(KvAnimation* animation);
+    // The current part's CELL key at the current frame set to the cell.
+    virtual void changeAttributeCellValueOnTime(KvCell* cell);
     virtual void ChangeInterpolationType(const KvChangeAttributeParams& params, int type,
                                          float intensity);
 

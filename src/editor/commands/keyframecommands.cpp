@@ -10,7 +10,13 @@
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "foundation/platform/os.h"
+#include "editor/undo/partundo.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/cellanime.h"
+#include "model/part/model.h"
 #include "model/anim/keyoptimizerparams.h"
 #include "model/clipboard/clipboard.h"
 #include "model/clipboard/keyframeandtimelist.h"
@@ -230,6 +236,63 @@ Result chooseInterpolation(KvCommandContext& c)
     return kDone;
 }
 
+Result editAttrPrio(KvCommandContext& c)
+{
+    KvAnimation* animation = currentAnimation(c);
+    if (!animation)
+        return kDone;
+    IKvUndoPlaybackViews& views = KvGetUndoPlaybackViews();
+    const int frame = gController.getTime_();
+    if (animation->isSetup)
+        views.attrPrioDialogToggle(animation, nullptr, 0, frame);
+    else
+        views.attrPrioDialogToggle(animation->getMySetupAnimation(), animation, 2, frame);
+    return kDone;
+}
+
+// The cell the part shows at the current frame, where its type takes cells.
+KvCell* shownCell(KvAnimation* animation, KvPart* part)
+{
+    if (!KvCanSetAttribute(part->type, KvAttributeKind::CELL))
+        return nullptr;
+    KvPartAnime* partAnime = animation->anime(part);
+    KvAttrKeyList* list = partAnime ? partAnime->keyframes(KvAttributeKind::CELL) : nullptr;
+    KvCellAnime value;
+    return list && list->value(gController.getTime_(), &value) ? value.cell() : nullptr;
+}
+
+// A picked cell also carries the tag the picker showed to the parts it goes to.
+Result openCellReferenceSelector(KvCommandContext& c)
+{
+    KvAnimation* animation = currentAnimation(c);
+    KvPart* part = currentPart(c);
+    if (!animation || !part || part->locked)
+        return kDone;
+    KvCell* start = shownCell(animation, part);
+    KvCell* chosen = nullptr;
+    std::string tag;
+    if (!KvGetUndoPlaybackViews().cellReferenceDialog(c.project, start, part->refCellTag, &chosen,
+                                                      &tag) ||
+        chosen == start)
+        return kDone;
+    KvUndoGroupScope group;
+    if (tag != part->refCellTag) {
+        std::list<KvPart*> parts = gController.GetPartsSelectionInTree();
+        if (parts.empty())
+            parts.push_back(part);
+        for (KvPart* each : parts) {
+            KvAnimePack* pack = each->model() ? each->model()->owner() : nullptr;
+            if (!pack || each->locked || each->refCellTag == tag)
+                continue;
+            KvPart settings(*each);
+            settings.refCellTag = tag;
+            gModelController.performAction_(pack, KvPartUndo::createChangeInfo(each, &settings));
+        }
+    }
+    KvGetCommandOperations().changeAttributeCellValueOnTime(chosen);
+    return kDone;
+}
+
 Result excludeBlankSelection(KvCommandContext&)
 {
     gController.ExcludeBlankSelection();
@@ -312,6 +375,8 @@ const KvCommandTable& KvKeyFrameCommandHandlers()
         {"OpenEffectSetting", KvNeedsProject(openAttributeDialog(K::EFCT))},
         {"ShowSignalEditor",
          KvForwardToWindow({"AttrEditDialogController", "Open", {static_cast<double>(K::SIGN)}, {}})},
+        {"EditAttrPrio", KvNeedsProject(&editAttrPrio)},
+        {"OpenCellReferenceSelector", KvNeedsProject(&openCellReferenceSelector)},
         {"ShowUserDataEditor", KvForwardToWindow({"AttrUserEditDialog", "exec", {}, {}})},
     };
     return table;

@@ -87,6 +87,18 @@ bool IKvUndoPlaybackViews::interpolationPopup(int, int*, float*)
     return false;
 }
 
+void IKvUndoPlaybackViews::attrPrioDialogToggle(KvAnimation*, KvAnimation*, int, int)
+{
+    KvLog(DBG, "draw priority dialog: no window");
+}
+
+bool IKvUndoPlaybackViews::cellReferenceDialog(KvProject*, KvCell*, const std::string&, KvCell**,
+                                               std::string*)
+{
+    KvLog(DBG, "cell reference dialog: no window");
+    return false;
+}
+
 KvLabel* IKvUndoPlaybackViews::timeLineCurrentLabel() { return nullptr; }
 
 bool IKvUndoPlaybackViews::queryGoNotUndoableCommand()

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+class KvAnimation;
+class KvCell;
 class KvLabel;
+class KvProject;
 class KvPart;
 class LayoutCore;
 struct KvDeprecatedFeaturesConverterSettings;
@@ -75,6 +78,14 @@ public:
     // The interpolation popup for the kind (-1: none) at the cursor, modal; true with the
     // chosen type and intensity when accepted.
     virtual bool interpolationPopup(int kind, int* type, float* intensity);
+    // The draw-priority re-numbering dialog set to the setup animation, the animation (null
+    // in setup), the target and the frame, then closed when it shows, else opened.
+    virtual void attrPrioDialogToggle(KvAnimation* setup, KvAnimation* animation, int target,
+                                      int frame);
+    // The modal cell picker over the project's cells and cell tags, starting at the cell (null:
+    // none) with the tag; true when accepted, with the chosen cell and the tag it shows.
+    virtual bool cellReferenceDialog(KvProject* project, KvCell* start, const std::string& tag,
+                                     KvCell** chosen, std::string* chosenTag);
     // The label the time line has marked; null for none.
     virtual KvLabel* timeLineCurrentLabel();
     // The question before an edit that cannot be undone; false (do not go on) without a window.

@@ -49,6 +49,21 @@ public:
         *intensity = popupIntensity;
         return true;
     }
+    void attrPrioDialogToggle(KvAnimation* setup, KvAnimation* animation, int target,
+                              int frame) override
+    {
+        prioDialogs.push_back({setup, animation, target, frame});
+    }
+    bool cellReferenceDialog(KvProject*, KvCell* start, const std::string& tag, KvCell** chosen,
+                             std::string* chosenTag) override
+    {
+        pickerStarts.emplace_back(start, tag);
+        if (!pickCell)
+            return false;
+        *chosen = pickCell;
+        *chosenTag = pickTag;
+        return true;
+    }
     KvLabel* timeLineCurrentLabel() override { return label; }
     bool queryGoNotUndoableCommand() override
     {
@@ -85,6 +100,17 @@ public:
     std::vector<KvInputBoxRequest> requests;
     std::deque<std::string> answers;
     KvLabel* label = nullptr;
+    struct PrioDialog {
+        KvAnimation* setup;
+        KvAnimation* animation;
+        int target;
+        int frame;
+        bool operator==(const PrioDialog&) const = default;
+    };
+    std::vector<PrioDialog> prioDialogs;
+    std::vector<std::pair<KvCell*, std::string>> pickerStarts;
+    KvCell* pickCell = nullptr; // null: the picker is cancelled
+    std::string pickTag;
     int notUndoableQuestions = 0;
     bool goOn = true;
     std::vector<KvFileChoice> fileDialogs;

@@ -6,6 +6,7 @@
 #include "model/anim/animationsettings.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
+#include "model/cell/cellmap.h"
 #include "model/anim/keyoptimizerparams.h"
 #include "model/clipboard/clipboard.h"
 #include "model/clipboard/keyframeandtimelist.h"
@@ -143,6 +144,7 @@ public:
         calls.push_back({"duplicate", frame, static_cast<int>(kind), part, false});
     }
     void FlipKeyframeSelected() override { calls.push_back({"flip"}); }
+    void changeAttributeCellValueOnTime(KvCell* cell) override { cells.push_back(cell); }
     void PasteKeyframe(bool insert, KvPart* part, int frame) override
     {
         calls.push_back({"paste", frame, 0, part, insert});
@@ -157,6 +159,7 @@ public:
         calls.push_back({"interpolation", type, static_cast<int>(v * 10), nullptr, false});
     }
     std::vector<Call> calls;
+    std::vector<KvCell*> cells;
     KvChangeAttributeParams params;
 };
 
@@ -267,6 +270,61 @@ TEST_F(KeyOperationCommands, OptimizingInPartsTakesTheTreePartsOrTheTreeKindsOfT
     const int allKinds = static_cast<int>(KvKeyOptimizerParams().attrs.size());
     EXPECT_EQ(operations.calls, (std::vector<Call>{{"optimize", 0, allKinds, p.part("body")},
                                                    {"optimize", 0, allKinds, p.part("arm")}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyOperationCommands, TheDrawPriorityDialogIsSetForTheSetupOrTheAnimation)
+{
+    gController.SetCurrentTime(3);
+    run("EditAttrPrio");
+    KvAnimation* setup = p.pack->anime("Setup");
+    p.select("Setup", "bone");
+    run("EditAttrPrio");
+    using D = RecordingWindows::PrioDialog;
+    EXPECT_EQ(windows.prioDialogs, (std::vector<D>{{setup, walk(), 2, 3}, {setup, nullptr, 0, 3}}));
+}
+
+TEST_F(KeyOperationCommands, APickedCellCarriesThePickersTagToTheUnlockedTreeParts)
+{
+    KvCellMap* map = p.project->cellMaps().begin()->second;
+    ASSERT_GE(map->getCellList().size(), 2u);
+    KvCell* other = map->getCellList()[1];
+    p.select("walk", "arm");
+    selectTree({"body", "arm", "bone"});
+    p.part("bone")->locked = true;
+    before = p.saved();
+
+    windows.pickCell = nullptr;
+    run("OpenCellReferenceSelector");
+    ASSERT_EQ(windows.pickerStarts.size(), 1u);
+    EXPECT_TRUE(operations.cells.empty()) << "cancelled";
+
+    ASSERT_NE(windows.pickerStarts[0].first, nullptr) << "the cell the arm shows";
+    EXPECT_NE(windows.pickerStarts[0].first, other);
+    windows.pickCell = windows.pickerStarts[0].first;
+    windows.pickTag = "faces";
+    run("OpenCellReferenceSelector");
+    EXPECT_TRUE(operations.cells.empty()) << "the same cell changes nothing";
+    EXPECT_EQ(p.part("arm")->refCellTag, "");
+
+    windows.pickCell = other;
+    const size_t depth = undoDepth();
+    run("OpenCellReferenceSelector");
+    EXPECT_EQ(operations.cells, std::vector<KvCell*>{other});
+    EXPECT_EQ(p.part("body")->refCellTag, "faces");
+    EXPECT_EQ(p.part("arm")->refCellTag, "faces");
+    EXPECT_EQ(p.part("bone")->refCellTag, "") << "a locked part keeps its tag";
+    expectOneUndoRestores(depth);
+
+    p.part("arm")->locked = true;
+    windows.pickerStarts.clear();
+    run("OpenCellReferenceSelector");
+    EXPECT_TRUE(windows.pickerStarts.empty()) << "a locked current part opens no picker";
+    p.part("arm")->locked = false;
+    p.part("bone")->locked = false;
 }
 
 } // namespace
