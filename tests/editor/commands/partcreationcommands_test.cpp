@@ -126,6 +126,22 @@ TEST_F(PartCreationCommands, ABonePointSitsAtTheEndOfItsBone)
     EXPECT_EQ(y, 0.0f);
 }
 
+TEST_F(PartCreationCommands, AJointInSetupModeStartsWhereTheCurrentPartIs)
+{
+    enterSetup("bone");
+    gModelController.ChangeAttribute(KvAttributeKind::POSX, 30.0f, true, p.part("bone"), 0);
+    gModelController.ChangeAttribute(KvAttributeKind::POSY, -12.0f, true, p.part("bone"), 0);
+    run("AddJointPart");
+    auto* joint = static_cast<KvPart*>(p.part("bone")->nextSibling());
+    ASSERT_NE(joint, nullptr);
+    ASSERT_EQ(joint->type, KvPartType::joint);
+    float x = 0, y = 0;
+    setup()->anime(joint)->keyframes(KvAttributeKind::POSX)->value(0, &x);
+    setup()->anime(joint)->keyframes(KvAttributeKind::POSY)->value(0, &y);
+    EXPECT_EQ(x, 30.0f);
+    EXPECT_EQ(y, -12.0f);
+}
+
 TEST_F(PartCreationCommands, SimpleCreationsPlaceTheirTypeBesideOrUnderTheCurrentPart)
 {
     struct Case {

@@ -224,6 +224,23 @@ TEST_F(ResourceSaveCommands, ConvertingAFolderWithoutProjectsOrWithoutConsentSho
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(ResourceSaveCommands, TheProjectIsConvertedOnlyWhenTheDialogIsAccepted)
+{
+    CountingConverter converter;
+    kvtest::HookScope scope(&KvSetCommandOperations, &converter);
+    windows.accept = false;
+    run("ConvertDeprecatedFeatures");
+    EXPECT_TRUE(converter.converted.empty());
+    EXPECT_TRUE(shown.empty());
+    windows.accept = true;
+    run("ConvertDeprecatedFeatures");
+    EXPECT_EQ(converter.converted, std::vector<std::string>{"game.kvpj"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("InfoConversionResult"), std::string::npos);
+    EXPECT_EQ(converter.converted.size(), 1u) << "the dialog was asked twice, converted once";
+    EXPECT_EQ(windows.converterDialogs, 2);
+}
+
 TEST_F(ResourceSaveCommands, WithoutTheConverterAFolderIsReportedAsNothingDone)
 {
     windows.folder = p.dir;

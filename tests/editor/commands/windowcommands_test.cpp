@@ -38,8 +38,11 @@ protected:
 
         kvtest::HookScope none(&KvSetUndoPlaybackViews, nullptr);
         log.lines.clear();
+        KvOption::getInstance()->logCommand = true;
         run(command);
         EXPECT_TRUE(log.has(DBG, expected.window + " " + expected.operation + ": no window"));
+        EXPECT_TRUE(log.has(INF, std::string("command:") + command + " arg:"));
+        KvOption::getInstance()->logCommand = false;
         EXPECT_TRUE(p.saved() == before);
         EXPECT_TRUE(global.undoStack().empty());
     }
