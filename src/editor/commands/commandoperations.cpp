@@ -271,6 +271,12 @@ void IKvCommandOperations::importPsd(const std::string&) { KvLog(DBG, "importPsd
 
 std::string IKvCommandOperations::psdFileFilters() { return "PSD files (*.psd)"; }
 
+void IKvCommandOperations::convertDeprecatedFeaturesInProject(
+    KvProject*, KvDeprecatedFeaturesConverterSettings&)
+{
+    KvLog(DBG, "deprecated feature converter: not available for the project");
+}
+
 bool IKvCommandOperations::convertDeprecatedFeaturesInProjectFile(
     const std::string& path, KvDeprecatedFeaturesConverterSettings&)
 {

@@ -20,6 +20,7 @@ struct KvChangeAttributeParams;
 struct KvDeprecatedFeaturesConverterSettings;
 class KvLabel;
 class KvPart;
+class KvProject;
 class KvTextureList;
 class KvVector2;
 class TextureInfo;
@@ -87,6 +88,9 @@ public:
     virtual void importPsd(const std::string& path);
     virtual std::string psdFileFilters();
 
+    // The open project converted in place.
+    virtual void convertDeprecatedFeaturesInProject(
+        KvProject* project, KvDeprecatedFeaturesConverterSettings& settings);
     // One project file converted; false when it could not be.
     virtual bool convertDeprecatedFeaturesInProjectFile(
         const std::string& path, KvDeprecatedFeaturesConverterSettings& settings);

@@ -207,8 +207,7 @@ KvCommandResult convertDeprecatedFeatures(KvCommandContext& c)
     if (!KvGetUndoPlaybackViews().deprecatedFeaturesConverterDialog(settings))
         return kDone;
     settings.initResult();
-    KvGetCommandOperations().convertDeprecatedFeaturesInProjectFile(c.project->fullPath(),
-                                                                    settings);
+    KvGetCommandOperations().convertDeprecatedFeaturesInProject(c.project, settings);
     showConversionResult(settings);
     return kDone;
 }

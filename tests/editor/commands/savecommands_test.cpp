@@ -5,6 +5,7 @@
 
 #include "editor/commands/commandoperations.h"
 #include "model/anim/animation.h"
+#include "model/effect/effectfile.h"
 #include "model/options/deprecatedfeaturesconvertersettings.h"
 #include "model/options/importpsdoption.h"
 #include "model/options/option.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 using namespace familytest;
@@ -40,7 +42,14 @@ public:
         ++settings.successCount;
         return true;
     }
+    void convertDeprecatedFeaturesInProject(
+        KvProject* project, KvDeprecatedFeaturesConverterSettings& settings) override
+    {
+        projects.push_back(project);
+        ++settings.successCount;
+    }
     std::vector<std::string> converted;
+    std::vector<KvProject*> projects;
     std::thread::id mainThread = std::this_thread::get_id();
     bool onMainThread = false;
 };
@@ -174,6 +183,33 @@ TEST_F(ResourceSaveCommands, AFailedSaveAsKeepsTheOriginalsNameAndPathAndAddsNot
     EXPECT_EQ(p.project->animePacks().size(), 1u);
 }
 
+// An effect file whose save fails by throwing, after it has taken the name it was given.
+class ThrowingEffect : public KvEffectFile {
+public:
+    bool saveToFile(const std::string& path, const KvFileIoOption&, bool) override
+    {
+        filePath = path;
+        nameDuringSave = name();
+        throw std::runtime_error("disk gone");
+    }
+    std::string nameDuringSave;
+};
+
+TEST_F(ResourceSaveCommands, ASaveAsThatThrowsStillLeavesTheOriginalsNameAndPath)
+{
+    ThrowingEffect effect;
+    effect.setName("spark");
+    effect.filePath = "fx/spark.kvee";
+    effect.parent = p.project.get();
+    tree.selection = &effect;
+    answerFiles({p.dir + "/fx/flame.kvee"});
+    EXPECT_THROW(run("SaveAs"), std::runtime_error);
+    EXPECT_EQ(effect.nameDuringSave, "flame") << "the copy is saved under its new name";
+    EXPECT_EQ(effect.name(), "spark");
+    EXPECT_EQ(effect.filePath, "fx/spark.kvee");
+    EXPECT_TRUE(tree.added.empty());
+}
+
 TEST_F(ResourceSaveCommands, ConvertingAFolderRunsEveryProjectFileOnTheWorkerAndReportsTheCounts)
 {
     CountingConverter converter;
@@ -230,14 +266,14 @@ TEST_F(ResourceSaveCommands, TheProjectIsConvertedOnlyWhenTheDialogIsAccepted)
     kvtest::HookScope scope(&KvSetCommandOperations, &converter);
     windows.accept = false;
     run("ConvertDeprecatedFeatures");
-    EXPECT_TRUE(converter.converted.empty());
+    EXPECT_TRUE(converter.projects.empty());
     EXPECT_TRUE(shown.empty());
     windows.accept = true;
     run("ConvertDeprecatedFeatures");
-    EXPECT_EQ(converter.converted, std::vector<std::string>{"game.kvpj"});
+    EXPECT_EQ(converter.projects, std::vector<KvProject*>{p.project.get()}) << "in place";
+    EXPECT_TRUE(converter.converted.empty()) << "no file is read";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find("InfoConversionResult"), std::string::npos);
-    EXPECT_EQ(converter.converted.size(), 1u) << "the dialog was asked twice, converted once";
     EXPECT_EQ(windows.converterDialogs, 2);
 }
 
