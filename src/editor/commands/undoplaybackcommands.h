@@ -1,7 +1,8 @@
 #pragma once
 // Handlers of undo and redo, of the clipboard names no panel took, of playback and the
 // current frame, of instance jumps and of the time-line selection; the registration also
-// takes the save handlers (savecommands.h).
+// takes the save handlers (savecommands.h). Also the port through which every command family
+// reaches the windows of later views.
 
 #include "editor/commands/commandprocessor.h"
 
@@ -50,9 +51,10 @@ struct KvInputBoxRequest {
     int maxLength = 255;
 };
 
-// The windows these commands reach that belong to later views: the weight-painting dialog,
-// the attribute selector, the time line's tree and chart, the canvas, the rendering tool. While none is
-// registered every call is logged and changes nothing; queries answer "no window".
+// The windows the commands reach that belong to later views: the weight-painting dialog, the
+// attribute selector, the time line, the canvas, the panels, the editor windows, the tool
+// dialogs and the shell's boxes and choosers. While none is registered every call is logged
+// and changes nothing; queries answer "no window", questions "no", dialogs "cancelled".
 class IKvUndoPlaybackViews {
 public:
     virtual ~IKvUndoPlaybackViews() = default;

@@ -69,9 +69,11 @@ protected:
             };
         });
         m_folder = KvOption::getInstance()->strValue("lastConvertDeprecatedFolder");
+        m_converter = KvOption::getInstance()->deprecatedFeatureConverterSettings;
     }
     void TearDown() override
     {
+        KvOption::getInstance()->deprecatedFeatureConverterSettings = m_converter;
         KvOption::getInstance()->setValue("lastConvertDeprecatedFolder", m_folder.c_str());
         KvSetFileSetHooks(m_hooks);
         FamilyTest::TearDown();
@@ -93,6 +95,7 @@ protected:
 private:
     KvFileSetHooks m_hooks;
     std::string m_folder;
+    KvDeprecatedFeaturesConverterSettings m_converter;
 };
 
 TEST_F(ResourceSaveCommands, SaveWritesTheFileTheSelectionStandsFor)
