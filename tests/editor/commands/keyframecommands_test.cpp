@@ -45,11 +45,15 @@ protected:
 TEST_F(KeyFrameCommands, InsertFrameOverTheChartFramesMovesLaterLabelsAndUndoesInOneGlobalStep)
 {
     addLabel("late", 12);
-    const int frames = walk()->settings.frameCount;
+    const KvAnimationSettings settings = walk()->settings;
+    ASSERT_GE(settings.endFrame, 10);
+    ASSERT_LT(settings.startFrame, 10);
     selectFrames("body", 10, 14);
     const size_t global_ = global.undoStack().size();
     run("InsertFrame");
-    EXPECT_EQ(walk()->settings.frameCount, frames + 5);
+    EXPECT_EQ(walk()->settings.frameCount, settings.frameCount + 5);
+    EXPECT_EQ(walk()->settings.startFrame, settings.startFrame) << "it starts before the frames";
+    EXPECT_EQ(walk()->settings.endFrame, settings.endFrame + 5) << "the end follows";
     EXPECT_EQ(labels(), (std::map<std::string, int>{{"hit", 4}, {"late", 17}}));
     ASSERT_EQ(global.undoStack().size(), global_ + 1) << "one step of the global history";
     ASSERT_TRUE(global.undo());

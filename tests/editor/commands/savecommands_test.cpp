@@ -175,6 +175,19 @@ TEST_F(ResourceSaveCommands, SaveAsOverAnOutsideFileAsksBeforeOverwriting)
     EXPECT_TRUE(p.project->hasResource(outside));
 }
 
+TEST_F(ResourceSaveCommands, ACopyThatCannotBeLoadedBackIsReported)
+{
+    tree.selection = p.pack;
+    const std::string copy = p.dir + "/copy.txt";
+    answerFiles({copy});
+    run("SaveAs");
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "written, but of no resource kind";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("ErrorFileLoadFailed"), std::string::npos) << shown[0].text;
+    EXPECT_TRUE(tree.added.empty());
+    EXPECT_EQ(p.pack->filePath, "hero.kvae");
+}
+
 TEST_F(ResourceSaveCommands, AFailedSaveAsKeepsTheOriginalsNameAndPathAndAddsNothing)
 {
     tree.selection = p.pack;
