@@ -174,6 +174,25 @@ TEST_F(PartCreationCommands, SimpleCreationsPlaceTheirTypeBesideOrUnderTheCurren
     }
 }
 
+// A new sibling is the parent's child, so the parent's abilities decide; the root decides
+// for itself.
+TEST_F(PartCreationCommands, ASiblingIsAllowedByTheParentAndTheRootByItself)
+{
+    auto* tip = new KvPart;
+    tip->setName("tip");
+    p.pack->model()->addPart(p.part("bone"), tip, KvNodeOffset::cbtm);
+    p.select("walk", "tip");
+    before = p.saved();
+    run("AddShapePart");
+    EXPECT_TRUE(p.saved() == before) << "a bone takes no shape child outside setup mode";
+
+    KvPart* root = p.pack->model()->rootPart();
+    p.project->setCurrentPart(root);
+    run("AddShapePart");
+    ASSERT_NE(child(root, 0), nullptr);
+    EXPECT_EQ(child(root, 0)->type, KvPartType::shape) << "under the root, as its first child";
+}
+
 TEST_F(PartCreationCommands, CreationRefusedByTheAbilitiesChangesNothing)
 {
     p.select("walk", "bone");
