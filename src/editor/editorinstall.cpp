@@ -1,6 +1,7 @@
 #include "editor/editorinstall.h"
 
 #include "editor/commands/command.h"
+#include "editor/commands/commandfamilies.h"
 #include "editor/commands/commandlog.h"
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/keybindcontroller.h"
@@ -89,6 +90,7 @@ void KvInstallEditorHooks()
         [] { gModelController.applyMeshWeightAll(&KvTakesPartInAutoWeight); });
     KvSetCellUndoFactories(cellUndoFactories());
     KvInstallResizeRequests();
+    KvRegisterCommandFamilies();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -67,6 +67,9 @@ public:
     // The clipboard name of the focused dock's panel; every other name, and every name
     // before the main window exists, unchanged.
     QString translateAliasCommand(QString& command);
+    // Renames what the name designates ("RenameCell": the current cell, "RenamePart": the
+    // current part, others: the project tree's last selection) through a one-line input box.
+    void InputBoxCommand(QString command);
 
     // Registers the handler of a name's key and returns the previous one. Null brings back
     // the built-in slot, which for the editor's command names logs and does nothing.

@@ -3,6 +3,7 @@
 
 #include "editor/commands/partcommands.h"
 
+#include "editor/commands/commandfamilies.h"
 #include "editor/commands/commandprocessor.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/framecontrolselection.h"
@@ -303,17 +304,9 @@ Result resetAttributeValues(KvCommandContext& c)
     return Result::completed;
 }
 
-// The handler runs only with an open project; without one the command is logged as done.
-KvCommandHandler needsProject(KvCommandHandler handler)
-{
-    return [handler = std::move(handler)](KvCommandContext& c) {
-        return c.project ? handler(c) : Result::completed;
-    };
-}
-
 void add(const QString& name, KvCommandHandler handler)
 {
-    qtliblayer::KvCommandProcessor::setHandler(name, needsProject(std::move(handler)));
+    qtliblayer::KvCommandProcessor::setHandler(name, KvNeedsProject(std::move(handler)));
 }
 
 } // namespace

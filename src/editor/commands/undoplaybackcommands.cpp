@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 bool IKvUndoPlaybackViews::weightDialogUndo()
 {
@@ -66,6 +67,77 @@ void IKvUndoPlaybackViews::requestUpdateGL(LayoutCore*)
 void IKvUndoPlaybackViews::openRenderingDialog()
 {
     KvLog(DBG, "rendering dialog: no window");
+}
+
+bool IKvUndoPlaybackViews::callWindow(const KvWindowCall& call)
+{
+    KvLog(DBG, "%s %s: no window", call.window.c_str(), call.operation.c_str());
+    return false;
+}
+
+bool IKvUndoPlaybackViews::inputBox(const KvInputBoxRequest& request, std::string*)
+{
+    KvLog(DBG, "input box %s: no window", request.caption.c_str());
+    return false;
+}
+
+bool IKvUndoPlaybackViews::interpolationPopup(int, int*, float*)
+{
+    KvLog(DBG, "interpolation popup: no window");
+    return false;
+}
+
+void IKvUndoPlaybackViews::attrPrioDialogToggle(KvAnimation*, KvAnimation*, int, int)
+{
+    KvLog(DBG, "draw priority dialog: no window");
+}
+
+bool IKvUndoPlaybackViews::cellReferenceDialog(KvProject*, KvCell*, const std::string&, KvCell**,
+                                               std::string*)
+{
+    KvLog(DBG, "cell reference dialog: no window");
+    return false;
+}
+
+KvLabel* IKvUndoPlaybackViews::timeLineCurrentLabel() { return nullptr; }
+
+bool IKvUndoPlaybackViews::queryGoNotUndoableCommand()
+{
+    KvLog(DBG, "not-undoable question: no window");
+    return false;
+}
+
+bool IKvUndoPlaybackViews::fileDialog(KvFileChoice&)
+{
+    KvLog(DBG, "file chooser: no window");
+    return false;
+}
+
+bool IKvUndoPlaybackViews::openFolderDialog(const std::string&, const std::string&, std::string*)
+{
+    KvLog(DBG, "folder dialog: no window");
+    return false;
+}
+
+bool IKvUndoPlaybackViews::oldVersionExporterDialog(KvOldVersionExporterSettings&)
+{
+    KvLog(DBG, "old version exporter dialog: no window");
+    return false;
+}
+
+bool IKvUndoPlaybackViews::deprecatedFeaturesConverterDialog(
+    KvDeprecatedFeaturesConverterSettings&)
+{
+    KvLog(DBG, "deprecated features converter dialog: no window");
+    return false;
+}
+
+KvCommandHandler KvForwardToWindow(KvWindowCall call)
+{
+    return [call = std::move(call)](KvCommandContext&) {
+        KvGetUndoPlaybackViews().callWindow(call);
+        return KvCommandResult::completed;
+    };
 }
 
 namespace {

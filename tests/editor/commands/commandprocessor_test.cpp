@@ -81,6 +81,8 @@ TEST_F(Dispatcher, EveryNameHasASlotThatLogsAndDoesNothingUntilAHandlerIsRegiste
     EXPECT_FALSE(qtliblayer::KvCommandProcessor::hasHandler("CutFile"));
     EXPECT_FALSE(qtliblayer::KvCommandProcessor::hasHandler(""));
 
+    // The installed handler is set aside, so that the name shows its built-in slot.
+    HandlerScope builtIn("LoZoomIn", nullptr);
     run("LoZoomIn");
     EXPECT_TRUE(log.has(DBG, "command LoZoomIn: no handler registered yet"));
     EXPECT_TRUE(QtDebugCapture::debugLines().isEmpty()) << "a slot is not an unknown name";
