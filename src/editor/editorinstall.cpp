@@ -6,18 +6,21 @@
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/partcommands.h"
 #include "editor/commands/undoplaybackcommands.h"
+#include "editor/commands/windowcommands.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/qtsupport/iconpresenter.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
+#include "editor/shell/mainformunit.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
 #include "editor/widgets/fallbackmessagebox.h"
 #include "model/attr/attrgroup.h"
 #include "model/options/option.h"
+#include "model/project/filesethooks.h"
 #include "model/undo/undohooks.h"
 #include "playback/ik/ccdik.h"
 
@@ -50,6 +53,15 @@ void KvInstallEditorHooks()
     KvInstallAnimeUndoHooks();
     KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
     KvRegisterPartCommands();
+    KvRegisterWindowCommands();
+    {
+        KvFileSetHooks hooks = KvGetFileSetHooks();
+        hooks.bookmarkBarToSettings = [](KvBookmarkBarSettings* settings) {
+            if (gMainFormUnit)
+                gMainFormUnit->toBookmarkBarSettings(settings);
+        };
+        KvSetFileSetHooks(std::move(hooks));
+    }
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

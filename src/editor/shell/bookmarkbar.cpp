@@ -1,0 +1,533 @@
+#include "editor/shell/bookmarkbar.h"
+
+#include "editor/commands/windowcommands.h"
+#include "editor/controllers/controller.h"
+#include "editor/controllers/viewcontroller.h"
+#include "editor/qtsupport/imagestore.h"
+#include "editor/widgets/popupmenu.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "model/mime/mimetype.h"
+#include "model/project/project.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kButtonStyle = QStringLiteral("QPushButton{\tpadding: 4px;\tmin-width: 30px;\tmin-height: 30px;}");
+
+constexpr int kFolderCatalogue = 32;
+constexpr int kBookmarkCatalogue = 4112;
+
+void markProjectModified()
+{
+    if (KvProject* project = gController.getProject()) {
+        project->setDirty_(true);
+        gViewController.UpdateProject(project);
+    }
+}
+
+bool carriesObject(const QMimeData* mime)
+{
+    for (const QString* type : {&KvMimeType::Animation_Setup, &KvMimeType::Animation,
+                                &KvMimeType::Cell, &KvMimeType::Part, &KvMimeType::Time})
+        if (mime->hasFormat(*type))
+            return true;
+    return false;
+}
+
+// The bookmark of the editor's current object of the first kind the drag carries.
+bool bookmarkFromDrop(const QMimeData* mime, KvBookmarkBarItem* item)
+{
+    KvProject* p = gController.getProject();
+    if (!p)
+        return false;
+    KvAnimation* a = p->currentAnimation();
+    if (mime->hasFormat(KvMimeType::Animation_Setup) || mime->hasFormat(KvMimeType::Animation)) {
+        item->setTitle(KvBookmark::createCommonTitleFromAnimation(a));
+        item->setHint(KvBookmark::createCommonHintFromAnimation(a));
+        item->setBookmark(KvBookmark::fromAnimation(a));
+        item->setIconId(KvImageStore::Animation);
+    } else if (mime->hasFormat(KvMimeType::Cell)) {
+        KvCell* c = p->currentCell();
+        item->setTitle(KvBookmark::createCommonTitleFromCell(c));
+        item->setHint(KvBookmark::createCommonHintFromCell(c));
+        item->setBookmark(KvBookmark::fromCell(c));
+        item->setIconId(KvImageStore::Cell);
+    } else if (mime->hasFormat(KvMimeType::Part)) {
+        KvPart* part = p->currentPart();
+        item->setTitle(KvBookmark::createCommonTitleFromPart(a, part));
+        item->setHint(KvBookmark::createCommonHintFromPart(a, part));
+        item->setBookmark(KvBookmark::fromPart(a, part));
+        item->setIconId(KvImageStore::Part);
+    } else {
+        const int frame = gController.getTime_();
+        item->setTitle(KvBookmark::createCommonTitleFromTime(a, frame));
+        item->setHint(KvBookmark::createCommonHintFromTime(a, frame));
+        item->setBookmark(KvBookmark::fromTime(a, frame));
+        item->setIconId(KvImageStore::Time);
+    }
+    return true;
+}
+
+double ratioAcross(const KvToolBarItem* target, const QPoint& point)
+{
+    const QWidget* w = target ? target->getWidget() : nullptr;
+    return w && w->width() > 0 ? double(point.x()) / double(w->width()) : 0.0;
+}
+
+} // namespace
+
+// ---- KvBookmarkBarItem
+
+KvBookmarkBarItem::KvBookmarkBarItem(QWidget* widget, Type type) : KvToolBarItem(widget, type) {}
+
+KvBookmarkBarItem::~KvBookmarkBarItem()
+{
+    removeFromParentFoldItem();
+    for (KvBookmarkBarItem* child : std::as_const(m_children))
+        child->m_parentFolder = nullptr;
+    destroyMenu();
+    delete getWidget();
+}
+
+void KvBookmarkBarItem::setFolder(bool folder)
+{
+    m_folder = folder;
+    if (folder)
+        createMenu();
+    else
+        destroyMenu();
+}
+
+void KvBookmarkBarItem::createMenu()
+{
+    if (!m_folder || m_menu)
+        return;
+    m_menu = new KvBookmarkBarMenu;
+    emit menuInitialized(m_menu);
+    for (KvBookmarkBarItem* child : std::as_const(m_children))
+        m_menu->addWidget(child->getWidget(), nullptr);
+}
+
+void KvBookmarkBarItem::destroyMenu()
+{
+    if (!m_menu)
+        return;
+    m_menu->close();
+    for (KvBookmarkBarItem* child : std::as_const(m_children))
+        if (child->getWidget())
+            m_menu->removeWidget(child->getWidget());
+    delete std::exchange(m_menu, nullptr);
+}
+
+void KvBookmarkBarItem::addFoldItem(KvBookmarkBarItem* item)
+{
+    if (!item || m_children.contains(item))
+        return;
+    item->removeFromParentFoldItem();
+    if (m_menu) {
+        m_menu->addWidget(item->getWidget(), nullptr);
+        m_menu->hide();
+    }
+    m_children.append(item);
+    item->m_parentFolder = this;
+}
+
+void KvBookmarkBarItem::removeFromParentFoldItem()
+{
+    if (m_parentFolder)
+        m_parentFolder->removeFoldItem(this);
+}
+
+void KvBookmarkBarItem::removeFoldItem(KvBookmarkBarItem* item)
+{
+    if (!item || !m_children.contains(item))
+        return;
+    if (m_menu && item->getWidget()) {
+        m_menu->removeWidget(item->getWidget());
+        m_menu->hide();
+    }
+    m_children.removeAll(item);
+    item->m_parentFolder = nullptr;
+}
+
+void KvBookmarkBarItem::showFolderMenu(const QPoint& point)
+{
+    if (!m_folder || m_children.isEmpty())
+        return;
+    createMenu();
+    m_menu->move(point);
+    m_menu->show();
+}
+
+void KvBookmarkBarItem::hideFolderMenu()
+{
+    if (m_menu)
+        m_menu->hide();
+}
+
+// ---- KvBookmarkBarMenu
+
+KvBookmarkBarMenu::KvBookmarkBarMenu(QWidget* parent) : QWidget(parent, Qt::Popup)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void KvBookmarkBarMenu::addWidget(QWidget* widget, QWidget* before)
+{
+    if (!widget)
+        return;
+    const qsizetype at = before ? m_widgets.indexOf(before) : -1;
+    if (at < 0) {
+        m_layout->addWidget(widget);
+        m_widgets.append(widget);
+    } else {
+        m_layout->insertWidget(static_cast<int>(at), widget);
+        m_widgets.insert(at, widget);
+    }
+    widget->show();
+    widget->setProperty(KvToolBarItem::PROP_PRESSED, false);
+    widget->installEventFilter(this);
+    if (auto* b = qobject_cast<QAbstractButton*>(widget))
+        connect(b, &QAbstractButton::clicked, this, &KvBookmarkBarMenu::onClicked);
+}
+
+void KvBookmarkBarMenu::removeWidget(QWidget* widget)
+{
+    if (!widget || !m_widgets.contains(widget))
+        return;
+    m_layout->removeWidget(widget);
+    m_widgets.removeAll(widget);
+    widget->setParent(nullptr);
+    widget->setProperty(KvToolBarItem::PROP_PRESSED, false);
+    widget->removeEventFilter(this);
+    if (auto* b = qobject_cast<QAbstractButton*>(widget))
+        disconnect(b, &QAbstractButton::clicked, this, &KvBookmarkBarMenu::onClicked);
+}
+
+QWidget* KvBookmarkBarMenu::pickWidget(const QPoint& point) const
+{
+    for (QWidget* w : m_widgets)
+        if (w->geometry().contains(point))
+            return w;
+    return nullptr;
+}
+
+bool KvBookmarkBarMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu) {
+        emit itemRequestedContextMenu(KvToolBarItem::itemOf(watched));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress &&
+        (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+        watched->setProperty(KvToolBarItem::PROP_PRESSED, true);
+    return QWidget::eventFilter(watched, event);
+}
+
+void KvBookmarkBarMenu::showEvent(QShowEvent* event)
+{
+    adjustSize();
+    QWidget::showEvent(event);
+}
+
+void KvBookmarkBarMenu::onClicked()
+{
+    QObject* s = sender();
+    if (!s || !s->property(KvToolBarItem::PROP_PRESSED).toBool())
+        return;
+    s->setProperty(KvToolBarItem::PROP_PRESSED, false);
+    emit itemClicked(KvToolBarItem::itemOf(s));
+}
+
+// ---- KvBookmarkBar
+
+KvBookmarkBar::KvBookmarkBar(QWidget* parent) : KvToolBar(parent)
+{
+    m_end = new KvBookmarkBarItem(new QWidget, KvToolBarItem::Other);
+    m_end->setParent(this);
+    m_end->setOwner(this);
+    m_end->setMovable(false);
+    m_end->setDropArea(1);
+    m_addFolder = makeButton_(0);
+    m_addFolder->setMovable(false);
+    addItem(m_end, nullptr);
+    addItem(m_addFolder, nullptr);
+    setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    setFloatable(true);
+    connect(this, &KvToolBar::itemClicked, this, &KvBookmarkBar::onItemClicked);
+    connect(this, &KvToolBar::itemRequestedContextMenu, this,
+            &KvBookmarkBar::onItemRequestedContextMenu);
+}
+
+KvBookmarkBar::~KvBookmarkBar()
+{
+    clearBookmarkItem();
+    removeItem(m_end);
+    removeItem(m_addFolder);
+    delete m_end;
+    delete m_addFolder;
+}
+
+void KvBookmarkBar::rescueStyle(QWidget* widget)
+{
+    if (widget)
+        widget->setStyleSheet(kButtonStyle);
+}
+
+KvBookmarkBarItem* KvBookmarkBar::makeButton_(KvToolBarItem::DropArea area)
+{
+    auto* button = new QPushButton;
+    rescueStyle(button);
+    button->setIconSize(QSize(24, 24));
+    auto* item = new KvBookmarkBarItem(button, KvToolBarItem::Button);
+    item->setParent(this);
+    item->setOwner(this);
+    item->setMovable(true);
+    item->setDropArea(area);
+    return item;
+}
+
+void KvBookmarkBar::insertBefore_(KvBookmarkBarItem* item, KvBookmarkBarItem* before)
+{
+    removeItem(item);
+    addItem(item, before ? before : m_end);
+    if (item->getAction())
+        item->getAction()->setParent(item->getWidget());
+}
+
+KvBookmarkBarItem* KvBookmarkBar::next_(KvBookmarkBarItem* item) const
+{
+    const QList<KvToolBarItem*> all = items();
+    const qsizetype at = all.indexOf(item);
+    return at >= 0 && at + 1 < all.size() ? static_cast<KvBookmarkBarItem*>(all[at + 1]) : nullptr;
+}
+
+KvBookmarkBarItem* KvBookmarkBar::addBookmarkItem()
+{
+    KvBookmarkBarItem* item = makeButton_(3);
+    insertBefore_(item, m_end);
+    return item;
+}
+
+KvBookmarkBarItem* KvBookmarkBar::addBookmarkFolderItem()
+{
+    KvBookmarkBarItem* item = makeButton_(7);
+    connect(item, &KvBookmarkBarItem::menuInitialized, this, &KvBookmarkBar::onMenuInitialized);
+    item->setFolder(true);
+    insertBefore_(item, m_end);
+    return item;
+}
+
+void KvBookmarkBar::getBookmarkItems(QList<KvBookmarkBarItem*>& list) const
+{
+    list.clear();
+    for (KvToolBarItem* item : items())
+        if (item != m_end && item != m_addFolder)
+            list.append(static_cast<KvBookmarkBarItem*>(item));
+}
+
+void KvBookmarkBar::forget_(KvBookmarkBarItem* item)
+{
+    if (!item)
+        return;
+    if (item->isFolder()) {
+        QList<KvBookmarkBarItem*> children;
+        item->getFoldItems(children);
+        for (KvBookmarkBarItem* child : children)
+            forget_(child);
+    }
+    if (m_current == item)
+        m_current = nullptr;
+    if (m_dropTarget == item)
+        m_dropTarget = nullptr;
+    removeItem(item);
+    delete item;
+}
+
+void KvBookmarkBar::clearBookmarkItem()
+{
+    QList<KvBookmarkBarItem*> list;
+    getBookmarkItems(list);
+    for (KvBookmarkBarItem* item : list)
+        forget_(item);
+    m_current = nullptr;
+}
+
+bool KvBookmarkBar::editBookmarkItem()
+{
+    if (!m_current)
+        return false;
+    int icon = m_current->getIconId();
+    QString name = m_current->getTitle();
+    if (!KvGetWindowCommandViews().nameWithIconEdit(
+            this, qtliblayer::qtlStringResource::getTextsString("Edit"), &icon, &name, 256,
+            m_current->isFolder() ? kFolderCatalogue : kBookmarkCatalogue))
+        return false;
+    m_current->setIconId(static_cast<KvImageStore::IconId>(icon));
+    m_current->setTitle(name);
+    return true;
+}
+
+void KvBookmarkBar::deleteBookmarkItem()
+{
+    if (!m_current)
+        return;
+    forget_(m_current);
+    m_current = nullptr;
+}
+
+void KvBookmarkBar::toNextCurrent(KvBookmarkBarItem* item)
+{
+    if (!m_current || !item)
+        return;
+    KvBookmarkBarItem* reference =
+        m_current->getParentFolderItem() ? m_current->getParentFolderItem() : m_current;
+    KvBookmarkBarItem* after = next_(reference);
+    insertBefore_(item, after);
+}
+
+void KvBookmarkBar::place_(KvBookmarkBarItem* item, KvBookmarkBarItem* target, const QPoint& point)
+{
+    item->removeFromParentFoldItem();
+    const double r = ratioAcross(target, point);
+    if (target && target->isFolder() && !item->isFolder() && r > 0.25 && r < 0.75) {
+        removeItem(item);
+        target->addFoldItem(item);
+        return;
+    }
+    if (!target || target == m_end || target->getType() != KvToolBarItem::Button) {
+        insertBefore_(item, m_end);
+        return;
+    }
+    insertBefore_(item, r < 0.5 ? target : next_(target));
+}
+
+bool KvBookmarkBar::event(QEvent* event)
+{
+    if (event->type() == KvToolBarEndDragDropEvent::EventType) {
+        auto* e = static_cast<KvToolBarEndDragDropEvent*>(event);
+        auto* source = qobject_cast<KvBookmarkBarItem*>(e->getSource());
+        auto* dest = qobject_cast<KvBookmarkBarItem*>(e->getDest());
+        // A move that was never accepted names no destination: nothing moves.
+        if (source && dest && source != dest)
+            place_(source, dest, e->getDestPos());
+        return true;
+    }
+    return KvToolBar::event(event);
+}
+
+void KvBookmarkBar::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_outsideDrag = carriesObject(event->mimeData());
+    if (!m_outsideDrag) {
+        KvToolBar::dragEnterEvent(event);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void KvBookmarkBar::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!m_outsideDrag) {
+        KvToolBar::dragMoveEvent(event);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    QAction* under = actionAt(p);
+    auto* item = under ? qobject_cast<KvBookmarkBarItem*>(KvToolBarItem::itemOf(under->parent()))
+                       : nullptr;
+    if (item && item->getWidget() && item->getDropArea() != 0) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        m_dropTarget = item;
+        m_dropPoint = item->getWidget()->mapFrom(this, p);
+    } else {
+        event->ignore();
+    }
+}
+
+void KvBookmarkBar::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_outsideDrag = false;
+    KvToolBar::dragLeaveEvent(event);
+}
+
+void KvBookmarkBar::dropEvent(QDropEvent* event)
+{
+    if (m_outsideDrag) {
+        m_outsideDrag = false;
+        KvBookmarkBarItem* item = addBookmarkItem();
+        if (!bookmarkFromDrop(event->mimeData(), item)) {
+            forget_(item);
+            event->ignore();
+            return;
+        }
+        place_(item, m_dropTarget ? m_dropTarget : m_end, m_dropPoint);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        KvToolBar::dropEvent(event);
+    }
+    markProjectModified();
+}
+
+void KvBookmarkBar::onItemClicked(KvToolBarItem* sender)
+{
+    auto* item = qobject_cast<KvBookmarkBarItem*>(sender);
+    if (!item)
+        return;
+    if (item == m_addFolder) {
+        int icon = KvImageStore::Folder;
+        QString name = QStringLiteral("NewFolder");
+        if (!KvGetWindowCommandViews().nameWithIconEdit(
+                this, qtliblayer::qtlStringResource::getTextsString("Edit"), &icon, &name, 256,
+                kFolderCatalogue))
+            return;
+        KvBookmarkBarItem* folder = addBookmarkFolderItem();
+        folder->setIconId(static_cast<KvImageStore::IconId>(icon));
+        folder->setTitle(name);
+        markProjectModified();
+        return;
+    }
+    if (item->isFolder()) {
+        QWidget* w = item->getWidget();
+        if (w)
+            item->showFolderMenu(w->mapToGlobal(QPoint(0, w->height())));
+        return;
+    }
+    emit receivedBookmark(item->getBookmark());
+}
+
+void KvBookmarkBar::onItemRequestedContextMenu(KvToolBarItem* sender)
+{
+    auto* item = qobject_cast<KvBookmarkBarItem*>(sender);
+    if (!item || item == m_addFolder)
+        return;
+    m_current = item;
+    PopupMenu menu(QString(), QString(), this);
+    menu.addAction(QStringLiteral("EditBookmark"), QString(), QString(), false);
+    menu.addAction(QStringLiteral("DeleteBookmark"), QString(), QString(), false);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("AddBookmarkFolder"), QString(), QString(), false);
+    menu.exec(QCursor::pos());
+}
+
+void KvBookmarkBar::onMenuInitialized(KvBookmarkBarMenu* menu)
+{
+    connect(menu, &KvBookmarkBarMenu::itemClicked, this, &KvBookmarkBar::onItemClicked);
+    connect(menu, &KvBookmarkBarMenu::itemRequestedContextMenu, this,
+            &KvBookmarkBar::onItemRequestedContextMenu);
+}
