@@ -96,7 +96,7 @@ public:
         return static_cast<KvImageStore::IconId>(
             KvImageStore::getInstance()->fromName(QString::fromStdString(name)));
     }
-    KvEditorViewPort* previous = nullptr;
+    bool registered = true;
 
 private:
     MainFormUnit* m_window;
@@ -145,8 +145,12 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_previousCommandHost = KvSetCommandHost(this);
     m_glHost = std::make_unique<GLHost>();
     m_glHost->previous = KvSetOpenGLProcHost(m_glHost.get());
+    // The bookmark bar answers the view port only while no other views registered one.
     m_bookmarkViews = std::make_unique<BookmarkViews>(this);
-    m_bookmarkViews->previous = KvSetEditorViewPort(m_bookmarkViews.get());
+    if (KvEditorViewPort* other = KvSetEditorViewPort(m_bookmarkViews.get())) {
+        KvSetEditorViewPort(other);
+        m_bookmarkViews->registered = false;
+    }
 
     setupForm();
     connect(m_form->actionExit, &QAction::triggered, this, &QWidget::close);
@@ -360,7 +364,8 @@ MainFormUnit::~MainFormUnit()
     delete std::exchange(m_glProc, nullptr);
     KvOpenGLTextureManager::destroy();
     KvSetOpenGLProcHost(m_glHost->previous);
-    KvSetEditorViewPort(m_bookmarkViews->previous);
+    if (m_bookmarkViews->registered)
+        KvSetEditorViewPort(nullptr);
     KvSetCommandHost(m_previousCommandHost);
     if (KvGetMainWindowWidget() == this)
         KvSetMainWindowWidget(nullptr);
