@@ -255,7 +255,11 @@ void KvBookmarkBarMenu::onClicked()
 
 KvBookmarkBar::KvBookmarkBar(QWidget* parent) : KvToolBar(parent)
 {
-    m_end = new KvBookmarkBarItem(new QWidget, KvToolBarItem::Other);
+    // An empty widget has no size of its own: the end marker keeps a button's width so that
+    // drops can land on it.
+    auto* endWidget = new QWidget;
+    endWidget->setMinimumSize(24, 24);
+    m_end = new KvBookmarkBarItem(endWidget, KvToolBarItem::Other);
     m_end->setParent(this);
     m_end->setOwner(this);
     m_end->setMovable(false);
