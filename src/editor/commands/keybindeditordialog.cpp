@@ -101,6 +101,28 @@ QPushButton* flatButton(QWidget* parent, const QString& name, bool checkable = f
     return b;
 }
 
+// A row of the middle area: a group box opening with a fixed-size combo box, then a spacer.
+QGroupBox* groupRow(QWidget* parent, QVBoxLayout* into, const char* name, const char* rowName,
+                    const char* innerName, const char* comboName, QComboBox** combo,
+                    QHBoxLayout** inner)
+{
+    auto* row = new QHBoxLayout;
+    row->setObjectName(QString::fromLatin1(rowName));
+    auto* box = new QGroupBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    *inner = new QHBoxLayout(box);
+    (*inner)->setObjectName(QString::fromLatin1(innerName));
+    (*inner)->setContentsMargins(4, 4, 4, 4);
+    *combo = new QComboBox(box);
+    (*combo)->setObjectName(QString::fromLatin1(comboName));
+    (*combo)->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    (*inner)->addWidget(*combo);
+    row->addWidget(box);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    into->addLayout(row);
+    return box;
+}
+
 QCheckBox* checkBox(QWidget* parent, const QString& name)
 {
     auto* c = new QCheckBox(parent);
@@ -197,17 +219,10 @@ void KeyBindEditorDialog::buildForm_()
     auto* middle = new QVBoxLayout(f.widget);
     middle->setObjectName(QStringLiteral("verticalLayout_3"));
 
-    auto* findRow = new QHBoxLayout;
-    findRow->setObjectName(QStringLiteral("horizontalLayout_2"));
-    f.groupBoxFind = new QGroupBox(f.widget);
-    f.groupBoxFind->setObjectName(QStringLiteral("groupBoxFind"));
-    auto* find = new QHBoxLayout(f.groupBoxFind);
-    find->setObjectName(QStringLiteral("horizontalLayout_3"));
-    find->setContentsMargins(4, 4, 4, 4);
-    f.comboBoxKeyCodeFind = new QComboBox(f.groupBoxFind);
-    f.comboBoxKeyCodeFind->setObjectName(QStringLiteral("comboBoxKeyCodeFind"));
-    f.comboBoxKeyCodeFind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    find->addWidget(f.comboBoxKeyCodeFind);
+    QHBoxLayout* find = nullptr;
+    f.groupBoxFind = groupRow(f.widget, middle, "groupBoxFind", "horizontalLayout_2",
+                              "horizontalLayout_3", "comboBoxKeyCodeFind", &f.comboBoxKeyCodeFind,
+                              &find);
     f.checkBoxDefFind = checkBox(f.groupBoxFind, QStringLiteral("checkBoxDefFind"));
     f.checkBoxShiftFind = checkBox(f.groupBoxFind, QStringLiteral("checkBoxShiftFind"));
     f.checkBoxAltFind = checkBox(f.groupBoxFind, QStringLiteral("checkBoxAltFind"));
@@ -219,24 +234,11 @@ void KeyBindEditorDialog::buildForm_()
     f.lineEditNameFind->setObjectName(QStringLiteral("lineEditNameFind"));
     f.lineEditNameFind->setMaxLength(255);
     find->addWidget(f.lineEditNameFind);
-    findRow->addWidget(f.groupBoxFind);
-    findRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    middle->addLayout(findRow);
 
-    auto* platformRow = new QHBoxLayout;
-    platformRow->setObjectName(QStringLiteral("horizontalLayout_5"));
-    f.groupBoxPlatform = new QGroupBox(f.widget);
-    f.groupBoxPlatform->setObjectName(QStringLiteral("groupBoxPlatform"));
-    auto* platform = new QHBoxLayout(f.groupBoxPlatform);
-    platform->setObjectName(QStringLiteral("horizontalLayout_6"));
-    platform->setContentsMargins(4, 4, 4, 4);
-    f.comboBoxPlatform = new QComboBox(f.groupBoxPlatform);
-    f.comboBoxPlatform->setObjectName(QStringLiteral("comboBoxPlatform"));
-    f.comboBoxPlatform->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    platform->addWidget(f.comboBoxPlatform);
-    platformRow->addWidget(f.groupBoxPlatform);
-    platformRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    middle->addLayout(platformRow);
+    QHBoxLayout* platform = nullptr;
+    f.groupBoxPlatform = groupRow(f.widget, middle, "groupBoxPlatform", "horizontalLayout_5",
+                                  "horizontalLayout_6", "comboBoxPlatform", &f.comboBoxPlatform,
+                                  &platform);
     f.groupBoxPlatform->hide();
 
     f.tabWidget1 = new QTabWidget(f.widget);

@@ -6,7 +6,6 @@
 #include "editor/commands/uitexts.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/framecontrolselection.h"
-#include "editor/controllers/viewcontroller.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/windowstate.h"
 #include "editor/shell/bookmarkbar.h"
@@ -52,75 +51,16 @@ void setMenuChecked(const QString& command, bool checked)
 
 // ---- bookmarks
 
-void markProjectModified()
+KvCommandHandler addBookmark(KvBookmarkKind kind)
 {
-    if (KvProject* project = gController.getProject()) {
-        project->setDirty_(true);
-        gViewController.UpdateProject(project);
-    }
-}
-
-struct BookmarkFromCurrent {
-    QString title;
-    QString hint;
-    KvBookmark link;
-    KvImageStore::IconId icon;
-};
-
-using BookmarkMaker = bool (*)(KvProject*, BookmarkFromCurrent&);
-
-bool fromAnimation(KvProject* p, BookmarkFromCurrent& b)
-{
-    const KvAnimation* a = p->currentAnimation();
-    if (!a)
-        return false;
-    b = {KvBookmark::createCommonTitleFromAnimation(a), KvBookmark::createCommonHintFromAnimation(a),
-         KvBookmark::fromAnimation(a), KvImageStore::Animation};
-    return true;
-}
-
-bool fromCell(KvProject* p, BookmarkFromCurrent& b)
-{
-    const KvCell* c = p->currentCell();
-    if (!c)
-        return false;
-    b = {KvBookmark::createCommonTitleFromCell(c), KvBookmark::createCommonHintFromCell(c),
-         KvBookmark::fromCell(c), KvImageStore::Cell};
-    return true;
-}
-
-bool fromPart(KvProject* p, BookmarkFromCurrent& b)
-{
-    const KvAnimation* a = p->currentAnimation();
-    const KvPart* part = p->currentPart();
-    if (!a || !part)
-        return false;
-    b = {KvBookmark::createCommonTitleFromPart(a, part), KvBookmark::createCommonHintFromPart(a, part),
-         KvBookmark::fromPart(a, part), KvImageStore::Part};
-    return true;
-}
-
-bool fromTime(KvProject* p, BookmarkFromCurrent& b)
-{
-    const KvAnimation* a = p->currentAnimation();
-    if (!a)
-        return false;
-    const int frame = gController.getTime_();
-    b = {KvBookmark::createCommonTitleFromTime(a, frame), KvBookmark::createCommonHintFromTime(a, frame),
-         KvBookmark::fromTime(a, frame), KvImageStore::Time};
-    return true;
-}
-
-KvCommandHandler addBookmark(BookmarkMaker make)
-{
-    return [make](KvCommandContext& c) {
-        BookmarkFromCurrent b;
-        if (!gMainFormUnit || !c.project || !make(c.project, b))
+    return [kind](KvCommandContext& c) {
+        KvBookmarkOfCurrent b;
+        if (!gMainFormUnit || !c.project || !KvBookmarkFromCurrent(kind, &b))
             return kDone;
         KvBookmarkBarItem* item = gMainFormUnit->appendBookmark(b.title, b.link, nullptr);
         item->setHint(b.hint);
-        item->setIconId(b.icon);
-        markProjectModified();
+        item->setIconId(static_cast<KvImageStore::IconId>(b.icon));
+        KvMarkProjectModifiedByBookmarks();
         return kDone;
     };
 }
@@ -135,14 +75,14 @@ KvCommandResult addBookmarkFolder(KvCommandContext&)
         return kDone;
     KvBookmarkBarItem* folder = gMainFormUnit->appendBookmarkFolder(name);
     gMainFormUnit->moveBookmarkItemNextCurrent(folder);
-    markProjectModified();
+    KvMarkProjectModifiedByBookmarks();
     return kDone;
 }
 
 KvCommandResult editBookmark(KvCommandContext&)
 {
     if (gMainFormUnit && gMainFormUnit->editBookmark())
-        markProjectModified();
+        KvMarkProjectModifiedByBookmarks();
     return kDone;
 }
 
@@ -151,7 +91,7 @@ KvCommandResult deleteBookmark(KvCommandContext&)
     if (!gMainFormUnit)
         return kDone;
     gMainFormUnit->deleteBookmark();
-    markProjectModified();
+    KvMarkProjectModifiedByBookmarks();
     return kDone;
 }
 
@@ -431,10 +371,10 @@ constexpr HelpPage kHelpPages[] = {
 std::vector<std::pair<std::string, KvCommandHandler>> handlers()
 {
     std::vector<std::pair<std::string, KvCommandHandler>> all = {
-        {"AddAnimationBookmarkFromCurrent", addBookmark(&fromAnimation)},
-        {"AddCellBookmarkFromCurrent", addBookmark(&fromCell)},
-        {"AddPartBookmarkFromCurrent", addBookmark(&fromPart)},
-        {"AddTimeBookmarkFromCurrent", addBookmark(&fromTime)},
+        {"AddAnimationBookmarkFromCurrent", addBookmark(KvBookmarkKind::animation)},
+        {"AddCellBookmarkFromCurrent", addBookmark(KvBookmarkKind::cell)},
+        {"AddPartBookmarkFromCurrent", addBookmark(KvBookmarkKind::part)},
+        {"AddTimeBookmarkFromCurrent", addBookmark(KvBookmarkKind::time)},
         {"AddBookmarkFolder", &addBookmarkFolder},
         {"EditBookmark", &editBookmark},
         {"DeleteBookmark", &deleteBookmark},

@@ -25,14 +25,6 @@ const QString kButtonStyle = QStringLiteral("QPushButton{\tpadding: 4px;\tmin-wi
 constexpr int kFolderCatalogue = 32;
 constexpr int kBookmarkCatalogue = 4112;
 
-void markProjectModified()
-{
-    if (KvProject* project = gController.getProject()) {
-        project->setDirty_(true);
-        gViewController.UpdateProject(project);
-    }
-}
-
 bool carriesObject(const QMimeData* mime)
 {
     for (const QString* type : {&KvMimeType::Animation_Setup, &KvMimeType::Animation,
@@ -42,38 +34,16 @@ bool carriesObject(const QMimeData* mime)
     return false;
 }
 
-// The bookmark of the editor's current object of the first kind the drag carries.
-bool bookmarkFromDrop(const QMimeData* mime, KvBookmarkBarItem* item)
+// The kind of the first object the drag carries.
+KvBookmarkKind kindOfDrop(const QMimeData* mime)
 {
-    KvProject* p = gController.getProject();
-    if (!p)
-        return false;
-    KvAnimation* a = p->currentAnimation();
-    if (mime->hasFormat(KvMimeType::Animation_Setup) || mime->hasFormat(KvMimeType::Animation)) {
-        item->setTitle(KvBookmark::createCommonTitleFromAnimation(a));
-        item->setHint(KvBookmark::createCommonHintFromAnimation(a));
-        item->setBookmark(KvBookmark::fromAnimation(a));
-        item->setIconId(KvImageStore::Animation);
-    } else if (mime->hasFormat(KvMimeType::Cell)) {
-        KvCell* c = p->currentCell();
-        item->setTitle(KvBookmark::createCommonTitleFromCell(c));
-        item->setHint(KvBookmark::createCommonHintFromCell(c));
-        item->setBookmark(KvBookmark::fromCell(c));
-        item->setIconId(KvImageStore::Cell);
-    } else if (mime->hasFormat(KvMimeType::Part)) {
-        KvPart* part = p->currentPart();
-        item->setTitle(KvBookmark::createCommonTitleFromPart(a, part));
-        item->setHint(KvBookmark::createCommonHintFromPart(a, part));
-        item->setBookmark(KvBookmark::fromPart(a, part));
-        item->setIconId(KvImageStore::Part);
-    } else {
-        const int frame = gController.getTime_();
-        item->setTitle(KvBookmark::createCommonTitleFromTime(a, frame));
-        item->setHint(KvBookmark::createCommonHintFromTime(a, frame));
-        item->setBookmark(KvBookmark::fromTime(a, frame));
-        item->setIconId(KvImageStore::Time);
-    }
-    return true;
+    if (mime->hasFormat(KvMimeType::Animation_Setup) || mime->hasFormat(KvMimeType::Animation))
+        return KvBookmarkKind::animation;
+    if (mime->hasFormat(KvMimeType::Cell))
+        return KvBookmarkKind::cell;
+    if (mime->hasFormat(KvMimeType::Part))
+        return KvBookmarkKind::part;
+    return KvBookmarkKind::time;
 }
 
 double ratioAcross(const KvToolBarItem* target, const QPoint& point)
@@ -83,6 +53,48 @@ double ratioAcross(const KvToolBarItem* target, const QPoint& point)
 }
 
 } // namespace
+
+void KvMarkProjectModifiedByBookmarks()
+{
+    if (KvProject* project = gController.getProject()) {
+        project->setDirty_(true);
+        gViewController.UpdateProject(project);
+    }
+}
+
+bool KvBookmarkFromCurrent(KvBookmarkKind kind, KvBookmarkOfCurrent* out)
+{
+    KvProject* p = gController.getProject();
+    const KvAnimation* a = p ? p->currentAnimation() : nullptr;
+    switch (kind) {
+    case KvBookmarkKind::animation:
+        *out = {KvBookmark::createCommonTitleFromAnimation(a),
+                KvBookmark::createCommonHintFromAnimation(a), KvBookmark::fromAnimation(a),
+                KvImageStore::Animation};
+        return a;
+    case KvBookmarkKind::cell: {
+        const KvCell* c = p ? p->currentCell() : nullptr;
+        *out = {KvBookmark::createCommonTitleFromCell(c), KvBookmark::createCommonHintFromCell(c),
+                KvBookmark::fromCell(c), KvImageStore::Cell};
+        return c;
+    }
+    case KvBookmarkKind::part: {
+        const KvPart* part = p ? p->currentPart() : nullptr;
+        *out = {KvBookmark::createCommonTitleFromPart(a, part),
+                KvBookmark::createCommonHintFromPart(a, part), KvBookmark::fromPart(a, part),
+                KvImageStore::Part};
+        return a && part;
+    }
+    case KvBookmarkKind::time: {
+        const int frame = gController.getTime_();
+        *out = {KvBookmark::createCommonTitleFromTime(a, frame),
+                KvBookmark::createCommonHintFromTime(a, frame), KvBookmark::fromTime(a, frame),
+                KvImageStore::Time};
+        return a;
+    }
+    }
+    return false;
+}
 
 // ---- KvBookmarkBarItem
 
@@ -473,19 +485,24 @@ void KvBookmarkBar::dropEvent(QDropEvent* event)
 {
     if (m_outsideDrag) {
         m_outsideDrag = false;
-        KvBookmarkBarItem* item = addBookmarkItem();
-        if (!bookmarkFromDrop(event->mimeData(), item)) {
-            forget_(item);
+        if (!gController.getProject()) {
             event->ignore();
             return;
         }
+        KvBookmarkOfCurrent b;
+        KvBookmarkFromCurrent(kindOfDrop(event->mimeData()), &b);
+        KvBookmarkBarItem* item = addBookmarkItem();
+        item->setTitle(b.title);
+        item->setHint(b.hint);
+        item->setBookmark(b.link);
+        item->setIconId(static_cast<KvImageStore::IconId>(b.icon));
         place_(item, m_dropTarget ? m_dropTarget : m_end, m_dropPoint);
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
         KvToolBar::dropEvent(event);
     }
-    markProjectModified();
+    KvMarkProjectModifiedByBookmarks();
 }
 
 void KvBookmarkBar::onItemClicked(KvToolBarItem* sender)
@@ -503,7 +520,7 @@ void KvBookmarkBar::onItemClicked(KvToolBarItem* sender)
         KvBookmarkBarItem* folder = addBookmarkFolderItem();
         folder->setIconId(static_cast<KvImageStore::IconId>(icon));
         folder->setTitle(name);
-        markProjectModified();
+        KvMarkProjectModifiedByBookmarks();
         return;
     }
     if (item->isFolder()) {

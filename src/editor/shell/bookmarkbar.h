@@ -13,6 +13,22 @@
 
 class KvBookmarkBar;
 class KvBookmarkBarMenu;
+
+// A change of the bar is a change of the open project: its dirty mark and the views that
+// show it. Nothing without a project.
+void KvMarkProjectModifiedByBookmarks();
+
+enum class KvBookmarkKind { animation, cell, part, time };
+struct KvBookmarkOfCurrent {
+    QString title;
+    QString hint;
+    KvBookmark link;
+    int icon = 0;
+};
+// The title, hint, link and icon of the editor's current object of that kind (the frame:
+// of the current animation); false when there is no project or no such object, the texts
+// then naming none.
+bool KvBookmarkFromCurrent(KvBookmarkKind kind, KvBookmarkOfCurrent* out);
 class QPushButton;
 class QVBoxLayout;
 

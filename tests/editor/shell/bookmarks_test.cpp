@@ -14,6 +14,7 @@
 #include "model/cell/cellmap.h"
 #include "model/mime/mimetype.h"
 #include "model/options/option.h"
+#include "model/project/filesethooks.h"
 #include "model/settings/bookmarksettings.h"
 
 #include "support/testenv.h"
@@ -278,4 +279,17 @@ TEST_F(Bookmarks, FolderEditAndDeleteCommandsWorkOnTheCurrentItem)
     bar()->clearBookmarkItem();
     EXPECT_TRUE(items().isEmpty());
     EXPECT_EQ(bar()->items().size(), 2) << "the end marker and the add-folder button stay";
+}
+
+TEST(BookmarkInstall, TheProjectSaveReadsTheBarOnlyWhileAWindowExists)
+{
+    ASSERT_EQ(gMainFormUnit, nullptr);
+    const auto& read = KvGetFileSetHooks().bookmarkBarToSettings;
+    ASSERT_TRUE(read) << "filled by the editor's install";
+    KvBookmarkBarSettings settings;
+    settings.emplace_back();
+    settings.back().title = "kept";
+    read(&settings);
+    ASSERT_EQ(settings.size(), 1u) << "without a window the record stays";
+    EXPECT_EQ(settings.front().title, "kept");
 }
