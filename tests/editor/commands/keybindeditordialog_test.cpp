@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,6 +68,9 @@ public:
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     int conflicts = 0;
     std::function<void(KkbeConflictDialog*)> onConflict;
+    // The file the open-file dialog picks; empty: the dialog is cancelled.
+    QString file;
+    QStringList fileCaptions;
 
 private:
     void poll()
@@ -75,6 +79,14 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             texts << box->text();
             box->done(answer);
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            fileCaptions << chooser->windowTitle();
+            if (file.isEmpty()) {
+                chooser->reject();
+            } else {
+                chooser->selectFile(file);
+                QMetaObject::invokeMethod(chooser, "accept");
+            }
         } else if (auto* list = qobject_cast<KkbeConflictDialog*>(modal)) {
             ++conflicts;
             if (onConflict)
@@ -147,6 +159,7 @@ protected:
         text.replace(at, from.size(), "Command=\"Save\" Accel=\"" + accel + "\"");
         kvtest::writeFile(userPath(), text);
     }
+    const std::string& firstUserFile() const { return m_firstUserFile; }
     static bool marked(const KkbeCommandItem* row)
     {
         return row->data(0, Qt::ForegroundRole).value<QColor>() == QColor(208, 0, 0);
@@ -357,4 +370,48 @@ TEST_F(KeyBindEditor, OptionAloneHidesKeysTheHotKeyListLacksAndExpandingFoldsThe
     EXPECT_FALSE(static_cast<KkbeCommandItem*>(f.treeWidget2->topLevelItem(0)->child(0))
                      ->GetData()
                      ->target.empty());
+}
+
+TEST_F(KeyBindEditor, OverwriteImportsAPresetIntoTheUserFileMergeKeepsTheStoredKeys)
+{
+    const std::string preset = kvtest::makeTempDir("preset") + "/preset.xml";
+    {
+        std::string text = firstUserFile();
+        const std::string from = "Command=\"Save\" Accel=\"Def+S\"";
+        text.replace(text.find(from), from.size(), "Command=\"Save\" Accel=\"Def+U\"");
+        kvtest::writeFile(preset, text);
+    }
+    KeyBindEditorDialog* d = shown();
+    answers.file = QString::fromStdString(preset);
+
+    // Overwrite, refused at the question: nothing changes.
+    answers.answer = QMessageBox::No;
+    d->overwriteAction()->trigger();
+    EXPECT_TRUE(answers.fileCaptions.isEmpty());
+    EXPECT_EQ(d->findCommandRow("Save")->text(1), "command + S");
+
+    answers.answer = QMessageBox::Yes;
+    d->overwriteAction()->trigger();
+    EXPECT_EQ(answers.fileCaptions, QStringList{"Please select preset file."});
+    EXPECT_EQ(d->findCommandRow("Save")->text(1), "command + U");
+    EXPECT_EQ(d->inputPath(), QString::fromStdString(userPath())) << "saved where it came from";
+    answers.answer = QMessageBox::Ok;
+    d->form().buttonApply->click();
+    EXPECT_NE(kvtest::readFile(userPath()).find("Command=\"Save\" Accel=\"Def+U\""),
+              std::string::npos);
+
+    // Merge takes the keys the user file holds, not the unsaved ones.
+    setKey(d, "Save", "K", true, true, false);
+    answers.answer = QMessageBox::Yes;
+    d->mergeAction()->trigger();
+    EXPECT_EQ(d->findCommandRow("Save")->text(1), "command + U");
+    EXPECT_TRUE(d->isLoaded());
+
+    // A preset that is no key-binding file changes nothing and says so.
+    kvtest::writeFile(preset, "<nothing/>");
+    answers.texts.clear();
+    d->mergeAction()->trigger();
+    ASSERT_EQ(answers.texts.size(), 2);
+    EXPECT_TRUE(answers.texts[1].startsWith("Failed to load key setting file.\n"));
+    EXPECT_EQ(d->findCommandRow("Save")->text(1), "command + U");
 }

@@ -9,6 +9,7 @@
 #include "editor/qtsupport/windowstate.h"
 #include "editor/shell/userprofile.h"
 #include "foundation/qtsupport/appdatafolder.h"
+#include "foundation/qtsupport/translations.h"
 
 #include "support/hookscope.h"
 #include "support/testenv.h"
@@ -18,10 +19,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QUrl>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -271,6 +276,7 @@ TEST_F(WindowCommands, WithoutViewsTheCommandsLogAndChangeNothing)
 
 TEST_F(WindowCommands, TheQuestionnaireAnswerIsKeptInTheProfile)
 {
+    qtliblayer::createApplicationDataFolder();
     std::filesystem::remove(KvUserProfile::filePath());
     KvUserProfile::instance()->root() = pjson::pjson(picojson::object());
     run("AnswerUsabilityEnquete");
@@ -286,4 +292,36 @@ TEST_F(WindowCommands, TheRecentCommandLogIsPrinted)
     run("TEST_PrintRecentCommandLog");
     EXPECT_TRUE(log.has(INF, "[TEST] Print recent command log"));
     EXPECT_TRUE(log.has(DBG, "ShowAttribute"));
+}
+
+TEST_F(WindowCommands, HelpPagesAndTheLogFolderOpenInTheDesktopsHandler)
+{
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
+    // A stand-in for the desktop's opener that notes what it was asked to open.
+    const std::string bin = kvtest::makeTempDir("opener");
+    const std::string noted = bin + "/opened.txt";
+    kvtest::writeFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + noted + "'\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+
+    run("Help");
+    run("OpenLogfileFolder");
+    const bool both = QTest::qWaitFor(
+        [&] {
+            if (!std::filesystem::exists(noted))
+                return false;
+            const std::string text = kvtest::readFile(noted);
+            return std::count(text.begin(), text.end(), '\n') >= 2;
+        },
+        10000);
+    qputenv("PATH", path);
+    ASSERT_TRUE(both);
+    const std::string opened = kvtest::readFile(noted);
+    EXPECT_NE(opened.find("https://kelvora.example/help/help-main-index"), std::string::npos) << opened;
+    const QString folder = QFileInfo(QString::fromStdString(KvLogGetFullPath())).absolutePath();
+    EXPECT_NE(opened.find(QUrl::fromLocalFile(folder).toString().toStdString()), std::string::npos)
+        << opened;
 }
