@@ -10,6 +10,8 @@
 #include "model/project/project.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDrag>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -242,10 +244,87 @@ bool KvBookmarkBarMenu::eventFilter(QObject* watched, QEvent* event)
         emit itemRequestedContextMenu(KvToolBarItem::itemOf(watched));
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress &&
-        (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+    const bool left = (event->type() == QEvent::MouseButtonPress ||
+                       event->type() == QEvent::MouseMove) &&
+                      (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton);
+    if (event->type() == QEvent::MouseButtonPress && left)
         watched->setProperty(KvToolBarItem::PROP_PRESSED, true);
+    if (event->type() == QEvent::MouseMove && left) {
+        KvToolBarItem* item = KvToolBarItem::itemOf(watched);
+        if (item && item->isMovable() && watched->property(KvToolBarItem::PROP_PRESSED).toBool()) {
+            watched->setProperty(KvToolBarItem::PROP_PRESSED, false);
+            QApplication::postEvent(this, new KvToolBarBeginDragDropEvent(item));
+            item->setEnabled(false);
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool KvBookmarkBarMenu::event(QEvent* event)
+{
+    if (event->type() == KvToolBarBeginDragDropEvent::EventType) {
+        KvToolBarItem* source = static_cast<KvToolBarBeginDragDropEvent*>(event)->getSource();
+        auto* drag = new QDrag(source);
+        auto* mime = new QMimeData;
+        mime->setData(KvToolBarItem::MimeType, QByteArray());
+        drag->setMimeData(mime);
+        m_dropTarget = nullptr;
+        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        m_dropTarget = nullptr;
+        delete drag;
+        source->setEnabled(true);
+        return true;
+    }
+    if (event->type() == KvToolBarEndDragDropEvent::EventType) {
+        // Only the list's display changes; the folder keeps the order its items came in.
+        auto* e = static_cast<KvToolBarEndDragDropEvent*>(event);
+        QWidget* moved = e->getSource() ? e->getSource()->getWidget() : nullptr;
+        QWidget* target = e->getDest() ? e->getDest()->getWidget() : nullptr;
+        if (!moved || !target || moved == target || !m_widgets.contains(moved) ||
+            !m_widgets.contains(target))
+            return true;
+        m_layout->removeWidget(moved);
+        m_widgets.removeAll(moved);
+        qsizetype at = m_widgets.indexOf(target);
+        if (target->height() > 0 && double(e->getDestPos().y()) / target->height() >= 0.5)
+            ++at;
+        m_layout->insertWidget(static_cast<int>(at), moved);
+        m_widgets.insert(at, moved);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void KvBookmarkBarMenu::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(KvToolBarItem::MimeType))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void KvBookmarkBarMenu::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    auto* dragged = qobject_cast<KvToolBarItem*>(event->source());
+    QWidget* under = pickWidget(p);
+    KvToolBarItem* candidate = KvToolBarItem::itemOf(under);
+    if (dragged && candidate && candidate->canDragMove(dragged)) {
+        event->acceptProposedAction();
+        m_dropTarget = candidate;
+        m_dropPoint = under->mapFrom(this, p);
+    } else {
+        event->ignore();
+    }
+}
+
+void KvBookmarkBarMenu::dragLeaveEvent(QDragLeaveEvent* event) { QWidget::dragLeaveEvent(event); }
+
+void KvBookmarkBarMenu::dropEvent(QDropEvent* event)
+{
+    auto* source = qobject_cast<KvToolBarItem*>(event->source());
+    QApplication::postEvent(this, new KvToolBarEndDragDropEvent(source, m_dropTarget, m_dropPoint));
+    event->acceptProposedAction();
 }
 
 void KvBookmarkBarMenu::showEvent(QShowEvent* event)

@@ -91,12 +91,19 @@ public slots:
     void onClicked();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     QVBoxLayout* m_layout;
     QList<QWidget*> m_widgets;
+    KvToolBarItem* m_dropTarget = nullptr;
+    QPoint m_dropPoint;
 };
 
 class KvBookmarkBar : public KvToolBar {

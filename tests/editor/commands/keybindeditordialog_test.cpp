@@ -26,6 +26,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QCursor>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -196,13 +199,20 @@ TEST_F(KeyBindEditor, AppliedKeyGoesIntoTheUserFileAndTheMenuAction)
 TEST_F(KeyBindEditor, AConflictRefusesTheSaveListsThePairAndJumpsToThePickedRow)
 {
     KeyBindEditorDialog* d = shown();
-    const std::string before = kvtest::readFile(userPath());
     setKey(d, "Save", "O", true, false, false);
     KkbeCommandItem* save = d->findCommandRow("Save");
     KkbeCommandItem* open = d->findCommandRow("OpenProject");
     EXPECT_TRUE(marked(save)) << "the silent check marks the conflict at once";
     EXPECT_TRUE(marked(open));
     d->form().treeWidget1->setCurrentItem(nullptr);
+    // Changed behind the window's back: a refused save still reloads the running bindings.
+    {
+        std::string text = kvtest::readFile(userPath());
+        const std::string from = "Command=\"SaveAll\" Accel=\"Def+Shift+S\"";
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), from.size(), "Command=\"SaveAll\" Accel=\"Def+Shift+N\"");
+        kvtest::writeFile(userPath(), text);
+    }
 
     QStringList pair;
     answers.onConflict = [&](KkbeConflictDialog* list) {
@@ -217,7 +227,10 @@ TEST_F(KeyBindEditor, AConflictRefusesTheSaveListsThePairAndJumpsToThePickedRow)
     pair.sort();
     EXPECT_EQ(pair, (QStringList{"File\nOpen Project", "File\nSave"}));
     EXPECT_TRUE(answers.texts.isEmpty()) << "no other box: not saved, no save message";
-    EXPECT_EQ(kvtest::readFile(userPath()), before);
+    EXPECT_EQ(gKeyBindController.getAccelTextFromCommand("SaveAll", QString()), "Ctrl+Shift+N");
+    const std::string file = kvtest::readFile(userPath());
+    EXPECT_NE(file.find("Command=\"Save\" Accel=\"Def+S\""), std::string::npos) << "not saved";
+    EXPECT_EQ(file.find("Command=\"Save\" Accel=\"Def+O\""), std::string::npos);
     EXPECT_EQ(d->form().tabWidget1->currentIndex(), 0);
     EXPECT_EQ(d->form().treeWidget1->currentItem(), open);
     EXPECT_EQ(saveAction.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S))
@@ -414,4 +427,38 @@ TEST_F(KeyBindEditor, OverwriteImportsAPresetIntoTheUserFileMergeKeepsTheStoredK
     ASSERT_EQ(answers.texts.size(), 2);
     EXPECT_TRUE(answers.texts[1].startsWith("Failed to load key setting file.\n"));
     EXPECT_EQ(d->findCommandRow("Save")->text(1), "command + U");
+}
+
+TEST_F(KeyBindEditor, OpeningAtTheCursorKeepsTheWindowOnTheScreenAndRestoringKeepsItsSize)
+{
+    KeyBindEditorDialog* d = KeyBindEditorDialog::getInstance();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QPoint cursor;
+        bool inside;
+    } cases[] = {{QPoint(300, 200), true}, {screen.bottomRight() - QPoint(5, 5), false}};
+    for (const auto& c : cases) {
+        d->Close();
+        QCursor::setPos(c.cursor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == c.cursor; }, 2000));
+        d->Open(true);
+        EXPECT_TRUE(screen.contains(d->frameGeometry().adjusted(0, 0, -1, -1).bottomRight()) ||
+                    c.inside);
+        if (c.inside)
+            EXPECT_EQ(d->pos(), c.cursor);
+        else
+            EXPECT_NE(d->pos(), c.cursor);
+    }
+    const QPoint at = d->pos();
+    QCursor::setPos(QPoint(50, 60));
+    d->Open(true);
+    EXPECT_EQ(d->pos(), at) << "a shown window stays where it is";
+
+    // The saved placement moves the window; its size stays what it is now.
+    d->resize(500, 400);
+    d->Close();
+    d->resize(640, 480);
+    d->Restore();
+    EXPECT_EQ(d->size(), QSize(640, 480));
+    EXPECT_FALSE(d->isVisible());
 }

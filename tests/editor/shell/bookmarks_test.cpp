@@ -293,3 +293,48 @@ TEST(BookmarkInstall, TheProjectSaveReadsTheBarOnlyWhileAWindowExists)
     ASSERT_EQ(settings.size(), 1u) << "without a window the record stays";
     EXPECT_EQ(settings.front().title, "kept");
 }
+
+TEST_F(Bookmarks, MovedButtonsGoIntoFoldersOutOfThemOrAlongTheBar)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    KvBookmarkBarItem* a = window->appendBookmark("a", KvBookmark(), nullptr);
+    KvBookmarkBarItem* folder = window->appendBookmarkFolder("folder");
+    KvBookmarkBarItem* other = window->appendBookmarkFolder("other");
+    KvBookmarkBarItem* inner = window->appendBookmark("inner", KvBookmark(), folder);
+    KvBookmarkBarItem* inner2 = window->appendBookmark("inner2", KvBookmark(), folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->getWidget()->width() > 0; }, 5000));
+    auto moveOnto = [&](KvBookmarkBarItem* moved, KvBookmarkBarItem* target, double x) {
+        QWidget* w = target->getWidget();
+        KvToolBarEndDragDropEvent drop(moved, target, QPoint(int(w->width() * x), 1));
+        QApplication::sendEvent(bar(), &drop);
+    };
+    auto children = [](KvBookmarkBarItem* f) {
+        QList<KvBookmarkBarItem*> list;
+        f->getFoldItems(list);
+        return list;
+    };
+
+    moveOnto(a, other, 0.5);
+    EXPECT_EQ(children(other), QList<KvBookmarkBarItem*>{a});
+    EXPECT_EQ(items(), (QList<KvBookmarkBarItem*>{folder, other}));
+
+    moveOnto(inner, folder, 0.1);
+    EXPECT_TRUE(children(folder) == QList<KvBookmarkBarItem*>{inner2}) << "out of its folder";
+    EXPECT_EQ(items(), (QList<KvBookmarkBarItem*>{inner, folder, other}));
+    EXPECT_EQ(inner->getParentFolderItem(), nullptr);
+
+    moveOnto(folder, other, 0.5);
+    EXPECT_EQ(items(), (QList<KvBookmarkBarItem*>{inner, other, folder})) << "a folder only moves";
+    EXPECT_EQ(folder->getParentFolderItem(), nullptr);
+
+    // Inside an open list only the display order changes.
+    moveOnto(inner, folder, 0.5);
+    ASSERT_EQ(children(folder), (QList<KvBookmarkBarItem*>{inner2, inner}));
+    KvBookmarkBarMenu* list = folder->menu();
+    ASSERT_NE(list, nullptr);
+    KvToolBarEndDragDropEvent reorder(inner, inner2, QPoint(1, 0));
+    QApplication::sendEvent(list, &reorder);
+    EXPECT_EQ(list->widgets(), (QList<QWidget*>{inner->getWidget(), inner2->getWidget()}));
+    EXPECT_EQ(children(folder), (QList<KvBookmarkBarItem*>{inner2, inner})) << "saved order stays";
+}
