@@ -4,6 +4,8 @@
 #include "../controllers/currentpack.h"
 
 #include "editor/commands/commandprocessor.h"
+#include "editor/commands/windowcommands.h"
+#include "editor/qtsupport/menumanager.h"
 #include "editor/controllers/controller.h"
 #include "editor/shell/bookmarkbar.h"
 #include "editor/shell/mainformunit.h"
@@ -17,11 +19,13 @@
 #include "model/project/filesethooks.h"
 #include "model/settings/bookmarksettings.h"
 
+#include "support/hookscope.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDragMoveEvent>
@@ -337,4 +341,33 @@ TEST_F(Bookmarks, MovedButtonsGoIntoFoldersOutOfThemOrAlongTheBar)
     QApplication::sendEvent(list, &reorder);
     EXPECT_EQ(list->widgets(), (QList<QWidget*>{inner->getWidget(), inner2->getWidget()}));
     EXPECT_EQ(children(folder), (QList<KvBookmarkBarItem*>{inner2, inner})) << "saved order stays";
+}
+
+// The window commands on a real main window: the menu check marks of the pane commands and
+// the window's own state.
+TEST_F(Bookmarks, PaneCommandsSetTheirMenuCheckMarksAndWindowCommandsTheWindowState)
+{
+    struct Panes : IKvWindowCommandViews {
+        bool showPaneToggle(const QString&) override { return shown; }
+        bool shown = true;
+    } panes;
+    kvtest::HookScope scope(&KvSetWindowCommandViews, &panes);
+    QAction* action = qtliblayer::menuManager->findActionItem("ShowAttribute");
+    ASSERT_NE(action, nullptr);
+    // The menus do not make their toggle entries checkable yet.
+    action->setCheckable(true);
+    run("ShowAttribute");
+    EXPECT_TRUE(action->isChecked());
+    panes.shown = false;
+    run("ShowAttribute");
+    EXPECT_FALSE(action->isChecked());
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    run("ToggleFullScreen");
+    EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    run("ToggleFullScreen");
+    EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+    run("ZoomWindow");
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
 }
