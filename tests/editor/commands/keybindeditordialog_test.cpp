@@ -462,3 +462,39 @@ TEST_F(KeyBindEditor, OpeningAtTheCursorKeepsTheWindowOnTheScreenAndRestoringKee
     EXPECT_EQ(d->size(), QSize(640, 480));
     EXPECT_FALSE(d->isVisible());
 }
+
+TEST_F(KeyBindEditor, RowsFollowTheirCategoryIntoTheTreeOfItsFirstShownCommand)
+{
+    kvtest::writeFile(userPath(), R"(<?xml version="1.0"?>
+<KelvoraKeyBindings version="2.02.11" platform="mac">
+	<Item Command="Orphan" Accel="Def+1" />
+	<Item Separator="Category_File" Group="2" Conflict="191" />
+	<Item Command="Hidden" Accel="Def+2" MacHide="true" />
+	<Item Command="LoThing" Accel="A" Target="Layout" Group="8" Conflict="11" />
+	<Item Command="Save" Accel="Def+S" Group="2" Conflict="191" />
+	<Item Separator="Category_Edit" MacHide="true" />
+	<Item Command="Undo" Accel="Def+Z" Group="1" />
+</KelvoraKeyBindings>
+)");
+    KeyBindEditorDialog* d = shown();
+    ASSERT_TRUE(d->isLoaded());
+    const KeyBindEditorDialog::Form& f = d->form();
+    EXPECT_EQ(f.treeWidget1->topLevelItemCount(), 0);
+    ASSERT_EQ(f.treeWidget2->topLevelItemCount(), 1) << "where its first shown command belongs";
+    QTreeWidgetItem* category = f.treeWidget2->topLevelItem(0);
+    QStringList commands;
+    for (int i = 0; i < category->childCount(); ++i)
+        commands << QString::fromStdString(
+            static_cast<KkbeCommandItem*>(category->child(i))->GetData()->command);
+    EXPECT_EQ(commands, (QStringList{"LoThing", "Save", "Undo"}))
+        << "none before the first category, none hidden on macOS";
+    EXPECT_FALSE(marked(d->findCommandRow("LoThing"))) << "a window command may use a plain key";
+
+    // A category row shows no edit row, and clearing on it changes nothing.
+    f.tabWidget1->setCurrentIndex(1);
+    f.treeWidget2->setCurrentItem(category);
+    EXPECT_TRUE(f.comboBoxKeyCode->isHidden());
+    f.buttonClear->click();
+    EXPECT_EQ(d->findCommandRow("Save")->text(1), "command + S");
+    EXPECT_EQ(d->findCommandRow("LoThing")->text(1), "A");
+}

@@ -371,3 +371,51 @@ TEST_F(Bookmarks, PaneCommandsSetTheirMenuCheckMarksAndWindowCommandsTheWindowSt
     run("ZoomWindow");
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
 }
+
+TEST_F(Bookmarks, ANewFolderFollowsTheCurrentItemAndAnEditTakesTheDialogsAnswer)
+{
+    struct Boxes : IKvWindowCommandViews {
+        bool inputBox(const QString&, const QString&, const QString& text, int maxLength,
+                      QString* result) override
+        {
+            proposed = text;
+            length = maxLength;
+            *result = "Group";
+            return true;
+        }
+        bool nameWithIconEdit(QWidget*, const QString&, int* icon, QString* name, int,
+                              int catalogue) override
+        {
+            catalogues.push_back(catalogue);
+            *icon = KvImageStore::Draft;
+            *name = "renamed";
+            return true;
+        }
+        QString proposed;
+        int length = 0;
+        std::vector<int> catalogues;
+    } boxes;
+    kvtest::HookScope scope(&KvSetWindowCommandViews, &boxes);
+    KvBookmarkBarItem* first = window->appendBookmark("first", KvBookmark(), nullptr);
+    KvBookmarkBarItem* second = window->appendBookmark("second", KvBookmark(), nullptr);
+    bar()->setCurrentItem(first);
+    run("AddBookmarkFolder");
+    EXPECT_EQ(boxes.proposed, "NewFolder");
+    EXPECT_EQ(boxes.length, 256);
+    EXPECT_TRUE(pack->project->isDirty());
+    ASSERT_EQ(items().size(), 3);
+    EXPECT_EQ(items()[0], first);
+    EXPECT_EQ(items()[1]->getTitle(), "Group");
+    EXPECT_TRUE(items()[1]->isFolder());
+    EXPECT_EQ(items()[2], second);
+
+    pack->project->setDirty_(false);
+    bar()->setCurrentItem(second);
+    run("EditBookmark");
+    EXPECT_TRUE(pack->project->isDirty());
+    EXPECT_EQ(second->getTitle(), "renamed");
+    EXPECT_EQ(second->getIconId(), KvImageStore::Draft);
+    bar()->setCurrentItem(items()[1]);
+    run("EditBookmark");
+    EXPECT_EQ(boxes.catalogues, (std::vector<int>{4112, 32})) << "bookmark, then folder icons";
+}
