@@ -12,6 +12,8 @@
 #include "editor/shell/mainwindowlayout.h"
 #include "editor/shell/userprofile.h"
 #include "editor/undo/undobuffermanager.h"
+#include "editor/widgets/menuaction.h"
+#include "editor/widgets/popupmenu.h"
 #include "model/anim/animation.h"
 #include "model/cell/cellmap.h"
 #include "model/mime/mimetype.h"
@@ -32,7 +34,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -418,4 +422,34 @@ TEST_F(Bookmarks, ANewFolderFollowsTheCurrentItemAndAnEditTakesTheDialogsAnswer)
     bar()->setCurrentItem(items()[1]);
     run("EditBookmark");
     EXPECT_EQ(boxes.catalogues, (std::vector<int>{4112, 32})) << "bookmark, then folder icons";
+}
+
+TEST_F(Bookmarks, TheContextMenuOffersTheBookmarkCommandsExceptOnTheAddFolderButton)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    KvBookmarkBarItem* mark = window->appendBookmark("mark", KvBookmark(), nullptr);
+    QStringList offered;
+    int menus = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<PopupMenu*>(QApplication::activePopupWidget())) {
+            ++menus;
+            for (KvMenuAction* a : menu->createdActions())
+                offered << a->getCommand();
+            menu->close();
+        }
+    });
+    watch.start(5);
+    auto rightClick = [](QWidget* w) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &event);
+    };
+    rightClick(bar()->getItemButtonAddFolder()->getWidget());
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(bar()->currentItem(), nullptr);
+    rightClick(mark->getWidget());
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(bar()->currentItem(), mark) << "kept for the menu's commands";
+    EXPECT_EQ(offered, (QStringList{"EditBookmark", "DeleteBookmark", "AddBookmarkFolder"}));
 }
