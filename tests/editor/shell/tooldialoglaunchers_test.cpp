@@ -8,11 +8,13 @@
 #include "model/anim/keyoptimizerparams.h"
 
 #include "support/hookscope.h"
+#include "support/loglines.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -247,5 +249,23 @@ TEST_F(ToolLaunchers, WithoutAProjectNothingIsShown)
     const std::string command = "CopyKeyframe";
     EXPECT_FALSE(OpenAttributeSelector(nullptr, &command, nullptr));
     EXPECT_EQ(dialogs.selectorRuns, 0);
+    EXPECT_TRUE(dialogs.ops.empty());
+}
+
+TEST_F(ToolLaunchers, WithoutTheToolDialogsTheLaunchersLogAndChangeNothing)
+{
+    kvtest::LogLines log;
+    KvSetToolDialogs(nullptr);
+    KvKeptLengthScalerParams().scale = 150.0f;
+    EXPECT_TRUE(OpenAnimationLengthScalerDialog(nullptr, pack.project.get()));
+    const std::string command = "CopyAttribute";
+    EXPECT_FALSE(OpenAttributeSelector(nullptr, &command, pack.project.get()));
+    KvSetToolDialogs(&dialogs);
+    const auto has = [&](const std::string& text) {
+        return std::find(log.lines.begin(), log.lines.end(), "0:" + text) != log.lines.end();
+    };
+    EXPECT_TRUE(has("tool launcher: no animation selector in this build"));
+    EXPECT_TRUE(has("tool launcher: no attribute selector in this build"));
+    EXPECT_FALSE(has("tool launcher: no length scaling in this build")) << "cancelled: not applied";
     EXPECT_TRUE(dialogs.ops.empty());
 }
