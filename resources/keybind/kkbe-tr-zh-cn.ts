@@ -1515,5 +1515,149 @@
         <source>msg_warning_conflict</source>
         <translation>存在冲突的按键设置。</translation>
     </message>
+    <message>
+        <source>caption_main</source>
+        <translation>Key Bindings Editor</translation>
+    </message>
+    <message>
+        <source>action_Del</source>
+        <translation>Clear key setting</translation>
+    </message>
+    <message>
+        <source>action_F</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>menu_I</source>
+        <translation>Import </translation>
+    </message>
+    <message>
+        <source>menu_H</source>
+        <translation>Help </translation>
+    </message>
+    <message>
+        <source>action_W</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>action_M</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>actionHelp</source>
+        <translation>Show predefined key list by OS</translation>
+    </message>
+    <message>
+        <source>buttonApply</source>
+        <translation>Apply To Kelvora7</translation>
+    </message>
+    <message>
+        <source>buttonClose</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>checkBoxDef_mac</source>
+        <translation>command</translation>
+    </message>
+    <message>
+        <source>checkBoxShift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>checkBoxAlt_mac</source>
+        <translation>option</translation>
+    </message>
+    <message>
+        <source>checkBoxCtrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>lineEditNameFind</source>
+        <translation>Input command</translation>
+    </message>
+    <message>
+        <source>groupBoxFind</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>groupBoxPlatform</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>header_command</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>header_key_setting</source>
+        <translation>Key setting</translation>
+    </message>
+    <message>
+        <source>tab_bar_app_command</source>
+        <translation>Application command</translation>
+    </message>
+    <message>
+        <source>tab_bar_win_command</source>
+        <translation>Window command</translation>
+    </message>
+    <message>
+        <source>platform_mac</source>
+        <translation>MacOS</translation>
+    </message>
+    <message>
+        <source>platform_mac_co</source>
+        <translation>MacOS(CrossOver)</translation>
+    </message>
+    <message>
+        <source>requires_key_binding</source>
+        <translation>
+
+requires key binding.
+Please firstly select any key for it.</translation>
+    </message>
+    <message>
+        <source>please_specify_one_or_more_modifier_keys_mac</source>
+        <translation>
+
+Please specify one or more modifier keys(command or option).</translation>
+    </message>
+    <message>
+        <source>saved_settings</source>
+        <translation>Saved settings.</translation>
+    </message>
+    <message>
+        <source>failed_to_load_key_setting_file</source>
+        <translation>Failed to load key setting file.
+</translation>
+    </message>
+    <message>
+        <source>failed_to_save_key_setting_file</source>
+        <translation>Failed to save key setting file.
+</translation>
+    </message>
+    <message>
+        <source>are_you_sure_you_want_to_discard_changes_and_initialize_it</source>
+        <translation>Updates all settings being edited to information in key setting file to be imported.
+Is it OK?
+This operation does not affect Kelvora7.</translation>
+    </message>
+    <message>
+        <source>change_the_command_list_to_the_preset_file_version</source>
+        <translation>Apply current key settings to configuration of key settings file to be imported.
+Are you sure you want to discard your changes?
+This operation does not affect Kelvora7.</translation>
+    </message>
+    <message>
+        <source>select_key_bindings_preset_file</source>
+        <translation>Please select preset file.</translation>
+    </message>
+    <message>
+        <source>xml_file_filter</source>
+        <translation>XML Document (*.xml)</translation>
+    </message>
+    <message>
+        <source>query_http_access</source>
+        <translation>Open web site with default browser.
+Is it OK?</translation>
+    </message>
 </context>
 </TS>

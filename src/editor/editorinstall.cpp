@@ -7,6 +7,7 @@
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/partcommands.h"
 #include "editor/commands/undoplaybackcommands.h"
+#include "editor/commands/windowcommands.h"
 #include "editor/controllers/celledits.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
@@ -14,6 +15,7 @@
 #include "editor/qtsupport/iconpresenter.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
+#include "editor/shell/mainformunit.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/cellmapundo.h"
 #include "editor/undo/undobuffermanager.h"
@@ -21,6 +23,7 @@
 #include "editor/widgets/fallbackmessagebox.h"
 #include "model/attr/attrgroup.h"
 #include "model/options/option.h"
+#include "model/project/filesethooks.h"
 #include "model/undo/undohooks.h"
 #include "playback/ik/ccdik.h"
 
@@ -91,6 +94,15 @@ void KvInstallEditorHooks()
     KvSetCellUndoFactories(cellUndoFactories());
     KvInstallResizeRequests();
     KvRegisterCommandFamilies();
+    KvRegisterWindowCommands();
+    {
+        KvFileSetHooks hooks = KvGetFileSetHooks();
+        hooks.bookmarkBarToSettings = [](KvBookmarkBarSettings* settings) {
+            if (gMainFormUnit)
+                gMainFormUnit->toBookmarkBarSettings(settings);
+        };
+        KvSetFileSetHooks(std::move(hooks));
+    }
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -1,242 +1,476 @@
-// Commands of the layout canvas, the docked panels and the mesh and effect editors. Each calls
-// one operation of its window, which does the work; with no such window nothing changes.
+#include "editor/commands/windowcommands.h"
 
-#include "editor/commands/command.h"
-#include "editor/commands/commandfamilies.h"
-#include "editor/commands/undoplaybackcommands.h"
-#include "model/options/option.h"
+#include "editor/commands/commandlog.h"
+#include "editor/commands/commandprocessor.h"
+#include "editor/commands/keybindeditordialog.h"
+#include "editor/commands/uitexts.h"
+#include "editor/controllers/controller.h"
+#include "editor/controllers/framecontrolselection.h"
+#include "editor/qtsupport/menumanager.h"
+#include "editor/qtsupport/windowstate.h"
+#include "editor/shell/bookmarkbar.h"
+#include "editor/shell/mainformunit.h"
+#include "editor/shell/userprofile.h"
+#include "editor/widgets/mainwindowhook.h"
+#include "foundation/files/path.h"
+#include "foundation/log/log.h"
+#include "foundation/platform/os.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "foundation/values/browser.h"
+#include "model/anim/bookmark.h"
+#include "model/message/messagedisplay.h"
+#include "model/project/project.h"
 
-#include <QString>
+#include <QDebug>
+#include <QWidget>
 
-#include <iterator>
-
-#include <climits>
-#include <string>
+#include <utility>
 
 namespace {
 
-using Result = KvCommandResult;
-constexpr Result kDone = Result::completed;
+constexpr KvCommandResult kDone = KvCommandResult::completed;
+constexpr KvCommandResult kCancelled = KvCommandResult::cancelled;
+const QString kDefaultLayout = QStringLiteral("default.json");
+constexpr int kMaxUserLayouts = 3;
+constexpr int kLayoutNameLength = 16;
+constexpr int kFolderNameLength = 256;
 
-// The index of a run-time menu entry: a decimal number that fits 32 bits, else 0.
-double entryIndex(const QString& argument)
+void notBuilt(const char* what) { KvLog(DBG, "window command: no %s in this build", what); }
+
+IKvWindowCommandViews g_builtIn;
+IKvWindowCommandViews* g_views = nullptr;
+
+QString uiText(const char* id) { return qtliblayer::qtlStringResource::getTextsString(id); }
+
+// The check mark of the menu entry that carries the command as it arrived.
+void setMenuChecked(const QString& command, bool checked)
 {
-    bool ok = false;
-    const qlonglong value = argument.trimmed().toLongLong(&ok);
-    if (!ok || value < INT_MIN || value > INT_MAX)
-        return 0;
-    return static_cast<double>(value);
+    if (qtliblayer::menuManager)
+        qtliblayer::menuManager->setChecked(command, checked);
 }
 
-KvCommandHandler withIndex(const char* window, const char* operation)
+// ---- bookmarks
+
+KvCommandHandler addBookmark(KvBookmarkKind kind)
 {
-    return [window, operation](KvCommandContext& c) {
-        KvGetUndoPlaybackViews().callWindow({window, operation, {entryIndex(c.argument)}, {}});
+    return [kind](KvCommandContext& c) {
+        KvBookmarkOfCurrent b;
+        if (!gMainFormUnit || !c.project || !KvBookmarkFromCurrent(kind, &b))
+            return kDone;
+        KvBookmarkBarItem* item = gMainFormUnit->appendBookmark(b.title, b.link, nullptr);
+        item->setHint(b.hint);
+        item->setIconId(static_cast<KvImageStore::IconId>(b.icon));
+        KvMarkProjectModifiedByBookmarks();
         return kDone;
     };
 }
 
-Result toggleAnchorPivotPos(KvCommandContext&)
+KvCommandResult addBookmarkFolder(KvCommandContext&)
 {
-    bool& keep = KvOption::getInstance()->keepPivotPosition;
-    keep = !keep;
-    gCommandController.getCommand(QStringLiteral("CmToggleAnchorPivotPos"))->setChecked(keep);
-    IKvUndoPlaybackViews& views = KvGetUndoPlaybackViews();
-    views.callWindow({"cellmapWidget", "OnPaint", {}, {}});
-    views.callWindow({"CellEditorDialog", "updateCheckBoxes", {}, {}});
+    if (!gMainFormUnit)
+        return kDone;
+    QString name;
+    if (!KvGetWindowCommandViews().inputBox(uiText("InputNameDlg"), uiText("InputNameDlgDesc"),
+                                            QStringLiteral("NewFolder"), kFolderNameLength, &name))
+        return kDone;
+    KvBookmarkBarItem* folder = gMainFormUnit->appendBookmarkFolder(name);
+    gMainFormUnit->moveBookmarkItemNextCurrent(folder);
+    KvMarkProjectModifiedByBookmarks();
     return kDone;
 }
 
-const KvWindowForward kForwards[] = {
-    // layout canvas
-    {"LoZoomIn", "LayoutGadget", "ZoomIn"},
-    {"LoZoomOut", "LayoutGadget", "ZoomOut"},
-    {"LoZoomReset", "LayoutGadget", "ZoomReset"},
-    {"LoResetViewPosition", "LayoutGadget", "FocusSelectionViewPosition"},
-    {"LoToggleShowGrid", "LayoutGadget", "ShowGrid"},
-    {"LoChangeGridSize", "LayoutGadget", "ShowGridSizeDialog"},
-    {"LoChangeGridColor", "LayoutGadget", "ShowGridColorDialog"},
-    {"LoChangeBGColor", "LayoutGadget", "ShowBGColorDialog"},
-    {"LoToggleShowRuler", "LayoutGadget", "ShowRuler"},
-    {"LoToggleShowCanvasFrame", "LayoutGadget", "ToggleCanvasFrame"},
-    {"LoToggleShowFocusFrame", "LayoutGadget", "ToggleShowFocusFrame"},
-    {"LoToggleShowOutline", "LayoutGadget", "ToggleOutline"},
-    {"LoToggleShowBounds", "LayoutGadget", "ToggleShowBounds"},
-    {"LoToggleShowMovePath", "LayoutGadget", "ToggleShowPathMode"},
-    {"LoToggleShowPartName", "LayoutGadget", "ToggleShowPartName"},
-    {"LoToggleShowGizomoSRT", "LayoutGadget", "ToggleShowGizmoNormal"},
-    {"LoToggleParentalRelation", "LayoutGadget", "ToggleParentalRelation"},
-    {"LoToggleBoneDisp", "LayoutGadget", "ToggleBoneDisp"},
-    {"LoToggleWeightDisp", "LayoutGadget", "ToggleBoneWeightLayer"},
-    {"LoToggleMaskDisp", "LayoutGadget", "ToggleMaskDisp"},
-    {"LoDrawPrioSetting", "LayoutGadget", "DrawPrioSetting"},
-    {"LoTransMode", "LayoutGadget", "ChangeTransMode"},
-    {"LoRotationMode", "LayoutGadget", "ChangeRotationMode"},
-    {"LoScaleMode", "LayoutGadget", "ChangeScaleMode"},
-    {"LoDeformDragMode", "LayoutGadget", "ToggleDeformDragMode"},
-    {"LoBoneCreateMode", "LayoutGadget", "ToggleBoneCreateMode"},
-    {"LoToggleSnapToGrid", "LayoutGadget", "ToggleSnapToGrid"},
-    {"LoToggleSnapToGuideline", "LayoutGadget", "ToggleSnapToGuideline"},
-    {"LoToggleTransLock", "LayoutGadget", "ToggleTransLock"},
-    {"LoTogglePivotLock", "LayoutGadget", "TogglePivotLock"},
-    {"LoToggleRotLock", "LayoutGadget", "ToggleRotLock"},
-    {"LoToggleScaleLock", "LayoutGadget", "ToggleScaleLock"},
-    {"LoToggleNormalPartsLock", "LayoutGadget", "ToggleNormalPartsLock"},
-    {"LoAlignAnchor", "LayoutGadget", "AlignAnchor"},
-    {"LoAlignDirect", "LayoutGadget", "AlignDirect"},
-    {"LoChangeIKLink", "LayoutGadget", "ShowIKLinkDialog"},
-    {"LoDeselect", "LayoutGadget", "Deselect"},
-    {"LoSelectBackPart", "LayoutGadget", "SelectBackPart"},
-    {"LoSelectForwardPart", "LayoutGadget", "SelectForwardPart"},
-    {"LoAnimeStepBack", "LayoutGadget", "StepBackAnime"},
-    {"LoAnimeStepForward", "LayoutGadget", "StepForwardAnime"},
-    {"LoAnimeMoveToPrevKey", "LayoutGadget", "MoveToPrevKeyAnime"},
-    {"LoAnimeMoveToNextKey", "LayoutGadget", "MoveToNextKeyAnime"},
-    {"LoAnimeTogglePlayState", "LayoutGadget", "TogglePlayStateAnime"},
-    {"LoDeleteGuideline", "LayoutGadget", "DeleteGuideline"},
-    {"LoDeleteGuidelineAll", "LayoutGadget", "DeleteGuidelineAll"},
-    {"LoCopyToGuidelineSetting", "LayoutGadget", "CopyToGuidelineSetting"},
-    {"LoPasteFromGuidelineSetting", "LayoutGadget", "PasteFromGuidelineSetting"},
-    {"LoApplyGuidelineToAllAnim", "LayoutGadget", "ApplyGuidelineToAllAnim"},
-    {"LoLoadFromGuidelineFile", "LayoutGadget", "LoadFromGuidelineFile"},
-    {"LoSaveToGuidelineFile", "LayoutGadget", "SaveToGuidelineFile"},
-    {"LoChangeGuidelineSetting", "LayoutGadget", "ShowGuidelineSettingDialog"},
-    {"LoBtWeightSet", "LayoutGadget", "ApplyMeshWeightAll"},
-    {"LoBtWeightClear", "LayoutGadget", "ResetMeshWeightAll"},
-    {"LoToggleAutoWeight", "LayoutGadget", "ToggleAutoWeight"},
-    {"LoToggleManualWeight", "LayoutGadget", "ToggleManualWeight"},
-    {"LoChangeManualWeightModeDirect", "LayoutGadget", "ChangeManualWeightModeDirect"},
-    {"LoChangeManualWeightModeBrush", "LayoutGadget", "ChangeManualWeightModeBrush"},
-    {"LoSwitchManualWeightPaintAndErase", "LayoutGadget", "SwitchManualWeightPaintAndErase"},
-    {"LoSwitchManualWeightViewFilter", "LayoutGadget", "SwitchManualWeightViewFilter"},
-    {"LoSetManualWeightCircleSizeLarge", "LayoutGadget", "SetManualWeightCircleSizeLarge"},
-    {"LoSetManualWeightCircleSizeMedium", "LayoutGadget", "SetManualWeightCircleSizeMedium"},
-    {"LoSetManualWeightCircleSizeSmall", "LayoutGadget", "SetManualWeightCircleSizeSmall"},
-    {"LoEditManualWeightBrush", "LayoutGadget", "EditManualWeightBrush"},
-    {"LoCopyManualWeight", "LayoutGadget", "CopyManualWeight"},
-    {"LoPasteManualWeight", "LayoutGadget", "PasteManualWeight"},
-    {"ManualWeightUndo", "LayoutGadget", "UndoManualWeight"},
-    {"ManualWeightRedo", "LayoutGadget", "RedoManualWeight"},
-    // curve editor
-    {"CeZoomIn", "CurveEditerGadget", "ZoomIn"},
-    {"CeZoomOut", "CurveEditerGadget", "ZoomOut"},
-    {"CeZoomInH", "CurveEditerGadget", "ZoomInH"},
-    {"CeZoomOutH", "CurveEditerGadget", "ZoomOutH"},
-    {"CeZoomInV", "CurveEditerGadget", "ZoomInV"},
-    {"CeZoomOutV", "CurveEditerGadget", "ZoomOutV"},
-    {"CeZoomAllKeys", "CurveEditerGadget", "ZoomAllKeys"},
-    {"CeZoomKeysSelectedOrInPlaybackRange", "CurveEditerGadget",
-     "ZoomKeysSelectedOrInPlaybackRange"},
-    {"CeShowAllParts", "CurveEditerGadget", "ShowAllParts"},
-    {"CeHideAllParts", "CurveEditerGadget", "HideAllParts"},
-    {"CeShowAllAttributes", "CurveEditerGadget", "ShowAllAttributes"},
-    {"CeHideAllAttributes", "CurveEditerGadget", "HideAllAttributes"},
-    {"CeCutKeyframe", "CurveEditerGadget", "CutKeyframe"},
-    {"CeCopyKeyframe", "CurveEditerGadget", "CopyKeyframe"},
-    {"CeDeleteKey", "CurveEditerGadget", "DeleteKeyframe"},
-    {"CeDeleteKeyframe", "CurveEditerGadget", "DeleteKeyframe"},
-    {"CeAddOrMoveKeyHere", "CurveEditerGadget", "AddOrMoveKeyHere"},
-    {"CeInputCurveParam", "CurveEditerGadget", "InputCurveParam"},
-    {"CopyCurveParam", "CurveEditerGadget", "CopyCurveParam"},
-    // cell map view and cell editor
-    {"SoZoomIn", "cellmapWidget", "ZoomIn"},
-    {"SoZoomOut", "cellmapWidget", "ZoomOut"},
-    {"SoChangeGridSize", "cellmapWidget", "ShowGridSizeDialog"},
-    {"SoChangeGridColor", "cellmapWidget", "ShowGridColorDialog"},
-    {"SoChangeBGColor", "cellmapWidget", "ShowBGColorDialog"},
-    {"SoToggleShowBGColor", "cellmapWidget", "ToggleShowBGColor"},
-    {"SoToggleFitToImage", "cellmapWidget", "ToggleFitToImage"},
-    {"CmToggleShowGrid", "cellmapWidget", "ToggleShowGrid"},
-    {"CmToggleSnapToGrid", "cellmapWidget", "ToggleSnapToGrid"},
-    {"CmToggleShowPivot", "cellmapWidget", "ToggleShowPivot"},
-    {"CmChangeDispMode", "cellmapWidget", "ChangeDispMode"},
-    {"CmSetDispModeBlend", "cellmapWidget", "SetDispModeBlend"},
-    {"CmSetDispModeColor", "cellmapWidget", "SetDispModeColor"},
-    {"CmSetDispModeAlpha", "cellmapWidget", "SetDispModeAlpha"},
-    {"CmDetachCell", "cellmapWidget", "DetachCell"},
-    {"CmInputCellPosSize", "cellmapWidget", "InputCellPosSize"},
-    {"CellMapAutoCell", "cellmapWidget", "ShowCellMapAutoCellDialog"},
-    {"SeToggleShowBGColor", "CellEditorDialog", "ToggleShowBGColor"},
-    // cell list
-    {"ClApplyCell", "celllistWidget", "ApplyCell"},
-    {"ClChangeViewMode", "celllistWidget", "ChangeViewMode"},
-    {"ClChangeItemHeight", "celllistWidget", "ShowItemHeightDialog"},
-    {"SortCellList", "celllistWidget", "SortCellList"},
-    {"SelectAllCells", "celllistWidget", "SelectAllCells"},
-    {"SelectUnreferencedCells", "celllistWidget", "SelectUnreferencedCells"},
-    {"SelectPartsReferringToActiveCell", "celllistWidget", "SelectPartsReferringToActiveCell"},
-    {"SelectCellTag", "celllistWidget", "SelectCellTag"},
-    {"OpenCellTagOrganizer", "celllistWidget", "OpenCellTagOrganizer"},
-    {"ClearCellTag", "celllistWidget", "ClearCellTag"},
-    {"ClearCellTagFilter", "celllistWidget", "ClearCellTagFilter"},
-    {"MoveToCellTagFilter", "celllistWidget", "MoveToCellTagFilter"},
-    {"EditMeshCell", "celllistWidget", "EditMeshCell"},
-    {"DisenabledMeshCell", "celllistWidget", "DisenabledMeshCell"},
-    {"AddMaskPartsWithSelectedCells", "celllistWidget", "AddMaskPartsWithSelectedCells"},
-    // template view and project tree
-    {"TmChangeViewMode", "TmplateContainerView", "ChangeViewMode"},
-    {"TmChangeItemHeight", "TmplateContainerView", "ShowItemHeightDialog"},
-    {"PlNewAny", "ProjectListWidget", "NewAny"},
-    {"PlDuplicateAny", "ProjectListWidget", "DuplicateAny"},
-    {"PlDeleteAny", "ProjectListWidget", "DeleteAny"},
-    {"PlRemoveAny", "ProjectListWidget", "RemoveAny"},
-    // mesh editor
-    {"MeshEditorUndo", "MeshEditorDialog", "funcUndo"},
-    {"MeshEditorRedo", "MeshEditorDialog", "funcRedo"},
-    {"MeshEditorAuto", "MeshEditorDialog", "funcAuto"},
-    {"MeshEditorManual", "MeshEditorDialog", "funcManual"},
-    {"MeshEditorFreeMesh", "MeshEditorDialog", "funcFreeMesh"},
-    {"MeshEditorGridMesh", "MeshEditorDialog", "funcGridMesh"},
-    {"MeshEditorFit", "MeshEditorDialog", "funcFit"},
-    {"MeshEditorBGColor", "MeshEditorDialog", "funcBGColor"},
-    {"MeshEditorSelect", "MeshEditorDialog", "funcSelect"},
-    {"MeshEditorSelectAll", "MeshEditorDialog", "funcSelectAll"},
-    {"MeshEditorSelectAllOP", "MeshEditorDialog", "funcSelectAllOuterPoints"},
-    {"MeshEditorSelectAllIP", "MeshEditorDialog", "funcSelectAllInnerPoints"},
-    {"MeshEditorSelectClear", "MeshEditorDialog", "funcSelectClear"},
-    {"MeshEditorOuterPointCreate", "MeshEditorDialog", "funcOuterPointCreate"},
-    {"MeshEditorInnerPointCreate", "MeshEditorDialog", "funcInnerPointCreate"},
-    {"MeshEditorVertexInsert", "MeshEditorDialog", "funcVertexInsert"},
-    {"MeshEditorVertexPushback", "MeshEditorDialog", "funcVertexPushback"},
-    {"MeshEditorDelete", "MeshEditorDialog", "funcDelete"},
-    {"MeshEditorXAlign", "MeshEditorDialog", "funcXAlign"},
-    {"MeshEditorYAlign", "MeshEditorDialog", "funcYAlign"},
-    {"MeshEditorRotation", "MeshEditorDialog", "funcRotation"},
-    {"MeshEditorScale", "MeshEditorDialog", "funcScale"},
-    {"MeshEditorVertexDensityUP", "MeshEditorDialog", "funcVertexDensityUP"},
-    {"MeshEditorVertexDensityDOWN", "MeshEditorDialog", "funcVertexDensityDOWN"},
-    // effect editor
-    {"EffectEditorUndo", "EffectEditorDialog", "Undo"},
-    {"EffectEditorRedo", "EffectEditorDialog", "Redo"},
-    {"EffectEditorAddEmiter", "EffectEditorDialog", "AddEmitterToTree"},
-    {"EffectEditorDeleteObject", "EffectEditorDialog", "DeleteObjectFromTree"},
-    {"EffectEditorRename", "EffectEditorDialog", "RenameObjectByTree"},
-    {"EffectEditorCopy", "EffectEditorDialog", "CopyObjectFromTree"},
-    {"EffectEditorPaste", "EffectEditorDialog", "PasteObjectFromTree"},
-    {"EffectEditorDuplicate", "EffectEditorDialog", "DuplicateObjectFromTree"},
+KvCommandResult editBookmark(KvCommandContext&)
+{
+    if (gMainFormUnit && gMainFormUnit->editBookmark())
+        KvMarkProjectModifiedByBookmarks();
+    return kDone;
+}
+
+KvCommandResult deleteBookmark(KvCommandContext&)
+{
+    if (!gMainFormUnit)
+        return kDone;
+    gMainFormUnit->deleteBookmark();
+    KvMarkProjectModifiedByBookmarks();
+    return kDone;
+}
+
+// ---- templates, tool windows, preview
+
+KvCommandResult addTemplateFromSelected(KvCommandContext& c)
+{
+    qDebug() << "-- AddTmplateFromSelected --";
+    KvAnimation* animation = c.project ? c.project->currentAnimation() : nullptr;
+    if (!animation)
+        return kDone;
+    KvFrameControlSelection selection;
+    gController.GetFrameControlSelection(selection);
+    KvGetWindowCommandViews().captureTemplate(animation, gController.getTime_(), selection);
+    return kDone;
+}
+
+KvCommandResult deleteTemplate(KvCommandContext&)
+{
+    qDebug() << "-- DeleteTmplate --";
+    if (gMainFormUnit)
+        KvGetWindowCommandViews().deleteTemplate();
+    return kDone;
+}
+
+KvCommandResult showPane(KvCommandContext& c, const char* objectName)
+{
+    setMenuChecked(c.command, KvGetWindowCommandViews().showPaneToggle(QString::fromLatin1(objectName)));
+    return kDone;
+}
+
+KvCommandResult showKeyBindEditor(KvCommandContext&)
+{
+    KeyBindEditorDialog* dialog = KeyBindEditorDialog::getInstance();
+    if (dialog->isVisible())
+        dialog->Close();
+    else
+        dialog->Open(false);
+    return kDone;
+}
+
+KvCommandResult previewAction(KvCommandContext& c)
+{
+    KvGetWindowCommandViews().previewAction(c.command.toStdString());
+    return kDone;
+}
+
+KvCommandResult showPreviewExternal(KvCommandContext& c)
+{
+    bool ok = false;
+    const qulonglong id = c.argument.trimmed().toULongLong(&ok, 10);
+    if (ok && id <= 0xffffffffULL && !c.argument.trimmed().startsWith(QLatin1Char('+')))
+        KvGetWindowCommandViews().runPreviewPlugin(static_cast<uint32_t>(id));
+    return kDone;
+}
+
+// ---- layouts
+
+// The name typed for a layout file: refused (with the message) when it holds a letter a
+// file name may not; ampersands dropped; empty becomes the fallback.
+bool layoutName(const QString& caption, const QString& initial, const QString& fallback,
+                QString* name)
+{
+    QString typed;
+    if (!KvGetWindowCommandViews().inputBox(caption, uiText("InputNameDlgDesc"), initial,
+                                            kLayoutNameLength, &typed))
+        return false;
+    if (KvPath::isUnusableLettersUsedInFilename(typed.toStdString())) {
+        KvShowMessage_(KvMessageId::ErrorFilePathInvalid, KvPath::unusablePathLetters().c_str());
+        return false;
+    }
+    typed.remove(QLatin1Char('&'));
+    *name = typed.isEmpty() ? fallback : typed;
+    return true;
+}
+
+KvCommandResult newLayout(KvCommandContext&)
+{
+    IKvWindowCommandViews& views = KvGetWindowCommandViews();
+    views.addLayoutFileToMenu();
+    QtlWindowStateFile* file = QtlWindowStateFile::getInstance();
+    const int n = file->getUsrLayoutFileCount();
+    if (n >= kMaxUserLayouts) {
+        qDebug() << ".json file creation limit (kvcmd)";
+        return kCancelled;
+    }
+    const QString fallback = QStringLiteral("layout%1").arg(n + 1);
+    QString name;
+    if (!layoutName(uiText("InputNameDlg"), fallback, fallback, &name))
+        return kCancelled;
+    const QString json = name + QStringLiteral(".json");
+    if (file->isExistLayoutFile(json)) {
+        qDebug() << ".json file already exist (kvcmd)";
+        return kCancelled;
+    }
+    file->saveToJson(json, n);
+    views.addLayoutFileToMenu();
+    return kDone;
+}
+
+// The user layout of a slot, or the argument when given; empty when there is none.
+QString layoutOfSlot(const KvCommandContext& c, int slot)
+{
+    if (!c.argument.isEmpty())
+        return c.argument;
+    const QStringList names = QtlWindowStateFile::getInstance()->getUsrLayoutFileNames();
+    return slot < names.size() ? names[slot] : QString();
+}
+
+KvCommandHandler restoreLayout(int slot)
+{
+    return [slot](KvCommandContext& c) {
+        KvGetWindowCommandViews().addLayoutFileToMenu();
+        QtlWindowStateFile* file = QtlWindowStateFile::getInstance();
+        if (slot < 0) {
+            file->reset();
+            return kDone;
+        }
+        const QString name = layoutOfSlot(c, slot);
+        if (name.isEmpty()) {
+            qDebug() << "no filename (kvcmd)";
+            return kCancelled;
+        }
+        if (!file->isExistLayoutFile(name)) {
+            qDebug() << ".json file not found (kvcmd)";
+            return kCancelled;
+        }
+        file->restoreFromJson(name, nullptr);
+        return kDone;
+    };
+}
+
+KvCommandHandler saveLayout(int slot)
+{
+    return [slot](KvCommandContext& c) {
+        IKvWindowCommandViews& views = KvGetWindowCommandViews();
+        views.addLayoutFileToMenu();
+        QtlWindowStateFile* file = QtlWindowStateFile::getInstance();
+        const QStringList names = file->getUsrLayoutFileNames();
+        QString fileName;
+        int index = -1;
+        if (!c.argument.isEmpty()) {
+            fileName = c.argument;
+            index = static_cast<int>(names.indexOf(fileName));
+        } else if (slot < names.size() && !names[slot].isEmpty()) {
+            fileName = names[slot];
+            index = slot;
+        }
+        if (fileName.isEmpty()) {
+            qDebug() << "no filename (kvcmd)";
+            return kCancelled;
+        }
+        const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+        const QString oldName = dot < 0 ? fileName : fileName.left(dot);
+        QString newName;
+        if (!layoutName(uiText("InputNameDlg"), oldName, oldName, &newName))
+            return kCancelled;
+        const QString target = newName + QStringLiteral(".json");
+        if (newName != oldName && file->isExistLayoutFile(target)) {
+            qDebug() << ".json file already exist (kvcmd)";
+            return kCancelled;
+        }
+        file->renameJsonFile(oldName + QStringLiteral(".json"), target);
+        file->saveToJson(target, index);
+        views.addLayoutFileToMenu();
+        return kDone;
+    };
+}
+
+// ---- main window
+
+enum class WindowState { minimise, maximise, fullScreen };
+
+KvCommandHandler mainWindowState(WindowState state)
+{
+    return [state](KvCommandContext&) {
+        QWidget* window = KvGetMainWindowWidget();
+        if (!window)
+            return kDone;
+        switch (state) {
+        case WindowState::minimise:
+            window->showMinimized();
+            break;
+        case WindowState::maximise:
+            window->showMaximized();
+            break;
+        case WindowState::fullScreen:
+            if (window->isFullScreen())
+                window->showNormal();
+            else
+                window->showFullScreen();
+            break;
+        }
+        return kDone;
+    };
+}
+
+// ---- help and tools
+
+KvCommandHandler openHelp(const char* key)
+{
+    return [key](KvCommandContext&) {
+        KvBrowser::KvUtOpenUrl(KvGetURLString(key));
+        return kDone;
+    };
+}
+
+KvCommandResult openLogfileFolder(KvCommandContext&)
+{
+    KvDesktopServices::KvOpenFolderWindow(KvLogGetFullPath(), false);
+    return kDone;
+}
+
+KvCommandResult answerUsabilityEnquete(KvCommandContext&)
+{
+    KvBrowser::KvUtOpenUrl(KvGetURLString("UrlTrialQuestionnairePage"));
+    KvUserProfileImpl* profile = KvUserProfile::instance();
+    pjson::pjson& root = profile->root();
+    pjson::pjson enquete = pjson::getOrAddChild(root, "usabilityEnquete");
+    pjson::setChildBool(enquete, "answered", true);
+    pjson::setChild(root, "usabilityEnquete", enquete);
+    profile->save();
+    return kDone;
+}
+
+KvCommandResult toolDialog(KvCommandContext& c)
+{
+    if (c.command == QLatin1String("OpenBackupSelector") && !c.project)
+        return kDone;
+    KvGetWindowCommandViews().runToolDialog(c.command.toStdString());
+    return kDone;
+}
+
+KvCommandResult printRecentCommandLog(KvCommandContext&)
+{
+    KvLog(INF, "[TEST] Print recent command log");
+    KvLog(DBG, "%s", KvCommandLog::instance(0)->print().c_str());
+    return kDone;
+}
+
+struct Pane {
+    const char* command;
+    const char* dock;
+};
+constexpr Pane kPanes[] = {
+    {"ShowSourceList", "obj_dock1"},   {"ShowObjectList", "obj_dock2"},
+    {"ShowInstanceList", "obj_dock2_2"}, {"ShowSourceObject", "obj_dock3"},
+    {"ShowFrameControl", "obj_dock4"}, {"ShowCurveEditor", "obj_dock4_2"},
+    {"ShowAttribute", "obj_dock5"},    {"ShowLayout", "obj_dock6"},
+    {"ShowLayoutInfo", "obj_dock7"},   {"ShowPartTree", "obj_dock9"},
+    {"ShowTmplate", "obj_dockA"},      {"ShowNoticeBar", "obj_dock8"},
 };
 
-KvCommandTable buildTable()
+const char* const kPreviewActions[] = {
+    "PreviewPlay",     "PreviewStop",     "PreviewToggleLoop",    "PreviewZoomIn",
+    "PreviewZoomOut",  "PreviewFlipHorz", "PreviewFlipVert",      "PreviewChangeBGColor",
+    "PreviewToggleTopMost",
+};
+
+const char* const kToolDialogs[] = {
+    "About",          "AboutSendUsageStatistics", "OptimizeProject",       "OpenBackupSetting",
+    "OpenBackupSelector", "DornfeldUpdate",       "DornfeldUpdateSettings",
+};
+
+struct HelpPage {
+    const char* command;
+    const char* key;
+};
+constexpr HelpPage kHelpPages[] = {
+    {"Help", "urlHelpMainIndex"},
+    {"OpenShortcutListPage", "UrlShortcutListPage"},
+    {"OpenUserCommunityPage", "UrlCommunityPage"},
+    {"OpenVer7IntroductionPage", "UrlVer7IntroductionPage"},
+    {"Whatslabs", "UrlLabsInfoPage"},
+};
+
+std::vector<std::pair<std::string, KvCommandHandler>> handlers()
 {
-    KvCommandTable table;
-    KvAppendWindowForwards(table, kForwards, std::size(kForwards));
-    table.emplace_back("LoManualWeightBoneGroup", withIndex("LayoutGadget", "ChangeManualWeightBone"));
-    table.emplace_back("LoManualWeightBrushGroup",
-                       withIndex("LayoutGadget", "ChangeManualWeightBrush"));
-    table.emplace_back("ManualWeightNop", [](KvCommandContext&) { return kDone; });
-    table.emplace_back("CmCreateCell", KvForwardToWindow({"cellmapWidget", "CreateCell", {1}, {}}));
-    table.emplace_back("PasteCurveParam",
-                       KvForwardToWindow({"CurveEditerGadget", "PasteCurveParam", {0}, {}}));
-    table.emplace_back("PasteCurveFlipParam",
-                       KvForwardToWindow({"CurveEditerGadget", "PasteCurveParam", {1}, {}}));
-    table.emplace_back("CmToggleAnchorPivotPos", &toggleAnchorPivotPos);
-    return table;
+    std::vector<std::pair<std::string, KvCommandHandler>> all = {
+        {"AddAnimationBookmarkFromCurrent", addBookmark(KvBookmarkKind::animation)},
+        {"AddCellBookmarkFromCurrent", addBookmark(KvBookmarkKind::cell)},
+        {"AddPartBookmarkFromCurrent", addBookmark(KvBookmarkKind::part)},
+        {"AddTimeBookmarkFromCurrent", addBookmark(KvBookmarkKind::time)},
+        {"AddBookmarkFolder", &addBookmarkFolder},
+        {"EditBookmark", &editBookmark},
+        {"DeleteBookmark", &deleteBookmark},
+        {"AddTmplateFromSelected", &addTemplateFromSelected},
+        {"DeleteTmplate", &deleteTemplate},
+        {"CopyNotice", [](KvCommandContext&) { KvGetWindowCommandViews().copyNotice(); return kDone; }},
+        {"ShowSnippet", [](KvCommandContext&) { KvGetWindowCommandViews().toggleSnippet(); return kDone; }},
+        {"ShowKeyBindEditor", &showKeyBindEditor},
+        {"NewLayout", &newLayout},
+        {"ShowPreviewSetting",
+         [](KvCommandContext&) { KvGetWindowCommandViews().showPreviewSetting(); return kDone; }},
+        {"ShowPreviewExternal", &showPreviewExternal},
+        {"AnswerUsabilityEnquete", &answerUsabilityEnquete},
+        {"MinimizeWindow", mainWindowState(WindowState::minimise)},
+        {"ZoomWindow", mainWindowState(WindowState::maximise)},
+        {"ToggleFullScreen", mainWindowState(WindowState::fullScreen)},
+        {"ShowPreview", [](KvCommandContext&) { KvGetWindowCommandViews().togglePreview(); return kDone; }},
+        {"MultiAnimation",
+         [](KvCommandContext&) { KvGetWindowCommandViews().showMultiAnimation(); return kDone; }},
+        {"RestoreLayout0", restoreLayout(-1)},
+        {"OpenLogfileFolder", &openLogfileFolder},
+        {"TEST_PrintRecentCommandLog", &printRecentCommandLog},
+    };
+    for (const Pane& p : kPanes) {
+        const char* dock = p.dock;
+        all.emplace_back(p.command, [dock](KvCommandContext& c) { return showPane(c, dock); });
+    }
+    for (const char* name : kPreviewActions)
+        all.emplace_back(name, &previewAction);
+    for (const char* name : kToolDialogs)
+        all.emplace_back(name, &toolDialog);
+    for (const HelpPage& h : kHelpPages)
+        all.emplace_back(h.command, openHelp(h.key));
+    for (int slot = 0; slot < kMaxUserLayouts; ++slot) {
+        all.emplace_back("RestoreLayout" + std::to_string(slot + 1), restoreLayout(slot));
+        all.emplace_back("SaveLayout" + std::to_string(slot + 1), saveLayout(slot));
+    }
+    return all;
 }
 
 } // namespace
 
-const KvCommandTable& KvWindowCommandHandlers()
+bool IKvWindowCommandViews::showPaneToggle(const QString&)
 {
-    static const KvCommandTable table = buildTable();
-    return table;
+    notBuilt("pane toggle");
+    return false;
+}
+void IKvWindowCommandViews::addLayoutFileToMenu() { notBuilt("layout menus"); }
+bool IKvWindowCommandViews::inputBox(const QString&, const QString&, const QString&, int, QString*)
+{
+    notBuilt("input box");
+    return false;
+}
+bool IKvWindowCommandViews::nameWithIconEdit(QWidget*, const QString&, int*, QString*, int, int)
+{
+    notBuilt("name-and-icon dialog");
+    return false;
+}
+bool IKvWindowCommandViews::captureTemplate(KvAnimation*, int, const KvFrameControlSelection&)
+{
+    notBuilt("template container");
+    return false;
+}
+void IKvWindowCommandViews::deleteTemplate() { notBuilt("template view"); }
+void IKvWindowCommandViews::copyNotice() { notBuilt("notice list"); }
+void IKvWindowCommandViews::toggleSnippet() { notBuilt("snippet dialog"); }
+void IKvWindowCommandViews::togglePreview() { notBuilt("preview window"); }
+void IKvWindowCommandViews::previewAction(const std::string&) { notBuilt("preview window"); }
+void IKvWindowCommandViews::showPreviewSetting() { notBuilt("preview settings"); }
+void IKvWindowCommandViews::runPreviewPlugin(uint32_t) { notBuilt("preview plug-ins"); }
+void IKvWindowCommandViews::showMultiAnimation() { notBuilt("multi-animation panel"); }
+void IKvWindowCommandViews::runToolDialog(const std::string&) { notBuilt("tool dialog"); }
+
+IKvWindowCommandViews& KvGetWindowCommandViews() { return g_views ? *g_views : g_builtIn; }
+
+IKvWindowCommandViews* KvSetWindowCommandViews(IKvWindowCommandViews* views)
+{
+    return std::exchange(g_views, views);
+}
+
+const std::vector<const char*>& KvWindowCommandNames()
+{
+    static const std::vector<const char*> names = [] {
+        static std::vector<std::string> texts;
+        for (auto& [name, handler] : handlers())
+            texts.push_back(name);
+        std::vector<const char*> out;
+        for (const std::string& t : texts)
+            out.push_back(t.c_str());
+        return out;
+    }();
+    return names;
+}
+
+void KvRegisterWindowCommands()
+{
+    for (auto& [name, handler] : handlers())
+        qtliblayer::KvCommandProcessor::setHandler(QString::fromStdString(name), std::move(handler));
 }

@@ -226,6 +226,15 @@ void KvImageStore::destroyInstance()
     }
 }
 
+// The names are fixed, so files can name icons before the images have loaded.
+KvImageStore::KvImageStore()
+{
+    for (const Row& r : kRows) {
+        m_names.insert(r.id, QString::fromLatin1(r.name));
+        m_ids.insert(QString::fromLatin1(r.name), r.id);
+    }
+}
+
 KvImageStore::~KvImageStore()
 {
     // The runner ends its thread before the icons it steps go.
@@ -273,10 +282,6 @@ void KvImageStore::initialize()
     for (int id = 2; id < IconCount; ++id)
         applyIcon(id, items.at(id - 2));
 
-    for (const Row& r : kRows) {
-        m_names.insert(r.id, QString::fromLatin1(r.name));
-        m_ids.insert(QString::fromLatin1(r.name), r.id);
-    }
     m_attribute = QFlags<SimpleCatalog::Attribute>::fromInt(SimpleCatalog::All);
 }
 

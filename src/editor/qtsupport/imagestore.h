@@ -196,7 +196,7 @@ public:
     static unsigned groupOf(int id);
 
 private:
-    KvImageStore() = default;
+    KvImageStore();
     ~KvImageStore() override;
     TaskIcon* iconOf_(int id) const;
 

@@ -3,8 +3,11 @@
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/commonshortcuts.h"
 #include "editor/commands/keybindcontroller.h"
+#include "editor/commands/keybindeditordialog.h"
 #include "editor/controllers/controller.h"
+#include "editor/controllers/editorviewport.h"
 #include "editor/qtsupport/menumanager.h"
+#include "editor/shell/bookmarkbar.h"
 #include "editor/shell/fontcontroller.h"
 #include "editor/shell/mainwindowlayout.h"
 #include "editor/shell/openglcontroller.h"
@@ -21,6 +24,12 @@
 #include "foundation/log/log.h"
 #include "foundation/platform/prevguard.h"
 #include "foundation/qtsupport/stringresource.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cellmap.h"
+#include "model/part/model.h"
+#include "model/project/project.h"
+#include "model/settings/bookmarksettings.h"
 #include "model/options/option.h"
 #include "model/undo/globalundobuffer.h"
 #include "playback/animecontroller.h"
@@ -39,6 +48,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrlQuery>
 
 MainFormUnit* gMainFormUnit = nullptr;
 
@@ -48,6 +58,49 @@ public:
     bool initOpenGL() override { return gOpenGLController.init(); }
     bool isOpenGLInit() override { return gOpenGLController.isInit(); }
     IKvOpenGLProcHost* previous = nullptr;
+};
+
+// The main window answers the view controller's bookmark bar rebuilds.
+class MainFormUnit::BookmarkViews : public KvEditorViewPort {
+public:
+    explicit BookmarkViews(MainFormUnit* window) : m_window(window) {}
+    void refreshBookmark(const KvBookmarkBarSettings* settings) override
+    {
+        m_folders.clear();
+        m_window->clearBookmark();
+        m_window->setBookmarkEnabled(settings != nullptr);
+    }
+    int bookmarkAppendFolder(const std::string& title, const std::string& icon) override
+    {
+        KvBookmarkBarItem* folder = m_window->appendBookmarkFolder(QString::fromStdString(title));
+        if (!icon.empty())
+            folder->setIconId(iconOf(icon));
+        m_folders.push_back(folder);
+        return static_cast<int>(m_folders.size()) - 1;
+    }
+    void bookmarkAppend(const std::string& title, const std::string& link, const std::string& hint,
+                        const std::string& icon, int folder) override
+    {
+        KvBookmarkBarItem* in = folder >= 0 && folder < static_cast<int>(m_folders.size())
+                                    ? m_folders[static_cast<size_t>(folder)]
+                                    : nullptr;
+        KvBookmarkBarItem* item = m_window->appendBookmark(
+            QString::fromStdString(title),
+            KvBookmark(QString::fromStdString(link), QUrl::TolerantMode), in);
+        item->setHint(QString::fromStdString(hint));
+        if (!icon.empty())
+            item->setIconId(iconOf(icon));
+    }
+    static KvImageStore::IconId iconOf(const std::string& name)
+    {
+        return static_cast<KvImageStore::IconId>(
+            KvImageStore::getInstance()->fromName(QString::fromStdString(name)));
+    }
+    bool registered = true;
+
+private:
+    MainFormUnit* m_window;
+    std::vector<KvBookmarkBarItem*> m_folders;
 };
 
 namespace {
@@ -92,6 +145,12 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_previousCommandHost = KvSetCommandHost(this);
     m_glHost = std::make_unique<GLHost>();
     m_glHost->previous = KvSetOpenGLProcHost(m_glHost.get());
+    // The bookmark bar answers the view port only while no other views registered one.
+    m_bookmarkViews = std::make_unique<BookmarkViews>(this);
+    if (KvEditorViewPort* other = KvSetEditorViewPort(m_bookmarkViews.get())) {
+        KvSetEditorViewPort(other);
+        m_bookmarkViews->registered = false;
+    }
 
     setupForm();
     connect(m_form->actionExit, &QAction::triggered, this, &QWidget::close);
@@ -144,6 +203,8 @@ MainFormUnit::MainFormUnit(QWidget* parent)
 
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
+    KeyBindEditorDialog::createInstance(this);
+    KeyBindEditorDialog::getInstance()->Restore();
     KvPrevGuard::getInstance()->SetHandle(this);
     setAcceptDrops(true);
 }
@@ -184,7 +245,15 @@ void MainFormUnit::setupForm()
     const Qt::ToolBarAreas topBottom = Qt::TopToolBarArea | Qt::BottomToolBarArea;
     f.toolBar = makeBar("toolBar", Qt::AllToolBarAreas, Qt::TopToolBarArea);
     f.toolBarNotifier = makeBar("toolBarNotifier", topBottom, Qt::BottomToolBarArea);
-    f.toolBarBookmark = makeBar("toolBarBookmark", topBottom, Qt::TopToolBarArea);
+    m_bookmarkBar = new KvBookmarkBar(this);
+    m_bookmarkBar->setObjectName(QStringLiteral("toolBarBookmark"));
+    addToolBar(Qt::TopToolBarArea, m_bookmarkBar);
+    f.toolBarBookmark = m_bookmarkBar;
+    connect(m_bookmarkBar, &KvBookmarkBar::receivedBookmark, this, &MainFormUnit::onReceivedBookmark);
+    KvBookmarkBarItem* addFolder = m_bookmarkBar->getItemButtonAddFolder();
+    addFolder->setTitle(QString());
+    addFolder->setHint(uiText("BookmarkAddFolder"));
+    addFolder->setIconId(KvImageStore::AddFolder);
     f.toolBarSnippet = makeBar("toolBarSnippet", topBottom, Qt::TopToolBarArea);
     f.toolBarLogo = makeBar("toolBarLogo", Qt::TopToolBarArea, Qt::TopToolBarArea);
     f.toolBarLogo->setMovable(false);
@@ -275,6 +344,7 @@ void MainFormUnit::createDocks()
 MainFormUnit::~MainFormUnit()
 {
     delete std::exchange(m_updater, nullptr);
+    KeyBindEditorDialog::destroyInstance();
     if (m_taskTimer != -1) {
         killTimer(m_taskTimer);
         m_taskTimer = -1;
@@ -294,6 +364,8 @@ MainFormUnit::~MainFormUnit()
     delete std::exchange(m_glProc, nullptr);
     KvOpenGLTextureManager::destroy();
     KvSetOpenGLProcHost(m_glHost->previous);
+    if (m_bookmarkViews->registered)
+        KvSetEditorViewPort(nullptr);
     KvSetCommandHost(m_previousCommandHost);
     if (KvGetMainWindowWidget() == this)
         KvSetMainWindowWidget(nullptr);
@@ -452,4 +524,126 @@ KvActiveDock MainFormUnit::activeDock()
     else if (m_lastFocusedDock == m_docks[CellList])
         answer.dock = KvCommandDock::cellList;
     return answer;
+}
+
+// ---- bookmarks
+
+void MainFormUnit::setBookmarkEnabled(bool enabled) { m_bookmarkBar->setEnabled(enabled); }
+
+void MainFormUnit::clearBookmark() { m_bookmarkBar->clearBookmarkItem(); }
+
+KvBookmarkBarItem* MainFormUnit::appendBookmark(const QString& title, const KvBookmark& bookmark,
+                                                KvBookmarkBarItem* folder)
+{
+    KvBookmarkBarItem* item = m_bookmarkBar->addBookmarkItem();
+    item->setTitle(title);
+    item->setIconId(KvImageStore::Link);
+    item->setBookmark(bookmark);
+    if (folder) {
+        m_bookmarkBar->removeItem(item);
+        folder->addFoldItem(item);
+    }
+    return item;
+}
+
+KvBookmarkBarItem* MainFormUnit::appendBookmarkFolder(const QString& title)
+{
+    KvBookmarkBarItem* folder = m_bookmarkBar->addBookmarkFolderItem();
+    folder->setTitle(title);
+    folder->setIconId(KvImageStore::Folder);
+    return folder;
+}
+
+void MainFormUnit::moveBookmarkItemNextCurrent(KvBookmarkBarItem* item)
+{
+    m_bookmarkBar->toNextCurrent(item);
+}
+
+bool MainFormUnit::editBookmark() { return m_bookmarkBar->editBookmarkItem(); }
+
+void MainFormUnit::deleteBookmark() { m_bookmarkBar->deleteBookmarkItem(); }
+
+namespace {
+
+KvBookmarkSettings bookmarkRecord(const KvBookmarkBarItem* item)
+{
+    KvBookmarkSettings record;
+    record.fold = item->isFolder();
+    record.title = item->getTitle().toStdString();
+    record.hint = item->getHint().toStdString();
+    record.icon = KvImageStore::getInstance()->toName(item->getIconId()).toStdString();
+    if (!item->isFolder())
+        record.link = item->getBookmark().toString().toStdString();
+    return record;
+}
+
+} // namespace
+
+void MainFormUnit::toBookmarkBarSettings(KvBookmarkBarSettings* settings) const
+{
+    if (!settings)
+        return;
+    settings->clear();
+    QList<KvBookmarkBarItem*> items;
+    m_bookmarkBar->getBookmarkItems(items);
+    for (const KvBookmarkBarItem* item : std::as_const(items)) {
+        KvBookmarkSettings record = bookmarkRecord(item);
+        if (item->isFolder()) {
+            QList<KvBookmarkBarItem*> children;
+            item->getFoldItems(children);
+            for (const KvBookmarkBarItem* child : std::as_const(children))
+                if (!child->isFolder())
+                    record.folds.push_back(bookmarkRecord(child));
+        }
+        settings->push_back(std::move(record));
+    }
+}
+
+void MainFormUnit::onReceivedBookmark(const KvBookmark& bookmark)
+{
+    KvProject* project = gController.getProject();
+    KvAnimePack* pack = nullptr;
+    KvAnimation* animation = nullptr;
+    KvCellMap* cellMap = nullptr;
+    KvCell* cell = nullptr;
+    KvPart* part = nullptr;
+    int frame = -1;
+    for (const auto& [key, value] : QUrlQuery(bookmark).queryItems(QUrl::FullyDecoded)) {
+        const std::string v = value.toStdString();
+        if (key == QLatin1String("ap")) {
+            if (project)
+                if (auto* found = dynamic_cast<KvAnimePack*>(project->getAnimePackByName(v)))
+                    pack = found;
+        } else if (key == QLatin1String("a")) {
+            if (pack)
+                if (KvAnimation* found = pack->anime(v))
+                    animation = found;
+        } else if (key == QLatin1String("cm")) {
+            if (project)
+                if (KvCellMap* found = project->getCellMapByName(v))
+                    cellMap = found;
+        } else if (key == QLatin1String("c")) {
+            if (cellMap)
+                if (KvCell* found = cellMap->findCellByName(v))
+                    cell = found;
+        } else if (key == QLatin1String("p")) {
+            if (animation && animation->pack() && animation->pack()->model())
+                if (KvPart* found = animation->pack()->model()->findPart(v))
+                    part = found;
+        } else if (key == QLatin1String("t")) {
+            bool ok = false;
+            const int n = value.toInt(&ok, 10);
+            frame = ok ? n : 0;
+        }
+    }
+    if (animation)
+        gController.SetCurrentAnimation(animation);
+    if (cellMap)
+        gController.SetCurrentCellMap(cellMap, true);
+    if (cell)
+        gController.SetCurrentCell(cell, true, true, true);
+    if (part)
+        gController.SetCurrentPart(part, -1, true);
+    if (frame >= 0)
+        gController.SetCurrentTime(frame);
 }

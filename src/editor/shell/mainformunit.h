@@ -14,6 +14,10 @@
 #include <array>
 #include <memory>
 
+class KvBookmark;
+class KvBookmarkBar;
+class KvBookmarkBarItem;
+class KvBookmarkBarSettings;
 class KvBrixolUpdate;
 class KvMessageDialog;
 class KvOpenGLProcWidget;
@@ -85,11 +89,26 @@ public:
     // Adds the whole minutes of a run of elapsedMs to the profile's "totalRunningTime".
     static void addRunningMinutes(qint64 elapsedMs);
 
+    // The bookmark bar; every change but a rebuild marks the project modified by its caller.
+    KvBookmarkBar* bookmarkBar() const { return m_bookmarkBar; }
+    void setBookmarkEnabled(bool enabled);
+    void clearBookmark();
+    // A bookmark button with the link icon, in the folder when one is given.
+    KvBookmarkBarItem* appendBookmark(const QString& title, const KvBookmark& bookmark,
+                                      KvBookmarkBarItem* folder);
+    KvBookmarkBarItem* appendBookmarkFolder(const QString& title);
+    void moveBookmarkItemNextCurrent(KvBookmarkBarItem* item);
+    bool editBookmark();
+    void deleteBookmark();
+    void toBookmarkBarSettings(KvBookmarkBarSettings* settings) const;
+
     // IKvCommandHost
     bool mainWindowExists() override { return true; }
     KvActiveDock activeDock() override;
 
 public slots:
+    // Makes the link's animation, cell map, cell, part and frame current, as far as they exist.
+    void onReceivedBookmark(const KvBookmark& bookmark);
     void dockMoved(Qt::DockWidgetArea area);
     void processFocusChange(QWidget* old, QWidget* now);
 
@@ -129,6 +148,9 @@ private:
     IKvCommandHost* m_previousCommandHost = nullptr;
     class GLHost;
     std::unique_ptr<GLHost> m_glHost;
+    KvBookmarkBar* m_bookmarkBar = nullptr;
+    class BookmarkViews;
+    std::unique_ptr<BookmarkViews> m_bookmarkViews;
 };
 
 extern MainFormUnit* gMainFormUnit;

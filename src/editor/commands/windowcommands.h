@@ -1,0 +1,61 @@
+#pragma once
+// Handlers of the bookmark bar, templates, tool windows, the preview window, window layouts,
+// the main window's panes and size, help pages, information and tool dialogs, the updater
+// and the recent-command printout.
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KvAnimation;
+class KvFrameControlSelection;
+class QWidget;
+
+// The windows these commands reach that belong to later views. While none is registered
+// every call is logged and changes nothing; questions answer "no window" (false, cancelled).
+class IKvWindowCommandViews {
+public:
+    virtual ~IKvWindowCommandViews() = default;
+
+    // The main window's docks: shows and raises the dock, or hides it; whether it is shown.
+    virtual bool showPaneToggle(const QString& objectName);
+    // Rebuilds the save-layout and restore-layout menus.
+    virtual void addLayoutFileToMenu();
+    // The one-line text box; true with the text when accepted.
+    virtual bool inputBox(const QString& caption, const QString& prompt, const QString& text,
+                          int maxLength, QString* result);
+    // The name-and-icon dialog at the mouse, its catalogue limited to the attribute; true
+    // with the chosen icon and name when accepted.
+    virtual bool nameWithIconEdit(QWidget* parent, const QString& caption, int* iconId,
+                                  QString* name, int maxLength, int catalogueAttribute);
+    // Templates: captures the selection of the animation at the frame into a new template
+    // of the container (false when nothing was captured); deletes the template view's
+    // selected template.
+    virtual bool captureTemplate(KvAnimation* animation, int frame,
+                                 const KvFrameControlSelection& selection);
+    virtual void deleteTemplate();
+    virtual void copyNotice();
+    virtual void toggleSnippet();
+    // The preview window: its visibility toggled, and one of its actions by command name
+    // ("PreviewPlay", "PreviewStop", ...).
+    virtual void togglePreview();
+    virtual void previewAction(const std::string& command);
+    virtual void showPreviewSetting();
+    virtual void runPreviewPlugin(uint32_t id);
+    virtual void showMultiAnimation();
+    // "About", "AboutSendUsageStatistics", "OptimizeProject", "OpenBackupSetting",
+    // "OpenBackupSelector", "DornfeldUpdate", "DornfeldUpdateSettings".
+    virtual void runToolDialog(const std::string& command);
+};
+
+// The registered views, never null: the logging built-in while none is registered.
+IKvWindowCommandViews& KvGetWindowCommandViews();
+// Not owned. Null brings the built-in back. Returns the previous registration (null for the
+// built-in).
+IKvWindowCommandViews* KvSetWindowCommandViews(IKvWindowCommandViews* views);
+
+// The command names these handlers answer.
+const std::vector<const char*>& KvWindowCommandNames();
+void KvRegisterWindowCommands();
