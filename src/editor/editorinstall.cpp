@@ -5,6 +5,7 @@
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/partcommands.h"
+#include "editor/commands/projectcommands.h"
 #include "editor/commands/undoplaybackcommands.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
@@ -12,6 +13,7 @@
 #include "editor/qtsupport/iconpresenter.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
+#include "editor/shell/shellprojectservices.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
@@ -50,6 +52,8 @@ void KvInstallEditorHooks()
     KvInstallAnimeUndoHooks();
     KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
     KvRegisterPartCommands();
+    KvRegisterProjectCommands();
+    KvInstallShellProjectServices();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }
