@@ -46,6 +46,7 @@ class KvSequencePack;
 class KvUndoObject;
 class KvMeshBind;
 class KvPartUndoHandler;
+class KvPartAndAnime;
 
 class KvModelController {
 public:
@@ -132,7 +133,7 @@ public:
     // Null records: the clipboard's. Null animation and destination: the current ones;
     // placement -1: after the destination. A paste that cannot be made whole beeps and pastes
     // nothing.
-    void PasteParts(const std::vector<KvObject*>* records = nullptr,
+    void PasteParts(const std::vector<KvPartAndAnime*>* records = nullptr,
                     KvAnimation* animation = nullptr, KvPart* destination = nullptr,
                     int placement = -1, bool copyAnime = true,
                     KvPartUndoHandler* handler = nullptr);
@@ -294,7 +295,7 @@ int queryCellsScaleToNewSize(KvCellMap* cellMap, const KvPoint2& oldSize, const 
 bool isBindableBone(KvPartState* bone);
 
 // Whether one of the part-and-anime records holds the part; false for null.
-bool HasPart(const std::vector<KvObject*>* records, const KvPart* part);
+bool HasPart(const std::vector<KvPartAndAnime*>* records, const KvPart* part);
 
 // Whether a part of the type may carry keys of the kind.
 bool KvCanSetAttribute(KvPartType partType, KvAttributeKind kind);

@@ -122,6 +122,11 @@ void collectSelectedTreeParts(std::vector<KvPart*>& out, bool withDescendants, b
             out.push_back(part);
             continue;
         }
+        // A descendant selected before its ancestor comes again with the ancestor's subtree.
+        std::erase_if(out, [part](const KvPart* earlier) {
+            std::set<const KvPart*> one{part};
+            return isAncestorIn(earlier, one);
+        });
         std::vector<KvNode*> subtree;
         part->makeArray(&subtree);
         for (KvNode* node : subtree)
@@ -225,14 +230,12 @@ KvModelController::ScreenToWorld KvModelController::setScreenToWorldHook(ScreenT
     return std::exchange(screenToWorldHook(), std::move(hook));
 }
 
-bool HasPart(const std::vector<KvObject*>* records, const KvPart* part)
+bool HasPart(const std::vector<KvPartAndAnime*>* records, const KvPart* part)
 {
     if (!records || !part)
         return false;
-    for (KvObject* object : *records)
-        if (auto* record = dynamic_cast<KvPartAndAnime*>(object); record && record->part == part)
-            return true;
-    return false;
+    return std::any_of(records->begin(), records->end(),
+                       [part](const KvPartAndAnime* r) { return r && r->part == part; });
 }
 
 KvPart* KvModelController::CreatePart(const std::string& name, KvPartType type, KvPart* parent,
@@ -467,14 +470,14 @@ void KvModelController::CopyParts(bool cut, bool withAnimes, bool withDescendant
     }
 }
 
-void KvModelController::PasteParts(const std::vector<KvObject*>* given, KvAnimation* animation,
+void KvModelController::PasteParts(const std::vector<KvPartAndAnime*>* given, KvAnimation* animation,
                                    KvPart* destination, int placementValue, bool copyAnime,
                                    KvPartUndoHandler* handler)
 {
     std::vector<KvPartAndAnime*> records;
     if (given) {
-        for (KvObject* object : *given)
-            if (auto* record = dynamic_cast<KvPartAndAnime*>(object))
+        for (KvPartAndAnime* record : *given)
+            if (record)
                 records.push_back(record);
     } else {
         if (!gClipboard || gClipboard->isEmpty() ||
