@@ -1,10 +1,21 @@
 #include "editor/shell/shellprojectservices.h"
 
+#include "editor/shell/projectqueries.h"
 #include "editor/shell/shellcallpoints.h"
 #include "editor/shell/userprofile.h"
 #include "editor/widgets/mainwindowhook.h"
 
 #include <QWidget>
+
+bool KvShellProjectServices::querySaveFiles(const std::string& messageName)
+{
+    return KvQuerySaveFiles(messageName);
+}
+
+bool KvShellProjectServices::queryUnknownFileVersion(const std::string& path)
+{
+    return KvQueryUnknownFileVersion(path);
+}
 
 void KvShellProjectServices::updateRecentFiles(const QString& path)
 {

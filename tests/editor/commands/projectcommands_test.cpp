@@ -132,6 +132,8 @@ protected:
         return log.has(1, ("command:" + name + " arg:" + argument).toStdString());
     }
 
+    // No box of a test that expects none may wait for an answer.
+    Boxes unexpected{KvQueryResult_Cancel};
     std::string dir;
     QString path;
     TestServices services;
@@ -292,13 +294,18 @@ TEST_F(ProjectCommands, ARestoredBackupIsOpenedAgainFromATimer)
 
 TEST_F(ProjectCommands, ClosingAsksUnlessToldNotTo)
 {
+    Boxes boxes(KvQueryResult_Cancel);
     run("OpenProject", path);
     ASSERT_TRUE(gController.getProject());
     gController.getProject()->setDirty_(true);
     run("CloseProject");
-    EXPECT_TRUE(gController.getProject()) << "unsaved files are not dropped without asking";
+    EXPECT_TRUE(gController.getProject()) << "Cancel keeps the project";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].buttons,
+              unsigned(KvMsgDlgBtn_Yes | KvMsgDlgBtn_No | KvMsgDlgBtn_Cancel));
     run("CloseProject", QStringLiteral("NoQuery"));
     EXPECT_EQ(gController.getProject(), nullptr);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(ProjectCommands, ANewProjectGoesIntoAFolderOfItsNameWhenAsked)
