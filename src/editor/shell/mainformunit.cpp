@@ -5,10 +5,12 @@
 #include "editor/commands/keybindcontroller.h"
 #include "editor/controllers/controller.h"
 #include "editor/qtsupport/menumanager.h"
+#include "editor/shell/filedrop.h"
 #include "editor/shell/fontcontroller.h"
 #include "editor/shell/mainwindowlayout.h"
 #include "editor/shell/openglcontroller.h"
 #include "editor/shell/progressbar.h"
+#include "editor/shell/projectqueries.h"
 #include "editor/shell/shellcallpoints.h"
 #include "editor/shell/taskprocess.h"
 #include "editor/shell/userprofile.h"
@@ -32,6 +34,10 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileOpenEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -54,6 +60,13 @@ namespace {
 
 constexpr const char* kDefaultLayout = "default.json";
 constexpr const char* kOriginLayout = "origin.json";
+
+// The path of the last file-open request of the system; empty until one arrives.
+QString& openedFile()
+{
+    static QString path;
+    return path;
+}
 
 QString uiText(const char* id) { return qtliblayer::qtlStringResource::getTextsString(id); }
 
@@ -338,8 +351,8 @@ void MainFormUnit::loadProject()
     int delay = 3000;
     if (!m_openProjectIgnored) {
         QStringList arguments = QCoreApplication::arguments();
-        if (arguments.size() < 2 && !m_openedFile.isEmpty())
-            arguments.append(m_openedFile);
+        if (arguments.size() < 2 && !openedFile().isEmpty())
+            arguments.append(openedFile());
         if (arguments.size() >= 2) {
             kvshell::executeCommand(QStringLiteral("OpenProject"), this, arguments.at(1));
             delay = 0;
@@ -415,6 +428,10 @@ void MainFormUnit::addRunningMinutes(qint64 elapsedMs)
 
 void MainFormUnit::closeEvent(QCloseEvent* event)
 {
+    if (!KvQuerySaveFiles("Message_QuerySaveAllFiles")) {
+        event->ignore();
+        return;
+    }
     KvSaveMainWindowLayout(this, QString::fromLatin1(kDefaultLayout));
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
@@ -422,6 +439,37 @@ void MainFormUnit::closeEvent(QCloseEvent* event)
                                         KvFileObject::s_defaultFileIoOption, true);
     addRunningMinutes(m_runTimer.isValid() ? m_runTimer.elapsed() : 0);
     event->accept();
+}
+
+void MainFormUnit::setOpenedFile(const QString& path) { openedFile() = path; }
+
+bool MainFormUnit::onAppFileOpen(QFileOpenEvent* event)
+{
+    openedFile() = event->file();
+    if (gMainFormUnit && !gMainFormUnit->m_firstShowPending)
+        gMainFormUnit->loadProject();
+    event->accept();
+    return true;
+}
+
+void MainFormUnit::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const QList<QUrl> urls = data && data->hasUrls() ? data->urls() : QList<QUrl>();
+    if (KvAcceptsFileDrag(urls, gController.getProject() != nullptr))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainFormUnit::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const std::vector<std::string> files =
+        KvRecognisedDroppedFiles(data && data->hasUrls() ? data->urls() : QList<QUrl>());
+    KvDropFiles(files, true);
+    if (!files.empty())
+        event->acceptProposedAction();
 }
 
 void MainFormUnit::dockMoved(Qt::DockWidgetArea) {}

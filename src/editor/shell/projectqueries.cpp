@@ -4,6 +4,7 @@
 #include "editor/controllers/controller.h"
 #include "editor/widgets/mainwindowhook.h"
 #include "editor/widgets/messagedialog.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/log/logcapture.h"
@@ -99,7 +100,7 @@ bool KvQueryUnknownFileVersion(const std::string& path)
             KvPath::isAbsolute(entry)
                 ? entry
                 : KvPath::makeAbsolute(project.getAbsDir(KvBaseDirTypeFromFilePath(entry)), entry);
-        if (!KvPath::exists(file))
+        if (!KvFile::exists(file))
             continue;
         const KvVersionValue known = KvGetFileVersionByExt(desc, entry);
         if (known.isEmpty()) {
