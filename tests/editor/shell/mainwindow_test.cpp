@@ -2,6 +2,7 @@
 #include "../controllers/shownboxes.h"
 
 #include "editor/commands/commandhost.h"
+#include "editor/commands/commandprocessor.h"
 #include "editor/commands/mousedragdetect.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/qtsupport/menumanager.h"
@@ -44,6 +45,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -816,4 +818,27 @@ TEST_F(MainWindow, ADropHandsOnOnlyTheRecognisedFiles)
     QCoreApplication::sendEvent(window.get(), &none);
     EXPECT_TRUE(handed.empty()) << "an empty list is handed on all the same";
     EXPECT_FALSE(none.isAccepted());
+}
+
+TEST_F(MainWindow, AFileOpenRequestAfterTheFirstShowOpensAProjectAtOnce)
+{
+    int opened = 0;
+    const KvCommandHandler previous = qtliblayer::KvCommandProcessor::setHandler(
+        "OpenProject", [&opened](KvCommandContext&) {
+            ++opened;
+            return KvCommandResult::cancelled;
+        });
+    build();
+    window->setOpenProjectIgnored(true);
+    showAndPaint();
+    QFileOpenEvent ignored(QStringLiteral("/nowhere/game.kvpj"));
+    EXPECT_TRUE(MainFormUnit::onAppFileOpen(&ignored));
+    EXPECT_TRUE(ignored.isAccepted());
+    EXPECT_EQ(opened, 0) << "a window told to ignore opening requests opens nothing";
+    window->setOpenProjectIgnored(false);
+    QFileOpenEvent request(QStringLiteral("/nowhere/game.kvpj"));
+    EXPECT_TRUE(MainFormUnit::onAppFileOpen(&request));
+    EXPECT_EQ(opened, 1);
+    qtliblayer::KvCommandProcessor::setHandler("OpenProject", previous);
+    MainFormUnit::setOpenedFile(QString());
 }

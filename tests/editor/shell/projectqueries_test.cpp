@@ -9,6 +9,9 @@
 #include "editor/shell/projectqueries.h"
 #include "editor/shell/validateproject.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/options/option.h"
 #include "model/project/currentproject.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -261,6 +265,67 @@ TEST(ValidationLinks, TheRepairsOfOtherPartsRunInTheirPlaces)
     KvValidateProject(p.project.get(), true);
     EXPECT_EQ(ran, (std::vector<std::string>{"link", "names", "cellmaps", "animations"}));
     EXPECT_TRUE(boxes.shown.empty()) << "the fixture has nothing to report";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ValidationRepairs, AnInterpolatedFirstSetupKeyLosesItsInterpolationAndIsLogged)
+{
+    EditScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    KvAnimation* setup = p.pack->anime("Setup");
+    KvKeyframe* first = nullptr;
+    for (const auto& [part, partAnime] : setup->partAnimeDic())
+        for (const auto& [kind, keys] : partAnime->attrKeyListDic())
+            if (!first && keys && keys->topKey())
+                first = keys->topKey();
+    ASSERT_TRUE(first);
+    first->ipType = KvInterpolationType::linear;
+    Boxes boxes(KvQueryResult_No);
+    kvtest::LogLines log;
+    KvValidateProject(p.project.get(), false);
+    EXPECT_EQ(first->ipType, KvInterpolationType::none);
+    EXPECT_TRUE(p.pack->isDirty());
+    const std::string start = "2:There are keys with interpolation in Setup data.";
+    const auto line = std::find_if(log.lines.begin(), log.lines.end(), [&](const std::string& l) {
+        return l.rfind(start, 0) == 0;
+    });
+    ASSERT_NE(line, log.lines.end());
+    EXPECT_NE(line->find(p.pack->filePath), std::string::npos) << *line;
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A pack of the project's list under a path of its own, with nothing in it.
+KvAnimePack* addPack(KvProject& project, const std::string& path)
+{
+    auto* pack = new KvAnimePack;
+    pack->filePath = path;
+    EXPECT_TRUE(project.addResource(pack)) << path;
+    return pack;
+}
+
+TEST(OverlappedNames, PacksSharingAFileNameInAnyCaseAreListedOnce)
+{
+    const std::string dir = kvtest::makeTempDir("overlap");
+    KvProject project(dir, "game");
+    addPack(project, "a/Walk.kvae");
+    addPack(project, "b/walk.kvae");
+    addPack(project, "run.kvae");
+    Boxes boxes(KvQueryResult_Ok);
+    KvWarnOverlappedAnimeFilename(&project);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].buttons, unsigned(KvMsgDlgBtn_Ok));
+    EXPECT_NE(boxes.shown[0].text.find("The files are\n a/Walk.kvae\nb/walk.kvae\n"),
+              std::string::npos)
+        << boxes.shown[0].text;
+    EXPECT_EQ(boxes.shown[0].text.find("run.kvae"), std::string::npos);
+
+    KvWarnOverlappedSequenceFilename(&project);
+    KvWarnOverlappedEffectFilename(&project);
+    EXPECT_EQ(boxes.shown.size(), 1u) << "kinds without doubles show nothing";
 }
 
 } // namespace
