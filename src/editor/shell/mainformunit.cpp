@@ -2,6 +2,7 @@
 
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/commonshortcuts.h"
+#include "editor/commands/gui.h"
 #include "editor/commands/keybindcontroller.h"
 #include "editor/controllers/controller.h"
 #include "editor/qtsupport/menumanager.h"
@@ -119,6 +120,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_docks[NoticeList] = notices;
 
     gFontController.init();
+    KvGUI::InitCursors();
     KvCommonShortcuts::init();
     // Before the menus are built: they read their accelerator texts from the bindings.
     gKeyBindController.readSetting();
@@ -216,6 +218,7 @@ void MainFormUnit::initModules()
     qtliblayer::createMenuManager();
     KvUndoBufferManager::initManager();
     qtliblayer::createCommandProcessor();
+    KvGUI::Initialize();
     // Start-up has made the history already; a window built alone makes its own.
     if (!gUndoBuffer)
         new KvGlobalUndoBuffer(0);

@@ -3,6 +3,7 @@
 
 #include "editor/commands/commandhost.h"
 #include "editor/commands/commandprocessor.h"
+#include "editor/commands/gui.h"
 #include "editor/commands/mousedragdetect.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/qtsupport/menumanager.h"
@@ -841,4 +842,16 @@ TEST_F(MainWindow, AFileOpenRequestAfterTheFirstShowOpensAProjectAtOnce)
     EXPECT_EQ(opened, 1);
     qtliblayer::KvCommandProcessor::setHandler("OpenProject", previous);
     MainFormUnit::setOpenedFile(QString());
+}
+
+TEST_F(MainWindow, TheWindowSetsUpTheCursorsAndTheColourTable)
+{
+    KvGUI::gIsMouseDragging = true;
+    build();
+    EXPECT_FALSE(KvGUI::gIsMouseDragging);
+    EXPECT_EQ(KvGUI::crHandPoint.shape(), Qt::PointingHandCursor);
+    bool found = false;
+    EXPECT_EQ(KvGUI::ColorTable("LabelColorBlue", &found),
+              KvTColor<unsigned char>(0x89, 0xBD, 0xF8, 0xFF));
+    EXPECT_TRUE(found);
 }
