@@ -31,6 +31,7 @@
 #include <QJsonObject>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     bool adjustLinks(std::vector<KvLinkAdjustEntry>& entries) override
     {
         relinkAsked.push_back(entries);
+        if (beforeReload)
+            beforeReload();
         for (KvLinkAdjustEntry& e : entries)
             if (auto it = newPaths.find(e.name); it != newPaths.end())
                 e.path = it->second;
@@ -82,6 +85,7 @@ public:
     int chooserShown = 0;
     std::map<QString, QString> newPaths;
     bool acceptRelink = true;
+    std::function<void()> beforeReload;
     std::vector<std::vector<KvLinkAdjustEntry>> relinkAsked;
     std::vector<KvBackupRecord> backups;
     bool copySucceeds = true;
@@ -344,6 +348,35 @@ TEST_F(ProjectCommands, NoToOverwritingAsksForAnotherFile)
     EXPECT_EQ(boxes.shown[0].buttons, unsigned(KvMsgDlgBtn_Yes | KvMsgDlgBtn_No));
     EXPECT_EQ(gController.getProject(), nullptr);
     EXPECT_EQ(kvtest::readFile(path.toStdString()), before);
+}
+
+TEST_F(ProjectCommands, AReloadThatFailsLeavesNoProjectAndOffersNoBackup)
+{
+    Boxes boxes(KvQueryResult_Yes);
+    std::filesystem::rename(dir + "/hero.kvce", dir + "/moved.kvce");
+    services.newPaths[QStringLiteral("hero.kvce")] = QString::fromStdString(dir + "/moved.kvce");
+    services.beforeReload = [this] { std::filesystem::remove(path.toStdString()); };
+    services.backups = {crashBackup("crash.json")};
+    run("OpenProject", path);
+    EXPECT_EQ(services.relinkAsked.size(), 1u);
+    EXPECT_EQ(gController.getProject(), nullptr);
+    EXPECT_EQ(getCurrentKvProject(), nullptr);
+    EXPECT_FALSE(services.backups[0].confirmed) << "no backup is offered";
+}
+
+TEST_F(ProjectCommands, ANewProjectThatCannotBeWrittenLeavesNoneOpen)
+{
+    const std::string blocker = kvtest::makeTempDir("blocked") + "/file";
+    kvtest::writeFile(blocker, "not a folder");
+    kvtest::HookScope dialog(&KvSetOpenFileDialogHook, [&](KvOpenFileDialogOption& option) {
+        option.path = blocker + "/Hero.kvpj";
+        return true;
+    });
+    run("OpenProject", path);
+    ASSERT_TRUE(gController.getProject());
+    run("NewProject");
+    EXPECT_EQ(gController.getProject(), nullptr);
+    EXPECT_EQ(getCurrentKvProject(), nullptr);
 }
 
 } // namespace
