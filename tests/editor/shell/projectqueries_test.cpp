@@ -4,15 +4,19 @@
 #include "../controllers/currentpack.h"
 #include "../controllers/shownboxes.h"
 
+#include "editor/commands/commandprocessor.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/shell/projectqueries.h"
+#include "editor/undo/partanimeundo.h"
 #include "editor/shell/validateproject.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/message/messagedisplay.h"
 #include "model/options/option.h"
 #include "model/project/currentproject.h"
 #include "model/project/project.h"
@@ -23,6 +27,9 @@
 #include "support/wholefile.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -326,6 +333,99 @@ TEST(OverlappedNames, PacksSharingAFileNameInAnyCaseAreListedOnce)
     KvWarnOverlappedSequenceFilename(&project);
     KvWarnOverlappedEffectFilename(&project);
     EXPECT_EQ(boxes.shown.size(), 1u) << "kinds without doubles show nothing";
+}
+
+} // namespace
+
+namespace {
+
+// The application's box, pressing the given own buttons one after another.
+class PressingBox final : public KvMessageBoxHook {
+public:
+    int Open(KvMsgDlgType, const std::string&, const std::string& text, unsigned int buttons,
+             KvMsgDlgBtn, const std::vector<std::string>* labels, KvMsgDlgHandler* handler,
+             QWidget*) override
+    {
+        texts.push_back(text);
+        if (!handler)
+            return KvQueryResult_No;
+        if (labels)
+            shownLabels = *labels;
+        shownButtons = buttons;
+        for (int button : presses) {
+            closed.push_back(handler->onButtonClicked(button));
+            if (closed.back())
+                break;
+        }
+        return KvQueryResult_Cancel;
+    }
+    std::vector<int> presses;
+    std::vector<bool> closed;
+    std::vector<std::string> texts;
+    std::vector<std::string> shownLabels;
+    unsigned shownButtons = 0;
+};
+
+class Deprecation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
+        ASSERT_TRUE(p.loaded);
+        KvPartAnime* keys = p.pack->anime("walk")->anime(p.part("body"));
+        ASSERT_TRUE(keys);
+        const KvTAttrValue<bool> flip(true);
+        ASSERT_TRUE(KvPartAnimeUndo::addKeyframe(keys, KvAttributeKind::FLPH, 0, &flip));
+        kvtest::editLinks(&KvGetValidationLinks, &KvSetValidationLinks,
+                          [this](KvValidationLinks& l) {
+                              l.openHelp = [this](const std::string& key) { help.push_back(key); };
+                          });
+    }
+    void TearDown() override { KvSetValidationLinks(previousLinks); }
+
+    EditScope scope;
+    CurrentPack p;
+    PressingBox box;
+    kvtest::HookScope<KvMessageBoxHook*, KvMessageBoxHook*> boxScope{&KvSetMessageBoxHook, &box};
+    KvValidationLinks previousLinks = KvGetValidationLinks();
+    std::vector<std::string> help;
+};
+
+TEST_F(Deprecation, HelpKeepsTheBoxOpenAndLaterConvertsNothing)
+{
+    box.presses = {KvMsgDlgBtn_Custom3, KvMsgDlgBtn_Custom2};
+    KvValidateProject(p.project.get(), true);
+    EXPECT_EQ(box.shownButtons,
+              unsigned(KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2 | KvMsgDlgBtn_Custom3));
+    // The catalogue names the first button "Convert Now".
+    EXPECT_EQ(box.shownLabels, (std::vector<std::string>{"Convert Now", "Later", "Help"}));
+    EXPECT_EQ(box.closed, (std::vector<bool>{false, true}));
+    EXPECT_EQ(help, std::vector<std::string>{"urlProjectSetting_V5Compatibility"});
+}
+
+TEST_F(Deprecation, ConvertRunsTheConversionCentredFromATimer)
+{
+    int runs = 0;
+    bool centred = false;
+    const KvCommandHandler previous = qtliblayer::KvCommandProcessor::setHandler(
+        "ConvertDeprecatedFeatures", [&](KvCommandContext&) {
+            ++runs;
+            centred = KvOption::getInstance()->deprecatedFeatureConverterSettings.openCentered;
+            return KvCommandResult::completed;
+        });
+    bool& option = KvOption::getInstance()->deprecatedFeatureConverterSettings.openCentered;
+    option = false;
+    box.presses = {KvMsgDlgBtn_Custom1};
+    KvValidateProject(p.project.get(), true);
+    EXPECT_EQ(runs, 0) << "not before the timer";
+    QElapsedTimer waited;
+    waited.start();
+    while (runs == 0 && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(centred);
+    EXPECT_FALSE(option) << "the switch is put back";
+    qtliblayer::KvCommandProcessor::setHandler("ConvertDeprecatedFeatures", previous);
 }
 
 } // namespace
