@@ -6,6 +6,7 @@
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/partcommands.h"
+#include "editor/commands/projectcommands.h"
 #include "editor/commands/undoplaybackcommands.h"
 #include "editor/commands/windowcommands.h"
 #include "editor/controllers/celledits.h"
@@ -16,6 +17,7 @@
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
 #include "editor/shell/mainformunit.h"
+#include "editor/shell/shellprojectservices.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/cellmapundo.h"
 #include "editor/undo/undobuffermanager.h"
@@ -103,6 +105,8 @@ void KvInstallEditorHooks()
         };
         KvSetFileSetHooks(std::move(hooks));
     }
+    KvRegisterProjectCommands();
+    KvInstallShellProjectServices();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -1,6 +1,7 @@
 // The project's consistency questions: instance references between animation packs (with
 // loops among them), and part names that cannot serve as file names.
 
+#include "model/project/objectname.h"
 #include "englishtexts.h"
 #include "restricttestsupport.h"
 #include "support/hookscope.h"
@@ -174,9 +175,27 @@ TEST_F(ObjectNames, PassingNamesLogNothing)
     EXPECT_TRUE(log.lines.empty());
 
     project.addPack("x.kvae", "x").add("a:b");
-    KvProjectConsistency::setObjectNameCheckHook(nullptr); // until the shell registers
-    EXPECT_TRUE(project.objectNameWarning());
-    EXPECT_TRUE(log.lines.empty());
+    KvProjectConsistency::setObjectNameCheckHook(nullptr); // the model's own rules
+    kvtest::EnglishTexts english;
+    EXPECT_FALSE(project.objectNameWarning());
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(ObjectNameRules, RefusedNamesInTheOrderOfTheRules)
+{
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"arm", true},          {"", false},          {"con", false},     {"Com7.png", false},
+        {"..lpt1.x", false},    {"...", true},        {"com10", true},    {"a/b", false},
+        {"a\\b", false},       {"a\xC2\xA5" "b", false},     {"a;b", false},     {"a:b", false},
+        {std::string("a\0b", 3), false},               {" leg", false},    {"leg ", true},
+        {"it's", false},        {"aux_left", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ObjectNameChack(c.name), c.accepted) << c.name;
 }
 
 } // namespace

@@ -224,7 +224,7 @@ TEST(VersionCompat, VersionByExtension)
     EXPECT_EQ(text(KvGetFileVersionByExt(v64, "/p/seq/walk.kvqe")), "1.00.00");
     for (const char* path : {"walk.KVQE", "list.kvte", "font.fnt", "noext", "ends.", "x.kvop",
                              "a.kvqe/b"})
-        EXPECT_EQ(KvGetFileVersionByExt(v64, path), KvVersionValue()) << path;
+        EXPECT_TRUE(KvGetFileVersionByExt(v64, path).isEmpty()) << path;
 
     const KvFileVersionDesc& v75 = KvGetFileVersionDesc(Id::v7_5_0);
     struct Case {
@@ -235,8 +235,14 @@ TEST(VersionCompat, VersionByExtension)
         {"a.kvpj", v75.project},  {"a.kvae", v75.animePack},    {"a.kvce", v75.cellMap},
         {"a.kvee", v75.effect},   {"a.kvqe", v75.sequencePack}, {"a.kvse", v75.audioPack},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(KvGetFileVersionByExt(v75, c.path), c.want) << c.path;
+        EXPECT_FALSE(KvGetFileVersionByExt(v75, c.path).isEmpty()) << c.path;
+    }
+    // A type that did not exist yet is a real 0.00.00, not an unknown extension.
+    const KvVersionValue none = KvGetFileVersionByExt(KvGetFileVersionDesc(Id::v4_2), "a.kvse");
+    EXPECT_EQ(none.integer(KvVersionValue::fourParts), 0u);
+    EXPECT_FALSE(none.isEmpty());
 
     // Another text with the hash of "kvpj" is not taken for a project.
     static_assert(KvCrc16CcittFalse("dfre") == KvCrc16CcittFalse(gKvFileExtProject));

@@ -3,6 +3,7 @@
 // performAction_ with the file object that owns its undo entry.
 
 #include "editor/controllers/changeattributeparams.h"
+#include "editor/controllers/createpartparams.h"
 #include "model/attr/attributekind.h"
 #include "foundation/values/point.h"
 #include "foundation/values/vector.h"
@@ -79,6 +80,9 @@ struct KvAnimationLengthScalerParams {
     bool ignoreAnimesLoseKey = false;
     std::vector<KvAnimation*> ignoredAnimes;
 };
+class KvMeshBind;
+class KvPartUndoHandler;
+class KvPartAndAnime;
 
 class KvModelController {
 public:
@@ -142,6 +146,38 @@ public:
     void ChangePartMaskEnable(KvPart* part, bool on);
     // Does nothing for an armature part.
     void ChangePartOutputEnable(KvPart* part, bool on);
+
+    // ---- the part tree (partoperations.cpp); each call one undo group
+
+    // The new part, null without a current animation. Setup part types get their keys in the
+    // setup animation whichever animation is current.
+    KvPart* CreatePart(const std::string& name, KvPartType type, KvPart* parent,
+                       KvNodeOffset placement, KvCell* cell, const KvVector2* dropPosition,
+                       int reservedNumber, const KvVector2* initialPosition);
+    KvPart* CreatePart(const KvCreatePartParams& params);
+    // Null parts: the selected parts with their descendants, never the root. Outside setup
+    // mode bone-family parts and meshes bound to bones are refused with a warning.
+    void DeleteParts(const std::vector<KvObject*>* parts = nullptr, KvAnimation* animation = nullptr);
+    // The mesh part loses every bone binding.
+    void removeBindInfo(KvAnimePack* pack, KvPart* meshPart);
+    // target takes the contents of source.
+    void setMeshBind(KvAnimePack* pack, KvMeshBind* source, KvMeshBind* target);
+    void MoveParts(KvPart* target, KvNodeOffset placement, bool parentalRelation,
+                   const std::list<KvPart*>& parts);
+    void DuplicateParts(bool copyAnime);
+    void CopyParts(bool cut, bool withAnimes, bool withDescendants);
+    // Null records: the clipboard's. Null animation and destination: the current ones;
+    // placement -1: after the destination. A paste that cannot be made whole beeps and pastes
+    // nothing.
+    void PasteParts(const std::vector<KvPartAndAnime*>* records = nullptr,
+                    KvAnimation* animation = nullptr, KvPart* destination = nullptr,
+                    int placement = -1, bool copyAnime = true,
+                    KvPartUndoHandler* handler = nullptr);
+    // The layout canvas camera's mapping of a screen position to the world; false when no
+    // canvas can tell. Returns the previous one; empty brings back the built-in, which takes
+    // the screen position as it is.
+    using ScreenToWorld = std::function<bool(const KvVector2& screen, KvVector2& world)>;
+    static ScreenToWorld setScreenToWorldHook(ScreenToWorld hook);
 
     // ---- sequences (sequenceedits.cpp)
 
@@ -569,6 +605,8 @@ void KvPartTimePredicate_removeKeyIfNoChange(KvPart* part, int frame,
 // Whether the mesh takes part in the automatic weights, by
 // "layout.conditionToIgnoreMeshWhenAutoWeight".
 bool KvTakesPartInAutoWeight(KvPartState* mesh);
+// Whether one of the part-and-anime records holds the part; false for null.
+bool HasPart(const std::vector<KvPartAndAnime*>* records, const KvPart* part);
 
 // Whether a part of the type may carry keys of the kind.
 bool KvCanSetAttribute(KvPartType partType, KvAttributeKind kind);

@@ -2,16 +2,19 @@
 
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/commonshortcuts.h"
+#include "editor/commands/gui.h"
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/keybindeditordialog.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/shell/bookmarkbar.h"
+#include "editor/shell/filedrop.h"
 #include "editor/shell/fontcontroller.h"
 #include "editor/shell/mainwindowlayout.h"
 #include "editor/shell/openglcontroller.h"
 #include "editor/shell/progressbar.h"
+#include "editor/shell/projectqueries.h"
 #include "editor/shell/shellcallpoints.h"
 #include "editor/shell/taskprocess.h"
 #include "editor/shell/userprofile.h"
@@ -41,6 +44,10 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileOpenEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -108,6 +115,13 @@ namespace {
 constexpr const char* kDefaultLayout = "default.json";
 constexpr const char* kOriginLayout = "origin.json";
 
+// The path of the last file-open request of the system; empty until one arrives.
+QString& openedFile()
+{
+    static QString path;
+    return path;
+}
+
 QString uiText(const char* id) { return qtliblayer::qtlStringResource::getTextsString(id); }
 
 QString formText(const char* text) { return QCoreApplication::translate("MainFormUnit", text); }
@@ -165,6 +179,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_docks[NoticeList] = notices;
 
     gFontController.init();
+    KvGUI::InitCursors();
     KvCommonShortcuts::init();
     // Before the menus are built: they read their accelerator texts from the bindings.
     gKeyBindController.readSetting();
@@ -272,6 +287,7 @@ void MainFormUnit::initModules()
     qtliblayer::createMenuManager();
     KvUndoBufferManager::initManager();
     qtliblayer::createCommandProcessor();
+    KvGUI::Initialize();
     // Start-up has made the history already; a window built alone makes its own.
     if (!gUndoBuffer)
         new KvGlobalUndoBuffer(0);
@@ -410,8 +426,8 @@ void MainFormUnit::loadProject()
     int delay = 3000;
     if (!m_openProjectIgnored) {
         QStringList arguments = QCoreApplication::arguments();
-        if (arguments.size() < 2 && !m_openedFile.isEmpty())
-            arguments.append(m_openedFile);
+        if (arguments.size() < 2 && !openedFile().isEmpty())
+            arguments.append(openedFile());
         if (arguments.size() >= 2) {
             kvshell::executeCommand(QStringLiteral("OpenProject"), this, arguments.at(1));
             delay = 0;
@@ -487,6 +503,10 @@ void MainFormUnit::addRunningMinutes(qint64 elapsedMs)
 
 void MainFormUnit::closeEvent(QCloseEvent* event)
 {
+    if (!KvQuerySaveFiles("Message_QuerySaveAllFiles")) {
+        event->ignore();
+        return;
+    }
     KvSaveMainWindowLayout(this, QString::fromLatin1(kDefaultLayout));
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
@@ -494,6 +514,37 @@ void MainFormUnit::closeEvent(QCloseEvent* event)
                                         KvFileObject::s_defaultFileIoOption, true);
     addRunningMinutes(m_runTimer.isValid() ? m_runTimer.elapsed() : 0);
     event->accept();
+}
+
+void MainFormUnit::setOpenedFile(const QString& path) { openedFile() = path; }
+
+bool MainFormUnit::onAppFileOpen(QFileOpenEvent* event)
+{
+    openedFile() = event->file();
+    if (gMainFormUnit && !gMainFormUnit->m_firstShowPending)
+        gMainFormUnit->loadProject();
+    event->accept();
+    return true;
+}
+
+void MainFormUnit::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const QList<QUrl> urls = data && data->hasUrls() ? data->urls() : QList<QUrl>();
+    if (KvAcceptsFileDrag(urls, gController.getProject() != nullptr))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainFormUnit::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const std::vector<std::string> files =
+        KvRecognisedDroppedFiles(data && data->hasUrls() ? data->urls() : QList<QUrl>());
+    KvDropFiles(files, true);
+    if (!files.empty())
+        event->acceptProposedAction();
 }
 
 void MainFormUnit::dockMoved(Qt::DockWidgetArea) {}

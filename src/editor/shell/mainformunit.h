@@ -25,6 +25,9 @@ class KvTaskProcess;
 class KvUiLayoutSettings;
 class QAction;
 class QDockWidget;
+class QDragEnterEvent;
+class QDropEvent;
+class QFileOpenEvent;
 class QHBoxLayout;
 class QListWidget;
 class QMenuBar;
@@ -61,7 +64,10 @@ public:
     // Closed by closeSplash; not owned.
     void setSplashScreen(QWidget* splash) { m_splash = splash; }
     // The last file the system asked to open; used by the first show.
-    void setOpenedFile(const QString& path) { m_openedFile = path; }
+    static void setOpenedFile(const QString& path);
+    // The application hands each file-open request of the system here: the path is kept,
+    // and opened now when the first show is done, else by the first show.
+    static bool onAppFileOpen(QFileOpenEvent* event);
 
     void showFirst();
     void loadProject();
@@ -118,6 +124,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void setupForm();
@@ -142,7 +150,6 @@ private:
     bool m_newDay = false;
     bool m_noSavedLayout = true;
     KvMessageDialog* m_messageDialog = nullptr;
-    QString m_openedFile;
     int m_taskResult = 0;
     std::array<int, 3> m_playbackTokens{};
     IKvCommandHost* m_previousCommandHost = nullptr;

@@ -1,8 +1,19 @@
 #include "editor/shell/openfiledialog.h"
 
-#include <QApplication>
+#include "foundation/files/path.h"
+#include "foundation/qtsupport/guistring.h"
+#include "foundation/qtsupport/stringconvert.h"
+#include "foundation/text/strings.h"
+#include "model/font/charmap.h"
+#include "model/image/bgimage.h"
+#include "model/message/message.h"
+#include "model/message/messagedisplay.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 
@@ -12,30 +23,112 @@ KvOpenFileDialogHook& hookSlot()
     return hook;
 }
 
+std::string nfd(const QString& text) { return KvNormalizeUnicode(text).toStdString(); }
+
+std::string documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+}
+
+std::string slashes(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
 bool builtInDialog(KvOpenFileDialogOption& option)
 {
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(option.title));
+    QFileDialog dialog(nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(option.saveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(option.saveMode ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!option.filter.empty())
-        dialog.setNameFilter(QString::fromStdString(option.filter));
-    dialog.setDefaultSuffix(QString::fromStdString(option.defaultExtension));
-    const QString initial = QString::fromStdString(option.initialPath);
-    if (initial.endsWith('/')) {
-        dialog.setDirectory(initial);
-    } else if (!initial.isEmpty()) {
-        const QFileInfo info(initial);
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
+    if (option.saveMode) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, option.noOverwriteConfirm);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(option.isMultiple ? QFileDialog::ExistingFiles
+                                             : QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The dialog completes a typed name itself, so its overwrite question is about the
+    // file that will really be written.
+    dialog.setDefaultSuffix(QString::fromStdString(option.defaultExtension));
+    const KvFileDialogStart start = KvFileDialogStartOf(option);
+    dialog.setDirectory(QString::fromStdString(start.folder));
+    if (!start.name.empty())
+        dialog.selectFile(QString::fromStdString(start.name));
+    if (!option.title.empty())
+        dialog.setWindowTitle(QString::fromStdString(option.title));
+    dialog.setNameFilter(QString::fromStdString(option.filter));
+    if (!option.filters.empty()) {
+        QStringList filters;
+        for (const std::string& f : option.filters)
+            filters.append(QString::fromStdString(f));
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.last());
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    option.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
-    return true;
+    return KvTakeChosenFiles(option, dialog.selectedFiles());
 }
 
 } // namespace
+
+KvFileDialogStart KvFileDialogStartOf(KvOpenFileDialogOption& option)
+{
+    KvFileDialogStart start;
+    if (option.saveMode) {
+        if (option.initialPath.empty())
+            option.initialPath = documentsFolder();
+        start.folder = KvPath::convertSeparatorToNative(KvPath::getDirectory(option.initialPath));
+        if (KvPath::getExtension(option.initialPath) != option.defaultExtension)
+            option.initialPath += "." + option.defaultExtension;
+        start.name = KvPath::convertSeparatorToNative(KvPath::getFilenameOnly(option.initialPath));
+        return start;
+    }
+    const bool isFile = QFileInfo(QString::fromStdString(option.initialPath)).isFile();
+    start.folder = KvPath::convertSeparatorToNative(
+        isFile ? KvPath::getDirectory(option.initialPath) : option.initialPath);
+    return start;
+}
+
+bool KvTakeChosenFiles(KvOpenFileDialogOption& option, const QStringList& selected)
+{
+    if (selected.isEmpty())
+        return false;
+    option.path = nfd(selected.first());
+    if (option.path.empty())
+        return false;
+    option.files.clear();
+    for (const QString& chosen : selected) {
+        std::string file = slashes(nfd(chosen));
+        if (!KvPath::hasExtension(file))
+            file += "." + option.defaultExtension;
+        if (option.saveMode && KvPath::getExtension(file) != option.defaultExtension)
+            file += "." + option.defaultExtension;
+        option.files.push_back(file);
+    }
+    bool result = true;
+    for (const std::string& file : option.files) {
+        if (KvPath::isUnusableLettersUsedInFilename(KvPath::getFilename(file))) {
+            KvShowMessage_(KvMessageId::ErrorFileNameInvalid,
+                           KvPath::unusableFilenameLetters().c_str());
+            result = false;
+            break;
+        }
+    }
+    option.path = nfd(QString::fromStdString(option.files.front()));
+    if (KvPath::getFilenameOnly(option.path).empty()) {
+        KvShowMessageDirect_("Message_ErrorFileNameEmpty", KvMsgDlgType_Error, KvMsgDlgBtn_Ok,
+                             KvMsgDlgBtn_Ok);
+        result = false;
+    }
+    if (option.saveMode && !option.defaultExtension.empty() &&
+        KvPath::getExtension(option.path) != option.defaultExtension)
+        option.path = KvPath::changeExtension(option.path, option.defaultExtension);
+    return result;
+}
 
 bool KvOpenFileDialog(KvOpenFileDialogOption& option)
 {
@@ -48,4 +141,73 @@ KvOpenFileDialogHook KvSetOpenFileDialogHook(KvOpenFileDialogHook hook)
     KvOpenFileDialogHook previous = std::move(hookSlot());
     hookSlot() = std::move(hook);
     return previous;
+}
+
+bool KvBrowseFolderDialog(QObject* parent, const std::string& caption, std::string* startFolder,
+                          std::string* result)
+{
+    const std::string start =
+        startFolder && KvPath::exists(*startFolder) ? *startFolder : documentsFolder();
+    const QString answer = QFileDialog::getExistingDirectory(
+        qobject_cast<QWidget*>(parent), QString::fromStdString(caption),
+        QString::fromStdString(start), QFileDialog::ShowDirsOnly);
+    if (answer.isEmpty())
+        return false;
+    if (result)
+        *result = nfd(answer);
+    return true;
+}
+
+bool KvOpenFolderDialog(QObject* parent, const std::string& caption, std::string* path)
+{
+    const bool chosen = KvBrowseFolderDialog(parent, caption, path, path);
+    if (path)
+        *path = slashes(*path);
+    return chosen;
+}
+
+namespace {
+
+bool openOne(const std::string& path, const char* caption, const std::string& fallbackExtension,
+             const std::string& filter, std::string* result)
+{
+    KvOpenFileDialogOption option;
+    option.title = KvGUIStringArgs(caption);
+    option.initialPath = path;
+    option.defaultExtension = KvPath::getExtension(path);
+    if (option.defaultExtension.empty())
+        option.defaultExtension = fallbackExtension;
+    option.filter = filter;
+    if (!KvOpenFileDialog(option))
+        return false;
+    if (result)
+        *result = option.path;
+    return true;
+}
+
+} // namespace
+
+bool KvOpenImageFile(const std::string& path, std::string* result)
+{
+    return openOne(path, "FileDialogSelectRefImageFile", KvBgImage::defaultFileExtension(),
+                   KvBgImage::fileFilter(), result);
+}
+
+bool KvOpenFontFile(const std::string& path, std::string* result)
+{
+    return openOne(path, "FileDialogSelectRefFontFile", KvCharMap::defaultFileExtension(),
+                   KvCharMap::fileFilter(), result);
+}
+
+std::string KvOpenImageDestSelector(const std::string& path)
+{
+    KvOpenFileDialogOption option;
+    option.title = KvGUIStringArgs("FileDialogSelectDestFile");
+    option.initialPath = path;
+    option.defaultExtension = KvPath::getExtension(path);
+    option.filter = dnlib::Format("Image file (*.%s)|*.%s", option.defaultExtension.c_str(),
+                                  option.defaultExtension.c_str());
+    option.saveMode = true;
+    option.noOverwriteConfirm = true;
+    return KvOpenFileDialog(option) ? option.path : std::string();
 }

@@ -5,6 +5,7 @@
 #include "editor/commands/mousedragdetect.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/shell/globalkeyeventhandler.h"
+#include "editor/shell/validateproject.h"
 #include "editor/usage/commandusage.h"
 #include "foundation/log/log.h"
 
@@ -20,7 +21,10 @@ bool executeCommand(const QString& name, QWidget* target, const QString& argumen
 
 void pushRecentCommand(const std::string& name) { KvCommandLog::instance()->push(name); }
 
-void validateProject(KvProject*, bool) {}
+void validateProject(KvProject* project, bool withDialogs)
+{
+    KvValidateProject(project, withDialogs);
+}
 
 void logSenderInit() {}
 void logSenderExit() {}

@@ -184,6 +184,7 @@ int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks
                   QSplashScreen* splash)
 {
     QObject::connect(&app, &QApplication::focusChanged, &window, &MainFormUnit::processFocusChange);
+    app.setFileOpenCallback(&MainFormUnit::onAppFileOpen);
     window.setTaskProcess(&tasks);
     window.setOpenProjectIgnored(app.projectGiven());
     window.setSplashScreen(splash);

@@ -9,6 +9,7 @@
 
 void KvVersionValue::setValue(unsigned number, Type type)
 {
+    m_empty = false;
     switch (type) {
     case threeParts:
         first = static_cast<uint8_t>(number >> 16);
@@ -30,6 +31,7 @@ void KvVersionValue::setValue(const std::string& text, Type type)
 {
     if (type != threeParts && type != fourParts)
         KV_NO_IMPLEMENT();
+    m_empty = false;
     first = second = third = last = 0;
     const QStringList pieces = QString::fromStdString(text).split('.', Qt::KeepEmptyParts);
     auto part = [&](int i) -> uint8_t {

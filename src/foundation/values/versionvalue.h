@@ -18,6 +18,9 @@ public:
     // the low 8 bits of its number.
     void setValue(const std::string& text, Type type);
     unsigned integer(Type type) const;
+    // Set by the default constructor and cleared by setValue: an empty value names no
+    // version at all, where 0.00.00 is a real one.
+    bool isEmpty() const { return m_empty; }
     std::string string(Type type) const;
 
     // The application's version text, with "." and the build number when asked.
@@ -34,4 +37,7 @@ public:
     uint8_t third = 0;
     // The third part of a three-part value, the fourth of a four-part value.
     uint8_t last = 0;
+
+private:
+    bool m_empty = true;
 };

@@ -95,6 +95,12 @@ KvQueryResult KvShowMessage_(KvMessageId id, ...)
     return result;
 }
 
+KvQueryResult KvShowMessageText_(KvMsgDlgType type, const std::string& text, unsigned buttons,
+                                 KvMsgDlgBtn defaultButton)
+{
+    return showText(type, text, buttons, defaultButton);
+}
+
 KvQueryResult KvAskApplyToAll(KvQueryResult answer)
 {
     const KvMessageInfo& entry =

@@ -73,6 +73,9 @@ KvQueryResult KvShowMessageDirect_(const std::string& name, KvMsgDlgType type, u
 KvQueryResult KvShowMessageDirectVA_(const std::string& name, KvMsgDlgType type,
                                      unsigned buttons, KvMsgDlgBtn defaultButton, va_list args);
 KvQueryResult KvShowMessage_(KvMessageId id, ...);
+// A text made by the caller, shown as a message of the kind would be.
+KvQueryResult KvShowMessageText_(KvMsgDlgType type, const std::string& text, unsigned buttons,
+                                 KvMsgDlgBtn defaultButton);
 
 // Asks whether answer should apply to all remaining items: Yes widens Yes to YesToAll and No
 // to NoToAll (anything else to Yes); any other reply of the box is returned as it is.

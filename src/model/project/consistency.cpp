@@ -1,5 +1,7 @@
 #include "model/project/consistency.h"
 
+#include "model/project/objectname.h"
+
 #include "foundation/log/log.h"
 #include "model/message/message.h"
 #include "model/object/fileobject.h"
@@ -68,6 +70,11 @@ int KvProjectConsistency::getUsedOKInstanceList(KvAnimePack* pack,
     return static_cast<int>(list.size());
 }
 
+bool KvProjectConsistency::isObjectNameAccepted(const std::string& name)
+{
+    return objectNameCheck_ ? objectNameCheck_(name) : ObjectNameChack(name);
+}
+
 bool KvProjectConsistency::objectNameWarning() const
 {
     bool allPass = true;
@@ -76,7 +83,7 @@ bool KvProjectConsistency::objectNameWarning() const
             continue;
         const std::string packName = pack.file ? pack.file->name() : std::string();
         for (const KvPart* part : pack.model->partArray()) {
-            if (!objectNameCheck_ || objectNameCheck_(part->name()))
+            if (isObjectNameAccepted(part->name()))
                 continue;
             KvLogId(WRN, "WarningRenameObjectNameLog", packName.c_str(), part->name().c_str(),
                     KvGetMessageDirect_("AttributeViewExpanderPartInfo").c_str());

@@ -34,18 +34,14 @@ public:
     {
         return std::exchange(effectNodes_, std::move(hook));
     }
-    // Filled by the application shell with its object-name rules (true: the name may serve
-    // as a file name). While empty every name passes.
+    // Other object-name rules (true: the name may serve as a file name) in place of
+    // ObjectNameChack, which an empty slot brings back.
     using ObjectNameCheck = std::function<bool(const std::string& name)>;
     static ObjectNameCheck setObjectNameCheckHook(ObjectNameCheck hook)
     {
         return std::exchange(objectNameCheck_, std::move(hook));
     }
-    // The object-name rules as filled in; every name passes while the slot is empty.
-    static bool isObjectNameAccepted(const std::string& name)
-    {
-        return !objectNameCheck_ || objectNameCheck_(name);
-    }
+    static bool isObjectNameAccepted(const std::string& name);
 
     // pack reaches target through instance references; false when pack is not one of the
     // project's packs. Ends on loops among other packs.

@@ -1,8 +1,14 @@
 // The main window built for real under Xvfb, with the services it brings up and tears down.
+#include "../controllers/shownboxes.h"
+
 #include "editor/commands/commandhost.h"
+#include "editor/commands/commandprocessor.h"
+#include "editor/commands/gui.h"
 #include "editor/commands/mousedragdetect.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/qtsupport/menumanager.h"
+#include "editor/controllers/controller.h"
+#include "editor/shell/filedrop.h"
 #include "editor/shell/fontcontroller.h"
 #include "editor/shell/globalkeyeventhandler.h"
 #include "editor/shell/mainformunit.h"
@@ -21,6 +27,8 @@
 #include "editor/widgets/openglprochost.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/options/option.h"
+#include "model/project/currentproject.h"
+#include "model/project/project.h"
 #include "model/undo/globalundobuffer.h"
 #include "playback/opengl/opengl.h"
 #include "playback/overlay/openglfont.h"
@@ -38,6 +46,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -46,6 +55,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
@@ -691,4 +702,156 @@ TEST(ShellCallPoints, ACommandRecordCountsOneRun)
     kvshell::sendCommandLog(name);
     kvshell::sendCommandLog(name);
     EXPECT_EQ(KvCommandUsageCounts().at(name), before + 2);
+}
+
+namespace {
+
+// A project made current with an unsaved edit, closed without asking when the test ends.
+struct DirtyProject {
+    DirtyProject()
+    {
+        const std::string dir = kvtest::makeTempDir("dirty");
+        project = new KvProject(dir + "/game.kvpj");
+        project->setDirty_(true);
+        setCurrentKvProject(project);
+        gController.SetCurrentProject(project, false);
+    }
+    ~DirtyProject()
+    {
+        if (gController.getProject() == project) {
+            project->setDirty_(false);
+            gController.SetCurrentProject(nullptr, false);
+        }
+    }
+    KvProject* project;
+};
+
+} // namespace
+
+TEST_F(MainWindow, CancelAtTheSaveQuestionKeepsTheWindowAndItsLayoutFiles)
+{
+    build();
+    showAndPaint();
+    DirtyProject dirty;
+    std::filesystem::remove(layoutPath("default.json").toStdString());
+    edittest::Boxes boxes(KvQueryResult_Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Files have been modified.\n Save all?");
+    EXPECT_FALSE(QFile::exists(layoutPath("default.json"))) << "nothing of the close ran";
+    EXPECT_EQ(gController.getProject(), dirty.project);
+}
+
+struct DragCase {
+    const char* what;
+    std::vector<const char*> files;
+    bool accepted;
+};
+
+TEST_F(MainWindow, WithoutAProjectOneProjectOrPsdFileIsTakenAndNothingElse)
+{
+    build();
+    ASSERT_EQ(gController.getProject(), nullptr);
+    const std::string dir = kvtest::makeTempDir("drag");
+    const DragCase cases[] = {
+        {"one project", {"a.kvpj"}, true},
+        {"one psd", {"art.psd"}, true},
+        {"converter info", {"art.kv6-zurozur6-info"}, true},
+        {"two projects", {"a.kvpj", "b.kvpj"}, false},
+        {"one image", {"sheet.png"}, false},
+        {"psd with a dot", {"art.v2.psd"}, false},
+        {"nothing", {}, false},
+    };
+    for (const DragCase& c : cases) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const char* name : c.files) {
+            kvtest::writeFile(dir + "/" + name, "x");
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(dir + "/" + name)));
+        }
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.ignore();
+        QCoreApplication::sendEvent(window.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.what;
+    }
+}
+
+TEST_F(MainWindow, ADropHandsOnOnlyTheRecognisedFiles)
+{
+    build();
+    DirtyProject dirty;
+    const std::string dir = kvtest::makeTempDir("drop");
+    std::vector<std::string> handed;
+    bool asImport = false;
+    kvtest::HookScope hook(&KvSetDropFilesHook,
+                           [&](const std::vector<std::string>& files, bool import) {
+                               handed = files;
+                               asImport = import;
+                           });
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const char* name : {"sheet.png", "notes.txt", "walk.kvae"}) {
+        kvtest::writeFile(dir + "/" + name, "x");
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(dir + "/" + name)));
+    }
+    urls.append(QUrl(QStringLiteral("https://example.invalid/a.png")));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "with a project any URLs are taken";
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QCoreApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(handed, (std::vector<std::string>{dir + "/sheet.png", dir + "/walk.kvae"}));
+    EXPECT_TRUE(asImport);
+    EXPECT_TRUE(drop.isAccepted());
+
+    handed = {"unset"};
+    QMimeData nothing;
+    nothing.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/notes.txt"))});
+    QDragEnterEvent again(QPoint(1, 1), Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &again);
+    QDropEvent none(QPointF(1, 1), Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    none.ignore();
+    QCoreApplication::sendEvent(window.get(), &none);
+    EXPECT_TRUE(handed.empty()) << "an empty list is handed on all the same";
+    EXPECT_FALSE(none.isAccepted());
+}
+
+TEST_F(MainWindow, AFileOpenRequestAfterTheFirstShowOpensAProjectAtOnce)
+{
+    int opened = 0;
+    const KvCommandHandler previous = qtliblayer::KvCommandProcessor::setHandler(
+        "OpenProject", [&opened](KvCommandContext&) {
+            ++opened;
+            return KvCommandResult::cancelled;
+        });
+    build();
+    window->setOpenProjectIgnored(true);
+    showAndPaint();
+    QFileOpenEvent ignored(QStringLiteral("/nowhere/game.kvpj"));
+    EXPECT_TRUE(MainFormUnit::onAppFileOpen(&ignored));
+    EXPECT_TRUE(ignored.isAccepted());
+    EXPECT_EQ(opened, 0) << "a window told to ignore opening requests opens nothing";
+    window->setOpenProjectIgnored(false);
+    QFileOpenEvent request(QStringLiteral("/nowhere/game.kvpj"));
+    EXPECT_TRUE(MainFormUnit::onAppFileOpen(&request));
+    EXPECT_EQ(opened, 1);
+    qtliblayer::KvCommandProcessor::setHandler("OpenProject", previous);
+    MainFormUnit::setOpenedFile(QString());
+}
+
+TEST_F(MainWindow, TheWindowSetsUpTheCursorsAndTheColourTable)
+{
+    KvGUI::gIsMouseDragging = true;
+    build();
+    EXPECT_FALSE(KvGUI::gIsMouseDragging);
+    EXPECT_EQ(KvGUI::crHandPoint.shape(), Qt::PointingHandCursor);
+    bool found = false;
+    EXPECT_EQ(KvGUI::ColorTable("LabelColorBlue", &found),
+              KvTColor<unsigned char>(0x89, 0xBD, 0xF8, 0xFF));
+    EXPECT_TRUE(found);
 }
