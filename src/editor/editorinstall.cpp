@@ -12,6 +12,7 @@
 #include "editor/qtsupport/iconpresenter.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
+#include "editor/shell/shellviewport.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/undo/undoupdater.h"
@@ -50,6 +51,7 @@ void KvInstallEditorHooks()
     KvInstallAnimeUndoHooks();
     KvSetChangeAttributeChildHook(&KvChangeAttributeChild_);
     KvRegisterPartCommands();
+    KvInstallShellViewPort();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

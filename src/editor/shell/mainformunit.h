@@ -13,6 +13,11 @@
 
 #include <array>
 #include <memory>
+#include <string>
+
+namespace dnlib {
+struct menuItem;
+}
 
 class KvBrixolUpdate;
 class KvMessageDialog;
@@ -23,6 +28,7 @@ class QAction;
 class QDockWidget;
 class QHBoxLayout;
 class QListWidget;
+class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
@@ -85,6 +91,24 @@ public:
     // Adds the whole minutes of a run of elapsedMs to the profile's "totalRunningTime".
     static void addRunningMinutes(qint64 elapsedMs);
 
+    // The project-wide commands on or off for the editor's state; enable false switches them
+    // as with no project.
+    void UpdateVisibility(bool enable);
+    // Shows and raises the dock of that object name when it is hidden or covered, else hides
+    // it; whether it shows afterwards. An unknown name is logged and answers false.
+    bool ShowPaneToggle(const std::string& objectName);
+    // Texts, shortcuts, check marks and command bindings of the main menu's entries.
+    void setMainMenuShortcut();
+    // The "ShowPreview" entry becomes a submenu: the internal preview, one entry per
+    // available preview plug-in, the settings.
+    void setupExternalPreview();
+    // The save-layout and restore-layout menus from the user layout files.
+    void addLayoutFileToMenu();
+    // New, Open, Save, Save All, Undo, Redo.
+    const std::array<QAction*, 6>& toolBarActions() const { return m_toolBarActions; }
+    // The dock whose content last had the focus; null before any.
+    QWidget* lastFocusedPane() const;
+
     // IKvCommandHost
     bool mainWindowExists() override { return true; }
     KvActiveDock activeDock() override;
@@ -92,6 +116,14 @@ public:
 public slots:
     void dockMoved(Qt::DockWidgetArea area);
     void processFocusChange(QWidget* old, QWidget* now);
+    void newFile();
+    void openFile();
+    void saveSelectFile();
+    void saveAllFile();
+    void undo();
+    void redo();
+    // Writes the sending action's data to the debug output.
+    void exec();
 
 protected:
     bool event(QEvent* event) override;
@@ -104,6 +136,9 @@ private:
     void setupForm();
     void initModules();
     void createDocks();
+    void createToolBar();
+    void setMenuEntry(QAction* action, const dnlib::menuItem& item,
+                      const std::array<QMenu*, 3>& dynamicMenus);
     QDockWidget* makeDock(Dock which, const char* titleId);
 
     std::unique_ptr<Form> m_form;
@@ -126,6 +161,7 @@ private:
     QString m_openedFile;
     int m_taskResult = 0;
     std::array<int, 3> m_playbackTokens{};
+    std::array<QAction*, 6> m_toolBarActions{};
     IKvCommandHost* m_previousCommandHost = nullptr;
     class GLHost;
     std::unique_ptr<GLHost> m_glHost;

@@ -14,6 +14,12 @@ class QWidget;
 
 int KvEditorMain(int argc, char** argv);
 
+class QApplication;
+// The fatal signals end in the fatal-error display (after the boot lock is let go).
+void KvInstallCrashCallback();
+// The event loop; an exception that escapes it shows the fatal-error display. Its result.
+int KvRunEventLoop(QApplication& app);
+
 // False: this build is a release.
 bool KvIsReleaseBeta();
 

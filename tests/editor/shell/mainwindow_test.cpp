@@ -3,10 +3,10 @@
 #include "editor/commands/mousedragdetect.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/qtsupport/menumanager.h"
+#include "editor/qtsupport/windowstate.h"
 #include "editor/shell/fontcontroller.h"
 #include "editor/shell/globalkeyeventhandler.h"
 #include "editor/shell/mainformunit.h"
-#include "editor/shell/mainwindowlayout.h"
 #include "editor/shell/openglcontroller.h"
 #include "editor/shell/progressbar.h"
 #include "editor/shell/shellcallpoints.h"
@@ -68,7 +68,9 @@ bool logged(const kvtest::LogLines& log, const std::string& line)
     return std::count(log.lines.begin(), log.lines.end(), line) > 0;
 }
 
-QString layoutPath(const char* name) { return KvLayoutFolderPath() + "/" + name; }
+QString layoutFolder() { return QtlWindowStateFile::getInstance()->getLayoutFolderPath(); }
+
+QString layoutPath(const char* name) { return layoutFolder() + "/" + name; }
 
 QJsonObject layoutEntry(const char* name)
 {
@@ -86,7 +88,7 @@ protected:
     {
         if (!hasDisplay())
             GTEST_SKIP() << "no display";
-        QDir(KvLayoutFolderPath()).removeRecursively();
+        QDir(layoutFolder()).removeRecursively();
         optionPath = KvOption::defaultFilePath();
         std::filesystem::create_directories(std::filesystem::path(optionPath).parent_path());
         std::filesystem::remove(optionPath);
@@ -238,7 +240,7 @@ TEST_F(MainWindow, ASavedLayoutIsRestoredAndTheOriginIsWrittenAgain)
     // Move the part tree into view and keep that as the working layout.
     window->dock(MainFormUnit::PartTree)->show();
     QTest::qWait(20);
-    ASSERT_TRUE(KvSaveMainWindowLayout(window.get(), "default.json"));
+    ASSERT_TRUE(QtlWindowStateFile::getInstance()->saveToJson("default.json", -1));
     window.reset();
     std::filesystem::remove(layoutPath("origin.json").toStdString());
 
@@ -260,10 +262,10 @@ TEST_F(MainWindow, ALayoutWithoutAnArrangementChangesNothing)
     for (const char* text : {R"({"MainFormUnit":{"state":12}})", R"({"Other":{}})", "not json",
                              R"({"MainFormUnit":{"state":"00ff"}})"}) {
         kvtest::writeFile(path, text);
-        EXPECT_TRUE(KvRestoreMainWindowLayout(window.get(), "broken.json")) << text;
+        EXPECT_TRUE(QtlWindowStateFile::getInstance()->restoreFromJson("broken.json", window.get())) << text;
         EXPECT_EQ(window->saveState(0), before) << text;
     }
-    EXPECT_FALSE(KvRestoreMainWindowLayout(window.get(), "missing.json"));
+    EXPECT_FALSE(QtlWindowStateFile::getInstance()->restoreFromJson("missing.json", window.get()));
 }
 
 TEST_F(MainWindow, TheQueuedTasksRunOnceAfterTheFirstShow)
