@@ -211,7 +211,7 @@ std::string writeCrashBackup()
     if (!wanted || !KvHasUnsavedFiles(project) || !gAutoBackup)
         return {};
     const std::string name = KvBackup::makeTimeString(nullptr, '_');
-    const std::string folder = KvPath::combine(gAutoBackup->savePath(), "/" + name);
+    const std::string folder = KvPath::combine(gAutoBackup->savePath(), name) + "/";
     KvBackupInfo info;
     info.trigger = KvBackupInfo::Crash;
     KvBackupParams params;
