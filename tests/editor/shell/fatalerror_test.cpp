@@ -9,6 +9,7 @@
 #include "editor/shell/fatalerror.h"
 #include "editor/widgets/messagedialog.h"
 #include "editor/widgets/textedit.h"
+#include "foundation/qtsupport/guistring.h"
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "model/cell/cellmap.h"
@@ -17,7 +18,9 @@
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QClipboard>
 #include <QPushButton>
 #include <QTimer>
@@ -290,6 +293,72 @@ TEST_F(FatalErrorWindow, AnExceptionFromACommandHandlerShowsFatalErrorWithItsTex
     }));
     // The display is over: the views run again.
     EXPECT_FALSE(gMessageDialog->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FatalErrorFallbackBox, BeforeTheWindowsBoxAPlainBoxShowsTheShortReportUntilContinue)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(gMessageDialog, nullptr);
+    kvfatal::setRunHasWindow(true);
+    const std::string detail(3000, 'x');
+    const std::string full = kvfatal::fullReport(kvfatal::report("Broken.", detail));
+    QApplication::clipboard()->clear();
+    QString title;
+    QString text;
+    int buttons = 0;
+    bool keptAfterCopy = false;
+    bool keptAfterClose = false;
+    QTimer watch;
+    watch.setInterval(20);
+    int step = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const auto find = [&](const char* id) {
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().toStdString() == KvGUIStringArgs(id))
+                    return b;
+            return static_cast<QAbstractButton*>(nullptr);
+        };
+        switch (step++) {
+        case 0:
+            title = box->windowTitle();
+            text = box->text();
+            buttons = static_cast<int>(box->buttons().size());
+            find("ButtonCopyInfo")->click();
+            break;
+        case 1:
+            keptAfterCopy = true;
+            box->close();
+            break;
+        case 2:
+            keptAfterClose = true;
+            watch.stop();
+            find("ButtonContinue")->click();
+            break;
+        default:
+            break;
+        }
+    });
+    watch.start();
+    KvShowException("Broken.", detail, true);
+    kvfatal::setRunHasWindow(false);
+    EXPECT_EQ(title, "Fatal error");
+    EXPECT_EQ(text.toStdString(), kvfatal::shortReport(kvfatal::report("Broken.", detail)));
+    EXPECT_EQ(text.size(), 1500 + 4);
+    EXPECT_EQ(buttons, 4);
+    EXPECT_TRUE(keptAfterCopy);
+    EXPECT_TRUE(keptAfterClose);
+    // The clipboard has the whole report, not the cut one.
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString().substr(0, full.find("Recent commands")),
+              full.substr(0, full.find("Recent commands")));
+    EXPECT_GT(QApplication::clipboard()->text().size(), 3000);
 }
 
 } // namespace
