@@ -106,6 +106,10 @@ public:
     void addLayoutFileToMenu();
     // New, Open, Save, Save All, Undo, Redo.
     const std::array<QAction*, 6>& toolBarActions() const { return m_toolBarActions; }
+    // At the end of a close: invites the user to the usability questionnaire when due, and
+    // keeps the evaluation in the profile.
+    void showEnqueteDialog();
+
     // The dock whose content last had the focus; null before any.
     QWidget* lastFocusedPane() const;
 

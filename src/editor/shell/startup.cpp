@@ -190,7 +190,7 @@ int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks
     window.setSplashScreen(splash);
     window.showFirst();
     ApplicationLock::release();
-    const int code = KvRunEventLoop(app);
+    const int code = KvRunEventLoop([&app] { return app.exec(); });
     return code != 0 ? code : window.taskResult();
 }
 
@@ -214,10 +214,10 @@ bool KvIsReleaseBeta() { return false; }
 
 void KvInstallCrashCallback() { KvInitException(onFatalSignal); }
 
-int KvRunEventLoop(QApplication& app)
+int KvRunEventLoop(const std::function<int()>& loop)
 {
     try {
-        return app.exec();
+        return loop();
     } catch (const std::exception& e) {
         showFatalException(e.what());
     } catch (const char* text) {

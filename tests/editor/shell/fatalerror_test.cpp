@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
 
@@ -276,8 +277,13 @@ TEST_F(FatalErrorWindow, AnExceptionFromACommandHandlerShowsFatalErrorWithItsTex
         qtliblayer::KvCommandProcessor::getInstance()->OnCommand(nullptr, "SaveAll", "");
     });
     // Should the box never come, the loop still ends.
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(7); });
-    EXPECT_EQ(KvRunEventLoop(*qApp), 0);
+    // A loop of its own: the application's stays as it is for the later tests.
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&loop] { loop.exit(7); });
+    guard.start(20000);
+    EXPECT_EQ(KvRunEventLoop([&loop] { return loop.exec(); }), 0);
     qtliblayer::KvCommandProcessor::setHandler("SaveAll", previous);
 
     EXPECT_EQ(caption, "Fatal error");
