@@ -50,6 +50,15 @@ def logo():
             + filled(seven, ORANGE, width=1.0))
 
 
+def mark():
+    # The render watermark: "K7" and a bar in the leftmost 85 pixels of a 128 x 32 strip.
+    k = [(4, 3), (10, 3), (10, 13), (20, 3), (28, 3), (16, 16), (28, 29), (20, 29), (10, 19),
+         (10, 29), (4, 29)]
+    seven = [(31, 3), (50, 3), (50, 8), (41, 29), (34, 29), (43, 8), (31, 8)]
+    return (filled(k, ORANGE, width=1.2) + filled(seven, ORANGE, width=1.2)
+            + [("rect", 55, 20, 82, 28, PALE)])
+
+
 def main():
     icons = {
         "MainToolBar01.png": ((24, 24), page()),
@@ -59,6 +68,7 @@ def main():
         "MainToolBar04.png": ((24, 24), arrow(False)),
         "MainToolBar05.png": ((24, 24), arrow(True)),
         "kvlogo.png": ((36, 24), logo()),
+        "kvmark.png": ((128, 32), mark()),
     }
     for name, (size, shapes) in icons.items():
         png(os.path.join(OUT, name), size, render(size, shapes))
