@@ -424,3 +424,15 @@ TEST_F(MainWindowCommands, TheWindowStateRoundTripsThroughItsStateText)
     fresh->reset();
     EXPECT_TRUE(fresh->stateText().isEmpty());
 }
+
+TEST_F(MainWindowCommands, AMovedDockComesToTheFront)
+{
+    build();
+    showAndPaint();
+    QDockWidget* curve = window->dock(MainFormUnit::CurveEditor);
+    ASSERT_TRUE(curve->visibleRegion().isEmpty());
+    emit curve->dockLocationChanged(Qt::BottomDockWidgetArea);
+    QTest::qWait(30);
+    EXPECT_FALSE(curve->visibleRegion().isEmpty());
+    EXPECT_TRUE(window->dock(MainFormUnit::TimeLine)->visibleRegion().isEmpty());
+}
