@@ -7964,6 +7964,10 @@ Error Code: %d</translation>
         <translation>https://kelvora.example/help/home</translation>
     </message>
     <message>
+        <source>UrlUsabilityEnquetePage</source>
+        <translation>https://kelvora.example/survey/usability</translation>
+    </message>
+    <message>
         <source>UrlSupportPage</source>
         <translation>https://kelvora.example/help/support</translation>
     </message>

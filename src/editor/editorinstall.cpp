@@ -18,6 +18,7 @@
 #include "editor/qtsupport/menuparser.h"
 #include "editor/shell/mainformunit.h"
 #include "editor/shell/shellprojectservices.h"
+#include "editor/shell/shellviewport.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/cellmapundo.h"
 #include "editor/undo/undobuffermanager.h"
@@ -107,6 +108,7 @@ void KvInstallEditorHooks()
     }
     KvRegisterProjectCommands();
     KvInstallShellProjectServices();
+    KvInstallShellViewPort();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -142,6 +142,7 @@ public:
         postDrawHook = hook;
         postDrawUser = user;
     }
+    PostDrawHook getPostDrawHook() const { return postDrawHook; }
     // The colour the colour buffer is cleared with.
     KvTColor<unsigned char> backgroundColor() const;
     // True between the start and the end of draw or redraw: part drawing reaches the

@@ -1,5 +1,6 @@
 #include "editor/shell/mainformunit.h"
 
+#include "editor/commands/command.h"
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/commonshortcuts.h"
 #include "editor/commands/gui.h"
@@ -7,11 +8,15 @@
 #include "editor/commands/keybindeditordialog.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
+#include "editor/commands/uitexts.h"
+#include "editor/controllers/viewcontroller.h"
+#include "editor/preferences/backup.h"
+#include "editor/qtsupport/windowstate.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/shell/bookmarkbar.h"
 #include "editor/shell/filedrop.h"
 #include "editor/shell/fontcontroller.h"
-#include "editor/shell/mainwindowlayout.h"
+#include "editor/shell/mainwindowstate.h"
 #include "editor/shell/openglcontroller.h"
 #include "editor/shell/progressbar.h"
 #include "editor/shell/projectqueries.h"
@@ -21,10 +26,16 @@
 #include "editor/undo/undobuffermanager.h"
 #include "editor/usage/brixolupdate.h"
 #include "editor/widgets/mainwindowhook.h"
+#include "editor/widgets/menuaction.h"
 #include "editor/widgets/messagedialog.h"
 #include "editor/widgets/openglprochost.h"
 #include "editor/widgets/openglprocwidget.h"
+#include "editor/widgets/popupmenu.h"
 #include "foundation/log/log.h"
+#include "foundation/qtsupport/guistring.h"
+#include "foundation/values/browser.h"
+#include "foundation/values/versionvalue.h"
+#include "model/message/message.h"
 #include "foundation/platform/prevguard.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/anim/animation.h"
@@ -34,15 +45,18 @@
 #include "model/project/project.h"
 #include "model/settings/bookmarksettings.h"
 #include "model/options/option.h"
+#include "model/project/project.h"
 #include "model/undo/globalundobuffer.h"
 #include "playback/animecontroller.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/sound/audiocontroller.h"
+#include "playback/state/drawcallstats.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDebug>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -50,7 +64,9 @@
 #include <QMimeData>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -135,6 +151,28 @@ public:
 };
 ModuleUndoHandler g_moduleUndoHandler;
 
+void setCommandEnabled(const char* name, bool enabled)
+{
+    gCommandController.getCommand(QString::fromLatin1(name))->setEnable(enabled);
+}
+
+void doCommand(const char* name)
+{
+    qtliblayer::KvCommandProcessor::getInstance()->OnCommand(nullptr, QString::fromLatin1(name),
+                                                             QString());
+}
+
+QString commandText(const char* name)
+{
+    return QString::fromStdString(KvGetCommandsString(name));
+}
+
+// "(&n) text", the numbered entries of the layout menus.
+QString layoutEntryText(int position, const QString& text)
+{
+    return QStringLiteral("(&%1) ").arg(position) + text;
+}
+
 QDate lastBootDate(const KvOption& option)
 {
     const QDate date = QDate::fromString(QString::fromStdString(option.lastBootDate), Qt::TextDate);
@@ -184,8 +222,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     // Before the menus are built: they read their accelerator texts from the bindings.
     gKeyBindController.readSetting();
     initModules();
-    qtliblayer::menuManager->create(m_form->menubar, QStringLiteral("Main"));
-    KvRecentFile::updateRecentFiles(QString());
+    createToolBar();
 
     KvOpenGLTextureManager::instance();
     // The OpenGL set-up waits for the process widget's context: without one GLEW fails.
@@ -213,8 +250,10 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     }
     m_taskTimer = -1;
 
-    m_noSavedLayout = !KvLayoutFileExists(QString::fromLatin1(kDefaultLayout));
-    KvSaveMainWindowLayout(this, QString::fromLatin1(kOriginLayout));
+    QtlWindowStateFile* layouts = QtlWindowStateFile::getInstance();
+    m_noSavedLayout = !layouts->isExistLayoutFile(QString::fromLatin1(kDefaultLayout));
+    layouts->addWindowState(new MainWindowState(this));
+    layouts->saveToJson(QString::fromLatin1(kOriginLayout), -1);
 
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
@@ -292,6 +331,7 @@ void MainFormUnit::initModules()
     if (!gUndoBuffer)
         new KvGlobalUndoBuffer(0);
     gUndoBuffer->addHandler(&g_moduleUndoHandler);
+    KvAutoBackup::instance();
     KvProgressBar::instance();
 
     KvAudioController::create();
@@ -367,6 +407,7 @@ MainFormUnit::~MainFormUnit()
     }
     gOpenGLController.terminate();
     qtliblayer::destroyMenuManager();
+    KvAutoBackup::destroy();
     KvProgressBar::destroy();
     for (size_t i = 0; i < m_playbackTokens.size(); ++i)
         KvAnimeController::instance()->removeNotifier(
@@ -415,7 +456,7 @@ void MainFormUnit::showEvent(QShowEvent* event)
     m_firstShowPending = false;
     m_glProc->start();
     if (!m_noSavedLayout) {
-        KvRestoreMainWindowLayout(this, QString::fromLatin1(kDefaultLayout));
+        QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
         addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
     }
     loadProject();
@@ -453,16 +494,21 @@ void MainFormUnit::paintEvent(QPaintEvent*)
         return;
     m_firstPaintPending = false;
     if (m_noSavedLayout && !isMinimized())
-        KvSaveMainWindowLayout(this, QString::fromLatin1(kDefaultLayout));
-    // The automatic backup is not in this build; its settings are read when it is.
+        QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
     KvLog(INF, "Started auto backup task.");
+    KvAutoBackup* backup = KvAutoBackup::instance();
+    const KvBackupSettings& settings = KvOption::getInstance()->backupSettings;
+    backup->init(settings);
+    if (settings.enabled)
+        backup->start();
 }
 
 bool MainFormUnit::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && m_firstActivationPending) {
         m_firstActivationPending = false;
-        KvRestoreMainWindowLayout(this, QString::fromLatin1(kDefaultLayout));
+        QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout),
+                                                           nullptr);
         for (QDockWidget* d : findChildren<QDockWidget*>()) {
             if (d->isFloating() && d->geometry().top() < 0)
                 d->move(d->x(), 0);
@@ -507,12 +553,13 @@ void MainFormUnit::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    KvSaveMainWindowLayout(this, QString::fromLatin1(kDefaultLayout));
+    QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
     KvOption::getInstance()->saveToFile(KvFileObject::s_defaultFilePath,
                                         KvFileObject::s_defaultFileIoOption, true);
     addRunningMinutes(m_runTimer.isValid() ? m_runTimer.elapsed() : 0);
+    showEnqueteDialog();
     event->accept();
 }
 
@@ -547,7 +594,18 @@ void MainFormUnit::dropEvent(QDropEvent* event)
         event->acceptProposedAction();
 }
 
-void MainFormUnit::dockMoved(Qt::DockWidgetArea) {}
+void MainFormUnit::dockMoved(Qt::DockWidgetArea)
+{
+    if (auto* d = qobject_cast<QDockWidget*>(sender())) {
+        d->setFocus(Qt::OtherFocusReason);
+        d->raise();
+    }
+}
+
+QWidget* MainFormUnit::lastFocusedPane() const
+{
+    return m_lastFocusedDock ? m_lastFocusedDock->widget() : nullptr;
+}
 
 void MainFormUnit::processFocusChange(QWidget*, QWidget* now)
 {
@@ -630,6 +688,73 @@ KvBookmarkSettings bookmarkRecord(const KvBookmarkBarItem* item)
 
 } // namespace
 
+// ---- toolbars and menus
+
+void MainFormUnit::createToolBar()
+{
+    struct Entry {
+        const char* icon;
+        const char* command;
+        const char* tip;
+        void (MainFormUnit::*slot)();
+    };
+    static const Entry entries[] = {
+        {":/ToolbarIcons/MainToolBar01", "NewProject", "NewProject", &MainFormUnit::newFile},
+        {":/ToolbarIcons/MainToolBar02", "OpenProject", "OpenProject", &MainFormUnit::openFile},
+        {":/ToolbarIcons/MainToolBar03", "Save", "SaveProject", &MainFormUnit::saveSelectFile},
+        {":/ToolbarIcons/MainToolBar06", "SaveAll", "SaveAll", &MainFormUnit::saveAllFile},
+        {":/ToolbarIcons/MainToolBar04", "Undo", "Undo", &MainFormUnit::undo},
+        {":/ToolbarIcons/MainToolBar05", "Redo", "Redo", &MainFormUnit::redo},
+    };
+    for (size_t i = 0; i < m_toolBarActions.size(); ++i) {
+        const Entry& e = entries[i];
+        auto* action = new QAction(QIcon(QString::fromLatin1(e.icon)), commandText(e.command), this);
+        action->setStatusTip(QString::fromStdString(KvGUIStringArgs(e.tip)));
+        connect(action, &QAction::triggered, this, e.slot);
+        m_toolBarActions[i] = action;
+    }
+    for (QAction* action : m_toolBarActions)
+        m_form->toolBar->addAction(action);
+    m_form->toolBar->addSeparator();
+    for (size_t i = 0; i < m_toolBarActions.size(); ++i)
+        gCommandController.getCommand(QString::fromLatin1(entries[i].command))
+            ->bindAction(m_toolBarActions[i], QString());
+
+    QToolBar* logoBar = m_form->toolBarLogo;
+    auto* spacer = new QWidget(logoBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    logoBar->addWidget(spacer);
+    auto* version = new QLabel(QStringLiteral("Ver.4"), logoBar);
+    version->setObjectName(QStringLiteral("versionLabel"));
+    version->setStyleSheet(QStringLiteral("QLabel{color:orange;}"));
+    version->setSizePolicy(QSizePolicy::Fixed, version->sizePolicy().verticalPolicy());
+    logoBar->addWidget(version)->setVisible(false);
+    logoBar->addSeparator();
+    auto* logo = new QLabel(logoBar);
+    logo->setObjectName(QStringLiteral("logoLabel"));
+    logo->setPixmap(QPixmap(QStringLiteral(":logo/kvlogo")));
+    logo->setAlignment(Qt::AlignRight);
+    logo->setContentsMargins(0, 0, 10, 0);
+    logoBar->addWidget(logo);
+
+    m_form->statusbar->hide();
+    qtliblayer::menuManager->create(m_form->menubar, QStringLiteral("Main"));
+    setMainMenuShortcut();
+    setupExternalPreview();
+    KvRecentFile::updateRecentFiles(QString());
+    addLayoutFileToMenu();
+}
+
+namespace {
+
+// What the menu manager built no action for, so the pairing of records and actions skips it.
+bool builtNoAction(const dnlib::menuItem& item, bool topLevel)
+{
+    return item.hiddenHere() || (topLevel && (item.debug || item.name == "-"));
+}
+
+} // namespace
+
 void MainFormUnit::toBookmarkBarSettings(KvBookmarkBarSettings* settings) const
 {
     if (!settings)
@@ -697,4 +822,302 @@ void MainFormUnit::onReceivedBookmark(const KvBookmark& bookmark)
         gController.SetCurrentPart(part, -1, true);
     if (frame >= 0)
         gController.SetCurrentTime(frame);
+}
+
+void MainFormUnit::setMainMenuShortcut()
+{
+    std::vector<dnlib::menuItem> items;
+    qtliblayer::menuManager->findMenuCategoryItemss(QStringLiteral("Main"), items);
+    const std::array<QMenu*, 3> dynamicMenus = {
+        qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_RecentFiles")),
+        qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_SaveLayout")),
+        qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_RestoreLayout"))};
+    const QList<QAction*> actions = m_form->menubar->actions();
+    auto record = items.begin();
+    for (QAction* action : actions) {
+        while (record != items.end() && builtNoAction(*record, true))
+            ++record;
+        if (record == items.end())
+            break;
+        setMenuEntry(action, *record++, dynamicMenus);
+    }
+}
+
+void MainFormUnit::setMenuEntry(QAction* action, const dnlib::menuItem& item,
+                                const std::array<QMenu*, 3>& dynamicMenus)
+{
+    const commandVar var = action->data().value<commandVar>();
+    QString text = KvMenuAction::applyAccel(action->text(), QString::fromStdString(item.shortcut));
+    action->setText(KvMenuAction::applyContinuous(text, item.openDialog));
+    const int key = gKeyBindController.getShortCutValueFromCommand(var.command, QString());
+    action->setShortcut(key ? QKeySequence(key) : QKeySequence());
+    if (item.type == 1)
+        action->setCheckable(true);
+    QMenu* sub = action->menu();
+    const bool dynamic = std::any_of(dynamicMenus.begin(), dynamicMenus.end(), [&](QMenu* m) {
+        return m && (m == sub || m->actions().contains(action));
+    });
+    if (!var.command.isEmpty() && !sub && !dynamic)
+        gCommandController.getCommand(var.command)->bindAction(action, QString());
+    if (!sub)
+        return;
+    const QList<QAction*> children = sub->actions();
+    auto child = item.children.begin();
+    for (QAction* a : children) {
+        while (child != item.children.end() && child->hiddenHere())
+            ++child;
+        if (child == item.children.end())
+            break;
+        setMenuEntry(a, *child++, dynamicMenus);
+    }
+}
+
+void MainFormUnit::setupExternalPreview()
+{
+    QAction* found = nullptr;
+    for (QAction* top : m_form->menubar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        for (QAction* a : menu->actions()) {
+            if (a->data().value<commandVar>().command == QLatin1String("ShowPreview")) {
+                found = a;
+                break;
+            }
+        }
+        if (found)
+            break;
+    }
+    if (!found)
+        return;
+    QWidget* parent = nullptr;
+    for (QObject* o = found->parent(); o && !parent; o = o->parent())
+        if (o->isWidgetType())
+            parent = static_cast<QWidget*>(o);
+    auto* popup = new PopupMenu(QString(), QString(), parent);
+    found->setShortcut(QKeySequence());
+    auto keyOf = [](const char* command) {
+        const int key = gKeyBindController.getShortCutValueFromCommand(QString::fromLatin1(command),
+                                                                      QString());
+        return key ? QKeySequence(key) : QKeySequence();
+    };
+    KvMenuAction* internal = popup->addAction();
+    internal->set(QStringLiteral("ShowPreview"), QString(), commandText("ShowPreviewInternal"),
+                  QString(), QString());
+    internal->setShortcut(keyOf("ShowPreview"));
+    internal->setCheckable(true);
+    internal->setChecked(gCommandController.getCommand(QStringLiteral("ShowPreview"))->isChecked());
+    popup->addSeparator();
+    // The preview plug-ins are not in this build: there are no external entries.
+    KvMenuAction* settings = popup->addAction();
+    settings->set(QStringLiteral("ShowPreviewSetting"), QString(),
+                  commandText("ShowPreviewSetting"), QString(), QString());
+    settings->setShortcut(keyOf("ShowPreviewSetting"));
+    gCommandController.getCommand(QStringLiteral("ShowPreview"))->unbindAction(found);
+    found->setMenu(popup);
+}
+
+void MainFormUnit::addLayoutFileToMenu()
+{
+    qtliblayer::qtlMenuManager* menus = qtliblayer::menuManager.get();
+    const QStringList names = QtlWindowStateFile::getInstance()->getUsrLayoutFileNames();
+    auto shown = [](const QString& name) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? name : name.left(dot);
+    };
+    if (QMenu* save = menus->findMenuItem(QStringLiteral("MenuItem_SaveLayout"))) {
+        save->clear();
+        QAction* newLayout = menus->appendAction(save, QStringLiteral("NewLayout"),
+                                                 layoutEntryText(0, commandText("NewLayout")),
+                                                 QString());
+        int added = 0;
+        for (int n = 1; n <= 3 && n <= names.size(); ++n) {
+            const QString& name = names[n - 1];
+            if (name.isEmpty())
+                continue;
+            menus->appendAction(save, QStringLiteral("SaveLayout1"), layoutEntryText(n, shown(name)),
+                                name);
+            ++added;
+        }
+        // At most three user layouts.
+        if (added == 3)
+            newLayout->setEnabled(false);
+    }
+    if (QMenu* restore = menus->findMenuItem(QStringLiteral("MenuItem_RestoreLayout"))) {
+        restore->clear();
+        menus->appendAction(restore, QStringLiteral("RestoreLayout0"),
+                            layoutEntryText(0, commandText("RestoreLayout0")), QString());
+        for (int n = 1; n <= 3 && n <= names.size(); ++n) {
+            const QString& name = names[n - 1];
+            if (!name.isEmpty())
+                menus->appendAction(restore, QStringLiteral("RestoreLayout1"),
+                                    layoutEntryText(n, shown(name)), name);
+        }
+    }
+}
+
+void MainFormUnit::newFile() { doCommand("NewProject"); }
+void MainFormUnit::openFile() { doCommand("OpenProject"); }
+void MainFormUnit::saveSelectFile() { doCommand("Save"); }
+void MainFormUnit::saveAllFile() { doCommand("SaveAll"); }
+void MainFormUnit::undo() { doCommand("Undo"); }
+void MainFormUnit::redo() { doCommand("Redo"); }
+
+void MainFormUnit::exec()
+{
+    if (auto* action = qobject_cast<QAction*>(sender())) {
+        const commandVar var = action->data().value<commandVar>();
+        qDebug() << var.command << var.argument;
+    }
+}
+
+// ---- command availability and panes
+
+void MainFormUnit::UpdateVisibility(bool enable)
+{
+    KvProject* project = gController.getProject();
+    const bool open = project && enable;
+    for (const char* name : {"SaveProject", "Save", "SaveAs", "SaveAll", "OpenBackupSelector"})
+        setCommandEnabled(name, open);
+    gController.RefreshUndoRedoCommand(open);
+    for (const char* name :
+         {"Cut", "Copy", "Paste", "Delete", "SelectAll", "ResizeAnimation", "OptimizeKey",
+          "ChangeCellmapReference", "ChangeCellmapReferenceSelected", "ScaleAnimationLength",
+          "PartToggleVisibility", "PartToggleExcludeVisibility", "ToggleSelectedPartsVisibility",
+          "ToggleSelectedPartsVisibilityWithChildren", "PartToggleAllVisibility", "LockPart",
+          "ToggleSelectedPartsLock", "ToggleSelectedPartsLockWithChildren", "UnlockAllParts",
+          "OptimizeKeyInParts", "NewAnimationFile", "NewCellMapFile"})
+        setCommandEnabled(name, open);
+    setCommandEnabled("NewEffectFile", open && project->supportsFeature("effect"));
+    setCommandEnabled("NewSoundListFile", open && project->supportsFeature("sound"));
+    for (const char* name : {"AddFile", "ProjectOptions", "CloseProject"})
+        setCommandEnabled(name, open);
+    setCommandEnabled("ImportPsd", true);
+    for (const char* name : {"Import", "Export", "ExportAll", "ExportProjectWithVersion",
+                             "ExportProjectToKvpkg", "ConvertDeprecatedFeatures"})
+        setCommandEnabled(name, open);
+
+    if (gController.IsModeSetup()) {
+        for (const char* name : {"AnimeGotoTopFrame", "AnimeStepBack", "AnimeStop", "AnimePlay",
+                                 "AnimeStepForward", "AnimeGotoBottomFrame", "AnimeToggleLoop",
+                                 "MakeSpriteSheet"})
+            setCommandEnabled(name, false);
+    } else {
+        setCommandEnabled("MakeSpriteSheet", open);
+        setCommandEnabled("AnimeGotoTopFrame", open);
+        setCommandEnabled("AnimeMoveToPrevLabel", open && KvAnimeCtrlUty::AnimationHasPrevLabel());
+        for (const char* name : {"AnimeMoveToPrevKey", "AnimeStepBack", "AnimeTogglePlayState",
+                                 "AnimeStop", "AnimePlay", "AnimeStepForward",
+                                 "AnimeMoveToNextKey"})
+            setCommandEnabled(name, open);
+        setCommandEnabled("AnimeMoveToNextLabel", open && KvAnimeCtrlUty::AnimationHasNextLabel());
+        setCommandEnabled("AnimeGotoBottomFrame", open);
+        setCommandEnabled("AnimeToggleLoop", open);
+    }
+    // The playback controller always exists here.
+    setCommandEnabled("RenderAll", KvAnimeController::instance()->anime() != nullptr);
+    setCommandEnabled("AddMaskPartsWithSelectedCells", open && project->supportsFeature("mask"));
+    gViewController.UpdatePartsEditCommandStatus();
+}
+
+bool MainFormUnit::ShowPaneToggle(const std::string& objectName)
+{
+    QDockWidget* dock = nullptr;
+    for (QDockWidget* d : m_docks) {
+        if (d && d->objectName().toStdString() == objectName) {
+            dock = d;
+            break;
+        }
+    }
+    if (!dock) {
+        KvLog(ERR, "ASSERTION FAILED: Not found in docs: %s", objectName.c_str());
+        return false;
+    }
+    const bool show = dock->isHidden() || dock->visibleRegion().isEmpty();
+    // The dock keeps its size through the change.
+    const QSize minimum = dock->minimumSize();
+    const QSize maximum = dock->maximumSize();
+    dock->setFixedSize(dock->size());
+    dock->setVisible(show);
+    dock->setMinimumSize(minimum);
+    dock->setMaximumSize(maximum);
+    if (show)
+        dock->raise();
+    return show;
+}
+
+// ---- usability questionnaire
+
+namespace {
+
+// True only for the JSON value true.
+bool trueChild(const pjson::pjson& object, const char* key)
+{
+    return object.is<picojson::object>() && object.contains(key) && object.get(key).is<bool>() &&
+           object.get(key).get<bool>();
+}
+
+class EnqueteHandler final : public KvMsgDlgHandler {
+public:
+    explicit EnqueteHandler(pjson::pjson& enquete) : m_enquete(enquete) {}
+    bool onButtonClicked(int button) override
+    {
+        if (button == KvMsgDlgBtn_Custom1) {
+            pjson::setChildBool(m_enquete, "answered", true);
+            KvBrowser::KvUtOpenUrl(KvGetURLString("UrlUsabilityEnquetePage"));
+        } else if (button == KvMsgDlgBtn_Custom2) {
+            pjson::setChildBool(m_enquete, "skipped", true);
+        } else if (button == KvMsgDlgBtn_Custom3) {
+            pjson::setChildBool(m_enquete, "answered", true);
+        }
+        return true;
+    }
+
+private:
+    pjson::pjson& m_enquete;
+};
+
+} // namespace
+
+void MainFormUnit::showEnqueteDialog()
+{
+    KvUserProfileImpl* profile = KvUserProfile::instance();
+    pjson::pjson& root = profile->root();
+    pjson::pjson enquete = pjson::getOrAddChild(root, "usabilityEnquete");
+    const pjson::pjson boot = pjson::getOrAddChild(root, "boot");
+    const int minutes = pjson::getChildInt(boot, "totalRunningTime", 0);
+    KvVersionValue firstBoot;
+    firstBoot.setValue(pjson::getChildString(boot, "firstBootEditorVersion", ""),
+                       KvVersionValue::threeParts);
+    KvVersionValue oldest;
+    oldest.setValue("7.04.01", KvVersionValue::threeParts);
+
+    const QDate today = QDate::currentDate();
+    QDate last = QDate::fromString(
+        QString::fromStdString(pjson::getChildString(enquete, "lastShowDate", "")), Qt::TextDate);
+    if (!last.isValid())
+        last = QDate(2025, 5, 29);
+    pjson::setChildString(enquete, "lastShowDate", today.toString(Qt::TextDate).toStdString());
+    const bool skipped = trueChild(enquete, "skipped");
+    const bool answered = trueChild(enquete, "answered");
+
+    const bool due = firstBoot.integer(KvVersionValue::threeParts) >=
+                         oldest.integer(KvVersionValue::threeParts) &&
+                     !answered && today != last &&
+                     (skipped ? last.daysTo(today) >= 7 : minutes >= 60);
+    if (due && m_messageDialog) {
+        std::vector<std::string> labels{KvGUIStringArgs("ButtonAnswer"),
+                                        KvGUIStringArgs("ButtonLaterAgain")};
+        unsigned buttons = KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2;
+        if (skipped) {
+            labels.push_back(KvGUIStringArgs("ButtonDontShowAgain"));
+            buttons |= KvMsgDlgBtn_Custom3;
+        }
+        EnqueteHandler handler(enquete);
+        m_messageDialog->Open(KvMsgDlgType_Information, "",
+                              KvGetMessageDirect_("Info_UsabilityEnquete"), buttons,
+                              static_cast<KvMsgDlgBtn>(-1), &labels, &handler, nullptr);
+    }
+    pjson::setChild(root, "usabilityEnquete", enquete);
+    profile->save();
 }

@@ -13,6 +13,11 @@
 
 #include <array>
 #include <memory>
+#include <string>
+
+namespace dnlib {
+struct menuItem;
+}
 
 class KvBookmark;
 class KvBookmarkBar;
@@ -30,6 +35,7 @@ class QDropEvent;
 class QFileOpenEvent;
 class QHBoxLayout;
 class QListWidget;
+class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
@@ -107,6 +113,27 @@ public:
     bool editBookmark();
     void deleteBookmark();
     void toBookmarkBarSettings(KvBookmarkBarSettings* settings) const;
+    // The project-wide commands on or off for the editor's state; enable false switches them
+    // as with no project.
+    void UpdateVisibility(bool enable);
+    // Shows and raises the dock of that object name when it is hidden or covered, else hides
+    // it; whether it shows afterwards. An unknown name is logged and answers false.
+    bool ShowPaneToggle(const std::string& objectName);
+    // Texts, shortcuts, check marks and command bindings of the main menu's entries.
+    void setMainMenuShortcut();
+    // The "ShowPreview" entry becomes a submenu: the internal preview, one entry per
+    // available preview plug-in, the settings.
+    void setupExternalPreview();
+    // The save-layout and restore-layout menus from the user layout files.
+    void addLayoutFileToMenu();
+    // New, Open, Save, Save All, Undo, Redo.
+    const std::array<QAction*, 6>& toolBarActions() const { return m_toolBarActions; }
+    // At the end of a close: invites the user to the usability questionnaire when due, and
+    // keeps the evaluation in the profile.
+    void showEnqueteDialog();
+
+    // The dock whose content last had the focus; null before any.
+    QWidget* lastFocusedPane() const;
 
     // IKvCommandHost
     bool mainWindowExists() override { return true; }
@@ -117,6 +144,14 @@ public slots:
     void onReceivedBookmark(const KvBookmark& bookmark);
     void dockMoved(Qt::DockWidgetArea area);
     void processFocusChange(QWidget* old, QWidget* now);
+    void newFile();
+    void openFile();
+    void saveSelectFile();
+    void saveAllFile();
+    void undo();
+    void redo();
+    // Writes the sending action's data to the debug output.
+    void exec();
 
 protected:
     bool event(QEvent* event) override;
@@ -131,6 +166,9 @@ private:
     void setupForm();
     void initModules();
     void createDocks();
+    void createToolBar();
+    void setMenuEntry(QAction* action, const dnlib::menuItem& item,
+                      const std::array<QMenu*, 3>& dynamicMenus);
     QDockWidget* makeDock(Dock which, const char* titleId);
 
     std::unique_ptr<Form> m_form;
@@ -152,6 +190,7 @@ private:
     KvMessageDialog* m_messageDialog = nullptr;
     int m_taskResult = 0;
     std::array<int, 3> m_playbackTokens{};
+    std::array<QAction*, 6> m_toolBarActions{};
     IKvCommandHost* m_previousCommandHost = nullptr;
     class GLHost;
     std::unique_ptr<GLHost> m_glHost;

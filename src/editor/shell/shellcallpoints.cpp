@@ -4,6 +4,7 @@
 #include "editor/commands/commandlog.h"
 #include "editor/commands/mousedragdetect.h"
 #include "editor/qtsupport/menumanager.h"
+#include "editor/shell/fatalerror.h"
 #include "editor/shell/globalkeyeventhandler.h"
 #include "editor/shell/validateproject.h"
 #include "editor/usage/commandusage.h"
@@ -55,7 +56,7 @@ void installApplicationEventFilters(QApplication* application)
 
 void showException(const std::string& message, const std::string& detail)
 {
-    KvLog(ERR, message + "\n" + detail);
+    KvShowException(message, detail, false);
 }
 
 } // namespace kvshell

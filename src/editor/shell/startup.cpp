@@ -4,6 +4,7 @@
 #include "editor/editorinstall.h"
 #include "editor/shell/application.h"
 #include "editor/shell/bootlock.h"
+#include "editor/shell/fatalerror.h"
 #include "editor/shell/headlessmessagebox.h"
 #include "editor/shell/optionupgrade.h"
 #include "editor/shell/shellcallpoints.h"
@@ -190,16 +191,7 @@ int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks
     window.setSplashScreen(splash);
     window.showFirst();
     ApplicationLock::release();
-    int code = 0;
-    try {
-        code = app.exec();
-    } catch (const std::exception& e) {
-        showFatalException(e.what());
-    } catch (const char* text) {
-        showFatalException(text);
-    } catch (...) {
-        showFatalException("Unknown");
-    }
+    const int code = KvRunEventLoop([&app] { return app.exec(); });
     return code != 0 ? code : window.taskResult();
 }
 
@@ -220,6 +212,22 @@ void chooseHeadlessPlatform(int argc, char** argv)
 } // namespace
 
 bool KvIsReleaseBeta() { return false; }
+
+void KvInstallCrashCallback() { KvInitException(onFatalSignal); }
+
+int KvRunEventLoop(const std::function<int()>& loop)
+{
+    try {
+        return loop();
+    } catch (const std::exception& e) {
+        showFatalException(e.what());
+    } catch (const char* text) {
+        showFatalException(text);
+    } catch (...) {
+        showFatalException("Unknown");
+    }
+    return 0;
+}
 
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -316,7 +324,8 @@ int KvEditorMain(int argc, char** argv)
         KvLog(ERR, "Kelvora is still booting up.");
         return 1;
     }
-    KvInitException(onFatalSignal);
+    KvInstallCrashCallback();
+    kvfatal::setRunHasWindow(withWindow);
 
     std::unique_ptr<QSplashScreen> splash;
     if (withWindow)

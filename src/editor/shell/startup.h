@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <string>
 
 class QMessageLogContext;
@@ -13,6 +14,12 @@ class QString;
 class QWidget;
 
 int KvEditorMain(int argc, char** argv);
+
+// The fatal signals end in the fatal-error display (after the boot lock is let go).
+void KvInstallCrashCallback();
+// Runs an event loop (the application's); an exception that escapes it shows the
+// fatal-error display. The loop's result, 0 after an exception.
+int KvRunEventLoop(const std::function<int()>& loop);
 
 // False: this build is a release.
 bool KvIsReleaseBeta();

@@ -1,5 +1,6 @@
 #include "model/object/atom.h"
 
+#include "foundation/log/log.h"
 #include "foundation/values/classhash.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -237,6 +240,26 @@ bool KvAtom::isAlive(const KvAtom* atom)
         return false;
     auto entry = it->second.find(atom->m_serial);
     return entry != it->second.end() && entry->second->m_serial == atom->m_serial;
+}
+
+void KvAtom::dumpAliveObjects()
+{
+    Registry* r = g_registry.load(std::memory_order_acquire);
+    if (!r) {
+        KvLog(DBG, "Alive objects: none registered");
+        return;
+    }
+    std::vector<std::pair<std::string, size_t>> counts;
+    {
+        std::lock_guard<std::mutex> guard(r->lock);
+        for (const auto& [key, bySerial] : r->byClass)
+            if (!bySerial.empty())
+                counts.emplace_back(key.name(), bySerial.size());
+    }
+    std::sort(counts.begin(), counts.end());
+    KvLog(DBG, "Alive objects: %zu classes", counts.size());
+    for (const auto& [name, count] : counts)
+        KvLog(DBG, "  %s: %zu", name.c_str(), count);
 }
 
 uint64_t KvAtom::classHash() const

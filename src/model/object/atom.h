@@ -35,6 +35,8 @@ public:
     // registered under its class key with its serial number. The pointer is never read, so
     // it may name an atom that is already gone.
     static bool isAlive(const KvAtom* atom);
+    // Logs, for diagnosis, how many registered atoms of each class live.
+    static void dumpAliveObjects();
 
 private:
     bool m_deleting = false;

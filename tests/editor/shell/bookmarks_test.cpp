@@ -9,7 +9,7 @@
 #include "editor/controllers/controller.h"
 #include "editor/shell/bookmarkbar.h"
 #include "editor/shell/mainformunit.h"
-#include "editor/shell/mainwindowlayout.h"
+#include "editor/qtsupport/windowstate.h"
 #include "editor/shell/userprofile.h"
 #include "editor/undo/undobuffermanager.h"
 #include "editor/widgets/menuaction.h"
@@ -57,7 +57,7 @@ protected:
     {
         if (!hasDisplay())
             GTEST_SKIP() << "no display";
-        QDir(KvLayoutFolderPath()).removeRecursively();
+        QDir(QtlWindowStateFile::getInstance()->getLayoutFolderPath()).removeRecursively();
         optionPath = KvOption::defaultFilePath();
         std::filesystem::create_directories(std::filesystem::path(optionPath).parent_path());
         std::filesystem::remove(optionPath);

@@ -9,10 +9,10 @@
 #include "editor/qtsupport/menumanager.h"
 #include "editor/controllers/controller.h"
 #include "editor/shell/filedrop.h"
+#include "editor/qtsupport/windowstate.h"
 #include "editor/shell/fontcontroller.h"
 #include "editor/shell/globalkeyeventhandler.h"
 #include "editor/shell/mainformunit.h"
-#include "editor/shell/mainwindowlayout.h"
 #include "editor/shell/openglcontroller.h"
 #include "editor/shell/progressbar.h"
 #include "editor/shell/shellcallpoints.h"
@@ -33,6 +33,7 @@
 #include "playback/opengl/opengl.h"
 #include "playback/overlay/openglfont.h"
 #include "playback/shader/shadermng.h"
+#include "mainwindowfixture.h"
 #include "support/gltest.h"
 #include "support/hookscope.h"
 #include "support/loglines.h"
@@ -70,61 +71,6 @@
 #include <csignal>
 #include <string>
 
-namespace {
-
-bool hasDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
-
-bool logged(const kvtest::LogLines& log, const std::string& line)
-{
-    return std::count(log.lines.begin(), log.lines.end(), line) > 0;
-}
-
-QString layoutPath(const char* name) { return KvLayoutFolderPath() + "/" + name; }
-
-QJsonObject layoutEntry(const char* name)
-{
-    QFile file(layoutPath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value("MainFormUnit").toObject();
-}
-
-// A window in a fresh layout folder, with English texts and an option file of its own.
-class MainWindow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(KvLoadEditorTranslations(1)); }
-    void SetUp() override
-    {
-        if (!hasDisplay())
-            GTEST_SKIP() << "no display";
-        QDir(KvLayoutFolderPath()).removeRecursively();
-        optionPath = KvOption::defaultFilePath();
-        std::filesystem::create_directories(std::filesystem::path(optionPath).parent_path());
-        std::filesystem::remove(optionPath);
-        KvOption::createFromFile(optionPath, KvFileObject::s_defaultFileIoOption);
-        std::filesystem::remove(KvUserProfile::filePath());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        // The window ends the undo buffer manager; the installed editor keeps one.
-        KvUndoBufferManager::initManager();
-    }
-    void build() { window = std::make_unique<MainFormUnit>(nullptr); }
-    // Shows the window and waits for its first paint.
-    void showAndPaint()
-    {
-        window->showFirst();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->firstPaintPending(); }, 10000));
-    }
-
-    std::string optionPath;
-    kvtest::LogLines log;
-    std::unique_ptr<MainFormUnit> window;
-};
-
-} // namespace
 
 TEST_F(MainWindow, TwelveNamedDocksAroundNoCentralWidgetSomeHiddenSomeInFront)
 {
@@ -249,7 +195,7 @@ TEST_F(MainWindow, ASavedLayoutIsRestoredAndTheOriginIsWrittenAgain)
     // Move the part tree into view and keep that as the working layout.
     window->dock(MainFormUnit::PartTree)->show();
     QTest::qWait(20);
-    ASSERT_TRUE(KvSaveMainWindowLayout(window.get(), "default.json"));
+    ASSERT_TRUE(QtlWindowStateFile::getInstance()->saveToJson("default.json", -1));
     window.reset();
     std::filesystem::remove(layoutPath("origin.json").toStdString());
 
@@ -271,10 +217,10 @@ TEST_F(MainWindow, ALayoutWithoutAnArrangementChangesNothing)
     for (const char* text : {R"({"MainFormUnit":{"state":12}})", R"({"Other":{}})", "not json",
                              R"({"MainFormUnit":{"state":"00ff"}})"}) {
         kvtest::writeFile(path, text);
-        EXPECT_TRUE(KvRestoreMainWindowLayout(window.get(), "broken.json")) << text;
+        EXPECT_TRUE(QtlWindowStateFile::getInstance()->restoreFromJson("broken.json", window.get())) << text;
         EXPECT_EQ(window->saveState(0), before) << text;
     }
-    EXPECT_FALSE(KvRestoreMainWindowLayout(window.get(), "missing.json"));
+    EXPECT_FALSE(QtlWindowStateFile::getInstance()->restoreFromJson("missing.json", window.get()));
 }
 
 TEST_F(MainWindow, TheQueuedTasksRunOnceAfterTheFirstShow)
