@@ -36,7 +36,7 @@ protected:
             return answer;
         });
         kvtest::editLinks(&KvGetFileSetHooks, &KvSetFileSetHooks, [&](KvFileSetHooks& edited) {
-            edited.openFileDialog = [this](KvOpenFileDialogOption& options) {
+            edited.openFileDialog = [this](KvFileSetDialogOption& options) {
                 dialogs.push_back(options);
                 if (choices.empty())
                     return false;
@@ -54,7 +54,7 @@ protected:
 
     std::vector<std::string> boxes;
     KvQueryResult answer = KvQueryResult_Yes;
-    std::vector<KvOpenFileDialogOption> dialogs;
+    std::vector<KvFileSetDialogOption> dialogs;
     std::vector<std::string> choices;
 };
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "foundation/hooks/hookmanager.h"
 #include "model/image/bgimage.h"
+#include "model/image/bitmapcache.h"
 #include "model/image/imagetexture.h"
 #include "model/project/project.h"
 #include "model/settings/projectsettings.h"
@@ -336,3 +337,21 @@ TEST_F(OpenGLTexture, InvalidatingReloadsImageFilesIntoFreshTextures)
     EXPECT_TRUE(glIsTexture(after->glTexName()));
     EXPECT_FALSE(image.isBusy());
 }
+
+namespace {
+
+TEST_F(OpenGLTexture, TheBitmapCacheForgetsTexturesTheGoingManagerDeletes)
+{
+    QImage pixels = pattern(4, 4);
+    KvOpenGLImage image(&pixels);
+    KvBitmapCacheMng& cache = KvBitmapCacheMng::GetSelf();
+    const std::string name = "cache-forgets-texture";
+    ASSERT_TRUE(cache.AddBitmap(name, nullptr));
+    ASSERT_TRUE(cache.SetTexture(name, mng().newTexture(&image)));
+    KvOpenGLTextureManager::destroy();
+    EXPECT_EQ(cache.GetTexture(name), nullptr);
+    // Dropping the entry afterwards touches no deleted texture (ASan would say so).
+    EXPECT_TRUE(cache.RemoveBitmap(name));
+}
+
+} // namespace

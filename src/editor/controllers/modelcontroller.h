@@ -2,6 +2,7 @@
 // The single entry point for changes of the model: every edit is an undo object handed to
 // performAction_ with the file object that owns its undo entry.
 
+#include "editor/controllers/animationlengthscalerparams.h"
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/createpartparams.h"
 #include "model/attr/attributekind.h"
@@ -73,13 +74,6 @@ enum class KvFrameScalingType : int;
 enum class KvPartsSortMode : int32_t;
 template <class T> class KvTColor;
 
-// The length scaler's choice: the factor in percent, whether animations whose shrink would
-// merge keys are passed over, and the ones that were.
-struct KvAnimationLengthScalerParams {
-    float scale = 100.0f;
-    bool ignoreAnimesLoseKey = false;
-    std::vector<KvAnimation*> ignoredAnimes;
-};
 class KvMeshBind;
 class KvPartUndoHandler;
 class KvPartAndAnime;

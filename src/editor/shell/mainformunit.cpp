@@ -83,7 +83,7 @@ public:
     IKvOpenGLProcHost* previous = nullptr;
 };
 
-// The main window answers the view controller's bookmark bar rebuilds.
+// The main window answers the view controller's bookmark bar rebuilds, through the shell's port.
 class MainFormUnit::BookmarkViews : public KvEditorViewPort {
 public:
     explicit BookmarkViews(MainFormUnit* window) : m_window(window) {}
@@ -119,7 +119,6 @@ public:
         return static_cast<KvImageStore::IconId>(
             KvImageStore::getInstance()->fromName(QString::fromStdString(name)));
     }
-    bool registered = true;
 
 private:
     MainFormUnit* m_window;
@@ -197,12 +196,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_previousCommandHost = KvSetCommandHost(this);
     m_glHost = std::make_unique<GLHost>();
     m_glHost->previous = KvSetOpenGLProcHost(m_glHost.get());
-    // The bookmark bar answers the view port only while no other views registered one.
     m_bookmarkViews = std::make_unique<BookmarkViews>(this);
-    if (KvEditorViewPort* other = KvSetEditorViewPort(m_bookmarkViews.get())) {
-        KvSetEditorViewPort(other);
-        m_bookmarkViews->registered = false;
-    }
 
     setupForm();
     connect(m_form->actionExit, &QAction::triggered, this, &QWidget::close);
@@ -421,8 +415,6 @@ MainFormUnit::~MainFormUnit()
     delete std::exchange(m_glProc, nullptr);
     KvOpenGLTextureManager::destroy();
     KvSetOpenGLProcHost(m_glHost->previous);
-    if (m_bookmarkViews->registered)
-        KvSetEditorViewPort(nullptr);
     KvSetCommandHost(m_previousCommandHost);
     if (KvGetMainWindowWidget() == this)
         KvSetMainWindowWidget(nullptr);
@@ -636,6 +628,8 @@ KvActiveDock MainFormUnit::activeDock()
 }
 
 // ---- bookmarks
+
+KvEditorViewPort* MainFormUnit::bookmarkViews() const { return m_bookmarkViews.get(); }
 
 void MainFormUnit::setBookmarkEnabled(bool enabled) { m_bookmarkBar->setEnabled(enabled); }
 

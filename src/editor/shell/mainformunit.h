@@ -24,6 +24,7 @@ class KvBookmarkBar;
 class KvBookmarkBarItem;
 class KvBookmarkBarSettings;
 class KvBrixolUpdate;
+class KvEditorViewPort;
 class KvMessageDialog;
 class KvOpenGLProcWidget;
 class KvTaskProcess;
@@ -103,6 +104,8 @@ public:
 
     // The bookmark bar; every change but a rebuild marks the project modified by its caller.
     KvBookmarkBar* bookmarkBar() const { return m_bookmarkBar; }
+    // The bar's answers to the view controller's bookmark calls.
+    KvEditorViewPort* bookmarkViews() const;
     void setBookmarkEnabled(bool enabled);
     void clearBookmark();
     // A bookmark button with the link icon, in the folder when one is given.

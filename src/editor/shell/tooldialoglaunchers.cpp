@@ -79,13 +79,6 @@ void finishPairs(KvCellmapReferenceChangerParams& params, bool selectedOnly)
 
 } // namespace
 
-std::string KvCellmapReferenceChangerParams::toString() const
-{
-    return std::string("addCellIfNotFoundInDstCellmap") + (addCellIfNotFoundInDstCellmap ? "1" : "0") +
-           "removeInvalidCellRefKeys" + (removeInvalidCellRefKeys ? "1" : "0") + "selectedOnly" +
-           (selectedOnly ? "1" : "0");
-}
-
 // ---- the built-in: nothing there
 
 bool IKvToolDialogs::runObjectSelector(const KvAnimeSelectorParams&, const QString&,
@@ -298,9 +291,9 @@ bool OpenAnimationLengthScalerDialog(QWidget* parent, KvProject* project)
     if (KvAnimeController::instance()->isPlaying())
         KvAnimeController::instance()->stop();
     KvGetToolDialogs().scaleAnimationLength(animationsOf(selection), params);
-    if (!params.ignoredAnimations.empty()) {
+    if (!params.ignoredAnimes.empty()) {
         std::string lines;
-        for (const KvAnimation* a : params.ignoredAnimations)
+        for (const KvAnimation* a : params.ignoredAnimes)
             lines += (a->pack() ? packPath(a->pack()) : std::string()) + ": " + a->name() + "\n";
         KvShowMessageDirect_("NotifyIgnoredScaleKeyPosAnimes", KvMsgDlgType_Information,
                              KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok, lines.c_str());

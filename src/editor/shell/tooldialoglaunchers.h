@@ -5,6 +5,8 @@
 // controller operation. The length scaler, resizer and key optimiser keep their parameters
 // for the whole run.
 
+#include "editor/controllers/animationlengthscalerparams.h"
+#include "editor/undo/cellmapreferencechangerparams.h"
 #include "foundation/values/vector.h"
 
 #include <QString>
@@ -20,24 +22,6 @@ class KvKeyOptimizerParams;
 class KvObject;
 class KvProject;
 class QWidget;
-
-struct KvAnimationLengthScalerParams {
-    float scale = 100.0f;
-    // Animations whose keys would collide when shrunk are left alone and listed.
-    bool ignoreCollidingAnimations = false;
-    std::vector<KvAnimation*> ignoredAnimations;
-};
-
-class KvCellmapReferenceChangerParams final {
-public:
-    // "addCellIfNotFoundInDstCellmap1removeInvalidCellRefKeys1selectedOnly1" for the defaults.
-    virtual std::string toString() const;
-
-    std::map<KvCellMap*, KvCellMap*> pairs;
-    bool addCellIfNotFoundInDstCellmap = true;
-    bool removeInvalidCellRefKeys = true;
-    bool selectedOnly = true;
-};
 
 // One row of the animation selector; the selector writes isChecked back.
 struct KvObjectCheckState {

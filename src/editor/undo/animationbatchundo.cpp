@@ -28,16 +28,11 @@
 #include <set>
 #include <utility>
 
-KvCellmapReferenceChangerParams::operator std::string() const
+std::string KvCellmapReferenceChangerParams::toString() const
 {
-    std::string text = "cellMaps:";
-    for (const auto& [source, destination] : cellMaps)
-        text += " " + (source ? source->name() : std::string()) + ">" +
-                (destination ? destination->name() : std::string());
-    text += " add:" + std::to_string(addCellIfNotFoundInDstCellmap);
-    text += " remove:" + std::to_string(removeInvalidCellRefKeys);
-    text += " selected:" + std::to_string(selectedOnly);
-    return text;
+    return std::string("addCellIfNotFoundInDstCellmap") + (addCellIfNotFoundInDstCellmap ? "1" : "0") +
+           "removeInvalidCellRefKeys" + (removeInvalidCellRefKeys ? "1" : "0") + "selectedOnly" +
+           (selectedOnly ? "1" : "0");
 }
 
 namespace {
@@ -123,7 +118,7 @@ private:
         if (!pack || mapId < 0 || mapId >= static_cast<int>(pack->cellmapNames.size()))
             return nullptr;
         const std::string& path = pack->cellmapNames[static_cast<size_t>(mapId)];
-        for (const auto& [source, destination] : m_params.cellMaps)
+        for (const auto& [source, destination] : m_params.pairs)
             if (source && source->relpath() == path)
                 return destination;
         return nullptr;
@@ -149,8 +144,8 @@ private:
         KvCellMap* destination = nullptr;
         std::string wanted;
         if (cell) {
-            const auto mapped = m_params.cellMaps.find(cell->getSrcMap());
-            if (mapped == m_params.cellMaps.end())
+            const auto mapped = m_params.pairs.find(cell->getSrcMap());
+            if (mapped == m_params.pairs.end())
                 return;
             destination = mapped->second;
             wanted = cell->name();

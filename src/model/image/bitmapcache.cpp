@@ -36,6 +36,12 @@ KvBitmapCacheMng::~KvBitmapCacheMng()
         entry.Clear();
 }
 
+void KvBitmapCacheMng::ForgetTextures()
+{
+    for (auto& [name, entry] : m_entries)
+        entry.texture = nullptr;
+}
+
 bool KvBitmapCacheMng::AddBitmap(const std::string& name, KvBitmap* bitmap)
 {
     if (m_entries.count(name))

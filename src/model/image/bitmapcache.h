@@ -42,6 +42,10 @@ public:
     bool SetTexture(const std::string& name, KvImageTexture* texture);
     KvImageTexture* GetTexture(const std::string& name) const;
 
+    // Every entry lets go of its texture without deleting it: the texture manager is going
+    // away and deletes them itself.
+    void ForgetTextures();
+
     // The entry of a name, or null; the count is not touched.
     KvBitmapCache* find(const std::string& name);
     size_t size() const { return m_entries.size(); }

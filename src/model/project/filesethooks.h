@@ -40,7 +40,7 @@ private:
 };
 
 // Options and results of the file dialog.
-struct KvOpenFileDialogOption {
+struct KvFileSetDialogOption {
     bool saveMode = false;
     bool noOverwriteConfirmation = false;
     std::string initialFileName;
@@ -67,7 +67,7 @@ struct KvFileSetHooks {
     std::function<void()> signalDestroy;
     std::function<void(const std::string& path)> signalCreateFromFile;
     // The file dialog; true when the user accepted, with the path in the options.
-    std::function<bool(KvOpenFileDialogOption& options)> openFileDialog;
+    std::function<bool(KvFileSetDialogOption& options)> openFileDialog;
     // Where an imported image shall go; empty when the user cancelled.
     std::function<std::string(const std::string& path)> openImageDestSelector;
 };

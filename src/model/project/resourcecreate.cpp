@@ -96,7 +96,7 @@ KvFileObject* KvProject::createResourceFile_(KvResourceType type, const std::str
         if (destDir && !destDir->empty()) {
             candidate = KvPath::combine(*destDir, KvPath::getFilename(proposal));
         } else {
-            KvOpenFileDialogOption options;
+            KvFileSetDialogOption options;
             options.saveMode = true;
             options.noOverwriteConfirmation = true;
             options.initialFileName = KvPath::removeExtension(proposal);

@@ -2,6 +2,8 @@
 
 #include "playback/opengl/opengltexture.h"
 
+#include "model/image/bitmapcache.h"
+
 #include "foundation/hooks/hook.h"
 #include "foundation/hooks/hookmanager.h"
 #include "foundation/log/assert.h"
@@ -193,6 +195,8 @@ KvOpenGLTextureManager::~KvOpenGLTextureManager()
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.clear();
     }
+    // The bitmap cache must not hand the textures deleted here back to a later manager.
+    KvBitmapCacheMng::GetSelf().ForgetTextures();
     deleteAllTextures();
     s_runRequested = false;
 }

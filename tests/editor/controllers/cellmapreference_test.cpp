@@ -88,8 +88,10 @@ TEST(ChangeCellmapReference, ThreeAnimationsAreOneCrossFileStepAddingOneCellPerM
     ASSERT_EQ(cellAt(run, arm, 7), ui->findCellByName("mesh"));
 
     KvCellmapReferenceChangerParams params;
-    params.cellMaps[hero] = dest;
+    params.pairs[hero] = dest;
     params.addCellIfNotFoundInDstCellmap = true;
+    params.removeInvalidCellRefKeys = false;
+    params.selectedOnly = false;
     ASSERT_TRUE(gModelController.ChangeCellmapReference({setup, run, walk}, params));
 
     ASSERT_EQ(dest->getCells().size(), 2u);
@@ -147,8 +149,10 @@ TEST(ChangeCellmapReference, LockedPartsMissingCellsAndLostCellsFollowTheFlags)
         KvAnimation* run = fixture.pack->anime("run");
         arm->locked = c.lockArm;
         KvCellmapReferenceChangerParams params;
-        params.cellMaps[hero] = dest;
+        params.pairs[hero] = dest;
         params.addCellIfNotFoundInDstCellmap = c.add;
+        params.removeInvalidCellRefKeys = false;
+        params.selectedOnly = false;
         ASSERT_TRUE(gModelController.ChangeCellmapReference({walk, run}, params));
         EXPECT_EQ(dest->getCells().size(), c.cellsAdded);
         EXPECT_EQ(cellAt(walk, arm, 0) != hero->findCellByName("body"), c.armChanged);
@@ -304,9 +308,10 @@ TEST(ChangeCellmapReference, AKeyWhoseCellIsGoneIsRemovedOrFoundByItsStoredNames
         ASSERT_EQ(cellAt(setup, arm, 0), nullptr);
 
         KvCellmapReferenceChangerParams params;
-        params.cellMaps[hero] = dest;
+        params.pairs[hero] = dest;
         params.addCellIfNotFoundInDstCellmap = true;
         params.removeInvalidCellRefKeys = removeInvalid;
+        params.selectedOnly = false;
         ASSERT_TRUE(gModelController.ChangeCellmapReference({setup}, params));
 
         const KvAttrKeyList* list = setup->anime(arm)->keyframes(KvAttributeKind::CELL);
@@ -383,9 +388,10 @@ TEST(ChangeCellmapReference, SelectedOnlyVisitsTheKeysOfTheSelectedCells)
         port.visible = {scene.arm};
         port.partCells = {{scene.arm, c.frame}};
         KvCellmapReferenceChangerParams params;
-        params.cellMaps[ui] = scene.dest;
-        params.cellMaps[scene.hero] = scene.dest;
+        params.pairs[ui] = scene.dest;
+        params.pairs[scene.hero] = scene.dest;
         params.addCellIfNotFoundInDstCellmap = true;
+        params.removeInvalidCellRefKeys = false;
         params.selectedOnly = true;
 
         ASSERT_TRUE(gModelController.ChangeCellmapReference({walk}, params));

@@ -21,7 +21,7 @@ struct ProjectDialog {
     explicit ProjectDialog(std::string answer) : m_previous(KvGetFileSetHooks())
     {
         KvFileSetHooks hooks = m_previous;
-        hooks.openFileDialog = [answer](KvOpenFileDialogOption& options) {
+        hooks.openFileDialog = [answer](KvFileSetDialogOption& options) {
             options.chosenPath = answer;
             return !answer.empty();
         };
