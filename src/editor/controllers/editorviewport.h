@@ -62,6 +62,10 @@ public:
 
     // Time line.
     virtual IModelFrameControl* frameControl() { return nullptr; }
+    // The self-tests of the time line's items and of the curve editor, which the built-in
+    // edit tests run after every step; true while no such panel is there to check.
+    virtual bool timeLineItemValidation() { return true; }
+    virtual bool curveEditorSelfTest() { return true; }
     // Leaves the mode that expands only the active part's rows and clears the play area.
     virtual void timeLineResetForProject() {}
     virtual void timeLineRebuild(KvAnimation*) {}

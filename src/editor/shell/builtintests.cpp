@@ -1,5 +1,7 @@
 #include "editor/shell/taskprocess.h"
 
+#include "editor/shell/edittests.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,5 +18,6 @@ int KvRunBuiltInTests(bool outputXml)
     argv.push_back(nullptr);
     int argc = static_cast<int>(texts.size());
     ::testing::InitGoogleTest(&argc, argv.data());
+    kvtest::edit::registerTests();
     return RUN_ALL_TESTS();
 }

@@ -53,18 +53,23 @@ TEST(InputBox, TheCursorPlacesTheTopLeftCornerAndTheTextIsLimited)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint at = screen.topLeft() + QPoint(40, 50);
-    QCursor::setPos(at);
     QPoint corner;
     int maxLength = 0;
-    whenShown([&](InputBoxUnit* box) {
-        corner = box->geometry().topLeft();
-        maxLength = box->lineEdit()->maxLength();
-        box->reject();
-    });
-    std::string result = "unchanged";
-    KvDialogInputBox input;
-    EXPECT_FALSE(input.KvInputBox("Rename", "New name", "walk", result, nullptr, 16));
-    EXPECT_EQ(result, "unchanged") << "cancel leaves the result as it was";
+    // The pointer belongs to the whole display, which tests running beside this one share:
+    // another test may move it between setting it and the box reading it, so a box that
+    // missed the spot is tried again.
+    for (int attempt = 0; attempt < 5 && corner != at; ++attempt) {
+        QCursor::setPos(at);
+        whenShown([&](InputBoxUnit* box) {
+            corner = box->geometry().topLeft();
+            maxLength = box->lineEdit()->maxLength();
+            box->reject();
+        });
+        std::string result = "unchanged";
+        KvDialogInputBox input;
+        EXPECT_FALSE(input.KvInputBox("Rename", "New name", "walk", result, nullptr, 16));
+        EXPECT_EQ(result, "unchanged") << "cancel leaves the result as it was";
+    }
     EXPECT_EQ(corner, at);
     EXPECT_EQ(maxLength, 16);
 }

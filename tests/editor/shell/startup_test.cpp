@@ -374,3 +374,61 @@ TEST(EditorProgram, WithAWindowTheTasksRunAfterTheFirstShowAndTheLockIsFreed)
     again.kill();
     again.waitForFinished(10000);
 }
+
+namespace {
+
+TEST(EditorProgram, TheEditTestsRunOnTheOpenedTestProjectAndPass)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    EditorHome home;
+    // The test project: a pack "01-new.kvae" with a setup animation and "anime_1".
+    const std::string dir = home.root + "/testproject";
+    std::filesystem::create_directories(dir);
+    auto fixture = [](const char* name) {
+        return kvtest::readFile(kvtest::fixture(std::string("shell/") + name));
+    };
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    for (const char* name : {"hero.kvce", "ui.kvce", "sheet.png"})
+        kvtest::writeFile(dir + "/" + name, fixture(name));
+    kvtest::writeFile(dir + "/01-new.kvae",
+                      replaced(fixture("hero.kvae"), "<name>walk</name>", "<name>anime_1</name>"));
+    kvtest::writeFile(dir + "/game.kvpj",
+                      replaced(replaced(fixture("game.kvpj"), "hero.kvae", "01-new.kvae"),
+                               "<lastAnimeName>walk<", "<lastAnimeName>anime_1<"));
+
+    const std::string folder = home.root + "/work";
+    std::filesystem::create_directories(folder);
+    QProcess window;
+    home.start(window,
+               {"--command",
+                QString::fromStdString(R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" +
+                                       dir + R"(/game.kvpj","withGUI":true}},)" +
+                                       R"({"command":"test","args":{"output_xml":true}}]})")},
+               true, QString::fromStdString(folder));
+    const std::string report = folder + "/Kelvora7.xml";
+    QElapsedTimer clock;
+    clock.start();
+    std::string xml;
+    while (clock.elapsed() < 90000) {
+        if (QFileInfo::exists(QString::fromStdString(report))) {
+            xml = kvtest::readFile(report);
+            if (has(xml, "</testsuites>"))
+                break;
+        }
+        QThread::msleep(100);
+    }
+    window.kill();
+    window.waitForFinished(10000);
+    ASSERT_TRUE(has(xml, "</testsuites>")) << home.logText();
+    EXPECT_TRUE(has(xml, R"(<testcase name="AddPartType")")) << xml;
+    EXPECT_TRUE(has(xml, R"(classname="PartsTest")")) << xml;
+    EXPECT_TRUE(has(xml, R"(tests="1" failures="0")")) << xml;
+    EXPECT_FALSE(has(xml, "<failure")) << xml;
+}
+
+} // namespace
