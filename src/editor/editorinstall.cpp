@@ -3,6 +3,7 @@
 #include "editor/commands/command.h"
 #include "editor/commands/commandfamilies.h"
 #include "editor/commands/commandlog.h"
+#include "editor/commands/commandoperations.h"
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/partcommands.h"
@@ -96,6 +97,7 @@ void KvInstallEditorHooks()
         [] { gModelController.applyMeshWeightAll(&KvTakesPartInAutoWeight); });
     KvSetCellUndoFactories(cellUndoFactories());
     KvInstallResizeRequests();
+    KvSetCommandOperations(&KvControllerCommandOperations());
     KvRegisterCommandFamilies();
     KvRegisterWindowCommands();
     {
