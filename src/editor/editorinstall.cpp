@@ -95,6 +95,8 @@ void KvInstallEditorHooks()
     KvRegisterPartCommands();
     KvController::setMeshWeightApplyHook(
         [] { gModelController.applyMeshWeightAll(&KvTakesPartInAutoWeight); });
+    KvController::setCellPivotChangeHook(
+        [](const KvVector2& pivot) { gModelController.ChangeCellPivot(pivot); });
     KvSetCellUndoFactories(cellUndoFactories());
     KvInstallResizeRequests();
     KvSetCommandOperations(&KvControllerCommandOperations());
