@@ -3,6 +3,7 @@
 #include "editor/commands/command.h"
 #include "editor/commands/commandfamilies.h"
 #include "editor/commands/commandlog.h"
+#include "editor/commands/commandoperations.h"
 #include "editor/commands/commandprocessor.h"
 #include "editor/commands/keybindcontroller.h"
 #include "editor/commands/partcommands.h"
@@ -94,8 +95,11 @@ void KvInstallEditorHooks()
     KvRegisterPartCommands();
     KvController::setMeshWeightApplyHook(
         [] { gModelController.applyMeshWeightAll(&KvTakesPartInAutoWeight); });
+    KvController::setCellPivotChangeHook(
+        [](const KvVector2& pivot) { gModelController.ChangeCellPivot(pivot); });
     KvSetCellUndoFactories(cellUndoFactories());
     KvInstallResizeRequests();
+    KvSetCommandOperations(&KvControllerCommandOperations());
     KvRegisterCommandFamilies();
     KvRegisterWindowCommands();
     {

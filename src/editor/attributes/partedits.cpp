@@ -11,7 +11,6 @@
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
 #include "editor/shell/fontcontroller.h"
-#include "editor/undo/partundo.h"
 #include "editor/widgets/collapsiblebox.h"
 #include "foundation/log/log.h"
 #include "model/anim/animation.h"
@@ -55,23 +54,6 @@ QString id(const char* text)
     return QString::fromLatin1(text);
 }
 
-// The pack that holds the step: the current animation's, else the part's own.
-KvObject* stepOwner(KvPart* part)
-{
-    KvProject* project = gController.getProject();
-    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
-    if (animation && animation->pack())
-        return animation->pack();
-    return part->model() ? part->model()->owner() : nullptr;
-}
-
-// The part's settings replaced by the copy's, as one undoable action.
-void changePartInfo(KvPart* part, const KvPart* copy)
-{
-    if (KvObject* owner = stepOwner(part))
-        gModelController.performAction_(owner, KvPartUndo::createChangeInfo(part, copy));
-}
-
 void stopPlayback()
 {
     if (KvAnimeController* controller = gAnimeController.load())
@@ -111,14 +93,14 @@ public:
             if (part->type == KvPartType::mask && part->maskParams.isSoftMask) {
                 KvPart copy(*part);
                 copy.maskParams.isSoftMask = false;
-                changePartInfo(part, &copy);
+                gModelController.ChangePartInfo(part, &copy);
             }
             break;
         }
         case VisibleInsideMask: {
             KvPart copy(*part);
             copy.visibleInsideMask = value_;
-            changePartInfo(part, &copy);
+            gModelController.ChangePartInfo(part, &copy);
             break;
         }
         case OutputInfluence:
@@ -127,7 +109,7 @@ public:
         case WriteMask: {
             KvPart copy(*part);
             copy.writeMask = value_;
-            changePartInfo(part, &copy);
+            gModelController.ChangePartInfo(part, &copy);
             break;
         }
         }
@@ -456,7 +438,7 @@ void AttributeWidget::changePartInfos_(QtProperty*, Concerns&& concerns, Write&&
             gModelController.BeginUndoGroup();
             grouped = true;
         }
-        changePartInfo(part, &copy);
+        gModelController.ChangePartInfo(part, &copy);
     }
     if (grouped)
         gModelController.EndUndoGroup();
@@ -710,7 +692,7 @@ void AttributeWidget::changeValueBoneInfo(QtProperty* property)
             else if (is("AttributeViewExpanderConstraintLink"))
                 set(copy.IKDepth, integer);
             if (differs) {
-                changePartInfo(part, &copy);
+                gModelController.ChangePartInfo(part, &copy);
                 changed = true;
             }
         }
@@ -730,7 +712,7 @@ void AttributeWidget::changePopupConstraintDirection(QtProperty* property)
             continue;
         KvPart copy(*part);
         copy.IKRotationArrow = direction;
-        changePartInfo(part, &copy);
+        gModelController.ChangePartInfo(part, &copy);
     }
 }
 
@@ -801,8 +783,10 @@ void AttributeWidget::valueClicked(QtProperty* property)
         KvGetEditorViewPort().attrEditDialogOpen(kind);
         break;
     case KvAttributeKind::DEFM:
-        if (gController.getProject() && gController.getProject()->currentPart())
+        if (gController.getProject() && gController.getProject()->currentPart()) {
             KvGetEditorViewPort().layoutEnterDeformDragMode();
+            gModelController.ResetDeformSelected();
+        }
         break;
     default:
         break;

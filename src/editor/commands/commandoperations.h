@@ -96,6 +96,10 @@ public:
         const std::string& path, KvDeprecatedFeaturesConverterSettings& settings);
 };
 
+// The controllers' operations, for the editor's install to register; the PSD import with the
+// stored options, the file chooser's filter and the converter stay the built-in ones.
+IKvCommandOperations& KvControllerCommandOperations();
+
 // The registered operations, never null: the built-in ones while none is registered.
 IKvCommandOperations& KvGetCommandOperations();
 // Not owned. Null brings the built-in back. Returns the previous registration (null for the

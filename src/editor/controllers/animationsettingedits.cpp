@@ -4,6 +4,7 @@
 #include "editor/controllers/modelcontroller.h"
 
 #include "editor/controllers/animationbatch.h"
+#include "editor/controllers/animepredicate.h"
 
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
@@ -118,71 +119,19 @@ private:
     bool m_entered;
 };
 
-// Per part animation, the keys (by kind) that a shrinking rescale removes.
-using KeyCollisions =
-    std::map<KvPartAnime*, std::vector<std::map<KvAttributeKind, std::vector<KvKeyframe*>>>>;
+using KeyCollisions = KvAnimationUndo::KeysToBeRemoved;
 
 // Every part animation's keys rescaled from oldLength to newLength frames; with collisions,
 // what a shrink would remove is listed there. Not performed.
 KvUndoObject* createScaleKeyPos(KvAnimation* animation, int oldLength, int newLength,
                                 KeyCollisions* collisions)
 {
-    auto* group = new KvUndoObjectGroup;
-    if (KvUndoObject::s_enabledDebugLogger_)
-        group->debugLogger()
-            .add("target", static_cast<const KvAtom*>(animation))
-            .add("oldLength", static_cast<int32_t>(oldLength))
-            .add("newLength", static_cast<int32_t>(newLength))
-            .add("oKeysToBeRemoved", static_cast<const void*>(collisions));
-    const KvAnimation::PartAnimeDic snapshot = animation->partAnimeDic();
-    for (const auto& [part, partAnime] : snapshot) {
-        std::map<KvAttributeKind, std::vector<KvKeyframe*>> removed;
-        group->children.push_back(KvPartAnimeUndo::createScaleKeyPosUndo(
-            partAnime, oldLength, newLength, collisions ? &removed : nullptr));
-        if (collisions && !removed.empty())
-            (*collisions)[partAnime].push_back(std::move(removed));
-    }
-    return group;
+    return KvAnimationUndo::createScaleKeyPosUndo(animation, oldLength, newLength, collisions);
 }
-
-// The labels' frames rescaled the way the keys are: truncated, in single precision.
-class ScaleLabelPosUndo : public KvUndoObject {
-public:
-    ScaleLabelPosUndo(KvAnimation* animation, int oldLength, int newLength)
-        : m_animation(animation)
-    {
-        if (s_enabledDebugLogger_)
-            debugLogger()
-                .add("target", static_cast<const KvAtom*>(animation))
-                .add("oldLength", static_cast<int32_t>(oldLength))
-                .add("newLength", static_cast<int32_t>(newLength));
-        for (const KvLabel* label : animation->labels) {
-            m_old[label] = label->time;
-            m_new[label] = static_cast<int>(std::trunc(static_cast<float>(label->time) *
-                                                       static_cast<float>(newLength) /
-                                                       static_cast<float>(oldLength)));
-        }
-    }
-    void onPerform() override { apply_(m_new); }
-    void onDeperform() override { apply_(m_old); }
-
-private:
-    void apply_(const std::map<const KvLabel*, int>& frames)
-    {
-        const std::list<KvLabel*> labels = m_animation->labels;
-        for (KvLabel* label : labels)
-            if (const auto it = frames.find(label); it != frames.end())
-                label->time = it->second;
-    }
-
-    KvAnimation* m_animation;
-    std::map<const KvLabel*, int> m_old;
-    std::map<const KvLabel*, int> m_new;
-};
 
 void scaleLabels(KvAnimation* animation, int oldLength, int newLength)
 {
-    perform(animation, new ScaleLabelPosUndo(animation, oldLength, newLength));
+    perform(animation, KvAnimationUndo::createScaleLabelPosUndo(animation, oldLength, newLength));
 }
 
 int clampFrame(int frame) { return std::clamp(frame, 0, 9999); }
@@ -480,15 +429,17 @@ bool KvModelController::ChangeAnimationLoop(bool loop)
 bool KvModelController::ScaleAnimationLength(const std::vector<KvAnimation*>& animations,
                                              KvAnimationLengthScalerParams& params)
 {
-    const size_t entries = gUndoBuffer ? gUndoBuffer->undoStack().size() : 0;
-    bool done = false;
-    {
-        KvGlobalUndoGroupScope history;
-        done = KvRunOverAnimations(animations, "AnimationLengthScaler",
-                                 [&params](KvAnimation* animation) { scaleLength(animation, params); });
-    }
-    // What a failed run changed is taken back.
-    if (!done && gUndoBuffer && gUndoBuffer->undoStack().size() > entries)
-        gUndoBuffer->undo();
-    return done;
+    class Scaler final : public KvAnimePredicate {
+    public:
+        explicit Scaler(KvAnimationLengthScalerParams& params) : m_params(params) {}
+        std::string name() const override { return "AnimationLengthScaler"; }
+        void apply(KvAnimation* animation) override { scaleLength(animation, m_params); }
+
+    private:
+        KvAnimationLengthScalerParams& m_params;
+    } scaler(params);
+    requireProject();
+    // A failed run is taken back by the batch itself.
+    KvGlobalUndoGroupScope history;
+    return DoInAnimations(std::vector<KvObject*>(animations.begin(), animations.end()), scaler);
 }

@@ -1,6 +1,8 @@
 #include "editor/shell/tooldialoglaunchers.h"
 
 #include "editor/controllers/controller.h"
+#include "editor/controllers/keyclipboard.h"
+#include "editor/controllers/modelcontroller.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/anim/animation.h"
@@ -118,33 +120,43 @@ bool IKvToolDialogs::selectAttributesWithPresets(QWidget*, KvProject*, const std
     notBuilt("attribute selector");
     return false;
 }
-bool IKvToolDialogs::scaleAnimationLength(const std::vector<KvAnimation*>&,
-                                          KvAnimationLengthScalerParams&)
+// The batch operations themselves are the model controller's.
+bool IKvToolDialogs::scaleAnimationLength(const std::vector<KvAnimation*>& animations,
+                                          KvAnimationLengthScalerParams& params)
 {
-    notBuilt("length scaling");
-    return false;
+    return gModelController.ScaleAnimationLength(animations, params);
 }
-bool IKvToolDialogs::resizeAnimationAndBoneParts(KvProject*, const std::vector<KvObject*>&,
-                                                 const KvVector3&)
+bool IKvToolDialogs::resizeAnimationAndBoneParts(KvProject*, const std::vector<KvObject*>& objects,
+                                                 const KvVector3& magnification)
 {
-    notBuilt("animation resizing");
-    return false;
+    return gModelController.ResizeAnimationAndBoneParts(nullptr, objects, magnification, true);
 }
-bool IKvToolDialogs::changeCellmapReference(const std::vector<KvAnimation*>&,
-                                            const KvCellmapReferenceChangerParams&)
+bool IKvToolDialogs::changeCellmapReference(const std::vector<KvAnimation*>& animations,
+                                            const KvCellmapReferenceChangerParams& params)
 {
-    notBuilt("cell map reference change");
-    return false;
+    return gModelController.ChangeCellmapReference(
+        std::vector<KvObject*>(animations.begin(), animations.end()), params);
 }
-bool IKvToolDialogs::optimizeKey(const std::vector<KvAnimation*>&, const KvKeyOptimizerParams&)
+bool IKvToolDialogs::optimizeKey(const std::vector<KvAnimation*>& animations,
+                                 const KvKeyOptimizerParams& params)
 {
-    notBuilt("key optimisation");
-    return false;
+    return gModelController.OptimizeKey(std::vector<KvObject*>(animations.begin(), animations.end()),
+                                        params);
 }
-bool IKvToolDialogs::copyKeyframe(bool, bool, const std::vector<int>&, bool)
+bool IKvToolDialogs::copyKeyframe(bool cut, bool useChosen, const std::vector<int>& chosen,
+                                  bool frameValuesAsKeys)
 {
-    notBuilt("key copy");
-    return false;
+    std::vector<KvAttributeKind> kinds;
+    for (int kind : chosen)
+        kinds.push_back(static_cast<KvAttributeKind>(kind));
+    KvCopyKeyframeParams params;
+    params.cut = cut;
+    params.filterAttributes = useChosen;
+    params.attributes = &kinds;
+    if (frameValuesAsKeys)
+        params.copyUnkeyedFrames = true;
+    gModelController.CopyKeyframe(&params);
+    return true;
 }
 
 IKvToolDialogs& KvGetToolDialogs() { return g_dialogs ? *g_dialogs : g_builtIn; }

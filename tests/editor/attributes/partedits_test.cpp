@@ -7,12 +7,14 @@
 #include "editor/attributes/propertybrowser/qttreepropertybrowser.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
+#include "editor/controllers/modelcontroller.h"
 #include "foundation/qtsupport/translations.h"
 #include "editor/commands/commandprocessor.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
 #include "model/attr/value/cellanime.h"
+#include "model/attr/value/deformattr.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
@@ -510,6 +512,34 @@ TEST_F(PartEditTest, ReturnMovesToTheNextValueRowAsTheOptionSays)
             EXPECT_EQ(now, view->itemBelow(start)) << "POSY follows POSX";
         }
     }
+}
+
+// The deform button also keys the selected meshes' deformation to zero at the played frame.
+TEST_F(PartEditTest, TheDeformButtonZeroesTheSelectedMeshesDeformation)
+{
+    KvPart* skin = pack.part("skin");
+    ASSERT_EQ(skin->type, KvPartType::mesh);
+    KvDeformAttr moved;
+    moved.verticeChgList = {KvVector2(3, 4), KvVector2(-1, 2)};
+    gModelController.ChangeAttribute(KvAttributeKind::DEFM, moved, true, skin, 5, nullptr, walk);
+    scope.port.parts = {skin};
+    show(skin);
+    const size_t before = steps();
+    panel.valueClicked(panel.attributeRow(KvAttributeKind::DEFM));
+    EXPECT_EQ(scope.port.deformModes, 1);
+    const KvAttrKeyList* list = walk->anime(skin)->keyframes(KvAttributeKind::DEFM);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->equalKey(0), nullptr) << "keyed at the played frame";
+    KvDeformAttr now;
+    list->value(0, &now);
+    ASSERT_EQ(now.verticeChgList.size(), 2u);
+    for (const KvVector2& offset : now.verticeChgList)
+        EXPECT_TRUE(offset.x == 0.0f && offset.y == 0.0f);
+    list->value(5, &now);
+    ASSERT_EQ(now.verticeChgList.size(), 2u);
+    EXPECT_EQ(now.verticeChgList[0].x, 3.0f) << "the other key stays";
+    EXPECT_EQ(steps(), before + 1);
+    show(pack.part("body"));
 }
 
 TEST_F(PartEditTest, ButtonRowsAndTheInterpolationColumnOpenWhatTheyName)

@@ -12,6 +12,8 @@
 #include "model/clipboard/keyframeandtimelist.h"
 #include "editor/controllers/changeattributeparams.h"
 
+#include <algorithm>
+
 using namespace familytest;
 
 namespace {
@@ -229,7 +231,11 @@ TEST_F(KeyOperationCommands, KeyCommandsTakeTheChartCellsOrTheCurrentPlace)
         if (c.clipboardFrames)
             copyKeys(c.clipboardFrames);
         run(c.command);
-        EXPECT_EQ(operations.calls, c.calls);
+        // Chart cells are ordered by part address, so parts may come in either order.
+        EXPECT_TRUE(operations.calls.size() == c.calls.size() &&
+                    std::is_permutation(operations.calls.begin(), operations.calls.end(),
+                                        c.calls.begin()))
+            << testing::PrintToString(operations.calls);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "familytest.h"
 
 #include "editor/commands/commandoperations.h"
+#include "foundation/qtsupport/stringresource.h"
 #include "model/anim/animation.h"
 #include "model/effect/effectfile.h"
 #include "model/options/deprecatedfeaturesconvertersettings.h"
@@ -82,6 +83,9 @@ protected:
 
     TreePort tree;
     kvtest::HookScopeOf<&KvSetEditorViewPort> treeScope{&KvSetEditorViewPort, &tree};
+    // No texts loaded by earlier tests: the boxes show the message ids.
+    kvtest::HookScopeOf<&qtliblayer::qtlStringResource::setLookup> texts{
+        &qtliblayer::qtlStringResource::setLookup, qtliblayer::qtlStringResource::Lookup()};
     // The answers of the file dialogs, one path each.
     void answerFiles(std::initializer_list<std::string> answers)
     {

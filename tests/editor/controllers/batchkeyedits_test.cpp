@@ -8,6 +8,8 @@
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/undo/cellmapundo.h"
+#include "editor/undo/undobuffermanager.h"
 #include "model/anim/animation.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
@@ -197,6 +199,26 @@ TEST(CellPivotChange, ACellOfTheSetupAnimationMovesThePartInTheOtherAnimations)
     EXPECT_NEAR(f.value("arm", KvAttributeKind::POSX, 0), 5.0f, 1e-3f);
     EXPECT_NEAR(f.value("arm", KvAttributeKind::POSY, 0), 7.0f + 20.0f, 1e-3f);
     EXPECT_EQ(f.history.undoStack().size(), 1u);
+}
+
+// The installed change is the cell edit: one change-info step on the cell's map.
+TEST(CellPivotChange, TheInstalledChangeIsTheCellEdit)
+{
+    PivotFixture f;
+    ASSERT_NE(f.cell, nullptr);
+    const KvController::CellPivotChange installed = KvController::setCellPivotChangeHook(nullptr);
+    KvController::setCellPivotChangeHook(installed);
+    ASSERT_TRUE(installed) << "the editor's install fills the pivot change";
+    const std::string map = f.savedMap();
+    installed(KvVector2(0.25f, 0.75f));
+    EXPECT_NEAR(f.cell->pivot.x, 0.25f, 1e-6f);
+    EXPECT_NEAR(f.cell->pivot.y, 0.75f, 1e-6f);
+    KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(f.map);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_FALSE(buffer->undoStack().empty());
+    EXPECT_NE(dynamic_cast<KvCellChangeInfoUndo*>(buffer->undoStack().back()), nullptr);
+    ASSERT_TRUE(buffer->undo());
+    EXPECT_EQ(f.savedMap(), map);
 }
 
 TEST(CellPivotChange, TheSamePivotAddsNothing)

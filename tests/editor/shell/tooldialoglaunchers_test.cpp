@@ -5,7 +5,9 @@
 
 #include "editor/controllers/editorviewport.h"
 #include "editor/shell/tooldialoglaunchers.h"
+#include "model/anim/animation.h"
 #include "model/anim/keyoptimizerparams.h"
+#include "model/undo/globalundobuffer.h"
 
 #include "support/hookscope.h"
 #include "support/loglines.h"
@@ -269,3 +271,34 @@ TEST_F(ToolLaunchers, WithoutTheToolDialogsTheLaunchersLogAndChangeNothing)
     EXPECT_FALSE(has("tool launcher: no length scaling in this build")) << "cancelled: not applied";
     EXPECT_TRUE(dialogs.ops.empty());
 }
+
+// Panels that answer, with the batch operations left to the built-in ones: the length scaler
+// really scales what was ticked, as one step of the cross-file history.
+TEST_F(ToolLaunchers, TheBuiltInBatchOperationsAreTheModelControllers)
+{
+    struct PanelsOnly : IKvToolDialogs {
+        bool runObjectSelector(const KvAnimeSelectorParams&, const QString&, const QString&,
+                               std::vector<KvObjectCheckState>& rows) override
+        {
+            for (KvObjectCheckState& r : rows)
+                r.isChecked = r.path + "/" + r.name == "hero.kvae/run";
+            return true;
+        }
+        QWidget* lengthScalerPanel(KvProject*, KvAnimationLengthScalerParams* params) override
+        {
+            params->scale = 200.0f;
+            return new QWidget;
+        }
+    } panels;
+    kvtest::HookScopeOf<&KvSetToolDialogs> panelScope{&KvSetToolDialogs, &panels};
+    KvGlobalUndoBuffer global{0};
+    const int run = anime("run")->settings.frameCount;
+    const int walk = anime("walk")->settings.frameCount;
+    EXPECT_TRUE(OpenAnimationLengthScalerDialog(nullptr, pack.project.get()));
+    EXPECT_EQ(anime("run")->settings.frameCount, run * 2);
+    EXPECT_EQ(anime("walk")->settings.frameCount, walk) << "not ticked";
+    EXPECT_EQ(global.undoStack().size(), 1u);
+    ASSERT_TRUE(global.undo());
+    EXPECT_EQ(anime("run")->settings.frameCount, run);
+}
+
