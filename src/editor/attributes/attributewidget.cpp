@@ -1842,6 +1842,34 @@ QString AttributeWidget::getInterporateText(QtProperty* property)
         KvToLocalizedString(static_cast<KvInterpolationType>(property->curveParam())).c_str());
 }
 
+void AttributeWidget::SetInterpolationTypeCurrentPart(KvInterpolationType type, float rate)
+{
+    QtTreePropertyBrowser* browser = attributeBrowser();
+    if (!browser->isEnabled() || !browser->currentItem())
+        return;
+    const int kind = getAttributeKind(browser->currentItem()->property());
+    if (kind < 0 || kind >= static_cast<int>(KvAttributeKind::num) || !m_pAnimation ||
+        m_pAnimation->isSetup)
+        return;
+    const auto attribute = static_cast<KvAttributeKind>(kind);
+    KvPartAnime* partAnime = m_pPart ? m_pAnimation->anime(m_pPart) : nullptr;
+    KvAttrKeyList* list = partAnime ? partAnime->keyframes(attribute) : nullptr;
+    const KvKeyframe* key = list ? list->leftEqualKey(m_frame) : nullptr;
+    if (!key)
+        return;
+    if ((type == KvInterpolationType::invalid || type == key->ipType) && rate == key->easingRate)
+        return;
+    if (!GetAttributeTraits(attribute)->interpolatable)
+        return;
+    KvChangeAttributeParams params;
+    params.attrs = {attribute};
+    params.partTarget = AutoParts;
+    params.timeTarget = SelectedTimes;
+    params.includeCurrentTime = true;
+    if (gController.ChangeInterpolationType_(&params, type, rate) != KvInterpolationType::invalid)
+        Update();
+}
+
 void AttributeWidget::ChangeTime(int frame)
 {
     if (!m_pPart || !m_pAnimation)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class KvAnimation;
+enum class KvInterpolationType : int32_t;
 class KvObject;
 class KvPart;
 class KvProject;
@@ -102,6 +103,10 @@ public:
     // Shows each row's value, key mark and interpolation at the current frame.
     void Update();
     void ChangeTime(int frame);
+    // The key at the current frame (or the nearest before it) of the current part's selected
+    // attribute takes the interpolation; -1 keeps the type. The interpolation dialog calls it
+    // while it is open for the current part.
+    void SetInterpolationTypeCurrentPart(KvInterpolationType type, float rate);
     // The part name row after the time line's selection changed: "*" for several parts.
     void onChangePartsSelection();
     QtProperty* partNameRow() const { return m_pPartNameRow; }

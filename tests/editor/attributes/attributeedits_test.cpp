@@ -337,3 +337,40 @@ TEST_F(AttributeEditTest, BeforeTheFirstKeyTheRowsFollowTheSetupKeyIntoTheAnimat
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AttributeEditTest, TheInterpolationOfTheCurrentRowsKeyChangesInOneStep)
+{
+    KvPart* body = pack.part("body");
+    pack.project->setCurrentPart(body);
+    panel.ChangePart(body);
+    scope.port.parts = {body};
+    scope.port.frame = 5;
+    panel.ChangeTime(5);
+    QtProperty* posx = panel.attributeRow(KvAttributeKind::POSX);
+    ASSERT_NE(posx, nullptr);
+    QtTreePropertyBrowser* browser = panel.attributeBrowser();
+    const QList<QtBrowserItem*> items = browser->items(posx);
+    ASSERT_FALSE(items.isEmpty());
+    browser->setCurrentItem(items.front());
+
+    const KvKeyframe* key = posxKey(walk, body, 5);
+    ASSERT_NE(key, nullptr);
+    const std::string before = pack.saved();
+    const size_t steps = global.undoStack().size();
+    // The key is so already: nothing is recorded.
+    panel.SetInterpolationTypeCurrentPart(key->ipType, key->easingRate);
+    EXPECT_EQ(global.undoStack().size(), steps);
+
+    const KvInterpolationType other = key->ipType == KvInterpolationType::hermite
+                                          ? KvInterpolationType::linear
+                                          : KvInterpolationType::hermite;
+    panel.SetInterpolationTypeCurrentPart(other, key->easingRate);
+    EXPECT_EQ(posxKey(walk, body, 5)->ipType, other);
+    EXPECT_EQ(global.undoStack().size(), steps + 1);
+    ASSERT_TRUE(global.undo());
+    EXPECT_TRUE(pack.saved() == before);
+}
+
+} // namespace
