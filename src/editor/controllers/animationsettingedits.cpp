@@ -3,7 +3,6 @@
 
 #include "editor/controllers/modelcontroller.h"
 
-#include "editor/controllers/animationbatch.h"
 #include "editor/controllers/animepredicate.h"
 
 #include "editor/controllers/controller.h"
@@ -180,22 +179,6 @@ bool askYesNo(const char* name)
 }
 
 } // namespace
-
-bool KvRunOverAnimations(const std::vector<KvAnimation*>& animations, const char* name,
-                         const std::function<void(KvAnimation*)>& apply)
-{
-    requireProject();
-    KvUndoBuffer::resetGroup();
-    const std::vector<KvAnimation*> copy = animations;
-    try {
-        for (KvAnimation* animation : copy)
-            apply(animation);
-    } catch (...) {
-        KvLog(ERR, "Exception occured during %s operation.", name);
-        return false;
-    }
-    return true;
-}
 
 void KvModelController::ChangeAnimationCanvasSize(const KvPoint2& size)
 {

@@ -3,7 +3,8 @@
 
 #include "editor/controllers/modelcontroller.h"
 
-#include "editor/controllers/animationbatch.h"
+#include "editor/controllers/animepredicate.h"
+
 #include "editor/controllers/controller.h"
 #include "editor/undo/animationundo.h"
 #include "editor/undo/partanimeundo.h"
@@ -110,9 +111,17 @@ std::string packPath(const KvAnimation* animation)
 bool KvModelController::ResizeAnimation(const std::vector<KvAnimation*>& animations,
                                         const KvVector3& scale)
 {
-    KvRunOverAnimations(animations, "ResizeAnimation",
-                        [&scale](KvAnimation* animation) { resizeOne(animation, scale); });
-    return true;
+    class Resizer final : public KvAnimePredicate {
+    public:
+        explicit Resizer(const KvVector3& scale) : m_scale(scale) {}
+        std::string name() const override { return "ResizeAnimation"; }
+        void apply(KvAnimation* animation) override { resizeOne(animation, m_scale); }
+
+    private:
+        const KvVector3& m_scale;
+    } resizer(scale);
+    // A failed run is taken back by the batch and reported as a failure.
+    return DoInAnimations(std::vector<KvObject*>(animations.begin(), animations.end()), resizer);
 }
 
 void KvModelController::requestResizeAnimations(const std::vector<KvAnimation*>& animations,

@@ -3,7 +3,6 @@
 #include "currentpack.h"
 #include "scriptedboxes.h"
 
-#include "editor/controllers/animationbatch.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/editorviewport.h"
 #include "editor/controllers/framecontrolselection.h"
@@ -454,30 +453,6 @@ TEST(AnimationLengthScaler, AShrinkThatMergesKeysIsPassedOverWhenAsked)
             EXPECT_EQ(f.times("body", KvAttributeKind::POSX), (std::vector<int>{0, 5}));
         }
     }
-}
-
-} // namespace
-
-namespace {
-
-TEST(AnimationBatch, AnExceptionStopsTheRunIsLoggedAndAnswersFalse)
-{
-    Fixture f;
-    kvtest::LogLines log;
-    std::vector<KvAnimation*> done;
-    const std::vector<KvAnimation*> all = {f.p.pack->anime("run"), f.walk,
-                                           f.p.pack->anime("Setup")};
-    const bool result = KvRunOverAnimations(all, "Probe", [&](KvAnimation* animation) {
-        if (animation == f.walk)
-            throw std::runtime_error("probe");
-        done.push_back(animation);
-    });
-    EXPECT_FALSE(result);
-    EXPECT_EQ(done, std::vector<KvAnimation*>{all[0]});
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
-                         "3:Exception occured during Probe operation."),
-              1);
-    EXPECT_TRUE(KvRunOverAnimations({}, "Probe", [](KvAnimation*) {}));
 }
 
 } // namespace
