@@ -7,6 +7,7 @@
 #include "playback/animecontroller.h"
 #include "playback/opengl/openglfbo.h"
 #include "playback/opengl/opengltexture.h"
+#include "playback/statetestsupport.h"
 #include "support/gltest.h"
 #include "support/loglines.h"
 
@@ -143,6 +144,64 @@ TEST_F(RenderWaterMark, TheMarkIsDrawnSemiTransparentInItsCornerAndNowhereElse)
     EXPECT_LT(brightest, 240);
     mark.release();
     EXPECT_FALSE(mark.loaded());
+}
+
+// What the controller draws for one frame of the animation, as a rendering run captures it
+// after choosing the format: top row first.
+QImage renderedFrame(KvAnimeController* controller, const char* format, int w, int h)
+{
+    KvPrepareRenderWaterMark(format, w, h);
+    KvOpenGLFBO fbo;
+    fbo.transparent = false;
+    fbo.clearColor = KvTColor<float>(0, 0, 0, 1);
+    fbo.CreateFrameBuffer(0, 0, w, h, 0, 0);
+    fbo.Begin();
+    controller->SetFrameBuffer(fbo.offscreenFrameBuffer);
+    controller->redraw(true, false, KvVector2(1, 1));
+    fbo.End();
+    fbo.CreateTBitmap();
+    return fbo.image ? fbo.image->convertToFormat(QImage::Format_RGBA8888) : QImage();
+}
+
+TEST_F(RenderWaterMark, RenderedMovieFramesCarryTheMarkAndPngFramesNever)
+{
+    statetest::Scene scene;
+    // A run renders the animation at its canvas size.
+    scene.walk->settings.canvasSize = KvPoint2(200, 150);
+    KvAnimeController* controller = KvAnimeController::instance();
+    controller->change(scene.walk);
+    controller->ChangeAnimationCanvasSize(KvPoint2(200, 150));
+    controller->update();
+    // As the renderer captures: y downwards, so that the picture comes out upright.
+    controller->SetCameraStatus(0, 0, 1, 0, 0, 1, true);
+
+    KvOption::getInstance()->setValue("env.other.renderKVWaterMark", "true");
+    const QImage png = renderedFrame(controller, "PNGs", 200, 150);
+    const QImage movie = renderedFrame(controller, "MP4", 200, 150);
+    KvOption::getInstance()->setValue("env.other.renderKVWaterMark", "false");
+    const QImage movieOff = renderedFrame(controller, "MP4", 200, 150);
+    controller->deleteBuffer();
+    ASSERT_EQ(png.size(), QSize(200, 150));
+    ASSERT_EQ(movie.size(), QSize(200, 150));
+
+    // The PNG frame and the movie frame with the option off are the bare frame.
+    EXPECT_EQ(png, movieOff);
+    // The movie frame differs from it only where the mark lies: 85 pixels wide, ending 4
+    // pixels from the right edge, in the lower part of the picture.
+    QRect changed;
+    int count = 0;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x)
+            if (png.pixel(x, y) != movie.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    EXPECT_GT(count, 200);
+    EXPECT_GE(changed.left(), 200 / 2 + 200 / 2 - 85 - 4 - 100);
+    EXPECT_LE(changed.right(), 200 - 4 - 1);
+    EXPECT_LE(changed.width(), 85);
+    EXPECT_LE(changed.height(), 32);
+    EXPECT_GE(changed.top(), 150 / 2);
 }
 
 } // namespace
