@@ -28,6 +28,7 @@
 #include "model/attr/attrgroup.h"
 #include "model/options/option.h"
 #include "model/project/filesethooks.h"
+#include "model/sequence/sequencelinks.h"
 #include "model/undo/undohooks.h"
 #include "playback/ik/ccdik.h"
 
@@ -109,6 +110,14 @@ void KvInstallEditorHooks()
                 gMainFormUnit->toBookmarkBarSettings(settings);
         };
         KvSetFileSetHooks(std::move(hooks));
+    }
+    {
+        // Sequence items name their animations by pack and animation in the open project.
+        KvSequenceLinks links = KvGetSequenceLinks();
+        links.findAnimation = [](const std::string& packName, const std::string& animeName) {
+            return gModelController.FindAnimation(packName, animeName);
+        };
+        KvSetSequenceLinks(std::move(links));
     }
     KvRegisterProjectCommands();
     KvInstallShellProjectServices();

@@ -1,6 +1,6 @@
 // After the installs the model's undo slots and the attribute table are the editor's.
 
-#include "../undo/editundotest.h"
+#include "currentpack.h"
 
 #include "editor/controllers/celledits.h"
 #include "editor/controllers/modelcontroller.h"
@@ -8,6 +8,7 @@
 #include "editor/editorinstall.h"
 #include "model/attr/attrgroup.h"
 #include "model/cell/cell.h"
+#include "model/sequence/sequencelinks.h"
 #include "model/undo/undohooks.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,26 @@ TEST(EditPathInstall, TheCellEditsMakeTheCellMapsUndoObjects)
     KvCell settings;
     const std::unique_ptr<KvUndoObject> change(made.changeInfo(&cell, &settings));
     EXPECT_NE(dynamic_cast<KvCellChangeInfoUndo*>(change.get()), nullptr);
+}
+
+TEST(EditPathInstall, SequenceItemsFindTheirAnimationsInTheOpenProject)
+{
+    const KvSequenceLinks saved = KvGetSequenceLinks();
+    KvInstallEditorHooks();
+    const KvSequenceLinks& links = KvGetSequenceLinks();
+    ASSERT_TRUE(static_cast<bool>(links.findAnimation));
+    {
+        EditScope edit;
+        CurrentPack p;
+        ASSERT_TRUE(p.loaded);
+        ASSERT_FALSE(p.pack->animes().empty());
+        KvAnimation* animation = p.pack->animes().begin()->second;
+        EXPECT_EQ(links.findAnimation(p.pack->name(), animation->name()), animation);
+        EXPECT_EQ(links.findAnimation(p.pack->name(), "no such animation"), nullptr);
+        EXPECT_EQ(links.findAnimation("no such pack", animation->name()), nullptr);
+    }
+    EXPECT_EQ(links.findAnimation("any", "thing"), nullptr) << "no project is open";
+    KvSetSequenceLinks(saved);
 }
 
 } // namespace
