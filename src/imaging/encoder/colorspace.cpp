@@ -14,15 +14,6 @@ namespace dnisimplereduce {
 namespace {
 int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-uint32_t truncToUnsigned(double d)
-{
-    if (!(d > 0))
-        return 0;
-    if (d >= 4294967295.0)
-        return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(d);
-}
-
 // Stretches a masked channel back to 0..255 from the lowest bit its mask keeps, so that
 // every masked step gets a level of its own and the largest one becomes 255.
 uint32_t expandChannel(uint32_t v, uint32_t maskByte)
@@ -400,15 +391,12 @@ unsigned int CColorSpace::YUVdistsqr(const YUV& a, const YUV& b) const
 {
     const double dy = m_gamma[clampi(a.Y, 0, 511)] - m_gamma[clampi(b.Y, 0, 511)];
     const double du = a.U - b.U, dv = a.V - b.V;
-    return truncToUnsigned(m_sqScaleY * dy * dy + m_sqScaleU * du * du + m_sqScaleV * dv * dv);
+    return TruncDistance(m_sqScaleY * dy * dy + m_sqScaleU * du * du + m_sqScaleV * dv * dv);
 }
 
 uint32_t CColorSpace::ColourDistance(const YUV& a, const YUV& b) const
 {
-    const double dy = m_gamma[clampi(a.Y, 0, 511)] - m_gamma[clampi(b.Y, 0, 511)];
-    const int64_t du = a.U - b.U, dv = a.V - b.V;
-    return truncToUnsigned(m_sqScaleY * dy * dy + double(m_sqScaleU * du * du) +
-                           double(m_sqScaleV * dv * dv));
+    return ScaledDistance(m_gamma[clampi(a.Y, 0, 511)] - m_gamma[clampi(b.Y, 0, 511)], a.U - b.U, a.V - b.V);
 }
 
 uint32_t CColorSpace::PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const

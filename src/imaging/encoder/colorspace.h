@@ -130,6 +130,16 @@ struct tagOCELL {
 
 using ReportFunc = int (*)(int phase, int value);
 
+// A distance as the engine keeps it: truncated to 32 bits, saturating.
+inline uint32_t TruncDistance(double d)
+{
+    if (!(d > 0))
+        return 0;
+    if (d >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(d);
+}
+
 class CColorSpace {
 public:
     static constexpr int32_t kMaxLeaves = 8192;
@@ -260,6 +270,12 @@ public:
     // Distance of a colour to working entry i, as the conversions measure it.
     uint32_t PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const;
     uint32_t ColourDistance(const YUV& a, const YUV& b) const;
+    // The conversions' distance from the difference of the gamma-shaped Y values and the U
+    // and V differences.
+    uint32_t ScaledDistance(double dy, int64_t du, int64_t dv) const
+    {
+        return TruncDistance(m_sqScaleY * dy * dy + double(m_sqScaleU * du * du) + double(m_sqScaleV * dv * dv));
+    }
 
 private:
     void BuildErrorTables();

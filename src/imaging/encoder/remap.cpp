@@ -153,7 +153,104 @@ uint32_t CColorSpace::GetNearPaltIndexes(YUV c)
 
 namespace {
 enum class Mode { Flat, Serpentine, Adaptive, Block };
-}
+
+// The nearest-entry search of one conversion (the palette stays as it is meanwhile).
+//
+// NearestPaltIndex walks up and down from the entry where the query's Y sits, alternately,
+// taking later entries on equal distance going up and earlier ones going down, and closes a
+// direction once the Y gap alone exceeds the best distance. Where that gap never exceeds an
+// entry's distance and never shrinks away from the start entry (true of a palette in Y
+// order whose start table is current, checked for every Y below), no entry at the least
+// distance is ever passed over, and the walk ends on the highest index among them: the
+// answer is the least distance, highest index first. Then the order of the visits is free,
+// and starting from the previous answer (a neighbour's colour, usually close) gives a tight
+// bound at once. Any other palette goes through NearestPaltIndex itself.
+class NearestSearch {
+public:
+    explicit NearestSearch(CColorSpace& cs) : m_cs(cs), m_count(cs.m_paltCount)
+    {
+        m_exact = m_count >= 1 && m_count <= 256 && cs.m_sqScaleU >= 0 && cs.m_sqScaleV >= 0;
+        for (int32_t i = 0; m_exact && i < m_count; ++i) {
+            const YUV& c = cs.m_paltYuv[i];
+            m_exact = c.Y >= 0 && c.Y <= 511;
+            if (m_exact) {
+                m_g[i] = cs.m_gamma[c.Y];
+                m_u[i] = c.U;
+                m_v[i] = c.V;
+            }
+        }
+        for (int32_t y = 0; m_exact && y < 512; ++y) {
+            const int32_t start = cs.m_yStart[y];
+            m_exact = start >= 0 && start < m_count && boundHolds(y, start, 1) && boundHolds(y, start, -1);
+        }
+    }
+
+    int32_t operator()(int32_t Y, int32_t U, int32_t V)
+    {
+        if (!m_exact)
+            return m_cs.NearestPaltIndex(Y, U, V);
+        const int32_t y = clampi(Y, 0, 511);
+        CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
+        if (slot.index >= 0 && slot.U == U && slot.V == V)
+            return slot.index;
+        const double gy = m_cs.m_gamma[y];
+        const int32_t start = m_cs.m_yStart[y];
+        int32_t best = start;
+        uint32_t bestD = distance(gy, U, V, start);
+        auto offer = [&](int32_t i) {
+            const uint32_t d = distance(gy, U, V, i);
+            if (d < bestD || (d == bestD && i > best)) {
+                bestD = d;
+                best = i;
+            }
+        };
+        if (m_last >= 0)
+            offer(m_last);
+        for (int32_t i = start + 1; i < m_count && gap(gy, i) <= int64_t(bestD); ++i)
+            offer(i);
+        for (int32_t i = start - 1; i >= 0 && gap(gy, i) <= int64_t(bestD); --i)
+            offer(i);
+        slot = {best, U, V};
+        m_last = best;
+        return best;
+    }
+
+private:
+    uint32_t distance(double gy, int32_t u, int32_t v, int32_t i) const
+    {
+        return m_cs.ScaledDistance(gy - m_g[i], u - m_u[i], v - m_v[i]);
+    }
+    // The Y gap as NearestPaltIndex measures it.
+    int64_t gap(double gy, int32_t i) const
+    {
+        const int64_t t = int64_t(m_cs.m_scaleY * (m_g[i] - gy));
+        return t * t;
+    }
+    // From the start entry outwards in one direction: the gap fits, never shrinks and never
+    // exceeds the Y part of the distance (so never the distance).
+    bool boundHolds(int32_t y, int32_t start, int32_t step) const
+    {
+        const double gy = m_cs.m_gamma[y];
+        int64_t previous = 0;
+        for (int32_t i = start + step; i >= 0 && i < m_count; i += step) {
+            if (!(std::fabs(m_cs.m_scaleY * (m_g[i] - gy)) < 2147483647.0))
+                return false;
+            const int64_t g = gap(gy, i);
+            if (g < previous || int64_t(m_cs.ScaledDistance(gy - m_g[i], 0, 0)) < g)
+                return false;
+            previous = g;
+        }
+        return true;
+    }
+
+    CColorSpace& m_cs;
+    int32_t m_count;
+    bool m_exact = false;
+    int32_t m_last = -1;
+    double m_g[256] = {};
+    int32_t m_u[256] = {}, m_v[256] = {};
+};
+} // namespace
 
 // The shared frame of every conversion: checks, the output DIB and its colour table, and
 // the release of a cancelled result.
@@ -172,6 +269,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
     cs.Report(3, 0);
     for (auto& s : cs.m_cache)
         s = {-1, 0, 0};
+    NearestSearch nearest(cs);
     auto* out = static_cast<uint8_t*>(DNISR_Alloc(unsigned(size)));
     if (!out)
         return nullptr;
@@ -220,7 +318,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
             int32_t prevA = -1;
             for (int32_t x = 0; x < width; x += 2) {
                 const YUV a = r0.at(x + 1);
-                int32_t A = cs.NearestPaltIndex(a.Y, a.U, a.V);
+                int32_t A = nearest(a.Y, a.U, a.V);
                 if (prevA >= 0 && cs.PaltDistance(a.Y, a.U, a.V, prevA) < cs.PaltDistance(a.Y, a.U, a.V, A))
                     A = prevA;
                 prevA = A;
@@ -228,7 +326,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                 const int32_t ea[3] = {a.Y - colourOf(A).Y, a.U - colourOf(A).U, a.V - colourOf(A).V};
                 auto place = [&](const YUV& src, const int32_t* acc, uint8_t* dst, int32_t* err) {
                     const YUV c = adjust(src, acc, 0);
-                    const int32_t P = cs.NearestPaltIndex(c.Y, c.U, c.V);
+                    const int32_t P = nearest(c.Y, c.U, c.V);
                     *dst = outIndex(P);
                     if (err) {
                         err[0] = c.Y - colourOf(P).Y;
@@ -274,7 +372,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
             if (mode == Mode::Flat) {
                 for (int32_t x = 0; x < width; ++x) {
                     const YUV c = cs.m_lowPass ? lowPass(cur, p, x + 1) : cur.at(x + 1);
-                    o[x] = outIndex(cs.NearestPaltIndex(c.Y, c.U, c.V));
+                    o[x] = outIndex(nearest(c.Y, c.U, c.V));
                 }
             } else {
                 const int32_t dir = row % 2 == 0 ? -1 : 1; // even rows right to left
@@ -289,7 +387,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                             base = lowPass(cur, p, s);
                     } else {
                         const YUV sm = smoothed(cur, p, s);
-                        const int32_t ns = cs.NearestPaltIndex(sm.Y, sm.U, sm.V);
+                        const int32_t ns = nearest(sm.Y, sm.U, sm.V);
                         if (cs.PaltDistance(sm.Y, sm.U, sm.V, ns) < uint32_t(2 * cs.m_sqScaleY))
                             diffuse = false;
                         else if (cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY))
@@ -298,11 +396,11 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                             diffuse = false;
                     }
                     if (!diffuse) {
-                        o[x] = outIndex(cs.NearestPaltIndex(own.Y, own.U, own.V));
+                        o[x] = outIndex(nearest(own.Y, own.U, own.V));
                         continue;
                     }
                     const YUV c = adjust(base, errCur.at(s), rnd[(row + x) & 3]);
-                    const int32_t P = cs.NearestPaltIndex(c.Y, c.U, c.V);
+                    const int32_t P = nearest(c.Y, c.U, c.V);
                     o[x] = outIndex(P);
                     const int32_t e[3] = {c.Y - colourOf(P).Y, c.U - colourOf(P).U, c.V - colourOf(P).V};
                     for (int k = 0; k < 3; ++k) {
