@@ -50,6 +50,17 @@ struct HistEntry {
     double projection; // scratch of region scattering
 };
 
+// A histogram entry as palette generation reads it, copied side by side in sample-list
+// order while the colour space is divided (so the passes over a region read memory in
+// order instead of following one pointer per sample).
+struct SampleRec {
+    double sy; // the entry's Y scaled as ScaledY gives it
+    double weight;
+    double projection;
+    int32_t Y, U, V;
+    HistEntry* entry;
+};
+
 // A chain of 1 MiB blocks that histogram entries are carved from.
 struct CHistHeap {
     uint8_t* block = nullptr;
@@ -234,6 +245,7 @@ public:
     DNISR_RGBTRIPLE m_ignoreColor{};
     CHistgram* m_hist = nullptr;
     HistEntry** m_samples = nullptr;
+    std::vector<SampleRec> m_records; // the samples while DivideColorSpace runs, else empty
     CColorRgn* m_root = nullptr;
     CColorRgn* m_leaves[kMaxLeaves] = {};
     YUV m_paltYuv[256];
@@ -279,6 +291,9 @@ public:
 
 private:
     void BuildErrorTables();
+    // SetScatRgnByPrimalAxis over either form of the sample list.
+    template <class S>
+    void scatter(const S& samples, CColorRgn* rgn);
 };
 
 } // namespace dnisimplereduce
