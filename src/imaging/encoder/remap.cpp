@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace dnisimplereduce {
@@ -162,9 +165,13 @@ enum class Mode { Flat, Serpentine, Adaptive, Block };
 // entry's distance and never shrinks away from the start entry (true of a palette in Y
 // order whose start table is current, checked for every Y below), no entry at the least
 // distance is ever passed over, and the walk ends on the highest index among them: the
-// answer is the least distance, highest index first. Then the order of the visits is free,
-// and starting from the previous answer (a neighbour's colour, usually close) gives a tight
-// bound at once. Any other palette goes through NearestPaltIndex itself.
+// answer is the least distance, highest index first. Then any search that finds that
+// entry will do: queries inside a grid of 8 x 8 x 8 cells of Y, U and V scan only the
+// entries whose least distance to the cell is within the least greatest distance of any
+// entry to it (an entry outside can never be nearest nor tie), in order of that least
+// distance, stopping once it exceeds the best distance found. Other queries walk along Y
+// from the previous answer (a neighbour's colour, usually close), which gives a tight bound
+// at once. Any other palette goes through NearestPaltIndex itself.
 class NearestSearch {
 public:
     explicit NearestSearch(CColorSpace& cs) : m_cs(cs), m_count(cs.m_paltCount)
@@ -194,6 +201,21 @@ public:
         if (slot.index >= 0 && slot.U == U && slot.V == V)
             return slot.index;
         const double gy = m_cs.m_gamma[y];
+        if (const Candidate* c = cell(y, U, V)) {
+            int64_t bestD = INT64_MAX;
+            int32_t best = -1;
+            for (const Candidate* const last = c + c->count; c != last && int64_t(c->least) <= bestD; ++c) {
+                const int32_t i = c->index;
+                const int64_t d = distance(gy, U, V, i);
+                if (d < bestD || (d == bestD && i > best)) {
+                    bestD = d;
+                    best = i;
+                }
+            }
+            slot = {best, U, V};
+            m_last = best;
+            return best;
+        }
         const int32_t start = m_cs.m_yStart[y];
         int32_t best = start;
         uint32_t bestD = distance(gy, U, V, start);
@@ -216,6 +238,84 @@ public:
     }
 
 private:
+    // A cell's entry: the count of the cell's list sits in its first entry.
+    struct Candidate {
+        uint32_t least; // at most the entry's distance to any colour of the cell
+        uint16_t index;
+        uint16_t count;
+    };
+    static constexpr int32_t kCellBits = 3, kGridU = 1024 >> kCellBits, kGridV = 1024 >> kCellBits;
+    static constexpr size_t kCells = size_t(512 >> kCellBits) * kGridU * kGridV;
+
+    // The candidate list of the query's cell, made on its first use; null outside the grid
+    // (U or V beyond -512..511) or when no memory is left for it.
+    const Candidate* cell(int32_t y, int32_t u, int32_t v)
+    {
+        if (u < -512 || u > 511 || v < -512 || v > 511)
+            return nullptr;
+        if (!m_cells) {
+            if (m_cellsFailed)
+                return nullptr;
+            m_cells.reset(static_cast<uint32_t*>(std::calloc(kCells, sizeof(uint32_t))));
+            if (!m_cells) {
+                m_cellsFailed = true;
+                return nullptr;
+            }
+        }
+        const int32_t cy = y >> kCellBits, cu = (u + 512) >> kCellBits, cv = (v + 512) >> kCellBits;
+        uint32_t& at = m_cells.get()[(size_t(cy) * kGridU + size_t(cu)) * kGridV + size_t(cv)];
+        if (at == 0 && !build(cy, cu, cv, at))
+            return nullptr;
+        return &m_pool[at - 1];
+    }
+
+    bool build(int32_t cy, int32_t cu, int32_t cv, uint32_t& at)
+    {
+        constexpr int32_t side = 1 << kCellBits;
+        const int32_t y0 = cy * side, u0 = cu * side - 512, v0 = cv * side - 512;
+        double gLo = m_cs.m_gamma[y0], gHi = gLo;
+        for (int32_t y = y0 + 1; y < y0 + side; ++y) {
+            gLo = std::min(gLo, m_cs.m_gamma[y]);
+            gHi = std::max(gHi, m_cs.m_gamma[y]);
+        }
+        // Bounds of one axis: the least and the greatest distance of a to [lo, hi].
+        auto span = [](double a, double lo, double hi, double& least, double& most) {
+            least = a < lo ? lo - a : a > hi ? a - hi : 0;
+            most = std::max(std::fabs(a - lo), std::fabs(a - hi));
+        };
+        const double sy = m_cs.m_sqScaleY, su = m_cs.m_sqScaleU, sv = m_cs.m_sqScaleV;
+        // The distance is computed in doubles and truncated: a relative margin far beyond
+        // the rounding of a few operations, and one unit for the truncation.
+        constexpr double kBelow = 1 - 1e-9, kAbove = 1 + 1e-9, kSaturated = 4294967295.0;
+        double least[256], minMost = kSaturated;
+        for (int32_t i = 0; i < m_count; ++i) {
+            double ly, my, lu, mu, lv, mv;
+            span(m_g[i], gLo, gHi, ly, my);
+            span(m_u[i], u0, u0 + side - 1, lu, mu);
+            span(m_v[i], v0, v0 + side - 1, lv, mv);
+            // Both as the distance saturates.
+            least[i] = std::min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1, kSaturated);
+            minMost = std::min(minMost, (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1);
+        }
+        Candidate list[256];
+        int32_t n = 0;
+        for (int32_t i = 0; i < m_count; ++i)
+            if (least[i] <= minMost)
+                list[n++] = {uint32_t(std::max(std::floor(least[i]), 0.0)), uint16_t(i), 0};
+        std::sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
+        list[0].count = uint16_t(n);
+        if (m_pool.size() + size_t(n) >= 0xFFFFFFFFu)
+            return false;
+        try {
+            at = uint32_t(m_pool.size() + 1);
+            m_pool.insert(m_pool.end(), list, list + n);
+        } catch (const std::bad_alloc&) {
+            at = 0;
+            return false;
+        }
+        return true;
+    }
+
     uint32_t distance(double gy, int32_t u, int32_t v, int32_t i) const
     {
         return m_cs.ScaledDistance(gy - m_g[i], u - m_u[i], v - m_v[i]);
@@ -243,8 +343,14 @@ private:
         return true;
     }
 
+    struct Free {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
     CColorSpace& m_cs;
     int32_t m_count;
+    std::unique_ptr<uint32_t, Free> m_cells; // per cell: 1 + its list's place in the pool, 0 unmade
+    bool m_cellsFailed = false;
+    std::vector<Candidate> m_pool;
     bool m_exact = false;
     int32_t m_last = -1;
     double m_g[256] = {};
