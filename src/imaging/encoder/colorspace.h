@@ -44,7 +44,8 @@ private:
 // One histogram entry: a colour and the summed weight of its samples.
 struct HistEntry {
     int32_t Y, U, V;
-    HistEntry* next; // in the bucket
+    uint32_t touched; // when a sample last reached the entry (the histogram's clock)
+    HistEntry* next;  // in the bucket
     HistEntry* prev; // in the bucket, null for its first entry
     double weight;
     double projection; // scratch of region scattering
@@ -87,23 +88,43 @@ public:
     // makes a new entry; a sample is dropped when no block can be had.
     void Add(int32_t y, int32_t u, int32_t v, double weight);
     int32_t Count() const { return m_count; }
-    HistEntry* BucketHead(int32_t bucket) const { return m_buckets[bucket]; }
+    HistEntry* BucketHead(int32_t bucket) const;
     // A zero-filled array of count + 258 pointers listing every entry, bucket 0 first, or
     // null. Freed with ccr_free.
     HistEntry** Serialize() const;
 
 private:
-    // Every entry by its colour, in open addressing beside the buckets: finding a colour
-    // takes no walk along its bucket, whose order (the front moves) stays as it was.
+    // A bucket's order is the order of its entries' last samples, latest first (each hit
+    // and each new entry goes to the front). While the index works, the entries keep the
+    // time of their last sample instead of being moved, and the buckets are put in that
+    // order when they are read: the same order without touching three entries a sample.
+    struct Slot {
+        uint32_t key;   // the colour packed, or kWide: compare the entry's own
+        uint32_t entry; // 1 + the entry's number in the order they were made, 0 empty
+    };
+    static constexpr uint32_t kWide = 0xFFFFFFFFu;
+    static constexpr int32_t kPerBlock = (CHistHeap::kBlockSize - 1) / int32_t(sizeof(HistEntry));
+    HistEntry* entry_(uint32_t number) const { return m_blocks[number / kPerBlock] + number % kPerBlock; }
+    static uint32_t keyOf_(int32_t y, int32_t u, int32_t v);
+    static size_t slotOf_(uint32_t key, int32_t y, int32_t u, int32_t v, size_t mask);
     HistEntry* find_(int32_t y, int32_t u, int32_t v) const;
     void index_(HistEntry* e);
-    static size_t slotOf_(int32_t y, int32_t u, int32_t v, size_t mask);
+    void stopIndexing_();
+    void addWalking_(int32_t y, int32_t u, int32_t v, double weight);
+    // Puts every bucket in its order (when the index kept times); uses no memory.
+    void settle_() const;
+    template <class F>
+    void forEachEntry_(F f) const;
 
     CHistHeap m_heap;
     HistEntry** m_buckets = nullptr;
     int32_t m_count = 0;
-    std::vector<HistEntry*> m_index;
-    bool m_indexed = true; // false once the index could not grow: the buckets are walked
+    std::vector<Slot> m_index;
+    std::vector<HistEntry*> m_blocks; // the first entry of each heap block
+    bool m_indexed = true;       // false once the index could not grow: the buckets are walked
+    mutable bool m_stale = false; // the buckets are not in the order of the entries' times
+    uint32_t m_clock = 0;
+    HistEntry* m_last = nullptr;  // the entry of the latest sample
 };
 
 // A node of the region tree; it covers samples first..end-1 of the sample list.
