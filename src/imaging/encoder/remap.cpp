@@ -184,6 +184,8 @@ public:
                 m_g[i] = cs.m_gamma[c.Y];
                 m_u[i] = c.U;
                 m_v[i] = c.V;
+                m_ud[i] = c.U;
+                m_vd[i] = c.V;
             }
         }
         for (int32_t y = 0; m_exact && y < 512; ++y) {
@@ -278,25 +280,26 @@ private:
             gLo = std::min(gLo, m_cs.m_gamma[y]);
             gHi = std::max(gHi, m_cs.m_gamma[y]);
         }
-        // Bounds of one axis: the least and the greatest distance of a to [lo, hi].
-        auto span = [](double a, double lo, double hi, double& least, double& most) {
-            least = a < lo ? lo - a : a > hi ? a - hi : 0;
-            most = std::max(std::fabs(a - lo), std::fabs(a - hi));
-        };
         const double sy = m_cs.m_sqScaleY, su = m_cs.m_sqScaleU, sv = m_cs.m_sqScaleV;
+        const double uLo = u0, uHi = u0 + side - 1, vLo = v0, vHi = v0 + side - 1;
         // The distance is computed in doubles and truncated: a relative margin far beyond
-        // the rounding of a few operations, and one unit for the truncation.
+        // the rounding of a few operations, and one unit for the truncation; both bounds
+        // saturate as the distance does.
         constexpr double kBelow = 1 - 1e-9, kAbove = 1 + 1e-9, kSaturated = 4294967295.0;
-        double least[256], minMost = kSaturated;
-        for (int32_t i = 0; i < m_count; ++i) {
-            double ly, my, lu, mu, lv, mv;
-            span(m_g[i], gLo, gHi, ly, my);
-            span(m_u[i], u0, u0 + side - 1, lu, mu);
-            span(m_v[i], v0, v0 + side - 1, lv, mv);
-            // Both as the distance saturates.
+        double least[256], most[256];
+        for (int32_t i = 0; i < m_count; ++i) { // per axis: least and greatest distance to the cell's span
+            const double ly = std::max(std::max(gLo - m_g[i], m_g[i] - gHi), 0.0);
+            const double my = std::max(std::fabs(m_g[i] - gLo), std::fabs(m_g[i] - gHi));
+            const double lu = std::max(std::max(uLo - m_ud[i], m_ud[i] - uHi), 0.0);
+            const double mu = std::max(std::fabs(m_ud[i] - uLo), std::fabs(m_ud[i] - uHi));
+            const double lv = std::max(std::max(vLo - m_vd[i], m_vd[i] - vHi), 0.0);
+            const double mv = std::max(std::fabs(m_vd[i] - vLo), std::fabs(m_vd[i] - vHi));
             least[i] = std::min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1, kSaturated);
-            minMost = std::min(minMost, (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1);
+            most[i] = (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1;
         }
+        double minMost = kSaturated;
+        for (int32_t i = 0; i < m_count; ++i)
+            minMost = std::min(minMost, most[i]);
         Candidate list[256];
         int32_t n = 0;
         for (int32_t i = 0; i < m_count; ++i)
@@ -355,6 +358,7 @@ private:
     int32_t m_last = -1;
     double m_g[256] = {};
     int32_t m_u[256] = {}, m_v[256] = {};
+    double m_ud[256] = {}, m_vd[256] = {}; // the same as doubles, for the cells' bounds
 };
 } // namespace
 
