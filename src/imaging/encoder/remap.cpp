@@ -166,12 +166,13 @@ enum class Mode { Flat, Serpentine, Adaptive, Block };
 // order whose start table is current, checked for every Y below), no entry at the least
 // distance is ever passed over, and the walk ends on the highest index among them: the
 // answer is the least distance, highest index first. Then any search that finds that
-// entry will do: queries inside a grid of 8 x 8 x 8 cells of Y, U and V scan only the
-// entries whose least distance to the cell is within the least greatest distance of any
-// entry to it (an entry outside can never be nearest nor tie), in order of that least
-// distance, stopping once it exceeds the best distance found. Other queries walk along Y
-// from the previous answer (a neighbour's colour, usually close), which gives a tight bound
-// at once. Any other palette goes through NearestPaltIndex itself.
+// entry will do: queries inside a grid of 8 x 8 x 8 cells of Y, U and V, once their cell
+// has been asked often enough, scan only the entries whose least distance to the cell is
+// within the least greatest distance of any entry to it (an entry outside can never be
+// nearest nor tie), in order of that least distance, stopping once it exceeds the best
+// distance found. Other queries walk along Y from the previous answer (a neighbour's
+// colour, usually close), which gives a tight bound at once. Any other palette goes
+// through NearestPaltIndex itself.
 class NearestSearch {
 public:
     explicit NearestSearch(CColorSpace& cs) : m_cs(cs), m_count(cs.m_paltCount)
@@ -249,15 +250,18 @@ private:
     static constexpr int32_t kCellBits = 3, kGridU = 1024 >> kCellBits, kGridV = 1024 >> kCellBits;
     static constexpr size_t kCells = size_t(512 >> kCellBits) * kGridU * kGridV;
 
-    // The candidate list of the query's cell, made on its first use; null outside the grid
-    // (U or V beyond -512..511) or when no memory is left for it.
+    // A cell's list costs about as much as a few dozen walks: it is made on the cell's
+    // kWalksFirst-th query, so that colours seen once or twice (small pictures, stray
+    // diffusion) are walked.
+    static constexpr uint32_t kWalksFirst = 6, kMade = 0x80000000u;
+
+    // The candidate list of the query's cell; null while the cell is walked, outside the
+    // grid (U or V beyond -512..511) or when no memory is left for lists.
     const Candidate* cell(int32_t y, int32_t u, int32_t v)
     {
-        if (u < -512 || u > 511 || v < -512 || v > 511)
+        if (u < -512 || u > 511 || v < -512 || v > 511 || m_cellsFailed)
             return nullptr;
         if (!m_cells) {
-            if (m_cellsFailed)
-                return nullptr;
             m_cells.reset(static_cast<uint32_t*>(std::calloc(kCells, sizeof(uint32_t))));
             if (!m_cells) {
                 m_cellsFailed = true;
@@ -266,9 +270,15 @@ private:
         }
         const int32_t cy = y >> kCellBits, cu = (u + 512) >> kCellBits, cv = (v + 512) >> kCellBits;
         uint32_t& at = m_cells.get()[(size_t(cy) * kGridU + size_t(cu)) * kGridV + size_t(cv)];
-        if (at == 0 && !build(cy, cu, cv, at))
+        if (at & kMade)
+            return &m_pool[at & ~kMade];
+        if (++at < kWalksFirst)
             return nullptr;
-        return &m_pool[at - 1];
+        if (!build(cy, cu, cv, at)) {
+            m_cellsFailed = true;
+            return nullptr;
+        }
+        return &m_pool[at & ~kMade];
     }
 
     bool build(int32_t cy, int32_t cu, int32_t cv, uint32_t& at)
@@ -307,13 +317,13 @@ private:
                 list[n++] = {uint32_t(std::max(std::floor(least[i]), 0.0)), uint16_t(i), 0};
         std::sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
         list[0].count = uint16_t(n);
-        if (m_pool.size() + size_t(n) >= 0xFFFFFFFFu)
+        if (m_pool.size() + size_t(n) >= kMade)
             return false;
         try {
-            at = uint32_t(m_pool.size() + 1);
+            const uint32_t place = uint32_t(m_pool.size());
             m_pool.insert(m_pool.end(), list, list + n);
+            at = kMade | place;
         } catch (const std::bad_alloc&) {
-            at = 0;
             return false;
         }
         return true;
@@ -351,7 +361,7 @@ private:
     };
     CColorSpace& m_cs;
     int32_t m_count;
-    std::unique_ptr<uint32_t, Free> m_cells; // per cell: 1 + its list's place in the pool, 0 unmade
+    std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
     bool m_cellsFailed = false;
     std::vector<Candidate> m_pool;
     bool m_exact = false;
