@@ -522,15 +522,6 @@ unsigned int CColorSpace::YUVdistsqr(const YUV& a, const YUV& b) const
     return TruncDistance(m_sqScaleY * dy * dy + m_sqScaleU * du * du + m_sqScaleV * dv * dv);
 }
 
-uint32_t CColorSpace::ColourDistance(const YUV& a, const YUV& b) const
-{
-    return ScaledDistance(m_gamma[clampi(a.Y, 0, 511)] - m_gamma[clampi(b.Y, 0, 511)], a.U - b.U, a.V - b.V);
-}
-
-uint32_t CColorSpace::PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const
-{
-    return ColourDistance({y, u, v}, m_paltYuv[i]);
-}
 
 void CColorSpace::SetGammaTable(double exponent)
 {

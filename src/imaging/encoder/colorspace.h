@@ -301,8 +301,15 @@ public:
     // Selection by exchange: a later position whose colour orders first is swapped in.
     void OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) const;
     // Distance of a colour to working entry i, as the conversions measure it.
-    uint32_t PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const;
-    uint32_t ColourDistance(const YUV& a, const YUV& b) const;
+    uint32_t PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const
+    {
+        return ColourDistance({y, u, v}, m_paltYuv[i]);
+    }
+    uint32_t ColourDistance(const YUV& a, const YUV& b) const
+    {
+        auto at = [](int32_t y) { return y < 0 ? 0 : y > 511 ? 511 : y; };
+        return ScaledDistance(m_gamma[at(a.Y)] - m_gamma[at(b.Y)], a.U - b.U, a.V - b.V);
+    }
     // The conversions' distance from the difference of the gamma-shaped Y values and the U
     // and V differences.
     uint32_t ScaledDistance(double dy, int64_t du, int64_t dv) const

@@ -34,8 +34,12 @@ struct YuvRow {
     void fill(const DNISR_RGBTRIPLE* src, int32_t width)
     {
         px.resize(size_t(width) + 2);
-        for (int32_t x = 0; x < width; ++x)
-            px[size_t(x) + 1] = CColorSpace::RgbToYuv(&src[x]);
+        for (int32_t x = 0; x < width; ++x) {
+            const DNISR_RGBTRIPLE& c = src[x];
+            const bool again = x > 0 && c.rgbtBlue == src[x - 1].rgbtBlue && c.rgbtGreen == src[x - 1].rgbtGreen &&
+                               c.rgbtRed == src[x - 1].rgbtRed; // runs of one colour convert once
+            px[size_t(x) + 1] = again ? px[size_t(x)] : CColorSpace::RgbToYuv(&c);
+        }
         px[0] = px[1];
         px[size_t(width) + 1] = px[size_t(width)];
     }
