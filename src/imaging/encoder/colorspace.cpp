@@ -236,6 +236,14 @@ void CHistgram::settle_() const
     m_stale = false;
 }
 
+void CHistgram::Prefetch(int32_t y, int32_t u, int32_t v) const
+{
+    if (m_indexed && !m_index.empty()) {
+        const uint32_t key = keyOf_(y, u, v);
+        __builtin_prefetch(&m_index[slotOf_(key, y, u, v, m_index.size() - 1)]);
+    }
+}
+
 HistEntry* CHistgram::BucketHead(int32_t bucket) const
 {
     settle_();
@@ -622,22 +630,35 @@ void CColorSpace::SetHistgram(CDIB* dib)
     const int32_t width = dib->Width(), height = dib->Height();
     const uint32_t stride = ((uint32_t(width) * 24 + 31) >> 3) & ~3u;
     const uint8_t* bits = dib->Bits();
+    std::vector<YUV> rowYuv;
     for (int32_t row = 0; row < height; ++row) {
         ReportAhead(1, int32_t(int64_t(row) * 100 / height));
         const auto* px = reinterpret_cast<const DNISR_RGBTRIPLE*>(bits + size_t(row) * stride);
         int32_t prevY = width > 0 ? RgbToYuv(px).Y : 0;
+        // The row's colours first, so that the index slot of a colour some pixels ahead can
+        // be fetched while this one is added.
+        constexpr int32_t kAhead = 12;
+        rowYuv.resize(size_t(width));
         for (int32_t x = 0; x < width; ++x) {
             YUV c = RgbToYuv(&px[x]);
+            if (m_optimizeLevel < 2)
+                c.U &= ~1;
+            if (m_optimizeLevel < 5)
+                c.V &= ~1;
+            rowYuv[size_t(x)] = c;
+        }
+        for (int32_t x = 0; x < width; ++x) {
+            if (m_hist && x + kAhead < width) {
+                const YUV& a = rowYuv[size_t(x + kAhead)];
+                m_hist->Prefetch(a.Y, a.U, a.V);
+            }
+            const YUV c = rowYuv[size_t(x)];
             const int32_t d = std::abs(c.Y - prevY);
             const int32_t a = std::abs(16 - d);
             const int32_t weight = a <= 127 ? 16 - (a >> 3) : 1;
             if (m_ignoreEnabled && px[x].rgbtBlue == m_ignoreColor.rgbtBlue &&
                 px[x].rgbtGreen == m_ignoreColor.rgbtGreen && px[x].rgbtRed == m_ignoreColor.rgbtRed)
                 continue;
-            if (m_optimizeLevel < 2)
-                c.U &= ~1;
-            if (m_optimizeLevel < 5)
-                c.V &= ~1;
             AddHistgramEntry(c.Y, c.U, c.V, weight);
             prevY = c.Y;
         }

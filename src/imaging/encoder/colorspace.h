@@ -88,6 +88,8 @@ public:
     // makes a new entry; a sample is dropped when no block can be had.
     void Add(int32_t y, int32_t u, int32_t v, double weight);
     int32_t Count() const { return m_count; }
+    // A hint: the colour is added soon.
+    void Prefetch(int32_t y, int32_t u, int32_t v) const;
     HistEntry* BucketHead(int32_t bucket) const;
     // A zero-filled array of count + 258 pointers listing every entry, bucket 0 first, or
     // null. Freed with ccr_free.

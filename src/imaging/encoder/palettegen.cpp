@@ -362,10 +362,8 @@ int32_t CColorSpace::DivideColorSpace(int32_t n)
         CColorSpace& cs;
         ~ListBack()
         {
-            for (size_t i = 0; i < cs.m_records.size(); ++i) {
+            for (size_t i = 0; i < cs.m_records.size(); ++i) // the projections were scratch
                 cs.m_samples[i] = cs.m_records[i].entry;
-                cs.m_samples[i]->projection = cs.m_records[i].projection;
-            }
             std::vector<SampleRec>().swap(cs.m_records);
         }
     } listBack{*this};
