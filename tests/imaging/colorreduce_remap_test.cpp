@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -147,6 +148,13 @@ TEST(ColorRemap, FlatConversionPicksWhatTheNearestSearchPicks)
         c = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
     for (int i = 0; i < w; ++i) // runs of one colour and of near colours
         px[size_t(i)] = px[size_t(w + i / 8)];
+    // The lower half: small clouds of near colours, so that colours fall many times into one
+    // small part of the colour space (as the colours of a picture do).
+    for (size_t i = px.size() / 2; i < px.size(); ++i) {
+        const Rgb centre = px[size_t(w) + (i / 64) % size_t(w)];
+        auto near = [&rng](uint8_t c) { return uint8_t(std::clamp(int(c) + int(rng() % 5) - 2, 0, 255)); };
+        px[i] = {near(centre.r), near(centre.g), near(centre.b)};
+    }
     auto img = enctest::dib24(w, h, [&](int x, int y) { return px[size_t(y * w + x)]; });
     int caseNo = 0;
     for (const Case& c : cases) {
