@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -114,6 +115,68 @@ TEST(ColorRemap, NearestSearchFindsTheClosestEntry)
     EXPECT_EQ(two.GetNearPaltIndexes({500, 0, 0}) & 0xFFFF, 0xFFFFu);
     CColorSpace empty;
     EXPECT_EQ(empty.GetNearPaltIndexes({100, 0, 0}), 0xFFFFFFFFu);
+}
+
+TEST(ColorRemap, FlatConversionPicksWhatTheNearestSearchPicks)
+{
+    // Every pixel of a flat conversion is the entry NearestPaltIndex names for its colour,
+    // on palettes with many equal distances: repeated colours, greys that differ in Y
+    // alone, entries sharing one Y, and a masked palette that is no longer in Y order.
+    std::mt19937 rng(29);
+    auto randomColours = [&rng](int n) {
+        std::vector<Rgb> c;
+        for (int i = 0; i < n; ++i)
+            c.push_back({uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+        return c;
+    };
+    std::vector<Rgb> repeated = randomColours(12);
+    for (int i = 0; i < 36; ++i)
+        repeated.push_back(repeated[size_t(i) % 12]);
+    std::vector<Rgb> greys, sameY;
+    for (int i = 0; i < 64; ++i)
+        greys.push_back({uint8_t(i * 4), uint8_t(i * 4), uint8_t(i * 4)});
+    for (int i = 0; i < 30; ++i)
+        sameY.push_back({uint8_t(100 + i), uint8_t(100), uint8_t(100 - i)});
+    struct Case {
+        std::vector<Rgb> colours;
+        bool mask;
+    } cases[] = {{randomColours(256), false}, {randomColours(7), false}, {repeated, false},
+                 {greys, false},              {sameY, false},            {randomColours(200), true}};
+    constexpr int w = 61, h = 43;
+    std::vector<Rgb> px(size_t(w) * h);
+    for (Rgb& c : px)
+        c = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+    for (int i = 0; i < w; ++i) // runs of one colour and of near colours
+        px[size_t(i)] = px[size_t(w + i / 8)];
+    // The lower half: small clouds of near colours, so that colours fall many times into one
+    // small part of the colour space (as the colours of a picture do).
+    for (size_t i = px.size() / 2; i < px.size(); ++i) {
+        const Rgb centre = px[size_t(w) + (i / 64) % size_t(w)];
+        auto near = [&rng](uint8_t c) { return uint8_t(std::clamp(int(c) + int(rng() % 5) - 2, 0, 255)); };
+        px[i] = {near(centre.r), near(centre.g), near(centre.b)};
+    }
+    auto img = enctest::dib24(w, h, [&](int x, int y) { return px[size_t(y * w + x)]; });
+    int caseNo = 0;
+    for (const Case& c : cases) {
+        auto pal = makePal(c.colours);
+        CColorSpace cs;
+        cs.SetPalette(pal.get());
+        if (c.mask)
+            cs.MaskPalette(0x00C0E0F0);
+        auto out = convert(cs, img.get(), Flat);
+        ASSERT_TRUE(out);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb& p = px[size_t(y * w + x)];
+                const DNISR_RGBTRIPLE t{p.b, p.g, p.r};
+                const YUV q = CColorSpace::RgbToYuv(&t);
+                for (auto& s : cs.m_cache)
+                    s = {-1, 0, 0};
+                const int want = cs.m_map[cs.NearestPaltIndex(q.Y, q.U, q.V)] & 0xFF;
+                ASSERT_EQ(enctest::index8(out.get(), x, y), want) << "case " << caseNo << " at " << x << "," << y;
+            }
+        ++caseNo;
+    }
 }
 
 TEST(ColorRemap, DiffusionKeepsTheAverageOfAGradient)

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -210,6 +214,79 @@ TEST(ColorSpaceHistogram, BucketsMoveHitsToTheFront)
     EXPECT_EQ(list[last < b ? 0 : 2]->Y, 511);
     EXPECT_EQ(list[3], nullptr);
     EXPECT_EQ(list[3 + 257], nullptr);
+    ccr_free(list);
+}
+
+TEST(ColorSpaceHistogram, BucketsKeepTheOrderOfTheirLatestSamples)
+{
+    // A model of the buckets (hits and new colours to the front) beside the histogram, fed
+    // colours of which many share a bucket, runs of one colour, and colours beyond the
+    // usual ranges; the buckets are read now and then between samples, and at the end the
+    // sample list must follow the model bucket by bucket.
+    struct Colour {
+        int y, u, v;
+        bool operator==(const Colour&) const = default;
+    };
+    std::map<int, std::vector<Colour>> model;
+    std::map<int, std::map<std::tuple<int, int, int>, double>> weights;
+    CHistgram h;
+    std::mt19937 rng(17);
+    auto check = [&](int bucket) {
+        const std::vector<Colour>& want = model[bucket];
+        size_t k = 0;
+        const HistEntry* prev = nullptr;
+        for (const HistEntry* e = h.BucketHead(bucket); e; prev = e, e = e->next, ++k) {
+            ASSERT_LT(k, want.size()) << "bucket " << bucket;
+            EXPECT_EQ((Colour{e->Y, e->U, e->V}), want[k]) << "bucket " << bucket << " place " << k;
+            EXPECT_EQ(e->prev, prev);
+            EXPECT_EQ(e->weight, (weights[bucket][{e->Y, e->U, e->V}]));
+        }
+        EXPECT_EQ(k, want.size()) << "bucket " << bucket;
+    };
+    Colour last{0, 0, 0};
+    for (int i = 0; i < 20000; ++i) {
+        Colour c;
+        const uint32_t r = rng();
+        if (r % 7 == 0) {
+            c = last; // a run
+        } else if (r % 7 == 1) {
+            c = {int(rng() % 3) * 700 - 100, int(rng() % 2000) - 1000, int(rng() % 5) - 600}; // wide
+        } else { // few buckets: 256y + 4u + v repeats often
+            c = {40 + int(rng() % 3), int(rng() % 6) - 3, int(rng() % 24) - 12};
+        }
+        last = c;
+        const double w = 1 + rng() % 16;
+        h.Add(c.y, c.u, c.v, w);
+        const int b = CHistgram::Bucket(c.y, c.u, c.v);
+        std::vector<Colour>& chain = model[b];
+        const auto at = std::find(chain.begin(), chain.end(), c);
+        if (at != chain.end())
+            chain.erase(at);
+        chain.insert(chain.begin(), c);
+        weights[b][{c.y, c.u, c.v}] += w;
+        if (i % 997 == 0)
+            check(b);
+    }
+    for (const auto& [bucket, chain] : model)
+        check(bucket);
+    h.Add(41, 0, 0, 1); // after the buckets were read: one more hit or entry
+    std::vector<Colour>& chain = model[CHistgram::Bucket(41, 0, 0)];
+    if (const auto at = std::find(chain.begin(), chain.end(), Colour{41, 0, 0}); at != chain.end())
+        chain.erase(at);
+    chain.insert(chain.begin(), Colour{41, 0, 0});
+    size_t total = 0;
+    for (const auto& [bucket, c] : model)
+        total += c.size();
+    ASSERT_EQ(size_t(h.Count()), total);
+    HistEntry** list = h.Serialize();
+    ASSERT_NE(list, nullptr);
+    size_t k = 0;
+    for (const auto& [bucket, c] : model)
+        for (const Colour& want : c) {
+            ASSERT_EQ((Colour{list[k]->Y, list[k]->U, list[k]->V}), want) << "sample " << k;
+            ++k;
+        }
+    EXPECT_EQ(list[k], nullptr);
     ccr_free(list);
 }
 

@@ -351,3 +351,135 @@ TEST(ColorReduceFrontEnd, PalettesAndPixelsStayWhatTheyWere)
     }
     EXPECT_EQ(fold, 9555647319265246314u);
 }
+
+TEST(ColorReduceEngine, EveryConversionPathKeepsItsPalettesAndIndices)
+{
+    // The paths the front end does not take: every conversion (flat, serpentine, adaptive,
+    // ordered) at several strengths, the low-pass filter, the cell remap of clustering,
+    // other optimise levels, merged palettes with anchored, fixed and reserved entries, a
+    // masked palette (no longer in Y order), and the front end given alpha and the other
+    // byte order. One fold over palettes and index rows, taken before the histogram, the
+    // palette generation and the remap were made faster.
+    constexpr int w = 90, h = 70;
+    auto picture = [](int kind) {
+        return enctest::bgra(w, h, [kind](int x, int y) {
+            const uint32_t n = (uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 27; // 0..31
+            int r, g, b;
+            if (kind == 0) { // soft fields with noise
+                r = 30 + x * 2 + int(n) - 16;
+                g = 200 - y * 2 + int(n / 2);
+                b = 90 + (x * y) % 60;
+            } else { // panels, a ramp and hard edges
+                const bool panel = (x / 15 + y / 10) % 3 == 0;
+                r = panel ? 220 : x * 255 / w;
+                g = panel ? 40 : 128;
+                b = (y % 9 == 0) ? 255 : y * 3;
+            }
+            const uint32_t a = kind == 0 ? 255u : uint32_t(x * 3) & 255u;
+            return a << 24 | uint32_t(std::clamp(r, 0, 255)) << 16 | uint32_t(std::clamp(g, 0, 255)) << 8 |
+                   uint32_t(std::clamp(b, 0, 255));
+        });
+    };
+    uint64_t fold = 1469598103934665603ull;
+    auto add = [&fold](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            fold = (fold ^ bytes[i]) * 1099511628211ull;
+    };
+    auto addDib = [&](const void* dib) {
+        ASSERT_TRUE(dib);
+        const auto* hd = static_cast<const BITMAPINFOHEADER*>(dib);
+        const size_t entries = hd->biClrUsed ? hd->biClrUsed : 256;
+        add(dib, 40 + 4 * entries + size_t((hd->biWidth + 3) & ~3) * size_t(hd->biHeight));
+    };
+
+    enum Conversion { Flat, Serpentine, Adaptive, Ordered };
+    struct Run {
+        int kind, colours, level, conversion, strength;
+        bool lowPass, cellRemap, merge, mask;
+    } runs[] = {
+        {0, 256, 4, Flat, 1, false, false, false, false},      {0, 256, 4, Serpentine, 18, false, false, false, false},
+        {0, 64, 4, Serpentine, 100, true, false, false, false}, {0, 256, 11, Adaptive, 16, false, false, false, false},
+        {0, 32, 4, Adaptive, 40, true, true, false, false},     {0, 256, 4, Ordered, 18, false, false, false, false},
+        {0, 16, 7, Ordered, 60, false, false, false, false},    {1, 200, 4, Adaptive, 25, false, false, true, false},
+        {1, 48, 2, Serpentine, 22, false, true, true, false},   {1, 256, 4, Flat, 1, true, false, false, true},
+        {1, 128, 4, Adaptive, 19, false, false, false, true},   {0, 96, 15, Ordered, 32, false, false, true, true},
+    };
+    for (const Run& run : runs) {
+        const std::vector<uint8_t> px = picture(run.kind);
+        BITMAPINFO* dib = AllocDib(w, h, 24);
+        ASSERT_TRUE(dib);
+        CopyTBitmapToDib(px.data(), w, h, w * 4, 0, dib);
+        void* s = CCR_CreateColorSpace();
+        CCR_SetGammaTable(s, 1.27);
+        CCR_SetOptimizeLevel(s, uint8_t(run.level));
+        CCR_SetScaleY(s, 20);
+        CCR_SetScaleU(s, 20);
+        CCR_SetScaleV(s, 20);
+        CCR_SetLowPassFilter(s, run.lowPass);
+        CCR_SetCellRemapEnable(s, run.cellRemap);
+        CCR_InitHistgram(s);
+        CCR_SetHistgram(s, dib);
+        CCR_DivideColorSpace(s, run.colours);
+        if (run.merge) {
+            std::vector<uint8_t> block(sizeof(DNISR_LOGPALETTE) + 4 * size_t(run.colours));
+            auto* pal = reinterpret_cast<DNISR_LOGPALETTE*>(block.data());
+            pal->palVersion = 0x0300;
+            pal->palNumEntries = uint16_t(run.colours);
+            for (int i = 0; i < run.colours; ++i) {
+                static constexpr uint8_t kFlags[4] = {DNISR_FLAG_FREE, DNISR_FLAG_ANCHOR, DNISR_FLAG_FIXED,
+                                                      DNISR_FLAG_RESERVED};
+                pal->palPalEntry[i] = {uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5), i < 12 ? kFlags[i % 4] : uint8_t(0)};
+            }
+            CCR_MergePalette(s, pal);
+        } else {
+            CCR_MakePalette(s);
+        }
+        if (run.mask)
+            CCR_MaskPalette(s, 0x00E0F0C0);
+        CCR_SortPalette(s, 0, run.colours - 1, run.kind == 0 ? CCR_CompareColorByYuv : CCR_CompareColorByGrb);
+        void* out = run.conversion == Flat         ? CCR_ConvertDibFlat(s, dib)
+                    : run.conversion == Serpentine ? CCR_ConvertDibErrDiffuse(s, dib, run.strength)
+                    : run.conversion == Adaptive   ? CCR_ConvertDibAdaptiveErrDiffuse(s, dib, run.strength)
+                                                   : CCR_ConvertDibOrderedDither(s, dib, run.strength);
+        addDib(out);
+        DNISR_LOGPALETTE* pal = CCR_ConvertToPalette(s);
+        ASSERT_TRUE(pal);
+        add(pal, sizeof(DNISR_LOGPALETTE) + 4 * size_t(pal->palNumEntries));
+        DNISR_Free(pal);
+        DNISR_Free(out);
+        CCR_DeleteColorSpace(s);
+        FreeDib(dib);
+    }
+    // The front end: alpha is not read, order 1 swaps red and blue, a fixed palette merges.
+    const std::vector<uint8_t> sprite = picture(1);
+    std::vector<uint8_t> swapped = sprite;
+    for (size_t i = 0; i < swapped.size(); i += 4)
+        std::swap(swapped[i], swapped[i + 2]);
+    std::vector<uint8_t> fixedBlock(sizeof(DNISR_LOGPALETTE) + 4 * 24);
+    auto* fixedPal = reinterpret_cast<DNISR_LOGPALETTE*>(fixedBlock.data());
+    fixedPal->palVersion = 0x0300;
+    fixedPal->palNumEntries = 24;
+    for (int i = 0; i < 24; ++i)
+        fixedPal->palPalEntry[i] = {uint8_t(i * 10), uint8_t(i * 3), uint8_t(250 - i * 9), uint8_t(i % 3 == 0 ? DNISR_FLAG_FIXED : 0)};
+    struct Front {
+        const std::vector<uint8_t>* px;
+        int order, colours, strength;
+        bool fixed;
+    } fronts[] = {{&sprite, 0, 256, 9, false}, {&swapped, 1, 256, 9, false}, {&sprite, 0, 24, 2, true},
+                  {&sprite, 0, 100, 7, false}};
+    for (const Front& f : fronts) {
+        DNI_SIMPLE_REDUCE_PARAM p = defaults();
+        p.color_count = f.colours;
+        p.strength = f.strength;
+        if (f.fixed) {
+            p.fixed_count = 24;
+            p.fixed_palette = fixedPal;
+        }
+        BITMAPINFO* out = nullptr;
+        ASSERT_EQ(SimpleReduceTBitmap(f.px->data(), w, h, w * 4, f.order, &out, &p), DNISR_OK);
+        addDib(out);
+        FreeDib(out);
+    }
+    EXPECT_EQ(fold, 13624451304262879803u);
+}

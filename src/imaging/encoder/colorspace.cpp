@@ -14,15 +14,6 @@ namespace dnisimplereduce {
 namespace {
 int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-uint32_t truncToUnsigned(double d)
-{
-    if (!(d > 0))
-        return 0;
-    if (d >= 4294967295.0)
-        return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(d);
-}
-
 // Stretches a masked channel back to 0..255 from the lowest bit its mask keeps, so that
 // every masked step gets a level of its own and the largest one becomes 255.
 uint32_t expandChannel(uint32_t v, uint32_t maskByte)
@@ -127,79 +118,155 @@ int32_t CHistgram::Bucket(int32_t y, int32_t u, int32_t v)
     return b < 0 ? b + kBuckets : b;
 }
 
-size_t CHistgram::slotOf_(int32_t y, int32_t u, int32_t v, size_t mask)
+uint32_t CHistgram::keyOf_(int32_t y, int32_t u, int32_t v)
 {
-    uint64_t h = uint64_t(uint32_t(y)) * 0x9E3779B97F4A7C15ull;
-    h ^= uint64_t(uint32_t(u)) * 0xC2B2AE3D27D4EB4Full;
-    h ^= uint64_t(uint32_t(v)) * 0x165667B19E3779F9ull;
+    if (y < 0 || y > 511 || u < -512 || u > 511 || v < -512 || v > 511)
+        return kWide;
+    return uint32_t(y) << 20 | uint32_t(u + 512) << 10 | uint32_t(v + 512);
+}
+
+size_t CHistgram::slotOf_(uint32_t key, int32_t y, int32_t u, int32_t v, size_t mask)
+{
+    uint64_t h;
+    if (key != kWide) {
+        h = uint64_t(key) * 0x9E3779B97F4A7C15ull;
+    } else {
+        h = uint64_t(uint32_t(y)) * 0x9E3779B97F4A7C15ull;
+        h ^= uint64_t(uint32_t(u)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= uint64_t(uint32_t(v)) * 0x165667B19E3779F9ull;
+    }
     return size_t(h >> 29) & mask;
 }
 
 HistEntry* CHistgram::find_(int32_t y, int32_t u, int32_t v) const
 {
     const size_t mask = m_index.size() - 1;
-    for (size_t at = slotOf_(y, u, v, mask);; at = (at + 1) & mask) {
-        HistEntry* e = m_index[at];
-        if (!e || (e->Y == y && e->U == u && e->V == v))
-            return e;
+    const uint32_t key = keyOf_(y, u, v);
+    for (size_t at = slotOf_(key, y, u, v, mask);; at = (at + 1) & mask) {
+        const Slot& s = m_index[at];
+        if (!s.entry)
+            return nullptr;
+        if (s.key == key) {
+            HistEntry* e = entry_(s.entry - 1);
+            if (key != kWide || (e->Y == y && e->U == u && e->V == v))
+                return e;
+        }
     }
+}
+
+void CHistgram::stopIndexing_()
+{
+    settle_(); // from now on the buckets are walked and kept in order as they go
+    m_indexed = false;
+    std::vector<Slot>().swap(m_index);
+    std::vector<HistEntry*>().swap(m_blocks);
 }
 
 void CHistgram::index_(HistEntry* e)
 {
-    if (size_t(m_count) * 2 >= m_index.size()) {
-        try {
-            std::vector<HistEntry*> grown(std::max<size_t>(m_index.size() * 2, 4096), nullptr);
+    // The entry's number, and its block's first entry when it starts one.
+    const uint32_t number = uint32_t(m_count - 1);
+    try {
+        if (number % kPerBlock == 0)
+            m_blocks.push_back(e);
+        if (m_blocks.size() != number / kPerBlock + 1 || entry_(number) != e) {
+            stopIndexing_(); // not carved as expected: walk instead
+            return;
+        }
+        if (size_t(m_count) * 5 >= m_index.size() * 3) {
+            std::vector<Slot> grown(std::max<size_t>(m_index.size() * 2, 4096), Slot{0, 0});
             const size_t mask = grown.size() - 1;
-            for (HistEntry* old : m_index) {
-                if (!old)
+            for (const Slot& old : m_index) {
+                if (!old.entry)
                     continue;
-                size_t at = slotOf_(old->Y, old->U, old->V, mask);
-                while (grown[at])
+                size_t at;
+                if (old.key != kWide) {
+                    at = slotOf_(old.key, 0, 0, 0, mask);
+                } else {
+                    const HistEntry* w = entry_(old.entry - 1);
+                    at = slotOf_(kWide, w->Y, w->U, w->V, mask);
+                }
+                while (grown[at].entry)
                     at = (at + 1) & mask;
                 grown[at] = old;
             }
             m_index.swap(grown);
-        } catch (...) {
-            m_indexed = false;
-            m_index.clear();
-            return;
         }
+    } catch (...) {
+        stopIndexing_();
+        return;
     }
     const size_t mask = m_index.size() - 1;
-    size_t at = slotOf_(e->Y, e->U, e->V, mask);
-    while (m_index[at])
+    const uint32_t key = keyOf_(e->Y, e->U, e->V);
+    size_t at = slotOf_(key, e->Y, e->U, e->V, mask);
+    while (m_index[at].entry)
         at = (at + 1) & mask;
-    m_index[at] = e;
+    m_index[at] = {key, number + 1};
 }
 
-void CHistgram::Add(int32_t y, int32_t u, int32_t v, double weight)
+template <class F>
+void CHistgram::forEachEntry_(F f) const
 {
-    if (!m_buckets)
+    // Entries are carved one after another, block after block: this is the order they were
+    // made in.
+    for (const CHistHeap* h = &m_heap; h; h = h->next)
+        if (h->block)
+            for (int32_t at = 0; at + int32_t(sizeof(HistEntry)) <= h->used; at += int32_t(sizeof(HistEntry)))
+                f(reinterpret_cast<HistEntry*>(h->block + at));
+}
+
+void CHistgram::settle_() const
+{
+    if (!m_stale)
         return;
+    std::fill(m_buckets, m_buckets + kBuckets, nullptr);
+    forEachEntry_([this](HistEntry* e) {
+        HistEntry** link = &m_buckets[Bucket(e->Y, e->U, e->V)];
+        HistEntry* prev = nullptr;
+        while (*link && (*link)->touched > e->touched) {
+            prev = *link;
+            link = &(*link)->next;
+        }
+        e->next = *link;
+        e->prev = prev;
+        if (e->next)
+            e->next->prev = e;
+        *link = e;
+    });
+    m_stale = false;
+}
+
+void CHistgram::Prefetch(int32_t y, int32_t u, int32_t v) const
+{
+    if (m_indexed && !m_index.empty()) {
+        const uint32_t key = keyOf_(y, u, v);
+        __builtin_prefetch(&m_index[slotOf_(key, y, u, v, m_index.size() - 1)]);
+    }
+}
+
+HistEntry* CHistgram::BucketHead(int32_t bucket) const
+{
+    settle_();
+    return m_buckets[bucket];
+}
+
+void CHistgram::addWalking_(int32_t y, int32_t u, int32_t v, double weight)
+{
     HistEntry** head = &m_buckets[Bucket(y, u, v)];
-    HistEntry* e = *head;
-    // Runs of one colour find it at the front.
-    if (!(e && e->Y == y && e->U == u && e->V == v)) {
-        e = nullptr;
-        if (m_indexed && !m_index.empty()) {
-            e = find_(y, u, v);
-        } else if (!m_indexed) {
-            for (HistEntry* c = *head; c; c = c->next)
-                if (c->Y == y && c->U == u && c->V == v) {
-                    e = c;
-                    break;
-                }
+    HistEntry* e = nullptr;
+    for (HistEntry* c = *head; c; c = c->next)
+        if (c->Y == y && c->U == u && c->V == v) {
+            e = c;
+            break;
         }
-        if (e) { // to the front, so runs of one colour find it at once
-            e->prev->next = e->next;
-            if (e->next)
-                e->next->prev = e->prev;
-            e->prev = nullptr;
-            e->next = *head;
-            (*head)->prev = e;
-            *head = e;
-        }
+    if (e && e != *head) { // to the front, so runs of one colour find it at once
+        e->prev->next = e->next;
+        if (e->next)
+            e->next->prev = e->prev;
+        e->prev = nullptr;
+        e->next = *head;
+        (*head)->prev = e;
+        *head = e;
     }
     if (e) {
         e->weight += weight;
@@ -208,19 +275,54 @@ void CHistgram::Add(int32_t y, int32_t u, int32_t v, double weight)
     e = static_cast<HistEntry*>(m_heap.Alloc(sizeof(HistEntry)));
     if (!e)
         return;
-    e->Y = y;
-    e->U = u;
-    e->V = v;
-    e->weight = weight;
-    e->projection = 0;
-    e->prev = nullptr;
-    e->next = *head;
+    *e = HistEntry{y, u, v, 0, *head, nullptr, weight, 0};
     if (*head)
         (*head)->prev = e;
     *head = e;
     ++m_count;
-    if (m_indexed)
-        index_(e);
+}
+
+void CHistgram::Add(int32_t y, int32_t u, int32_t v, double weight)
+{
+    if (!m_buckets)
+        return;
+    if (!m_indexed) {
+        addWalking_(y, u, v, weight);
+        return;
+    }
+    if (m_clock == 0xFFFFFFFFu) { // renumber: only the order inside a bucket counts
+        settle_();
+        uint32_t longest = 0;
+        for (int32_t b = 0; b < kBuckets; ++b) {
+            uint32_t n = 0;
+            for (HistEntry* e = m_buckets[b]; e; e = e->next)
+                ++n;
+            uint32_t t = n;
+            for (HistEntry* e = m_buckets[b]; e; e = e->next)
+                e->touched = t--;
+            longest = std::max(longest, n);
+        }
+        m_clock = longest;
+    }
+    const uint32_t now = ++m_clock;
+    HistEntry* e = m_last && m_last->Y == y && m_last->U == u && m_last->V == v ? m_last
+                   : m_index.empty()                                             ? nullptr
+                                                                                 : find_(y, u, v);
+    if (e) {
+        e->weight += weight;
+        e->touched = now;
+        m_stale = true;
+        m_last = e;
+        return;
+    }
+    e = static_cast<HistEntry*>(m_heap.Alloc(sizeof(HistEntry)));
+    if (!e)
+        return;
+    *e = HistEntry{y, u, v, now, nullptr, nullptr, weight, 0};
+    m_last = e;
+    ++m_count;
+    m_stale = true;
+    index_(e);
 }
 
 HistEntry** CHistgram::Serialize() const
@@ -228,6 +330,31 @@ HistEntry** CHistgram::Serialize() const
     auto** list = static_cast<HistEntry**>(ccr_alloc((m_count + 258u) * sizeof(HistEntry*)));
     if (!list || !m_buckets)
         return list;
+    if (m_stale) {
+        // Counted into place by bucket, each bucket then ordered by time, latest first.
+        try {
+            std::vector<uint32_t> start(size_t(kBuckets) + 1, 0);
+            forEachEntry_([&](const HistEntry* e) { ++start[size_t(Bucket(e->Y, e->U, e->V)) + 1]; });
+            for (int32_t b = 0; b < kBuckets; ++b)
+                start[size_t(b) + 1] += start[size_t(b)];
+            std::vector<std::pair<uint32_t, HistEntry*>> placed(start[kBuckets]);
+            std::vector<uint32_t> next(start.begin(), start.end() - 1);
+            forEachEntry_([&](HistEntry* e) { placed[next[size_t(Bucket(e->Y, e->U, e->V))]++] = {e->touched, e}; });
+            for (int32_t b = 0; b < kBuckets; ++b) {
+                auto* first = placed.data() + start[size_t(b)];
+                auto* end = placed.data() + start[size_t(b) + 1];
+                for (auto* i = first + 1; i < end; ++i)
+                    for (auto* j = i; j > first && j[-1].first < j->first; --j)
+                        std::swap(j[-1], j[0]);
+            }
+            const size_t n = std::min(placed.size(), size_t(m_count));
+            for (size_t i = 0; i < n; ++i)
+                list[i] = placed[i].second;
+            return list;
+        } catch (const std::bad_alloc&) {
+            settle_();
+        }
+    }
     int32_t n = 0;
     for (int32_t b = 0; b < kBuckets; ++b)
         for (HistEntry* e = m_buckets[b]; e && n < m_count; e = e->next)
@@ -400,21 +527,9 @@ unsigned int CColorSpace::YUVdistsqr(const YUV& a, const YUV& b) const
 {
     const double dy = m_gamma[clampi(a.Y, 0, 511)] - m_gamma[clampi(b.Y, 0, 511)];
     const double du = a.U - b.U, dv = a.V - b.V;
-    return truncToUnsigned(m_sqScaleY * dy * dy + m_sqScaleU * du * du + m_sqScaleV * dv * dv);
+    return TruncDistance(m_sqScaleY * dy * dy + m_sqScaleU * du * du + m_sqScaleV * dv * dv);
 }
 
-uint32_t CColorSpace::ColourDistance(const YUV& a, const YUV& b) const
-{
-    const double dy = m_gamma[clampi(a.Y, 0, 511)] - m_gamma[clampi(b.Y, 0, 511)];
-    const int64_t du = a.U - b.U, dv = a.V - b.V;
-    return truncToUnsigned(m_sqScaleY * dy * dy + double(m_sqScaleU * du * du) +
-                           double(m_sqScaleV * dv * dv));
-}
-
-uint32_t CColorSpace::PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const
-{
-    return ColourDistance({y, u, v}, m_paltYuv[i]);
-}
 
 void CColorSpace::SetGammaTable(double exponent)
 {
@@ -515,22 +630,35 @@ void CColorSpace::SetHistgram(CDIB* dib)
     const int32_t width = dib->Width(), height = dib->Height();
     const uint32_t stride = ((uint32_t(width) * 24 + 31) >> 3) & ~3u;
     const uint8_t* bits = dib->Bits();
+    std::vector<YUV> rowYuv;
     for (int32_t row = 0; row < height; ++row) {
         ReportAhead(1, int32_t(int64_t(row) * 100 / height));
         const auto* px = reinterpret_cast<const DNISR_RGBTRIPLE*>(bits + size_t(row) * stride);
         int32_t prevY = width > 0 ? RgbToYuv(px).Y : 0;
+        // The row's colours first, so that the index slot of a colour some pixels ahead can
+        // be fetched while this one is added.
+        constexpr int32_t kAhead = 12;
+        rowYuv.resize(size_t(width));
         for (int32_t x = 0; x < width; ++x) {
             YUV c = RgbToYuv(&px[x]);
+            if (m_optimizeLevel < 2)
+                c.U &= ~1;
+            if (m_optimizeLevel < 5)
+                c.V &= ~1;
+            rowYuv[size_t(x)] = c;
+        }
+        for (int32_t x = 0; x < width; ++x) {
+            if (m_hist && x + kAhead < width) {
+                const YUV& a = rowYuv[size_t(x + kAhead)];
+                m_hist->Prefetch(a.Y, a.U, a.V);
+            }
+            const YUV c = rowYuv[size_t(x)];
             const int32_t d = std::abs(c.Y - prevY);
             const int32_t a = std::abs(16 - d);
             const int32_t weight = a <= 127 ? 16 - (a >> 3) : 1;
             if (m_ignoreEnabled && px[x].rgbtBlue == m_ignoreColor.rgbtBlue &&
                 px[x].rgbtGreen == m_ignoreColor.rgbtGreen && px[x].rgbtRed == m_ignoreColor.rgbtRed)
                 continue;
-            if (m_optimizeLevel < 2)
-                c.U &= ~1;
-            if (m_optimizeLevel < 5)
-                c.V &= ~1;
             AddHistgramEntry(c.Y, c.U, c.V, weight);
             prevY = c.Y;
         }

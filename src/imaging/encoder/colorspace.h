@@ -44,10 +44,22 @@ private:
 // One histogram entry: a colour and the summed weight of its samples.
 struct HistEntry {
     int32_t Y, U, V;
-    HistEntry* next; // in the bucket
+    uint32_t touched; // when a sample last reached the entry (the histogram's clock)
+    HistEntry* next;  // in the bucket
     HistEntry* prev; // in the bucket, null for its first entry
     double weight;
     double projection; // scratch of region scattering
+};
+
+// A histogram entry as palette generation reads it, copied side by side in sample-list
+// order while the colour space is divided (so the passes over a region read memory in
+// order instead of following one pointer per sample).
+struct SampleRec {
+    double sy; // the entry's Y scaled as ScaledY gives it
+    double weight;
+    double projection;
+    int32_t Y, U, V;
+    HistEntry* entry;
 };
 
 // A chain of 1 MiB blocks that histogram entries are carved from.
@@ -76,23 +88,45 @@ public:
     // makes a new entry; a sample is dropped when no block can be had.
     void Add(int32_t y, int32_t u, int32_t v, double weight);
     int32_t Count() const { return m_count; }
-    HistEntry* BucketHead(int32_t bucket) const { return m_buckets[bucket]; }
+    // A hint: the colour is added soon.
+    void Prefetch(int32_t y, int32_t u, int32_t v) const;
+    HistEntry* BucketHead(int32_t bucket) const;
     // A zero-filled array of count + 258 pointers listing every entry, bucket 0 first, or
     // null. Freed with ccr_free.
     HistEntry** Serialize() const;
 
 private:
-    // Every entry by its colour, in open addressing beside the buckets: finding a colour
-    // takes no walk along its bucket, whose order (the front moves) stays as it was.
+    // A bucket's order is the order of its entries' last samples, latest first (each hit
+    // and each new entry goes to the front). While the index works, the entries keep the
+    // time of their last sample instead of being moved, and the buckets are put in that
+    // order when they are read: the same order without touching three entries a sample.
+    struct Slot {
+        uint32_t key;   // the colour packed, or kWide: compare the entry's own
+        uint32_t entry; // 1 + the entry's number in the order they were made, 0 empty
+    };
+    static constexpr uint32_t kWide = 0xFFFFFFFFu;
+    static constexpr int32_t kPerBlock = (CHistHeap::kBlockSize - 1) / int32_t(sizeof(HistEntry));
+    HistEntry* entry_(uint32_t number) const { return m_blocks[number / kPerBlock] + number % kPerBlock; }
+    static uint32_t keyOf_(int32_t y, int32_t u, int32_t v);
+    static size_t slotOf_(uint32_t key, int32_t y, int32_t u, int32_t v, size_t mask);
     HistEntry* find_(int32_t y, int32_t u, int32_t v) const;
     void index_(HistEntry* e);
-    static size_t slotOf_(int32_t y, int32_t u, int32_t v, size_t mask);
+    void stopIndexing_();
+    void addWalking_(int32_t y, int32_t u, int32_t v, double weight);
+    // Puts every bucket in its order (when the index kept times); uses no memory.
+    void settle_() const;
+    template <class F>
+    void forEachEntry_(F f) const;
 
     CHistHeap m_heap;
     HistEntry** m_buckets = nullptr;
     int32_t m_count = 0;
-    std::vector<HistEntry*> m_index;
-    bool m_indexed = true; // false once the index could not grow: the buckets are walked
+    std::vector<Slot> m_index;
+    std::vector<HistEntry*> m_blocks; // the first entry of each heap block
+    bool m_indexed = true;       // false once the index could not grow: the buckets are walked
+    mutable bool m_stale = false; // the buckets are not in the order of the entries' times
+    uint32_t m_clock = 0;
+    HistEntry* m_last = nullptr;  // the entry of the latest sample
 };
 
 // A node of the region tree; it covers samples first..end-1 of the sample list.
@@ -129,6 +163,16 @@ struct tagOCELL {
 };
 
 using ReportFunc = int (*)(int phase, int value);
+
+// A distance as the engine keeps it: truncated to 32 bits, saturating.
+inline uint32_t TruncDistance(double d)
+{
+    if (!(d > 0))
+        return 0;
+    if (d >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(d);
+}
 
 class CColorSpace {
 public:
@@ -224,6 +268,7 @@ public:
     DNISR_RGBTRIPLE m_ignoreColor{};
     CHistgram* m_hist = nullptr;
     HistEntry** m_samples = nullptr;
+    std::vector<SampleRec> m_records; // the samples while DivideColorSpace runs, else empty
     CColorRgn* m_root = nullptr;
     CColorRgn* m_leaves[kMaxLeaves] = {};
     YUV m_paltYuv[256];
@@ -258,11 +303,27 @@ public:
     // Selection by exchange: a later position whose colour orders first is swapped in.
     void OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) const;
     // Distance of a colour to working entry i, as the conversions measure it.
-    uint32_t PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const;
-    uint32_t ColourDistance(const YUV& a, const YUV& b) const;
+    uint32_t PaltDistance(int32_t y, int32_t u, int32_t v, int32_t i) const
+    {
+        return ColourDistance({y, u, v}, m_paltYuv[i]);
+    }
+    uint32_t ColourDistance(const YUV& a, const YUV& b) const
+    {
+        auto at = [](int32_t y) { return y < 0 ? 0 : y > 511 ? 511 : y; };
+        return ScaledDistance(m_gamma[at(a.Y)] - m_gamma[at(b.Y)], a.U - b.U, a.V - b.V);
+    }
+    // The conversions' distance from the difference of the gamma-shaped Y values and the U
+    // and V differences.
+    uint32_t ScaledDistance(double dy, int64_t du, int64_t dv) const
+    {
+        return TruncDistance(m_sqScaleY * dy * dy + double(m_sqScaleU * du * du) + double(m_sqScaleV * dv * dv));
+    }
 
 private:
     void BuildErrorTables();
+    // SetScatRgnByPrimalAxis over either form of the sample list.
+    template <class S>
+    void scatter(const S& samples, CColorRgn* rgn);
 };
 
 } // namespace dnisimplereduce

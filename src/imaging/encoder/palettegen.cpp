@@ -27,6 +27,96 @@ constexpr float kNoCost = 1e38f;
 struct Sums {
     double w = 0, q = 0, y = 0, u = 0, v = 0;
 };
+
+// The sample list through its entries (m_samples) ...
+struct EntrySamples {
+    HistEntry** s;
+    const CColorSpace* cs;
+    double sy(int32_t i) const { return cs->ScaledY(s[i]->Y); }
+    double w(int32_t i) const { return s[i]->weight; }
+    int32_t Y(int32_t i) const { return s[i]->Y; }
+    int32_t U(int32_t i) const { return s[i]->U; }
+    int32_t V(int32_t i) const { return s[i]->V; }
+    double& projection(int32_t i) const { return s[i]->projection; }
+    void swap(int32_t i, int32_t j) const { std::swap(s[i], s[j]); }
+    void sortByProjection(int32_t first, int32_t end) const
+    {
+        std::sort(s + first, s + end, [](const HistEntry* a, const HistEntry* b) { return a->projection < b->projection; });
+    }
+};
+
+// ... or through the division's copies (m_records). Both see the same values, and the
+// same comparisons move both the same way, so either gives the same regions.
+struct RecordSamples {
+    SampleRec* r;
+    double sy(int32_t i) const { return r[i].sy; }
+    double w(int32_t i) const { return r[i].weight; }
+    int32_t Y(int32_t i) const { return r[i].Y; }
+    int32_t U(int32_t i) const { return r[i].U; }
+    int32_t V(int32_t i) const { return r[i].V; }
+    double& projection(int32_t i) const { return r[i].projection; }
+    void swap(int32_t i, int32_t j) const { std::swap(r[i], r[j]); }
+    void sortByProjection(int32_t first, int32_t end) const
+    {
+        std::sort(r + first, r + end, [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
+    }
+};
+
+template <class F>
+decltype(auto) onSamples(CColorSpace& cs, F f)
+{
+    if (!cs.m_records.empty())
+        return f(RecordSamples{cs.m_records.data()});
+    return f(EntrySamples{cs.m_samples, &cs});
+}
+
+// The principal axis (into axis) of the weighted covariance given by its sums; answers the
+// ratio of the largest eigenvalue to the next one.
+double principalAxis(double sw, const double s[3], const double m[3][3], double axis[3]);
+
+template <class S>
+double calcAxis(const CColorSpace& cs, const S& smp, int32_t first, int32_t end, double axis[3])
+{
+    double sw = 0, s[3] = {0, 0, 0}, m[3][3] = {};
+    for (int32_t i = first; i < end; ++i) {
+        const double x[3] = {smp.sy(i), double(cs.m_scaleU) * smp.U(i), double(cs.m_scaleV) * smp.V(i)};
+        const double w = smp.w(i);
+        sw += w;
+        for (int a = 0; a < 3; ++a) {
+            s[a] += w * x[a];
+            for (int b = 0; b < 3; ++b)
+                m[a][b] += w * x[a] * x[b];
+        }
+    }
+    return principalAxis(sw, s, m, axis);
+}
+
+template <class S>
+void splitSample(const S& smp, CColorRgn* rgn, double threshold)
+{
+    const int32_t n = rgn->end - rgn->first;
+    if (n <= 1) {
+        rgn->split = rgn->end;
+        return;
+    }
+    if (n == 2) {
+        rgn->split = rgn->first + 1;
+        return;
+    }
+    int32_t i = rgn->first, j = rgn->end - 1;
+    for (;;) {
+        while (i <= j && smp.projection(i) < threshold)
+            ++i;
+        while (j >= i && smp.projection(j) >= threshold)
+            --j;
+        if (i >= j)
+            break;
+        smp.swap(i, j);
+        ++i;
+        --j;
+    }
+    rgn->split = i >= rgn->end ? rgn->end - 1 : i;
+}
 } // namespace
 
 int32_t CColorSpace::MeanYFromScaled(double sy) const
@@ -44,18 +134,12 @@ void CColorSpace::ListLeaves()
 
 double CColorSpace::CalcAxis(int32_t first, int32_t end, double axis[3])
 {
-    double sw = 0, s[3] = {0, 0, 0}, m[3][3] = {};
-    for (int32_t i = first; i < end; ++i) {
-        const HistEntry* e = m_samples[i];
-        const double x[3] = {ScaledY(e->Y), double(m_scaleU) * e->U, double(m_scaleV) * e->V};
-        const double w = e->weight;
-        sw += w;
-        for (int a = 0; a < 3; ++a) {
-            s[a] += w * x[a];
-            for (int b = 0; b < 3; ++b)
-                m[a][b] += w * x[a] * x[b];
-        }
-    }
+    return onSamples(*this, [&](const auto& smp) { return calcAxis(*this, smp, first, end, axis); });
+}
+
+namespace {
+double principalAxis(double sw, const double s[3], const double m[3][3], double axis[3])
+{
     double a[3][3];
     for (int p = 0; p < 3; ++p)
         for (int q = 0; q < 3; ++q)
@@ -111,39 +195,25 @@ double CColorSpace::CalcAxis(int32_t first, int32_t end, double axis[3])
     return other == 0 ? 1e100 : ev[best] / other;
 }
 
+} // namespace
+
 void CColorSpace::SortSamplesAlongAxis(int32_t first, int32_t end)
 {
-    std::sort(m_samples + first, m_samples + end,
-              [](const HistEntry* a, const HistEntry* b) { return a->projection < b->projection; });
+    onSamples(*this, [&](const auto& smp) { smp.sortByProjection(first, end); });
 }
 
 void CColorSpace::SplitSample(CColorRgn* rgn, double threshold)
 {
-    const int32_t n = rgn->end - rgn->first;
-    if (n <= 1) {
-        rgn->split = rgn->end;
-        return;
-    }
-    if (n == 2) {
-        rgn->split = rgn->first + 1;
-        return;
-    }
-    int32_t i = rgn->first, j = rgn->end - 1;
-    for (;;) {
-        while (i <= j && m_samples[i]->projection < threshold)
-            ++i;
-        while (j >= i && m_samples[j]->projection >= threshold)
-            --j;
-        if (i >= j)
-            break;
-        std::swap(m_samples[i], m_samples[j]);
-        ++i;
-        --j;
-    }
-    rgn->split = i >= rgn->end ? rgn->end - 1 : i;
+    onSamples(*this, [&](const auto& smp) { splitSample(smp, rgn, threshold); });
 }
 
 void CColorSpace::SetScatRgnByPrimalAxis(CColorRgn* rgn)
+{
+    onSamples(*this, [&](const auto& smp) { scatter(smp, rgn); });
+}
+
+template <class S>
+void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
 {
     const int32_t first = rgn->first, end = rgn->end, n = end - first;
     if (n <= 0)
@@ -157,33 +227,30 @@ void CColorSpace::SetScatRgnByPrimalAxis(CColorRgn* rgn)
     auto directMean = [&]() {
         Sums t;
         for (int32_t i = first; i < end; ++i) {
-            const HistEntry* e = m_samples[i];
-            t.w += e->weight;
-            t.y += e->weight * ScaledY(e->Y);
-            t.u += e->weight * m_scaleU * e->U;
-            t.v += e->weight * m_scaleV * e->V;
+            t.w += smp.w(i);
+            t.y += smp.w(i) * smp.sy(i);
+            t.u += smp.w(i) * m_scaleU * smp.U(i);
+            t.v += smp.w(i) * m_scaleV * smp.V(i);
         }
         setMean(t);
         rgn->dividable = 0;
     };
     if (n == 1) {
-        const HistEntry* e = m_samples[first];
-        rgn->meanY = e->Y;
-        rgn->meanU = e->U;
-        rgn->meanV = e->V;
-        rgn->weight = e->weight;
+        rgn->meanY = smp.Y(first);
+        rgn->meanU = smp.U(first);
+        rgn->meanV = smp.V(first);
+        rgn->weight = smp.w(first);
         rgn->dividable = 0;
         return;
     }
     double axis[3];
-    CalcAxis(first, end, axis);
+    calcAxis(*this, smp, first, end, axis);
     double lo = std::numeric_limits<double>::max(), hi = -lo;
     for (int32_t i = first; i < end; ++i) {
-        HistEntry* e = m_samples[i];
-        e->projection =
-            axis[0] * ScaledY(e->Y) + axis[1] * m_scaleU * e->U + axis[2] * m_scaleV * e->V;
-        lo = std::min(lo, e->projection);
-        hi = std::max(hi, e->projection);
+        double& p = smp.projection(i);
+        p = axis[0] * smp.sy(i) + axis[1] * m_scaleU * smp.U(i) + axis[2] * m_scaleV * smp.V(i);
+        lo = std::min(lo, p);
+        hi = std::max(hi, p);
     }
     if (hi - lo < 1e-9) {
         directMean();
@@ -200,9 +267,9 @@ void CColorSpace::SetScatRgnByPrimalAxis(CColorRgn* rgn)
         directMean();
         return;
     }
-    auto addTo = [&](int32_t bin, const HistEntry* e) {
-        const double w = e->weight;
-        const double x[3] = {ScaledY(e->Y), double(m_scaleU) * e->U, double(m_scaleV) * e->V};
+    auto addTo = [&](int32_t bin, int32_t i) {
+        const double w = smp.w(i);
+        const double x[3] = {smp.sy(i), double(m_scaleU) * smp.U(i), double(m_scaleV) * smp.V(i)};
         double* c = &cum[size_t(bin) * 5];
         ownW[size_t(bin)] += w;
         c[0] += w;
@@ -214,14 +281,13 @@ void CColorSpace::SetScatRgnByPrimalAxis(CColorRgn* rgn)
     if (binned) {
         const double f = B / (hi - lo);
         for (int32_t i = first; i < end; ++i) {
-            const HistEntry* e = m_samples[i];
-            int32_t bin = static_cast<int32_t>(f * (e->projection - lo));
-            addTo(std::clamp(bin, 0, B - 1), e);
+            int32_t bin = static_cast<int32_t>(f * (smp.projection(i) - lo));
+            addTo(std::clamp(bin, 0, B - 1), i);
         }
     } else {
-        SortSamplesAlongAxis(first, end);
+        smp.sortByProjection(first, end);
         for (int32_t i = first; i < end; ++i)
-            addTo(i - first, m_samples[i]);
+            addTo(i - first, i);
     }
     for (int32_t b = 1; b < B; ++b)
         for (int k = 0; k < 5; ++k)
@@ -252,7 +318,7 @@ void CColorSpace::SetScatRgnByPrimalAxis(CColorRgn* rgn)
         double threshold = lo + (hi - lo) * a / B;
         if (threshold >= hi)
             threshold = hi - 1e-4;
-        SplitSample(rgn, threshold);
+        splitSample(smp, rgn, threshold);
     } else {
         rgn->split = first + (a == 0 ? 1 : a);
     }
@@ -281,6 +347,26 @@ int32_t CColorSpace::DivideColorSpace(int32_t n)
     m_samples = m_hist->Serialize();
     if (!m_samples)
         return 0;
+    // The division works on copies of the samples side by side; the sample list takes
+    // their final order when it ends, however it ends.
+    try {
+        m_records.resize(size_t(m_hist->Count()));
+        for (int32_t i = 0; i < m_hist->Count(); ++i) {
+            HistEntry* e = m_samples[i];
+            m_records[size_t(i)] = {ScaledY(e->Y), e->weight, e->projection, e->Y, e->U, e->V, e};
+        }
+    } catch (const std::bad_alloc&) {
+        m_records.clear(); // the entries themselves then
+    }
+    struct ListBack {
+        CColorSpace& cs;
+        ~ListBack()
+        {
+            for (size_t i = 0; i < cs.m_records.size(); ++i) // the projections were scratch
+                cs.m_samples[i] = cs.m_records[i].entry;
+            std::vector<SampleRec>().swap(cs.m_records);
+        }
+    } listBack{*this};
     m_root = new CColorRgn(0, m_hist->Count());
     SetScatRgnByPrimalAxis(m_root);
     m_progress = 4;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace dnisimplereduce {
@@ -31,8 +34,12 @@ struct YuvRow {
     void fill(const DNISR_RGBTRIPLE* src, int32_t width)
     {
         px.resize(size_t(width) + 2);
-        for (int32_t x = 0; x < width; ++x)
-            px[size_t(x) + 1] = CColorSpace::RgbToYuv(&src[x]);
+        for (int32_t x = 0; x < width; ++x) {
+            const DNISR_RGBTRIPLE& c = src[x];
+            const bool again = x > 0 && c.rgbtBlue == src[x - 1].rgbtBlue && c.rgbtGreen == src[x - 1].rgbtGreen &&
+                               c.rgbtRed == src[x - 1].rgbtRed; // runs of one colour convert once
+            px[size_t(x) + 1] = again ? px[size_t(x)] : CColorSpace::RgbToYuv(&c);
+        }
         px[0] = px[1];
         px[size_t(width) + 1] = px[size_t(width)];
     }
@@ -153,7 +160,221 @@ uint32_t CColorSpace::GetNearPaltIndexes(YUV c)
 
 namespace {
 enum class Mode { Flat, Serpentine, Adaptive, Block };
-}
+
+// The nearest-entry search of one conversion (the palette stays as it is meanwhile).
+//
+// NearestPaltIndex walks up and down from the entry where the query's Y sits, alternately,
+// taking later entries on equal distance going up and earlier ones going down, and closes a
+// direction once the Y gap alone exceeds the best distance. Where that gap never exceeds an
+// entry's distance and never shrinks away from the start entry (true of a palette in Y
+// order whose start table is current, checked for every Y below), no entry at the least
+// distance is ever passed over, and the walk ends on the highest index among them: the
+// answer is the least distance, highest index first. Then any search that finds that
+// entry will do: queries inside a grid of 8 x 8 x 8 cells of Y, U and V, once their cell
+// has been asked often enough, scan only the entries whose least distance to the cell is
+// within the least greatest distance of any entry to it (an entry outside can never be
+// nearest nor tie), in order of that least distance, stopping once it exceeds the best
+// distance found. Other queries walk along Y from the previous answer (a neighbour's
+// colour, usually close), which gives a tight bound at once. Any other palette goes
+// through NearestPaltIndex itself.
+class NearestSearch {
+public:
+    explicit NearestSearch(CColorSpace& cs) : m_cs(cs), m_count(cs.m_paltCount)
+    {
+        m_exact = m_count >= 1 && m_count <= 256 && cs.m_sqScaleU >= 0 && cs.m_sqScaleV >= 0;
+        for (int32_t i = 0; m_exact && i < m_count; ++i) {
+            const YUV& c = cs.m_paltYuv[i];
+            m_exact = c.Y >= 0 && c.Y <= 511;
+            if (m_exact) {
+                m_g[i] = cs.m_gamma[c.Y];
+                m_u[i] = c.U;
+                m_v[i] = c.V;
+                m_ud[i] = c.U;
+                m_vd[i] = c.V;
+            }
+        }
+        for (int32_t y = 0; m_exact && y < 512; ++y) {
+            const int32_t start = cs.m_yStart[y];
+            m_exact = start >= 0 && start < m_count && boundHolds(y, start, 1) && boundHolds(y, start, -1);
+        }
+    }
+
+    int32_t operator()(int32_t Y, int32_t U, int32_t V)
+    {
+        if (!m_exact)
+            return m_cs.NearestPaltIndex(Y, U, V);
+        const int32_t y = clampi(Y, 0, 511);
+        CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
+        if (slot.index >= 0 && slot.U == U && slot.V == V)
+            return slot.index;
+        const double gy = m_cs.m_gamma[y];
+        if (const Candidate* c = cell(y, U, V)) {
+            int64_t bestD = INT64_MAX;
+            int32_t best = -1;
+            for (const Candidate* const last = c + c->count; c != last && int64_t(c->least) <= bestD; ++c) {
+                const int32_t i = c->index;
+                const int64_t d = distance(gy, U, V, i);
+                if (d < bestD || (d == bestD && i > best)) {
+                    bestD = d;
+                    best = i;
+                }
+            }
+            slot = {best, U, V};
+            m_last = best;
+            return best;
+        }
+        const int32_t start = m_cs.m_yStart[y];
+        int32_t best = start;
+        uint32_t bestD = distance(gy, U, V, start);
+        auto offer = [&](int32_t i) {
+            const uint32_t d = distance(gy, U, V, i);
+            if (d < bestD || (d == bestD && i > best)) {
+                bestD = d;
+                best = i;
+            }
+        };
+        if (m_last >= 0)
+            offer(m_last);
+        for (int32_t i = start + 1; i < m_count && gap(gy, i) <= int64_t(bestD); ++i)
+            offer(i);
+        for (int32_t i = start - 1; i >= 0 && gap(gy, i) <= int64_t(bestD); --i)
+            offer(i);
+        slot = {best, U, V};
+        m_last = best;
+        return best;
+    }
+
+private:
+    // A cell's entry: the count of the cell's list sits in its first entry.
+    struct Candidate {
+        uint32_t least; // at most the entry's distance to any colour of the cell
+        uint16_t index;
+        uint16_t count;
+    };
+    static constexpr int32_t kCellBits = 3, kGridU = 1024 >> kCellBits, kGridV = 1024 >> kCellBits;
+    static constexpr size_t kCells = size_t(512 >> kCellBits) * kGridU * kGridV;
+
+    // A cell's list costs about as much as a few dozen walks: it is made on the cell's
+    // kWalksFirst-th query, so that colours seen once or twice (small pictures, stray
+    // diffusion) are walked.
+    static constexpr uint32_t kWalksFirst = 6, kMade = 0x80000000u;
+
+    // The candidate list of the query's cell; null while the cell is walked, outside the
+    // grid (U or V beyond -512..511) or when no memory is left for lists.
+    const Candidate* cell(int32_t y, int32_t u, int32_t v)
+    {
+        if (u < -512 || u > 511 || v < -512 || v > 511 || m_cellsFailed)
+            return nullptr;
+        if (!m_cells) {
+            m_cells.reset(static_cast<uint32_t*>(std::calloc(kCells, sizeof(uint32_t))));
+            if (!m_cells) {
+                m_cellsFailed = true;
+                return nullptr;
+            }
+        }
+        const int32_t cy = y >> kCellBits, cu = (u + 512) >> kCellBits, cv = (v + 512) >> kCellBits;
+        uint32_t& at = m_cells.get()[(size_t(cy) * kGridU + size_t(cu)) * kGridV + size_t(cv)];
+        if (at & kMade)
+            return &m_pool[at & ~kMade];
+        if (++at < kWalksFirst)
+            return nullptr;
+        if (!build(cy, cu, cv, at)) {
+            m_cellsFailed = true;
+            return nullptr;
+        }
+        return &m_pool[at & ~kMade];
+    }
+
+    bool build(int32_t cy, int32_t cu, int32_t cv, uint32_t& at)
+    {
+        constexpr int32_t side = 1 << kCellBits;
+        const int32_t y0 = cy * side, u0 = cu * side - 512, v0 = cv * side - 512;
+        double gLo = m_cs.m_gamma[y0], gHi = gLo;
+        for (int32_t y = y0 + 1; y < y0 + side; ++y) {
+            gLo = std::min(gLo, m_cs.m_gamma[y]);
+            gHi = std::max(gHi, m_cs.m_gamma[y]);
+        }
+        const double sy = m_cs.m_sqScaleY, su = m_cs.m_sqScaleU, sv = m_cs.m_sqScaleV;
+        const double uLo = u0, uHi = u0 + side - 1, vLo = v0, vHi = v0 + side - 1;
+        // The distance is computed in doubles and truncated: a relative margin far beyond
+        // the rounding of a few operations, and one unit for the truncation; both bounds
+        // saturate as the distance does.
+        constexpr double kBelow = 1 - 1e-9, kAbove = 1 + 1e-9, kSaturated = 4294967295.0;
+        double least[256], most[256];
+        for (int32_t i = 0; i < m_count; ++i) { // per axis: least and greatest distance to the cell's span
+            const double ly = std::max(std::max(gLo - m_g[i], m_g[i] - gHi), 0.0);
+            const double my = std::max(std::fabs(m_g[i] - gLo), std::fabs(m_g[i] - gHi));
+            const double lu = std::max(std::max(uLo - m_ud[i], m_ud[i] - uHi), 0.0);
+            const double mu = std::max(std::fabs(m_ud[i] - uLo), std::fabs(m_ud[i] - uHi));
+            const double lv = std::max(std::max(vLo - m_vd[i], m_vd[i] - vHi), 0.0);
+            const double mv = std::max(std::fabs(m_vd[i] - vLo), std::fabs(m_vd[i] - vHi));
+            least[i] = std::min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1, kSaturated);
+            most[i] = (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1;
+        }
+        double minMost = kSaturated;
+        for (int32_t i = 0; i < m_count; ++i)
+            minMost = std::min(minMost, most[i]);
+        Candidate list[256];
+        int32_t n = 0;
+        for (int32_t i = 0; i < m_count; ++i)
+            if (least[i] <= minMost)
+                list[n++] = {uint32_t(std::max(std::floor(least[i]), 0.0)), uint16_t(i), 0};
+        std::sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
+        list[0].count = uint16_t(n);
+        if (m_pool.size() + size_t(n) >= kMade)
+            return false;
+        try {
+            const uint32_t place = uint32_t(m_pool.size());
+            m_pool.insert(m_pool.end(), list, list + n);
+            at = kMade | place;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+    uint32_t distance(double gy, int32_t u, int32_t v, int32_t i) const
+    {
+        return m_cs.ScaledDistance(gy - m_g[i], u - m_u[i], v - m_v[i]);
+    }
+    // The Y gap as NearestPaltIndex measures it.
+    int64_t gap(double gy, int32_t i) const
+    {
+        const int64_t t = int64_t(m_cs.m_scaleY * (m_g[i] - gy));
+        return t * t;
+    }
+    // From the start entry outwards in one direction: the gap fits, never shrinks and never
+    // exceeds the Y part of the distance (so never the distance).
+    bool boundHolds(int32_t y, int32_t start, int32_t step) const
+    {
+        const double gy = m_cs.m_gamma[y];
+        int64_t previous = 0;
+        for (int32_t i = start + step; i >= 0 && i < m_count; i += step) {
+            if (!(std::fabs(m_cs.m_scaleY * (m_g[i] - gy)) < 2147483647.0))
+                return false;
+            const int64_t g = gap(gy, i);
+            if (g < previous || int64_t(m_cs.ScaledDistance(gy - m_g[i], 0, 0)) < g)
+                return false;
+            previous = g;
+        }
+        return true;
+    }
+
+    struct Free {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    CColorSpace& m_cs;
+    int32_t m_count;
+    std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
+    bool m_cellsFailed = false;
+    std::vector<Candidate> m_pool;
+    bool m_exact = false;
+    int32_t m_last = -1;
+    double m_g[256] = {};
+    int32_t m_u[256] = {}, m_v[256] = {};
+    double m_ud[256] = {}, m_vd[256] = {}; // the same as doubles, for the cells' bounds
+};
+} // namespace
 
 // The shared frame of every conversion: checks, the output DIB and its colour table, and
 // the release of a cancelled result.
@@ -172,6 +393,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
     cs.Report(3, 0);
     for (auto& s : cs.m_cache)
         s = {-1, 0, 0};
+    NearestSearch nearest(cs);
     auto* out = static_cast<uint8_t*>(DNISR_Alloc(unsigned(size)));
     if (!out)
         return nullptr;
@@ -220,7 +442,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
             int32_t prevA = -1;
             for (int32_t x = 0; x < width; x += 2) {
                 const YUV a = r0.at(x + 1);
-                int32_t A = cs.NearestPaltIndex(a.Y, a.U, a.V);
+                int32_t A = nearest(a.Y, a.U, a.V);
                 if (prevA >= 0 && cs.PaltDistance(a.Y, a.U, a.V, prevA) < cs.PaltDistance(a.Y, a.U, a.V, A))
                     A = prevA;
                 prevA = A;
@@ -228,7 +450,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                 const int32_t ea[3] = {a.Y - colourOf(A).Y, a.U - colourOf(A).U, a.V - colourOf(A).V};
                 auto place = [&](const YUV& src, const int32_t* acc, uint8_t* dst, int32_t* err) {
                     const YUV c = adjust(src, acc, 0);
-                    const int32_t P = cs.NearestPaltIndex(c.Y, c.U, c.V);
+                    const int32_t P = nearest(c.Y, c.U, c.V);
                     *dst = outIndex(P);
                     if (err) {
                         err[0] = c.Y - colourOf(P).Y;
@@ -274,7 +496,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
             if (mode == Mode::Flat) {
                 for (int32_t x = 0; x < width; ++x) {
                     const YUV c = cs.m_lowPass ? lowPass(cur, p, x + 1) : cur.at(x + 1);
-                    o[x] = outIndex(cs.NearestPaltIndex(c.Y, c.U, c.V));
+                    o[x] = outIndex(nearest(c.Y, c.U, c.V));
                 }
             } else {
                 const int32_t dir = row % 2 == 0 ? -1 : 1; // even rows right to left
@@ -289,7 +511,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                             base = lowPass(cur, p, s);
                     } else {
                         const YUV sm = smoothed(cur, p, s);
-                        const int32_t ns = cs.NearestPaltIndex(sm.Y, sm.U, sm.V);
+                        const int32_t ns = nearest(sm.Y, sm.U, sm.V);
                         if (cs.PaltDistance(sm.Y, sm.U, sm.V, ns) < uint32_t(2 * cs.m_sqScaleY))
                             diffuse = false;
                         else if (cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY))
@@ -298,11 +520,11 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                             diffuse = false;
                     }
                     if (!diffuse) {
-                        o[x] = outIndex(cs.NearestPaltIndex(own.Y, own.U, own.V));
+                        o[x] = outIndex(nearest(own.Y, own.U, own.V));
                         continue;
                     }
                     const YUV c = adjust(base, errCur.at(s), rnd[(row + x) & 3]);
-                    const int32_t P = cs.NearestPaltIndex(c.Y, c.U, c.V);
+                    const int32_t P = nearest(c.Y, c.U, c.V);
                     o[x] = outIndex(P);
                     const int32_t e[3] = {c.Y - colourOf(P).Y, c.U - colourOf(P).U, c.V - colourOf(P).V};
                     for (int k = 0; k < 3; ++k) {
