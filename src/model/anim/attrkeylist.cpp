@@ -55,6 +55,14 @@ std::string animeNameForMessages()
     return animation ? animation->name() : "???";
 }
 
+// The first entry at or after frame.
+template <class Flat>
+auto flatLowerBound(Flat& flat, int frame)
+{
+    return std::lower_bound(flat.begin(), flat.end(), frame,
+                            [](const auto& entry, int f) { return entry.time < f; });
+}
+
 // Calls fn with every cell the key's value shows (a cell key one, a shader key up to two).
 template <class Fn>
 void forEachCell(KvAttributeKind kind, const KvKeyframe* key, Fn fn)
@@ -108,14 +116,10 @@ void KvAttrKeyList::initialize()
 
 void KvAttrKeyList::syncFlat_()
 {
-    flatTimes_.clear();
-    flatKeys_.clear();
-    flatTimes_.reserve(keyframeDic_.size());
-    flatKeys_.reserve(keyframeDic_.size());
-    for (const auto& [frame, key] : keyframeDic_) {
-        flatTimes_.push_back(frame);
-        flatKeys_.push_back(key);
-    }
+    flat_.clear();
+    flat_.reserve(keyframeDic_.size());
+    for (const auto& [frame, key] : keyframeDic_)
+        flat_.push_back({frame, key});
 }
 
 void KvAttrKeyList::addCellReferences_(const KvKeyframe* key) const
@@ -200,15 +204,13 @@ bool KvAttrKeyList::fileKey_(int frame, KvKeyframe* key)
 {
     // Keys mostly arrive in frame order (reading a file, copying a list): after the last key
     // no search is needed.
-    const bool last = flatTimes_.empty() || flatTimes_.back() < frame;
+    const bool last = flat_.empty() || flat_.back().time < frame;
     const bool filed = last ? (keyframeDic_.emplace_hint(keyframeDic_.end(), frame, key), true)
                             : keyframeDic_.emplace(frame, key).second;
     if (!filed)
         return false;
-    const auto at =
-        last ? flatTimes_.end() : std::lower_bound(flatTimes_.begin(), flatTimes_.end(), frame);
-    flatKeys_.insert(flatKeys_.begin() + (at - flatTimes_.begin()), key);
-    flatTimes_.insert(at, frame);
+    const auto at = last ? flat_.end() : flatLowerBound(flat_, frame);
+    flat_.insert(at, {frame, key});
     return true;
 }
 
@@ -274,9 +276,7 @@ bool KvAttrKeyList::removeKey(int f, bool destroy)
         return false;
     KvKeyframe* key = it->second;
     keyframeDic_.erase(it);
-    const auto at = std::lower_bound(flatTimes_.begin(), flatTimes_.end(), f);
-    flatKeys_.erase(flatKeys_.begin() + (at - flatTimes_.begin()));
-    flatTimes_.erase(at);
+    flat_.erase(flatLowerBound(flat_, f));
     releaseCellReferences_(key);
     if (destroy)
         delete key;

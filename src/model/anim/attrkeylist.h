@@ -9,11 +9,14 @@
 //                             // first key, the setup animation's value of the same part
 //
 // Searches allocate nothing; playback evaluates every keyed attribute of every part at every
-// drawn frame, through a binary search of the frames kept contiguous beside the map.
+// drawn frame, through the frames and keys kept contiguous beside the map: a step to the
+// next segment (playback's forward step) or a frame in the segment found last needs no
+// search, anything else a binary search.
 
 #include "model/attr/attributekind.h"
 #include "model/object/atom.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -111,6 +114,10 @@ public:
     KvSignalAttr* value(int f, KvSignalAttr* out) const;
     KvInstanceAttr* value(int f, KvInstanceAttr* out) const;
     KvEffectAttr* value(int f, KvEffectAttr* out) const;
+    // Warms the caches for evaluating every one of the lists at f: their keys lie apart in
+    // memory, and asking for all of them at once overlaps the waits that evaluating the lists
+    // one after another would take in turn. Changes nothing, answers nothing.
+    static void prefetch(const KvAttrKeyList* const* lists, size_t count, int f);
     // The attribute at f as a value object, without the setup animation's values: a key's own
     // value object, or out made the interpolation of two keys. The list must hold a key.
     const KvAttrValue* wrappedValue(int f, KvAttrValue* out) const;
@@ -149,6 +156,10 @@ private:
 
     template <class T>
     T* rawValue_(int f, T* out) const;
+    // The key a setup animation's list gives frames before another list's first key: its
+    // first key at frame 0 or later, or, when it holds keys only before frame 0, its last key
+    // (what it shows at frame 0).
+    const KvKeyframe* setupKeyOf_() const;
     // Makes value what the list shows at f, for the value types that evaluate.
     void evaluateInto_(int f, KvAttrValue* value) const;
     // The owner's counts in the cells the key shows (cell and shader lists with an owner).
@@ -161,12 +172,23 @@ private:
     // The keys in frame order once more, contiguous, for the evaluation at every drawn frame;
     // every change of the map changes them with it.
     void syncFlat_();
+    // The index of the first key after f (the key count when none is): the segment found
+    // last, or the one after it, without a search.
+    size_t rightIndex_(int f) const;
 
+    struct FlatKey {
+        int32_t time;
+        KvKeyframe* key;
+    };
+
+    // What every evaluation reads comes first, side by side.
     KvAttributeKind attrKind_;
+    // The last answer of rightIndex_. Only a hint, checked against flat_ before it is used:
+    // evaluations from several threads may overwrite one another's.
+    mutable std::atomic<uint32_t> cursor_{0};
+    std::vector<FlatKey> flat_;
     KvPartAnime* partAnime_;
     KeyframeDic keyframeDic_;
-    std::vector<int32_t> flatTimes_;
-    std::vector<KvKeyframe*> flatKeys_;
 };
 
 // A list of keys owned elsewhere, shown as one list (a part's keys merged with the setup

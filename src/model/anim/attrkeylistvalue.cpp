@@ -45,16 +45,74 @@ T* take(const KvKeyframe* key, T* out)
 // The key the setup animation gives frames before a list's first key: its first key at
 // frame 0 or later, or, when it holds keys only before frame 0, its last key (what it shows
 // at frame 0).
-const KvKeyframe* setupKeyOf(const KvAttrKeyList& setup)
+} // namespace
+
+const KvKeyframe* KvAttrKeyList::setupKeyOf_() const
 {
-    const auto& keys = setup.keyframeDic();
-    const auto it = keys.lower_bound(0);
-    if (it != keys.end())
-        return it->second;
-    return keys.empty() ? nullptr : keys.rbegin()->second;
+    const auto it = std::lower_bound(flat_.begin(), flat_.end(), 0,
+                                     [](const FlatKey& key, int f) { return key.time < f; });
+    if (it != flat_.end())
+        return it->key;
+    return flat_.empty() ? nullptr : flat_.back().key;
 }
 
-} // namespace
+size_t KvAttrKeyList::rightIndex_(int f) const
+{
+    const size_t count = flat_.size();
+    const FlatKey* keys = flat_.data();
+    // f lies in segment i when the key before it (if any) is at or before f and the key at i
+    // (if any) after it.
+    auto holds = [&](size_t i) {
+        return i <= count && (i == 0 || keys[i - 1].time <= f) && (i == count || f < keys[i].time);
+    };
+    const size_t last = cursor_.load(std::memory_order_relaxed);
+    size_t right = last;
+    if (!holds(right)) {
+        right = last + 1;
+        if (!holds(right)) {
+            right = static_cast<size_t>(
+                std::upper_bound(keys, keys + count, f,
+                                 [](int t, const FlatKey& key) { return t < key.time; }) -
+                keys);
+        }
+        cursor_.store(static_cast<uint32_t>(right), std::memory_order_relaxed);
+    }
+    return right;
+}
+
+void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, int f)
+{
+    // In stages, each reading only what the one before asked for: the lists, the keys around
+    // f in each, then the keys and their values.
+    // Of the objects, where the evaluation reads: the list's table of virtual functions and
+    // its flat keys, the key's time to its value.
+    for (size_t i = 0; i < count; ++i) {
+        __builtin_prefetch(lists[i]);
+        __builtin_prefetch(&lists[i]->flat_ + 1);
+    }
+    for (size_t i = 0; i < count; ++i)
+        __builtin_prefetch(lists[i]->flat_.data() + lists[i]->cursor_.load(std::memory_order_relaxed));
+    for (size_t i = 0; i < count; ++i) {
+        const KvAttrKeyList* list = lists[i];
+        const size_t right = list->rightIndex_(f);
+        auto keyLines = [](const KvKeyframe* key) {
+            __builtin_prefetch(&key->time);
+            __builtin_prefetch(&key->value);
+        };
+        if (right > 0)
+            keyLines(list->flat_[right - 1].key);
+        if (right < list->flat_.size())
+            keyLines(list->flat_[right].key);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const KvAttrKeyList* list = lists[i];
+        const size_t right = list->cursor_.load(std::memory_order_relaxed);
+        if (right > 0)
+            __builtin_prefetch(list->flat_[right - 1].key->value);
+        if (right < list->flat_.size())
+            __builtin_prefetch(list->flat_[right].key->value);
+    }
+}
 
 template <class T>
 T* KvAttrKeyList::rawValue_(int f, T* out) const
@@ -66,11 +124,10 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
     const bool fallsBack = animation && !animation->isSetup;
     if (fallsBack)
         KV_ASSERT_MSG(!partAnime->isDeleting(), "!partAnime->isDeleting()");
-    // One search gives both neighbours: the first key after f, and the one before it, which
+    // One look-up gives both neighbours: the first key after f, and the one before it, which
     // is the key at or before f.
-    const size_t count = flatTimes_.size();
-    const size_t right = static_cast<size_t>(
-        std::upper_bound(flatTimes_.begin(), flatTimes_.end(), f) - flatTimes_.begin());
+    const size_t count = flat_.size();
+    const size_t right = rightIndex_(f);
     const bool beforeFirst = right == 0;
     // The part animation of the same part in the setup animation is looked up only for
     // frames before the first key, the only ones that show its value.
@@ -81,7 +138,7 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
                 KV_ASSERT_MSG(!setupPartAnime->isDeleting(), "!setupPartAnime->isDeleting()");
                 if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
                     KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
-                    fallback = setupKeyOf(*klsetup);
+                    fallback = klsetup->setupKeyOf_();
                 }
             }
         }
@@ -96,23 +153,23 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
         return out;
     }
     if (beforeFirst)
-        return take(fallback ? fallback : flatKeys_.front(), out);
+        return take(fallback ? fallback : flat_.front().key, out);
     const size_t left = right - 1;
-    KvKeyframe* k = flatKeys_[left];
-    const int32_t leftTime = flatTimes_[left];
+    KvKeyframe* k = flat_[left].key;
+    const int32_t leftTime = flat_[left].time;
     if (leftTime == f)
         return take(k, out);
     if constexpr (kStepsOnly<T>) {
         return take(k, out);
     } else {
-        const KvKeyframe* r = right == count ? nullptr : flatKeys_[right];
+        const KvKeyframe* r = right == count ? nullptr : flat_[right].key;
         if (!r || k->ipType == KvInterpolationType::none)
             return take(k, out);
         const T* from = typed<T>(k);
         const T* to = typed<T>(r);
         if (!from || !to)
             return take(k, out);
-        const int32_t rightTime = flatTimes_[right];
+        const int32_t rightTime = flat_[right].time;
         if (k->ipType == KvInterpolationType::bezier) {
             k->curve.startKeyTime = static_cast<float>(leftTime);
             k->curve.endKeyTime = static_cast<float>(rightTime);

@@ -511,7 +511,7 @@ int KvPartState::effectFrame_()
 
 void KvPartState::evaluateKeys_(const KvPartAnime& keys, int t, float delta)
 {
-    for (const auto& [kind, list] : keys.attrKeyListDic())
+    for (const KvAttrKeyList* list : keys.keyLists())
         if (list)
             evaluateList_(*list, t, delta);
 }
