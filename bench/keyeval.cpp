@@ -171,7 +171,9 @@ std::vector<FlatList> flatten(const Scene& scene)
                                      asFloat(key->value)});
             const KvAttrKeyList* setupList = resting ? resting->keyframes(kind) : nullptr;
             if (setupList && !setupList->empty()) {
-                const auto it = setupList->keyframeDic().lower_bound(0);
+                const auto it = std::lower_bound(
+                    setupList->keyframeDic().begin(), setupList->keyframeDic().end(), 0,
+                    [](const auto& entry, int f) { return entry.first < f; });
                 const KvKeyframe* k = it != setupList->keyframeDic().end()
                                           ? it->second
                                           : setupList->keyframeDic().rbegin()->second;

@@ -1,6 +1,6 @@
 #pragma once
 // The keys of one attribute kind of one part in one animation, filed by frame (at most one
-// key per frame). Answers every question about its keys by frame, adds, creates, removes and
+// key per frame) in one contiguous array in frame order. Answers every question about its keys by frame, adds, creates, removes and
 // shifts keys, keeps the cells that cell and shader keys show informed of who uses them, and
 // evaluates the attribute at a frame:
 //
@@ -9,9 +9,8 @@
 //                             // first key, the setup animation's value of the same part
 //
 // Searches allocate nothing; playback evaluates every keyed attribute of every part at every
-// drawn frame, through the frames and keys kept contiguous beside the map: a step to the
-// next segment (playback's forward step) or a frame in the segment found last needs no
-// search, anything else a binary search.
+// drawn frame: a step to the next segment (playback's forward step) or a frame in the
+// segment found last needs no search, anything else a binary search.
 
 #include "model/attr/attributekind.h"
 #include "model/object/atom.h"
@@ -19,7 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 class KvAttrValue;
@@ -43,7 +42,10 @@ class KvXmlOArchive;
 
 class KvAttrKeyList : public KvAtom {
 public:
-    using KeyframeDic = std::map<int32_t, KvKeyframe*>;
+    // Frame and key, in frame order. Adding or removing a key moves the entries after it, so
+    // iterators and references into it do not outlive a change of the list; the keys stay
+    // where they are.
+    using KeyframeDic = std::vector<std::pair<int32_t, KvKeyframe*>>;
     using const_iterator = KeyframeDic::const_iterator;
 
     // An empty list; the owner may be null.
@@ -151,7 +153,7 @@ protected:
 private:
     friend class KvPartAnime;
 
-    // Files the key under frame in the map and the flat arrays; false when the frame is taken.
+    // Files the key under frame; false when the frame is taken.
     bool fileKey_(int frame, KvKeyframe* key);
 
     template <class T>
@@ -166,29 +168,21 @@ private:
     void addCellReferences_(const KvKeyframe* key) const;
     void releaseCellReferences_(const KvKeyframe* key) const;
     // The keys of the range rule, as a pair of iterators.
-    std::pair<KeyframeDic::iterator, KeyframeDic::iterator> range_(int from, int to);
     std::pair<const_iterator, const_iterator> range_(int from, int to) const;
-
-    // The keys in frame order once more, contiguous, for the evaluation at every drawn frame;
-    // every change of the map changes them with it.
-    void syncFlat_();
+    // The first key at or after f, the first after f.
+    const_iterator lowerBound_(int f) const;
+    const_iterator upperBound_(int f) const;
     // The index of the first key after f (the key count when none is): the segment found
     // last, or the one after it, without a search.
     size_t rightIndex_(int f) const;
 
-    struct FlatKey {
-        int32_t time;
-        KvKeyframe* key;
-    };
-
     // What every evaluation reads comes first, side by side.
     KvAttributeKind attrKind_;
-    // The last answer of rightIndex_. Only a hint, checked against flat_ before it is used:
-    // evaluations from several threads may overwrite one another's.
+    // The last answer of rightIndex_. Only a hint, checked against the keys before it is
+    // used: evaluations from several threads may overwrite one another's.
     mutable std::atomic<uint32_t> cursor_{0};
-    std::vector<FlatKey> flat_;
-    KvPartAnime* partAnime_;
     KeyframeDic keyframeDic_;
+    KvPartAnime* partAnime_;
 };
 
 // A list of keys owned elsewhere, shown as one list (a part's keys merged with the setup

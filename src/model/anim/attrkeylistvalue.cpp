@@ -42,28 +42,25 @@ T* take(const KvKeyframe* key, T* out)
     return out;
 }
 
-// The key the setup animation gives frames before a list's first key: its first key at
-// frame 0 or later, or, when it holds keys only before frame 0, its last key (what it shows
-// at frame 0).
 } // namespace
 
 const KvKeyframe* KvAttrKeyList::setupKeyOf_() const
 {
-    const auto it = std::lower_bound(flat_.begin(), flat_.end(), 0,
-                                     [](const FlatKey& key, int f) { return key.time < f; });
-    if (it != flat_.end())
-        return it->key;
-    return flat_.empty() ? nullptr : flat_.back().key;
+    const auto it = std::lower_bound(keyframeDic_.begin(), keyframeDic_.end(), 0,
+                                     [](const auto& key, int f) { return key.first < f; });
+    if (it != keyframeDic_.end())
+        return it->second;
+    return keyframeDic_.empty() ? nullptr : keyframeDic_.back().second;
 }
 
 size_t KvAttrKeyList::rightIndex_(int f) const
 {
-    const size_t count = flat_.size();
-    const FlatKey* keys = flat_.data();
+    const size_t count = keyframeDic_.size();
+    const auto* keys = keyframeDic_.data();
     // f lies in segment i when the key before it (if any) is at or before f and the key at i
     // (if any) after it.
     auto holds = [&](size_t i) {
-        return i <= count && (i == 0 || keys[i - 1].time <= f) && (i == count || f < keys[i].time);
+        return i <= count && (i == 0 || keys[i - 1].first <= f) && (i == count || f < keys[i].first);
     };
     const size_t last = cursor_.load(std::memory_order_relaxed);
     size_t right = last;
@@ -72,7 +69,7 @@ size_t KvAttrKeyList::rightIndex_(int f) const
         if (!holds(right)) {
             right = static_cast<size_t>(
                 std::upper_bound(keys, keys + count, f,
-                                 [](int t, const FlatKey& key) { return t < key.time; }) -
+                                 [](int t, const auto& key) { return t < key.first; }) -
                 keys);
         }
         cursor_.store(static_cast<uint32_t>(right), std::memory_order_relaxed);
@@ -82,36 +79,36 @@ size_t KvAttrKeyList::rightIndex_(int f) const
 
 void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, int f)
 {
-    // In stages, each reading only what the one before asked for: the lists, the keys around
-    // f in each, then the keys and their values.
-    // Of the objects, where the evaluation reads: the list's table of virtual functions and
-    // its flat keys, the key's time to its value.
+    // In stages, each reading only what the stage before asked for: the lists (the line of
+    // their table of virtual functions and the line where their keys array ends), the keys
+    // array at the segment found last, the two keys around f (their time to their value),
+    // and the keys' values.
     for (size_t i = 0; i < count; ++i) {
-        __builtin_prefetch(lists[i]);
-        __builtin_prefetch(&lists[i]->flat_ + 1);
+        const char* list = reinterpret_cast<const char*>(lists[i]);
+        __builtin_prefetch(list);
+        __builtin_prefetch(reinterpret_cast<const char*>(&lists[i]->keyframeDic_) +
+                           sizeof(KeyframeDic) - 1);
     }
-    for (size_t i = 0; i < count; ++i)
-        __builtin_prefetch(lists[i]->flat_.data() + lists[i]->cursor_.load(std::memory_order_relaxed));
     for (size_t i = 0; i < count; ++i) {
-        const KvAttrKeyList* list = lists[i];
+        const KeyframeDic& keys = lists[i]->keyframeDic_;
+        const size_t at = std::min<size_t>(lists[i]->cursor_.load(std::memory_order_relaxed),
+                                           keys.size());
+        __builtin_prefetch(keys.data() + at);
+    }
+    auto neighbours = [f](const KvAttrKeyList* list, auto fn) {
         const size_t right = list->rightIndex_(f);
-        auto keyLines = [](const KvKeyframe* key) {
+        if (right > 0)
+            fn(list->keyframeDic_[right - 1].second);
+        if (right < list->keyframeDic_.size())
+            fn(list->keyframeDic_[right].second);
+    };
+    for (size_t i = 0; i < count; ++i)
+        neighbours(lists[i], [](const KvKeyframe* key) {
             __builtin_prefetch(&key->time);
             __builtin_prefetch(&key->value);
-        };
-        if (right > 0)
-            keyLines(list->flat_[right - 1].key);
-        if (right < list->flat_.size())
-            keyLines(list->flat_[right].key);
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const KvAttrKeyList* list = lists[i];
-        const size_t right = list->cursor_.load(std::memory_order_relaxed);
-        if (right > 0)
-            __builtin_prefetch(list->flat_[right - 1].key->value);
-        if (right < list->flat_.size())
-            __builtin_prefetch(list->flat_[right].key->value);
-    }
+        });
+    for (size_t i = 0; i < count; ++i)
+        neighbours(lists[i], [](const KvKeyframe* key) { __builtin_prefetch(key->value); });
 }
 
 template <class T>
@@ -126,7 +123,7 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
         KV_ASSERT_MSG(!partAnime->isDeleting(), "!partAnime->isDeleting()");
     // One look-up gives both neighbours: the first key after f, and the one before it, which
     // is the key at or before f.
-    const size_t count = flat_.size();
+    const size_t count = keyframeDic_.size();
     const size_t right = rightIndex_(f);
     const bool beforeFirst = right == 0;
     // The part animation of the same part in the setup animation is looked up only for
@@ -153,23 +150,23 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
         return out;
     }
     if (beforeFirst)
-        return take(fallback ? fallback : flat_.front().key, out);
+        return take(fallback ? fallback : keyframeDic_.front().second, out);
     const size_t left = right - 1;
-    KvKeyframe* k = flat_[left].key;
-    const int32_t leftTime = flat_[left].time;
+    KvKeyframe* k = keyframeDic_[left].second;
+    const int32_t leftTime = keyframeDic_[left].first;
     if (leftTime == f)
         return take(k, out);
     if constexpr (kStepsOnly<T>) {
         return take(k, out);
     } else {
-        const KvKeyframe* r = right == count ? nullptr : flat_[right].key;
+        const KvKeyframe* r = right == count ? nullptr : keyframeDic_[right].second;
         if (!r || k->ipType == KvInterpolationType::none)
             return take(k, out);
         const T* from = typed<T>(k);
         const T* to = typed<T>(r);
         if (!from || !to)
             return take(k, out);
-        const int32_t rightTime = flat_[right].time;
+        const int32_t rightTime = keyframeDic_[right].first;
         if (k->ipType == KvInterpolationType::bezier) {
             k->curve.startKeyTime = static_cast<float>(leftTime);
             k->curve.endKeyTime = static_cast<float>(rightTime);

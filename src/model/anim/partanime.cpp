@@ -117,6 +117,8 @@ void KvPartAnime::syncKeyLists_()
     keyLists_.reserve(attrKeyListDic_.size());
     kindMask_ = 0;
     for (const auto& [kind, list] : attrKeyListDic_) {
+        if (!list)
+            continue;
         keyLists_.push_back(list);
         kindMask_ |= uint64_t(1) << static_cast<int>(kind);
     }
