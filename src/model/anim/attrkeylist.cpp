@@ -386,6 +386,7 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
     };
 
     const int count = ar.childCount();
+    keyframeDic_.reserve(keyframeDic_.size() + static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         auto key = std::make_unique<KvKeyframe>();
         if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, key.get(), false))) {
