@@ -181,8 +181,8 @@ private:
     // The last answer of rightIndex_. Only a hint, checked against the keys before it is
     // used: evaluations from several threads may overwrite one another's.
     mutable std::atomic<uint32_t> cursor_{0};
-    KeyframeDic keyframeDic_;
     KvPartAnime* partAnime_;
+    KeyframeDic keyframeDic_;
 };
 
 // A list of keys owned elsewhere, shown as one list (a part's keys merged with the setup

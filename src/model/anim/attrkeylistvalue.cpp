@@ -79,14 +79,15 @@ size_t KvAttrKeyList::rightIndex_(int f) const
 
 void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, int f)
 {
-    // In stages, each reading only what the stage before asked for: the lists (the line of
-    // their table of virtual functions and the line where their keys array ends), the keys
-    // array at the segment found last, the two keys around f (their time to their value),
-    // and the keys' values.
+    // In stages, each reading only what the stage before asked for: the lists (from their
+    // table of virtual functions and deleting flag to the end of their keys array: up to three
+    // lines), the keys array at the segment found last, the two keys around f (their time to
+    // their value), and the keys' values.
     for (size_t i = 0; i < count; ++i) {
-        const char* list = reinterpret_cast<const char*>(lists[i]);
+        const KvAttrKeyList* list = lists[i];
         __builtin_prefetch(list);
-        __builtin_prefetch(reinterpret_cast<const char*>(&lists[i]->keyframeDic_) +
+        __builtin_prefetch(&list->attrKind_);
+        __builtin_prefetch(reinterpret_cast<const char*>(&list->keyframeDic_) +
                            sizeof(KeyframeDic) - 1);
     }
     for (size_t i = 0; i < count; ++i) {
