@@ -2,7 +2,15 @@
 // animation at one frame. 1,000 parts each key 28 attributes (every decimal kind, an integer
 // and a boolean) on every tenth frame of a 100-frame animation, with linear, bezier and
 // stepping segments, and the pack's setup animation behind them for frames before a list's
-// first key. One iteration is one drawn frame; the frames cycle through the animation.
+// first key. One iteration is one drawn frame; the frames cycle through the animation. The
+// same with twice the parts, and with twice the keys per list (every fifth frame), show how
+// the time grows.
+// BM_ModelBytesPerKey reads a pack of the project generator (300 parts x 20 animations x 600
+// frames, a key every 30 frames on three attributes: 360,000 keys) and counts the heap bytes
+// its model holds per key; the pack is written once into KV_BENCH_DIR (default
+// /tmp/kv-bench).
+#include "projectgen/projectgen.h"
+
 #include "model/anim/animation.h"
 #include "model/anim/animhooks.h"
 #include "model/anim/attrkeylist.h"
@@ -12,42 +20,63 @@
 #include "model/attr/value/attrvalue.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
+#include "model/project/project.h"
 
 #include "keylistlookup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr int kParts = 1000;
 constexpr int kFrames = 100;
-constexpr int kKeyStep = 10;
 
-// The pack's only answer the evaluation asks for: its setup animation.
+// The packs' only answer the evaluation asks for: their setup animations.
 class SetupOnly final : public IKvAnimePackAccess {
 public:
-    explicit SetupOnly(KvAnimation* setup) : m_setup(setup) {}
-    KvAnimation* setupAnimation(const KvAnimePack*) const override { return m_setup; }
+    KvAnimation* setupAnimation(const KvAnimePack* pack) const override
+    {
+        const auto it = m_setups.find(pack);
+        return it == m_setups.end() ? nullptr : it->second;
+    }
     bool changeAnimeName(KvAnimePack*, KvAnimation*, const std::string&, std::string*) override
     {
         return false;
     }
+    void add(const KvAnimePack* pack, KvAnimation* setup) { m_setups[pack] = setup; }
 
 private:
-    KvAnimation* m_setup;
+    std::map<const KvAnimePack*, KvAnimation*> m_setups;
 };
 
+// Set for the process: the scenes are never destroyed.
+SetupOnly& setupAccess()
+{
+    static SetupOnly* access = [] {
+        auto* made = new SetupOnly;
+        KvSetAnimePackAccess(made);
+        return made;
+    }();
+    return *access;
+}
+
+// parts parts keyed on every keyStep-th frame of the animation.
 struct Scene {
-    Scene() : access(&setup)
+    Scene(int parts, int keyStep) : parts(parts)
     {
-        KvSetAnimePackAccess(&access);
-        // Any pointer names the pack; only the access above reads it.
+        // Any pointer names the pack; only the access reads it.
         KvAnimePack* pack = reinterpret_cast<KvAnimePack*>(&model);
+        setupAccess().add(pack, &setup);
         setup.isSetup = true;
         for (KvAnimation* a : {&setup, &walk}) {
             a->setPack(pack);
@@ -64,7 +93,7 @@ struct Scene {
         const KvInterpolationType types[] = {KvInterpolationType::linear,
                                              KvInterpolationType::bezier,
                                              KvInterpolationType::none};
-        for (int p = 0; p < kParts; ++p) {
+        for (int p = 0; p < parts; ++p) {
             auto* part = new KvPart;
             part->setName("part" + std::to_string(p));
             model.addPart(nullptr, part, KvNodeOffset::cbtm);
@@ -75,10 +104,10 @@ struct Scene {
                 resting->addKeyframeNonUndo(kind, 0, nullptr);
                 // Half the lists start after frame 0, so their first frames fall back on
                 // the setup animation.
-                for (int f = (p + k) % 2 ? kKeyStep : 0; f < kFrames; f += kKeyStep) {
+                for (int f = (p + k) % 2 ? keyStep : 0; f < kFrames; f += keyStep) {
                     KvKeyframe* key = keys->addKeyframeNonUndo(kind, f, nullptr);
                     key->ipType = KvAttributeConst::get(kind)->interpolatable
-                                      ? types[(p + k + f / kKeyStep) % 3]
+                                      ? types[(p + k + f / keyStep) % 3]
                                       : KvInterpolationType::none;
                     key->SetDefaultCurveParameter();
                     KvAttrValue* v = key->value;
@@ -87,18 +116,17 @@ struct Scene {
                     else if (v->valueType == KvValueType::integer)
                         static_cast<KvTAttrValue<int32_t>*>(v)->value = f % 11;
                     else
-                        static_cast<KvTAttrValue<bool>*>(v)->value = (f / kKeyStep) % 2;
+                        static_cast<KvTAttrValue<bool>*>(v)->value = (f / keyStep) % 2;
                 }
             }
         }
     }
-    ~Scene() { KvSetAnimePackAccess(nullptr); }
 
+    int parts;
     // Declared first: the animations go before the model whose parts they name.
     KvModel model;
     KvAnimation setup;
     KvAnimation walk;
-    SetupOnly access;
     std::vector<KvAttributeKind> kinds;
 };
 
@@ -109,28 +137,38 @@ void evaluateFrame(const KvAnimation& animation, int frame)
         evaluatePartAnime(*partAnime, frame);
 }
 
-// Made once, kept for the process, shared by both benchmarks (it holds the pack access).
-Scene* sharedScene()
+// Made once per shape, kept for the process, shared by both benchmarks: the benchmarks' first
+// argument is the number of parts, the second the frames between keys (of 100 frames).
+Scene* sceneOf(const benchmark::State& state)
 {
-    static Scene* scene = new Scene;
+    static std::map<std::pair<int64_t, int64_t>, Scene*> scenes;
+    Scene*& scene = scenes[{state.range(0), state.range(1)}];
+    if (!scene)
+        scene = new Scene(int(state.range(0)), int(state.range(1)));
     return scene;
+}
+
+// The shape, then twice the parts and twice the keys per list.
+void shapes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"parts", "keyStep"})->Args({1000, 10})->Args({2000, 10})->Args({1000, 5});
 }
 
 void BM_EvaluateEveryAttributeOfAFrame(benchmark::State& state)
 {
-    Scene* scene = sharedScene();
+    Scene* scene = sceneOf(state);
     int frame = 0;
     for (auto _ : state) {
         evaluateFrame(scene->walk, frame);
         frame = (frame + 7) % kFrames;
     }
-    const double lists = double(kParts) * double(scene->kinds.size());
+    const double lists = double(scene->parts) * double(scene->kinds.size());
     state.counters["lists/frame"] = lists;
     state.counters["evaluations/s"] =
         benchmark::Counter(lists, benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel("time per iteration is the time per frame");
 }
-BENCHMARK(BM_EvaluateEveryAttributeOfAFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EvaluateEveryAttributeOfAFrame)->Unit(benchmark::kMicrosecond)->Apply(shapes);
 
 // The reference: the same lists copied into flat arrays, one per list, with the setup value
 // resolved beforehand, evaluated with the same interpolation core. Its values are checked
@@ -171,7 +209,9 @@ std::vector<FlatList> flatten(const Scene& scene)
                                      asFloat(key->value)});
             const KvAttrKeyList* setupList = resting ? resting->keyframes(kind) : nullptr;
             if (setupList && !setupList->empty()) {
-                const auto it = setupList->keyframeDic().lower_bound(0);
+                const auto it = std::lower_bound(
+                    setupList->keyframeDic().begin(), setupList->keyframeDic().end(), 0,
+                    [](const auto& entry, int f) { return entry.first < f; });
                 const KvKeyframe* k = it != setupList->keyframeDic().end()
                                           ? it->second
                                           : setupList->keyframeDic().rbegin()->second;
@@ -209,8 +249,11 @@ T flatValue(FlatList& list, int f)
 
 void BM_FlatArraySketch(benchmark::State& state)
 {
-    Scene* scene = sharedScene();
-    static std::vector<FlatList>* flat = new std::vector<FlatList>(flatten(*scene));
+    Scene* scene = sceneOf(state);
+    static std::map<const Scene*, std::vector<FlatList>> flats;
+    std::vector<FlatList>* flat = &flats[scene];
+    if (flat->empty())
+        *flat = flatten(*scene);
     // Same values as the lists at every frame, or the comparison means nothing.
     std::vector<const KvAttrKeyList*> lists;
     for (const auto& [part, partAnime] : scene->walk.partAnimeDic())
@@ -251,6 +294,55 @@ void BM_FlatArraySketch(benchmark::State& state)
     state.counters["lists/frame"] = double(flat->size());
     state.SetLabel("reference: flat arrays, same interpolation core");
 }
-BENCHMARK(BM_FlatArraySketch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatArraySketch)->Unit(benchmark::kMicrosecond)->Apply(shapes);
+
+// The heap bytes in use, mapped blocks included.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+void BM_ModelBytesPerKey(benchmark::State& state)
+{
+    const kvbench::ProjectShape shape{1, 300, 20, 600, 30};
+    const char* dir = std::getenv("KV_BENCH_DIR");
+    const std::string folder =
+        std::string(dir && *dir ? dir : "/tmp/kv-bench") + "/" + shape.folderName();
+    // The pack layer's links and pack access for the real packs; the scenes' access is put
+    // back afterwards.
+    IKvAnimePackAccess* const sceneAccess = KvAnimePackAccess();
+    KvInstallAnimePackLinks();
+    std::string path = folder + "/game.kvpj";
+    if (!std::filesystem::exists(folder + "/complete")) {
+        std::filesystem::remove_all(folder);
+        path = kvbench::writeProject(folder, shape);
+        std::ofstream(folder + "/complete") << "written\n";
+    }
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    double modelBytes = 0;
+    for (auto _ : state) {
+        double loaded = 0;
+        {
+            KvProject project(path);
+            setCurrentKvProject(&project);
+            const bool ok = project.loadFromFile(path, KvFileIoOption()) &&
+                            project.getResources().size() == size_t(shape.packs);
+            setCurrentKvProject(nullptr);
+            if (!ok) {
+                state.SkipWithError("the project did not load whole");
+                break;
+            }
+            loaded = heapInUse();
+        }
+        // What the project's end gave back is its model; caches the reading keeps stay out.
+        modelBytes = loaded - heapInUse();
+    }
+    KvSetAnimePackAccess(sceneAccess);
+    state.counters["keys"] = double(shape.keys());
+    state.counters["bytes/key"] = modelBytes / double(shape.keys());
+    state.SetLabel("heap bytes of the loaded model per key");
+}
+BENCHMARK(BM_ModelBytesPerKey)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

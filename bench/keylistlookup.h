@@ -11,8 +11,9 @@
 
 inline void evaluatePartAnime(const KvPartAnime& partAnime, int frame)
 {
-    for (const auto& [kind, list] : partAnime.attrKeyListDic()) {
-        switch (KvAttributeConst::get(kind)->valueType) {
+    KvAttrKeyList::prefetch(partAnime.keyLists().data(), partAnime.keyLists().size(), frame);
+    for (const KvAttrKeyList* list : partAnime.keyLists()) {
+        switch (KvAttributeConst::get(list->attrKind())->valueType) {
         case KvValueType::decimal: {
             float v = 0;
             benchmark::DoNotOptimize(*list->value(frame, &v));

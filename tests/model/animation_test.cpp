@@ -506,3 +506,37 @@ TEST(AnimationDeathTest, TwoPartsOfOneIndexEndTheWrite)
     s.walk->createPartAnime(s.leg, -1)->addKeyframeNonUndo(Kind::POSX, key(1, 1.0f));
     EXPECT_DEATH(s.write(*s.walk), "partAnimes.find\\(e.first->arrayIndex\\)");
 }
+
+TEST(Animation, FindsThePartAnimationOfEveryPartAfterEveryChange)
+{
+    Scene s;
+    std::vector<KvPart*> parts{s.arm};
+    for (int i = 0; i < 40; ++i)
+        parts.push_back(animtest::addPart(s.pack.model, "p" + std::to_string(i)));
+    auto expectAsFiled = [&](const KvAnimation& animation) {
+        for (const KvPart* part : parts) {
+            const auto it = animation.partAnimeDic().find(const_cast<KvPart*>(part));
+            EXPECT_EQ(animation.anime(part),
+                      it == animation.partAnimeDic().end() ? nullptr : it->second);
+        }
+    };
+    // Filed in an order unlike the parts' addresses, removed from the middle and the ends,
+    // filed again.
+    for (size_t i = 0; i < parts.size(); i += 3)
+        s.walk->createPartAnime(parts[i], -1);
+    for (size_t i = parts.size(); i-- > 0;)
+        s.walk->createPartAnime(parts[i], -1);
+    expectAsFiled(*s.walk);
+    std::vector<KvPartAnime*> kept;
+    for (size_t i = 0; i < parts.size(); i += 4)
+        kept.push_back(s.walk->removePartAnime(parts[i], false));
+    s.walk->removePartAnime(parts[1], true);
+    expectAsFiled(*s.walk);
+    for (size_t i = 0, k = 0; i < parts.size(); i += 4, ++k)
+        s.walk->addPartAnime(parts[i], kept[k]);
+    expectAsFiled(*s.walk);
+    const KvAnimation copy(*s.walk);
+    expectAsFiled(copy);
+    EXPECT_EQ(copy.partAnimeDic().size(), s.walk->partAnimeDic().size());
+    EXPECT_EQ(s.walk->anime(nullptr), nullptr);
+}

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -271,4 +276,186 @@ TEST(KeyEval, EveryFrameOfEveryListGivesTheValuesItAlwaysGave)
     }
     EXPECT_GT(values, 25000u);
     EXPECT_EQ(fold.hash, 3564808459862630490u);
+}
+
+namespace {
+// The value the list shows at f, folded by the list's value type; a list that is gone folds
+// a marker of its own.
+void foldValueAt(Fold& fold, const KvAttrKeyList* list, int f)
+{
+    if (!list) {
+        fold.add("gone", 4);
+        return;
+    }
+    switch (KvAttributeConst::get(list->attrKind())->valueType) {
+    case KvValueType::decimal: {
+        float v = -1;
+        fold.add(list->value(f, &v), sizeof v);
+        break;
+    }
+    case KvValueType::integer: {
+        int v = -1;
+        fold.add(list->value(f, &v), sizeof v);
+        break;
+    }
+    default: {
+        bool v = false;
+        fold.add(list->value(f, &v), sizeof v);
+        break;
+    }
+    }
+}
+} // namespace
+
+TEST(KeyEval, AnyOrderOfFramesAfterEveryKindOfEditGivesTheValuesAFreshSearchGave)
+{
+    // Lists walked forwards, backwards, in strides, in jumps and twice per frame, after each
+    // kind of edit of their keys and after each edit is taken back. The fold was taken from
+    // the evaluation that searched every frame afresh, before it remembered where it found
+    // the last one.
+    animtest::Pack pack;
+    KvAnimation* setup = pack.add("Setup", true);
+    KvAnimation* walk = pack.add("walk");
+    walk->settings.frameCount = 80;
+    const Kind kinds[] = {Kind::POSX, Kind::ROTZ, Kind::ALPH, Kind::PRIO, Kind::HIDE};
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
+    std::vector<std::pair<KvPartAnime*, Kind>> where;
+    std::vector<KvPartAnime*> resting;
+    for (int p = 0; p < 3; ++p) {
+        KvPart* part = animtest::addPart(pack.model, "part" + std::to_string(p));
+        resting.push_back(setup->createPartAnime(part, -1));
+        KvPartAnime* keys = walk->createPartAnime(part, -1);
+        for (const Kind kind : kinds) {
+            resting.back()->addKeyframeNonUndo(kind, int(next() % 3), nullptr);
+            for (int f = int(next() % 12); f < 70; f += 2 + int(next() % 9)) {
+                KvKeyframe* key = keys->addKeyframeNonUndo(kind, f, nullptr);
+                if (KvAttributeConst::get(kind)->interpolatable)
+                    key->ipType = KvInterpolationType(next() % int(KvInterpolationType::num));
+                key->SetDefaultCurveParameter();
+                key->easingRate = float(int(next() % 30) - 10) * 0.1f;
+                KvAttrValue* v = key->value;
+                if (v->valueType == KvValueType::decimal)
+                    animtest::valueOf<float>(key) = float(int(next() % 500) - 250) / 3.f;
+                else if (v->valueType == KvValueType::integer)
+                    animtest::valueOf<int32_t>(key) = int(next() % 40) - 20;
+                else
+                    animtest::valueOf<bool>(key) = next() % 2;
+            }
+            where.emplace_back(keys, kind);
+        }
+    }
+
+    std::vector<std::vector<int>> orders(5);
+    for (int f = -2; f <= 72; ++f) {
+        orders[0].push_back(f);
+        orders[1].insert(orders[1].begin(), f);
+        orders[2].push_back((f + 2) * 7 % 75 - 2);
+        orders[3].push_back(int(next() % 75) - 2);
+        orders[4].insert(orders[4].end(), {f, f});
+    }
+    Fold fold;
+    // As playback does, the caches are warmed for the lists of a part before they are read.
+    auto foldAll = [&] {
+        for (const std::vector<int>& order : orders) {
+            for (const int f : order) {
+                for (const auto& [partAnime, kind] : where) {
+                    if (kind == kinds[0])
+                        KvAttrKeyList::prefetch(partAnime->keyLists().data(),
+                                                partAnime->keyLists().size(), f);
+                    foldValueAt(fold, partAnime->keyframes(kind), f);
+                }
+            }
+        }
+    };
+
+    KvPartAnime* first = where[0].first;
+    KvAttrKeyList* x = first->keyframes(Kind::POSX);
+    KvAttrKeyList* alpha = first->keyframes(Kind::ALPH);
+    auto freeFrameAfter = [](const KvAttrKeyList* list, int f) {
+        while (list->equalKey(f))
+            ++f;
+        return f;
+    };
+    const int middle = freeFrameAfter(x, 33);
+    const int secondFrame = std::next(x->keyframeDic().begin())->first;
+    KvKeyframe* taken = nullptr;
+    KvKeyframe* edited = x->leftEqualKey(40);
+    KvKeyframe* restingX = resting[0]->keyframes(Kind::POSX)->topKey();
+    const KvInterpolationType typeBefore = edited->ipType;
+    const KvCurve curveBefore = edited->curve;
+    const float rateBefore = edited->easingRate;
+    const float valueBefore = animtest::valueOf<float>(edited);
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"nothing yet", [] {}},
+        {"a key between two", [&] { x->addKey(key(middle, 55.5f, Ip::linear)); }},
+        {"a key before the first and one after the last",
+         [&] {
+             x->addKey(key(-5, -9.0f, Ip::bezier));
+             x->addKey(key(freeFrameAfter(x, 71), 3.0f));
+         }},
+        {"the key between two taken back", [&] { x->removeKey(middle, true); }},
+        {"a key taken out",
+         [&] {
+             taken = x->equalKey(secondFrame);
+             x->removeKey(secondFrame, false);
+         }},
+        {"the taken key put back", [&] { x->addKey(taken); }},
+        {"a range removed", [&] { first->removeKeyframeNonUndo(Kind::ROTZ, 10, 30); }},
+        {"keys moved forwards", [&] { first->moveKeyframesAfter(Kind::ALPH, 20, 5); }},
+        {"keys moved back among the others",
+         [&] {
+             const int from = freeFrameAfter(alpha, 40);
+             const int staying = alpha->leftKey(from)->time;
+             const int moving = alpha->rightKey(from)->time;
+             ASSERT_LT(moving - 9, staying);
+             ASSERT_TRUE(first->moveKeyframesAfter(Kind::ALPH, from, -9));
+         }},
+        {"a key refiled", [&] { x->relocateKey_(secondFrame, freeFrameAfter(x, 75)); }},
+        {"the refiled key back", [&] { x->relocateKey_(x->lastKeyTime(), secondFrame); }},
+        {"a value changed", [&] { animtest::valueOf<float>(edited) = 1234.5f; }},
+        {"the interpolation changed", [&] { edited->ipType = Ip::bezier; }},
+        {"the curve changed",
+         [&] {
+             edited->curve.startTime = 3;
+             edited->curve.startValue = -40;
+             edited->curve.endValue = 25;
+         }},
+        {"the easing rate changed",
+         [&] {
+             edited->ipType = Ip::acceleration;
+             edited->easingRate = 2.5f;
+         }},
+        {"the key's edits taken back",
+         [&] {
+             edited->ipType = typeBefore;
+             edited->curve = curveBefore;
+             edited->easingRate = rateBefore;
+             animtest::valueOf<float>(edited) = valueBefore;
+         }},
+        {"the setup value changed", [&] { animtest::valueOf<float>(restingX) = -77.0f; }},
+        {"a list dropped", [&] { first->removeAllKeyframesNonUndo(Kind::HIDE); }},
+        {"a list taken out and put back",
+         [&] { first->attachKeyList_(first->detachKeyList_(Kind::ROTZ)); }},
+        {"every key of a list removed but one",
+         [&] {
+             KvAttrKeyList* rot = first->keyframes(Kind::ROTZ);
+             rot->removeKeys(rot->topKey()->time + 1, -1);
+         }},
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        edit();
+        for (const auto& [partAnime, kind] : where) {
+            if (const KvAttrKeyList* list = partAnime->keyframes(kind)) {
+                const std::vector<int> filed = animtest::frames(*list);
+                EXPECT_TRUE(std::adjacent_find(filed.begin(), filed.end(), std::greater_equal<int>()) ==
+                            filed.end());
+                for (const auto& [frame, key] : list->keyframeDic())
+                    EXPECT_EQ(key->time, frame);
+            }
+        }
+        foldAll();
+    }
+    EXPECT_EQ(fold.hash, 8967570535316620002u);
 }

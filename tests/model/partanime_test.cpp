@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -354,4 +356,69 @@ TEST(PartAnimeDeathTest, ProgrammingErrorsEndTheProgram)
     EXPECT_DEATH(partAnime.moveKeyframesAfter(Kind::POSX, 0, 1),
                  "attrKeyListDic_.find\\(attr\\) != attrKeyListDic_.end\\(\\)");
     EXPECT_DEATH(written([&](KvXmlOArchive& ar) { partAnime.save(ar, 0); }), "part_ != nullptr");
+}
+
+namespace {
+// What the lists of every kind are as the map files them: found by kind, flagged, and walked
+// contiguously in kind order.
+void expectListsAsFiled(const KvPartAnime& partAnime)
+{
+    std::vector<KvAttrKeyList*> inOrder;
+    for (const auto& [kind, list] : partAnime.attrKeyListDic())
+        inOrder.push_back(list);
+    EXPECT_EQ(partAnime.keyLists(), inOrder);
+    for (int k = 0; k < 49; ++k) {
+        const auto it = partAnime.attrKeyListDic().find(static_cast<Kind>(k));
+        KvAttrKeyList* filed = it == partAnime.attrKeyListDic().end() ? nullptr : it->second;
+        EXPECT_EQ(partAnime.keyframes(static_cast<Kind>(k)), filed) << k;
+        EXPECT_EQ(partAnime.hasKeyframe(static_cast<Kind>(k)), filed != nullptr) << k;
+    }
+}
+} // namespace
+
+TEST(PartAnime, FindsTheListOfEveryKindAfterEveryChangeOfItsLists)
+{
+    Scene s;
+    KvPartAnime* p = s.keys;
+    KvAttrKeyList* detached = nullptr;
+    std::unique_ptr<KvPartAnime> copy;
+    std::unique_ptr<KvPartAnime> read;
+    const std::pair<const char*, std::function<void(KvPartAnime*&)>> changes[] = {
+        {"first and last kinds", [&](KvPartAnime*& at) {
+             at->addKeyframeNonUndo(Kind(48), 1, nullptr);
+             at->addKeyframeNonUndo(Kind(0), 1, nullptr);
+         }},
+        {"kinds out of order", [&](KvPartAnime*& at) {
+             for (const int k : {30, 7, 22, 1, 47, 13})
+                 at->addKeyframeNonUndo(Kind(k), 2, nullptr);
+         }},
+        {"an empty list", [&](KvPartAnime*& at) { at->keyListNonUndo(Kind(40)); }},
+        {"a second key in a list", [&](KvPartAnime*& at) { at->addKeyframeNonUndo(Kind(7), 5, nullptr); }},
+        {"a key removed, its list kept", [&](KvPartAnime*& at) { at->removeKeyframeNonUndo(Kind(7), 5, 5); }},
+        {"a list dropped with its last key", [&](KvPartAnime*& at) { at->removeKeyframeNonUndo(Kind(22), 2, 2); }},
+        {"a list removed", [&](KvPartAnime*& at) { at->removeAllKeyframesNonUndo(Kind(0)); }},
+        {"a list detached", [&](KvPartAnime*& at) { detached = at->detachKeyList_(Kind(30)); }},
+        {"the list attached again", [&](KvPartAnime*& at) { at->attachKeyList_(detached); }},
+        {"a copy", [&](KvPartAnime*& at) {
+             copy = std::make_unique<KvPartAnime>(*at, s.walk, nullptr);
+             at = copy.get();
+         }},
+        {"read from a file", [&](KvPartAnime*& at) {
+             bool ok = false;
+             read = readPartAnime(s,
+                                  "<partAnime><partName>arm</partName><attributes>" +
+                                      attribute("POSY", floatKey(1, 1)) +
+                                      attribute("POSX", floatKey(2, 2)) + attribute("ALPH", "") +
+                                      "</attributes></partAnime>",
+                                  &ok);
+             ASSERT_TRUE(ok);
+             at = read.get();
+         }},
+        {"every list cleared", [&](KvPartAnime*& at) { at->clearAllKeyFrames(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change(p);
+        expectListsAsFiled(*p);
+    }
 }

@@ -20,6 +20,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -111,6 +114,7 @@ KvAnimation::~KvAnimation()
     for (auto& [part, partAnime] : partAnimeDic_)
         delete partAnime;
     partAnimeDic_.clear();
+    partAnimeIndex_.clear();
     delete thumbnail_;
     delete bgImageFront_;
     delete bgImageBack_;
@@ -122,8 +126,16 @@ KvAnimation::~KvAnimation()
 
 KvPartAnime* KvAnimation::anime(const KvPart* part) const
 {
-    const auto it = partAnimeDic_.find(const_cast<KvPart*>(part));
-    return it == partAnimeDic_.end() ? nullptr : it->second;
+    const auto it = std::lower_bound(partAnimeIndex_.begin(), partAnimeIndex_.end(), part,
+                                     [](const PartAndAnime& e, const KvPart* p) {
+                                         return std::less<const KvPart*>()(e.first, p);
+                                     });
+    return it != partAnimeIndex_.end() && it->first == part ? it->second : nullptr;
+}
+
+void KvAnimation::syncPartAnimeIndex_()
+{
+    partAnimeIndex_.assign(partAnimeDic_.begin(), partAnimeDic_.end());
 }
 
 void KvAnimation::addPartAnime(KvPart* part, KvPartAnime* partAnime)
@@ -132,7 +144,12 @@ void KvAnimation::addPartAnime(KvPart* part, KvPartAnime* partAnime)
         return;
     partAnime->animation_ = this;
     partAnime->part_ = part;
-    partAnimeDic_[part] = partAnime;
+    const auto filed = partAnimeDic_.emplace(part, partAnime).first;
+    // Parts mostly arrive in address order; elsewhere the index is laid out again.
+    if (std::next(filed) == partAnimeDic_.end())
+        partAnimeIndex_.emplace_back(part, partAnime);
+    else
+        syncPartAnimeIndex_();
     partAnime->setDeleting(false);
 }
 
@@ -143,6 +160,8 @@ KvPartAnime* KvAnimation::removePartAnime(KvPart* part, bool destroy)
         return nullptr;
     KvPartAnime* partAnime = it->second;
     partAnimeDic_.erase(it);
+    partAnimeIndex_.erase(std::find(partAnimeIndex_.begin(), partAnimeIndex_.end(),
+                                    PartAndAnime(part, partAnime)));
     partAnime->setDeleting(true);
     if (destroy) {
         delete partAnime;

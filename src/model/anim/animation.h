@@ -128,6 +128,11 @@ private:
     KvAnimePack* pack_ = nullptr;
     KvModel* animeModel_ = nullptr;
     PartAnimeDic partAnimeDic_;
+    // The same pairs in the same order, contiguous, for the look-ups of every drawn frame;
+    // every change of the map changes it with it.
+    using PartAndAnime = std::pair<const KvPart*, KvPartAnime*>;
+    std::vector<PartAndAnime> partAnimeIndex_;
+    void syncPartAnimeIndex_();
     KvBgImage* bgImageFront_ = nullptr;
     KvBgImage* bgImageBack_ = nullptr;
     bool isSequence_ = false;

@@ -103,19 +103,6 @@ void KvAttrKeyList::initialize()
         delete key;
     }
     keyframeDic_.clear();
-    syncFlat_();
-}
-
-void KvAttrKeyList::syncFlat_()
-{
-    flatTimes_.clear();
-    flatKeys_.clear();
-    flatTimes_.reserve(keyframeDic_.size());
-    flatKeys_.reserve(keyframeDic_.size());
-    for (const auto& [frame, key] : keyframeDic_) {
-        flatTimes_.push_back(frame);
-        flatKeys_.push_back(key);
-    }
 }
 
 void KvAttrKeyList::addCellReferences_(const KvKeyframe* key) const
@@ -131,20 +118,33 @@ void KvAttrKeyList::releaseCellReferences_(const KvKeyframe* key) const
                     [&](KvCell* cell) { cell->releaseAnimeReference(partAnime_); });
 }
 
+KvAttrKeyList::const_iterator KvAttrKeyList::lowerBound_(int f) const
+{
+    return std::lower_bound(keyframeDic_.begin(), keyframeDic_.end(), f,
+                            [](const auto& entry, int frame) { return entry.first < frame; });
+}
+
+KvAttrKeyList::const_iterator KvAttrKeyList::upperBound_(int f) const
+{
+    return std::upper_bound(keyframeDic_.begin(), keyframeDic_.end(), f,
+                            [](int frame, const auto& entry) { return frame < entry.first; });
+}
+
 KvKeyframe* KvAttrKeyList::equalKey(int f) const
 {
-    const auto it = keyframeDic_.find(f);
+    const auto it = equalKeyIter(f);
     return it == keyframeDic_.end() ? nullptr : it->second;
 }
 
 KvAttrKeyList::const_iterator KvAttrKeyList::equalKeyIter(int f) const
 {
-    return keyframeDic_.find(f);
+    const auto it = lowerBound_(f);
+    return it != keyframeDic_.end() && it->first == f ? it : keyframeDic_.end();
 }
 
 KvAttrKeyList::const_iterator KvAttrKeyList::leftKeyIter(int f) const
 {
-    auto it = keyframeDic_.lower_bound(f);
+    auto it = lowerBound_(f);
     if (it == keyframeDic_.begin())
         return keyframeDic_.end();
     return --it;
@@ -158,7 +158,7 @@ KvKeyframe* KvAttrKeyList::leftKey(int f) const
 
 KvAttrKeyList::const_iterator KvAttrKeyList::leftEqualKeyIter(int f) const
 {
-    auto it = keyframeDic_.upper_bound(f);
+    auto it = upperBound_(f);
     if (it == keyframeDic_.begin())
         return keyframeDic_.end();
     return --it;
@@ -170,10 +170,7 @@ KvKeyframe* KvAttrKeyList::leftEqualKey(int f) const
     return it == keyframeDic_.end() ? nullptr : it->second;
 }
 
-KvAttrKeyList::const_iterator KvAttrKeyList::rightKeyIter(int f) const
-{
-    return keyframeDic_.upper_bound(f);
-}
+KvAttrKeyList::const_iterator KvAttrKeyList::rightKeyIter(int f) const { return upperBound_(f); }
 
 KvKeyframe* KvAttrKeyList::rightKey(int f) const
 {
@@ -183,32 +180,31 @@ KvKeyframe* KvAttrKeyList::rightKey(int f) const
 
 KvKeyframe* KvAttrKeyList::topKey() const
 {
-    return keyframeDic_.empty() ? nullptr : keyframeDic_.begin()->second;
+    return keyframeDic_.empty() ? nullptr : keyframeDic_.front().second;
 }
 
 KvKeyframe* KvAttrKeyList::btmKey() const
 {
-    return keyframeDic_.empty() ? nullptr : keyframeDic_.rbegin()->second;
+    return keyframeDic_.empty() ? nullptr : keyframeDic_.back().second;
 }
 
 int KvAttrKeyList::lastKeyTime() const
 {
-    return keyframeDic_.empty() ? -1 : keyframeDic_.rbegin()->first;
+    return keyframeDic_.empty() ? -1 : keyframeDic_.back().first;
 }
 
 bool KvAttrKeyList::fileKey_(int frame, KvKeyframe* key)
 {
     // Keys mostly arrive in frame order (reading a file, copying a list): after the last key
     // no search is needed.
-    const bool last = flatTimes_.empty() || flatTimes_.back() < frame;
-    const bool filed = last ? (keyframeDic_.emplace_hint(keyframeDic_.end(), frame, key), true)
-                            : keyframeDic_.emplace(frame, key).second;
-    if (!filed)
+    if (keyframeDic_.empty() || keyframeDic_.back().first < frame) {
+        keyframeDic_.emplace_back(frame, key);
+        return true;
+    }
+    const auto at = lowerBound_(frame);
+    if (at->first == frame)
         return false;
-    const auto at =
-        last ? flatTimes_.end() : std::lower_bound(flatTimes_.begin(), flatTimes_.end(), frame);
-    flatKeys_.insert(flatKeys_.begin() + (at - flatTimes_.begin()), key);
-    flatTimes_.insert(at, frame);
+    keyframeDic_.emplace(at, frame, key);
     return true;
 }
 
@@ -228,11 +224,7 @@ void KvAttrKeyList::referKey_(int frame, KvKeyframe* key)
 
 void KvVolatileAttrKeyList::refer(KvKeyframe* key) { referKey_(key->time, key); }
 
-void KvAttrKeyList::forgetKeys_()
-{
-    keyframeDic_.clear();
-    syncFlat_();
-}
+void KvAttrKeyList::forgetKeys_() { keyframeDic_.clear(); }
 
 void KvAttrKeyList::rebind_(KvAttributeKind kind, KvPartAnime* partAnime)
 {
@@ -269,14 +261,11 @@ KvKeyframe* KvAttrKeyList::createKey(KvAttributeKind kind, int f)
 
 bool KvAttrKeyList::removeKey(int f, bool destroy)
 {
-    const auto it = keyframeDic_.find(f);
+    const auto it = equalKeyIter(f);
     if (it == keyframeDic_.end())
         return false;
     KvKeyframe* key = it->second;
     keyframeDic_.erase(it);
-    const auto at = std::lower_bound(flatTimes_.begin(), flatTimes_.end(), f);
-    flatKeys_.erase(flatKeys_.begin() + (at - flatTimes_.begin()));
-    flatTimes_.erase(at);
     releaseCellReferences_(key);
     if (destroy)
         delete key;
@@ -285,35 +274,24 @@ bool KvAttrKeyList::removeKey(int f, bool destroy)
 
 void KvAttrKeyList::relocateKey_(int from, int to)
 {
-    const auto it = keyframeDic_.find(from);
+    const auto it = equalKeyIter(from);
     KvKeyframe* key = it != keyframeDic_.end() ? it->second : nullptr;
     KV_MUST_EXIST(key);
-    KV_ASSERT_MSG(keyframeDic_.find(to) == keyframeDic_.end(),
+    KV_ASSERT_MSG(equalKeyIter(to) == keyframeDic_.end(),
                   "target_->keyframeDic_.find(e->time) == target_->keyframeDic_.end()");
     keyframeDic_.erase(it);
     key->time = to;
-    keyframeDic_.emplace(to, key);
-    syncFlat_();
-}
-
-std::pair<KvAttrKeyList::KeyframeDic::iterator, KvAttrKeyList::KeyframeDic::iterator>
-KvAttrKeyList::range_(int from, int to)
-{
-    if (to == -1)
-        return {keyframeDic_.lower_bound(from), keyframeDic_.end()};
-    if (from > to)
-        std::swap(from, to);
-    return {keyframeDic_.lower_bound(from), keyframeDic_.upper_bound(to)};
+    fileKey_(to, key);
 }
 
 std::pair<KvAttrKeyList::const_iterator, KvAttrKeyList::const_iterator>
 KvAttrKeyList::range_(int from, int to) const
 {
     if (to == -1)
-        return {keyframeDic_.lower_bound(from), keyframeDic_.end()};
+        return {lowerBound_(from), keyframeDic_.end()};
     if (from > to)
         std::swap(from, to);
-    return {keyframeDic_.lower_bound(from), keyframeDic_.upper_bound(to)};
+    return {lowerBound_(from), upperBound_(to)};
 }
 
 void KvAttrKeyList::removeKeys(int from, int to)
@@ -325,12 +303,11 @@ void KvAttrKeyList::removeKeys(int from, int to)
         delete it->second;
     }
     keyframeDic_.erase(first, last);
-    syncFlat_();
 }
 
 bool KvAttrKeyList::moveKeysAfter(int f, int offset)
 {
-    const auto first = keyframeDic_.lower_bound(f);
+    const auto first = lowerBound_(f);
     if (offset == 0 || first == keyframeDic_.end())
         return true;
     // Moved keys keep their distance from one another, so only a key before f can be in the
@@ -338,7 +315,7 @@ bool KvAttrKeyList::moveKeysAfter(int f, int offset)
     if (offset < 0) {
         for (auto it = first; it != keyframeDic_.end() && it->first + offset < f; ++it) {
             const int target = it->first + offset;
-            if (keyframeDic_.count(target)) {
+            if (equalKeyIter(target) != keyframeDic_.end()) {
                 KvLog(WRN, "Keys from frame %d were not moved by %d: the key at %d would land on "
                            "the key at %d. attribute:%s",
                       f, offset, it->first, target, KvToString(attrKind_).c_str());
@@ -346,24 +323,21 @@ bool KvAttrKeyList::moveKeysAfter(int f, int offset)
             }
         }
     }
-    std::vector<int> frames;
-    for (auto it = first; it != keyframeDic_.end(); ++it)
-        frames.push_back(it->first);
-    if (offset > 0)
-        std::reverse(frames.begin(), frames.end());
-    for (const int frame : frames) {
-        auto node = keyframeDic_.extract(frame);
-        node.mapped()->time = frame + offset;
-        node.key() = frame + offset;
-        keyframeDic_.insert(std::move(node));
+    const auto moved = keyframeDic_.begin() + (first - keyframeDic_.cbegin());
+    for (auto it = moved; it != keyframeDic_.end(); ++it) {
+        it->first += offset;
+        it->second->time = it->first;
     }
-    syncFlat_();
+    // Moving backwards may carry keys in among the ones that stay; both runs are in order.
+    if (offset < 0)
+        std::inplace_merge(keyframeDic_.begin(), moved, keyframeDic_.end(),
+                           [](const auto& a, const auto& b) { return a.first < b.first; });
     return true;
 }
 
 bool KvAttrKeyList::existsKeys(int from, int to) const
 {
-    const auto it = keyframeDic_.lower_bound(from);
+    const auto it = lowerBound_(from);
     return it != keyframeDic_.end() && it->first <= std::max(from, to);
 }
 
@@ -412,6 +386,7 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
     };
 
     const int count = ar.childCount();
+    keyframeDic_.reserve(keyframeDic_.size() + static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         auto key = std::make_unique<KvKeyframe>();
         if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, key.get(), false))) {

@@ -1,6 +1,6 @@
 #pragma once
 // The keys of one attribute kind of one part in one animation, filed by frame (at most one
-// key per frame). Answers every question about its keys by frame, adds, creates, removes and
+// key per frame) in one contiguous array in frame order. Answers every question about its keys by frame, adds, creates, removes and
 // shifts keys, keeps the cells that cell and shader keys show informed of who uses them, and
 // evaluates the attribute at a frame:
 //
@@ -9,14 +9,16 @@
 //                             // first key, the setup animation's value of the same part
 //
 // Searches allocate nothing; playback evaluates every keyed attribute of every part at every
-// drawn frame, through a binary search of the frames kept contiguous beside the map.
+// drawn frame: a step to the next segment (playback's forward step) or a frame in the
+// segment found last needs no search, anything else a binary search.
 
 #include "model/attr/attributekind.h"
 #include "model/object/atom.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 class KvAttrValue;
@@ -40,7 +42,10 @@ class KvXmlOArchive;
 
 class KvAttrKeyList : public KvAtom {
 public:
-    using KeyframeDic = std::map<int32_t, KvKeyframe*>;
+    // Frame and key, in frame order. Adding or removing a key moves the entries after it, so
+    // iterators and references into it do not outlive a change of the list; the keys stay
+    // where they are.
+    using KeyframeDic = std::vector<std::pair<int32_t, KvKeyframe*>>;
     using const_iterator = KeyframeDic::const_iterator;
 
     // An empty list; the owner may be null.
@@ -111,6 +116,10 @@ public:
     KvSignalAttr* value(int f, KvSignalAttr* out) const;
     KvInstanceAttr* value(int f, KvInstanceAttr* out) const;
     KvEffectAttr* value(int f, KvEffectAttr* out) const;
+    // Warms the caches for evaluating every one of the lists at f: their keys lie apart in
+    // memory, and asking for all of them at once overlaps the waits that evaluating the lists
+    // one after another would take in turn. Changes nothing, answers nothing.
+    static void prefetch(const KvAttrKeyList* const* lists, size_t count, int f);
     // The attribute at f as a value object, without the setup animation's values: a key's own
     // value object, or out made the interpolation of two keys. The list must hold a key.
     const KvAttrValue* wrappedValue(int f, KvAttrValue* out) const;
@@ -144,29 +153,36 @@ protected:
 private:
     friend class KvPartAnime;
 
-    // Files the key under frame in the map and the flat arrays; false when the frame is taken.
+    // Files the key under frame; false when the frame is taken.
     bool fileKey_(int frame, KvKeyframe* key);
 
     template <class T>
     T* rawValue_(int f, T* out) const;
+    // The key a setup animation's list gives frames before another list's first key: its
+    // first key at frame 0 or later, or, when it holds keys only before frame 0, its last key
+    // (what it shows at frame 0).
+    const KvKeyframe* setupKeyOf_() const;
     // Makes value what the list shows at f, for the value types that evaluate.
     void evaluateInto_(int f, KvAttrValue* value) const;
     // The owner's counts in the cells the key shows (cell and shader lists with an owner).
     void addCellReferences_(const KvKeyframe* key) const;
     void releaseCellReferences_(const KvKeyframe* key) const;
     // The keys of the range rule, as a pair of iterators.
-    std::pair<KeyframeDic::iterator, KeyframeDic::iterator> range_(int from, int to);
     std::pair<const_iterator, const_iterator> range_(int from, int to) const;
+    // The first key at or after f, the first after f.
+    const_iterator lowerBound_(int f) const;
+    const_iterator upperBound_(int f) const;
+    // The index of the first key after f (the key count when none is): the segment found
+    // last, or the one after it, without a search.
+    size_t rightIndex_(int f) const;
 
-    // The keys in frame order once more, contiguous, for the evaluation at every drawn frame;
-    // every change of the map changes them with it.
-    void syncFlat_();
-
+    // What every evaluation reads comes first, side by side.
     KvAttributeKind attrKind_;
+    // The last answer of rightIndex_. Only a hint, checked against the keys before it is
+    // used: evaluations from several threads may overwrite one another's.
+    mutable std::atomic<uint32_t> cursor_{0};
     KvPartAnime* partAnime_;
     KeyframeDic keyframeDic_;
-    std::vector<int32_t> flatTimes_;
-    std::vector<KvKeyframe*> flatKeys_;
 };
 
 // A list of keys owned elsewhere, shown as one list (a part's keys merged with the setup

@@ -42,19 +42,75 @@ T* take(const KvKeyframe* key, T* out)
     return out;
 }
 
-// The key the setup animation gives frames before a list's first key: its first key at
-// frame 0 or later, or, when it holds keys only before frame 0, its last key (what it shows
-// at frame 0).
-const KvKeyframe* setupKeyOf(const KvAttrKeyList& setup)
+} // namespace
+
+const KvKeyframe* KvAttrKeyList::setupKeyOf_() const
 {
-    const auto& keys = setup.keyframeDic();
-    const auto it = keys.lower_bound(0);
-    if (it != keys.end())
+    const auto it = std::lower_bound(keyframeDic_.begin(), keyframeDic_.end(), 0,
+                                     [](const auto& key, int f) { return key.first < f; });
+    if (it != keyframeDic_.end())
         return it->second;
-    return keys.empty() ? nullptr : keys.rbegin()->second;
+    return keyframeDic_.empty() ? nullptr : keyframeDic_.back().second;
 }
 
-} // namespace
+size_t KvAttrKeyList::rightIndex_(int f) const
+{
+    const size_t count = keyframeDic_.size();
+    const auto* keys = keyframeDic_.data();
+    // f lies in segment i when the key before it (if any) is at or before f and the key at i
+    // (if any) after it.
+    auto holds = [&](size_t i) {
+        return i <= count && (i == 0 || keys[i - 1].first <= f) && (i == count || f < keys[i].first);
+    };
+    const size_t last = cursor_.load(std::memory_order_relaxed);
+    size_t right = last;
+    if (!holds(right)) {
+        right = last + 1;
+        if (!holds(right)) {
+            right = static_cast<size_t>(
+                std::upper_bound(keys, keys + count, f,
+                                 [](int t, const auto& key) { return t < key.first; }) -
+                keys);
+        }
+        cursor_.store(static_cast<uint32_t>(right), std::memory_order_relaxed);
+    }
+    return right;
+}
+
+void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, int f)
+{
+    // In stages, each reading only what the stage before asked for: the lists (from their
+    // table of virtual functions and deleting flag to the end of their keys array: up to three
+    // lines), the keys array at the segment found last, the two keys around f (their time to
+    // their value), and the keys' values.
+    for (size_t i = 0; i < count; ++i) {
+        const KvAttrKeyList* list = lists[i];
+        __builtin_prefetch(list);
+        __builtin_prefetch(&list->attrKind_);
+        __builtin_prefetch(reinterpret_cast<const char*>(&list->keyframeDic_) +
+                           sizeof(KeyframeDic) - 1);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const KeyframeDic& keys = lists[i]->keyframeDic_;
+        const size_t at = std::min<size_t>(lists[i]->cursor_.load(std::memory_order_relaxed),
+                                           keys.size());
+        __builtin_prefetch(keys.data() + at);
+    }
+    auto neighbours = [f](const KvAttrKeyList* list, auto fn) {
+        const size_t right = list->rightIndex_(f);
+        if (right > 0)
+            fn(list->keyframeDic_[right - 1].second);
+        if (right < list->keyframeDic_.size())
+            fn(list->keyframeDic_[right].second);
+    };
+    for (size_t i = 0; i < count; ++i)
+        neighbours(lists[i], [](const KvKeyframe* key) {
+            __builtin_prefetch(&key->time);
+            __builtin_prefetch(&key->value);
+        });
+    for (size_t i = 0; i < count; ++i)
+        neighbours(lists[i], [](const KvKeyframe* key) { __builtin_prefetch(key->value); });
+}
 
 template <class T>
 T* KvAttrKeyList::rawValue_(int f, T* out) const
@@ -66,11 +122,10 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
     const bool fallsBack = animation && !animation->isSetup;
     if (fallsBack)
         KV_ASSERT_MSG(!partAnime->isDeleting(), "!partAnime->isDeleting()");
-    // One search gives both neighbours: the first key after f, and the one before it, which
+    // One look-up gives both neighbours: the first key after f, and the one before it, which
     // is the key at or before f.
-    const size_t count = flatTimes_.size();
-    const size_t right = static_cast<size_t>(
-        std::upper_bound(flatTimes_.begin(), flatTimes_.end(), f) - flatTimes_.begin());
+    const size_t count = keyframeDic_.size();
+    const size_t right = rightIndex_(f);
     const bool beforeFirst = right == 0;
     // The part animation of the same part in the setup animation is looked up only for
     // frames before the first key, the only ones that show its value.
@@ -81,7 +136,7 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
                 KV_ASSERT_MSG(!setupPartAnime->isDeleting(), "!setupPartAnime->isDeleting()");
                 if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
                     KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
-                    fallback = setupKeyOf(*klsetup);
+                    fallback = klsetup->setupKeyOf_();
                 }
             }
         }
@@ -96,23 +151,23 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
         return out;
     }
     if (beforeFirst)
-        return take(fallback ? fallback : flatKeys_.front(), out);
+        return take(fallback ? fallback : keyframeDic_.front().second, out);
     const size_t left = right - 1;
-    KvKeyframe* k = flatKeys_[left];
-    const int32_t leftTime = flatTimes_[left];
+    KvKeyframe* k = keyframeDic_[left].second;
+    const int32_t leftTime = keyframeDic_[left].first;
     if (leftTime == f)
         return take(k, out);
     if constexpr (kStepsOnly<T>) {
         return take(k, out);
     } else {
-        const KvKeyframe* r = right == count ? nullptr : flatKeys_[right];
+        const KvKeyframe* r = right == count ? nullptr : keyframeDic_[right].second;
         if (!r || k->ipType == KvInterpolationType::none)
             return take(k, out);
         const T* from = typed<T>(k);
         const T* to = typed<T>(r);
         if (!from || !to)
             return take(k, out);
-        const int32_t rightTime = flatTimes_[right];
+        const int32_t rightTime = keyframeDic_[right].first;
         if (k->ipType == KvInterpolationType::bezier) {
             k->curve.startKeyTime = static_cast<float>(leftTime);
             k->curve.endKeyTime = static_cast<float>(rightTime);

@@ -20,6 +20,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <string>
 #include <utility>
@@ -95,6 +96,7 @@ KvPartAnime::KvPartAnime(const KvPartAnime& src, KvAnimation* animation, KvPart*
         KvRestoreAfterScope<KvPartAnime> owner(list->partAnime_, this);
         attrKeyListDic_[kind] = new KvAttrKeyList(*list);
     }
+    syncKeyLists_();
 }
 
 KvPartAnime::~KvPartAnime() { clearAllKeyFrames(); }
@@ -106,19 +108,36 @@ void KvPartAnime::clearAllKeyFrames()
         delete list;
     }
     attrKeyListDic_.clear();
+    syncKeyLists_();
+}
+
+void KvPartAnime::syncKeyLists_()
+{
+    keyLists_.clear();
+    keyLists_.reserve(attrKeyListDic_.size());
+    kindMask_ = 0;
+    for (const auto& [kind, list] : attrKeyListDic_) {
+        if (!list)
+            continue;
+        keyLists_.push_back(list);
+        kindMask_ |= uint64_t(1) << static_cast<int>(kind);
+    }
 }
 
 KvAttrKeyList* KvPartAnime::keyframes(KvAttributeKind attr) const
 {
     KV_ASSERT_RANGE((int)attr, 0, 49);
-    const auto it = attrKeyListDic_.find(attr);
-    return it == attrKeyListDic_.end() ? nullptr : it->second;
+    const uint64_t bit = uint64_t(1) << static_cast<int>(attr);
+    if (!(kindMask_ & bit))
+        return nullptr;
+    // The lists are in kind order: as many come before this one as kinds below it have one.
+    return keyLists_[static_cast<size_t>(std::popcount(kindMask_ & (bit - 1)))];
 }
 
 bool KvPartAnime::hasKeyframe(KvAttributeKind attr) const
 {
     KV_ASSERT_RANGE((int)attr, 0, 49);
-    return attrKeyListDic_.count(attr) != 0;
+    return (kindMask_ >> static_cast<int>(attr)) & 1;
 }
 
 KvKeyframe* KvPartAnime::keyframe(KvAttributeKind kind, int time) const
@@ -211,8 +230,12 @@ KvAttrKeyList* KvPartAnime::keyListNonUndo(KvAttributeKind attr)
 {
     KV_ASSERT_RANGE((int)attr, 0, 49);
     KvAttrKeyList*& list = attrKeyListDic_[attr];
-    if (!list)
+    if (!list) {
         list = new KvAttrKeyList(attr, this);
+        KvAttrKeyList* made = list;
+        syncKeyLists_();
+        return made;
+    }
     return list;
 }
 
@@ -250,6 +273,7 @@ KvAttrKeyList* KvPartAnime::removeKeyframeNonUndo(KvAttributeKind kind, int from
         return list;
     delete list;
     attrKeyListDic_.erase(it);
+    syncKeyLists_();
     return nullptr;
 }
 
@@ -261,6 +285,7 @@ void KvPartAnime::removeAllKeyframesNonUndo(KvAttributeKind kind)
     it->second->initialize();
     delete it->second;
     attrKeyListDic_.erase(it);
+    syncKeyLists_();
 }
 
 void KvPartAnime::attachKeyList_(KvAttrKeyList* list)
@@ -268,6 +293,7 @@ void KvPartAnime::attachKeyList_(KvAttrKeyList* list)
     KV_MUST_EXIST(list);
     const bool filed = attrKeyListDic_.emplace(list->attrKind(), list).second;
     KV_ASSERT_MSG(filed, "must be empty->%s", "attrKeyListDic_");
+    syncKeyLists_();
 }
 
 KvAttrKeyList* KvPartAnime::detachKeyList_(KvAttributeKind kind)
@@ -277,6 +303,7 @@ KvAttrKeyList* KvPartAnime::detachKeyList_(KvAttributeKind kind)
         return nullptr;
     KvAttrKeyList* list = it->second;
     attrKeyListDic_.erase(it);
+    syncKeyLists_();
     return list;
 }
 
@@ -393,6 +420,7 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
         KvAttrKeyList*& filed = attrKeyListDic_[list->attrKind()];
         delete filed;
         filed = list.release();
+        syncKeyLists_();
     }
     ar.popNode(previous);
     return true;

@@ -8,6 +8,7 @@
 #include "model/attr/attributekind.h"
 #include "model/object/atom.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
@@ -118,6 +119,8 @@ public:
     // For a part animation made before the action that files it runs (a deferred edit).
     void setPart_(KvPart* part) { part_ = part; }
     const AttrKeyListDic& attrKeyListDic() const { return attrKeyListDic_; }
+    // The same lists in the same order, contiguous, for the walks at every drawn frame.
+    const std::vector<KvAttrKeyList*>& keyLists() const { return keyLists_; }
 
     // The part animation being written or read.
     static inline KvPartAnime* sSerializingInstance = nullptr;
@@ -141,4 +144,10 @@ private:
     // Null when the part named in the file does not exist.
     KvPart* part_ = nullptr;
     AttrKeyListDic attrKeyListDic_;
+    // Every change of the map changes them with it: the lists, and one bit per kind that has
+    // one (the kinds fit in 64 bits).
+    std::vector<KvAttrKeyList*> keyLists_;
+    uint64_t kindMask_ = 0;
+
+    void syncKeyLists_();
 };

@@ -511,9 +511,10 @@ int KvPartState::effectFrame_()
 
 void KvPartState::evaluateKeys_(const KvPartAnime& keys, int t, float delta)
 {
-    for (const auto& [kind, list] : keys.attrKeyListDic())
-        if (list)
-            evaluateList_(*list, t, delta);
+    const std::vector<KvAttrKeyList*>& lists = keys.keyLists();
+    KvAttrKeyList::prefetch(lists.data(), lists.size(), t);
+    for (const KvAttrKeyList* list : lists)
+        evaluateList_(*list, t, delta);
 }
 
 float* KvPartState::floatTarget_(KvAttributeKind kind)

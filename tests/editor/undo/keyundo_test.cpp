@@ -9,6 +9,7 @@
 #include "editor/undo/animationundo.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/attrkeylistundo.h"
+#include "editor/undo/keyframeundo.h"
 #include "editor/undo/partanimeundo.h"
 #include "editor/undo/undoupdater.h"
 #include "model/anim/animation.h"
@@ -100,6 +101,51 @@ TEST_P(KeyUndoEdits, UndoGivesTheFixtureBackAndRedoTheEditedFile)
     EXPECT_TRUE(sameText(p.saved(), before));
 }
 
+// What every keyed attribute of the pack shows at every frame from -1 to 12, read in the
+// order playback reads them, the key lists remembering where they found the frame before.
+std::vector<std::string> shownValues(const KvAnimePack* pack)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, animation] : pack->animes()) {
+        for (int f = -1; f <= 12; ++f) {
+            for (const auto& [part, partAnime] : animation->partAnimeDic()) {
+                for (const KvAttrKeyList* list : partAnime->keyLists()) {
+                    std::string shown;
+                    switch (KvAttributeConst::get(list->attrKind())->valueType) {
+                    case KvValueType::decimal: {
+                        float v = 0;
+                        shown = std::to_string(*list->value(f, &v));
+                        break;
+                    }
+                    case KvValueType::integer: {
+                        int v = 0;
+                        shown = std::to_string(*list->value(f, &v));
+                        break;
+                    }
+                    case KvValueType::boolean: {
+                        bool v = false;
+                        shown = *list->value(f, &v) ? "true" : "false";
+                        break;
+                    }
+                    case KvValueType::cell: {
+                        KvCellAnime v;
+                        const KvCell* cell = list->value(f, &v)->cell();
+                        shown = cell ? cell->name() : "no cell";
+                        break;
+                    }
+                    default:
+                        continue;
+                    }
+                    out.push_back(name + "/" + part->name() + "/" +
+                                  KvToString(list->attrKind()) + "@" + std::to_string(f) + "=" +
+                                  shown);
+                }
+            }
+        }
+    }
+    return out;
+}
+
 const EditCase kEdits[] = {
     {"AddKeyBetweenTwoKeys",
      [](KeysPack& p) {
@@ -137,11 +183,40 @@ const EditCase kEdits[] = {
          KvPartAnimeUndo::addKeyframe(partAnime, KvAttributeKind::POSY, 4, nullptr);
          gModelController.EndUndoGroup();
      }},
+    {"ChangeTheValueAndInterpolationOfAKey",
+     [](KeysPack& p) {
+         KvAttrKeyList* list = p.partAnime("walk", "body")->keyframes(KvAttributeKind::POSX);
+         KvKeyframe* target = list->equalKey(5);
+         const std::unique_ptr<KvKeyframe> changed(target->duplicate());
+         static_cast<KvTAttrValue<float>*>(changed->value)->value += 40.0f;
+         changed->ipType = KvInterpolationType::easeInOut;
+         changed->easingRate = 2.0f;
+         gModelController.performAction_(
+             p.pack, KvKeyframeUndo::createChangeUndo(list, target, changed.get()));
+     }},
     {"RemoveTheLastKeysOfAPartAnime",
      [](KeysPack& p) {
          KvPartAnimeUndo::removeKeyframesOfAllAttrs(p.partAnime("run", "arm"), 0, 10);
      }},
 };
+
+TEST_P(KeyUndoEdits, EveryFrameShowsWhatItShowedBeforeAfterUndoAndRedo)
+{
+    EditScope scope;
+    KeysPack p;
+    ASSERT_TRUE(p.loaded);
+    const std::vector<std::string> before = shownValues(p.pack);
+    ASSERT_GT(before.size(), 50u);
+
+    GetParam().edit(p);
+    const std::vector<std::string> done = shownValues(p.pack);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(shownValues(p.pack), before);
+    ASSERT_TRUE(p.buffer()->redo());
+    EXPECT_EQ(shownValues(p.pack), done);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(shownValues(p.pack), before);
+}
 
 INSTANTIATE_TEST_SUITE_P(OnTheFixturePack, KeyUndoEdits, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });
