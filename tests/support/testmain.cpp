@@ -16,6 +16,11 @@
 #define KV_TEST_HAS_EDITOR_INSTALL 1
 #endif
 
+#ifdef KV_TEST_POINTER_LOCK
+#include "support/pointerlock.h"
+#include <memory>
+#endif
+
 #include <QCoreApplication>
 #ifdef KV_TEST_GUI
 #include <QApplication>
@@ -78,6 +83,12 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     installLinkedLayers();
+#ifdef KV_TEST_POINTER_LOCK
+    // Listing the tests moves no pointer.
+    std::unique_ptr<kvtest::PointerLock> pointer;
+    if (!::testing::GTEST_FLAG(list_tests))
+        pointer = std::make_unique<kvtest::PointerLock>();
+#endif
     int rc = 0;
     {
 #ifdef KV_TEST_GUI

@@ -1,0 +1,20 @@
+#pragma once
+// The X pointer is one per display, and test programs run side by side on one display. A
+// test that moves the pointer, or reads where it is, holds this lock for its run, so that no
+// other test program moves it meanwhile. Programs built with KV_TEST_POINTER_LOCK hold it
+// for their whole run (their main takes it).
+
+namespace kvtest {
+
+class PointerLock {
+public:
+    PointerLock();
+    ~PointerLock();
+    PointerLock(const PointerLock&) = delete;
+    PointerLock& operator=(const PointerLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace kvtest
