@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <clocale>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
@@ -130,16 +132,78 @@ int32_t KvIntFromString(const std::string& text, int base)
     return KvClampedInt(text.c_str());
 }
 
+namespace {
+
+// The end of the plain decimal at text, or null when text has another form. Short enough
+// that neither a float nor a double can overflow or underflow, and never followed by what
+// strtod would read on with (an exponent, the x of a hexadecimal prefix).
+const char* plainDecimalEnd(const char* text)
+{
+    const char* p = text + (*text == '-');
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits)
+        return nullptr;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (p == fraction)
+            return nullptr;
+    }
+    if (p - text > 24 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
+        return nullptr;
+    // The C library reads the decimal point of the locale.
+    const char* point = std::localeconv()->decimal_point;
+    if (point[0] != '.' || point[1] != '\0')
+        return nullptr;
+    return p;
+}
+
+template <class T>
+bool readPlain(const char* text, T* out)
+{
+    const char* end = plainDecimalEnd(text);
+    if (!end)
+        return false;
+    // Both are correctly rounded to nearest, so the value is the one strtod or strtof gives.
+    T v{};
+    const std::from_chars_result r = std::from_chars(text, end, v);
+    if (r.ec != std::errc() || r.ptr != end)
+        return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
+bool KvReadPlainDecimal(const char* text, double* out) { return readPlain(text, out); }
+bool KvReadPlainDecimal(const char* text, float* out) { return readPlain(text, out); }
+
 int32_t KvClampedInt(const char* text)
 {
-    // strtoll itself saturates at the limits of long long.
-    const long long v = std::strtoll(text, nullptr, 10);
+    // The common case: an optional minus and at most 18 digits, which cannot overflow.
+    const char* p = text + (*text == '-');
+    long long v = 0;
+    int digits = 0;
+    while (digits < 18 && *p >= '0' && *p <= '9') {
+        v = v * 10 + (*p++ - '0');
+        ++digits;
+    }
+    if (digits == 0 || (*p >= '0' && *p <= '9'))
+        // strtoll itself saturates at the limits of long long.
+        v = std::strtoll(text, nullptr, 10);
+    else if (*text == '-')
+        v = -v;
     return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
 float KvClampedFloat(const char* text)
 {
-    const double v = std::strtod(text, nullptr);
+    double v = 0;
+    if (!KvReadPlainDecimal(text, &v))
+        v = std::strtod(text, nullptr);
     if (std::isnan(v))
         return 0.0f;
     return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX));
