@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <clocale>
+#include <langinfo.h>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
@@ -155,7 +155,7 @@ const char* plainDecimalEnd(const char* text)
     if (p - text > 24 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
         return nullptr;
     // The C library reads the decimal point of the locale.
-    const char* point = std::localeconv()->decimal_point;
+    const char* point = nl_langinfo(RADIXCHAR);
     if (point[0] != '.' || point[1] != '\0')
         return nullptr;
     return p;

@@ -411,8 +411,7 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
         markPackChangedWhileLoading();
     };
 
-    const int count = ar.childCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; ar.hasChild(i); ++i) {
         auto key = std::make_unique<KvKeyframe>();
         if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, key.get(), false))) {
             KvLog(ERR, "Failed to read key: count:%d", i);
