@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <langinfo.h>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
@@ -15,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+
+#include <langinfo.h>
 
 std::string KvStringFromUtf8(const char* text)
 {
@@ -134,43 +136,68 @@ int32_t KvIntFromString(const std::string& text, int base)
 
 namespace {
 
-// The end of the plain decimal at text, or null when text has another form. Short enough
-// that neither a float nor a double can overflow or underflow, and never followed by what
-// strtod would read on with (an exponent, the x of a hexadecimal prefix).
-const char* plainDecimalEnd(const char* text)
+// The plain decimal at text: its end (null when text has another form), its digits as one
+// integer when there are at most 18 of them, and the number of digits after the point.
+// Short enough that neither a float nor a double can overflow or underflow, and never
+// followed by what strtod would read on with (an exponent, the x of a hexadecimal prefix).
+struct PlainDecimal {
+    const char* end = nullptr;
+    uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+};
+
+PlainDecimal scanPlainDecimal(const char* text)
 {
+    PlainDecimal d;
     const char* p = text + (*text == '-');
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9')
-        ++p;
-    if (p == digits)
-        return nullptr;
+    const char* whole = p;
+    for (; *p >= '0' && *p <= '9'; ++p, ++d.count)
+        d.digits = d.digits * 10 + uint64_t(*p - '0');
+    if (p == whole)
+        return {};
     if (*p == '.') {
         const char* fraction = ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
+        for (; *p >= '0' && *p <= '9'; ++p, ++d.count)
+            d.digits = d.digits * 10 + uint64_t(*p - '0');
         if (p == fraction)
-            return nullptr;
+            return {};
+        d.fraction = int(p - fraction);
     }
     if (p - text > 24 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
-        return nullptr;
+        return {};
     // The C library reads the decimal point of the locale.
     const char* point = nl_langinfo(RADIXCHAR);
     if (point[0] != '.' || point[1] != '\0')
-        return nullptr;
-    return p;
+        return {};
+    d.end = p;
+    return d;
 }
+
+// Powers of ten that doubles (all) and floats (up to 1e10) hold exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 template <class T>
 bool readPlain(const char* text, T* out)
 {
-    const char* end = plainDecimalEnd(text);
-    if (!end)
+    const PlainDecimal d = scanPlainDecimal(text);
+    if (!d.end)
         return false;
-    // Both are correctly rounded to nearest, so the value is the one strtod or strtof gives.
+    // Digits and power both exact: one division rounds once, correctly, as strtod and strtof
+    // round (the fraction has at most 22 digits here).
+    constexpr bool isFloat = std::is_same_v<T, float>;
+    if (d.count <= (isFloat ? 7 : 15) && (!isFloat || d.fraction <= 10) &&
+        (!isFloat || d.digits <= (1u << 24))) {
+        const T v = T(d.digits) / T(kExactPowers[d.fraction]);
+        *out = *text == '-' ? -v : v;
+        return true;
+    }
+    // from_chars rounds correctly too.
     T v{};
-    const std::from_chars_result r = std::from_chars(text, end, v);
-    if (r.ec != std::errc() || r.ptr != end)
+    const std::from_chars_result r = std::from_chars(text, d.end, v);
+    if (r.ec != std::errc() || r.ptr != d.end)
         return false;
     *out = v;
     return true;
