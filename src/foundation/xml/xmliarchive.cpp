@@ -265,6 +265,11 @@ int KvXmlIArchive::childCount()
     return cursor.count;
 }
 
+void KvXmlIArchive::releaseChild(int index)
+{
+    pugi::xml_node(element_(index)).remove_children();
+}
+
 bool KvXmlIArchive::existsNode(const std::string& name)
 {
     return static_cast<bool>(KvPugiFirstElement(pugi::xml_node(m_node), name.c_str()));

@@ -82,6 +82,10 @@ public:
     // Whether the current node has a child element at that position. A loop that asks for
     // positions 0, 1, 2, ... until there is none reads the list without counting it first.
     bool hasChild(int index) { return element_(index) != nullptr; }
+    // Frees what the child element at that position holds, for a reader done with a large
+    // item: the document's memory goes back while the rest is read. The element itself stays
+    // (empty), so positions and lists are as they were.
+    void releaseChild(int index);
     bool existsNode(const std::string& name);
     // The index must be below childCount().
     std::string childName(int index);
