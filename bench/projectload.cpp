@@ -3,7 +3,10 @@
 // the full size is 10 packs x 300 parts x 20 animations x 600 frames with a key every 30
 // frames on three attributes (3.6 M keys); the keys-per-list pair loads one pack with 20 and
 // with 40 keys per list, to show that the time grows linearly with the keys in a list.
-// Counters: the files' size and the peak memory the load added, both in MiB.
+// Counters: the files' size, the peak memory one load adds and the memory the loaded project
+// keeps (resident once the load is over and freed memory went back), all in MiB. The memory is measured in a
+// child process that loads once, so that memory freed by earlier loads and kept by the
+// allocator hides nothing.
 #include "projectgen/projectgen.h"
 
 #include "model/anim/animepack.h"
@@ -17,6 +20,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,11 +90,52 @@ kvbench::ProjectShape onePack(int keysPerList)
 }
 
 void report(benchmark::State& state, const kvbench::ProjectShape& shape,
-            const std::vector<std::string>& files, double peakKiB)
+            const std::vector<std::string>& files, double peakKiB, double keptKiB = -1)
 {
     state.counters["filesMiB"] = filesMiB(files);
     state.counters["peakMiB"] = peakKiB / 1024.0;
+    if (keptKiB >= 0)
+        state.counters["keptMiB"] = keptKiB / 1024.0;
     state.counters["keys"] = double(shape.keys());
+}
+
+// The peak and the kept memory of one load, in KiB, from a child process; negative when the
+// child could not tell.
+std::pair<double, double> memoryOfOneLoad(const std::string& path,
+                                          const kvbench::ProjectShape& shape)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {-1, -1};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        double figures[2] = {-1, -1};
+        // Free memory the parent kept (from writing the project, say) goes back first, so
+        // that the load's own pages are counted as it touches them.
+        malloc_trim(0);
+        const long before = resetPeak();
+        auto* project = new KvProject(path);
+        setCurrentKvProject(project);
+        if (project->loadFromFile(path, KvFileIoOption()) &&
+            project->getResources().size() == size_t(shape.packs)) {
+            figures[0] = double(statusKiB("VmHWM") - before);
+            // What the project holds: the documents' memory, freed, goes back first.
+            malloc_trim(0);
+            figures[1] = double(statusKiB("VmRSS") - before);
+        }
+        // The project is left as it is: the process ends here.
+        const ssize_t written = write(fds[1], figures, sizeof figures);
+        _exit(written == ssize_t(sizeof figures) ? 0 : 1);
+    }
+    close(fds[1]);
+    double figures[2] = {-1, -1};
+    if (child < 0 || read(fds[0], figures, sizeof figures) != ssize_t(sizeof figures))
+        figures[0] = figures[1] = -1;
+    close(fds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return {figures[0], figures[1]};
 }
 
 void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
@@ -98,9 +146,9 @@ void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
         return;
     }
     KvProject::setSaveLoadProgressBarVisibility(false);
-    double peak = 0;
+    // Before the timed loop, which starts the clock.
+    const auto [peak, kept] = memoryOfOneLoad(path, shape);
     for (auto _ : state) {
-        const long before = resetPeak();
         {
             KvProject project(path);
             setCurrentKvProject(&project);
@@ -111,12 +159,11 @@ void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
                 state.SkipWithError("the project did not load whole");
                 return;
             }
-            peak = std::max(peak, double(statusKiB("VmHWM") - before));
             state.PauseTiming(); // the project's destruction is no part of its load
         }
         state.ResumeTiming();
     }
-    report(state, shape, kvbench::projectFiles(path, shape), peak);
+    report(state, shape, kvbench::projectFiles(path, shape), peak, kept);
 }
 
 // The reference: each file parsed by pugixml as the archive parses it.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -143,4 +147,87 @@ TEST(Utf8, IllFormedBecomesReplacement)
     EXPECT_EQ(KvStringFromUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
     EXPECT_EQ(KvStringFromUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(KvStringToOSUCString("x/y"), "x/y");
+}
+
+namespace {
+// The values the C library reads, which the quick readers must give bit for bit.
+float cFloat(const char* t)
+{
+    const double v = std::strtod(t, nullptr);
+    return std::isnan(v) ? 0.0f : static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX));
+}
+int32_t cInt(const char* t)
+{
+    return static_cast<int32_t>(std::clamp<long long>(std::strtoll(t, nullptr, 10), INT32_MIN,
+                                                      INT32_MAX));
+}
+uint32_t bitsOf(float v)
+{
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+} // namespace
+
+TEST(ClampedNumbers, ReadWhatTheCLibraryReadsInEveryForm)
+{
+    const char* const texts[] = {
+        "0", "-0", "5", "-5", "  5", "+3.25", "1e-3", "0x1p3", "0x10", "1.5abc", "nan", "inf",
+        "-inf", "3.4e39", "-3.4e39", "0.1234567890123456789012345", ".5", "5.", "-.5", "1e400",
+        "-", "", "00012.50", "1.17549435e-38", "7.006e-46", "123456789012345678901234567890",
+        "123456789012345678901234", "1234567890123456789012345", "0.30000001192092896",
+        "16777217", "2.5E+2", "1,5", "\t7", "12.5 ", "4.2e", "0x", "-0.0", "9223372036854775807",
+        "9223372036854775808", "-9223372036854775809", "999999999999999999", "1000000000000000000",
+        "2147483647", "2147483648", "-2147483648", "-2147483649", "000000000000000000000001",
+        "3.4028235e38", "340282356779733661637539395458142568448", "0.000000000000000000001",
+        "1.000000059604644775390625", "1.00000005960464477539062500001", "12abc", "-12-3",
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(std::string("\"") + t + "\"");
+        EXPECT_EQ(bitsOf(dnlib::KvClampedFloat(t)), bitsOf(cFloat(t)));
+        EXPECT_EQ(dnlib::KvClampedInt(t), cInt(t));
+    }
+
+    // Plain decimals of every length and digit, against strtod and strtof themselves: the
+    // halfway cases between two floats are where a second rounding would show.
+    uint64_t state = 1;
+    char text[64];
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int whole = int(state >> 60);
+        const int fraction = int((state >> 55) & 31);
+        int n = 0;
+        if (state & 1)
+            text[n++] = '-';
+        uint64_t digits = state;
+        for (int d = 0; d < whole + 1; ++d, digits = digits * 2862933555777941757ull + 3037000493ull)
+            text[n++] = char('0' + (digits >> 60) % 10);
+        if (fraction) {
+            text[n++] = '.';
+            for (int d = 0; d < fraction; ++d,
+                     digits = digits * 2862933555777941757ull + 3037000493ull)
+                text[n++] = char('0' + (digits >> 60) % 10);
+        }
+        text[n] = '\0';
+        SCOPED_TRACE(text);
+        double d = -1;
+        if (dnlib::KvReadPlainDecimal(text, &d)) {
+            ASSERT_EQ(d, std::strtod(text, nullptr));
+        }
+        float f = -1;
+        if (dnlib::KvReadPlainDecimal(text, &f)) {
+            ASSERT_EQ(bitsOf(f), bitsOf(std::strtof(text, nullptr)));
+        }
+        ASSERT_EQ(bitsOf(dnlib::KvClampedFloat(text)), bitsOf(cFloat(text)));
+    }
+    // Halfway between two floats, and just above: strtof rounds to even.
+    float f = 0;
+    ASSERT_TRUE(dnlib::KvReadPlainDecimal("16777217", &f));
+    EXPECT_EQ(f, 16777216.0f);
+    ASSERT_TRUE(dnlib::KvReadPlainDecimal("16777217.000001", &f));
+    EXPECT_EQ(f, 16777218.0f);
+    // The forms the C library must read are left to it.
+    for (const char* t : {"  5", "+1", "1e3", "0x10", ".5", "5.", "nan", "", "-",
+                          "1234567890123456789012345"})
+        EXPECT_FALSE(dnlib::KvReadPlainDecimal(t, &f)) << t;
 }

@@ -3,6 +3,7 @@
 #include "foundation/values/curve.h"
 #include "foundation/values/point.h"
 #include "foundation/values/rect.h"
+#include "foundation/values/valuetext.h"
 #include "foundation/values/vector.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 using xmltest::openText;
@@ -241,4 +245,34 @@ TEST(Vectors, PlaneTests)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(KvIsInCircle(KvVector2(nan, 0), 1e6f, KvVector2(0, 0)));
     EXPECT_TRUE(KvIsInCircle(KvVector2(nan, 0), 2e7f, KvVector2(0, 0)));
+}
+
+TEST(Values, BlankSeparatedFloatsReadAsTheSplitTokensRead)
+{
+    const char* const texts[] = {
+        "1 2 3 4", "  1   2  3 4 ", "1\t2 3 4", "1e2 0x10 -1 nan", "abc 1 2 3", "1 2", "",
+        " ", "0.1 0.2 0.3 0.4 0.5", "1.5x 2 3 4", "3.4e39 -3.4e39 1e-50 -0", "+1 +2 +3 +4",
+        ".5 5. -.5 -5.", "1,5 2 3 4", "\t 5 6 7 8", "1\n2 3 4", "1 \t 2 3 4", "1e 2 3 4",
+        "123456789012345678901234567 1 2 3", "-1.25 -0.5 16777217 0.30000001192092896",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        // The split tokens read by strtof one after another until one is no number.
+        float expected[4] = {-7, -7, -7, -7};
+        const DnStringArray tokens = DnSplitString(text, " ");
+        int expectedCount = 0;
+        for (; expectedCount < 4 && expectedCount < tokens.count; ++expectedCount) {
+            const char* token = tokens[expectedCount].c_str();
+            char* end = nullptr;
+            errno = 0;
+            const float v = std::strtof(token, &end);
+            if (end == token || errno == ERANGE)
+                break;
+            expected[expectedCount] = v;
+        }
+        float got[4] = {-7, -7, -7, -7};
+        float* const out[] = {&got[0], &got[1], &got[2], &got[3]};
+        EXPECT_EQ(kvvalue::readFloats(text, out, 4), expectedCount);
+        EXPECT_EQ(std::memcmp(got, expected, sizeof got), 0);
+    }
 }

@@ -461,3 +461,33 @@ TEST(XmlArchives, EverySavedFormReadsBack)
     EXPECT_EQ(rmap, map);
     EXPECT_EQ(rp, p);
 }
+
+TEST(XmlIArchive, AReleasedItemIsEmptyAndTheListReadsOnAsBefore)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><list><h><v><s>a</s><s>b</s></v></h><h><v><s>c</s></v></h>"
+                             "<h><v><s>d</s><s>e</s></v></h></list><after>9</after></r>"));
+    const KvXmlIArchive::Mark root = ar.enter("list");
+    ASSERT_TRUE(root);
+    std::vector<std::vector<std::string>> read;
+    for (int i = 0; ar.hasChild(i); ++i) {
+        Holder item;
+        ASSERT_TRUE(KvXmlIArchive::loadNvp(ar, KvNvp("", i, &item, false)));
+        read.push_back(item.values);
+        ar.releaseChild(i);
+    }
+    EXPECT_EQ(read, (std::vector<std::vector<std::string>>{{"a", "b"}, {"c"}, {"d", "e"}}));
+    // The items are still there, empty; the list keeps its length and order.
+    EXPECT_EQ(ar.childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ar.childName(i), "h");
+        const KvXmlIArchive::Mark item = ar.enter(i);
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(ar.existsNode("v")) << i;
+        ar.leave(item);
+    }
+    ar.leave(root);
+    int after = 0;
+    EXPECT_TRUE(ar.load(KvNvp("after", &after)));
+    EXPECT_EQ(after, 9);
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
@@ -13,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+
+#include <langinfo.h>
 
 std::string KvStringFromUtf8(const char* text)
 {
@@ -130,16 +134,103 @@ int32_t KvIntFromString(const std::string& text, int base)
     return KvClampedInt(text.c_str());
 }
 
+namespace {
+
+// The plain decimal at text: its end (null when text has another form), its digits as one
+// integer when there are at most 18 of them, and the number of digits after the point.
+// Short enough that neither a float nor a double can overflow or underflow, and never
+// followed by what strtod would read on with (an exponent, the x of a hexadecimal prefix).
+struct PlainDecimal {
+    const char* end = nullptr;
+    uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+};
+
+PlainDecimal scanPlainDecimal(const char* text)
+{
+    PlainDecimal d;
+    const char* p = text + (*text == '-');
+    const char* whole = p;
+    for (; *p >= '0' && *p <= '9'; ++p, ++d.count)
+        d.digits = d.digits * 10 + uint64_t(*p - '0');
+    if (p == whole)
+        return {};
+    if (*p == '.') {
+        const char* fraction = ++p;
+        for (; *p >= '0' && *p <= '9'; ++p, ++d.count)
+            d.digits = d.digits * 10 + uint64_t(*p - '0');
+        if (p == fraction)
+            return {};
+        d.fraction = int(p - fraction);
+    }
+    if (p - text > 24 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
+        return {};
+    // The C library reads the decimal point of the locale.
+    const char* point = nl_langinfo(RADIXCHAR);
+    if (point[0] != '.' || point[1] != '\0')
+        return {};
+    d.end = p;
+    return d;
+}
+
+// Powers of ten that doubles (all) and floats (up to 1e10) hold exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+template <class T>
+bool readPlain(const char* text, T* out)
+{
+    const PlainDecimal d = scanPlainDecimal(text);
+    if (!d.end)
+        return false;
+    // Digits and power both exact: one division rounds once, correctly, as strtod and strtof
+    // round (the fraction has at most 22 digits here).
+    constexpr bool isFloat = std::is_same_v<T, float>;
+    if (d.count <= (isFloat ? 7 : 15) && (!isFloat || d.fraction <= 10) &&
+        (!isFloat || d.digits <= (1u << 24))) {
+        const T v = T(d.digits) / T(kExactPowers[d.fraction]);
+        *out = *text == '-' ? -v : v;
+        return true;
+    }
+    // from_chars rounds correctly too.
+    T v{};
+    const std::from_chars_result r = std::from_chars(text, d.end, v);
+    if (r.ec != std::errc() || r.ptr != d.end)
+        return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
+bool KvReadPlainDecimal(const char* text, double* out) { return readPlain(text, out); }
+bool KvReadPlainDecimal(const char* text, float* out) { return readPlain(text, out); }
+
 int32_t KvClampedInt(const char* text)
 {
-    // strtoll itself saturates at the limits of long long.
-    const long long v = std::strtoll(text, nullptr, 10);
+    // The common case: an optional minus and at most 18 digits, which cannot overflow.
+    const char* p = text + (*text == '-');
+    long long v = 0;
+    int digits = 0;
+    while (digits < 18 && *p >= '0' && *p <= '9') {
+        v = v * 10 + (*p++ - '0');
+        ++digits;
+    }
+    if (digits == 0 || (*p >= '0' && *p <= '9'))
+        // strtoll itself saturates at the limits of long long.
+        v = std::strtoll(text, nullptr, 10);
+    else if (*text == '-')
+        v = -v;
     return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
 float KvClampedFloat(const char* text)
 {
-    const double v = std::strtod(text, nullptr);
+    double v = 0;
+    if (!KvReadPlainDecimal(text, &v))
+        v = std::strtod(text, nullptr);
     if (std::isnan(v))
         return 0.0f;
     return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX));

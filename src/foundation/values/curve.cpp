@@ -17,12 +17,10 @@ bool KvCurve::save(KvXmlOArchive& ar, unsigned) const
 
 bool KvCurve::load(KvXmlIArchive& ar, unsigned)
 {
-    const std::string text = kvvalue::loadText(ar);
+    // The element's own text; it stays in the document while the archive reads.
+    const char* text = ar.text_("", -1, false);
     ar.load(KvNvp<bool>("syncStartEnd", &syncStartEnd, true));
-    DnStringArray tokens = DnSplitString(text, " ");
-    kvvalue::readFloat(tokens, &startTime);
-    kvvalue::readFloat(tokens, &startValue);
-    kvvalue::readFloat(tokens, &endTime);
-    kvvalue::readFloat(tokens, &endValue);
+    float* const handles[] = {&startTime, &startValue, &endTime, &endValue};
+    kvvalue::readFloats(text ? text : "", handles, 4);
     return true;
 }

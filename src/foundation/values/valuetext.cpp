@@ -46,17 +46,50 @@ bool readFloat(DnStringArray& tokens, float* out)
 {
     if (tokens.position >= tokens.count)
         return false;
-    const std::string& token = tokens[tokens.position];
-    const char* begin = token.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(begin, &end);
-    // As std::stof: no digits or a value out of range is no number.
-    if (end == begin || errno == ERANGE)
+    if (!readFloat(tokens[tokens.position].c_str(), out))
         return false;
-    *out = v;
     ++tokens.position;
     return true;
+}
+
+bool readFloat(const char* token, float* out)
+{
+    if (dnlib::KvReadPlainDecimal(token, out))
+        return true;
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(token, &end);
+    // As std::stof: no digits or a value out of range is no number.
+    if (end == token || errno == ERANGE)
+        return false;
+    *out = v;
+    return true;
+}
+
+int readFloats(const char* text, float* const* out, int count)
+{
+    int read = 0;
+    std::string copy;
+    while (read < count) {
+        while (*text == ' ')
+            ++text;
+        if (!*text)
+            break;
+        const char* end = text;
+        while (*end && *end != ' ')
+            ++end;
+        // The token alone, as the split text gave it: strtof would read past its end.
+        bool ok = dnlib::KvReadPlainDecimal(text, out[read]);
+        if (!ok) {
+            copy.assign(text, end);
+            ok = readFloat(copy.c_str(), out[read]);
+        }
+        if (!ok)
+            break;
+        ++read;
+        text = end;
+    }
+    return read;
 }
 
 } // namespace kvvalue

@@ -18,5 +18,11 @@ std::string loadText(KvXmlIArchive& ar);
 // Reads the token at the position as a float (leading blanks skipped, trailing characters
 // ignored) and advances; a token that does not convert is left for the next reader.
 bool readFloat(DnStringArray& tokens, float* out);
+// The same for one token.
+bool readFloat(const char* token, float* out);
+// Reads count floats from the text's tokens (split at blanks, empty ones dropped) as
+// readFloat does one after another, without splitting the text: the first that does not
+// convert ends the reading and leaves itself and the rest unchanged. The number read.
+int readFloats(const char* text, float* const* out, int count);
 
 } // namespace kvvalue

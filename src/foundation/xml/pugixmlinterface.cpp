@@ -43,13 +43,6 @@ KvXmlNodeHandle wrap(pugi::xml_attribute attr)
     return KvXmlNodeHandle(new KvPugiXmlAttr(attr));
 }
 
-pugi::xml_node firstElement(pugi::xml_node parent, const char* name)
-{
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && std::strcmp(c.name(), name) == 0)
-            return c;
-    return {};
-}
 
 pugi::xml_node_type pugiType(int type)
 {
@@ -81,21 +74,6 @@ int kvType(pugi::xml_node_type type)
     }
 }
 
-pugi::xml_node nextElement(pugi::xml_node node)
-{
-    for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            return c;
-    return {};
-}
-
-int countElements(pugi::xml_node node)
-{
-    int n = 0;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        n += c.type() == pugi::node_element;
-    return n;
-}
 
 int countChildren(pugi::xml_node node)
 {
@@ -162,6 +140,52 @@ private:
 };
 
 } // namespace
+
+pugi::xml_node KvPugiFirstElement(pugi::xml_node parent, const char* name)
+{
+    pugi::xml_node c = parent.first_child();
+    if (!name) {
+        while (c && c.type() != pugi::node_element)
+            c = c.next_sibling();
+        return c;
+    }
+    for (; c; c = c.next_sibling()) {
+        // Names mostly differ in their first letter: no call for those.
+        const char* n = c.name();
+        if (n[0] == name[0] && c.type() == pugi::node_element && std::strcmp(n, name) == 0)
+            return c;
+    }
+    return {};
+}
+
+pugi::xml_node KvPugiNextElement(pugi::xml_node node)
+{
+    for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            return c;
+    return {};
+}
+
+int KvPugiCountElements(pugi::xml_node node)
+{
+    int n = 0;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        n += c.type() == pugi::node_element;
+    return n;
+}
+
+const char* KvPugiNodeValue(pugi::xml_node node)
+{
+    return node.type() == pugi::node_element ? node.child_value() : node.value();
+}
+
+pugi::xml_node KvPugiNodeOf(const KvXmlNodeHandle& handle)
+{
+    const auto* node = dynamic_cast<const KvPugiXmlNode*>(handle.get());
+    return node ? node->node() : pugi::xml_node();
+}
+
+KvXmlNodeHandle KvPugiWrap(pugi::xml_node node) { return wrap(node); }
 
 int KvPugiXmlEncodingCode(const std::string& name)
 {
@@ -291,12 +315,7 @@ void KvPugiXmlNode::operator delete(void* p, size_t size)
 
 std::string KvPugiXmlNode::GetNodeName() { return m_node.name(); }
 
-const char* KvPugiXmlNode::GetNodeValue()
-{
-    if (m_node.type() == pugi::node_element)
-        return m_node.child_value();
-    return m_node.value();
-}
+const char* KvPugiXmlNode::GetNodeValue() { return KvPugiNodeValue(m_node); }
 
 KvXmlNodeListHandle KvPugiXmlNode::GetChildNodes()
 {
@@ -364,19 +383,16 @@ long KvPugiXmlNode::Offset() { return static_cast<long>(m_node.offset_debug()); 
 
 KvXmlNodeHandle KvPugiXmlNode::FirstChildElement(const char* name)
 {
-    if (name)
-        return wrap(firstElement(m_node, name));
-    pugi::xml_node c = m_node.first_child();
-    return wrap(c.type() == pugi::node_element ? c : nextElement(c));
+    return wrap(KvPugiFirstElement(m_node, name));
 }
 
-KvXmlNodeHandle KvPugiXmlNode::NextSiblingElement() { return wrap(nextElement(m_node)); }
+KvXmlNodeHandle KvPugiXmlNode::NextSiblingElement() { return wrap(KvPugiNextElement(m_node)); }
 
-int KvPugiXmlNode::ChildElementCount() { return countElements(m_node); }
+int KvPugiXmlNode::ChildElementCount() { return KvPugiCountElements(m_node); }
 
 const char* KvPugiXmlNode::ChildElementValue(const char* name)
 {
-    const pugi::xml_node c = firstElement(m_node, name);
+    const pugi::xml_node c = KvPugiFirstElement(m_node, name);
     return c ? c.child_value() : nullptr;
 }
 
@@ -488,12 +504,12 @@ int KvPugiXmlNodeList::Add(const KvXmlNodeHandle& node)
 
 KvXmlNodeHandle KvPugiXmlNodeList::Find(const std::string& name)
 {
-    return wrap(firstElement(m_node, name.c_str()));
+    return wrap(KvPugiFirstElement(m_node, name.c_str()));
 }
 
 KvXmlNodeHandle KvPugiXmlNodeList::Find(const char* name)
 {
-    return wrap(firstElement(m_node, name ? name : ""));
+    return wrap(KvPugiFirstElement(m_node, name ? name : ""));
 }
 
 KvXmlNodeHandle KvPugiXmlNodeList::GetFirst() { return wrap(m_node.first_child()); }

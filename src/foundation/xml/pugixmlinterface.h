@@ -144,6 +144,18 @@ private:
 
 KvXmlDocumentHandle KvNewPugiXmlDocument();
 
+// Element walks on library nodes, for the wrappers above and for readers that hold nodes by
+// value: the first child element of that name (any name for null), the next sibling
+// element, the number of child elements, a node's value as GetNodeValue gives it.
+pugi::xml_node KvPugiFirstElement(pugi::xml_node parent, const char* name);
+pugi::xml_node KvPugiNextElement(pugi::xml_node node);
+int KvPugiCountElements(pugi::xml_node node);
+const char* KvPugiNodeValue(pugi::xml_node node);
+// The library node a handle wraps; null for an empty handle or an attribute.
+pugi::xml_node KvPugiNodeOf(const KvXmlNodeHandle& handle);
+// A handle of the node; empty for a null node.
+KvXmlNodeHandle KvPugiWrap(pugi::xml_node node);
+
 // The encoding-name table: code for a name (1, UTF-8, when unknown; the match is exact)
 // and name for a code (empty when the table has none).
 int KvPugiXmlEncodingCode(const std::string& name);

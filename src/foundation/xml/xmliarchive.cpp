@@ -3,6 +3,7 @@
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
+#include "foundation/xml/pugixmlinterface.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +23,7 @@ bool KvXmlIArchive::loadFromFile(const std::string& path)
     m_cursors.clear();
     m_root = KvXmlNodeHandle();
     m_current = KvXmlNodeHandle();
+    m_node = nullptr;
     return KvLoadXMLDocumentLogged_(path, m_doc, " ");
 }
 
@@ -32,6 +34,7 @@ bool KvXmlIArchive::getRootTag(std::string* name, std::string*, std::string* ver
         KvXmlNodeHandle root = m_doc->GetRootNode();
         if (!root)
             return false;
+        m_node = KvPugiNodeOf(root).internal_object();
         m_current = root;
         m_root = root;
         if (name)
@@ -48,40 +51,50 @@ bool KvXmlIArchive::getRootTag(std::string* name, std::string*, std::string* ver
     }
 }
 
+const KvXmlNodeHandle& KvXmlIArchive::currentNode() const
+{
+    if (KvPugiNodeOf(m_current).internal_object() != m_node)
+        m_current = KvPugiWrap(pugi::xml_node(m_node));
+    return m_current;
+}
+
 void KvXmlIArchive::logMissing_(const std::string& name, int index, bool asAttr)
 {
     if (!logReadFailures)
         return;
+    const pugi::xml_node current(m_node);
+    const std::string path = current.path('/');
+    const long offset = static_cast<long>(current.offset_debug());
     if (!asAttr && name.empty())
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s, offset:%ld index:%d asAttr:%d",
-              m_path.c_str(), m_current->GetPath().c_str(), m_current->Offset(), index, 0);
+              m_path.c_str(), path.c_str(), offset, index, 0);
     else
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s offset:%ld name:%s asAttr:%d",
-              m_path.c_str(), m_current->GetPath().c_str(), m_current->Offset(), name.c_str(),
-              asAttr ? 1 : 0);
+              m_path.c_str(), path.c_str(), offset, name.c_str(), asAttr ? 1 : 0);
 }
 
 const char* KvXmlIArchive::text_(const std::string& name, int index, bool asAttr)
 {
-    try {
-        if (asAttr) {
-            if (const char* text = m_current->FindAttribute(name.c_str()))
-                return text;
-        } else if (!name.empty()) {
-            if (const char* text = m_current->ChildElementValue(name.c_str()))
-                return text;
-        } else if (index < 0) {
-            return m_current->GetNodeValue();
-        } else if (const KvXmlNodeHandle child = element_(index)) {
-            return child->GetNodeValue();
-        }
-        logMissing_(name, index, asAttr);
-        return nullptr;
-    } catch (...) {
+    const pugi::xml_node current(m_node);
+    if (!current) {
+        // No node to read from: the archive was never positioned on the root.
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s offset:%ld name:%s asAttr:%d",
               m_path.c_str(), "", -1L, name.c_str(), asAttr ? 1 : 0);
         return nullptr;
     }
+    if (asAttr) {
+        if (const pugi::xml_attribute a = current.attribute(name.c_str()))
+            return a.value();
+    } else if (!name.empty()) {
+        if (const pugi::xml_node c = KvPugiFirstElement(current, name.c_str()))
+            return c.child_value();
+    } else if (index < 0) {
+        return KvPugiNodeValue(current);
+    } else if (pugi::xml_node_struct* child = element_(index)) {
+        return KvPugiNodeValue(pugi::xml_node(child));
+    }
+    logMissing_(name, index, asAttr);
+    return nullptr;
 }
 
 bool KvXmlIArchive::loadCommon_(const std::string& name, int index, std::string* out,
@@ -98,7 +111,7 @@ KvXmlIArchive::ListCursor& KvXmlIArchive::cursor_()
 {
     // Most recent last; a hit moves to the end, so the lists still being read stay.
     for (size_t i = m_cursors.size(); i-- > 0;) {
-        if (m_cursors[i].parent.get() == m_current.get()) {
+        if (m_cursors[i].parent == m_node) {
             if (i + 1 != m_cursors.size())
                 std::rotate(m_cursors.begin() + static_cast<std::ptrdiff_t>(i),
                             m_cursors.begin() + static_cast<std::ptrdiff_t>(i) + 1,
@@ -109,34 +122,34 @@ KvXmlIArchive::ListCursor& KvXmlIArchive::cursor_()
     constexpr size_t kOpenLists = 16;
     if (m_cursors.size() >= kOpenLists)
         m_cursors.erase(m_cursors.begin());
-    m_cursors.push_back(ListCursor{m_current, {}, -1, -1});
+    m_cursors.push_back(ListCursor{m_node, nullptr, -1, -1});
     return m_cursors.back();
 }
 
-KvXmlNodeHandle KvXmlIArchive::element_(int index)
+pugi::xml_node_struct* KvXmlIArchive::element_(int index)
 {
-    if (index < 0)
-        return {};
+    if (index < 0 || !m_node)
+        return nullptr;
     ListCursor& cursor = cursor_();
     if (cursor.count >= 0 && index >= cursor.count)
-        return {};
-    KvXmlNodeHandle node;
+        return nullptr;
+    pugi::xml_node node;
     int at = 0;
     if (cursor.child && index >= cursor.index) {
-        node = cursor.child;
+        node = pugi::xml_node(cursor.child);
         at = cursor.index;
     } else {
-        node = m_current->FirstChildElement(nullptr);
+        node = KvPugiFirstElement(pugi::xml_node(m_node), nullptr);
     }
     while (node && at < index) {
-        node = node->NextSiblingElement();
+        node = KvPugiNextElement(node);
         ++at;
     }
-    if (node) {
-        cursor.child = node;
-        cursor.index = at;
-    }
-    return node;
+    if (!node)
+        return nullptr;
+    cursor.child = node.internal_object();
+    cursor.index = at;
+    return cursor.child;
 }
 
 namespace {
@@ -151,7 +164,6 @@ bool loadConverted(KvXmlIArchive& ar, const KvNvp<T>& nvp, Convert convert)
     return true;
 }
 } // namespace
-
 bool KvXmlIArchive::load(const KvNvp<int>& nvp)
 {
     return loadConverted(*this, nvp, [](const char* t, int& v) { v = dnlib::KvClampedInt(t); });
@@ -194,57 +206,83 @@ bool KvXmlIArchive::load(const KvNvp<std::string*>& nvp)
     });
 }
 
+KvXmlIArchive::Mark KvXmlIArchive::enter(const char* name)
+{
+    const Mark previous(m_node);
+    if (!name || !*name)
+        return previous;
+    const pugi::xml_node child = KvPugiFirstElement(pugi::xml_node(m_node), name);
+    if (!child)
+        return Mark(nullptr);
+    m_node = child.internal_object();
+    return previous;
+}
+
+KvXmlIArchive::Mark KvXmlIArchive::enter(int index)
+{
+    pugi::xml_node_struct* child = element_(index);
+    if (!child)
+        return Mark(nullptr);
+    const Mark previous(m_node);
+    m_node = child;
+    return previous;
+}
+
 KvXmlNodeHandle KvXmlIArchive::pushNode(const std::string& name)
 {
-    KvXmlNodeHandle previous = m_current;
-    if (name.empty())
-        return previous;
-    KvXmlNodeHandle child = m_current->FirstChildElement(name.c_str());
-    if (!child)
-        return {};
-    m_current = std::move(child);
-    return previous;
+    KvXmlNodeHandle previous = currentNode();
+    return enter(name.c_str()) ? previous : KvXmlNodeHandle();
 }
 
 KvXmlNodeHandle KvXmlIArchive::pushNode(int index)
 {
-    KvXmlNodeHandle child = element_(index);
-    if (!child)
-        return {};
-    KvXmlNodeHandle previous = std::move(m_current);
-    m_current = std::move(child);
-    return previous;
+    KvXmlNodeHandle previous = currentNode();
+    return enter(index) ? previous : KvXmlNodeHandle();
 }
 
-void KvXmlIArchive::popNode(const KvXmlNodeHandle& previous) { m_current = previous; }
+void KvXmlIArchive::popNode(const KvXmlNodeHandle& previous)
+{
+    m_node = KvPugiNodeOf(previous).internal_object();
+    m_current = previous;
+}
 
-KvXmlNodeHandle KvXmlIArchive::locate_(const std::string& name, int index)
+KvXmlIArchive::Mark KvXmlIArchive::locate_(const std::string& name, int index)
 {
     if (!name.empty())
-        return pushNode(name);
+        return enter(name.c_str());
     if (index < 0)
-        return m_current;
-    return pushNode(index);
+        return Mark(m_node);
+    return enter(index);
 }
 
 int KvXmlIArchive::childCount()
 {
+    if (!m_node)
+        return 0;
     ListCursor& cursor = cursor_();
     if (cursor.count < 0)
-        cursor.count = m_current->ChildElementCount();
+        cursor.count = KvPugiCountElements(pugi::xml_node(m_node));
     return cursor.count;
+}
+
+void KvXmlIArchive::releaseChild(int index)
+{
+    pugi::xml_node(element_(index)).remove_children();
 }
 
 bool KvXmlIArchive::existsNode(const std::string& name)
 {
-    return m_current->ChildElementValue(name.c_str()) != nullptr;
+    return static_cast<bool>(KvPugiFirstElement(pugi::xml_node(m_node), name.c_str()));
 }
 
-std::string KvXmlIArchive::childName(int index) { return element_(index)->GetNodeName(); }
+std::string KvXmlIArchive::childName(int index) { return pugi::xml_node(element_(index)).name(); }
 
-const char* KvXmlIArchive::childValue(int index) { return element_(index)->GetNodeValue(); }
+const char* KvXmlIArchive::childValue(int index)
+{
+    return KvPugiNodeValue(pugi::xml_node(element_(index)));
+}
 
 const char* KvXmlIArchive::childAttribute(int index, const std::string& name)
 {
-    return element_(index)->GetAttribute(name);
+    return pugi::xml_node(element_(index)).attribute(name.c_str()).value();
 }

@@ -23,8 +23,24 @@
 #include <string>
 #include <vector>
 
+namespace pugi {
+struct xml_node_struct;
+}
+
 class KvXmlIArchive {
 public:
+    // A node the archive stood on, to go back to with leave; false when there was no node
+    // to enter. Only a pointer: entering and leaving makes no object.
+    class Mark {
+    public:
+        explicit operator bool() const { return m_node != nullptr; }
+
+    private:
+        friend class KvXmlIArchive;
+        explicit Mark(pugi::xml_node_struct* node) : m_node(node) {}
+        pugi::xml_node_struct* m_node = nullptr;
+    };
+
     KvXmlIArchive();
     KvXmlIArchive(const KvXmlIArchive&) = delete;
     KvXmlIArchive& operator=(const KvXmlIArchive&) = delete;
@@ -55,10 +71,21 @@ public:
     KvXmlNodeHandle pushNode(const std::string& name);
     KvXmlNodeHandle pushNode(int index);
     void popNode(const KvXmlNodeHandle& previous);
+    // The same without a node handle in between, for readers that step through many nodes.
+    Mark enter(const char* name);
+    Mark enter(int index);
+    void leave(const Mark& previous) { m_node = previous.m_node; }
 
     // The number of child elements. Reading positions 0 to childCount() - 1 in order is
     // one pass over the list, also when each item descends into lists of its own.
     int childCount();
+    // Whether the current node has a child element at that position. A loop that asks for
+    // positions 0, 1, 2, ... until there is none reads the list without counting it first.
+    bool hasChild(int index) { return element_(index) != nullptr; }
+    // Frees what the child element at that position holds, for a reader done with a large
+    // item: the document's memory goes back while the rest is read. The element itself stays
+    // (empty), so positions and lists are as they were.
+    void releaseChild(int index);
     bool existsNode(const std::string& name);
     // The index must be below childCount().
     std::string childName(int index);
@@ -68,7 +95,8 @@ public:
     const std::string& filePath() const { return m_path; }
     const KvXmlDocumentHandle& document() const { return m_doc; }
     const KvXmlNodeHandle& rootNode() const { return m_root; }
-    const KvXmlNodeHandle& currentNode() const { return m_current; }
+    // A handle of the node the archive stands on, made when asked for.
+    const KvXmlNodeHandle& currentNode() const;
 
     bool loadCommon_(const std::string& name, int index, std::string* out, bool asAttr);
     // The text a pair names, pointing into the document, or null (with the warning line)
@@ -103,23 +131,25 @@ public:
 
 private:
     // The member's node: the previous node comes back (the current one when the pair
-    // names the current node itself), or an empty handle when the member is absent.
-    KvXmlNodeHandle locate_(const std::string& name, int index);
+    // names the current node itself), or an empty mark when the member is absent.
+    Mark locate_(const std::string& name, int index);
     template <class T>
     static bool loadItem_(KvXmlIArchive& ar, const std::string& name, int index, T* value);
     template <class C, class V>
     static void addItem_(C& container, V&& item);
 
-    // The child element at that position of the current node; empty when there is none.
-    KvXmlNodeHandle element_(int index);
+    // The child element at that position of the current node; null when there is none.
+    pugi::xml_node_struct* element_(int index);
     void logMissing_(const std::string& name, int index, bool asAttr);
 
     // Where the last read by position stopped in a list, so that the next position is one
     // step on instead of a walk from the first child. A few lists are open at once (a list
     // of objects that hold lists), each kept by its parent node's handle.
+    // A few lists are open at once (a list of objects that hold lists), each kept by its
+    // parent node, which the document never moves.
     struct ListCursor {
-        KvXmlNodeHandle parent;
-        KvXmlNodeHandle child;
+        pugi::xml_node_struct* parent = nullptr;
+        pugi::xml_node_struct* child = nullptr;
         int index = -1;
         int count = -1;
     };
@@ -128,7 +158,9 @@ private:
     std::string m_path;
     KvXmlDocumentHandle m_doc;
     KvXmlNodeHandle m_root;
-    KvXmlNodeHandle m_current;
+    // The node the archive stands on, and the handle last made of a node for currentNode.
+    pugi::xml_node_struct* m_node = nullptr;
+    mutable KvXmlNodeHandle m_current;
     std::vector<ListCursor> m_cursors;
 };
 
@@ -156,7 +188,7 @@ bool KvXmlIArchive::loadNvp(KvXmlIArchive& ar, const KvNvp<T>& nvp)
     if constexpr (KvXmlScalar<T>) {
         return ar.load(nvp);
     } else if constexpr (KvXmlLoadable<T>) {
-        const KvXmlNodeHandle previous = ar.locate_(nvp.name, nvp.index);
+        const Mark previous = ar.locate_(nvp.name, nvp.index);
         if (!previous)
             return false;
         bool ok = false;
@@ -165,20 +197,15 @@ bool KvXmlIArchive::loadNvp(KvXmlIArchive& ar, const KvNvp<T>& nvp)
         } catch (...) {
             ok = false;
         }
-        ar.popNode(previous);
+        ar.leave(previous);
         return ok;
     } else if constexpr (KvXmlStringMap<T>) {
-        const KvXmlNodeHandle previous = ar.locate_(nvp.name, nvp.index);
+        const Mark previous = ar.locate_(nvp.name, nvp.index);
         if (!previous)
             return true;
         bool ok = true;
-        const int count = ar.childCount();
-        for (int i = 0; i < count; ++i) {
-            const KvXmlNodeHandle itemNode = ar.pushNode(i);
-            if (!itemNode) {
-                ok = false;
-                continue;
-            }
+        for (int i = 0; ar.hasChild(i); ++i) {
+            const Mark item = ar.enter(i);
             std::string key;
             typename T::mapped_type value{};
             if (ar.load(KvNvp<std::string>("key", &key, true)) &&
@@ -186,17 +213,16 @@ bool KvXmlIArchive::loadNvp(KvXmlIArchive& ar, const KvNvp<T>& nvp)
                 (*nvp.value)[key] = std::move(value);
             else
                 ok = false;
-            ar.popNode(itemNode);
+            ar.leave(item);
         }
-        ar.popNode(previous);
+        ar.leave(previous);
         return ok;
     } else if constexpr (KvXmlSequence<T>) {
-        const KvXmlNodeHandle previous = ar.locate_(nvp.name, nvp.index);
+        const Mark previous = ar.locate_(nvp.name, nvp.index);
         if (!previous)
             return false;
         bool ok = true;
-        const int count = ar.childCount();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; ar.hasChild(i); ++i) {
             typename T::value_type item{};
             if (!loadItem_(ar, "", i, &item)) {
                 ok = false;
@@ -204,7 +230,7 @@ bool KvXmlIArchive::loadNvp(KvXmlIArchive& ar, const KvNvp<T>& nvp)
             }
             addItem_(*nvp.value, std::move(item));
         }
-        ar.popNode(previous);
+        ar.leave(previous);
         return ok;
     } else {
         static_assert(KvXmlLoadable<T>, "no XML form for this type");

@@ -415,8 +415,7 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
     const auto previous = ar.pushNode("partAnimes");
     if (!previous)
         return false;
-    const int count = ar.childCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; ar.hasChild(i); ++i) {
         auto partAnime = std::make_unique<KvPartAnime>();
         partAnime->animation_ = this;
         if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, partAnime.get(), false))) {

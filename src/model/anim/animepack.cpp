@@ -512,6 +512,8 @@ bool KvAnimePack::loadAnimeList_(KvXmlIArchive& ar, unsigned version)
                 read = false;
             }
             ar.popNode(node);
+            // Read whole: its part of the document is no longer needed.
+            ar.releaseChild(i);
         }
         if (!read) {
             KvLog(ERR, "Failed to read animation: count:%d", i);

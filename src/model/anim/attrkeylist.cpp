@@ -385,9 +385,7 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
         markPackChangedWhileLoading();
     };
 
-    const int count = ar.childCount();
-    keyframeDic_.reserve(keyframeDic_.size() + static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; ar.hasChild(i); ++i) {
         auto key = std::make_unique<KvKeyframe>();
         if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, key.get(), false))) {
             KvLog(ERR, "Failed to read key: count:%d", i);
@@ -401,6 +399,8 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
         else
             addKey(key.release());
     }
+    // The list grew by doubling while it was read; a loaded list keeps only what it holds.
+    keyframeDic_.shrink_to_fit();
     return true;
 }
 

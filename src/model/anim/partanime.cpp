@@ -404,8 +404,7 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
     const auto previous = ar.pushNode("attributes");
     if (!previous)
         return false;
-    const int count = ar.childCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; ar.hasChild(i); ++i) {
         auto list = std::make_unique<KvAttrKeyList>(KvAttributeKind::CELL, this);
         if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, list.get(), false))) {
             KvLog(ERR, "Failed to read attribute: count:%d", i);
