@@ -1,5 +1,6 @@
 // Image geometry, palette, row output and palette remapping for the decoders.
 #include "imaging/decoder/decoderimpl.h"
+#include "imaging/dib/memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,6 +89,41 @@ uint8_t* y_adr(DNIDECODER_IMPL* dec, int32_t y)
 {
     checkRow(dec, y);
     return dec->out.bits + static_cast<size_t>(dec->out.height - 1 - y) * dec->out.stride;
+}
+
+void reserve_image_bytes(DNIDECODER_IMPL* dec, size_t bytes)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    if (!o.image || !o.bits)
+        dnimg::error_abort(DNIRESULT_DATA);
+    const size_t offset = size_t(o.bits - reinterpret_cast<uint8_t*>(o.image));
+    if (offset + bytes <= dniDIBSize(o.image))
+        return;
+    void* grown = dniresize(o.image, offset + bytes);
+    if (!grown)
+        dnimg::error_abort(DNIRESULT_MEMORY);
+    o.image = static_cast<BITMAPINFO*>(grown);
+    o.bits = reinterpret_cast<uint8_t*>(grown) + offset;
+}
+
+void release_image_tail(DNIDECODER_IMPL* dec)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    if (!o.image)
+        return;
+    const size_t offset = size_t(o.bits - reinterpret_cast<uint8_t*>(o.image));
+    // A failed shrink leaves the block as it was, still valid.
+    if (void* shrunk = dniresize(o.image, dniDIBSize(o.image))) {
+        o.image = static_cast<BITMAPINFO*>(shrunk);
+        o.bits = reinterpret_cast<uint8_t*>(shrunk) + offset;
+    }
+}
+
+uint8_t* rgba_y_adr(DNIDECODER_IMPL* dec, int32_t y)
+{
+    if (y < 0 || y >= dec->out.height || !dec->out.rgba)
+        dnimg::error_abort(DNIRESULT_DATA);
+    return dec->out.rgba + static_cast<size_t>(y) * dec->out.rgbaStride;
 }
 
 void put_line(DNIDECODER_IMPL* dec, int32_t y)
