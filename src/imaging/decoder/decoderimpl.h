@@ -179,6 +179,11 @@ void reserve_image_bytes(DNIDECODER_IMPL* dec, size_t bytes);
 // Gives back a tail reserve_image_bytes added.
 void release_image_tail(DNIDECODER_IMPL* dec);
 void put_line(DNIDECODER_IMPL* dec, int32_t y);
+// w pixels of blue, green, red, alpha into blue, green, red pixels and alpha bytes; fill
+// (blue, green, red, or null) is the colour of fully transparent pixels. The colour may be
+// written over the pixels themselves, at or before them: every four pixels are read before
+// their twelve colour bytes are written, so nothing unread is overwritten.
+void split_bgra(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, int32_t w, const uint8_t* fill);
 // Row of the caller's RGBA target (102 outside it or without one).
 uint8_t* rgba_y_adr(DNIDECODER_IMPL* dec, int32_t y);
 // Row of the per-pixel alpha record; null without one (and for indexed images).

@@ -119,6 +119,46 @@ void release_image_tail(DNIDECODER_IMPL* dec)
     }
 }
 
+void split_bgra(const uint8_t* s, uint8_t* d, uint8_t* a, int32_t w, const uint8_t* fill)
+{
+    // Masks that pick the fill colour for a transparent pixel, without a branch.
+    const uint32_t fillWord = fill ? uint32_t(fill[0]) | uint32_t(fill[1]) << 8 | uint32_t(fill[2]) << 16 : 0;
+    const uint32_t fillMask = fill ? 0xFFFFFFu : 0;
+    auto filled = [&](uint32_t pixel) {
+        const uint32_t m = (0u - uint32_t((pixel >> 24) == 0)) & fillMask;
+        return (pixel & ~m) | (fillWord & m);
+    };
+    int32_t x = 0;
+    for (; x + 4 <= w; x += 4, s += 16, d += 12) {
+        uint32_t p0, p1, p2, p3;
+        std::memcpy(&p0, s, 4);
+        std::memcpy(&p1, s + 4, 4);
+        std::memcpy(&p2, s + 8, 4);
+        std::memcpy(&p3, s + 12, 4);
+        const uint32_t alpha = (p0 >> 24) | (p1 >> 24) << 8 | (p2 >> 24) << 16 | (p3 & 0xFF000000u);
+        p0 = filled(p0);
+        p1 = filled(p1);
+        p2 = filled(p2);
+        p3 = filled(p3);
+        // Each word stored on its own: a buffer of the three copied at once would be read back
+        // before its stores were done.
+        const uint64_t first = (p0 & 0xFFFFFFu) | uint64_t(p1 & 0xFFFFFFu) << 24 | uint64_t(p2) << 48;
+        const uint32_t last = (p2 >> 16 & 0xFFu) | p3 << 8;
+        std::memcpy(d, &first, 8);
+        std::memcpy(d + 8, &last, 4);
+        std::memcpy(a + x, &alpha, 4);
+    }
+    for (; x < w; ++x, s += 4, d += 3) {
+        uint32_t pixel;
+        std::memcpy(&pixel, s, 4);
+        a[x] = uint8_t(pixel >> 24);
+        pixel = filled(pixel);
+        d[0] = uint8_t(pixel);
+        d[1] = uint8_t(pixel >> 8);
+        d[2] = uint8_t(pixel >> 16);
+    }
+}
+
 uint8_t* rgba_y_adr(DNIDECODER_IMPL* dec, int32_t y)
 {
     if (y < 0 || y >= dec->out.height || !dec->out.rgba)

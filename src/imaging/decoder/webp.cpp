@@ -195,35 +195,6 @@ struct IDecoderDelete {
     void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
 };
 
-// Blue, green, red, alpha pixels into blue, green, red pixels and alpha bytes. The colour may
-// be written over the pixels themselves, at or before them: four pixels are read before
-// their twelve colour bytes are written, so nothing unread is overwritten.
-void splitPixels(const uint8_t* s, uint8_t* d, uint8_t* a, int32_t w)
-{
-    int32_t x = 0;
-    for (; x + 4 <= w; x += 4, s += 16, d += 12) {
-        uint64_t lo, hi;
-        std::memcpy(&lo, s, 8);
-        std::memcpy(&hi, s + 8, 8);
-        // Each word stored on its own: a buffer of the three copied at once would be read back
-        // before its stores were done.
-        const uint64_t first = (lo & 0xFFFFFFu) | (lo >> 8 & 0xFFFFFF000000u) | hi << 48;
-        const uint32_t last = uint32_t(hi >> 16 & 0xFFu) | uint32_t(hi >> 32) << 8;
-        std::memcpy(d, &first, 8);
-        std::memcpy(d + 8, &last, 4);
-        const uint32_t alpha = uint32_t(lo >> 24 & 0xFFu) | uint32_t(lo >> 48 & 0xFF00u) |
-                               uint32_t(hi >> 8 & 0xFF0000u) | uint32_t(hi >> 32 & 0xFF000000u);
-        std::memcpy(a + x, &alpha, 4);
-    }
-    for (; x < w; ++x, s += 4, d += 3) {
-        const uint8_t b = s[0], g = s[1], r = s[2];
-        a[x] = s[3];
-        d[0] = b;
-        d[1] = g;
-        d[2] = r;
-    }
-}
-
 // With alpha the library writes blue, green, red, alpha rows top-down into the image's own
 // block, lengthened to hold them, and each finished band is split at once, while it is
 // still in the cache: the colour into the same block (top-down for now, each row at or
@@ -267,7 +238,7 @@ int32_t decodeStillInBands(DNIDECODER_IMPL* dec, WebpPrivate* p)
             uint8_t* alpha = alpha_y_adr(dec, y);
             if (!alpha)
                 fail(DNIRESULT_DATA);
-            splitPixels(o.bits + size_t(y) * pixelStride, colour, alpha, w);
+            split_bgra(o.bits + size_t(y) * pixelStride, colour, alpha, w, nullptr);
             std::memset(colour + 3 * size_t(w), 0, padding);
         }
         done = lastY;
