@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace dnimgdecoder {
 namespace {
 constexpr int32_t kMaxSide = 20000;
@@ -119,16 +123,57 @@ void release_image_tail(DNIDECODER_IMPL* dec)
     }
 }
 
+namespace {
+uint32_t fillWordOf(const uint8_t* fill)
+{
+    return fill ? uint32_t(fill[0]) | uint32_t(fill[1]) << 8 | uint32_t(fill[2]) << 16 : 0;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step with one byte shuffle; the pixels before the last group of four (a
+// step's 16-byte store reaches into the next group's place). Returns how many it did.
+__attribute__((target("ssse3"))) int32_t splitBgraSsse3(const uint8_t* s, uint8_t* d, uint8_t* a,
+                                                        int32_t w, const uint8_t* fill)
+{
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
+    const __m128i colour = _mm_set1_epi32(int32_t(fillWordOf(fill)));
+    const __m128i zero = _mm_setzero_si128();
+    int32_t x = 0;
+    for (; x + 8 <= w; x += 4, s += 16, d += 12) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        if (fill) {
+            const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(v, 24), zero);
+            v = _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, colour));
+        }
+        const __m128i packed = _mm_shuffle_epi8(v, pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), packed);
+        const int32_t alpha = _mm_cvtsi128_si32(_mm_srli_si128(packed, 12));
+        std::memcpy(a + x, &alpha, 4);
+    }
+    return x;
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+} // namespace
+
 void split_bgra(const uint8_t* s, uint8_t* d, uint8_t* a, int32_t w, const uint8_t* fill)
 {
+    int32_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasSsse3) {
+        x = splitBgraSsse3(s, d, a, w, fill);
+        s += 4 * size_t(x);
+        d += 3 * size_t(x);
+    }
+#endif
     // Masks that pick the fill colour for a transparent pixel, without a branch.
-    const uint32_t fillWord = fill ? uint32_t(fill[0]) | uint32_t(fill[1]) << 8 | uint32_t(fill[2]) << 16 : 0;
+    const uint32_t fillWord = fillWordOf(fill);
     const uint32_t fillMask = fill ? 0xFFFFFFu : 0;
     auto filled = [&](uint32_t pixel) {
         const uint32_t m = (0u - uint32_t((pixel >> 24) == 0)) & fillMask;
         return (pixel & ~m) | (fillWord & m);
     };
-    int32_t x = 0;
     for (; x + 4 <= w; x += 4, s += 16, d += 12) {
         uint32_t p0, p1, p2, p3;
         std::memcpy(&p0, s, 4);
