@@ -2,7 +2,8 @@
 // once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 (the decoder keeps
 // the float IDCT, which alone costs about 1.2x), PNG RGB and RGBA beside libpng's simplified
 // interface, lossy WebP with alpha and without beside WebPDecode; and the model's image load
-// (decoder plus the conversion into the image the model keeps) beside the decoder alone.
+// (the decoder writing the image the model keeps, where the format can, else its pictures
+// converted into that image) beside the decoder alone delivering its pictures.
 // Each iteration reads the file, as every side must.
 #include "imaging/decoder/decoder.h"
 #include "model/image/bitmap.h"

@@ -197,9 +197,14 @@ struct IDecoderDelete {
 
 // With alpha the library writes blue, green, red, alpha rows top-down into the image's own
 // block, lengthened to hold them, and each finished band is split at once, while it is
-// still in the cache: the colour into the same block (top-down for now, each row at or
-// before the pixels it comes from), the alpha into its own picture. A last pass turns the
-// colour rows bottom-up. No full-size buffer besides the two pictures is made.
+// still in the cache: the alpha into its own picture, the colour into the same block. A row
+// of the upper half waits at its own top-down place (at or before the pixels it comes from),
+// which is the bottom-up place of its partner in the lower half; when the partner comes,
+// the two change places. No full-size buffer besides the two pictures is made, and no pass
+// over the whole image follows.
+//
+// Every place written lies in rows already split: row y's top-down place ends at
+// 3w(y + 1) + padding, before the pixels of the rows after it at 4w(y + 1).
 int32_t decodeStillInBands(DNIDECODER_IMPL* dec, WebpPrivate* p)
 {
     DNIDEC_OUTPUT& o = dec->out;
@@ -219,6 +224,8 @@ int32_t decodeStillInBands(DNIDECODER_IMPL* dec, WebpPrivate* p)
         fail(DNIRESULT_MEMORY);
     const uint32_t colourStride = o.stride;
     const uint32_t padding = colourStride - 3 * uint32_t(w);
+    if (!o.line)
+        fail(DNIRESULT_MEMORY);
     // Input for about 16 rows a step, so that each band is still in the cache when it is split.
     const uint32_t step =
         std::max<uint32_t>(4096, uint32_t(uint64_t(p->copySize) * 16 / uint64_t(h)));
@@ -234,12 +241,24 @@ int32_t decodeStillInBands(DNIDECODER_IMPL* dec, WebpPrivate* p)
         if (rows != o.bits || rw != w || rh != h || size_t(stride) != pixelStride || lastY > h)
             fail(DNIRESULT_DATA);
         for (int32_t y = done; y < lastY; ++y) {
-            uint8_t* colour = o.bits + size_t(y) * colourStride;
             uint8_t* alpha = alpha_y_adr(dec, y);
             if (!alpha)
                 fail(DNIRESULT_DATA);
-            split_bgra(o.bits + size_t(y) * pixelStride, colour, alpha, w, nullptr);
-            std::memset(colour + 3 * size_t(w), 0, padding);
+            const uint8_t* pixels = o.bits + size_t(y) * pixelStride;
+            const int32_t partner = h - 1 - y;
+            uint8_t* here = o.bits + size_t(y) * colourStride;
+            if (y <= partner) {
+                // Until its partner comes, at the partner's place (its own for the middle row).
+                split_bgra(pixels, here, alpha, w, nullptr);
+                std::memset(here + 3 * size_t(w), 0, padding);
+                continue;
+            }
+            // The partner moves to its own place and this row takes the partner's.
+            uint8_t* there = o.bits + size_t(partner) * colourStride;
+            split_bgra(pixels, o.line, alpha, w, nullptr);
+            std::memset(o.line + 3 * size_t(w), 0, padding);
+            std::memcpy(here, there, colourStride);
+            std::memcpy(there, o.line, colourStride);
         }
         done = lastY;
     }
@@ -247,15 +266,6 @@ int32_t decodeStillInBands(DNIDECODER_IMPL* dec, WebpPrivate* p)
         fail(DNIRESULT_DATA);
     idec.reset();
     release_image_tail(dec);
-    if (!o.line)
-        fail(DNIRESULT_MEMORY);
-    for (int32_t y = 0; y < h / 2; ++y) {
-        uint8_t* top = o.bits + size_t(y) * colourStride;
-        uint8_t* bottom = o.bits + size_t(h - 1 - y) * colourStride;
-        std::memcpy(o.line, top, colourStride);
-        std::memcpy(top, bottom, colourStride);
-        std::memcpy(bottom, o.line, colourStride);
-    }
     dnimg::do_progress(&dec->progress, 90, 100);
     return finish(dec, p, call_singleimage_layercallback(dec, 0));
 }
