@@ -153,7 +153,14 @@ __attribute__((target("ssse3"))) int32_t splitBgraSsse3(const uint8_t* s, uint8_
     return x;
 }
 
-const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+bool hasSsse3()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
 #endif
 } // namespace
 
@@ -161,7 +168,7 @@ void split_bgra(const uint8_t* s, uint8_t* d, uint8_t* a, int32_t w, const uint8
 {
     int32_t x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasSsse3) {
+    if (hasSsse3()) {
         x = splitBgraSsse3(s, d, a, w, fill);
         s += 4 * size_t(x);
         d += 3 * size_t(x);
