@@ -201,17 +201,19 @@ void BM_WebPDecode(benchmark::State& state, const char* kind)
     }
 }
 
+// Each model load right after the decoder alone on the same file, so that the two of a pair
+// meet the same load of the machine.
 BENCHMARK_CAPTURE(BM_Decoder, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tjDecompress2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplified, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, png_rgba, "rgba.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplified, png_rgba, "rgba.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WebPDecode, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WebPDecode, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ModelImageLoad, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ModelImageLoad, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
 
 } // namespace
