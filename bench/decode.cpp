@@ -2,7 +2,8 @@
 // once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 (the decoder keeps
 // the float IDCT, which alone costs about 1.2x), PNG RGB and RGBA beside libpng's simplified
 // interface, lossy WebP with alpha and without beside WebPDecode; and the model's image load
-// (decoder plus the conversion into the image the model keeps) beside the decoder alone.
+// (the decoder writing the image the model keeps, where the format can, else its pictures
+// converted into that image) beside the decoder alone delivering its pictures.
 // Each iteration reads the file, as every side must.
 #include "imaging/decoder/decoder.h"
 #include "model/image/bitmap.h"
@@ -200,17 +201,19 @@ void BM_WebPDecode(benchmark::State& state, const char* kind)
     }
 }
 
+// Each model load right after the decoder alone on the same file, so that the two of a pair
+// meet the same load of the machine.
 BENCHMARK_CAPTURE(BM_Decoder, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tjDecompress2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplified, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, png_rgba, "rgba.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplified, png_rgba, "rgba.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WebPDecode, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WebPDecode, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ModelImageLoad, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ModelImageLoad, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
 
 } // namespace

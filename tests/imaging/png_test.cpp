@@ -111,6 +111,55 @@ TEST(PngDecoder, ColourTransparencyAndBackgroundFill)
     }
 }
 
+TEST(PngDecoder, EveryPixelOfAlphaRowsWhateverTheWidth)
+{
+    // Rows of every width up to two groups of four and a tail, with transparent pixels at
+    // every place in a group; each fill choice.
+    const std::string dir = kvtest::makeTempDir("png");
+    struct Fill {
+        const char* name;
+        bool on;
+        uint32_t colour; // red, green, blue from the low byte
+    };
+    const Fill fills[] = {{"white", true, 0xFFFFFF}, {"chosen", true, 0x3C2814}, {"off", false, 0}};
+    for (int width = 1; width <= 11; ++width) {
+        const int height = 3;
+        PngSpec spec;
+        spec.width = width;
+        spec.height = height;
+        spec.colourType = 6;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t a = (x + y) % 3 == 0 ? 0 : uint8_t(1 + 50 * x + y);
+                spec.pixels.insert(spec.pixels.end(),
+                                   {uint8_t(10 * x + 1), uint8_t(20 * y + 2), uint8_t(x * y + 3), a});
+            }
+        const std::string path = dir + "/w" + std::to_string(width) + ".png";
+        ASSERT_TRUE(writePng(path, spec));
+        for (const Fill& f : fills) {
+            SCOPED_TRACE(std::to_string(width) + " " + f.name);
+            const Decoded d = decodeFile(path, [&](DNIDECODER dec) {
+                EXPECT_EQ(dniSetDecoderParam(dec, 203, f.on ? 1 : 0, f.colour), 0);
+            });
+            ASSERT_EQ(d.executeCode, 0);
+            ASSERT_TRUE(d.alpha);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t* s = &spec.pixels[size_t(y * width + x) * 4];
+                    const uint8_t* p = pixel(d.image.get(), x, y);
+                    ASSERT_EQ(alphaAt(d.alpha.get(), x, y), s[3]) << x << "," << y;
+                    const bool filled = f.on && s[3] == 0;
+                    const uint8_t red = filled ? uint8_t(f.colour) : s[0];
+                    const uint8_t green = filled ? uint8_t(f.colour >> 8) : s[1];
+                    const uint8_t blue = filled ? uint8_t(f.colour >> 16) : s[2];
+                    EXPECT_EQ(p[2], red) << x << "," << y;
+                    EXPECT_EQ(p[1], green) << x << "," << y;
+                    EXPECT_EQ(p[0], blue) << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(PngDecoder, TransparentEntriesFirst)
 {
     const std::string path = kvtest::makeTempDir("png") + "/pal.png";

@@ -203,6 +203,44 @@ TEST_F(Bitmap, DecodedIndexedPictureTakesItsAlphaTableAndTheListedIndexes)
     EXPECT_EQ(std::vector<int>(p, p + 8), (std::vector<int>{10, 20, 30, 0, 40, 50, 60, 128}));
 }
 
+TEST_F(Bitmap, ListedIndexesReachGreyJpegsButNotColourOnes)
+{
+    // A grey JPEG's picture is indexed by grey level, so listed indexes clear those levels; a
+    // colour JPEG (which the decoder writes straight into the model's image) has no indexes.
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        std::vector<int> indexes;
+        int alpha;
+    };
+    const Case cases[] = {
+        {"grey.jpg", QImage::Format_Grayscale8, {128}, 0},
+        {"grey.jpg", QImage::Format_Grayscale8, {127, 129}, 255},
+        {"colour.jpg", QImage::Format_RGB32, {128}, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(16, 16, c.format);
+        image.fill(qRgb(128, 128, 128));
+        const std::string file = path(c.name);
+        ASSERT_TRUE(image.save(QString::fromStdString(file), "jpg", 100));
+        DNILoadImageParams params;
+        params.transparentIndexes = c.indexes;
+        int code = 0;
+        DNILoadImageResult result;
+        std::unique_ptr<QImage> loaded(DNILoadImage(file, code, &result, &params));
+        ASSERT_NE(loaded, nullptr) << code;
+        EXPECT_EQ(result.bpp, c.format == QImage::Format_Grayscale8 ? 8 : 24);
+        EXPECT_EQ(loaded->format(), QImage::Format_RGBA8888);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const uint8_t* p = loaded->constScanLine(y) + 4 * x;
+                ASSERT_EQ(p[0], 128) << x << "," << y;
+                ASSERT_EQ(p[3], c.alpha) << x << "," << y;
+            }
+    }
+}
+
 TEST_F(Bitmap, DecoderFailuresKeepTheirCodes)
 {
     struct Case {

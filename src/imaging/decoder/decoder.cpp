@@ -52,6 +52,7 @@ int32_t probe(DNIDECODER_IMPL* dec, const DNIFORMAT& format)
     int32_t rc;
     {
         ReleaseGuard release{dec, format};
+        dec->out.targetable = false;
         try {
             rdpos_set_skip(dec, 0);
             rc = runPass(dec, format, DNIDEC_PASS_INFO, nullptr);
@@ -103,10 +104,37 @@ struct ExecutionBuffers {
         dnifree(o.lineBuffers);
         dnifree(o.image);
         dnifree(o.alpha);
-        o.lineBuffers = o.line = o.alphaLine = o.bits = o.alphaBits = nullptr;
+        o.lineBuffers = o.line = o.alphaLine = o.bits = o.alphaBits = o.rgba = nullptr;
         o.image = o.alpha = nullptr;
+        o.rgbaStride = 0;
     }
 };
+
+int32_t runDecodePass(DNIDECODER_IMPL* dec)
+{
+    int32_t result;
+    {
+        ReleaseGuard release{dec, dec->format};
+        int32_t delivered = 0;
+        result = runPass(dec, dec->format, DNIDEC_PASS_DECODE, &delivered);
+        const int32_t released = release.run();
+        // A failed delivery must not read as success; 109 is the callback's plain stop.
+        if (result == 0 && delivered != DNIRESULT_STOP)
+            result = delivered;
+        if (result == 0)
+            result = released;
+    }
+    if (result != 0)
+        dec->targetWritten = false;
+    rd_close(dec);
+    try {
+        dnimg::do_progress(&dec->progress, 1, 1);
+    } catch (const DNIERR& e) {
+        if (result == 0)
+            result = e.code;
+    }
+    return result;
+}
 
 int32_t executeChecked(DNIDECODER_IMPL* dec)
 {
@@ -123,7 +151,16 @@ int32_t executeChecked(DNIDECODER_IMPL* dec)
         return e.code;
     }
     o.state = 1;
+    dec->targetWritten = false;
     const uint32_t w = static_cast<uint32_t>(o.width);
+    const DNIDEC_RGBA_TARGET& target = dec->target;
+    if (o.targetable && target.bits && target.width == o.width && target.height == o.height &&
+        target.stride >= 4 * uint64_t(w)) {
+        // The format writes the caller's picture: no pictures of our own.
+        o.rgba = target.bits;
+        o.rgbaStride = target.stride;
+        return runDecodePass(dec);
+    }
     o.stride = dniWidthBytes(o.depth <= 8 ? w : 3 * w);
     o.image = dniDIBAlloc(o.width, o.height, o.depth, o.colours);
     if (!o.image)
@@ -142,27 +179,7 @@ int32_t executeChecked(DNIDECODER_IMPL* dec)
             o.alphaLine = o.lineBuffers;
         }
     }
-
-    int32_t result;
-    {
-        ReleaseGuard release{dec, dec->format};
-        int32_t delivered = 0;
-        result = runPass(dec, dec->format, DNIDEC_PASS_DECODE, &delivered);
-        const int32_t released = release.run();
-        // A failed delivery must not read as success; 109 is the callback's plain stop.
-        if (result == 0 && delivered != DNIRESULT_STOP)
-            result = delivered;
-        if (result == 0)
-            result = released;
-    }
-    rd_close(dec);
-    try {
-        dnimg::do_progress(&dec->progress, 1, 1);
-    } catch (const DNIERR& e) {
-        if (result == 0)
-            result = e.code;
-    }
-    return result;
+    return runDecodePass(dec);
 }
 
 void resetState(DNIDECODER_IMPL* dec)
@@ -312,6 +329,7 @@ int32_t dniDecoderInitialize(DNIDECODER dec, void* user, uint32_t size, DNIDEC_R
     o.alpha = nullptr;
     o.alphaBits = nullptr;
     o.alphaLine = nullptr;
+    o.targetable = false;
     if (size == 0)
         return DNIRESULT_SIZE;
     init_rgb(dec, 8);
@@ -402,6 +420,7 @@ int32_t dniDecoderGetDocInfo(DNIDECODER dec, uint32_t code, int32_t* result)
     case DNIDEC_INFO_IMAGE_COUNT: *result = static_cast<int32_t>(dec->imageCount); return 0;
     case DNIDEC_INFO_ANIMATION_MODE: *result = static_cast<int32_t>(dec->animationMode); return 0;
     case DNIDEC_INFO_LOOP_COUNT: *result = static_cast<int32_t>(dec->loopCount); return 0;
+    case DNIDEC_INFO_RGBA_TARGET_WRITTEN: *result = dec->targetWritten ? 1 : 0; return 0;
     default: return DNIRESULT_ARGUMENT;
     }
 }
@@ -420,6 +439,9 @@ int32_t dniSetDecoderParam(DNIDECODER dec, uint32_t id, uintptr_t value, uint64_
     }
     case DNIDEC_PARAM_NO_EXTENSION: dec->noExtension = value != 0; return 0;
     case DNIDEC_PARAM_RAW_TEXTURE: dec->rawTexture = value != 0; return 0;
+    case DNIDEC_PARAM_RGBA_TARGET:
+        dec->target = value ? *reinterpret_cast<const DNIDEC_RGBA_TARGET*>(value) : DNIDEC_RGBA_TARGET{};
+        return 0;
     default:
         if (!dec->opened || !dec->format.setparam)
             return DNIRESULT_UNSUPPORTED;

@@ -45,6 +45,7 @@ enum DNIDEC_INFO : uint32_t {
     DNIDEC_INFO_IMAGE_COUNT = 5,
     DNIDEC_INFO_ANIMATION_MODE = 6,
     DNIDEC_INFO_LOOP_COUNT = 7,
+    DNIDEC_INFO_RGBA_TARGET_WRITTEN = 100, // 1 when the last execution wrote the RGBA target
 };
 
 // Framework parameters of dniSetDecoderParam; other ids belong to the selected format.
@@ -52,6 +53,21 @@ enum : uint32_t {
     DNIDEC_PARAM_ALLOWED_FORMATS = 1, // value: const uint32_t* ids, second: their count
     DNIDEC_PARAM_NO_EXTENSION = 2,    // non-zero: select by content only
     DNIDEC_PARAM_RAW_TEXTURE = 3,     // non-zero: formats may hand over undecoded textures
+    DNIDEC_PARAM_RGBA_TARGET = 4,     // value: const DNIDEC_RGBA_TARGET* (copied), null for none
+};
+
+// A caller's picture that a format may decode straight into, in place of building its
+// pictures and handing them to the layer callback: top-down rows of red, green, blue and
+// alpha bytes, not premultiplied, alpha 255 where the file has none. It is used only when
+// it has the opened image's width and height and the format can write that image in this
+// form (colour JPEG without turning, still WebP); otherwise the execution delivers layers
+// as always. DNIDEC_INFO_RGBA_TARGET_WRITTEN tells afterwards which of the two happened.
+// Set it after opening; resetting the decoder forgets it.
+struct DNIDEC_RGBA_TARGET {
+    uint8_t* bits = nullptr; // first byte of the top row
+    uint32_t stride = 0;     // bytes from one row to the next, at least 4 x width
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 #pragma pack(push, 1)

@@ -13,7 +13,12 @@
 //   DNIDEC_PASS_DECODE (1): read again from the start, write rows into the framework's
 //       image (or build layers) and deliver them with the call_*layercallback functions.
 //       Return the delivery's code: a non-zero code becomes the result of the execution.
+//       A format that can write the caller's RGBA target sets dec->out.targetable at the
+//       end of this pass (and clears it when a parameter rules it out).
 //   DNIDEC_PASS_RELEASE (-1): free what the pass before built, but not dec->priv itself.
+// When the execution hands the target over (dec->out.rgba set), the framework makes no
+// image, alpha or line buffers: the decode pass writes rgba_y_adr rows, sets
+// dec->targetWritten and delivers no layer.
 // The framework always pairs the passes: 0 then -1 when probing, 1 then -1 when executing.
 
 #include "imaging/decoder/decoder.h"
@@ -91,6 +96,9 @@ struct DNIDEC_OUTPUT {
     BITMAPINFO* alpha = nullptr;   // per-pixel record (depth > 8) or 16 x 16 alpha table
     uint8_t* alphaBits = nullptr;
     uint8_t* alphaLine = nullptr;  // only for depth > 8 with alpha output
+    bool targetable = false;       // the format can write the caller's RGBA target
+    uint8_t* rgba = nullptr;       // the RGBA target's top row while it is written, else null
+    uint32_t rgbaStride = 0;
 };
 
 struct DNIDECODER_IMPL {
@@ -115,6 +123,8 @@ struct DNIDECODER_IMPL {
     uint32_t animationMode = 0;
     uint32_t loopCount = 0;
     std::vector<uint8_t> extra; // embedded colour profile
+    DNIDEC_RGBA_TARGET target;
+    bool targetWritten = false;
 };
 
 namespace dnimgdecoder {
@@ -162,7 +172,20 @@ void get_rgb(DNIDECODER_IMPL* dec, int32_t n, bool bgrOrder, bool withAlpha);
 
 // --- Rows (y from the top; 102 outside the image) -------------------------------------
 uint8_t* y_adr(DNIDECODER_IMPL* dec, int32_t y);
+// Room for at least `bytes` bytes from the image's first pixel byte: a block too small is
+// lengthened by a tail the image does not count (not cleared), for a format that stages
+// its rows in the image's own memory. Raises 101 when memory is short.
+void reserve_image_bytes(DNIDECODER_IMPL* dec, size_t bytes);
+// Gives back a tail reserve_image_bytes added.
+void release_image_tail(DNIDECODER_IMPL* dec);
 void put_line(DNIDECODER_IMPL* dec, int32_t y);
+// w pixels of blue, green, red, alpha into blue, green, red pixels and alpha bytes; fill
+// (blue, green, red, or null) is the colour of fully transparent pixels. The colour may be
+// written over the pixels themselves, at or before them: every four pixels are read before
+// their twelve colour bytes are written, so nothing unread is overwritten.
+void split_bgra(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, int32_t w, const uint8_t* fill);
+// Row of the caller's RGBA target (102 outside it or without one).
+uint8_t* rgba_y_adr(DNIDECODER_IMPL* dec, int32_t y);
 // Row of the per-pixel alpha record; null without one (and for indexed images).
 uint8_t* alpha_y_adr(DNIDECODER_IMPL* dec, int32_t y);
 void put_alpha_line(DNIDECODER_IMPL* dec, int32_t y);

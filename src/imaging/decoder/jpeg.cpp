@@ -148,11 +148,11 @@ int32_t guardedStart(JpegPrivate* p, int components)
     return 0;
 }
 
-int32_t guardedReadRow(JpegPrivate* p, JSAMPARRAY rows, JDIMENSION* lines)
+int32_t guardedReadRows(JpegPrivate* p, JSAMPARRAY rows, JDIMENSION count, JDIMENSION* lines)
 {
     if (setjmp(p->error.jump))
         return DNIRESULT_DATA;
-    *lines = jpeg_read_scanlines(&p->cinfo, rows, 1);
+    *lines = jpeg_read_scanlines(&p->cinfo, rows, count);
     return 0;
 }
 
@@ -286,9 +286,47 @@ int32_t deliver(DNIDECODER_IMPL* dec, JpegPrivate* p)
     return call_singleimage_layercallback(dec, 0);
 }
 
+// Colour pictures that need no turning can go straight into the caller's RGBA target.
+bool canWriteTarget(const JpegPrivate* p) { return p->declaredDepth == 24 && !p->exifOrientation; }
+
+// The library's colour conversion writes the target's rows itself, alpha 255 included.
+int32_t decodeIntoTarget(DNIDECODER_IMPL* dec, JpegPrivate* p)
+{
+    p->cinfo.out_color_space = JCS_EXT_RGBA;
+    raiseIf(guardedStart(p, 4));
+    const uint32_t height = p->cinfo.output_height;
+    if (p->cinfo.output_width != static_cast<uint32_t>(dec->out.width) ||
+        height != static_cast<uint32_t>(dec->out.height))
+        dnimg::error_abort(DNIRESULT_DATA);
+    constexpr JDIMENSION kRows = 16;
+    JSAMPROW rows[kRows];
+    while (p->cinfo.output_scanline < height) {
+        const uint32_t y = p->cinfo.output_scanline;
+        dnimg::do_progress(&dec->progress, y, height);
+        const JDIMENSION count = std::min<JDIMENSION>(kRows, height - y);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = rgba_y_adr(dec, static_cast<int32_t>(y + i));
+        JDIMENSION lines = 0;
+        raiseIf(guardedReadRows(p, rows, count, &lines));
+        if (lines == 0)
+            break;
+    }
+    raiseIf(guardedFinish(p));
+    destroy(p);
+    dec->targetWritten = true;
+    return 0;
+}
+
 int32_t decodePass(DNIDECODER_IMPL* dec, JpegPrivate* p)
 {
     readHeader(dec, p, false);
+    if (dec->out.rgba) {
+        set_size(dec, static_cast<int32_t>(p->cinfo.image_width),
+                 static_cast<int32_t>(p->cinfo.image_height), p->declaredDepth, 0);
+        if (!canWriteTarget(p))
+            dnimg::error_abort(DNIRESULT_DATA);
+        return decodeIntoTarget(dec, p);
+    }
     set_size(dec, static_cast<int32_t>(p->cinfo.image_width), static_cast<int32_t>(p->cinfo.image_height),
              p->declaredDepth, 0);
     raiseIf(guardedStart(p, p->declaredDepth / 8));
@@ -303,7 +341,7 @@ int32_t decodePass(DNIDECODER_IMPL* dec, JpegPrivate* p)
         uint8_t* dst = y_adr(dec, static_cast<int32_t>(y));
         JSAMPROW target = dst;
         JDIMENSION lines = 0;
-        raiseIf(guardedReadRow(p, inPlace ? &target : p->row, &lines));
+        raiseIf(guardedReadRows(p, inPlace ? &target : p->row, 1, &lines));
         if (lines == 0)
             break;
         if (!inPlace)
@@ -320,6 +358,7 @@ int32_t dnidec_setparam_jpeg(DNIDECODER_IMPL* dec, uint32_t id, uintptr_t value,
     if (!dec || dec->format.id != DNIDEC_FORMAT_JPEG || id != DNIDEC_JPEG_EXIF_ORIENTATION || !dec->priv)
         return DNIRESULT_UNSUPPORTED;
     privateOf(dec)->exifOrientation = value != 0;
+    dec->out.targetable = canWriteTarget(privateOf(dec));
     return 0;
 }
 
@@ -340,6 +379,7 @@ int32_t dni_decode_jpeg(DNIDECODER_IMPL* dec, int32_t pass)
         dec->imageCount = 1;
         set_size(dec, static_cast<int32_t>(p->cinfo.image_width), static_cast<int32_t>(p->cinfo.image_height),
                  p->declaredDepth, 0);
+        dec->out.targetable = canWriteTarget(p);
         return 0;
     }
     JpegPrivate* p = privateOf(dec);

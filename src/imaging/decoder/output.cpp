@@ -1,8 +1,13 @@
 // Image geometry, palette, row output and palette remapping for the decoders.
 #include "imaging/decoder/decoderimpl.h"
+#include "imaging/dib/memory.h"
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace dnimgdecoder {
 namespace {
@@ -88,6 +93,129 @@ uint8_t* y_adr(DNIDECODER_IMPL* dec, int32_t y)
 {
     checkRow(dec, y);
     return dec->out.bits + static_cast<size_t>(dec->out.height - 1 - y) * dec->out.stride;
+}
+
+void reserve_image_bytes(DNIDECODER_IMPL* dec, size_t bytes)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    if (!o.image || !o.bits)
+        dnimg::error_abort(DNIRESULT_DATA);
+    const size_t offset = size_t(o.bits - reinterpret_cast<uint8_t*>(o.image));
+    if (offset + bytes <= dniDIBSize(o.image))
+        return;
+    void* grown = dniresize(o.image, offset + bytes);
+    if (!grown)
+        dnimg::error_abort(DNIRESULT_MEMORY);
+    o.image = static_cast<BITMAPINFO*>(grown);
+    o.bits = reinterpret_cast<uint8_t*>(grown) + offset;
+}
+
+void release_image_tail(DNIDECODER_IMPL* dec)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    if (!o.image)
+        return;
+    const size_t offset = size_t(o.bits - reinterpret_cast<uint8_t*>(o.image));
+    // A failed shrink leaves the block as it was, still valid.
+    if (void* shrunk = dniresize(o.image, dniDIBSize(o.image))) {
+        o.image = static_cast<BITMAPINFO*>(shrunk);
+        o.bits = reinterpret_cast<uint8_t*>(shrunk) + offset;
+    }
+}
+
+namespace {
+uint32_t fillWordOf(const uint8_t* fill)
+{
+    return fill ? uint32_t(fill[0]) | uint32_t(fill[1]) << 8 | uint32_t(fill[2]) << 16 : 0;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step with one byte shuffle; the pixels before the last group of four (a
+// step's 16-byte store reaches into the next group's place). Returns how many it did.
+__attribute__((target("ssse3"))) int32_t splitBgraSsse3(const uint8_t* s, uint8_t* d, uint8_t* a,
+                                                        int32_t w, const uint8_t* fill)
+{
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
+    const __m128i colour = _mm_set1_epi32(int32_t(fillWordOf(fill)));
+    const __m128i zero = _mm_setzero_si128();
+    int32_t x = 0;
+    for (; x + 8 <= w; x += 4, s += 16, d += 12) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        if (fill) {
+            const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(v, 24), zero);
+            v = _mm_or_si128(_mm_andnot_si128(clear, v), _mm_and_si128(clear, colour));
+        }
+        const __m128i packed = _mm_shuffle_epi8(v, pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), packed);
+        const int32_t alpha = _mm_cvtsi128_si32(_mm_srli_si128(packed, 12));
+        std::memcpy(a + x, &alpha, 4);
+    }
+    return x;
+}
+
+bool hasSsse3()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
+#endif
+} // namespace
+
+void split_bgra(const uint8_t* s, uint8_t* d, uint8_t* a, int32_t w, const uint8_t* fill)
+{
+    int32_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasSsse3()) {
+        x = splitBgraSsse3(s, d, a, w, fill);
+        s += 4 * size_t(x);
+        d += 3 * size_t(x);
+    }
+#endif
+    // Masks that pick the fill colour for a transparent pixel, without a branch.
+    const uint32_t fillWord = fillWordOf(fill);
+    const uint32_t fillMask = fill ? 0xFFFFFFu : 0;
+    auto filled = [&](uint32_t pixel) {
+        const uint32_t m = (0u - uint32_t((pixel >> 24) == 0)) & fillMask;
+        return (pixel & ~m) | (fillWord & m);
+    };
+    for (; x + 4 <= w; x += 4, s += 16, d += 12) {
+        uint32_t p0, p1, p2, p3;
+        std::memcpy(&p0, s, 4);
+        std::memcpy(&p1, s + 4, 4);
+        std::memcpy(&p2, s + 8, 4);
+        std::memcpy(&p3, s + 12, 4);
+        const uint32_t alpha = (p0 >> 24) | (p1 >> 24) << 8 | (p2 >> 24) << 16 | (p3 & 0xFF000000u);
+        p0 = filled(p0);
+        p1 = filled(p1);
+        p2 = filled(p2);
+        p3 = filled(p3);
+        // Each word stored on its own: a buffer of the three copied at once would be read back
+        // before its stores were done.
+        const uint64_t first = (p0 & 0xFFFFFFu) | uint64_t(p1 & 0xFFFFFFu) << 24 | uint64_t(p2) << 48;
+        const uint32_t last = (p2 >> 16 & 0xFFu) | p3 << 8;
+        std::memcpy(d, &first, 8);
+        std::memcpy(d + 8, &last, 4);
+        std::memcpy(a + x, &alpha, 4);
+    }
+    for (; x < w; ++x, s += 4, d += 3) {
+        uint32_t pixel;
+        std::memcpy(&pixel, s, 4);
+        a[x] = uint8_t(pixel >> 24);
+        pixel = filled(pixel);
+        d[0] = uint8_t(pixel);
+        d[1] = uint8_t(pixel >> 8);
+        d[2] = uint8_t(pixel >> 16);
+    }
+}
+
+uint8_t* rgba_y_adr(DNIDECODER_IMPL* dec, int32_t y)
+{
+    if (y < 0 || y >= dec->out.height || !dec->out.rgba)
+        dnimg::error_abort(DNIRESULT_DATA);
+    return dec->out.rgba + static_cast<size_t>(y) * dec->out.rgbaStride;
 }
 
 void put_line(DNIDECODER_IMPL* dec, int32_t y)

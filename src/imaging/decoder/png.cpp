@@ -281,19 +281,8 @@ void convertRow(DNIDECODER_IMPL* dec, PngPrivate* p, int32_t y, const uint8_t* s
             d[2] = src[4 * x + 2];
         }
     } else {
-        for (uint32_t x = 0; x < w; ++x, d += 3) {
-            const uint8_t a = src[4 * x + 3];
-            alpha[x] = a;
-            if (fill && a == 0) {
-                d[0] = blue;
-                d[1] = green;
-                d[2] = red;
-            } else {
-                d[0] = src[4 * x];
-                d[1] = src[4 * x + 1];
-                d[2] = src[4 * x + 2];
-            }
-        }
+        const uint8_t background[3] = {blue, green, red};
+        split_bgra(src, d, alpha, int32_t(w), fill ? background : nullptr);
     }
 }
 

@@ -28,6 +28,7 @@ struct WebpPrivate {
     bool framesAsLayers;
     bool hasAlpha;
     bool animated;
+    bool lossless;
     uint32_t durations[kMaxFrames];
 };
 
@@ -85,6 +86,7 @@ void readHeader(DNIDECODER_IMPL* dec, WebpPrivate* p)
     p->height = h;
     p->hasAlpha = features.has_alpha != 0;
     p->animated = features.has_animation != 0;
+    p->lossless = features.format == 2;
     dec->imageCount = 1;
     set_size(dec, w, h, 24, 0);
     if (p->hasAlpha)
@@ -142,58 +144,128 @@ int32_t output(DNIDECODER_IMPL* dec, WebpPrivate* p, const uint8_t* pixels, uint
     return call_singleimage_layercallback(dec, 0);
 }
 
-// Without alpha the library writes the image's rows itself: bottom-up BGR rows of the
-// image's stride, so no full-size buffer stands between them.
-int32_t decodeStillInPlace(DNIDECODER_IMPL* dec, WebpPrivate* p)
+// The whole still at once into rows of ours, `stride` bytes apart (bottom-up when flipped).
+void decodeWhole(const WebpPrivate* p, WEBP_CSP_MODE mode, bool flip, uint8_t* rows, uint32_t stride)
 {
-    DNIDEC_OUTPUT& o = dec->out;
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         fail(DNIRESULT_MEMORY);
-    config.options.flip = 1;
-    config.output.colorspace = MODE_BGR;
+    config.options.flip = flip ? 1 : 0;
+    config.output.colorspace = mode;
     config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = o.bits;
-    config.output.u.RGBA.stride = static_cast<int>(o.stride);
-    config.output.u.RGBA.size = size_t(o.stride) * size_t(p->height);
+    config.output.u.RGBA.rgba = rows;
+    config.output.u.RGBA.stride = static_cast<int>(stride);
+    config.output.u.RGBA.size = size_t(stride) * size_t(p->height);
     const VP8StatusCode status = WebPDecode(p->copy, p->copySize, &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK || config.output.width != p->width ||
         config.output.height != p->height)
         fail(DNIRESULT_DATA);
+}
+
+// Without alpha the library writes the image's rows itself: bottom-up BGR rows of the
+// image's stride, so no full-size buffer stands between them.
+int32_t decodeStillInPlace(DNIDECODER_IMPL* dec, WebpPrivate* p)
+{
+    decodeWhole(p, MODE_BGR, true, dec->out.bits, dec->out.stride);
     dnimg::do_progress(&dec->progress, 90, 100);
     return finish(dec, p, call_singleimage_layercallback(dec, 0));
+}
+
+// Into the caller's RGBA target, whose rows the library writes itself.
+int32_t decodeStillIntoTarget(DNIDECODER_IMPL* dec, WebpPrivate* p)
+{
+    const DNIDEC_OUTPUT& o = dec->out;
+    if (o.width != p->width || o.height != p->height)
+        fail(DNIRESULT_DATA);
+    decodeWhole(p, MODE_RGBA, false, rgba_y_adr(dec, 0), o.rgbaStride);
+    // A lossless stream has alpha samples even where the file declares none; such a file is
+    // opaque, as its pictures are. Lossy colour without alpha arrives opaque already.
+    if (!p->hasAlpha && p->lossless)
+        for (int32_t y = 0; y < p->height; ++y) {
+            uint8_t* row = rgba_y_adr(dec, y);
+            for (int32_t x = 0; x < p->width; ++x)
+                row[4 * x + 3] = 255;
+        }
+    dec->targetWritten = true;
+    return finish(dec, p, 0);
 }
 
 struct IDecoderDelete {
     void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
 };
 
-// With alpha the library's rows are split into the image and its alpha as soon as they are
-// final, while they are still in the cache: the file is handed over in steps.
+// With alpha the library writes blue, green, red, alpha rows top-down into the image's own
+// block, lengthened to hold them, and each finished band is split at once, while it is
+// still in the cache: the alpha into its own picture, the colour into the same block. A row
+// of the upper half waits at its own top-down place (at or before the pixels it comes from),
+// which is the bottom-up place of its partner in the lower half; when the partner comes,
+// the two change places. No full-size buffer besides the two pictures is made, and no pass
+// over the whole image follows.
+//
+// Every place written lies in rows already split: row y's top-down place ends at
+// 3w(y + 1) + padding, before the pixels of the rows after it at 4w(y + 1).
 int32_t decodeStillInBands(DNIDECODER_IMPL* dec, WebpPrivate* p)
 {
-    std::unique_ptr<WebPIDecoder, IDecoderDelete> idec(WebPINewRGB(MODE_BGRA, nullptr, 0, 0));
+    DNIDEC_OUTPUT& o = dec->out;
+    const int32_t w = p->width, h = p->height;
+    const size_t pixelStride = 4 * size_t(w);
+    reserve_image_bytes(dec, pixelStride * size_t(h));
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        fail(DNIRESULT_MEMORY);
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = o.bits;
+    config.output.u.RGBA.stride = static_cast<int>(pixelStride);
+    config.output.u.RGBA.size = pixelStride * size_t(h);
+    std::unique_ptr<WebPIDecoder, IDecoderDelete> idec(WebPIDecode(nullptr, 0, &config));
     if (!idec)
         fail(DNIRESULT_MEMORY);
-    constexpr uint32_t kStep = 1u << 16;
+    const uint32_t colourStride = o.stride;
+    const uint32_t padding = colourStride - 3 * uint32_t(w);
+    if (!o.line)
+        fail(DNIRESULT_MEMORY);
+    // Input for about 16 rows a step, so that each band is still in the cache when it is split.
+    const uint32_t step =
+        std::max<uint32_t>(4096, uint32_t(uint64_t(p->copySize) * 16 / uint64_t(h)));
     int32_t done = 0;
     VP8StatusCode status = VP8_STATUS_SUSPENDED;
     for (uint32_t fed = 0; status == VP8_STATUS_SUSPENDED && fed < p->copySize;) {
-        fed = std::min(p->copySize, fed + kStep);
+        fed = std::min(p->copySize, fed + step);
         status = WebPIUpdate(idec.get(), p->copy, fed);
-        int lastY = 0, w = 0, h = 0, stride = 0;
-        const uint8_t* rows = WebPIDecGetRGB(idec.get(), &lastY, &w, &h, &stride);
+        int lastY = 0, rw = 0, rh = 0, stride = 0;
+        const uint8_t* rows = WebPIDecGetRGB(idec.get(), &lastY, &rw, &rh, &stride);
         if (!rows || lastY <= done)
             continue;
-        if (w != p->width || h != p->height || stride < 4 * w || lastY > h)
+        if (rows != o.bits || rw != w || rh != h || size_t(stride) != pixelStride || lastY > h)
             fail(DNIRESULT_DATA);
-        copyRowRange(rows, size_t(stride), 4, w, done, lastY, true, decoderRow, decoderAlphaRow,
-                     dec);
+        for (int32_t y = done; y < lastY; ++y) {
+            uint8_t* alpha = alpha_y_adr(dec, y);
+            if (!alpha)
+                fail(DNIRESULT_DATA);
+            const uint8_t* pixels = o.bits + size_t(y) * pixelStride;
+            const int32_t partner = h - 1 - y;
+            uint8_t* here = o.bits + size_t(y) * colourStride;
+            if (y <= partner) {
+                // Until its partner comes, at the partner's place (its own for the middle row).
+                split_bgra(pixels, here, alpha, w, nullptr);
+                std::memset(here + 3 * size_t(w), 0, padding);
+                continue;
+            }
+            // The partner moves to its own place and this row takes the partner's.
+            uint8_t* there = o.bits + size_t(partner) * colourStride;
+            split_bgra(pixels, o.line, alpha, w, nullptr);
+            std::memset(o.line + 3 * size_t(w), 0, padding);
+            std::memcpy(here, there, colourStride);
+            std::memcpy(there, o.line, colourStride);
+        }
         done = lastY;
     }
-    if (status != VP8_STATUS_OK || done != p->height)
+    if (status != VP8_STATUS_OK || done != h)
         fail(DNIRESULT_DATA);
+    idec.reset();
+    release_image_tail(dec);
     dnimg::do_progress(&dec->progress, 90, 100);
     return finish(dec, p, call_singleimage_layercallback(dec, 0));
 }
@@ -201,7 +273,10 @@ int32_t decodeStillInBands(DNIDECODER_IMPL* dec, WebpPrivate* p)
 int32_t decodeStill(DNIDECODER_IMPL* dec, WebpPrivate* p)
 {
     const DNIDEC_OUTPUT& o = dec->out;
-    if (p->hasAlpha && o.bits && o.width == p->width && o.height == p->height)
+    if (o.rgba)
+        return decodeStillIntoTarget(dec, p);
+    if (p->hasAlpha && o.bits && o.alphaBits && o.width == p->width && o.height == p->height &&
+        o.stride >= 3 * uint32_t(p->width))
         return decodeStillInBands(dec, p);
     if (!p->hasAlpha && o.bits && o.width == p->width && o.height == p->height &&
         o.stride >= 3 * uint32_t(p->width))
@@ -316,6 +391,7 @@ int32_t dni_decode_webp(DNIDECODER_IMPL* dec, int32_t pass)
         p->dec = dec;
         std::fill(std::begin(p->durations), std::end(p->durations), 1000u);
         readHeader(dec, p);
+        dec->out.targetable = !p->animated;
         return 0;
     }
     WebpPrivate* p = privateOf(dec);
@@ -323,6 +399,8 @@ int32_t dni_decode_webp(DNIDECODER_IMPL* dec, int32_t pass)
         fail(DNIRESULT_DATA);
     readHeader(dec, p);
     dnimg::do_progress(&dec->progress, 10, 100);
+    if (p->animated && dec->out.rgba)
+        fail(DNIRESULT_DATA);
     return p->animated ? decodeAnimation(dec, p) : decodeStill(dec, p);
 }
 

@@ -19,6 +19,8 @@ bool dniMemAlloc(void** block, size_t size)
 
 void dnifree(void* block) { std::free(block); }
 
+void* dniresize(void* block, size_t size) { return std::realloc(block, size ? size : 1); }
+
 void dniMemFree(void** block)
 {
     if (!block)

@@ -11,6 +11,9 @@ void* dnialloc(size_t size);
 // least 1 byte there. False when block is null or the allocation failed (*block is null).
 bool dniMemAlloc(void** block, size_t size);
 void dnifree(void* block);
+// The block at a new size, its first bytes kept (bytes beyond the old size are not
+// cleared); null when the allocation failed, the block then staying as it was.
+void* dniresize(void* block, size_t size);
 // Frees *block and sets it to null; a null address does nothing.
 void dniMemFree(void** block);
 

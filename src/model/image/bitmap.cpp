@@ -88,18 +88,27 @@ QImage* loadWithQt(const std::string& path, const char* format, bool rgba, int& 
 }
 
 QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& code,
-                        DNILoadImageResult* result, const DNILoadImageParams* params);
+                        DNILoadImageResult* result, const DNILoadImageParams* params,
+                        QImage* into);
 
 // The first layer, converted while the decoder still holds its pictures, so that no copy of
-// them is made.
+// them is made. The image made for the decoder to write directly takes the layer when it has
+// the layer's size.
 struct LayerCopy {
     int* code = nullptr;
     DNILoadImageResult* result = nullptr;
     const DNILoadImageParams* params = nullptr;
+    std::unique_ptr<QImage> target;
     QImage* image = nullptr;
 
-    ~LayerCopy() { delete image; }
+    ~LayerCopy() { discard(); }
     QImage* release() { return std::exchange(image, nullptr); }
+    void discard()
+    {
+        if (image != target.get())
+            delete image;
+        image = nullptr;
+    }
 };
 
 int32_t keepFirstLayer(DNIDEC_LAYERINFO* info, uint32_t index)
@@ -112,9 +121,9 @@ int32_t keepFirstLayer(DNIDEC_LAYERINFO* info, uint32_t index)
     if (!info->image)
         return 0;
     try {
-        delete copy->release();
+        copy->discard();
         copy->image = convertPictures(info->image, info->alpha, *copy->code, copy->result,
-                                      copy->params);
+                                      copy->params, copy->target.get());
     } catch (...) {
         return DNIRESULT_MEMORY;
     }
@@ -131,9 +140,11 @@ inline unsigned indexAt(const uint8_t* row, int x, int bitCount)
     return (row[bit >> 3] >> shift) & ((1u << bitCount) - 1);
 }
 
-// The decoder's pictures (bottom-up rows) as one top-down RGBA 8888 image.
+// The decoder's pictures (bottom-up rows) as one top-down RGBA 8888 image: into, when it has
+// their size, else a new one.
 QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& code,
-                        DNILoadImageResult* result, const DNILoadImageParams* params)
+                        DNILoadImageResult* result, const DNILoadImageParams* params,
+                        QImage* into)
 {
     const BITMAPINFOHEADER& head = color->bmiHeader;
     const int width = head.biWidth;
@@ -162,7 +173,9 @@ QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& c
             if (index >= 0 && unsigned(index) < entries)
                 alphaTable[index] = 0;
 
-    auto* image = new (std::nothrow) QImage(width, height, QImage::Format_RGBA8888);
+    QImage* image = into && into->width() == width && into->height() == height
+                        ? into
+                        : new (std::nothrow) QImage(width, height, QImage::Format_RGBA8888);
     if (!image || image->isNull()) {
         delete image;
         code = DNIRESULT_MEMORY;
@@ -282,8 +295,29 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
         return fail(rc);
     if (tooLarge(width, height))
         return fail(DNIRESULT_SIZE);
+    // Formats that can decode straight into the image the model keeps do so; the others
+    // deliver their pictures, which are converted into it.
+    layer.target.reset(new (std::nothrow) QImage(width, height, QImage::Format_RGBA8888));
+    if (!layer.target || layer.target->isNull())
+        return fail(DNIRESULT_MEMORY);
+    DNIDEC_RGBA_TARGET target;
+    target.bits = layer.target->bits();
+    target.stride = uint32_t(layer.target->bytesPerLine());
+    target.width = width;
+    target.height = height;
+    if (int32_t rc = dniSetDecoderParam(decoder, DNIDEC_PARAM_RGBA_TARGET,
+                                        reinterpret_cast<uintptr_t>(&target), 0))
+        return fail(rc);
     if (int32_t rc = dniDecoderExecute(decoder))
         return fail(rc);
+    int32_t written = 0;
+    if (dniDecoderGetDocInfo(decoder, DNIDEC_INFO_RGBA_TARGET_WRITTEN, &written) == 0 && written) {
+        if (result)
+            dniDecoderGetDocInfo(decoder, DNIDEC_INFO_DEPTH, &result->bpp);
+        return layer.target.release();
+    }
+    if (layer.image == layer.target.get())
+        layer.target.release();
     return layer.release();
 }
 
