@@ -362,3 +362,28 @@ TEST(TextureEtc1, PicturesAndEdgeBlocksStayTheBytesTheyWere)
     // Taken before the half-block and pair searches were made faster.
     EXPECT_EQ(pictureAndEdgeFold(), 14739811232621003496u);
 }
+
+TEST(TextureEtc1, EveryErrorKernelGivesTheSameBlocks)
+{
+    std::vector<ETC_RGBA4> blocks = photoBlocks(12, 3);
+    uint32_t seed = 5;
+    for (EdgeKind kind : {NearBlack, NearWhite, Saturated, FewColours, FlatHalves, LumaStep}) {
+        blocks.resize(blocks.size() + 16);
+        edgeBlock(kind, seed, &blocks[blocks.size() - 16]);
+    }
+    const auto encodeAll = [&blocks](EtcKernel kernel) {
+        const EtcKernel previous = etc1_use_kernel(kernel);
+        std::vector<uint8_t> out;
+        for (int effort : {3, 10})
+            for (bool differentialOnly : {false, true})
+                for (size_t b = 0; b < blocks.size(); b += 16) {
+                    out.resize(out.size() + 8);
+                    etc1_encode_block(&blocks[b], &out[out.size() - 8], effort, differentialOnly);
+                }
+        etc1_use_kernel(previous);
+        return out;
+    };
+    const std::vector<uint8_t> widest = encodeAll(EtcKernel::Widest);
+    EXPECT_EQ(encodeAll(EtcKernel::Plain), widest);
+    EXPECT_EQ(encodeAll(EtcKernel::Baseline), widest);
+}

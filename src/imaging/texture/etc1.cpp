@@ -12,6 +12,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define KV_ETC1_AVX2 1
+#include <immintrin.h>
+#else
+#define KV_ETC1_AVX2 0
+#endif
 
 namespace dnipvr {
 namespace {
@@ -62,13 +68,15 @@ std::atomic<bool> gIndReady{false};
 std::atomic<bool> gDiffReady{false};
 uint8_t gPalette[256][8][4];
 bool gReach4[256], gReach5[256];
-// The 32 candidate colours of one base, by lane k * 8 + table, one array a component, so
-// that a half-block search compares a pixel with the candidates of all tables at once.
+// The 32 candidate colours of one base, by lane k * 8 + table, laid out for 16-bit
+// multiply-adds: luma and blue difference share a 32-bit lane (luma low), the red
+// difference has a lane of its own (high half zero). A half-block search compares a pixel
+// with the candidates of all tables at once.
 struct CandidateColours {
-    alignas(16) int16_t y[32];
-    alignas(16) int16_t cb[32];
-    alignas(16) int16_t cr[32];
+    alignas(32) uint32_t yCb[32];
+    alignas(32) uint32_t cr[32];
 };
+inline uint32_t packYCb(int y, int cb) { return uint32_t(uint16_t(y)) | (uint32_t(uint16_t(cb)) << 16); }
 std::vector<CandidateColours> gIndColours;  // 4096 bases
 std::vector<CandidateColours> gDiffColours; // 32768 bases
 
@@ -114,9 +122,8 @@ void buildColours(std::atomic<bool>& ready, std::vector<CandidateColours>& out, 
                 for (int t = 0; t < 8; ++t)
                     for (int k = 0; k < 4; ++k) {
                         const Ycc v = toYcc(gPalette[R][t][k], gPalette[G][t][k], gPalette[B][t][k]);
-                        c.y[k * 8 + t] = v.y;
-                        c.cb[k * 8 + t] = v.cb;
-                        c.cr[k * 8 + t] = v.cr;
+                        c.yCb[k * 8 + t] = packYCb(v.y, v.cb);
+                        c.cr[k * 8 + t] = uint16_t(v.cr);
                     }
             }
     ready.store(true);
@@ -463,32 +470,52 @@ void tableRange(const Half& first, int effort, int& t0, int& t1)
 
 // The errors of a half with the candidates of one base, by table. An error is at most
 // 3 * 4080^2 + 2 * 4080^2 (below kInf, so never clamped) and a half has eight pixels, so
-// 32 bits hold every sum; the differences and the luma weight (1 to 3) fit 16 bits.
-void tableErrors(const CandidateColours& c, const Half& h, int w, int32_t* sums)
+// 32 bits hold every sum; the differences and the luma weight (1 to 3) fit 16 bits. Every
+// kernel gives the same sums.
+using TableErrorsFn = void (*)(const CandidateColours& c, const Half& h, int w, int32_t* sums);
+
+void tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int32_t* sums)
 {
-#if defined(__SSE2__)
-    __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w));
+    for (int t = 0; t < 8; ++t)
+        sums[t] = 0;
     for (int j = 0; j < h.n; ++j) {
-        const __m128i py = _mm_set1_epi16(h.ycc[j].y);
-        const __m128i pb = _mm_set1_epi16(h.ycc[j].cb);
-        const __m128i pr = _mm_set1_epi16(h.ycc[j].cr);
+        const Ycc& p = h.ycc[j];
+        for (int t = 0; t < 8; ++t) {
+            int32_t m = kInf;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t yc = c.yCb[k * 8 + t];
+                const int32_t dy = int16_t(yc & 0xFFFF) - p.y, db = int16_t(yc >> 16) - p.cb,
+                              dr = int16_t(c.cr[k * 8 + t]) - p.cr;
+                m = std::min(m, w * dy * dy + db * db + dr * dr);
+            }
+            sums[t] += h.count[j] * m;
+        }
+    }
+}
+
+#if defined(__SSE2__)
+void tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int32_t* sums)
+{
+    __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi32(w | (1 << 16));
+    const __m128i* yc = reinterpret_cast<const __m128i*>(c.yCb);
+    const __m128i* cr = reinterpret_cast<const __m128i*>(c.cr);
+    for (int j = 0; j < h.n; ++j) {
+        const __m128i pyc = _mm_set1_epi32(static_cast<int>(packYCb(h.ycc[j].y, h.ycc[j].cb)));
+        const __m128i pcr = _mm_set1_epi32(uint16_t(h.ycc[j].cr));
         __m128i minLo = _mm_set1_epi32(kInf), minHi = minLo;
         for (int k = 0; k < 4; ++k) {
-            const __m128i dy = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.y + k * 8)), py);
-            const __m128i db = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.cb + k * 8)), pb);
-            const __m128i dr = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.cr + k * 8)), pr);
-            const __m128i dyw = _mm_mullo_epi16(dy, weight);
-            const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(dyw, db), _mm_unpacklo_epi16(dy, db)),
-                                             _mm_madd_epi16(_mm_unpacklo_epi16(dr, zero), _mm_unpacklo_epi16(dr, zero)));
-            const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(dyw, db), _mm_unpackhi_epi16(dy, db)),
-                                             _mm_madd_epi16(_mm_unpackhi_epi16(dr, zero), _mm_unpackhi_epi16(dr, zero)));
-            const __m128i ltLo = _mm_cmplt_epi32(lo, minLo), ltHi = _mm_cmplt_epi32(hi, minHi);
-            minLo = _mm_or_si128(_mm_and_si128(ltLo, lo), _mm_andnot_si128(ltLo, minLo));
-            minHi = _mm_or_si128(_mm_and_si128(ltHi, hi), _mm_andnot_si128(ltHi, minHi));
+            __m128i e[2];
+            for (int q = 0; q < 2; ++q) {
+                const __m128i d1 = _mm_sub_epi16(_mm_load_si128(yc + k * 2 + q), pyc);
+                const __m128i d2 = _mm_sub_epi16(_mm_load_si128(cr + k * 2 + q), pcr);
+                e[q] = _mm_add_epi32(_mm_madd_epi16(d1, _mm_mullo_epi16(d1, weight)), _mm_madd_epi16(d2, d2));
+            }
+            const __m128i ltLo = _mm_cmplt_epi32(e[0], minLo), ltHi = _mm_cmplt_epi32(e[1], minHi);
+            minLo = _mm_or_si128(_mm_and_si128(ltLo, e[0]), _mm_andnot_si128(ltLo, minLo));
+            minHi = _mm_or_si128(_mm_and_si128(ltHi, e[1]), _mm_andnot_si128(ltHi, minHi));
         }
-        // count * min: at most 8, so a few additions (madd would need 16-bit factors).
+        // count * min: at most 8, so a few additions (no 32-bit multiply here).
         const int n = h.count[j];
         for (int i = 0; i < n; ++i) {
             sumLo = _mm_add_epi32(sumLo, minLo);
@@ -497,28 +524,66 @@ void tableErrors(const CandidateColours& c, const Half& h, int w, int32_t* sums)
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), sumLo);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4), sumHi);
-#else
-    for (int t = 0; t < 8; ++t)
-        sums[t] = 0;
-    for (int j = 0; j < h.n; ++j) {
-        const Ycc& p = h.ycc[j];
-        for (int t = 0; t < 8; ++t) {
-            int32_t m = kInf;
-            for (int k = 0; k < 4; ++k) {
-                const int32_t dy = c.y[k * 8 + t] - p.y, db = c.cb[k * 8 + t] - p.cb,
-                              dr = c.cr[k * 8 + t] - p.cr;
-                m = std::min(m, w * dy * dy + db * db + dr * dr);
-            }
-            sums[t] += h.count[j] * m;
-        }
-    }
+}
 #endif
+
+#if KV_ETC1_AVX2
+__attribute__((target("avx2"))) void tableErrorsAvx2(const CandidateColours& c, const Half& h, int w, int32_t* sums)
+{
+    __m256i sum = _mm256_setzero_si256();
+    const __m256i weight = _mm256_set1_epi32(w | (1 << 16));
+    const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
+    const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
+    for (int j = 0; j < h.n; ++j) {
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(packYCb(h.ycc[j].y, h.ycc[j].cb)));
+        const __m256i pcr = _mm256_set1_epi32(uint16_t(h.ycc[j].cr));
+        __m256i m = _mm256_set1_epi32(kInf);
+        for (int k = 0; k < 4; ++k) {
+            const __m256i d1 = _mm256_sub_epi16(_mm256_load_si256(yc + k), pyc);
+            const __m256i d2 = _mm256_sub_epi16(_mm256_load_si256(cr + k), pcr);
+            const __m256i e = _mm256_add_epi32(_mm256_madd_epi16(d1, _mm256_mullo_epi16(d1, weight)),
+                                               _mm256_madd_epi16(d2, d2));
+            m = _mm256_min_epi32(m, e);
+        }
+        sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(m, _mm256_set1_epi32(h.count[j])));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums), sum);
+}
+#endif
+
+TableErrorsFn kernelFor(EtcKernel kernel)
+{
+    if (kernel == EtcKernel::Plain)
+        return tableErrorsPlain;
+#if KV_ETC1_AVX2
+    if (kernel == EtcKernel::Widest && __builtin_cpu_supports("avx2"))
+        return tableErrorsAvx2;
+#endif
+#if defined(__SSE2__)
+    return tableErrorsSse2;
+#else
+    return tableErrorsPlain;
+#endif
+}
+
+std::atomic<EtcKernel> gKernelChoice{EtcKernel::Widest};
+std::atomic<TableErrorsFn> gTableErrors{nullptr};
+
+TableErrorsFn tableErrorsKernel()
+{
+    TableErrorsFn f = gTableErrors.load(std::memory_order_relaxed);
+    if (!f) {
+        f = kernelFor(gKernelChoice.load());
+        gTableErrors.store(f, std::memory_order_relaxed);
+    }
+    return f;
 }
 
 // Memoised half-block errors of bases, with the half's best base and table.
 struct HalfEval {
     const Half* h = nullptr;
     const CandidateColours* colours = nullptr; // candidate colours for this base width
+    TableErrorsFn kernel = nullptr;
     int bits = 4;
     const Ctx* ctx = nullptr;
     int64_t* mem = nullptr;
@@ -539,7 +604,7 @@ struct HalfEval {
         // table's four candidates, weighted by its count. All eight tables at once; the
         // first least error of the range wins, as one table after the other would give.
         int32_t sums[8];
-        tableErrors(colours[idx], *h, ctx->w, sums);
+        kernel(colours[idx], *h, ctx->w, sums);
         int64_t best = INT64_MAX;
         int bt = ctx->t0;
         for (int t = ctx->t0; t <= ctx->t1; ++t) {
@@ -590,6 +655,7 @@ void startEval(HalfEval& e, Memories& m, int half, const Half* h, int bits, cons
     e.bits = bits;
     e.ctx = ctx;
     e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
+    e.kernel = tableErrorsKernel();
     e.mem = m.mem[half];
     e.memTable = m.table[half];
     e.stamp = m.stamp[half];
@@ -730,7 +796,8 @@ struct DiffSearch {
     void allDeltas(const int* p1, const int* lo2 = nullptr, const int* hi2 = nullptr)
     {
         // The first half's error does not depend on the delta.
-        if (e[0].eval(p1[0], p1[1], p1[2]) >= best)
+        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2]);
+        if (e1 >= best)
             return;
         if (ctx->grey) {
             if (p1[0] != p1[1] || p1[1] != p1[2])
@@ -742,13 +809,66 @@ struct DiffSearch {
             }
             return;
         }
-        for (int cr = 0; cr < 8; ++cr)
-            for (int cg = 0; cg < 8; ++cg)
-                for (int cb = 0; cb < 8; ++cb) {
-                    const int d[3] = {kDelta[cr], kDelta[cg], kDelta[cb]};
-                    if (tryPair(p1, d, lo2, hi2) && same)
-                        return;
+        // The second bases in reach form a box; code order visits each channel from p1
+        // upwards, then from p1 - 4 upwards.
+        int wl[3], wh[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            wl[ch] = std::max(p1[ch] - 4, lo2 ? lo2[ch] : 0);
+            wh[ch] = std::min(p1[ch] + 3, hi2 ? hi2[ch] : 31);
+            if (wl[ch] > wh[ch])
+                return;
+        }
+        int p2[3];
+        if (same) {
+            // Every delta gives the same sum: the first in code order is the one kept.
+            if (2 * e1 < best) {
+                for (int ch = 0; ch < 3; ++ch)
+                    p2[ch] = wh[ch] >= p1[ch] ? std::max(wl[ch], p1[ch]) : wl[ch];
+                keep(p1, p2, 2 * e1);
+            }
+            return;
+        }
+        // The least second error in the box, then the first base in code order that has it:
+        // the pair the delta loop would keep last.
+        HalfEval& e2 = e[1];
+        int64_t least = INT64_MAX;
+        for (int r = wl[0]; r <= wh[0]; ++r)
+            for (int g = wl[1]; g <= wh[1]; ++g) {
+                const int row = e2.index(r, g, 0);
+                for (int b = wl[2]; b <= wh[2]; ++b) {
+                    const int64_t v = e2.visited(row + b) ? e2.mem[row + b] : e2.eval(r, g, b);
+                    least = std::min(least, v);
                 }
+            }
+        if (e1 + least >= best)
+            return;
+        const auto firstOf = [&](int ch, int i) {
+            // The i-th value of channel ch's box in code order.
+            const int up = wh[ch] >= p1[ch] ? wh[ch] - std::max(wl[ch], p1[ch]) + 1 : 0;
+            return i < up ? std::max(wl[ch], p1[ch]) + i : wl[ch] + (i - up);
+        };
+        const int n[3] = {wh[0] - wl[0] + 1, wh[1] - wl[1] + 1, wh[2] - wl[2] + 1};
+        for (int i = 0; i < n[0]; ++i)
+            for (int j = 0; j < n[1]; ++j)
+                for (int k = 0; k < n[2]; ++k) {
+                    p2[0] = firstOf(0, i);
+                    p2[1] = firstOf(1, j);
+                    p2[2] = firstOf(2, k);
+                    if (e2.mem[e2.index(p2[0], p2[1], p2[2])] == least) {
+                        keep(p1, p2, e1 + least);
+                        return;
+                    }
+                }
+    }
+
+    void keep(const int* p1, const int* p2, int64_t sum)
+    {
+        best = sum;
+        std::copy(p1, p1 + 3, b1);
+        std::copy(p2, p2 + 3, b2);
+        t[0] = e[0].memTable[e[0].index(p1[0], p1[1], p1[2])];
+        t[1] = same ? t[0] : e[1].memTable[e[1].index(p2[0], p2[1], p2[2])];
+        found = true;
     }
 };
 
@@ -939,6 +1059,13 @@ void etclib2_set_option(int effort)
 int etclib2_get_option()
 {
     return gEffort.load();
+}
+
+EtcKernel etc1_use_kernel(EtcKernel kernel)
+{
+    const EtcKernel previous = gKernelChoice.exchange(kernel);
+    gTableErrors.store(kernelFor(kernel));
+    return previous;
 }
 
 EtcCacheStats etclib2_cache_stats()

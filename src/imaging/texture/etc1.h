@@ -30,6 +30,12 @@ void etc1_encode_block(const ETC_RGBA4* block, uint8_t* out, int effort, bool di
 // Decoding without touching the cache.
 void etc1_decode_block(const uint8_t* in, ETC_RGBA4* block);
 
+// The error kernels of the encoder's search, all giving the same blocks: plain C++, the
+// 128-bit one every x86-64 processor has, and the widest this processor has (the default).
+enum class EtcKernel { Plain, Baseline, Widest };
+// Chooses the kernel and answers the previous choice; for tests.
+EtcKernel etc1_use_kernel(EtcKernel kernel);
+
 // Counters of the same-block cache, for tests.
 struct EtcCacheStats {
     uint64_t hits;
