@@ -185,7 +185,22 @@ struct Half {
     Ycc ycc[8];
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
     int avg[3] = {0, 0, 0};
+    // Per colour, for the widest kernel: twice the weighted luma and blue difference, twice
+    // the red difference, and the colour's own weighted square, so that an error is the
+    // candidate's square plus the colour's minus two products.
+    uint32_t twiceYCb[8], twiceCr[8];
+    int32_t square[8];
 };
+
+void prepareTerms(Half& h, int w)
+{
+    for (int j = 0; j < h.n; ++j) {
+        const Ycc& p = h.ycc[j];
+        h.twiceYCb[j] = packYCb(2 * w * p.y, 2 * p.cb);
+        h.twiceCr[j] = uint16_t(2 * p.cr);
+        h.square[j] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
+    }
+}
 
 void summarise(const ETC_RGBA4* px, int flip, Half* halves)
 {
@@ -472,12 +487,24 @@ void tableRange(const Half& first, int effort, int& t0, int& t1)
 // 3 * 4080^2 + 2 * 4080^2 (below kInf, so never clamped) and a half has eight pixels, so
 // 32 bits hold every sum; the differences and the luma weight (1 to 3) fit 16 bits. Every
 // kernel gives the same sums.
-using TableErrorsFn = void (*)(const CandidateColours& c, const Half& h, int w, int32_t* sums);
+// A kernel answers the least sum of the tables t0 to t1 and the first table that has it.
+using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int w, int t0, int t1, int* table);
 
-void tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int32_t* sums)
+int32_t firstLeast(const int32_t* sums, int t0, int t1, int* table)
 {
-    for (int t = 0; t < 8; ++t)
-        sums[t] = 0;
+    int32_t best = sums[t0];
+    *table = t0;
+    for (int t = t0 + 1; t <= t1; ++t)
+        if (sums[t] < best) {
+            best = sums[t];
+            *table = t;
+        }
+    return best;
+}
+
+int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0, int t1, int* table)
+{
+    int32_t sums[8] = {};
     for (int j = 0; j < h.n; ++j) {
         const Ycc& p = h.ycc[j];
         for (int t = 0; t < 8; ++t) {
@@ -491,10 +518,11 @@ void tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int32_t* 
             sums[t] += h.count[j] * m;
         }
     }
+    return firstLeast(sums, t0, t1, table);
 }
 
 #if defined(__SSE2__)
-void tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int32_t* sums)
+int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0, int t1, int* table)
 {
     __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
     const __m128i weight = _mm_set1_epi32(w | (1 << 16));
@@ -522,32 +550,53 @@ void tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int32_t* s
             sumHi = _mm_add_epi32(sumHi, minHi);
         }
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), sumLo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4), sumHi);
+    alignas(16) int32_t sums[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), sumLo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4), sumHi);
+    return firstLeast(sums, t0, t1, table);
 }
 #endif
 
 #if KV_ETC1_AVX2
-__attribute__((target("avx2"))) void tableErrorsAvx2(const CandidateColours& c, const Half& h, int w, int32_t* sums)
+__attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int w, int t0,
+                                                              int t1, int* table)
 {
-    __m256i sum = _mm256_setzero_si256();
+    // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
+    // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
+    // is below 2^15, every product sum below 2^27.
     const __m256i weight = _mm256_set1_epi32(w | (1 << 16));
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
+    __m256i square[4];
+    for (int k = 0; k < 4; ++k) {
+        const __m256i a = _mm256_load_si256(yc + k), b = _mm256_load_si256(cr + k);
+        square[k] = _mm256_add_epi32(_mm256_madd_epi16(a, _mm256_mullo_epi16(a, weight)), _mm256_madd_epi16(b, b));
+    }
+    __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
-        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(packYCb(h.ycc[j].y, h.ycc[j].cb)));
-        const __m256i pcr = _mm256_set1_epi32(uint16_t(h.ycc[j].cr));
-        __m256i m = _mm256_set1_epi32(kInf);
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.twiceCr[j]));
+        __m256i m = _mm256_set1_epi32(INT32_MAX);
         for (int k = 0; k < 4; ++k) {
-            const __m256i d1 = _mm256_sub_epi16(_mm256_load_si256(yc + k), pyc);
-            const __m256i d2 = _mm256_sub_epi16(_mm256_load_si256(cr + k), pcr);
-            const __m256i e = _mm256_add_epi32(_mm256_madd_epi16(d1, _mm256_mullo_epi16(d1, weight)),
-                                               _mm256_madd_epi16(d2, d2));
-            m = _mm256_min_epi32(m, e);
+            const __m256i products = _mm256_add_epi32(_mm256_madd_epi16(_mm256_load_si256(yc + k), pyc),
+                                                      _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr));
+            m = _mm256_min_epi32(m, _mm256_sub_epi32(square[k], products));
         }
+        m = _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j]));
         sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(m, _mm256_set1_epi32(h.count[j])));
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums), sum);
+    // Tables outside the range never win (every sum is below INT32_MAX); the first lane
+    // holding the least sum is the first table in order.
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
+                                            _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(t1)));
+    sum = _mm256_or_si256(sum, _mm256_and_si256(outside, _mm256_set1_epi32(INT32_MAX)));
+    __m256i least = _mm256_min_epi32(sum, _mm256_permute2x128_si256(sum, sum, 1));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    const unsigned hits = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(sum, least))));
+    *table = static_cast<int>(_tzcnt_u32(hits));
+    return _mm_cvtsi128_si32(_mm256_castsi256_si128(least));
 }
 #endif
 
@@ -586,7 +635,7 @@ struct HalfEval {
     TableErrorsFn kernel = nullptr;
     int bits = 4;
     const Ctx* ctx = nullptr;
-    int64_t* mem = nullptr;
+    int32_t* mem = nullptr;
     uint8_t* memTable = nullptr;
     uint32_t* stamp = nullptr;
     uint32_t gen = 0;
@@ -603,16 +652,8 @@ struct HalfEval {
         // The half's error with each table: every pixel colour's least error over the
         // table's four candidates, weighted by its count. All eight tables at once; the
         // first least error of the range wins, as one table after the other would give.
-        int32_t sums[8];
-        kernel(colours[idx], *h, ctx->w, sums);
-        int64_t best = INT64_MAX;
-        int bt = ctx->t0;
-        for (int t = ctx->t0; t <= ctx->t1; ++t) {
-            if (sums[t] < best) {
-                best = sums[t];
-                bt = t;
-            }
-        }
+        int bt = 0;
+        const int32_t best = kernel(colours[idx], *h, ctx->w, ctx->t0, ctx->t1, &bt);
         stamp[idx] = gen;
         mem[idx] = best;
         memTable[idx] = static_cast<uint8_t>(bt);
@@ -623,6 +664,14 @@ struct HalfEval {
         }
         return best;
     }
+    // Evaluates every base of the box not evaluated yet.
+    void evalBox(const int* lo, const int* hi)
+    {
+        for (int r = lo[0]; r <= hi[0]; ++r)
+            for (int g = lo[1]; g <= hi[1]; ++g)
+                for (int b = lo[2]; b <= hi[2]; ++b)
+                    eval(r, g, b);
+    }
     void baseOf(int idx, int* rgb) const
     {
         const int m = (1 << bits) - 1;
@@ -632,9 +681,53 @@ struct HalfEval {
     }
 };
 
+// The least memoised error in a box of differential bases, every one of them evaluated;
+// rows of blue are at most eight long.
+using BoxLeastFn = int32_t (*)(const int32_t* mem, const int* lo, const int* hi);
+
+int32_t boxLeastPlain(const int32_t* mem, const int* lo, const int* hi)
+{
+    int32_t least = INT32_MAX;
+    for (int r = lo[0]; r <= hi[0]; ++r)
+        for (int g = lo[1]; g <= hi[1]; ++g) {
+            const int32_t* row = mem + ((r << 10) | (g << 5));
+            for (int b = lo[2]; b <= hi[2]; ++b)
+                least = std::min(least, row[b]);
+        }
+    return least;
+}
+
+#if KV_ETC1_AVX2
+// Reads eight errors from each row start, so the memory has eight entries to spare.
+__attribute__((target("avx2"))) int32_t boxLeastAvx2(const int32_t* mem, const int* lo, const int* hi)
+{
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(hi[2] - lo[2] + 1), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i top = _mm256_set1_epi32(INT32_MAX);
+    __m256i least = top;
+    for (int r = lo[0]; r <= hi[0]; ++r)
+        for (int g = lo[1]; g <= hi[1]; ++g) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mem + ((r << 10) | (g << 5) | lo[2])));
+            least = _mm256_min_epi32(least, _mm256_blendv_epi8(top, v, keep));
+        }
+    least = _mm256_min_epi32(least, _mm256_permute2x128_si256(least, least, 1));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(_mm256_castsi256_si128(least));
+}
+#endif
+
+BoxLeastFn boxLeastKernel()
+{
+#if KV_ETC1_AVX2
+    if (gKernelChoice.load(std::memory_order_relaxed) == EtcKernel::Widest && __builtin_cpu_supports("avx2"))
+        return boxLeastAvx2;
+#endif
+    return boxLeastPlain;
+}
+
 // Per-thread memories of the searches, reused through generation stamps.
 struct Memories {
-    int64_t mem[2][32768];
+    int32_t mem[2][32768 + 8];
     uint8_t table[2][32768];
     uint32_t stamp[2][32768];
     uint32_t gen = 0;
@@ -642,15 +735,14 @@ struct Memories {
 Memories& memories()
 {
     thread_local std::unique_ptr<Memories> m;
-    if (!m) {
-        m.reset(new Memories);
-        std::memset(m->stamp, 0, sizeof m->stamp);
-    }
+    if (!m)
+        m.reset(new Memories()); // zeroed: the spare entries the box kernel reads too
     return *m;
 }
 
-void startEval(HalfEval& e, Memories& m, int half, const Half* h, int bits, const Ctx* ctx)
+void startEval(HalfEval& e, Memories& m, int half, Half* h, int bits, const Ctx* ctx)
 {
+    prepareTerms(*h, ctx->w);
     e.h = h;
     e.bits = bits;
     e.ctx = ctx;
@@ -765,6 +857,9 @@ struct DiffSearch {
     int b1[3] = {0, 0, 0}, b2[3] = {0, 0, 0};
     int t[2] = {0, 0};
     bool found = false;
+    // Whether every second base the coming pair searches reach is evaluated already.
+    bool evaluated = false;
+    BoxLeastFn boxLeast = boxLeastKernel();
 
     // Tries the pair (p1, p1 + d); answers whether it was inside the range.
     bool tryPair(const int* p1, const int* d, const int* lo2 = nullptr, const int* hi2 = nullptr)
@@ -831,15 +926,9 @@ struct DiffSearch {
         // The least second error in the box, then the first base in code order that has it:
         // the pair the delta loop would keep last.
         HalfEval& e2 = e[1];
-        int64_t least = INT64_MAX;
-        for (int r = wl[0]; r <= wh[0]; ++r)
-            for (int g = wl[1]; g <= wh[1]; ++g) {
-                const int row = e2.index(r, g, 0);
-                for (int b = wl[2]; b <= wh[2]; ++b) {
-                    const int64_t v = e2.visited(row + b) ? e2.mem[row + b] : e2.eval(r, g, b);
-                    least = std::min(least, v);
-                }
-            }
+        if (!evaluated)
+            e2.evalBox(wl, wh);
+        const int64_t least = boxLeast(e2.mem, wl, wh);
         if (e1 + least >= best)
             return;
         const auto firstOf = [&](int ch, int i) {
@@ -914,7 +1003,18 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
         s.tryPair(seed1, d);
     }
 
-    // 2. Around the first seed.
+    // 2. Around the first seed. The second bases in reach of these first bases form one
+    // box; evaluating it at once lets each first base take the least of its part directly.
+    const bool pairsInBoxes = !ctx.grey && !s.same;
+    if (ctx.effort >= 4 && pairsInBoxes) {
+        int lo[3], hi[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            lo[ch] = std::max(0, seed1[ch] - 5);
+            hi[ch] = std::min(31, seed1[ch] + 4);
+        }
+        s.e[1].evalBox(lo, hi);
+        s.evaluated = true;
+    }
     if (ctx.effort >= 4)
         for (int dr = -1; dr <= 1; ++dr)
             for (int dg = -1; dg <= 1; ++dg)
@@ -970,6 +1070,10 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
         empty = empty || nlo[0][ch] > nhi[0][ch] || nlo[1][ch] > nhi[1][ch];
     }
     if (!empty) {
+        if (pairsInBoxes) {
+            s.e[1].evalBox(nlo[1], nhi[1]);
+            s.evaluated = true;
+        }
         const int step = ctx.effort < 5 ? 4 : (ctx.effort < 15 ? 3 : 2);
         for (int r = nlo[0][0]; r <= nhi[0][0]; r += step)
             for (int g = nlo[0][1]; g <= nhi[0][1]; g += step)
