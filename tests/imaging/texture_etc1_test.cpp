@@ -386,4 +386,5 @@ TEST(TextureEtc1, EveryErrorKernelGivesTheSameBlocks)
     const std::vector<uint8_t> widest = encodeAll(EtcKernel::Widest);
     EXPECT_EQ(encodeAll(EtcKernel::Plain), widest);
     EXPECT_EQ(encodeAll(EtcKernel::Baseline), widest);
+    EXPECT_EQ(encodeAll(EtcKernel::Wide), widest);
 }

@@ -487,8 +487,11 @@ void tableRange(const Half& first, int effort, int& t0, int& t1)
 // 3 * 4080^2 + 2 * 4080^2 (below kInf, so never clamped) and a half has eight pixels, so
 // 32 bits hold every sum; the differences and the luma weight (1 to 3) fit 16 bits. Every
 // kernel gives the same sums.
-// A kernel answers the least sum of the tables t0 to t1 and the first table that has it.
-using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int w, int t0, int t1, int* table);
+// A kernel answers the least sum of the tables t0 to t1 and the first table that has it. It
+// may stop once every table's sum so far is at least `below` (sums only grow): it then
+// answers that least partial sum, a lower bound, and table -1.
+using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t below,
+                                  int* table);
 
 int32_t firstLeast(const int32_t* sums, int t0, int t1, int* table)
 {
@@ -502,7 +505,7 @@ int32_t firstLeast(const int32_t* sums, int t0, int t1, int* table)
     return best;
 }
 
-int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0, int t1, int* table)
+int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t, int* table)
 {
     int32_t sums[8] = {};
     for (int j = 0; j < h.n; ++j) {
@@ -522,7 +525,7 @@ int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0
 }
 
 #if defined(__SSE2__)
-int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0, int t1, int* table)
+int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t, int* table)
 {
     __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
     const __m128i weight = _mm_set1_epi32(w | (1 << 16));
@@ -558,20 +561,54 @@ int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0,
 #endif
 
 #if KV_ETC1_AVX2
+// The least of the sums of tables t0 to t1 and the first table that has it: tables outside
+// the range never win (every sum is below INT32_MAX), and the first lane holding the least
+// sum is the first table in order.
+__attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, int t0, int t1, int* table)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
+                                            _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(t1)));
+    sum = _mm256_or_si256(sum, _mm256_and_si256(outside, _mm256_set1_epi32(INT32_MAX)));
+    __m256i least = _mm256_min_epi32(sum, _mm256_permute2x128_si256(sum, sum, 1));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    const unsigned hits = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(sum, least))));
+    *table = static_cast<int>(_tzcnt_u32(hits));
+    return _mm_cvtsi128_si32(_mm256_castsi256_si128(least));
+}
+
+// Whether every sum of the tables t0 to t1 is at least `below`.
+__attribute__((target("avx2"))) inline bool reachedBound(__m256i sum, int t0, int t1, int32_t below)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
+                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(t1 + 1), lane));
+    const __m256i under = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(below), sum), inside);
+    return _mm256_testz_si256(under, under) != 0;
+}
+
+// The candidates' weighted squares, by k.
+__attribute__((target("avx2"))) inline void candidateSquares(const CandidateColours& c, int w, __m256i* square)
+{
+    const __m256i weight = _mm256_set1_epi32(w | (1 << 16));
+    for (int k = 0; k < 4; ++k) {
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.yCb) + k);
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.cr) + k);
+        square[k] = _mm256_add_epi32(_mm256_madd_epi16(a, _mm256_mullo_epi16(a, weight)), _mm256_madd_epi16(b, b));
+    }
+}
+
 __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int w, int t0,
-                                                              int t1, int* table)
+                                                              int t1, int32_t below, int* table)
 {
     // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
     // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
     // is below 2^15, every product sum below 2^27.
-    const __m256i weight = _mm256_set1_epi32(w | (1 << 16));
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
     __m256i square[4];
-    for (int k = 0; k < 4; ++k) {
-        const __m256i a = _mm256_load_si256(yc + k), b = _mm256_load_si256(cr + k);
-        square[k] = _mm256_add_epi32(_mm256_madd_epi16(a, _mm256_mullo_epi16(a, weight)), _mm256_madd_epi16(b, b));
-    }
+    candidateSquares(c, w, square);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
         const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
@@ -584,19 +621,45 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
         }
         m = _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j]));
         sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(m, _mm256_set1_epi32(h.count[j])));
+        if (j + 1 < h.n && reachedBound(sum, t0, t1, below)) {
+            const int32_t bound = pickTable(sum, t0, t1, table);
+            *table = -1;
+            return bound;
+        }
     }
-    // Tables outside the range never win (every sum is below INT32_MAX); the first lane
-    // holding the least sum is the first table in order.
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
-                                            _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(t1)));
-    sum = _mm256_or_si256(sum, _mm256_and_si256(outside, _mm256_set1_epi32(INT32_MAX)));
-    __m256i least = _mm256_min_epi32(sum, _mm256_permute2x128_si256(sum, sum, 1));
-    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
-    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
-    const unsigned hits = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(sum, least))));
-    *table = static_cast<int>(_tzcnt_u32(hits));
-    return _mm_cvtsi128_si32(_mm256_castsi256_si128(least));
+    return pickTable(sum, t0, t1, table);
+}
+// The same with fused multiply-adds: the largest of products minus square is subtracted
+// from the colour's square.
+__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
+                                                                                int w, int t0, int t1, int32_t below,
+                                                                                int* table)
+{
+    const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
+    const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
+    __m256i negSquare[4];
+    candidateSquares(c, w, negSquare);
+    for (__m256i& v : negSquare)
+        v = _mm256_sub_epi32(_mm256_setzero_si256(), v);
+    __m256i sum = _mm256_setzero_si256();
+    for (int j = 0; j < h.n; ++j) {
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.twiceCr[j]));
+        __m256i most = _mm256_set1_epi32(INT32_MIN);
+        for (int k = 0; k < 4; ++k) {
+            const __m256i v = _mm256_dpwssd_epi32(_mm256_dpwssd_epi32(negSquare[k], _mm256_load_si256(yc + k), pyc),
+                                                  _mm256_load_si256(cr + k), pcr);
+            most = _mm256_max_epi32(most, v);
+        }
+        const __m256i m = _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most);
+        sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(m, _mm256_set1_epi32(h.count[j])));
+        if (j + 1 < h.n && reachedBound(sum, t0, t1, below)) {
+            const int32_t bound = pickTable(sum, t0, t1, table);
+            *table = -1;
+            return bound;
+        }
+    }
+    return pickTable(sum, t0, t1, table);
 }
 #endif
 
@@ -605,7 +668,9 @@ TableErrorsFn kernelFor(EtcKernel kernel)
     if (kernel == EtcKernel::Plain)
         return tableErrorsPlain;
 #if KV_ETC1_AVX2
-    if (kernel == EtcKernel::Widest && __builtin_cpu_supports("avx2"))
+    if (kernel == EtcKernel::Widest && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni"))
+        return tableErrorsVnni;
+    if (kernel >= EtcKernel::Wide && __builtin_cpu_supports("avx2"))
         return tableErrorsAvx2;
 #endif
 #if defined(__SSE2__)
@@ -643,34 +708,42 @@ struct HalfEval {
     int bestBase = -1, bestTable = 0;
 
     int index(int r, int g, int b) const { return (r << (2 * bits)) | (g << bits) | b; }
+    static constexpr uint8_t kBoundOnly = 0xFF; // memTable mark: mem holds a lower bound
     bool visited(int idx) const { return stamp[idx] == gen; }
-    int64_t eval(int r, int g, int b)
+    // The half's error with base (r, g, b) where it is below `below`; otherwise a lower
+    // bound of at least `below` may come instead (callers that see a value at least as
+    // large as their bound use it for nothing else). The first evaluation of a base in a
+    // search updates the best base, as evaluating every base fully in the same order would.
+    int64_t eval(int r, int g, int b, int64_t below = INT64_MAX)
     {
         const int idx = index(r, g, b);
-        if (stamp[idx] == gen)
+        const bool seen = stamp[idx] == gen;
+        if (seen && (memTable[idx] != kBoundOnly || mem[idx] >= below))
             return mem[idx];
         // The half's error with each table: every pixel colour's least error over the
         // table's four candidates, weighted by its count. All eight tables at once; the
         // first least error of the range wins, as one table after the other would give.
         int bt = 0;
-        const int32_t best = kernel(colours[idx], *h, ctx->w, ctx->t0, ctx->t1, &bt);
+        const int32_t limit = below > INT32_MAX ? INT32_MAX : static_cast<int32_t>(below);
+        const int32_t best = kernel(colours[idx], *h, ctx->w, ctx->t0, ctx->t1, limit, &bt);
         stamp[idx] = gen;
         mem[idx] = best;
-        memTable[idx] = static_cast<uint8_t>(bt);
-        if (best < bestErr) {
+        memTable[idx] = bt < 0 ? kBoundOnly : static_cast<uint8_t>(bt);
+        // A base seen before had an error at least the best error of then.
+        if (!seen && bt >= 0 && best < bestErr) {
             bestErr = best;
             bestBase = idx;
             bestTable = bt;
         }
         return best;
     }
-    // Evaluates every base of the box not evaluated yet.
-    void evalBox(const int* lo, const int* hi)
+    // Evaluates every base of the box not evaluated yet, as far as `below`.
+    void evalBox(const int* lo, const int* hi, int64_t below)
     {
         for (int r = lo[0]; r <= hi[0]; ++r)
             for (int g = lo[1]; g <= hi[1]; ++g)
                 for (int b = lo[2]; b <= hi[2]; ++b)
-                    eval(r, g, b);
+                    eval(r, g, b, below);
     }
     void baseOf(int idx, int* rgb) const
     {
@@ -719,7 +792,7 @@ __attribute__((target("avx2"))) int32_t boxLeastAvx2(const int32_t* mem, const i
 BoxLeastFn boxLeastKernel()
 {
 #if KV_ETC1_AVX2
-    if (gKernelChoice.load(std::memory_order_relaxed) == EtcKernel::Widest && __builtin_cpu_supports("avx2"))
+    if (gKernelChoice.load(std::memory_order_relaxed) >= EtcKernel::Wide && __builtin_cpu_supports("avx2"))
         return boxLeastAvx2;
 #endif
     return boxLeastPlain;
@@ -767,24 +840,24 @@ void individualHalf(HalfEval& e, const Ctx& ctx)
     const Half& h = *e.h;
     if (ctx.grey) {
         for (int v = 0; v < 16; ++v)
-            e.eval(v, v, v);
+            e.eval(v, v, v, e.bestErr);
         return;
     }
     const int seed[3] = {h.avg[0] >> 4, h.avg[1] >> 4, h.avg[2] >> 4};
-    e.eval(seed[0], seed[1], seed[2]);
+    e.eval(seed[0], seed[1], seed[2], e.bestErr);
     if (ctx.effort >= 1)
         for (int dr = -1; dr <= 1; ++dr)
             for (int dg = -1; dg <= 1; ++dg)
                 for (int db = -1; db <= 1; ++db)
-                    e.eval(clampTo(seed[0] + dr, 0, 15), clampTo(seed[1] + dg, 0, 15), clampTo(seed[2] + db, 0, 15));
+                    e.eval(clampTo(seed[0] + dr, 0, 15), clampTo(seed[1] + dg, 0, 15), clampTo(seed[2] + db, 0, 15), e.bestErr);
     if (ctx.effort >= 2)
         for (int i = 1; i <= 5; ++i) {
-            e.eval(clampTo(seed[0] + i, 0, 15), clampTo(seed[1] + i, 0, 15), clampTo(seed[2] + i, 0, 15));
-            e.eval(clampTo(seed[0] - i, 0, 15), clampTo(seed[1] - i, 0, 15), clampTo(seed[2] - i, 0, 15));
+            e.eval(clampTo(seed[0] + i, 0, 15), clampTo(seed[1] + i, 0, 15), clampTo(seed[2] + i, 0, 15), e.bestErr);
+            e.eval(clampTo(seed[0] - i, 0, 15), clampTo(seed[1] - i, 0, 15), clampTo(seed[2] - i, 0, 15), e.bestErr);
         }
     if (ctx.effort >= 3)
         for (int j = 0; j < h.n; ++j)
-            e.eval(h.r[j] >> 4, h.g[j] >> 4, h.b[j] >> 4);
+            e.eval(h.r[j] >> 4, h.g[j] >> 4, h.b[j] >> 4, e.bestErr);
     int lo[3], hi[3];
     for (int ch = 0; ch < 3; ++ch) {
         lo[ch] = std::max(0, (h.mn[ch] >> 4) - 1);
@@ -801,7 +874,7 @@ void individualHalf(HalfEval& e, const Ctx& ctx)
     for (int r = lo[0]; r <= hi[0]; r += step)
         for (int g = lo[1]; g <= hi[1]; g += step)
             for (int b = lo[2]; b <= hi[2]; b += step) {
-                const int64_t err = e.eval(r, g, b);
+                const int64_t err = e.eval(r, g, b, boxErr);
                 if (err < boxErr) {
                     boxErr = err;
                     box[0] = r;
@@ -813,7 +886,7 @@ void individualHalf(HalfEval& e, const Ctx& ctx)
         for (int dr = -1; dr <= 1; ++dr)
             for (int dg = -1; dg <= 1; ++dg)
                 for (int db = -1; db <= 1; ++db)
-                    e.eval(clampTo(box[0] + dr, 0, 15), clampTo(box[1] + dg, 0, 15), clampTo(box[2] + db, 0, 15));
+                    e.eval(clampTo(box[0] + dr, 0, 15), clampTo(box[1] + dg, 0, 15), clampTo(box[2] + db, 0, 15), e.bestErr);
 }
 
 bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate& out)
@@ -872,10 +945,10 @@ struct DiffSearch {
             if (lo2 && (p2[ch] < lo2[ch] || p2[ch] > hi2[ch]))
                 return false;
         }
-        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2]);
+        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2], best);
         if (e1 >= best)
             return true;
-        const int64_t e2 = same ? e1 : e[1].eval(p2[0], p2[1], p2[2]);
+        const int64_t e2 = same ? e1 : e[1].eval(p2[0], p2[1], p2[2], best - e1);
         if (e1 + e2 < best) {
             best = e1 + e2;
             std::copy(p1, p1 + 3, b1);
@@ -891,7 +964,7 @@ struct DiffSearch {
     void allDeltas(const int* p1, const int* lo2 = nullptr, const int* hi2 = nullptr)
     {
         // The first half's error does not depend on the delta.
-        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2]);
+        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2], best);
         if (e1 >= best)
             return;
         if (ctx->grey) {
@@ -927,7 +1000,7 @@ struct DiffSearch {
         // the pair the delta loop would keep last.
         HalfEval& e2 = e[1];
         if (!evaluated)
-            e2.evalBox(wl, wh);
+            e2.evalBox(wl, wh, best - e1);
         const int64_t least = boxLeast(e2.mem, wl, wh);
         if (e1 + least >= best)
             return;
@@ -1012,7 +1085,7 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
             lo[ch] = std::max(0, seed1[ch] - 5);
             hi[ch] = std::min(31, seed1[ch] + 4);
         }
-        s.e[1].evalBox(lo, hi);
+        s.e[1].evalBox(lo, hi, s.best);
         s.evaluated = true;
     }
     if (ctx.effort >= 4)
@@ -1071,7 +1144,7 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
     }
     if (!empty) {
         if (pairsInBoxes) {
-            s.e[1].evalBox(nlo[1], nhi[1]);
+            s.e[1].evalBox(nlo[1], nhi[1], s.best);
             s.evaluated = true;
         }
         const int step = ctx.effort < 5 ? 4 : (ctx.effort < 15 ? 3 : 2);
