@@ -489,7 +489,7 @@ void tableRange(const Half& first, int effort, int& t0, int& t1)
 // kernel gives the same sums.
 // A kernel answers the least sum of the tables t0 to t1 and the first table that has it. It
 // may stop once every table's sum so far is at least `below` (sums only grow): it then
-// answers that least partial sum, a lower bound, and table -1.
+// answers `below`, a lower bound, and table -1.
 using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t below,
                                   int* table);
 
@@ -622,9 +622,8 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
         m = _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j]));
         sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(m, _mm256_set1_epi32(h.count[j])));
         if (j + 1 < h.n && reachedBound(sum, t0, t1, below)) {
-            const int32_t bound = pickTable(sum, t0, t1, table);
             *table = -1;
-            return bound;
+            return below;
         }
     }
     return pickTable(sum, t0, t1, table);
@@ -654,9 +653,8 @@ __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(
         const __m256i m = _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most);
         sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(m, _mm256_set1_epi32(h.count[j])));
         if (j + 1 < h.n && reachedBound(sum, t0, t1, below)) {
-            const int32_t bound = pickTable(sum, t0, t1, table);
             *table = -1;
-            return bound;
+            return below;
         }
     }
     return pickTable(sum, t0, t1, table);
@@ -1023,6 +1021,19 @@ struct DiffSearch {
                 }
     }
 
+    // Makes the second half's box ready for the pair searches of the first bases that
+    // forEachFirst visits: a second base matters only below best minus the least first
+    // error among them, so the box is evaluated as far as that.
+    template <class F>
+    void prepareSecond(const int* lo, const int* hi, F forEachFirst)
+    {
+        int64_t least = INT64_MAX;
+        forEachFirst([&](const int* p) { least = std::min(least, e[0].eval(p[0], p[1], p[2], best)); });
+        if (least < best)
+            e[1].evalBox(lo, hi, best - least);
+        evaluated = true;
+    }
+
     void keep(const int* p1, const int* p2, int64_t sum)
     {
         best = sum;
@@ -1079,23 +1090,26 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
     // 2. Around the first seed. The second bases in reach of these first bases form one
     // box; evaluating it at once lets each first base take the least of its part directly.
     const bool pairsInBoxes = !ctx.grey && !s.same;
-    if (ctx.effort >= 4 && pairsInBoxes) {
-        int lo[3], hi[3];
-        for (int ch = 0; ch < 3; ++ch) {
-            lo[ch] = std::max(0, seed1[ch] - 5);
-            hi[ch] = std::min(31, seed1[ch] + 4);
-        }
-        s.e[1].evalBox(lo, hi, s.best);
-        s.evaluated = true;
-    }
-    if (ctx.effort >= 4)
+    const auto aroundSeed = [&](auto visit) {
         for (int dr = -1; dr <= 1; ++dr)
             for (int dg = -1; dg <= 1; ++dg)
                 for (int db = -1; db <= 1; ++db) {
                     const int p[3] = {clampTo(seed1[0] + dr, 0, 31), clampTo(seed1[1] + dg, 0, 31),
                                       clampTo(seed1[2] + db, 0, 31)};
-                    s.allDeltas(p);
+                    visit(p);
                 }
+    };
+    if (ctx.effort >= 4) {
+        if (pairsInBoxes) {
+            int lo[3], hi[3];
+            for (int ch = 0; ch < 3; ++ch) {
+                lo[ch] = std::max(0, seed1[ch] - 5);
+                hi[ch] = std::min(31, seed1[ch] + 4);
+            }
+            s.prepareSecond(lo, hi, aroundSeed);
+        }
+        aroundSeed([&](const int* p) { s.allDeltas(p); });
+    }
 
     // 3. Pairs of the halves' own colours.
     if (ctx.effort >= 5)
@@ -1143,29 +1157,35 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
         empty = empty || nlo[0][ch] > nhi[0][ch] || nlo[1][ch] > nhi[1][ch];
     }
     if (!empty) {
-        if (pairsInBoxes) {
-            s.e[1].evalBox(nlo[1], nhi[1], s.best);
-            s.evaluated = true;
-        }
         const int step = ctx.effort < 5 ? 4 : (ctx.effort < 15 ? 3 : 2);
-        for (int r = nlo[0][0]; r <= nhi[0][0]; r += step)
-            for (int g = nlo[0][1]; g <= nhi[0][1]; g += step)
-                for (int b = nlo[0][2]; b <= nhi[0][2]; b += step) {
-                    const int p[3] = {r, g, b};
-                    s.allDeltas(p, nlo[1], nhi[1]);
-                }
+        const auto grid = [&](auto visit) {
+            for (int r = nlo[0][0]; r <= nhi[0][0]; r += step)
+                for (int g = nlo[0][1]; g <= nhi[0][1]; g += step)
+                    for (int b = nlo[0][2]; b <= nhi[0][2]; b += step) {
+                        const int p[3] = {r, g, b};
+                        visit(p);
+                    }
+        };
+        if (pairsInBoxes)
+            s.prepareSecond(nlo[1], nhi[1], grid);
+        grid([&](const int* p) { s.allDeltas(p, nlo[1], nhi[1]); });
         // 5. Refine around the best first base.
         if (s.found) {
             const int rad = ctx.effort < 5 ? 3 : (ctx.effort < 15 ? 2 : 1);
             const int c1[3] = {s.b1[0], s.b1[1], s.b1[2]};
-            for (int dr = -rad; dr <= rad; ++dr)
-                for (int dg = -rad; dg <= rad; ++dg)
-                    for (int db = -rad; db <= rad; ++db) {
-                        const int p[3] = {c1[0] + dr, c1[1] + dg, c1[2] + db};
-                        if (p[0] < 0 || p[0] > 31 || p[1] < 0 || p[1] > 31 || p[2] < 0 || p[2] > 31)
-                            continue;
-                        s.allDeltas(p, nlo[1], nhi[1]);
-                    }
+            const auto around = [&](auto visit) {
+                for (int dr = -rad; dr <= rad; ++dr)
+                    for (int dg = -rad; dg <= rad; ++dg)
+                        for (int db = -rad; db <= rad; ++db) {
+                            const int p[3] = {c1[0] + dr, c1[1] + dg, c1[2] + db};
+                            if (p[0] < 0 || p[0] > 31 || p[1] < 0 || p[1] > 31 || p[2] < 0 || p[2] > 31)
+                                continue;
+                            visit(p);
+                        }
+            };
+            if (pairsInBoxes)
+                s.prepareSecond(nlo[1], nhi[1], around);
+            around([&](const int* p) { s.allDeltas(p, nlo[1], nhi[1]); });
         }
     }
     if (!s.found)
