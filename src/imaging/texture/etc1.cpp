@@ -588,6 +588,15 @@ __attribute__((target("avx2"))) inline bool reachedBound(__m256i sum, int t0, in
     return _mm256_testz_si256(under, under) != 0;
 }
 
+// Adds colour j's least errors, count times, to the sums; answers whether the kernel may
+// stop there because every table is past `below`.
+__attribute__((target("avx2"))) inline bool addColourPastBound(__m256i& sum, __m256i least, const Half& h, int j, int t0,
+                                                               int t1, int32_t below)
+{
+    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(least, _mm256_set1_epi32(h.count[j])));
+    return j + 1 < h.n && reachedBound(sum, t0, t1, below);
+}
+
 // The candidates' weighted squares, by k.
 __attribute__((target("avx2"))) inline void candidateSquares(const CandidateColours& c, int w, __m256i* square)
 {
@@ -619,15 +628,14 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
                                                       _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr));
             m = _mm256_min_epi32(m, _mm256_sub_epi32(square[k], products));
         }
-        m = _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j]));
-        sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(m, _mm256_set1_epi32(h.count[j])));
-        if (j + 1 < h.n && reachedBound(sum, t0, t1, below)) {
+        if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, t0, t1, below)) {
             *table = -1;
             return below;
         }
     }
     return pickTable(sum, t0, t1, table);
 }
+
 // The same with fused multiply-adds: the largest of products minus square is subtracted
 // from the colour's square.
 __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
@@ -650,9 +658,7 @@ __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(
                                                   _mm256_load_si256(cr + k), pcr);
             most = _mm256_max_epi32(most, v);
         }
-        const __m256i m = _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most);
-        sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(m, _mm256_set1_epi32(h.count[j])));
-        if (j + 1 < h.n && reachedBound(sum, t0, t1, below)) {
+        if (addColourPastBound(sum, _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most), h, j, t0, t1, below)) {
             *table = -1;
             return below;
         }
