@@ -1,14 +1,16 @@
-// ETC1 encoding at effort 10 beside Android's etc1tool on the same 256 x 256 picture (a
-// gradient with fine detail and noise, written once into KV_BENCH_DIR, default
-// /tmp/kv-bench). Both are timed in CPU seconds: the encoder over every block of the picture
-// (without the same-block cache), etc1tool as a child process (its whole run: reading the
-// PNG, encoding, writing the PKM file).
+// ETC1 encoding at effort 10 beside Android's etc1tool on the same pictures: 256 x 256 (a
+// gradient with fine detail and noise) and a 512 x 512 photo-like one (smooth shading, hard
+// edges, fine texture, noise), written once into KV_BENCH_DIR, default /tmp/kv-bench. Both
+// are timed in CPU seconds: the encoder over every block of the picture (without the
+// same-block cache), etc1tool as a child process (its whole run: reading the PNG, encoding,
+// writing the PKM file).
 #include "imaging/texture/etc1.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -18,7 +20,9 @@
 #include <vector>
 
 namespace {
-constexpr int kSide = 256;
+enum Picture { Gradient256, Photo512 };
+
+int sideOf(Picture which) { return which == Gradient256 ? 256 : 512; }
 
 std::string benchDir()
 {
@@ -26,36 +30,47 @@ std::string benchDir()
     return dir && *dir ? dir : "/tmp/kv-bench";
 }
 
-std::vector<uint8_t> picture()
+std::vector<uint8_t> picture(Picture which)
 {
-    std::vector<uint8_t> rgb(size_t(kSide) * kSide * 3);
+    const int side = sideOf(which);
+    std::vector<uint8_t> rgb(size_t(side) * side * 3);
     uint32_t seed = 11;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = int(seed >> 27) - 16;
-            uint8_t* p = &rgb[(size_t(y) * kSide + x) * 3];
-            p[0] = uint8_t(std::clamp(x + ((x ^ y) & 31) + noise, 0, 255));
-            p[1] = uint8_t(std::clamp(y + ((x * y >> 7) & 63) - noise, 0, 255));
-            p[2] = uint8_t(std::clamp((x + y) / 2 + noise, 0, 255));
+            int v[3];
+            if (which == Gradient256) {
+                v[0] = x + ((x ^ y) & 31) + noise;
+                v[1] = y + ((x * y >> 7) & 63) - noise;
+                v[2] = (x + y) / 2 + noise;
+            } else {
+                const double fx = x / double(side), fy = y / double(side);
+                v[0] = int(128 + 100 * std::sin(fx * 7 + fy * 3) + 20 * std::sin(fx * 50)) + noise / 2;
+                v[1] = int(120 + 90 * std::cos(fx * 4 - fy * 9)) + ((x / 16 + y / 16) % 2 ? 30 : -30) + noise / 4;
+                v[2] = int(100 + 80 * std::sin(fx * fy * 20)) + noise;
+            }
+            uint8_t* p = &rgb[(size_t(y) * side + x) * 3];
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t(std::clamp(v[c], 0, 255));
         }
     return rgb;
 }
 
-const std::string& pngFile()
+std::string pngFile(Picture which)
 {
-    static const std::string path = [] {
+    const int side = sideOf(which);
+    const std::string path = benchDir() + (which == Gradient256 ? "/etc1-photo.png" : "/etc1-photo512.png");
+    if (!std::filesystem::exists(path)) {
         std::filesystem::create_directories(benchDir());
-        const std::string p = benchDir() + "/etc1-photo.png";
-        const std::vector<uint8_t> rgb = picture();
+        const std::vector<uint8_t> rgb = picture(which);
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
-        image.width = kSide;
-        image.height = kSide;
+        image.width = uint32_t(side);
+        image.height = uint32_t(side);
         image.format = PNG_FORMAT_RGB;
-        png_image_write_to_file(&image, p.c_str(), 0, rgb.data(), 0, nullptr);
-        return p;
-    }();
+        png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    }
     return path;
 }
 
@@ -69,12 +84,14 @@ double cpuSeconds(int who)
 
 void BM_Etc1Encoder_Effort10(benchmark::State& state)
 {
-    const std::vector<uint8_t> rgb = picture();
+    const Picture which = Picture(state.range(0));
+    const int side = sideOf(which);
+    const std::vector<uint8_t> rgb = picture(which);
     std::vector<dnipvr::ETC_RGBA4> blocks;
-    for (int by = 0; by < kSide; by += 4)
-        for (int bx = 0; bx < kSide; bx += 4)
+    for (int by = 0; by < side; by += 4)
+        for (int bx = 0; bx < side; bx += 4)
             for (int i = 0; i < 16; ++i) {
-                const uint8_t* p = &rgb[(size_t(by + i / 4) * kSide + bx + i % 4) * 3];
+                const uint8_t* p = &rgb[(size_t(by + i / 4) * side + bx + i % 4) * 3];
                 blocks.push_back({p[2], p[1], p[0], 255});
             }
     std::vector<uint8_t> out(blocks.size() / 2);
@@ -85,13 +102,14 @@ void BM_Etc1Encoder_Effort10(benchmark::State& state)
         state.SetIterationTime(cpuSeconds(RUSAGE_SELF) - start);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetLabel("CPU seconds, 256 x 256");
+    state.SetLabel(which == Gradient256 ? "CPU seconds, 256 x 256" : "CPU seconds, 512 x 512 photo-like");
 }
 
 void BM_Etc1tool(benchmark::State& state)
 {
-    const std::string command = "etc1tool '" + pngFile() + "' --encode -o '" + benchDir() +
-                                "/etc1-photo.pkm' > /dev/null 2>&1";
+    const Picture which = Picture(state.range(0));
+    const std::string command = "etc1tool '" + pngFile(which) + "' --encode -o '" + benchDir() +
+                                "/etc1-out.pkm' > /dev/null 2>&1";
     for (auto _ : state) {
         const double start = cpuSeconds(RUSAGE_CHILDREN);
         if (std::system(command.c_str()) != 0) {
@@ -100,10 +118,14 @@ void BM_Etc1tool(benchmark::State& state)
         }
         state.SetIterationTime(cpuSeconds(RUSAGE_CHILDREN) - start);
     }
-    state.SetLabel("CPU seconds of the child, 256 x 256");
+    state.SetLabel(which == Gradient256 ? "CPU seconds of the child, 256 x 256"
+                                        : "CPU seconds of the child, 512 x 512 photo-like");
 }
 
-BENCHMARK(BM_Etc1Encoder_Effort10)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_Etc1tool)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+// Each picture's pair runs one after the other.
+BENCHMARK(BM_Etc1Encoder_Effort10)->Arg(Gradient256)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1tool)->Arg(Gradient256)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1Encoder_Effort10)->Arg(Photo512)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Etc1tool)->Arg(Photo512)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

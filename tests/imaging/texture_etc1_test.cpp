@@ -50,6 +50,81 @@ double blockPsnr(const ETC_RGBA4* a, const ETC_RGBA4* b)
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+// Pictures and blocks the first fold does not reach: a photo-like picture (smooth shading,
+// hard edges, fine texture, noise), blocks at the ends of the range where candidate colours
+// clamp, saturated colours, few-colour and flat halves, at every effort in both modes.
+struct FoldPicture {
+    int side, effort;
+    uint32_t seed;
+};
+std::vector<ETC_RGBA4> photoBlocks(int side, uint32_t seed)
+{
+    auto next = [&seed](int n) { return seed = seed * 1664525u + 1013904223u, int((seed >> 8) % uint32_t(n)); };
+    std::vector<ETC_RGBA4> rows(size_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double fx = x / double(side), fy = y / double(side);
+            const int noise = next(17) - 8;
+            const int r = int(128 + 100 * std::sin(fx * 7 + fy * 3) + 20 * std::sin(fx * 50)) + noise / 2;
+            const int g = int(120 + 90 * std::cos(fx * 4 - fy * 9)) + ((x / 6 + y / 6) % 2 ? 30 : -30) + noise / 4;
+            const int b = int(100 + 80 * std::sin(fx * fy * 20)) + noise;
+            rows[size_t(y) * side + x] = {uint8_t(std::clamp(b, 0, 255)), uint8_t(std::clamp(g, 0, 255)),
+                                          uint8_t(std::clamp(r, 0, 255)), 255};
+        }
+    std::vector<ETC_RGBA4> blocks;
+    for (int by = 0; by < side; by += 4)
+        for (int bx = 0; bx < side; bx += 4)
+            for (int i = 0; i < 16; ++i)
+                blocks.push_back(rows[size_t(by + i / 4) * side + bx + i % 4]);
+    return blocks;
+}
+enum EdgeKind { NearBlack, NearWhite, Saturated, FewColours, FlatHalves, LumaStep };
+void edgeBlock(EdgeKind kind, uint32_t& seed, ETC_RGBA4* px)
+{
+    auto next = [&seed](int n) { return seed = seed * 1664525u + 1013904223u, int((seed >> 8) % uint32_t(n)); };
+    ETC_RGBA4 palette[3];
+    for (auto& p : palette)
+        p = {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), 255};
+    for (int i = 0; i < 16; ++i) {
+        int v[3];
+        switch (kind) {
+        case NearBlack: for (int& c : v) c = next(20); break;
+        case NearWhite: for (int& c : v) c = 255 - next(20); break;
+        case Saturated: v[0] = 255 - next(8); v[1] = next(8); v[2] = i % 2 ? 255 - next(30) : next(30); break;
+        case FewColours: { const ETC_RGBA4& p = palette[next(3)]; v[0] = p.r; v[1] = p.g; v[2] = p.b; break; }
+        case FlatHalves: { const ETC_RGBA4& p = palette[i % 4 < 2 ? 0 : 1]; v[0] = p.r; v[1] = p.g; v[2] = p.b + (i == 15); break; }
+        case LumaStep: v[0] = v[1] = v[2] = i / 4 < 2 ? 16 + next(6) : 240 - next(6); v[1] += next(3); break;
+        }
+        px[i] = {uint8_t(std::clamp(v[2], 0, 255)), uint8_t(std::clamp(v[1], 0, 255)), uint8_t(std::clamp(v[0], 0, 255)), 255};
+    }
+}
+uint64_t pictureAndEdgeFold()
+{
+    uint64_t fold = 1469598103934665603ull;
+    auto add = [&fold](const ETC_RGBA4* px, int effort) {
+        for (bool differentialOnly : {false, true}) {
+            uint8_t out[8];
+            etc1_encode_block(px, out, effort, differentialOnly);
+            for (uint8_t byte : out)
+                fold = (fold ^ byte) * 1099511628211ull;
+        }
+    };
+    const FoldPicture pictures[] = {{16, 10, 5}, {12, 4, 6}, {8, 15, 7}};
+    for (const FoldPicture& p : pictures) {
+        const std::vector<ETC_RGBA4> blocks = photoBlocks(p.side, p.seed);
+        for (size_t b = 0; b < blocks.size(); b += 16)
+            add(&blocks[b], p.effort);
+    }
+    uint32_t seed = 17;
+    for (EdgeKind kind : {NearBlack, NearWhite, Saturated, FewColours, FlatHalves, LumaStep})
+        for (int effort = 0; effort <= 15; ++effort) {
+            ETC_RGBA4 px[16];
+            edgeBlock(kind, seed, px);
+            add(px, effort);
+        }
+    return fold;
+}
+
 } // namespace
 
 TEST(TextureEtc1, EffortIsClamped)
@@ -280,4 +355,36 @@ TEST(TextureEtc1, EncodedBlocksStayTheBytesTheyWere)
         }
     }
     EXPECT_EQ(fold, 6624343651492941657u);
+}
+
+TEST(TextureEtc1, PicturesAndEdgeBlocksStayTheBytesTheyWere)
+{
+    // Taken before the half-block and pair searches were made faster.
+    EXPECT_EQ(pictureAndEdgeFold(), 14739811232621003496u);
+}
+
+TEST(TextureEtc1, EveryErrorKernelGivesTheSameBlocks)
+{
+    std::vector<ETC_RGBA4> blocks = photoBlocks(12, 3);
+    uint32_t seed = 5;
+    for (EdgeKind kind : {NearBlack, NearWhite, Saturated, FewColours, FlatHalves, LumaStep}) {
+        blocks.resize(blocks.size() + 16);
+        edgeBlock(kind, seed, &blocks[blocks.size() - 16]);
+    }
+    const auto encodeAll = [&blocks](EtcKernel kernel) {
+        const EtcKernel previous = etc1_use_kernel(kernel);
+        std::vector<uint8_t> out;
+        for (int effort : {3, 10})
+            for (bool differentialOnly : {false, true})
+                for (size_t b = 0; b < blocks.size(); b += 16) {
+                    out.resize(out.size() + 8);
+                    etc1_encode_block(&blocks[b], &out[out.size() - 8], effort, differentialOnly);
+                }
+        etc1_use_kernel(previous);
+        return out;
+    };
+    const std::vector<uint8_t> widest = encodeAll(EtcKernel::Widest);
+    EXPECT_EQ(encodeAll(EtcKernel::Plain), widest);
+    EXPECT_EQ(encodeAll(EtcKernel::Baseline), widest);
+    EXPECT_EQ(encodeAll(EtcKernel::Wide), widest);
 }

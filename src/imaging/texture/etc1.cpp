@@ -12,6 +12,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define KV_ETC1_AVX2 1
+#include <immintrin.h>
+#else
+#define KV_ETC1_AVX2 0
+#endif
 
 namespace dnipvr {
 namespace {
@@ -62,13 +68,15 @@ std::atomic<bool> gIndReady{false};
 std::atomic<bool> gDiffReady{false};
 uint8_t gPalette[256][8][4];
 bool gReach4[256], gReach5[256];
-// The 32 candidate colours of one base, by lane k * 8 + table, one array a component, so
-// that a half-block search compares a pixel with the candidates of all tables at once.
+// The 32 candidate colours of one base, by lane k * 8 + table, laid out for 16-bit
+// multiply-adds: luma and blue difference share a 32-bit lane (luma low), the red
+// difference has a lane of its own (high half zero). A half-block search compares a pixel
+// with the candidates of all tables at once.
 struct CandidateColours {
-    alignas(16) int16_t y[32];
-    alignas(16) int16_t cb[32];
-    alignas(16) int16_t cr[32];
+    alignas(32) uint32_t yCb[32];
+    alignas(32) uint32_t cr[32];
 };
+inline uint32_t packYCb(int y, int cb) { return uint32_t(uint16_t(y)) | (uint32_t(uint16_t(cb)) << 16); }
 std::vector<CandidateColours> gIndColours;  // 4096 bases
 std::vector<CandidateColours> gDiffColours; // 32768 bases
 
@@ -114,9 +122,8 @@ void buildColours(std::atomic<bool>& ready, std::vector<CandidateColours>& out, 
                 for (int t = 0; t < 8; ++t)
                     for (int k = 0; k < 4; ++k) {
                         const Ycc v = toYcc(gPalette[R][t][k], gPalette[G][t][k], gPalette[B][t][k]);
-                        c.y[k * 8 + t] = v.y;
-                        c.cb[k * 8 + t] = v.cb;
-                        c.cr[k * 8 + t] = v.cr;
+                        c.yCb[k * 8 + t] = packYCb(v.y, v.cb);
+                        c.cr[k * 8 + t] = uint16_t(v.cr);
                     }
             }
     ready.store(true);
@@ -178,7 +185,22 @@ struct Half {
     Ycc ycc[8];
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
     int avg[3] = {0, 0, 0};
+    // Per colour, for the widest kernel: twice the weighted luma and blue difference, twice
+    // the red difference, and the colour's own weighted square, so that an error is the
+    // candidate's square plus the colour's minus two products.
+    uint32_t twiceYCb[8], twiceCr[8];
+    int32_t square[8];
 };
+
+void prepareTerms(Half& h, int w)
+{
+    for (int j = 0; j < h.n; ++j) {
+        const Ycc& p = h.ycc[j];
+        h.twiceYCb[j] = packYCb(2 * w * p.y, 2 * p.cb);
+        h.twiceCr[j] = uint16_t(2 * p.cr);
+        h.square[j] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
+    }
+}
 
 void summarise(const ETC_RGBA4* px, int flip, Half* halves)
 {
@@ -463,65 +485,226 @@ void tableRange(const Half& first, int effort, int& t0, int& t1)
 
 // The errors of a half with the candidates of one base, by table. An error is at most
 // 3 * 4080^2 + 2 * 4080^2 (below kInf, so never clamped) and a half has eight pixels, so
-// 32 bits hold every sum; the differences and the luma weight (1 to 3) fit 16 bits.
-void tableErrors(const CandidateColours& c, const Half& h, int w, int32_t* sums)
+// 32 bits hold every sum; the differences and the luma weight (1 to 3) fit 16 bits. Every
+// kernel gives the same sums.
+// A kernel answers the least sum of the tables t0 to t1 and the first table that has it. It
+// may stop once every table's sum so far is at least `below` (sums only grow): it then
+// answers `below`, a lower bound, and table -1.
+using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t below,
+                                  int* table);
+
+int32_t firstLeast(const int32_t* sums, int t0, int t1, int* table)
 {
-#if defined(__SSE2__)
-    __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w));
+    int32_t best = sums[t0];
+    *table = t0;
+    for (int t = t0 + 1; t <= t1; ++t)
+        if (sums[t] < best) {
+            best = sums[t];
+            *table = t;
+        }
+    return best;
+}
+
+int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t, int* table)
+{
+    int32_t sums[8] = {};
     for (int j = 0; j < h.n; ++j) {
-        const __m128i py = _mm_set1_epi16(h.ycc[j].y);
-        const __m128i pb = _mm_set1_epi16(h.ycc[j].cb);
-        const __m128i pr = _mm_set1_epi16(h.ycc[j].cr);
+        const Ycc& p = h.ycc[j];
+        for (int t = 0; t < 8; ++t) {
+            int32_t m = kInf;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t yc = c.yCb[k * 8 + t];
+                const int32_t dy = int16_t(yc & 0xFFFF) - p.y, db = int16_t(yc >> 16) - p.cb,
+                              dr = int16_t(c.cr[k * 8 + t]) - p.cr;
+                m = std::min(m, w * dy * dy + db * db + dr * dr);
+            }
+            sums[t] += h.count[j] * m;
+        }
+    }
+    return firstLeast(sums, t0, t1, table);
+}
+
+#if defined(__SSE2__)
+int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t, int* table)
+{
+    __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi32(w | (1 << 16));
+    const __m128i* yc = reinterpret_cast<const __m128i*>(c.yCb);
+    const __m128i* cr = reinterpret_cast<const __m128i*>(c.cr);
+    for (int j = 0; j < h.n; ++j) {
+        const __m128i pyc = _mm_set1_epi32(static_cast<int>(packYCb(h.ycc[j].y, h.ycc[j].cb)));
+        const __m128i pcr = _mm_set1_epi32(uint16_t(h.ycc[j].cr));
         __m128i minLo = _mm_set1_epi32(kInf), minHi = minLo;
         for (int k = 0; k < 4; ++k) {
-            const __m128i dy = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.y + k * 8)), py);
-            const __m128i db = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.cb + k * 8)), pb);
-            const __m128i dr = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c.cr + k * 8)), pr);
-            const __m128i dyw = _mm_mullo_epi16(dy, weight);
-            const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(dyw, db), _mm_unpacklo_epi16(dy, db)),
-                                             _mm_madd_epi16(_mm_unpacklo_epi16(dr, zero), _mm_unpacklo_epi16(dr, zero)));
-            const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(dyw, db), _mm_unpackhi_epi16(dy, db)),
-                                             _mm_madd_epi16(_mm_unpackhi_epi16(dr, zero), _mm_unpackhi_epi16(dr, zero)));
-            const __m128i ltLo = _mm_cmplt_epi32(lo, minLo), ltHi = _mm_cmplt_epi32(hi, minHi);
-            minLo = _mm_or_si128(_mm_and_si128(ltLo, lo), _mm_andnot_si128(ltLo, minLo));
-            minHi = _mm_or_si128(_mm_and_si128(ltHi, hi), _mm_andnot_si128(ltHi, minHi));
+            __m128i e[2];
+            for (int q = 0; q < 2; ++q) {
+                const __m128i d1 = _mm_sub_epi16(_mm_load_si128(yc + k * 2 + q), pyc);
+                const __m128i d2 = _mm_sub_epi16(_mm_load_si128(cr + k * 2 + q), pcr);
+                e[q] = _mm_add_epi32(_mm_madd_epi16(d1, _mm_mullo_epi16(d1, weight)), _mm_madd_epi16(d2, d2));
+            }
+            const __m128i ltLo = _mm_cmplt_epi32(e[0], minLo), ltHi = _mm_cmplt_epi32(e[1], minHi);
+            minLo = _mm_or_si128(_mm_and_si128(ltLo, e[0]), _mm_andnot_si128(ltLo, minLo));
+            minHi = _mm_or_si128(_mm_and_si128(ltHi, e[1]), _mm_andnot_si128(ltHi, minHi));
         }
-        // count * min: at most 8, so a few additions (madd would need 16-bit factors).
+        // count * min: at most 8, so a few additions (no 32-bit multiply here).
         const int n = h.count[j];
         for (int i = 0; i < n; ++i) {
             sumLo = _mm_add_epi32(sumLo, minLo);
             sumHi = _mm_add_epi32(sumHi, minHi);
         }
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), sumLo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4), sumHi);
-#else
-    for (int t = 0; t < 8; ++t)
-        sums[t] = 0;
+    alignas(16) int32_t sums[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), sumLo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4), sumHi);
+    return firstLeast(sums, t0, t1, table);
+}
+#endif
+
+#if KV_ETC1_AVX2
+// The least of the sums of tables t0 to t1 and the first table that has it: tables outside
+// the range never win (every sum is below INT32_MAX), and the first lane holding the least
+// sum is the first table in order.
+__attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, int t0, int t1, int* table)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
+                                            _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(t1)));
+    sum = _mm256_or_si256(sum, _mm256_and_si256(outside, _mm256_set1_epi32(INT32_MAX)));
+    __m256i least = _mm256_min_epi32(sum, _mm256_permute2x128_si256(sum, sum, 1));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    const unsigned hits = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(sum, least))));
+    *table = static_cast<int>(_tzcnt_u32(hits));
+    return _mm_cvtsi128_si32(_mm256_castsi256_si128(least));
+}
+
+// Whether every sum of the tables t0 to t1 is at least `below`.
+__attribute__((target("avx2"))) inline bool reachedBound(__m256i sum, int t0, int t1, int32_t below)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
+                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(t1 + 1), lane));
+    const __m256i under = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(below), sum), inside);
+    return _mm256_testz_si256(under, under) != 0;
+}
+
+// Adds colour j's least errors, count times, to the sums; answers whether the kernel may
+// stop there because every table is past `below`.
+__attribute__((target("avx2"))) inline bool addColourPastBound(__m256i& sum, __m256i least, const Half& h, int j, int t0,
+                                                               int t1, int32_t below)
+{
+    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(least, _mm256_set1_epi32(h.count[j])));
+    return j + 1 < h.n && reachedBound(sum, t0, t1, below);
+}
+
+// The candidates' weighted squares, by k.
+__attribute__((target("avx2"))) inline void candidateSquares(const CandidateColours& c, int w, __m256i* square)
+{
+    const __m256i weight = _mm256_set1_epi32(w | (1 << 16));
+    for (int k = 0; k < 4; ++k) {
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.yCb) + k);
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.cr) + k);
+        square[k] = _mm256_add_epi32(_mm256_madd_epi16(a, _mm256_mullo_epi16(a, weight)), _mm256_madd_epi16(b, b));
+    }
+}
+
+__attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int w, int t0,
+                                                              int t1, int32_t below, int* table)
+{
+    // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
+    // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
+    // is below 2^15, every product sum below 2^27.
+    const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
+    const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
+    __m256i square[4];
+    candidateSquares(c, w, square);
+    __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
-        const Ycc& p = h.ycc[j];
-        for (int t = 0; t < 8; ++t) {
-            int32_t m = kInf;
-            for (int k = 0; k < 4; ++k) {
-                const int32_t dy = c.y[k * 8 + t] - p.y, db = c.cb[k * 8 + t] - p.cb,
-                              dr = c.cr[k * 8 + t] - p.cr;
-                m = std::min(m, w * dy * dy + db * db + dr * dr);
-            }
-            sums[t] += h.count[j] * m;
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.twiceCr[j]));
+        __m256i m = _mm256_set1_epi32(INT32_MAX);
+        for (int k = 0; k < 4; ++k) {
+            const __m256i products = _mm256_add_epi32(_mm256_madd_epi16(_mm256_load_si256(yc + k), pyc),
+                                                      _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr));
+            m = _mm256_min_epi32(m, _mm256_sub_epi32(square[k], products));
+        }
+        if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, t0, t1, below)) {
+            *table = -1;
+            return below;
         }
     }
+    return pickTable(sum, t0, t1, table);
+}
+
+// The same with fused multiply-adds: the largest of products minus square is subtracted
+// from the colour's square.
+__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
+                                                                                int w, int t0, int t1, int32_t below,
+                                                                                int* table)
+{
+    const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
+    const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
+    __m256i negSquare[4];
+    candidateSquares(c, w, negSquare);
+    for (__m256i& v : negSquare)
+        v = _mm256_sub_epi32(_mm256_setzero_si256(), v);
+    __m256i sum = _mm256_setzero_si256();
+    for (int j = 0; j < h.n; ++j) {
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.twiceCr[j]));
+        __m256i most = _mm256_set1_epi32(INT32_MIN);
+        for (int k = 0; k < 4; ++k) {
+            const __m256i v = _mm256_dpwssd_epi32(_mm256_dpwssd_epi32(negSquare[k], _mm256_load_si256(yc + k), pyc),
+                                                  _mm256_load_si256(cr + k), pcr);
+            most = _mm256_max_epi32(most, v);
+        }
+        if (addColourPastBound(sum, _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most), h, j, t0, t1, below)) {
+            *table = -1;
+            return below;
+        }
+    }
+    return pickTable(sum, t0, t1, table);
+}
 #endif
+
+TableErrorsFn kernelFor(EtcKernel kernel)
+{
+    if (kernel == EtcKernel::Plain)
+        return tableErrorsPlain;
+#if KV_ETC1_AVX2
+    if (kernel == EtcKernel::Widest && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni"))
+        return tableErrorsVnni;
+    if (kernel >= EtcKernel::Wide && __builtin_cpu_supports("avx2"))
+        return tableErrorsAvx2;
+#endif
+#if defined(__SSE2__)
+    return tableErrorsSse2;
+#else
+    return tableErrorsPlain;
+#endif
+}
+
+std::atomic<EtcKernel> gKernelChoice{EtcKernel::Widest};
+std::atomic<TableErrorsFn> gTableErrors{nullptr};
+
+TableErrorsFn tableErrorsKernel()
+{
+    TableErrorsFn f = gTableErrors.load(std::memory_order_relaxed);
+    if (!f) {
+        f = kernelFor(gKernelChoice.load());
+        gTableErrors.store(f, std::memory_order_relaxed);
+    }
+    return f;
 }
 
 // Memoised half-block errors of bases, with the half's best base and table.
 struct HalfEval {
     const Half* h = nullptr;
     const CandidateColours* colours = nullptr; // candidate colours for this base width
+    TableErrorsFn kernel = nullptr;
     int bits = 4;
     const Ctx* ctx = nullptr;
-    int64_t* mem = nullptr;
+    int32_t* mem = nullptr;
     uint8_t* memTable = nullptr;
     uint32_t* stamp = nullptr;
     uint32_t gen = 0;
@@ -529,34 +712,42 @@ struct HalfEval {
     int bestBase = -1, bestTable = 0;
 
     int index(int r, int g, int b) const { return (r << (2 * bits)) | (g << bits) | b; }
+    static constexpr uint8_t kBoundOnly = 0xFF; // memTable mark: mem holds a lower bound
     bool visited(int idx) const { return stamp[idx] == gen; }
-    int64_t eval(int r, int g, int b)
+    // The half's error with base (r, g, b) where it is below `below`; otherwise a lower
+    // bound of at least `below` may come instead (callers that see a value at least as
+    // large as their bound use it for nothing else). The first evaluation of a base in a
+    // search updates the best base, as evaluating every base fully in the same order would.
+    int64_t eval(int r, int g, int b, int64_t below = INT64_MAX)
     {
         const int idx = index(r, g, b);
-        if (stamp[idx] == gen)
+        const bool seen = stamp[idx] == gen;
+        if (seen && (memTable[idx] != kBoundOnly || mem[idx] >= below))
             return mem[idx];
         // The half's error with each table: every pixel colour's least error over the
         // table's four candidates, weighted by its count. All eight tables at once; the
         // first least error of the range wins, as one table after the other would give.
-        int32_t sums[8];
-        tableErrors(colours[idx], *h, ctx->w, sums);
-        int64_t best = INT64_MAX;
-        int bt = ctx->t0;
-        for (int t = ctx->t0; t <= ctx->t1; ++t) {
-            if (sums[t] < best) {
-                best = sums[t];
-                bt = t;
-            }
-        }
+        int bt = 0;
+        const int32_t limit = below > INT32_MAX ? INT32_MAX : static_cast<int32_t>(below);
+        const int32_t best = kernel(colours[idx], *h, ctx->w, ctx->t0, ctx->t1, limit, &bt);
         stamp[idx] = gen;
         mem[idx] = best;
-        memTable[idx] = static_cast<uint8_t>(bt);
-        if (best < bestErr) {
+        memTable[idx] = bt < 0 ? kBoundOnly : static_cast<uint8_t>(bt);
+        // A base seen before had an error at least the best error of then.
+        if (!seen && bt >= 0 && best < bestErr) {
             bestErr = best;
             bestBase = idx;
             bestTable = bt;
         }
         return best;
+    }
+    // Evaluates every base of the box not evaluated yet, as far as `below`.
+    void evalBox(const int* lo, const int* hi, int64_t below)
+    {
+        for (int r = lo[0]; r <= hi[0]; ++r)
+            for (int g = lo[1]; g <= hi[1]; ++g)
+                for (int b = lo[2]; b <= hi[2]; ++b)
+                    eval(r, g, b, below);
     }
     void baseOf(int idx, int* rgb) const
     {
@@ -567,9 +758,53 @@ struct HalfEval {
     }
 };
 
+// The least memoised error in a box of differential bases, every one of them evaluated;
+// rows of blue are at most eight long.
+using BoxLeastFn = int32_t (*)(const int32_t* mem, const int* lo, const int* hi);
+
+int32_t boxLeastPlain(const int32_t* mem, const int* lo, const int* hi)
+{
+    int32_t least = INT32_MAX;
+    for (int r = lo[0]; r <= hi[0]; ++r)
+        for (int g = lo[1]; g <= hi[1]; ++g) {
+            const int32_t* row = mem + ((r << 10) | (g << 5));
+            for (int b = lo[2]; b <= hi[2]; ++b)
+                least = std::min(least, row[b]);
+        }
+    return least;
+}
+
+#if KV_ETC1_AVX2
+// Reads eight errors from each row start, so the memory has eight entries to spare.
+__attribute__((target("avx2"))) int32_t boxLeastAvx2(const int32_t* mem, const int* lo, const int* hi)
+{
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(hi[2] - lo[2] + 1), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i top = _mm256_set1_epi32(INT32_MAX);
+    __m256i least = top;
+    for (int r = lo[0]; r <= hi[0]; ++r)
+        for (int g = lo[1]; g <= hi[1]; ++g) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mem + ((r << 10) | (g << 5) | lo[2])));
+            least = _mm256_min_epi32(least, _mm256_blendv_epi8(top, v, keep));
+        }
+    least = _mm256_min_epi32(least, _mm256_permute2x128_si256(least, least, 1));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(_mm256_castsi256_si128(least));
+}
+#endif
+
+BoxLeastFn boxLeastKernel()
+{
+#if KV_ETC1_AVX2
+    if (gKernelChoice.load(std::memory_order_relaxed) >= EtcKernel::Wide && __builtin_cpu_supports("avx2"))
+        return boxLeastAvx2;
+#endif
+    return boxLeastPlain;
+}
+
 // Per-thread memories of the searches, reused through generation stamps.
 struct Memories {
-    int64_t mem[2][32768];
+    int32_t mem[2][32768 + 8];
     uint8_t table[2][32768];
     uint32_t stamp[2][32768];
     uint32_t gen = 0;
@@ -577,19 +812,19 @@ struct Memories {
 Memories& memories()
 {
     thread_local std::unique_ptr<Memories> m;
-    if (!m) {
-        m.reset(new Memories);
-        std::memset(m->stamp, 0, sizeof m->stamp);
-    }
+    if (!m)
+        m.reset(new Memories()); // zeroed: the spare entries the box kernel reads too
     return *m;
 }
 
-void startEval(HalfEval& e, Memories& m, int half, const Half* h, int bits, const Ctx* ctx)
+void startEval(HalfEval& e, Memories& m, int half, Half* h, int bits, const Ctx* ctx)
 {
+    prepareTerms(*h, ctx->w);
     e.h = h;
     e.bits = bits;
     e.ctx = ctx;
     e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
+    e.kernel = tableErrorsKernel();
     e.mem = m.mem[half];
     e.memTable = m.table[half];
     e.stamp = m.stamp[half];
@@ -609,24 +844,24 @@ void individualHalf(HalfEval& e, const Ctx& ctx)
     const Half& h = *e.h;
     if (ctx.grey) {
         for (int v = 0; v < 16; ++v)
-            e.eval(v, v, v);
+            e.eval(v, v, v, e.bestErr);
         return;
     }
     const int seed[3] = {h.avg[0] >> 4, h.avg[1] >> 4, h.avg[2] >> 4};
-    e.eval(seed[0], seed[1], seed[2]);
+    e.eval(seed[0], seed[1], seed[2], e.bestErr);
     if (ctx.effort >= 1)
         for (int dr = -1; dr <= 1; ++dr)
             for (int dg = -1; dg <= 1; ++dg)
                 for (int db = -1; db <= 1; ++db)
-                    e.eval(clampTo(seed[0] + dr, 0, 15), clampTo(seed[1] + dg, 0, 15), clampTo(seed[2] + db, 0, 15));
+                    e.eval(clampTo(seed[0] + dr, 0, 15), clampTo(seed[1] + dg, 0, 15), clampTo(seed[2] + db, 0, 15), e.bestErr);
     if (ctx.effort >= 2)
         for (int i = 1; i <= 5; ++i) {
-            e.eval(clampTo(seed[0] + i, 0, 15), clampTo(seed[1] + i, 0, 15), clampTo(seed[2] + i, 0, 15));
-            e.eval(clampTo(seed[0] - i, 0, 15), clampTo(seed[1] - i, 0, 15), clampTo(seed[2] - i, 0, 15));
+            e.eval(clampTo(seed[0] + i, 0, 15), clampTo(seed[1] + i, 0, 15), clampTo(seed[2] + i, 0, 15), e.bestErr);
+            e.eval(clampTo(seed[0] - i, 0, 15), clampTo(seed[1] - i, 0, 15), clampTo(seed[2] - i, 0, 15), e.bestErr);
         }
     if (ctx.effort >= 3)
         for (int j = 0; j < h.n; ++j)
-            e.eval(h.r[j] >> 4, h.g[j] >> 4, h.b[j] >> 4);
+            e.eval(h.r[j] >> 4, h.g[j] >> 4, h.b[j] >> 4, e.bestErr);
     int lo[3], hi[3];
     for (int ch = 0; ch < 3; ++ch) {
         lo[ch] = std::max(0, (h.mn[ch] >> 4) - 1);
@@ -643,7 +878,7 @@ void individualHalf(HalfEval& e, const Ctx& ctx)
     for (int r = lo[0]; r <= hi[0]; r += step)
         for (int g = lo[1]; g <= hi[1]; g += step)
             for (int b = lo[2]; b <= hi[2]; b += step) {
-                const int64_t err = e.eval(r, g, b);
+                const int64_t err = e.eval(r, g, b, boxErr);
                 if (err < boxErr) {
                     boxErr = err;
                     box[0] = r;
@@ -655,7 +890,7 @@ void individualHalf(HalfEval& e, const Ctx& ctx)
         for (int dr = -1; dr <= 1; ++dr)
             for (int dg = -1; dg <= 1; ++dg)
                 for (int db = -1; db <= 1; ++db)
-                    e.eval(clampTo(box[0] + dr, 0, 15), clampTo(box[1] + dg, 0, 15), clampTo(box[2] + db, 0, 15));
+                    e.eval(clampTo(box[0] + dr, 0, 15), clampTo(box[1] + dg, 0, 15), clampTo(box[2] + db, 0, 15), e.bestErr);
 }
 
 bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate& out)
@@ -699,6 +934,9 @@ struct DiffSearch {
     int b1[3] = {0, 0, 0}, b2[3] = {0, 0, 0};
     int t[2] = {0, 0};
     bool found = false;
+    // Whether every second base the coming pair searches reach is evaluated already.
+    bool evaluated = false;
+    BoxLeastFn boxLeast = boxLeastKernel();
 
     // Tries the pair (p1, p1 + d); answers whether it was inside the range.
     bool tryPair(const int* p1, const int* d, const int* lo2 = nullptr, const int* hi2 = nullptr)
@@ -711,10 +949,10 @@ struct DiffSearch {
             if (lo2 && (p2[ch] < lo2[ch] || p2[ch] > hi2[ch]))
                 return false;
         }
-        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2]);
+        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2], best);
         if (e1 >= best)
             return true;
-        const int64_t e2 = same ? e1 : e[1].eval(p2[0], p2[1], p2[2]);
+        const int64_t e2 = same ? e1 : e[1].eval(p2[0], p2[1], p2[2], best - e1);
         if (e1 + e2 < best) {
             best = e1 + e2;
             std::copy(p1, p1 + 3, b1);
@@ -730,7 +968,8 @@ struct DiffSearch {
     void allDeltas(const int* p1, const int* lo2 = nullptr, const int* hi2 = nullptr)
     {
         // The first half's error does not depend on the delta.
-        if (e[0].eval(p1[0], p1[1], p1[2]) >= best)
+        const int64_t e1 = e[0].eval(p1[0], p1[1], p1[2], best);
+        if (e1 >= best)
             return;
         if (ctx->grey) {
             if (p1[0] != p1[1] || p1[1] != p1[2])
@@ -742,13 +981,73 @@ struct DiffSearch {
             }
             return;
         }
-        for (int cr = 0; cr < 8; ++cr)
-            for (int cg = 0; cg < 8; ++cg)
-                for (int cb = 0; cb < 8; ++cb) {
-                    const int d[3] = {kDelta[cr], kDelta[cg], kDelta[cb]};
-                    if (tryPair(p1, d, lo2, hi2) && same)
+        // The second bases in reach form a box; code order visits each channel from p1
+        // upwards, then from p1 - 4 upwards.
+        int wl[3], wh[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            wl[ch] = std::max(p1[ch] - 4, lo2 ? lo2[ch] : 0);
+            wh[ch] = std::min(p1[ch] + 3, hi2 ? hi2[ch] : 31);
+            if (wl[ch] > wh[ch])
+                return;
+        }
+        int p2[3];
+        if (same) {
+            // Every delta gives the same sum: the first in code order is the one kept.
+            if (2 * e1 < best) {
+                for (int ch = 0; ch < 3; ++ch)
+                    p2[ch] = wh[ch] >= p1[ch] ? std::max(wl[ch], p1[ch]) : wl[ch];
+                keep(p1, p2, 2 * e1);
+            }
+            return;
+        }
+        // The least second error in the box, then the first base in code order that has it:
+        // the pair the delta loop would keep last.
+        HalfEval& e2 = e[1];
+        if (!evaluated)
+            e2.evalBox(wl, wh, best - e1);
+        const int64_t least = boxLeast(e2.mem, wl, wh);
+        if (e1 + least >= best)
+            return;
+        const auto firstOf = [&](int ch, int i) {
+            // The i-th value of channel ch's box in code order.
+            const int up = wh[ch] >= p1[ch] ? wh[ch] - std::max(wl[ch], p1[ch]) + 1 : 0;
+            return i < up ? std::max(wl[ch], p1[ch]) + i : wl[ch] + (i - up);
+        };
+        const int n[3] = {wh[0] - wl[0] + 1, wh[1] - wl[1] + 1, wh[2] - wl[2] + 1};
+        for (int i = 0; i < n[0]; ++i)
+            for (int j = 0; j < n[1]; ++j)
+                for (int k = 0; k < n[2]; ++k) {
+                    p2[0] = firstOf(0, i);
+                    p2[1] = firstOf(1, j);
+                    p2[2] = firstOf(2, k);
+                    if (e2.mem[e2.index(p2[0], p2[1], p2[2])] == least) {
+                        keep(p1, p2, e1 + least);
                         return;
+                    }
                 }
+    }
+
+    // Makes the second half's box ready for the pair searches of the first bases that
+    // forEachFirst visits: a second base matters only below best minus the least first
+    // error among them, so the box is evaluated as far as that.
+    template <class F>
+    void prepareSecond(const int* lo, const int* hi, F forEachFirst)
+    {
+        int64_t least = INT64_MAX;
+        forEachFirst([&](const int* p) { least = std::min(least, e[0].eval(p[0], p[1], p[2], best)); });
+        if (least < best)
+            e[1].evalBox(lo, hi, best - least);
+        evaluated = true;
+    }
+
+    void keep(const int* p1, const int* p2, int64_t sum)
+    {
+        best = sum;
+        std::copy(p1, p1 + 3, b1);
+        std::copy(p2, p2 + 3, b2);
+        t[0] = e[0].memTable[e[0].index(p1[0], p1[1], p1[2])];
+        t[1] = same ? t[0] : e[1].memTable[e[1].index(p2[0], p2[1], p2[2])];
+        found = true;
     }
 };
 
@@ -794,15 +1093,29 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
         s.tryPair(seed1, d);
     }
 
-    // 2. Around the first seed.
-    if (ctx.effort >= 4)
+    // 2. Around the first seed. The second bases in reach of these first bases form one
+    // box; evaluating it at once lets each first base take the least of its part directly.
+    const bool pairsInBoxes = !ctx.grey && !s.same;
+    const auto aroundSeed = [&](auto visit) {
         for (int dr = -1; dr <= 1; ++dr)
             for (int dg = -1; dg <= 1; ++dg)
                 for (int db = -1; db <= 1; ++db) {
                     const int p[3] = {clampTo(seed1[0] + dr, 0, 31), clampTo(seed1[1] + dg, 0, 31),
                                       clampTo(seed1[2] + db, 0, 31)};
-                    s.allDeltas(p);
+                    visit(p);
                 }
+    };
+    if (ctx.effort >= 4) {
+        if (pairsInBoxes) {
+            int lo[3], hi[3];
+            for (int ch = 0; ch < 3; ++ch) {
+                lo[ch] = std::max(0, seed1[ch] - 5);
+                hi[ch] = std::min(31, seed1[ch] + 4);
+            }
+            s.prepareSecond(lo, hi, aroundSeed);
+        }
+        aroundSeed([&](const int* p) { s.allDeltas(p); });
+    }
 
     // 3. Pairs of the halves' own colours.
     if (ctx.effort >= 5)
@@ -851,24 +1164,34 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
     }
     if (!empty) {
         const int step = ctx.effort < 5 ? 4 : (ctx.effort < 15 ? 3 : 2);
-        for (int r = nlo[0][0]; r <= nhi[0][0]; r += step)
-            for (int g = nlo[0][1]; g <= nhi[0][1]; g += step)
-                for (int b = nlo[0][2]; b <= nhi[0][2]; b += step) {
-                    const int p[3] = {r, g, b};
-                    s.allDeltas(p, nlo[1], nhi[1]);
-                }
+        const auto grid = [&](auto visit) {
+            for (int r = nlo[0][0]; r <= nhi[0][0]; r += step)
+                for (int g = nlo[0][1]; g <= nhi[0][1]; g += step)
+                    for (int b = nlo[0][2]; b <= nhi[0][2]; b += step) {
+                        const int p[3] = {r, g, b};
+                        visit(p);
+                    }
+        };
+        if (pairsInBoxes)
+            s.prepareSecond(nlo[1], nhi[1], grid);
+        grid([&](const int* p) { s.allDeltas(p, nlo[1], nhi[1]); });
         // 5. Refine around the best first base.
         if (s.found) {
             const int rad = ctx.effort < 5 ? 3 : (ctx.effort < 15 ? 2 : 1);
             const int c1[3] = {s.b1[0], s.b1[1], s.b1[2]};
-            for (int dr = -rad; dr <= rad; ++dr)
-                for (int dg = -rad; dg <= rad; ++dg)
-                    for (int db = -rad; db <= rad; ++db) {
-                        const int p[3] = {c1[0] + dr, c1[1] + dg, c1[2] + db};
-                        if (p[0] < 0 || p[0] > 31 || p[1] < 0 || p[1] > 31 || p[2] < 0 || p[2] > 31)
-                            continue;
-                        s.allDeltas(p, nlo[1], nhi[1]);
-                    }
+            const auto around = [&](auto visit) {
+                for (int dr = -rad; dr <= rad; ++dr)
+                    for (int dg = -rad; dg <= rad; ++dg)
+                        for (int db = -rad; db <= rad; ++db) {
+                            const int p[3] = {c1[0] + dr, c1[1] + dg, c1[2] + db};
+                            if (p[0] < 0 || p[0] > 31 || p[1] < 0 || p[1] > 31 || p[2] < 0 || p[2] > 31)
+                                continue;
+                            visit(p);
+                        }
+            };
+            if (pairsInBoxes)
+                s.prepareSecond(nlo[1], nhi[1], around);
+            around([&](const int* p) { s.allDeltas(p, nlo[1], nhi[1]); });
         }
     }
     if (!s.found)
@@ -939,6 +1262,13 @@ void etclib2_set_option(int effort)
 int etclib2_get_option()
 {
     return gEffort.load();
+}
+
+EtcKernel etc1_use_kernel(EtcKernel kernel)
+{
+    const EtcKernel previous = gKernelChoice.exchange(kernel);
+    gTableErrors.store(kernelFor(kernel));
+    return previous;
 }
 
 EtcCacheStats etclib2_cache_stats()

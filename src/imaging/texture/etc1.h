@@ -30,6 +30,14 @@ void etc1_encode_block(const ETC_RGBA4* block, uint8_t* out, int effort, bool di
 // Decoding without touching the cache.
 void etc1_decode_block(const uint8_t* in, ETC_RGBA4* block);
 
+// The error kernels of the encoder's search, all giving the same blocks: plain C++, the
+// 128-bit one every x86-64 processor has, the 256-bit one (where the processor has it) and
+// the widest this processor has (the default). A kernel the processor lacks falls back to
+// the next narrower one.
+enum class EtcKernel { Plain, Baseline, Wide, Widest };
+// Chooses the kernel and answers the previous choice; for tests.
+EtcKernel etc1_use_kernel(EtcKernel kernel);
+
 // Counters of the same-block cache, for tests.
 struct EtcCacheStats {
     uint64_t hits;
