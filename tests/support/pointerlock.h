@@ -2,7 +2,8 @@
 // The X pointer is one per display, and test programs run side by side on one display. A
 // test that moves the pointer, or reads where it is, holds this lock for its run, so that no
 // other test program moves it meanwhile. Programs built with KV_TEST_POINTER_LOCK hold it
-// for their whole run (their main takes it).
+// for their whole run (their main takes it). Processes started while it is held, and a
+// second lock in the holding process, go ahead without waiting.
 
 namespace kvtest {
 
