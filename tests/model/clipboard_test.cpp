@@ -17,6 +17,7 @@
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -372,7 +373,8 @@ TEST(ClipboardVersion, TheThirdPartIsNotInTheNumber)
 
 TEST(ClipboardInstance, MadeOnceAndDestroyedWithItsItems)
 {
-    EXPECT_EQ(gClipboard, nullptr);
+    // The test program's own clipboard steps aside, as if none had been made yet.
+    KvClipboard* const programs = std::exchange(gClipboard, nullptr);
     KvClipboard::instance();
     KvClipboard* made = gClipboard;
     ASSERT_NE(made, nullptr);
@@ -381,6 +383,7 @@ TEST(ClipboardInstance, MadeOnceAndDestroyedWithItsItems)
     gClipboard->add(bones({1}));
     KvClipboard::destroy();
     EXPECT_EQ(gClipboard, nullptr);
+    gClipboard = programs;
 }
 
 TEST(ClipboardRecords, CurveParametersAndBoneWeightsKeepTheirForm)

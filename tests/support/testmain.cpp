@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #if defined(KV_TEST_INSTALL_MODEL)
+#include "model/clipboard/clipboard.h"
 #include "model/modelinstall.h"
+
+#include <sys/mman.h>
 #endif
 #if defined(KV_TEST_INSTALL_PLAYBACK)
 #include "playback/playbackinstall.h"
@@ -74,6 +77,12 @@ void installLinkedLayers()
     KvInstallEditorHooks();
 #endif
 }
+
+#if defined(KV_TEST_INSTALL_MODEL)
+// Test programs run side by side, and a copy in one must never be what another pastes: each
+// program copies and pastes through a shared block of its own name, removed at its end.
+std::string ownClipboardName() { return "KvTest_clipboard_" + std::to_string(::getpid()); }
+#endif
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,6 +98,10 @@ int main(int argc, char** argv)
     if (!::testing::GTEST_FLAG(list_tests))
         pointer = std::make_unique<kvtest::PointerLock>();
 #endif
+#if defined(KV_TEST_INSTALL_MODEL)
+    const std::string clipboardName = ownClipboardName();
+    gClipboard = new KvClipboard(clipboardName);
+#endif
     int rc = 0;
     {
 #ifdef KV_TEST_GUI
@@ -100,6 +113,10 @@ int main(int argc, char** argv)
         QCoreApplication::setApplicationName(QStringLiteral("Kelvora7"));
         rc = RUN_ALL_TESTS();
     }
+#if defined(KV_TEST_INSTALL_MODEL)
+    KvClipboard::destroy();
+    ::shm_unlink(KvSharedBuffer::SystemName(clipboardName, KvClipboard::kBlockId).c_str());
+#endif
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     return rc;
