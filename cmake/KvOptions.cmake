@@ -141,7 +141,7 @@ function(kv_add_test_program name)
     list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
   endif()
   if(ARG_LOCK STREQUAL "pointer")
-    # Held across programs too: tests of other programs that move the pointer take it.
+    # Held across test runs too: a second CTest on the same display waits for it.
     target_compile_definitions(${name} PRIVATE KV_TEST_POINTER_LOCK=1)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -1,8 +1,9 @@
 #pragma once
-// The X pointer is one per display, and test programs run side by side on one display. A
-// test that moves the pointer, or reads where it is, holds this lock for its run, so that no
-// other test program moves it meanwhile. Programs built with KV_TEST_POINTER_LOCK hold it
-// for their whole run (their main takes it). Processes started while it is held, and a
+// The X pointer and the keyboard focus are one per display, and test programs run side by
+// side on one display. A program that moves the pointer, reads where it is or needs the
+// focus holds this lock for its run, so that no other test program moves the pointer or
+// takes the focus meanwhile. Programs built with KV_TEST_POINTER_LOCK hold it for their
+// whole run (their main takes it). Processes started while it is held, and a
 // second lock in the holding process, go ahead without waiting.
 
 namespace kvtest {

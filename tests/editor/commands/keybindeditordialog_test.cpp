@@ -12,7 +12,6 @@
 #include "editor/commands/keyconflictdialog.h"
 #include "editor/qtsupport/windowstate.h"
 #include "foundation/qtsupport/appdatafolder.h"
-#include "support/pointerlock.h"
 
 #include "support/testenv.h"
 #include "support/wholefile.h"
@@ -432,7 +431,6 @@ TEST_F(KeyBindEditor, OverwriteImportsAPresetIntoTheUserFileMergeKeepsTheStoredK
 
 TEST_F(KeyBindEditor, OpeningAtTheCursorKeepsTheWindowOnTheScreenAndRestoringKeepsItsSize)
 {
-    kvtest::PointerLock pointer;
     KeyBindEditorDialog* d = KeyBindEditorDialog::getInstance();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {

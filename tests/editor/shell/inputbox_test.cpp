@@ -4,8 +4,6 @@
 #include "editor/shell/inputbox.h"
 #include "editor/tools/inputboxunit.h"
 
-#include "support/pointerlock.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -33,7 +31,6 @@ void whenShown(std::function<void(InputBoxUnit*)> step)
 
 TEST(InputBox, NearTheScreensCornerTheBoxMovesInsideAndOkGivesTheText)
 {
-    kvtest::PointerLock pointer;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QCursor::setPos(screen.bottomRight() - QPoint(3, 3));
     QRect placed;
@@ -54,7 +51,6 @@ TEST(InputBox, NearTheScreensCornerTheBoxMovesInsideAndOkGivesTheText)
 
 TEST(InputBox, TheCursorPlacesTheTopLeftCornerAndTheTextIsLimited)
 {
-    kvtest::PointerLock pointer;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint at = screen.topLeft() + QPoint(40, 50);
     QPoint corner;
