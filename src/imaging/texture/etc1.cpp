@@ -185,20 +185,40 @@ struct Half {
     Ycc ycc[8];
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
     int avg[3] = {0, 0, 0};
-    // Per colour, for the widest kernel: twice the weighted luma and blue difference, twice
-    // the red difference, and the colour's own weighted square, so that an error is the
-    // candidate's square plus the colour's minus two products.
+    // Per colour, for the wide kernels: twice the weighted luma and blue difference, twice
+    // the red difference, the colour's own weighted square (an error is the candidate's
+    // square plus the colour's minus two products) and its count. They are ordered by the
+    // colour's share of the error around the half's mean, largest first, so that a bounded
+    // evaluation passes its bound after fewer colours; the sums do not depend on the order.
     uint32_t twiceYCb[8], twiceCr[8];
-    int32_t square[8];
+    int32_t square[8], termCount[8];
 };
 
 void prepareTerms(Half& h, int w)
 {
+    int mean[3] = {0, 0, 0}, total = 0;
+    for (int j = 0; j < h.n; ++j) {
+        mean[0] += h.count[j] * h.ycc[j].y;
+        mean[1] += h.count[j] * h.ycc[j].cb;
+        mean[2] += h.count[j] * h.ycc[j].cr;
+        total += h.count[j];
+    }
+    int order[8];
+    int64_t share[8];
     for (int j = 0; j < h.n; ++j) {
         const Ycc& p = h.ycc[j];
-        h.twiceYCb[j] = packYCb(2 * w * p.y, 2 * p.cb);
-        h.twiceCr[j] = uint16_t(2 * p.cr);
-        h.square[j] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
+        const int64_t dy = int64_t(p.y) * total - mean[0], db = int64_t(p.cb) * total - mean[1],
+                      dr = int64_t(p.cr) * total - mean[2];
+        share[j] = h.count[j] * (w * dy * dy + db * db + dr * dr);
+        order[j] = j;
+    }
+    std::stable_sort(order, order + h.n, [&](int a, int b) { return share[a] > share[b]; });
+    for (int i = 0; i < h.n; ++i) {
+        const Ycc& p = h.ycc[order[i]];
+        h.twiceYCb[i] = packYCb(2 * w * p.y, 2 * p.cb);
+        h.twiceCr[i] = uint16_t(2 * p.cr);
+        h.square[i] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
+        h.termCount[i] = h.count[order[i]];
     }
 }
 
@@ -578,23 +598,26 @@ __attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, int t0
     return _mm_cvtsi128_si32(_mm256_castsi256_si128(least));
 }
 
-// Whether every sum of the tables t0 to t1 is at least `below`.
-__attribute__((target("avx2"))) inline bool reachedBound(__m256i sum, int t0, int t1, int32_t below)
+// The bound per table lane: `below` for the tables t0 to t1, the least int outside them, so
+// that those lanes have always reached it.
+__attribute__((target("avx2"))) inline __m256i boundLanes(int t0, int t1, int32_t below)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
                                                _mm256_cmpgt_epi32(_mm256_set1_epi32(t1 + 1), lane));
-    const __m256i under = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(below), sum), inside);
-    return _mm256_testz_si256(under, under) != 0;
+    return _mm256_blendv_epi8(_mm256_set1_epi32(INT32_MIN), _mm256_set1_epi32(below), inside);
 }
 
 // Adds colour j's least errors, count times, to the sums; answers whether the kernel may
-// stop there because every table is past `below`.
-__attribute__((target("avx2"))) inline bool addColourPastBound(__m256i& sum, __m256i least, const Half& h, int j, int t0,
-                                                               int t1, int32_t below)
+// stop there because every table is past its bound.
+__attribute__((target("avx2"))) inline bool addColourPastBound(__m256i& sum, __m256i least, const Half& h, int j,
+                                                               __m256i bound)
 {
-    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(least, _mm256_set1_epi32(h.count[j])));
-    return j + 1 < h.n && reachedBound(sum, t0, t1, below);
+    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
+    if (j + 1 >= h.n)
+        return false;
+    const __m256i under = _mm256_cmpgt_epi32(bound, sum);
+    return _mm256_testz_si256(under, under) != 0;
 }
 
 // The candidates' weighted squares, by k.
@@ -618,6 +641,7 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
     __m256i square[4];
     candidateSquares(c, w, square);
+    const __m256i bound = boundLanes(t0, t1, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
         const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
@@ -628,7 +652,7 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
                                                       _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr));
             m = _mm256_min_epi32(m, _mm256_sub_epi32(square[k], products));
         }
-        if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, t0, t1, below)) {
+        if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
             *table = -1;
             return below;
         }
@@ -648,6 +672,7 @@ __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(
     candidateSquares(c, w, negSquare);
     for (__m256i& v : negSquare)
         v = _mm256_sub_epi32(_mm256_setzero_si256(), v);
+    const __m256i bound = boundLanes(t0, t1, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
         const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
@@ -658,7 +683,7 @@ __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(
                                                   _mm256_load_si256(cr + k), pcr);
             most = _mm256_max_epi32(most, v);
         }
-        if (addColourPastBound(sum, _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most), h, j, t0, t1, below)) {
+        if (addColourPastBound(sum, _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most), h, j, bound)) {
             *table = -1;
             return below;
         }
