@@ -16,7 +16,6 @@
 #include "model/project/project.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace {
@@ -34,29 +33,11 @@ bool linkEndFrame()
     return KvOption::getInstance()->frameControlViewSettings.totalFrameLinkEndFrame;
 }
 
-// Label edits are recorded on the current animation's pack, whichever animation they touch.
-void performOnCurrentPack(KvUndoObject* undo)
-{
-    KvAnimation* current = currentAnimation();
-    if (!current) {
-        delete undo;
-        return;
-    }
-    gModelController.performAction_(current->pack(), undo);
-}
-
 // Bone, mesh, constraint, joint and bone point parts key the setup animation.
 bool isSetupPartType(KvPartType type)
 {
     const int bit = static_cast<int>(type);
     return bit >= 0 && bit < 32 && ((0x3540u >> bit) & 1u);
-}
-
-int frameOrCurrent(int frame) { return frame == -1 ? gController.getTime_() : frame; }
-
-KvAnimation* animationOrCurrent(KvAnimation* animation)
-{
-    return animation ? animation : currentAnimation();
 }
 
 } // namespace
@@ -103,60 +84,35 @@ void IKvCommandOperations::DeleteAnimationFrame(int frame, int count)
         pack, KvAnimationUndo::changeAnimeStartEndFrameUndo(animation, start, end));
 }
 
+// Label edits are the controller's, recorded on the pack of the animation they touch.
 void IKvCommandOperations::createLabel(KvAnimation* animation, std::string& name, int frame)
 {
-    animation = animationOrCurrent(animation);
-    if (animation)
-        performOnCurrentPack(
-            KvAnimationLabelUndo::createAnimeLabelUndo(animation, name, frameOrCurrent(frame)));
+    gModelController.createLabel(animation, name, frame);
 }
 
 void IKvCommandOperations::deleteLabel(KvAnimation* animation, KvLabel* label)
 {
-    animation = animationOrCurrent(animation);
-    if (animation && label)
-        performOnCurrentPack(KvAnimationLabelUndo::deleteAnimeLabelUndo(animation, label));
+    gModelController.deleteLabel(animation, label);
 }
 
 void IKvCommandOperations::renameLabel(KvAnimation* animation, KvLabel* label, std::string& name)
 {
-    animation = animationOrCurrent(animation);
-    if (animation && label)
-        performOnCurrentPack(KvAnimationLabelUndo::renameAnimeLabelUndo(animation, label, name));
+    gModelController.renameLabel(animation, label, name);
 }
 
 void IKvCommandOperations::offsetLabel(KvAnimation* animation, int from, int offset)
 {
-    animation = animationOrCurrent(animation);
-    if (animation)
-        performOnCurrentPack(
-            KvAnimationLabelUndo::offsetAnimeLabelUndo(animation, frameOrCurrent(from), offset));
+    gModelController.offsetLabel(animation, from, offset);
 }
 
 void IKvCommandOperations::deleteAllLabels(KvAnimation* animation)
 {
-    KvUndoGroupScope group;
-    animation = animationOrCurrent(animation);
-    if (!animation)
-        return;
-    std::set<int> frames;
-    for (const KvLabel* label : animation->labels)
-        frames.insert(label->time);
-    for (int frame : frames)
-        performOnCurrentPack(KvAnimationLabelUndo::deleteAnimeLabelUndo(animation, frame));
+    gModelController.deleteAllLabels(animation);
 }
 
 void IKvCommandOperations::deleteLabelsInPlaybackRange(KvAnimation* animation)
 {
-    KvUndoGroupScope group;
-    animation = animationOrCurrent(animation);
-    int start = 0;
-    int end = 0;
-    if (!animation || gController.GetPlayRange(&start, &end) == 0)
-        return;
-    for (int frame = start; frame <= end; ++frame)
-        if (animation->IsExistLabel(frame))
-            performOnCurrentPack(KvAnimationLabelUndo::deleteAnimeLabelUndo(animation, frame));
+    gModelController.deleteLabelsInPlaybackRange(animation);
 }
 
 KvPart* IKvCommandOperations::CreatePart(const std::string& name, KvPartType type,

@@ -1,8 +1,9 @@
 #pragma once
 // The model operations that command handlers call and that the controllers do not offer yet.
-// The built-in forms make the plain edit with the undo objects (frames, labels, a new part, the
-// setup-mode switch) or, where that is not enough for a sound result, log and change nothing
-// (the part clipboard, the deprecated-feature converter). The controllers register theirs.
+// The built-in forms make the plain edit with the undo objects (frames, a new part, the
+// setup-mode switch), hand labels to the controller's label edits or, where that is not
+// enough for a sound result, log and change nothing (the part clipboard, the
+// deprecated-feature converter). The controllers register theirs.
 
 #include "model/attr/attributekind.h"
 #include "model/object/node.h"

@@ -50,31 +50,6 @@ public:
                                              intensity);
     }
 
-    void createLabel(KvAnimation* animation, std::string& name, int frame) override
-    {
-        gModelController.createLabel(animation, name, frame);
-    }
-    void deleteLabel(KvAnimation* animation, KvLabel* label) override
-    {
-        gModelController.deleteLabel(animation, label);
-    }
-    void renameLabel(KvAnimation* animation, KvLabel* label, std::string& name) override
-    {
-        gModelController.renameLabel(animation, label, name);
-    }
-    void offsetLabel(KvAnimation* animation, int from, int offset) override
-    {
-        gModelController.offsetLabel(animation, from, offset);
-    }
-    void deleteAllLabels(KvAnimation* animation) override
-    {
-        gModelController.deleteAllLabels(animation);
-    }
-    void deleteLabelsInPlaybackRange(KvAnimation* animation) override
-    {
-        gModelController.deleteLabelsInPlaybackRange(animation);
-    }
-
     KvPart* CreatePart(const std::string& name, KvPartType type, KvPart* parent,
                        KvNodeOffset placement, const KvVector2* initialPosition) override
     {
