@@ -1,6 +1,7 @@
 #pragma once
 // The curve handles of one key. Only the four handle values and syncStartEnd are stored;
-// the other fields are working state of the key evaluator and of copied keys.
+// the other fields are working state of the key evaluator and of copied keys. Every key holds
+// one: no table of virtual functions, and the flags side by side.
 
 class KvXmlOArchive;
 class KvXmlIArchive;
@@ -8,8 +9,8 @@ class KvXmlIArchive;
 class KvCurve {
 public:
     // The text "%g %g %g %g" of the handles and the attribute "syncStartEnd".
-    virtual bool save(KvXmlOArchive& ar, unsigned version) const;
-    virtual bool load(KvXmlIArchive& ar, unsigned version);
+    bool save(KvXmlOArchive& ar, unsigned version) const;
+    bool load(KvXmlIArchive& ar, unsigned version);
 
     bool operator==(const KvCurve& o) const
     {
@@ -30,9 +31,9 @@ public:
     float startKeyTime = 0;
     float endKeyTime = 0;
     // On copies of keys: the previous key's end handle travels with the copy.
-    bool hasPrevEndHandle = false;
     float prevEndTime = 0;
     float prevEndValue = 0;
+    bool hasPrevEndHandle = false;
     // A flag of the curve editor, stored with the handles.
     bool syncStartEnd = false;
 };

@@ -180,7 +180,7 @@ KvAtom::KvAtom(const KvAtom&) : m_serial(g_nextSerial.fetch_add(1)) { forgetGone
 
 KvAtom::~KvAtom()
 {
-    if (!m_registered)
+    if (!m_classKey)
         return;
     Registry* r = g_registry.load(std::memory_order_acquire);
     if (!r)
@@ -203,7 +203,6 @@ std::string KvAtom::className() const { return typeid(*this).name(); }
 
 void KvAtom::addAlivenessList(KvAtom* atom)
 {
-    atom->m_registered = true;
     atom->m_classKey = &typeid(*atom);
     Registry& r = makeRegistry();
     {
@@ -262,9 +261,4 @@ void KvAtom::dumpAliveObjects()
         KvLog(DBG, "  %s: %zu", name.c_str(), count);
 }
 
-uint64_t KvAtom::classHash() const
-{
-    if (m_classHash == ~uint64_t(0))
-        m_classHash = KvClassHashFromName(typeid(*this).name());
-    return m_classHash;
-}
+uint64_t KvAtom::classHash() const { return KvClassHashFromName(typeid(*this).name()); }

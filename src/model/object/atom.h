@@ -19,7 +19,7 @@ public:
 
     // The most-derived class; equal for all objects of one class.
     virtual std::type_index classId() const;
-    // The class hash of the raw run-time type name, computed once.
+    // The class hash of the raw run-time type name.
     virtual uint64_t classHash() const;
     // The compiler's own (not demangled) name of the type.
     virtual std::string className() const;
@@ -39,9 +39,10 @@ public:
     static void dumpAliveObjects();
 
 private:
-    bool m_deleting = false;
-    const std::type_info* m_classKey = nullptr;
-    mutable uint64_t m_classHash = ~uint64_t(0);
-    bool m_registered = false;
+    // Every key and value of a project is an atom, so its size counts: the class of a
+    // registered atom is its registration mark, the hash is not cached, and the flag comes
+    // last, where derived members may take the padding after it.
+    const std::type_info* m_classKey = nullptr; // null: never registered
     uint64_t m_serial;
+    bool m_deleting = false;
 };
