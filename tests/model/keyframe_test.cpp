@@ -1,5 +1,7 @@
 #include "model/anim/keyframe.h"
 
+#include "model/attr/value/attrvalue.h"
+
 #include "animationtestsupport.h"
 #include "englishtexts.h"
 #include "model/options/option.h"
@@ -9,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace {
 using animtest::key;
@@ -247,6 +250,51 @@ TEST(Keyframe, DuplicateCopiesEverythingAndClonesTheValue)
     EXPECT_EQ(copy->easingRate, 0.5f);
     ASSERT_NE(copy->value, k->value);
     EXPECT_EQ(animtest::valueOf<float>(copy.get()), 1.5f);
+}
+
+// A key made for a kind holds what KvAttrValue::create gives for it, whichever way the key
+// keeps it; its value can be copied, replaced and remade, each time owned once.
+TEST(Keyframe, AKeyMadeForAKindHoldsTheKindsInitialValueAndOwnsItOnce)
+{
+    for (const KvAttributeKind kind :
+         {KvAttributeKind::HIDE, KvAttributeKind::PRIO, KvAttributeKind::POSX,
+          KvAttributeKind::ALPH, KvAttributeKind::CELL, KvAttributeKind::VCOL,
+          KvAttributeKind::DEFM, KvAttributeKind::USER}) {
+        SCOPED_TRACE(KvToString(kind));
+        const std::unique_ptr<KvAttrValue> initial(KvAttrValue::create(kind));
+        auto made = std::make_unique<KvKeyframe>(4, kind);
+        ASSERT_NE(made->value, nullptr);
+        EXPECT_EQ(made->time, 4);
+        EXPECT_EQ(made->value->valueType, initial->valueType);
+        EXPECT_TRUE(*made->value == *initial);
+        EXPECT_EQ(typeid(*made->value), typeid(*initial));
+
+        // A copy has a value of its own: changing the copy leaves the original alone.
+        std::unique_ptr<KvKeyframe> copy(made->duplicate());
+        ASSERT_NE(copy->value, made->value);
+        EXPECT_TRUE(*copy->value == *made->value);
+        if (copy->value->valueType == KvValueType::decimal) {
+            const float before = animtest::valueOf<float>(made.get());
+            static_cast<KvTAttrValue<float>*>(copy->value)->value = before + 42.5f;
+            EXPECT_EQ(animtest::valueOf<float>(made.get()), before);
+            EXPECT_EQ(animtest::valueOf<float>(copy.get()), before + 42.5f);
+        }
+
+        // Replaced by a value from outside, then made again, then emptied: nothing is
+        // freed twice or lost (the sanitizers watch).
+        made->setValue(initial->clone());
+        EXPECT_TRUE(*made->value == *initial);
+        made->setValue(made->value); // the value it holds: kept
+        EXPECT_TRUE(*made->value == *initial);
+        KvAttrValue* remade = made->makeValue(kind);
+        EXPECT_EQ(remade, made->value);
+        EXPECT_TRUE(*remade == *initial);
+        made->setValue(nullptr);
+        EXPECT_EQ(made->value, nullptr);
+        made->makeValue(kind);
+        *copy = *made; // assignment into the copy's own value object
+        EXPECT_TRUE(*copy->value == *initial);
+    }
 }
 
 TEST(Keyframe, AssignmentKeepsItsOwnValueObject)

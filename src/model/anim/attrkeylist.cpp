@@ -236,7 +236,7 @@ KvKeyframe* KvAttrKeyList::createKey(KvAttributeKind kind, int f)
 {
     if (equalKey(f))
         return nullptr;
-    auto key = std::make_unique<KvKeyframe>(f, KvAttrValue::create(kind));
+    auto key = std::make_unique<KvKeyframe>(f, kind);
     switch (KvAttributeConst::get(kind)->valueType) {
     case KvValueType::boolean:
     case KvValueType::integer:

@@ -56,6 +56,10 @@ public:
     KvAttrKeyList& operator=(const KvAttrKeyList&) = delete;
     ~KvAttrKeyList() override;
 
+    // Final, so that an evaluation's check reads the flag without the table of virtual
+    // functions: one line less to read per list.
+    bool isDeleting() const final { return KvAtom::isDeleting(); }
+
     // Takes out and destroys every key, withdrawing their cell references.
     void initialize();
 

@@ -80,12 +80,10 @@ size_t KvAttrKeyList::rightIndex_(int f) const
 void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, int f)
 {
     // In stages, each reading only what the stage before asked for: the lists (from their
-    // table of virtual functions and deleting flag to the end of their keys array: up to three
-    // lines), the keys array at the segment found last, the two keys around f (their time to
-    // their value), and the keys' values.
+    // deleting flag to their keys array: one or two lines), the keys array at the segment found last, the two keys around f (their time to
+    // their value), and the keys' values (and a bezier key's curve).
     for (size_t i = 0; i < count; ++i) {
         const KvAttrKeyList* list = lists[i];
-        __builtin_prefetch(list);
         __builtin_prefetch(&list->attrKind_);
         __builtin_prefetch(reinterpret_cast<const char*>(&list->keyframeDic_) +
                            sizeof(KeyframeDic) - 1);
@@ -109,7 +107,11 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
             __builtin_prefetch(&key->value);
         });
     for (size_t i = 0; i < count; ++i)
-        neighbours(lists[i], [](const KvKeyframe* key) { __builtin_prefetch(key->value); });
+        neighbours(lists[i], [](const KvKeyframe* key) {
+            __builtin_prefetch(key->value);
+            if (key->ipType == KvInterpolationType::bezier)
+                __builtin_prefetch(&key->curve.endKeyTime);
+        });
 }
 
 template <class T>

@@ -14,6 +14,8 @@
 #include "model/project/versioncompat.h"
 
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -46,7 +48,48 @@ void installLinks()
 
 KvKeyframe::KvKeyframe(int32_t t, KvAttrValue* v) : time(t), value(v) {}
 
-KvKeyframe::~KvKeyframe() { delete value; }
+KvKeyframe::KvKeyframe(int32_t t, KvAttributeKind kind) : time(t) { makeValue(kind); }
+
+KvKeyframe::~KvKeyframe() { dropValue_(); }
+
+namespace {
+template <class T>
+constexpr bool kFitsInline = sizeof(KvTAttrValue<T>) <= 16 && alignof(KvTAttrValue<T>) <= 8;
+static_assert(kFitsInline<bool> && kFitsInline<int32_t> && kFitsInline<float>);
+} // namespace
+
+void KvKeyframe::dropValue_()
+{
+    if (holdsInline_())
+        value->~KvAttrValue();
+    else
+        delete value;
+    value = nullptr;
+}
+
+void KvKeyframe::setValue(KvAttrValue* v)
+{
+    if (v == value)
+        return;
+    dropValue_();
+    value = v;
+}
+
+KvAttrValue* KvKeyframe::makeValue(KvAttributeKind kind)
+{
+    dropValue_();
+    const KvAttributeTraits* traits = KvAttributeConst::get(kind);
+    const float initial = traits->defaultValue;
+    switch (traits->valueType) {
+    case KvValueType::boolean: value = new (m_inline) KvTAttrValue<bool>(initial != 0); break;
+    case KvValueType::integer:
+        value = new (m_inline) KvTAttrValue<int32_t>(static_cast<int32_t>(initial));
+        break;
+    case KvValueType::decimal: value = new (m_inline) KvTAttrValue<float>(initial); break;
+    default: value = KvAttrValue::create(kind); break;
+    }
+    return value;
+}
 
 KvKeyframe& KvKeyframe::operator=(const KvKeyframe& r)
 {
@@ -70,7 +113,19 @@ KvKeyframe* KvKeyframe::duplicate() const
     copy->ipType = ipType;
     copy->curve = curve;
     copy->easingRate = easingRate;
-    if (value)
+    if (!value)
+        return copy.release();
+    auto inlineCopy = [&](auto* typed) {
+        using Value = std::remove_const_t<std::remove_pointer_t<decltype(typed)>>;
+        copy->value = new (copy->m_inline) Value(*typed);
+    };
+    if (holdsInline_() && value->valueType == KvValueType::boolean)
+        inlineCopy(static_cast<const KvTAttrValue<bool>*>(value));
+    else if (holdsInline_() && value->valueType == KvValueType::integer)
+        inlineCopy(static_cast<const KvTAttrValue<int32_t>*>(value));
+    else if (holdsInline_() && value->valueType == KvValueType::decimal)
+        inlineCopy(static_cast<const KvTAttrValue<float>*>(value));
+    else
         copy->value = value->clone();
     return copy.release();
 }
@@ -126,11 +181,8 @@ bool KvKeyframe::load(KvXmlIArchive& ar, unsigned version)
     // object it was given.
     const KvAttrKeyList* list = KvAttrKeyList::serializingInstance;
     const KvAttributeKind kind = list ? list->attrKind() : KvAttributeKind::invalid;
-    if (kind != KvAttributeKind::invalid) {
-        delete value;
-        value = nullptr;
-        value = KvAttrValue::create(kind);
-    }
+    if (kind != KvAttributeKind::invalid)
+        makeValue(kind);
     if (!value)
         return false;
 

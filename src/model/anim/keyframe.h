@@ -6,6 +6,7 @@
 
 #include "foundation/interp/interpolation.h"
 #include "foundation/values/curve.h"
+#include "model/attr/attributekind.h"
 #include "model/object/atom.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ public:
     KvKeyframe() = default;
     // Takes over value.
     KvKeyframe(int32_t time, KvAttrValue* value);
+    // Holds the kind's initial value (see KvAttrValue::create).
+    KvKeyframe(int32_t time, KvAttributeKind kind);
     ~KvKeyframe() override;
     KvKeyframe(const KvKeyframe&) = delete;
     // Copies time, type, curve and easing rate, then assigns the other's value into this
@@ -35,15 +38,32 @@ public:
     virtual bool save(KvXmlOArchive& ar, unsigned version) const;
     virtual bool load(KvXmlIArchive& ar, unsigned version);
 
+    // Destroys the value held and holds the kind's initial value instead; returns it.
+    KvAttrValue* makeValue(KvAttributeKind kind);
+    // Destroys the value held and takes over value (which may be null) instead. The value
+    // is the key's: never delete it or put another in its place by hand.
+    void setValue(KvAttrValue* value);
+
     // Zero handles, sync on and easing rate 1; hermite and bezier keys then get the handle
     // length and sync of the editor's curve parameter settings.
     void SetDefaultCurveParameter();
 
+    // What every evaluation reads first, side by side; the curve only bezier keys read.
     int32_t time = 0;
     KvInterpolationType ipType = KvInterpolationType::none;
-    KvCurve curve;
     float easingRate = 1.0f;
     KvAttrValue* value = nullptr;
+
+private:
+    // A boolean, integer or decimal value the key made itself lives here, beside the fields
+    // read with it, rather than in a block of its own.
+    alignas(8) unsigned char m_inline[16];
+
+    bool holdsInline_() const { return value == reinterpret_cast<const void*>(m_inline); }
+    void dropValue_();
+
+public:
+    KvCurve curve;
 
     // The key being written or read, for load messages; null otherwise.
     static inline KvKeyframe* sSerializingInstance = nullptr;

@@ -210,7 +210,7 @@ KvKeyframe* KvPartAnime::newKeyframe_(KvAttributeKind kind, int time)
         if (!list->leftKey(time) && interpolated)
             key->ipType = projectInterpolationType();
     } else {
-        key = new KvKeyframe(time, KvAttrValue::create(kind));
+        key = new KvKeyframe(time, kind);
         if (interpolated)
             key->ipType = projectInterpolationType();
     }

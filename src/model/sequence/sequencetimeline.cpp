@@ -32,8 +32,7 @@ void setKey(KvPartAnime* partAnime, KvAttributeKind kind, int time, const T& val
     KvKeyframe* key = partAnime->getOrAddKeyframe(kind, time);
     if (!key)
         return;
-    delete key->value;
-    key->value = new KvTAttrValue<T>(value);
+    key->setValue(new KvTAttrValue<T>(value));
 }
 
 int32_t clampToInt(int64_t value)
