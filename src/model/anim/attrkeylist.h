@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,11 @@ public:
     KvAttrKeyList(const KvAttrKeyList& src);
     KvAttrKeyList& operator=(const KvAttrKeyList&) = delete;
     ~KvAttrKeyList() override;
+
+    // On a line of their own: what an evaluation reads of a list (from the deleting flag to
+    // the keys array) then fits in one cache line.
+    static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(64)); }
+    static void operator delete(void* p) { ::operator delete(p, std::align_val_t(64)); }
 
     // Final, so that an evaluation's check reads the flag without the table of virtual
     // functions: one line less to read per list.

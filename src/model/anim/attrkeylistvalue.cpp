@@ -80,8 +80,9 @@ size_t KvAttrKeyList::rightIndex_(int f) const
 void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, int f)
 {
     // In stages, each reading only what the stage before asked for: the lists (from their
-    // deleting flag to their keys array: one or two lines), the keys array at the segment found last, the two keys around f (their time to
-    // their value), and the keys' values (and a bezier key's curve).
+    // deleting flag to their keys array: one line), the keys array at the segment found last,
+    // the two keys around f (their type to their value), and the keys' values (and a bezier
+    // key's curve).
     for (size_t i = 0; i < count; ++i) {
         const KvAttrKeyList* list = lists[i];
         __builtin_prefetch(&list->attrKind_);
@@ -103,7 +104,7 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
     };
     for (size_t i = 0; i < count; ++i)
         neighbours(lists[i], [](const KvKeyframe* key) {
-            __builtin_prefetch(&key->time);
+            __builtin_prefetch(&key->ipType);
             __builtin_prefetch(&key->value);
         });
     for (size_t i = 0; i < count; ++i)

@@ -194,6 +194,9 @@ TEST_F(EditableListTest, ASlowSecondClickRenamesAfterTheDelayAndASmallMoveCancel
 
     // A move of 3 pixels keeps the reservation, one of 4 from there (summed over both axes)
     // ends it.
+    // A second of delay, so that a loaded machine cannot let the rename begin before the
+    // moves arrive.
+    list->setSelectedClickInterval(1000);
     const QPoint at = centre(rows[2]);
     hover(at);
     slowSecondClick(rows[2]);
@@ -202,8 +205,9 @@ TEST_F(EditableListTest, ASlowSecondClickRenamesAfterTheDelayAndASmallMoveCancel
     EXPECT_EQ(list->reservedItem(), rows[2]);
     hover(at + QPoint(2, 1) + QPoint(-3, 1));
     EXPECT_EQ(list->reservedItem(), nullptr);
-    QTest::qWait(350);
+    QTest::qWait(1100);
     EXPECT_FALSE(rowOf(2)->isEditingName());
+    list->setSelectedClickInterval(250);
 
     // A double click never renames.
     click(rows[0]);

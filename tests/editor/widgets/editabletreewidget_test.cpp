@@ -110,14 +110,16 @@ TEST_F(EditableTreeTest, ASlowSecondClickRenamesAndOtherKeysCancel)
     EXPECT_EQ(second->begun, 1);
     second->endEdit();
 
-    // The rename took the focus, which made the tree forget the last click.
+    // The rename took the focus, which made the tree forget the last click. A second of
+    // delay, so that a loaded machine cannot let the rename begin before the key arrives.
+    tree->setSelectedClickInterval(1000);
     click(second);
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     click(second);
     ASSERT_EQ(tree->reservedItem(), second);
     QTest::keyClick(tree.get(), Qt::Key_X);
     EXPECT_EQ(tree->reservedItem(), nullptr);
-    QTest::qWait(350);
+    QTest::qWait(1100);
     EXPECT_EQ(second->begun, 1);
 }
 
