@@ -81,13 +81,13 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
 {
     // In stages, each reading only what the stage before asked for: the lists (from their
     // deleting flag to their keys array: one line), the keys array at the segment found last,
-    // the two keys around f (their type to their value), and the keys' values (and a bezier
-    // key's curve).
+    // the key at or before f, then its value (and a bezier key's curve) and, only where the
+    // evaluation blends towards it, the key after f.
     for (size_t i = 0; i < count; ++i) {
         const KvAttrKeyList* list = lists[i];
         __builtin_prefetch(&list->attrKind_);
         __builtin_prefetch(reinterpret_cast<const char*>(&list->keyframeDic_) +
-                           sizeof(KeyframeDic) - 1);
+                           2 * sizeof(void*) - 1);
     }
     for (size_t i = 0; i < count; ++i) {
         const KeyframeDic& keys = lists[i]->keyframeDic_;
@@ -95,24 +95,29 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
                                            keys.size());
         __builtin_prefetch(keys.data() + at);
     }
-    auto neighbours = [f](const KvAttrKeyList* list, auto fn) {
-        const size_t right = list->rightIndex_(f);
-        if (right > 0)
-            fn(list->keyframeDic_[right - 1].second);
-        if (right < list->keyframeDic_.size())
-            fn(list->keyframeDic_[right].second);
+    // From the type to the value pointer and the value a key made beside it.
+    auto fields = [](const KvKeyframe* key) {
+        __builtin_prefetch(&key->ipType);
+        __builtin_prefetch(reinterpret_cast<const char*>(&key->value) + 23);
     };
-    for (size_t i = 0; i < count; ++i)
-        neighbours(lists[i], [](const KvKeyframe* key) {
-            __builtin_prefetch(&key->ipType);
-            __builtin_prefetch(&key->value);
-        });
-    for (size_t i = 0; i < count; ++i)
-        neighbours(lists[i], [](const KvKeyframe* key) {
-            __builtin_prefetch(key->value);
-            if (key->ipType == KvInterpolationType::bezier)
-                __builtin_prefetch(&key->curve.endKeyTime);
-        });
+    for (size_t i = 0; i < count; ++i) {
+        const size_t right = lists[i]->rightIndex_(f);
+        if (right > 0)
+            fields(lists[i]->keyframeDic_[right - 1].second);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const KeyframeDic& keys = lists[i]->keyframeDic_;
+        const size_t right = lists[i]->rightIndex_(f);
+        if (right == 0)
+            continue;
+        const KvKeyframe* left = keys[right - 1].second;
+        __builtin_prefetch(left->value);
+        if (left->ipType == KvInterpolationType::bezier)
+            __builtin_prefetch(&left->curve.endKeyTime);
+        if (left->ipType != KvInterpolationType::none && keys[right - 1].first != f &&
+            right < keys.size())
+            fields(keys[right].second);
+    }
 }
 
 template <class T>
