@@ -192,6 +192,8 @@ struct Half {
     // evaluation passes its bound after fewer colours; the sums do not depend on the order.
     uint32_t twiceYCb[8], twiceCr[8];
     int32_t square[8], termCount[8];
+    // The search's luma weight and table range, for the kernels.
+    int w = 1, t0 = 0, t1 = 7;
 };
 
 void prepareTerms(Half& h, int w)
@@ -510,8 +512,8 @@ void tableRange(const Half& first, int effort, int& t0, int& t1)
 // A kernel answers the least sum of the tables t0 to t1 and the first table that has it. It
 // may stop once every table's sum so far is at least `below` (sums only grow): it then
 // answers `below`, a lower bound, and table -1.
-using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t below,
-                                  int* table);
+// The half carries the luma weight and the table range.
+using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int32_t below, int* table);
 
 int32_t firstLeast(const int32_t* sums, int t0, int t1, int* table)
 {
@@ -525,8 +527,9 @@ int32_t firstLeast(const int32_t* sums, int t0, int t1, int* table)
     return best;
 }
 
-int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t, int* table)
+int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int32_t, int* table)
 {
+    const int w = h.w;
     int32_t sums[8] = {};
     for (int j = 0; j < h.n; ++j) {
         const Ycc& p = h.ycc[j];
@@ -541,12 +544,13 @@ int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0
             sums[t] += h.count[j] * m;
         }
     }
-    return firstLeast(sums, t0, t1, table);
+    return firstLeast(sums, h.t0, h.t1, table);
 }
 
 #if defined(__SSE2__)
-int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t, int* table)
+int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int32_t, int* table)
 {
+    const int w = h.w;
     __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
     const __m128i weight = _mm_set1_epi32(w | (1 << 16));
     const __m128i* yc = reinterpret_cast<const __m128i*>(c.yCb);
@@ -576,7 +580,7 @@ int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0,
     alignas(16) int32_t sums[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(sums), sumLo);
     _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4), sumHi);
-    return firstLeast(sums, t0, t1, table);
+    return firstLeast(sums, h.t0, h.t1, table);
 }
 #endif
 
@@ -631,16 +635,17 @@ __attribute__((target("avx2"))) inline void candidateSquares(const CandidateColo
     }
 }
 
-__attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int w, int t0,
-                                                              int t1, int32_t below, int* table)
+__attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
+                                                              int* table)
 {
+    const int t0 = h.t0, t1 = h.t1;
     // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
     // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
     // is below 2^15, every product sum below 2^27.
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
     __m256i square[4];
-    candidateSquares(c, w, square);
+    candidateSquares(c, h.w, square);
     const __m256i bound = boundLanes(t0, t1, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
@@ -663,13 +668,13 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
 // The same with fused multiply-adds: the largest of products minus square is subtracted
 // from the colour's square.
 __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
-                                                                                int w, int t0, int t1, int32_t below,
-                                                                                int* table)
+                                                                                int32_t below, int* table)
 {
+    const int t0 = h.t0, t1 = h.t1;
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
     __m256i negSquare[4];
-    candidateSquares(c, w, negSquare);
+    candidateSquares(c, h.w, negSquare);
     for (__m256i& v : negSquare)
         v = _mm256_sub_epi32(_mm256_setzero_si256(), v);
     const __m256i bound = boundLanes(t0, t1, below);
@@ -722,12 +727,13 @@ TableErrorsFn tableErrorsKernel()
     return f;
 }
 
-// Memoised half-block errors of bases, with the half's best base and table.
+// Memoised half-block errors of bases of `bits` bits a channel, with the half's best base
+// and table.
+template <int bits>
 struct HalfEval {
     const Half* h = nullptr;
     const CandidateColours* colours = nullptr; // candidate colours for this base width
     TableErrorsFn kernel = nullptr;
-    int bits = 4;
     const Ctx* ctx = nullptr;
     int32_t* mem = nullptr;
     uint8_t* memTable = nullptr;
@@ -737,7 +743,7 @@ struct HalfEval {
     int bestBase = -1, bestTable = 0;
 
     int index(int r, int g, int b) const { return (r << (2 * bits)) | (g << bits) | b; }
-    static constexpr uint8_t kBoundOnly = 0xFF; // memTable mark: mem holds a lower bound
+    static constexpr uint8_t kBoundOnly = 0xFF; // memTable mark: mem holds a lower bound (table -1)
     bool visited(int idx) const { return stamp[idx] == gen; }
     // The half's error with base (r, g, b) where it is below `below`; otherwise a lower
     // bound of at least `below` may come instead (callers that see a value at least as
@@ -754,12 +760,13 @@ struct HalfEval {
         // first least error of the range wins, as one table after the other would give.
         int bt = 0;
         const int32_t limit = below > INT32_MAX ? INT32_MAX : static_cast<int32_t>(below);
-        const int32_t best = kernel(colours[idx], *h, ctx->w, ctx->t0, ctx->t1, limit, &bt);
+        const int32_t best = kernel(colours[idx], *h, limit, &bt);
         stamp[idx] = gen;
         mem[idx] = best;
-        memTable[idx] = bt < 0 ? kBoundOnly : static_cast<uint8_t>(bt);
-        // A base seen before had an error at least the best error of then.
-        if (!seen && bt >= 0 && best < bestErr) {
+        memTable[idx] = static_cast<uint8_t>(bt); // -1 is kBoundOnly
+        // A base seen before had an error at least the best error of then; a bound is no
+        // error.
+        if (best < bestErr && bt >= 0 && !seen) {
             bestErr = best;
             bestBase = idx;
             bestTable = bt;
@@ -842,11 +849,14 @@ Memories& memories()
     return *m;
 }
 
-void startEval(HalfEval& e, Memories& m, int half, Half* h, int bits, const Ctx* ctx)
+template <int bits>
+void startEval(HalfEval<bits>& e, Memories& m, int half, Half* h, const Ctx* ctx)
 {
     prepareTerms(*h, ctx->w);
+    h->w = ctx->w;
+    h->t0 = ctx->t0;
+    h->t1 = ctx->t1;
     e.h = h;
-    e.bits = bits;
     e.ctx = ctx;
     e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
     e.kernel = tableErrorsKernel();
@@ -864,7 +874,7 @@ void startEval(HalfEval& e, Memories& m, int half, Half* h, int bits, const Ctx*
 
 inline int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-void individualHalf(HalfEval& e, const Ctx& ctx)
+void individualHalf(HalfEval<4>& e, const Ctx& ctx)
 {
     const Half& h = *e.h;
     if (ctx.grey) {
@@ -928,8 +938,8 @@ bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate&
     Candidate c;
     c.flip = flip;
     c.diff = false;
-    HalfEval e0;
-    startEval(e0, m, 0, &h[0], 4, &ctx);
+    HalfEval<4> e0;
+    startEval(e0, m, 0, &h[0], &ctx);
     individualHalf(e0, ctx);
     int rgb[3];
     e0.baseOf(e0.bestBase, rgb);
@@ -939,8 +949,8 @@ bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate&
         c.table[1] = c.table[0];
         std::copy(rgb, rgb + 3, c.base[1]);
     } else {
-        HalfEval e1;
-        startEval(e1, m, 1, &h[1], 4, &ctx);
+        HalfEval<4> e1;
+        startEval(e1, m, 1, &h[1], &ctx);
         individualHalf(e1, ctx);
         e1.baseOf(e1.bestBase, rgb);
         c.table[1] = e1.bestTable;
@@ -952,7 +962,7 @@ bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate&
 }
 
 struct DiffSearch {
-    HalfEval e[2];
+    HalfEval<5> e[2];
     const Ctx* ctx;
     bool same;
     int64_t best = INT64_MAX;
@@ -1027,7 +1037,7 @@ struct DiffSearch {
         }
         // The least second error in the box, then the first base in code order that has it:
         // the pair the delta loop would keep last.
-        HalfEval& e2 = e[1];
+        HalfEval<5>& e2 = e[1];
         if (!evaluated)
             e2.evalBox(wl, wh, best - e1);
         const int64_t least = boxLeast(e2.mem, wl, wh);
@@ -1086,8 +1096,8 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
     DiffSearch s;
     s.ctx = &ctx;
     s.same = sameSingleColour(h);
-    startEval(s.e[0], m, 0, &h[0], 5, &ctx);
-    startEval(s.e[1], m, 1, &h[1], 5, &ctx);
+    startEval(s.e[0], m, 0, &h[0], &ctx);
+    startEval(s.e[1], m, 1, &h[1], &ctx);
     s.e[1].gen = s.e[0].gen; // both halves share the generation of this search
 
     // 1. Seeds.
