@@ -192,8 +192,10 @@ struct Half {
     // evaluation passes its bound after fewer colours; the sums do not depend on the order.
     uint32_t twiceYCb[8], twiceCr[8];
     int32_t square[8], termCount[8];
-    // The search's luma weight and table range, for the kernels.
+    // The search's luma weight and table range, for the kernels; by table lane, all ones
+    // inside the range and zero outside.
     int w = 1, t0 = 0, t1 = 7;
+    alignas(32) int32_t inRange[8];
 };
 
 void prepareTerms(Half& h, int w)
@@ -588,12 +590,10 @@ int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int32_t, int* 
 // The least of the sums of tables t0 to t1 and the first table that has it: tables outside
 // the range never win (every sum is below INT32_MAX), and the first lane holding the least
 // sum is the first table in order.
-__attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, int t0, int t1, int* table)
+__attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, const Half& h, int* table)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
-                                            _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(t1)));
-    sum = _mm256_or_si256(sum, _mm256_and_si256(outside, _mm256_set1_epi32(INT32_MAX)));
+    const __m256i inside = _mm256_load_si256(reinterpret_cast<const __m256i*>(h.inRange));
+    sum = _mm256_or_si256(sum, _mm256_andnot_si256(inside, _mm256_set1_epi32(INT32_MAX)));
     __m256i least = _mm256_min_epi32(sum, _mm256_permute2x128_si256(sum, sum, 1));
     least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
     least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -604,11 +604,9 @@ __attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, int t0
 
 // The bound per table lane: `below` for the tables t0 to t1, the least int outside them, so
 // that those lanes have always reached it.
-__attribute__((target("avx2"))) inline __m256i boundLanes(int t0, int t1, int32_t below)
+__attribute__((target("avx2"))) inline __m256i boundLanes(const Half& h, int32_t below)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
-                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(t1 + 1), lane));
+    const __m256i inside = _mm256_load_si256(reinterpret_cast<const __m256i*>(h.inRange));
     return _mm256_blendv_epi8(_mm256_set1_epi32(INT32_MIN), _mm256_set1_epi32(below), inside);
 }
 
@@ -638,7 +636,6 @@ __attribute__((target("avx2"))) inline void candidateSquares(const CandidateColo
 __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
                                                               int* table)
 {
-    const int t0 = h.t0, t1 = h.t1;
     // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
     // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
     // is below 2^15, every product sum below 2^27.
@@ -646,7 +643,7 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
     __m256i square[4];
     candidateSquares(c, h.w, square);
-    const __m256i bound = boundLanes(t0, t1, below);
+    const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
         const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
@@ -662,7 +659,7 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
             return below;
         }
     }
-    return pickTable(sum, t0, t1, table);
+    return pickTable(sum, h, table);
 }
 
 // The same with fused multiply-adds: the largest of products minus square is subtracted
@@ -670,14 +667,13 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
 __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
                                                                                 int32_t below, int* table)
 {
-    const int t0 = h.t0, t1 = h.t1;
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
     __m256i negSquare[4];
     candidateSquares(c, h.w, negSquare);
     for (__m256i& v : negSquare)
         v = _mm256_sub_epi32(_mm256_setzero_si256(), v);
-    const __m256i bound = boundLanes(t0, t1, below);
+    const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
         const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
@@ -693,7 +689,7 @@ __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(
             return below;
         }
     }
-    return pickTable(sum, t0, t1, table);
+    return pickTable(sum, h, table);
 }
 #endif
 
@@ -856,6 +852,8 @@ void startEval(HalfEval<bits>& e, Memories& m, int half, Half* h, const Ctx* ctx
     h->w = ctx->w;
     h->t0 = ctx->t0;
     h->t1 = ctx->t1;
+    for (int t = 0; t < 8; ++t)
+        h->inRange[t] = t >= ctx->t0 && t <= ctx->t1 ? -1 : 0;
     e.h = h;
     e.ctx = ctx;
     e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
