@@ -732,15 +732,16 @@ struct HalfEval {
     TableErrorsFn kernel = nullptr;
     const Ctx* ctx = nullptr;
     int32_t* mem = nullptr;
-    uint8_t* memTable = nullptr;
-    uint32_t* stamp = nullptr;
-    uint32_t gen = 0;
+    // Per base: the generation of the search that evaluated it (shifted left by 8) and the
+    // table of mem, or kBoundOnly. One load tells whether the memory answers.
+    uint32_t* mark = nullptr;
+    uint32_t gen = 0; // shifted left by 8
     int64_t bestErr = INT64_MAX;
     int bestBase = -1, bestTable = 0;
 
     int index(int r, int g, int b) const { return (r << (2 * bits)) | (g << bits) | b; }
-    static constexpr uint8_t kBoundOnly = 0xFF; // memTable mark: mem holds a lower bound (table -1)
-    bool visited(int idx) const { return stamp[idx] == gen; }
+    static constexpr uint8_t kBoundOnly = 0xFF; // table mark: mem holds a lower bound (table -1)
+    int tableOf(int idx) const { return mark[idx] & 0xFF; }
     // The half's error with base (r, g, b) where it is below `below`; otherwise a lower
     // bound of at least `below` may come instead (callers that see a value at least as
     // large as their bound use it for nothing else). The first evaluation of a base in a
@@ -748,8 +749,9 @@ struct HalfEval {
     int64_t eval(int r, int g, int b, int64_t below = INT64_MAX)
     {
         const int idx = index(r, g, b);
-        const bool seen = stamp[idx] == gen;
-        if (seen && (memTable[idx] != kBoundOnly || mem[idx] >= below))
+        const uint32_t known = mark[idx];
+        const bool seen = (known & ~0xFFu) == gen;
+        if (seen && (known != (gen | kBoundOnly) || mem[idx] >= below))
             return mem[idx];
         // The half's error with each table: every pixel colour's least error over the
         // table's four candidates, weighted by its count. All eight tables at once; the
@@ -757,9 +759,8 @@ struct HalfEval {
         int bt = 0;
         const int32_t limit = below > INT32_MAX ? INT32_MAX : static_cast<int32_t>(below);
         const int32_t best = kernel(colours[idx], *h, limit, &bt);
-        stamp[idx] = gen;
         mem[idx] = best;
-        memTable[idx] = static_cast<uint8_t>(bt); // -1 is kBoundOnly
+        mark[idx] = gen | static_cast<uint8_t>(bt); // -1 is kBoundOnly
         // A base seen before had an error at least the best error of then; a bound is no
         // error.
         if (best < bestErr && bt >= 0 && !seen) {
@@ -830,11 +831,10 @@ BoxLeastFn boxLeastKernel()
     return boxLeastPlain;
 }
 
-// Per-thread memories of the searches, reused through generation stamps.
+// Per-thread memories of the searches, reused through generations of 24 bits.
 struct Memories {
     int32_t mem[2][32768 + 8];
-    uint8_t table[2][32768];
-    uint32_t stamp[2][32768];
+    uint32_t mark[2][32768];
     uint32_t gen = 0;
 };
 Memories& memories()
@@ -859,13 +859,12 @@ void startEval(HalfEval<bits>& e, Memories& m, int half, Half* h, const Ctx* ctx
     e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
     e.kernel = tableErrorsKernel();
     e.mem = m.mem[half];
-    e.memTable = m.table[half];
-    e.stamp = m.stamp[half];
-    if (++m.gen == 0) {
-        std::memset(m.stamp, 0, sizeof m.stamp);
+    e.mark = m.mark[half];
+    if (++m.gen == 1u << 24) {
+        std::memset(m.mark, 0, sizeof m.mark);
         m.gen = 1;
     }
-    e.gen = m.gen;
+    e.gen = m.gen << 8;
     e.bestErr = INT64_MAX;
     e.bestBase = -1;
 }
@@ -990,8 +989,8 @@ struct DiffSearch {
             best = e1 + e2;
             std::copy(p1, p1 + 3, b1);
             std::copy(p2, p2 + 3, b2);
-            t[0] = e[0].memTable[e[0].index(p1[0], p1[1], p1[2])];
-            t[1] = same ? t[0] : e[1].memTable[e[1].index(p2[0], p2[1], p2[2])];
+            t[0] = e[0].tableOf(e[0].index(p1[0], p1[1], p1[2]));
+            t[1] = same ? t[0] : e[1].tableOf(e[1].index(p2[0], p2[1], p2[2]));
             found = true;
         }
         return true;
@@ -1078,8 +1077,8 @@ struct DiffSearch {
         best = sum;
         std::copy(p1, p1 + 3, b1);
         std::copy(p2, p2 + 3, b2);
-        t[0] = e[0].memTable[e[0].index(p1[0], p1[1], p1[2])];
-        t[1] = same ? t[0] : e[1].memTable[e[1].index(p2[0], p2[1], p2[2])];
+        t[0] = e[0].tableOf(e[0].index(p1[0], p1[1], p1[2]));
+        t[1] = same ? t[0] : e[1].tableOf(e[1].index(p2[0], p2[1], p2[2]));
         found = true;
     }
 };
