@@ -185,12 +185,12 @@ struct Half {
     Ycc ycc[8];
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
     int avg[3] = {0, 0, 0};
-    // Per colour, for the wide kernels: twice the weighted luma and blue difference, twice
-    // the red difference, the colour's own weighted square (an error is the candidate's
-    // square plus the colour's minus two products) and its count. They are ordered by the
+    // Per colour, for the wide kernels: minus twice the weighted luma and blue difference,
+    // minus twice the red difference, the colour's own weighted square (an error is the
+    // candidate's square plus the colour's minus two products) and its count. They are ordered by the
     // colour's share of the error around the half's mean, largest first, so that a bounded
     // evaluation passes its bound after fewer colours; the sums do not depend on the order.
-    uint32_t twiceYCb[8], twiceCr[8];
+    uint32_t minusTwiceYCb[8], minusTwiceCr[8];
     int32_t square[8], termCount[8];
     // The search's luma weight and table range, for the kernels; by table lane, all ones
     // inside the range and zero outside.
@@ -219,8 +219,8 @@ void prepareTerms(Half& h, int w)
     std::stable_sort(order, order + h.n, [&](int a, int b) { return share[a] > share[b]; });
     for (int i = 0; i < h.n; ++i) {
         const Ycc& p = h.ycc[order[i]];
-        h.twiceYCb[i] = packYCb(2 * w * p.y, 2 * p.cb);
-        h.twiceCr[i] = uint16_t(2 * p.cr);
+        h.minusTwiceYCb[i] = packYCb(-2 * w * p.y, -2 * p.cb);
+        h.minusTwiceCr[i] = uint16_t(-2 * p.cr);
         h.square[i] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
         h.termCount[i] = h.count[order[i]];
     }
@@ -646,14 +646,13 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
     const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
-        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
-        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.twiceCr[j]));
-        __m256i m = _mm256_set1_epi32(INT32_MAX);
-        for (int k = 0; k < 4; ++k) {
-            const __m256i products = _mm256_add_epi32(_mm256_madd_epi16(_mm256_load_si256(yc + k), pyc),
-                                                      _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr));
-            m = _mm256_min_epi32(m, _mm256_sub_epi32(square[k], products));
-        }
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.minusTwiceCr[j]));
+        __m256i part[4];
+        for (int k = 0; k < 4; ++k)
+            part[k] = _mm256_add_epi32(square[k], _mm256_add_epi32(_mm256_madd_epi16(_mm256_load_si256(yc + k), pyc),
+                                                                   _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr)));
+        const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
         if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
             *table = -1;
             return below;
@@ -662,29 +661,25 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
     return pickTable(sum, h, table);
 }
 
-// The same with fused multiply-adds: the largest of products minus square is subtracted
-// from the colour's square.
+// The same with fused multiply-adds.
 __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
                                                                                 int32_t below, int* table)
 {
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
-    __m256i negSquare[4];
-    candidateSquares(c, h.w, negSquare);
-    for (__m256i& v : negSquare)
-        v = _mm256_sub_epi32(_mm256_setzero_si256(), v);
+    __m256i square[4];
+    candidateSquares(c, h.w, square);
     const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
-        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
-        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.twiceCr[j]));
-        __m256i most = _mm256_set1_epi32(INT32_MIN);
-        for (int k = 0; k < 4; ++k) {
-            const __m256i v = _mm256_dpwssd_epi32(_mm256_dpwssd_epi32(negSquare[k], _mm256_load_si256(yc + k), pyc),
-                                                  _mm256_load_si256(cr + k), pcr);
-            most = _mm256_max_epi32(most, v);
-        }
-        if (addColourPastBound(sum, _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most), h, j, bound)) {
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.minusTwiceCr[j]));
+        __m256i part[4];
+        for (int k = 0; k < 4; ++k)
+            part[k] = _mm256_dpwssd_epi32(_mm256_dpwssd_epi32(square[k], _mm256_load_si256(yc + k), pyc),
+                                          _mm256_load_si256(cr + k), pcr);
+        const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
+        if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
             *table = -1;
             return below;
         }
