@@ -192,6 +192,7 @@ struct Half {
     // evaluation passes its bound after fewer colours; the sums do not depend on the order.
     uint32_t minusTwiceYCb[8], minusTwiceCr[8];
     int32_t square[8], termCount[8];
+    bool once = true; // every colour stands once
     // The search's luma weight and table range, for the kernels; by table lane, all ones
     // inside the range and zero outside.
     int w = 1, t0 = 0, t1 = 7;
@@ -217,12 +218,14 @@ void prepareTerms(Half& h, int w)
         order[j] = j;
     }
     std::stable_sort(order, order + h.n, [&](int a, int b) { return share[a] > share[b]; });
+    h.once = true;
     for (int i = 0; i < h.n; ++i) {
         const Ycc& p = h.ycc[order[i]];
         h.minusTwiceYCb[i] = packYCb(-2 * w * p.y, -2 * p.cb);
         h.minusTwiceCr[i] = uint16_t(-2 * p.cr);
         h.square[i] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
         h.termCount[i] = h.count[order[i]];
+        h.once = h.once && h.termCount[i] == 1;
     }
 }
 
@@ -612,10 +615,12 @@ __attribute__((target("avx2"))) inline __m256i boundLanes(const Half& h, int32_t
 
 // Adds colour j's least errors, count times, to the sums; answers whether the kernel may
 // stop there because every table is past its bound.
+// With once, every count is one.
+template <bool once>
 __attribute__((target("avx2"))) inline bool addColourPastBound(__m256i& sum, __m256i least, const Half& h, int j,
                                                                __m256i bound)
 {
-    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
+    sum = _mm256_add_epi32(sum, once ? least : _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
     if (j + 1 >= h.n)
         return false;
     const __m256i under = _mm256_cmpgt_epi32(bound, sum);
@@ -633,8 +638,9 @@ __attribute__((target("avx2"))) inline void candidateSquares(const CandidateColo
     }
 }
 
-__attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
-                                                              int* table)
+template <bool once>
+__attribute__((target("avx2,bmi"))) inline int32_t errorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
+                                                               int* table)
 {
     // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
     // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
@@ -653,7 +659,7 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
             part[k] = _mm256_add_epi32(square[k], _mm256_add_epi32(_mm256_madd_epi16(_mm256_load_si256(yc + k), pyc),
                                                                    _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr)));
         const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
-        if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
+        if (addColourPastBound<once>(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
             *table = -1;
             return below;
         }
@@ -661,9 +667,17 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
     return pickTable(sum, h, table);
 }
 
+__attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
+                                                              int* table)
+{
+    return h.once ? errorsAvx2<true>(c, h, below, table) : errorsAvx2<false>(c, h, below, table);
+}
+
 // The same with fused multiply-adds.
-__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
-                                                                                int32_t below, int* table)
+template <bool once>
+__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) inline int32_t errorsVnni(const CandidateColours& c,
+                                                                                  const Half& h, int32_t below,
+                                                                                  int* table)
 {
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
@@ -679,12 +693,18 @@ __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(
             part[k] = _mm256_dpwssd_epi32(_mm256_dpwssd_epi32(square[k], _mm256_load_si256(yc + k), pyc),
                                           _mm256_load_si256(cr + k), pcr);
         const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
-        if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
+        if (addColourPastBound<once>(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
             *table = -1;
             return below;
         }
     }
     return pickTable(sum, h, table);
+}
+
+__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
+                                                                                int32_t below, int* table)
+{
+    return h.once ? errorsVnni<true>(c, h, below, table) : errorsVnni<false>(c, h, below, table);
 }
 #endif
 
