@@ -673,7 +673,7 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
     return h.once ? errorsAvx2<true>(c, h, below, table) : errorsAvx2<false>(c, h, below, table);
 }
 
-// The same with fused multiply-adds.
+// The same with fused multiply-adds, the squares too.
 template <bool once>
 __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) inline int32_t errorsVnni(const CandidateColours& c,
                                                                                   const Half& h, int32_t below,
@@ -682,7 +682,11 @@ __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) inline int32_t errorsVnn
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
     __m256i square[4];
-    candidateSquares(c, h.w, square);
+    const __m256i weight = _mm256_set1_epi32(h.w | (1 << 16));
+    for (int k = 0; k < 4; ++k) {
+        const __m256i a = _mm256_load_si256(yc + k), b = _mm256_load_si256(cr + k);
+        square[k] = _mm256_dpwssd_epi32(_mm256_madd_epi16(b, b), a, _mm256_mullo_epi16(a, weight));
+    }
     const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
