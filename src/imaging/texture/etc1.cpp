@@ -185,13 +185,18 @@ struct Half {
     Ycc ycc[8];
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
     int avg[3] = {0, 0, 0};
-    // Per colour, for the wide kernels: twice the weighted luma and blue difference, twice
-    // the red difference, the colour's own weighted square (an error is the candidate's
-    // square plus the colour's minus two products) and its count. They are ordered by the
+    // Per colour, for the wide kernels: minus twice the weighted luma and blue difference,
+    // minus twice the red difference, the colour's own weighted square (an error is the
+    // candidate's square plus the colour's minus two products) and its count. They are ordered by the
     // colour's share of the error around the half's mean, largest first, so that a bounded
     // evaluation passes its bound after fewer colours; the sums do not depend on the order.
-    uint32_t twiceYCb[8], twiceCr[8];
+    uint32_t minusTwiceYCb[8], minusTwiceCr[8];
     int32_t square[8], termCount[8];
+    bool once = true; // every colour stands once
+    // The search's luma weight and table range, for the kernels; by table lane, all ones
+    // inside the range and zero outside.
+    int w = 1, t0 = 0, t1 = 7;
+    alignas(32) int32_t inRange[8];
 };
 
 void prepareTerms(Half& h, int w)
@@ -213,12 +218,14 @@ void prepareTerms(Half& h, int w)
         order[j] = j;
     }
     std::stable_sort(order, order + h.n, [&](int a, int b) { return share[a] > share[b]; });
+    h.once = true;
     for (int i = 0; i < h.n; ++i) {
         const Ycc& p = h.ycc[order[i]];
-        h.twiceYCb[i] = packYCb(2 * w * p.y, 2 * p.cb);
-        h.twiceCr[i] = uint16_t(2 * p.cr);
+        h.minusTwiceYCb[i] = packYCb(-2 * w * p.y, -2 * p.cb);
+        h.minusTwiceCr[i] = uint16_t(-2 * p.cr);
         h.square[i] = w * p.y * p.y + p.cb * p.cb + p.cr * p.cr;
         h.termCount[i] = h.count[order[i]];
+        h.once = h.once && h.termCount[i] == 1;
     }
 }
 
@@ -510,8 +517,8 @@ void tableRange(const Half& first, int effort, int& t0, int& t1)
 // A kernel answers the least sum of the tables t0 to t1 and the first table that has it. It
 // may stop once every table's sum so far is at least `below` (sums only grow): it then
 // answers `below`, a lower bound, and table -1.
-using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t below,
-                                  int* table);
+// The half carries the luma weight and the table range.
+using TableErrorsFn = int32_t (*)(const CandidateColours& c, const Half& h, int32_t below, int* table);
 
 int32_t firstLeast(const int32_t* sums, int t0, int t1, int* table)
 {
@@ -525,8 +532,9 @@ int32_t firstLeast(const int32_t* sums, int t0, int t1, int* table)
     return best;
 }
 
-int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t, int* table)
+int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int32_t, int* table)
 {
+    const int w = h.w;
     int32_t sums[8] = {};
     for (int j = 0; j < h.n; ++j) {
         const Ycc& p = h.ycc[j];
@@ -541,12 +549,13 @@ int32_t tableErrorsPlain(const CandidateColours& c, const Half& h, int w, int t0
             sums[t] += h.count[j] * m;
         }
     }
-    return firstLeast(sums, t0, t1, table);
+    return firstLeast(sums, h.t0, h.t1, table);
 }
 
 #if defined(__SSE2__)
-int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0, int t1, int32_t, int* table)
+int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int32_t, int* table)
 {
+    const int w = h.w;
     __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
     const __m128i weight = _mm_set1_epi32(w | (1 << 16));
     const __m128i* yc = reinterpret_cast<const __m128i*>(c.yCb);
@@ -576,7 +585,7 @@ int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0,
     alignas(16) int32_t sums[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(sums), sumLo);
     _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4), sumHi);
-    return firstLeast(sums, t0, t1, table);
+    return firstLeast(sums, h.t0, h.t1, table);
 }
 #endif
 
@@ -584,12 +593,10 @@ int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int w, int t0,
 // The least of the sums of tables t0 to t1 and the first table that has it: tables outside
 // the range never win (every sum is below INT32_MAX), and the first lane holding the least
 // sum is the first table in order.
-__attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, int t0, int t1, int* table)
+__attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, const Half& h, int* table)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
-                                            _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(t1)));
-    sum = _mm256_or_si256(sum, _mm256_and_si256(outside, _mm256_set1_epi32(INT32_MAX)));
+    const __m256i inside = _mm256_load_si256(reinterpret_cast<const __m256i*>(h.inRange));
+    sum = _mm256_or_si256(sum, _mm256_andnot_si256(inside, _mm256_set1_epi32(INT32_MAX)));
     __m256i least = _mm256_min_epi32(sum, _mm256_permute2x128_si256(sum, sum, 1));
     least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
     least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -600,20 +607,20 @@ __attribute__((target("avx2,bmi"))) inline int32_t pickTable(__m256i sum, int t0
 
 // The bound per table lane: `below` for the tables t0 to t1, the least int outside them, so
 // that those lanes have always reached it.
-__attribute__((target("avx2"))) inline __m256i boundLanes(int t0, int t1, int32_t below)
+__attribute__((target("avx2"))) inline __m256i boundLanes(const Half& h, int32_t below)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t0), lane),
-                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(t1 + 1), lane));
+    const __m256i inside = _mm256_load_si256(reinterpret_cast<const __m256i*>(h.inRange));
     return _mm256_blendv_epi8(_mm256_set1_epi32(INT32_MIN), _mm256_set1_epi32(below), inside);
 }
 
 // Adds colour j's least errors, count times, to the sums; answers whether the kernel may
 // stop there because every table is past its bound.
+// With once, every count is one.
+template <bool once>
 __attribute__((target("avx2"))) inline bool addColourPastBound(__m256i& sum, __m256i least, const Half& h, int j,
                                                                __m256i bound)
 {
-    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
+    sum = _mm256_add_epi32(sum, once ? least : _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
     if (j + 1 >= h.n)
         return false;
     const __m256i under = _mm256_cmpgt_epi32(bound, sum);
@@ -631,8 +638,9 @@ __attribute__((target("avx2"))) inline void candidateSquares(const CandidateColo
     }
 }
 
-__attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int w, int t0,
-                                                              int t1, int32_t below, int* table)
+template <bool once>
+__attribute__((target("avx2,bmi"))) inline int32_t errorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
+                                                               int* table)
 {
     // w(yc - yp)^2 + ... = (w yc^2 + ...) + (w yp^2 + ...) - 2 (w yc yp + ...): the candidates'
     // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
@@ -640,55 +648,67 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
     __m256i square[4];
-    candidateSquares(c, w, square);
-    const __m256i bound = boundLanes(t0, t1, below);
+    candidateSquares(c, h.w, square);
+    const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
-        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
-        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.twiceCr[j]));
-        __m256i m = _mm256_set1_epi32(INT32_MAX);
-        for (int k = 0; k < 4; ++k) {
-            const __m256i products = _mm256_add_epi32(_mm256_madd_epi16(_mm256_load_si256(yc + k), pyc),
-                                                      _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr));
-            m = _mm256_min_epi32(m, _mm256_sub_epi32(square[k], products));
-        }
-        if (addColourPastBound(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.minusTwiceCr[j]));
+        __m256i part[4];
+        for (int k = 0; k < 4; ++k)
+            part[k] = _mm256_add_epi32(square[k], _mm256_add_epi32(_mm256_madd_epi16(_mm256_load_si256(yc + k), pyc),
+                                                                   _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr)));
+        const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
+        if (addColourPastBound<once>(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
             *table = -1;
             return below;
         }
     }
-    return pickTable(sum, t0, t1, table);
+    return pickTable(sum, h, table);
 }
 
-// The same with fused multiply-adds: the largest of products minus square is subtracted
-// from the colour's square.
-__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
-                                                                                int w, int t0, int t1, int32_t below,
-                                                                                int* table)
+__attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColours& c, const Half& h, int32_t below,
+                                                              int* table)
+{
+    return h.once ? errorsAvx2<true>(c, h, below, table) : errorsAvx2<false>(c, h, below, table);
+}
+
+// The same with fused multiply-adds, the squares too.
+template <bool once>
+__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) inline int32_t errorsVnni(const CandidateColours& c,
+                                                                                  const Half& h, int32_t below,
+                                                                                  int* table)
 {
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
     const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
-    __m256i negSquare[4];
-    candidateSquares(c, w, negSquare);
-    for (__m256i& v : negSquare)
-        v = _mm256_sub_epi32(_mm256_setzero_si256(), v);
-    const __m256i bound = boundLanes(t0, t1, below);
+    __m256i square[4];
+    const __m256i weight = _mm256_set1_epi32(h.w | (1 << 16));
+    for (int k = 0; k < 4; ++k) {
+        const __m256i a = _mm256_load_si256(yc + k), b = _mm256_load_si256(cr + k);
+        square[k] = _mm256_dpwssd_epi32(_mm256_madd_epi16(b, b), a, _mm256_mullo_epi16(a, weight));
+    }
+    const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
-        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.twiceYCb[j]));
-        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.twiceCr[j]));
-        __m256i most = _mm256_set1_epi32(INT32_MIN);
-        for (int k = 0; k < 4; ++k) {
-            const __m256i v = _mm256_dpwssd_epi32(_mm256_dpwssd_epi32(negSquare[k], _mm256_load_si256(yc + k), pyc),
-                                                  _mm256_load_si256(cr + k), pcr);
-            most = _mm256_max_epi32(most, v);
-        }
-        if (addColourPastBound(sum, _mm256_sub_epi32(_mm256_set1_epi32(h.square[j]), most), h, j, bound)) {
+        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
+        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.minusTwiceCr[j]));
+        __m256i part[4];
+        for (int k = 0; k < 4; ++k)
+            part[k] = _mm256_dpwssd_epi32(_mm256_dpwssd_epi32(square[k], _mm256_load_si256(yc + k), pyc),
+                                          _mm256_load_si256(cr + k), pcr);
+        const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
+        if (addColourPastBound<once>(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
             *table = -1;
             return below;
         }
     }
-    return pickTable(sum, t0, t1, table);
+    return pickTable(sum, h, table);
+}
+
+__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
+                                                                                int32_t below, int* table)
+{
+    return h.once ? errorsVnni<true>(c, h, below, table) : errorsVnni<false>(c, h, below, table);
 }
 #endif
 
@@ -722,23 +742,25 @@ TableErrorsFn tableErrorsKernel()
     return f;
 }
 
-// Memoised half-block errors of bases, with the half's best base and table.
+// Memoised half-block errors of bases of `bits` bits a channel, with the half's best base
+// and table.
+template <int bits>
 struct HalfEval {
     const Half* h = nullptr;
     const CandidateColours* colours = nullptr; // candidate colours for this base width
     TableErrorsFn kernel = nullptr;
-    int bits = 4;
     const Ctx* ctx = nullptr;
     int32_t* mem = nullptr;
-    uint8_t* memTable = nullptr;
-    uint32_t* stamp = nullptr;
-    uint32_t gen = 0;
+    // Per base: the generation of the search that evaluated it (shifted left by 8) and the
+    // table of mem, or kBoundOnly. One load tells whether the memory answers.
+    uint32_t* mark = nullptr;
+    uint32_t gen = 0; // shifted left by 8
     int64_t bestErr = INT64_MAX;
     int bestBase = -1, bestTable = 0;
 
     int index(int r, int g, int b) const { return (r << (2 * bits)) | (g << bits) | b; }
-    static constexpr uint8_t kBoundOnly = 0xFF; // memTable mark: mem holds a lower bound
-    bool visited(int idx) const { return stamp[idx] == gen; }
+    static constexpr uint8_t kBoundOnly = 0xFF; // table mark: mem holds a lower bound (table -1)
+    int tableOf(int idx) const { return mark[idx] & 0xFF; }
     // The half's error with base (r, g, b) where it is below `below`; otherwise a lower
     // bound of at least `below` may come instead (callers that see a value at least as
     // large as their bound use it for nothing else). The first evaluation of a base in a
@@ -746,20 +768,21 @@ struct HalfEval {
     int64_t eval(int r, int g, int b, int64_t below = INT64_MAX)
     {
         const int idx = index(r, g, b);
-        const bool seen = stamp[idx] == gen;
-        if (seen && (memTable[idx] != kBoundOnly || mem[idx] >= below))
+        const uint32_t known = mark[idx];
+        const bool seen = (known & ~0xFFu) == gen;
+        if (seen && (known != (gen | kBoundOnly) || mem[idx] >= below))
             return mem[idx];
         // The half's error with each table: every pixel colour's least error over the
         // table's four candidates, weighted by its count. All eight tables at once; the
         // first least error of the range wins, as one table after the other would give.
         int bt = 0;
         const int32_t limit = below > INT32_MAX ? INT32_MAX : static_cast<int32_t>(below);
-        const int32_t best = kernel(colours[idx], *h, ctx->w, ctx->t0, ctx->t1, limit, &bt);
-        stamp[idx] = gen;
+        const int32_t best = kernel(colours[idx], *h, limit, &bt);
         mem[idx] = best;
-        memTable[idx] = bt < 0 ? kBoundOnly : static_cast<uint8_t>(bt);
-        // A base seen before had an error at least the best error of then.
-        if (!seen && bt >= 0 && best < bestErr) {
+        mark[idx] = gen | static_cast<uint8_t>(bt); // -1 is kBoundOnly
+        // A base seen before had an error at least the best error of then; a bound is no
+        // error.
+        if (best < bestErr && bt >= 0 && !seen) {
             bestErr = best;
             bestBase = idx;
             bestTable = bt;
@@ -827,11 +850,10 @@ BoxLeastFn boxLeastKernel()
     return boxLeastPlain;
 }
 
-// Per-thread memories of the searches, reused through generation stamps.
+// Per-thread memories of the searches, reused through generations of 24 bits.
 struct Memories {
     int32_t mem[2][32768 + 8];
-    uint8_t table[2][32768];
-    uint32_t stamp[2][32768];
+    uint32_t mark[2][32768];
     uint32_t gen = 0;
 };
 Memories& memories()
@@ -842,29 +864,33 @@ Memories& memories()
     return *m;
 }
 
-void startEval(HalfEval& e, Memories& m, int half, Half* h, int bits, const Ctx* ctx)
+template <int bits>
+void startEval(HalfEval<bits>& e, Memories& m, int half, Half* h, const Ctx* ctx)
 {
     prepareTerms(*h, ctx->w);
+    h->w = ctx->w;
+    h->t0 = ctx->t0;
+    h->t1 = ctx->t1;
+    for (int t = 0; t < 8; ++t)
+        h->inRange[t] = t >= ctx->t0 && t <= ctx->t1 ? -1 : 0;
     e.h = h;
-    e.bits = bits;
     e.ctx = ctx;
     e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
     e.kernel = tableErrorsKernel();
     e.mem = m.mem[half];
-    e.memTable = m.table[half];
-    e.stamp = m.stamp[half];
-    if (++m.gen == 0) {
-        std::memset(m.stamp, 0, sizeof m.stamp);
+    e.mark = m.mark[half];
+    if (++m.gen == 1u << 24) {
+        std::memset(m.mark, 0, sizeof m.mark);
         m.gen = 1;
     }
-    e.gen = m.gen;
+    e.gen = m.gen << 8;
     e.bestErr = INT64_MAX;
     e.bestBase = -1;
 }
 
 inline int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-void individualHalf(HalfEval& e, const Ctx& ctx)
+void individualHalf(HalfEval<4>& e, const Ctx& ctx)
 {
     const Half& h = *e.h;
     if (ctx.grey) {
@@ -928,8 +954,8 @@ bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate&
     Candidate c;
     c.flip = flip;
     c.diff = false;
-    HalfEval e0;
-    startEval(e0, m, 0, &h[0], 4, &ctx);
+    HalfEval<4> e0;
+    startEval(e0, m, 0, &h[0], &ctx);
     individualHalf(e0, ctx);
     int rgb[3];
     e0.baseOf(e0.bestBase, rgb);
@@ -939,8 +965,8 @@ bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate&
         c.table[1] = c.table[0];
         std::copy(rgb, rgb + 3, c.base[1]);
     } else {
-        HalfEval e1;
-        startEval(e1, m, 1, &h[1], 4, &ctx);
+        HalfEval<4> e1;
+        startEval(e1, m, 1, &h[1], &ctx);
         individualHalf(e1, ctx);
         e1.baseOf(e1.bestBase, rgb);
         c.table[1] = e1.bestTable;
@@ -952,7 +978,7 @@ bool searchIndividual(const ETC_RGBA4* px, int flip, const Ctx& base, Candidate&
 }
 
 struct DiffSearch {
-    HalfEval e[2];
+    HalfEval<5> e[2];
     const Ctx* ctx;
     bool same;
     int64_t best = INT64_MAX;
@@ -982,8 +1008,8 @@ struct DiffSearch {
             best = e1 + e2;
             std::copy(p1, p1 + 3, b1);
             std::copy(p2, p2 + 3, b2);
-            t[0] = e[0].memTable[e[0].index(p1[0], p1[1], p1[2])];
-            t[1] = same ? t[0] : e[1].memTable[e[1].index(p2[0], p2[1], p2[2])];
+            t[0] = e[0].tableOf(e[0].index(p1[0], p1[1], p1[2]));
+            t[1] = same ? t[0] : e[1].tableOf(e[1].index(p2[0], p2[1], p2[2]));
             found = true;
         }
         return true;
@@ -1027,7 +1053,7 @@ struct DiffSearch {
         }
         // The least second error in the box, then the first base in code order that has it:
         // the pair the delta loop would keep last.
-        HalfEval& e2 = e[1];
+        HalfEval<5>& e2 = e[1];
         if (!evaluated)
             e2.evalBox(wl, wh, best - e1);
         const int64_t least = boxLeast(e2.mem, wl, wh);
@@ -1070,8 +1096,8 @@ struct DiffSearch {
         best = sum;
         std::copy(p1, p1 + 3, b1);
         std::copy(p2, p2 + 3, b2);
-        t[0] = e[0].memTable[e[0].index(p1[0], p1[1], p1[2])];
-        t[1] = same ? t[0] : e[1].memTable[e[1].index(p2[0], p2[1], p2[2])];
+        t[0] = e[0].tableOf(e[0].index(p1[0], p1[1], p1[2]));
+        t[1] = same ? t[0] : e[1].tableOf(e[1].index(p2[0], p2[1], p2[2]));
         found = true;
     }
 };
@@ -1086,8 +1112,8 @@ bool searchDifferential(const ETC_RGBA4* px, int flip, const Ctx& base, Candidat
     DiffSearch s;
     s.ctx = &ctx;
     s.same = sameSingleColour(h);
-    startEval(s.e[0], m, 0, &h[0], 5, &ctx);
-    startEval(s.e[1], m, 1, &h[1], 5, &ctx);
+    startEval(s.e[0], m, 0, &h[0], &ctx);
+    startEval(s.e[1], m, 1, &h[1], &ctx);
     s.e[1].gen = s.e[0].gen; // both halves share the generation of this search
 
     // 1. Seeds.
