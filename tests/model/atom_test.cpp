@@ -2,12 +2,16 @@
 
 #include "foundation/values/classhash.h"
 
+#include "support/loglines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -170,4 +174,66 @@ TEST(AliveRegistry, AnswersForEveryAddressAfterAnyHistoryOfReuse)
         }
         std::free(storage);
     }
+}
+
+namespace {
+// Entered under the base while the base's constructor runs, then under itself.
+struct EnteredAsBaseAndSelf : Registered {
+    EnteredAsBaseAndSelf() { addAlivenessList(this); }
+};
+struct EnteredTwiceAsSelf : KvAtom {
+    EnteredTwiceAsSelf()
+    {
+        addAlivenessList(this);
+        addAlivenessList(this);
+    }
+};
+struct CountedOnly : KvAtom {
+    CountedOnly() { addAlivenessList(this); }
+};
+
+// The count the dump logs for that class; 0 when it has no line.
+size_t dumpedCount(const std::type_info& type)
+{
+    kvtest::LogLines log;
+    KvAtom::dumpAliveObjects();
+    const std::string prefix = std::string("  ") + type.name() + ": ";
+    for (const std::string& line : log.lines) {
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos)
+            return std::stoul(line.substr(at + prefix.size()));
+    }
+    return 0;
+}
+} // namespace
+
+TEST(AliveRegistry, TheDumpCountsTheAtomsRegisteredUnderEachClass)
+{
+    {
+        std::vector<std::unique_ptr<CountedOnly>> counted;
+        for (int i = 0; i < 5; ++i)
+            counted.push_back(std::make_unique<CountedOnly>());
+        EXPECT_EQ(dumpedCount(typeid(CountedOnly)), 5u);
+        counted.resize(2);
+        EXPECT_EQ(dumpedCount(typeid(CountedOnly)), 2u);
+    }
+    EXPECT_EQ(dumpedCount(typeid(CountedOnly)), 0u);
+
+    {
+        EnteredTwiceAsSelf twice;
+        EXPECT_EQ(dumpedCount(typeid(EnteredTwiceAsSelf)), 1u);
+        EXPECT_TRUE(KvAtom::isAlive(&twice));
+    }
+    EXPECT_EQ(dumpedCount(typeid(EnteredTwiceAsSelf)), 0u);
+
+    // Registered under the class it is at the moment of each call; it leaves only the last.
+    const size_t registeredBefore = dumpedCount(typeid(Registered));
+    {
+        EnteredAsBaseAndSelf both;
+        EXPECT_EQ(dumpedCount(typeid(EnteredAsBaseAndSelf)), 1u);
+        EXPECT_EQ(dumpedCount(typeid(Registered)), registeredBefore + 1);
+        EXPECT_TRUE(KvAtom::isAlive(&both));
+    }
+    EXPECT_EQ(dumpedCount(typeid(EnteredAsBaseAndSelf)), 0u);
+    EXPECT_EQ(dumpedCount(typeid(Registered)), registeredBefore + 1);
 }

@@ -217,8 +217,10 @@ struct Registry {
     static constexpr size_t kShards = 64;
     static constexpr unsigned kRunShift = 13; // 8 KiB runs
     static_assert(kRunShift >= kBlockShift + 6, "a word of the gone map is one shard's");
+    // How many atoms are registered under each class. An atom is registered under one class
+    // at a time (the last it was entered under); an entry under a class it left stays.
     std::mutex lock;
-    std::map<std::type_index, std::map<uint64_t, KvAtom*>> byClass;
+    std::map<std::type_index, size_t> byClass;
     AddressShard shards[kShards];
     GoneMap goneMap;
 
@@ -283,8 +285,8 @@ KvAtom::~KvAtom()
     {
         std::lock_guard<std::mutex> guard(r->lock);
         auto it = r->byClass.find(std::type_index(*m_classKey));
-        if (it != r->byClass.end())
-            it->second.erase(m_serial);
+        if (it != r->byClass.end() && it->second > 0)
+            --it->second;
     }
     AddressShard& shard = r->shardOf(this);
     std::lock_guard<std::mutex> guard(shard.lock);
@@ -298,16 +300,13 @@ std::string KvAtom::className() const { return typeid(*this).name(); }
 
 void KvAtom::addAlivenessList(KvAtom* atom)
 {
+    const std::type_info* previous = atom->m_classKey;
     atom->m_classKey = &typeid(*atom);
     Registry& r = makeRegistry();
-    {
+    // Entered again under the class it is registered under: nothing changes.
+    if (!previous || std::type_index(*previous) != std::type_index(*atom->m_classKey)) {
         std::lock_guard<std::mutex> guard(r.lock);
-        // Serial numbers mostly arrive in rising order: the end is the place to look first.
-        auto& bySerial = r.byClass[std::type_index(*atom->m_classKey)];
-        if (bySerial.empty() || bySerial.rbegin()->first < atom->m_serial)
-            bySerial.emplace_hint(bySerial.end(), atom->m_serial, atom);
-        else
-            bySerial.emplace(atom->m_serial, atom);
+        ++r.byClass[std::type_index(*atom->m_classKey)];
     }
     AddressShard& shard = r.shardOf(atom);
     std::lock_guard<std::mutex> guard(shard.lock);
@@ -322,18 +321,10 @@ bool KvAtom::isAlive(const KvAtom* atom)
         return true;
     AddressShard& shard = r->shardOf(atom);
     std::lock_guard<std::mutex> shardGuard(shard.lock);
-    if (!shard.living.contains(atom))
-        // A registered atom that was destroyed; any other address is an atom never
-        // registered.
-        return !shard.gone.contains(atom);
-    // Living and registered: the atom may be read. Its destructor waits for the address
-    // lock held here before its memory can go.
-    std::lock_guard<std::mutex> guard(r->lock);
-    auto it = r->byClass.find(std::type_index(*atom->m_classKey));
-    if (it == r->byClass.end())
-        return false;
-    auto entry = it->second.find(atom->m_serial);
-    return entry != it->second.end() && entry->second->m_serial == atom->m_serial;
+    // Living and registered (an atom is entered under its class and its address together,
+    // and leaves both together); else a registered atom that was destroyed, or an atom
+    // never registered.
+    return shard.living.contains(atom) || !shard.gone.contains(atom);
 }
 
 void KvAtom::dumpAliveObjects()
@@ -346,9 +337,9 @@ void KvAtom::dumpAliveObjects()
     std::vector<std::pair<std::string, size_t>> counts;
     {
         std::lock_guard<std::mutex> guard(r->lock);
-        for (const auto& [key, bySerial] : r->byClass)
-            if (!bySerial.empty())
-                counts.emplace_back(key.name(), bySerial.size());
+        for (const auto& [key, count] : r->byClass)
+            if (count > 0)
+                counts.emplace_back(key.name(), count);
     }
     std::sort(counts.begin(), counts.end());
     KvLog(DBG, "Alive objects: %zu classes", counts.size());
