@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,26 @@ TEST(Animation, PartAnimationsAreFiledOncePerPart)
     EXPECT_EQ(removed->animation(), s.walk);
     EXPECT_EQ(s.walk->removePartAnime(s.arm, true), nullptr);
     EXPECT_EQ(s.walk->removePartAnime(s.arm, true), nullptr);
+}
+
+TEST(Animation, FindsEachPartAnimationWhateverOrderTheyWereFiledIn)
+{
+    Scene s;
+    std::vector<KvPart*> parts;
+    for (int i = 0; i < 40; ++i)
+        parts.push_back(animtest::addPart(s.pack.model, "p" + std::to_string(i)));
+    // Filed in an order that is neither the parts' addresses nor their reverse.
+    std::vector<KvPart*> order = parts;
+    for (size_t i = 0; i < order.size(); ++i)
+        std::swap(order[i], order[(i * 17 + 5) % order.size()]);
+    std::map<const KvPart*, KvPartAnime*> filed;
+    for (KvPart* part : order)
+        filed[part] = s.walk->createPartAnime(part, -1);
+    for (size_t i = 0; i < parts.size(); i += 3)
+        s.walk->removePartAnime(parts[i], true);
+    for (size_t i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(s.walk->anime(parts[i]), i % 3 ? filed[parts[i]] : nullptr) << i;
+    EXPECT_EQ(s.walk->anime(s.arm), nullptr);
 }
 
 TEST(Animation, NewPartAnimationsGetTheDefaultKeysWithRecordingOff)

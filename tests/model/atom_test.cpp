@@ -2,11 +2,16 @@
 
 #include "foundation/values/classhash.h"
 
+#include "support/loglines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -108,4 +113,127 @@ TEST(AliveRegistry, ANewAtomWhereARegisteredOneDiedIsAlive)
         plains.push_back(std::make_unique<Plain>());
     for (const auto& p : plains)
         EXPECT_TRUE(KvAtom::isAlive(p.get()));
+}
+
+namespace {
+// One step of a history of storage reuse: a registered or a plain atom made at an offset
+// and destroyed again.
+struct ReuseStep {
+    bool registered;
+    size_t offset;
+};
+struct ReuseCase {
+    const char* what;
+    std::vector<ReuseStep> steps;
+};
+} // namespace
+
+TEST(AliveRegistry, AnswersForEveryAddressAfterAnyHistoryOfReuse)
+{
+    // Atoms 8 bytes apart, within one 64-byte block, and on both sides of an 8 KiB boundary:
+    // addresses the registry keeps together.
+    const ReuseCase cases[] = {
+        {"the same address", {{true, 0}, {false, 0}}},
+        {"a plain atom before", {{false, 0}, {true, 0}}},
+        {"neighbours in a block", {{true, 0}, {true, 32}, {false, 0}, {false, 32}}},
+        {"the later neighbour first", {{true, 0}, {true, 32}, {false, 32}, {false, 0}}},
+        {"a neighbour made, the other left", {{true, 0}, {true, 32}, {false, 32}}},
+        {"8 bytes apart",
+         {{true, 0}, {true, 8}, {true, 16}, {false, 8}, {false, 16}, {true, 24}, {false, 0}}},
+        {"every slot of a block",
+         {{true, 0}, {true, 8}, {true, 16}, {true, 24}, {true, 32}, {true, 40}, {true, 48},
+          {true, 56}, {false, 56}, {false, 8}, {false, 48}, {false, 0}}},
+        {"across 8 KiB", {{true, 8160}, {true, 8192}, {false, 8192}, {false, 8160}}},
+        {"again after forgetting", {{true, 64}, {false, 64}, {true, 64}, {true, 96}, {false, 96}}},
+    };
+    constexpr size_t kSize = 16384;
+    for (const ReuseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* storage = static_cast<unsigned char*>(std::aligned_alloc(8192, kSize));
+        ASSERT_NE(storage, nullptr);
+        // The rules: an address where a registered atom died answers gone until any atom is
+        // made there again.
+        std::vector<bool> gone(kSize, false);
+        for (const ReuseStep& step : c.steps) {
+            void* at = storage + step.offset;
+            if (step.registered)
+                static_cast<Registered*>(new (at) Registered)->~Registered();
+            else
+                static_cast<Plain*>(new (at) Plain)->~Plain();
+            gone[step.offset] = step.registered;
+            for (const ReuseStep& other : c.steps)
+                EXPECT_EQ(KvAtom::isAlive(reinterpret_cast<const KvAtom*>(storage + other.offset)),
+                          !gone[other.offset])
+                    << "offset " << other.offset;
+        }
+        // Each address asked once more with a plain atom living there.
+        for (const ReuseStep& step : c.steps) {
+            auto* plain = new (storage + step.offset) Plain;
+            EXPECT_TRUE(KvAtom::isAlive(plain)) << "offset " << step.offset;
+            plain->~Plain();
+        }
+        std::free(storage);
+    }
+}
+
+namespace {
+// Entered under the base while the base's constructor runs, then under itself.
+struct EnteredAsBaseAndSelf : Registered {
+    EnteredAsBaseAndSelf() { addAlivenessList(this); }
+};
+struct EnteredTwiceAsSelf : KvAtom {
+    EnteredTwiceAsSelf()
+    {
+        addAlivenessList(this);
+        addAlivenessList(this);
+    }
+};
+struct CountedOnly : KvAtom {
+    CountedOnly() { addAlivenessList(this); }
+};
+
+// The count the dump logs for that class; 0 when it has no line.
+size_t dumpedCount(const std::type_info& type)
+{
+    kvtest::LogLines log;
+    KvAtom::dumpAliveObjects();
+    const std::string prefix = std::string("  ") + type.name() + ": ";
+    for (const std::string& line : log.lines) {
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos)
+            return std::stoul(line.substr(at + prefix.size()));
+    }
+    return 0;
+}
+} // namespace
+
+TEST(AliveRegistry, TheDumpCountsTheAtomsRegisteredUnderEachClass)
+{
+    {
+        std::vector<std::unique_ptr<CountedOnly>> counted;
+        for (int i = 0; i < 5; ++i)
+            counted.push_back(std::make_unique<CountedOnly>());
+        EXPECT_EQ(dumpedCount(typeid(CountedOnly)), 5u);
+        counted.resize(2);
+        EXPECT_EQ(dumpedCount(typeid(CountedOnly)), 2u);
+    }
+    EXPECT_EQ(dumpedCount(typeid(CountedOnly)), 0u);
+
+    {
+        EnteredTwiceAsSelf twice;
+        EXPECT_EQ(dumpedCount(typeid(EnteredTwiceAsSelf)), 1u);
+        EXPECT_TRUE(KvAtom::isAlive(&twice));
+    }
+    EXPECT_EQ(dumpedCount(typeid(EnteredTwiceAsSelf)), 0u);
+
+    // Registered under the class it is at the moment of each call; it leaves only the last.
+    const size_t registeredBefore = dumpedCount(typeid(Registered));
+    {
+        EnteredAsBaseAndSelf both;
+        EXPECT_EQ(dumpedCount(typeid(EnteredAsBaseAndSelf)), 1u);
+        EXPECT_EQ(dumpedCount(typeid(Registered)), registeredBefore + 1);
+        EXPECT_TRUE(KvAtom::isAlive(&both));
+    }
+    EXPECT_EQ(dumpedCount(typeid(EnteredAsBaseAndSelf)), 0u);
+    EXPECT_EQ(dumpedCount(typeid(Registered)), registeredBefore + 1);
 }

@@ -422,3 +422,41 @@ TEST(PartAnime, FindsTheListOfEveryKindAfterEveryChangeOfItsLists)
         expectListsAsFiled(*p);
     }
 }
+
+TEST(PartAnime, TheReadersPartNamesFindWhatTheModelFinds)
+{
+    // A tree whose names repeat at several depths while parts are renamed behind the model's
+    // back: the model finds the first in its walk.
+    KvModel model;
+    struct Made {
+        const char* name;
+        int parent; // index into made; -1: the top level
+    };
+    const Made layout[] = {{"a", -1}, {"dup", 0}, {"b", 0}, {"dup", 2}, {"c", 2},
+                           {"dup", -1}, {"b", -1}, {"d", 4}, {"c", -1}};
+    std::vector<KvPart*> made;
+    for (const Made& m : layout) {
+        auto* part = new KvPart;
+        part->setName("unique" + std::to_string(made.size()));
+        model.addPart(m.parent < 0 ? nullptr : made[size_t(m.parent)], part, KvNodeOffset::cbtm);
+        made.push_back(part);
+    }
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i]->setName(layout[i].name);
+    const KvPartAnime::PartNames names(&model);
+    EXPECT_EQ(names.model, &model);
+    std::set<std::string> asked = {"missing", "", "unique0"};
+    for (const Made& m : layout)
+        asked.insert(m.name);
+    if (model.rootPart())
+        asked.insert(model.rootPart()->name());
+    for (const std::string& name : asked) {
+        const auto found = names.parts.find(name);
+        EXPECT_EQ(found == names.parts.end() ? nullptr : found->second, model.findPart(name))
+            << name;
+    }
+    EXPECT_TRUE(KvPartAnime::PartNames(nullptr).parts.empty());
+    // The model files parts by the names they were added under.
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i]->setName("unique" + std::to_string(i));
+}

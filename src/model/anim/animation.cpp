@@ -124,18 +124,19 @@ KvAnimation::~KvAnimation()
         delete line;
 }
 
-KvPartAnime* KvAnimation::anime(const KvPart* part) const
+std::vector<KvAnimation::PartAndAnime>::const_iterator
+KvAnimation::indexPlace_(const KvPart* part) const
 {
-    const auto it = std::lower_bound(partAnimeIndex_.begin(), partAnimeIndex_.end(), part,
-                                     [](const PartAndAnime& e, const KvPart* p) {
-                                         return std::less<const KvPart*>()(e.first, p);
-                                     });
-    return it != partAnimeIndex_.end() && it->first == part ? it->second : nullptr;
+    return std::lower_bound(partAnimeIndex_.begin(), partAnimeIndex_.end(), part,
+                            [](const PartAndAnime& e, const KvPart* p) {
+                                return std::less<const KvPart*>()(e.first, p);
+                            });
 }
 
-void KvAnimation::syncPartAnimeIndex_()
+KvPartAnime* KvAnimation::anime(const KvPart* part) const
 {
-    partAnimeIndex_.assign(partAnimeDic_.begin(), partAnimeDic_.end());
+    const auto it = indexPlace_(part);
+    return it != partAnimeIndex_.end() && it->first == part ? it->second : nullptr;
 }
 
 void KvAnimation::addPartAnime(KvPart* part, KvPartAnime* partAnime)
@@ -144,12 +145,10 @@ void KvAnimation::addPartAnime(KvPart* part, KvPartAnime* partAnime)
         return;
     partAnime->animation_ = this;
     partAnime->part_ = part;
-    const auto filed = partAnimeDic_.emplace(part, partAnime).first;
-    // Parts mostly arrive in address order; elsewhere the index is laid out again.
-    if (std::next(filed) == partAnimeDic_.end())
-        partAnimeIndex_.emplace_back(part, partAnime);
-    else
-        syncPartAnimeIndex_();
+    partAnimeDic_.emplace(part, partAnime);
+    // The index is in the map's order; the place is found in the index itself, since laying
+    // it out again from the map for every part made reading an animation quadratic.
+    partAnimeIndex_.emplace(indexPlace_(part), part, partAnime);
     partAnime->setDeleting(false);
 }
 
@@ -432,6 +431,7 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
         if (part && !anime(part))
             addPartAnime(part, partAnime.release());
     }
+    partAnimeIndex_.shrink_to_fit();
     ar.popNode(previous);
     return true;
 }

@@ -132,7 +132,8 @@ private:
     // every change of the map changes it with it.
     using PartAndAnime = std::pair<const KvPart*, KvPartAnime*>;
     std::vector<PartAndAnime> partAnimeIndex_;
-    void syncPartAnimeIndex_();
+    // The first entry of the index not before the part.
+    std::vector<PartAndAnime>::const_iterator indexPlace_(const KvPart* part) const;
     KvBgImage* bgImageFront_ = nullptr;
     KvBgImage* bgImageBack_ = nullptr;
     bool isSequence_ = false;

@@ -497,6 +497,9 @@ bool KvAnimePack::loadAnimeList_(KvXmlIArchive& ar, unsigned version)
     if (!list)
         return true;
     bool allRead = true;
+    const KvPartAnime::PartNames names(model_);
+    KvRestoreAfterScope<const KvPartAnime::PartNames> naming(KvPartAnime::sPartNamesWhileReading,
+                                                             &names);
     const int count = ar.childCount();
     for (int i = 0; i < count; ++i) {
         auto animation = std::make_unique<KvAnimation>();

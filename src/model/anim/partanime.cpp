@@ -391,13 +391,35 @@ bool KvPartAnime::save(KvXmlOArchive& ar, unsigned) const
     return true;
 }
 
+namespace {
+// In the order KvNode::find walks: a node, its children, then its next sibling.
+void indexParts(KvNode* node, std::unordered_map<std::string, KvPart*>& parts)
+{
+    for (; node; node = node->nextSibling()) {
+        parts.emplace(static_cast<KvPart*>(node)->name(), static_cast<KvPart*>(node));
+        indexParts(node->firstChild(), parts);
+    }
+}
+} // namespace
+
+KvPartAnime::PartNames::PartNames(const KvModel* m) : model(m)
+{
+    if (model)
+        indexParts(model->rootPart(), parts);
+}
+
 bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
 {
     KvRestoreAfterScope<KvPartAnime> serializing(sSerializingInstance, this);
     std::string name;
     ar.load(KvNvp("partName", &name));
     const KvModel* model = animation_ ? animation_->animeModel() : nullptr;
-    part_ = model ? model->findPart(name) : nullptr;
+    if (const PartNames* names = sPartNamesWhileReading; names && model && names->model == model) {
+        const auto found = names->parts.find(name);
+        part_ = found != names->parts.end() ? found->second : nullptr;
+    } else {
+        part_ = model ? model->findPart(name) : nullptr;
+    }
     if (!part_)
         KvLog(WRN, "Not found part %s referenced from partAnime.", name.c_str());
 

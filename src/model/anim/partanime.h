@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class KvAnimation;
@@ -19,6 +21,7 @@ class KvAttrValue;
 class KvCellMap;
 class KvKeyframe;
 class KvKeyframeAndTime;
+class KvModel;
 class KvPart;
 class KvXmlIArchive;
 class KvXmlOArchive;
@@ -124,6 +127,15 @@ public:
 
     // The part animation being written or read.
     static inline KvPartAnime* sSerializingInstance = nullptr;
+
+    // A model's parts by name, each name's part the one KvModel::findPart finds. Set while a
+    // pack's animations are read, since every part animation looks its part up.
+    struct PartNames {
+        explicit PartNames(const KvModel* model); // none: no parts
+        const KvModel* model;
+        std::unordered_map<std::string, KvPart*> parts;
+    };
+    static inline const PartNames* sPartNamesWhileReading = nullptr;
     // Set by the edit that adds default keys, for its duration only; returns the previous
     // handler, null for none.
     static OnCreateKeyHander* setOnCreateKeyHook(OnCreateKeyHander* handler)

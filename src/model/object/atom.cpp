@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,6 +15,10 @@
 
 namespace {
 std::atomic<uint64_t> g_nextSerial{0};
+
+// The addresses of one block of address space share a slot run (the slot depends on the
+// block alone), so that whether the set holds any address of a block is one run too.
+constexpr unsigned kBlockShift = 6;
 
 // A set of addresses in one array (open addressing, linear probing): no allocation per
 // entry, and a question is one short run of neighbouring slots.
@@ -55,6 +60,20 @@ public:
     {
         return find(reinterpret_cast<uintptr_t>(atom)) != kNone;
     }
+    // Whether the set holds an address of that atom's block.
+    bool holdsBlockOf(const KvAtom* atom) const
+    {
+        const uintptr_t block = reinterpret_cast<uintptr_t>(atom) >> kBlockShift;
+        if (m_slots.empty())
+            return false;
+        for (size_t at = slotOf(reinterpret_cast<uintptr_t>(atom));;
+             at = (at + 1) & (m_slots.size() - 1)) {
+            if (m_slots[at] == kEmpty)
+                return false;
+            if (m_slots[at] != kTomb && m_slots[at] >> kBlockShift == block)
+                return true;
+        }
+    }
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 
@@ -64,7 +83,8 @@ private:
 
     size_t slotOf(uintptr_t key) const
     {
-        return size_t(((uint64_t(key) >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+        return size_t(((uint64_t(key) >> kBlockShift) * 0x9E3779B97F4A7C15ull) >> 32) &
+               (m_slots.size() - 1);
     }
     size_t find(uintptr_t key) const
     {
@@ -93,55 +113,132 @@ private:
     size_t m_used = 0; // slots not empty: addresses and tombstones
 };
 
+// Which blocks of address space hold a gone address, one bit a block, read without a lock:
+// most new atoms find nothing to forget, and atoms made one after another, as a load makes
+// them, ask the same few words. The bits are kept per region of address space, made when
+// a region first holds a gone address and kept until the process ends; a region whose slot
+// another region took has no bits, and every question about it is answered "maybe".
+class GoneMap {
+public:
+    GoneMap() = default;
+    GoneMap(const GoneMap&) = delete;
+    GoneMap& operator=(const GoneMap&) = delete;
+
+    bool mayHold(const KvAtom* atom) const
+    {
+        const auto address = reinterpret_cast<uintptr_t>(atom);
+        const Slot& slot = m_slots[slotOf(address)];
+        const uintptr_t tag = slot.tag.load(std::memory_order_acquire);
+        if (tag != tagOf(address))
+            return tag != 0;
+        const size_t bit = bitOf(address);
+        return (wordAt(slot, bit).load(std::memory_order_acquire) >> (bit % 64)) & 1;
+    }
+    // Under the lock of the atom's shard, which is the lock of every address of its block.
+    void add(const KvAtom* atom)
+    {
+        const auto address = reinterpret_cast<uintptr_t>(atom);
+        Slot* slot = regionOf(address);
+        if (!slot)
+            return;
+        const size_t bit = bitOf(address);
+        wordAt(*slot, bit).fetch_or(uint64_t(1) << (bit % 64), std::memory_order_release);
+    }
+    void clear(const KvAtom* atom)
+    {
+        const auto address = reinterpret_cast<uintptr_t>(atom);
+        Slot& slot = m_slots[slotOf(address)];
+        if (slot.tag.load(std::memory_order_acquire) != tagOf(address))
+            return;
+        const size_t bit = bitOf(address);
+        wordAt(slot, bit).fetch_and(~(uint64_t(1) << (bit % 64)), std::memory_order_relaxed);
+    }
+
+private:
+    static constexpr unsigned kRegionShift = 26; // 64 MiB a region
+    static constexpr size_t kRegionWords = (size_t(1) << (kRegionShift - kBlockShift)) / 64;
+    static constexpr unsigned kSlotBits = 8;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits;
+
+    struct Slot {
+        std::atomic<uintptr_t> tag{0}; // the region's number plus one; 0: free
+        uint64_t* words = nullptr;     // set before the tag
+    };
+
+    static uintptr_t tagOf(uintptr_t address) { return (address >> kRegionShift) + 1; }
+    // Hashed: allocators keep regions at strides of large powers of two.
+    static size_t slotOf(uintptr_t address)
+    {
+        return size_t((uint64_t(address >> kRegionShift) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+    static size_t bitOf(uintptr_t address)
+    {
+        return (address >> kBlockShift) & ((size_t(1) << (kRegionShift - kBlockShift)) - 1);
+    }
+    static std::atomic_ref<uint64_t> wordAt(const Slot& slot, size_t bit)
+    {
+        return std::atomic_ref<uint64_t>(slot.words[bit / 64]);
+    }
+    // The address's region, made if need be; null when another region has its slot.
+    Slot* regionOf(uintptr_t address)
+    {
+        Slot& slot = m_slots[slotOf(address)];
+        const uintptr_t tag = tagOf(address);
+        if (slot.tag.load(std::memory_order_acquire) == tag)
+            return &slot;
+        std::lock_guard<std::mutex> guard(m_making);
+        const uintptr_t now = slot.tag.load(std::memory_order_acquire);
+        if (now != 0)
+            return now == tag ? &slot : nullptr;
+        // Zeroed pages from the system: only the parts that get bits take memory.
+        slot.words = static_cast<uint64_t*>(std::calloc(kRegionWords, sizeof(uint64_t)));
+        if (!slot.words)
+            return nullptr;
+        slot.tag.store(tag, std::memory_order_release);
+        return &slot;
+    }
+
+    Slot m_slots[kSlots];
+    std::mutex m_making;
+};
+
 // The registry proper (by class, then serial number) under one lock that only registered
 // atoms take, and beside it, split by address so that no lock is shared by all atoms, the
 // addresses of registered atoms, living and destroyed: a question about a pointer never
-// reads the object behind it.
+// reads the object behind it. A shard holds runs of address space, so that the addresses
+// of a block are all in one shard.
 struct AddressShard {
     std::mutex lock;
     AddressSet living;
     AddressSet gone;
-    // A filter of the addresses in gone, read without the lock: most new atoms find nothing
-    // to forget. A set bit may be another address's; a clear one means none of gone is this
-    // one.
-    static constexpr unsigned kFilterBits = 15;
-    std::atomic<uint64_t> goneFilter[(size_t(1) << kFilterBits) / 64];
-
-    static size_t filterBit(const KvAtom* atom)
-    {
-        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(atom) >> 4);
-        return size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kFilterBits));
-    }
-    bool mayBeGone(const KvAtom* atom) const
-    {
-        const size_t bit = filterBit(atom);
-        return (goneFilter[bit / 64].load(std::memory_order_acquire) >> (bit % 64)) & 1;
-    }
-    // Under the lock.
-    void addGone(const KvAtom* atom)
-    {
-        gone.insert(atom);
-        const size_t bit = filterBit(atom);
-        goneFilter[bit / 64].fetch_or(uint64_t(1) << (bit % 64), std::memory_order_release);
-    }
-    void forgetGone(const KvAtom* atom)
-    {
-        if (gone.erase(atom) && gone.empty())
-            for (auto& word : goneFilter)
-                word.store(0, std::memory_order_relaxed);
-    }
 };
 
 struct Registry {
     static constexpr size_t kShards = 64;
+    static constexpr unsigned kRunShift = 13; // 8 KiB runs
+    static_assert(kRunShift >= kBlockShift + 6, "a word of the gone map is one shard's");
+    // How many atoms are registered under each class. An atom is registered under one class
+    // at a time (the last it was entered under); an entry under a class it left stays.
     std::mutex lock;
-    std::map<std::type_index, std::map<uint64_t, KvAtom*>> byClass;
+    std::map<std::type_index, size_t> byClass;
     AddressShard shards[kShards];
+    GoneMap goneMap;
 
     AddressShard& shardOf(const KvAtom* atom)
     {
-        const auto bits = reinterpret_cast<uintptr_t>(atom);
-        return shards[(bits >> 4 ^ bits >> 10) % kShards];
+        return shards[(reinterpret_cast<uintptr_t>(atom) >> kRunShift) % kShards];
+    }
+
+    // Under the shard's lock.
+    void addGone(AddressShard& shard, const KvAtom* atom)
+    {
+        shard.gone.insert(atom);
+        goneMap.add(atom);
+    }
+    void forgetGone(AddressShard& shard, const KvAtom* atom)
+    {
+        if (shard.gone.erase(atom) && !shard.gone.holdsBlockOf(atom))
+            goneMap.clear(atom);
     }
 };
 
@@ -163,14 +260,14 @@ void forgetGoneAddress(const KvAtom* atom)
     Registry* r = g_registry.load(std::memory_order_acquire);
     if (!r)
         return;
-    AddressShard& shard = r->shardOf(atom);
     // A registered atom that died here went into gone before its memory was freed, and so
     // before this atom could be made at its address.
-    if (!shard.mayBeGone(atom))
+    if (!r->goneMap.mayHold(atom))
         return;
+    AddressShard& shard = r->shardOf(atom);
     std::lock_guard<std::mutex> guard(shard.lock);
     // A new atom where a registered one died is a different object.
-    shard.forgetGone(atom);
+    r->forgetGone(shard, atom);
 }
 } // namespace
 
@@ -188,13 +285,13 @@ KvAtom::~KvAtom()
     {
         std::lock_guard<std::mutex> guard(r->lock);
         auto it = r->byClass.find(std::type_index(*m_classKey));
-        if (it != r->byClass.end())
-            it->second.erase(m_serial);
+        if (it != r->byClass.end() && it->second > 0)
+            --it->second;
     }
     AddressShard& shard = r->shardOf(this);
     std::lock_guard<std::mutex> guard(shard.lock);
     shard.living.erase(this);
-    shard.addGone(this);
+    r->addGone(shard, this);
 }
 
 std::type_index KvAtom::classId() const { return std::type_index(typeid(*this)); }
@@ -203,21 +300,18 @@ std::string KvAtom::className() const { return typeid(*this).name(); }
 
 void KvAtom::addAlivenessList(KvAtom* atom)
 {
+    const std::type_info* previous = atom->m_classKey;
     atom->m_classKey = &typeid(*atom);
     Registry& r = makeRegistry();
-    {
+    // Entered again under the class it is registered under: nothing changes.
+    if (!previous || std::type_index(*previous) != std::type_index(*atom->m_classKey)) {
         std::lock_guard<std::mutex> guard(r.lock);
-        // Serial numbers mostly arrive in rising order: the end is the place to look first.
-        auto& bySerial = r.byClass[std::type_index(*atom->m_classKey)];
-        if (bySerial.empty() || bySerial.rbegin()->first < atom->m_serial)
-            bySerial.emplace_hint(bySerial.end(), atom->m_serial, atom);
-        else
-            bySerial.emplace(atom->m_serial, atom);
+        ++r.byClass[std::type_index(*atom->m_classKey)];
     }
     AddressShard& shard = r.shardOf(atom);
     std::lock_guard<std::mutex> guard(shard.lock);
     shard.living.insert(atom);
-    shard.forgetGone(atom);
+    r.forgetGone(shard, atom);
 }
 
 bool KvAtom::isAlive(const KvAtom* atom)
@@ -227,18 +321,10 @@ bool KvAtom::isAlive(const KvAtom* atom)
         return true;
     AddressShard& shard = r->shardOf(atom);
     std::lock_guard<std::mutex> shardGuard(shard.lock);
-    if (!shard.living.contains(atom))
-        // A registered atom that was destroyed; any other address is an atom never
-        // registered.
-        return !shard.gone.contains(atom);
-    // Living and registered: the atom may be read. Its destructor waits for the address
-    // lock held here before its memory can go.
-    std::lock_guard<std::mutex> guard(r->lock);
-    auto it = r->byClass.find(std::type_index(*atom->m_classKey));
-    if (it == r->byClass.end())
-        return false;
-    auto entry = it->second.find(atom->m_serial);
-    return entry != it->second.end() && entry->second->m_serial == atom->m_serial;
+    // Living and registered (an atom is entered under its class and its address together,
+    // and leaves both together); else a registered atom that was destroyed, or an atom
+    // never registered.
+    return shard.living.contains(atom) || !shard.gone.contains(atom);
 }
 
 void KvAtom::dumpAliveObjects()
@@ -251,9 +337,9 @@ void KvAtom::dumpAliveObjects()
     std::vector<std::pair<std::string, size_t>> counts;
     {
         std::lock_guard<std::mutex> guard(r->lock);
-        for (const auto& [key, bySerial] : r->byClass)
-            if (!bySerial.empty())
-                counts.emplace_back(key.name(), bySerial.size());
+        for (const auto& [key, count] : r->byClass)
+            if (count > 0)
+                counts.emplace_back(key.name(), count);
     }
     std::sort(counts.begin(), counts.end());
     KvLog(DBG, "Alive objects: %zu classes", counts.size());
