@@ -347,3 +347,38 @@ TEST(KeyOptimizerParams, StartsWithTheKindsUpToTCHG)
     params.attrs = {Kind::POSX, Kind::CELL};
     EXPECT_EQ(static_cast<std::string>(params), "attrs:CELL POSX ");
 }
+
+TEST(KeyList, KeysReadTheSameWhateverTheLayoutOfTheirElement)
+{
+    // Attributes in any order and the first of a repeated one, the value before the curve,
+    // comments and text between keys, a key without a time (reported, frame 0) and an
+    // unknown type (none).
+    Owner owner;
+    kvtest::LogLines log;
+    KvAttrKeyList list(Kind::POSX, owner.partAnime);
+    EXPECT_TRUE(readList(owner, list,
+                         "<attribute tag=\"POSX\"><key><value>1</value></key>"
+                         "<!-- between -->"
+                         "<key ipType=\"bezier\" time=\"3\"><value>2.5</value>"
+                         "<curve syncStartEnd=\"0\">1 -2 3.5 4</curve></key>"
+                         "text<key time=\"7\" time=\"9\" ipType=\"linear\"><value>-3</value></key>"
+                         "<key ipType=\"nosuch\" time=\"8\"><value>4</value></key></attribute>"));
+    EXPECT_EQ(frames(list), (std::vector<int>{0, 3, 7, 8}));
+    const KvKeyframe* bezier = list.equalKey(3);
+    ASSERT_NE(bezier, nullptr);
+    EXPECT_EQ(bezier->ipType, Ip::bezier);
+    EXPECT_EQ(bezier->curve.startTime, 1.0f);
+    EXPECT_EQ(bezier->curve.startValue, -2.0f);
+    EXPECT_EQ(bezier->curve.endTime, 3.5f);
+    EXPECT_EQ(bezier->curve.endValue, 4.0f);
+    EXPECT_FALSE(bezier->curve.syncStartEnd);
+    EXPECT_EQ(animtest::valueOf<float>(list.equalKey(3)), 2.5f);
+    EXPECT_EQ(list.equalKey(7)->ipType, Ip::linear);
+    EXPECT_EQ(animtest::valueOf<float>(list.equalKey(7)), -3.0f);
+    EXPECT_EQ(list.equalKey(8)->ipType, Ip::none);
+    EXPECT_EQ(list.equalKey(0)->ipType, Ip::none);
+    EXPECT_EQ(animtest::valueOf<float>(list.equalKey(0)), 1.0f);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("2:Failed to read xml node.", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("name:time asAttr:1"), std::string::npos) << log.lines[0];
+}

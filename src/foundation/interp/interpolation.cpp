@@ -272,3 +272,8 @@ void KvFromString(KvInterpolationType* out, const std::string& name)
 {
     *out = static_cast<KvInterpolationType>(KvEnumValue(name, names()));
 }
+
+void KvFromString(KvInterpolationType* out, const char* name)
+{
+    *out = static_cast<KvInterpolationType>(KvEnumValue(name, names()));
+}

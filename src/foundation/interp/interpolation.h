@@ -63,3 +63,4 @@ bool KvNeedsEasingParams(KvInterpolationType type);
 // Keys store their type by these names.
 const std::string& KvToString(KvInterpolationType type);
 void KvFromString(KvInterpolationType* out, const std::string& name);
+void KvFromString(KvInterpolationType* out, const char* name);

@@ -166,10 +166,13 @@ PlainDecimal scanPlainDecimal(const char* text)
     }
     if (p - text > 24 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
         return {};
-    // The C library reads the decimal point of the locale.
-    const char* point = nl_langinfo(RADIXCHAR);
-    if (point[0] != '.' || point[1] != '\0')
-        return {};
+    // The C library reads the decimal point of the locale. A whole number that ends the text
+    // or a blank-separated token reads the same whatever the point is.
+    if (d.fraction || (*p != '\0' && *p != ' ')) {
+        const char* point = nl_langinfo(RADIXCHAR);
+        if (point[0] != '.' || point[1] != '\0')
+            return {};
+    }
     d.end = p;
     return d;
 }

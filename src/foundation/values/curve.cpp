@@ -19,7 +19,7 @@ bool KvCurve::load(KvXmlIArchive& ar, unsigned)
 {
     // The element's own text; it stays in the document while the archive reads.
     const char* text = ar.text_("", -1, false);
-    ar.load(KvNvp<bool>("syncStartEnd", &syncStartEnd, true));
+    ar.read("syncStartEnd", true, &syncStartEnd);
     float* const handles[] = {&startTime, &startValue, &endTime, &endValue};
     kvvalue::readFloats(text ? text : "", handles, 4);
     return true;

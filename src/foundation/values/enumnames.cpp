@@ -1,6 +1,7 @@
 #include "foundation/values/enumnames.h"
 
 #include <array>
+#include <cstring>
 
 const std::string gKvEmptyString;
 const std::string gInvalidEnumIndexString = "invalid";
@@ -21,6 +22,21 @@ int KvEnumValue(const std::string& name, std::span<const std::string> table)
         return -1;
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int KvEnumValue(const char* name, std::span<const std::string> table)
+{
+    // The same answers for a name read in place from a document, without a copy; names
+    // mostly differ in their first letter.
+    auto equal = [name](const std::string& entry) {
+        return entry[0] == name[0] && std::strcmp(entry.c_str(), name) == 0;
+    };
+    if (equal(gInvalidEnumIndexString))
+        return -1;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (equal(table[i]))
             return static_cast<int>(i);
     return -1;
 }

@@ -18,6 +18,7 @@ extern const std::string gNotRegisteredEnumIndexString;
 // process), and the value of a name (-1 when none matches).
 const std::string& KvEnumName(int value, std::span<const std::string> table);
 int KvEnumValue(const std::string& name, std::span<const std::string> table);
+int KvEnumValue(const char* name, std::span<const std::string> table);
 
 // Colour blend operations.
 enum class KvBlendType : int32_t {

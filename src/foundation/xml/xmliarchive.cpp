@@ -6,9 +6,21 @@
 #include "foundation/xml/pugixmlinterface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+namespace {
+// Names read in place are short: comparing them here beats a call.
+inline bool sameName(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b)
+        if (!*a)
+            return true;
+    return false;
+}
+} // namespace
 
 KvXmlIArchive::KvXmlIArchive() = default;
 KvXmlIArchive::~KvXmlIArchive() = default;
@@ -58,35 +70,40 @@ const KvXmlNodeHandle& KvXmlIArchive::currentNode() const
     return m_current;
 }
 
-void KvXmlIArchive::logMissing_(const std::string& name, int index, bool asAttr)
+void KvXmlIArchive::logMissing_(const char* name, int index, bool asAttr)
 {
     if (!logReadFailures)
         return;
     const pugi::xml_node current(m_node);
     const std::string path = current.path('/');
     const long offset = static_cast<long>(current.offset_debug());
-    if (!asAttr && name.empty())
+    if (!asAttr && !*name)
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s, offset:%ld index:%d asAttr:%d",
               m_path.c_str(), path.c_str(), offset, index, 0);
     else
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s offset:%ld name:%s asAttr:%d",
-              m_path.c_str(), path.c_str(), offset, name.c_str(), asAttr ? 1 : 0);
+              m_path.c_str(), path.c_str(), offset, name, asAttr ? 1 : 0);
 }
 
-const char* KvXmlIArchive::text_(const std::string& name, int index, bool asAttr)
+const char* KvXmlIArchive::text_(const char* name, int index, bool asAttr)
 {
     const pugi::xml_node current(m_node);
     if (!current) {
         // No node to read from: the archive was never positioned on the root.
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s offset:%ld name:%s asAttr:%d",
-              m_path.c_str(), "", -1L, name.c_str(), asAttr ? 1 : 0);
+              m_path.c_str(), "", -1L, name, asAttr ? 1 : 0);
         return nullptr;
     }
     if (asAttr) {
-        if (const pugi::xml_attribute a = current.attribute(name.c_str()))
-            return a.value();
-    } else if (!name.empty()) {
-        if (const pugi::xml_node c = KvPugiFirstElement(current, name.c_str()))
+        // The first attribute of that name, as pugixml's own look-up finds it; names mostly
+        // differ in their first letter.
+        for (pugi::xml_attribute a = current.first_attribute(); a; a = a.next_attribute()) {
+            const char* n = a.name();
+            if (sameName(n, name))
+                return a.value();
+        }
+    } else if (*name) {
+        if (const pugi::xml_node c = KvPugiFirstElement(current, name))
             return c.child_value();
     } else if (index < 0) {
         return KvPugiNodeValue(current);
@@ -95,6 +112,26 @@ const char* KvXmlIArchive::text_(const std::string& name, int index, bool asAttr
     }
     logMissing_(name, index, asAttr);
     return nullptr;
+}
+
+void KvXmlIArchive::attributeTexts(const char* const* names, const char** texts,
+                                   int count) const
+{
+    const pugi::xml_node current(m_node);
+    int found = 0;
+    uint32_t seen = 0;
+    for (pugi::xml_attribute a = current.first_attribute(); a && found < count;
+         a = a.next_attribute()) {
+        const char* n = a.name();
+        for (int i = 0; i < count && i < 32; ++i) {
+            if (!(seen & (1u << i)) && sameName(n, names[i])) {
+                texts[i] = a.value();
+                seen |= 1u << i;
+                ++found;
+                break;
+            }
+        }
+    }
 }
 
 bool KvXmlIArchive::loadCommon_(const std::string& name, int index, std::string* out,
@@ -163,11 +200,31 @@ bool loadConverted(KvXmlIArchive& ar, const KvNvp<T>& nvp, Convert convert)
     convert(text, *nvp.value);
     return true;
 }
-} // namespace
-bool KvXmlIArchive::load(const KvNvp<int>& nvp)
+
+void convertInt(const char* t, int& v) { v = dnlib::KvClampedInt(t); }
+void convertFloat(const char* t, float& v) { v = dnlib::KvClampedFloat(t); }
+void convertBool(const char* t, bool& v)
 {
-    return loadConverted(*this, nvp, [](const char* t, int& v) { v = dnlib::KvClampedInt(t); });
+    if (t[0] == 't' && std::strcmp(t, "true") == 0)
+        v = true;
+    else if (t[0] == 'f' && std::strcmp(t, "false") == 0)
+        v = false;
+    else
+        v = dnlib::KvClampedInt(t) != 0;
 }
+
+template <class T>
+bool readConverted(KvXmlIArchive& ar, const char* name, bool asAttr, T* out,
+                   void (*convert)(const char*, T&))
+{
+    const char* text = ar.text_(name, -1, asAttr);
+    if (!text)
+        return false;
+    convert(text, *out);
+    return true;
+}
+} // namespace
+bool KvXmlIArchive::load(const KvNvp<int>& nvp) { return loadConverted(*this, nvp, convertInt); }
 
 bool KvXmlIArchive::load(const KvNvp<long>& nvp)
 {
@@ -176,21 +233,24 @@ bool KvXmlIArchive::load(const KvNvp<long>& nvp)
 
 bool KvXmlIArchive::load(const KvNvp<float>& nvp)
 {
-    return loadConverted(*this, nvp, [](const char* t, float& v) {
-        v = dnlib::KvClampedFloat(t);
-    });
+    return loadConverted(*this, nvp, convertFloat);
 }
 
-bool KvXmlIArchive::load(const KvNvp<bool>& nvp)
+bool KvXmlIArchive::load(const KvNvp<bool>& nvp) { return loadConverted(*this, nvp, convertBool); }
+
+bool KvXmlIArchive::read(const char* name, bool asAttr, int* out)
 {
-    return loadConverted(*this, nvp, [](const char* t, bool& v) {
-        if (std::strcmp(t, "true") == 0)
-            v = true;
-        else if (std::strcmp(t, "false") == 0)
-            v = false;
-        else
-            v = dnlib::KvClampedInt(t) != 0;
-    });
+    return readConverted(*this, name, asAttr, out, convertInt);
+}
+
+bool KvXmlIArchive::read(const char* name, bool asAttr, float* out)
+{
+    return readConverted(*this, name, asAttr, out, convertFloat);
+}
+
+bool KvXmlIArchive::read(const char* name, bool asAttr, bool* out)
+{
+    return readConverted(*this, name, asAttr, out, convertBool);
 }
 
 bool KvXmlIArchive::load(const KvNvp<std::string>& nvp)
@@ -216,6 +276,23 @@ KvXmlIArchive::Mark KvXmlIArchive::enter(const char* name)
         return Mark(nullptr);
     m_node = child.internal_object();
     return previous;
+}
+
+KvXmlIArchive::Mark KvXmlIArchive::enterFirst()
+{
+    const pugi::xml_node child = KvPugiFirstElement(pugi::xml_node(m_node), nullptr);
+    if (!child)
+        return Mark(nullptr);
+    const Mark previous(m_node);
+    m_node = child.internal_object();
+    return previous;
+}
+
+bool KvXmlIArchive::enterNext(const Mark& parent)
+{
+    const pugi::xml_node next = KvPugiNextElement(pugi::xml_node(m_node));
+    m_node = next ? next.internal_object() : parent.m_node;
+    return static_cast<bool>(next);
 }
 
 KvXmlIArchive::Mark KvXmlIArchive::enter(int index)

@@ -98,10 +98,46 @@ public:
     // A handle of the node the archive stands on, made when asked for.
     const KvXmlNodeHandle& currentNode() const;
 
+    // The same reads as load with a pair naming an element (or, with asAttr, an attribute)
+    // of the current node, for readers of many small items: no pair is made.
+    bool read(const char* name, bool asAttr, int* out);
+    bool read(const char* name, bool asAttr, float* out);
+    bool read(const char* name, bool asAttr, bool* out);
+    // The current node's child elements one after another, for a reader that takes each in
+    // turn: enterFirst stands on the first and returns the node to come back to (an empty
+    // mark, with nothing changed, when there is none); enterNext goes on to the next one, or
+    // returns false after the last, standing on the parent again.
+    Mark enterFirst();
+    bool enterNext(const Mark& parent);
+    // The node the archive stands on, to come back to with leave.
+    Mark here() const { return Mark(m_node); }
+    // Reads an object from the node the archive stands on, as loadNvp reads a member: a
+    // throw reads as a failure, and the archive comes back to this node.
+    template <class T>
+    bool loadHere(T& object)
+    {
+        const Mark item = here();
+        bool ok = false;
+        try {
+            ok = object.load(*this, 0u);
+        } catch (...) {
+            ok = false;
+        }
+        leave(item);
+        return ok;
+    }
+    // The texts of the current node's attributes of those names (the first of each name),
+    // found in one pass; a name that is absent leaves its text as it was. Nothing is logged.
+    void attributeTexts(const char* const* names, const char** texts, int count) const;
+
     bool loadCommon_(const std::string& name, int index, std::string* out, bool asAttr);
     // The text a pair names, pointing into the document, or null (with the warning line)
     // when it is missing.
-    const char* text_(const std::string& name, int index, bool asAttr);
+    const char* text_(const std::string& name, int index, bool asAttr)
+    {
+        return text_(name.c_str(), index, asAttr);
+    }
+    const char* text_(const char* name, int index, bool asAttr);
 
     // ---- shared read operations; each returns to its starting node
 
@@ -140,7 +176,7 @@ private:
 
     // The child element at that position of the current node; null when there is none.
     pugi::xml_node_struct* element_(int index);
-    void logMissing_(const std::string& name, int index, bool asAttr);
+    void logMissing_(const char* name, int index, bool asAttr);
 
     // Where the last read by position stopped in a list, so that the next position is one
     // step on instead of a walk from the first child. A few lists are open at once (a list

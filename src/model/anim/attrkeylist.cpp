@@ -107,7 +107,8 @@ void KvAttrKeyList::initialize()
 
 void KvAttrKeyList::addCellReferences_(const KvKeyframe* key) const
 {
-    if (partAnime_)
+    // Only cell and shader keys show cells.
+    if (partAnime_ && (attrKind_ == KvAttributeKind::CELL || attrKind_ == KvAttributeKind::SHDR))
         forEachCell(attrKind_, key, [&](KvCell* cell) { cell->addAnimeReference(partAnime_); });
 }
 
@@ -385,19 +386,26 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
         markPackChangedWhileLoading();
     };
 
-    for (int i = 0; ar.hasChild(i); ++i) {
-        auto key = std::make_unique<KvKeyframe>();
-        if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, key.get(), false))) {
-            KvLog(ERR, "Failed to read key: count:%d", i);
-            return false;
-        }
-        if (animation && key->time >= animation->settings.frameCount)
-            dropped("Out of range", key->time);
-        else if (equalKey(key->time))
-            // One key per frame: the first one read stays.
-            dropped("Duplicate", key->time);
-        else
-            addKey(key.release());
+    // Each key element in turn, read where it stands.
+    if (const KvXmlIArchive::Mark list = ar.enterFirst()) {
+        int i = 0;
+        do {
+            auto key = std::make_unique<KvKeyframe>();
+            if (!ar.loadHere(*key)) {
+                ar.leave(list);
+                KvLog(ERR, "Failed to read key: count:%d", i);
+                return false;
+            }
+            if (animation && key->time >= animation->settings.frameCount)
+                dropped("Out of range", key->time);
+            else if (!keyframeDic_.empty() && keyframeDic_.back().first >= key->time &&
+                     equalKey(key->time))
+                // One key per frame: the first one read stays.
+                dropped("Duplicate", key->time);
+            else
+                addKey(key.release());
+            ++i;
+        } while (ar.enterNext(list));
     }
     // The list grew by doubling while it was read; a loaded list keeps only what it holds.
     keyframeDic_.shrink_to_fit();

@@ -2,6 +2,7 @@
 
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
+#include "foundation/text/strings.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/anim/attrkeylist.h"
@@ -27,7 +28,7 @@ bool savesEasingRate()
 }
 
 // The names a file may give a key's type: "invalid", the count and unknown names read as none.
-KvInterpolationType readType(const std::string& name)
+KvInterpolationType readType(const char* name)
 {
     KvInterpolationType type = KvInterpolationType::invalid;
     KvFromString(&type, name);
@@ -165,16 +166,22 @@ bool KvKeyframe::save(KvXmlOArchive& ar, unsigned version) const
 bool KvKeyframe::load(KvXmlIArchive& ar, unsigned version)
 {
     KvResetAfterScope<KvKeyframe> serializing(sSerializingInstance, this);
-    ar.load(KvNvp("time", &time, true));
+    // The key's attributes in one pass; the reads below log what is missing as before.
+    static constexpr const char* kAttributes[] = {"time", "ipType", "easingRate"};
+    const char* texts[3] = {};
+    ar.attributeTexts(kAttributes, texts, 3);
+    if (texts[0])
+        time = dnlib::KvClampedInt(texts[0]);
+    else
+        ar.read("time", true, &time);
     {
         KvXmlOptionalScope quiet(ar);
-        std::string typeName;
-        ipType = ar.load(KvNvp("ipType", &typeName, true)) ? readType(typeName)
-                                                           : KvInterpolationType::none;
+        const char* typeName = texts[1] || ar.here() ? texts[1] : ar.text_("ipType", -1, true);
+        ipType = typeName ? readType(typeName) : KvInterpolationType::none;
         if (KvNeedsCurveParams(ipType))
             KvXmlIArchive::loadNvp(ar, KvNvp("curve", &curve));
-        if (KvNeedsEasingParams(ipType) && savesEasingRate())
-            ar.load(KvNvp("easingRate", &easingRate, true));
+        if (KvNeedsEasingParams(ipType) && savesEasingRate() && texts[2])
+            easingRate = dnlib::KvClampedFloat(texts[2]);
     }
 
     // The value takes the kind of the list being read; a key read on its own keeps the value

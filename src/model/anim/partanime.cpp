@@ -426,22 +426,27 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
     const auto previous = ar.pushNode("attributes");
     if (!previous)
         return false;
-    for (int i = 0; ar.hasChild(i); ++i) {
-        auto list = std::make_unique<KvAttrKeyList>(KvAttributeKind::CELL, this);
-        if (!KvXmlIArchive::loadNvp(ar, KvNvp("", i, list.get(), false))) {
-            KvLog(ERR, "Failed to read attribute: count:%d", i);
-            ar.popNode(previous);
-            return false;
-        }
-        if (list->empty()) {
-            KvLog(INF, "Igonored an empty key list. part:%s attribute:%s",
-                  partNameOf(part_).c_str(), KvToString(list->attrKind()).c_str());
-            continue;
-        }
-        KvAttrKeyList*& filed = attrKeyListDic_[list->attrKind()];
-        delete filed;
-        filed = list.release();
-        syncKeyLists_();
+    // Each attribute element in turn, read where it stands.
+    if (const KvXmlIArchive::Mark attributes = ar.enterFirst()) {
+        int i = 0;
+        do {
+            auto list = std::make_unique<KvAttrKeyList>(KvAttributeKind::CELL, this);
+            if (!ar.loadHere(*list)) {
+                KvLog(ERR, "Failed to read attribute: count:%d", i);
+                ar.popNode(previous);
+                return false;
+            }
+            if (list->empty()) {
+                KvLog(INF, "Igonored an empty key list. part:%s attribute:%s",
+                      partNameOf(part_).c_str(), KvToString(list->attrKind()).c_str());
+            } else {
+                KvAttrKeyList*& filed = attrKeyListDic_[list->attrKind()];
+                delete filed;
+                filed = list.release();
+                syncKeyLists_();
+            }
+            ++i;
+        } while (ar.enterNext(attributes));
     }
     ar.popNode(previous);
     return true;

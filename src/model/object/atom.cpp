@@ -221,6 +221,18 @@ struct Registry {
     // at a time (the last it was entered under); an entry under a class it left stays.
     std::mutex lock;
     std::map<std::type_index, size_t> byClass;
+    // The count of the class last entered or left: atoms mostly come in runs of one class,
+    // and finding a class in the map compares its long names.
+    const std::type_info* lastClass = nullptr;
+    size_t* lastCount = nullptr;
+    size_t& countOf(const std::type_info& type)
+    {
+        if (&type != lastClass) {
+            lastCount = &byClass[std::type_index(type)];
+            lastClass = &type;
+        }
+        return *lastCount;
+    }
     AddressShard shards[kShards];
     GoneMap goneMap;
 
@@ -284,9 +296,9 @@ KvAtom::~KvAtom()
         return;
     {
         std::lock_guard<std::mutex> guard(r->lock);
-        auto it = r->byClass.find(std::type_index(*m_classKey));
-        if (it != r->byClass.end() && it->second > 0)
-            --it->second;
+        size_t& count = r->countOf(*m_classKey);
+        if (count > 0)
+            --count;
     }
     AddressShard& shard = r->shardOf(this);
     std::lock_guard<std::mutex> guard(shard.lock);
@@ -306,7 +318,7 @@ void KvAtom::addAlivenessList(KvAtom* atom)
     // Entered again under the class it is registered under: nothing changes.
     if (!previous || std::type_index(*previous) != std::type_index(*atom->m_classKey)) {
         std::lock_guard<std::mutex> guard(r.lock);
-        ++r.byClass[std::type_index(*atom->m_classKey)];
+        ++r.countOf(*atom->m_classKey);
     }
     AddressShard& shard = r.shardOf(atom);
     std::lock_guard<std::mutex> guard(shard.lock);

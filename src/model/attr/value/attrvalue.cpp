@@ -204,11 +204,10 @@ bool KvTAttrValue<T>::serialize_(KvXmlOArchive& ar, unsigned) const
 template <class T>
 bool KvTAttrValue<T>::serialize_(KvXmlIArchive& ar, unsigned)
 {
-    const KvNvp<T> nvp("value", &value);
     if constexpr (isScalar<T>)
-        return ar.load(nvp);
+        return ar.read("value", false, &value);
     else
-        return KvXmlIArchive::loadNvp(ar, nvp);
+        return KvXmlIArchive::loadNvp(ar, KvNvp<T>("value", &value));
 }
 
 template class KvTAttrValue<bool>;
