@@ -152,7 +152,7 @@ pugi::xml_node KvPugiFirstElement(pugi::xml_node parent, const char* name)
     for (; c; c = c.next_sibling()) {
         // Names mostly differ in their first letter: no call for those.
         const char* n = c.name();
-        if (n[0] == name[0] && c.type() == pugi::node_element && std::strcmp(n, name) == 0)
+        if (n[0] == name[0] && c.type() == pugi::node_element && KvPugiSameName(n, name))
             return c;
     }
     return {};

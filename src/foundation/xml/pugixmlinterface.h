@@ -148,6 +148,15 @@ KvXmlDocumentHandle KvNewPugiXmlDocument();
 // value: the first child element of that name (any name for null), the next sibling
 // element, the number of child elements, a node's value as GetNodeValue gives it.
 pugi::xml_node KvPugiFirstElement(pugi::xml_node parent, const char* name);
+// Whether two names are the same; names read in place are short, and comparing them here
+// beats a call.
+inline bool KvPugiSameName(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b)
+        if (!*a)
+            return true;
+    return false;
+}
 pugi::xml_node KvPugiNextElement(pugi::xml_node node);
 int KvPugiCountElements(pugi::xml_node node);
 const char* KvPugiNodeValue(pugi::xml_node node);

@@ -11,17 +11,6 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-// Names read in place are short: comparing them here beats a call.
-inline bool sameName(const char* a, const char* b)
-{
-    for (; *a == *b; ++a, ++b)
-        if (!*a)
-            return true;
-    return false;
-}
-} // namespace
-
 KvXmlIArchive::KvXmlIArchive() = default;
 KvXmlIArchive::~KvXmlIArchive() = default;
 
@@ -99,7 +88,7 @@ const char* KvXmlIArchive::text_(const char* name, int index, bool asAttr)
         // differ in their first letter.
         for (pugi::xml_attribute a = current.first_attribute(); a; a = a.next_attribute()) {
             const char* n = a.name();
-            if (sameName(n, name))
+            if (KvPugiSameName(n, name))
                 return a.value();
         }
     } else if (*name) {
@@ -124,7 +113,7 @@ void KvXmlIArchive::attributeTexts(const char* const* names, const char** texts,
          a = a.next_attribute()) {
         const char* n = a.name();
         for (int i = 0; i < count && i < 32; ++i) {
-            if (!(seen & (1u << i)) && sameName(n, names[i])) {
+            if (!(seen & (1u << i)) && KvPugiSameName(n, names[i])) {
                 texts[i] = a.value();
                 seen |= 1u << i;
                 ++found;
