@@ -4,9 +4,11 @@
 // frames on three attributes (3.6 M keys); the keys-per-list pair loads one pack with 20 and
 // with 40 keys per list, to show that the time grows linearly with the keys in a list.
 // Counters: the files' size, the peak memory one load adds and the memory the loaded project
-// keeps (resident once the load is over and freed memory went back), all in MiB. The memory is measured in a
-// child process that loads once, so that memory freed by earlier loads and kept by the
-// allocator hides nothing.
+// keeps (resident once the load is over and freed memory went back), all in MiB, and the CPU
+// time and page faults of that one load (freshMs, freshFaults). These come from a child
+// process that loads once, so that memory freed by earlier loads and kept by the allocator
+// hides nothing: the timed loop's later runs find the heap already faulted in, as a fresh
+// process does not. The reference's fresh figures are taken in the same way.
 #include "projectgen/projectgen.h"
 
 #include "model/anim/animepack.h"
@@ -16,12 +18,14 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,53 +93,80 @@ kvbench::ProjectShape onePack(int keysPerList)
     return shape;
 }
 
-void report(benchmark::State& state, const kvbench::ProjectShape& shape,
-            const std::vector<std::string>& files, double peakKiB, double keptKiB = -1)
+
+// What one run in a child process measured: the peak memory it added and the memory kept
+// once freed memory went back (KiB), its CPU time (ms) and its page faults; negative when
+// the child could not tell.
+struct OneRun {
+    double peakKiB = -1;
+    double keptKiB = -1;
+    double cpuMs = -1;
+    double faults = -1;
+};
+
+double cpuMsNow()
 {
-    state.counters["filesMiB"] = filesMiB(files);
-    state.counters["peakMiB"] = peakKiB / 1024.0;
-    if (keptKiB >= 0)
-        state.counters["keptMiB"] = keptKiB / 1024.0;
-    state.counters["keys"] = double(shape.keys());
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The peak and the kept memory of one load, in KiB, from a child process; negative when the
-// child could not tell.
-std::pair<double, double> memoryOfOneLoad(const std::string& path,
-                                          const kvbench::ProjectShape& shape)
+double faultsNow()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+}
+
+// Runs the job once in a child process, as a fresh process would: the memory the parent
+// kept (from writing the project, earlier runs) goes back first, so that the job's own
+// pages are counted, and faulted in, as it touches them. The job returns false on failure.
+template <class Job>
+OneRun inChild(Job job)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return {-1, -1};
+        return {};
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        double figures[2] = {-1, -1};
-        // Free memory the parent kept (from writing the project, say) goes back first, so
-        // that the load's own pages are counted as it touches them.
+        OneRun run;
         malloc_trim(0);
         const long before = resetPeak();
-        auto* project = new KvProject(path);
-        setCurrentKvProject(project);
-        if (project->loadFromFile(path, KvFileIoOption()) &&
-            project->getResources().size() == size_t(shape.packs)) {
-            figures[0] = double(statusKiB("VmHWM") - before);
-            // What the project holds: the documents' memory, freed, goes back first.
+        const double faults = faultsNow();
+        const double start = cpuMsNow();
+        if (job()) {
+            run.cpuMs = cpuMsNow() - start;
+            run.faults = faultsNow() - faults;
+            run.peakKiB = double(statusKiB("VmHWM") - before);
+            // What the job holds: memory it freed goes back first.
             malloc_trim(0);
-            figures[1] = double(statusKiB("VmRSS") - before);
+            run.keptKiB = double(statusKiB("VmRSS") - before);
         }
-        // The project is left as it is: the process ends here.
-        const ssize_t written = write(fds[1], figures, sizeof figures);
-        _exit(written == ssize_t(sizeof figures) ? 0 : 1);
+        // Whatever the job made is left as it is: the process ends here.
+        const ssize_t written = write(fds[1], &run, sizeof run);
+        _exit(written == ssize_t(sizeof run) ? 0 : 1);
     }
     close(fds[1]);
-    double figures[2] = {-1, -1};
-    if (child < 0 || read(fds[0], figures, sizeof figures) != ssize_t(sizeof figures))
-        figures[0] = figures[1] = -1;
+    OneRun run;
+    if (child < 0 || read(fds[0], &run, sizeof run) != ssize_t(sizeof run))
+        run = OneRun();
     close(fds[0]);
     if (child > 0)
         waitpid(child, nullptr, 0);
-    return {figures[0], figures[1]};
+    return run;
+}
+
+void report(benchmark::State& state, const kvbench::ProjectShape& shape,
+            const std::vector<std::string>& files, const OneRun& fresh, bool kept)
+{
+    state.counters["filesMiB"] = filesMiB(files);
+    state.counters["peakMiB"] = fresh.peakKiB / 1024.0;
+    if (kept)
+        state.counters["keptMiB"] = fresh.keptKiB / 1024.0;
+    state.counters["freshMs"] = fresh.cpuMs;
+    state.counters["freshFaults"] = fresh.faults;
+    state.counters["keys"] = double(shape.keys());
 }
 
 void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
@@ -147,7 +178,12 @@ void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
     }
     KvProject::setSaveLoadProgressBarVisibility(false);
     // Before the timed loop, which starts the clock.
-    const auto [peak, kept] = memoryOfOneLoad(path, shape);
+    const OneRun fresh = inChild([&] {
+        auto* project = new KvProject(path);
+        setCurrentKvProject(project);
+        return project->loadFromFile(path, KvFileIoOption()) &&
+               project->getResources().size() == size_t(shape.packs);
+    });
     for (auto _ : state) {
         {
             KvProject project(path);
@@ -163,28 +199,33 @@ void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
         }
         state.ResumeTiming();
     }
-    report(state, shape, kvbench::projectFiles(path, shape), peak, kept);
+    report(state, shape, kvbench::projectFiles(path, shape), fresh, true);
 }
 
 // The reference: each file parsed by pugixml as the archive parses it.
+bool parseEach(const std::vector<std::string>& files)
+{
+    for (const std::string& f : files) {
+        pugi::xml_document doc;
+        if (!doc.load_file(f.c_str(), pugi::parse_default, pugi::encoding_auto))
+            return false;
+        benchmark::DoNotOptimize(doc.document_element());
+    }
+    return true;
+}
+
 void pugixmlLoadFile(benchmark::State& state, const kvbench::ProjectShape& shape)
 {
     const std::string& path = projectOf(shape);
     const std::vector<std::string> files = kvbench::projectFiles(path, shape);
-    double peak = 0;
+    const OneRun fresh = inChild([&] { return parseEach(files); });
     for (auto _ : state) {
-        const long before = resetPeak();
-        for (const std::string& f : files) {
-            pugi::xml_document doc;
-            if (!doc.load_file(f.c_str(), pugi::parse_default, pugi::encoding_auto)) {
-                state.SkipWithError("pugixml could not parse a file");
-                return;
-            }
-            peak = std::max(peak, double(statusKiB("VmHWM") - before));
-            benchmark::DoNotOptimize(doc.document_element());
+        if (!parseEach(files)) {
+            state.SkipWithError("pugixml could not parse a file");
+            return;
         }
     }
-    report(state, shape, files, peak);
+    report(state, shape, files, fresh, false);
 }
 
 // A project file whose cell map list holds 100,000 empty entries, as a damaged or hostile

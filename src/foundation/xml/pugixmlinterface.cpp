@@ -3,9 +3,16 @@
 #include "foundation/xml/safefilewriter.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Operations an attribute node does not have: programming errors that stop the program.
 #define KV_PUGI_INVALID()                                                                    \
@@ -130,6 +137,144 @@ struct WrapperPool {
 };
 thread_local WrapperPool t_wrappers;
 
+// ---- read buffers
+
+constexpr size_t kHugePage = size_t(2) << 20;
+// From this size on a file gets a mapping; at most a quarter of it is rounding.
+constexpr size_t kMappedFrom = 4 * kHugePage;
+
+// Big files get a mapping of their own, aligned and asking for transparent huge pages: the
+// allocator would map one afresh for every file all the same, and faulting a 35 MB file in
+// 4 KiB pages cost more than half of its parse.
+KvXmlReadBuffer newReadBuffer(size_t size)
+{
+    if (size < kMappedFrom) {
+        auto* data = static_cast<char*>(std::malloc(size));
+        return {data, data ? size : 0, false};
+    }
+    const size_t capacity = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* map = ::mmap(nullptr, capacity + kHugePage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
+        return {};
+    auto* start = static_cast<char*>(map);
+    auto* aligned = reinterpret_cast<char*>(
+        (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~uintptr_t(kHugePage - 1));
+    if (aligned != start)
+        ::munmap(start, size_t(aligned - start));
+    if (const size_t tail = size_t(start + capacity + kHugePage - (aligned + capacity)))
+        ::munmap(aligned + capacity, tail);
+    // Only a hint: where the kernel has no huge pages the buffer works as it is.
+    (void)::madvise(aligned, capacity, MADV_HUGEPAGE);
+    return {aligned, capacity, true};
+}
+
+void freeReadBuffer(KvXmlReadBuffer& buffer)
+{
+    if (buffer.mapped)
+        ::munmap(buffer.data, buffer.capacity);
+    else
+        std::free(buffer.data);
+    buffer = KvXmlReadBuffer();
+}
+
+// The buffer kept on this thread while keepers are alive.
+struct KeptReadBuffer {
+    KvXmlReadBuffer buffer;
+    int keepers = 0;
+    bool closed = false;
+    ~KeptReadBuffer()
+    {
+        closed = true;
+        freeReadBuffer(buffer);
+    }
+};
+thread_local KeptReadBuffer t_kept;
+
+// A buffer of at least that size: for a big file the kept one when it is big enough (a small
+// file would hold on to all of it).
+KvXmlReadBuffer takeReadBuffer(size_t size)
+{
+    if (size >= kMappedFrom && !t_kept.closed && t_kept.buffer.capacity >= size)
+        return std::exchange(t_kept.buffer, KvXmlReadBuffer());
+    return newReadBuffer(size);
+}
+
+void giveBackReadBuffer(KvXmlReadBuffer& buffer)
+{
+    if (!buffer.data)
+        return;
+    // Small buffers come from malloc quickly enough: only mappings are worth keeping.
+    if (!t_kept.closed && t_kept.keepers > 0 && buffer.mapped &&
+        buffer.capacity > t_kept.buffer.capacity)
+        std::swap(buffer, t_kept.buffer);
+    freeReadBuffer(buffer);
+}
+
+
+bool equalsFolded(const char* text, const char* lower, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+
+// True only where pugixml's own guess from the file's first bytes (byte-order marks, the
+// first characters in each encoding, the declaration's encoding) is surely UTF-8: files
+// shorter than four bytes, a UTF-8 byte-order mark, a first '<' followed by no zero byte
+// and no declaration, and a declaration that names no encoding or names "utf-8". For
+// anything else the library's own reading decides.
+bool guessedAsUtf8(const char* data, size_t size)
+{
+    if (size < 4)
+        return true;
+    const auto* d = reinterpret_cast<const unsigned char*>(data);
+    if (d[0] == 0xef && d[1] == 0xbb && d[2] == 0xbf)
+        return true;
+    if (d[0] != '<' || d[1] == 0)
+        return false;
+    if (!(d[1] == '?' && d[2] == 'x' && d[3] == 'm'))
+        return true;
+    // The library looks for the encoding at the first "en" before any '?'.
+    for (size_t i = 6; i + 1 < size; ++i) {
+        if (data[i] == '?')
+            return true;
+        if (data[i] == 'e' && data[i + 1] == 'n') {
+            static constexpr char kName[] = "encoding=";
+            constexpr size_t kNameSize = sizeof kName - 1;
+            constexpr size_t kValueSize = 5;
+            if (size - i < kNameSize + kValueSize + 2 ||
+                std::memcmp(data + i, kName, kNameSize) != 0)
+                return false;
+            const char* value = data + i + kNameSize;
+            return (value[0] == '"' || value[0] == '\'') &&
+                   equalsFolded(value + 1, "utf-8", kValueSize) &&
+                   value[1 + kValueSize] == value[0];
+        }
+    }
+    return true;
+}
+
+// The first size bytes of the file, as load_file reads them; false when it read short.
+bool readWhole(int fd, char* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 class SafeWriter : public pugi::xml_writer {
 public:
     explicit SafeWriter(KvSafeFileWriter& file) : m_file(file) {}
@@ -203,7 +348,25 @@ std::string KvPugiXmlEncodingName(int code)
     return {};
 }
 
+// ---- kept read buffers
+
+KvXmlKeepReadBuffers::KvXmlKeepReadBuffers() { ++t_kept.keepers; }
+
+KvXmlKeepReadBuffers::~KvXmlKeepReadBuffers()
+{
+    if (--t_kept.keepers == 0 && !t_kept.closed)
+        freeReadBuffer(t_kept.buffer);
+}
+
+size_t KvXmlKeepReadBuffers::keptCapacity() { return t_kept.closed ? 0 : t_kept.buffer.capacity; }
+
 // ---- document
+
+KvPugiXmlDocument::~KvPugiXmlDocument()
+{
+    m_doc.reset();
+    giveBackReadBuffer(m_buffer);
+}
 
 KvPugiXmlDocument::KvPugiXmlDocument()
 {
@@ -219,8 +382,11 @@ bool KvPugiXmlDocument::Load(const std::string& path, KvXmlDocumentParseResult* 
     if (result)
         *result = KvXmlDocumentParseResult();
     errno = 0;
-    const pugi::xml_parse_result parsed =
-        m_doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+    pugi::xml_parse_result parsed;
+    if (!loadInPlace_(path, parsed)) {
+        errno = 0;
+        parsed = m_doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+    }
     const bool ok = static_cast<bool>(parsed);
     m_errorNo = ok ? 0 : errno;
     if (result) {
@@ -234,6 +400,40 @@ bool KvPugiXmlDocument::Load(const std::string& path, KvXmlDocumentParseResult* 
     if (m_encodingName.empty())
         m_encodingName = "utf-8";
     return ok;
+}
+
+bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_result& parsed)
+{
+    // Nothing may point into the buffer while it is read over.
+    m_doc.reset();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool read = false;
+    size_t size = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+        size = size_t(st.st_size);
+        // One more byte for the terminating zero load_file adds to a UTF-8 text.
+        if (m_buffer.capacity < size + 1) {
+            giveBackReadBuffer(m_buffer);
+            m_buffer = takeReadBuffer(size + 1);
+        }
+        read = m_buffer.data && readWhole(fd, m_buffer.data, size) &&
+               guessedAsUtf8(m_buffer.data, size);
+    }
+    ::close(fd);
+    if (!read) {
+        giveBackReadBuffer(m_buffer);
+        return false;
+    }
+    // What load_file then does for a UTF-8 text: the zero-terminated buffer is parsed as
+    // UTF-8, in place.
+    m_buffer.data[size] = 0;
+    errno = 0;
+    parsed = m_doc.load_buffer_inplace(m_buffer.data, size + 1, pugi::parse_default,
+                                       pugi::encoding_utf8);
+    return true;
 }
 
 bool KvPugiXmlDocument::Save(const std::string& path)

@@ -6,11 +6,36 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <string>
+
+// The whole of a file, read to be parsed in place; the document's strings point into it.
+struct KvXmlReadBuffer {
+    char* data = nullptr;
+    size_t capacity = 0;
+    // A mapping of its own (big files), else from malloc.
+    bool mapped = false;
+};
+
+// While one is alive on a thread, the read buffer a document of that thread lets go of is
+// kept for the next document loaded there instead of being freed (the biggest one is
+// kept). A run of big files then reads into memory already faulted in. The kept buffer
+// is freed when the last keeper on the thread goes.
+class KvXmlKeepReadBuffers {
+public:
+    KvXmlKeepReadBuffers();
+    ~KvXmlKeepReadBuffers();
+    KvXmlKeepReadBuffers(const KvXmlKeepReadBuffers&) = delete;
+    KvXmlKeepReadBuffers& operator=(const KvXmlKeepReadBuffers&) = delete;
+
+    // The capacity of the buffer this thread keeps now (0 for none).
+    static size_t keptCapacity();
+};
 
 class KvPugiXmlDocument : public KvIXmlDocumentImpl {
 public:
     KvPugiXmlDocument();
+    ~KvPugiXmlDocument() override;
 
     bool Load(const std::string& path, KvXmlDocumentParseResult* result = nullptr) override;
     bool Save(const std::string& path) override;
@@ -27,8 +52,18 @@ public:
     std::string GetErrorText() override;
 
     int encodingCode() const { return m_encodingCode; }
+    // The buffer the loaded document's text lives in; empty when the library holds it.
+    const KvXmlReadBuffer& readBuffer() const { return m_buffer; }
+    const pugi::xml_document& document() const { return m_doc; }
 
 private:
+    // Reads a regular file whose bytes the library would take for UTF-8 into the buffer and
+    // parses it there, exactly as load_file does. False, with nothing parsed, for any other
+    // file: load_file itself then reads it.
+    bool loadInPlace_(const std::string& path, pugi::xml_parse_result& parsed);
+
+    // Declared before the document, which points into it.
+    KvXmlReadBuffer m_buffer;
     pugi::xml_document m_doc;
     int m_encodingCode = pugi::encoding_utf8;
     std::string m_encodingName = "utf-8";

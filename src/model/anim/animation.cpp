@@ -422,6 +422,8 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
             ar.popNode(previous);
             return false;
         }
+        // Read whole: its part of the document goes while it is still in the cache.
+        ar.releaseChild(i);
         if (partAnime->attrKeyListDic().empty()) {
             KvLog(WRN, noKeysMessage(partAnime.get()));
             continue;

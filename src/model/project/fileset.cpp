@@ -10,6 +10,7 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/values/versionvalue.h"
+#include "foundation/xml/pugixmlinterface.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cell.h"
@@ -268,6 +269,9 @@ bool KvProject::loadFromFile(const std::string& path, const KvFileIoOption& opti
 
 bool KvProject::loadFromFileProc_(LoadProgressDialogAccessor& accessor, LoadSaveParams& params)
 {
+    // The resources' files are read one after the other: each reads into the memory the
+    // one before it read into.
+    KvXmlKeepReadBuffers keepReadBuffers;
     serializerCache_.clear();
     if (!KvFileObject::loadFromFile(params.path, params.option)) {
         params.messages.push_back(params.path);
