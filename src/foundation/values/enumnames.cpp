@@ -18,18 +18,16 @@ const std::string& KvEnumName(int value, std::span<const std::string> table)
 
 int KvEnumValue(const std::string& name, std::span<const std::string> table)
 {
-    if (name == gInvalidEnumIndexString)
+    // No name in a table holds a zero byte.
+    if (name.find('\0') != std::string::npos)
         return -1;
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i] == name)
-            return static_cast<int>(i);
-    return -1;
+    return KvEnumValue(name.c_str(), table);
 }
 
 int KvEnumValue(const char* name, std::span<const std::string> table)
 {
-    // The same answers for a name read in place from a document, without a copy; names
-    // mostly differ in their first letter.
+    // Also for a name read in place from a document, without a copy; names mostly differ in
+    // their first letter.
     auto equal = [name](const std::string& entry) {
         return entry[0] == name[0] && std::strcmp(entry.c_str(), name) == 0;
     };

@@ -179,15 +179,20 @@ pugi::xml_node_struct* KvXmlIArchive::element_(int index)
 }
 
 namespace {
-// Finds the value's text and, only when it is there, stores its conversion.
+// Stores the conversion of a value's text, only when the text is there.
+template <class T, class Convert>
+bool converted(const char* text, T* out, Convert convert)
+{
+    if (!text)
+        return false;
+    convert(text, *out);
+    return true;
+}
+
 template <class T, class Convert>
 bool loadConverted(KvXmlIArchive& ar, const KvNvp<T>& nvp, Convert convert)
 {
-    const char* text = ar.text_(nvp.name, nvp.index, nvp.asAttr);
-    if (!text)
-        return false;
-    convert(text, *nvp.value);
-    return true;
+    return converted(ar.text_(nvp.name, nvp.index, nvp.asAttr), nvp.value, convert);
 }
 
 void convertInt(const char* t, int& v) { v = dnlib::KvClampedInt(t); }
@@ -201,18 +206,8 @@ void convertBool(const char* t, bool& v)
     else
         v = dnlib::KvClampedInt(t) != 0;
 }
-
-template <class T>
-bool readConverted(KvXmlIArchive& ar, const char* name, bool asAttr, T* out,
-                   void (*convert)(const char*, T&))
-{
-    const char* text = ar.text_(name, -1, asAttr);
-    if (!text)
-        return false;
-    convert(text, *out);
-    return true;
-}
 } // namespace
+
 bool KvXmlIArchive::load(const KvNvp<int>& nvp) { return loadConverted(*this, nvp, convertInt); }
 
 bool KvXmlIArchive::load(const KvNvp<long>& nvp)
@@ -229,17 +224,17 @@ bool KvXmlIArchive::load(const KvNvp<bool>& nvp) { return loadConverted(*this, n
 
 bool KvXmlIArchive::read(const char* name, bool asAttr, int* out)
 {
-    return readConverted(*this, name, asAttr, out, convertInt);
+    return converted(text_(name, -1, asAttr), out, convertInt);
 }
 
 bool KvXmlIArchive::read(const char* name, bool asAttr, float* out)
 {
-    return readConverted(*this, name, asAttr, out, convertFloat);
+    return converted(text_(name, -1, asAttr), out, convertFloat);
 }
 
 bool KvXmlIArchive::read(const char* name, bool asAttr, bool* out)
 {
-    return readConverted(*this, name, asAttr, out, convertBool);
+    return converted(text_(name, -1, asAttr), out, convertBool);
 }
 
 bool KvXmlIArchive::load(const KvNvp<std::string>& nvp)

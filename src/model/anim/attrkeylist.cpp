@@ -398,8 +398,7 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
             }
             if (animation && key->time >= animation->settings.frameCount)
                 dropped("Out of range", key->time);
-            else if (!keyframeDic_.empty() && keyframeDic_.back().first >= key->time &&
-                     equalKey(key->time))
+            else if (equalKey(key->time))
                 // One key per frame: the first one read stays.
                 dropped("Duplicate", key->time);
             else

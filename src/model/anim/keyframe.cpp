@@ -176,8 +176,10 @@ bool KvKeyframe::load(KvXmlIArchive& ar, unsigned version)
         ar.read("time", true, &time);
     {
         KvXmlOptionalScope quiet(ar);
-        const char* typeName = texts[1] || ar.here() ? texts[1] : ar.text_("ipType", -1, true);
-        ipType = typeName ? readType(typeName) : KvInterpolationType::none;
+        // With no node at all the archive warns of each read, as it always did.
+        if (!ar.here())
+            ar.text_("ipType", -1, true);
+        ipType = texts[1] ? readType(texts[1]) : KvInterpolationType::none;
         if (KvNeedsCurveParams(ipType))
             KvXmlIArchive::loadNvp(ar, KvNvp("curve", &curve));
         if (KvNeedsEasingParams(ipType) && savesEasingRate() && texts[2])
