@@ -35,6 +35,15 @@ TEST(EnumNames, FromStringMatchesExactly)
         KvFromString(&v, c.name);
         EXPECT_EQ(static_cast<int>(v), c.value) << c.name;
     }
+    // A name read in place gives the same answers; a copy holding a zero byte matches no
+    // name, not the name before the zero.
+    const std::string tableOf[] = {"mix", "mul"};
+    for (const Case& c : {Case{"mix", 0}, Case{"mul", 1}, Case{"mi", -1}, Case{"invalid", -1},
+                          Case{"", -1}}) {
+        EXPECT_EQ(KvEnumValue(c.name, tableOf), c.value) << c.name;
+        EXPECT_EQ(KvEnumValue(std::string(c.name), tableOf), c.value) << c.name;
+    }
+    EXPECT_EQ(KvEnumValue(std::string("mix\0x", 5), tableOf), -1);
     auto s = KvSequenceType::last;
     KvFromString(&s, "TOP");
     EXPECT_EQ(s, KvSequenceType::top);
