@@ -11,6 +11,8 @@
 // /tmp/kv-bench).
 #include "projectgen/projectgen.h"
 
+#include "foundation/memory/slotpool.h"
+
 #include "model/anim/animation.h"
 #include "model/anim/animhooks.h"
 #include "model/anim/attrkeylist.h"
@@ -120,6 +122,9 @@ struct Scene {
                 }
             }
         }
+        // Playback walks its part states in order, each holding its part animation.
+        for (const auto& [part, partAnime] : walk.partAnimeDic())
+            walkOrder.push_back(partAnime);
     }
 
     int parts;
@@ -128,12 +133,14 @@ struct Scene {
     KvAnimation setup;
     KvAnimation walk;
     std::vector<KvAttributeKind> kinds;
+    std::vector<const KvPartAnime*> walkOrder;
 };
 
-// One drawn frame: every list of every part animation, evaluated by its value type.
-void evaluateFrame(const KvAnimation& animation, int frame)
+// One drawn frame: every list of every part animation in the order playback keeps its part
+// states, evaluated by its value type.
+void evaluateFrame(const Scene& scene, int frame)
 {
-    for (const auto& [part, partAnime] : animation.partAnimeDic())
+    for (const KvPartAnime* partAnime : scene.walkOrder)
         evaluatePartAnime(*partAnime, frame);
 }
 
@@ -159,7 +166,7 @@ void BM_EvaluateEveryAttributeOfAFrame(benchmark::State& state)
     Scene* scene = sceneOf(state);
     int frame = 0;
     for (auto _ : state) {
-        evaluateFrame(scene->walk, frame);
+        evaluateFrame(*scene, frame);
         frame = (frame + 7) % kFrames;
     }
     const double lists = double(scene->parts) * double(scene->kinds.size());
@@ -296,11 +303,11 @@ void BM_FlatArraySketch(benchmark::State& state)
 }
 BENCHMARK(BM_FlatArraySketch)->Unit(benchmark::kMicrosecond)->Apply(shapes);
 
-// The heap bytes in use, mapped blocks included.
+// The heap bytes in use, mapped blocks and the slabs of the keys' and lists' pools included.
 double heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks) + double(info.hblkhd);
+    return double(info.uordblks) + double(info.hblkhd) + double(KvSlotPool::mappedBytes());
 }
 
 void BM_ModelBytesPerKey(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
+#include "foundation/memory/slotpool.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/anim/animation.h"
@@ -78,6 +79,32 @@ void KvAttrKeyList::forEachReferencedCell(KvAttributeKind kind, const KvAttrValu
             if (KvCell* cell = slot.cell())
                 fn(cell);
     }
+}
+
+namespace {
+constexpr std::align_val_t kListAlign{64};
+
+// Kept for the whole process, as the keys' pool is.
+KvSlotPool& listPool()
+{
+    static KvSlotPool* const pool = new KvSlotPool(sizeof(KvAttrKeyList), size_t(kListAlign));
+    return *pool;
+}
+} // namespace
+
+void* KvAttrKeyList::operator new(size_t size)
+{
+    if (!KvSlotPool::kInUse || size != sizeof(KvAttrKeyList))
+        return ::operator new(size, kListAlign);
+    return listPool().allocate();
+}
+
+void KvAttrKeyList::operator delete(void* p, size_t size)
+{
+    if (!KvSlotPool::kInUse || size != sizeof(KvAttrKeyList))
+        ::operator delete(p, kListAlign);
+    else
+        listPool().release(p);
 }
 
 KvAttrKeyList::KvAttrKeyList(KvAttributeKind kind, KvPartAnime* partAnime)

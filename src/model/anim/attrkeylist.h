@@ -58,9 +58,10 @@ public:
     ~KvAttrKeyList() override;
 
     // On a line of their own: what an evaluation reads of a list (from the deleting flag to
-    // the keys array) then fits in one cache line.
-    static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(64)); }
-    static void operator delete(void* p) { ::operator delete(p, std::align_val_t(64)); }
+    // the keys array) then fits in one cache line. Lists come from a pool of their own, like
+    // their keys.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     // Final, so that an evaluation's check reads the flag without the table of virtual
     // functions: one line less to read per list.

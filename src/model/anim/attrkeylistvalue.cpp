@@ -79,37 +79,75 @@ size_t KvAttrKeyList::rightIndex_(int f) const
 
 void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, int f)
 {
+    // A part animation has at most one list per kind: the lists' segments fit on the stack.
+    constexpr size_t kChunk = 64;
+    for (; count > kChunk; lists += kChunk, count -= kChunk)
+        prefetch(lists, kChunk, f);
+
     // In stages, each reading only what the stage before asked for: the lists (from their
-    // deleting flag to their keys array: one line), the keys array at the segment found last,
-    // the key at or before f, then its value (and a bezier key's curve) and, only where the
-    // evaluation blends towards it, the key after f.
-    for (size_t i = 0; i < count; ++i) {
-        const KvAttrKeyList* list = lists[i];
-        __builtin_prefetch(&list->attrKind_);
-        __builtin_prefetch(reinterpret_cast<const char*>(&list->keyframeDic_) +
-                           2 * sizeof(void*) - 1);
-    }
+    // deleting flag to their keys array: one line), the keys array at the segment found last
+    // and the owner, the key at or before f, then its value (and a bezier key's curve) and,
+    // only where the evaluation blends towards it, the key after f. Frames before a list's
+    // first key show the setup animation's key instead, which is warmed in the same stages.
+    for (size_t i = 0; i < count; ++i)
+        __builtin_prefetch(&lists[i]->attrKind_);
     for (size_t i = 0; i < count; ++i) {
         const KeyframeDic& keys = lists[i]->keyframeDic_;
         const size_t at = std::min<size_t>(lists[i]->cursor_.load(std::memory_order_relaxed),
                                            keys.size());
         __builtin_prefetch(keys.data() + at);
     }
+    if (count && lists[0]->partAnime_)
+        __builtin_prefetch(&lists[0]->partAnime_->animation_);
+
     // From the type to the value pointer and the value a key made beside it.
     auto fields = [](const KvKeyframe* key) {
         __builtin_prefetch(&key->ipType);
         __builtin_prefetch(reinterpret_cast<const char*>(&key->value) + 23);
     };
+    size_t rights[kChunk];
+    bool anyBeforeFirst = false;
     for (size_t i = 0; i < count; ++i) {
         const size_t right = lists[i]->rightIndex_(f);
+        rights[i] = right;
         if (right > 0)
             fields(lists[i]->keyframeDic_[right - 1].second);
+        else
+            anyBeforeFirst = true;
     }
+
+    // The setup animation's lists of the same part and kinds, for the lists before their
+    // first key; looked up once for each run of lists of one part animation.
+    const KvAttrKeyList* setupLists[kChunk] = {};
+    if (anyBeforeFirst) {
+        const KvPartAnime* owner = nullptr;
+        const KvPartAnime* setupOwner = nullptr;
+        for (size_t i = 0; i < count; ++i) {
+            if (rights[i] > 0)
+                continue;
+            const KvPartAnime* partAnime = lists[i]->partAnime_;
+            if (partAnime != owner) {
+                owner = partAnime;
+                setupOwner = nullptr;
+                KvAnimation* animation = owner ? owner->animation() : nullptr;
+                if (animation && !animation->isSetup && !owner->isDeleting())
+                    if (KvAnimation* setup = animation->getMySetupAnimation())
+                        setupOwner = setup->anime(owner->part());
+            }
+            if (setupOwner && !setupOwner->isDeleting())
+                if ((setupLists[i] = setupOwner->keyframes(lists[i]->attrKind_)))
+                    __builtin_prefetch(&setupLists[i]->attrKind_);
+        }
+    }
+
     for (size_t i = 0; i < count; ++i) {
         const KeyframeDic& keys = lists[i]->keyframeDic_;
-        const size_t right = lists[i]->rightIndex_(f);
-        if (right == 0)
+        const size_t right = rights[i];
+        if (right == 0) {
+            if (setupLists[i] && !setupLists[i]->keyframeDic_.empty())
+                __builtin_prefetch(setupLists[i]->keyframeDic_.data());
             continue;
+        }
         const KvKeyframe* left = keys[right - 1].second;
         __builtin_prefetch(left->value);
         if (left->ipType == KvInterpolationType::bezier)
@@ -118,6 +156,11 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
             right < keys.size())
             fields(keys[right].second);
     }
+    if (anyBeforeFirst)
+        for (size_t i = 0; i < count; ++i)
+            if (setupLists[i] && !setupLists[i]->isDeleting())
+                if (const KvKeyframe* key = setupLists[i]->setupKeyOf_())
+                    fields(key);
 }
 
 template <class T>

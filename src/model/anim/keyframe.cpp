@@ -2,6 +2,7 @@
 
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
+#include "foundation/memory/slotpool.h"
 #include "foundation/text/strings.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
@@ -46,6 +47,31 @@ void installLinks()
 }
 
 } // namespace
+
+namespace {
+// Kept for the whole process: keys may outlive every other static object.
+KvSlotPool& keyPool()
+{
+    static KvSlotPool* const pool = new KvSlotPool(sizeof(KvKeyframe), alignof(KvKeyframe));
+    return *pool;
+}
+} // namespace
+
+void* KvKeyframe::operator new(size_t size)
+{
+    // A derived key is of another size: the heap's.
+    if (!KvSlotPool::kInUse || size != sizeof(KvKeyframe))
+        return ::operator new(size);
+    return keyPool().allocate();
+}
+
+void KvKeyframe::operator delete(void* p, size_t size)
+{
+    if (!KvSlotPool::kInUse || size != sizeof(KvKeyframe))
+        ::operator delete(p);
+    else
+        keyPool().release(p);
+}
 
 KvKeyframe::KvKeyframe(int32_t t, KvAttrValue* v) : time(t), value(v) {}
 

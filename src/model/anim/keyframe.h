@@ -30,6 +30,11 @@ public:
     // anything else ends the program.
     KvKeyframe& operator=(const KvKeyframe& r);
 
+    // Keys are made by the million and read together at every drawn frame: they come from
+    // a pool of their own, one after another in the order they are made.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
     // A new key with the same time, type, curve and easing rate and a clone of the value;
     // the caller owns it.
     virtual KvKeyframe* duplicate() const;

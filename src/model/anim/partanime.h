@@ -150,6 +150,8 @@ public:
 
 private:
     friend class KvAnimation;
+    // Its evaluation warms the caches for the owner's fields.
+    friend class KvAttrKeyList;
 
     // Null while detached (kept by an undo action).
     KvAnimation* animation_ = nullptr;

@@ -1,0 +1,65 @@
+#pragma once
+// Fixed-size blocks for objects made by the million and read together (keys, key lists):
+// they come from 2 MiB slabs, one after another in the order they are made, without a heap
+// header between them and apart from the heap's other blocks. Reading many of them then
+// crosses fewer pages and lines than blocks of the general heap would. A slab goes back to
+// the system once its last block is freed, unless it is the only one with room left. Safe
+// from any thread. (Huge pages were tried: a fresh process then took longer to load a
+// project, for no measurable gain in reading.)
+//
+//   static KvSlotPool pool(sizeof(T), alignof(T));
+//   void* p = pool.allocate();
+//   pool.release(p);
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+class KvSlotPool {
+public:
+    // Leak checkers see only blocks of the general heap, and look for pointers only in those:
+    // under them, what a pool would hold comes from the heap instead.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kInUse = false;
+#else
+    static constexpr bool kInUse = true;
+#endif
+
+public:
+    // Blocks of size bytes (at least one pointer), each at a multiple of align (a power of
+    // two up to 4,096) from its slab's start.
+    KvSlotPool(size_t size, size_t align);
+    // Gives back every slab: blocks still taken are lost with them.
+    ~KvSlotPool();
+    KvSlotPool(const KvSlotPool&) = delete;
+    KvSlotPool& operator=(const KvSlotPool&) = delete;
+
+    // A block, or std::bad_alloc when the system has no memory.
+    void* allocate();
+    // A block of this pool; null is ignored.
+    void release(void* p);
+
+    size_t blockSize() const { return size_; }
+    // Blocks taken, and slabs held: for tests and the memory figures.
+    size_t blocksInUse() const;
+    size_t slabCount() const;
+
+    static constexpr size_t kSlabBytes = size_t(2) << 20;
+    // The bytes of the slabs every pool holds now.
+    static size_t mappedBytes();
+
+private:
+    struct Slab;
+    Slab* newSlab_();
+    void unlink_(Slab* slab);
+
+    const size_t size_;
+    size_t first_;   // offset of the first block in a slab
+    size_t perSlab_; // blocks in a slab
+    mutable std::mutex mutex_;
+    // Slabs with a free block, most recently given one first; full slabs are on no list.
+    Slab* open_ = nullptr;
+    Slab* all_ = nullptr;
+    size_t slabs_ = 0;
+    size_t inUse_ = 0;
+};
