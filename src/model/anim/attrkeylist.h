@@ -185,7 +185,7 @@ private:
     const_iterator upperBound_(int f) const;
     // The index of the first key after f (the key count when none is): the segment found
     // last, or the one after it, without a search.
-    size_t rightIndex_(int f) const;
+    inline size_t rightIndex_(int f) const;
 
     // What every evaluation reads comes first, side by side.
     KvAttributeKind attrKind_;

@@ -53,7 +53,19 @@ const KvKeyframe* KvAttrKeyList::setupKeyOf_() const
     return keyframeDic_.empty() ? nullptr : keyframeDic_.back().second;
 }
 
-size_t KvAttrKeyList::rightIndex_(int f) const
+namespace {
+// The first entry after f, by a binary search; apart, so that the steps around it inline.
+template <class Entry>
+[[gnu::noinline]] size_t searchRight(const Entry* keys, size_t count, int f)
+{
+    return static_cast<size_t>(
+        std::upper_bound(keys, keys + count, f,
+                         [](int t, const Entry& key) { return t < key.first; }) -
+        keys);
+}
+} // namespace
+
+inline size_t KvAttrKeyList::rightIndex_(int f) const
 {
     const size_t count = keyframeDic_.size();
     const auto* keys = keyframeDic_.data();
@@ -63,17 +75,12 @@ size_t KvAttrKeyList::rightIndex_(int f) const
         return i <= count && (i == 0 || keys[i - 1].first <= f) && (i == count || f < keys[i].first);
     };
     const size_t last = cursor_.load(std::memory_order_relaxed);
-    size_t right = last;
-    if (!holds(right)) {
-        right = last + 1;
-        if (!holds(right)) {
-            right = static_cast<size_t>(
-                std::upper_bound(keys, keys + count, f,
-                                 [](int t, const auto& key) { return t < key.first; }) -
-                keys);
-        }
-        cursor_.store(static_cast<uint32_t>(right), std::memory_order_relaxed);
-    }
+    if (holds(last))
+        return last;
+    size_t right = last + 1;
+    if (!holds(right))
+        right = searchRight(keys, count, f);
+    cursor_.store(static_cast<uint32_t>(right), std::memory_order_relaxed);
     return right;
 }
 
