@@ -2,9 +2,10 @@
 // animation at one frame. 1,000 parts each key 28 attributes (every decimal kind, an integer
 // and a boolean) on every tenth frame of a 100-frame animation, with linear, bezier and
 // stepping segments, and the pack's setup animation behind them for frames before a list's
-// first key. One iteration is one drawn frame; the frames cycle through the animation. The
-// same with twice the parts, and with twice the keys per list (every fifth frame), show how
-// the time grows.
+// first key. One iteration is one drawn frame; the frames cycle through the animation seven
+// frames at a time, so that most lists move to another segment at every frame. The same
+// with twice the parts, and with twice the keys per list (every fifth frame), show how the
+// time grows. The _PlaybackOrder pair steps one frame at a time, as playback does.
 // BM_ModelBytesPerKey reads a pack of the project generator (300 parts x 20 animations x 600
 // frames, a key every 30 frames on three attributes: 360,000 keys) and counts the heap bytes
 // its model holds per key; the pack is written once into KV_BENCH_DIR (default
@@ -155,19 +156,20 @@ Scene* sceneOf(const benchmark::State& state)
     return scene;
 }
 
-// The shape, then twice the parts and twice the keys per list.
+// The reference shape, then twice the parts and twice the keys per list.
 void shapes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"parts", "keyStep"})->Args({1000, 10})->Args({2000, 10})->Args({1000, 5});
 }
 
-void BM_EvaluateEveryAttributeOfAFrame(benchmark::State& state)
+template <int Step>
+void evaluateFrames(benchmark::State& state)
 {
     Scene* scene = sceneOf(state);
     int frame = 0;
     for (auto _ : state) {
         evaluateFrame(*scene, frame);
-        frame = (frame + 7) % kFrames;
+        frame = (frame + Step) % kFrames;
     }
     const double lists = double(scene->parts) * double(scene->kinds.size());
     state.counters["lists/frame"] = lists;
@@ -175,7 +177,15 @@ void BM_EvaluateEveryAttributeOfAFrame(benchmark::State& state)
         benchmark::Counter(lists, benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel("time per iteration is the time per frame");
 }
+void BM_EvaluateEveryAttributeOfAFrame(benchmark::State& state) { evaluateFrames<7>(state); }
 BENCHMARK(BM_EvaluateEveryAttributeOfAFrame)->Unit(benchmark::kMicrosecond)->Apply(shapes);
+void BM_EvaluateEveryAttributeOfAFrame_PlaybackOrder(benchmark::State& state)
+{
+    evaluateFrames<1>(state);
+}
+BENCHMARK(BM_EvaluateEveryAttributeOfAFrame_PlaybackOrder)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(shapes);
 
 // The reference: the same lists copied into flat arrays, one per list, with the setup value
 // resolved beforehand, evaluated with the same interpolation core. Its values are checked
@@ -254,7 +264,8 @@ T flatValue(FlatList& list, int f)
     return out;
 }
 
-void BM_FlatArraySketch(benchmark::State& state)
+template <int Step>
+void sketchFrames(benchmark::State& state)
 {
     Scene* scene = sceneOf(state);
     static std::map<const Scene*, std::vector<FlatList>> flats;
@@ -296,12 +307,15 @@ void BM_FlatArraySketch(benchmark::State& state)
             else
                 benchmark::DoNotOptimize(flatValue<bool>(l, frame));
         }
-        frame = (frame + 7) % kFrames;
+        frame = (frame + Step) % kFrames;
     }
     state.counters["lists/frame"] = double(flat->size());
     state.SetLabel("reference: flat arrays, same interpolation core");
 }
+void BM_FlatArraySketch(benchmark::State& state) { sketchFrames<7>(state); }
 BENCHMARK(BM_FlatArraySketch)->Unit(benchmark::kMicrosecond)->Apply(shapes);
+void BM_FlatArraySketch_PlaybackOrder(benchmark::State& state) { sketchFrames<1>(state); }
+BENCHMARK(BM_FlatArraySketch_PlaybackOrder)->Unit(benchmark::kMicrosecond)->Apply(shapes);
 
 // The heap bytes in use, mapped blocks and the slabs of the keys' and lists' pools included.
 double heapInUse()
