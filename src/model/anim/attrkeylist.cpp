@@ -386,7 +386,9 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
         markPackChangedWhileLoading();
     };
 
-    // Each key element in turn, read where it stands.
+    // Each key element in turn, read where it stands; the locale's decimal point is asked
+    // once for the list.
+    const KvXmlIArchive::NumberScope numbers(ar);
     if (const KvXmlIArchive::Mark list = ar.enterFirst()) {
         int i = 0;
         do {

@@ -17,8 +17,10 @@ namespace {
 std::atomic<uint64_t> g_nextSerial{0};
 
 // The addresses of one block of address space share a slot run (the slot depends on the
-// block alone), so that whether the set holds any address of a block is one run too.
-constexpr unsigned kBlockShift = 6;
+// block alone), so that whether the set holds any address of a block is one run too. A
+// block is the allocator's alignment: an atom made beside one that died (a key where a list
+// was) finds its own block clear without asking the set.
+constexpr unsigned kBlockShift = 4;
 
 // A set of addresses in one array (open addressing, linear probing): no allocation per
 // entry, and a question is one short run of neighbouring slots.
@@ -202,14 +204,14 @@ private:
     std::mutex m_making;
 };
 
-// The registry proper (by class, then serial number) under one lock that only registered
-// atoms take, and beside it, split by address so that no lock is shared by all atoms, the
-// addresses of registered atoms, living and destroyed: a question about a pointer never
-// reads the object behind it. A shard holds runs of address space, so that the addresses
-// of a block are all in one shard.
+// The registry proper (counts by class) under one lock that only registered atoms take,
+// and beside it, split by address so that no lock is shared by all atoms, the addresses
+// where registered atoms were destroyed: a question about a pointer never reads the object
+// behind it. A shard holds runs of address space, so that the addresses of a block are all
+// in one shard. A living atom's address is never among them (making an atom forgets its
+// address, and only a destroyed one enters it), so the living need no set of their own.
 struct AddressShard {
     std::mutex lock;
-    AddressSet living;
     AddressSet gone;
 };
 
@@ -302,7 +304,6 @@ KvAtom::~KvAtom()
     }
     AddressShard& shard = r->shardOf(this);
     std::lock_guard<std::mutex> guard(shard.lock);
-    shard.living.erase(this);
     r->addGone(shard, this);
 }
 
@@ -320,9 +321,11 @@ void KvAtom::addAlivenessList(KvAtom* atom)
         std::lock_guard<std::mutex> guard(r.lock);
         ++r.countOf(*atom->m_classKey);
     }
+    // Its making forgot its address already; the map tells whether anything is left.
+    if (!r.goneMap.mayHold(atom))
+        return;
     AddressShard& shard = r.shardOf(atom);
     std::lock_guard<std::mutex> guard(shard.lock);
-    shard.living.insert(atom);
     r.forgetGone(shard, atom);
 }
 
@@ -331,12 +334,13 @@ bool KvAtom::isAlive(const KvAtom* atom)
     Registry* r = g_registry.load(std::memory_order_acquire);
     if (!r)
         return true;
+    // A clear bit: nothing destroyed there that any atom made since has not forgotten.
+    if (!r->goneMap.mayHold(atom))
+        return true;
     AddressShard& shard = r->shardOf(atom);
     std::lock_guard<std::mutex> shardGuard(shard.lock);
-    // Living and registered (an atom is entered under its class and its address together,
-    // and leaves both together); else a registered atom that was destroyed, or an atom
-    // never registered.
-    return shard.living.contains(atom) || !shard.gone.contains(atom);
+    // Gone: a registered atom was destroyed there and no atom has been made there since.
+    return !shard.gone.contains(atom);
 }
 
 void KvAtom::dumpAliveObjects()
