@@ -149,7 +149,8 @@ struct PlainDecimal {
 
 // pointIsDot: whether the locale's decimal point is '.', or -1 to ask the C library when
 // the answer matters.
-PlainDecimal scanPlainDecimal(const char* text, int pointIsDot)
+// Inlined into each reader: files hold millions of short numbers.
+[[gnu::always_inline]] inline PlainDecimal scanPlainDecimal(const char* text, int pointIsDot)
 {
     PlainDecimal d;
     const char* p = text + (*text == '-');
@@ -183,7 +184,7 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 template <class T>
-bool readPlain(const char* text, T* out, int pointIsDot)
+[[gnu::always_inline]] inline bool readPlain(const char* text, T* out, int pointIsDot)
 {
     const PlainDecimal d = scanPlainDecimal(text, pointIsDot);
     if (!d.end)
