@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace dnlib;
 
@@ -230,4 +232,55 @@ TEST(ClampedNumbers, ReadWhatTheCLibraryReadsInEveryForm)
     for (const char* t : {"  5", "+1", "1e3", "0x10", ".5", "5.", "nan", "", "-",
                           "1234567890123456789012345"})
         EXPECT_FALSE(dnlib::KvReadPlainDecimal(t, &f)) << t;
+}
+
+TEST(ClampedNumbers, ADecimalPointAskedOnceReadsAsAskingForEachNumber)
+{
+    // Odd texts built from signs and blanks, bodies of every form and trailing characters.
+    std::vector<std::string> texts;
+    for (const char* prefix : {"", " ", "\t", "+", "-", "--", "-+"})
+        for (const char* body : {"0", "5", "1.5", "0.1", "16777217", "16777217.5", "1e3", "1E-3",
+                                 "inf", "nan", "0x1p3", ".5", "5.", "3.4e39", "1e-50", "1,5", "",
+                                 "123456789012345678901234567890", "0.1234567890123456789012345",
+                                 "99999999999999999999", "000012.50"})
+            for (const char* suffix : {"", " ", "  7", "abc", "e", "e5", "x", ".", ".5"})
+                texts.push_back(std::string(prefix) + body + suffix);
+    // And plain decimals of every length.
+    uint64_t state = 7;
+    for (int i = 0; i < 50000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::string t = state & 1 ? "-" : "";
+        const int whole = 1 + int(state >> 60);
+        const int fraction = int((state >> 54) & 31);
+        uint64_t digits = state;
+        for (int d = 0; d < whole + fraction; ++d) {
+            if (d == whole)
+                t += '.';
+            digits = digits * 2862933555777941757ull + 3037000493ull;
+            t += char('0' + (digits >> 60) % 10);
+        }
+        texts.push_back(t);
+    }
+    const bool dot = dnlib::KvDecimalPointIsDot();
+    EXPECT_TRUE(dot); // the C locale of the test programs
+    for (const std::string& s : texts) {
+        const char* t = s.c_str();
+        SCOPED_TRACE(std::string("\"") + t + "\"");
+        ASSERT_EQ(bitsOf(dnlib::KvClampedFloat(t, dot)), bitsOf(dnlib::KvClampedFloat(t)));
+        double asked = -1, given = -1;
+        ASSERT_EQ(dnlib::KvReadPlainDecimal(t, &given, dot), dnlib::KvReadPlainDecimal(t, &asked));
+        ASSERT_EQ(given, asked);
+        float askedF = -1, givenF = -1;
+        ASSERT_EQ(dnlib::KvReadPlainDecimal(t, &givenF, dot), dnlib::KvReadPlainDecimal(t, &askedF));
+        ASSERT_EQ(bitsOf(givenF), bitsOf(askedF));
+        // Told the point is no '.', a number with a fraction or a character after its digits
+        // is left to the C library, which in this locale reads it to the same value.
+        double other = -1;
+        if (dnlib::KvReadPlainDecimal(t, &other, false)) {
+            const char* end = t + std::strspn(t, "-0123456789");
+            EXPECT_TRUE(*end == '\0' || *end == ' ');
+            EXPECT_EQ(std::strchr(t, '.'), nullptr);
+        }
+        ASSERT_EQ(bitsOf(dnlib::KvClampedFloat(t, false)), bitsOf(cFloat(t)));
+    }
 }

@@ -274,5 +274,13 @@ TEST(Values, BlankSeparatedFloatsReadAsTheSplitTokensRead)
         float* const out[] = {&got[0], &got[1], &got[2], &got[3]};
         EXPECT_EQ(kvvalue::readFloats(text, out, 4), expectedCount);
         EXPECT_EQ(std::memcmp(got, expected, sizeof got), 0);
+        // The same with the decimal point given, as it is in this locale or as if it were not
+        // '.' (the C library then reads what has a fraction, to the same values here).
+        for (const bool dot : {true, false}) {
+            float given[4] = {-7, -7, -7, -7};
+            float* const into[] = {&given[0], &given[1], &given[2], &given[3]};
+            EXPECT_EQ(kvvalue::readFloats(text, into, 4, dot), expectedCount) << dot;
+            EXPECT_EQ(std::memcmp(given, expected, sizeof given), 0) << dot;
+        }
     }
 }

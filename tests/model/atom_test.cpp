@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -128,52 +130,90 @@ struct ReuseCase {
 };
 } // namespace
 
+namespace {
+// Atoms 8 bytes apart, within one 64-byte block, and on both sides of an 8 KiB boundary:
+// addresses the registry keeps together.
+const ReuseCase kReuseCases[] = {
+    {"the same address", {{true, 0}, {false, 0}}},
+    {"a plain atom before", {{false, 0}, {true, 0}}},
+    {"neighbours in a block", {{true, 0}, {true, 32}, {false, 0}, {false, 32}}},
+    {"the later neighbour first", {{true, 0}, {true, 32}, {false, 32}, {false, 0}}},
+    {"a neighbour made, the other left", {{true, 0}, {true, 32}, {false, 32}}},
+    {"8 bytes apart",
+     {{true, 0}, {true, 8}, {true, 16}, {false, 8}, {false, 16}, {true, 24}, {false, 0}}},
+    {"every slot of a block",
+     {{true, 0}, {true, 8}, {true, 16}, {true, 24}, {true, 32}, {true, 40}, {true, 48},
+      {true, 56}, {false, 56}, {false, 8}, {false, 48}, {false, 0}}},
+    {"across 8 KiB", {{true, 8160}, {true, 8192}, {false, 8192}, {false, 8160}}},
+    {"again after forgetting", {{true, 64}, {false, 64}, {true, 64}, {true, 96}, {false, 96}}},
+};
+constexpr size_t kReuseSize = 16384;
+
+// Plays the history in storage of kReuseSize bytes, checking every address after each step.
+void playReuse(const ReuseCase& c, unsigned char* storage)
+{
+    // The rules: an address where a registered atom died answers gone until any atom is
+    // made there again.
+    std::vector<bool> gone(kReuseSize, false);
+    for (const ReuseStep& step : c.steps) {
+        void* at = storage + step.offset;
+        if (step.registered)
+            static_cast<Registered*>(new (at) Registered)->~Registered();
+        else
+            static_cast<Plain*>(new (at) Plain)->~Plain();
+        gone[step.offset] = step.registered;
+        for (const ReuseStep& other : c.steps) {
+            EXPECT_EQ(KvAtom::isAlive(reinterpret_cast<const KvAtom*>(storage + other.offset)),
+                      !gone[other.offset])
+                << "offset " << other.offset;
+            // No atom can stand between two aligned addresses: never gone.
+            EXPECT_TRUE(
+                KvAtom::isAlive(reinterpret_cast<const KvAtom*>(storage + other.offset + 4)));
+        }
+    }
+    // Each address asked once more with a plain atom living there.
+    for (const ReuseStep& step : c.steps) {
+        auto* plain = new (storage + step.offset) Plain;
+        EXPECT_TRUE(KvAtom::isAlive(plain)) << "offset " << step.offset;
+        plain->~Plain();
+    }
+}
+} // namespace
+
 TEST(AliveRegistry, AnswersForEveryAddressAfterAnyHistoryOfReuse)
 {
-    // Atoms 8 bytes apart, within one 64-byte block, and on both sides of an 8 KiB boundary:
-    // addresses the registry keeps together.
-    const ReuseCase cases[] = {
-        {"the same address", {{true, 0}, {false, 0}}},
-        {"a plain atom before", {{false, 0}, {true, 0}}},
-        {"neighbours in a block", {{true, 0}, {true, 32}, {false, 0}, {false, 32}}},
-        {"the later neighbour first", {{true, 0}, {true, 32}, {false, 32}, {false, 0}}},
-        {"a neighbour made, the other left", {{true, 0}, {true, 32}, {false, 32}}},
-        {"8 bytes apart",
-         {{true, 0}, {true, 8}, {true, 16}, {false, 8}, {false, 16}, {true, 24}, {false, 0}}},
-        {"every slot of a block",
-         {{true, 0}, {true, 8}, {true, 16}, {true, 24}, {true, 32}, {true, 40}, {true, 48},
-          {true, 56}, {false, 56}, {false, 8}, {false, 48}, {false, 0}}},
-        {"across 8 KiB", {{true, 8160}, {true, 8192}, {false, 8192}, {false, 8160}}},
-        {"again after forgetting", {{true, 64}, {false, 64}, {true, 64}, {true, 96}, {false, 96}}},
-    };
-    constexpr size_t kSize = 16384;
-    for (const ReuseCase& c : cases) {
+    for (const ReuseCase& c : kReuseCases) {
         SCOPED_TRACE(c.what);
-        auto* storage = static_cast<unsigned char*>(std::aligned_alloc(8192, kSize));
+        auto* storage = static_cast<unsigned char*>(std::aligned_alloc(8192, kReuseSize));
         ASSERT_NE(storage, nullptr);
-        // The rules: an address where a registered atom died answers gone until any atom is
-        // made there again.
-        std::vector<bool> gone(kSize, false);
-        for (const ReuseStep& step : c.steps) {
-            void* at = storage + step.offset;
-            if (step.registered)
-                static_cast<Registered*>(new (at) Registered)->~Registered();
-            else
-                static_cast<Plain*>(new (at) Plain)->~Plain();
-            gone[step.offset] = step.registered;
-            for (const ReuseStep& other : c.steps)
-                EXPECT_EQ(KvAtom::isAlive(reinterpret_cast<const KvAtom*>(storage + other.offset)),
-                          !gone[other.offset])
-                    << "offset " << other.offset;
-        }
-        // Each address asked once more with a plain atom living there.
-        for (const ReuseStep& step : c.steps) {
-            auto* plain = new (storage + step.offset) Plain;
-            EXPECT_TRUE(KvAtom::isAlive(plain)) << "offset " << step.offset;
-            plain->~Plain();
-        }
+        playReuse(c, storage);
         std::free(storage);
     }
+}
+
+TEST(AliveRegistry, AnswersAlikeInEveryRegionOfAddressSpace)
+{
+    // Storage 64 MiB apart in more regions than the registry keeps apart, so that some share
+    // its place for them, each with every history; pages where the system allows.
+    constexpr size_t kRegion = size_t(1) << 26;
+    const uintptr_t base = uintptr_t(0x6d0000000000);
+    int played = 0;
+    for (int region = 0; region < 300; ++region) {
+        void* want = reinterpret_cast<void*>(base + uintptr_t(region) * kRegion);
+        void* got = mmap(want, kReuseSize, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (got == MAP_FAILED)
+            continue;
+        if (got == want) {
+            for (const ReuseCase& c : kReuseCases) {
+                SCOPED_TRACE(std::string(c.what) + " in region " + std::to_string(region));
+                playReuse(c, static_cast<unsigned char*>(got));
+            }
+            ++played;
+        }
+        munmap(got, kReuseSize);
+    }
+    EXPECT_GT(played, 257);
 }
 
 namespace {

@@ -147,7 +147,10 @@ struct PlainDecimal {
     int fraction = 0;
 };
 
-PlainDecimal scanPlainDecimal(const char* text)
+// pointIsDot: whether the locale's decimal point is '.', or -1 to ask the C library when
+// the answer matters.
+// Inlined into each reader: files hold millions of short numbers.
+[[gnu::always_inline]] inline PlainDecimal scanPlainDecimal(const char* text, int pointIsDot)
 {
     PlainDecimal d;
     const char* p = text + (*text == '-');
@@ -168,11 +171,9 @@ PlainDecimal scanPlainDecimal(const char* text)
         return {};
     // The C library reads the decimal point of the locale. A whole number that ends the text
     // or a blank-separated token reads the same whatever the point is.
-    if (d.fraction || (*p != '\0' && *p != ' ')) {
-        const char* point = nl_langinfo(RADIXCHAR);
-        if (point[0] != '.' || point[1] != '\0')
-            return {};
-    }
+    if ((d.fraction || (*p != '\0' && *p != ' ')) &&
+        !(pointIsDot < 0 ? KvDecimalPointIsDot() : pointIsDot))
+        return {};
     d.end = p;
     return d;
 }
@@ -183,9 +184,9 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 template <class T>
-bool readPlain(const char* text, T* out)
+[[gnu::always_inline]] inline bool readPlain(const char* text, T* out, int pointIsDot)
 {
-    const PlainDecimal d = scanPlainDecimal(text);
+    const PlainDecimal d = scanPlainDecimal(text, pointIsDot);
     if (!d.end)
         return false;
     // Digits and power both exact: one division rounds once, correctly, as strtod and strtof
@@ -208,8 +209,22 @@ bool readPlain(const char* text, T* out)
 
 } // namespace
 
-bool KvReadPlainDecimal(const char* text, double* out) { return readPlain(text, out); }
-bool KvReadPlainDecimal(const char* text, float* out) { return readPlain(text, out); }
+bool KvDecimalPointIsDot()
+{
+    const char* point = nl_langinfo(RADIXCHAR);
+    return point[0] == '.' && point[1] == '\0';
+}
+
+bool KvReadPlainDecimal(const char* text, double* out) { return readPlain(text, out, -1); }
+bool KvReadPlainDecimal(const char* text, float* out) { return readPlain(text, out, -1); }
+bool KvReadPlainDecimal(const char* text, double* out, bool pointIsDot)
+{
+    return readPlain(text, out, pointIsDot);
+}
+bool KvReadPlainDecimal(const char* text, float* out, bool pointIsDot)
+{
+    return readPlain(text, out, pointIsDot);
+}
 
 int32_t KvClampedInt(const char* text)
 {
@@ -229,15 +244,20 @@ int32_t KvClampedInt(const char* text)
     return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
-float KvClampedFloat(const char* text)
+namespace {
+float clampedFloat(const char* text, int pointIsDot)
 {
     double v = 0;
-    if (!KvReadPlainDecimal(text, &v))
+    if (!readPlain(text, &v, pointIsDot))
         v = std::strtod(text, nullptr);
     if (std::isnan(v))
         return 0.0f;
     return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX));
 }
+} // namespace
+
+float KvClampedFloat(const char* text) { return clampedFloat(text, -1); }
+float KvClampedFloat(const char* text, bool pointIsDot) { return clampedFloat(text, pointIsDot); }
 
 char* KvAscFromString(char* buffer, size_t size, const std::string& text)
 {

@@ -62,12 +62,19 @@ int32_t KvIntFromString(const std::string& text, int base);
 // no number ("nan") reads as 0.
 int32_t KvClampedInt(const char* text);
 float KvClampedFloat(const char* text);
+// Whether the C library reads numbers with '.' as the decimal point in the locale of the
+// moment. The readers below that take it are for a caller that asks once for many numbers;
+// each gives what its form without it gives while the locale stays as it was.
+bool KvDecimalPointIsDot();
+float KvClampedFloat(const char* text, bool pointIsDot);
 // The plain decimal form files hold ([-]digits[.digits], at most 24 characters, no exponent
 // after it), read from the start of text to the same value strtod and strtof give; false,
 // with *out unchanged, for every other form (signs, blanks, exponents, hexadecimal, long
 // digit runs, a locale whose decimal point is no '.'), which the C library must read.
 bool KvReadPlainDecimal(const char* text, double* out);
 bool KvReadPlainDecimal(const char* text, float* out);
+bool KvReadPlainDecimal(const char* text, double* out, bool pointIsDot);
+bool KvReadPlainDecimal(const char* text, float* out, bool pointIsDot);
 // Copies at most size - 1 bytes, always zero-terminated and zero-filled.
 char* KvAscFromString(char* buffer, size_t size, const std::string& text);
 std::string ToLower(const std::string& text);

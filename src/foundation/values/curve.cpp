@@ -20,7 +20,22 @@ bool KvCurve::load(KvXmlIArchive& ar, unsigned)
     // The element's own text; it stays in the document while the archive reads.
     const char* text = ar.text_("", -1, false);
     ar.read("syncStartEnd", true, &syncStartEnd);
-    float* const handles[] = {&startTime, &startValue, &endTime, &endValue};
-    kvvalue::readFloats(text ? text : "", handles, 4);
+    readHandles_(ar, text);
     return true;
+}
+
+void KvCurve::loadFrom(const KvXmlIArchive& ar, const char* handles, const char* syncStartEnd_)
+{
+    if (syncStartEnd_)
+        ar.convert(syncStartEnd_, &syncStartEnd);
+    readHandles_(ar, handles);
+}
+
+void KvCurve::readHandles_(const KvXmlIArchive& ar, const char* text)
+{
+    float* const handles[] = {&startTime, &startValue, &endTime, &endValue};
+    if (ar.decimalPoint() < 0)
+        kvvalue::readFloats(text ? text : "", handles, 4);
+    else
+        kvvalue::readFloats(text ? text : "", handles, 4, ar.decimalPoint() != 0);
 }

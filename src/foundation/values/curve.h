@@ -11,6 +11,9 @@ public:
     // The text "%g %g %g %g" of the handles and the attribute "syncStartEnd".
     bool save(KvXmlOArchive& ar, unsigned version) const;
     bool load(KvXmlIArchive& ar, unsigned version);
+    // The same read from texts found already: the element's text and its "syncStartEnd"
+    // attribute, either of which may be null (absent).
+    void loadFrom(const KvXmlIArchive& ar, const char* handles, const char* syncStartEnd);
 
     bool operator==(const KvCurve& o) const
     {
@@ -36,4 +39,7 @@ public:
     bool hasPrevEndHandle = false;
     // A flag of the curve editor, stored with the handles.
     bool syncStartEnd = false;
+
+private:
+    void readHandles_(const KvXmlIArchive& ar, const char* text);
 };

@@ -66,7 +66,8 @@ bool readFloat(const char* token, float* out)
     return true;
 }
 
-int readFloats(const char* text, float* const* out, int count)
+namespace {
+int readFloatsWith(const char* text, float* const* out, int count, int pointIsDot)
 {
     int read = 0;
     std::string copy;
@@ -79,7 +80,8 @@ int readFloats(const char* text, float* const* out, int count)
         while (*end && *end != ' ')
             ++end;
         // The token alone, as the split text gave it: strtof would read past its end.
-        bool ok = dnlib::KvReadPlainDecimal(text, out[read]);
+        bool ok = pointIsDot < 0 ? dnlib::KvReadPlainDecimal(text, out[read])
+                                 : dnlib::KvReadPlainDecimal(text, out[read], pointIsDot != 0);
         if (!ok) {
             copy.assign(text, end);
             ok = readFloat(copy.c_str(), out[read]);
@@ -90,6 +92,17 @@ int readFloats(const char* text, float* const* out, int count)
         text = end;
     }
     return read;
+}
+} // namespace
+
+int readFloats(const char* text, float* const* out, int count)
+{
+    return readFloatsWith(text, out, count, -1);
+}
+
+int readFloats(const char* text, float* const* out, int count, bool pointIsDot)
+{
+    return readFloatsWith(text, out, count, pointIsDot);
 }
 
 } // namespace kvvalue

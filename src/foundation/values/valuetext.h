@@ -24,5 +24,7 @@ bool readFloat(const char* token, float* out);
 // readFloat does one after another, without splitting the text: the first that does not
 // convert ends the reading and leaves itself and the rest unchanged. The number read.
 int readFloats(const char* text, float* const* out, int count);
+// The same with the locale's decimal point asked by the caller (dnlib::KvDecimalPointIsDot).
+int readFloats(const char* text, float* const* out, int count, bool pointIsDot);
 
 } // namespace kvvalue

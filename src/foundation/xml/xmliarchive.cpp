@@ -123,6 +123,49 @@ void KvXmlIArchive::attributeTexts(const char* const* names, const char** texts,
     }
 }
 
+void KvXmlIArchive::elementParts(const char* const* attrNames, const char** attrTexts,
+                                 int attrCount, const char* const* childNames, Mark* children,
+                                 int childCount) const
+{
+    attributeTexts(attrNames, attrTexts, attrCount);
+    int found = 0;
+    uint32_t seen = 0;
+    for (pugi::xml_node c = pugi::xml_node(m_node).first_child(); c && found < childCount;
+         c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        const char* n = c.name();
+        for (int i = 0; i < childCount && i < 32; ++i) {
+            if (!(seen & (1u << i)) && KvPugiSameName(n, childNames[i])) {
+                children[i] = Mark(c.internal_object());
+                seen |= 1u << i;
+                ++found;
+                break;
+            }
+        }
+    }
+}
+
+const char* KvXmlIArchive::textOf(const Mark& element)
+{
+    return KvPugiNodeValue(pugi::xml_node(element.m_node));
+}
+
+const char* KvXmlIArchive::attributeOf(const Mark& element, const char* name)
+{
+    for (pugi::xml_attribute a = pugi::xml_node(element.m_node).first_attribute(); a;
+         a = a.next_attribute())
+        if (KvPugiSameName(a.name(), name))
+            return a.value();
+    return nullptr;
+}
+
+KvXmlIArchive::NumberScope::NumberScope(KvXmlIArchive& ar)
+    : m_ar(ar), m_previous(ar.m_pointIsDot)
+{
+    ar.m_pointIsDot = dnlib::KvDecimalPointIsDot() ? 1 : 0;
+}
+
 bool KvXmlIArchive::loadCommon_(const std::string& name, int index, std::string* out,
                                 bool asAttr)
 {
@@ -178,6 +221,23 @@ pugi::xml_node_struct* KvXmlIArchive::element_(int index)
     return cursor.child;
 }
 
+void KvXmlIArchive::convert(const char* t, int* v) const { *v = dnlib::KvClampedInt(t); }
+
+void KvXmlIArchive::convert(const char* t, float* v) const
+{
+    *v = m_pointIsDot < 0 ? dnlib::KvClampedFloat(t) : dnlib::KvClampedFloat(t, m_pointIsDot != 0);
+}
+
+void KvXmlIArchive::convert(const char* t, bool* v) const
+{
+    if (t[0] == 't' && std::strcmp(t, "true") == 0)
+        *v = true;
+    else if (t[0] == 'f' && std::strcmp(t, "false") == 0)
+        *v = false;
+    else
+        *v = dnlib::KvClampedInt(t) != 0;
+}
+
 namespace {
 // Stores the conversion of a value's text, only when the text is there.
 template <class T, class Convert>
@@ -194,21 +254,12 @@ bool loadConverted(KvXmlIArchive& ar, const KvNvp<T>& nvp, Convert convert)
 {
     return converted(ar.text_(nvp.name, nvp.index, nvp.asAttr), nvp.value, convert);
 }
-
-void convertInt(const char* t, int& v) { v = dnlib::KvClampedInt(t); }
-void convertFloat(const char* t, float& v) { v = dnlib::KvClampedFloat(t); }
-void convertBool(const char* t, bool& v)
-{
-    if (t[0] == 't' && std::strcmp(t, "true") == 0)
-        v = true;
-    else if (t[0] == 'f' && std::strcmp(t, "false") == 0)
-        v = false;
-    else
-        v = dnlib::KvClampedInt(t) != 0;
-}
 } // namespace
 
-bool KvXmlIArchive::load(const KvNvp<int>& nvp) { return loadConverted(*this, nvp, convertInt); }
+bool KvXmlIArchive::load(const KvNvp<int>& nvp)
+{
+    return loadConverted(*this, nvp, [this](const char* t, int& v) { convert(t, &v); });
+}
 
 bool KvXmlIArchive::load(const KvNvp<long>& nvp)
 {
@@ -217,24 +268,39 @@ bool KvXmlIArchive::load(const KvNvp<long>& nvp)
 
 bool KvXmlIArchive::load(const KvNvp<float>& nvp)
 {
-    return loadConverted(*this, nvp, convertFloat);
+    return loadConverted(*this, nvp, [this](const char* t, float& v) { convert(t, &v); });
 }
 
-bool KvXmlIArchive::load(const KvNvp<bool>& nvp) { return loadConverted(*this, nvp, convertBool); }
+bool KvXmlIArchive::load(const KvNvp<bool>& nvp)
+{
+    return loadConverted(*this, nvp, [this](const char* t, bool& v) { convert(t, &v); });
+}
+
+namespace {
+template <class T>
+bool readConverted(KvXmlIArchive& ar, const char* name, bool asAttr, T* out)
+{
+    const char* text = ar.text_(name, -1, asAttr);
+    if (!text)
+        return false;
+    ar.convert(text, out);
+    return true;
+}
+} // namespace
 
 bool KvXmlIArchive::read(const char* name, bool asAttr, int* out)
 {
-    return converted(text_(name, -1, asAttr), out, convertInt);
+    return readConverted(*this, name, asAttr, out);
 }
 
 bool KvXmlIArchive::read(const char* name, bool asAttr, float* out)
 {
-    return converted(text_(name, -1, asAttr), out, convertFloat);
+    return readConverted(*this, name, asAttr, out);
 }
 
 bool KvXmlIArchive::read(const char* name, bool asAttr, bool* out)
 {
-    return converted(text_(name, -1, asAttr), out, convertBool);
+    return readConverted(*this, name, asAttr, out);
 }
 
 bool KvXmlIArchive::load(const KvNvp<std::string>& nvp)

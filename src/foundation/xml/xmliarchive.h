@@ -33,6 +33,7 @@ public:
     // to enter. Only a pointer: entering and leaving makes no object.
     class Mark {
     public:
+        Mark() = default;
         explicit operator bool() const { return m_node != nullptr; }
 
     private:
@@ -129,6 +130,36 @@ public:
     // The texts of the current node's attributes of those names (the first of each name),
     // found in one pass; a name that is absent leaves its text as it was. Nothing is logged.
     void attributeTexts(const char* const* names, const char** texts, int count) const;
+    // The same, and the current node's child elements of the other names (the first of
+    // each, as a member of that name is found), in one pass over its children; an absent
+    // element leaves its mark as it was. At most 32 names of each.
+    void elementParts(const char* const* attrNames, const char** attrTexts, int attrCount,
+                      const char* const* childNames, Mark* children, int childCount) const;
+    // What a read of the element's own text finds: its first text, "" when it has none.
+    static const char* textOf(const Mark& element);
+    // The text of the element's first attribute of that name; null when it has none.
+    static const char* attributeOf(const Mark& element, const char* name);
+    // A value's text converted as the reads convert it.
+    void convert(const char* text, int* out) const;
+    void convert(const char* text, float* out) const;
+    void convert(const char* text, bool* out) const;
+
+    // While a scope lives, the archive's numbers take the locale's decimal point from the
+    // moment the scope began instead of asking for every number: for the reader of a large
+    // list, during which the locale does not change.
+    class NumberScope {
+    public:
+        explicit NumberScope(KvXmlIArchive& ar);
+        NumberScope(const NumberScope&) = delete;
+        NumberScope& operator=(const NumberScope&) = delete;
+        ~NumberScope() { m_ar.m_pointIsDot = m_previous; }
+
+    private:
+        KvXmlIArchive& m_ar;
+        signed char m_previous;
+    };
+    // 1 or 0 while a number scope says whether the decimal point is '.'; -1 otherwise.
+    int decimalPoint() const { return m_pointIsDot; }
 
     bool loadCommon_(const std::string& name, int index, std::string* out, bool asAttr);
     // The text a pair names, pointing into the document, or null (with the warning line)
@@ -198,6 +229,7 @@ private:
     pugi::xml_node_struct* m_node = nullptr;
     mutable KvXmlNodeHandle m_current;
     std::vector<ListCursor> m_cursors;
+    signed char m_pointIsDot = -1;
 };
 
 template <class T>

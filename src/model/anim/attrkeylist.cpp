@@ -413,11 +413,14 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
         markPackChangedWhileLoading();
     };
 
-    // Each key element in turn, read where it stands.
+    // Each key element in turn, read where it stands; the locale's decimal point is asked
+    // once for the list.
+    const KvXmlIArchive::NumberScope numbers(ar);
     if (const KvXmlIArchive::Mark list = ar.enterFirst()) {
         int i = 0;
         do {
-            auto key = std::make_unique<KvKeyframe>();
+            // Its members' own initial values, without zeroing the whole key first.
+            std::unique_ptr<KvKeyframe> key(new KvKeyframe);
             if (!ar.loadHere(*key)) {
                 ar.leave(list);
                 KvLog(ERR, "Failed to read key: count:%d", i);

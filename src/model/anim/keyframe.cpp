@@ -191,27 +191,69 @@ bool KvKeyframe::save(KvXmlOArchive& ar, unsigned version) const
 
 bool KvKeyframe::load(KvXmlIArchive& ar, unsigned version)
 {
+    // With no node at all the archive warns of each read, as it always did.
+    if (!ar.here())
+        return loadEachByName(ar, version);
     KvResetAfterScope<KvKeyframe> serializing(sSerializingInstance, this);
-    // The key's attributes in one pass; the reads below log what is missing as before.
+    // The key's attributes and members in one pass over each, the first of each name as the
+    // look-ups by name find them; a missing time is read (and logged) as before.
     static constexpr const char* kAttributes[] = {"time", "ipType", "easingRate"};
+    static constexpr const char* kMembers[] = {"curve", "value"};
     const char* texts[3] = {};
-    ar.attributeTexts(kAttributes, texts, 3);
+    KvXmlIArchive::Mark members[2];
+    ar.elementParts(kAttributes, texts, 3, kMembers, members, 2);
     if (texts[0])
-        time = dnlib::KvClampedInt(texts[0]);
+        ar.convert(texts[0], &time);
     else
         ar.read("time", true, &time);
+    ipType = texts[1] ? readType(texts[1]) : KvInterpolationType::none;
+    if (KvNeedsCurveParams(ipType) && members[0])
+        curve.loadFrom(ar, KvXmlIArchive::textOf(members[0]),
+                       KvXmlIArchive::attributeOf(members[0], "syncStartEnd"));
+    if (KvNeedsEasingParams(ipType) && savesEasingRate() && texts[2])
+        ar.convert(texts[2], &easingRate);
+    if (!takeListsValue_())
+        return false;
+    // A value the key holds itself is read from the member found; any other reads itself.
+    if (members[1] && holdsInline_()) {
+        const char* text = KvXmlIArchive::textOf(members[1]);
+        switch (value->valueType) {
+        case KvValueType::boolean:
+            ar.convert(text, &static_cast<KvTAttrValue<bool>*>(value)->value);
+            return true;
+        case KvValueType::integer:
+            ar.convert(text, &static_cast<KvTAttrValue<int32_t>*>(value)->value);
+            return true;
+        case KvValueType::decimal:
+            ar.convert(text, &static_cast<KvTAttrValue<float>*>(value)->value);
+            return true;
+        default: break;
+        }
+    }
+    return value->serialize_(ar, version);
+}
+
+bool KvKeyframe::loadEachByName(KvXmlIArchive& ar, unsigned version)
+{
+    KvResetAfterScope<KvKeyframe> serializing(sSerializingInstance, this);
+    ar.read("time", true, &time);
     {
+        // Optional members; with no node at all the archive still warns of each read.
         KvXmlOptionalScope quiet(ar);
-        // With no node at all the archive warns of each read, as it always did.
-        if (!ar.here())
-            ar.text_("ipType", -1, true);
-        ipType = texts[1] ? readType(texts[1]) : KvInterpolationType::none;
+        const char* type = ar.text_("ipType", -1, true);
+        ipType = type ? readType(type) : KvInterpolationType::none;
         if (KvNeedsCurveParams(ipType))
             KvXmlIArchive::loadNvp(ar, KvNvp("curve", &curve));
-        if (KvNeedsEasingParams(ipType) && savesEasingRate() && texts[2])
-            easingRate = dnlib::KvClampedFloat(texts[2]);
+        if (KvNeedsEasingParams(ipType) && savesEasingRate())
+            ar.read("easingRate", true, &easingRate);
     }
+    if (!takeListsValue_())
+        return false;
+    return value->serialize_(ar, version);
+}
 
+bool KvKeyframe::takeListsValue_()
+{
     // The value takes the kind of the list being read; a key read on its own keeps the value
     // object it was given.
     const KvAttrKeyList* list = KvAttrKeyList::serializingInstance;
@@ -231,7 +273,7 @@ bool KvKeyframe::load(KvXmlIArchive& ar, unsigned version)
         if (KvFileObject* pack = KvGetAnimeLinks().fileOf(where.animePack))
             pack->setDirtyWhileLoading();
     }
-    return value->serialize_(ar, version);
+    return true;
 }
 
 void KvInstallKeyframeLinks() { installLinks(); }

@@ -42,6 +42,9 @@ public:
     // value's reader decides the result of load; save is always true.
     virtual bool save(KvXmlOArchive& ar, unsigned version) const;
     virtual bool load(KvXmlIArchive& ar, unsigned version);
+    // The same read with each member found by a look-up of its own, for an archive that
+    // stands on no node (each read then warns) and to check the one-pass read against.
+    bool loadEachByName(KvXmlIArchive& ar, unsigned version);
 
     // Destroys the value held and holds the kind's initial value instead; returns it.
     KvAttrValue* makeValue(KvAttributeKind kind);
@@ -66,6 +69,9 @@ private:
 
     bool holdsInline_() const { return value == reinterpret_cast<const void*>(m_inline); }
     void dropValue_();
+    // Makes the value of the kind of the list being read, if any, and drops an interpolation
+    // type the kind does not take (with its warning); false when the key has no value.
+    bool takeListsValue_();
 
 public:
     KvCurve curve;

@@ -423,7 +423,7 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
     if (!part_)
         KvLog(WRN, "Not found part %s referenced from partAnime.", name.c_str());
 
-    const auto previous = ar.pushNode("attributes");
+    const KvXmlIArchive::Mark previous = ar.enter("attributes");
     if (!previous)
         return false;
     // Each attribute element in turn, read where it stands.
@@ -433,7 +433,7 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
             auto list = std::make_unique<KvAttrKeyList>(KvAttributeKind::CELL, this);
             if (!ar.loadHere(*list)) {
                 KvLog(ERR, "Failed to read attribute: count:%d", i);
-                ar.popNode(previous);
+                ar.leave(previous);
                 return false;
             }
             if (list->empty()) {
@@ -448,7 +448,7 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
             ++i;
         } while (ar.enterNext(attributes));
     }
-    ar.popNode(previous);
+    ar.leave(previous);
     return true;
 }
 

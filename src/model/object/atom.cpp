@@ -16,10 +16,6 @@
 namespace {
 std::atomic<uint64_t> g_nextSerial{0};
 
-// The addresses of one block of address space share a slot run (the slot depends on the
-// block alone), so that whether the set holds any address of a block is one run too.
-constexpr unsigned kBlockShift = 6;
-
 // A set of addresses in one array (open addressing, linear probing): no allocation per
 // entry, and a question is one short run of neighbouring slots.
 class AddressSet {
@@ -60,22 +56,6 @@ public:
     {
         return find(reinterpret_cast<uintptr_t>(atom)) != kNone;
     }
-    // Whether the set holds an address of that atom's block.
-    bool holdsBlockOf(const KvAtom* atom) const
-    {
-        const uintptr_t block = reinterpret_cast<uintptr_t>(atom) >> kBlockShift;
-        if (m_slots.empty())
-            return false;
-        for (size_t at = slotOf(reinterpret_cast<uintptr_t>(atom));;
-             at = (at + 1) & (m_slots.size() - 1)) {
-            if (m_slots[at] == kEmpty)
-                return false;
-            if (m_slots[at] != kTomb && m_slots[at] >> kBlockShift == block)
-                return true;
-        }
-    }
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
 
 private:
     static constexpr uintptr_t kEmpty = 0, kTomb = 1; // never an atom's address
@@ -83,8 +63,7 @@ private:
 
     size_t slotOf(uintptr_t key) const
     {
-        return size_t(((uint64_t(key) >> kBlockShift) * 0x9E3779B97F4A7C15ull) >> 32) &
-               (m_slots.size() - 1);
+        return size_t(((uint64_t(key) >> 3) * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
     }
     size_t find(uintptr_t key) const
     {
@@ -113,52 +92,61 @@ private:
     size_t m_used = 0; // slots not empty: addresses and tombstones
 };
 
-// Which blocks of address space hold a gone address, one bit a block, read without a lock:
-// most new atoms find nothing to forget, and atoms made one after another, as a load makes
-// them, ask the same few words. The bits are kept per region of address space, made when
-// a region first holds a gone address and kept until the process ends; a region whose slot
-// another region took has no bits, and every question about it is answered "maybe".
+// The addresses where registered atoms were destroyed, one bit for every address an atom
+// can have (atoms are 8-byte aligned), read and changed without a lock: a new atom asks one
+// word, and atoms made one after another, as a load makes them, ask the same few words. The
+// bits are kept per region of address space, made when a region first holds a gone address
+// and kept until the process ends. A region whose slot another region took, and an address
+// no atom can have, have no bits: the address sets keep those.
 class GoneMap {
 public:
     GoneMap() = default;
     GoneMap(const GoneMap&) = delete;
     GoneMap& operator=(const GoneMap&) = delete;
 
-    bool mayHold(const KvAtom* atom) const
+    enum class Answer { no, yes, notKept };
+    Answer holds(const KvAtom* atom) const
     {
         const auto address = reinterpret_cast<uintptr_t>(atom);
         const Slot& slot = m_slots[slotOf(address)];
         const uintptr_t tag = slot.tag.load(std::memory_order_acquire);
-        if (tag != tagOf(address))
-            return tag != 0;
+        if (tag != tagOf(address) || (address & kUnaligned))
+            // A free slot: no address of any region hashed there is gone, nor kept aside.
+            return tag == 0 ? Answer::no : Answer::notKept;
         const size_t bit = bitOf(address);
-        return (wordAt(slot, bit).load(std::memory_order_acquire) >> (bit % 64)) & 1;
+        return (wordAt(slot, bit).load(std::memory_order_acquire) >> (bit % 64)) & 1
+                   ? Answer::yes
+                   : Answer::no;
     }
-    // Under the lock of the atom's shard, which is the lock of every address of its block.
-    void add(const KvAtom* atom)
+    // False when the map does not keep the address; then the address sets must.
+    bool add(const KvAtom* atom)
     {
         const auto address = reinterpret_cast<uintptr_t>(atom);
         Slot* slot = regionOf(address);
-        if (!slot)
-            return;
+        if (!slot || (address & kUnaligned))
+            return false;
         const size_t bit = bitOf(address);
         wordAt(*slot, bit).fetch_or(uint64_t(1) << (bit % 64), std::memory_order_release);
+        return true;
     }
+    // Only for an address the map answered yes for.
     void clear(const KvAtom* atom)
     {
         const auto address = reinterpret_cast<uintptr_t>(atom);
-        Slot& slot = m_slots[slotOf(address)];
-        if (slot.tag.load(std::memory_order_acquire) != tagOf(address))
-            return;
         const size_t bit = bitOf(address);
-        wordAt(slot, bit).fetch_and(~(uint64_t(1) << (bit % 64)), std::memory_order_relaxed);
+        wordAt(m_slots[slotOf(address)], bit)
+            .fetch_and(~(uint64_t(1) << (bit % 64)), std::memory_order_release);
     }
 
 private:
     static constexpr unsigned kRegionShift = 26; // 64 MiB a region
-    static constexpr size_t kRegionWords = (size_t(1) << (kRegionShift - kBlockShift)) / 64;
+    static constexpr unsigned kAddressShift = 3;  // a bit per 8 bytes: 1 MiB of bits a region
+    static constexpr uintptr_t kUnaligned = (uintptr_t(1) << kAddressShift) - 1;
+    static constexpr size_t kRegionWords = (size_t(1) << (kRegionShift - kAddressShift)) / 64;
     static constexpr unsigned kSlotBits = 8;
     static constexpr size_t kSlots = size_t(1) << kSlotBits;
+    // The tag of a slot whose bits could not be made: taken, and no region's.
+    static constexpr uintptr_t kNoBits = ~uintptr_t(0);
 
     struct Slot {
         std::atomic<uintptr_t> tag{0}; // the region's number plus one; 0: free
@@ -173,13 +161,14 @@ private:
     }
     static size_t bitOf(uintptr_t address)
     {
-        return (address >> kBlockShift) & ((size_t(1) << (kRegionShift - kBlockShift)) - 1);
+        return (address >> kAddressShift) & ((size_t(1) << (kRegionShift - kAddressShift)) - 1);
     }
     static std::atomic_ref<uint64_t> wordAt(const Slot& slot, size_t bit)
     {
         return std::atomic_ref<uint64_t>(slot.words[bit / 64]);
     }
-    // The address's region, made if need be; null when another region has its slot.
+    // The address's region, made if need be; null when another region has its slot. A slot
+    // once taken stays with its region, so whether the map keeps an address never changes.
     Slot* regionOf(uintptr_t address)
     {
         Slot& slot = m_slots[slotOf(address)];
@@ -192,31 +181,28 @@ private:
             return now == tag ? &slot : nullptr;
         // Zeroed pages from the system: only the parts that get bits take memory.
         slot.words = static_cast<uint64_t*>(std::calloc(kRegionWords, sizeof(uint64_t)));
-        if (!slot.words)
-            return nullptr;
-        slot.tag.store(tag, std::memory_order_release);
-        return &slot;
+        slot.tag.store(slot.words ? tag : kNoBits, std::memory_order_release);
+        return slot.words ? &slot : nullptr;
     }
 
     Slot m_slots[kSlots];
     std::mutex m_making;
 };
 
-// The registry proper (by class, then serial number) under one lock that only registered
-// atoms take, and beside it, split by address so that no lock is shared by all atoms, the
-// addresses of registered atoms, living and destroyed: a question about a pointer never
-// reads the object behind it. A shard holds runs of address space, so that the addresses
-// of a block are all in one shard.
+// The registry proper (counts by class) under one lock that only registered atoms take,
+// and beside it the addresses where registered atoms were destroyed: a question about a
+// pointer never reads the object behind it. Those the map does not keep are in address
+// sets split by address, so that no lock is shared by all atoms. A living atom's address
+// is never gone (making an atom forgets its address, and only a destroyed one is added),
+// so the living need no set of their own.
 struct AddressShard {
     std::mutex lock;
-    AddressSet living;
     AddressSet gone;
 };
 
 struct Registry {
     static constexpr size_t kShards = 64;
     static constexpr unsigned kRunShift = 13; // 8 KiB runs
-    static_assert(kRunShift >= kBlockShift + 6, "a word of the gone map is one shard's");
     // How many atoms are registered under each class. An atom is registered under one class
     // at a time (the last it was entered under); an entry under a class it left stays.
     std::mutex lock;
@@ -241,16 +227,35 @@ struct Registry {
         return shards[(reinterpret_cast<uintptr_t>(atom) >> kRunShift) % kShards];
     }
 
-    // Under the shard's lock.
-    void addGone(AddressShard& shard, const KvAtom* atom)
+    void addGone(const KvAtom* atom)
     {
+        if (goneMap.add(atom))
+            return;
+        AddressShard& shard = shardOf(atom);
+        std::lock_guard<std::mutex> guard(shard.lock);
         shard.gone.insert(atom);
-        goneMap.add(atom);
     }
-    void forgetGone(AddressShard& shard, const KvAtom* atom)
+    void forgetGone(const KvAtom* atom)
     {
-        if (shard.gone.erase(atom) && !shard.gone.holdsBlockOf(atom))
-            goneMap.clear(atom);
+        switch (goneMap.holds(atom)) {
+        case GoneMap::Answer::no: return;
+        case GoneMap::Answer::yes: goneMap.clear(atom); return;
+        case GoneMap::Answer::notKept: break;
+        }
+        AddressShard& shard = shardOf(atom);
+        std::lock_guard<std::mutex> guard(shard.lock);
+        shard.gone.erase(atom);
+    }
+    bool isGone(const KvAtom* atom)
+    {
+        switch (goneMap.holds(atom)) {
+        case GoneMap::Answer::no: return false;
+        case GoneMap::Answer::yes: return true;
+        case GoneMap::Answer::notKept: break;
+        }
+        AddressShard& shard = shardOf(atom);
+        std::lock_guard<std::mutex> guard(shard.lock);
+        return shard.gone.contains(atom);
     }
 };
 
@@ -267,19 +272,12 @@ Registry& makeRegistry()
     return *made;
 }
 
+// A registered atom that died here was added before its memory was freed, and so before
+// this atom could be made at its address: a new atom there is a different object.
 void forgetGoneAddress(const KvAtom* atom)
 {
-    Registry* r = g_registry.load(std::memory_order_acquire);
-    if (!r)
-        return;
-    // A registered atom that died here went into gone before its memory was freed, and so
-    // before this atom could be made at its address.
-    if (!r->goneMap.mayHold(atom))
-        return;
-    AddressShard& shard = r->shardOf(atom);
-    std::lock_guard<std::mutex> guard(shard.lock);
-    // A new atom where a registered one died is a different object.
-    r->forgetGone(shard, atom);
+    if (Registry* r = g_registry.load(std::memory_order_acquire))
+        r->forgetGone(atom);
 }
 } // namespace
 
@@ -300,10 +298,7 @@ KvAtom::~KvAtom()
         if (count > 0)
             --count;
     }
-    AddressShard& shard = r->shardOf(this);
-    std::lock_guard<std::mutex> guard(shard.lock);
-    shard.living.erase(this);
-    r->addGone(shard, this);
+    r->addGone(this);
 }
 
 std::type_index KvAtom::classId() const { return std::type_index(typeid(*this)); }
@@ -320,10 +315,7 @@ void KvAtom::addAlivenessList(KvAtom* atom)
         std::lock_guard<std::mutex> guard(r.lock);
         ++r.countOf(*atom->m_classKey);
     }
-    AddressShard& shard = r.shardOf(atom);
-    std::lock_guard<std::mutex> guard(shard.lock);
-    shard.living.insert(atom);
-    r.forgetGone(shard, atom);
+    r.forgetGone(atom);
 }
 
 bool KvAtom::isAlive(const KvAtom* atom)
@@ -331,12 +323,8 @@ bool KvAtom::isAlive(const KvAtom* atom)
     Registry* r = g_registry.load(std::memory_order_acquire);
     if (!r)
         return true;
-    AddressShard& shard = r->shardOf(atom);
-    std::lock_guard<std::mutex> shardGuard(shard.lock);
-    // Living and registered (an atom is entered under its class and its address together,
-    // and leaves both together); else a registered atom that was destroyed, or an atom
-    // never registered.
-    return shard.living.contains(atom) || !shard.gone.contains(atom);
+    // Gone: a registered atom was destroyed there and no atom has been made there since.
+    return !r->isGone(atom);
 }
 
 void KvAtom::dumpAliveObjects()
