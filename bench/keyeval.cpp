@@ -317,11 +317,11 @@ BENCHMARK(BM_FlatArraySketch)->Unit(benchmark::kMicrosecond)->Apply(shapes);
 void BM_FlatArraySketch_PlaybackOrder(benchmark::State& state) { sketchFrames<1>(state); }
 BENCHMARK(BM_FlatArraySketch_PlaybackOrder)->Unit(benchmark::kMicrosecond)->Apply(shapes);
 
-// The heap bytes in use, mapped blocks and the slabs of the keys' and lists' pools included.
+// The heap bytes in use, mapped blocks and the slabs the keys' and lists' pools use included.
 double heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks) + double(info.hblkhd) + double(KvSlotPool::mappedBytes());
+    return double(info.uordblks) + double(info.hblkhd) + double(KvSlotPool::slabBytesInUse());
 }
 
 void BM_ModelBytesPerKey(benchmark::State& state)

@@ -13,8 +13,8 @@
 namespace {
 
 // Every block handed out is aligned, lies in no other block, keeps what was written into it,
-// and the slabs come and go with the blocks: checked after every step of a random history of
-// makes and frees.
+// and the slabs come and go with the blocks (emptied ones kept as spares and taken again
+// first): checked after every step of a random history of makes and frees.
 TEST(SlotPool, BlocksStayApartAndKeepTheirBytesThroughAnyHistory)
 {
     struct Shape {
@@ -22,6 +22,7 @@ TEST(SlotPool, BlocksStayApartAndKeepTheirBytesThroughAnyHistory)
     };
     for (const Shape shape : {Shape{104, 8}, Shape{72, 64}, Shape{200, 32}}) {
         SCOPED_TRACE(shape.size);
+        const size_t bytesBefore = KvSlotPool::slabBytesInUse();
         KvSlotPool pool(shape.size, shape.align);
         const size_t block = pool.blockSize();
         EXPECT_GE(block, std::max(shape.size, sizeof(void*)));
@@ -74,11 +75,20 @@ TEST(SlotPool, BlocksStayApartAndKeepTheirBytesThroughAnyHistory)
             }
             for (const Taken& t : taken)
                 ASSERT_TRUE(check(t));
-            if (phase == 1)
-                // Emptied: only the slab last given room is kept.
+            if (phase == 1) {
+                // Emptied: only the slab last given room holds room; the others are spares,
+                // and so are not counted as in use.
                 EXPECT_LE(pool.slabCount(), 1u);
-            else
+                EXPECT_GE(pool.spareSlabCount(), 2u);
+                EXPECT_EQ(KvSlotPool::slabBytesInUse() - bytesBefore,
+                          pool.slabCount() * KvSlotPool::kSlabBytes);
+            } else {
                 EXPECT_GE(pool.slabCount(), 3u);
+                // Grown again: the spares were taken before any new slab.
+                if (phase == 2) {
+                    EXPECT_EQ(pool.spareSlabCount(), 0u);
+                }
+            }
         }
         for (const Taken& t : taken)
             pool.release(t.p);

@@ -29,10 +29,10 @@ struct KvSlotPool::Slab {
 };
 
 namespace {
-std::atomic<size_t> gMappedBytes{0};
+std::atomic<size_t> gBytesInUse{0};
 } // namespace
 
-size_t KvSlotPool::mappedBytes() { return gMappedBytes.load(std::memory_order_relaxed); }
+size_t KvSlotPool::slabBytesInUse() { return gBytesInUse.load(std::memory_order_relaxed); }
 
 KvSlotPool::KvSlotPool(size_t size, size_t align)
     : size_((std::max(size, sizeof(void*)) + align - 1) / align * align)
@@ -48,27 +48,39 @@ KvSlotPool::~KvSlotPool()
         Slab* next = slab->allNext;
         KV_UNPOISON(slab, kSlabBytes);
         ::munmap(slab, kSlabBytes);
-        gMappedBytes.fetch_sub(kSlabBytes, std::memory_order_relaxed);
+        gBytesInUse.fetch_sub(kSlabBytes, std::memory_order_relaxed);
         slab = next;
+    }
+    for (Slab* spare = spare_; spare;) {
+        Slab* next = spare->next;
+        KV_UNPOISON(spare, kSlabBytes);
+        ::munmap(spare, kSlabBytes);
+        spare = next;
     }
 }
 
 KvSlotPool::Slab* KvSlotPool::newSlab_()
 {
-    // Twice the size, cut down to a slab on its own boundary: a block finds its slab by
-    // rounding its address down.
-    void* map = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED)
-        throw std::bad_alloc();
-    auto* start = static_cast<char*>(map);
-    auto* aligned = reinterpret_cast<char*>(
-        (reinterpret_cast<uintptr_t>(start) + kSlabBytes - 1) & ~uintptr_t(kSlabBytes - 1));
-    if (aligned != start)
-        ::munmap(start, size_t(aligned - start));
-    if (const size_t tail = size_t(start + 2 * kSlabBytes - (aligned + kSlabBytes)))
-        ::munmap(aligned + kSlabBytes, tail);
-
+    char* aligned;
+    if (spare_) {
+        aligned = reinterpret_cast<char*>(spare_);
+        spare_ = spare_->next;
+        --spares_;
+    } else {
+        // Twice the size, cut down to a slab on its own boundary: a block finds its slab by
+        // rounding its address down.
+        void* map = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* start = static_cast<char*>(map);
+        aligned = reinterpret_cast<char*>(
+            (reinterpret_cast<uintptr_t>(start) + kSlabBytes - 1) & ~uintptr_t(kSlabBytes - 1));
+        if (aligned != start)
+            ::munmap(start, size_t(aligned - start));
+        if (const size_t tail = size_t(start + 2 * kSlabBytes - (aligned + kSlabBytes)))
+            ::munmap(aligned + kSlabBytes, tail);
+    }
     auto* slab = new (aligned) Slab;
     KV_POISON(aligned + first_, kSlabBytes - first_);
     slab->allNext = all_;
@@ -81,7 +93,7 @@ KvSlotPool::Slab* KvSlotPool::newSlab_()
     open_ = slab;
     slab->onOpenList = true;
     ++slabs_;
-    gMappedBytes.fetch_add(kSlabBytes, std::memory_order_relaxed);
+    gBytesInUse.fetch_add(kSlabBytes, std::memory_order_relaxed);
     return slab;
 }
 
@@ -136,8 +148,8 @@ void KvSlotPool::release(void* p)
         open_ = slab;
         slab->onOpenList = true;
     }
-    // An empty slab goes back unless it is the only one with room: freeing and making one
-    // block at a time would otherwise map and unmap a slab each time.
+    // An empty slab becomes a spare unless it is the only one with room: freeing and making
+    // one block at a time would otherwise move a slab back and forth each time.
     if (slab->live == 0 && (open_ != slab || slab->next)) {
         unlink_(slab);
         if (slab->allPrev)
@@ -146,9 +158,16 @@ void KvSlotPool::release(void* p)
             all_ = slab->allNext;
         if (slab->allNext)
             slab->allNext->allPrev = slab->allPrev;
-        KV_UNPOISON(slab, kSlabBytes);
-        ::munmap(slab, kSlabBytes);
-        gMappedBytes.fetch_sub(kSlabBytes, std::memory_order_relaxed);
+        slab->next = spare_;
+        spare_ = slab;
+        ++spares_;
+        // The system may take the blocks' pages back until they are written again; the page
+        // of the header, which links the spares, stays. Only a hint: an older kernel keeps
+        // them all.
+        constexpr size_t kPage = 4096;
+        static_assert(sizeof(Slab) <= kPage);
+        (void)::madvise(reinterpret_cast<char*>(slab) + kPage, kSlabBytes - kPage, MADV_FREE);
+        gBytesInUse.fetch_sub(kSlabBytes, std::memory_order_relaxed);
         --slabs_;
     }
 }
@@ -163,4 +182,10 @@ size_t KvSlotPool::slabCount() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return slabs_;
+}
+
+size_t KvSlotPool::spareSlabCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return spares_;
 }

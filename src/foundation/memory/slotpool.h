@@ -3,9 +3,12 @@
 // they come from 2 MiB slabs, one after another in the order they are made, without a heap
 // header between them and apart from the heap's other blocks. Reading many of them then
 // crosses fewer pages and lines than blocks of the general heap would. A slab goes back to
-// the system once its last block is freed, unless it is the only one with room left. Safe
-// from any thread. (Huge pages were tried: a fresh process then took longer to load a
-// project, for no measurable gain in reading.)
+// the pool's spare slabs once its last block is freed, unless it is the only one with room
+// left: the system may take a spare slab's pages back whenever it needs them, and the pool
+// uses it again before mapping a new one, as the heap reuses what it was given back (a
+// project loaded again would otherwise fault every page in afresh). Safe from any thread.
+// (Huge pages were tried: a fresh process then took longer to load a project, for no
+// measurable gain in reading.)
 //
 //   static KvSlotPool pool(sizeof(T), alignof(T));
 //   void* p = pool.allocate();
@@ -40,13 +43,15 @@ public:
     void release(void* p);
 
     size_t blockSize() const { return size_; }
-    // Blocks taken, and slabs held: for tests and the memory figures.
+    // Blocks taken, slabs holding blocks or room, and spare slabs: for tests and the memory
+    // figures.
     size_t blocksInUse() const;
     size_t slabCount() const;
+    size_t spareSlabCount() const;
 
     static constexpr size_t kSlabBytes = size_t(2) << 20;
-    // The bytes of the slabs every pool holds now.
-    static size_t mappedBytes();
+    // The bytes of every pool's slabs in use (spare slabs left out).
+    static size_t slabBytesInUse();
 
 private:
     struct Slab;
@@ -60,6 +65,8 @@ private:
     // Slabs with a free block, most recently given one first; full slabs are on no list.
     Slab* open_ = nullptr;
     Slab* all_ = nullptr;
+    Slab* spare_ = nullptr; // linked by next
+    size_t spares_ = 0;
     size_t slabs_ = 0;
     size_t inUse_ = 0;
 };
