@@ -10,9 +10,10 @@
 // (Huge pages were tried: a fresh process then took longer to load a project, for no
 // measurable gain in reading.)
 //
-//   static KvSlotPool pool(sizeof(T), alignof(T));
-//   void* p = pool.allocate();
-//   pool.release(p);
+//   // Kept for the whole process: objects may outlive every other static object.
+//   static KvSlotPool* const pool = new KvSlotPool(sizeof(T), alignof(T));
+//   void* p = pool->allocate();
+//   pool->release(p);
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,6 @@ public:
     static constexpr bool kInUse = true;
 #endif
 
-public:
     // Blocks of size bytes (at least one pointer), each at a multiple of align (a power of
     // two up to 4,096) from its slab's start.
     KvSlotPool(size_t size, size_t align);
