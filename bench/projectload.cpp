@@ -214,6 +214,44 @@ bool parseEach(const std::vector<std::string>& files)
     return true;
 }
 
+// What any reader of the whole parsed document does at the least: every node visited once,
+// its name, its text and its attributes looked at. Beside the parse alone it shows how much
+// of the load a reader of the parsed document cannot avoid.
+size_t visitAll(pugi::xml_node parent)
+{
+    size_t seen = 0;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        seen += static_cast<unsigned char>(c.name()[0]) + static_cast<unsigned char>(c.value()[0]);
+        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute())
+            seen += static_cast<unsigned char>(a.value()[0]);
+        seen += visitAll(c);
+    }
+    return seen;
+}
+
+bool parseAndVisitEach(const std::vector<std::string>& files)
+{
+    for (const std::string& f : files) {
+        pugi::xml_document doc;
+        if (!doc.load_file(f.c_str(), pugi::parse_default, pugi::encoding_auto))
+            return false;
+        benchmark::DoNotOptimize(visitAll(doc));
+    }
+    return true;
+}
+
+void BM_PugixmlLoadFileAndVisit(benchmark::State& state)
+{
+    const std::string& path = projectOf(fullShape());
+    const std::vector<std::string> files = kvbench::projectFiles(path, fullShape());
+    for (auto _ : state) {
+        if (!parseAndVisitEach(files)) {
+            state.SkipWithError("pugixml could not parse a file");
+            return;
+        }
+    }
+}
+
 void pugixmlLoadFile(benchmark::State& state, const kvbench::ProjectShape& shape)
 {
     const std::string& path = projectOf(shape);
@@ -280,6 +318,7 @@ BENCHMARK(BM_ProjectLoad_100000EmptyEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlLoadFile_100000EmptyEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PugixmlLoadFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PugixmlLoadFileAndVisit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectLoad_KeysPerList)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlLoadFile_KeysPerList)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
