@@ -290,8 +290,12 @@ pugi::xml_node KvPugiFirstElement(pugi::xml_node parent, const char* name)
 {
     pugi::xml_node c = parent.first_child();
     if (!name) {
-        while (c && c.type() != pugi::node_element)
+        // A null node's type is node_null: one call a step.
+        for (pugi::xml_node_type t = c.type(); t != pugi::node_element; t = c.type()) {
+            if (t == pugi::node_null)
+                return {};
             c = c.next_sibling();
+        }
         return c;
     }
     for (; c; c = c.next_sibling()) {
@@ -305,18 +309,24 @@ pugi::xml_node KvPugiFirstElement(pugi::xml_node parent, const char* name)
 
 pugi::xml_node KvPugiNextElement(pugi::xml_node node)
 {
-    for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
+    for (pugi::xml_node c = node.next_sibling();; c = c.next_sibling()) {
+        const pugi::xml_node_type t = c.type();
+        if (t == pugi::node_element)
             return c;
-    return {};
+        if (t == pugi::node_null)
+            return {};
+    }
 }
 
 int KvPugiCountElements(pugi::xml_node node)
 {
     int n = 0;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        n += c.type() == pugi::node_element;
-    return n;
+    for (pugi::xml_node c = node.first_child();; c = c.next_sibling()) {
+        const pugi::xml_node_type t = c.type();
+        if (t == pugi::node_null)
+            return n;
+        n += t == pugi::node_element;
+    }
 }
 
 const char* KvPugiNodeValue(pugi::xml_node node)

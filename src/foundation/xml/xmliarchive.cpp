@@ -59,6 +59,22 @@ const KvXmlNodeHandle& KvXmlIArchive::currentNode() const
     return m_current;
 }
 
+namespace {
+// The text of the node's first attribute of that name, as pugixml's own look-up finds it;
+// null when there is none. The name is asked for anyway, so the end of the list is checked
+// only at an empty name.
+const char* firstAttribute(pugi::xml_node node, const char* name)
+{
+    for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
+        const char* n = a.name();
+        if (KvPugiSameName(n, name))
+            return a ? a.value() : nullptr;
+        if (!*n && !a)
+            return nullptr;
+    }
+}
+} // namespace
+
 void KvXmlIArchive::logMissing_(const char* name, int index, bool asAttr)
 {
     if (!logReadFailures)
@@ -86,11 +102,8 @@ const char* KvXmlIArchive::text_(const char* name, int index, bool asAttr)
     if (asAttr) {
         // The first attribute of that name, as pugixml's own look-up finds it; names mostly
         // differ in their first letter.
-        for (pugi::xml_attribute a = current.first_attribute(); a; a = a.next_attribute()) {
-            const char* n = a.name();
-            if (KvPugiSameName(n, name))
-                return a.value();
-        }
+        if (const char* text = firstAttribute(current, name))
+            return text;
     } else if (*name) {
         if (const pugi::xml_node c = KvPugiFirstElement(current, name))
             return c.child_value();
@@ -109,9 +122,15 @@ void KvXmlIArchive::attributeTexts(const char* const* names, const char** texts,
     const pugi::xml_node current(m_node);
     int found = 0;
     uint32_t seen = 0;
-    for (pugi::xml_attribute a = current.first_attribute(); a && found < count;
+    for (pugi::xml_attribute a = current.first_attribute(); found < count;
          a = a.next_attribute()) {
+        // The name is asked for anyway; only an empty one needs the check for the end.
         const char* n = a.name();
+        if (!*n) {
+            if (!a)
+                break;
+            continue;
+        }
         for (int i = 0; i < count && i < 32; ++i) {
             if (!(seen & (1u << i)) && KvPugiSameName(n, names[i])) {
                 texts[i] = a.value();
@@ -130,13 +149,18 @@ void KvXmlIArchive::elementParts(const char* const* attrNames, const char** attr
     attributeTexts(attrNames, attrTexts, attrCount);
     int found = 0;
     uint32_t seen = 0;
-    for (pugi::xml_node c = pugi::xml_node(m_node).first_child(); c && found < childCount;
+    for (pugi::xml_node c = pugi::xml_node(m_node).first_child(); found < childCount;
          c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
-            continue;
+        // Text has no name; the type is asked only of a node whose name matches.
         const char* n = c.name();
+        if (!*n) {
+            if (!c)
+                break;
+            continue;
+        }
         for (int i = 0; i < childCount && i < 32; ++i) {
-            if (!(seen & (1u << i)) && KvPugiSameName(n, childNames[i])) {
+            if (!(seen & (1u << i)) && KvPugiSameName(n, childNames[i]) &&
+                c.type() == pugi::node_element) {
                 children[i] = Mark(c.internal_object());
                 seen |= 1u << i;
                 ++found;
@@ -153,11 +177,7 @@ const char* KvXmlIArchive::textOf(const Mark& element)
 
 const char* KvXmlIArchive::attributeOf(const Mark& element, const char* name)
 {
-    for (pugi::xml_attribute a = pugi::xml_node(element.m_node).first_attribute(); a;
-         a = a.next_attribute())
-        if (KvPugiSameName(a.name(), name))
-            return a.value();
-    return nullptr;
+    return firstAttribute(pugi::xml_node(element.m_node), name);
 }
 
 KvXmlIArchive::NumberScope::NumberScope(KvXmlIArchive& ar)
