@@ -305,6 +305,21 @@ TEST(KeyList, ASecondKeyOnAFrameIsDroppedAndReported)
     EXPECT_TRUE(owner.pack.changedWhileLoading);
 }
 
+TEST(KeyList, ADuplicateOfAnEarlierFrameIsDroppedWhereverItComes)
+{
+    // After a later frame, a key is no longer checked against the last key alone.
+    Owner owner;
+    kvtest::LogLines log;
+    KvAttrKeyList list(Kind::POSY, owner.partAnime);
+    EXPECT_TRUE(readList(owner, list,
+                         "<attribute tag=\"POSY\">" + keyXml(8, 1) + keyXml(4, 2) + keyXml(8, 3) +
+                             keyXml(4, 4) + keyXml(6, 5) + "</attribute>"));
+    EXPECT_EQ(frames(list), (std::vector<int>{4, 6, 8}));
+    EXPECT_EQ(animtest::valueOf<float>(list.equalKey(8)), 1.0f);
+    EXPECT_EQ(animtest::valueOf<float>(list.equalKey(4)), 2.0f);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
 TEST(KeyList, ATagThatNamesNoKindReadsNoKey)
 {
     Owner owner;

@@ -116,6 +116,19 @@ const char* KvXmlIArchive::text_(const char* name, int index, bool asAttr)
     return nullptr;
 }
 
+namespace {
+// The first of the names not yet seen that a non-empty name equals, or -1; at most 32 names
+// count. Names mostly differ in their first letter: that is compared first.
+int unseenMatch(const char* name, const char* const* names, int count, uint32_t seen)
+{
+    const char first = name[0];
+    for (int i = 0; i < count && i < 32; ++i)
+        if (names[i][0] == first && !(seen & (1u << i)) && KvPugiSameName(name + 1, names[i] + 1))
+            return i;
+    return -1;
+}
+} // namespace
+
 void KvXmlIArchive::attributeTexts(const char* const* names, const char** texts,
                                    int count) const
 {
@@ -131,13 +144,11 @@ void KvXmlIArchive::attributeTexts(const char* const* names, const char** texts,
                 break;
             continue;
         }
-        for (int i = 0; i < count && i < 32; ++i) {
-            if (!(seen & (1u << i)) && KvPugiSameName(n, names[i])) {
-                texts[i] = a.value();
-                seen |= 1u << i;
-                ++found;
-                break;
-            }
+        const int i = unseenMatch(n, names, count, seen);
+        if (i >= 0) {
+            texts[i] = a.value();
+            seen |= 1u << i;
+            ++found;
         }
     }
 }
@@ -158,14 +169,11 @@ void KvXmlIArchive::elementParts(const char* const* attrNames, const char** attr
                 break;
             continue;
         }
-        for (int i = 0; i < childCount && i < 32; ++i) {
-            if (!(seen & (1u << i)) && KvPugiSameName(n, childNames[i]) &&
-                c.type() == pugi::node_element) {
-                children[i] = Mark(c.internal_object());
-                seen |= 1u << i;
-                ++found;
-                break;
-            }
+        const int i = unseenMatch(n, childNames, childCount, seen);
+        if (i >= 0 && c.type() == pugi::node_element) {
+            children[i] = Mark(c.internal_object());
+            seen |= 1u << i;
+            ++found;
         }
     }
 }

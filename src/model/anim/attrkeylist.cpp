@@ -428,8 +428,10 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
             }
             if (animation && key->time >= animation->settings.frameCount)
                 dropped("Out of range", key->time);
-            else if (equalKey(key->time))
-                // One key per frame: the first one read stays.
+            else if ((keyframeDic_.empty() || keyframeDic_.back().first >= key->time) &&
+                     equalKey(key->time))
+                // One key per frame: the first one read stays. Keys after the last one read,
+                // as files hold them, need no search.
                 dropped("Duplicate", key->time);
             else
                 addKey(key.release());
