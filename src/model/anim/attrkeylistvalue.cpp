@@ -108,10 +108,19 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
     if (count && lists[0]->partAnime_)
         __builtin_prefetch(&lists[0]->partAnime_->animation_);
 
-    // From the type to the value pointer and the value a key made beside it.
-    auto fields = [](const KvKeyframe* key) {
-        __builtin_prefetch(&key->ipType);
-        __builtin_prefetch(reinterpret_cast<const char*>(&key->value) + 23);
+    // What an evaluation reads of a key: from the type and content of the value the key made
+    // itself, which end where the value pointer starts, to the easing rate; of the key after
+    // a frame, only up to the value pointer.
+    auto madeValue = [](const KvKeyframe* key) {
+        return reinterpret_cast<const char*>(&key->value) - 8;
+    };
+    auto fields = [&](const KvKeyframe* key) {
+        __builtin_prefetch(madeValue(key));
+        __builtin_prefetch(&key->easingRate);
+    };
+    auto valueFields = [&](const KvKeyframe* key) {
+        __builtin_prefetch(madeValue(key));
+        __builtin_prefetch(&key->value);
     };
     size_t rights[kChunk];
     bool anyBeforeFirst = false;
@@ -159,12 +168,13 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
             continue;
         }
         const KvKeyframe* left = keys[right - 1].second;
-        __builtin_prefetch(left->value);
+        // A value's type and content start after its table of virtual functions.
+        __builtin_prefetch(reinterpret_cast<const char*>(left->value) + 8);
         if (left->ipType == KvInterpolationType::bezier)
             __builtin_prefetch(&left->curve.endKeyTime);
         if (left->ipType != KvInterpolationType::none && keys[right - 1].first != f &&
             right < keys.size())
-            fields(keys[right].second);
+            valueFields(keys[right].second);
     }
     if (anyBeforeFirst)
         for (size_t i = 0; i < count; ++i)
