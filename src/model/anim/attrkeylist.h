@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class KvAnimation;
 class KvAttrValue;
 class KvAudioAttr;
 class KvCell;
@@ -168,6 +169,11 @@ private:
 
     template <class T>
     T* rawValue_(int f, T* out) const;
+    // What the list shows before its first key (or without keys): the setup animation's key
+    // when fallingBackIn, the animation the list's owner is in, has a setup animation with a
+    // list of the kind for the part; otherwise its first key, or the kind's initial value.
+    template <class T>
+    T* valueBeforeFirst_(KvAnimation* fallingBackIn, T* out) const;
     // The key a setup animation's list gives frames before another list's first key: its
     // first key at frame 0 or later, or, when it holds keys only before frame 0, its last key
     // (what it shows at frame 0).

@@ -69,10 +69,11 @@ inline size_t KvAttrKeyList::rightIndex_(int f) const
 {
     const size_t count = keyframeDic_.size();
     const auto* keys = keyframeDic_.data();
-    // f lies in segment i when the key before it (if any) is at or before f and the key at i
-    // (if any) after it.
+    // f lies in segment i when the key at i (if any) is after f and the key before it (if any)
+    // at or before f. The bound after f is tested first: a step past the segment found last
+    // then never reads the key before it, which may lie on a line of its own.
     auto holds = [&](size_t i) {
-        return i <= count && (i == 0 || keys[i - 1].first <= f) && (i == count || f < keys[i].first);
+        return i <= count && (i == count || f < keys[i].first) && (i == 0 || keys[i - 1].first <= f);
     };
     const size_t last = cursor_.load(std::memory_order_relaxed);
     if (holds(last))
@@ -107,10 +108,19 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
     if (count && lists[0]->partAnime_)
         __builtin_prefetch(&lists[0]->partAnime_->animation_);
 
-    // From the type to the value pointer and the value a key made beside it.
-    auto fields = [](const KvKeyframe* key) {
-        __builtin_prefetch(&key->ipType);
-        __builtin_prefetch(reinterpret_cast<const char*>(&key->value) + 23);
+    // What an evaluation reads of a key: from the type and content of the value the key made
+    // itself, which end where the value pointer starts, to the easing rate; of the key after
+    // a frame, only up to the value pointer.
+    auto madeValue = [](const KvKeyframe* key) {
+        return reinterpret_cast<const char*>(&key->value) - 8;
+    };
+    auto fields = [&](const KvKeyframe* key) {
+        __builtin_prefetch(madeValue(key));
+        __builtin_prefetch(&key->easingRate);
+    };
+    auto valueFields = [&](const KvKeyframe* key) {
+        __builtin_prefetch(madeValue(key));
+        __builtin_prefetch(&key->value);
     };
     size_t rights[kChunk];
     bool anyBeforeFirst = false;
@@ -125,8 +135,10 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
 
     // The setup animation's lists of the same part and kinds, for the lists before their
     // first key; looked up once for each run of lists of one part animation.
-    const KvAttrKeyList* setupLists[kChunk] = {};
+    // Read only for the lists before their first key, so set only when there are some.
+    const KvAttrKeyList* setupLists[kChunk];
     if (anyBeforeFirst) {
+        std::fill_n(setupLists, count, nullptr);
         const KvPartAnime* owner = nullptr;
         const KvPartAnime* setupOwner = nullptr;
         for (size_t i = 0; i < count; ++i) {
@@ -156,18 +168,47 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
             continue;
         }
         const KvKeyframe* left = keys[right - 1].second;
-        __builtin_prefetch(left->value);
+        // A value's type and content start after its table of virtual functions.
+        __builtin_prefetch(reinterpret_cast<const char*>(left->value) + 8);
         if (left->ipType == KvInterpolationType::bezier)
             __builtin_prefetch(&left->curve.endKeyTime);
         if (left->ipType != KvInterpolationType::none && keys[right - 1].first != f &&
             right < keys.size())
-            fields(keys[right].second);
+            valueFields(keys[right].second);
     }
     if (anyBeforeFirst)
         for (size_t i = 0; i < count; ++i)
             if (setupLists[i] && !setupLists[i]->isDeleting())
                 if (const KvKeyframe* key = setupLists[i]->setupKeyOf_())
                     fields(key);
+}
+
+template <class T>
+[[gnu::noinline]] T* KvAttrKeyList::valueBeforeFirst_(KvAnimation* fallingBackIn, T* out) const
+{
+    // The part animation of the same part in the setup animation is looked up only here: for
+    // frames before the first key, the only ones that show its value.
+    const KvKeyframe* fallback = nullptr;
+    if (fallingBackIn) {
+        if (KvAnimation* setup = fallingBackIn->getMySetupAnimation()) {
+            if (const KvPartAnime* setupPartAnime = setup->anime(partAnime_->part())) {
+                KV_ASSERT_MSG(!setupPartAnime->isDeleting(), "!setupPartAnime->isDeleting()");
+                if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
+                    KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
+                    fallback = klsetup->setupKeyOf_();
+                }
+            }
+        }
+    }
+    if (keyframeDic_.empty()) {
+        if (fallback)
+            return take(fallback, out);
+        const std::unique_ptr<KvAttrValue> initial(KvAttrValue::create(attrKind_));
+        if (initial->valueType == KvValueTypeOf<T>)
+            *out = static_cast<const KvTAttrValue<T>*>(initial.get())->value;
+        return out;
+    }
+    return take(fallback ? fallback : keyframeDic_.front().second, out);
 }
 
 template <class T>
@@ -181,35 +222,12 @@ T* KvAttrKeyList::rawValue_(int f, T* out) const
     if (fallsBack)
         KV_ASSERT_MSG(!partAnime->isDeleting(), "!partAnime->isDeleting()");
     // One look-up gives both neighbours: the first key after f, and the one before it, which
-    // is the key at or before f.
+    // is the key at or before f. An empty list has no key after any frame either.
     const size_t count = keyframeDic_.size();
     const size_t right = rightIndex_(f);
-    const bool beforeFirst = right == 0;
-    // The part animation of the same part in the setup animation is looked up only for
-    // frames before the first key, the only ones that show its value.
-    const KvKeyframe* fallback = nullptr;
-    if (beforeFirst && fallsBack) {
-        if (KvAnimation* setup = animation->getMySetupAnimation()) {
-            if (const KvPartAnime* setupPartAnime = setup->anime(partAnime->part())) {
-                KV_ASSERT_MSG(!setupPartAnime->isDeleting(), "!setupPartAnime->isDeleting()");
-                if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
-                    KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
-                    fallback = klsetup->setupKeyOf_();
-                }
-            }
-        }
-    }
-
-    if (count == 0) {
-        if (fallback)
-            return take(fallback, out);
-        const std::unique_ptr<KvAttrValue> initial(KvAttrValue::create(attrKind_));
-        if (initial->valueType == KvValueTypeOf<T>)
-            *out = static_cast<const KvTAttrValue<T>*>(initial.get())->value;
-        return out;
-    }
-    if (beforeFirst)
-        return take(fallback ? fallback : keyframeDic_.front().second, out);
+    // Apart, so that the step between two keys keeps few registers to save.
+    if (right == 0)
+        return valueBeforeFirst_(fallsBack ? animation : nullptr, out);
     const size_t left = right - 1;
     KvKeyframe* k = keyframeDic_[left].second;
     const int32_t leftTime = keyframeDic_[left].first;

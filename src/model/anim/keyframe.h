@@ -56,17 +56,21 @@ public:
     // length and sync of the editor's curve parameter settings.
     void SetDefaultCurveParameter();
 
-    // What every evaluation reads first, side by side; the curve only bezier keys read.
     int32_t time = 0;
-    KvInterpolationType ipType = KvInterpolationType::none;
-    float easingRate = 1.0f;
-    KvAttrValue* value = nullptr;
 
 private:
-    // A boolean, integer or decimal value the key made itself lives here, beside the fields
-    // read with it, rather than in a block of its own.
+    // A boolean, integer or decimal value the key made itself lives here, rather than in a
+    // block of its own, just before the fields read with it: what an evaluation reads of a key
+    // then runs from that value's type and content to the easing rate (24 bytes; 16 for the
+    // key after a frame, which gives only its value), and crosses a line boundary less often.
     alignas(8) unsigned char m_inline[16];
 
+public:
+    KvAttrValue* value = nullptr;
+    KvInterpolationType ipType = KvInterpolationType::none;
+    float easingRate = 1.0f;
+
+private:
     bool holdsInline_() const { return value == reinterpret_cast<const void*>(m_inline); }
     void dropValue_();
     // Makes the value of the kind of the list being read, if any, and drops an interpolation
@@ -74,6 +78,7 @@ private:
     bool takeListsValue_();
 
 public:
+    // Read by bezier keys only.
     KvCurve curve;
 
     // The key being written or read, for load messages; null otherwise.
