@@ -198,6 +198,7 @@ struct Half {
     // inside the range and zero outside.
     int w = 1, t0 = 0, t1 = 7;
     alignas(32) int32_t inRange[8];
+    uint8_t rangeBits = 0xFF; // the same, a bit a table
 };
 
 void prepareTerms(Half& h, int w)
@@ -218,7 +219,14 @@ void prepareTerms(Half& h, int w)
         share[j] = h.count[j] * (w * dy * dy + db * db + dr * dr);
         order[j] = j;
     }
-    std::stable_sort(order, order + h.n, [&](int a, int b) { return share[a] > share[b]; });
+    // A stable insertion sort: eight colours at the most.
+    for (int i = 1; i < h.n; ++i) {
+        const int o = order[i];
+        int k = i;
+        for (; k > 0 && share[order[k - 1]] < share[o]; --k)
+            order[k] = order[k - 1];
+        order[k] = o;
+    }
     h.once = true;
     for (int i = 0; i < h.n; ++i) {
         const Ycc& p = h.ycc[order[i]];
@@ -629,12 +637,13 @@ __attribute__((target("avx2"))) inline __m256i boundLanes(const Half& h, int32_t
 // a later one or ends with its exact least sum, which is at least the bound as well;
 // callers take either answer alike.
 constexpr unsigned kTestAfterColour = (1u << 1) | (1u << 5);
+inline bool testsBoundAfter(int j, int n) { return ((kTestAfterColour >> j) & 1) != 0 && j + 1 < n; }
 template <bool once>
 __attribute__((target("avx2"))) inline bool addColourPastBound(__m256i& sum, __m256i least, const Half& h, int j,
                                                                __m256i bound)
 {
     sum = _mm256_add_epi32(sum, once ? least : _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
-    if (((kTestAfterColour >> j) & 1) == 0 || j + 1 >= h.n)
+    if (!testsBoundAfter(j, h.n))
         return false;
     const __m256i under = _mm256_cmpgt_epi32(bound, sum);
     return _mm256_testz_si256(under, under) != 0;
@@ -718,7 +727,7 @@ __attribute__((target(KV_ETC1_VNNI_TARGET))) inline int32_t errorsVnni(const Can
         cr[q] = _mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_load_si256(cr16 + q));
         square[q] = _mm512_dpwssd_epi32(_mm512_madd_epi16(cr[q], cr[q]), a[q], _mm512_mullo_epi16(a[q], weight));
     }
-    const __m256i bound = boundLanes(h, below);
+    const __m256i bound = _mm256_set1_epi32(below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
         const __m512i pyc = _mm512_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
@@ -726,8 +735,11 @@ __attribute__((target(KV_ETC1_VNNI_TARGET))) inline int32_t errorsVnni(const Can
         const __m512i m = _mm512_maskz_min_epi32(0xFFFF,
                                                  _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(square[0], a[0], pyc), cr[0], pcr),
                                                  _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(square[1], a[1], pyc), cr[1], pcr));
-        const __m256i least = _mm256_min_epi32(lowHalf(m), _mm512_maskz_extracti64x4_epi64(0xFF, m, 1));
-        if (addColourPastBound<once>(sum, _mm256_add_epi32(least, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
+        const __m256i least = _mm256_add_epi32(_mm256_min_epi32(lowHalf(m), _mm512_maskz_extracti64x4_epi64(0xFF, m, 1)),
+                                               _mm256_set1_epi32(h.square[j]));
+        sum = _mm256_add_epi32(sum, once ? least : _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
+        // Stops once no table of the range is under the bound.
+        if (testsBoundAfter(j, h.n) && _mm256_mask_cmplt_epi32_mask(h.rangeBits, sum, bound) == 0) {
             *table = -1;
             return below;
         }
@@ -758,6 +770,20 @@ TableErrorsFn kernelFor(EtcKernel kernel)
 #else
     return tableErrorsPlain;
 #endif
+}
+
+// The kernel's form for this half: the wide kernels have one for halves whose colours all
+// stand once.
+TableErrorsFn kernelForHalf(TableErrorsFn kernel, const Half& h)
+{
+#if KV_ETC1_AVX2
+    if (kernel == tableErrorsVnni)
+        return h.once ? errorsVnni<true> : errorsVnni<false>;
+    if (kernel == tableErrorsAvx2)
+        return h.once ? errorsAvx2<true> : errorsAvx2<false>;
+#endif
+    (void)h;
+    return kernel;
 }
 
 std::atomic<EtcKernel> gKernelChoice{EtcKernel::Widest};
@@ -904,10 +930,11 @@ void startEval(HalfEval<bits>& e, Memories& m, int half, Half* h, const Ctx* ctx
     h->t1 = ctx->t1;
     for (int t = 0; t < 8; ++t)
         h->inRange[t] = t >= ctx->t0 && t <= ctx->t1 ? -1 : 0;
+    h->rangeBits = uint8_t((0xFFu << ctx->t0) & (0xFFu >> (7 - ctx->t1)));
     e.h = h;
     e.ctx = ctx;
     e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
-    e.kernel = tableErrorsKernel();
+    e.kernel = kernelForHalf(tableErrorsKernel(), *h);
     e.mem = m.mem[half];
     e.mark = m.mark[half];
     if (++m.gen == 1u << 24) {
