@@ -72,7 +72,7 @@ bool gReach4[256], gReach5[256];
 // multiply-adds: luma and blue difference share a 32-bit lane (luma low), the red
 // difference is widened to a lane of its own (high half zero) when loaded. A half-block
 // search compares a pixel with the candidates of all tables at once. Three cache lines a
-// base: the searches are bound by reading these.
+// base.
 struct alignas(64) CandidateColours {
     uint32_t yCb[32];
     uint16_t cr[32];
