@@ -70,11 +70,12 @@ uint8_t gPalette[256][8][4];
 bool gReach4[256], gReach5[256];
 // The 32 candidate colours of one base, by lane k * 8 + table, laid out for 16-bit
 // multiply-adds: luma and blue difference share a 32-bit lane (luma low), the red
-// difference has a lane of its own (high half zero). A half-block search compares a pixel
-// with the candidates of all tables at once.
-struct CandidateColours {
-    alignas(32) uint32_t yCb[32];
-    alignas(32) uint32_t cr[32];
+// difference is widened to a lane of its own (high half zero) when loaded. A half-block
+// search compares a pixel with the candidates of all tables at once. Three cache lines a
+// base.
+struct alignas(64) CandidateColours {
+    uint32_t yCb[32];
+    uint16_t cr[32];
 };
 inline uint32_t packYCb(int y, int cb) { return uint32_t(uint16_t(y)) | (uint32_t(uint16_t(cb)) << 16); }
 std::vector<CandidateColours> gIndColours;  // 4096 bases
@@ -197,6 +198,7 @@ struct Half {
     // inside the range and zero outside.
     int w = 1, t0 = 0, t1 = 7;
     alignas(32) int32_t inRange[8];
+    uint8_t rangeBits = 0xFF; // the same, a bit a table
 };
 
 void prepareTerms(Half& h, int w)
@@ -217,7 +219,14 @@ void prepareTerms(Half& h, int w)
         share[j] = h.count[j] * (w * dy * dy + db * db + dr * dr);
         order[j] = j;
     }
-    std::stable_sort(order, order + h.n, [&](int a, int b) { return share[a] > share[b]; });
+    // A stable insertion sort: eight colours at the most.
+    for (int i = 1; i < h.n; ++i) {
+        const int o = order[i];
+        int k = i;
+        for (; k > 0 && share[order[k - 1]] < share[o]; --k)
+            order[k] = order[k - 1];
+        order[k] = o;
+    }
     h.once = true;
     for (int i = 0; i < h.n; ++i) {
         const Ycc& p = h.ycc[order[i]];
@@ -559,7 +568,13 @@ int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int32_t, int* 
     __m128i sumLo = _mm_setzero_si128(), sumHi = _mm_setzero_si128();
     const __m128i weight = _mm_set1_epi32(w | (1 << 16));
     const __m128i* yc = reinterpret_cast<const __m128i*>(c.yCb);
-    const __m128i* cr = reinterpret_cast<const __m128i*>(c.cr);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i cr[8];
+    for (int q = 0; q < 4; ++q) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(c.cr) + q);
+        cr[2 * q] = _mm_unpacklo_epi16(v, zero);
+        cr[2 * q + 1] = _mm_unpackhi_epi16(v, zero);
+    }
     for (int j = 0; j < h.n; ++j) {
         const __m128i pyc = _mm_set1_epi32(static_cast<int>(packYCb(h.ycc[j].y, h.ycc[j].cb)));
         const __m128i pcr = _mm_set1_epi32(uint16_t(h.ycc[j].cr));
@@ -568,7 +583,7 @@ int32_t tableErrorsSse2(const CandidateColours& c, const Half& h, int32_t, int* 
             __m128i e[2];
             for (int q = 0; q < 2; ++q) {
                 const __m128i d1 = _mm_sub_epi16(_mm_load_si128(yc + k * 2 + q), pyc);
-                const __m128i d2 = _mm_sub_epi16(_mm_load_si128(cr + k * 2 + q), pcr);
+                const __m128i d2 = _mm_sub_epi16(cr[k * 2 + q], pcr);
                 e[q] = _mm_add_epi32(_mm_madd_epi16(d1, _mm_mullo_epi16(d1, weight)), _mm_madd_epi16(d2, d2));
             }
             const __m128i ltLo = _mm_cmplt_epi32(e[0], minLo), ltHi = _mm_cmplt_epi32(e[1], minHi);
@@ -616,25 +631,39 @@ __attribute__((target("avx2"))) inline __m256i boundLanes(const Half& h, int32_t
 // Adds colour j's least errors, count times, to the sums; answers whether the kernel may
 // stop there because every table is past its bound.
 // With once, every count is one.
+// The bound is tested after the second and the sixth colour only: the test is a branch
+// that is hard to foresee, and costs more than the colours it saves. Sums only grow, so an
+// evaluation that goes on past an earlier test that would have stopped it either stops at
+// a later one or ends with its exact least sum, which is at least the bound as well;
+// callers take either answer alike.
+constexpr unsigned kTestAfterColour = (1u << 1) | (1u << 5);
+inline bool testsBoundAfter(int j, int n) { return ((kTestAfterColour >> j) & 1) != 0 && j + 1 < n; }
 template <bool once>
 __attribute__((target("avx2"))) inline bool addColourPastBound(__m256i& sum, __m256i least, const Half& h, int j,
                                                                __m256i bound)
 {
     sum = _mm256_add_epi32(sum, once ? least : _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
-    if (j + 1 >= h.n)
+    if (!testsBoundAfter(j, h.n))
         return false;
     const __m256i under = _mm256_cmpgt_epi32(bound, sum);
     return _mm256_testz_si256(under, under) != 0;
 }
 
+// The candidates' red differences widened to 32-bit lanes, by k.
+__attribute__((target("avx2"))) inline void candidateReds(const CandidateColours& c, __m256i* cr)
+{
+    for (int k = 0; k < 4; ++k)
+        cr[k] = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(c.cr) + k));
+}
+
 // The candidates' weighted squares, by k.
-__attribute__((target("avx2"))) inline void candidateSquares(const CandidateColours& c, int w, __m256i* square)
+__attribute__((target("avx2"))) inline void candidateSquares(const CandidateColours& c, const __m256i* cr, int w,
+                                                             __m256i* square)
 {
     const __m256i weight = _mm256_set1_epi32(w | (1 << 16));
     for (int k = 0; k < 4; ++k) {
         const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.yCb) + k);
-        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.cr) + k);
-        square[k] = _mm256_add_epi32(_mm256_madd_epi16(a, _mm256_mullo_epi16(a, weight)), _mm256_madd_epi16(b, b));
+        square[k] = _mm256_add_epi32(_mm256_madd_epi16(a, _mm256_mullo_epi16(a, weight)), _mm256_madd_epi16(cr[k], cr[k]));
     }
 }
 
@@ -646,9 +675,9 @@ __attribute__((target("avx2,bmi"))) inline int32_t errorsAvx2(const CandidateCol
     // squares once, then two multiply-adds a candidate and colour. Twice the weighted luma
     // is below 2^15, every product sum below 2^27.
     const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
-    const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
-    __m256i square[4];
-    candidateSquares(c, h.w, square);
+    __m256i cr[4], square[4];
+    candidateReds(c, cr);
+    candidateSquares(c, cr, h.w, square);
     const __m256i bound = boundLanes(h, below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
@@ -657,7 +686,7 @@ __attribute__((target("avx2,bmi"))) inline int32_t errorsAvx2(const CandidateCol
         __m256i part[4];
         for (int k = 0; k < 4; ++k)
             part[k] = _mm256_add_epi32(square[k], _mm256_add_epi32(_mm256_madd_epi16(_mm256_load_si256(yc + k), pyc),
-                                                                   _mm256_madd_epi16(_mm256_load_si256(cr + k), pcr)));
+                                                                   _mm256_madd_epi16(cr[k], pcr)));
         const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
         if (addColourPastBound<once>(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
             *table = -1;
@@ -673,31 +702,44 @@ __attribute__((target("avx2,bmi"))) int32_t tableErrorsAvx2(const CandidateColou
     return h.once ? errorsAvx2<true>(c, h, below, table) : errorsAvx2<false>(c, h, below, table);
 }
 
-// The same with fused multiply-adds, the squares too.
-template <bool once>
-__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) inline int32_t errorsVnni(const CandidateColours& c,
-                                                                                  const Half& h, int32_t below,
-                                                                                  int* table)
+// The same with fused multiply-adds, the squares too, two candidates of every table a
+// 512-bit register: k 0 and 1 in one, 2 and 3 in the other.
+#define KV_ETC1_VNNI_TARGET "avx2,bmi,avx512f,avx512bw,avx512vl,avx512vnni"
+// The low 256 bits. (GCC 12 warns of an uninitialised value inside several 512-bit
+// intrinsics that fill unused lanes with undefined ones, hence this and the zero-masked
+// forms below.)
+__attribute__((target(KV_ETC1_VNNI_TARGET))) inline __m256i lowHalf(__m512i v)
 {
-    const __m256i* yc = reinterpret_cast<const __m256i*>(c.yCb);
-    const __m256i* cr = reinterpret_cast<const __m256i*>(c.cr);
-    __m256i square[4];
-    const __m256i weight = _mm256_set1_epi32(h.w | (1 << 16));
-    for (int k = 0; k < 4; ++k) {
-        const __m256i a = _mm256_load_si256(yc + k), b = _mm256_load_si256(cr + k);
-        square[k] = _mm256_dpwssd_epi32(_mm256_madd_epi16(b, b), a, _mm256_mullo_epi16(a, weight));
+    using Eight = long long __attribute__((vector_size(64)));
+    return __m256i(__builtin_shufflevector(Eight(v), Eight(v), 0, 1, 2, 3));
+}
+
+template <bool once>
+__attribute__((target(KV_ETC1_VNNI_TARGET))) inline int32_t errorsVnni(const CandidateColours& c, const Half& h,
+                                                                        int32_t below, int* table)
+{
+    const __m512i* yc = reinterpret_cast<const __m512i*>(c.yCb);
+    const __m256i* cr16 = reinterpret_cast<const __m256i*>(c.cr);
+    const __m512i weight = _mm512_set1_epi32(h.w | (1 << 16));
+    __m512i a[2], cr[2], square[2];
+    for (int q = 0; q < 2; ++q) {
+        a[q] = _mm512_load_si512(yc + q);
+        cr[q] = _mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_load_si256(cr16 + q));
+        square[q] = _mm512_dpwssd_epi32(_mm512_madd_epi16(cr[q], cr[q]), a[q], _mm512_mullo_epi16(a[q], weight));
     }
-    const __m256i bound = boundLanes(h, below);
+    const __m256i bound = _mm256_set1_epi32(below);
     __m256i sum = _mm256_setzero_si256();
     for (int j = 0; j < h.n; ++j) {
-        const __m256i pyc = _mm256_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
-        const __m256i pcr = _mm256_set1_epi32(static_cast<int>(h.minusTwiceCr[j]));
-        __m256i part[4];
-        for (int k = 0; k < 4; ++k)
-            part[k] = _mm256_dpwssd_epi32(_mm256_dpwssd_epi32(square[k], _mm256_load_si256(yc + k), pyc),
-                                          _mm256_load_si256(cr + k), pcr);
-        const __m256i m = _mm256_min_epi32(_mm256_min_epi32(part[0], part[1]), _mm256_min_epi32(part[2], part[3]));
-        if (addColourPastBound<once>(sum, _mm256_add_epi32(m, _mm256_set1_epi32(h.square[j])), h, j, bound)) {
+        const __m512i pyc = _mm512_set1_epi32(static_cast<int>(h.minusTwiceYCb[j]));
+        const __m512i pcr = _mm512_set1_epi32(static_cast<int>(h.minusTwiceCr[j]));
+        const __m512i m = _mm512_maskz_min_epi32(0xFFFF,
+                                                 _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(square[0], a[0], pyc), cr[0], pcr),
+                                                 _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(square[1], a[1], pyc), cr[1], pcr));
+        const __m256i least = _mm256_add_epi32(_mm256_min_epi32(lowHalf(m), _mm512_maskz_extracti64x4_epi64(0xFF, m, 1)),
+                                               _mm256_set1_epi32(h.square[j]));
+        sum = _mm256_add_epi32(sum, once ? least : _mm256_mullo_epi32(least, _mm256_set1_epi32(h.termCount[j])));
+        // Stops once no table of the range is under the bound.
+        if (testsBoundAfter(j, h.n) && _mm256_mask_cmplt_epi32_mask(h.rangeBits, sum, bound) == 0) {
             *table = -1;
             return below;
         }
@@ -705,8 +747,8 @@ __attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) inline int32_t errorsVnn
     return pickTable(sum, h, table);
 }
 
-__attribute__((target("avx2,bmi,avx512vl,avx512vnni"))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
-                                                                                int32_t below, int* table)
+__attribute__((target(KV_ETC1_VNNI_TARGET))) int32_t tableErrorsVnni(const CandidateColours& c, const Half& h,
+                                                                      int32_t below, int* table)
 {
     return h.once ? errorsVnni<true>(c, h, below, table) : errorsVnni<false>(c, h, below, table);
 }
@@ -717,7 +759,8 @@ TableErrorsFn kernelFor(EtcKernel kernel)
     if (kernel == EtcKernel::Plain)
         return tableErrorsPlain;
 #if KV_ETC1_AVX2
-    if (kernel == EtcKernel::Widest && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni"))
+    if (kernel == EtcKernel::Widest && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni"))
         return tableErrorsVnni;
     if (kernel >= EtcKernel::Wide && __builtin_cpu_supports("avx2"))
         return tableErrorsAvx2;
@@ -727,6 +770,20 @@ TableErrorsFn kernelFor(EtcKernel kernel)
 #else
     return tableErrorsPlain;
 #endif
+}
+
+// The kernel's form for this half: the wide kernels have one for halves whose colours all
+// stand once.
+TableErrorsFn kernelForHalf(TableErrorsFn kernel, const Half& h)
+{
+#if KV_ETC1_AVX2
+    if (kernel == tableErrorsVnni)
+        return h.once ? errorsVnni<true> : errorsVnni<false>;
+    if (kernel == tableErrorsAvx2)
+        return h.once ? errorsAvx2<true> : errorsAvx2<false>;
+#endif
+    (void)h;
+    return kernel;
 }
 
 std::atomic<EtcKernel> gKernelChoice{EtcKernel::Widest};
@@ -873,10 +930,11 @@ void startEval(HalfEval<bits>& e, Memories& m, int half, Half* h, const Ctx* ctx
     h->t1 = ctx->t1;
     for (int t = 0; t < 8; ++t)
         h->inRange[t] = t >= ctx->t0 && t <= ctx->t1 ? -1 : 0;
+    h->rangeBits = uint8_t((0xFFu << ctx->t0) & (0xFFu >> (7 - ctx->t1)));
     e.h = h;
     e.ctx = ctx;
     e.colours = bits == 4 ? gIndColours.data() : gDiffColours.data();
-    e.kernel = tableErrorsKernel();
+    e.kernel = kernelForHalf(tableErrorsKernel(), *h);
     e.mem = m.mem[half];
     e.mark = m.mark[half];
     if (++m.gen == 1u << 24) {
