@@ -12,6 +12,9 @@
 #include "projectgen/projectgen.h"
 
 #include "model/anim/animepack.h"
+#include "model/anim/partanime.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/animation.h"
 #include "model/project/project.h"
 
 #include <benchmark/benchmark.h>
@@ -169,6 +172,20 @@ void report(benchmark::State& state, const kvbench::ProjectShape& shape,
     state.counters["keys"] = double(shape.keys());
 }
 
+// Every key of the packs' animations but the setup ones: what the generator wrote.
+int64_t keysLoaded(const KvProject& project)
+{
+    int64_t keys = 0;
+    for (const auto& [name, resource] : project.getResources())
+        if (const auto* pack = dynamic_cast<const KvAnimePack*>(resource))
+            for (const auto& [animeName, animation] : pack->animes())
+                if (!animation->isSetup)
+                    for (const auto& [part, partAnime] : animation->partAnimeDic())
+                        for (const auto& [kind, list] : partAnime->attrKeyListDic())
+                            keys += int64_t(list->size());
+    return keys;
+}
+
 void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
 {
     const std::string& path = projectOf(shape);
@@ -196,6 +213,14 @@ void loadProject(benchmark::State& state, const kvbench::ProjectShape& shape)
                 return;
             }
             state.PauseTiming(); // the project's destruction is no part of its load
+            // And the root part's one key in each animation.
+            const int64_t written = shape.keys() + int64_t(shape.packs) * shape.animations;
+            if (const int64_t keys = keysLoaded(project); keys != written) {
+                const std::string error = "the project loaded " + std::to_string(keys) +
+                                          " keys, not " + std::to_string(written);
+                state.SkipWithError(error.c_str());
+                return;
+            }
         }
         state.ResumeTiming();
     }

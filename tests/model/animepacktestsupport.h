@@ -28,6 +28,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace packtest {
 
@@ -128,6 +129,19 @@ inline KvCell* shownCell(const KvAnimation* animation, const KvPart* part, int t
 }
 
 // The file's text with the writing editor's version taken out, for comparing files.
+// Parts p0, p1 and p2 (p2 under p0) of a pack of 60 frames that has its setup animation.
+inline std::vector<KvPart*> threePartPack(KvAnimePack& pack, const std::string& name)
+{
+    pack.setName(name);
+    pack.settings.frameCount = 60;
+    std::vector<KvPart*> parts;
+    for (int p = 0; p < 3; ++p)
+        parts.push_back(addPart(pack, "p" + std::to_string(p), KvPartType::normal,
+                                p == 2 ? parts.front() : nullptr));
+    pack.createAnimeNonUndo("Setup", true, true);
+    return parts;
+}
+
 inline std::string withoutEditorVersion(const std::string& text)
 {
     return std::regex_replace(text, std::regex(" editorVersion=\"[^\"]*\""), "");

@@ -5,6 +5,7 @@
 // change of what files load to.
 
 #include "animepacktestsupport.h"
+#include "packfold.h"
 
 #include "model/anim/attrkeylist.h"
 #include "model/attr/attributekind.h"
@@ -23,76 +24,6 @@
 using namespace packtest;
 
 namespace {
-
-struct Fold {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* data, size_t size)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-            h = (h ^ p[i]) * 1099511628211ull;
-    }
-    void add(int32_t v) { bytes(&v, sizeof v); }
-    void add(float v) { add(std::bit_cast<int32_t>(v)); }
-    void add(const std::string& s)
-    {
-        add(int32_t(s.size()));
-        bytes(s.data(), s.size());
-    }
-};
-
-// Every bit of every key the pack holds, in the pack's own order.
-uint64_t foldOf(const KvAnimePack& pack)
-{
-    Fold f;
-    f.add(int32_t(pack.model()->partsCount()));
-    for (const auto& [name, animation] : pack.animes()) {
-        f.add(name);
-        f.add(animation->settings.frameCount);
-        // By part name: the animation orders its part animations by address.
-        std::map<std::string, const KvPartAnime*> byName;
-        for (const auto& [part, partAnime] : animation->partAnimeDic())
-            byName[part ? part->name() : std::string("?")] = partAnime;
-        for (const auto& [partName, partAnime] : byName) {
-            f.add(partName);
-            for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
-                f.add(int32_t(kind));
-                std::vector<KvKeyframe*> keys;
-                list->enumKeys(&keys, INT_MIN, INT_MAX);
-                f.add(int32_t(keys.size()));
-                for (const KvKeyframe* key : keys) {
-                    f.add(key->time);
-                    f.add(int32_t(key->ipType));
-                    f.add(key->curve.startTime);
-                    f.add(key->curve.startValue);
-                    f.add(key->curve.endTime);
-                    f.add(key->curve.endValue);
-                    f.add(int32_t(key->curve.syncStartEnd));
-                    f.add(key->easingRate);
-                    const KvAttrValue* v = key->value;
-                    f.add(int32_t(v ? v->valueType : KvValueType::invalid));
-                    if (!v)
-                        continue;
-                    switch (v->valueType) {
-                    case KvValueType::boolean:
-                        f.add(int32_t(static_cast<const KvTAttrValue<bool>*>(v)->value));
-                        break;
-                    case KvValueType::integer:
-                        f.add(static_cast<const KvTAttrValue<int32_t>*>(v)->value);
-                        break;
-                    case KvValueType::decimal:
-                        f.add(static_cast<const KvTAttrValue<float>*>(v)->value);
-                        break;
-                    default:
-                        f.add(v->ToString());
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    return f.h;
-}
 
 // Floats spread over magnitudes with all mantissa bits in use.
 struct Numbers {
@@ -115,13 +46,7 @@ struct Numbers {
 void writeGeneratedPack(const std::string& path)
 {
     KvAnimePack pack;
-    pack.setName("gen");
-    pack.settings.frameCount = 60;
-    std::vector<KvPart*> parts;
-    for (int p = 0; p < 3; ++p)
-        parts.push_back(addPart(pack, "p" + std::to_string(p), KvPartType::normal,
-                                p == 2 ? parts.front() : nullptr));
-    pack.createAnimeNonUndo("Setup", true, true);
+    const std::vector<KvPart*> parts = threePartPack(pack, "gen");
     Numbers n;
     int marker = 0;
     for (int a = 0; a < 2; ++a) {

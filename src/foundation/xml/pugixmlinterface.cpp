@@ -375,7 +375,135 @@ size_t KvXmlKeepReadBuffers::keptCapacity() { return t_kept.closed ? 0 : t_kept.
 KvPugiXmlDocument::~KvPugiXmlDocument()
 {
     m_doc.reset();
+    dropHeld_();
     giveBackReadBuffer(m_buffer);
+}
+
+void KvPugiXmlDocument::dropHeld_()
+{
+    m_held.clear();
+    m_heldAt.clear();
+    std::free(m_rest);
+    m_rest = nullptr;
+    m_size = 0;
+}
+
+const KvPugiXmlDocument::HeldContent*
+KvPugiXmlDocument::heldContentOf(const pugi::xml_node_struct* element) const
+{
+    if (m_held.empty() || !element)
+        return nullptr;
+    for (const HeldContent& held : m_held)
+        if (held.element == element)
+            return &held;
+    return nullptr;
+}
+
+long KvPugiXmlDocument::fileOffset(pugi::xml_node node) const
+{
+    const long at = static_cast<long>(node.offset_debug());
+    if (at < 0 || m_held.empty())
+        return at;
+    // Moved on by every content held aside before it.
+    long shift = 0;
+    for (size_t i = 0; i < m_held.size() && m_heldAt[i] <= at; ++i)
+        shift += static_cast<long>(m_held[i].end - m_held[i].begin);
+    return at + shift;
+}
+
+bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed)
+{
+    const std::string open = "<" + m_heldName + ">";
+    const std::string close = "</" + m_heldName + ">";
+    const char* data = m_buffer.data;
+    const char* const end = data + size;
+    struct Cut {
+        size_t begin;
+        size_t end;
+    };
+    std::vector<Cut> cuts;
+    size_t held = 0;
+    for (const char* p = data;;) {
+        const auto* o = static_cast<const char*>(::memmem(p, size_t(end - p), open.data(), open.size()));
+        if (!o)
+            break;
+        const char* b = o + open.size();
+        const auto* c = static_cast<const char*>(::memmem(b, size_t(end - b), close.data(), close.size()));
+        if (!c)
+            break;
+        if (c > b) {
+            cuts.push_back(Cut{size_t(b - data), size_t(c - data)});
+            held += size_t(c - b);
+        }
+        p = c + close.size();
+    }
+    if (cuts.empty())
+        return false;
+
+    const size_t restSize = size - held;
+    m_rest = static_cast<char*>(std::malloc(restSize + 1));
+    if (!m_rest)
+        return false;
+    size_t from = 0;
+    size_t to = 0;
+    for (const Cut& cut : cuts) {
+        std::memcpy(m_rest + to, data + from, cut.begin - from);
+        to += cut.begin - from;
+        m_heldAt.push_back(static_cast<long>(to));
+        from = cut.end;
+    }
+    std::memcpy(m_rest + to, data + from, size - from);
+    m_rest[restSize] = 0;
+    parsed = m_doc.load_buffer_inplace(m_rest, restSize + 1, pugi::parse_default,
+                                       pugi::encoding_utf8);
+
+    // Each cut must have left an empty element of that name right where it was cut: then
+    // the whole file is that document with the contents in those elements. A cut inside a
+    // comment, a CDATA section or a quoted value leaves none, and the file is parsed whole.
+    size_t next = 0;
+    if (parsed) {
+        const size_t nameAt = open.size() - 1;
+        pugi::xml_node n = m_doc.first_child();
+        while (n && next < cuts.size()) {
+            if (n.type() == pugi::node_element && !n.first_child() &&
+                std::strcmp(n.name(), m_heldName.c_str()) == 0 &&
+                n.name() - m_rest == m_heldAt[next] - long(nameAt)) {
+                const Cut& cut = cuts[next];
+                m_held.push_back(HeldContent{data + cut.begin, data + cut.end, n.internal_object(),
+                                             static_cast<long>(cut.begin)});
+                ++next;
+            }
+            if (n.first_child()) {
+                n = n.first_child();
+                continue;
+            }
+            while (n && !n.next_sibling())
+                n = n.parent();
+            if (n)
+                n = n.next_sibling();
+        }
+    }
+    if (!parsed || next != cuts.size()) {
+        m_doc.reset();
+        dropHeld_();
+        return false;
+    }
+    m_size = size;
+    return true;
+}
+
+bool KvPugiXmlDocument::parsesWhole(KvXmlDocumentParseResult* result) const
+{
+    pugi::xml_document whole;
+    const pugi::xml_parse_result parsed =
+        whole.load_buffer(m_buffer.data, m_size + 1, pugi::parse_default, pugi::encoding_utf8);
+    if (result) {
+        result->ok = static_cast<bool>(parsed);
+        result->status = static_cast<int>(parsed.status);
+        result->offset = static_cast<long>(parsed.offset);
+        result->description = parsed.description();
+    }
+    return static_cast<bool>(parsed);
 }
 
 KvPugiXmlDocument::KvPugiXmlDocument()
@@ -416,6 +544,7 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
 {
     // Nothing may point into the buffer while it is read over.
     m_doc.reset();
+    dropHeld_();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -441,6 +570,8 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
     // UTF-8, in place.
     m_buffer.data[size] = 0;
     errno = 0;
+    if (!m_heldName.empty() && parseHoldingAside_(size, parsed))
+        return true;
     parsed = m_doc.load_buffer_inplace(m_buffer.data, size + 1, pugi::parse_default,
                                        pugi::encoding_utf8);
     return true;
@@ -448,6 +579,11 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
 
 bool KvPugiXmlDocument::Save(const std::string& path)
 {
+    // The held contents are not in the document: saving it would lose them.
+    if (!m_held.empty()) {
+        m_errorNo = EINVAL;
+        return false;
+    }
     errno = 0;
     KvSafeFileWriter file(path);
     bool ok = file.open();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The whole of a file, read to be parsed in place; the document's strings point into it.
 struct KvXmlReadBuffer {
@@ -51,6 +52,29 @@ public:
     int GetErrorNo() override;
     std::string GetErrorText() override;
 
+    // Before Load: the contents of elements of that name written "<name>...</name>" are
+    // left out of the parse and kept as text, for readers that read them themselves (most of
+    // a big file lies in a few such elements). A load that cannot hold them aside exactly
+    // parses the whole file as before.
+    void holdAside(std::string elementName) { m_heldName = std::move(elementName); }
+    struct HeldContent {
+        // The text between the start and end tags, in the file's buffer.
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        // The element, empty in the parsed document.
+        pugi::xml_node_struct* element = nullptr;
+        // The offset of begin in the file.
+        long offset = 0;
+    };
+    // In document order; empty when nothing was held aside.
+    const std::vector<HeldContent>& heldContents() const { return m_held; }
+    // The held content of that element; null when it has none.
+    const HeldContent* heldContentOf(const pugi::xml_node_struct* element) const;
+    // A node's offset in the file, as the library gives it for a document parsed whole.
+    long fileOffset(pugi::xml_node node) const;
+    // With contents held aside: what a parse of the whole file gives.
+    bool parsesWhole(KvXmlDocumentParseResult* result) const;
+
     int encodingCode() const { return m_encodingCode; }
     // The buffer the loaded document's text lives in; empty when the library holds it.
     const KvXmlReadBuffer& readBuffer() const { return m_buffer; }
@@ -61,10 +85,22 @@ private:
     // parses it there, exactly as load_file does. False, with nothing parsed, for any other
     // file: load_file itself then reads it.
     bool loadInPlace_(const std::string& path, pugi::xml_parse_result& parsed);
+    // Parses the file's size bytes in m_buffer with the held contents left out; false, with
+    // nothing parsed and nothing held, when it cannot be done exactly.
+    bool parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed);
+    void dropHeld_();
 
     // Declared before the document, which points into it.
     KvXmlReadBuffer m_buffer;
+    // The text parsed when contents are held aside: the file without them.
+    char* m_rest = nullptr;
     pugi::xml_document m_doc;
+    std::string m_heldName;
+    std::vector<HeldContent> m_held;
+    // Where each held content began in m_rest, for mapping offsets back to the file.
+    std::vector<long> m_heldAt;
+    // The file's size, kept while contents are held aside.
+    size_t m_size = 0;
     int m_encodingCode = pugi::encoding_utf8;
     std::string m_encodingName = "utf-8";
     std::string m_standalone = "yes";

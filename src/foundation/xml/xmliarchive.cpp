@@ -11,10 +11,17 @@
 #include <cstring>
 #include <utility>
 
+// A held content parsed on request, in a document of its own whose text it keeps.
+struct KvXmlIArchive::HeldParse {
+    std::unique_ptr<char[]> text;
+    pugi::xml_document doc;
+    const KvPugiXmlDocument::HeldContent* from = nullptr;
+};
+
 KvXmlIArchive::KvXmlIArchive() = default;
 KvXmlIArchive::~KvXmlIArchive() = default;
 
-bool KvXmlIArchive::loadFromFile(const std::string& path)
+bool KvXmlIArchive::loadFromFile(const std::string& path, const char* holdAside)
 {
     m_path = path;
     if (!KvFile::isReadable(path)) {
@@ -25,7 +32,93 @@ bool KvXmlIArchive::loadFromFile(const std::string& path)
     m_root = KvXmlNodeHandle();
     m_current = KvXmlNodeHandle();
     m_node = nullptr;
-    return KvLoadXMLDocumentLogged_(path, m_doc, " ");
+    m_heldParses.clear();
+    if (!holdAside || !*holdAside)
+        return KvLoadXMLDocumentLogged_(path, m_doc, " ");
+    auto* doc = new KvPugiXmlDocument();
+    m_doc = KvXmlDocumentHandle(doc);
+    doc->holdAside(holdAside);
+    KvXmlDocumentParseResult result;
+    try {
+        doc->Load(path, &result);
+    } catch (...) {
+        result.ok = false;
+    }
+    if (result.ok)
+        return true;
+    KvLogXmlLoadFailure_(path, result, m_doc, " ");
+    return false;
+}
+
+bool KvXmlIArchive::heldContent(const char** begin, const char** end) const
+{
+    const auto* doc = static_cast<const KvPugiXmlDocument*>(m_doc.get());
+    const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr;
+    if (!held)
+        return false;
+    *begin = held->begin;
+    *end = held->end;
+    return true;
+}
+
+void KvXmlIArchive::parseHeldContent()
+{
+    const auto* doc = static_cast<const KvPugiXmlDocument*>(m_doc.get());
+    const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr;
+    if (!held)
+        return;
+    for (const auto& parse : m_heldParses) {
+        if (parse->from == held) {
+            m_node = parse->doc.internal_object();
+            return;
+        }
+    }
+    auto parse = std::make_unique<HeldParse>();
+    const size_t size = size_t(held->end - held->begin);
+    parse->text.reset(new char[size + 1]);
+    std::memcpy(parse->text.get(), held->begin, size);
+    parse->text[size] = 0;
+    parse->from = held;
+    // Parsed in place: the nodes' offsets are then offsets in the content.
+    const pugi::xml_parse_result parsed =
+        parse->doc.load_buffer_inplace(parse->text.get(), size + 1,
+                                       pugi::parse_default | pugi::parse_fragment,
+                                       pugi::encoding_utf8);
+    if (!parsed) {
+        KvXmlDocumentParseResult whole;
+        doc->parsesWhole(&whole);
+        KvLogXmlLoadFailure_(m_path, whole, m_doc, " ");
+        throw KvXmlHeldContentError{};
+    }
+    m_node = parse->doc.internal_object();
+    m_heldParses.push_back(std::move(parse));
+}
+
+std::string KvXmlIArchive::pathOf_(pugi::xml_node_struct* node) const
+{
+    const pugi::xml_node n(node);
+    const pugi::xml_node_struct* root = n.root().internal_object();
+    for (const auto& parse : m_heldParses)
+        if (parse->doc.internal_object() == root)
+            return pugi::xml_node(parse->from->element).path('/') +
+                   (node == root ? std::string() : n.path('/'));
+    return n.path('/');
+}
+
+long KvXmlIArchive::offsetOf_(pugi::xml_node_struct* node) const
+{
+    const pugi::xml_node n(node);
+    const auto* doc = static_cast<const KvPugiXmlDocument*>(m_doc.get());
+    const pugi::xml_node_struct* root = n.root().internal_object();
+    for (const auto& parse : m_heldParses) {
+        if (parse->doc.internal_object() != root)
+            continue;
+        if (node == root)
+            return doc->fileOffset(pugi::xml_node(parse->from->element));
+        const long at = static_cast<long>(n.offset_debug());
+        return at < 0 ? at : at + parse->from->offset;
+    }
+    return doc ? doc->fileOffset(n) : static_cast<long>(n.offset_debug());
 }
 
 bool KvXmlIArchive::getRootTag(std::string* name, std::string*, std::string* version,
@@ -79,9 +172,8 @@ void KvXmlIArchive::logMissing_(const char* name, int index, bool asAttr)
 {
     if (!logReadFailures)
         return;
-    const pugi::xml_node current(m_node);
-    const std::string path = current.path('/');
-    const long offset = static_cast<long>(current.offset_debug());
+    const std::string path = pathOf_(m_node);
+    const long offset = offsetOf_(m_node);
     if (!asAttr && !*name)
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s, offset:%ld index:%d asAttr:%d",
               m_path.c_str(), path.c_str(), offset, index, 0);

@@ -20,12 +20,16 @@
 #include "foundation/xml/nvp.h"
 #include "foundation/xml/xmlinterface.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pugi {
 struct xml_node_struct;
 }
+
+// Thrown by parseHeldContent for a content that does not parse.
+struct KvXmlHeldContentError {};
 
 class KvXmlIArchive {
 public:
@@ -49,7 +53,10 @@ public:
 
     bool logReadFailures = true;
 
-    bool loadFromFile(const std::string& path);
+    // With holdAside, the contents of elements of that name are held aside from the parse
+    // (most of a big file lies in a few such elements): their readers find them with
+    // heldContent and read them themselves, or have them parsed with parseHeldContent.
+    bool loadFromFile(const std::string& path, const char* holdAside = nullptr);
     // Positions the archive on the root element and fills what is asked for; a missing
     // attribute reads as the empty text. The namespace is never filled.
     bool getRootTag(std::string* name = nullptr, std::string* ns = nullptr,
@@ -92,6 +99,18 @@ public:
     std::string childName(int index);
     const char* childValue(int index);
     const char* childAttribute(int index, const std::string& name);
+
+    // The text of the current node's content held aside from the parse; false when it has
+    // none (then its content is in the document as usual).
+    bool heldContent(const char** begin, const char** end) const;
+    // Has the library parse the current node's held content and stands on it: the content's
+    // nodes then read as any others, with the paths and offsets of the whole file. The
+    // caller comes back with leave or popNode as from any node it entered. A content that
+    // does not parse fails the file as its whole parse would: the failed load is logged and
+    // KvXmlHeldContentError thrown, for the reader of the file to catch.
+    void parseHeldContent();
+    // How many held contents were parsed so far.
+    int heldContentsParsed() const { return static_cast<int>(m_heldParses.size()); }
 
     const std::string& filePath() const { return m_path; }
     const KvXmlDocumentHandle& document() const { return m_doc; }
@@ -222,6 +241,12 @@ private:
     };
     ListCursor& cursor_();
 
+    // Where the node's path and file offset come from for the warning of a missing value.
+    std::string pathOf_(pugi::xml_node_struct* node) const;
+    long offsetOf_(pugi::xml_node_struct* node) const;
+
+    struct HeldParse;
+    std::vector<std::unique_ptr<HeldParse>> m_heldParses;
     std::string m_path;
     KvXmlDocumentHandle m_doc;
     KvXmlNodeHandle m_root;

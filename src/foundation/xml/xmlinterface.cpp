@@ -28,10 +28,16 @@ bool KvLoadXMLDocumentLogged_(const std::string& path, KvXmlDocumentHandle& doc,
     }
     if (result.ok)
         return true;
+    KvLogXmlLoadFailure_(path, result, doc, errnoIndent);
+    return false;
+}
+
+void KvLogXmlLoadFailure_(const std::string& path, const KvXmlDocumentParseResult& result,
+                          const KvXmlDocumentHandle& doc, const char* errnoIndent)
+{
     const int error = doc ? doc->GetErrorNo() : 0;
     const std::string text = doc ? doc->GetErrorText() : std::string();
     KvLog(ERR, "Failed to load xml file:%s status:%d offset:%ld description:%s\n%serrno:%d, errmsg:%s",
           path.c_str(), result.status, result.offset, result.description.c_str(), errnoIndent,
           error, text.c_str());
-    return false;
 }

@@ -187,3 +187,6 @@ KvXmlDocumentHandle KvLoadXMLDocument(const std::string& path,
 // a line of its own behind the given indent.
 bool KvLoadXMLDocumentLogged_(const std::string& path, KvXmlDocumentHandle& doc,
                               const char* errnoIndent);
+// The ERR line of a failed load.
+void KvLogXmlLoadFailure_(const std::string& path, const KvXmlDocumentParseResult& result,
+                          const KvXmlDocumentHandle& doc, const char* errnoIndent);

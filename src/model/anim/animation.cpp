@@ -5,6 +5,7 @@
 #include "foundation/log/log.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "foundation/xml/xmlrawreader.h"
 #include "model/anim/animhooks.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
@@ -414,6 +415,15 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
     const auto previous = ar.pushNode("partAnimes");
     if (!previous)
         return false;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (ar.heldContent(&begin, &end)) {
+        if (loadHeldPartAnimes_(ar, begin, end)) {
+            ar.popNode(previous);
+            return true;
+        }
+        ar.parseHeldContent();
+    }
     for (int i = 0; ar.hasChild(i); ++i) {
         auto partAnime = std::make_unique<KvPartAnime>();
         partAnime->animation_ = this;
@@ -435,6 +445,39 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
     }
     partAnimeIndex_.shrink_to_fit();
     ar.popNode(previous);
+    return true;
+}
+
+bool KvAnimation::loadHeldPartAnimes_(KvXmlIArchive& ar, const char* begin, const char* end)
+{
+    // All read before any is filed or logged: a content the plain reader does not take is
+    // read again from its parse, as if this had not been tried.
+    struct Read {
+        std::unique_ptr<KvPartAnime> partAnime;
+        KvPartAnime::HeldNotes notes;
+    };
+    std::vector<Read> read;
+    KvXmlRawReader r(begin, end);
+    for (KvXmlRawReader::Token t = r.next(); t != KvXmlRawReader::Finished; t = r.next()) {
+        if (t != KvXmlRawReader::Start)
+            return false;
+        Read item{std::make_unique<KvPartAnime>(), {}};
+        item.partAnime->animation_ = this;
+        if (!item.partAnime->loadHeld(ar, r, &item.notes))
+            return false;
+        read.push_back(std::move(item));
+    }
+    for (Read& item : read) {
+        item.partAnime->logHeld(item.notes);
+        if (item.partAnime->attrKeyListDic().empty()) {
+            KvLog(WRN, noKeysMessage(item.partAnime.get()));
+            continue;
+        }
+        KvPart* part = item.partAnime->part();
+        if (part && !anime(part))
+            addPartAnime(part, item.partAnime.release());
+    }
+    partAnimeIndex_.shrink_to_fit();
     return true;
 }
 

@@ -123,6 +123,9 @@ public:
 private:
     // A label's frame clamped into the playback range.
     int limitToRange_(int time) const;
+    // The part animations of a content held aside, read without its parse; false, with
+    // nothing filed or logged, when the plain reader does not take it.
+    bool loadHeldPartAnimes_(KvXmlIArchive& ar, const char* begin, const char* end);
 
     QImage* thumbnail_ = nullptr;
     KvAnimePack* pack_ = nullptr;

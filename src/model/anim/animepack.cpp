@@ -650,7 +650,7 @@ bool KvAnimePack::loadFromFileIndependently(const std::string& path,
     KvXmlIArchive ar;
     std::string versionText;
     std::string editorVersionText;
-    if (!ar.loadFromFile(path) ||
+    if (!ar.loadFromFile(path, heldAsideElement_()) ||
         !ar.getRootTag(nullptr, nullptr, &versionText, &editorVersionText))
         return false;
     KvVersionValue version;
@@ -665,6 +665,8 @@ bool KvAnimePack::loadFromFileIndependently(const std::string& path,
     } catch (const char*) {
         return false;
     } catch (const std::string&) {
+        return false;
+    } catch (const KvXmlHeldContentError&) {
         return false;
     }
 }

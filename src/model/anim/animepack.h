@@ -96,6 +96,8 @@ public:
     // The root element and its content.
     bool serialize_(KvXmlOArchive& ar) override;
     bool deserialize_(KvXmlIArchive& ar) override;
+    // The lists of part animations, most of a pack's file, are read without their parse.
+    const char* heldAsideElement_() const override { return "partAnimes"; }
 
     // A pack of the project read from path; returned also when the load failed (then
     // marked missing and clean).

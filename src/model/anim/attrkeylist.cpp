@@ -5,6 +5,7 @@
 #include "foundation/memory/slotpool.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "foundation/xml/xmlrawreader.h"
 #include "model/anim/animation.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -439,6 +442,41 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
         } while (ar.enterNext(list));
     }
     // The list grew by doubling while it was read; a loaded list keeps only what it holds.
+    keyframeDic_.shrink_to_fit();
+    return true;
+}
+
+bool KvAttrKeyList::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
+{
+    KvResetAfterScope<KvAttrKeyList> serializing(serializingInstance, this);
+    const std::string_view list = r.name();
+    const std::string_view tag = r.attribute("tag");
+    if (!tag.data())
+        return false;
+    // An unknown tag is logged by load.
+    const KvAttributeTraits* traits = KvAttributeConst::getPtr(std::string(tag));
+    if (!traits || traits->kind == KvAttributeKind::invalid)
+        return false;
+    attrKind_ = traits->kind;
+    const KvAnimation* animation = KvAnimation::sSerializingInstance;
+    const KvXmlIArchive::NumberScope numbers(ar);
+    if (!r.closed()) {
+        for (KvXmlRawReader::Token t = r.next(); t != KvXmlRawReader::End; t = r.next()) {
+            if (t != KvXmlRawReader::Start)
+                return false;
+            std::unique_ptr<KvKeyframe> key(new KvKeyframe);
+            if (!key->loadHeld(ar, r))
+                return false;
+            // A key load would drop, with its warning, is left to load.
+            if ((animation && key->time >= animation->settings.frameCount) ||
+                ((keyframeDic_.empty() || keyframeDic_.back().first >= key->time) &&
+                 equalKey(key->time)))
+                return false;
+            addKey(key.release());
+        }
+        if (r.name() != list)
+            return false;
+    }
     keyframeDic_.shrink_to_fit();
     return true;
 }

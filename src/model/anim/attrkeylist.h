@@ -39,6 +39,7 @@ class KvTexChangeAttr;
 class KvUserAnime;
 class KvVertexAnime;
 class KvXmlIArchive;
+class KvXmlRawReader;
 class KvXmlOArchive;
 
 class KvAttrKeyList : public KvAtom {
@@ -139,6 +140,10 @@ public:
     // per key. Reading drops keys at or past the frame count of the animation being read.
     virtual bool save(KvXmlOArchive& ar, unsigned version) const;
     virtual bool load(KvXmlIArchive& ar, unsigned version);
+    // The same read from a content held aside, the reader standing on the list's start tag;
+    // false for anything load would not read plainly (a dropped key, a value of its own
+    // reader, any warning): the caller then has the content parsed.
+    bool loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r);
 
     KvAttributeKind attrKind() const { return attrKind_; }
     KvPartAnime* partAnime() const { return partAnime_; }

@@ -6,6 +6,7 @@
 #include "foundation/text/strings.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "foundation/xml/xmlrawreader.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/serializingscope.h"
 #include "model/attr/value/attrvalue.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -215,22 +217,94 @@ bool KvKeyframe::load(KvXmlIArchive& ar, unsigned version)
     if (!takeListsValue_())
         return false;
     // A value the key holds itself is read from the member found; any other reads itself.
-    if (members[1] && holdsInline_()) {
-        const char* text = KvXmlIArchive::textOf(members[1]);
-        switch (value->valueType) {
-        case KvValueType::boolean:
-            ar.convert(text, &static_cast<KvTAttrValue<bool>*>(value)->value);
-            return true;
-        case KvValueType::integer:
-            ar.convert(text, &static_cast<KvTAttrValue<int32_t>*>(value)->value);
-            return true;
-        case KvValueType::decimal:
-            ar.convert(text, &static_cast<KvTAttrValue<float>*>(value)->value);
-            return true;
-        default: break;
-        }
-    }
+    if (members[1] && readOwnValue_(ar, KvXmlIArchive::textOf(members[1])))
+        return true;
     return value->serialize_(ar, version);
+}
+
+bool KvKeyframe::readOwnValue_(const KvXmlIArchive& ar, const char* text)
+{
+    if (!holdsInline_())
+        return false;
+    switch (value->valueType) {
+    case KvValueType::boolean:
+        ar.convert(text, &static_cast<KvTAttrValue<bool>*>(value)->value);
+        return true;
+    case KvValueType::integer:
+        ar.convert(text, &static_cast<KvTAttrValue<int32_t>*>(value)->value);
+        return true;
+    case KvValueType::decimal:
+        ar.convert(text, &static_cast<KvTAttrValue<float>*>(value)->value);
+        return true;
+    default: return false;
+    }
+}
+
+bool KvKeyframe::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
+{
+    KvResetAfterScope<KvKeyframe> serializing(sSerializingInstance, this);
+    const std::string_view key = r.name();
+    const std::string_view timeText = r.attribute("time");
+    const std::string_view typeText = r.attribute("ipType");
+    const std::string_view easingText = r.attribute("easingRate");
+    char text[64];
+    if (!timeText.data() || !KvXmlRawReader::terminated(timeText, text))
+        return false;
+    ar.convert(text, &time);
+    ipType = KvInterpolationType::none;
+    if (typeText.data()) {
+        if (!KvXmlRawReader::terminated(typeText, text))
+            return false;
+        ipType = readType(text);
+    }
+    // Members: one curve and one value, nothing else.
+    std::string_view curveText;
+    std::string_view syncText;
+    std::string_view valueText;
+    bool hasCurve = false;
+    bool hasValue = false;
+    if (!r.closed()) {
+        for (KvXmlRawReader::Token t = r.next(); t != KvXmlRawReader::End; t = r.next()) {
+            if (t != KvXmlRawReader::Start)
+                return false;
+            if (r.named("curve") && !hasCurve) {
+                hasCurve = true;
+                syncText = r.attribute("syncStartEnd");
+                if (!r.textElement(&curveText))
+                    return false;
+            } else if (r.named("value") && !hasValue) {
+                hasValue = true;
+                if (!r.textElement(&valueText))
+                    return false;
+            } else {
+                return false;
+            }
+        }
+        if (r.name() != key)
+            return false;
+    }
+    if (KvNeedsCurveParams(ipType) && hasCurve) {
+        char handles[128];
+        char sync[64];
+        if (!KvXmlRawReader::terminated(curveText, handles) ||
+            (syncText.data() && !KvXmlRawReader::terminated(syncText, sync)))
+            return false;
+        curve.loadFrom(ar, handles, syncText.data() ? sync : nullptr);
+    }
+    if (KvNeedsEasingParams(ipType) && savesEasingRate() && easingText.data()) {
+        if (!KvXmlRawReader::terminated(easingText, text))
+            return false;
+        ar.convert(text, &easingRate);
+    }
+    // A type the kind does not take is dropped with a warning: left to load.
+    const KvAttrKeyList* list = KvAttrKeyList::serializingInstance;
+    const KvAttributeKind kind = list ? list->attrKind() : KvAttributeKind::invalid;
+    if (kind == KvAttributeKind::invalid || !hasValue ||
+        (ipType != KvInterpolationType::none && !KvAttributeConst::get(kind)->interpolatable))
+        return false;
+    // What takeListsValue_ does for a kind that takes the key's type.
+    makeValue(kind);
+    return KvXmlRawReader::terminated(valueText, text) && readOwnValue_(ar, text);
 }
 
 bool KvKeyframe::loadEachByName(KvXmlIArchive& ar, unsigned version)

@@ -14,6 +14,7 @@
 class KvAttrValue;
 class KvXmlOArchive;
 class KvXmlIArchive;
+class KvXmlRawReader;
 
 class KvKeyframe : public KvAtom {
 public:
@@ -45,6 +46,10 @@ public:
     // The same read with each member found by a look-up of its own, for an archive that
     // stands on no node (each read then warns) and to check the one-pass read against.
     bool loadEachByName(KvXmlIArchive& ar, unsigned version);
+    // The same read from a content held aside, the reader standing on the key's start tag:
+    // false, with the reader anywhere, for anything load would read otherwise than plainly
+    // (a value of its own reader, a warning); the caller then has the content parsed.
+    bool loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r);
 
     // Destroys the value held and holds the kind's initial value instead; returns it.
     KvAttrValue* makeValue(KvAttributeKind kind);
@@ -76,6 +81,8 @@ private:
     // Makes the value of the kind of the list being read, if any, and drops an interpolation
     // type the kind does not take (with its warning); false when the key has no value.
     bool takeListsValue_();
+    // A value the key holds itself, read from its text; false for a value of any other type.
+    bool readOwnValue_(const KvXmlIArchive& ar, const char* text);
 
 public:
     // Read by bezier keys only.

@@ -4,6 +4,7 @@
 #include "foundation/log/log.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "foundation/xml/xmlrawreader.h"
 #include "model/anim/animation.h"
 #include "model/anim/animhooks.h"
 #include "model/anim/attrkeylist.h"
@@ -23,6 +24,7 @@
 #include <bit>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -408,18 +410,33 @@ KvPartAnime::PartNames::PartNames(const KvModel* m) : model(m)
         indexParts(model->rootPart(), parts);
 }
 
+KvPart* KvPartAnime::findPart_(const std::string& name) const
+{
+    const KvModel* model = animation_ ? animation_->animeModel() : nullptr;
+    if (const PartNames* names = sPartNamesWhileReading; names && model && names->model == model) {
+        const auto found = names->parts.find(name);
+        return found != names->parts.end() ? found->second : nullptr;
+    }
+    return model ? model->findPart(name) : nullptr;
+}
+
+bool KvPartAnime::fileList_(std::unique_ptr<KvAttrKeyList> list)
+{
+    if (list->empty())
+        return false;
+    KvAttrKeyList*& filed = attrKeyListDic_[list->attrKind()];
+    delete filed;
+    filed = list.release();
+    syncKeyLists_();
+    return true;
+}
+
 bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
 {
     KvRestoreAfterScope<KvPartAnime> serializing(sSerializingInstance, this);
     std::string name;
     ar.load(KvNvp("partName", &name));
-    const KvModel* model = animation_ ? animation_->animeModel() : nullptr;
-    if (const PartNames* names = sPartNamesWhileReading; names && model && names->model == model) {
-        const auto found = names->parts.find(name);
-        part_ = found != names->parts.end() ? found->second : nullptr;
-    } else {
-        part_ = model ? model->findPart(name) : nullptr;
-    }
+    part_ = findPart_(name);
     if (!part_)
         KvLog(WRN, "Not found part %s referenced from partAnime.", name.c_str());
 
@@ -436,20 +453,54 @@ bool KvPartAnime::load(KvXmlIArchive& ar, unsigned)
                 ar.leave(previous);
                 return false;
             }
-            if (list->empty()) {
+            const KvAttributeKind kind = list->attrKind();
+            if (!fileList_(std::move(list)))
                 KvLog(INF, "Igonored an empty key list. part:%s attribute:%s",
-                      partNameOf(part_).c_str(), KvToString(list->attrKind()).c_str());
-            } else {
-                KvAttrKeyList*& filed = attrKeyListDic_[list->attrKind()];
-                delete filed;
-                filed = list.release();
-                syncKeyLists_();
-            }
+                      partNameOf(part_).c_str(), KvToString(kind).c_str());
             ++i;
         } while (ar.enterNext(attributes));
     }
     ar.leave(previous);
     return true;
+}
+
+bool KvPartAnime::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r, HeldNotes* notes)
+{
+    KvRestoreAfterScope<KvPartAnime> serializing(sSerializingInstance, this);
+    // As the writer writes it: the part's name, then its lists.
+    const std::string_view element = r.name();
+    std::string_view name;
+    if (r.closed() || r.next() != KvXmlRawReader::Start || !r.named("partName") ||
+        !r.textElement(&name))
+        return false;
+    notes->partName.assign(name.data(), name.size());
+    part_ = findPart_(notes->partName);
+    if (r.next() != KvXmlRawReader::Start || !r.named("attributes"))
+        return false;
+    if (!r.closed()) {
+        for (KvXmlRawReader::Token t = r.next(); t != KvXmlRawReader::End; t = r.next()) {
+            if (t != KvXmlRawReader::Start)
+                return false;
+            auto list = std::make_unique<KvAttrKeyList>(KvAttributeKind::CELL, this);
+            if (!list->loadHeld(ar, r))
+                return false;
+            const KvAttributeKind kind = list->attrKind();
+            if (!fileList_(std::move(list)))
+                notes->emptyLists.push_back(kind);
+        }
+        if (!r.named("attributes"))
+            return false;
+    }
+    return r.next() == KvXmlRawReader::End && r.name() == element;
+}
+
+void KvPartAnime::logHeld(const HeldNotes& notes) const
+{
+    if (!part_)
+        KvLog(WRN, "Not found part %s referenced from partAnime.", notes.partName.c_str());
+    for (const KvAttributeKind kind : notes.emptyLists)
+        KvLog(INF, "Igonored an empty key list. part:%s attribute:%s", partNameOf(part_).c_str(),
+              KvToString(kind).c_str());
 }
 
 void KvInstallPartAnimeLinks() { installLinks(); }

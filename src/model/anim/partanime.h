@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,7 @@ class KvKeyframeAndTime;
 class KvModel;
 class KvPart;
 class KvXmlIArchive;
+class KvXmlRawReader;
 class KvXmlOArchive;
 
 class KvPartAnime : public KvAtom {
@@ -114,6 +116,16 @@ public:
     // animation set and its model known; false without "attributes" or for an unreadable list.
     virtual bool save(KvXmlOArchive& ar, unsigned version) const;
     virtual bool load(KvXmlIArchive& ar, unsigned version);
+    // The same read from a content held aside, the reader standing on the part animation's
+    // start tag; false for anything load would not read plainly, and the caller then has the
+    // content parsed. What load logs on the way is kept in notes, for logHeld to log once
+    // the whole content has been read.
+    struct HeldNotes {
+        std::string partName;
+        std::vector<KvAttributeKind> emptyLists;
+    };
+    bool loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r, HeldNotes* notes);
+    void logHeld(const HeldNotes& notes) const;
 
     KvAnimation* animation() const { return animation_; }
     // The animation whose model a read looks the part up in; the animation sets it on filing.
@@ -164,4 +176,8 @@ private:
     uint64_t kindMask_ = 0;
 
     void syncKeyLists_();
+    // The part of that name in the animation's model, or null.
+    KvPart* findPart_(const std::string& name) const;
+    // Files a list read, in place of one of its kind; false (nothing filed) for an empty one.
+    bool fileList_(std::unique_ptr<KvAttrKeyList> list);
 };

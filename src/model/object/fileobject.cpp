@@ -117,7 +117,7 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
     KvUndoBuffer::RecordingOff recordingOff;
 
     KvXmlIArchive ar;
-    if (!ar.loadFromFile(target))
+    if (!ar.loadFromFile(target, heldAsideElement_()))
         return false;
     std::string version;
     std::string editorVersion;
@@ -125,7 +125,13 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
     m_fileVersion = versionNumber(version);
     m_editorVersion = versionNumber(editorVersion);
     const Loading outer = std::exchange(tLoading, Loading{this, &target});
-    const bool read = deserialize_(ar);
+    bool read = false;
+    try {
+        read = deserialize_(ar);
+    } catch (const KvXmlHeldContentError&) {
+        // A held content that does not parse: the file fails as its whole parse fails.
+        read = false;
+    }
     tLoading = outer;
     if (!read)
         return false;

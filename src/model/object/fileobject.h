@@ -63,6 +63,9 @@ public:
     // The whole file, root tag and body.
     virtual bool serialize_(KvXmlOArchive& ar);
     virtual bool deserialize_(KvXmlIArchive& ar);
+    // The element whose contents the file's parse holds aside for deserialize_ to read
+    // itself (KvXmlIArchive::loadFromFile); null for none.
+    virtual const char* heldAsideElement_() const { return nullptr; }
 
     static std::string defaultFileExtension();
     static std::string fileFilter();
