@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 int main(int argc, char** argv)
 {
@@ -20,7 +21,9 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc && i - 2 < 5; ++i)
         *fields[i - 2] = std::max(1, std::atoi(argv[i]));
     KvInstallAnimePackLinks();
-    const std::string path = kvbench::writeProject(argv[1], shape);
+    // The project takes an absolute folder.
+    const std::string dir = std::filesystem::absolute(argv[1]).lexically_normal().string();
+    const std::string path = kvbench::writeProject(dir, shape);
     if (path.empty()) {
         std::fprintf(stderr, "could not write the project into %s\n", argv[1]);
         return 1;

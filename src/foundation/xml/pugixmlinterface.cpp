@@ -411,6 +411,32 @@ long KvPugiXmlDocument::fileOffset(pugi::xml_node node) const
     return at + shift;
 }
 
+namespace {
+// The first tag at or after p, found by its rarest letter (the first capital, else the last
+// letter): a memchr for it passes over most of a file without stopping.
+const char* findTag(const char* p, const char* end, const std::string& tag)
+{
+    size_t key = tag.size() - 2;
+    for (size_t i = 1; i + 1 < tag.size(); ++i) {
+        if (tag[i] >= 'A' && tag[i] <= 'Z') {
+            key = i;
+            break;
+        }
+    }
+    const char* from = p + key;
+    while (from < end) {
+        const auto* hit = static_cast<const char*>(std::memchr(from, tag[key], size_t(end - from)));
+        if (!hit)
+            return nullptr;
+        const char* at = hit - key;
+        if (size_t(end - at) >= tag.size() && std::memcmp(at, tag.data(), tag.size()) == 0)
+            return at;
+        from = hit + 1;
+    }
+    return nullptr;
+}
+} // namespace
+
 bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed)
 {
     const std::string open = "<" + m_heldName + ">";
@@ -424,11 +450,11 @@ bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& 
     std::vector<Cut> cuts;
     size_t held = 0;
     for (const char* p = data;;) {
-        const auto* o = static_cast<const char*>(::memmem(p, size_t(end - p), open.data(), open.size()));
+        const char* o = findTag(p, end, open);
         if (!o)
             break;
         const char* b = o + open.size();
-        const auto* c = static_cast<const char*>(::memmem(b, size_t(end - b), close.data(), close.size()));
+        const char* c = findTag(b, end, close);
         if (!c)
             break;
         if (c > b) {

@@ -11,8 +11,13 @@
 //   while (r.next() == KvXmlRawReader::Start) { ... r.name() ... r.attribute("tag") ... }
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvxmlraw {
 // Character classes.
@@ -24,6 +29,8 @@ enum : unsigned char {
     kTextStop = 8,
     // The same in a quoted value, where the library also turns white space into blanks.
     kValueStop = 16,
+    kDoubleQuote = 32,
+    kSingleQuote = 64,
 };
 struct Classes {
     unsigned char of[256] = {};
@@ -45,6 +52,8 @@ struct Classes {
             of[c] |= kTextStop | kValueStop;
         for (const unsigned char c : {'\n', '\t'})
             of[c] |= kValueStop;
+        of[static_cast<unsigned char>('"')] |= kDoubleQuote;
+        of[static_cast<unsigned char>('\'')] |= kSingleQuote;
     }
 };
 inline constexpr Classes kClasses{};
@@ -56,14 +65,13 @@ public:
 
     // The byte at end must be readable and '<' (a held content is followed by its end tag):
     // every scan stops there without counting.
-    KvXmlRawReader(const char* begin, const char* end) : m_at(begin), m_end(end) {}
+    KvXmlRawReader(const char* begin, const char* end) : m_begin(begin), m_at(begin), m_end(end) {}
 
     // The next start tag, end tag or text; Finished at the end of the run.
     Token next()
     {
         const char* text = m_at;
-        while (is_(*m_at, kvxmlraw::kSpace))
-            ++m_at;
+        m_at = skipSpace_(m_at);
         if (*m_at != '<')
             return text_(text);
         if (m_at == m_end)
@@ -102,23 +110,54 @@ public:
         *text = std::string_view("", 0);
         if (m_closed)
             return true;
-        const std::string_view name = m_name;
-        Token t = next();
-        if (t == Text) {
-            *text = m_text;
-            t = next();
+        const char* p = m_at;
+        const char* q = skipSpace_(p);
+        if (*q != '<') {
+            // Leading white space stays in the text, where the library would turn a
+            // carriage return into other text.
+            if (q != p && std::memchr(p, '\r', size_t(q - p)))
+                return false;
+            while (!is_(*q, kvxmlraw::kTextStop))
+                ++q;
+            if (*q != '<' || q == m_end)
+                return false;
+            *text = std::string_view(p, size_t(q - p));
         }
-        return t == End && m_name == name;
+        // Its end tag, which can only be the element's own.
+        const size_t n = m_name.size();
+        if (q == m_end || q[1] != '/' || size_t(m_end - q) < n + 3 ||
+            !sameBytes_(q + 2, m_name.data(), n) || q[n + 2] != '>')
+            return false;
+        m_at = q + n + 3;
+        return true;
+    }
+
+    // Whether two short texts are equal.
+    static bool same(std::string_view a, std::string_view b)
+    {
+        return a.size() == b.size() && sameBytes_(a.data(), b.data(), a.size());
+    }
+
+    // Whether the last end tag closes the element whose start tag had that name.
+    bool closes(std::string_view start) const
+    {
+        return m_name.size() == start.size() && sameBytes_(m_name.data(), start.data(), start.size());
     }
 
     // Copies a short text with its terminating zero, for the number readers; false when it
     // does not fit.
     template <size_t N>
-    static bool terminated(std::string_view text, char (&out)[N])
+    bool terminated(std::string_view text, char (&out)[N]) const
     {
         if (text.size() >= N)
             return false;
-        std::memcpy(out, text.data(), text.size());
+        // A copy of the whole size where the run holds it is a few moves, not a call.
+        const auto at = reinterpret_cast<uintptr_t>(text.data());
+        if (at >= reinterpret_cast<uintptr_t>(m_begin) &&
+            reinterpret_cast<uintptr_t>(m_end) - at >= N)
+            std::memcpy(out, text.data(), N);
+        else
+            std::memcpy(out, text.data(), text.size());
         out[text.size()] = 0;
         return true;
     }
@@ -128,10 +167,77 @@ private:
     {
         return (kvxmlraw::kClasses.of[static_cast<unsigned char>(c)] & classes) != 0;
     }
+    // Names are short: compared as two words that may overlap, each one load, instead of
+    // through a call.
+    template <class Word>
+    static Word word_(const char* p)
+    {
+        Word w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
     template <size_t N>
     static bool same_(std::string_view a, const char (&b)[N])
     {
-        return a.size() == N - 1 && std::memcmp(a.data(), b, N - 1) == 0;
+        constexpr size_t n = N - 1;
+        if (a.size() != n)
+            return false;
+        const char* p = a.data();
+        if constexpr (n == 0) {
+            return true;
+        } else if constexpr (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                if (p[i] != b[i])
+                    return false;
+            return true;
+        } else if constexpr (n <= 8) {
+            return word_<uint32_t>(p) == word_<uint32_t>(b) &&
+                   word_<uint32_t>(p + n - 4) == word_<uint32_t>(b + n - 4);
+        } else if constexpr (n <= 16) {
+            return word_<uint64_t>(p) == word_<uint64_t>(b) &&
+                   word_<uint64_t>(p + n - 8) == word_<uint64_t>(b + n - 8);
+        } else {
+            return std::memcmp(p, b, n) == 0;
+        }
+    }
+
+    static bool sameBytes_(const char* a, const char* b, size_t n)
+    {
+        if (n >= 8 && n <= 16)
+            return word_<uint64_t>(a) == word_<uint64_t>(b) &&
+                   word_<uint64_t>(a + n - 8) == word_<uint64_t>(b + n - 8);
+        if (n >= 4 && n < 8)
+            return word_<uint32_t>(a) == word_<uint32_t>(b) &&
+                   word_<uint32_t>(a + n - 4) == word_<uint32_t>(b + n - 4);
+        if (n > 16)
+            return std::memcmp(a, b, n) == 0;
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    // White space runs are the indentation of each line: sixteen bytes are looked at at once
+    // where that many lie before the end.
+    const char* skipSpace_(const char* p) const
+    {
+#if defined(__SSE2__)
+        while (m_end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i space =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+            const unsigned other = ~unsigned(_mm_movemask_epi8(space)) & 0xFFFFu;
+            if (other)
+                return p + __builtin_ctz(other);
+            p += 16;
+        }
+#endif
+        while (is_(*p, kvxmlraw::kSpace))
+            ++p;
+        return p;
     }
 
     // The library drops white space alone; other text keeps its leading white space.
@@ -147,23 +253,26 @@ private:
         return Text;
     }
 
-    bool readName_()
+    // The name at m_at, which it passes; empty (data null) when none starts there.
+    std::string_view readName_()
     {
         const char* p = m_at;
         if (!is_(*p, kvxmlraw::kNameStart))
-            return false;
+            return {};
         while (is_(*++p, kvxmlraw::kName)) {
         }
-        m_name = std::string_view(m_at, size_t(p - m_at));
+        const std::string_view name(m_at, size_t(p - m_at));
         m_at = p;
-        return true;
+        return name;
     }
 
     Token endTag_()
     {
         m_at += 2;
-        if (!readName_() || *m_at != '>')
+        const std::string_view name = readName_();
+        if (!name.data() || *m_at != '>')
             return Bad;
+        m_name = name;
         ++m_at;
         return End;
     }
@@ -171,14 +280,16 @@ private:
     Token startTag_()
     {
         ++m_at;
-        if (!readName_())
+        const std::string_view tag = readName_();
+        if (!tag.data())
             return Bad;
+        m_name = tag;
         m_attributeCount = 0;
         m_closed = false;
         for (;;) {
             const bool spaced = is_(*m_at, kvxmlraw::kSpace);
-            while (is_(*m_at, kvxmlraw::kSpace))
-                ++m_at;
+            if (spaced)
+                m_at = skipSpace_(m_at + 1);
             if (*m_at == '>') {
                 ++m_at;
                 return Start;
@@ -193,19 +304,21 @@ private:
             // Attributes are parted by white space; the end's '<' is no name.
             if (!spaced || m_attributeCount == kAttributes)
                 return Bad;
-            const std::string_view tag = m_name;
-            if (!readName_() || *m_at != '=')
+            const std::string_view name = readName_();
+            if (!name.data() || *m_at != '=')
                 return Bad;
             Attribute& a = m_attributes[m_attributeCount++];
-            a.name = m_name;
-            m_name = tag;
+            a.name = name;
             const char quote = *++m_at;
             if (quote != '"' && quote != '\'')
                 return Bad;
             const char* p = ++m_at;
-            for (; *p != quote; ++p)
-                if (is_(*p, kvxmlraw::kValueStop))
-                    return Bad;
+            const unsigned char stop =
+                kvxmlraw::kValueStop | (quote == '"' ? kvxmlraw::kDoubleQuote : kvxmlraw::kSingleQuote);
+            while (!is_(*p, stop))
+                ++p;
+            if (*p != quote)
+                return Bad;
             a.value = std::string_view(m_at, size_t(p - m_at));
             m_at = p + 1;
         }
@@ -217,6 +330,7 @@ private:
     };
     static constexpr int kAttributes = 8;
 
+    const char* m_begin;
     const char* m_at;
     const char* m_end;
     std::string_view m_name;

@@ -460,12 +460,13 @@ bool KvAttrKeyList::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
     attrKind_ = traits->kind;
     const KvAnimation* animation = KvAnimation::sSerializingInstance;
     const KvXmlIArchive::NumberScope numbers(ar);
+    KvKeyframe::HeldTypes types;
     if (!r.closed()) {
         for (KvXmlRawReader::Token t = r.next(); t != KvXmlRawReader::End; t = r.next()) {
             if (t != KvXmlRawReader::Start)
                 return false;
             std::unique_ptr<KvKeyframe> key(new KvKeyframe);
-            if (!key->loadHeld(ar, r))
+            if (!key->loadHeld(ar, r, types))
                 return false;
             // A key load would drop, with its warning, is left to load.
             if ((animation && key->time >= animation->settings.frameCount) ||
@@ -474,7 +475,7 @@ bool KvAttrKeyList::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
                 return false;
             addKey(key.release());
         }
-        if (r.name() != list)
+        if (!r.closes(list))
             return false;
     }
     keyframeDic_.shrink_to_fit();

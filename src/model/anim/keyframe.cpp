@@ -16,6 +16,7 @@
 #include "model/part/serializinginstance.h"
 #include "model/project/versioncompat.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -240,7 +241,26 @@ bool KvKeyframe::readOwnValue_(const KvXmlIArchive& ar, const char* text)
     }
 }
 
-bool KvKeyframe::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
+KvInterpolationType KvKeyframe::HeldTypes::of(std::string_view text)
+{
+    for (int i = 0; i < count; ++i)
+        if (KvXmlRawReader::same(texts[i], text))
+            return types[i];
+    char name[64];
+    if (text.size() >= sizeof name)
+        return KvInterpolationType::invalid;
+    std::memcpy(name, text.data(), text.size());
+    name[text.size()] = 0;
+    const KvInterpolationType type = readType(name);
+    if (count < kTypes) {
+        texts[count] = text;
+        types[count] = type;
+        ++count;
+    }
+    return type;
+}
+
+bool KvKeyframe::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r, HeldTypes& types)
 {
     KvResetAfterScope<KvKeyframe> serializing(sSerializingInstance, this);
     const std::string_view key = r.name();
@@ -248,14 +268,15 @@ bool KvKeyframe::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
     const std::string_view typeText = r.attribute("ipType");
     const std::string_view easingText = r.attribute("easingRate");
     char text[64];
-    if (!timeText.data() || !KvXmlRawReader::terminated(timeText, text))
+    if (!timeText.data() || !r.terminated(timeText, text))
         return false;
     ar.convert(text, &time);
     ipType = KvInterpolationType::none;
     if (typeText.data()) {
-        if (!KvXmlRawReader::terminated(typeText, text))
+        ipType = types.of(typeText);
+        // Too long a name to have been looked up.
+        if (ipType == KvInterpolationType::invalid)
             return false;
-        ipType = readType(text);
     }
     // Members: one curve and one value, nothing else.
     std::string_view curveText;
@@ -280,19 +301,19 @@ bool KvKeyframe::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
                 return false;
             }
         }
-        if (r.name() != key)
+        if (!r.closes(key))
             return false;
     }
-    if (KvNeedsCurveParams(ipType) && hasCurve) {
+    if (hasCurve && KvNeedsCurveParams(ipType)) {
         char handles[128];
         char sync[64];
-        if (!KvXmlRawReader::terminated(curveText, handles) ||
-            (syncText.data() && !KvXmlRawReader::terminated(syncText, sync)))
+        if (!r.terminated(curveText, handles) ||
+            (syncText.data() && !r.terminated(syncText, sync)))
             return false;
         curve.loadFrom(ar, handles, syncText.data() ? sync : nullptr);
     }
-    if (KvNeedsEasingParams(ipType) && savesEasingRate() && easingText.data()) {
-        if (!KvXmlRawReader::terminated(easingText, text))
+    if (easingText.data() && KvNeedsEasingParams(ipType) && savesEasingRate()) {
+        if (!r.terminated(easingText, text))
             return false;
         ar.convert(text, &easingRate);
     }
@@ -304,7 +325,7 @@ bool KvKeyframe::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
         return false;
     // What takeListsValue_ does for a kind that takes the key's type.
     makeValue(kind);
-    return KvXmlRawReader::terminated(valueText, text) && readOwnValue_(ar, text);
+    return r.terminated(valueText, text) && readOwnValue_(ar, text);
 }
 
 bool KvKeyframe::loadEachByName(KvXmlIArchive& ar, unsigned version)

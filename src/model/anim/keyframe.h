@@ -10,6 +10,7 @@
 #include "model/object/atom.h"
 
 #include <cstdint>
+#include <string_view>
 
 class KvAttrValue;
 class KvXmlOArchive;
@@ -49,7 +50,16 @@ public:
     // The same read from a content held aside, the reader standing on the key's start tag:
     // false, with the reader anywhere, for anything load would read otherwise than plainly
     // (a value of its own reader, a warning); the caller then has the content parsed.
-    bool loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r);
+    // The types of the keys of one list, looked up once for each name the list gives.
+    struct HeldTypes {
+        static constexpr int kTypes = 8;
+        std::string_view texts[kTypes];
+        KvInterpolationType types[kTypes] = {};
+        int count = 0;
+        // As load reads a type; invalid for a name too long to look up.
+        KvInterpolationType of(std::string_view text);
+    };
+    bool loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r, HeldTypes& types);
 
     // Destroys the value held and holds the kind's initial value instead; returns it.
     KvAttrValue* makeValue(KvAttributeKind kind);

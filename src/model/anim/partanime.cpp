@@ -491,7 +491,7 @@ bool KvPartAnime::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r, HeldNotes* note
         if (!r.named("attributes"))
             return false;
     }
-    return r.next() == KvXmlRawReader::End && r.name() == element;
+    return r.next() == KvXmlRawReader::End && r.closes(element);
 }
 
 void KvPartAnime::logHeld(const HeldNotes& notes) const
