@@ -2,6 +2,7 @@
 
 #include "foundation/xml/safefilewriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -383,6 +384,8 @@ void KvPugiXmlDocument::dropHeld_()
 {
     m_held.clear();
     m_heldAt.clear();
+    m_heldShift.clear();
+    m_heldIndex.clear();
     std::free(m_rest);
     m_rest = nullptr;
     m_size = 0;
@@ -393,10 +396,8 @@ KvPugiXmlDocument::heldContentOf(const pugi::xml_node_struct* element) const
 {
     if (m_held.empty() || !element)
         return nullptr;
-    for (const HeldContent& held : m_held)
-        if (held.element == element)
-            return &held;
-    return nullptr;
+    const auto found = m_heldIndex.find(element);
+    return found != m_heldIndex.end() ? &m_held[found->second] : nullptr;
 }
 
 long KvPugiXmlDocument::fileOffset(pugi::xml_node node) const
@@ -405,10 +406,9 @@ long KvPugiXmlDocument::fileOffset(pugi::xml_node node) const
     if (at < 0 || m_held.empty())
         return at;
     // Moved on by every content held aside before it.
-    long shift = 0;
-    for (size_t i = 0; i < m_held.size() && m_heldAt[i] <= at; ++i)
-        shift += static_cast<long>(m_held[i].end - m_held[i].begin);
-    return at + shift;
+    const size_t before =
+        size_t(std::upper_bound(m_heldAt.begin(), m_heldAt.end(), at) - m_heldAt.begin());
+    return before ? at + m_heldShift[before - 1] : at;
 }
 
 namespace {
@@ -495,8 +495,11 @@ bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& 
                 std::strcmp(n.name(), m_heldName.c_str()) == 0 &&
                 n.name() - m_rest == m_heldAt[next] - long(nameAt)) {
                 const Cut& cut = cuts[next];
+                m_heldIndex.emplace(n.internal_object(), m_held.size());
                 m_held.push_back(HeldContent{data + cut.begin, data + cut.end, n.internal_object(),
                                              static_cast<long>(cut.begin)});
+                m_heldShift.push_back((next ? m_heldShift[next - 1] : 0) +
+                                      static_cast<long>(cut.end - cut.begin));
                 ++next;
             }
             if (n.first_child()) {

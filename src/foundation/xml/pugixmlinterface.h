@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The whole of a file, read to be parsed in place; the document's strings point into it.
@@ -97,8 +98,11 @@ private:
     pugi::xml_document m_doc;
     std::string m_heldName;
     std::vector<HeldContent> m_held;
-    // Where each held content began in m_rest, for mapping offsets back to the file.
+    // Where each held content began in m_rest, and the length of all held up to it, for
+    // mapping offsets back to the file.
     std::vector<long> m_heldAt;
+    std::vector<long> m_heldShift;
+    std::unordered_map<const pugi::xml_node_struct*, size_t> m_heldIndex;
     // The file's size, kept while contents are held aside.
     size_t m_size = 0;
     int m_encodingCode = pugi::encoding_utf8;

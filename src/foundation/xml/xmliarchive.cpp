@@ -9,13 +9,32 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
+namespace {
 // A held content parsed on request, in a document of its own whose text it keeps.
-struct KvXmlIArchive::HeldParse {
+struct HeldParse {
     std::unique_ptr<char[]> text;
     pugi::xml_document doc;
     const KvPugiXmlDocument::HeldContent* from = nullptr;
+};
+} // namespace
+
+// Found by the content they were parsed from and by their documents, in constant time:
+// a file may hold any number of them.
+struct KvXmlIArchive::HeldParses {
+    std::vector<std::unique_ptr<HeldParse>> parses;
+    std::unordered_map<const KvPugiXmlDocument::HeldContent*, HeldParse*> byContent;
+    std::unordered_map<const pugi::xml_node_struct*, HeldParse*> byDocument;
+
+    const HeldParse* ofNode(pugi::xml_node_struct* node) const
+    {
+        if (parses.empty())
+            return nullptr;
+        const auto found = byDocument.find(pugi::xml_node(node).root().internal_object());
+        return found != byDocument.end() ? found->second : nullptr;
+    }
 };
 
 KvXmlIArchive::KvXmlIArchive() = default;
@@ -32,7 +51,7 @@ bool KvXmlIArchive::loadFromFile(const std::string& path, const char* holdAside)
     m_root = KvXmlNodeHandle();
     m_current = KvXmlNodeHandle();
     m_node = nullptr;
-    m_heldParses.clear();
+    m_heldParses.reset();
     if (!holdAside || !*holdAside)
         return KvLoadXMLDocumentLogged_(path, m_doc, " ");
     auto* doc = new KvPugiXmlDocument();
@@ -67,11 +86,12 @@ void KvXmlIArchive::parseHeldContent()
     const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr;
     if (!held)
         return;
-    for (const auto& parse : m_heldParses) {
-        if (parse->from == held) {
-            m_node = parse->doc.internal_object();
-            return;
-        }
+    if (!m_heldParses)
+        m_heldParses = std::make_unique<HeldParses>();
+    if (const auto found = m_heldParses->byContent.find(held);
+        found != m_heldParses->byContent.end()) {
+        m_node = found->second->doc.internal_object();
+        return;
     }
     auto parse = std::make_unique<HeldParse>();
     const size_t size = size_t(held->end - held->begin);
@@ -91,17 +111,22 @@ void KvXmlIArchive::parseHeldContent()
         throw KvXmlHeldContentError{};
     }
     m_node = parse->doc.internal_object();
-    m_heldParses.push_back(std::move(parse));
+    m_heldParses->byContent.emplace(held, parse.get());
+    m_heldParses->byDocument.emplace(parse->doc.internal_object(), parse.get());
+    m_heldParses->parses.push_back(std::move(parse));
+}
+
+int KvXmlIArchive::heldContentsParsed() const
+{
+    return m_heldParses ? static_cast<int>(m_heldParses->parses.size()) : 0;
 }
 
 std::string KvXmlIArchive::pathOf_(pugi::xml_node_struct* node) const
 {
     const pugi::xml_node n(node);
-    const pugi::xml_node_struct* root = n.root().internal_object();
-    for (const auto& parse : m_heldParses)
-        if (parse->doc.internal_object() == root)
-            return pugi::xml_node(parse->from->element).path('/') +
-                   (node == root ? std::string() : n.path('/'));
+    if (const HeldParse* parse = m_heldParses ? m_heldParses->ofNode(node) : nullptr)
+        return pugi::xml_node(parse->from->element).path('/') +
+               (node == parse->doc.internal_object() ? std::string() : n.path('/'));
     return n.path('/');
 }
 
@@ -109,11 +134,8 @@ long KvXmlIArchive::offsetOf_(pugi::xml_node_struct* node) const
 {
     const pugi::xml_node n(node);
     const auto* doc = static_cast<const KvPugiXmlDocument*>(m_doc.get());
-    const pugi::xml_node_struct* root = n.root().internal_object();
-    for (const auto& parse : m_heldParses) {
-        if (parse->doc.internal_object() != root)
-            continue;
-        if (node == root)
+    if (const HeldParse* parse = m_heldParses ? m_heldParses->ofNode(node) : nullptr) {
+        if (node == parse->doc.internal_object())
             return doc->fileOffset(pugi::xml_node(parse->from->element));
         const long at = static_cast<long>(n.offset_debug());
         return at < 0 ? at : at + parse->from->offset;

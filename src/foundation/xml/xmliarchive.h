@@ -110,7 +110,7 @@ public:
     // KvXmlHeldContentError thrown, for the reader of the file to catch.
     void parseHeldContent();
     // How many held contents were parsed so far.
-    int heldContentsParsed() const { return static_cast<int>(m_heldParses.size()); }
+    int heldContentsParsed() const;
 
     const std::string& filePath() const { return m_path; }
     const KvXmlDocumentHandle& document() const { return m_doc; }
@@ -245,8 +245,9 @@ private:
     std::string pathOf_(pugi::xml_node_struct* node) const;
     long offsetOf_(pugi::xml_node_struct* node) const;
 
-    struct HeldParse;
-    std::vector<std::unique_ptr<HeldParse>> m_heldParses;
+    // The held contents parsed so far.
+    struct HeldParses;
+    std::unique_ptr<HeldParses> m_heldParses;
     std::string m_path;
     KvXmlDocumentHandle m_doc;
     KvXmlNodeHandle m_root;
