@@ -636,3 +636,47 @@ TEST(XmlHeld, AFileWhoseRestDoesNotParseFailsAsTheWholeFile)
         EXPECT_TRUE(documentOf(ar).heldContents().empty());
     }
 }
+
+// The first end tag after a held start tag can lie inside a comment, a CDATA section, a
+// processing instruction or a quoted value of the content, with the rest of the file still
+// parsing: the element's content is then not what lies before that end tag.
+TEST(XmlHeld, AContentWhoseFirstEndTagLiesInItsMarkupLoadsAsTheWholeFile)
+{
+    const std::string& d = xmltest::decl;
+    const std::string files[] = {
+        d + "<R><partAnimes><![CDATA[</partAnimes><!--]]></partAnimes>--></R>",
+        d + "<R><partAnimes><!--</partAnimes><![CDATA[--></partAnimes>]]></R>",
+        d + "<R><partAnimes><?p </partAnimes><!--?></partAnimes>--></R>",
+        d + "<R><partAnimes><a b='</partAnimes>' c='<!--'/></partAnimes><x y='-->'/></R>",
+    };
+    for (const std::string& text : files) {
+        SCOPED_TRACE(text);
+        heldAsWhole(text);
+    }
+}
+
+// The library refuses a DOCTYPE inside an element, but not at the top of a fragment.
+TEST(XmlHeld, AContentHoldingADoctypeFailsAsTheWholeFile)
+{
+    for (const std::string content : {"<!DOCTYPE a><a/>", "<a/><!DOCTYPE a>"}) {
+        SCOPED_TRACE(content);
+        expectHeldFailure(inB(content));
+    }
+}
+
+// The library skips a byte order mark at the start of a buffer, but not inside an element.
+TEST(XmlHeld, AContentStartingWithAByteOrderMarkParsesAsInTheWholeFile)
+{
+    EXPECT_EQ(heldAsWhole(xmltest::decl + "<R><partAnimes>\xEF\xBB\xBFx<a/></partAnimes></R>"),
+              std::vector<std::string>{"\xEF\xBB\xBFx<a/>"});
+}
+
+// A comment or processing instruction left open in a content runs to the end of the file,
+// where the whole parse fails on the file's terminating zero.
+TEST(XmlHeld, AContentFailingAtTheFilesEndLogsTheWholeFilesOffset)
+{
+    for (const std::string content : {"<a/><!-- open", "<?p open"}) {
+        SCOPED_TRACE(content);
+        expectHeldFailure(inB(content));
+    }
+}
