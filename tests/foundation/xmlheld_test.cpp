@@ -495,8 +495,14 @@ TEST(XmlHeld, HoldsOnlyContentsWrittenPlainAndReadsThemAsTheWholeParse)
          {"<p a=\"1\">x</p>"}},
         {"several contents",
          d + "<R>\r\n<A x='1'><partAnimes>one</partAnimes></A>\r\n<B><partAnimes>\n<q/>\n"
-             "</partAnimes><after/></B><partAnimes> </partAnimes>\r\n</R>",
+             "</partAnimes>tail<after/></B><partAnimes> </partAnimes>\r\n</R>",
          {"one", "\n<q/>\n", " "}},
+        {"a file led by a byte order mark",
+         "\xEF\xBB\xBF" + d + "<R><A/><partAnimes><a/></partAnimes><B/></R>", {"<a/>"}},
+        {"a file the library converts from Latin-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<R><partAnimes><a b='\xE9'>\xE9"
+         "</a></partAnimes></R>",
+         {}},
         {"contents only the library's parse reads",
          d + "<R><partAnimes><!-- c --><a b='&lt;\t'>x&#49;\r\n<![CDATA[<y>]]></a><?p?>"
              "</partAnimes><B><partAnimes> &amp; </partAnimes></B></R>",
