@@ -206,17 +206,13 @@ void checkHeldContents(KvXmlIArchive& ar, const pugi::xml_document& whole,
     SCOPED_TRACE("held content " + contents.back());
     EXPECT_EQ(ar.currentNode()->GetChildNodes()->GetCount(), 0);
     const long elementOffset = doc.fileOffset(KvPugiNodeOf(ar.currentNode()));
-    const long contentOffset = static_cast<long>(begin - doc.readBuffer().data);
     const KvXmlIArchive::Mark here = ar.here();
     std::string parsed;
     try {
         ar.parseHeldContent();
         dumpChildren(
             KvPugiNodeOf(ar.currentNode()),
-            [&](pugi::xml_node n) {
-                const long at = static_cast<long>(n.offset_debug());
-                return at < 0 ? at : at + contentOffset;
-            },
+            [](pugi::xml_node n) { return static_cast<long>(n.offset_debug()); },
             {}, parsed);
     } catch (const KvXmlHeldContentError&) {
         ADD_FAILURE() << "the held content did not parse";
@@ -276,8 +272,9 @@ std::pair<bool, Lines> wholeLoad(const std::string& path)
     return {loaded, log.taken()};
 }
 
-// Loads a file whose remainder parses, with the content of <B><partAnimes> held, and has
-// that content parsed: the parse must fail with the whole file's failure.
+// Loads a file whose content of <B><partAnimes> does not parse: the held load fails as the
+// whole load does, at once when the content is not held, else when the content is parsed or,
+// with no reader coming to it, when the reading is finished.
 void expectHeldFailure(const std::string& text)
 {
     const std::string path = fileWith(text, "broken");
@@ -286,21 +283,29 @@ void expectHeldFailure(const std::string& text)
     ASSERT_EQ(wholeLines.size(), 1u);
     EXPECT_EQ(wholeLines[0].first, ERR);
 
-    xmltest::LogCapture log;
-    KvXmlIArchive ar;
-    ASSERT_TRUE(ar.loadFromFile(path, kHeld));
-    ASSERT_TRUE(ar.getRootTag());
-    // A content before it parses.
-    const KvXmlIArchive::Mark root = ar.enter("A");
-    ASSERT_TRUE(root && ar.enter(kHeld));
-    ar.parseHeldContent();
-    ar.leave(root);
-    ASSERT_TRUE(ar.enter("B") && ar.enter(kHeld));
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    ASSERT_TRUE(ar.heldContent(&begin, &end));
-    EXPECT_THROW(ar.parseHeldContent(), KvXmlHeldContentError);
-    EXPECT_EQ(log.taken(), wholeLines);
+    for (const bool readerComes : {true, false}) {
+        SCOPED_TRACE(readerComes ? "parsed" : "finished");
+        xmltest::LogCapture log;
+        KvXmlIArchive ar;
+        if (ar.loadFromFile(path, kHeld)) {
+            ASSERT_TRUE(ar.getRootTag());
+            // A content before it, which its reader takes.
+            const KvXmlIArchive::Mark root = ar.enter("A");
+            ASSERT_TRUE(root && ar.enter(kHeld));
+            ar.heldContentTaken();
+            ar.leave(root);
+            if (readerComes) {
+                ASSERT_TRUE(ar.enter("B") && ar.enter(kHeld));
+                const char* begin = nullptr;
+                const char* end = nullptr;
+                ASSERT_TRUE(ar.heldContent(&begin, &end));
+                EXPECT_THROW(ar.parseHeldContent(), KvXmlHeldContentError);
+            } else {
+                EXPECT_FALSE(ar.finishHeldContents());
+            }
+        }
+        EXPECT_EQ(log.taken(), wholeLines);
+    }
 }
 
 std::string inB(const std::string& content)
@@ -504,9 +509,17 @@ TEST(XmlHeld, HoldsOnlyContentsWrittenPlainAndReadsThemAsTheWholeParse)
          "</a></partAnimes></R>",
          {}},
         {"contents only the library's parse reads",
-         d + "<R><partAnimes><!-- c --><a b='&lt;\t'>x&#49;\r\n<![CDATA[<y>]]></a><?p?>"
-             "</partAnimes><B><partAnimes> &amp; </partAnimes></B></R>",
-         {"<!-- c --><a b='&lt;\t'>x&#49;\r\n<![CDATA[<y>]]></a><?p?>", " &amp; "}},
+         d + "<R><partAnimes><a b=\"&lt;\t\">x&#49;\r\n</a></partAnimes><B><partAnimes> &amp; "
+             "</partAnimes></B></R>",
+         {"<a b=\"&lt;\t\">x&#49;\r\n</a>", " &amp; "}},
+        {"a comment in a content",
+         d + "<R><partAnimes><a/></partAnimes><partAnimes><!-- c --></partAnimes></R>", {}},
+        {"a CDATA section in a content",
+         d + "<R><partAnimes><a><![CDATA[<y>]]></a></partAnimes></R>", {}},
+        {"a processing instruction in a content", d + "<R><partAnimes><?p?></partAnimes></R>", {}},
+        {"a single quote in a content", d + "<R><partAnimes><a b='1'/></partAnimes></R>", {}},
+        {"a tag's bracket in a value of a content",
+         d + "<R><partAnimes><a b=\"x>y\"/></partAnimes></R>", {}},
         {"the root element", d + "<partAnimes><a/><b/></partAnimes>", {"<a/><b/>"}},
         {"only in a comment", d + "<R><!-- <partAnimes>x</partAnimes> --><A/></R>", {}},
         {"only in a CDATA section", d + "<R><![CDATA[<partAnimes>x</partAnimes>]]></R>", {}},
@@ -549,7 +562,7 @@ TEST(XmlHeld, WarningsGiveTheWholeFilesPathsAndOffsets)
         "<R v=\"1\">\r\n"
         "\t<A><partAnimes>\n\t\t<partAnime n=\"1\"><x a=\"1\"/><y>t</y></partAnime>\n"
         "\t</partAnimes><after/></A>\r\n"
-        "\t<B><partAnimes><!-- c --><partAnime><x/></partAnime><partAnime><z b=\"2\"><w/>"
+        "\t<B><partAnimes><partAnime><x/></partAnime><partAnime><z b=\"2\"><w/>"
         "</z></partAnime></partAnimes></B>\r\n"
         "\t<C><d/><partAnimes>  some text  </partAnimes><e/></C>\r\n"
         "</R>\r\n");
@@ -657,7 +670,7 @@ TEST(XmlHeld, AContentWhoseFirstEndTagLiesInItsMarkupLoadsAsTheWholeFile)
     };
     for (const std::string& text : files) {
         SCOPED_TRACE(text);
-        heldAsWhole(text);
+        EXPECT_TRUE(heldAsWhole(text).empty());
     }
 }
 

@@ -199,6 +199,9 @@ TEST(HeldContent, PacksLoadAsTheirWholeParseWhateverTheirListsHold)
          true},
         {"a list that does not parse",
          replacedOnce(written, "<value>0</value>", "<value>0</valeu>"), false},
+        {"a second list in an animation, which no reader comes to, that does not parse",
+         replacedOnce(written, "</partAnimes>", "</partAnimes>\t<partAnimes><a></partAnimes>"),
+         false},
         {"a list cut short", written.substr(0, written.rfind("</partAnimes>") - 20), false},
     };
     const std::string path = scope.path("in/held.kvae");
@@ -226,7 +229,10 @@ TEST(HeldContent, PlainListsAreReadWithoutTheirParse)
     };
     const Case cases[] = {
         {"as written", written, 0},
-        {"a comment in one list", replacedOnce(written, "<value>0</value>", "<!-- c --><value>0</value>"), 1},
+        {"a list its reader leaves to the parse",
+         replacedOnce(written, "<key time=\"0\"", "<key time=\"0\"><value>9</value></key><key time=\"0\""),
+         1},
+        {"a comment in a list: no list held", replacedOnce(written, "<value>0</value>", "<!-- c --><value>0</value>"), 0},
         {"no list held", parsedWhole(written), 0},
     };
     for (const Case& c : cases) {

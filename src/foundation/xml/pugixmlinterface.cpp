@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -386,6 +390,11 @@ void KvPugiXmlDocument::dropHeld_()
     m_heldAt.clear();
     m_heldShift.clear();
     m_heldIndex.clear();
+    m_whole.reset();
+    m_wholeText.reset();
+    m_wholeResult = KvXmlDocumentParseResult();
+    m_wholeTried = false;
+    m_wholeElements.clear();
     std::free(m_rest);
     m_rest = nullptr;
     m_size = 0;
@@ -435,6 +444,55 @@ const char* findTag(const char* p, const char* end, const std::string& tag)
     }
     return nullptr;
 }
+
+// Whether the first end tag found after a held start tag is surely that element's own: the
+// content holds nothing that could hide one (no '!' or '?', so no comment, CDATA section,
+// DOCTYPE or processing instruction; no single quote) and no '<' or '>' inside a value in
+// double quotes. Looked at sixteen bytes at a time: it runs over most of a file.
+bool endsWhereFound(const char* p, const char* end)
+{
+    bool quoted = false;
+#if defined(__SSE2__)
+    const __m128i dq = _mm_set1_epi8('"');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i bang = _mm_set1_epi8('!');
+    const __m128i ask = _mm_set1_epi8('?');
+    const __m128i sq = _mm_set1_epi8('\'');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, bang), _mm_cmpeq_epi8(v, ask)),
+                                         _mm_cmpeq_epi8(v, sq));
+        if (_mm_movemask_epi8(odd))
+            return false;
+        const unsigned quotes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dq)));
+        const unsigned tags = unsigned(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt))));
+        // Bit i: an odd number of quotes up to i, that is inside a value if none was open.
+        unsigned inside = quotes;
+        inside ^= inside << 1;
+        inside ^= inside << 2;
+        inside ^= inside << 4;
+        inside ^= inside << 8;
+        inside &= 0xFFFFu;
+        if (quoted)
+            inside = ~inside & 0xFFFFu;
+        if (tags & inside)
+            return false;
+        quoted = (inside >> 15) & 1u;
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '!' || c == '?' || c == '\'')
+            return false;
+        if (c == '"')
+            quoted = !quoted;
+        else if ((c == '<' || c == '>') && quoted)
+            return false;
+    }
+    return !quoted;
+}
 } // namespace
 
 bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed)
@@ -457,6 +515,9 @@ bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& 
         const char* c = findTag(b, end, close);
         if (!c)
             break;
+        // A content that might end elsewhere: the file is parsed whole.
+        if (!endsWhereFound(b, c))
+            return false;
         if (c > b) {
             cuts.push_back(Cut{size_t(b - data), size_t(c - data)});
             held += size_t(c - b);
@@ -521,18 +582,56 @@ bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& 
     return true;
 }
 
-bool KvPugiXmlDocument::parsesWhole(KvXmlDocumentParseResult* result) const
+const pugi::xml_document* KvPugiXmlDocument::wholeDocument(KvXmlDocumentParseResult* failure)
 {
-    pugi::xml_document whole;
-    const pugi::xml_parse_result parsed =
-        whole.load_buffer(m_buffer.data, m_size + 1, pugi::parse_default, pugi::encoding_utf8);
-    if (result) {
-        result->ok = static_cast<bool>(parsed);
-        result->status = static_cast<int>(parsed.status);
-        result->offset = static_cast<long>(parsed.offset);
-        result->description = parsed.description();
+    if (!m_wholeTried && !m_held.empty()) {
+        m_wholeTried = true;
+        // The same call on the same bytes as a load that holds nothing aside.
+        m_wholeText.reset(new char[m_size + 1]);
+        std::memcpy(m_wholeText.get(), m_buffer.data, m_size);
+        m_wholeText[m_size] = 0;
+        m_whole = std::make_unique<pugi::xml_document>();
+        const pugi::xml_parse_result parsed = m_whole->load_buffer_inplace(
+            m_wholeText.get(), m_size + 1, pugi::parse_default, pugi::encoding_utf8);
+        m_wholeResult.ok = static_cast<bool>(parsed);
+        m_wholeResult.status = static_cast<int>(parsed.status);
+        m_wholeResult.offset = static_cast<long>(parsed.offset);
+        m_wholeResult.description = parsed.description();
+        if (parsed) {
+            // The elements that can stand where held ones do, by their offsets.
+            pugi::xml_node n = m_whole->first_child();
+            while (n) {
+                if (n.type() == pugi::node_element &&
+                    std::strcmp(n.name(), m_heldName.c_str()) == 0)
+                    m_wholeElements.emplace(static_cast<long>(n.offset_debug()),
+                                            n.internal_object());
+                if (n.first_child()) {
+                    n = n.first_child();
+                    continue;
+                }
+                while (n && !n.next_sibling())
+                    n = n.parent();
+                if (n)
+                    n = n.next_sibling();
+            }
+        } else {
+            m_whole.reset();
+            m_wholeText.reset();
+        }
     }
-    return static_cast<bool>(parsed);
+    if (!m_whole && failure)
+        *failure = m_wholeResult;
+    return m_whole.get();
+}
+
+pugi::xml_node_struct* KvPugiXmlDocument::wholeElementOf(const HeldContent& held)
+{
+    if (!wholeDocument(nullptr))
+        return nullptr;
+    // The file up to the held element's start tag is the same in both parses, so the whole
+    // one has the element there too.
+    const auto found = m_wholeElements.find(fileOffset(pugi::xml_node(held.element)));
+    return found != m_wholeElements.end() ? found->second : nullptr;
 }
 
 KvPugiXmlDocument::KvPugiXmlDocument()

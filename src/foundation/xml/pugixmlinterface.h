@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,8 +74,11 @@ public:
     const HeldContent* heldContentOf(const pugi::xml_node_struct* element) const;
     // A node's offset in the file, as the library gives it for a document parsed whole.
     long fileOffset(pugi::xml_node node) const;
-    // With contents held aside: what a parse of the whole file gives.
-    bool parsesWhole(KvXmlDocumentParseResult* result) const;
+    // With contents held aside: the file parsed whole, once, exactly as a load holding none
+    // parses it; null, with what the parse gave in failure, when it does not parse.
+    const pugi::xml_document* wholeDocument(KvXmlDocumentParseResult* failure);
+    // The element of the whole document that stands where a held element stands in the file.
+    pugi::xml_node_struct* wholeElementOf(const HeldContent& held);
 
     int encodingCode() const { return m_encodingCode; }
     // The buffer the loaded document's text lives in; empty when the library holds it.
@@ -105,6 +109,12 @@ private:
     std::unordered_map<const pugi::xml_node_struct*, size_t> m_heldIndex;
     // The file's size, kept while contents are held aside.
     size_t m_size = 0;
+    // The whole parse, made when a reader needs it.
+    std::unique_ptr<char[]> m_wholeText;
+    std::unique_ptr<pugi::xml_document> m_whole;
+    KvXmlDocumentParseResult m_wholeResult;
+    bool m_wholeTried = false;
+    std::unordered_map<long, pugi::xml_node_struct*> m_wholeElements;
     int m_encodingCode = pugi::encoding_utf8;
     std::string m_encodingName = "utf-8";
     std::string m_standalone = "yes";

@@ -4,37 +4,19 @@
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
 #include "foundation/xml/pugixmlinterface.h"
+#include "foundation/xml/xmlrawreader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
-namespace {
-// A held content parsed on request, in a document of its own whose text it keeps.
-struct HeldParse {
-    std::unique_ptr<char[]> text;
-    pugi::xml_document doc;
-    const KvPugiXmlDocument::HeldContent* from = nullptr;
-};
-} // namespace
-
-// Found by the content they were parsed from and by their documents, in constant time:
-// a file may hold any number of them.
-struct KvXmlIArchive::HeldParses {
-    std::vector<std::unique_ptr<HeldParse>> parses;
-    std::unordered_map<const KvPugiXmlDocument::HeldContent*, HeldParse*> byContent;
-    std::unordered_map<const pugi::xml_node_struct*, HeldParse*> byDocument;
-
-    const HeldParse* ofNode(pugi::xml_node_struct* node) const
-    {
-        if (parses.empty())
-            return nullptr;
-        const auto found = byDocument.find(pugi::xml_node(node).root().internal_object());
-        return found != byDocument.end() ? found->second : nullptr;
-    }
+// Which held contents their readers took (1) or read from the whole parse (2), and how
+// many were read from it.
+struct KvXmlIArchive::HeldReading {
+    std::vector<char> taken;
+    int fromWhole = 0;
 };
 
 KvXmlIArchive::KvXmlIArchive() = default;
@@ -51,7 +33,7 @@ bool KvXmlIArchive::loadFromFile(const std::string& path, const char* holdAside)
     m_root = KvXmlNodeHandle();
     m_current = KvXmlNodeHandle();
     m_node = nullptr;
-    m_heldParses.reset();
+    m_heldReading.reset();
     if (!holdAside || !*holdAside)
         return KvLoadXMLDocumentLogged_(path, m_doc, " ");
     auto* doc = new KvPugiXmlDocument();
@@ -80,67 +62,93 @@ bool KvXmlIArchive::heldContent(const char** begin, const char** end) const
     return true;
 }
 
+namespace {
+KvPugiXmlDocument* pugiDocument(const KvXmlDocumentHandle& doc)
+{
+    return static_cast<KvPugiXmlDocument*>(doc.get());
+}
+} // namespace
+
+void KvXmlIArchive::markHeld_(const void* held, bool fromWhole)
+{
+    const KvPugiXmlDocument* doc = pugiDocument(m_doc);
+    const auto& contents = doc->heldContents();
+    if (!m_heldReading)
+        m_heldReading = std::make_unique<HeldReading>();
+    m_heldReading->taken.resize(contents.size(), 0);
+    char& taken = m_heldReading->taken[size_t(
+        static_cast<const KvPugiXmlDocument::HeldContent*>(held) - contents.data())];
+    if (fromWhole && taken != 2) {
+        taken = 2;
+        ++m_heldReading->fromWhole;
+    } else if (!taken) {
+        taken = 1;
+    }
+}
+
+void KvXmlIArchive::heldContentTaken()
+{
+    const KvPugiXmlDocument* doc = pugiDocument(m_doc);
+    if (const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr)
+        markHeld_(held, false);
+}
+
 void KvXmlIArchive::parseHeldContent()
 {
-    const auto* doc = static_cast<const KvPugiXmlDocument*>(m_doc.get());
+    KvPugiXmlDocument* doc = pugiDocument(m_doc);
     const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr;
     if (!held)
         return;
-    if (!m_heldParses)
-        m_heldParses = std::make_unique<HeldParses>();
-    if (const auto found = m_heldParses->byContent.find(held);
-        found != m_heldParses->byContent.end()) {
-        m_node = found->second->doc.internal_object();
-        return;
-    }
-    auto parse = std::make_unique<HeldParse>();
-    const size_t size = size_t(held->end - held->begin);
-    parse->text.reset(new char[size + 1]);
-    std::memcpy(parse->text.get(), held->begin, size);
-    parse->text[size] = 0;
-    parse->from = held;
-    // Parsed in place: the nodes' offsets are then offsets in the content.
-    const pugi::xml_parse_result parsed =
-        parse->doc.load_buffer_inplace(parse->text.get(), size + 1,
-                                       pugi::parse_default | pugi::parse_fragment,
-                                       pugi::encoding_utf8);
-    if (!parsed) {
-        KvXmlDocumentParseResult whole;
-        doc->parsesWhole(&whole);
-        KvLogXmlLoadFailure_(m_path, whole, m_doc, " ");
+    // The content is read from the whole file's parse: only that knows where an unplain
+    // content really ends.
+    KvXmlDocumentParseResult failure;
+    pugi::xml_node_struct* element = doc->wholeDocument(&failure) ? doc->wholeElementOf(*held)
+                                                                 : nullptr;
+    if (!element) {
+        KvLogXmlLoadFailure_(m_path, failure, m_doc, " ");
         throw KvXmlHeldContentError{};
     }
-    m_node = parse->doc.internal_object();
-    m_heldParses->byContent.emplace(held, parse.get());
-    m_heldParses->byDocument.emplace(parse->doc.internal_object(), parse.get());
-    m_heldParses->parses.push_back(std::move(parse));
+    markHeld_(held, true);
+    m_node = element;
 }
 
 int KvXmlIArchive::heldContentsParsed() const
 {
-    return m_heldParses ? static_cast<int>(m_heldParses->parses.size()) : 0;
+    return m_heldReading ? m_heldReading->fromWhole : 0;
 }
 
-std::string KvXmlIArchive::pathOf_(pugi::xml_node_struct* node) const
+bool KvXmlIArchive::finishHeldContents()
 {
-    const pugi::xml_node n(node);
-    if (const HeldParse* parse = m_heldParses ? m_heldParses->ofNode(node) : nullptr)
-        return pugi::xml_node(parse->from->element).path('/') +
-               (node == parse->doc.internal_object() ? std::string() : n.path('/'));
-    return n.path('/');
+    KvPugiXmlDocument* doc = pugiDocument(m_doc);
+    if (!doc || doc->heldContents().empty())
+        return true;
+    const auto& contents = doc->heldContents();
+    bool plain = true;
+    for (size_t i = 0; i < contents.size() && plain; ++i) {
+        if (m_heldReading && i < m_heldReading->taken.size() && m_heldReading->taken[i])
+            continue;
+        KvXmlRawReader r(contents[i].begin, contents[i].end);
+        plain = r.readsToTheEnd();
+    }
+    if (plain)
+        return true;
+    // A content no reader came to, and not plain: the file is what its whole parse says.
+    KvXmlDocumentParseResult failure;
+    if (doc->wholeDocument(&failure))
+        return true;
+    KvLogXmlLoadFailure_(m_path, failure, m_doc, " ");
+    return false;
 }
 
 long KvXmlIArchive::offsetOf_(pugi::xml_node_struct* node) const
 {
     const pugi::xml_node n(node);
-    const auto* doc = static_cast<const KvPugiXmlDocument*>(m_doc.get());
-    if (const HeldParse* parse = m_heldParses ? m_heldParses->ofNode(node) : nullptr) {
-        if (node == parse->doc.internal_object())
-            return doc->fileOffset(pugi::xml_node(parse->from->element));
-        const long at = static_cast<long>(n.offset_debug());
-        return at < 0 ? at : at + parse->from->offset;
-    }
-    return doc ? doc->fileOffset(n) : static_cast<long>(n.offset_debug());
+    // A node of the document with contents held aside has its offset mapped back to the
+    // file; one of the whole parse has it already.
+    const KvPugiXmlDocument* doc = pugiDocument(m_doc);
+    if (doc && n.root().internal_object() == doc->document().internal_object())
+        return doc->fileOffset(n);
+    return static_cast<long>(n.offset_debug());
 }
 
 bool KvXmlIArchive::getRootTag(std::string* name, std::string*, std::string* version,
@@ -194,7 +202,7 @@ void KvXmlIArchive::logMissing_(const char* name, int index, bool asAttr)
 {
     if (!logReadFailures)
         return;
-    const std::string path = pathOf_(m_node);
+    const std::string path = pugi::xml_node(m_node).path('/');
     const long offset = offsetOf_(m_node);
     if (!asAttr && !*name)
         KvLog(WRN, "Failed to read xml node. file:%s tagpath:%s, offset:%ld index:%d asAttr:%d",

@@ -103,14 +103,20 @@ public:
     // The text of the current node's content held aside from the parse; false when it has
     // none (then its content is in the document as usual).
     bool heldContent(const char** begin, const char** end) const;
-    // Has the library parse the current node's held content and stands on it: the content's
-    // nodes then read as any others, with the paths and offsets of the whole file. The
-    // caller comes back with leave or popNode as from any node it entered. A content that
-    // does not parse fails the file as its whole parse would: the failed load is logged and
-    // KvXmlHeldContentError thrown, for the reader of the file to catch.
+    // Tells that the reader of the current node's held content took it whole.
+    void heldContentTaken();
+    // For a reader that does not take the current node's held content: stands on the same
+    // element of the whole file's parse (made once, when first needed), whose nodes then
+    // read as any others. A file that does not parse fails as a load holding nothing aside
+    // fails: the failed load is logged and KvXmlHeldContentError thrown, for the reader of
+    // the file to catch.
     void parseHeldContent();
-    // How many held contents were parsed so far.
+    // How many held contents were read from the whole parse so far.
     int heldContentsParsed() const;
+    // After the reading: false, with the failed load logged, when a held content no reader
+    // came to leaves the file unparsable (so the file fails as a load holding nothing aside
+    // fails); true otherwise.
+    bool finishHeldContents();
 
     const std::string& filePath() const { return m_path; }
     const KvXmlDocumentHandle& document() const { return m_doc; }
@@ -241,13 +247,12 @@ private:
     };
     ListCursor& cursor_();
 
-    // Where the node's path and file offset come from for the warning of a missing value.
-    std::string pathOf_(pugi::xml_node_struct* node) const;
+    // The node's offset in the file, for the warning of a missing value.
     long offsetOf_(pugi::xml_node_struct* node) const;
 
-    // The held contents parsed so far.
-    struct HeldParses;
-    std::unique_ptr<HeldParses> m_heldParses;
+    struct HeldReading;
+    std::unique_ptr<HeldReading> m_heldReading;
+    void markHeld_(const void* held, bool fromWhole);
     std::string m_path;
     KvXmlDocumentHandle m_doc;
     KvXmlNodeHandle m_root;

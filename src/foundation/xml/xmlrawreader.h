@@ -81,6 +81,33 @@ public:
         return startTag_();
     }
 
+    // Reads the rest of the run: true when all of it is plain and every element in it
+    // closes (a run the library would parse as it is read here).
+    bool readsToTheEnd()
+    {
+        constexpr int kDepth = 256;
+        std::string_view open[kDepth];
+        int depth = 0;
+        for (;;) {
+            switch (next()) {
+            case Start:
+                if (m_closed)
+                    break;
+                if (depth == kDepth)
+                    return false;
+                open[depth++] = m_name;
+                break;
+            case End:
+                if (depth == 0 || !closes(open[--depth]))
+                    return false;
+                break;
+            case Text: break;
+            case Finished: return depth == 0;
+            case Bad: return false;
+            }
+        }
+    }
+
     // Of the last start or end tag.
     std::string_view name() const { return m_name; }
     // Whether the last start or end tag has that name.

@@ -419,6 +419,7 @@ bool KvAnimation::load(KvXmlIArchive& ar, unsigned version)
     const char* end = nullptr;
     if (ar.heldContent(&begin, &end)) {
         if (loadHeldPartAnimes_(ar, begin, end)) {
+            ar.heldContentTaken();
             ar.popNode(previous);
             return true;
         }

@@ -661,7 +661,7 @@ bool KvAnimePack::loadFromFileIndependently(const std::string& path,
                        static_cast<int32_t>(editorVersion.integer(KvVersionValue::threeParts)));
     loadingFileVersion = version.integer(KvVersionValue::threeParts);
     try {
-        return loadBody_(ar, loadingFileVersion, false, result);
+        return loadBody_(ar, loadingFileVersion, false, result) && ar.finishHeldContents();
     } catch (const char*) {
         return false;
     } catch (const std::string&) {

@@ -127,9 +127,9 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
     const Loading outer = std::exchange(tLoading, Loading{this, &target});
     bool read = false;
     try {
-        read = deserialize_(ar);
+        // A held content that leaves the file unparsable fails it as its whole parse fails.
+        read = deserialize_(ar) && ar.finishHeldContents();
     } catch (const KvXmlHeldContentError&) {
-        // A held content that does not parse: the file fails as its whole parse fails.
         read = false;
     }
     tLoading = outer;
