@@ -518,6 +518,19 @@ TEST(XmlHeld, HoldsOnlyContentsWrittenPlainAndReadsThemAsTheWholeParse)
          d + "<R><partAnimes><a><![CDATA[<y>]]></a></partAnimes></R>", {}},
         {"a processing instruction in a content", d + "<R><partAnimes><?p?></partAnimes></R>", {}},
         {"a single quote in a content", d + "<R><partAnimes><a b='1'/></partAnimes></R>", {}},
+        {"long contents, values running over the sixteen and sixty-four byte steps",
+         d + "<R><partAnimes><a b=\"" + std::string(70, 'x') + "\" c=\"" + std::string(61, 'y') +
+             "\"/>" + std::string(90, ' ') + "<z/></partAnimes></R>",
+         {"<a b=\"" + std::string(70, 'x') + "\" c=\"" + std::string(61, 'y') + "\"/>" +
+          std::string(90, ' ') + "<z/>"}},
+        {"a tag's bracket in a value far into a long content",
+         d + "<R><partAnimes><a b=\"" + std::string(100, 'x') + "<\"/>" + std::string(40, 'y') +
+             "</partAnimes></R>",
+         {}},
+        {"a value left open in a long content",
+         d + "<R><partAnimes>" + std::string(80, 'x') + "<a b=\"" + std::string(30, 'y') +
+             "</partAnimes>\"/></partAnimes></R>",
+         {}},
         {"a tag's bracket in a value of a content",
          d + "<R><partAnimes><a b=\"x>y\"/></partAnimes></R>", {}},
         {"the root element", d + "<partAnimes><a/><b/></partAnimes>", {"<a/><b/>"}},

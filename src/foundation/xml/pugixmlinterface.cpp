@@ -454,32 +454,43 @@ bool endsWhereFound(const char* p, const char* end)
     bool quoted = false;
 #if defined(__SSE2__)
     const __m128i dq = _mm_set1_epi8('"');
-    const __m128i lt = _mm_set1_epi8('<');
-    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i bracket = _mm_set1_epi8('>');
+    const __m128i two = _mm_set1_epi8(2);
     const __m128i bang = _mm_set1_epi8('!');
     const __m128i ask = _mm_set1_epi8('?');
     const __m128i sq = _mm_set1_epi8('\'');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, bang), _mm_cmpeq_epi8(v, ask)),
-                                         _mm_cmpeq_epi8(v, sq));
+    for (; end - p >= 64; p += 64) {
+        __m128i v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        __m128i odd = _mm_setzero_si128();
+        uint64_t quotes = 0;
+        uint64_t tags = 0;
+        for (int i = 0; i < 4; ++i) {
+            odd = _mm_or_si128(odd, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[i], bang),
+                                                              _mm_cmpeq_epi8(v[i], ask)),
+                                                 _mm_cmpeq_epi8(v[i], sq)));
+            quotes |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], dq)))) << (16 * i);
+            // '<' and '>' differ only in the bit of 2.
+            tags |= uint64_t(unsigned(_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_or_si128(v[i], two), bracket))))
+                    << (16 * i);
+        }
         if (_mm_movemask_epi8(odd))
             return false;
-        const unsigned quotes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dq)));
-        const unsigned tags = unsigned(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt))));
         // Bit i: an odd number of quotes up to i, that is inside a value if none was open.
-        unsigned inside = quotes;
+        uint64_t inside = quotes;
         inside ^= inside << 1;
         inside ^= inside << 2;
         inside ^= inside << 4;
         inside ^= inside << 8;
-        inside &= 0xFFFFu;
+        inside ^= inside << 16;
+        inside ^= inside << 32;
         if (quoted)
-            inside = ~inside & 0xFFFFu;
+            inside = ~inside;
         if (tags & inside)
             return false;
-        quoted = (inside >> 15) & 1u;
+        quoted = (inside >> 63) != 0;
     }
 #endif
     for (; p < end; ++p) {
