@@ -506,6 +506,29 @@ bool endsWhereFound(const char* p, const char* end)
 }
 } // namespace
 
+namespace {
+// Every element of that name under the node, in document order.
+template <class Fn>
+void forEachElementNamed(pugi::xml_node root, const std::string& name, Fn fn)
+{
+    pugi::xml_node n = root.first_child();
+    while (n) {
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), name.c_str()) == 0)
+            fn(n);
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != root && !n.next_sibling())
+            n = n.parent();
+        if (n && n != root)
+            n = n.next_sibling();
+        else
+            break;
+    }
+}
+} // namespace
+
 bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed)
 {
     const std::string open = "<" + m_heldName + ">";
@@ -561,10 +584,8 @@ bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& 
     size_t next = 0;
     if (parsed) {
         const size_t nameAt = open.size() - 1;
-        pugi::xml_node n = m_doc.first_child();
-        while (n && next < cuts.size()) {
-            if (n.type() == pugi::node_element && !n.first_child() &&
-                std::strcmp(n.name(), m_heldName.c_str()) == 0 &&
+        forEachElementNamed(m_doc, m_heldName, [&](pugi::xml_node n) {
+            if (next < cuts.size() && !n.first_child() &&
                 n.name() - m_rest == m_heldAt[next] - long(nameAt)) {
                 const Cut& cut = cuts[next];
                 m_heldIndex.emplace(n.internal_object(), m_held.size());
@@ -574,15 +595,7 @@ bool KvPugiXmlDocument::parseHoldingAside_(size_t size, pugi::xml_parse_result& 
                                       static_cast<long>(cut.end - cut.begin));
                 ++next;
             }
-            if (n.first_child()) {
-                n = n.first_child();
-                continue;
-            }
-            while (n && !n.next_sibling())
-                n = n.parent();
-            if (n)
-                n = n.next_sibling();
-        }
+        });
     }
     if (!parsed || next != cuts.size()) {
         m_doc.reset();
@@ -610,21 +623,9 @@ const pugi::xml_document* KvPugiXmlDocument::wholeDocument(KvXmlDocumentParseRes
         m_wholeResult.description = parsed.description();
         if (parsed) {
             // The elements that can stand where held ones do, by their offsets.
-            pugi::xml_node n = m_whole->first_child();
-            while (n) {
-                if (n.type() == pugi::node_element &&
-                    std::strcmp(n.name(), m_heldName.c_str()) == 0)
-                    m_wholeElements.emplace(static_cast<long>(n.offset_debug()),
-                                            n.internal_object());
-                if (n.first_child()) {
-                    n = n.first_child();
-                    continue;
-                }
-                while (n && !n.next_sibling())
-                    n = n.parent();
-                if (n)
-                    n = n.next_sibling();
-            }
+            forEachElementNamed(*m_whole, m_heldName, [&](pugi::xml_node n) {
+                m_wholeElements.emplace(static_cast<long>(n.offset_debug()), n.internal_object());
+            });
         } else {
             m_whole.reset();
             m_wholeText.reset();
