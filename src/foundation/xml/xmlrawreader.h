@@ -159,6 +159,20 @@ public:
         return true;
     }
 
+    // Reads the end tag of the element whose start tag had that name when it comes next
+    // (after white space); otherwise reads nothing and answers false.
+    bool endsHere(std::string_view start)
+    {
+        const char* p = skipSpace_(m_at);
+        const size_t n = start.size();
+        if (p == m_end || p[1] != '/' || size_t(m_end - p) < n + 3 ||
+            !sameBytes_(p + 2, start.data(), n) || p[n + 2] != '>')
+            return false;
+        m_name = std::string_view(p + 2, n);
+        m_at = p + n + 3;
+        return true;
+    }
+
     // Whether two short texts are equal.
     static bool same(std::string_view a, std::string_view b)
     {

@@ -462,8 +462,8 @@ bool KvAttrKeyList::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
     const KvXmlIArchive::NumberScope numbers(ar);
     KvKeyframe::HeldTypes types;
     if (!r.closed()) {
-        for (KvXmlRawReader::Token t = r.next(); t != KvXmlRawReader::End; t = r.next()) {
-            if (t != KvXmlRawReader::Start)
+        while (!r.endsHere(list)) {
+            if (r.next() != KvXmlRawReader::Start)
                 return false;
             std::unique_ptr<KvKeyframe> key(new KvKeyframe);
             if (!key->loadHeld(ar, r, types))
@@ -475,8 +475,6 @@ bool KvAttrKeyList::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
                 return false;
             addKey(key.release());
         }
-        if (!r.closes(list))
-            return false;
     }
     keyframeDic_.shrink_to_fit();
     return true;

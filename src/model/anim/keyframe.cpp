@@ -285,8 +285,8 @@ bool KvKeyframe::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r, HeldTypes& types
     bool hasCurve = false;
     bool hasValue = false;
     if (!r.closed()) {
-        for (KvXmlRawReader::Token t = r.next(); t != KvXmlRawReader::End; t = r.next()) {
-            if (t != KvXmlRawReader::Start)
+        while (!r.endsHere(key)) {
+            if (r.next() != KvXmlRawReader::Start)
                 return false;
             if (r.named("curve") && !hasCurve) {
                 hasCurve = true;
@@ -301,8 +301,6 @@ bool KvKeyframe::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r, HeldTypes& types
                 return false;
             }
         }
-        if (!r.closes(key))
-            return false;
     }
     if (hasCurve && KvNeedsCurveParams(ipType)) {
         char handles[128];
