@@ -262,6 +262,11 @@ private:
     // where that many lie before the end.
     const char* skipSpace_(const char* p) const
     {
+        // Between attributes there is one blank: no need to look further.
+        if (!is_(*p, kvxmlraw::kSpace))
+            return p;
+        if (!is_(p[1], kvxmlraw::kSpace))
+            return p + 1;
 #if defined(__SSE2__)
         while (m_end - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
