@@ -6,6 +6,8 @@
 #include <QFileOpenEvent>
 #include <QString>
 
+#include <clocale>
+
 bool KvParseEditorCommandLine(int argc, char** argv, KvCommandLineParser& parser,
                               KvTaskFileParser& tasks, bool* noGui, bool* projectGiven)
 {
@@ -41,7 +43,13 @@ bool KvParseEditorCommandLine(int argc, char** argv, KvCommandLineParser& parser
     return tasks.createFromString(value);
 }
 
-KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Qt has just taken the user's locale for the C library too. The files' numbers are read
+    // and written with the C library's functions, and must keep their decimal point under a
+    // locale that writes a comma; what the user sees goes through QLocale, which keeps it.
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 KvApplication::~KvApplication() = default;
 

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <regex>
@@ -60,6 +61,8 @@ public:
             env.remove("QT_QPA_PLATFORM");
             env.remove("DISPLAY");
         }
+        for (const QString& name : extra.keys())
+            env.insert(name, extra.value(name));
         return env;
     }
 
@@ -85,6 +88,8 @@ public:
     }
 
     std::string root;
+    // Set for the runs on top of the home's own environment.
+    QProcessEnvironment extra;
 };
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -98,6 +103,15 @@ size_t count(const std::string& text, const std::string& part)
 }
 
 const QStringList emptyList{"--nogui", "--command", R"({"version":1,"tasks":[]})"};
+
+// A task list that opens the project of the folder and exports it for the version.
+QString exportTasks(const std::string& folder, const std::string& version, const std::string& out)
+{
+    return QString::fromStdString(
+        R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" + folder +
+        R"(/game.kvpj"}},{"command":"export_project_with_version","args":{"destVersion":")" + version +
+        R"(","outputFolder":")" + out + R"("}}]})");
+}
 
 // Waits until the log file holds the text.
 bool waitForLog(const EditorHome& home, const std::string& text, int ms = 60000)
@@ -226,11 +240,7 @@ TEST(EditorProgram, AHeadlessRunOpensAProjectAndExportsItToAnOlderVersion)
     const std::string dir = home.root + "/simple";
     std::filesystem::copy(kvtest::fixture("oldexport/simple"), dir, std::filesystem::copy_options::recursive);
     const std::string out = home.root + "/out";
-    const QString tasks = QString::fromStdString(
-        R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" + dir +
-        R"(/game.kvpj"}},{"command":"export_project_with_version","args":{"destVersion":"v4_2","outputFolder":")" +
-        out + R"("}}]})");
-    const EditorRun run = home.run({"--nogui", "--command", tasks});
+    const EditorRun run = home.run({"--nogui", "--command", exportTasks(dir, "v4_2", out)});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string log = home.logText();
@@ -241,17 +251,59 @@ TEST(EditorProgram, AHeadlessRunOpensAProjectAndExportsItToAnOlderVersion)
 
     // A newer target writes a project that a second run opens.
     const std::string out58 = home.root + "/out58";
-    const QString export58 = QString::fromStdString(
-        R"({"version":1,"tasks":[{"command":"open_project","args":{"filePath":")" + dir +
-        R"(/game.kvpj"}},{"command":"export_project_with_version","args":{"destVersion":"v5_8","outputFolder":")" +
-        out58 + R"("}}]})");
-    const EditorRun second = home.run({"--nogui", "--command", export58});
+    const EditorRun second = home.run({"--nogui", "--command", exportTasks(dir, "v5_8", out58)});
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0) << second.err;
     const EditorRun reopen = home.run({QString::fromStdString(out58 + "/game.kvpj"), "--nogui", "--command",
                                        R"({"version":1,"tasks":[{"command":"close_project","args":{}}]})"});
     ASSERT_TRUE(reopen.finished);
     EXPECT_EQ(reopen.exitCode, 0) << reopen.err;
+}
+
+// A user's locale that writes numbers with a decimal comma: the program takes it over from the
+// environment as it starts, and the files' numbers must not follow it.
+TEST(EditorProgram, UnderADecimalCommaLocaleTheFilesKeepTheirNumbers)
+{
+    EditorHome home;
+    const std::string locales = home.root + "/locales";
+    std::filesystem::create_directories(locales);
+    const std::string make = "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "no German locale could be made here (Debian package locales)";
+
+    const std::string dir = home.root + "/simple";
+    std::filesystem::copy(kvtest::fixture("oldexport/simple"), dir, std::filesystem::copy_options::recursive);
+    // Keys with fractions, read and written again by the export.
+    std::string pack = kvtest::readFile(dir + "/hero.kvae");
+    const size_t listEnd = pack.find("</attribute>");
+    ASSERT_NE(listEnd, std::string::npos);
+    pack.insert(listEnd + 12, R"(<attribute tag="POSX"><key time="0"><value>7.5</value></key></attribute>)");
+    kvtest::writeFile(dir + "/hero.kvae", pack);
+    auto exportTo = [&](const std::string& out) {
+        const EditorRun run = home.run({"--nogui", "--command", exportTasks(dir, "v5_8", out)});
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    };
+    exportTo(home.root + "/plain");
+    home.extra.insert("LOCPATH", QString::fromStdString(locales));
+    home.extra.insert("LC_ALL", "de_DE.UTF-8");
+    exportTo(home.root + "/german");
+
+    size_t compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.root + "/plain")) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string rel = std::filesystem::relative(entry.path(), home.root + "/plain").string();
+        EXPECT_EQ(kvtest::readFile(home.root + "/german/" + rel), kvtest::readFile(entry.path().string())) << rel;
+        ++compared;
+    }
+    EXPECT_GE(compared, 3u);
+    std::string written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.root + "/plain"))
+        if (entry.is_regular_file())
+            written += kvtest::readFile(entry.path().string());
+    EXPECT_TRUE(has(written, "7.5"));
+    EXPECT_TRUE(has(written, "0.25"));
 }
 
 TEST(EditorProgram, ATaskFileIsReadByItsFullPath)
