@@ -466,6 +466,36 @@ TEST(XmlRawReader, ReadsATextElementAsTheLibraryHoldsItsText)
     }
 }
 
+TEST(XmlRawReader, AnEndTagIsSeenOnlyWhereItStands)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"the end tag", "</k>", true},
+        {"the end tag after white space", " \n\t</k>", true},
+        {"another element's end tag", "</kk>", false},
+        {"a shorter name's", "</>", false},
+        {"a child first", "<v/></k>", false},
+        {"text that reads like the end tag", "x/k></k>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldRun run("<k>" + c.content + "<after/>");
+        KvXmlRawReader& r = run.reader;
+        ASSERT_EQ(r.next(), KvXmlRawReader::Start);
+        EXPECT_EQ(r.endsHere("k"), c.ends);
+        if (c.ends) {
+            EXPECT_EQ(r.name(), "k");
+            // Read on to the end tag, no further.
+            ASSERT_EQ(r.next(), KvXmlRawReader::Start);
+            EXPECT_EQ(r.name(), "after");
+        }
+    }
+}
+
 TEST(XmlRawReader, AnElementWithMoreAttributesThanItKeepsIsBadNotCut)
 {
     for (int extra = 0; extra <= 20; ++extra) {

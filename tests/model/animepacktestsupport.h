@@ -128,7 +128,6 @@ inline KvCell* shownCell(const KvAnimation* animation, const KvPart* part, int t
     return static_cast<const KvTAttrValue<KvCellAnime>*>(key->value)->value.cell();
 }
 
-// The file's text with the writing editor's version taken out, for comparing files.
 // Parts p0, p1 and p2 (p2 under p0) of a pack of 60 frames that has its setup animation.
 inline std::vector<KvPart*> threePartPack(KvAnimePack& pack, const std::string& name)
 {
@@ -142,6 +141,7 @@ inline std::vector<KvPart*> threePartPack(KvAnimePack& pack, const std::string& 
     return parts;
 }
 
+// The file's text with the writing editor's version taken out, for comparing files.
 inline std::string withoutEditorVersion(const std::string& text)
 {
     return std::regex_replace(text, std::regex(" editorVersion=\"[^\"]*\""), "");

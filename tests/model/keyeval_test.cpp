@@ -1,6 +1,7 @@
 // Evaluation of a key list at a frame.
 
 #include "animationtestsupport.h"
+#include "packfold.h"
 
 #include <gtest/gtest.h>
 
@@ -181,16 +182,32 @@ TEST(KeyEvalDeathTest, ProgrammingErrorsEndTheProgram)
 }
 
 namespace {
-// Folds the bit patterns of every value into one number.
-struct Fold {
-    uint64_t hash = 1469598103934665603ull;
-    void add(const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
+// The value the list shows at f, folded by the list's value type; a list that is gone folds
+// a marker of its own.
+void foldValueAt(packtest::Fold& fold, const KvAttrKeyList* list, int f)
+{
+    if (!list) {
+        fold.bytes("gone", 4);
+        return;
     }
-};
+    switch (KvAttributeConst::get(list->attrKind())->valueType) {
+    case KvValueType::decimal: {
+        float v = -1;
+        fold.bytes(list->value(f, &v), sizeof v);
+        break;
+    }
+    case KvValueType::integer: {
+        int v = -1;
+        fold.bytes(list->value(f, &v), sizeof v);
+        break;
+    }
+    default: {
+        bool v = false;
+        fold.bytes(list->value(f, &v), sizeof v);
+        break;
+    }
+    }
+}
 } // namespace
 
 TEST(KeyEval, EveryFrameOfEveryListGivesTheValuesItAlwaysGave)
@@ -250,62 +267,18 @@ TEST(KeyEval, EveryFrameOfEveryListGivesTheValuesItAlwaysGave)
         }
     }
     ASSERT_GT(lists.size(), 200u);
-    Fold fold;
+    packtest::Fold fold;
     size_t values = 0;
     for (int f = -3; f <= 124; ++f) {
         for (const KvAttrKeyList* list : lists) {
-            switch (KvAttributeConst::get(list->attrKind())->valueType) {
-            case KvValueType::decimal: {
-                float v = -1;
-                fold.add(list->value(f, &v), sizeof v);
-                break;
-            }
-            case KvValueType::integer: {
-                int v = -1;
-                fold.add(list->value(f, &v), sizeof v);
-                break;
-            }
-            default: {
-                bool v = false;
-                fold.add(list->value(f, &v), sizeof v);
-                break;
-            }
-            }
+            foldValueAt(fold, list, f);
             ++values;
         }
     }
     EXPECT_GT(values, 25000u);
-    EXPECT_EQ(fold.hash, 3564808459862630490u);
+    EXPECT_EQ(fold.h, 3564808459862630490u);
 }
 
-namespace {
-// The value the list shows at f, folded by the list's value type; a list that is gone folds
-// a marker of its own.
-void foldValueAt(Fold& fold, const KvAttrKeyList* list, int f)
-{
-    if (!list) {
-        fold.add("gone", 4);
-        return;
-    }
-    switch (KvAttributeConst::get(list->attrKind())->valueType) {
-    case KvValueType::decimal: {
-        float v = -1;
-        fold.add(list->value(f, &v), sizeof v);
-        break;
-    }
-    case KvValueType::integer: {
-        int v = -1;
-        fold.add(list->value(f, &v), sizeof v);
-        break;
-    }
-    default: {
-        bool v = false;
-        fold.add(list->value(f, &v), sizeof v);
-        break;
-    }
-    }
-}
-} // namespace
 
 TEST(KeyEval, AnyOrderOfFramesAfterEveryKindOfEditGivesTheValuesAFreshSearchGave)
 {
@@ -354,7 +327,7 @@ TEST(KeyEval, AnyOrderOfFramesAfterEveryKindOfEditGivesTheValuesAFreshSearchGave
         orders[3].push_back(int(next() % 75) - 2);
         orders[4].insert(orders[4].end(), {f, f});
     }
-    Fold fold;
+    packtest::Fold fold;
     // As playback does, the caches are warmed for the lists of a part before they are read.
     auto foldAll = [&] {
         for (const std::vector<int>& order : orders) {
@@ -457,5 +430,5 @@ TEST(KeyEval, AnyOrderOfFramesAfterEveryKindOfEditGivesTheValuesAFreshSearchGave
         }
         foldAll();
     }
-    EXPECT_EQ(fold.hash, 8967570535316620002u);
+    EXPECT_EQ(fold.h, 8967570535316620002u);
 }

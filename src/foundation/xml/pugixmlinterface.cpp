@@ -448,7 +448,7 @@ const char* findTag(const char* p, const char* end, const std::string& tag)
 // Whether the first end tag found after a held start tag is surely that element's own: the
 // content holds nothing that could hide one (no '!' or '?', so no comment, CDATA section,
 // DOCTYPE or processing instruction; no single quote) and no '<' or '>' inside a value in
-// double quotes. Looked at sixteen bytes at a time: it runs over most of a file.
+// double quotes. Looked at sixty-four bytes a step: it runs over most of a file.
 bool endsWhereFound(const char* p, const char* end)
 {
     bool quoted = false;

@@ -34,32 +34,7 @@ bool KvXmlIArchive::loadFromFile(const std::string& path, const char* holdAside)
     m_current = KvXmlNodeHandle();
     m_node = nullptr;
     m_heldReading.reset();
-    if (!holdAside || !*holdAside)
-        return KvLoadXMLDocumentLogged_(path, m_doc, " ");
-    auto* doc = new KvPugiXmlDocument();
-    m_doc = KvXmlDocumentHandle(doc);
-    doc->holdAside(holdAside);
-    KvXmlDocumentParseResult result;
-    try {
-        doc->Load(path, &result);
-    } catch (...) {
-        result.ok = false;
-    }
-    if (result.ok)
-        return true;
-    KvLogXmlLoadFailure_(path, result, m_doc, " ");
-    return false;
-}
-
-bool KvXmlIArchive::heldContent(const char** begin, const char** end) const
-{
-    const auto* doc = static_cast<const KvPugiXmlDocument*>(m_doc.get());
-    const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr;
-    if (!held)
-        return false;
-    *begin = held->begin;
-    *end = held->end;
-    return true;
+    return KvLoadXMLDocumentLogged_(path, m_doc, " ", holdAside);
 }
 
 namespace {
@@ -68,6 +43,17 @@ KvPugiXmlDocument* pugiDocument(const KvXmlDocumentHandle& doc)
     return static_cast<KvPugiXmlDocument*>(doc.get());
 }
 } // namespace
+
+bool KvXmlIArchive::heldContent(const char** begin, const char** end) const
+{
+    const KvPugiXmlDocument* doc = pugiDocument(m_doc);
+    const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr;
+    if (!held)
+        return false;
+    *begin = held->begin;
+    *end = held->end;
+    return true;
+}
 
 void KvXmlIArchive::markHeld_(const void* held, bool fromWhole)
 {

@@ -3,6 +3,8 @@
 #include "foundation/log/log.h"
 #include "foundation/xml/pugixmlinterface.h"
 
+#include <utility>
+
 void KvXmlSetParser(std::string)
 {
     // pugixml is the only back end: every name selects it.
@@ -18,11 +20,15 @@ KvXmlDocumentHandle KvLoadXMLDocument(const std::string& path, KvXmlDocumentPars
 }
 
 bool KvLoadXMLDocumentLogged_(const std::string& path, KvXmlDocumentHandle& doc,
-                              const char* errnoIndent)
+                              const char* errnoIndent, const char* holdAside)
 {
     KvXmlDocumentParseResult result;
     try {
-        doc = KvLoadXMLDocument(path, &result);
+        KvXmlDocumentHandle loaded = KvNewXMLDocument("1.0");
+        if (holdAside && *holdAside)
+            static_cast<KvPugiXmlDocument*>(loaded.get())->holdAside(holdAside);
+        loaded->Load(path, &result);
+        doc = std::move(loaded);
     } catch (...) {
         result.ok = false;
     }

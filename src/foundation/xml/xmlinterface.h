@@ -184,9 +184,10 @@ KvXmlDocumentHandle KvLoadXMLDocument(const std::string& path,
                                       KvXmlDocumentParseResult* result = nullptr);
 // Loads into doc as KvLoadXMLDocument does (an exception counts as a failed parse); a
 // failure is logged at ERR with the parse result and the system error, the "errno" part on
-// a line of its own behind the given indent.
+// a line of its own behind the given indent. With holdAside, the contents of elements of
+// that name are held aside from the parse (KvPugiXmlDocument::holdAside).
 bool KvLoadXMLDocumentLogged_(const std::string& path, KvXmlDocumentHandle& doc,
-                              const char* errnoIndent);
+                              const char* errnoIndent, const char* holdAside = nullptr);
 // The ERR line of a failed load.
 void KvLogXmlLoadFailure_(const std::string& path, const KvXmlDocumentParseResult& result,
                           const KvXmlDocumentHandle& doc, const char* errnoIndent);

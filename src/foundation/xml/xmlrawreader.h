@@ -151,11 +151,9 @@ public:
             *text = std::string_view(p, size_t(q - p));
         }
         // Its end tag, which can only be the element's own.
-        const size_t n = m_name.size();
-        if (q == m_end || q[1] != '/' || size_t(m_end - q) < n + 3 ||
-            !sameBytes_(q + 2, m_name.data(), n) || q[n + 2] != '>')
+        if (!endTagAt_(q, m_name))
             return false;
-        m_at = q + n + 3;
+        m_at = q + m_name.size() + 3;
         return true;
     }
 
@@ -164,12 +162,10 @@ public:
     bool endsHere(std::string_view start)
     {
         const char* p = skipSpace_(m_at);
-        const size_t n = start.size();
-        if (p == m_end || p[1] != '/' || size_t(m_end - p) < n + 3 ||
-            !sameBytes_(p + 2, start.data(), n) || p[n + 2] != '>')
+        if (!endTagAt_(p, start))
             return false;
-        m_name = std::string_view(p + 2, n);
-        m_at = p + n + 3;
+        m_name = std::string_view(p + 2, start.size());
+        m_at = p + start.size() + 3;
         return true;
     }
 
@@ -180,10 +176,7 @@ public:
     }
 
     // Whether the last end tag closes the element whose start tag had that name.
-    bool closes(std::string_view start) const
-    {
-        return m_name.size() == start.size() && sameBytes_(m_name.data(), start.data(), start.size());
-    }
+    bool closes(std::string_view start) const { return same(m_name, start); }
 
     // Copies a short text with its terminating zero, for the number readers; false when it
     // does not fit.
@@ -240,6 +233,14 @@ private:
         } else {
             return std::memcmp(p, b, n) == 0;
         }
+    }
+
+    // Whether "</name>" stands at p (the end tag after the run is not the run's).
+    bool endTagAt_(const char* p, std::string_view name) const
+    {
+        const size_t n = name.size();
+        return *p == '<' && p != m_end && p[1] == '/' && size_t(m_end - p) >= n + 3 &&
+               sameBytes_(p + 2, name.data(), n) && p[n + 2] == '>';
     }
 
     static bool sameBytes_(const char* a, const char* b, size_t n)

@@ -47,9 +47,6 @@ public:
     // The same read with each member found by a look-up of its own, for an archive that
     // stands on no node (each read then warns) and to check the one-pass read against.
     bool loadEachByName(KvXmlIArchive& ar, unsigned version);
-    // The same read from a content held aside, the reader standing on the key's start tag:
-    // false, with the reader anywhere, for anything load would read otherwise than plainly
-    // (a value of its own reader, a warning); the caller then has the content parsed.
     // The types of the keys of one list, looked up once for each name the list gives.
     struct HeldTypes {
         static constexpr int kTypes = 8;
@@ -59,6 +56,9 @@ public:
         // As load reads a type; invalid for a name too long to look up.
         KvInterpolationType of(std::string_view text);
     };
+    // The same read from a content held aside, the reader standing on the key's start tag:
+    // false, with the reader anywhere, for anything load would read otherwise than plainly
+    // (a value of its own reader, a warning); the caller then has the content parsed.
     bool loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r, HeldTypes& types);
 
     // Destroys the value held and holds the kind's initial value instead; returns it.

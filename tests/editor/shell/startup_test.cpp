@@ -275,9 +275,10 @@ TEST(EditorProgram, UnderADecimalCommaLocaleTheFilesKeepTheirNumbers)
     std::filesystem::copy(kvtest::fixture("oldexport/simple"), dir, std::filesystem::copy_options::recursive);
     // Keys with fractions, read and written again by the export.
     std::string pack = kvtest::readFile(dir + "/hero.kvae");
-    const size_t listEnd = pack.find("</attribute>");
-    ASSERT_NE(listEnd, std::string::npos);
-    pack.insert(listEnd + 12, R"(<attribute tag="POSX"><key time="0"><value>7.5</value></key></attribute>)");
+    const std::string listEnd = "</attribute>";
+    const size_t at = pack.find(listEnd);
+    ASSERT_NE(at, std::string::npos);
+    pack.insert(at + listEnd.size(), R"(<attribute tag="POSX"><key time="0"><value>7.5</value></key></attribute>)");
     kvtest::writeFile(dir + "/hero.kvae", pack);
     auto exportTo = [&](const std::string& out) {
         const EditorRun run = home.run({"--nogui", "--command", exportTasks(dir, "v5_8", out)});
@@ -290,18 +291,17 @@ TEST(EditorProgram, UnderADecimalCommaLocaleTheFilesKeepTheirNumbers)
     exportTo(home.root + "/german");
 
     size_t compared = 0;
+    std::string written;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.root + "/plain")) {
         if (!entry.is_regular_file())
             continue;
         const std::string rel = std::filesystem::relative(entry.path(), home.root + "/plain").string();
-        EXPECT_EQ(kvtest::readFile(home.root + "/german/" + rel), kvtest::readFile(entry.path().string())) << rel;
+        const std::string plain = kvtest::readFile(entry.path().string());
+        EXPECT_EQ(kvtest::readFile(home.root + "/german/" + rel), plain) << rel;
+        written += plain;
         ++compared;
     }
     EXPECT_GE(compared, 3u);
-    std::string written;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.root + "/plain"))
-        if (entry.is_regular_file())
-            written += kvtest::readFile(entry.path().string());
     EXPECT_TRUE(has(written, "7.5"));
     EXPECT_TRUE(has(written, "0.25"));
 }
