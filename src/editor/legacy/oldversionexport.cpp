@@ -33,6 +33,13 @@
 #include "model/undo/undobuffer.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <typeindex>
@@ -76,12 +83,38 @@ private:
     bool m_valid = false;
 };
 
+constexpr char kPrivateFolderPrefix[] = "kelvora-export-";
+
+// The working folders of exports whose process is gone (killed before it could remove them).
+// A folder's name carries its process id.
+void removeStalePrivateFolders()
+{
+    const QDir temp(QDir::tempPath());
+    const QStringList names = temp.entryList({QString(kPrivateFolderPrefix) + "*"},
+                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const uid_t me = ::getuid();
+    for (const QString& name : names) {
+        const QStringList fields = name.mid(int(sizeof kPrivateFolderPrefix) - 1).split('-');
+        bool ok = false;
+        const long pid = fields.size() == 2 ? fields[0].toLong(&ok) : 0;
+        if (!ok || pid <= 0 || pid == ::getpid())
+            continue;
+        const std::string path = temp.filePath(name).toStdString();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || st.st_uid != me)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            KvPath::removeDirectory(path);
+    }
+}
+
 // A folder only this process can use, removed with everything in it at the end.
 class PrivateFolder {
 public:
     PrivateFolder()
     {
-        std::string pattern = QDir::tempPath().toStdString() + "/kelvora-export-XXXXXX";
+        std::string pattern = QDir::tempPath().toStdString() + "/" + kPrivateFolderPrefix +
+                              std::to_string(::getpid()) + "-XXXXXX";
         if (::mkdtemp(pattern.data()))
             m_path = pattern;
     }
@@ -214,24 +247,33 @@ public:
             KvCountOldVersionExportWarning();
             return;
         }
-        m_copy.reset(KvDuplicateFileObjectViaTempFile(m_project));
-        if (!m_copy) {
-            KvLog(ERR, "Failed to copy the project: %s", m_project->filePath.c_str());
-            KvCountOldVersionExportWarning();
-            return;
-        }
         std::string folder = m_settings.outputFolder;
         if (!KvPath::isAbsolute(folder))
             folder = KvPath::makeAbsolute(KvPath::getDirectory(m_project->filePath), folder);
         m_folder = KvPath::excludeTrailingPathDelimiter(QDir::cleanPath(QString::fromStdString(folder)).toStdString());
         m_settings.resolvedOutputFolder = m_folder;
         const bool perform = !m_settings.dontPerform;
+        // Exporting into the project's own folder would rewrite the source in the old format.
+        if (isProjectFolder(m_folder)) {
+            KvLogId(ERR, "ErrorCreateFilePathInvalid", m_folder.c_str());
+            KvBeginOldVersionExportMessages(0, 1, m_settings.logWarningOnly);
+            return;
+        }
+        collectSourceFiles();
+        removeStalePrivateFolders();
+        m_copy.reset(KvDuplicateFileObjectViaTempFile(m_project));
+        if (!m_copy) {
+            KvLog(ERR, "Failed to copy the project: %s", m_project->filePath.c_str());
+            KvCountOldVersionExportWarning();
+            return;
+        }
         if (perform &&
             (!KvPath::createDirectory(m_folder) || !KvPath::isWritable(m_folder + "/"))) {
             KvLogId(ERR, "ErrorCreateFilePathInvalid", m_folder.c_str());
             KvBeginOldVersionExportMessages(0, 1, m_settings.logWarningOnly);
             return;
         }
+        m_realFolder = QFileInfo(QString::fromStdString(m_folder)).canonicalFilePath().toStdString();
         const std::string name = KvPath::getFilenameOnly(m_project->filePath);
         if (!refuseUnsafeName(name))
             return;
@@ -277,15 +319,92 @@ private:
         return false;
     }
 
-    // Whether a file may be written there: only below the output folder.
+    static std::string canonical(const std::string& path)
+    {
+        return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+    }
+
+    // The nearest folder on the way to path that exists, with its links resolved.
+    static std::string existingAncestor(std::string path)
+    {
+        while (!path.empty()) {
+            const std::string real = canonical(path);
+            if (!real.empty())
+                return real;
+            const std::string up = KvPath::excludeTrailingPathDelimiter(KvPath::getDirectory(path));
+            if (up == path)
+                break;
+            path = up;
+        }
+        return {};
+    }
+
+    // The project's folder itself, by name or (when both exist) as the same folder.
+    bool isProjectFolder(const std::string& folder) const
+    {
+        const std::string projectFolder = KvPath::excludeTrailingPathDelimiter(
+            QDir::cleanPath(QString::fromStdString(KvPath::getDirectory(m_project->filePath)))
+                .toStdString());
+        if (folder == projectFolder)
+            return true;
+        const std::string a = canonical(folder);
+        return !a.empty() && a == canonical(projectFolder);
+    }
+
+    void collectSourceFiles()
+    {
+        const auto add = [this](const std::string& path) {
+            struct stat st {};
+            if (!path.empty() && ::stat(path.c_str(), &st) == 0)
+                m_sources.insert({st.st_dev, st.st_ino});
+        };
+        add(m_project->filePath);
+        for (const auto& [path, resource] : m_project->getResources()) {
+            add(resource->fullPath());
+            if (auto* image = dynamic_cast<KvImage*>(resource))
+                add(image->GetFullPath());
+        }
+    }
+
+    // Whether a file may be written there: only below the output folder, never onto a file of
+    // the source project, and never through a link: a link planted there is replaced.
     bool insideOutput(const std::string& path)
     {
         const std::string clean = QDir::cleanPath(QString::fromStdString(path)).toStdString();
-        if (!KvPath::isOutside(m_folder, clean))
-            return true;
-        KvLog(ERR, "Refused to write outside the output folder: %s", clean.c_str());
+        if (KvPath::isOutside(m_folder, clean)) {
+            KvLog(ERR, "Refused to write outside the output folder: %s", clean.c_str());
+            KvCountOldVersionExportWarning();
+            return false;
+        }
+        struct stat st {};
+        if (::stat(clean.c_str(), &st) == 0 && m_sources.count({st.st_dev, st.st_ino})) {
+            KvLog(ERR, "Refused to write over a file of the project: %s", clean.c_str());
+            KvCountOldVersionExportWarning();
+            return false;
+        }
+        if (::lstat(clean.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(clean.c_str()) != 0) {
+            KvLog(ERR, "Cannot replace the link: %s", clean.c_str());
+            KvCountOldVersionExportWarning();
+            return false;
+        }
+        // A folder on the way that is a link must still lead below the output folder.
+        const std::string parent = existingAncestor(KvPath::getDirectory(clean));
+        if (!parent.empty() && !m_realFolder.empty() && parent != m_realFolder &&
+            KvPath::isOutside(m_realFolder, parent)) {
+            KvLog(ERR, "Refused to write outside the output folder: %s", clean.c_str());
+            KvCountOldVersionExportWarning();
+            return false;
+        }
+        return true;
+    }
+
+    // A save that failed counts as a failure of the run and names its file.
+    void saved(bool ok, const std::string& path)
+    {
+        if (ok)
+            return;
+        KvLog(ERR, "Failed to save file: %s", path.c_str());
         KvCountOldVersionExportWarning();
-        return false;
     }
 
     void createFolder(const std::string& folder)
@@ -331,9 +450,11 @@ private:
             if (!insideOutput(dest))
                 continue;
             KvPath::createDirectoryForFile(dest);
-            if (!KvFile::copy(image->GetFullPath(), dest, true))
+            if (!KvFile::copy(image->GetFullPath(), dest, true)) {
                 KvLog(ERR, "Failed to copy file: %s -> %s", image->GetFullPath().c_str(),
                       dest.c_str());
+                KvCountOldVersionExportWarning();
+            }
         }
     }
 
@@ -344,7 +465,9 @@ private:
         if (!insideOutput(dest))
             return;
         KvPath::createDirectoryForFile(dest);
-        copy->saveToFileIndependently(dest);
+        if (!insideOutput(dest))
+            return;
+        saved(copy->saveToFileIndependently(dest), dest);
     }
 
     void cellMapPass()
@@ -407,7 +530,9 @@ private:
             if (!insideOutput(dest))
                 return;
             KvPath::createDirectoryForFile(dest);
-            copy->saveToFileIndependently(dest, &copy->cellmapNames);
+            if (!insideOutput(dest))
+                return;
+            saved(copy->saveToFileIndependently(dest, &copy->cellmapNames), dest);
             return;
         }
         linkMissingCellKeys(m_copy.get(), copy);
@@ -418,6 +543,8 @@ private:
         kvax.zRotCurveParamAsRadian = m_settings.zRotCurveParamAsRadian;
         kvax.reverseZRotSignForNegativeScale = m_settings.reverseZRotSignForNegativeScale;
         const std::string path = m_folder + "/" + base + "." + gKvFileExtOldAnimeXml;
+        if (!insideOutput(path))
+            return;
         if (!KvKvaxExporter::save(path, copy, kvax, &m_settings.outputFiles))
             KvCountOldVersionExportWarning();
     }
@@ -460,10 +587,12 @@ private:
             KvProject::SerializerCache cache;
             m_project->makeSerializerCache(cache);
             if (insideOutput(m_copy->filePath))
-                m_copy->saveToFileIndependently(m_copy->filePath, &cache);
+                saved(m_copy->saveToFileIndependently(m_copy->filePath, &cache), m_copy->filePath);
         } else if (m_settings.createKVWFile) {
             const std::string path = m_folder + "/" + KvPath::getFilenameOnly(m_copy->filePath) +
                                      "." + gKvFileExtOldWorkspace;
+            if (!insideOutput(path))
+                return;
             KvKvwExportSettings kvw;
             kvw.saveAsUTF8 = m_settings.saveKVWFileAsUTF8;
             if (!KvKvwExporter::save(path, KvCreateKvwContents(path, m_copy.get(),
@@ -479,6 +608,9 @@ private:
     KvOldVersionExporterSettings& m_settings;
     const V m_target;
     std::string m_folder;
+    // The output folder with its links resolved, once it exists.
+    std::string m_realFolder;
+    std::set<std::pair<dev_t, ino_t>> m_sources;
     std::unique_ptr<KvProject> m_copy;
 };
 } // namespace

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <iostream>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace legacytest;
 
@@ -376,6 +378,7 @@ TEST_F(OldVersionExport, ResourcesOutsideTheirFoldersAreNotWritten)
     EXPECT_EQ(countOf(log, "2:[Warning] A resource file path is absolute.@"), 1u);
     EXPECT_EQ(settings.warningCount, 2);
     EXPECT_TRUE(KvFile::exists(out + "/cells/hero.kvce"));
+    for (auto& [k, v] : filesBelow(out)) std::cerr << "FILE " << k << "\n";
 }
 
 TEST_F(OldVersionExport, AnImageThatNeverLoadedFailsTheMotionFilesWithoutEndingTheProgram)
@@ -389,8 +392,9 @@ TEST_F(OldVersionExport, AnImageThatNeverLoadedFailsTheMotionFilesWithoutEndingT
     KvExportProjectToOldVersion(project.get(), &settings);
     EXPECT_EQ(countOf(log, "3:The image referred from cellmap is invalid. cellmap: hero"), 2u);
     EXPECT_FALSE(KvFile::exists(dir + "/out/hero_walk.kvax"));
-    // The pack's failure counts once; the workspace is still written.
-    EXPECT_EQ(settings.warningCount, 5);
+    // The pack's failure and the image that could not be copied count once each; the
+    // workspace is still written.
+    EXPECT_EQ(settings.warningCount, 6);
     EXPECT_TRUE(KvFile::exists(dir + "/out/game.kvw"));
 }
 
@@ -460,4 +464,148 @@ TEST_F(OldVersionExport, ACallersCaptureKeepsTheRunsWarnings)
                             }),
               1);
     KvLogEndCapture();
+}
+
+namespace {
+
+// The project's own files, which no export may change.
+std::map<std::string, std::string> sourceFiles(const std::string& dir)
+{
+    std::map<std::string, std::string> files = filesBelow(dir + "/project");
+    for (auto it = files.begin(); it != files.end();)
+        it = it->first.rfind("Exported", 0) == 0 ? files.erase(it) : std::next(it);
+    return files;
+}
+
+// The warnings of an export of the project into a fresh folder, with nothing in the way.
+int plainWarnings(KvProject* project, const std::string& folder)
+{
+    KvOldVersionExporterSettings settings = settingsFor(V::v6_0, folder);
+    KvExportProjectToOldVersion(project, &settings);
+    return settings.warningCount;
+}
+
+} // namespace
+
+TEST_F(OldVersionExport, TheProjectsOwnFolderIsRefusedBeforeAnythingIsWritten)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const auto before = sourceFiles(dir);
+    for (const std::string& folder :
+         {std::string(), std::string("."), std::string("./"), dir + "/project",
+          dir + "/project/", dir + "/project/../project"}) {
+        SCOPED_TRACE("'" + folder + "'");
+        for (V version : {V::v4_2, V::v6_0}) {
+            kvtest::LogLines log;
+            KvOldVersionExporterSettings settings = settingsFor(version, folder);
+            KvExportProjectToOldVersion(project, &settings);
+            EXPECT_EQ(settings.warningCount, 1);
+            EXPECT_EQ(countOf(log, "3:Cannot write in the folder."), 1u);
+            EXPECT_TRUE(settings.outputFiles.empty());
+            EXPECT_TRUE(sourceFiles(dir) == before);
+        }
+    }
+    // The same folder reached through a link is the same folder.
+    ASSERT_TRUE(QFile::link(QString::fromStdString(dir + "/project"),
+                            QString::fromStdString(dir + "/alias")));
+    KvOldVersionExporterSettings settings = settingsFor(V::v6_0, dir + "/alias");
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(settings.warningCount, 1);
+    EXPECT_TRUE(sourceFiles(dir) == before);
+    EXPECT_TRUE(project->sequencePacks().size() == 1u);
+}
+
+TEST_F(OldVersionExport, AFileThatCannotBeSavedFailsTheRunAndIsNamed)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const int plain = plainWarnings(project, dir + "/plain");
+    int run = 0;
+    for (const char* blocked : {"/anime/hero.kvae", "/cells/hero.kvce", "/effects/default.kvee"}) {
+        SCOPED_TRACE(blocked);
+        const std::string out = dir + "/out" + std::to_string(++run);
+        // A folder where the file belongs: it cannot be written, the rest still is.
+        KvPath::createDirectory(out + blocked);
+        kvtest::LogLines log;
+        KvOldVersionExporterSettings settings = settingsFor(V::v6_0, out);
+        KvExportProjectToOldVersion(project, &settings);
+        EXPECT_EQ(settings.warningCount, plain + 1);
+        EXPECT_EQ(countOf(log, "Failed to save file: " + out + blocked), 1u);
+        EXPECT_TRUE(KvFile::exists(out + "/game.kvpj"));
+    }
+}
+
+TEST_F(OldVersionExport, LinksInTheOutputFolderAreReplacedNeverWrittenThrough)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const int plain = plainWarnings(project, dir + "/plain");
+    const std::string out = dir + "/out";
+    KvPath::createDirectory(out + "/anime");
+    kvtest::writeFile(dir + "/victim", "keep");
+    KvPath::createDirectory(dir + "/elsewhere");
+    const auto link = [](const std::string& target, const std::string& at) {
+        return QFile::link(QString::fromStdString(target), QString::fromStdString(at));
+    };
+    ASSERT_TRUE(link(dir + "/victim", out + "/game.kvpj"));
+    ASSERT_TRUE(link(dir + "/victim", out + "/anime/hero.kvae"));
+    // A folder on the way that leads out of the output folder.
+    ASSERT_TRUE(link(dir + "/elsewhere", out + "/cells"));
+    // A link onto a source file.
+    KvPath::createDirectory(out + "/effects");
+    ASSERT_TRUE(link(dir + "/project/effects/default.kvee", out + "/effects/default.kvee"));
+    const auto before = sourceFiles(dir);
+
+    kvtest::LogLines log;
+    KvOldVersionExporterSettings settings = settingsFor(V::v6_0, out);
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(kvtest::readFile(dir + "/victim"), "keep");
+    EXPECT_TRUE(filesBelow(dir + "/elsewhere").empty());
+    EXPECT_TRUE(sourceFiles(dir) == before);
+    for (const char* name : {"/game.kvpj", "/anime/hero.kvae"}) {
+        const QFileInfo written(QString::fromStdString(out + name));
+        EXPECT_FALSE(written.isSymLink()) << name;
+        EXPECT_TRUE(written.isFile()) << name;
+    }
+    EXPECT_EQ(countOf(log, "Refused to write outside the output folder: " + out +
+                               "/cells/hero.kvce"),
+              1u);
+    EXPECT_EQ(countOf(log, "Refused to write over a file of the project: " + out +
+                               "/effects/default.kvee"),
+              1u);
+    EXPECT_EQ(settings.warningCount, plain + 2);
+}
+
+TEST_F(OldVersionExport, WorkingFoldersOfExportsThatDiedAreRemoved)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    KvPath::createDirectory(dir + "/tmp");
+    qputenv("TMPDIR", QByteArray::fromStdString(dir + "/tmp"));
+    // A process that has ended, and one that lives (this one's parent).
+    const pid_t dead = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string gone = dir + "/tmp/kelvora-export-" + std::to_string(dead) + "-abcdef";
+    const std::string held = dir + "/tmp/kelvora-export-" + std::to_string(::getppid()) + "-abcdef";
+    const std::string other = dir + "/tmp/kelvora-export-notapid";
+    for (const std::string& folder : {gone, held, other}) {
+        KvPath::createDirectory(folder);
+        kvtest::writeFile(folder + "/game.kvpj", "x");
+    }
+    plainWarnings(project, dir + "/out");
+    EXPECT_FALSE(KvPath::exists(gone));
+    EXPECT_TRUE(KvPath::exists(held));
+    EXPECT_TRUE(KvPath::exists(other));
+    if (hadTmpdir)
+        qputenv("TMPDIR", tmpdir);
+    else
+        qunsetenv("TMPDIR");
 }
