@@ -3,15 +3,18 @@
 #include "editor/commands/command.h"
 #include "editor/commands/commonshortcuts.h"
 #include "editor/commands/keybinder.h"
+#include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "foundation/qtsupport/resourceloader.h"
 #include "foundation/qtsupport/stringconvert.h"
 #include "foundation/values/versionvalue.h"
+#include "model/message/messagedisplay.h"
 
 #include <pugixml.hpp>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -38,10 +41,38 @@ bool parseBindings(const QByteArray& xml, pugi::xml_document& doc)
     return doc.child(kRoot).first_child();
 }
 
+// Only a plain file is read: a pipe in its place would block the start.
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
+    if (!QFileInfo(path).isFile())
+        return QByteArray();
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The user's file that the merge cannot read, kept under a dated name before the built-in
+// bindings take its place, as an unreadable option file is.
+bool keepUnreadableUserFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                         QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString kept = stem + extension;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stem + QLatin1Char('-') + QString::number(n) + extension;
+    if (!QFile::rename(path, kept)) {
+        KvLog(ERR, "KeyBinder: %s cannot be read and could not be kept aside; it is left unchanged",
+              QStringToOSUCString(path).c_str());
+        return false;
+    }
+    KvLog(WRN, "KeyBinder: %s cannot be read; it was kept as %s and the built-in key bindings "
+               "take its place",
+          QStringToOSUCString(path).c_str(), QStringToOSUCString(kept).c_str());
+    KvShowMessage_(KvMessageId::ErrorFileLoadFailedInvalid,
+                   KvPath::convertSeparatorToNative(QStringToOSUCString(path)).c_str());
+    return true;
 }
 
 // Written for the owner alone, since nobody else should change what a key runs.
@@ -233,10 +264,18 @@ bool KvKeyBindController::readSetting()
         KvLog(ERR, "KeyBinder: the built-in key bindings cannot be read");
         return false;
     }
+    const QFileInfo userInfo(userPath);
+    const bool plain = !userInfo.exists() || userInfo.isFile();
+    if (plain && userInfo.exists()) {
+        // A file the merge cannot read (no version) would be replaced by the built-in set.
+        dnlib::KvKeyBinder user;
+        if (parseBindings(readFile(userPath), parsed) && !user.loadXML(userPath))
+            keepUnreadableUserFile(userPath);
+    }
     if (!QFileInfo::exists(userPath))
         createUserFile(userPath, builtIn);
 
-    bool userOk = parseBindings(readFile(userPath), parsed);
+    bool userOk = plain && parseBindings(readFile(userPath), parsed);
     if (userOk) {
         dnlib::KvKeyBinder defaults;
         dnlib::KvKeyBinder user;

@@ -1,5 +1,6 @@
 #include "editor/preferences/backup.h"
 
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/appdatafolder.h"
@@ -105,11 +106,20 @@ bool saveFromMemory(KvProject* project, KvFileObject* file, const std::string& d
 
 bool KvBackupInfo::loadFromFile(const std::string& path)
 {
+    // Only a plain file is read: a pipe in its place would block.
+    if (!KvFile::isRegularFile(path))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     picojson::value root;
-    const std::string error = picojson::parse(root, in);
+    std::string error;
+    try {
+        error = picojson::parse(root, in);
+    } catch (const std::exception& e) {
+        // A number beyond a double's range.
+        error = e.what();
+    }
     if (!error.empty() || !root.is<picojson::object>())
         return false;
     const picojson::object& top = root.get<picojson::object>();

@@ -31,10 +31,13 @@ int toInt(const QString& text)
 
 QString pair(int a, int b) { return QStringLiteral("%1,%2").arg(a).arg(b); }
 
+// Only a plain file is read: a pipe in its place would block.
+bool isPlainFile(const QString& path) { return QFileInfo(path).isFile(); }
+
 bool readObject(const QString& path, QJsonObject& out)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!isPlainFile(path) || !file.open(QIODevice::ReadOnly))
         return false;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
@@ -278,7 +281,7 @@ bool QtlWindowStateFile::restoreFromJson(const QString& name, QWidget* window)
     const QString path = pathOf_(name);
     makeParent(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!isPlainFile(path) || !file.open(QIODevice::ReadOnly))
         return false;
     const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     m_screens.clear();

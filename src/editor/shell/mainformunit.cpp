@@ -52,6 +52,9 @@
 #include "playback/sound/audiocontroller.h"
 #include "playback/state/drawcallstats.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -533,8 +536,11 @@ void MainFormUnit::addRunningMinutes(qint64 elapsedMs)
     pjson::pjson& root = profile->root();
     pjson::pjson boot = pjson::getOrAddChild(root, "boot");
     const qint64 minutes = elapsedMs / 60000;
-    const int total = pjson::getChildInt(boot, "totalRunningTime", 0);
-    pjson::setChildInt(boot, "totalRunningTime", total + static_cast<int>(minutes));
+    const qint64 total = pjson::getChildInt(boot, "totalRunningTime", 0);
+    // The count stops at the largest int instead of wrapping round.
+    const qint64 sum = std::clamp<qint64>(total + minutes, std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max());
+    pjson::setChildInt(boot, "totalRunningTime", static_cast<int>(sum));
     pjson::setChild(root, "boot", boot);
     profile->save();
 }

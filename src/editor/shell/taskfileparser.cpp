@@ -1,5 +1,6 @@
 #include "editor/shell/taskfileparser.h"
 
+#include "foundation/files/file.h"
 #include "foundation/log/log.h"
 
 #include <picojson.h>
@@ -75,12 +76,18 @@ KvTaskFileParser::KvTaskFileParser(std::string path) { createFromFile(std::move(
 
 bool KvTaskFileParser::createFromFile(std::string path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // A folder, a pipe or a device would block or read as nothing: only a plain file is read.
+    std::ifstream file;
+    if (KvFile::isRegularFile(path))
+        file.open(path, std::ios::binary);
+    if (!file.is_open() || !file) {
         KvLog(ERR, "Failed to open file:" + path);
         return false;
     }
-    return createFromStream(file);
+    if (createFromStream(file))
+        return true;
+    KvLog(ERR, "Failed to read the task list: " + path);
+    return false;
 }
 
 bool KvTaskFileParser::createFromString(std::string text)
@@ -92,7 +99,13 @@ bool KvTaskFileParser::createFromString(std::string text)
 bool KvTaskFileParser::createFromStream(std::istream& stream)
 {
     picojson::value root;
-    const std::string error = picojson::parse(root, stream);
+    std::string error;
+    try {
+        error = picojson::parse(root, stream);
+    } catch (const std::exception& e) {
+        // A number beyond a double's range.
+        error = std::string("invalid value: ") + e.what();
+    }
     if (!error.empty())
         return fail(error);
     if (stream.bad())

@@ -1,13 +1,19 @@
 #include "editor/shell/userprofile.h"
 
 #include "editor/shell/shellcallpoints.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
+#include "foundation/log/log.h"
 #include "foundation/qtsupport/appdatafolder.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <limits>
 #include <stdexcept>
 
 namespace pjson {
@@ -68,7 +74,15 @@ std::string getChildString(const pjson& object, const std::string& key, const st
 int getChildInt(const pjson& object, const std::string& key, int fallback)
 {
     const pjson* value = member(object, key);
-    return value && value->is<double>() ? static_cast<int>(value->get<double>()) : fallback;
+    if (!value || !value->is<double>())
+        return fallback;
+    // A number past int's range reads as the nearest int, not as whatever the cast makes.
+    const double number = value->get<double>();
+    if (number >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (number <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(number);
 }
 
 void setChild(pjson& object, const std::string& key, const pjson& value)
@@ -140,15 +154,54 @@ bool KvUserProfileImpl::save()
 bool KvUserProfileImpl::load()
 {
     QFile file(QString::fromStdString(m_path));
+    // Anything but a plain file (a pipe would block the start) is not read, and not written.
+    if (KvFile::exists(m_path) && !KvFile::isRegularFile(m_path)) {
+        KvLog(ERR, "The user profile is not a file and is not used: %s", m_path.c_str());
+        m_parseFailed = true;
+        m_root = pjson::pjson(picojson::object());
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         m_parseFailed = false; // nothing on disk to keep
         return false;
     }
     const std::string text = file.readAll().toStdString();
+    file.close();
     pjson::pjson parsed;
-    const std::string error = picojson::parse(parsed, text);
-    m_parseFailed = !error.empty() || !parsed.is<picojson::object>();
+    std::string error;
+    try {
+        error = picojson::parse(parsed, text);
+    } catch (const std::exception& e) {
+        // A number beyond a double's range.
+        error = std::string("invalid value: ") + e.what();
+    }
+    if (error.empty() && !parsed.is<picojson::object>())
+        error = "not an object";
+    m_parseFailed = !error.empty();
     m_root = m_parseFailed ? pjson::pjson(picojson::object()) : parsed;
+    if (m_parseFailed) {
+        KvLog(ERR, "The user profile cannot be read (%s): %s", error.c_str(), m_path.c_str());
+        // Kept for the user under another name; a fresh profile takes its place.
+        m_parseFailed = !keepUnreadable_();
+    }
+    return true;
+}
+
+bool KvUserProfileImpl::keepUnreadable_() const
+{
+    const std::string stamp =
+        QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
+    const std::string stem = KvPath::removeExtension(m_path) + "_" + stamp;
+    const std::string extension = KvPath::getExtension(m_path, true);
+    std::string kept = stem + extension;
+    for (int n = 2; KvFile::exists(kept); ++n)
+        kept = stem + "-" + std::to_string(n) + extension;
+    if (!KvFile::rename(m_path, kept)) {
+        KvLog(ERR, "Could not keep the unreadable user profile %s as %s; it is left unchanged.",
+              m_path.c_str(), kept.c_str());
+        return false;
+    }
+    KvLog(WRN, "The unreadable user profile %s was kept as %s.", m_path.c_str(), kept.c_str());
     return true;
 }
 
@@ -179,7 +232,9 @@ void KvRecentFile::updateRecentFiles(QString path)
     const QString file = QString::fromStdString(KvUserProfile::filePath());
     QByteArray text;
     bool unreadable = false;
-    {
+    if (KvFile::exists(file.toStdString()) && !KvFile::isRegularFile(file.toStdString())) {
+        unreadable = true;
+    } else {
         QFile in(file);
         if (in.open(QIODevice::ReadOnly))
             text = in.readAll();
@@ -208,12 +263,12 @@ void KvRecentFile::updateRecentFiles(QString path)
 void KvRecentFile::fixMulti(QJsonArray& list)
 {
     QJsonArray kept;
-    QStringList seen;
+    QSet<QString> seen;
     for (const QJsonValue& entry : list) {
         const QString path = QString::fromStdString(KvPath::yenToSlash(entry.toString().toStdString()));
         if (seen.contains(path))
             continue;
-        seen.append(path);
+        seen.insert(path);
         kept.append(path);
     }
     list = kept;
@@ -233,9 +288,10 @@ void KvRecentFile::fixOrder(QJsonArray& list, const QString& path)
 void KvRecentFile::fixExist(QJsonArray& list)
 {
     QJsonArray kept;
+    // Only a readable plain file is a project to offer; opening a pipe would block.
     for (const QJsonValue& entry : list) {
-        QFile file(entry.toString());
-        if (file.open(QIODevice::ReadOnly))
+        const QFileInfo info(entry.toString());
+        if (info.isFile() && info.isReadable())
             kept.append(entry);
     }
     list = kept;

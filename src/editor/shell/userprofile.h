@@ -45,18 +45,22 @@ class KvUserProfileImpl final : public KvUserProfile {
 public:
     explicit KvUserProfileImpl(std::string path);
 
-    // Writes the root in the indented form. A file that did not parse at the last load is
-    // left as it is, so the records in it survive; false then, and when it cannot be written.
+    // Writes the root in the indented form; false when it cannot be written, and when the file
+    // is something other than a plain file.
     bool save() override;
     pjson::pjson& root() override { return m_root; }
     // False when the file cannot be opened (the root stays as it was). A file that does not
-    // parse leaves an empty object and blocks saving until a later load parses.
+    // parse is kept under a dated name and leaves an empty object; saving is blocked only
+    // when it could not be kept.
     bool load() override;
 
     const std::string& path() const { return m_path; }
     bool lastLoadFailedToParse() const { return m_parseFailed; }
 
 private:
+    // Renames the file that did not parse to a dated name beside it.
+    bool keepUnreadable_() const;
+
     pjson::pjson m_root;
     std::string m_path;
     bool m_parseFailed = false;

@@ -252,7 +252,8 @@ bool soundListDialog::writeCsv_(const QString& path)
 bool soundListDialog::readCsv_(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A pipe in place of the list would block the dialog.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         showOpenError(this, file);
         return false;
     }

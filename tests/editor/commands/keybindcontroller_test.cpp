@@ -9,6 +9,7 @@
 #include "editor/commands/keybindcontroller.h"
 #include "editor/qtsupport/menuparser.h"
 #include "foundation/qtsupport/appdatafolder.h"
+#include "model/message/messagedisplay.h"
 
 #include "support/hookscope.h"
 #include "support/testenv.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -197,6 +199,45 @@ TEST_F(KeyBindings, ABrokenUserFileIsLoggedLeftAloneAndTheBuiltInKeysServe)
     EXPECT_FALSE(gKeyBindController.readSetting());
     EXPECT_TRUE(log.has(WRN, "KvKeyBindings.xml cannot be read"));
     EXPECT_EQ(kvtest::readFile(userPath()), before);
+    EXPECT_EQ(gKeyBindController.getShortCutValueFromCommand("Save", ""), kCtrl | Qt::Key_S);
+}
+
+TEST_F(KeyBindings, AUserFileWithoutAVersionIsKeptAsideBeforeTheBuiltInKeysTakeItsPlace)
+{
+    std::string bytes = kvtest::readFile(kvtest::fixture("keybind/merge-user.xml"));
+    const size_t at = bytes.find(" version=\"", bytes.find("<KelvoraKeyBindings"));
+    ASSERT_NE(at, std::string::npos);
+    bytes.erase(at, bytes.find('"', at + 10) + 1 - at);
+    kvtest::writeFile(userPath(), bytes);
+    // The user is told in a box, answered here.
+    std::vector<std::string> shown;
+    kvtest::HookScopeOf<&KvSetFallbackMessageBox> box(
+        &KvSetFallbackMessageBox, [&shown](KvMsgDlgType, const std::string& text, unsigned) {
+            shown.push_back(text);
+            return KvQueryResult_Ok;
+        });
+    kvtest::HookScopeOf<&KvSetMessageBoxHook> noAppBox(&KvSetMessageBoxHook, nullptr);
+    EXPECT_TRUE(gKeyBindController.readSetting());
+    EXPECT_TRUE(log.has(WRN, "cannot be read; it was kept as"));
+    ASSERT_EQ(shown.size(), 1u);
+    // The user's bindings survive byte for byte beside the fresh file.
+    const QFileInfo user(QString::fromStdString(userPath()));
+    const QStringList kept = user.dir().entryList({user.completeBaseName() + "_*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const std::string keptPath = user.dir().filePath(kept[0]).toStdString();
+    EXPECT_EQ(kvtest::readFile(keptPath), bytes);
+    QFile::remove(QString::fromStdString(keptPath));
+    EXPECT_EQ(gKeyBindController.getShortCutValueFromCommand("Save", ""), kCtrl | Qt::Key_S);
+}
+
+TEST_F(KeyBindings, AUserFileThatIsNoFileIsNeitherReadNorReplaced)
+{
+    ASSERT_EQ(::mkfifo(userPath().c_str(), 0600), 0);
+    // Reading the pipe would wait for a writer forever.
+    EXPECT_FALSE(gKeyBindController.readSetting());
+    struct stat st {};
+    ASSERT_EQ(::lstat(userPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(gKeyBindController.getShortCutValueFromCommand("Save", ""), kCtrl | Qt::Key_S);
 }
 

@@ -40,6 +40,8 @@
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -278,6 +280,24 @@ TEST(MainWindowMinutes, OnlyWholeMinutesAreAdded)
                                      "totalRunningTime", -1),
                   total)
             << ms;
+    }
+    std::filesystem::remove(KvUserProfile::filePath());
+}
+
+TEST(MainWindowMinutes, TheCountStopsAtTheLargestIntAndReadsHugeNumbersAsIt)
+{
+    const int max = std::numeric_limits<int>::max();
+    std::filesystem::create_directories(std::filesystem::path(KvUserProfile::filePath()).parent_path());
+    const std::pair<std::string, int> cases[] = {
+        {std::to_string(max - 1), max}, {std::to_string(max), max}, {"1e300", max},
+        {"-1e300", std::numeric_limits<int>::min() + 2}};
+    for (const auto& [stored, total] : cases) {
+        kvtest::writeFile(KvUserProfile::filePath(), R"({"boot":{"totalRunningTime":)" + stored + "}}");
+        MainFormUnit::addRunningMinutes(120000);
+        EXPECT_EQ(pjson::getChildInt(pjson::getChild(KvUserProfile::instance()->root(), "boot"),
+                                     "totalRunningTime", -1),
+                  total)
+            << stored;
     }
     std::filesystem::remove(KvUserProfile::filePath());
 }

@@ -19,6 +19,7 @@
 #include <regex>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,10 +180,14 @@ TEST(EditorProgram, LaterStartsKeepTheFirstBootVersionOrMarkAnOlderProfile)
     EXPECT_EQ(profile.value("boot").toObject().value("totalRunningTime").toInt(), 5);
     EXPECT_TRUE(profile.value("other").isArray());
 
-    // A profile that does not parse survives the start untouched.
+    // A profile that does not parse survives the start untouched, kept under a dated name.
     kvtest::writeFile(profilePath, "{ broken");
     ASSERT_EQ(home.run(emptyList).exitCode, 0);
-    EXPECT_EQ(kvtest::readFile(profilePath), "{ broken");
+    size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.dataFolder()))
+        if (entry.path().filename().string().rfind("KvUserProfile_", 0) == 0)
+            kept += kvtest::readFile(entry.path().string()) == "{ broken";
+    EXPECT_EQ(kept, 1u);
 }
 
 TEST(EditorProgram, WithoutAWindowAQuestionIsAnsweredAndLoggedNotShown)
@@ -484,3 +489,80 @@ TEST(EditorProgram, TheEditTestsRunOnTheOpenedTestProjectAndPass)
 }
 
 } // namespace
+
+TEST(EditorProgram, HostileTaskListsEndInAnErrorNamingThemNeverACrashOrAHang)
+{
+    EditorHome home;
+    const std::string folder = home.root + "/work";
+    std::filesystem::create_directories(folder + "/afolder");
+    kvtest::writeFile(folder + "/huge.json", R"({"version":1e999,"tasks":[]})");
+    ASSERT_EQ(::mkfifo((folder + "/pipe.json").c_str(), 0600), 0);
+    const struct {
+        QString command;
+        std::string says;
+    } cases[] = {
+        {R"({"version":1,"tasks":[{"command":"close_project","args":{"x":-1e400}}]})",
+         "Failed to parse commands"},
+        {"@huge.json", "Failed to read the task list: " + folder + "/huge.json"},
+        {"@afolder", "Failed to open file:" + folder + "/afolder"},
+        {"@pipe.json", "Failed to open file:" + folder + "/pipe.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        const EditorRun run = home.run({"--nogui", "--command", c.command}, QString::fromStdString(folder));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(has(run.err, c.says)) << run.err;
+    }
+}
+
+TEST(EditorProgram, AProfileThatDoesNotParseOrIsNoFileNeitherEndsNorHangsTheStart)
+{
+    EditorHome home;
+    std::filesystem::create_directories(home.dataFolder());
+    const std::string profile = home.dataFolder() + "/KvUserProfile.json";
+    const std::string huge = R"({"boot":{"totalRunningTime":1e999}})";
+    kvtest::writeFile(profile, huge);
+    const EditorRun run = home.run(emptyList);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(has(run.err, "The user profile cannot be read")) << run.err;
+    // Kept for the user; a fresh profile took its place.
+    size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.dataFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("KvUserProfile_", 0) == 0 && kvtest::readFile(entry.path().string()) == huge)
+            ++kept;
+    }
+    EXPECT_EQ(kept, 1u);
+    EXPECT_TRUE(has(kvtest::readFile(profile), "firstBootEditorVersion"));
+
+    std::filesystem::remove(profile);
+    ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
+    const EditorRun piped = home.run(emptyList);
+    ASSERT_TRUE(piped.finished);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(profile));
+}
+
+TEST(EditorProgram, AFileSizeLimitFailsTheExportInsteadOfEndingTheProgram)
+{
+    EditorHome home;
+    const std::string dir = home.root + "/simple";
+    std::filesystem::copy(kvtest::fixture("oldexport/simple"), dir, std::filesystem::copy_options::recursive);
+    QProcess process;
+    process.setProcessEnvironment(home.environment(false));
+    process.setWorkingDirectory(QString::fromStdString(home.root));
+    // The limit of a user's shell (ulimit -f), with the signal's own default action.
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{512, 512};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(KV_EDITOR_EXE),
+                  {"--nogui", "--command", exportTasks(dir, "v5_8", home.root + "/out")});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}

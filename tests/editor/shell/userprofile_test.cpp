@@ -7,9 +7,12 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -83,19 +86,73 @@ TEST_F(UserProfile, SaveWritesTheIndentedFormInKeyOrderAndEveryInstanceRereads)
     EXPECT_EQ(pjson::getChildString(pjson::getChild(fresh, "boot"), "firstBootEditorVersion", "?"), "?");
 }
 
-TEST_F(UserProfile, AProfileThatDoesNotParseIsNeverWrittenBack)
+// The other files beside the profile whose names start as its own does.
+std::vector<std::string> keptBeside(const std::string& path)
 {
-    const std::string broken = R"({"boot":{"firstBootEditorVersion":"6.2.0"}, oops)";
-    kvtest::writeFile(path, broken);
+    std::vector<std::string> kept;
+    const std::filesystem::path p(path);
+    for (const auto& entry : std::filesystem::directory_iterator(p.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path() != p && name.rfind(p.stem().string() + "_", 0) == 0)
+            kept.push_back(entry.path().string());
+    }
+    return kept;
+}
+
+TEST_F(UserProfile, AProfileThatDoesNotParseIsKeptAsideAndAFreshOneTakesItsPlace)
+{
+    for (const std::string& broken :
+         {std::string(R"({"boot":{"firstBootEditorVersion":"6.2.0"}, oops)"),
+          // Numbers past a double's range end the parse, never the program.
+          std::string(R"({"boot":{"totalRunningTime":1e999}})"),
+          std::string(R"({"RecentProjects":[-1e400]})"), std::string("[1,2]")}) {
+        SCOPED_TRACE(broken);
+        for (const std::string& old : keptBeside(path))
+            std::filesystem::remove(old);
+        kvtest::writeFile(path, broken);
+        KvUserProfileImpl* profile = KvUserProfile::instance();
+        EXPECT_FALSE(profile->lastLoadFailedToParse());
+        const std::vector<std::string> kept = keptBeside(path);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kvtest::readFile(kept[0]), broken);
+        pjson::setChildInt(profile->root(), "x", 1);
+        EXPECT_TRUE(profile->save());
+        KvRecentFile::updateRecentFiles(project(kvtest::makeTempDir("p"), "a.kvpj"));
+        EXPECT_EQ(recent().size(), 1);
+        EXPECT_EQ(kvtest::readFile(kept[0]), broken);
+    }
+}
+
+TEST_F(UserProfile, AProfileThatIsNoFileIsNeitherReadNorWritten)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Opening the pipe for reading would wait for a writer forever.
     KvUserProfileImpl* profile = KvUserProfile::instance();
     EXPECT_TRUE(profile->lastLoadFailedToParse());
-    pjson::setChildInt(profile->root(), "x", 1);
     EXPECT_FALSE(profile->save());
     KvRecentFile::updateRecentFiles(project(kvtest::makeTempDir("p"), "a.kvpj"));
-    EXPECT_EQ(kvtest::readFile(path), broken);
-    // Once repaired, it is written again.
-    kvtest::writeFile(path, "{}");
-    EXPECT_TRUE(KvUserProfile::instance()->save());
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(UserProfile, RecentProjectsThatAreNoFilesAreDroppedAndALongListIsQuick)
+{
+    const std::string dir = kvtest::makeTempDir("p");
+    const QString real = project(dir, "a.kvpj");
+    const std::string pipe = dir + "/pipe.kvpj";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    QJsonArray list;
+    list.append(QString::fromStdString(pipe));
+    // Many entries, mostly repeated: de-duplicating them must not take quadratic time.
+    for (int i = 0; i < 100000; ++i)
+        list.append(QString::fromStdString(dir + "/gone" + std::to_string(i % 50000) + ".kvpj"));
+    list.append(real);
+    QJsonObject root;
+    root.insert("RecentProjects", list);
+    kvtest::writeFile(path, QJsonDocument(root).toJson().toStdString());
+    KvRecentFile::updateRecentFiles(QString());
+    EXPECT_EQ(recent(), QStringList{real});
 }
 
 TEST_F(UserProfile, JsonHelpersAnswerDefaultsAndRefuseNonObjects)
