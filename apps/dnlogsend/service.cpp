@@ -348,10 +348,12 @@ std::string servicePath(const std::string& name)
     return folder.empty() ? std::string() : folder + encodeServiceName(name) + ".sock";
 }
 
-bool isServiceRegistered(const std::string& name)
+bool isServiceRegistered(const std::string& name) { return isServiceRegisteredAt(servicePath(name)); }
+
+bool isServiceRegisteredAt(const std::string& socketPath)
 {
     sockaddr_un addr{};
-    if (!fillAddress(servicePath(name), addr))
+    if (!fillAddress(socketPath, addr))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

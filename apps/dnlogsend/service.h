@@ -14,6 +14,7 @@ std::string encodeServiceName(const std::string& name);
 std::string servicePath(const std::string& name);
 // A name is registered when a connection to it succeeds.
 bool isServiceRegistered(const std::string& name);
+bool isServiceRegisteredAt(const std::string& socketPath);
 std::string clientServiceName(const std::string& appId, unsigned long long processId);
 
 // The records' root object: takes one record text.

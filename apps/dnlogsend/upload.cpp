@@ -247,7 +247,7 @@ bool isReadOnlyFile(const std::string& path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return false;
-    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
+    return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
 bool sendSpoolFile(const std::string& path)
