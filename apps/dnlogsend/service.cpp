@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -101,6 +102,8 @@ private:
     bool registerService();
     void unregisterService();
     bool checkClientEnable();
+    // The liveness step: false once no client editor is left.
+    bool handleTimer();
     void acceptPending();
     // Reads what a connection has; true when it is finished (and closed).
     bool readConnection(Connection& c);
@@ -167,6 +170,8 @@ bool AppDelegate::checkClientEnable()
     return false;
 }
 
+bool AppDelegate::handleTimer() { return checkClientEnable(); }
+
 void AppDelegate::acceptPending()
 {
     while (m_listen >= 0 && m_connections.size() < kMaxConnections) {
@@ -229,7 +234,7 @@ void AppDelegate::serveUntilStop()
     for (;;) {
         const auto now = Clock::now();
         if (now >= nextCheck) {
-            if (!checkClientEnable())
+            if (!handleTimer())
                 return;
             nextCheck = now + period;
         }
