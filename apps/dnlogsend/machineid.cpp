@@ -16,12 +16,12 @@ namespace dnlog {
 
 namespace {
 
-std::vector<NetInterface> systemInterfaces()
+bool systemInterfaces(std::vector<NetInterface>& result)
 {
-    std::vector<NetInterface> result;
+    result.clear();
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
-        return result;
+        return false;
     for (const ifaddrs* a = list; a; a = a->ifa_next) {
         if (!a->ifa_addr || a->ifa_addr->sa_family != AF_PACKET)
             continue;
@@ -35,7 +35,7 @@ std::vector<NetInterface> systemInterfaces()
         result.push_back(std::move(itf));
     }
     ::freeifaddrs(list);
-    return result;
+    return true;
 }
 
 std::mutex g_listerMutex;
@@ -51,14 +51,24 @@ InterfaceLister setInterfaceListerHook(InterfaceLister lister)
     return previous;
 }
 
-std::vector<NetInterface> listNetInterfaces()
+bool readNetInterfaces(std::vector<NetInterface>& list)
 {
     InterfaceLister lister;
     {
         std::lock_guard lock(g_listerMutex);
         lister = g_lister;
     }
-    return lister ? lister() : systemInterfaces();
+    if (!lister)
+        return systemInterfaces(list);
+    list = lister();
+    return true;
+}
+
+std::vector<NetInterface> listNetInterfaces()
+{
+    std::vector<NetInterface> list;
+    readNetInterfaces(list);
+    return list;
 }
 
 bool getPrimaryMacAddress(std::array<uint8_t, 6>& mac)
@@ -122,7 +132,10 @@ std::string interfaceFlagLetters(unsigned flags)
 bool JxMacAddr::get()
 {
     m_entries.clear();
-    for (const NetInterface& itf : listNetInterfaces())
+    std::vector<NetInterface> list;
+    if (!readNetInterfaces(list))
+        return false;
+    for (const NetInterface& itf : list)
         eth_process(itf);
     return true;
 }

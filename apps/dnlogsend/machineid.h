@@ -23,6 +23,8 @@ using InterfaceLister = std::function<std::vector<NetInterface>()>;
 // Replaces how interfaces are listed (tests give their own); an empty one brings the
 // system's list back. Answers the previous lister.
 InterfaceLister setInterfaceListerHook(InterfaceLister lister);
+// False when the system's interface table cannot be read.
+bool readNetInterfaces(std::vector<NetInterface>& list);
 std::vector<NetInterface> listNetInterfaces();
 
 // The first non-loopback interface, by index, with a 6-byte address that is not all zero.
@@ -37,6 +39,7 @@ std::string interfaceFlagLetters(unsigned flags);
 // A lister of the machine's interfaces: name, colon-separated address and flag letters.
 class JxMacAddr {
 public:
+    // False when the interface table cannot be read.
     bool get();
     size_t eth_count() const { return m_entries.size(); }
     // Null when index is not below eth_count().

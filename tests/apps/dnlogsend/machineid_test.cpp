@@ -83,6 +83,25 @@ TEST(LogSendMachineId, InterfaceListerNamesAddressesAndFlags)
     EXPECT_EQ(lister.eth_flags(2), nullptr);
 }
 
+TEST(LogSendMachineId, TheSystemListHoldsTheLoopback)
+{
+    JxMacAddr lister;
+    ASSERT_TRUE(lister.get());
+    bool loopback = false;
+    for (size_t i = 0; i < lister.eth_count(); ++i) {
+        if (std::string(lister.eth_ifname(i)) == "lo") {
+            loopback = true;
+            EXPECT_NE(std::string(lister.eth_flags(i)).find("L."), std::string::npos);
+            EXPECT_STREQ(lister.eth_address(i), "0:0:0:0:0:0");
+        }
+    }
+    EXPECT_TRUE(loopback);
+    // Whatever the machine, its id is stable and of one form.
+    const std::string id = makeMachineId();
+    EXPECT_TRUE(id.empty() || id.size() == 40u);
+    EXPECT_EQ(makeMachineId(), id);
+}
+
 TEST(LogSendMachineId, WithoutAnIdRecordsAndNamesGoWithoutIt)
 {
     kvtest::LogSendScope scope(kvtest::kNoMachine);

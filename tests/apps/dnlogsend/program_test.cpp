@@ -303,6 +303,10 @@ TEST(LogSendProgram, RecordsAreSpooledAndSentAtTheStop)
     kvtest::writeText(setup.data + "/dnlogdebug.log", "");
     Sender sender(setup.options(server, {"/LivenessPeriod:600000"}));
     ASSERT_TRUE(waitFor([&] { return setup.serving(); }, 20s));
+    // A record that comes before the worker has named its folder has no debug line to go to.
+    ASSERT_TRUE(waitFor([&] { return kvtest::readText(setup.data + "/dnlogdebug.log").find("Logging started.") !=
+                                     std::string::npos; },
+                        20s));
     // One service name per application id, private to the user.
     EXPECT_EQ(kvtest::listNames(setup.runtime + "/kelvora7"),
               (std::vector<std::string>{"Brixol%20Kelvora.lock", "Brixol%20Kelvora.sock"}));
@@ -548,9 +552,10 @@ TEST(LogSendProgram, AFailedWriteLeavesTheFileValidAndTheRecordWaiting)
     ASSERT_TRUE(sendRecord(setup.runtime, second));
     std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(sender.running());
-    EXPECT_EQ(setup.spooledRecords(), (std::vector<std::string>{stored(first)}));
-    ASSERT_EQ(setup.spoolTexts().size(), 1u);
-    EXPECT_EQ(setup.spoolTexts()[0], "{\"Data\":[" + dnlog::addMachineIdToRecord(first));
+    // Each pass tries again, and between its write and the truncation a reader may catch the
+    // file part-way; between the tries it is whole.
+    const std::vector<std::string> onlyFirst = {"{\"Data\":[" + dnlog::addMachineIdToRecord(first)};
+    EXPECT_TRUE(waitFor([&] { return setup.spoolTexts() == onlyFirst; }, 5s)) << setup.spoolTexts().front();
 
     // The limit lifted, the record waiting is written at the next pass.
     const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
