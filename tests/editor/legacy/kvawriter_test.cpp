@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,33 @@ TEST(KvaWriter, AMotionTheLoaderWouldRefuseIsNotWritten)
     EXPECT_FALSE(kvaWriteFile(dir + "/no/such/folder/a.kva", {0, 0, 30}, parts.parts.data(), 1));
     ASSERT_TRUE(kvaWriteFile(dir + "/ok.kva", {0, 0, 30}, parts.parts.data(), 1));
     EXPECT_EQ(kvtest::readFile(dir + "/ok.kva").size(), 592u);
+}
+
+} // namespace
+
+namespace {
+
+// The seeds of the loader's fuzz target are files of this writer; they are kept equal to
+// what it writes (KV_UPDATE_LEGACY_FIXTURES=1 rewrites them).
+TEST(KvaWriter, TheFuzzSeedsAreWhatTheWriterWrites)
+{
+    const std::string dir = kvtest::makeTempDir("kvaseed");
+    Parts smallest(1);
+    smallest[0].partType = 1;
+    ASSERT_TRUE(kvaWriteFile(dir + "/root.kva", {0, 0, 30}, smallest.parts.data(), 1));
+    Parts all(2);
+    fillMotion(all);
+    ASSERT_TRUE(kvaWriteFile(dir + "/all.kva", {40, 1, 60}, all.parts.data(), 2));
+    for (const char* name : {"root.kva", "all.kva"}) {
+        SCOPED_TRACE(name);
+        const std::string kept = kvtest::fixture(std::string("fuzz/kva/") + name);
+        const std::string written = kvtest::readFile(dir + "/" + name);
+        if (std::getenv("KV_UPDATE_LEGACY_FIXTURES"))
+            kvtest::writeFile(kept, written);
+        EXPECT_EQ(kvtest::readFile(kept), written);
+        int status = 0;
+        EXPECT_NE(Data(kvaLoadFile(kept.c_str(), &status)), nullptr);
+    }
 }
 
 } // namespace
