@@ -434,18 +434,6 @@ struct PartList {
     std::vector<KVAL_PARTS> parts;
 };
 
-// A real number as an int32, cut toward zero and held at the type's range; NaN gives 0.
-int32_t cutToInt32(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return int32_t(v);
-}
-
 const char* textOf(const KvXmlNodeHandle& node)
 {
     const char* text = node ? node->GetNodeValue() : nullptr;
@@ -486,7 +474,7 @@ int32_t requiredInt(const KvXmlNodeHandle& node, const char* name)
     return GetNodeValueInt(requiredChild(node, name));
 }
 
-int32_t thousandths(double v) { return cutToInt32(v * 1000.0); }
+int32_t thousandths(double v) { return kvaCutToInt32(v * 1000.0); }
 
 uint32_t GetChildNodeColor(const KvXmlNodeHandle& node)
 {
@@ -611,7 +599,7 @@ void readUserKey(const KvXmlNodeHandle& key, KVAL_USER_DATA& k, KVAL_USER_DATASU
 KVAL_SUCCEEDVALUE readSucceed(const KvXmlNodeHandle& attribute)
 {
     KVAL_SUCCEEDVALUE s;
-    s.rate = cutToInt32(GetAttributeDouble(attribute, "Inherit") * 100.0);
+    s.rate = kvaCutToInt32(GetAttributeDouble(attribute, "Inherit") * 100.0);
     s.inherit = s.rate != 0 ? 1 : 0;
     return s;
 }
@@ -666,11 +654,11 @@ void readUserKeys(const KvXmlNodeHandle& attribute, KVAL_PARTS& p)
 int32_t degreesToAngl(int32_t value)
 {
     const double d = value / 1000.0;
-    const double a = cutToInt32(d * 100.0) / 100.0;
+    const double a = kvaCutToInt32(d * 100.0) / 100.0;
     double r = a / 180.0 * 3.14159265;
     r += d >= 0 ? 0.0005 : -0.0005;
-    const int32_t m = cutToInt32(r * 1000.0);
-    return cutToInt32((m / 1000.0) * 1000.0);
+    const int32_t m = kvaCutToInt32(r * 1000.0);
+    return kvaCutToInt32((m / 1000.0) * 1000.0);
 }
 
 void ReadAttributeNode(const KvXmlNodeHandle& attribute, KVAL_PARTS& p)

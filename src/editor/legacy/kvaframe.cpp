@@ -7,29 +7,10 @@
 
 int32_t kvaRound(double value)
 {
-    const double r = value >= 0 ? value + 0.5 : value - 0.5;
-    if (!(r == r))
-        return 0;
-    if (r >= 2147483647.0)
-        return INT32_MAX;
-    if (r <= -2147483648.0)
-        return INT32_MIN;
-    return int32_t(r);
+    return kvaCutToInt32(value >= 0 ? value + 0.5 : value - 0.5);
 }
 
 namespace {
-
-// v cut toward zero into an int32, held at the type's range.
-int32_t cut(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return int32_t(v);
-}
 
 int64_t round64(double value)
 {
@@ -109,6 +90,19 @@ void numericAt(const KVAL_KEYFRAMEDATA* keys, int32_t n, int32_t frame, int32_t 
     kvaCalcKeyFrameData(frame, d, keys, out, index, c, lo, hi, def, nx);
 }
 
+// Clears the output record for frame; false before the first key, else the current and next
+// key indices.
+template <class T>
+bool blendKeys(const T* keys, int32_t n, int32_t frame, T* out, int32_t* current, int32_t* next)
+{
+    memset(out, 0, sizeof *out);
+    out->time = frame;
+    if (beforeFirst(keys, frame))
+        return false;
+    searchKey(keys, n, frame, current, next);
+    return true;
+}
+
 uint32_t withoutAlpha(uint32_t colour) { return colour & 0x00FFFFFFu; }
 
 uint32_t mixColour(uint32_t current, uint32_t next, double w)
@@ -117,7 +111,7 @@ uint32_t mixColour(uint32_t current, uint32_t next, double w)
     for (int shift = 0; shift < 32; shift += 8) {
         const double a = double(current >> shift & 0xFF);
         const double b = double(next >> shift & 0xFF);
-        int32_t v = cut(w * b + (1 - w) * a + 0.5);
+        int32_t v = kvaCutToInt32(w * b + (1 - w) * a + 0.5);
         v = v < 0 ? 0 : v > 255 ? 255 : v;
         out |= uint32_t(v) << shift;
     }
@@ -127,12 +121,9 @@ uint32_t mixColour(uint32_t current, uint32_t next, double w)
 void colourAt(const KVAL_KEYFRAMECOLOR* keys, int32_t n, int32_t frame, double d,
               KVAL_KEYFRAMECOLOR* out)
 {
-    memset(out, 0, sizeof *out);
-    out->time = frame;
-    if (beforeFirst(keys, frame))
-        return;
     int32_t ci, ni;
-    searchKey(keys, n, frame, &ci, &ni);
+    if (!blendKeys(keys, n, frame, out, &ci, &ni))
+        return;
     // Fades work on copies: evaluation leaves the motion as it was.
     KVAL_KEYFRAMECOLOR c = keys[ci];
     KVAL_KEYFRAMECOLOR x = keys[ni];
@@ -179,12 +170,9 @@ void colourAt(const KVAL_KEYFRAMECOLOR* keys, int32_t n, int32_t frame, double d
 void paletteAt(const KVAL_KEYFRAMEPALETTE* keys, int32_t n, int32_t frame, double d,
                KVAL_KEYFRAMEPALETTE* out)
 {
-    memset(out, 0, sizeof *out);
-    out->time = frame;
-    if (beforeFirst(keys, frame))
-        return;
     int32_t ci, ni;
-    searchKey(keys, n, frame, &ci, &ni);
+    if (!blendKeys(keys, n, frame, out, &ci, &ni))
+        return;
     const KVAL_KEYFRAMEPALETTE& c = keys[ci];
     const KVAL_KEYFRAMEPALETTE& x = keys[ni];
     out->use = c.use;
@@ -199,12 +187,9 @@ void paletteAt(const KVAL_KEYFRAMEPALETTE* keys, int32_t n, int32_t frame, doubl
 void vertexAt(const KVAL_KEYFRAMEVERTEX* keys, int32_t n, int32_t frame, double d,
               KVAL_KEYFRAMEVERTEX* out)
 {
-    memset(out, 0, sizeof *out);
-    out->time = frame;
-    if (beforeFirst(keys, frame))
-        return;
     int32_t ci, ni;
-    searchKey(keys, n, frame, &ci, &ni);
+    if (!blendKeys(keys, n, frame, out, &ci, &ni))
+        return;
     const KVAL_KEYFRAMEVERTEX& c = keys[ci];
     const KVAL_KEYFRAMEVERTEX& x = keys[ni];
     const double w = blendFactor(c, x, frame, d);
@@ -272,9 +257,9 @@ void kvaCalcKeyFrameData(int32_t frame, int32_t denominator, const KVAL_KEYFRAME
         break;
     default: break;
     }
-    int32_t stored = cut(v * d);
-    const int32_t lo = cut(minimum * d);
-    const int32_t hi = cut(maximum * d);
+    int32_t stored = kvaCutToInt32(v * d);
+    const int32_t lo = kvaCutToInt32(minimum * d);
+    const int32_t hi = kvaCutToInt32(maximum * d);
     if (stored < lo)
         stored = lo;
     if (stored > hi)
@@ -672,7 +657,7 @@ void kvaApplyParentInherit(const KVAL_DATA* frameData, const KVAL_DATA* baseData
     KVAL_PARTS& o = *out;
     auto put = [&](KVAL_KEYFRAMEDATA* keys, int32_t n, double v) {
         if (keys && outIndex < n)
-            keys[outIndex].value = cut(v * d);
+            keys[outIndex].value = kvaCutToInt32(v * d);
     };
     put(o.posx, o.posxNum, X);
     put(o.posy, o.posyNum, Y);

@@ -307,6 +307,17 @@ void kvaClipValueF(int32_t* value, int32_t minimum, int32_t maximum)
     kvaClipValueL(value, minimum, maximum);
 }
 
+int32_t kvaCutToInt32(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return int32_t(value);
+}
+
 uint32_t kvaGetTagId(const KVAL_TAGHEADER* tag)
 {
     if (!tag)
@@ -715,8 +726,8 @@ namespace {
 void clampValues(KVAL_KEYFRAMEDATA* keys, int32_t count, double lowest, double highest,
                  int32_t denominator)
 {
-    const auto lo = int32_t(lowest * denominator);
-    const auto hi = int32_t(highest * denominator);
+    const int32_t lo = kvaCutToInt32(lowest * denominator);
+    const int32_t hi = kvaCutToInt32(highest * denominator);
     for (int32_t i = 0; i < count; ++i)
         kvaClipValueF(&keys[i].value, lo, hi);
 }

@@ -305,3 +305,5 @@ int kvaGetTagData(uint32_t* remaining, int32_t* value, KVAL_FILE* file);
 int32_t kvaGetMaxKeyFrameNum(const KVAL_PARTS* part);
 void kvaClipValueL(int32_t* value, int32_t minimum, int32_t maximum);
 void kvaClipValueF(int32_t* value, int32_t minimum, int32_t maximum);
+// A real number cut toward zero into an int32, held at the type's range; NaN gives 0.
+int32_t kvaCutToInt32(double value);
