@@ -343,6 +343,8 @@ TEST(KvaxToKva, AttributeValuesAreReadAsThousandths)
            <Attribute Tag="POSY" Inherit="0.004"><Key Time="1"><Value>3</Value></Key>
              <Other Time="2"><Value>4</Value></Other></Attribute>
            <Attribute Tag="HIDE"><Key Time="2"><Value>1</Value></Key></Attribute>
+           <Attribute Tag="IMGX"><Key Time="0"><Value>1e20</Value></Key><Key Time="1"><Value>-1e20</Value></Key>
+             <Key Time="2"><Value>nan</Value></Key></Attribute>
            <Attribute Tag="SCAX"><Key Time="0"><Value>9</Value></Key></Attribute>
            <Attribute Tag="SCAX"><Key Time="1"><Value>1.25</Value></Key></Attribute>
            <Attribute Tag="XYZW"><Key Time="1"><Value>1.25</Value></Key></Attribute>
@@ -390,6 +392,11 @@ TEST(KvaxToKva, AttributeValuesAreReadAsThousandths)
     EXPECT_EQ(p.posy[1].value, 4000);
     ASSERT_EQ(p.hideNum, 1);
     EXPECT_EQ(p.hide[0].value, 1000);
+    // Values beyond the field are held at its range.
+    ASSERT_EQ(p.imgxNum, 3);
+    EXPECT_EQ(p.imgx[0].value, INT32_MAX);
+    EXPECT_EQ(p.imgx[1].value, INT32_MIN);
+    EXPECT_EQ(p.imgx[2].value, 0);
     ASSERT_EQ(p.scaxNum, 1);
     EXPECT_EQ(p.scax[0].value, 1250);
     ASSERT_EQ(p.anglNum, 5);

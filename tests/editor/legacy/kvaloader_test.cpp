@@ -227,6 +227,20 @@ TEST(KvaLoader, UserDataItemsAreReadInAnyOrderAndLongStringsCut)
     EXPECT_EQ(p.picId, 4);
 }
 
+TEST(KvaLoader, UserDataKeysStopAtTheKeyLimit)
+{
+    Bytes subs;
+    for (int32_t i = 0; i < 10005; ++i)
+        subs.tag("UKEY", Bytes().tag("KEYT", i));
+    Bytes file;
+    file.header(2).part(1, "root").part(0, "p").chars(userTag(subs).text).tag("PCID", 4);
+    Data data = load(file.text);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->parts[1].udatNum, 9999);
+    EXPECT_EQ(data->parts[1].udat[9998].time, 9998);
+    EXPECT_EQ(data->parts[1].picId, 4);
+}
+
 TEST(KvaLoader, SizesBeyondTheFileEndTheTagLoopQuickly)
 {
     struct Case {
