@@ -1,6 +1,8 @@
 // Arbitrary bytes as a binary motion file, loaded and released.
 #include "editor/legacy/kvaloader.h"
 
+#include <QtGlobal>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,8 @@ namespace {
 const std::string& inputPath()
 {
     static const std::string path = [] {
+        // The loader's lines would only slow the runs down.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         const char* base = std::getenv("TMPDIR");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kvkvafuzz-XXXXXX";
         if (!::mkdtemp(tmpl.data()))
