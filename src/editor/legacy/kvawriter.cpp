@@ -258,8 +258,9 @@ void appendChecked(CMemoryImage& image, IBinary* block)
 void appendPart(CMemoryImage& image, const KVAL_PARTS& p)
 {
     appendChecked(image, makePartTag(kvaTagId("PART"), p.partType));
+    // Up to the terminating zero; whatever the record holds after it is not written.
     char name[32] = {};
-    memcpy(name, p.name, sizeof name - 1);
+    memcpy(name, p.name, strnlen(p.name, sizeof name - 1));
     appendChecked(image, makePartTag(kvaTagId("NAME"), name, 32));
     uint8_t area[16];
     ByteWriter w(area);

@@ -56,6 +56,8 @@ TEST(KvaWriter, OnePartWithoutKeysIsTheSmallestFile)
 {
     Parts parts(1);
     parts[0].partType = 1;
+    // Bytes after the terminating zero are not written.
+    memcpy(parts[0].name, "\0junk", 6);
     const std::string file = image({12, 1, 30}, parts);
     ASSERT_EQ(file.size(), 592u);
     EXPECT_EQ(file.substr(0, 12), std::string("KVAD\x02\x00\x04\x00\0\0\0\0", 12));
