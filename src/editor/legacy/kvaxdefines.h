@@ -10,6 +10,9 @@
 #include <map>
 #include <string>
 
+// The namespace the root element "KelvoraMotion" declares.
+inline constexpr char kKvaxMotionNamespace[] = "http://kelvora.brixol.example/xml/motion";
+
 enum class KvaxCurveType : int32_t { none = 0, linear, hermite, bezier, num };
 // 0 means no colour was given.
 enum class KvaxBlendTarget : int32_t { none = 0, whole, vertex, num };

@@ -31,8 +31,6 @@
 namespace {
 using K = KvAttributeKind;
 
-const char kMotionNamespace[] = "http://kelvora.brixol.example/xml/motion";
-
 template <class Ar, class Self>
 void members(Ar& ar, Self& s)
 {
@@ -77,7 +75,7 @@ public:
     {
         m_pack = m_animation->pack();
         m_project = m_pack ? dynamic_cast<KvProject*>(m_pack->parent) : nullptr;
-        KvEasyXmlNode root = m_doc.addChild("KelvoraMotion", kMotionNamespace);
+        KvEasyXmlNode root = m_doc.addChild("KelvoraMotion", kKvaxMotionNamespace);
         root.addAttr("version", "4.00.02");
         root.addComment(" This data was created by Brixol Kelvora " +
                         KvGetFileVersionString(true) + " ");

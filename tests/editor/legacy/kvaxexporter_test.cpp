@@ -1,5 +1,6 @@
 #include "editor/legacy/kvaxexporter.h"
 
+#include "editor/legacy/kvaloader.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/qtsupport/translations.h"
@@ -256,18 +257,33 @@ TEST_F(MiniPack, OtherOutputFormatsGoThroughTheirConverters)
 {
     KvPart* p = part("p");
     key(p, K::POSX, 0, 1.0f);
+    key(p, K::POSX, 6, -3.0f, IT::linear);
     KvKvaxExportSettings settings = listUsed();
-    // The player formats have no converter in this system: nothing is written, and that is
-    // no failure.
-    settings.outputFormat = KvFileFormat::kvpHtml5_json;
-    EXPECT_TRUE(KvKvaxExporter::save(dir + "/a.json", anime, settings));
-    EXPECT_FALSE(KvFile::exists(dir + "/a.json"));
-    EXPECT_FALSE(KvFile::exists(KvPath::getTempPath() + "/a.kvax"));
-    // The binary motion format cannot be written yet.
-    kvtest::LogLines log;
+    // The player formats have no converter in this system: nothing is written, and the
+    // export fails with a line naming the format.
+    {
+        kvtest::LogLines log;
+        settings.outputFormat = KvFileFormat::kvpHtml5_json;
+        EXPECT_FALSE(KvKvaxExporter::save(dir + "/a.json", anime, settings));
+        EXPECT_FALSE(KvFile::exists(dir + "/a.json"));
+        EXPECT_FALSE(KvFile::exists(KvPath::getTempPath() + "/a.kvax"));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].rfind("3:No converter writes the player format ", 0), 0u)
+            << log.lines[0];
+    }
+    // The binary motion format is written through the XML document.
     settings.outputFormat = KvFileFormat::oldAnimeBinary;
-    EXPECT_FALSE(KvKvaxExporter::save(dir + "/a.kva", anime, settings));
-    EXPECT_FALSE(KvFile::exists(dir + "/a.kva"));
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].rfind("3:The binary motion format cannot be written yet: ", 0), 0u);
+    ASSERT_TRUE(KvKvaxExporter::save(dir + "/a.kva", anime, settings));
+    int status = 0;
+    KVAL_DATA* data = kvaLoadFile((dir + "/a.kva").c_str(), &status);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->partsNum, 2);
+    EXPECT_EQ(data->parts[0].partType, 1);
+    const KVAL_PARTS& written = data->parts[1];
+    EXPECT_STREQ(written.name, "p");
+    ASSERT_EQ(written.posxNum, 2);
+    EXPECT_EQ(written.posx[0].value, 1000);
+    EXPECT_EQ(written.posx[1].time, 6);
+    EXPECT_EQ(written.posx[1].value, -3000);
+    kvaDataFree(data);
 }
