@@ -119,6 +119,10 @@ Click the "Settings" button to select the conditions under which the Brixol Upda
         <translation>An anomaly was found in the digital signature of the downloaded file.</translation>
     </message>
     <message>
+        <source>ProgressDialog_FileKeptInFolder</source>
+        <translation>The downloaded file was verified and kept in this folder:</translation>
+    </message>
+    <message>
         <source>ProgressDialog_InvalidDownloadFile</source>
         <translation>The downloaded file is corrupt.</translation>
     </message>

@@ -119,6 +119,10 @@
         <translation>ダウンロードしたファイルのデジタル署名に異常が見つかりました。</translation>
     </message>
     <message>
+        <source>ProgressDialog_FileKeptInFolder</source>
+        <translation>ダウンロードしたファイルを確認し、次のフォルダに保存しました:</translation>
+    </message>
+    <message>
         <source>ProgressDialog_InvalidDownloadFile</source>
         <translation>ダウンロードしたファイルは壊れています。</translation>
     </message>

@@ -119,6 +119,10 @@
         <translation>所下载文件的数字签名存在异常。</translation>
     </message>
     <message>
+        <source>ProgressDialog_FileKeptInFolder</source>
+        <translation>已验证所下载的文件，并保存在以下文件夹中:</translation>
+    </message>
+    <message>
         <source>ProgressDialog_InvalidDownloadFile</source>
         <translation>所下载的文件已损坏。</translation>
     </message>
