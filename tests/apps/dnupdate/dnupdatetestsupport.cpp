@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWebEngineView>
 
 #include <atomic>
 #include <cstdlib>
@@ -137,6 +138,18 @@ void resetSettings(const QString& dataLocation)
     g_settingData.CAFile = fixture("server.pem");
     g_settingData.InstallerTypes = QString::fromLatin1(kDnDefaultInstallerTypes);
     g_localUpdateCheck = false;
+}
+
+QVariant runScript(QWebEngineView* view, const QString& code)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(code, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    waitFor([&] { return done; }, 10000);
+    return result;
 }
 
 bool waitFor(const std::function<bool()>& pred, int ms)

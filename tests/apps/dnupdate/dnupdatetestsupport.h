@@ -8,8 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
+
+#include <functional>
 
 #include <memory>
+
+class QWebEngineView;
 
 namespace dntest {
 // A fresh folder below the test run's private folder.
@@ -71,6 +76,9 @@ private:
 // Fresh settings: feeds on the test server's host, its certificate trusted, data below a
 // fresh folder.
 void resetSettings(const QString& dataLocation = tempDir(QStringLiteral("data")));
+
+// Runs code in the view's page and answers its result (waits at most 10 s).
+QVariant runScript(QWebEngineView* view, const QString& code);
 
 // Waits, running the event loop, until pred holds or ms pass; answers pred().
 bool waitFor(const std::function<bool()>& pred, int ms = 10000);

@@ -47,6 +47,8 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         QApplication app(argc, argv);
+        // Windows that close themselves must not end the test run.
+        QApplication::setQuitOnLastWindowClosed(false);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         DnInstallTranslator(QStringLiteral("en_US"));
         rc = RUN_ALL_TESTS();

@@ -21,17 +21,6 @@ bool load(QWebEngineView& view, const QString& html)
     return ok;
 }
 
-QVariant script(QWebEngineView& view, const QString& code)
-{
-    QVariant result;
-    bool done = false;
-    view.page()->runJavaScript(code, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    waitFor([&] { return done; }, 10000);
-    return result;
-}
 } // namespace
 
 TEST(DnUpdateWebPage, LinksGoToTheSystemAndNeverIntoTheView)
@@ -58,7 +47,7 @@ TEST(DnUpdateWebPage, LinksGoToTheSystemAndNeverIntoTheView)
         ASSERT_TRUE(load(view, QStringLiteral("<html><head><title>start</title></head><body>"
                                               "<a id='l' href='%1'>link</a></body></html>")
                                    .arg(QString::fromLatin1(c.href))));
-        script(view, "document.getElementById('l').click()");
+        runScript(&view, "document.getElementById('l').click()");
         if (c.opened) {
             ++expectedCalls;
             EXPECT_TRUE(waitFor([&] { return opener.calls().size() == expectedCalls; })) << c.href;
@@ -68,13 +57,13 @@ TEST(DnUpdateWebPage, LinksGoToTheSystemAndNeverIntoTheView)
             EXPECT_EQ(opener.calls().size(), expectedCalls) << c.href;
         }
         // The view stayed on its page.
-        EXPECT_EQ(script(view, "document.title").toString(), "start") << c.href;
+        EXPECT_EQ(runScript(&view, "document.title").toString(), "start") << c.href;
     }
 
     // A script reload stays inside the view.
     bool reloaded = false;
     QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool) { reloaded = true; });
-    script(view, "document.title = 'changed'; location.reload()");
+    runScript(&view, "document.title = 'changed'; location.reload()");
     EXPECT_TRUE(waitFor([&] { return reloaded; }, 30000));
     EXPECT_EQ(opener.calls().size(), expectedCalls);
 }
@@ -90,7 +79,7 @@ TEST(DnUpdateWebPage, ANewWindowGetsAPageThatIsNeverShown)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     const int windowsBefore = int(QApplication::topLevelWidgets().size());
     ASSERT_TRUE(load(view, "<html><body><a id='l' target='_blank' href='https://news.brixol.example/new'>n</a></body></html>"));
-    script(view, "document.getElementById('l').click()");
+    runScript(&view, "document.getElementById('l').click()");
     EXPECT_TRUE(waitFor([&] { return !page->findChildren<DnWebEnginePage*>().isEmpty(); }));
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);
     for (DnWebEnginePage* created : page->findChildren<DnWebEnginePage*>())
