@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -59,14 +60,16 @@ bool PreventMultiBootReadData(const QByteArray& request, QString& reply)
 
 bool PreventMultiBootStartService()
 {
+    // With access options the server binds beside the name and renames over it, which would
+    // take the name from a running instance: a name in use is left alone, a stale one removed.
+    if (QFileInfo::exists(serverPath())) {
+        if (!staleName())
+            return false;
+        QLocalServer::removeServer(serverPath());
+    }
     auto* server = new QLocalServer;
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    bool listening = server->listen(serverPath());
-    if (!listening && staleName()) {
-        QLocalServer::removeServer(serverPath());
-        listening = server->listen(serverPath());
-    }
-    if (!listening) {
+    if (!server->listen(serverPath())) {
         delete server;
         return false;
     }
