@@ -73,9 +73,13 @@ TEST(DnUpdateInfo, RefusesAddressesAndReportsFailures)
         {"not well-formed", server.url("/broken.xml"), 40005},
         {"empty date", server.url("/nodate.xml"), 40108},
         {"first child a comment", server.url("/comment.xml"), 40000},
+        // Without the test server's certificate among the trusted ones the peer is refused.
+        {"untrusted peer", server.url("/check.xml"), 40206},
     };
     for (const auto& c : cases) {
         resetSettings();
+        if (c.code == 40206)
+            g_settingData.CAFile.clear();
         UpdateData data;
         EXPECT_EQ(UpdateInfo::ReadUpdateInfo(data, c.url), c.code) << c.name;
         if (c.code == 40108) {
