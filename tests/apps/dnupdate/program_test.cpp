@@ -1,4 +1,7 @@
+#include "dnmessage.h"
 #include "dnupdatetestsupport.h"
+#include "settingfile.h"
+#include "updateinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
@@ -131,4 +135,17 @@ TEST(DnUpdateProgram, OneUpdaterRunsPerInstalledCopy)
     EXPECT_EQ(next.state(), QProcess::Running);
     stop(another);
     stop(next);
+}
+
+TEST(DnUpdateProgram, TheBuiltTreeHoldsTheSettingsAndTheEditorsVersion)
+{
+    const QString folder = QFileInfo(QStringLiteral(DNUPDATE_EXE)).absolutePath();
+    EXPECT_TRUE(folder.endsWith("/libexec/kelvora7"));
+    DnSetBaseFolder(folder);
+    int major = -1, minor = -1, build = -1;
+    EXPECT_TRUE(UpdateInfo::GetModuleVersion("Kelvora7", major, minor, build));
+    EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build), QStringLiteral(DNUPDATE_PROJECT_VERSION));
+    g_settingData = SettingData();
+    EXPECT_EQ(SettingFile::ReadSettingFile(folder + "/dnupdate.xml"), 20000);
+    DnSetBaseFolder(QString());
 }
