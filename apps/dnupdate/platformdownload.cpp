@@ -1,0 +1,148 @@
+#include "platformdownload.h"
+
+#include "dnnetwork.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// One transfer: the reply, the ".part" file it fills and the two functions it reports to.
+class FileDownloader : public QObject {
+public:
+    FileDownloader(PlatformProgressFunction progress, PlatformFinishedFunction finished)
+        : progress_(progress), finished_(finished)
+    {
+    }
+
+    void start(const QString& url)
+    {
+        target_ = PlatformDownloadTarget(url);
+        QDir().mkpath(QFileInfo(target_).absolutePath());
+        part_.setFileName(target_ + QStringLiteral(".part"));
+        if (!part_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            report(false, {}, PlatformDownloadFailed, part_.errorString());
+            deleteLater();
+            return;
+        }
+        QNetworkRequest request{QUrl(url)};
+        DnNetwork::ApplyTls(request);
+        request.setTransferTimeout(30000);
+        reply_ = manager_.get(request);
+        connect(reply_, &QNetworkReply::readyRead, this, &FileDownloader::onReadyRead);
+        connect(reply_, &QNetworkReply::downloadProgress, this, &FileDownloader::onProgress);
+        connect(reply_, &QNetworkReply::finished, this, &FileDownloader::onFinished);
+    }
+
+    void abort()
+    {
+        aborted_ = true;
+        if (reply_ && reply_->isRunning())
+            reply_->abort();
+    }
+
+private:
+    void onReadyRead()
+    {
+        const QByteArray block = reply_->readAll();
+        if (part_.write(block) != block.size())
+            failure_ = part_.errorString();
+        written_ += block.size();
+    }
+
+    void onProgress(qint64 received, qint64 total)
+    {
+        if (reported_ || aborted_ || !failure_.isEmpty()) {
+            if (!failure_.isEmpty())
+                reply_->abort();
+            return;
+        }
+        const int percent = total > 0 ? int(float(received) / float(total) * 100.0f) : 0;
+        if (!progress_(percent))
+            abort();
+    }
+
+    void onFinished()
+    {
+        onReadyRead();
+        part_.close();
+        const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (aborted_) {
+            fail(QStringLiteral("cancelled"));
+        } else if (!failure_.isEmpty()) {
+            fail(failure_);
+        } else if (reply_->error() != QNetworkReply::NoError) {
+            fail(reply_->errorString());
+        } else if (announced.isValid() && announced.toLongLong() != written_) {
+            fail(QStringLiteral("The transfer ended before the whole file arrived."));
+        } else {
+            progress_(100);
+            report(true, part_.fileName(), PlatformDownloadNoError, {});
+        }
+        reply_->deleteLater();
+        deleteLater();
+    }
+
+    void fail(const QString& message)
+    {
+        part_.remove();
+        report(false, {}, PlatformDownloadFailed, message);
+    }
+
+    void report(bool success, const QString& path, PlatformDownloadErrorCode code, const QString& message)
+    {
+        if (reported_)
+            return;
+        reported_ = true;
+        finished_(success, path, code, message);
+    }
+
+    PlatformProgressFunction progress_;
+    PlatformFinishedFunction finished_;
+    QNetworkAccessManager manager_;
+    QNetworkReply* reply_ = nullptr;
+    QFile part_;
+    QString target_;
+    QString failure_;
+    qint64 written_ = 0;
+    bool aborted_ = false;
+    bool reported_ = false;
+};
+
+QPointer<FileDownloader>& running()
+{
+    static QPointer<FileDownloader> downloader;
+    return downloader;
+}
+} // namespace
+
+QString PlatformDownloadTarget(const QString& url)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return folder + QLatin1Char('/') + QUrl(url).fileName(QUrl::FullyDecoded);
+}
+
+void PlatformDownload(const QString& url, PlatformProgressFunction progress,
+                      PlatformFinishedFunction finished)
+{
+    const QString target = PlatformDownloadTarget(url);
+    if (QFileInfo::exists(target)) {
+        finished(false, target, PlatformDownloadFileExists, QStringLiteral("file already exists"));
+        return;
+    }
+    auto* downloader = new FileDownloader(progress, finished);
+    running() = downloader;
+    downloader->start(url);
+}
+
+void PlatformDownloadAbort()
+{
+    if (running())
+        running()->abort();
+}

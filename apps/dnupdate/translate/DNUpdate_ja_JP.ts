@@ -1,0 +1,357 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>DNUpdate</name>
+    <message>
+        <source>AlreadySameNameFileExist</source>
+        <translation>「ダウンロード」フォルダに同じ名前のファイルが既に存在します。</translation>
+    </message>
+    <message>
+        <source>AlreadyDNUpdateRunning</source>
+        <translation>Brixol Update は既に起動しています。</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>ButtonClose</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ButtonOption</source>
+        <translation>設定(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>CheckProgramUpdate</source>
+        <translation>プログラムの更新を確認する(&amp;u)</translation>
+    </message>
+    <message>
+        <source>CouldNotBeGeneratedConfigFile</source>
+        <translation>設定ファイルを生成できませんでした</translation>
+    </message>
+    <message>
+        <source>CouldNotOpenDefinitionFile</source>
+        <translation>定義ファイルを開けませんでした</translation>
+    </message>
+    <message>
+        <source>CouldNotReadXmlProperly</source>
+        <translation>設定ファイルを正しく読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>CouldNotWriteToConfigFile</source>
+        <translation>設定ファイルに書き込めませんでした</translation>
+    </message>
+    <message>
+        <source>DontDrawInformation</source>
+        <translation>表示しない</translation>
+    </message>
+    <message>
+        <source>DownloadingFileNow</source>
+        <translation>ファイルをダウンロードしています...</translation>
+    </message>
+    <message>
+        <source>DrawIfAnyInfomation</source>
+        <translation>何らかの更新があれば表示する</translation>
+    </message>
+    <message>
+        <source>DrawIfAnyProgramUpdate</source>
+        <translation>ソフトウェアの更新情報</translation>
+    </message>
+    <message>
+        <source>DrawIfNewsUpdated</source>
+        <translation>「お知らせ」が更新されたら表示する(&amp;s)</translation>
+    </message>
+    <message>
+        <source>GetUpdateNow</source>
+        <translation>アップデート</translation>
+    </message>
+    <message>
+        <source>InfoGettingUpdateInformation</source>
+        <translation>更新情報を取得しています</translation>
+    </message>
+    <message>
+        <source>InfoNewVersion</source>
+        <translation>新しいバージョンがあります。</translation>
+    </message>
+    <message>
+        <source>Message_RunDNUpdate</source>
+        <translation>「Brixol Update」は最新の情報を表示し、アップデートがあるかどうかを確認します。
+
+
+「設定」ボタンで Brixol Update を表示する条件を選べます。</translation>
+    </message>
+    <message>
+        <source>Name_Boot</source>
+        <translation>Boot</translation>
+    </message>
+    <message>
+        <source>Name_normalTab</source>
+        <translation>normalTab</translation>
+    </message>
+    <message>
+        <source>NewsAboutBrixol</source>
+        <translation>Brixol からのお知らせ</translation>
+    </message>
+    <message>
+        <source>NoHTMLContent</source>
+        <translation>表示する内容がありません</translation>
+    </message>
+    <message>
+        <source>NotFoundDefinitionFile</source>
+        <translation>定義ファイルが見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_CouldNotCheckDownloadFile</source>
+        <translation>ダウンロードしたファイルのデジタル署名を検証できませんでした。</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_CouldNotStartDownloadFile</source>
+        <translation>ダウンロードしたプログラムファイルを実行できませんでした。</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_DetectProblemDownloadFile</source>
+        <translation>ダウンロードしたファイルのデジタル署名に異常が見つかりました。</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_FileKeptInFolder</source>
+        <translation>ダウンロードしたファイルを確認し、次のフォルダに保存しました:</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_InvalidDownloadFile</source>
+        <translation>ダウンロードしたファイルは壊れています。</translation>
+    </message>
+    <message>
+        <source>RSSInfo_CouldNotGetCorrectURL</source>
+        <translation>正しいURLを取得できませんでした</translation>
+    </message>
+    <message>
+        <source>RSSInfo_CouldNotGetRssInfo</source>
+        <translation>更新情報を取得できませんでした</translation>
+    </message>
+    <message>
+        <source>RSSInfo_CouldNotGetUpdateInfo</source>
+        <translation>サーバーから更新情報を取得できませんでした。
+プログラムを終了します。</translation>
+    </message>
+    <message>
+        <source>RSSInfo_MemoryError</source>
+        <translation>RSS Info
+メモリエラーが発生しました。
+プログラムを終了します。</translation>
+    </message>
+    <message>
+        <source>RSSInfo_NetworkError</source>
+        <translation>ネットワークエラー</translation>
+    </message>
+    <message>
+        <source>RSSInfo_UnknowMessage</source>
+        <translation>UnknowMessage</translation>
+    </message>
+    <message>
+        <source>SettingFile_MemoryError</source>
+        <translation>Setting file:
+メモリエラーが発生しました。
+プログラムを終了します。</translation>
+    </message>
+    <message>
+        <source>SettingFile_UnknowMessage</source>
+        <translation>予期しないエラーが発生しました。
+プログラムを終了します。</translation>
+    </message>
+    <message>
+        <source>SettingStartupApplication</source>
+        <translation>アプリケーションの設定</translation>
+    </message>
+    <message>
+        <source>UnableToOpenConfigFile</source>
+        <translation>設定ファイルを開けません</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_CouldNotGetCorrectURL</source>
+        <translation>正しいURLを取得できませんでした</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_CouldNotGetUpdateInfo</source>
+        <translation>サーバーから更新情報を取得できませんでした。
+プログラムを終了します。</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_MemoryError</source>
+        <translation>Update info:
+メモリエラーが発生しました。
+プログラムを終了します。</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_NetworkError</source>
+        <translation>ネットワークエラーが発生しました。
+プログラムを終了します。</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_UnknowMessage</source>
+        <translation>UnknowMessage</translation>
+    </message>
+    <message>
+        <source>UpdateJson_MemoryError</source>
+        <translation>Update json:
+メモリエラーが発生しました。
+プログラムを終了します。</translation>
+    </message>
+    <message>
+        <source>Url_DomainBrixol</source>
+        <translation>.brixol.example</translation>
+    </message>
+    <message>
+        <source>DNUpdateSettingsTitle</source>
+        <translation>Brixol Update の設定</translation>
+    </message>
+    <message>
+        <source>DNUpdateWindowTitle</source>
+        <translation>Brixol Update</translation>
+    </message>
+    <message>
+        <source>DNUpdate_New</source>
+        <translation>最新のアップデート</translation>
+    </message>
+    <message>
+        <source>DnUpdateJson_UnknowMessage</source>
+        <translation>UnknowMessage</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>DNUpdateWindowTitle</source>
+        <translation>Brixol Update</translation>
+    </message>
+    <message>
+        <source>DNUpdate_New</source>
+        <translation>最新のアップデート</translation>
+    </message>
+    <message>
+        <source>NewsAboutBrixol</source>
+        <translation>Brixol からのお知らせ</translation>
+    </message>
+    <message>
+        <source>ButtonOption</source>
+        <translation>設定(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>ButtonClose</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Name_normalTab</source>
+        <translation>normalTab</translation>
+    </message>
+</context>
+<context>
+    <name>OptionDialog</name>
+    <message>
+        <source>DNUpdateSettingsTitle</source>
+        <translation>Brixol Update の設定</translation>
+    </message>
+    <message>
+        <source>SettingStartupApplication</source>
+        <translation>アプリケーションの設定</translation>
+    </message>
+    <message>
+        <source>CheckProgramUpdate</source>
+        <translation>プログラムの更新を確認する(&amp;u)</translation>
+    </message>
+    <message>
+        <source>DrawIfNewsUpdated</source>
+        <translation>「お知らせ」が更新されたら表示する(&amp;s)</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>OptionDialog_Classic</name>
+    <message>
+        <source>DNUpdateSettingsTitle</source>
+        <translation>Brixol Update の設定</translation>
+    </message>
+    <message>
+        <source>SettingStartupApplication</source>
+        <translation>アプリケーションの設定</translation>
+    </message>
+    <message>
+        <source>DontDrawInformation</source>
+        <translation>表示しない</translation>
+    </message>
+    <message>
+        <source>DrawIfAnyInfomation</source>
+        <translation>何らかの更新があれば表示する</translation>
+    </message>
+    <message>
+        <source>DrawIfAnyProgramUpdate</source>
+        <translation>ソフトウェアの更新情報</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>DNUpdateWindowTitle</source>
+        <translation>Brixol Update</translation>
+    </message>
+    <message>
+        <source>DownloadingFileNow</source>
+        <translation>ファイルをダウンロードしています...</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>MAC_APPLICATION_MENU</name>
+    <message>
+        <source>Services</source>
+        <translation>サービス</translation>
+    </message>
+    <message>
+        <source>Hide %1</source>
+        <translation>%1 を隠す</translation>
+    </message>
+    <message>
+        <source>Hide Others</source>
+        <translation>ほかを隠す</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>すべてを表示</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>環境設定...</translation>
+    </message>
+    <message>
+        <source>Quit %1</source>
+        <translation>%1 を終了</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>%1 について</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,326 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>DNUpdate</name>
+    <message>
+        <source>AlreadySameNameFileExist</source>
+        <translation>“下载”文件夹中已存在同名文件。</translation>
+    </message>
+    <message>
+        <source>AlreadyDNUpdateRunning</source>
+        <translation>Brixol Update 已在运行。</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ButtonClose</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ButtonOption</source>
+        <translation>设置(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>CheckProgramUpdate</source>
+        <translation>检查程序更新(&amp;u)</translation>
+    </message>
+    <message>
+        <source>CouldNotBeGeneratedConfigFile</source>
+        <translation>无法生成配置文件</translation>
+    </message>
+    <message>
+        <source>CouldNotOpenDefinitionFile</source>
+        <translation>无法打开定义文件</translation>
+    </message>
+    <message>
+        <source>CouldNotReadXmlProperly</source>
+        <translation>无法正确读取配置文件。</translation>
+    </message>
+    <message>
+        <source>CouldNotWriteToConfigFile</source>
+        <translation>无法写入配置文件</translation>
+    </message>
+    <message>
+        <source>DontDrawInformation</source>
+        <translation>不显示</translation>
+    </message>
+    <message>
+        <source>DownloadingFileNow</source>
+        <translation>正在下载文件...</translation>
+    </message>
+    <message>
+        <source>DrawIfAnyInfomation</source>
+        <translation>有任何更新时显示</translation>
+    </message>
+    <message>
+        <source>DrawIfAnyProgramUpdate</source>
+        <translation>软件更新信息</translation>
+    </message>
+    <message>
+        <source>DrawIfNewsUpdated</source>
+        <translation>“通知”更新时显示(&amp;s)</translation>
+    </message>
+    <message>
+        <source>GetUpdateNow</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>InfoGettingUpdateInformation</source>
+        <translation>正在获取更新信息</translation>
+    </message>
+    <message>
+        <source>InfoNewVersion</source>
+        <translation>有新版本可用。</translation>
+    </message>
+    <message>
+        <source>Message_RunDNUpdate</source>
+        <translation>“Brixol Update”会显示最新信息并检查是否有可用的更新。
+
+
+点击“设置”按钮可选择显示 Brixol Update 的条件。</translation>
+    </message>
+    <message>
+        <source>Name_Boot</source>
+        <translation>Boot</translation>
+    </message>
+    <message>
+        <source>Name_normalTab</source>
+        <translation>normalTab</translation>
+    </message>
+    <message>
+        <source>NewsAboutBrixol</source>
+        <translation>Brixol 公告</translation>
+    </message>
+    <message>
+        <source>NoHTMLContent</source>
+        <translation>没有可显示的内容</translation>
+    </message>
+    <message>
+        <source>NotFoundDefinitionFile</source>
+        <translation>找不到定义文件。</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_CouldNotCheckDownloadFile</source>
+        <translation>无法验证所下载文件的数字签名。</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_CouldNotStartDownloadFile</source>
+        <translation>无法运行所下载的程序文件。</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_DetectProblemDownloadFile</source>
+        <translation>所下载文件的数字签名存在异常。</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_FileKeptInFolder</source>
+        <translation>已验证所下载的文件，并保存在以下文件夹中:</translation>
+    </message>
+    <message>
+        <source>ProgressDialog_InvalidDownloadFile</source>
+        <translation>所下载的文件已损坏。</translation>
+    </message>
+    <message>
+        <source>RSSInfo_CouldNotGetCorrectURL</source>
+        <translation>无法获取正确的URL</translation>
+    </message>
+    <message>
+        <source>RSSInfo_CouldNotGetRssInfo</source>
+        <translation>无法获取更新信息</translation>
+    </message>
+    <message>
+        <source>RSSInfo_CouldNotGetUpdateInfo</source>
+        <translation>无法从服务器获取更新信息。
+程序将退出。</translation>
+    </message>
+    <message>
+        <source>RSSInfo_MemoryError</source>
+        <translation>RSS Info
+发生内存错误。
+程序将退出。</translation>
+    </message>
+    <message>
+        <source>RSSInfo_NetworkError</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>RSSInfo_UnknowMessage</source>
+        <translation>UnknowMessage</translation>
+    </message>
+    <message>
+        <source>SettingFile_MemoryError</source>
+        <translation>Setting file:
+发生内存错误。
+程序将退出。</translation>
+    </message>
+    <message>
+        <source>SettingFile_UnknowMessage</source>
+        <translation>发生意外错误。
+程序将退出。</translation>
+    </message>
+    <message>
+        <source>SettingStartupApplication</source>
+        <translation>应用程序设置</translation>
+    </message>
+    <message>
+        <source>UnableToOpenConfigFile</source>
+        <translation>无法打开配置文件</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_CouldNotGetCorrectURL</source>
+        <translation>无法获取正确的URL</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_CouldNotGetUpdateInfo</source>
+        <translation>无法从服务器获取更新信息。
+程序将退出。</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_MemoryError</source>
+        <translation>Update info:
+发生内存错误。
+程序将退出。</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_NetworkError</source>
+        <translation>发生网络错误。
+程序将退出。</translation>
+    </message>
+    <message>
+        <source>UpdateInfo_UnknowMessage</source>
+        <translation>UnknowMessage</translation>
+    </message>
+    <message>
+        <source>UpdateJson_MemoryError</source>
+        <translation>Update json:
+发生内存错误。
+程序将退出。</translation>
+    </message>
+    <message>
+        <source>Url_DomainBrixol</source>
+        <translation>.brixol.example</translation>
+    </message>
+    <message>
+        <source>DNUpdateSettingsTitle</source>
+        <translation>Brixol Update 设置</translation>
+    </message>
+    <message>
+        <source>DNUpdateWindowTitle</source>
+        <translation>Brixol Update</translation>
+    </message>
+    <message>
+        <source>DNUpdate_New</source>
+        <translation>最新更新</translation>
+    </message>
+    <message>
+        <source>DnUpdateJson_UnknowMessage</source>
+        <translation>UnknowMessage</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>DNUpdateWindowTitle</source>
+        <translation>Brixol Update</translation>
+    </message>
+    <message>
+        <source>DNUpdate_New</source>
+        <translation>最新更新</translation>
+    </message>
+    <message>
+        <source>NewsAboutBrixol</source>
+        <translation>Brixol 公告</translation>
+    </message>
+    <message>
+        <source>ButtonOption</source>
+        <translation>设置(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>ButtonClose</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Name_normalTab</source>
+        <translation>normalTab</translation>
+    </message>
+</context>
+<context>
+    <name>OptionDialog</name>
+    <message>
+        <source>DNUpdateSettingsTitle</source>
+        <translation>Brixol Update 设置</translation>
+    </message>
+    <message>
+        <source>SettingStartupApplication</source>
+        <translation>应用程序设置</translation>
+    </message>
+    <message>
+        <source>CheckProgramUpdate</source>
+        <translation>检查程序更新(&amp;u)</translation>
+    </message>
+    <message>
+        <source>DrawIfNewsUpdated</source>
+        <translation>“通知”更新时显示(&amp;s)</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>OptionDialog_Classic</name>
+    <message>
+        <source>DNUpdateSettingsTitle</source>
+        <translation>Brixol Update 设置</translation>
+    </message>
+    <message>
+        <source>SettingStartupApplication</source>
+        <translation>应用程序设置</translation>
+    </message>
+    <message>
+        <source>DontDrawInformation</source>
+        <translation>不显示</translation>
+    </message>
+    <message>
+        <source>DrawIfAnyInfomation</source>
+        <translation>有任何更新时显示</translation>
+    </message>
+    <message>
+        <source>DrawIfAnyProgramUpdate</source>
+        <translation>软件更新信息</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>DNUpdateWindowTitle</source>
+        <translation>Brixol Update</translation>
+    </message>
+    <message>
+        <source>DownloadingFileNow</source>
+        <translation>正在下载文件...</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+</TS>

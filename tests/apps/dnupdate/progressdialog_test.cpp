@@ -1,0 +1,226 @@
+#include "dnupdatetestsupport.h"
+#include "progressdialog.h"
+#include "settingfile.h"
+#include "updateinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace dntest;
+
+namespace {
+QByteArray installer(int size)
+{
+    QByteArray body(size, '\0');
+    for (int i = 0; i < size; ++i)
+        body[i] = char((i * 7 + i / 251) & 0xff);
+    return body;
+}
+
+QString md5Of(const QByteArray& body) { return QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex()); }
+
+QString downloads() { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
+
+// Fresh settings and an empty Downloads folder.
+void freshDownloads()
+{
+    resetSettings();
+    QDir(downloads()).removeRecursively();
+    QDir().mkpath(downloads());
+}
+
+struct Outcome {
+    int result = -1;
+    bool opened = false;
+    int bar = -1;
+    QList<BoxAnswerer::Box> boxes;
+};
+
+// Runs the dialog for url and md5 to its end; during() runs once it is shown.
+Outcome runDownload(const QString& url, const QString& md5, const std::function<void(ProgressDialog&)>& during = {})
+{
+    g_settingData.updateData.FileURL = url;
+    g_settingData.updateData.FileMD5 = md5;
+    BoxAnswerer boxes;
+    ProgressDialog dialog;
+    QTimer::singleShot(60000, &dialog, &QDialog::reject); // never hangs the run
+    if (during)
+        QTimer::singleShot(0, &dialog, [&] { during(dialog); });
+    Outcome run;
+    run.result = dialog.exec();
+    run.opened = dialog.opened;
+    run.bar = dialog.findChild<QProgressBar*>("progressBar")->value();
+    QTest::qWait(50);
+    run.boxes = boxes.boxes;
+    return run;
+}
+
+QStringList downloadedFiles() { return QDir(downloads()).entryList(QDir::Files | QDir::Hidden); }
+} // namespace
+
+TEST(DnUpdateDownload, AVerifiedInstallerIsOpened)
+{
+    HttpsServer server;
+    ASSERT_TRUE(server.ok());
+    RecordingOpener opener;
+    freshDownloads();
+    const QByteArray body = installer(300000);
+    server.serve("/pkg/kv7_7.2.3.deb", body);
+    const Outcome run = runDownload(server.url("/pkg/kv7_7.2.3.deb"), md5Of(body).toUpper());
+    EXPECT_EQ(run.result, QDialog::Accepted);
+    EXPECT_TRUE(run.opened);
+    EXPECT_EQ(run.bar, 100);
+    EXPECT_TRUE(run.boxes.isEmpty());
+    EXPECT_EQ(downloadedFiles(), QStringList{"kv7_7.2.3.deb"});
+    EXPECT_EQ(readFile(downloads() + "/kv7_7.2.3.deb"), body);
+    EXPECT_EQ(opener.calls(), QStringList{downloads() + "/kv7_7.2.3.deb"});
+}
+
+TEST(DnUpdateDownload, NothingUncheckedIsKeptOrOpened)
+{
+    HttpsServer server;
+    ASSERT_TRUE(server.ok());
+    RecordingOpener opener;
+    const QByteArray body = installer(200000);
+    server.serve("/kv7.deb", body);
+    server.serve("/cut/kv7.deb", body, "{\"cut\": 50000}");
+    server.serve("/notes.txt", "plain text");
+    const QString inDomainMiddle = server.url("/kv7.deb", "127.0.0.1.brixol.test");
+    const struct {
+        const char* name;
+        QString url;
+        QString md5;
+        bool local;
+        const char* existing;
+        QMessageBox::Icon icon;
+        const char* text; // nullptr: any non-empty text
+        QStringList files;
+        int requests;
+    } cases[] = {
+        {"wrong digest", server.url("/kv7.deb"), md5Of("other"), false, nullptr, QMessageBox::Critical,
+         "The downloaded file is corrupt.", {}, 1},
+        {"cut off", server.url("/cut/kv7.deb"), md5Of(body), false, nullptr, QMessageBox::Critical, nullptr, {}, 1},
+        {"domain in the middle", inDomainMiddle, md5Of(body), false, nullptr, QMessageBox::Critical,
+         "invalid URL domain", {}, 0},
+        {"http", server.url("/kv7.deb").replace("https:", "http:"), md5Of(body), false, nullptr,
+         QMessageBox::Critical, "invalid URL domain", {}, 0},
+        {"no file name", server.url("/pkg/"), md5Of(body), false, nullptr, QMessageBox::Critical,
+         "invalid URL domain", {}, 0},
+        {"dot dot", server.url("/pkg/%2E%2E"), md5Of(body), false, nullptr, QMessageBox::Critical,
+         "invalid URL domain", {}, 0},
+        {"same name exists", server.url("/kv7.deb"), md5Of(body), false, "kv7.deb", QMessageBox::Warning,
+         "A file with the same name already exists in the \"Downloads\" folder.", {"kv7.deb"}, 0},
+        {"not an installer type", server.url("/notes.txt"), md5Of("plain text"), false, nullptr,
+         QMessageBox::Information, nullptr, {"notes.txt"}, 1},
+    };
+    for (const auto& c : cases) {
+        freshDownloads();
+        g_localUpdateCheck = c.local;
+        if (c.existing)
+            writeFile(downloads() + "/" + c.existing, "mine");
+        const int before = int(server.requests().size());
+        const Outcome run = runDownload(c.url, c.md5);
+        EXPECT_EQ(run.result, QDialog::Accepted) << c.name;
+        EXPECT_FALSE(run.opened) << c.name;
+        ASSERT_EQ(run.boxes.size(), 1) << c.name;
+        EXPECT_EQ(run.boxes[0].icon, c.icon) << c.name;
+        EXPECT_EQ(run.boxes[0].title, "Brixol Update") << c.name;
+        if (c.text) {
+            EXPECT_EQ(run.boxes[0].text, c.text) << c.name;
+        } else {
+            EXPECT_FALSE(run.boxes[0].text.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(downloadedFiles(), c.files) << c.name;
+        EXPECT_EQ(int(server.requests().size()) - before, c.requests) << c.name;
+        if (c.existing) {
+            EXPECT_EQ(readFile(downloads() + "/" + c.existing), "mine") << c.name;
+        }
+    }
+    EXPECT_TRUE(opener.calls().isEmpty());
+
+    // After a corrupt download a second press fetches the file again.
+    freshDownloads();
+    Outcome run = runDownload(server.url("/kv7.deb"), md5Of("other"));
+    ASSERT_EQ(run.boxes.size(), 1);
+    run = runDownload(server.url("/kv7.deb"), md5Of(body));
+    EXPECT_TRUE(run.opened);
+    EXPECT_TRUE(run.boxes.isEmpty());
+    EXPECT_EQ(downloadedFiles(), QStringList{"kv7.deb"});
+}
+
+TEST(DnUpdateDownload, TheLocalUpdateFileLetsAnyHttpsHostServe)
+{
+    HttpsServer server;
+    ASSERT_TRUE(server.ok());
+    RecordingOpener opener;
+    freshDownloads();
+    const QByteArray body = installer(1000);
+    server.serve("/kv7.zip", body);
+    g_localUpdateCheck = true;
+    const Outcome run = runDownload(server.url("/kv7.zip", "localhost"), md5Of(body));
+    EXPECT_TRUE(run.opened);
+    EXPECT_TRUE(run.boxes.isEmpty());
+    EXPECT_EQ(downloadedFiles(), QStringList{"kv7.zip"});
+    g_localUpdateCheck = false;
+}
+
+TEST(DnUpdateDownload, CancellingEndsTheTransferAtOnce)
+{
+    HttpsServer server;
+    ASSERT_TRUE(server.ok());
+    RecordingOpener opener;
+    const QByteArray body = installer(400000);
+    server.serve("/slow.deb", body, "{\"delay\": 0.3, \"chunk\": 2048}");
+    const struct {
+        const char* name;
+        std::function<void(ProgressDialog&)> cancel;
+    } cases[] = {
+        {"escape", [](ProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close", [](ProgressDialog& d) { d.close(); }},
+        {"button", [](ProgressDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("cancelButton"), Qt::LeftButton); }},
+    };
+    for (const auto& c : cases) {
+        freshDownloads();
+        const int before = int(server.requests().size());
+        QElapsedTimer clock;
+        const Outcome run = runDownload(server.url("/slow.deb"), md5Of(body), [&](ProgressDialog& d) {
+            // Cancel once the transfer is under way.
+            waitFor([&] { return QFile::exists(downloads() + "/slow.deb.part") &&
+                                 int(server.requests().size()) > before; });
+            QTest::qWait(400);
+            clock.start();
+            c.cancel(d);
+        });
+        EXPECT_LT(clock.elapsed(), 5000) << c.name;
+        EXPECT_EQ(run.result, QDialog::Accepted) << c.name;
+        EXPECT_TRUE(run.boxes.isEmpty()) << c.name;
+        EXPECT_FALSE(run.opened) << c.name;
+        EXPECT_TRUE(downloadedFiles().isEmpty()) << c.name << " " << downloadedFiles().join(",").toStdString();
+        EXPECT_EQ(int(server.requests().size()) - before, 1) << c.name;
+    }
+
+    // A second show of the same dialog starts no second download.
+    freshDownloads();
+    g_settingData.updateData.FileURL = server.url("/slow.deb");
+    ProgressDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        waitFor([&] { return QFile::exists(downloads() + "/slow.deb.part"); });
+        dialog.close();
+    });
+    dialog.exec();
+    const int after = int(server.requests().size());
+    dialog.show();
+    QTest::qWait(500);
+    EXPECT_EQ(int(server.requests().size()), after);
+    EXPECT_TRUE(dialog.started);
+    dialog.hide();
+    EXPECT_TRUE(opener.calls().isEmpty());
+}

@@ -1,0 +1,59 @@
+// Main of the updater's tests: HOME and the XDG folders point into a fresh private folder,
+// the web engine may run as root, and the texts are the English ones.
+#include "dnstrings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::string makeSandbox()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string root = std::string(base && *base ? base : "/tmp") + "/dnupdatetest-XXXXXX";
+    if (!::mkdtemp(root.data()))
+        std::abort();
+    for (const char* sub : {"home", "config", "data", "cache", "runtime", "t"})
+        std::filesystem::create_directories(root + "/" + sub);
+    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    ::setenv("HOME", (root + "/home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+    ::setenv("DNUPDATE_TEST_ROOT", (root + "/t").c_str(), 1);
+    return root;
+}
+} // namespace
+
+// The web engine, libdbus and Mesa keep small blocks to the end, also when the tests are
+// only listed.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:new_delete_type_mismatch=0"; }
+
+int main(int argc, char** argv)
+{
+    const std::string root = makeSandbox();
+    // The web engine's sandbox cannot run as root.
+    if (::geteuid() == 0)
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        // Windows that close themselves must not end the test run.
+        QApplication::setQuitOnLastWindowClosed(false);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        DnInstallTranslator(QStringLiteral("en_US"));
+        rc = RUN_ALL_TESTS();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return rc;
+}
