@@ -203,3 +203,36 @@ TEST_F(PartKindsDraw, SpriteParticlesBoundMeshAndGroupMembersDrawFrameByFrameAsR
     EXPECT_GT(topRight[2] - topRight[0], 2 * (topLeft[2] - topLeft[0]));
     KvGroupAnimeState::Clear(&group);
 }
+
+TEST_F(PartKindsDraw, MembersLieUnderTheMainAnimationAndDisabledOnesAreNotDrawn)
+{
+    ASSERT_TRUE(map.ok);
+    KvCell* red = map.cell("red", KvPoint2(0, 0), KvPoint2(32, 32));
+    KvCell* blue = map.cell("blue", KvPoint2(0, 32), KvPoint2(32, 32));
+    statetest::Scene s;
+    KvPart* mainPart = s.add("main");
+    s.show(mainPart);
+    s.key(s.walk, mainPart, K::CELL, 0, KvCellAnime(red));
+    KvPart* memberPart = s.add("member");
+    KvAnimation* run = s.pack->createAnimeNonUndo("run", true, false);
+    s.key(run, s.root(), K::HIDE, 0, false);
+    s.key(run, memberPart, K::HIDE, 0, false);
+    s.key(run, memberPart, K::CELL, 0, KvCellAnime(blue));
+
+    KvGroupAnimeState group;
+    group.initialize(s.walk);
+    KvGroupAnimeState::AddAnimation(&group, run);
+    // The member moved right by its control part: half of it under the main part.
+    group.FindAnime(run)->controlPart->position = KvVector3(16, 0, 0);
+    group.update();
+    const QImage both = drawtest::capture(group, 64, 64);
+    EXPECT_EQ(both.pixel(32, 32), qRgba(255, 0, 0, 255)) << "the main part on top";
+    EXPECT_EQ(both.pixel(56, 32), qRgba(0, 0, 255, 255)) << "the member beside it";
+
+    KvGroupAnimeState::OffAnimation(&group, run);
+    group.update();
+    const QImage mainOnly = drawtest::capture(group, 64, 64);
+    EXPECT_EQ(mainOnly.pixel(32, 32), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(mainOnly.pixel(56, 32)), 0) << "a disabled member is not drawn";
+    KvGroupAnimeState::Clear(&group);
+}
