@@ -24,12 +24,7 @@ protected:
     void SetUp() override
     {
         EffectSpotTest::SetUp();
-        effect.reset(KvEffectFile::createFromFile(kvtest::fixture("effect/v3/fountain.kvee"),
-                                                  KvFileIoOption()));
-        ASSERT_TRUE(effect->loaded);
-        effect->setName("fountain");
-        effect->filePath = "fountain.kvee";
-        project->addResource(effect.release());
+        addFountain();
         fx = s.add("fx", KvPartType::effect);
         fx->refEffectName = "fountain";
         s.show(fx);

@@ -23,22 +23,6 @@ using K = KvAttributeKind;
 
 namespace {
 
-int maxDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
-    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
-    int worst = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 4; ++i)
-            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
-    }
-    return worst;
-}
-
 // The number of pixels of the box (image coordinates) that are not the background.
 int paintedIn(const QImage& image, QRect box, QRgb background)
 {
@@ -54,12 +38,7 @@ protected:
     void SetUp() override
     {
         EffectSpotTest::SetUp();
-        effect.reset(KvEffectFile::createFromFile(kvtest::fixture("effect/v3/fountain.kvee"),
-                                                  KvFileIoOption()));
-        ASSERT_TRUE(effect->loaded);
-        effect->setName("fountain");
-        effect->filePath = "fountain.kvee";
-        project->addResource(effect.release());
+        addFountain();
     }
 
     // The 64x64 quadrants texture as a 3x3 grid of mesh points, 8 triangles.
@@ -153,7 +132,6 @@ TEST_F(PartKindsDraw, SpriteParticlesBoundMeshAndGroupMembersDrawFrameByFrameAsR
     member->controlPart->position = KvVector3(0, 0, 0);
     member->controlPart->frameOffset = 10;
 
-    const bool write = std::getenv("KV_WRITE_GOLDENS") != nullptr;
     std::vector<float> topLeft, topRight;
     for (int frame : {8, 16, 24}) {
         SCOPED_TRACE("frame " + std::to_string(frame));
@@ -183,19 +161,7 @@ TEST_F(PartKindsDraw, SpriteParticlesBoundMeshAndGroupMembersDrawFrameByFrameAsR
         topLeft.push_back(mesh.worldVertices[0].y);
         topRight.push_back(mesh.worldVertices[2].y);
 
-        const std::string golden =
-            kvtest::fixture("playback/golden/partkinds_" + std::to_string(frame) + ".png");
-        if (write) {
-            QDir().mkpath(QString::fromStdString(kvtest::fixture("playback/golden")));
-            picture.save(QString::fromStdString(golden));
-            continue;
-        }
-        const QImage expected(QString::fromStdString(golden));
-        ASSERT_FALSE(expected.isNull()) << golden;
-        // Within 1 per channel: linear filtering and blending may round differently from
-        // one Mesa build to another.
-        EXPECT_LE(maxDifference(picture, expected), 1);
-        EXPECT_GE(maxDifference(picture, expected), 0);
+        drawtest::matchGolden(picture, "playback/golden/partkinds_" + std::to_string(frame) + ".png");
     }
 
     ASSERT_EQ(topRight.size(), 3u);
