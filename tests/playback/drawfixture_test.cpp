@@ -42,6 +42,11 @@ TEST_F(DrawFixture, TheStagePackDrawsFrameByFrameAsReviewed)
     ASSERT_TRUE(image->load());
     project->addResource(image);
     KvOpenGLTextureManager::instance()->run();
+    // The texture is the image's own, not one left by an earlier image at this address.
+    const auto* texture = dynamic_cast<KvOpenGLTexture*>(image->getTexture());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->images().size(), 1u);
+    ASSERT_EQ(texture->images().front(), image);
     std::vector<KvCellMap*> maps;
     struct CellAt {
         const char* name;
