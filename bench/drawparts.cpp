@@ -18,11 +18,10 @@
 #include "playback/playbackinstall.h"
 #include "playback/state/animestate.h"
 
+#include "benchgl.h"
+
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 
 #include <benchmark/benchmark.h>
 
@@ -30,35 +29,13 @@
 #include <string>
 #include <vector>
 
-// GLEW's header refuses to stand beside Qt's GL header, which this program needs for its
-// context; the GL 1.x calls here come from the latter, and the library's GL calls go through
-// GLEW, started with these two.
-extern "C" {
-extern unsigned char glewExperimental;
-unsigned int glewInit(void);
-}
-
 namespace {
 constexpr int kSide = 512;
 constexpr int kCell = 32;
 
 bool glReady()
 {
-    static bool ready = [] {
-        ::setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
-        static int argc = 1;
-        static char name[] = "bench_drawparts";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-        auto* surface = new QOffscreenSurface();
-        surface->create();
-        auto* context = new QOpenGLContext();
-        if (!context->create() || !context->makeCurrent(surface))
-            return false;
-        glewExperimental = 1;
-        return glewInit() == 0;
-    }();
-    return ready;
+    return benchgl::ready("bench_drawparts");
 }
 
 // Where part i stands: a grid over the target.

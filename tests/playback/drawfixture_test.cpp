@@ -22,23 +22,6 @@ namespace {
 
 class DrawFixture : public kvtest::GlTest {};
 
-// The largest difference of any channel of any pixel; -1 for different sizes.
-int maxDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
-    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
-    int worst = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 4; ++i)
-            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
-    }
-    return worst;
-}
-
 } // namespace
 
 TEST_F(DrawFixture, TheStagePackDrawsFrameByFrameAsReviewed)
@@ -59,6 +42,11 @@ TEST_F(DrawFixture, TheStagePackDrawsFrameByFrameAsReviewed)
     ASSERT_TRUE(image->load());
     project->addResource(image);
     KvOpenGLTextureManager::instance()->run();
+    // The texture is the image's own, not one left by an earlier image at this address.
+    const auto* texture = dynamic_cast<KvOpenGLTexture*>(image->getTexture());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->images().size(), 1u);
+    ASSERT_EQ(texture->images().front(), image);
     std::vector<KvCellMap*> maps;
     struct CellAt {
         const char* name;
@@ -101,20 +89,9 @@ TEST_F(DrawFixture, TheStagePackDrawsFrameByFrameAsReviewed)
             state.currentFrame = float(frame);
             state.update();
             const QImage picture = drawtest::capture(state, 128, 128, /*withMasks*/ true, /*transparent*/ false);
-            const std::string golden = kvtest::fixture(
-                "playback/golden/stage_" + name + "_" + std::to_string(frame) + ".png");
-            if (write) {
-                QDir().mkpath(QString::fromStdString(kvtest::fixture("playback/golden")));
-                picture.save(QString::fromStdString(golden));
-                continue;
-            }
-            const QImage expected(QString::fromStdString(golden));
-            ASSERT_FALSE(expected.isNull()) << golden;
-            // Within 1 per channel: linear filtering and blending may round differently
-            // from one Mesa build to another.
-            EXPECT_LE(maxDifference(picture, expected), 1);
-            EXPECT_GE(maxDifference(picture, expected), 0);
-            ++compared;
+            if (drawtest::matchGolden(picture, "playback/golden/stage_" + name + "_" +
+                                                   std::to_string(frame) + ".png"))
+                ++compared;
         }
     }
     if (!write) {

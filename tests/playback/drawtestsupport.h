@@ -12,8 +12,14 @@
 #include "support/gltest.h"
 #include "support/testenv.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -76,6 +82,42 @@ inline QImage capture(KvAnimeState& state, int width, int height, bool withMasks
     fbo.End();
     fbo.CreateTBitmap();
     return fbo.image ? fbo.image->copy() : QImage();
+}
+
+// The largest difference of any channel of any pixel; -1 for different sizes.
+inline int maxDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 4; ++i)
+            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+    }
+    return worst;
+}
+
+// With KV_WRITE_GOLDENS set, writes the picture as the fixture golden (then look at it) and
+// returns false; otherwise expects it within 1 per channel of the golden and returns true.
+// The 1 allows for linear filtering and blending that round differently from one Mesa build
+// to another.
+inline bool matchGolden(const QImage& picture, const std::string& golden)
+{
+    const std::string path = kvtest::fixture(golden);
+    if (std::getenv("KV_WRITE_GOLDENS")) {
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+        picture.save(QString::fromStdString(path));
+        return false;
+    }
+    const QImage expected(QString::fromStdString(path));
+    EXPECT_FALSE(expected.isNull()) << path;
+    EXPECT_LE(maxDifference(picture, expected), 1);
+    EXPECT_GE(maxDifference(picture, expected), 0);
+    return true;
 }
 
 } // namespace drawtest

@@ -66,6 +66,17 @@ protected:
         GlTest::TearDown();
     }
 
+    // The fountain fixture, drawing the spot, as the project's effect "fountain".
+    void addFountain()
+    {
+        effect.reset(KvEffectFile::createFromFile(fixture("effect/v3/fountain.kvee"),
+                                                  KvFileIoOption()));
+        ASSERT_TRUE(effect->loaded);
+        effect->setName("fountain");
+        effect->filePath = "fountain.kvee";
+        project->addResource(effect.release());
+    }
+
     std::string dir = makeTempDir("effectfx");
     std::unique_ptr<KvProject> project;
     KvProject* previous = nullptr;

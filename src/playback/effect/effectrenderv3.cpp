@@ -13,6 +13,7 @@
 #include "playback/opengl/opengl.h"
 #include "playback/opengl/openglrender.h"
 #include "playback/opengl/opengltexture.h"
+#include "playback/state/drawcallstats.h"
 #include "playback/state/partstate.h"
 
 #include <algorithm>
@@ -295,6 +296,14 @@ void KvEffectRenderV3::particleDraw(KvEffectEmitter* e, double time, KvEffectEmi
                    blendType);
         ++drawCount;
         ++drawCountThisDraw;
+        if (drawable(e->cell)) {
+            KvAnimeCtrlUty::KvDrawCallStats stats;
+            stats.blendType = blendType == 1 ? 2 : 0;
+            stats.vertexColorBlend = 0;
+            stats.partsColorBlendType = 0;
+            stats.textureName = static_cast<int32_t>(cellTexture(e->cell));
+            KvAnimeCtrlUty::SetDrawCallStats(stats);
+        }
         ++slotCount;
     }
 

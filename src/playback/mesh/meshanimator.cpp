@@ -106,12 +106,14 @@ void KvMeshAnimator::modelLoad()
     if (!meshAnimeState || !meshAnimeState->animation)
         return;
     const std::vector<KvPartStateBase*> bones(boneStateList.begin(), boneStateList.end());
+    const int filter = KvPlaybackHost().GetManualWeightViewFilterBoneId();
     for (KvPartState* ps : meshStateList) {
         KvMeshPart* mesh = ps->meshPart;
         if (!mesh || !ps->part())
             continue;
         mesh->makeMesh();
         ps->part()->meshBind.copyToKvMeshPart(mesh, bones);
+        mesh->verticesWeightColorCalc(filter);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/part/part.h"
+#include "playback/playbackhost.h"
 #include "playback/state/animestate.h"
 #include "playback/state/partstate.h"
 
@@ -465,4 +466,5 @@ void KvMeshPart::bindBoneSmoth(std::vector<KvPartState*>& bones)
     }
     if (!bones.empty())
         boneBound = true;
+    verticesWeightColorCalc(KvPlaybackHost().GetManualWeightViewFilterBoneId());
 }

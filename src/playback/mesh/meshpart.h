@@ -6,6 +6,7 @@
 //
 // Part-local space is the part's space before its world matrix; world space is after it.
 
+#include "foundation/values/color.h"
 #include "foundation/values/vector.h"
 #include "model/anim/meshbind.h"
 
@@ -55,6 +56,33 @@ public:
 
     bool isBound() const { return boneBound; }
 
+    // Display and hit tests (meshdisplay.cpp), inside a paint with the part's texture bound.
+    // The textured mesh at drawVertices; nothing drawn for alpha 0.
+    void renderMesh(float alpha);
+    // The mesh in its weight-view colours, shaped by the texture's alpha.
+    void renderBoneWeightColor(float alpha);
+    // weightColors from the bone records; boneId -1 shows every bone.
+    void verticesWeightColorCalc(int boneId);
+    // Weight pies at every bound vertex, in the setup animation only.
+    void draw_world_vertices(float radius, float scale);
+    // The same with the selected vertices larger and opaque; boneId -1 shows every bone.
+    void draw_world_vertices(float radius, float scale, const std::vector<int>& selected,
+                             int boneId = -1);
+    void draw_world_vertices_once(int i, KvTColor<float> colour, float radius);
+    void draw_world_vertices_once_stroke(int i, KvTColor<float> colour, float radius);
+    // The deformed wireframe and vertex dots, outside the setup animation only.
+    void draw_deform_world_vertices(float radius);
+    // The undeformed wireframe in part-local space, in the setup animation only.
+    void renderVertex();
+    // The first vertex nearer than radius to (x, y), or -1.
+    int isTouchVertex(float x, float y, float radius) const;
+    // The vertices inside the rectangle, edges included; returns their number.
+    int getInsideVertices(float x0, float y0, float x1, float y1, std::vector<int>& out) const;
+    // The point of the part's plane under the world point p.
+    KvVector3 getIntersection(const KvVector2& p) const;
+    // Vertex i dragged by delta in world space, kept on the part's plane.
+    void setOffsetWorldVerticesFromMousePos(int i, const KvVector3& delta);
+
     std::vector<float> vertices;     // 3 per vertex, part-local, z 0
     std::vector<float> colors;       // 4 per vertex
     std::vector<float> weightColors; // 4 per vertex
@@ -82,6 +110,11 @@ private:
     void refreshOffset_(int i, bool fits, const float* world);
     bool deformFits_() const;
 };
+
+// The pie slices of one vertex: each bone's label colour (alpha halved unless fullAlpha) and
+// its percent; with boneId >= 0 only that bone, as one full slice (or none).
+void getWeightPercentList(const StBoneWeight& w, std::vector<KvTColor<float>>& colours,
+                          std::vector<float>& percents, bool fullAlpha, int boneId);
 
 // The falloff of a distance: distance^-(strength + 1), distances below 0.001 taken as 0.001.
 float boneWeightMagnitude(float distance, float strength);

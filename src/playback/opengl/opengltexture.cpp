@@ -98,6 +98,8 @@ void KvOpenGLTexture::addImage(KvBgImage* image) { images_.push_back(image); }
 void KvOpenGLTexture::removeImage(KvBgImage* image)
 {
     images_.erase(std::remove(images_.begin(), images_.end(), image), images_.end());
+    if (KvOpenGLTextureManager* manager = KvOpenGLTextureManager::existing())
+        manager->imageLeft(image, this);
 }
 
 bool KvOpenGLTexture::send()
@@ -365,6 +367,17 @@ void KvOpenGLTextureManager::invalidate_(bool allGroups, int group)
 void KvOpenGLTextureManager::invalidateAllTextures() { invalidate_(true, 0); }
 
 void KvOpenGLTextureManager::invalidateTextureByGroup(int group) { invalidate_(false, group); }
+
+void KvOpenGLTextureManager::imageLeft(KvBgImage* image, KvOpenGLTexture* texture)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = registry_.find(image);
+    if (found == registry_.end() || found->second != texture)
+        return;
+    registry_.erase(found);
+    if (!texture->images().empty())
+        registry_.emplace(texture->images().front(), texture);
+}
 
 size_t KvOpenGLTextureManager::queuedCount()
 {

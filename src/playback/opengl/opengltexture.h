@@ -119,6 +119,11 @@ public:
     size_t queuedCount();
     size_t registeredCount();
 
+    // An image left the texture: a texture registered under it is registered under the
+    // texture's next image, or no longer registered, so that an image made later at the
+    // same address never finds it.
+    void imageLeft(KvBgImage* image, KvOpenGLTexture* texture);
+
 private:
     KvOpenGLTextureManager() = default;
     void invalidate_(bool allGroups, int group);

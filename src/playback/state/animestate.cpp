@@ -7,6 +7,7 @@
 #include "model/part/partvaluenines.h"
 #include "model/part/partvalueshape.h"
 #include "model/part/partvaluetext.h"
+#include "playback/effect/effectrenderv3.h"
 #include "playback/mesh/meshanimator.h"
 #include "playback/mesh/meshpart.h"
 #include "playback/playbackhost.h"
@@ -228,6 +229,11 @@ void KvAnimeState::resetClocks_(bool reseed)
         if (reseed && part && part->type == KvPartType::effect) {
             ps->randomSeed = KvNextGlobalRand();
             part->hasEffectSeed = false;
+            // The renderer takes the new seed now; a reload alone would replay the old one.
+            if (ps->effectRenderer) {
+                ps->effectRenderer->setSeed(ps->randomSeed);
+                ps->effectRenderer->reload();
+            }
         }
         ps->lastKeyTime = 0;
         ps->currentFrame = 0;

@@ -8,6 +8,7 @@
 #include "model/anim/animation.h"
 #include "model/project/project.h"
 #include "playback/drawtarget.h"
+#include "playback/effect/effectrenderv3.h"
 
 bool KvAnimeState::rootAlpha_(float* out)
 {
@@ -80,17 +81,10 @@ void KvAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
 
         switch (part->type) {
         case KvPartType::normal:
+        case KvPartType::mesh:
             ps->draw(separateAlpha, false, a);
             if (!ps->notDrawn)
                 ++drawCallCount;
-            break;
-        case KvPartType::mesh:
-            // Drawn and counted once the mesh feature made its mesh.
-            if (ps->IsMeshInitOK()) {
-                ps->draw(separateAlpha, false, a);
-                if (!ps->notDrawn)
-                    ++drawCallCount;
-            }
             break;
         case KvPartType::shape:
         case KvPartType::text:
@@ -104,8 +98,9 @@ void KvAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
                 drawCallCount += ps->refAnimeState->drawCallCount;
             break;
         case KvPartType::effect:
-            // The particle renderer adds its sprites once effects are drawn.
             ps->draw(separateAlpha, false, a);
+            if (ps->effectRenderer)
+                drawCallCount += ps->effectRenderer->getDrawCountThisDraw();
             break;
         default:
             break;

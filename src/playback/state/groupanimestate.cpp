@@ -56,6 +56,14 @@ void KvGroupAnimeState::update()
     }
 }
 
+void KvGroupAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
+{
+    for (auto& [animation, member] : members)
+        if (member->enabled)
+            member->state->draw(alpha, separateAlpha, withMasks);
+    KvAnimeState::draw(alpha, separateAlpha, withMasks);
+}
+
 KvGroupAnimeState::Member* KvGroupAnimeState::FindAnime(const KvAnimation* animation)
 {
     for (auto& [key, member] : members)

@@ -51,6 +51,8 @@ public:
     // The main animation, then every enabled member at the group's whole frame (or 0 when it
     // does not follow the group) plus its offset.
     void update() override;
+    // Every enabled member first, in map order, then the main animation over them.
+    void draw(float alpha, bool separateAlpha, bool withMasks) override;
     const char* className() const override { return "KvGroupAnimeState"; }
 
     // The member playing animation, or null.

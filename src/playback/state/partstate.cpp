@@ -499,14 +499,20 @@ void KvPartState::update(float frame, float /*speed*/, float delta)
         updateInstancePlayTime();
         update_instance();
     }
-    if (type == KvPartType::effect)
-        update_effect(effectFrame_());
+    if (type == KvPartType::effect) {
+        // The play time needs the effect's length: the renderer is made first, so the first
+        // frame does not clamp the clock to a one-frame effect.
+        if (!effectRenderer)
+            update_effect(static_cast<int>(static_cast<float>(effectValue.startTime) +
+                                           static_cast<float>(effectLocalTime) * effectValue.speed));
+        if (effectRenderer)
+            update_effect(effectFrame_());
+    }
 }
 
 int KvPartState::effectFrame_()
 {
-    // Until the first update makes the renderer, the effect is taken to be one frame long.
-    return updateEffectPlayTime(effectRenderer ? effectRenderer->getEffectTimeLength() : 0);
+    return updateEffectPlayTime(effectRenderer->getEffectTimeLength());
 }
 
 void KvPartState::evaluateKeys_(const KvPartAnime& keys, int t, float delta)

@@ -236,5 +236,7 @@ private:
     void setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderInfo* info,
                         const float rates[5], bool colourBlendFlag, const KvCell* cell,
                         unsigned texture, int texWidth, int texHeight);
-    void drawGeometry_(float drawAlpha, bool separateAlpha);
+    // Whether the part draws its deformed mesh: a mesh part whose cell is a mesh cell.
+    bool drawsMesh_() const;
+    void drawMesh_(float drawAlpha, KVOpenGLProgramObject* program);
 };

@@ -6,6 +6,7 @@
 #include "playback/state/partstate.h"
 
 #include "foundation/log/log.h"
+#include "model/anim/animation.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/geometry/nines.h"
@@ -18,6 +19,8 @@
 #include "model/part/partvaluetext.h"
 #include "model/project/project.h"
 #include "playback/drawtarget.h"
+#include "playback/mesh/meshpart.h"
+#include "playback/effect/effectrenderv3.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/opengl/polygondrawer.h"
 #include "playback/playbackhost.h"
@@ -432,6 +435,10 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
         }
         count = polygon ? std::max(polygon->getVertexCount(), 1) : 1;
         single = true;
+    } else if (drawsMesh_()) {
+        // One argument per mesh vertex: the attribute array is read at every index drawn.
+        count = std::max(meshPart->vertexCount, 1);
+        single = true;
     }
     // A quad needs five entries; a smaller buffer is replaced by one of exactly five.
     float* args = shaderArgsFor(std::max(count, 5));
@@ -503,6 +510,34 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
     setUniform(program, "params", shaderValue.param.data(), 8);
 }
 
+bool KvPartState::drawsMesh_() const
+{
+    const KvCell* cell = cellValue.cell();
+    return meshPart && cell && cell->ismesh;
+}
+
+void KvPartState::drawMesh_(float drawAlpha, KVOpenGLProgramObject* program)
+{
+    // Bound meshes are deformed into world coordinates already.
+    const bool inSetup = animeState && animeState->animation && animeState->animation->isSetup;
+    if (inSetup || !meshPart->isBound()) {
+        glLoadMatrixf(worldMatrix);
+    } else {
+        glLoadIdentity();
+    }
+    meshPart->renderMesh(drawAlpha);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    if (program)
+        glUseProgramObjectARB(0);
+    const bool preview = KvDrawTarget().IsPreviewMode();
+    if (gOption && gOption->layoutViewSettings.weightOverlay && !preview)
+        meshPart->renderBoneWeightColor(drawAlpha);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!preview)
+        meshPart->renderVertex();
+}
+
 void KvPartState::calcDrawCall(const KvCell* cell, bool colorBlendKeys,
                                KvBlendType partsColorBlendType)
 {
@@ -544,10 +579,6 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
         }
         return;
     }
-    // Mesh parts are drawn by the mesh feature once their mesh exists.
-    if (p->type == KvPartType::mesh)
-        return;
-
     const bool pma = s && s->blendImageAsPMA;
     const bool unpremultiply = s && s->unpremultiplyAlpha;
     const KvCell* cell = nullptr;
@@ -607,7 +638,16 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     }
 
     if (p->type == KvPartType::effect) {
-        // The particle renderer draws effect parts; without one there is nothing to draw.
+        if (effectRenderer) {
+            effectRenderer->separateAlpha = separateAlpha;
+            // The particles take the local scale too: the renderer reads worldMatrix.
+            float saved[16];
+            std::copy_n(worldMatrix, 16, saved);
+            std::copy_n(drawMatrix, 16, worldMatrix);
+            effectRenderer->draw();
+            std::copy_n(saved, 16, worldMatrix);
+            glDisable(GL_TEXTURE_2D);
+        }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDisable(GL_ALPHA_TEST);
         glEnable(GL_BLEND);
@@ -749,6 +789,8 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
                     drawer.execute(*shape, &vertices[0][0], corners);
                 }
             }
+        } else if (drawsMesh_()) {
+            drawMesh_(a, program);
         } else if (hasVertexKeys || perVertexColor) {
             static const GLubyte kFan[6] = {4, 3, 1, 0, 2, 3};
             glDrawElements(GL_TRIANGLE_FAN, 6, GL_UNSIGNED_BYTE, kFan);
