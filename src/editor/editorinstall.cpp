@@ -14,6 +14,7 @@
 #include "editor/controllers/changeattributeparams.h"
 #include "editor/controllers/controller.h"
 #include "editor/controllers/modelcontroller.h"
+#include "editor/controllers/playbackviewport.h"
 #include "editor/qtsupport/iconpresenter.h"
 #include "editor/qtsupport/menumanager.h"
 #include "editor/qtsupport/menuparser.h"
@@ -31,6 +32,7 @@
 #include "model/sequence/sequencelinks.h"
 #include "model/undo/undohooks.h"
 #include "playback/ik/ccdik.h"
+#include "playback/playbackhost.h"
 
 #include <vector>
 
@@ -122,6 +124,7 @@ void KvInstallEditorHooks()
     KvRegisterProjectCommands();
     KvInstallShellProjectServices();
     KvInstallShellViewPort();
+    KvSetPlaybackHost(KvEditPlaybackHostInstance());
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }

@@ -76,6 +76,8 @@ public:
     // start and end frames. False without a state.
     bool playRange(int* start, int* end) const;
     void setPlayRange(bool on, int start, int end);
+    // Whether a play range narrower than the animation's own is set.
+    bool isPlayRangeOn() const { return playRangeOn; }
     void setFrameChangedHook(FrameChangedHook hook, void* user);
     float currentFrame() const;
 

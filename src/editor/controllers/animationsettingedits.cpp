@@ -138,9 +138,13 @@ int clampFrame(int frame) { return std::clamp(frame, 0, 9999); }
 // The length scaler of one animation.
 void scaleLength(KvAnimation* animation, KvAnimationLengthScalerParams& params)
 {
-    const float factor = params.scale / 100.0f;
+    // old * percent / 100 in float, so that 50 frames at 106 % give 53 (a factor of 1.06f
+    // first would give 52.99... and 52).
+    const auto scaled = [&params](int frames) {
+        return static_cast<int>(static_cast<float>(frames) * params.scale / 100.0f);
+    };
     const int old = animation->settings.frameCount;
-    const int count = std::clamp(static_cast<int>(static_cast<float>(old) * factor), 1, 9999);
+    const int count = std::clamp(scaled(old), 1, 9999);
     if (count == old)
         return;
     const bool grow = count > old;
@@ -165,10 +169,8 @@ void scaleLength(KvAnimation* animation, KvAnimationLengthScalerParams& params)
     }
     // The end keeps its distance from the last frame, scaled.
     const int fromLast = (old - 1) - before.endFrame;
-    const int end =
-        clampFrame(count - 1 - static_cast<int>(static_cast<float>(fromLast) * factor));
-    const int start =
-        std::min(clampFrame(static_cast<int>(static_cast<float>(before.startFrame) * factor)), end);
+    const int end = clampFrame(count - 1 - std::max(0, scaled(fromLast)));
+    const int start = std::min(clampFrame(scaled(before.startFrame)), end);
     perform(animation, KvAnimationUndo::changeAnimeStartEndFrameUndo(animation, start, end));
 }
 

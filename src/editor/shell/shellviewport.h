@@ -1,11 +1,11 @@
 #pragma once
 // The views' port as the shell answers it: command states go to the command registry, and
 // the main window, while it exists, recomputes the availability of the project-wide
-// commands and answers the bookmark bar's rebuilds. Views not in this build keep the port's empty answers.
+// commands and answers the bookmark bar's rebuilds; playback goes to the playback controller. Views not in this build keep the port's empty answers.
 
-#include "editor/controllers/editorviewport.h"
+#include "editor/controllers/playbackviewport.h"
 
-class KvShellViewPort : public KvEditorViewPort {
+class KvShellViewPort : public KvPlaybackViewPort {
 public:
     void mainWindowUpdateVisibility() override;
     void setCommandEnabled(const char* name, bool enabled) override;

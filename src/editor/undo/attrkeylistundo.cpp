@@ -373,6 +373,9 @@ KvUndoObject* KvAttrKeyListUndo::createScaleKeyPosUndo(KvAttrKeyList* list, int 
                                  static_cast<float>(oldLength));
         if (d == 0 && list->equalKey(0))
             d = -1;
+        // A small change of length leaves early keys where they are: nothing to move.
+        if (d == t)
+            continue;
         KvMoveKeyUndo* child = createMoveKeyUndo(list, t, d - t);
         group->children.push_back(child);
         child->perform();

@@ -432,6 +432,42 @@ TEST(AnimationLengthScaler, LengthsKeysLabelsAndEndsScaleAsOneHistoryStep)
     EXPECT_EQ(f.p.saved(), before);
 }
 
+TEST(AnimationLengthScaler, LengthsAreTheOldTimesThePercentOverAHundredTruncated)
+{
+    // frame count, end frame, percent -> new frame count, new end frame
+    const struct {
+        int frames, end;
+        float percent;
+        int count, newEnd;
+    } cases[] = {
+        {50, 49, 106, 53, 52},  // a factor of 1.06f first would give 52
+        {60, 59, 110, 66, 65},
+        {60, 57, 150, 90, 86}, // two before the last become three
+        {60, 65, 200, 120, 119}, // an end past the last frame keeps no negative tail
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.percent << " %");
+        Fixture f([&c](std::string text) {
+            const std::string from = "<frameCount>20</frameCount>";
+            text.replace(text.find(from), from.size(),
+                         "<frameCount>" + std::to_string(c.frames) + "</frameCount>");
+            return text;
+        });
+        f.walk->settings.endFrame = c.end;
+        KvAnimationLengthScalerParams params;
+        params.scale = c.percent;
+        EXPECT_TRUE(gModelController.ScaleAnimationLength({f.walk}, params));
+        EXPECT_EQ(f.walk->settings.frameCount, c.count);
+        EXPECT_EQ(f.walk->settings.endFrame, c.newEnd);
+        // A key that the new length leaves in place stays, one that moves moves.
+        EXPECT_EQ(f.times("body", KvAttributeKind::POSX),
+                  (std::vector<int>{0, 10 * c.count / c.frames}));
+        ASSERT_TRUE(f.history.undo());
+        EXPECT_EQ(f.times("body", KvAttributeKind::POSX), (std::vector<int>{0, 10}));
+        EXPECT_EQ(f.walk->settings.frameCount, c.frames);
+    }
+}
+
 TEST(AnimationLengthScaler, AShrinkThatMergesKeysIsPassedOverWhenAsked)
 {
     for (const bool ignore : {true, false}) {
