@@ -5,6 +5,7 @@
 #include "scriptedboxes.h"
 
 #include "edit/controllers/editorviewport.h"
+#include "edit/controllers/editprogress.h"
 #include "edit/controllers/modelcontroller.h"
 #include "model/cell/cellmap.h"
 #include "model/project/project.h"
@@ -139,6 +140,39 @@ TEST(DropFiles, AProjectOrAPsdFirstTakesItsOwnRoute)
     gModelController.OnDropFiles(&psd, true);
     EXPECT_EQ(f.port.psds, std::vector<std::string>{f.p.dir + "/layers.psd"});
     EXPECT_TRUE(f.port.treeAdded.empty());
+}
+
+} // namespace
+
+namespace {
+
+// What the dropped files show of their progress.
+class RecordingProgress final : public IKvEditProgress {
+public:
+    void begin(int count) override { events.push_back("begin " + std::to_string(count)); }
+    void step(const std::string& text, int value) override
+    {
+        events.push_back("step " + std::to_string(value) + (text.empty() ? "" : " named"));
+    }
+    void end() override { events.push_back("end"); }
+    std::vector<std::string> events;
+};
+
+TEST(DropFiles, TheProgressPortSeesEveryFileBetweenOneBeginAndOneEnd)
+{
+    Fixture f;
+    RecordingProgress progress;
+    kvtest::HookScope shown(&KvSetEditProgress, &progress);
+    ScriptedBoxes boxes({KvQueryResult_Yes, KvQueryResult_Ok, KvQueryResult_Ok});
+    QList<QString> drop = f.files({"drop/a.png", "drop/b.png", "drop/c.png"});
+    gModelController.OnDropFiles(&drop, true);
+    ASSERT_GE(progress.events.size(), 2u);
+    EXPECT_EQ(progress.events.front(), "begin 3");
+    EXPECT_EQ(progress.events.back(), "end");
+    EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "end"), 1);
+    const long steps = std::count_if(progress.events.begin(), progress.events.end(),
+                                     [](const std::string& e) { return e.rfind("step", 0) == 0; });
+    EXPECT_EQ(steps, 3);
 }
 
 } // namespace
