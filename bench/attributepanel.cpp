@@ -2,13 +2,16 @@
 // step of a value drag on an integer row over 1 and 100 selected parts
 // (BM_AttributePanel_DragStep), on a pack built in memory. Both run on every change the user
 // makes, so each must stay well inside a 16 ms frame.
-#include "editor/attributes/attributewidget.h"
-#include "editor/controllers/controller.h"
-#include "editor/controllers/editorviewport.h"
-#include "editor/controllers/framecontrolselection.h"
-#include "editor/controllers/modelcontroller.h"
-#include "editor/editorinstall.h"
-#include "editor/undo/undobuffermanager.h"
+#include "views/attributes/attributewidget.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelcontroller.h"
+#include "app/appinstall.h"
+#include "edit/editinstall.h"
+#include "gui/guiinstall.h"
+#include "views/viewinstall.h"
+#include "edit/undo/undobuffermanager.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/modelinstall.h"
@@ -55,7 +58,10 @@ QApplication& application()
     static const bool installed = [] {
         KvInstallModelLinks();
         KvInstallPlaybackHooks();
-        KvInstallEditorHooks();
+        KvInstallEditHooks();
+        KvInstallGuiHooks();
+        KvInstallViewHooks();
+        KvInstallAppHooks();
         return true;
     }();
     (void)installed;

@@ -5,13 +5,13 @@
 // iteration is one step. "views/pass" counts the calls of whole views per updater pass, which
 // must not grow with the parts (the updater merges the requests of a pass);
 // "partRefresh/pass" counts the refreshes of single parts' entries, at most two per part.
-#include "editor/controllers/changeattributeparams.h"
-#include "editor/controllers/controller.h"
-#include "editor/controllers/editorviewport.h"
-#include "editor/controllers/framecontrolselection.h"
-#include "editor/controllers/modelcontroller.h"
-#include "editor/undo/undobuffermanager.h"
-#include "editor/undo/undoupdater.h"
+#include "edit/controllers/changeattributeparams.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/undo/undobuffermanager.h"
+#include "edit/undo/undoupdater.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/part/model.h"

@@ -2,9 +2,9 @@
 // is held down over 100,000 selected key cells. One iteration is one command; the time line
 // hands over its selection as the real one does, by filling the snapshot's store. Reference:
 // one plain copy of the same cell set, the least any snapshot costs.
-#include "editor/commands/commandprocessor.h"
-#include "editor/controllers/editorviewport.h"
-#include "editor/controllers/framecontrolselection.h"
+#include "app/commands/commandprocessor.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
 
 #include <benchmark/benchmark.h>
 

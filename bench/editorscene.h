@@ -4,8 +4,11 @@
 // parts p0, p1, ... at the top of its model and the animation walk, current with the first
 // part. The pack is the scene's, not the project's.
 
-#include "editor/controllers/controller.h"
-#include "editor/editorinstall.h"
+#include "edit/controllers/controller.h"
+#include "app/appinstall.h"
+#include "edit/editinstall.h"
+#include "gui/guiinstall.h"
+#include "views/viewinstall.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/modelinstall.h"
@@ -26,7 +29,10 @@ struct KvBenchEditorScene {
         static const bool installed = [] {
             KvInstallModelLinks();
             KvInstallPlaybackHooks();
-            KvInstallEditorHooks();
+            KvInstallEditHooks();
+            KvInstallGuiHooks();
+            KvInstallViewHooks();
+            KvInstallAppHooks();
             return true;
         }();
         (void)installed;

@@ -2,7 +2,7 @@
 // groups its "Conflict" names. BM_KeyCheckFromResource adds what opening the set costs (parse,
 // rows, groups). Reference: BM_KeyCheckAllPairs, every row compared with every other row, the
 // check without groups.
-#include "editor/commands/keybindeditormodel.h"
+#include "views/keybindings/keybindeditormodel.h"
 #include "foundation/qtsupport/resourceloader.h"
 
 #include <benchmark/benchmark.h>

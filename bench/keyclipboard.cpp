@@ -5,11 +5,11 @@
 // iteration is all four. BM_FlipSelection flips the selected runs, BM_RemoveKeysInSelection
 // removes their keys; the undo of those two is not timed. The argument pairs are (parts,
 // frames); "cells" is P x F, the n of the fitted complexity, which must stay within n log n.
-#include "editor/controllers/controller.h"
-#include "editor/controllers/editorviewport.h"
-#include "editor/controllers/framecontrolselection.h"
-#include "editor/controllers/modelcontroller.h"
-#include "editor/undo/undobuffermanager.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/undo/undobuffermanager.h"
 #include "foundation/ipc/sharedbuffer.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"

@@ -10,10 +10,19 @@ if(KV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The libraries from the bottom up. Each one sees at compile time only its own folder and
-# the folders below it: its include root holds just those, as links to the source folders,
-# so an include upward fails to compile rather than only to link.
-set(KV_LAYERS foundation imaging model playback editor)
+# The libraries and what each may use: a small graph, bottom up. Each library sees at compile
+# time only its own folder and the folders it may use, directly or through them: its include
+# root holds just those, as links to the source folders, so a wrong include fails to compile
+# rather than only to link. The edits and the GUI toolkit are siblings: neither sees the other.
+set(KV_LAYERS foundation imaging model playback edit gui views app)
+set(KV_LAYER_USES_foundation "")
+set(KV_LAYER_USES_imaging foundation)
+set(KV_LAYER_USES_model imaging)
+set(KV_LAYER_USES_playback model)
+set(KV_LAYER_USES_edit playback)
+set(KV_LAYER_USES_gui playback)
+set(KV_LAYER_USES_views edit gui)
+set(KV_LAYER_USES_app views)
 
 # The layer of a library target (kv_model: model); empty for anything else.
 function(kv_layer_of target out)
@@ -24,13 +33,24 @@ function(kv_layer_of target out)
   set(${out} ${layer} PARENT_SCOPE)
 endfunction()
 
-# The layers up to and including layer.
+# The layer itself and every layer it may use, directly or not, in KV_LAYERS order.
 function(kv_layers_through layer out)
-  list(FIND KV_LAYERS ${layer} top)
+  set(seen ${layer})
+  set(todo ${layer})
+  while(todo)
+    list(POP_FRONT todo l)
+    foreach(u ${KV_LAYER_USES_${l}})
+      if(NOT u IN_LIST seen)
+        list(APPEND seen ${u})
+        list(APPEND todo ${u})
+      endif()
+    endforeach()
+  endwhile()
   set(result)
-  foreach(i RANGE ${top})
-    list(GET KV_LAYERS ${i} l)
-    list(APPEND result ${l})
+  foreach(l ${KV_LAYERS})
+    if(l IN_LIST seen)
+      list(APPEND result ${l})
+    endif()
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
@@ -93,13 +113,14 @@ endfunction()
 # kv_add_test_program(NAME [GUI] [DISPLAY] [LOCK name] DEPS ...): one GoogleTest program of
 # every .cpp in the current folder (not below it), with the shared test main.
 # GUI programs get a QApplication (run under Xvfb); DISPLAY marks a program without one that
-# still talks to the X display (OpenGL). Programs that need no display run with leak
+# still talks to the X display (OpenGL); OFFSCREEN runs a program under Qt's offscreen
+# platform without a display. Programs that need no display run with leak
 # detection (tools/lsan.supp names what a library leaks by design); under Xvfb libdbus and
 # Mesa leak small blocks, so the others run without. LOCK serialises programs that share
 # a fixed system resource such as a named shared-memory block. The shared main calls the
 # install function of every layer the program links (KV_TEST_INSTALL_<LAYER>).
 function(kv_add_test_program name)
-  cmake_parse_arguments(ARG "GUI;DISPLAY" "LOCK" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;DISPLAY;OFFSCREEN" "LOCK" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -111,24 +132,19 @@ function(kv_add_test_program name)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE KV_TEST_GUI=1)
   endif()
-  set(top -1)
+  set(linked)
   foreach(dep ${ARG_DEPS})
     kv_layer_of(${dep} layer)
     if(layer)
-      list(FIND KV_LAYERS ${layer} i)
-      if(i GREATER top)
-        set(top ${i})
-      endif()
+      kv_layers_through(${layer} below)
+      list(APPEND linked ${below})
     endif()
   endforeach()
-  if(top GREATER_EQUAL 0)
-    list(GET KV_LAYERS ${top} layer)
-    kv_layers_through(${layer} linked)
-    foreach(l ${linked})
-      string(TOUPPER ${l} L)
-      target_compile_definitions(${name} PRIVATE KV_TEST_INSTALL_${L}=1)
-    endforeach()
-  endif()
+  list(REMOVE_DUPLICATES linked)
+  foreach(l ${linked})
+    string(TOUPPER ${l} L)
+    target_compile_definitions(${name} PRIVATE KV_TEST_INSTALL_${L}=1)
+  endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE KV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   set(props TIMEOUT 300)
@@ -143,6 +159,13 @@ function(kv_add_test_program name)
   if(ARG_LOCK STREQUAL "pointer")
     # Held across test runs too: a second CTest on the same display waits for it.
     target_compile_definitions(${name} PRIVATE KV_TEST_POINTER_LOCK=1)
+  endif()
+  if(ARG_OFFSCREEN)
+    # Widget-free programs prove it: listed and run through env, under Qt's offscreen
+    # platform and without an X display.
+    find_program(KV_ENV_PROGRAM env REQUIRED)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+                 ${KV_ENV_PROGRAM} -u DISPLAY QT_QPA_PLATFORM=offscreen)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props})

@@ -1,5 +1,5 @@
 // The editor program: everything from start-up to the exit code lives in the shell.
-#include "editor/shell/startup.h"
+#include "app/shell/startup.h"
 #include "foundation/platform/processstart.h"
 
 int main(int argc, char** argv)

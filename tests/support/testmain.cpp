@@ -1,8 +1,8 @@
 // Shared main of every test program: HOME and the XDG folders point at a fresh private
 // folder so that no test reads or writes a real user's files, and the layers the program
 // links fill their slots once, bottom up, as the application's main does. The build names
-// the linked layers (KV_TEST_INSTALL_<LAYER>); a layer without an install function yet has
-// nothing to fill.
+// the linked layers (KV_TEST_INSTALL_<LAYER>: the libraries a program links and all they
+// use); a layer without an install function has nothing to fill.
 #include <gtest/gtest.h>
 
 #if defined(KV_TEST_INSTALL_MODEL)
@@ -14,9 +14,17 @@
 #if defined(KV_TEST_INSTALL_PLAYBACK)
 #include "playback/playbackinstall.h"
 #endif
-#if defined(KV_TEST_INSTALL_EDITOR) && __has_include("editor/editorinstall.h")
-#include "editor/editorinstall.h"
-#define KV_TEST_HAS_EDITOR_INSTALL 1
+#if defined(KV_TEST_INSTALL_EDIT)
+#include "edit/editinstall.h"
+#endif
+#if defined(KV_TEST_INSTALL_GUI)
+#include "gui/guiinstall.h"
+#endif
+#if defined(KV_TEST_INSTALL_VIEWS)
+#include "views/viewinstall.h"
+#endif
+#if defined(KV_TEST_INSTALL_APP)
+#include "app/appinstall.h"
 #endif
 
 #ifdef KV_TEST_POINTER_LOCK
@@ -73,8 +81,17 @@ void installLinkedLayers()
 #if defined(KV_TEST_INSTALL_PLAYBACK)
     KvInstallPlaybackHooks();
 #endif
-#if defined(KV_TEST_HAS_EDITOR_INSTALL)
-    KvInstallEditorHooks();
+#if defined(KV_TEST_INSTALL_EDIT)
+    KvInstallEditHooks();
+#endif
+#if defined(KV_TEST_INSTALL_GUI)
+    KvInstallGuiHooks();
+#endif
+#if defined(KV_TEST_INSTALL_VIEWS)
+    KvInstallViewHooks();
+#endif
+#if defined(KV_TEST_INSTALL_APP)
+    KvInstallAppHooks();
 #endif
 }
 

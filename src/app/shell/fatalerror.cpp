@@ -1,0 +1,261 @@
+#include "app/shell/fatalerror.h"
+
+#include "gui/commands/commandlog.h"
+#include "gui/commands/uitexts.h"
+#include "edit/controllers/controller.h"
+#include "edit/preferences/backup.h"
+#include "app/shell/mainformunit.h"
+#include "app/shell/startup.h"
+#include "app/usage/commandusage.h"
+#include "gui/widgets/messagedialog.h"
+#include "gui/widgets/openglprocwidget.h"
+#include "foundation/files/path.h"
+#include "foundation/log/log.h"
+#include "foundation/platform/appfolders.h"
+#include "foundation/platform/os.h"
+#include "foundation/qtsupport/guistring.h"
+#include "foundation/values/browser.h"
+#include "model/message/message.h"
+#include "model/options/option.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool g_showing = false;
+bool g_runHasWindow = false;
+
+constexpr size_t kShortReportBytes = 1500;
+
+class ShowingFlag {
+public:
+    ShowingFlag() { g_showing = true; }
+    ~ShowingFlag() { g_showing = false; }
+    ShowingFlag(const ShowingFlag&) = delete;
+    ShowingFlag& operator=(const ShowingFlag&) = delete;
+};
+
+template <class F> void swallow(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+std::string uiText(const char* id) { return KvGUIStringArgs(id); }
+
+// Copy and support page keep the box open; Continue and Quit close it.
+class ReportHandler final : public KvMsgDlgHandler {
+public:
+    explicit ReportHandler(const std::string& fullReport) : m_fullReport(fullReport) {}
+    bool onButtonClicked(int button) override
+    {
+        if (button == KvMsgDlgBtn_Custom1) {
+            KvSetOSClipboard(m_fullReport);
+            return false;
+        }
+        if (button == KvMsgDlgBtn_Custom2) {
+            KvBrowser::KvUtOpenUrl(KvGetURLString("UrlCrashReportPage"));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const std::string& m_fullReport;
+};
+
+class SavedFolderHandler final : public KvMsgDlgHandler {
+public:
+    explicit SavedFolderHandler(const std::string& folder) : m_folder(folder) {}
+    bool onButtonClicked(int button) override
+    {
+        if (button == KvMsgDlgBtn_Custom1) {
+            KvDesktopServices::KvOpenFolderWindow(m_folder, false);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const std::string& m_folder;
+};
+
+// Keeps the fallback box up until one of its buttons lets it go.
+class MsgBoxEventFilter final : public QObject {
+public:
+    bool blockClose = true;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (blockClose && event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// True when the user chose Quit.
+bool askInMessageDialog(const std::string& report, const std::string& fullReport, bool canContinue)
+{
+    std::vector<std::string> labels{uiText("ButtonCopyInfo"), uiText("ButtonOpenSupportPage")};
+    unsigned buttons = KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2 | KvMsgDlgBtn_Custom3;
+    if (canContinue) {
+        labels.push_back(uiText("ButtonContinue"));
+        buttons |= KvMsgDlgBtn_Custom4;
+    }
+    labels.push_back(uiText("ButtonQuit"));
+    ReportHandler handler(fullReport);
+    const int result = gMessageDialog->Open(KvMsgDlgType_Error, "Fatal error", report, buttons,
+                                            KvMsgDlgBtn_Custom1, &labels, &handler, nullptr);
+    return result == (canContinue ? KvQueryResult_Custom4 : KvQueryResult_Custom3);
+}
+
+bool askInFallbackBox(const std::string& shortReport, const std::string& fullReport,
+                      bool canContinue)
+{
+    QMessageBox box;
+    box.setStyleSheet(
+        QStringLiteral("QLabel{font-size: 13px;} QPushButton{ width:120px; font-size: 14px; }"));
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(QStringLiteral("Fatal error"));
+    box.setText(QString::fromStdString(shortReport));
+    MsgBoxEventFilter filter;
+    box.installEventFilter(&filter);
+    auto add = [&](const char* id) {
+        return box.addButton(QString::fromStdString(uiText(id)), QMessageBox::NoRole);
+    };
+    QPushButton* copy = add("ButtonCopyInfo");
+    QPushButton* support = add("ButtonOpenSupportPage");
+    if (canContinue)
+        add("ButtonContinue");
+    QPushButton* quitButton = add("ButtonQuit");
+    bool quit = false;
+    QObject::connect(&box, &QMessageBox::buttonClicked, [&](QAbstractButton* button) {
+        filter.blockClose = false;
+        if (button == copy) {
+            KvSetOSClipboard(fullReport);
+            filter.blockClose = true;
+        } else if (button == support) {
+            KvBrowser::KvUtOpenUrl(KvGetURLString("UrlInquiryPage"));
+            filter.blockClose = true;
+        } else if (button == quitButton) {
+            quit = true;
+        }
+    });
+    do {
+        box.exec();
+    } while (filter.blockClose);
+    return quit;
+}
+
+void quietViews(bool quiet)
+{
+    if (!gMainFormUnit || !gMainFormUnit->openGLProcWidget())
+        return;
+    swallow([quiet] {
+        if (quiet)
+            gMainFormUnit->openGLProcWidget()->stop();
+        else
+            gMainFormUnit->openGLProcWidget()->start();
+    });
+}
+
+} // namespace
+
+namespace kvfatal {
+
+void setRunHasWindow(bool hasWindow) { g_runHasWindow = hasWindow; }
+
+std::string report(const std::string& message, const std::string& detail)
+{
+    std::string text = message + "\n";
+    text += "Environment\n";
+    text += "Version: " + KvGetFileVersionString(true);
+    if (KvIsReleaseBeta())
+        text += " beta";
+    text += "\n";
+    text += "OS: " + KvGetOSName(true) + "\n\n";
+    text += detail + "\n";
+    return text;
+}
+
+std::string fullReport(const std::string& report)
+{
+    return report + "Recent commands from oldest.\n" + KvCommandLog::instance(0)->print();
+}
+
+std::string shortReport(const std::string& report)
+{
+    size_t cut = std::min(report.size(), kShortReportBytes);
+    // Never half a character: step back over continuation bytes.
+    while (cut > 0 && cut < report.size() && (static_cast<unsigned char>(report[cut]) & 0xC0) == 0x80)
+        --cut;
+    return report.substr(0, cut) + "\n...";
+}
+
+std::string writeCrashBackup()
+{
+    KvOption* option = KvOption::getInstance();
+    const bool wanted = !option || option->backupSettings.performWhenCrashed;
+    KvProject* project = gController.getProject();
+    if (!wanted || !KvHasUnsavedFiles(project) || !gAutoBackup)
+        return {};
+    const std::string name = KvBackup::makeTimeString(nullptr, '_');
+    const std::string folder = KvPath::combine(gAutoBackup->savePath(), name) + "/";
+    KvBackupInfo info;
+    info.trigger = KvBackupInfo::Crash;
+    KvBackupParams params;
+    params.project = project;
+    params.backupPath = folder;
+    const bool ok = KvCreateBackup(&info, params);
+    return ok && params.savedCount > 0 ? folder : std::string();
+}
+
+} // namespace kvfatal
+
+void KvShowException(const std::string& message, const std::string& detail, bool canContinue)
+{
+    if (g_showing)
+        return;
+    ShowingFlag flag;
+    quietViews(true);
+
+    const std::string report = kvfatal::report(message, detail);
+    const std::string fullReport = kvfatal::fullReport(report);
+    const std::string shortReport = kvfatal::shortReport(report);
+    KvLog(ERR, fullReport);
+    KvSendCommandLog("FatalError");
+
+    bool quit = false;
+    if (gMessageDialog)
+        quit = askInMessageDialog(report, fullReport, canContinue);
+    else if (g_runHasWindow && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        quit = askInFallbackBox(shortReport, fullReport, canContinue);
+    else
+        // Nobody can answer a box: the report is in the log, and the run ends.
+        quit = true;
+
+    const std::string folder = kvfatal::writeCrashBackup();
+    if (!folder.empty() && gMessageDialog) {
+        const std::vector<std::string> labels{uiText("ButtonOpenSavedFolder")};
+        SavedFolderHandler handler(folder);
+        gMessageDialog->Open(KvMsgDlgType_Information, "", KvGetMessageDirect_("NotifyEvacuated") + folder,
+                             KvMsgDlgBtn_Ok | KvMsgDlgBtn_Custom1, KvMsgDlgBtn_Ok, &labels, &handler,
+                             nullptr);
+    }
+    if (quit) {
+        std::signal(SIGABRT, SIG_DFL);
+        std::abort();
+    }
+    quietViews(false);
+}

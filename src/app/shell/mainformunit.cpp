@@ -1,0 +1,1123 @@
+#include "app/shell/mainformunit.h"
+
+#include "gui/commands/command.h"
+#include "app/commands/commandprocessor.h"
+#include "gui/commands/commonshortcuts.h"
+#include "gui/commands/gui.h"
+#include "gui/commands/keybindcontroller.h"
+#include "views/keybindings/keybindeditordialog.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "gui/commands/uitexts.h"
+#include "edit/controllers/viewcontroller.h"
+#include "edit/preferences/backup.h"
+#include "gui/qtsupport/windowstate.h"
+#include "gui/qtsupport/menumanager.h"
+#include "app/shell/bookmarkbar.h"
+#include "app/shell/filedrop.h"
+#include "gui/shell/fontcontroller.h"
+#include "app/shell/mainwindowstate.h"
+#include "app/shell/openglcontroller.h"
+#include "gui/shell/progressbar.h"
+#include "app/shell/projectqueries.h"
+#include "app/shell/shellcallpoints.h"
+#include "app/shell/taskprocess.h"
+#include "app/shell/userprofile.h"
+#include "edit/undo/undobuffermanager.h"
+#include "app/usage/brixolupdate.h"
+#include "gui/widgets/mainwindowhook.h"
+#include "gui/widgets/menuaction.h"
+#include "gui/widgets/messagedialog.h"
+#include "gui/widgets/openglprochost.h"
+#include "gui/widgets/openglprocwidget.h"
+#include "gui/widgets/popupmenu.h"
+#include "foundation/log/log.h"
+#include "foundation/qtsupport/guistring.h"
+#include "foundation/values/browser.h"
+#include "foundation/values/versionvalue.h"
+#include "model/message/message.h"
+#include "foundation/platform/prevguard.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cellmap.h"
+#include "model/part/model.h"
+#include "model/project/project.h"
+#include "model/settings/bookmarksettings.h"
+#include "model/options/option.h"
+#include "model/project/project.h"
+#include "model/undo/globalundobuffer.h"
+#include "playback/animecontroller.h"
+#include "playback/opengl/opengltexture.h"
+#include "playback/sound/audiocontroller.h"
+#include "playback/state/drawcallstats.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDebug>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileOpenEvent>
+#include <QMimeData>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrlQuery>
+
+MainFormUnit* gMainFormUnit = nullptr;
+
+// The OpenGL process widget's first context does the program's OpenGL set-up.
+class MainFormUnit::GLHost : public IKvOpenGLProcHost {
+public:
+    bool initOpenGL() override { return gOpenGLController.init(); }
+    bool isOpenGLInit() override { return gOpenGLController.isInit(); }
+    IKvOpenGLProcHost* previous = nullptr;
+};
+
+// The main window answers the view controller's bookmark bar rebuilds, through the shell's port.
+class MainFormUnit::BookmarkViews : public KvEditorViewPort {
+public:
+    explicit BookmarkViews(MainFormUnit* window) : m_window(window) {}
+    void refreshBookmark(const KvBookmarkBarSettings* settings) override
+    {
+        m_folders.clear();
+        m_window->clearBookmark();
+        m_window->setBookmarkEnabled(settings != nullptr);
+    }
+    int bookmarkAppendFolder(const std::string& title, const std::string& icon) override
+    {
+        KvBookmarkBarItem* folder = m_window->appendBookmarkFolder(QString::fromStdString(title));
+        if (!icon.empty())
+            folder->setIconId(iconOf(icon));
+        m_folders.push_back(folder);
+        return static_cast<int>(m_folders.size()) - 1;
+    }
+    void bookmarkAppend(const std::string& title, const std::string& link, const std::string& hint,
+                        const std::string& icon, int folder) override
+    {
+        KvBookmarkBarItem* in = folder >= 0 && folder < static_cast<int>(m_folders.size())
+                                    ? m_folders[static_cast<size_t>(folder)]
+                                    : nullptr;
+        KvBookmarkBarItem* item = m_window->appendBookmark(
+            QString::fromStdString(title),
+            KvBookmark(QString::fromStdString(link), QUrl::TolerantMode), in);
+        item->setHint(QString::fromStdString(hint));
+        if (!icon.empty())
+            item->setIconId(iconOf(icon));
+    }
+    static KvImageStore::IconId iconOf(const std::string& name)
+    {
+        return static_cast<KvImageStore::IconId>(
+            KvImageStore::getInstance()->fromName(QString::fromStdString(name)));
+    }
+
+private:
+    MainFormUnit* m_window;
+    std::vector<KvBookmarkBarItem*> m_folders;
+};
+
+namespace {
+
+constexpr const char* kDefaultLayout = "default.json";
+constexpr const char* kOriginLayout = "origin.json";
+
+// The path of the last file-open request of the system; empty until one arrives.
+QString& openedFile()
+{
+    static QString path;
+    return path;
+}
+
+QString uiText(const char* id) { return qtliblayer::qtlStringResource::getTextsString(id); }
+
+QString formText(const char* text) { return QCoreApplication::translate("MainFormUnit", text); }
+
+// The Undo and Redo commands follow every new entry of the cross-file history.
+class ModuleUndoHandler final : public KvGlobalUndoHandler {
+public:
+    void onBeginGrouping() override {}
+    void onEndGrouping() override {}
+    void onPushed() override { gController.RefreshUndoRedoCommand(true); }
+};
+ModuleUndoHandler g_moduleUndoHandler;
+
+void setCommandEnabled(const char* name, bool enabled)
+{
+    gCommandController.getCommand(QString::fromLatin1(name))->setEnable(enabled);
+}
+
+void doCommand(const char* name)
+{
+    qtliblayer::KvCommandProcessor::getInstance()->OnCommand(nullptr, QString::fromLatin1(name),
+                                                             QString());
+}
+
+QString commandText(const char* name)
+{
+    return QString::fromStdString(KvGetCommandsString(name));
+}
+
+// "(&n) text", the numbered entries of the layout menus.
+QString layoutEntryText(int position, const QString& text)
+{
+    return QStringLiteral("(&%1) ").arg(position) + text;
+}
+
+QDate lastBootDate(const KvOption& option)
+{
+    const QDate date = QDate::fromString(QString::fromStdString(option.lastBootDate), Qt::TextDate);
+    return date.isValid() ? date : QDate(2022, 4, 5);
+}
+
+} // namespace
+
+const char* MainFormUnit::dockObjectName(Dock which)
+{
+    static const char* const names[DockCount] = {
+        "obj_dock1", "obj_dock2", "obj_dock2_2", "obj_dock3", "obj_dock4", "obj_dock4_2",
+        "obj_dock5", "obj_dock6", "obj_dock7",   "obj_dock8", "obj_dock9", "obj_dockA"};
+    return names[which];
+}
+
+MainFormUnit::MainFormUnit(QWidget* parent)
+    : KvMainWindow(parent), m_form(std::make_unique<Form>()), m_updater(new KvBrixolUpdate)
+{
+    gMainFormUnit = this;
+    KvSetMainWindowWidget(this);
+    m_previousCommandHost = KvSetCommandHost(this);
+    m_glHost = std::make_unique<GLHost>();
+    m_glHost->previous = KvSetOpenGLProcHost(m_glHost.get());
+    m_bookmarkViews = std::make_unique<BookmarkViews>(this);
+
+    setupForm();
+    connect(m_form->actionExit, &QAction::triggered, this, &QWidget::close);
+
+    // The notice list comes first and floats, hidden.
+    QDockWidget* notices = new QDockWidget(uiText("NoticeList"), this);
+    notices->hide();
+    m_noticeList = new QListWidget(notices);
+    notices->setWidget(m_noticeList);
+    notices->setObjectName(QString::fromLatin1(dockObjectName(NoticeList)));
+    notices->setFloating(true);
+    m_docks[NoticeList] = notices;
+
+    gFontController.init();
+    KvGUI::InitCursors();
+    KvCommonShortcuts::init();
+    // Before the menus are built: they read their accelerator texts from the bindings.
+    gKeyBindController.readSetting();
+    initModules();
+    createToolBar();
+
+    KvOpenGLTextureManager::instance();
+    // The OpenGL set-up waits for the process widget's context: without one GLEW fails.
+    m_glProc = new KvOpenGLProcWidget(this);
+    m_glProc->stop();
+
+    delete takeCentralWidget();
+    m_form->centralwidget = nullptr;
+    m_form->horizontalLayout = nullptr;
+    setDockNestingEnabled(true);
+    createDocks();
+    for (QDockWidget* d : m_docks)
+        connect(d, &QDockWidget::dockLocationChanged, this, &MainFormUnit::dockMoved);
+
+    m_messageDialog = new KvMessageDialog(this);
+
+    if (gProgressBar) {
+        gProgressBar->init();
+        gProgressBar->setVisible(false);
+        gProgressBar->setBackgroundColor(QColor(57, 57, 57));
+        gProgressBar->setBarColors(QColor(78, 78, 78), QColor(146, 189, 108));
+        gProgressBar->setBarWidth(64);
+        gProgressBar->setBarHeight(10);
+        m_form->toolBarNotifier->addWidget(gProgressBar->getBar());
+    }
+    m_taskTimer = -1;
+
+    QtlWindowStateFile* layouts = QtlWindowStateFile::getInstance();
+    m_noSavedLayout = !layouts->isExistLayoutFile(QString::fromLatin1(kDefaultLayout));
+    layouts->addWindowState(new MainWindowState(this));
+    layouts->saveToJson(QString::fromLatin1(kOriginLayout), -1);
+
+    KvAnimeController::instance()->stop();
+    gController.SetCurrentProject(nullptr, false);
+    KeyBindEditorDialog::createInstance(this);
+    KeyBindEditorDialog::getInstance()->Restore();
+    KvPrevGuard::getInstance()->SetHandle(this);
+    setAcceptDrops(true);
+}
+
+void MainFormUnit::setupForm()
+{
+    Form& f = *m_form;
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MainFormUnit"));
+    resize(1280, 720);
+    setWindowTitle(QStringLiteral("MainFormUnit"));
+    f.actionExit = new QAction(this);
+    f.actionExit->setObjectName(QStringLiteral("actionExit"));
+    f.centralwidget = new QWidget(this);
+    f.centralwidget->setObjectName(QStringLiteral("centralwidget"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHeightForWidth(f.centralwidget->sizePolicy().hasHeightForWidth());
+    f.centralwidget->setSizePolicy(policy);
+    f.horizontalLayout = new QHBoxLayout(f.centralwidget);
+    f.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    setCentralWidget(f.centralwidget);
+    f.menubar = new QMenuBar(this);
+    f.menubar->setObjectName(QStringLiteral("menubar"));
+    f.menubar->setGeometry(0, 0, 1280, 20);
+    f.menubar->setBaseSize(0, 12);
+    setMenuBar(f.menubar);
+    f.statusbar = new QStatusBar(this);
+    f.statusbar->setObjectName(QStringLiteral("statusbar"));
+    setStatusBar(f.statusbar);
+
+    auto makeBar = [this](const char* name, Qt::ToolBarAreas allowed, Qt::ToolBarArea area) {
+        QToolBar* bar = new QToolBar(this);
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->setAllowedAreas(allowed);
+        addToolBar(area, bar);
+        return bar;
+    };
+    const Qt::ToolBarAreas topBottom = Qt::TopToolBarArea | Qt::BottomToolBarArea;
+    f.toolBar = makeBar("toolBar", Qt::AllToolBarAreas, Qt::TopToolBarArea);
+    f.toolBarNotifier = makeBar("toolBarNotifier", topBottom, Qt::BottomToolBarArea);
+    m_bookmarkBar = new KvBookmarkBar(this);
+    m_bookmarkBar->setObjectName(QStringLiteral("toolBarBookmark"));
+    addToolBar(Qt::TopToolBarArea, m_bookmarkBar);
+    f.toolBarBookmark = m_bookmarkBar;
+    connect(m_bookmarkBar, &KvBookmarkBar::receivedBookmark, this, &MainFormUnit::onReceivedBookmark);
+    KvBookmarkBarItem* addFolder = m_bookmarkBar->getItemButtonAddFolder();
+    addFolder->setTitle(QString());
+    addFolder->setHint(uiText("BookmarkAddFolder"));
+    addFolder->setIconId(KvImageStore::AddFolder);
+    f.toolBarSnippet = makeBar("toolBarSnippet", topBottom, Qt::TopToolBarArea);
+    f.toolBarLogo = makeBar("toolBarLogo", Qt::TopToolBarArea, Qt::TopToolBarArea);
+    f.toolBarLogo->setMovable(false);
+    f.toolBarLogo->setFloatable(false);
+
+    f.actionExit->setText(formText("Exit"));
+    f.toolBar->setWindowTitle(formText("toolBar"));
+    f.toolBarNotifier->setWindowTitle(formText("Notifier"));
+    f.toolBarBookmark->setWindowTitle(formText("toolBarBookmark"));
+    f.toolBarSnippet->setWindowTitle(formText("toolBarSnippet"));
+    f.toolBarLogo->setWindowTitle(formText("toolBarLogo"));
+}
+
+void MainFormUnit::initModules()
+{
+    qtliblayer::createMenuManager();
+    KvUndoBufferManager::initManager();
+    qtliblayer::createCommandProcessor();
+    KvGUI::Initialize();
+    // Start-up has made the history already; a window built alone makes its own.
+    if (!gUndoBuffer)
+        new KvGlobalUndoBuffer(0);
+    gUndoBuffer->addHandler(&g_moduleUndoHandler);
+    KvAutoBackup::instance();
+    KvProgressBar::instance();
+
+    KvAudioController::create();
+    const int cacheSize = KvOption::getInstance()->intValue("env.other.soundFileDataCacheSize");
+    KvLog(INF, "audioDataCasheSize: %d", cacheSize);
+    KvAudioController::setDataCacheSize(cacheSize);
+    const KvAnimeController::EventType events[] = {KvAnimeController::Play, KvAnimeController::Stop,
+                                                   KvAnimeController::Wrap};
+    for (size_t i = 0; i < m_playbackTokens.size(); ++i)
+        m_playbackTokens[i] = KvAnimeController::instance()->addNotifier(
+            events[i],
+            [](KvAnimeController*, void*) {
+                KvAudioController::stopSound();
+                KvAudioController::animeStartInit();
+            },
+            nullptr);
+}
+
+QDockWidget* MainFormUnit::makeDock(Dock which, const char* titleId)
+{
+    QDockWidget* d = new QDockWidget(uiText(titleId), this);
+    // The view of this dock is not in the build: an empty panel keeps its place.
+    QWidget* content = new QWidget(d);
+    content->setObjectName(QString::fromLatin1(dockObjectName(which)) + QStringLiteral("_content"));
+    content->setFocusPolicy(Qt::StrongFocus);
+    d->setWidget(content);
+    d->setObjectName(QString::fromLatin1(dockObjectName(which)));
+    m_docks[which] = d;
+    return d;
+}
+
+void MainFormUnit::createDocks()
+{
+    QDockWidget* project = makeDock(ProjectTree, "SourceList");
+    addDockWidget(Qt::LeftDockWidgetArea, project);
+    QDockWidget* partTree = makeDock(PartTree, "PartTree");
+    splitDockWidget(project, partTree, Qt::Horizontal);
+    partTree->hide();
+    QDockWidget* templates = makeDock(Templates, "Tmplate");
+    splitDockWidget(partTree, templates, Qt::Horizontal);
+    templates->hide();
+    QDockWidget* attribute = makeDock(Attribute, "Attribute");
+    splitDockWidget(partTree, attribute, Qt::Horizontal);
+    QDockWidget* timeLine = makeDock(TimeLine, "FrameControl");
+    splitDockWidget(partTree, timeLine, Qt::Vertical);
+    QDockWidget* cellMap = makeDock(CellMap, "SourceObject");
+    splitDockWidget(partTree, cellMap, Qt::Horizontal);
+    QDockWidget* curve = makeDock(CurveEditor, "CurveEditorCaption");
+    tabifyDockWidget(timeLine, curve);
+    timeLine->raise();
+    QDockWidget* layout = makeDock(LayoutCanvas, "Layout");
+    tabifyDockWidget(cellMap, layout);
+    layout->raise();
+    QDockWidget* cellList = makeDock(CellList, "ObjectList");
+    splitDockWidget(project, cellList, Qt::Vertical);
+    QDockWidget* instances = makeDock(InstanceList, "InstanceList");
+    tabifyDockWidget(cellList, instances);
+    cellList->raise();
+    QDockWidget* info = makeDock(LayoutInfo, "LayoutInfo");
+    tabifyDockWidget(attribute, info);
+    attribute->raise();
+    splitDockWidget(instances, m_docks[NoticeList], Qt::Vertical);
+    m_docks[NoticeList]->hide();
+}
+
+MainFormUnit::~MainFormUnit()
+{
+    delete std::exchange(m_updater, nullptr);
+    KeyBindEditorDialog::destroyInstance();
+    if (m_taskTimer != -1) {
+        killTimer(m_taskTimer);
+        m_taskTimer = -1;
+    }
+    gOpenGLController.terminate();
+    qtliblayer::destroyMenuManager();
+    KvAutoBackup::destroy();
+    KvProgressBar::destroy();
+    for (size_t i = 0; i < m_playbackTokens.size(); ++i)
+        KvAnimeController::instance()->removeNotifier(
+            static_cast<KvAnimeController::EventType>(i), m_playbackTokens[i]);
+    KvAudioController::destroy();
+    KvUndoBufferManager::destroyManager();
+    for (QDockWidget*& d : m_docks)
+        delete std::exchange(d, nullptr);
+    delete std::exchange(m_messageDialog, nullptr);
+    m_form.reset();
+    delete std::exchange(m_glProc, nullptr);
+    KvOpenGLTextureManager::destroy();
+    KvSetOpenGLProcHost(m_glHost->previous);
+    KvSetCommandHost(m_previousCommandHost);
+    if (KvGetMainWindowWidget() == this)
+        KvSetMainWindowWidget(nullptr);
+    KvPrevGuard::getInstance()->SetHandle(nullptr);
+    gMainFormUnit = nullptr;
+}
+
+void MainFormUnit::showFirst()
+{
+    const QDate today = QDate::currentDate();
+    KvOption* option = KvOption::getInstance();
+    if (lastBootDate(*option) != today)
+        m_newDay = true;
+    option->lastBootDate = today.toString(Qt::TextDate).toStdString();
+    if (option->strValue("env.other.renderKVWaterMark") == "undefined")
+        option->setValue("env.other.renderKVWaterMark", "false");
+    setWindowTitle(QStringLiteral("Brixol Kelvora 7"));
+    if (m_noSavedLayout)
+        showMaximized();
+    else
+        show();
+    m_taskTimer = startTimer(50, Qt::CoarseTimer);
+    m_runTimer.start();
+}
+
+void MainFormUnit::showEvent(QShowEvent* event)
+{
+    KvMainWindow::showEvent(event);
+    if (!m_firstShowPending)
+        return;
+    m_firstShowPending = false;
+    m_glProc->start();
+    if (!m_noSavedLayout) {
+        QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
+        addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
+    }
+    loadProject();
+}
+
+void MainFormUnit::loadProject()
+{
+    int delay = 3000;
+    if (!m_openProjectIgnored) {
+        QStringList arguments = QCoreApplication::arguments();
+        if (arguments.size() < 2 && !openedFile().isEmpty())
+            arguments.append(openedFile());
+        if (arguments.size() >= 2) {
+            kvshell::executeCommand(QStringLiteral("OpenProject"), this, arguments.at(1));
+            delay = 0;
+        }
+    }
+    QTimer::singleShot(delay, this, &MainFormUnit::closeSplash);
+}
+
+void MainFormUnit::closeSplash()
+{
+    if (m_splash)
+        m_splash->close();
+    if (m_newDay) {
+        kvshell::sendEnvironmentLog();
+        if (m_updater)
+            m_updater->BootBrixolUpdate();
+    }
+}
+
+void MainFormUnit::paintEvent(QPaintEvent*)
+{
+    if (!m_firstPaintPending)
+        return;
+    m_firstPaintPending = false;
+    if (m_noSavedLayout && !isMinimized())
+        QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
+    KvLog(INF, "Started auto backup task.");
+    KvAutoBackup* backup = KvAutoBackup::instance();
+    const KvBackupSettings& settings = KvOption::getInstance()->backupSettings;
+    backup->init(settings);
+    if (settings.enabled)
+        backup->start();
+}
+
+bool MainFormUnit::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_firstActivationPending) {
+        m_firstActivationPending = false;
+        QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout),
+                                                           nullptr);
+        for (QDockWidget* d : findChildren<QDockWidget*>()) {
+            if (d->isFloating() && d->geometry().top() < 0)
+                d->move(d->x(), 0);
+        }
+        addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
+    }
+    return KvMainWindow::event(event);
+}
+
+bool MainFormUnit::eventFilter(QObject*, QEvent*) { return false; }
+
+void MainFormUnit::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_taskTimer || m_taskTimer == -1)
+        return;
+    killTimer(m_taskTimer);
+    m_taskTimer = -1;
+    if (!m_tasks)
+        return;
+    KvLog(INF, "Running tasks in GUI mode.");
+    m_taskResult = std::exchange(m_tasks, nullptr)->execute();
+    if (m_taskResult != 0)
+        KvLog(ERR, "An error occured. return code:%d", m_taskResult);
+    KvLog(INF, "Done.\n");
+}
+
+void MainFormUnit::addRunningMinutes(qint64 elapsedMs)
+{
+    KvUserProfileImpl* profile = KvUserProfile::instance();
+    pjson::pjson& root = profile->root();
+    pjson::pjson boot = pjson::getOrAddChild(root, "boot");
+    const qint64 minutes = elapsedMs / 60000;
+    const qint64 total = pjson::getChildInt(boot, "totalRunningTime", 0);
+    // The count stops at the largest int instead of wrapping round.
+    const qint64 sum = std::clamp<qint64>(total + minutes, std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max());
+    pjson::setChildInt(boot, "totalRunningTime", static_cast<int>(sum));
+    pjson::setChild(root, "boot", boot);
+    profile->save();
+}
+
+void MainFormUnit::closeEvent(QCloseEvent* event)
+{
+    if (!KvQuerySaveFiles("Message_QuerySaveAllFiles")) {
+        event->ignore();
+        return;
+    }
+    QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
+    KvAnimeController::instance()->stop();
+    gController.SetCurrentProject(nullptr, false);
+    KvOption::getInstance()->saveToFile(KvFileObject::s_defaultFilePath,
+                                        KvFileObject::s_defaultFileIoOption, true);
+    addRunningMinutes(m_runTimer.isValid() ? m_runTimer.elapsed() : 0);
+    showEnqueteDialog();
+    event->accept();
+}
+
+void MainFormUnit::setOpenedFile(const QString& path) { openedFile() = path; }
+
+bool MainFormUnit::onAppFileOpen(QFileOpenEvent* event)
+{
+    openedFile() = event->file();
+    if (gMainFormUnit && !gMainFormUnit->m_firstShowPending)
+        gMainFormUnit->loadProject();
+    event->accept();
+    return true;
+}
+
+void MainFormUnit::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const QList<QUrl> urls = data && data->hasUrls() ? data->urls() : QList<QUrl>();
+    if (KvAcceptsFileDrag(urls, gController.getProject() != nullptr))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainFormUnit::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const std::vector<std::string> files =
+        KvRecognisedDroppedFiles(data && data->hasUrls() ? data->urls() : QList<QUrl>());
+    KvDropFiles(files, true);
+    if (!files.empty())
+        event->acceptProposedAction();
+}
+
+void MainFormUnit::dockMoved(Qt::DockWidgetArea)
+{
+    if (auto* d = qobject_cast<QDockWidget*>(sender())) {
+        d->setFocus(Qt::OtherFocusReason);
+        d->raise();
+    }
+}
+
+QWidget* MainFormUnit::lastFocusedPane() const
+{
+    return m_lastFocusedDock ? m_lastFocusedDock->widget() : nullptr;
+}
+
+void MainFormUnit::processFocusChange(QWidget*, QWidget* now)
+{
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+        if (auto* d = qobject_cast<QDockWidget*>(w)) {
+            if (d->parentWidget() == this || d->isFloating()) {
+                m_lastFocusedDock = d;
+                return;
+            }
+        }
+    }
+}
+
+KvActiveDock MainFormUnit::activeDock()
+{
+    KvActiveDock answer;
+    if (m_lastFocusedDock == m_docks[TimeLine])
+        answer.dock = KvCommandDock::timeLine;
+    else if (m_lastFocusedDock == m_docks[LayoutCanvas])
+        answer.dock = KvCommandDock::layout;
+    else if (m_lastFocusedDock == m_docks[CurveEditor])
+        answer.dock = KvCommandDock::curveEditor;
+    else if (m_lastFocusedDock == m_docks[ProjectTree])
+        answer.dock = KvCommandDock::projectTree;
+    else if (m_lastFocusedDock == m_docks[CellList])
+        answer.dock = KvCommandDock::cellList;
+    return answer;
+}
+
+// ---- bookmarks
+
+KvEditorViewPort* MainFormUnit::bookmarkViews() const { return m_bookmarkViews.get(); }
+
+void MainFormUnit::setBookmarkEnabled(bool enabled) { m_bookmarkBar->setEnabled(enabled); }
+
+void MainFormUnit::clearBookmark() { m_bookmarkBar->clearBookmarkItem(); }
+
+KvBookmarkBarItem* MainFormUnit::appendBookmark(const QString& title, const KvBookmark& bookmark,
+                                                KvBookmarkBarItem* folder)
+{
+    KvBookmarkBarItem* item = m_bookmarkBar->addBookmarkItem();
+    item->setTitle(title);
+    item->setIconId(KvImageStore::Link);
+    item->setBookmark(bookmark);
+    if (folder) {
+        m_bookmarkBar->removeItem(item);
+        folder->addFoldItem(item);
+    }
+    return item;
+}
+
+KvBookmarkBarItem* MainFormUnit::appendBookmarkFolder(const QString& title)
+{
+    KvBookmarkBarItem* folder = m_bookmarkBar->addBookmarkFolderItem();
+    folder->setTitle(title);
+    folder->setIconId(KvImageStore::Folder);
+    return folder;
+}
+
+void MainFormUnit::moveBookmarkItemNextCurrent(KvBookmarkBarItem* item)
+{
+    m_bookmarkBar->toNextCurrent(item);
+}
+
+bool MainFormUnit::editBookmark() { return m_bookmarkBar->editBookmarkItem(); }
+
+void MainFormUnit::deleteBookmark() { m_bookmarkBar->deleteBookmarkItem(); }
+
+namespace {
+
+KvBookmarkSettings bookmarkRecord(const KvBookmarkBarItem* item)
+{
+    KvBookmarkSettings record;
+    record.fold = item->isFolder();
+    record.title = item->getTitle().toStdString();
+    record.hint = item->getHint().toStdString();
+    record.icon = KvImageStore::getInstance()->toName(item->getIconId()).toStdString();
+    if (!item->isFolder())
+        record.link = item->getBookmark().toString().toStdString();
+    return record;
+}
+
+} // namespace
+
+// ---- toolbars and menus
+
+void MainFormUnit::createToolBar()
+{
+    struct Entry {
+        const char* icon;
+        const char* command;
+        const char* tip;
+        void (MainFormUnit::*slot)();
+    };
+    static const Entry entries[] = {
+        {":/ToolbarIcons/MainToolBar01", "NewProject", "NewProject", &MainFormUnit::newFile},
+        {":/ToolbarIcons/MainToolBar02", "OpenProject", "OpenProject", &MainFormUnit::openFile},
+        {":/ToolbarIcons/MainToolBar03", "Save", "SaveProject", &MainFormUnit::saveSelectFile},
+        {":/ToolbarIcons/MainToolBar06", "SaveAll", "SaveAll", &MainFormUnit::saveAllFile},
+        {":/ToolbarIcons/MainToolBar04", "Undo", "Undo", &MainFormUnit::undo},
+        {":/ToolbarIcons/MainToolBar05", "Redo", "Redo", &MainFormUnit::redo},
+    };
+    for (size_t i = 0; i < m_toolBarActions.size(); ++i) {
+        const Entry& e = entries[i];
+        auto* action = new QAction(QIcon(QString::fromLatin1(e.icon)), commandText(e.command), this);
+        action->setStatusTip(QString::fromStdString(KvGUIStringArgs(e.tip)));
+        connect(action, &QAction::triggered, this, e.slot);
+        m_toolBarActions[i] = action;
+    }
+    for (QAction* action : m_toolBarActions)
+        m_form->toolBar->addAction(action);
+    m_form->toolBar->addSeparator();
+    for (size_t i = 0; i < m_toolBarActions.size(); ++i)
+        gCommandController.getCommand(QString::fromLatin1(entries[i].command))
+            ->bindAction(m_toolBarActions[i], QString());
+
+    QToolBar* logoBar = m_form->toolBarLogo;
+    auto* spacer = new QWidget(logoBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    logoBar->addWidget(spacer);
+    auto* version = new QLabel(QStringLiteral("Ver.4"), logoBar);
+    version->setObjectName(QStringLiteral("versionLabel"));
+    version->setStyleSheet(QStringLiteral("QLabel{color:orange;}"));
+    version->setSizePolicy(QSizePolicy::Fixed, version->sizePolicy().verticalPolicy());
+    logoBar->addWidget(version)->setVisible(false);
+    logoBar->addSeparator();
+    auto* logo = new QLabel(logoBar);
+    logo->setObjectName(QStringLiteral("logoLabel"));
+    logo->setPixmap(QPixmap(QStringLiteral(":logo/kvlogo")));
+    logo->setAlignment(Qt::AlignRight);
+    logo->setContentsMargins(0, 0, 10, 0);
+    logoBar->addWidget(logo);
+
+    m_form->statusbar->hide();
+    qtliblayer::menuManager->create(m_form->menubar, QStringLiteral("Main"));
+    setMainMenuShortcut();
+    setupExternalPreview();
+    KvRecentFile::updateRecentFiles(QString());
+    addLayoutFileToMenu();
+}
+
+namespace {
+
+// What the menu manager built no action for, so the pairing of records and actions skips it.
+bool builtNoAction(const dnlib::menuItem& item, bool topLevel)
+{
+    return item.hiddenHere() || (topLevel && (item.debug || item.name == "-"));
+}
+
+} // namespace
+
+void MainFormUnit::toBookmarkBarSettings(KvBookmarkBarSettings* settings) const
+{
+    if (!settings)
+        return;
+    settings->clear();
+    QList<KvBookmarkBarItem*> items;
+    m_bookmarkBar->getBookmarkItems(items);
+    for (const KvBookmarkBarItem* item : std::as_const(items)) {
+        KvBookmarkSettings record = bookmarkRecord(item);
+        if (item->isFolder()) {
+            QList<KvBookmarkBarItem*> children;
+            item->getFoldItems(children);
+            for (const KvBookmarkBarItem* child : std::as_const(children))
+                if (!child->isFolder())
+                    record.folds.push_back(bookmarkRecord(child));
+        }
+        settings->push_back(std::move(record));
+    }
+}
+
+void MainFormUnit::onReceivedBookmark(const KvBookmark& bookmark)
+{
+    KvProject* project = gController.getProject();
+    KvAnimePack* pack = nullptr;
+    KvAnimation* animation = nullptr;
+    KvCellMap* cellMap = nullptr;
+    KvCell* cell = nullptr;
+    KvPart* part = nullptr;
+    int frame = -1;
+    for (const auto& [key, value] : QUrlQuery(bookmark).queryItems(QUrl::FullyDecoded)) {
+        const std::string v = value.toStdString();
+        if (key == QLatin1String("ap")) {
+            if (project)
+                if (auto* found = dynamic_cast<KvAnimePack*>(project->getAnimePackByName(v)))
+                    pack = found;
+        } else if (key == QLatin1String("a")) {
+            if (pack)
+                if (KvAnimation* found = pack->anime(v))
+                    animation = found;
+        } else if (key == QLatin1String("cm")) {
+            if (project)
+                if (KvCellMap* found = project->getCellMapByName(v))
+                    cellMap = found;
+        } else if (key == QLatin1String("c")) {
+            if (cellMap)
+                if (KvCell* found = cellMap->findCellByName(v))
+                    cell = found;
+        } else if (key == QLatin1String("p")) {
+            if (animation && animation->pack() && animation->pack()->model())
+                if (KvPart* found = animation->pack()->model()->findPart(v))
+                    part = found;
+        } else if (key == QLatin1String("t")) {
+            bool ok = false;
+            const int n = value.toInt(&ok, 10);
+            frame = ok ? n : 0;
+        }
+    }
+    if (animation)
+        gController.SetCurrentAnimation(animation);
+    if (cellMap)
+        gController.SetCurrentCellMap(cellMap, true);
+    if (cell)
+        gController.SetCurrentCell(cell, true, true, true);
+    if (part)
+        gController.SetCurrentPart(part, -1, true);
+    if (frame >= 0)
+        gController.SetCurrentTime(frame);
+}
+
+void MainFormUnit::setMainMenuShortcut()
+{
+    std::vector<dnlib::menuItem> items;
+    qtliblayer::menuManager->findMenuCategoryItemss(QStringLiteral("Main"), items);
+    const std::array<QMenu*, 3> dynamicMenus = {
+        qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_RecentFiles")),
+        qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_SaveLayout")),
+        qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_RestoreLayout"))};
+    const QList<QAction*> actions = m_form->menubar->actions();
+    auto record = items.begin();
+    for (QAction* action : actions) {
+        while (record != items.end() && builtNoAction(*record, true))
+            ++record;
+        if (record == items.end())
+            break;
+        setMenuEntry(action, *record++, dynamicMenus);
+    }
+}
+
+void MainFormUnit::setMenuEntry(QAction* action, const dnlib::menuItem& item,
+                                const std::array<QMenu*, 3>& dynamicMenus)
+{
+    const commandVar var = action->data().value<commandVar>();
+    QString text = KvMenuAction::applyAccel(action->text(), QString::fromStdString(item.shortcut));
+    action->setText(KvMenuAction::applyContinuous(text, item.openDialog));
+    const int key = gKeyBindController.getShortCutValueFromCommand(var.command, QString());
+    action->setShortcut(key ? QKeySequence(key) : QKeySequence());
+    if (item.type == 1)
+        action->setCheckable(true);
+    QMenu* sub = action->menu();
+    const bool dynamic = std::any_of(dynamicMenus.begin(), dynamicMenus.end(), [&](QMenu* m) {
+        return m && (m == sub || m->actions().contains(action));
+    });
+    if (!var.command.isEmpty() && !sub && !dynamic)
+        gCommandController.getCommand(var.command)->bindAction(action, QString());
+    if (!sub)
+        return;
+    const QList<QAction*> children = sub->actions();
+    auto child = item.children.begin();
+    for (QAction* a : children) {
+        while (child != item.children.end() && child->hiddenHere())
+            ++child;
+        if (child == item.children.end())
+            break;
+        setMenuEntry(a, *child++, dynamicMenus);
+    }
+}
+
+void MainFormUnit::setupExternalPreview()
+{
+    QAction* found = nullptr;
+    for (QAction* top : m_form->menubar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        for (QAction* a : menu->actions()) {
+            if (a->data().value<commandVar>().command == QLatin1String("ShowPreview")) {
+                found = a;
+                break;
+            }
+        }
+        if (found)
+            break;
+    }
+    if (!found)
+        return;
+    QWidget* parent = nullptr;
+    for (QObject* o = found->parent(); o && !parent; o = o->parent())
+        if (o->isWidgetType())
+            parent = static_cast<QWidget*>(o);
+    auto* popup = new PopupMenu(QString(), QString(), parent);
+    found->setShortcut(QKeySequence());
+    auto keyOf = [](const char* command) {
+        const int key = gKeyBindController.getShortCutValueFromCommand(QString::fromLatin1(command),
+                                                                      QString());
+        return key ? QKeySequence(key) : QKeySequence();
+    };
+    KvMenuAction* internal = popup->addAction();
+    internal->set(QStringLiteral("ShowPreview"), QString(), commandText("ShowPreviewInternal"),
+                  QString(), QString());
+    internal->setShortcut(keyOf("ShowPreview"));
+    internal->setCheckable(true);
+    internal->setChecked(gCommandController.getCommand(QStringLiteral("ShowPreview"))->isChecked());
+    popup->addSeparator();
+    // The preview plug-ins are not in this build: there are no external entries.
+    KvMenuAction* settings = popup->addAction();
+    settings->set(QStringLiteral("ShowPreviewSetting"), QString(),
+                  commandText("ShowPreviewSetting"), QString(), QString());
+    settings->setShortcut(keyOf("ShowPreviewSetting"));
+    gCommandController.getCommand(QStringLiteral("ShowPreview"))->unbindAction(found);
+    found->setMenu(popup);
+}
+
+void MainFormUnit::addLayoutFileToMenu()
+{
+    qtliblayer::qtlMenuManager* menus = qtliblayer::menuManager.get();
+    const QStringList names = QtlWindowStateFile::getInstance()->getUsrLayoutFileNames();
+    auto shown = [](const QString& name) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? name : name.left(dot);
+    };
+    if (QMenu* save = menus->findMenuItem(QStringLiteral("MenuItem_SaveLayout"))) {
+        save->clear();
+        QAction* newLayout = menus->appendAction(save, QStringLiteral("NewLayout"),
+                                                 layoutEntryText(0, commandText("NewLayout")),
+                                                 QString());
+        int added = 0;
+        for (int n = 1; n <= 3 && n <= names.size(); ++n) {
+            const QString& name = names[n - 1];
+            if (name.isEmpty())
+                continue;
+            menus->appendAction(save, QStringLiteral("SaveLayout1"), layoutEntryText(n, shown(name)),
+                                name);
+            ++added;
+        }
+        // At most three user layouts.
+        if (added == 3)
+            newLayout->setEnabled(false);
+    }
+    if (QMenu* restore = menus->findMenuItem(QStringLiteral("MenuItem_RestoreLayout"))) {
+        restore->clear();
+        menus->appendAction(restore, QStringLiteral("RestoreLayout0"),
+                            layoutEntryText(0, commandText("RestoreLayout0")), QString());
+        for (int n = 1; n <= 3 && n <= names.size(); ++n) {
+            const QString& name = names[n - 1];
+            if (!name.isEmpty())
+                menus->appendAction(restore, QStringLiteral("RestoreLayout1"),
+                                    layoutEntryText(n, shown(name)), name);
+        }
+    }
+}
+
+void MainFormUnit::newFile() { doCommand("NewProject"); }
+void MainFormUnit::openFile() { doCommand("OpenProject"); }
+void MainFormUnit::saveSelectFile() { doCommand("Save"); }
+void MainFormUnit::saveAllFile() { doCommand("SaveAll"); }
+void MainFormUnit::undo() { doCommand("Undo"); }
+void MainFormUnit::redo() { doCommand("Redo"); }
+
+void MainFormUnit::exec()
+{
+    if (auto* action = qobject_cast<QAction*>(sender())) {
+        const commandVar var = action->data().value<commandVar>();
+        qDebug() << var.command << var.argument;
+    }
+}
+
+// ---- command availability and panes
+
+void MainFormUnit::UpdateVisibility(bool enable)
+{
+    KvProject* project = gController.getProject();
+    const bool open = project && enable;
+    for (const char* name : {"SaveProject", "Save", "SaveAs", "SaveAll", "OpenBackupSelector"})
+        setCommandEnabled(name, open);
+    gController.RefreshUndoRedoCommand(open);
+    for (const char* name :
+         {"Cut", "Copy", "Paste", "Delete", "SelectAll", "ResizeAnimation", "OptimizeKey",
+          "ChangeCellmapReference", "ChangeCellmapReferenceSelected", "ScaleAnimationLength",
+          "PartToggleVisibility", "PartToggleExcludeVisibility", "ToggleSelectedPartsVisibility",
+          "ToggleSelectedPartsVisibilityWithChildren", "PartToggleAllVisibility", "LockPart",
+          "ToggleSelectedPartsLock", "ToggleSelectedPartsLockWithChildren", "UnlockAllParts",
+          "OptimizeKeyInParts", "NewAnimationFile", "NewCellMapFile"})
+        setCommandEnabled(name, open);
+    setCommandEnabled("NewEffectFile", open && project->supportsFeature("effect"));
+    setCommandEnabled("NewSoundListFile", open && project->supportsFeature("sound"));
+    for (const char* name : {"AddFile", "ProjectOptions", "CloseProject"})
+        setCommandEnabled(name, open);
+    setCommandEnabled("ImportPsd", true);
+    for (const char* name : {"Import", "Export", "ExportAll", "ExportProjectWithVersion",
+                             "ExportProjectToKvpkg", "ConvertDeprecatedFeatures"})
+        setCommandEnabled(name, open);
+
+    if (gController.IsModeSetup()) {
+        for (const char* name : {"AnimeGotoTopFrame", "AnimeStepBack", "AnimeStop", "AnimePlay",
+                                 "AnimeStepForward", "AnimeGotoBottomFrame", "AnimeToggleLoop",
+                                 "MakeSpriteSheet"})
+            setCommandEnabled(name, false);
+    } else {
+        setCommandEnabled("MakeSpriteSheet", open);
+        setCommandEnabled("AnimeGotoTopFrame", open);
+        setCommandEnabled("AnimeMoveToPrevLabel", open && KvAnimeCtrlUty::AnimationHasPrevLabel());
+        for (const char* name : {"AnimeMoveToPrevKey", "AnimeStepBack", "AnimeTogglePlayState",
+                                 "AnimeStop", "AnimePlay", "AnimeStepForward",
+                                 "AnimeMoveToNextKey"})
+            setCommandEnabled(name, open);
+        setCommandEnabled("AnimeMoveToNextLabel", open && KvAnimeCtrlUty::AnimationHasNextLabel());
+        setCommandEnabled("AnimeGotoBottomFrame", open);
+        setCommandEnabled("AnimeToggleLoop", open);
+    }
+    // The playback controller always exists here.
+    setCommandEnabled("RenderAll", KvAnimeController::instance()->anime() != nullptr);
+    setCommandEnabled("AddMaskPartsWithSelectedCells", open && project->supportsFeature("mask"));
+    gViewController.UpdatePartsEditCommandStatus();
+}
+
+bool MainFormUnit::ShowPaneToggle(const std::string& objectName)
+{
+    QDockWidget* dock = nullptr;
+    for (QDockWidget* d : m_docks) {
+        if (d && d->objectName().toStdString() == objectName) {
+            dock = d;
+            break;
+        }
+    }
+    if (!dock) {
+        KvLog(ERR, "ASSERTION FAILED: Not found in docs: %s", objectName.c_str());
+        return false;
+    }
+    const bool show = dock->isHidden() || dock->visibleRegion().isEmpty();
+    // The dock keeps its size through the change.
+    const QSize minimum = dock->minimumSize();
+    const QSize maximum = dock->maximumSize();
+    dock->setFixedSize(dock->size());
+    dock->setVisible(show);
+    dock->setMinimumSize(minimum);
+    dock->setMaximumSize(maximum);
+    if (show)
+        dock->raise();
+    return show;
+}
+
+// ---- usability questionnaire
+
+namespace {
+
+// True only for the JSON value true.
+bool trueChild(const pjson::pjson& object, const char* key)
+{
+    return object.is<picojson::object>() && object.contains(key) && object.get(key).is<bool>() &&
+           object.get(key).get<bool>();
+}
+
+class EnqueteHandler final : public KvMsgDlgHandler {
+public:
+    explicit EnqueteHandler(pjson::pjson& enquete) : m_enquete(enquete) {}
+    bool onButtonClicked(int button) override
+    {
+        if (button == KvMsgDlgBtn_Custom1) {
+            pjson::setChildBool(m_enquete, "answered", true);
+            KvBrowser::KvUtOpenUrl(KvGetURLString("UrlUsabilityEnquetePage"));
+        } else if (button == KvMsgDlgBtn_Custom2) {
+            pjson::setChildBool(m_enquete, "skipped", true);
+        } else if (button == KvMsgDlgBtn_Custom3) {
+            pjson::setChildBool(m_enquete, "answered", true);
+        }
+        return true;
+    }
+
+private:
+    pjson::pjson& m_enquete;
+};
+
+} // namespace
+
+void MainFormUnit::showEnqueteDialog()
+{
+    KvUserProfileImpl* profile = KvUserProfile::instance();
+    pjson::pjson& root = profile->root();
+    pjson::pjson enquete = pjson::getOrAddChild(root, "usabilityEnquete");
+    const pjson::pjson boot = pjson::getOrAddChild(root, "boot");
+    const int minutes = pjson::getChildInt(boot, "totalRunningTime", 0);
+    KvVersionValue firstBoot;
+    firstBoot.setValue(pjson::getChildString(boot, "firstBootEditorVersion", ""),
+                       KvVersionValue::threeParts);
+    KvVersionValue oldest;
+    oldest.setValue("7.04.01", KvVersionValue::threeParts);
+
+    const QDate today = QDate::currentDate();
+    QDate last = QDate::fromString(
+        QString::fromStdString(pjson::getChildString(enquete, "lastShowDate", "")), Qt::TextDate);
+    if (!last.isValid())
+        last = QDate(2025, 5, 29);
+    pjson::setChildString(enquete, "lastShowDate", today.toString(Qt::TextDate).toStdString());
+    const bool skipped = trueChild(enquete, "skipped");
+    const bool answered = trueChild(enquete, "answered");
+
+    const bool due = firstBoot.integer(KvVersionValue::threeParts) >=
+                         oldest.integer(KvVersionValue::threeParts) &&
+                     !answered && today != last &&
+                     (skipped ? last.daysTo(today) >= 7 : minutes >= 60);
+    if (due && m_messageDialog) {
+        std::vector<std::string> labels{KvGUIStringArgs("ButtonAnswer"),
+                                        KvGUIStringArgs("ButtonLaterAgain")};
+        unsigned buttons = KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2;
+        if (skipped) {
+            labels.push_back(KvGUIStringArgs("ButtonDontShowAgain"));
+            buttons |= KvMsgDlgBtn_Custom3;
+        }
+        EnqueteHandler handler(enquete);
+        m_messageDialog->Open(KvMsgDlgType_Information, "",
+                              KvGetMessageDirect_("Info_UsabilityEnquete"), buttons,
+                              static_cast<KvMsgDlgBtn>(-1), &labels, &handler, nullptr);
+    }
+    pjson::setChild(root, "usabilityEnquete", enquete);
+    profile->save();
+}

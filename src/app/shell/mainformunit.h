@@ -1,0 +1,205 @@
+#pragma once
+// The editor's one main window. Its constructor brings up the editor-wide services that
+// need a window (menus, dispatcher, progress bar, sound, the OpenGL process widget) and the
+// twelve docks; every view lives in a dock, there is no central widget. It answers the
+// dispatcher's questions about the window (which dock is active) while it exists.
+// Views not in this build are empty docks under their final names.
+
+#include "gui/commands/commandhost.h"
+#include "gui/qtsupport/mainwindow.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace dnlib {
+struct menuItem;
+}
+
+class KvBookmark;
+class KvBookmarkBar;
+class KvBookmarkBarItem;
+class KvBookmarkBarSettings;
+class KvBrixolUpdate;
+class KvEditorViewPort;
+class KvMessageDialog;
+class KvOpenGLProcWidget;
+class KvTaskProcess;
+class KvUiLayoutSettings;
+class QAction;
+class QDockWidget;
+class QDragEnterEvent;
+class QDropEvent;
+class QFileOpenEvent;
+class QHBoxLayout;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+class MainFormUnit : public KvMainWindow, public IKvCommandHost {
+    Q_OBJECT
+public:
+    // The docks in member order; obj_dock8 is the notice list.
+    enum Dock {
+        ProjectTree, CellList, InstanceList, CellMap, TimeLine, CurveEditor, Attribute,
+        LayoutCanvas, LayoutInfo, NoticeList, PartTree, Templates, DockCount
+    };
+
+    struct Form {
+        QAction* actionExit = nullptr;
+        QWidget* centralwidget = nullptr;
+        QHBoxLayout* horizontalLayout = nullptr;
+        QMenuBar* menubar = nullptr;
+        QStatusBar* statusbar = nullptr;
+        QToolBar* toolBar = nullptr;
+        QToolBar* toolBarNotifier = nullptr;
+        QToolBar* toolBarBookmark = nullptr;
+        QToolBar* toolBarSnippet = nullptr;
+        QToolBar* toolBarLogo = nullptr;
+    };
+
+    explicit MainFormUnit(QWidget* parent = nullptr);
+    ~MainFormUnit() override;
+
+    void setTaskProcess(KvTaskProcess* tasks) { m_tasks = tasks; }
+    void setOpenProjectIgnored(bool ignored) { m_openProjectIgnored = ignored; }
+    // Closed by closeSplash; not owned.
+    void setSplashScreen(QWidget* splash) { m_splash = splash; }
+    // The last file the system asked to open; used by the first show.
+    static void setOpenedFile(const QString& path);
+    // The application hands each file-open request of the system here: the path is kept,
+    // and opened now when the first show is done, else by the first show.
+    static bool onAppFileOpen(QFileOpenEvent* event);
+
+    void showFirst();
+    void loadProject();
+    void closeSplash();
+
+    // The window keeps no layout settings of that kind: its arrangement is its window state.
+    void GetLayoutSettings(KvUiLayoutSettings*) {}
+    void SetLayoutSettings(const KvUiLayoutSettings&) {}
+    void ResetLayoutSettings() {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The task list's result, 0 until it ran.
+    int taskResult() const { return m_taskResult; }
+    QDockWidget* dock(Dock which) const { return m_docks[which]; }
+    static const char* dockObjectName(Dock which);
+    const Form& form() const { return *m_form; }
+    KvBrixolUpdate* updater() const { return m_updater; }
+    KvOpenGLProcWidget* openGLProcWidget() const { return m_glProc; }
+    bool newDay() const { return m_newDay; }
+    bool noSavedLayout() const { return m_noSavedLayout; }
+    bool firstPaintPending() const { return m_firstPaintPending; }
+    bool taskTimerArmed() const { return m_taskTimer != -1; }
+
+    // Adds the whole minutes of a run of elapsedMs to the profile's "totalRunningTime".
+    static void addRunningMinutes(qint64 elapsedMs);
+
+    // The bookmark bar; every change but a rebuild marks the project modified by its caller.
+    KvBookmarkBar* bookmarkBar() const { return m_bookmarkBar; }
+    // The bar's answers to the view controller's bookmark calls.
+    KvEditorViewPort* bookmarkViews() const;
+    void setBookmarkEnabled(bool enabled);
+    void clearBookmark();
+    // A bookmark button with the link icon, in the folder when one is given.
+    KvBookmarkBarItem* appendBookmark(const QString& title, const KvBookmark& bookmark,
+                                      KvBookmarkBarItem* folder);
+    KvBookmarkBarItem* appendBookmarkFolder(const QString& title);
+    void moveBookmarkItemNextCurrent(KvBookmarkBarItem* item);
+    bool editBookmark();
+    void deleteBookmark();
+    void toBookmarkBarSettings(KvBookmarkBarSettings* settings) const;
+    // The project-wide commands on or off for the editor's state; enable false switches them
+    // as with no project.
+    void UpdateVisibility(bool enable);
+    // Shows and raises the dock of that object name when it is hidden or covered, else hides
+    // it; whether it shows afterwards. An unknown name is logged and answers false.
+    bool ShowPaneToggle(const std::string& objectName);
+    // Texts, shortcuts, check marks and command bindings of the main menu's entries.
+    void setMainMenuShortcut();
+    // The "ShowPreview" entry becomes a submenu: the internal preview, one entry per
+    // available preview plug-in, the settings.
+    void setupExternalPreview();
+    // The save-layout and restore-layout menus from the user layout files.
+    void addLayoutFileToMenu();
+    // New, Open, Save, Save All, Undo, Redo.
+    const std::array<QAction*, 6>& toolBarActions() const { return m_toolBarActions; }
+    // At the end of a close: invites the user to the usability questionnaire when due, and
+    // keeps the evaluation in the profile.
+    void showEnqueteDialog();
+
+    // The dock whose content last had the focus; null before any.
+    QWidget* lastFocusedPane() const;
+
+    // IKvCommandHost
+    bool mainWindowExists() override { return true; }
+    KvActiveDock activeDock() override;
+
+public slots:
+    // Makes the link's animation, cell map, cell, part and frame current, as far as they exist.
+    void onReceivedBookmark(const KvBookmark& bookmark);
+    void dockMoved(Qt::DockWidgetArea area);
+    void processFocusChange(QWidget* old, QWidget* now);
+    void newFile();
+    void openFile();
+    void saveSelectFile();
+    void saveAllFile();
+    void undo();
+    void redo();
+    // Writes the sending action's data to the debug output.
+    void exec();
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void setupForm();
+    void initModules();
+    void createDocks();
+    void createToolBar();
+    void setMenuEntry(QAction* action, const dnlib::menuItem& item,
+                      const std::array<QMenu*, 3>& dynamicMenus);
+    QDockWidget* makeDock(Dock which, const char* titleId);
+
+    std::unique_ptr<Form> m_form;
+    std::array<QDockWidget*, DockCount> m_docks{};
+    QListWidget* m_noticeList = nullptr;
+    KvOpenGLProcWidget* m_glProc = nullptr;
+    QDockWidget* m_lastFocusedDock = nullptr;
+    bool m_firstShowPending = true;
+    bool m_firstPaintPending = true;
+    bool m_firstActivationPending = true;
+    int m_taskTimer = -1;
+    QElapsedTimer m_runTimer;
+    QWidget* m_splash = nullptr;
+    KvBrixolUpdate* m_updater = nullptr;
+    KvTaskProcess* m_tasks = nullptr;
+    bool m_openProjectIgnored = false;
+    bool m_newDay = false;
+    bool m_noSavedLayout = true;
+    KvMessageDialog* m_messageDialog = nullptr;
+    int m_taskResult = 0;
+    std::array<int, 3> m_playbackTokens{};
+    std::array<QAction*, 6> m_toolBarActions{};
+    IKvCommandHost* m_previousCommandHost = nullptr;
+    class GLHost;
+    std::unique_ptr<GLHost> m_glHost;
+    KvBookmarkBar* m_bookmarkBar = nullptr;
+    class BookmarkViews;
+    std::unique_ptr<BookmarkViews> m_bookmarkViews;
+};
+
+extern MainFormUnit* gMainFormUnit;

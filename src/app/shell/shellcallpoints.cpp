@@ -1,0 +1,62 @@
+#include "app/shell/shellcallpoints.h"
+
+#include "gui/commands/command.h"
+#include "gui/commands/commandlog.h"
+#include "gui/commands/mousedragdetect.h"
+#include "gui/qtsupport/menumanager.h"
+#include "app/shell/fatalerror.h"
+#include "app/shell/globalkeyeventhandler.h"
+#include "app/shell/validateproject.h"
+#include "app/usage/commandusage.h"
+#include "foundation/log/log.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace kvshell {
+
+bool executeCommand(const QString& name, QWidget* target, const QString& argument)
+{
+    return gCommandController.getCommand(name)->execute(target, argument);
+}
+
+void pushRecentCommand(const std::string& name) { KvCommandLog::instance()->push(name); }
+
+void validateProject(KvProject* project, bool withDialogs)
+{
+    KvValidateProject(project, withDialogs);
+}
+
+void logSenderInit() {}
+void logSenderExit() {}
+void sendEnvironmentLog() {}
+void sendCommandLog(const std::string& name) { KvSendCommandLog(name); }
+
+void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>& entries)
+{
+    if (!qtliblayer::menuManager)
+        return;
+    QMenu* menu = qtliblayer::menuManager->findMenuItem(QStringLiteral("MenuItem_RecentFiles"));
+    if (!menu)
+        return;
+    menu->clear();
+    menu->setEnabled(!entries.empty());
+    for (const auto& [label, path] : entries)
+        qtliblayer::menuManager->appendAction(menu, QStringLiteral("OpenProject"), label, path);
+}
+
+void installApplicationEventFilters(QApplication* application)
+{
+    // Both live as long as the application; the key filter is never deleted.
+    auto* dragDetect = new MouseDragDetect;
+    dragDetect->setParent(application);
+    application->installEventFilter(dragDetect);
+    application->installEventFilter(KvGlobalKeyEventHandler::instance());
+}
+
+void showException(const std::string& message, const std::string& detail)
+{
+    KvShowException(message, detail, false);
+}
+
+} // namespace kvshell

@@ -1,0 +1,42 @@
+#include "app/shell/shellprojectservices.h"
+
+#include "app/shell/projectqueries.h"
+#include "app/shell/shellcallpoints.h"
+#include "app/shell/userprofile.h"
+#include "gui/widgets/mainwindowhook.h"
+
+#include <QWidget>
+
+bool KvShellProjectServices::querySaveFiles(const std::string& messageName)
+{
+    return KvQuerySaveFiles(messageName);
+}
+
+bool KvShellProjectServices::queryUnknownFileVersion(const std::string& path)
+{
+    return KvQueryUnknownFileVersion(path);
+}
+
+void KvShellProjectServices::updateRecentFiles(const QString& path)
+{
+    KvRecentFile::updateRecentFiles(path);
+}
+
+void KvShellProjectServices::validateProject(KvProject* project, bool interactive)
+{
+    kvshell::validateProject(project, interactive);
+}
+
+void KvShellProjectServices::closeMainWindow()
+{
+    if (QWidget* window = KvGetMainWindowWidget())
+        window->close();
+}
+
+KvShellProjectServices* KvShellProjectServices::instance()
+{
+    static KvShellProjectServices services;
+    return &services;
+}
+
+void KvInstallShellProjectServices() { KvSetProjectServices(KvShellProjectServices::instance()); }

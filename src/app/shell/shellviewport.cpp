@@ -1,0 +1,46 @@
+#include "app/shell/shellviewport.h"
+
+#include "gui/commands/command.h"
+#include "app/shell/mainformunit.h"
+
+void KvShellViewPort::mainWindowUpdateVisibility()
+{
+    if (gMainFormUnit)
+        gMainFormUnit->UpdateVisibility(gMainFormUnit->isVisible());
+}
+
+void KvShellViewPort::setCommandEnabled(const char* name, bool enabled)
+{
+    gCommandController.getCommand(QString::fromUtf8(name))->setEnable(enabled);
+}
+
+void KvShellViewPort::setCommandChecked(const char* name, bool checked)
+{
+    gCommandController.getCommand(QString::fromUtf8(name))->setChecked(checked);
+}
+
+void KvShellViewPort::refreshBookmark(const KvBookmarkBarSettings* settings)
+{
+    if (gMainFormUnit)
+        gMainFormUnit->bookmarkViews()->refreshBookmark(settings);
+}
+
+int KvShellViewPort::bookmarkAppendFolder(const std::string& title, const std::string& icon)
+{
+    return gMainFormUnit ? gMainFormUnit->bookmarkViews()->bookmarkAppendFolder(title, icon) : -1;
+}
+
+void KvShellViewPort::bookmarkAppend(const std::string& title, const std::string& link,
+                                     const std::string& hint, const std::string& icon, int folder)
+{
+    if (gMainFormUnit)
+        gMainFormUnit->bookmarkViews()->bookmarkAppend(title, link, hint, icon, folder);
+}
+
+KvShellViewPort* KvShellViewPortInstance()
+{
+    static KvShellViewPort port;
+    return &port;
+}
+
+void KvInstallShellViewPort() { KvSetEditorViewPort(KvShellViewPortInstance()); }

@@ -1,0 +1,22 @@
+#pragma once
+// The views' port as the shell answers it: command states go to the command registry, and
+// the main window, while it exists, recomputes the availability of the project-wide
+// commands and answers the bookmark bar's rebuilds; playback goes to the playback controller. Views not in this build keep the port's empty answers.
+
+#include "edit/controllers/playbackviewport.h"
+
+class KvShellViewPort : public KvPlaybackViewPort {
+public:
+    void mainWindowUpdateVisibility() override;
+    void setCommandEnabled(const char* name, bool enabled) override;
+    void setCommandChecked(const char* name, bool checked) override;
+    // The main window's bookmark bar, while the window exists.
+    void refreshBookmark(const KvBookmarkBarSettings* settings) override;
+    int bookmarkAppendFolder(const std::string& title, const std::string& icon) override;
+    void bookmarkAppend(const std::string& title, const std::string& link, const std::string& hint,
+                        const std::string& icon, int folder) override;
+};
+
+// Registers the one shell port (KvInstallAppHooks).
+void KvInstallShellViewPort();
+KvShellViewPort* KvShellViewPortInstance();

@@ -1,0 +1,419 @@
+#include "app/shell/startup.h"
+
+#include "edit/controllers/controller.h"
+#include "app/appinstall.h"
+#include "edit/editinstall.h"
+#include "gui/guiinstall.h"
+#include "views/viewinstall.h"
+#include "app/shell/application.h"
+#include "app/shell/bootlock.h"
+#include "app/shell/fatalerror.h"
+#include "gui/shell/headlessmessagebox.h"
+#include "app/shell/optionupgrade.h"
+#include "app/shell/shellcallpoints.h"
+#include "app/shell/mainformunit.h"
+#include "app/shell/taskprocess.h"
+#include "app/shell/userprofile.h"
+#include "edit/undo/undoupdater.h"
+#include "foundation/files/path.h"
+#include "foundation/log/crash.h"
+#include "foundation/log/log.h"
+#include "foundation/platform/appfolders.h"
+#include "foundation/platform/appinitlog.h"
+#include "foundation/platform/prevguard.h"
+#include "foundation/qtsupport/appdatafolder.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "foundation/qtsupport/translations.h"
+#include "model/attr/value/coloranime.h"
+#include "model/effect/effectelement.h"
+#include "model/message/localizedstrings.h"
+#include "model/message/message.h"
+#include "model/modelinstall.h"
+#include "model/options/option.h"
+#include "model/settings/playercapabilities.h"
+#include "model/undo/globalundobuffer.h"
+#include "model/undo/undoobject.h"
+#include "playback/playbackinstall.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr const char* kTranslationFolder = ":/translations";
+
+KvPrevGuard* g_prevGuard = nullptr;
+
+void releaseForCrash()
+{
+    ApplicationLock::release();
+    if (KvPrevGuard* guard = std::exchange(g_prevGuard, nullptr))
+        guard->Close();
+}
+
+void onFatalSignal(int signal, const std::string& stackText)
+{
+    releaseForCrash();
+    const std::string message = KvGetMessageDirect_("ErrorFatalHappens");
+    kvshell::showException(message, "Caught signal:" + std::to_string(signal) + "\nCall stack:\n" +
+                                        stackText);
+}
+
+void showFatalException(const std::string& what)
+{
+    releaseForCrash();
+    kvshell::showException(KvGetMessageDirect_("ErrorFatalHappens"), what);
+}
+
+const char* toolkitLanguage(int language)
+{
+    switch (language) {
+    case 0: return "ja";
+    case 1: return "en";
+    case 2: return "zh_CN";
+    default: return nullptr;
+    }
+}
+
+const char* commonTranslationName(int language)
+{
+    switch (language) {
+    case 0: return "common_ja_JP";
+    case 1: return "common_en_US";
+    case 2: return "common_zh_CN";
+    default: return nullptr;
+    }
+}
+
+// The common translators live as long as the process: the texts they hold are looked up
+// until the end.
+QTranslator& commonTranslator()
+{
+    static QTranslator* t = new QTranslator;
+    return *t;
+}
+QTranslator& commonTranslatorEn()
+{
+    static QTranslator* t = new QTranslator;
+    return *t;
+}
+QTranslator& toolkitTranslator()
+{
+    static QTranslator* t = new QTranslator;
+    return *t;
+}
+
+bool loadFrom(QTranslator& translator, const char* name)
+{
+    return name && translator.load(QString::fromLatin1(name), QString::fromLatin1(kTranslationFolder));
+}
+
+void applyStyleSheets(QApplication& app)
+{
+    QFile dark(QStringLiteral(":/brixoldarkstyle/brixol_dark.qss"));
+    QFile kvDark(QStringLiteral(":/brixolkvdarkstyle/brixol_kv_dark.qss"));
+    if (!dark.exists() || !kvDark.exists() || !dark.open(QIODevice::ReadOnly) ||
+        !kvDark.open(QIODevice::ReadOnly)) {
+        std::printf("Unable to set stylesheet, file not found\n");
+        return;
+    }
+    app.setStyleSheet(QString::fromUtf8(dark.readAll()) + QString::fromUtf8(kvDark.readAll()));
+}
+
+// Start-up makes on both roads the services the window would otherwise make: a project
+// opened without a window loads with its player, keeps its effects and edits real buffers.
+void createWidgetFreeServices()
+{
+    KvInstallModelLinks();
+    KvInstallPlaybackHooks();
+    KvInstallEditHooks();
+    KvInstallGuiHooks();
+    KvInstallViewHooks();
+    KvInstallAppHooks();
+    KvPlayerCapabilities::loadFromFile();
+    InitializeEffectFuncFactory();
+    if (!gUndoBuffer)
+        new KvGlobalUndoBuffer(0);
+}
+
+} // namespace
+
+bool KvAskRunBesideOtherVersion(QWidget* parent, bool withWindow)
+{
+    const QString text = qtliblayer::qtlStringResource::getTextsString("Message", "WarningMultipleStartup");
+    if (!withWindow) {
+        // Nobody can answer: the safe answer is not to run.
+        KvLog(WRN, "No window to ask in; answered No to: " + text.toStdString());
+        return false;
+    }
+    return QMessageBox::warning(parent, QStringLiteral("Brixol Kelvora 7"), text,
+                                QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+namespace {
+
+QDate lastBootDate(const KvOption* option)
+{
+    const QDate date = QDate::fromString(QString::fromStdString(option->lastBootDate), Qt::TextDate);
+    return date.isValid() ? date : QDate(2022, 4, 5);
+}
+
+int runWithoutWindow(KvApplication& app, KvTaskProcess& tasks)
+{
+    KvOption* option = KvOption::getInstance();
+    if (lastBootDate(option) != QDate::currentDate()) {
+        kvshell::sendEnvironmentLog();
+        for (const KvTask& task : app.taskList().tasks)
+            kvshell::sendCommandLog(task.command);
+        option->saveToFile(KvFileObject::s_defaultFilePath, KvFileObject::s_defaultFileIoOption, true);
+    }
+    KvLog(INF, "Running in NoGUI mode.");
+    const int result = tasks.execute();
+    if (result != 0)
+        KvLog(ERR, "An error occured. return code:%d", result);
+    KvDeleteCurrentProject();
+    KvLog(INF, "Done.\n");
+    return result;
+}
+
+int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks,
+                  QSplashScreen* splash)
+{
+    QObject::connect(&app, &QApplication::focusChanged, &window, &MainFormUnit::processFocusChange);
+    app.setFileOpenCallback(&MainFormUnit::onAppFileOpen);
+    window.setTaskProcess(&tasks);
+    window.setOpenProjectIgnored(app.projectGiven());
+    window.setSplashScreen(splash);
+    window.showFirst();
+    ApplicationLock::release();
+    const int code = KvRunEventLoop([&app] { return app.exec(); });
+    return code != 0 ? code : window.taskResult();
+}
+
+// A run without a window needs no display: unless the user chose a platform, it runs on
+// the offscreen one.
+void chooseHeadlessPlatform(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--nogui") == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool KvIsReleaseBeta() { return false; }
+
+void KvInstallCrashCallback() { KvInitException(onFatalSignal); }
+
+int KvRunEventLoop(const std::function<int()>& loop)
+{
+    try {
+        return loop();
+    } catch (const std::exception& e) {
+        showFatalException(e.what());
+    } catch (const char* text) {
+        showFatalException(text);
+    } catch (...) {
+        showFatalException("Unknown");
+    }
+    return 0;
+}
+
+void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    switch (type) {
+    case QtCriticalMsg:
+        std::fprintf(stderr, "%s\n", bytes.constData());
+        std::fflush(stderr);
+        break;
+    case QtInfoMsg:
+        std::fprintf(stdout, "%s\n", bytes.constData());
+        std::fflush(stdout);
+        break;
+    case QtFatalMsg:
+        qInstallMessageHandler(nullptr);
+        qt_message_output(QtFatalMsg, context, text);
+        break;
+    case QtDebugMsg:
+    case QtWarningMsg:
+        break;
+    }
+}
+
+bool KvLoadEditorTranslations(int language)
+{
+    if (language == -1)
+        KvLog(ERR, "invalid language, in settings");
+    const char* editorName = qtliblayer::KvTextTranslationName(language);
+    const char* commonName = commonTranslationName(language);
+    bool ok = loadFrom(kvTranslator, editorName) && loadFrom(commonTranslator(), commonName);
+    ok = loadFrom(kvTranslator_en, qtliblayer::KvTextTranslationName(1)) && ok;
+    ok = loadFrom(commonTranslatorEn(), commonTranslationName(1)) && ok;
+    if (!ok)
+        return false;
+    // The last installed is searched first: the chosen language, then English.
+    for (QTranslator* t : {&kvTranslator_en, &commonTranslatorEn(), &kvTranslator, &commonTranslator()})
+        if (!QCoreApplication::installTranslator(t))
+            return false;
+    if (!qtliblayer::InitKV_StringResource())
+        qtliblayer::qtlStringResource::notifyTextsChanged();
+    return true;
+}
+
+bool KvLoadToolkitTranslation(int language)
+{
+    const char* code = toolkitLanguage(language);
+    const QString name = QStringLiteral("qt_") +
+                         (code ? QString::fromLatin1(code) : QLocale::system().name());
+    QTranslator& translator = toolkitTranslator();
+    if (!translator.load(name, QString::fromLatin1(kTranslationFolder)) ||
+        !QCoreApplication::installTranslator(&translator)) {
+        KvLog(ERR, "Failed to load Qt system translations. %s", name.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+void KvRecordBoot(bool firstBoot)
+{
+    KvUserProfileImpl* profile = KvUserProfile::instance();
+    pjson::pjson& root = profile->root();
+    pjson::pjson boot = pjson::getOrAddChild(root, "boot");
+    if (firstBoot) {
+        pjson::setChildString(boot, "firstBootEditorVersion", KvGetFileVersionString(false));
+    } else if (pjson::getChildString(boot, "firstBootEditorVersion", "?") == "?") {
+        pjson::setChildString(boot, "firstBootEditorVersion", "0.0.0");
+    }
+    pjson::setChild(root, "boot", boot);
+    profile->save();
+}
+
+int KvEditorMain(int argc, char** argv)
+{
+    qtliblayer::changeAppName(QStringLiteral("Kelvora7"));
+    const bool firstBoot = KvIsFirstBootSinceInstalled();
+
+    chooseHeadlessPlatform(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    KvApplication app(argc, argv);
+    KvSetInstalledFilePath(QCoreApplication::applicationFilePath());
+
+    const std::string dataFolder = qtliblayer::getApplicationDataFolder().toStdString();
+    AppInitLog(dataFolder, KvGetFileVersionString(true), KvIsReleaseBeta());
+    KvRecordBoot(firstBoot);
+
+    if (!app.parseCommandLine(argc, argv)) {
+        KvLog(ERR, "An error occured during parsing command line.");
+        return 1;
+    }
+    const bool withWindow = !app.noGui();
+    qInstallMessageHandler(consoleMessageHandler);
+
+    if (ApplicationLock::check()) {
+        KvLog(ERR, "Kelvora is still booting up.");
+        return 1;
+    }
+    KvInstallCrashCallback();
+    kvfatal::setRunHasWindow(withWindow);
+
+    std::unique_ptr<QSplashScreen> splash;
+    if (withWindow)
+        splash = std::make_unique<QSplashScreen>(QPixmap(QStringLiteral(":launcher/kv7splash_x1_2")),
+                                                 Qt::WindowStaysOnTopHint);
+    kvshell::installApplicationEventFilters(&app);
+
+    KvLog(INF, "Checking previous instance...");
+    g_prevGuard = KvPrevGuard::getInstance();
+    if (g_prevGuard->Check())
+        KvLog(INF, "  Ok.");
+    else
+        KvLog(WRN, "  NG: There may be a different version running or too many Kelvora instances.\n"
+                   "  Please terminate the other instances, or reboot OS if no other instances there.");
+
+    applyStyleSheets(app);
+
+    const std::string userBase = KvGetUserBaseDirectory(false);
+    KvPath::createDirectory(userBase);
+    KvPath::createDirectory(KvPath::combine(userBase, "plugins/player_settings"));
+    KvPath::createDirectory(KvPath::combine(userBase, "plugins/signal_settings"));
+
+    // Without a window nothing may wait for an answer, from the option file's load on.
+    if (!withWindow)
+        KvSetMessageBoxHook(KvHeadlessMessageBox::instance());
+
+    createWidgetFreeServices();
+
+    qtliblayer::createApplicationDataFolder();
+    const std::string optionPath =
+        KvPath::combine(dataFolder, "KvOption." + KvOption::defaultFileExtension());
+    KvOption* option = KvOption::getInstance();
+    const bool optionFileExisted = QFile::exists(QString::fromStdString(optionPath));
+    KvOption::createFromFile(optionPath, KvFileObject::s_defaultFileIoOption);
+    // A file just written with the defaults is the running editor's own.
+    if (optionFileExisted)
+        KvUpgradeOptionFile(option);
+
+    KvUndoObject::setDebugLoggerEnabled(option->boolValue("debug.logUndoObject"),
+                                        option->boolValue("debug.logUndoObjectAlways"));
+    KvUndoUpdater::setDebugLogEnabled(option->boolValue("debug.logUndoUpdater"));
+
+    const int language = static_cast<int>(option->language);
+    KvLoadToolkitTranslation(language);
+    if (!KvLoadEditorTranslations(language)) {
+        KvLog(ERR, "An error occured during loading translation resource.");
+        return 1;
+    }
+    KvInitLocalizedStrings();
+    KvPartsColorAnime::setDefaultColorArgb(
+        static_cast<uint32_t>(option->intValue("env.edit.partsColorDefaultColor")));
+
+    std::unique_ptr<MainFormUnit> window;
+    if (withWindow)
+        window = std::make_unique<MainFormUnit>(nullptr);
+
+    if (g_prevGuard->CheckResult() & KvPrevGuard::kOtherVersion) {
+        if (!KvAskRunBesideOtherVersion(window.get(), withWindow)) {
+            KvLog(ERR, "Quit by failure due to an existing instance.");
+            return 1;
+        }
+    }
+    if (g_prevGuard->checkError()) {
+        KvLog(ERR, "Quit by failure due to an existing instance.");
+        return 1;
+    }
+
+    // The main window closes it once its first show is done.
+    if (splash) {
+        splash->show();
+        splash->showMessage(QStringLiteral("starting"), Qt::AlignLeft, Qt::black);
+    }
+
+    kvshell::logSenderInit();
+    int code = 0;
+    {
+        KvTaskProcess tasks(&app.taskList());
+        code = withWindow ? runWithWindow(app, *window, tasks, splash.get())
+                          : runWithoutWindow(app, tasks);
+    }
+    kvshell::logSenderExit();
+    window.reset();
+    KvSetMessageBoxHook(nullptr);
+    return code;
+}

@@ -1,0 +1,17 @@
+#include "app/usage/commandusage.h"
+
+namespace {
+
+std::map<std::string, int>& counts()
+{
+    static std::map<std::string, int> table;
+    return table;
+}
+
+} // namespace
+
+void KvSendCommandLog(const std::string& name) { ++counts()[name]; }
+
+const std::map<std::string, int>& KvCommandUsageCounts() { return counts(); }
+
+void KvClearCommandUsage() { counts().clear(); }

@@ -1,0 +1,499 @@
+#include "edit/controllers/controller.h"
+
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/controllers/viewcontroller.h"
+#include "edit/undo/undobuffermanager.h"
+#include "edit/undo/undoupdater.h"
+#include "foundation/log/assert.h"
+#include "foundation/thread/criticalsection.h"
+#include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/options/option.h"
+#include "model/clipboard/clipboard.h"
+#include "model/object/fileobject.h"
+#include "model/project/project.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/undo/globalundobuffer.h"
+#include "model/undo/undoobject.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+KvController gController;
+
+KvController::~KvController()
+{
+    delete m_project;
+    m_project = nullptr;
+}
+
+void KvController::SetCurrentProject(KvProject* project, bool justStore)
+{
+    if (justStore) {
+        m_project = project;
+        return;
+    }
+    KvMainCriticalSection lock;
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    if (!project && m_project) {
+        views.collectProjectUsage(m_project);
+        views.playbackChange(nullptr);
+    }
+    if (project != m_project) {
+        m_normalAnimation = nullptr;
+        views.attrDialogsBeforeChange();
+        if (gClipboard)
+            gClipboard->clear();
+        views.effectEditorClearCopy();
+        ClearUndo();
+        clearEditStatus();
+        views.timeLineResetForProject();
+        views.curveEditorReset();
+        if (m_project) {
+            m_project->onClose();
+            views.weightDialogCloseProject(m_project);
+            views.layoutNudgeSize();
+            // The model must not go on naming a project that is gone.
+            if (getCurrentKvProject() == m_project)
+                setCurrentKvProject(nullptr);
+            delete m_project;
+            m_project = nullptr;
+            views.deleteTexturesOfGroup(0);
+        }
+    }
+    m_project = project;
+
+    KvCellMap* cellMap = nullptr;
+    KvAnimation* animation = nullptr;
+    if (project) {
+        project->onSelected();
+        views.layoutProjectLoadSetup();
+        cellMap = project->currentCellMap();
+        animation = project->currentAnimation();
+    } else {
+        views.instanceListThumbnailClear();
+    }
+    views.cellListRebuild(cellMap);
+    views.instanceListRebuild(cellMap);
+    views.cellMapViewRebuild(cellMap);
+    views.projectTreeRebuild(project, false);
+    views.layoutRebuild(animation);
+    views.layoutResetViewPosition();
+    views.attributePanelRebuild(project);
+    views.timeLineRebuild(animation);
+    views.curveEditorRebuild(project);
+    views.weightDialogChangeProject(project);
+    views.attrDialogsChangeProject(project);
+    gViewController.RefreshBookmark(project ? &project->settings().bookmarkBarSettings : nullptr);
+    gViewController.UpdateProject(project);
+
+    KvPart* part = project ? project->currentPart() : nullptr;
+    SetCurrentCellMap(cellMap, true);
+    SetCurrentCell(project ? project->currentCell() : nullptr, true, true, true);
+    // The animation and part setters belong to the views' own edits; here the project keeps
+    // what it remembered.
+    if (project) {
+        project->setCurrentAnimation(animation);
+        project->setCurrentPart(part);
+    }
+
+    views.mainWindowUpdateVisibility();
+    gViewController.UpdateCellTagList(project ? &project->settings().cellTags : nullptr);
+    views.layoutRequestUpdate();
+    if (project)
+        UpdateVer4Display(project);
+}
+
+void KvController::SetCurrentCellMap(KvCellMap* cellMap, bool updateProjectTree)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    if (m_project ? cellMap != m_project->currentCellMap() : cellMap != nullptr)
+        views.attrDialogsBeforeChange();
+    if (m_project)
+        m_project->setCurrentCellMap(cellMap);
+    views.cellMapViewRebuild(cellMap);
+    views.cellListRebuild(cellMap);
+    views.instanceListRebuild(cellMap);
+    if (updateProjectTree)
+        views.projectTreeSetCurrentCellMap(cellMap);
+}
+
+void KvController::SetCurrentCell(KvCell* cell, bool cellListFlag, bool updateCellMapView,
+                                  bool updateCellList)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    if (m_project ? cell != m_project->currentCell() : cell != nullptr)
+        views.attrDialogsBeforeChange();
+    if (m_project)
+        m_project->setCurrentCell(cell);
+    if (updateCellMapView)
+        views.cellMapViewSetCurrentCell(cell);
+    if (updateCellList)
+        views.cellListSetCurrentCell(cell, cellListFlag);
+}
+
+void KvController::UpdateVer4Display(KvProject* project)
+{
+    if (!project)
+        return;
+    const KvProjectSettings& s = project->settings();
+    KvGetEditorViewPort().mainWindowShowVer4Indicator(
+        s.strictVer4 || s.dontUseMatrixForTransform || s.rootPartFunctionAsVer4 ||
+        s.restrictXYAsInteger);
+}
+
+void KvController::RefreshUndoRedoCommand(bool enable)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.setCommandEnabled("Undo", enable && gUndoBuffer && gUndoBuffer->isUndoable());
+    views.setCommandEnabled("Redo", enable && gUndoBuffer && gUndoBuffer->isRedoable());
+}
+
+bool KvController::IsModeSetup() const { return m_project && m_project->setupmode(); }
+
+void KvController::SetDirtyObject(KvProject* project, KvFileObject* file, bool dirty)
+{
+    if (file) {
+        file->setDirty_(dirty);
+        KvGetEditorViewPort().updateObject(file);
+    }
+    gViewController.UpdateProject(project);
+}
+
+void KvController::ClearUndo()
+{
+    if (gUndoBuffer)
+        gUndoBuffer->clear();
+    KvUndoBufferManager::destroyBufferAll();
+    RefreshUndoRedoCommand(true);
+}
+
+void KvController::SetCurrentAnimation(KvAnimation* animation)
+{
+    if (!m_project)
+        return;
+    KvGetEditorViewPort().attrDialogsBeforeChange();
+    m_project->setCurrentAnimation(animation);
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.playbackChange(animation);
+    views.timeLineRebuild(animation);
+    views.layoutRebuild(animation);
+    if (animation)
+        gViewController.UpdateSetupMode();
+}
+
+void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTimeLine)
+{
+    if (!m_project)
+        return;
+    m_project->setCurrentPart(part);
+    if (activateInTimeLine)
+        KvGetEditorViewPort().timeLineSetCurrentPart(part);
+    gViewController.UpdatePartsEditCommandStatus();
+}
+
+void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTimeLine*/,
+                                       bool /*updateCurveEditor*/, bool updateAttributePanel)
+{
+    if (!m_project)
+        return;
+    m_project->setCurrentAttribute(kind);
+    if (updateAttributePanel)
+        KvGetEditorViewPort().attributePanelUpdate();
+}
+
+void KvController::SetCurrentTime(int frame)
+{
+    m_time = frame;
+    KvGetEditorViewPort().timeLineSetCurrentTime(frame);
+}
+
+KvAttrKeyList* KvController::makeSetupMergedKeyList(KvVolatileAttrKeyList* scratch, KvPart* part,
+                                                   KvAttributeKind kind,
+                                                   KvAnimation* setupAnimation,
+                                                   KvAnimation* animation)
+{
+    const int attr = static_cast<int>(kind);
+    KV_ASSERT_MSG(attr >= 0 && attr < static_cast<int>(KvAttributeKind::num),
+                  "out of range->%s=%d is out of %d~%d", "(int)attr", attr, 0,
+                  static_cast<int>(KvAttributeKind::num));
+    KvPartAnime* partAnime = animation && part ? animation->anime(part) : nullptr;
+    KvPartAnime* setupAnime = setupAnimation && part ? setupAnimation->anime(part) : nullptr;
+    KvAttrKeyList* setupList = setupAnime ? setupAnime->keyframes(kind) : nullptr;
+    if (!partAnime)
+        return setupList;
+    KvAttrKeyList* own = partAnime->keyframes(kind);
+    if (!own || own->empty())
+        return setupList;
+    if (own->topKey()->time == 0 || !setupList || setupList->empty() || !scratch)
+        return own;
+    scratch->reset(kind, partAnime);
+    for (const auto& [frame, key] : own->keyframeDic())
+        scratch->refer(key);
+    // The setup animation's first key stands in for frame 0, before the animation's own.
+    scratch->refer(0, setupList->topKey());
+    return scratch;
+}
+
+void KvController::ChangeCurrentCellReferencedFromPart(KvPart* part)
+{
+    KvAnimation* animation = m_project ? m_project->currentAnimation() : nullptr;
+    if (!part || !animation)
+        return;
+    KvPartAnime* partAnime = animation->anime(part);
+    KvVolatileAttrKeyList scratch(KvAttributeKind::CELL, partAnime);
+    KvAttrKeyList* list = makeSetupMergedKeyList(&scratch, part, KvAttributeKind::CELL,
+                                                 animation->getMySetupAnimation(), animation);
+    if (!list)
+        return;
+    const int frame = KvGetEditorViewPort().frameControl() ? m_time : 0;
+    KvCellAnime value;
+    KvCellAnime* shown = list->value(frame, &value);
+    KvCell* cell = shown ? shown->cell() : nullptr;
+    if (!cell)
+        return;
+    const bool follow = KvOption::getInstance()->boolValue("cellList.changeActiveCellWhenPartChanged");
+    KvCellMap* map = cell->getSrcMap();
+    const bool mapWasCurrent = map && map == m_project->currentCellMap();
+    if (map && !mapWasCurrent && follow)
+        SetCurrentCellMap(map, false);
+    if (cell != m_project->currentCell())
+        SetCurrentCell(cell, true, follow, follow || mapWasCurrent);
+}
+
+namespace {
+// The layout canvas and the part tree take the list.
+void pushPartsToViews(std::list<KvPart*>& parts)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.layoutSetPartsSelection(parts);
+    views.partTreeSetSelection(parts);
+}
+} // namespace
+
+int KvController::SetFrameControlSelection(const KvFrameControlSelection& selection)
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    IModelFrameControl* timeLine = views.frameControl();
+    const int result = timeLine ? timeLine->SetFrameControlSelection(selection) : 0;
+    if (!m_project || selection.activePart != m_project->currentPart())
+        views.attributePanelChangePartsSelection();
+    if (selection.keepViewSelections)
+        return result;
+    if (selection.treePartSelection && !selection.treePartSelection->empty()) {
+        std::list<KvPart*> copy = *selection.treePartSelection;
+        pushPartsToViews(copy);
+        views.curveEditorSetPartsSelection(copy);
+    } else if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
+        std::list<KvPart*> parts;
+        std::set<KvPart*> seen;
+        for (const auto& cell : *selection.chartPartSelection)
+            if (seen.insert(cell.first).second)
+                parts.push_back(cell.first);
+        pushPartsToViews(parts);
+    } else {
+        const std::list<KvPart*> none;
+        views.layoutSetPartsSelection(none);
+        views.partTreeSetSelection(none);
+        views.curveEditorSetPartsSelection(none);
+    }
+    return result;
+}
+
+bool KvController::GetFrameControlSelection(KvFrameControlSelection& selection)
+{
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    return timeLine && timeLine->GetFrameControlSelection(selection);
+}
+
+void KvController::ExcludeChildSelection(KvFrameControlSelection* target)
+{
+    KvFrameControlSelection local;
+    KvFrameControlSelection& s = target ? *target : local;
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    if (timeLine)
+        timeLine->GetFrameControlSelection(s);
+    std::vector<KvPart*> kept;
+    if (s.treePartSelection) {
+        for (KvPart* part : *s.treePartSelection) {
+            KvPart* parent = part->parentPart();
+            if (!parent || !timeLine || !timeLine->isItemSelected(parent))
+                kept.push_back(part);
+        }
+        if (target) {
+            target->treePartSelection->assign(kept.begin(), kept.end());
+        } else {
+            KvFrameControlSelection applied;
+            applied.activePart = s.activePart;
+            applied.treePartStore.assign(kept.begin(), kept.end());
+            applied.treePartSelection = &applied.treePartStore;
+            SetFrameControlSelection(applied);
+        }
+    } else if (s.chartPartSelection) {
+        const std::vector<KvPart*>& parts = s.GetChartParts();
+        const std::set<KvPart*> chartParts(parts.begin(), parts.end());
+        auto underAnother = [&](KvPart* part) {
+            for (KvPart* up = part->parentPart(); up; up = up->parentPart())
+                if (chartParts.count(up))
+                    return true;
+            return false;
+        };
+        for (auto it = s.chartPartSelection->begin(); it != s.chartPartSelection->end();) {
+            if (underAnother(it->first)) {
+                it = s.chartPartSelection->erase(it);
+            } else {
+                if (std::find(kept.begin(), kept.end(), it->first) == kept.end())
+                    kept.push_back(it->first);
+                ++it;
+            }
+        }
+        if (!target)
+            SetFrameControlSelection(s);
+    } else {
+        return;
+    }
+    if (!kept.empty() && std::find(kept.begin(), kept.end(), s.activePart) == kept.end())
+        SetCurrentPart(kept.front(), -1, false);
+}
+
+KvPart* KvController::GetPartAtLowestLayer(const std::list<KvPart*>& parts) const
+{
+    if (parts.empty() || !parts.front()->model())
+        return nullptr;
+    const std::vector<KvPart*>& order = parts.front()->model()->partArray();
+    KvPart* lowest = nullptr;
+    std::ptrdiff_t lowestIndex = -1;
+    for (KvPart* part : parts) {
+        const auto it = std::find(order.begin(), order.end(), part);
+        if (it != order.end() && it - order.begin() > lowestIndex) {
+            lowestIndex = it - order.begin();
+            lowest = part;
+        }
+    }
+    return lowest;
+}
+
+int KvController::GetPlayRange(int* start, int* end) const
+{
+    const KvPlayRange range = KvGetEditorViewPort().playbackPlayRange();
+    if (start)
+        *start = range.start;
+    if (end)
+        *end = range.end;
+    return range.on ? range.end - range.start + 1 : 0;
+}
+
+namespace {
+class KvAddPartsSelectionUndo : public KvUndoObject {
+public:
+    void onPerform() override
+    {
+        if (selection.activePart)
+            KvUndoUpdater::requestChangeCurrentPart(selection.activePart);
+        KvUndoUpdater::requestChangeFlameControlSelection(&selection);
+    }
+    void onDeperform() override {}
+    ~KvAddPartsSelectionUndo() override
+    {
+        KvUndoUpdater::withdrawFrameControlSelection(&selection);
+    }
+    KvFrameControlSelection selection;
+};
+} // namespace
+
+KvUndoObject* KvController::createAddPartsSelectionUndo(std::list<KvPart*> parts,
+                                                        KvPart* activePart)
+{
+    if (parts.empty())
+        return nullptr;
+    auto* undo = new KvAddPartsSelectionUndo;
+    for (KvPart* part : parts)
+        undo->selection.AddTreePartSelection(part);
+    undo->selection.activePart = activePart;
+    return undo;
+}
+
+namespace {
+// The subtree of part in pre-order, without part itself.
+std::vector<KvPart*> descendantsOf(const KvPart* part)
+{
+    std::vector<KvNode*> nodes;
+    part->makeArray(&nodes);
+    std::vector<KvPart*> out;
+    for (size_t i = 1; i < nodes.size(); ++i)
+        out.push_back(static_cast<KvPart*>(nodes[i]));
+    return out;
+}
+} // namespace
+
+void KvController::IncludeChildSelection(KvFrameControlSelection* target)
+{
+    KvFrameControlSelection local;
+    KvFrameControlSelection& s = target ? *target : local;
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    IModelFrameControl* timeLine = views.frameControl();
+    if (timeLine)
+        timeLine->GetFrameControlSelection(s);
+    std::vector<KvPart*> kept;
+    bool addedActive = false;
+    if (timeLine && timeLine->IsChartFocused() && !views.partTreeHadFocusLast()) {
+        if (s.chartPartSelection) {
+            std::set<KvFrameControlSelection::PartCell>& cells = *s.chartPartSelection;
+            for (auto it = cells.begin(); it != cells.end();) {
+                bool under = false;
+                for (KvPart* up = it->first->parentPart(); up && !under; up = up->parentPart())
+                    under = cells.count({up, it->second}) > 0;
+                if (under) {
+                    it = cells.erase(it);
+                } else {
+                    if (std::find(kept.begin(), kept.end(), it->first) == kept.end())
+                        kept.push_back(it->first);
+                    ++it;
+                }
+            }
+        } else {
+            if (!s.activePart)
+                return;
+            s.AddPartSelection(s.activePart, timeLine->getCurrentTime());
+            addedActive = true;
+        }
+        const std::set<KvFrameControlSelection::PartCell> snapshot = *s.chartPartSelection;
+        for (const auto& cell : snapshot)
+            for (KvPart* d : descendantsOf(cell.first))
+                s.AddPartSelection(d, cell.second);
+        if (!target)
+            SetFrameControlSelection(s);
+    } else {
+        if (!s.treePartSelection)
+            return;
+        for (KvPart* part : *s.treePartSelection) {
+            KvPart* parent = part->parentPart();
+            if (!parent || !timeLine || !timeLine->isItemSelected(parent))
+                kept.push_back(part);
+        }
+        std::list<KvPart*> result(kept.begin(), kept.end());
+        for (KvPart* part : kept)
+            for (KvPart* d : descendantsOf(part))
+                result.push_back(d);
+        if (target) {
+            *target->treePartSelection = result;
+        } else {
+            KvFrameControlSelection applied;
+            applied.activePart = s.activePart;
+            applied.treePartStore = result;
+            applied.treePartSelection = &applied.treePartStore;
+            SetFrameControlSelection(applied);
+        }
+    }
+    if (!addedActive && !kept.empty() &&
+        std::find(kept.begin(), kept.end(), s.activePart) == kept.end())
+        SetCurrentPart(kept.front(), -1, false);
+}

@@ -1,0 +1,249 @@
+#include "edit/controllers/framecontrolselection.h"
+
+#include "edit/controllers/editorviewport.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+template <class T> void release(T*& container, bool& owned)
+{
+    if (owned)
+        delete container;
+    container = nullptr;
+    owned = false;
+}
+
+template <class T> T* copyOf(const T* container) { return container ? new T(*container) : nullptr; }
+
+} // namespace
+
+KvFrameControlSelection::KvFrameControlSelection() { Clear(true, true); }
+
+KvFrameControlSelection::~KvFrameControlSelection() { Clear(true, true); }
+
+void KvFrameControlSelection::resetRange_()
+{
+    minTime = INT_MAX;
+    maxTime = INT_MIN;
+    timeLength = 0;
+}
+
+void KvFrameControlSelection::Clear(bool tree, bool chart)
+{
+    if (tree) {
+        release(treePartSelection, ownsTreePartSelection);
+        release(treeAttrSelection, ownsTreeAttrSelection);
+    }
+    if (chart) {
+        release(chartPartSelection, ownsChartPartSelection);
+        release(chartAttrSelection, ownsChartAttrSelection);
+        resetRange_();
+        sortedChartParts.clear();
+        chartAttrKinds.clear();
+        sortedChartCells.clear();
+    }
+    treePartStore.clear();
+    chartPartStore.clear();
+}
+
+KvFrameControlSelection* KvFrameControlSelection::Duplicate() const
+{
+    auto* copy = new KvFrameControlSelection;
+    copy->activePart = activePart;
+    copy->treePartSelection = copyOf(treePartSelection);
+    copy->ownsTreePartSelection = treePartSelection != nullptr;
+    copy->treeAttrSelection = copyOf(treeAttrSelection);
+    copy->ownsTreeAttrSelection = treeAttrSelection != nullptr;
+    copy->chartPartSelection = copyOf(chartPartSelection);
+    copy->ownsChartPartSelection = chartPartSelection != nullptr;
+    copy->chartAttrSelection = copyOf(chartAttrSelection);
+    copy->ownsChartAttrSelection = chartAttrSelection != nullptr;
+    copy->minTime = minTime;
+    copy->maxTime = maxTime;
+    copy->timeLength = timeLength;
+    copy->chartAttrKinds = chartAttrKinds;
+    copy->sortedChartParts = sortedChartParts;
+    copy->sortedChartCells = sortedChartCells;
+    copy->restoreTreeSelection = restoreTreeSelection;
+    copy->keepViewSelections = keepViewSelections;
+    return copy;
+}
+
+const std::vector<KvFrameControlSelection::PartCell>&
+KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
+{
+    sortedChartParts.clear();
+    sortedChartCells.clear();
+    if (!chartPartSelection || chartPartSelection->empty())
+        return sortedChartCells;
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    const std::vector<KvPart*> visible = timeLine ? timeLine->getVisibleItems() : std::vector<KvPart*>{};
+    if (visible.empty())
+        return sortedChartCells;
+    std::map<KvPart*, std::vector<int>> framesOf;
+    for (const auto& [part, frame] : *chartPartSelection)
+        framesOf[part].push_back(frame); // the set gives each part's frames ascending
+    int row = 0;
+    for (KvPart* part : visible) {
+        auto it = framesOf.find(part);
+        if (it != framesOf.end()) {
+            if (std::find(sortedChartParts.begin(), sortedChartParts.end(), part) ==
+                sortedChartParts.end()) {
+                sortedChartParts.push_back(part);
+                if (rowIndexes)
+                    rowIndexes->push_back(row);
+            }
+            for (int frame : it->second)
+                sortedChartCells.emplace_back(part, frame);
+        }
+        ++row;
+    }
+    return sortedChartCells;
+}
+
+const std::vector<KvPart*>& KvFrameControlSelection::GetChartParts() const
+{
+    GetSortedChartParts(nullptr);
+    return sortedChartParts;
+}
+
+void KvFrameControlSelection::GetTimesInPartSelection(std::vector<int>* out,
+                                                      const KvPart* part) const
+{
+    out->clear();
+    if (!chartPartSelection)
+        return;
+    for (const auto& [p, frame] : GetSortedChartParts(nullptr))
+        if (p == part)
+            out->push_back(frame);
+}
+
+void KvFrameControlSelection::GetTimesInAttrSelection(std::vector<int>* out,
+                                                      KvAttributeKind kind) const
+{
+    out->clear();
+    if (!chartAttrSelection)
+        return;
+    for (const auto& [k, frame] : *chartAttrSelection)
+        if (k == kind)
+            out->push_back(frame);
+}
+
+namespace {
+
+template <class Cell>
+void moveCells(std::set<Cell>& cells, int offset, int lastFrame, int& minTime, int& maxTime)
+{
+    const std::set<Cell> before = std::move(cells);
+    cells.clear();
+    for (const auto& [key, frame] : before) {
+        const int moved = frame + offset;
+        if (moved < 0 || moved > lastFrame)
+            continue;
+        cells.emplace(key, moved);
+        minTime = std::min(minTime, moved);
+        maxTime = std::max(maxTime, moved);
+    }
+}
+
+} // namespace
+
+void KvFrameControlSelection::MoveTimes(int offset, int lastFrame)
+{
+    if (!chartPartSelection && !chartAttrSelection)
+        return;
+    resetRange_();
+    if (chartPartSelection)
+        moveCells(*chartPartSelection, offset, lastFrame, minTime, maxTime);
+    else
+        moveCells(*chartAttrSelection, offset, lastFrame, minTime, maxTime);
+    timeLength = minTime <= maxTime ? maxTime - minTime + 1 : 0;
+}
+
+void KvFrameControlSelection::AddTreePartSelection(KvPart* part)
+{
+    if (!treePartSelection) {
+        treePartSelection = new std::list<KvPart*>;
+        ownsTreePartSelection = true;
+    }
+    release(treeAttrSelection, ownsTreeAttrSelection);
+    treePartSelection->push_back(part);
+}
+
+void KvFrameControlSelection::AddPartSelection(KvPart* part, int frame)
+{
+    if (!chartPartSelection) {
+        chartPartSelection = new std::set<PartCell>;
+        ownsChartPartSelection = true;
+    }
+    chartPartSelection->emplace(part, frame);
+    UpdateTimeRange(frame);
+}
+
+void KvFrameControlSelection::AddAttrSelection(KvAttributeKind kind, int frame)
+{
+    if (!chartAttrSelection) {
+        chartAttrSelection = new std::set<AttrCell>;
+        ownsChartAttrSelection = true;
+    }
+    chartAttrSelection->emplace(kind, frame);
+    UpdateTimeRange(frame);
+}
+
+void KvFrameControlSelection::UpdateTimeRange(int frame)
+{
+    minTime = std::min(minTime, frame);
+    maxTime = std::max(maxTime, frame);
+    timeLength = maxTime - minTime + 1;
+}
+
+void KvFrameControlSelection::RemoveChartSelectionExceptPart(KvPart* part)
+{
+    if (!chartPartSelection)
+        return;
+    std::erase_if(*chartPartSelection, [part](const PartCell& cell) { return cell.first != part; });
+}
+
+void KvFrameControlSelection::GetRulerTimes(std::vector<int>* out, bool includeCurrent) const
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    IModelFrameControl* timeLine = views.frameControl();
+    const int current = timeLine ? timeLine->getCurrentTime() : 0;
+    const KvPlayRange range = views.playbackPlayRange();
+    int end = range.end;
+    if (range.on && end - range.start + 1 > 0) {
+        if (range.frameCount > 0 && end >= range.frameCount)
+            end = range.frameCount - 1;
+        if (includeCurrent && current < range.start) {
+            out->push_back(current);
+            includeCurrent = false;
+        }
+        for (int frame = range.start; frame <= end; ++frame) {
+            out->push_back(frame);
+            if (frame == current)
+                includeCurrent = false;
+        }
+    } else {
+        out->clear();
+    }
+    if (includeCurrent)
+        out->push_back(current);
+}
+
+std::string KvFrameControlSelection::ToString() const
+{
+    std::string text;
+    const auto entry = [&text](const char* label, const void* value) {
+        text += label;
+        text += value ? "exists" : "null";
+        text += ' ';
+    };
+    entry("ActivePart:", activePart);
+    entry("TreePartSelection:", treePartSelection);
+    entry("TreeAttrSelection:", treeAttrSelection);
+    entry("ChartPartSelection:", chartPartSelection);
+    entry("ChartAttrSelection:", chartAttrSelection);
+    return text;
+}

@@ -1,0 +1,673 @@
+#include "edit/legacy/oldversionexport.h"
+
+#include "edit/legacy/animepackconvert.h"
+#include "edit/legacy/keyvalue.h"
+#include "edit/legacy/kvaxexporter.h"
+#include "edit/legacy/kvwfile.h"
+#include "edit/legacy/oldversionexportmessage.h"
+#include "foundation/files/currentfolderscope.h"
+#include "foundation/files/file.h"
+#include "foundation/files/path.h"
+#include "foundation/log/log.h"
+#include "foundation/log/logcapture.h"
+#include "foundation/platform/os.h"
+#include "foundation/text/strings.h"
+#include "foundation/thread/criticalsection.h"
+#include "foundation/values/classhash.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/effect/effectfile.h"
+#include "model/image/image.h"
+#include "model/project/filetype.h"
+#include "model/project/locationstring.h"
+#include "model/project/project.h"
+#include "model/project/versioncompat.h"
+#include "model/sequence/sequencepack.h"
+#include "model/undo/undobuffer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <typeindex>
+#include <typeinfo>
+#include <cstdlib>
+#include <type_traits>
+#include <memory>
+
+namespace {
+using V = KvEditorVersionId;
+
+// The image of the working copy: it shares the source's decoded bitmap and never frees it,
+// and its file lies below the working copy's image folder.
+class _KvImage final : public KvImage {
+public:
+    _KvImage(KvImage* source, KvProject* workingCopy) : m_workingCopy(workingCopy)
+    {
+        bitmap = source->getBitmap();
+        m_valid = source->isValid() && bitmap;
+        size = bitmap ? KvPoint2(source->getWidth(), source->getHeight()) : KvPoint2();
+        filePath = source->filePath;
+        exportPath = source->exportPath;
+        setName(source->name());
+    }
+    ~_KvImage() override { bitmap = nullptr; }
+    // An image to everyone who asks.
+    std::type_index classId() const override { return std::type_index(typeid(KvImage)); }
+    uint64_t classHash() const override { return KvClassHashFromName(typeid(KvImage).name()); }
+    std::string className() const override { return typeid(KvImage).name(); }
+    // As valid as the source: an image whose file never loaded has no size of its own.
+    bool isValid() const override { return m_valid; }
+    std::string GetFullPath() const override
+    {
+        if (KvPath::isAbsolute(filePath))
+            return filePath;
+        return KvPath::combine(m_workingCopy->getAbsDir(KvBaseDirType::Image), filePath);
+    }
+
+private:
+    KvProject* m_workingCopy;
+    bool m_valid = false;
+};
+
+constexpr char kPrivateFolderPrefix[] = "kelvora-export-";
+
+// The working folders of exports whose process is gone (killed before it could remove them).
+// A folder's name carries its process id.
+void removeStalePrivateFolders()
+{
+    const QDir temp(QDir::tempPath());
+    const QStringList names = temp.entryList({QString(kPrivateFolderPrefix) + "*"},
+                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const uid_t me = ::getuid();
+    for (const QString& name : names) {
+        const QStringList fields = name.mid(int(sizeof kPrivateFolderPrefix) - 1).split('-');
+        bool ok = false;
+        const long pid = fields.size() == 2 ? fields[0].toLong(&ok) : 0;
+        if (!ok || pid <= 0 || pid == ::getpid())
+            continue;
+        const std::string path = temp.filePath(name).toStdString();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || st.st_uid != me)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            KvPath::removeDirectory(path);
+    }
+}
+
+// A folder only this process can use, removed with everything in it at the end.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        std::string pattern = QDir::tempPath().toStdString() + "/" + kPrivateFolderPrefix +
+                              std::to_string(::getpid()) + "-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    ~PrivateFolder()
+    {
+        if (!m_path.empty())
+            KvPath::removeDirectory(m_path);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The object written alone for the current editor version into a private folder and read
+// back into a new object that keeps the source's path.
+template <class T>
+T* duplicate(T* source)
+{
+    if (!source)
+        return nullptr;
+    PrivateFolder folder;
+    if (folder.path().empty()) {
+        KvLog(ERR, "Cannot create a temporary folder for %s", source->filePath.c_str());
+        return nullptr;
+    }
+    const std::string path = KvPath::combine(folder.path(), KvPath::getFilename(source->filePath));
+    const V previous = KvGetEditorVersionToSave();
+    KvSetEditorVersionToSave(V::v7_5_0);
+    bool saved = false;
+    if constexpr (std::is_same_v<T, KvAnimePack>)
+        saved = source->saveToFileIndependently(path, nullptr);
+    else
+        saved = source->saveToFileIndependently(path);
+    KvSetEditorVersionToSave(previous);
+    if (!saved)
+        return nullptr;
+    std::unique_ptr<T> copy = std::make_unique<T>();
+    if constexpr (std::is_same_v<T, KvAnimePack>) {
+        KvAnimePack::loadFromFileIndependentlyResult result;
+        if (!copy->loadFromFileIndependently(path, &result))
+            return nullptr;
+        copy->cellmapNames = result.cellmapNames;
+    } else if (!copy->loadFromFileIndependently(path)) {
+        return nullptr;
+    }
+    copy->filePath = source->filePath;
+    return copy.release();
+}
+
+// Everything a run changes for its length, put back on every way out.
+class RunState {
+public:
+    RunState() : m_undo(KvUndoBuffer::GetUndoEnabled())
+    {
+        m_version = KvGetEditorVersionToSave();
+        m_fm = dnlib::changeFormatFuncBehaviorAsFM(false);
+        dnlib::changeFormatFuncBehaviorAsFM(m_fm);
+    }
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+    ~RunState()
+    {
+        KvUndoBuffer::SetUndoEnabled(m_undo);
+        dnlib::changeFormatFuncBehaviorAsFM(m_fm);
+        KvSetEditorVersionToSave(m_version);
+        KvSetProjectLocationString(nullptr, true);
+        KvAnimePack::enableCorrectInvalidDataAfterLoading = m_correct;
+        gIgnoreCellmapValidationInCellAnimeLoader = m_ignoreCells;
+    }
+
+private:
+    bool m_undo;
+    V m_version;
+    bool m_fm;
+    bool m_correct = KvAnimePack::enableCorrectInvalidDataAfterLoading;
+    bool m_ignoreCells = gIgnoreCellmapValidationInCellAnimeLoader;
+    KvCurrentFolderScope m_folder;
+};
+
+// Cell keys whose cells are missing point at the cells of the same name in the project's
+// cell maps: first in the map the key names, then in any map.
+void linkMissingCellKeys(KvProject* project, KvAnimePack* pack)
+{
+    for (const auto& [name, animation] : pack->animes()) {
+        for (const auto& [part, pa] : animation->partAnimeDic()) {
+            KvAttrKeyList* list = pa->keyframes(KvAttributeKind::CELL);
+            if (!list)
+                continue;
+            for (const auto& [frame, key] : list->keyframeDic()) {
+                KvCellAnime& value = KvKeyValueOf<KvCellAnime>(key);
+                if (value.cell())
+                    continue;
+                KvCell* cell = nullptr;
+                if (value.mapId >= 0 && size_t(value.mapId) < pack->cellmapNames.size()) {
+                    const auto it = project->cellMaps().find(pack->cellmapNames[value.mapId]);
+                    if (it != project->cellMaps().end())
+                        cell = it->second->findCellByName(value.name);
+                }
+                for (auto it = project->cellMaps().begin(); !cell && it != project->cellMaps().end();
+                     ++it)
+                    cell = it->second->findCellByName(value.name);
+                if (cell) {
+                    value.setCell(cell);
+                    cell->addAnimeReference(pa);
+                }
+            }
+        }
+    }
+}
+
+class Export {
+public:
+    Export(KvProject* project, KvOldVersionExporterSettings& settings)
+        : m_project(project), m_settings(settings), m_target(settings.destVersion)
+    {
+    }
+
+    void run()
+    {
+        if (!m_project) {
+            KvLog(ERR, "No project to export.");
+            KvCountOldVersionExportWarning();
+            return;
+        }
+        if (m_target < V::v4_2 || m_target >= V::num) {
+            KvLog(ERR, "Unknown dest version: %d", static_cast<int>(m_target));
+            KvCountOldVersionExportWarning();
+            return;
+        }
+        std::string folder = m_settings.outputFolder;
+        if (!KvPath::isAbsolute(folder))
+            folder = KvPath::makeAbsolute(KvPath::getDirectory(m_project->filePath), folder);
+        m_folder = KvPath::excludeTrailingPathDelimiter(QDir::cleanPath(QString::fromStdString(folder)).toStdString());
+        m_settings.resolvedOutputFolder = m_folder;
+        const bool perform = !m_settings.dontPerform;
+        // Exporting into the project's own folder would rewrite the source in the old format.
+        if (isProjectFolder(m_folder)) {
+            KvLogId(ERR, "ErrorCreateFilePathInvalid", m_folder.c_str());
+            KvBeginOldVersionExportMessages(0, 1, m_settings.logWarningOnly);
+            return;
+        }
+        collectSourceFiles();
+        removeStalePrivateFolders();
+        m_copy.reset(KvDuplicateFileObjectViaTempFile(m_project));
+        if (!m_copy) {
+            KvLog(ERR, "Failed to copy the project: %s", m_project->filePath.c_str());
+            KvCountOldVersionExportWarning();
+            return;
+        }
+        if (perform &&
+            (!KvPath::createDirectory(m_folder) || !KvPath::isWritable(m_folder + "/"))) {
+            KvLogId(ERR, "ErrorCreateFilePathInvalid", m_folder.c_str());
+            KvBeginOldVersionExportMessages(0, 1, m_settings.logWarningOnly);
+            return;
+        }
+        m_realFolder = QFileInfo(QString::fromStdString(m_folder)).canonicalFilePath().toStdString();
+        const std::string name = KvPath::getFilenameOnly(m_project->filePath);
+        if (!refuseUnsafeName(name))
+            return;
+        m_copy->changeDirAndName(m_folder, name);
+        KvSetProjectLocationString(m_project, false);
+        if (m_target <= V::v6_6_3)
+            dnlib::changeFormatFuncBehaviorAsFM(true);
+        KvSetEditorVersionToSave(m_target);
+        KvUndoBuffer::SetUndoEnabled(false);
+        if (perform)
+            createFolder(m_copy->projectDir());
+
+        imagePass();
+        {
+            const bool dontPerform = m_settings.dontPerform;
+            if (m_target == V::v4_2)
+                m_settings.dontPerform = true;
+            cellMapPass();
+            m_settings.dontPerform = dontPerform;
+        }
+        gIgnoreCellmapValidationInCellAnimeLoader = true;
+        KvAnimePack::enableCorrectInvalidDataAfterLoading = false;
+        animePackPass();
+        if (m_target >= V::v5_8)
+            copyPass(m_project->effects(), KvBaseDirType::Effect);
+        if (m_target >= V::v6_4)
+            copyPass(m_project->sequencePacks(), KvBaseDirType::Anime);
+        if (m_target <= V::v6_2 && !m_project->sequencePacks().empty())
+            KvLogOldVersionExportMessage(KvOveWarning, KvMakeProjectLocationString(m_copy.get()),
+                                         "RemovedSequence");
+        pruneSettings();
+        if (perform)
+            writeProjectFiles();
+    }
+
+private:
+    bool refuseUnsafeName(const std::string& name)
+    {
+        if (KvIsSafeOutputName(name))
+            return true;
+        KvLog(ERR, "Refused the name that leaves the output folder: %s", name.c_str());
+        KvCountOldVersionExportWarning();
+        return false;
+    }
+
+    static std::string canonical(const std::string& path)
+    {
+        return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+    }
+
+    // The nearest folder on the way to path that exists, with its links resolved.
+    static std::string existingAncestor(std::string path)
+    {
+        while (!path.empty()) {
+            const std::string real = canonical(path);
+            if (!real.empty())
+                return real;
+            const std::string up = KvPath::excludeTrailingPathDelimiter(KvPath::getDirectory(path));
+            if (up == path)
+                break;
+            path = up;
+        }
+        return {};
+    }
+
+    // The project's folder itself, by name or (when both exist) as the same folder.
+    bool isProjectFolder(const std::string& folder) const
+    {
+        const std::string projectFolder = KvPath::excludeTrailingPathDelimiter(
+            QDir::cleanPath(QString::fromStdString(KvPath::getDirectory(m_project->filePath)))
+                .toStdString());
+        if (folder == projectFolder)
+            return true;
+        const std::string a = canonical(folder);
+        return !a.empty() && a == canonical(projectFolder);
+    }
+
+    void collectSourceFiles()
+    {
+        const auto add = [this](const std::string& path) {
+            struct stat st {};
+            if (!path.empty() && ::stat(path.c_str(), &st) == 0)
+                m_sources.insert({st.st_dev, st.st_ino});
+        };
+        add(m_project->filePath);
+        for (const auto& [path, resource] : m_project->getResources()) {
+            add(resource->fullPath());
+            if (auto* image = dynamic_cast<KvImage*>(resource))
+                add(image->GetFullPath());
+        }
+    }
+
+    // Whether a file may be written there: only below the output folder, never onto a file of
+    // the source project, and never through a link: a link planted there is replaced.
+    bool insideOutput(const std::string& path)
+    {
+        const std::string clean = QDir::cleanPath(QString::fromStdString(path)).toStdString();
+        if (KvPath::isOutside(m_folder, clean)) {
+            KvLog(ERR, "Refused to write outside the output folder: %s", clean.c_str());
+            KvCountOldVersionExportWarning();
+            return false;
+        }
+        struct stat st {};
+        if (::stat(clean.c_str(), &st) == 0 && m_sources.count({st.st_dev, st.st_ino})) {
+            KvLog(ERR, "Refused to write over a file of the project: %s", clean.c_str());
+            KvCountOldVersionExportWarning();
+            return false;
+        }
+        if (::lstat(clean.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(clean.c_str()) != 0) {
+            KvLog(ERR, "Cannot replace the link: %s", clean.c_str());
+            KvCountOldVersionExportWarning();
+            return false;
+        }
+        // A folder on the way that is a link must still lead below the output folder.
+        const std::string parent = existingAncestor(KvPath::getDirectory(clean));
+        if (!parent.empty() && !m_realFolder.empty() && parent != m_realFolder &&
+            KvPath::isOutside(m_realFolder, parent)) {
+            KvLog(ERR, "Refused to write outside the output folder: %s", clean.c_str());
+            KvCountOldVersionExportWarning();
+            return false;
+        }
+        return true;
+    }
+
+    // A save that failed counts as a failure of the run and names its file.
+    void saved(bool ok, const std::string& path)
+    {
+        if (ok)
+            return;
+        KvLog(ERR, "Failed to save file: %s", path.c_str());
+        KvCountOldVersionExportWarning();
+    }
+
+    void createFolder(const std::string& folder)
+    {
+        const std::string clean = QDir::cleanPath(QString::fromStdString(folder)).toStdString();
+        if (clean == m_folder || !KvPath::isOutside(m_folder, clean))
+            KvPath::createDirectory(clean);
+    }
+
+    // The resource is exported unless it is registered with an absolute path.
+    bool exportable(const std::string& path)
+    {
+        if (!KvPath::isAbsolute(path))
+            return true;
+        KvLogOldVersionExportMessage(KvOveWarning, std::string(), "ResourceFilePathIsAbsolute",
+                                     path.c_str());
+        return false;
+    }
+
+    // Adds the copy to the working copy; a copy it refuses is deleted.
+    bool adopt(KvFileObject* source, KvFileObject* copy)
+    {
+        if (!m_copy->addResource(copy)) {
+            delete copy;
+            return false;
+        }
+        m_settings.convertedObjects[source] = copy;
+        return true;
+    }
+
+    void imagePass()
+    {
+        const bool perform = !m_settings.dontPerform;
+        const std::string base = m_copy->getAbsDir(KvBaseDirType::Image);
+        if (perform)
+            createFolder(base);
+        for (const auto& [path, image] : m_project->images()) {
+            if (!exportable(image->filePath))
+                continue;
+            if (!adopt(image, new _KvImage(image, m_copy.get())) || !perform)
+                continue;
+            const std::string dest = KvPath::makeAbsolute(base, image->filePath);
+            if (!insideOutput(dest))
+                continue;
+            KvPath::createDirectoryForFile(dest);
+            if (!KvFile::copy(image->GetFullPath(), dest, true)) {
+                KvLog(ERR, "Failed to copy file: %s -> %s", image->GetFullPath().c_str(),
+                      dest.c_str());
+                KvCountOldVersionExportWarning();
+            }
+        }
+    }
+
+    template <class T>
+    void saveCopy(T* copy)
+    {
+        const std::string dest = copy->fullPath();
+        if (!insideOutput(dest))
+            return;
+        KvPath::createDirectoryForFile(dest);
+        if (!insideOutput(dest))
+            return;
+        saved(copy->saveToFileIndependently(dest), dest);
+    }
+
+    void cellMapPass()
+    {
+        const bool perform = !m_settings.dontPerform;
+        if (perform)
+            createFolder(m_copy->getAbsDir(KvBaseDirType::CellMap));
+        for (const auto& [path, map] : m_project->cellMaps()) {
+            if (!exportable(map->filePath))
+                continue;
+            KvCellMap* copy = KvDuplicateFileObjectViaTempFile(map);
+            if (!copy || !adopt(map, copy))
+                continue;
+            convertCellMap(copy, map);
+            if (perform)
+                saveCopy(copy);
+        }
+    }
+
+    void convertCellMap(KvCellMap* copy, KvCellMap* source)
+    {
+        if (m_target == V::v4_2) {
+            const auto it = m_settings.convertedObjects.find(source->getImage());
+            KvImage* image = it == m_settings.convertedObjects.end()
+                                 ? nullptr
+                                 : static_cast<KvImage*>(it->second);
+            copy->setImage(image, {}, nullptr, false);
+        }
+        if (m_target == V::v4_2 || m_target == V::v5_8) {
+            for (KvCell* cell : copy->getCellList())
+                if (cell->ismesh)
+                    KvLogOldVersionExportMessage(KvOveWarning,
+                                                 KvMakeCellLocationString(cell, copy, nullptr),
+                                                 "MeshedCellChangedToNormalCell");
+        }
+    }
+
+    void animePackPass()
+    {
+        const bool perform = !m_settings.dontPerform;
+        if (perform)
+            createFolder(m_copy->getAbsDir(KvBaseDirType::Anime));
+        for (const auto& [path, object] : m_project->animePacks()) {
+            auto* pack = dynamic_cast<KvAnimePack*>(object);
+            if (!pack || !exportable(pack->filePath))
+                continue;
+            KvAnimePack* copy = KvDuplicateFileObjectViaTempFile(pack);
+            if (!copy || !adopt(pack, copy))
+                continue;
+            KvConvertAnimePackForOldVersion(copy, pack, m_settings);
+            if (perform)
+                savePack(copy);
+        }
+    }
+
+    void savePack(KvAnimePack* copy)
+    {
+        if (m_target >= V::v5_8) {
+            const std::string dest = copy->fullPath();
+            if (!insideOutput(dest))
+                return;
+            KvPath::createDirectoryForFile(dest);
+            if (!insideOutput(dest))
+                return;
+            saved(copy->saveToFileIndependently(dest, &copy->cellmapNames), dest);
+            return;
+        }
+        linkMissingCellKeys(m_copy.get(), copy);
+        const std::string base = KvPath::getFilenameOnly(copy->filePath);
+        if (!refuseUnsafeName(base))
+            return;
+        KvKvaxExportSettings kvax;
+        kvax.zRotCurveParamAsRadian = m_settings.zRotCurveParamAsRadian;
+        kvax.reverseZRotSignForNegativeScale = m_settings.reverseZRotSignForNegativeScale;
+        const std::string path = m_folder + "/" + base + "." + gKvFileExtOldAnimeXml;
+        if (!insideOutput(path))
+            return;
+        if (!KvKvaxExporter::save(path, copy, kvax, &m_settings.outputFiles))
+            KvCountOldVersionExportWarning();
+    }
+
+    // The effect files and sequence packs: copied and written unchanged.
+    template <class T>
+    void copyPass(const KvProject::ResourceMap<T>& table, KvBaseDirType base)
+    {
+        const bool perform = !m_settings.dontPerform;
+        if (perform)
+            createFolder(m_copy->getAbsDir(base));
+        for (const auto& [path, resource] : table) {
+            if (!exportable(resource->filePath))
+                continue;
+            T* copy = KvDuplicateFileObjectViaTempFile(resource);
+            if (copy && adopt(resource, copy) && perform)
+                saveCopy(copy);
+        }
+    }
+
+    void pruneSettings()
+    {
+        KvProjectSettings& s = m_copy->settings();
+        for (const std::string& feature : KvGetAddedFeaturesAfter(m_target))
+            s.availableFeatures.erase(feature);
+        for (KvAttributeKind kind : KvGetAddedAttributesAfter(m_target)) {
+            for (auto* list : {&s.availableAttributes, &s.defaultSetAttributes}) {
+                const auto it = std::find(list->begin(), list->end(), kind);
+                if (it != list->end())
+                    list->erase(it);
+            }
+        }
+        for (KvInterpolationType type : KvGetAddedInterpolationTypesAfter(m_target))
+            s.availableInterpolationTypeSet.erase(type);
+    }
+
+    void writeProjectFiles()
+    {
+        if (m_target >= V::v5_8) {
+            KvProject::SerializerCache cache;
+            m_project->makeSerializerCache(cache);
+            if (insideOutput(m_copy->filePath))
+                saved(m_copy->saveToFileIndependently(m_copy->filePath, &cache), m_copy->filePath);
+        } else if (m_settings.createKVWFile) {
+            const std::string path = m_folder + "/" + KvPath::getFilenameOnly(m_copy->filePath) +
+                                     "." + gKvFileExtOldWorkspace;
+            if (!insideOutput(path))
+                return;
+            KvKvwExportSettings kvw;
+            kvw.saveAsUTF8 = m_settings.saveKVWFileAsUTF8;
+            if (!KvKvwExporter::save(path, KvCreateKvwContents(path, m_copy.get(),
+                                                               m_settings.outputFiles),
+                                     kvw))
+                KvCountOldVersionExportWarning();
+        }
+        if (m_settings.openOutputFolder)
+            KvDesktopServices::KvOpenFolderWindow(m_folder, false);
+    }
+
+    KvProject* m_project;
+    KvOldVersionExporterSettings& m_settings;
+    const V m_target;
+    std::string m_folder;
+    // The output folder with its links resolved, once it exists.
+    std::string m_realFolder;
+    std::set<std::pair<dev_t, ino_t>> m_sources;
+    std::unique_ptr<KvProject> m_copy;
+};
+} // namespace
+
+KvProject* KvDuplicateFileObjectViaTempFile(KvProject* source)
+{
+    if (!source)
+        return nullptr;
+    PrivateFolder folder;
+    if (folder.path().empty())
+        return nullptr;
+    const std::string path = KvPath::combine(folder.path(), KvPath::getFilename(source->filePath));
+    // The open project keeps its own lists; the copy is written with a fresh set.
+    const KvProject::SerializerCache kept = source->serializerCache();
+    KvProject::SerializerCache cache;
+    source->makeSerializerCache(cache);
+    const V previous = KvGetEditorVersionToSave();
+    KvSetEditorVersionToSave(V::v7_5_0);
+    const bool saved = source->saveToFileIndependently(path, &cache);
+    KvSetEditorVersionToSave(previous);
+    source->serializerCache() = kept;
+    if (!saved)
+        return nullptr;
+    auto copy = std::make_unique<KvProject>(path);
+    if (!copy->loadFromFileIndependently(path, nullptr))
+        return nullptr;
+    copy->filePath = source->filePath;
+    return copy.release();
+}
+
+KvCellMap* KvDuplicateFileObjectViaTempFile(KvCellMap* source) { return duplicate(source); }
+
+KvAnimePack* KvDuplicateFileObjectViaTempFile(KvAnimePack* source) { return duplicate(source); }
+
+KvEffectFile* KvDuplicateFileObjectViaTempFile(KvEffectFile* source) { return duplicate(source); }
+
+KvSequencePack* KvDuplicateFileObjectViaTempFile(KvSequencePack* source)
+{
+    return duplicate(source);
+}
+
+void KvExportProjectToOldVersion(KvProject* project, KvOldVersionExporterSettings* settings)
+{
+    if (!settings)
+        return;
+    KvCriticalSection section;
+    settings->initResult();
+    KvBeginOldVersionExportMessages(0, 0, settings->logWarningOnly);
+    {
+        // A caller that shows the run's lines holds its own capture around the call.
+        struct Capture {
+            explicit Capture(unsigned mask) { KvLogBeginCapture(mask, 0); }
+            ~Capture() { KvLogEndCapture(); }
+        } capture(settings->logWarningOnly ? 12u : 14u);
+        RunState state;
+        Export(project, *settings).run();
+    }
+    settings->infoCount = KvOldVersionExportInfoCount();
+    settings->warningCount = KvOldVersionExportWarningCount();
+}

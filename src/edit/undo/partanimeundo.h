@@ -1,0 +1,128 @@
+#pragma once
+// Undoable changes of the keys of one part animation. The "create" functions return an undo
+// object that is not performed; the others perform at once, through the undo buffer of the
+// animation's pack while recording is on, and edit the part animation directly otherwise.
+//
+// An object that takes a part animation out of its animation because its last key list went
+// owns it until it puts it back, and frees it when it is dropped in that state.
+
+#include "model/anim/keyoptimizerparams.h"
+#include "model/attr/attributekind.h"
+#include "model/part/parttype.h"
+#include "model/undo/undoobject.h"
+
+#include "edit/undo/attrkeylistundo.h"
+
+#include <deque>
+#include <map>
+#include <vector>
+
+class KvAnimation;
+class KvAttrKeyList;
+class KvAttrValue;
+class KvKeyframe;
+class KvPartAnime;
+
+// Records the undo object in the buffer of the animation's pack, or performs and drops it
+// when recording is off or the animation belongs to no pack.
+void KvPerformOnAnimePack(KvAnimation* animation, KvUndoObject* undo);
+
+// Keeps track of a part animation that an undo object took out of its animation.
+class KvDetachedPartAnime {
+public:
+    KvDetachedPartAnime() = default;
+    KvDetachedPartAnime(const KvDetachedPartAnime&) = delete;
+    KvDetachedPartAnime& operator=(const KvDetachedPartAnime&) = delete;
+    // Frees the part animation when it is still detached.
+    ~KvDetachedPartAnime();
+    // Takes it out when the animation holds it; true when it did.
+    bool detach(KvAnimation* animation, KvPartAnime* partAnime);
+    // Puts it back when the animation holds none for its part.
+    void attach(KvAnimation* animation, KvPartAnime* partAnime);
+    void own(KvPartAnime* partAnime) { m_owned = partAnime; }
+    void release() { m_owned = nullptr; }
+    KvPartAnime* owned() const { return m_owned; }
+
+private:
+    KvPartAnime* m_owned = nullptr;
+};
+
+class KvPartAnimeUndo {
+public:
+    class AddKeyUndo : public KvUndoObject {
+    public:
+        AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind, std::vector<KvKeyframe*> keys);
+        ~AddKeyUndo() override;
+        void onPerform() override;
+        void onDeperform() override;
+        void onRequestUpdates() override;
+
+    private:
+        KvPartAnime* m_partAnime;
+        KvAttributeKind m_kind;
+        std::vector<KvKeyframe*> m_keys;
+        KvKeyHandleRule m_handles;
+    };
+
+    class ChangeAttrValueUndo : public KvUndoObject {
+    public:
+        ChangeAttrValueUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target,
+                            const KvAttrValue* source);
+        ~ChangeAttrValueUndo() override;
+        void onPerform() override;
+        void onDeperform() override;
+        void onRequestUpdates() override;
+
+    private:
+        void apply_(const KvAttrValue& value);
+
+        KvPartAnime* m_partAnime;
+        KvAttributeKind m_kind;
+        KvAttrValue* m_target;
+        KvAttrValue* m_new;
+        KvAttrValue* m_old;
+    };
+
+    static KvUndoObject* createAddKeyframeUndo(KvPartAnime* partAnime, KvAttributeKind kind,
+                                               KvKeyframe* key);
+    static AddKeyUndo* createAddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind,
+                                        KvKeyframe* key);
+    static AddKeyUndo* createAddKeysUndo(KvPartAnime* partAnime, KvAttributeKind kind,
+                                         const std::vector<KvKeyframe*>& keys);
+    // The source value is cloned; the caller keeps its own.
+    static ChangeAttrValueUndo* createChangeAttrValueUndo(KvPartAnime* partAnime,
+                                                          KvAttributeKind kind,
+                                                          KvAttrValue* target,
+                                                          const KvAttrValue* source);
+    // start to end inclusive; end not above start means the one frame start.
+    static KvUndoObject* createRemoveKeyframeUndo(KvPartAnime* partAnime, KvAttributeKind kind,
+                                                  int start, int end);
+    static KvUndoObject* createRemoveKeyframesOfAllAttrsUndo(KvPartAnime* partAnime, int start,
+                                                             int end);
+    // Null kinds: the project's default kinds for the part type.
+    static KvUndoObject* createSetDefaultKeysUndo(KvPartAnime* partAnime, KvPartType type,
+                                                  int time,
+                                                  const std::deque<KvAttributeKind>* kinds);
+    // end -1 is open-ended.
+    static KvUndoObject* createOptimizeKeyUndo(KvPartAnime* partAnime,
+                                               const KvKeyOptimizerParams& params, int start,
+                                               int end);
+    static KvUndoObject* createScaleKeyPosUndo(
+        KvPartAnime* partAnime, int oldLength, int newLength,
+        std::map<KvAttributeKind, std::vector<KvKeyframe*>>* keysToBeRemoved);
+
+    static bool addKeyframe(KvPartAnime* partAnime, KvAttributeKind kind, KvKeyframe* key);
+    static bool addKeyframe(KvPartAnime* partAnime, int kind, KvKeyframe* key);
+    // The new key, or null when one stands at time. value is assigned, not taken.
+    static KvKeyframe* addKeyframe(KvPartAnime* partAnime, KvAttributeKind kind, int time,
+                                   const KvAttrValue* value);
+    // The key list of the kind when it still exists afterwards, else null.
+    static KvAttrKeyList* removeKeyframe(KvPartAnime* partAnime, KvAttributeKind kind, int start,
+                                         int end);
+    static KvAttrKeyList* removeKeyframe(KvPartAnime* partAnime, int kind, int start, int end);
+    static void removeAllKeyframes(KvPartAnime* partAnime, KvAttributeKind kind);
+    // One action per kind; callers wanting one step open an undo group.
+    static void removeAllKeysByTime(KvPartAnime* partAnime, int time);
+    static void removeKeyframesOfAllAttrs(KvPartAnime* partAnime, int start, int end);
+    static void setDefaultKeys(KvPartAnime* partAnime, int time, KvPartType type);
+};

@@ -1,0 +1,117 @@
+#include "edit/undo/undocontext.h"
+
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/undo/undoupdater.h"
+#include "foundation/log/log.h"
+#include "model/options/option.h"
+#include "model/project/project.h"
+
+#include <string>
+
+IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
+
+KvUndoContext::~KvUndoContext()
+{
+    // A pass must never apply a selection that is gone.
+    if (selection)
+        KvUndoUpdater::withdrawFrameControlSelection(selection.get());
+    if (cellListSelection)
+        KvUndoUpdater::withdrawCellListSelection(cellListSelection.get());
+}
+
+namespace {
+bool autoWeightMode() { return KvOption::getInstance()->layoutViewSettings.autoWeight; }
+
+KvObject* selectedItem()
+{
+    std::string type;
+    return gController.GetSourceListSelection(type, nullptr);
+}
+} // namespace
+
+void KvUndoContext::initWithCurrent()
+{
+    KvProject* project = gController.getProject();
+    if (project) {
+        animation = project->currentAnimation();
+        part = project->currentPart();
+        attribute = static_cast<int>(project->currentAttribute());
+        cellMap = project->currentCellMap();
+        cell = project->currentCell();
+    }
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    frame = timeLine ? timeLine->getCurrentTime() : gController.getTime_();
+    projectItem = selectedItem();
+    setupMode = gController.IsModeSetup();
+    autoWeight = autoWeightMode();
+}
+
+void KvUndoContext::saveFrameControlSelection()
+{
+    if (selection)
+        return;
+    KvFrameControlSelection current;
+    gController.GetFrameControlSelection(current);
+    current.restoreTreeSelection = true;
+    selection.reset(current.Duplicate());
+    cellListSelection =
+        std::make_unique<std::vector<KvCell*>>(KvGetEditorViewPort().cellListSelectedCells());
+}
+
+void KvUndoContext::restoreToCurrent()
+{
+    if (KvUndoUpdater::debugLogEnabled())
+        KvLog(DBG, "restoreToCurrent() ");
+    KvProject* project = gController.getProject();
+    if (project) {
+        if (cellMap != project->currentCellMap())
+            gController.SetCurrentCellMap(cellMap, true);
+        if (cell != project->currentCell())
+            gController.SetCurrentCell(cell, true, true, true);
+        if (animation != project->currentAnimation())
+            gController.SetCurrentAnimation(animation);
+        if (part != project->currentPart())
+            gController.SetCurrentPart(part, -1, false);
+        if (static_cast<KvAttributeKind>(attribute) != project->currentAttribute())
+            gController.SetCurrentAttribute(static_cast<KvAttributeKind>(attribute), false, true,
+                                            false);
+    }
+    if (frame != gController.getTime_())
+        gController.SetCurrentTime(frame);
+    if (selection)
+        gController.SetFrameControlSelection(*selection);
+    // Not the toggle: a quick redo after an undo must still land in the right mode.
+    if (cellListSelection)
+        KvGetEditorViewPort().cellListSetSelection(*cellListSelection);
+    if (setupMode != gController.IsModeSetup())
+        gController.ChangeSetupMode(setupMode);
+    if (projectItem != selectedItem())
+        gController.SetCurrentObject(projectItem);
+    if (autoWeight != autoWeightMode()) {
+        KvOption::getInstance()->layoutViewSettings.autoWeight = autoWeight;
+        KvGetEditorViewPort().setCommandChecked("LoToggleAutoWeight", autoWeight);
+    }
+}
+
+void KvUndoContext::requestRestoreToCurrent()
+{
+    if (KvUndoUpdater::debugLogEnabled())
+        KvLog(DBG, "requestRestoreToCurrent() ");
+    KvUndoUpdater::requestChangeProjectItem(projectItem);
+    KvUndoUpdater::requestChangeCurrentCellMap(cellMap);
+    KvUndoUpdater::requestChangeCurrentCell(cell);
+    KvUndoUpdater::requestChangeCurrentAnime(animation);
+    KvUndoUpdater::requestChangeCurrentPart(part);
+    KvUndoUpdater::requestChangeCurrentAttribute(static_cast<KvAttributeKind>(attribute), 2);
+    KvUndoUpdater::requestChangeCurrentTime(frame);
+    if (selection)
+        KvUndoUpdater::requestChangeFlameControlSelection(selection.get());
+    if (cellListSelection)
+        KvUndoUpdater::requestChangeCellListSelection(cellListSelection.get());
+    if (setupMode != gController.IsModeSetup())
+        KvUndoUpdater::requestChangeSetupMode(setupMode);
+    if (autoWeight != autoWeightMode())
+        KvUndoUpdater::requestChangeAutoWeightMode(autoWeight);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What the user was looking at when an edit was made: undo brings it back after the views
+// were rebuilt, redo at once before the edit is performed again.
+
+#include "edit/controllers/framecontrolselection.h"
+#include "model/attr/attributekind.h"
+#include "model/undo/undoobject.h"
+
+#include <memory>
+#include <vector>
+
+class KvAnimation;
+class KvCell;
+class KvCellMap;
+class KvObject;
+class KvPart;
+
+class KvUndoContext : public IKvUndoContext {
+public:
+    KvUndoContext() = default;
+    KvUndoContext(const KvUndoContext&) = delete;
+    KvUndoContext& operator=(const KvUndoContext&) = delete;
+    ~KvUndoContext() override;
+
+    void initWithCurrent() override;
+    void restoreToCurrent() override;
+    void requestRestoreToCurrent() override;
+    void saveFrameControlSelection() override;
+
+    KvAnimation* animation = nullptr;
+    KvPart* part = nullptr;
+    int attribute = -1;
+    KvCellMap* cellMap = nullptr;
+    KvCell* cell = nullptr;
+    int frame = 0;
+    KvObject* projectItem = nullptr;
+    std::unique_ptr<KvFrameControlSelection> selection;
+    std::unique_ptr<std::vector<KvCell*>> cellListSelection;
+    bool setupMode = false;
+    bool autoWeight = false;
+};
+
+IKvUndoContext* KvUndoContextFacyory();

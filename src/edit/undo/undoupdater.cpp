@@ -1,0 +1,742 @@
+#include "edit/undo/undoupdater.h"
+
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/undo/undocontext.h"
+#include "foundation/log/log.h"
+#include "foundation/thread/criticalsection.h"
+#include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "foundation/log/assert.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/object/object.h"
+#include "model/options/option.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "model/sequence/sequence.h"
+#include "model/undo/undoobject.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// Pending requests, shared by every caller until a pass consumes them.
+struct Requests {
+    int time = INT_MIN;
+    bool hasPart = false;
+    KvPart* part = nullptr;
+    int attribute = -1;
+    unsigned attributeFlags = 0;
+    bool hasAnimation = false;
+    KvAnimation* animation = nullptr;
+    bool hasCell = false;
+    KvCell* cell = nullptr;
+    bool hasCellMap = false;
+    KvCellMap* cellMap = nullptr;
+    const KvFrameControlSelection* selection = nullptr;
+    bool hasSetupMode = false;
+    bool setupMode = false;
+    bool rebuildModel = false;
+    unsigned rebuildModelFlags = 0;
+    bool redrawAnime = false;
+    unsigned redrawAnimeFlags = 0;
+    std::set<KvPart*> redrawParts;
+    std::set<KvAttrKeyList*> updateKeyLists;
+    std::set<KvAttrKeyList*> invalidateKeyLists;
+    std::set<KvPart*> redrawPartAnimes;
+    std::set<KvPartAnime*> invalidatePartAnimes;
+    bool rebuildAnimeSettings = false;
+    unsigned rebuildAnimeSettingsFlags = 0;
+    bool hasPlayRange = false;
+    KvAnimationSettings::PlayArea playRange;
+    std::set<std::tuple<KvPart*, KvAttributeKind, int>> keySelection;
+    bool replaceKeySelection = false;
+    std::set<KvCell*> redrawCells;
+    const std::vector<KvTag>* cellTagList = nullptr;
+    bool hasCellTagList = false;
+    bool updateProjectSettings = false;
+    KvObject* projectItem = nullptr;
+    KvObject* addParent = nullptr;
+    KvObject* added = nullptr;
+    KvObject* removeParent = nullptr;
+    KvObject* removed = nullptr;
+    std::set<KvPartAnime*> validatePartAnimes;
+    KvCellMap* redrawCellMap = nullptr;
+    KvCellMap* rebuildCellList = nullptr;
+    bool hasAutoWeight = false;
+    bool autoWeight = false;
+    const std::vector<KvCell*>* cellListSelection = nullptr;
+    KvAttrKeyList* curveEditorKeyList = nullptr;
+    bool hasProjectItem = false;
+    KvObject* selectedItem = nullptr;
+    bool hasSequence = false;
+    KvSequence* sequence = nullptr;
+    KvProject* projectTree = nullptr;
+};
+
+Requests& pending()
+{
+    static Requests r;
+    return r;
+}
+
+bool sDebug = false;
+std::unique_ptr<KvUndoUpdater> sUpdater;
+
+unsigned long long addr(const void* p) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)); }
+
+const char* tagOf(int kind)
+{
+    if (kind < 0 || kind > 48)
+        return "none";
+    return KvToString(static_cast<KvAttributeKind>(kind)).c_str();
+}
+
+void debugLine(const char* operation, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void debugLine(const char* operation, const char* format, ...)
+{
+    if (!sDebug)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    KvLog(DBG, "%s() %s", operation, text);
+}
+
+} // namespace
+
+void KvUndoUpdater::requestRebuildModel(KvModel* model, unsigned flags)
+{
+    debugLine(__func__, "model:%llx flags:%x", addr(model), flags);
+    pending().rebuildModel = true;
+    pending().rebuildModelFlags |= flags;
+}
+
+void KvUndoUpdater::requestRedrawPart(KvPart* part)
+{
+    debugLine(__func__, "%llx", addr(part));
+    pending().redrawParts.insert(part);
+}
+
+void KvUndoUpdater::requestRedrawAnime(unsigned flags)
+{
+    debugLine(__func__, "%x", flags);
+    pending().redrawAnime = true;
+    pending().redrawAnimeFlags |= flags;
+}
+
+void KvUndoUpdater::requestRedrawPartAnime(KvPart* part)
+{
+    debugLine(__func__, "%llx", addr(part));
+    pending().redrawPartAnimes.insert(part);
+}
+
+void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
+{
+    debugLine(__func__, "%x", flags);
+    pending().rebuildAnimeSettings = true;
+    pending().rebuildAnimeSettingsFlags |= flags;
+}
+
+void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* info)
+{
+    KV_MUST_EXIST(info);
+    debugLine(__func__, "range:%llx {on:%d start:%d end:%d}", addr(info), info->isON ? 1 : 0,
+              info->start, info->end);
+    pending().hasPlayRange = true;
+    pending().playRange = *info;
+}
+
+void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
+{
+    debugLine(__func__, "%llx", addr(partAnime));
+    pending().invalidatePartAnimes.insert(partAnime);
+}
+
+void KvUndoUpdater::requestValidatePartAnime(KvPartAnime* partAnime)
+{
+    debugLine(__func__, "%llx", addr(partAnime));
+    pending().validatePartAnimes.insert(partAnime);
+}
+
+void KvUndoUpdater::requestRedrawCellMap(KvCellMap* cellMap)
+{
+    debugLine(__func__, "%llx", addr(cellMap));
+    pending().redrawCellMap = cellMap;
+}
+
+void KvUndoUpdater::requestRebuildCellList(KvCellMap* cellMap)
+{
+    debugLine(__func__, "%llx", addr(cellMap));
+    pending().rebuildCellList = cellMap;
+}
+
+void KvUndoUpdater::requestChangeAutoWeightMode(bool on)
+{
+    debugLine(__func__, "%d", on ? 1 : 0);
+    pending().hasAutoWeight = true;
+    pending().autoWeight = on;
+}
+
+void KvUndoUpdater::requestChangeCellListSelection(const std::vector<KvCell*>* cells)
+{
+    debugLine(__func__, "%llx", addr(cells));
+    pending().cellListSelection = cells;
+}
+
+void KvUndoUpdater::withdrawCellListSelection(const std::vector<KvCell*>* cells)
+{
+    if (pending().cellListSelection == cells)
+        pending().cellListSelection = nullptr;
+}
+
+void KvUndoUpdater::requestChangeCurveEditorKeyList(KvAttrKeyList* list)
+{
+    debugLine(__func__, "%llx", addr(list));
+    pending().curveEditorKeyList = list;
+}
+
+void KvUndoUpdater::requestRedrawCell(KvCell* cell)
+{
+    debugLine(__func__, "%llx", addr(cell));
+    pending().redrawCells.insert(cell);
+}
+
+void KvUndoUpdater::requestUpdateCellTagList(const std::vector<KvTag>* tags)
+{
+    pending().hasCellTagList = true;
+    pending().cellTagList = tags;
+}
+
+void KvUndoUpdater::requestUpdateProjectSettings()
+{
+    debugLine(__func__, "%s", "");
+    pending().updateProjectSettings = true;
+}
+
+void KvUndoUpdater::requestAddProjectItem(KvObject* parent, KvObject* added)
+{
+    debugLine(__func__, "parent:%llx added:%llx", addr(parent), addr(added));
+    pending().addParent = parent;
+    pending().added = added;
+}
+
+void KvUndoUpdater::requestRemoveProjectItem(KvObject* removed)
+{
+    debugLine(__func__, "removed:%llx", addr(removed));
+    pending().removed = removed;
+}
+
+void KvUndoUpdater::requestRemoveProjectItem(KvObject* parent, KvObject* removed)
+{
+    debugLine(__func__, "parent:%llx removed:%llx", addr(parent), addr(removed));
+    pending().removeParent = parent;
+    pending().removed = removed;
+}
+
+void KvUndoUpdater::requestUpdateProjectTree(KvProject* project)
+{
+    debugLine(__func__, "%llx", addr(project));
+    pending().projectTree = project;
+}
+
+void KvUndoUpdater::requestUpdateProjectItem(KvObject* item)
+{
+    debugLine(__func__, "%llx", addr(item));
+    pending().projectItem = item;
+}
+
+void KvUndoUpdater::requestChangeCurrentSequence(KvSequence* sequence)
+{
+    debugLine(__func__, "%llx", addr(sequence));
+    pending().hasSequence = true;
+    pending().sequence = sequence;
+}
+
+void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
+                                           bool replace)
+{
+    debugLine(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
+    pending().keySelection.emplace(part, kind, frame);
+    pending().replaceKeySelection = replace;
+}
+
+void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
+{
+    debugLine(__func__, "%llx", addr(list));
+    // Liveness first: a deleted list must not be read.
+    if (!KvAtom::isAlive(list)) {
+        KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
+        requestInvalidateKeyList(list);
+    } else if (list->isDeleting()) {
+        KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
+        requestInvalidateKeyList(list);
+    } else {
+        pending().updateKeyLists.insert(list);
+    }
+}
+
+void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
+{
+    debugLine(__func__, "%llx", addr(list));
+    pending().invalidateKeyLists.insert(list);
+    if (pending().updateKeyLists.erase(list))
+        debugLine(__func__, "%s",
+                  "The key list requested update is invalidated, so the update will be ignored.");
+}
+
+void KvUndoUpdater::requestChangeCurrentTime(int frame)
+{
+    debugLine(__func__, "%d", frame);
+    pending().time = frame;
+}
+
+int KvUndoUpdater::getRequestedChangeCurrentTime() { return pending().time; }
+
+void KvUndoUpdater::requestChangeCurrentPart(KvPart* part)
+{
+    debugLine(__func__, "%llx", addr(part));
+    pending().hasPart = true;
+    pending().part = part;
+}
+
+void KvUndoUpdater::requestChangeCurrentAttribute(KvAttributeKind kind, unsigned flags)
+{
+    debugLine(__func__, "attr:%s flags:%x", tagOf(static_cast<int>(kind)), flags);
+    pending().attribute = static_cast<int>(kind);
+    pending().attributeFlags = flags;
+}
+
+void KvUndoUpdater::requestChangeCurrentAnime(KvAnimation* animation)
+{
+    debugLine(__func__, "%llx", addr(animation));
+    pending().hasAnimation = true;
+    pending().animation = animation;
+}
+
+void KvUndoUpdater::requestChangeCurrentCell(KvCell* cell)
+{
+    debugLine(__func__, "%llx", addr(cell));
+    pending().hasCell = true;
+    pending().cell = cell;
+}
+
+void KvUndoUpdater::requestChangeCurrentCellMap(KvCellMap* cellMap)
+{
+    debugLine(__func__, "%llx", addr(cellMap));
+    pending().hasCellMap = true;
+    pending().cellMap = cellMap;
+}
+
+void KvUndoUpdater::requestChangeProjectItem(KvObject* item)
+{
+    debugLine(__func__, "%llx", addr(item));
+    pending().hasProjectItem = true;
+    pending().selectedItem = item;
+}
+
+void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
+{
+    debugLine(__func__, "%llx", addr(selection));
+    if (selection && !selection->activePart)
+        KvLog(ERR, "fcSelection.ActivePart = null");
+    pending().selection = selection;
+}
+
+void KvUndoUpdater::requestChangeSetupMode(bool on)
+{
+    debugLine(__func__, "%d", on ? 1 : 0);
+    pending().hasSetupMode = true;
+    pending().setupMode = on;
+}
+
+void KvUndoUpdater::withdrawFrameControlSelection(const KvFrameControlSelection* selection)
+{
+    if (pending().selection == selection)
+        pending().selection = nullptr;
+}
+
+void KvUndoUpdater::withdrawSequence(const KvSequence* sequence)
+{
+    Requests& r = pending();
+    if (r.hasSequence && r.sequence == sequence) {
+        r.hasSequence = false;
+        r.sequence = nullptr;
+    }
+    if (r.projectItem == sequence)
+        r.projectItem = nullptr;
+    if (r.added == sequence)
+        r.addParent = r.added = nullptr;
+}
+
+bool KvUndoUpdater::setDebugLogEnabled(bool on) { return std::exchange(sDebug, on); }
+bool KvUndoUpdater::debugLogEnabled() { return sDebug; }
+
+void KvUndoUpdater::updateView()
+{
+    KvCriticalSection scope;
+    Requests& r = pending();
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    KvProject* project = gController.getProject();
+    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+    bool recreateTree = false, keepFold = false, keepChart = false;
+    bool updateAttribute = false, updateLayout = false;
+
+    if (r.rebuildModel) {
+        recreateTree = r.rebuildModelFlags & 1;
+        keepFold = r.rebuildModelFlags & 2;
+        keepChart = r.rebuildModelFlags & 4;
+        r.rebuildModel = false;
+        r.rebuildModelFlags = 0;
+        debugLine(__func__, "hasRequestRebuildModel recreateTree:%d keepCloseState:%d keepChartSelection:%d",
+                  recreateTree, keepFold, keepChart);
+        debugLine(__func__, "%s", "rebuildAnimeState");
+        views.playbackRebuild();
+        updateLayout = true;
+    }
+    if (r.updateProjectSettings) {
+        debugLine(__func__, "updateProjectSettings project:%llx", addr(project));
+        if (project)
+            views.updateProjectSettings(project);
+        views.mainWindowUpdateVisibility();
+        r.updateProjectSettings = false;
+        r.projectTree = nullptr;
+        r.projectItem = nullptr;
+    } else {
+        if (r.projectTree) {
+            debugLine(__func__, "%s", "updateProject");
+            views.projectTreeRebuild(r.projectTree, true);
+            r.projectTree = nullptr;
+        }
+        // An object deleted since the request has no entry left.
+        KvObject* item = std::exchange(r.projectItem, nullptr);
+        if (item && KvAtom::isAlive(item)) {
+            debugLine(__func__, "updateProjectItem %llx", addr(item));
+            if (auto* sequence = dynamic_cast<KvSequence*>(item)) {
+                debugLine(__func__, "%s", "  SetCurrentSequence");
+                gController.SetCurrentSequence(sequence);
+            }
+            views.projectTreeRenameObject(item, item->name());
+        }
+    }
+    if (r.addParent || r.added) {
+        debugLine(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
+        views.projectTreeAddObject(r.addParent, r.added);
+        r.addParent = r.added = nullptr;
+    }
+    if (r.removed) {
+        debugLine(__func__, "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
+                  addr(r.removed));
+        views.projectTreeRemoveObject(r.removeParent, r.removed);
+        r.removeParent = r.removed = nullptr;
+    }
+    if (r.hasCellTagList) {
+        debugLine(__func__, "updateCellTagList %llx", addr(r.cellTagList));
+        views.updateCellTagList(r.cellTagList);
+        r.hasCellTagList = false;
+        r.cellTagList = nullptr;
+    }
+    if (r.redrawAnime) {
+        updateAttribute = r.redrawAnimeFlags & 1;
+        keepFold = true;
+        updateLayout = true;
+        debugLine(__func__, "requestRedrawAnime updateAttribte:%d", updateAttribute);
+        r.redrawAnime = false;
+        r.redrawAnimeFlags = 0;
+    }
+    bool redrawnRows = false;
+    if (!r.redrawPartAnimes.empty()) {
+        debugLine(__func__, "requestRedrawPartAnime count:%d", int(r.redrawPartAnimes.size()));
+        for (KvPart* part : r.redrawPartAnimes)
+            views.timeLineUpdatePartAnime(part);
+        r.redrawPartAnimes.clear();
+        redrawnRows = true;
+        keepFold = true;
+        updateAttribute = true;
+        updateLayout = true;
+    }
+    if (r.rebuildAnimeSettings) {
+        debugLine(__func__, "rebuidAnimeSettings curAnime:%llx", addr(animation));
+        views.layoutInfoRebuild(animation);
+        if (r.rebuildAnimeSettingsFlags & 1) {
+            debugLine(__func__, "%s", "  updateAttr");
+            views.attributePanelUpdateAvailability();
+        }
+        if (animation) {
+            views.playbackSetLoop(animation->settings.loop);
+            views.setCommandChecked("AnimeToggleLoop", animation->settings.loop);
+        }
+        r.rebuildAnimeSettings = false;
+        r.rebuildAnimeSettingsFlags = 0;
+        keepFold = true;
+        recreateTree = true;
+    }
+    if (r.hasPlayRange) {
+        debugLine(__func__, "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
+        views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
+        r.hasPlayRange = false;
+    }
+    if (!r.invalidateKeyLists.empty()) {
+        debugLine(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
+        for (KvAttrKeyList* list : r.invalidateKeyLists)
+            debugLine(__func__, "  0x%llx", addr(list));
+        views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
+        r.invalidateKeyLists.clear();
+    }
+    if (!r.updateKeyLists.empty()) {
+        debugLine(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
+        views.curveEditorUpdateKeyLists(r.updateKeyLists);
+        r.updateKeyLists.clear();
+        updateAttribute = true;
+    }
+    if (!r.validatePartAnimes.empty()) {
+        debugLine(__func__, "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
+        r.validatePartAnimes.clear();
+    }
+    if (!r.invalidatePartAnimes.empty()) {
+        debugLine(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
+        for (KvPartAnime* partAnime : r.invalidatePartAnimes)
+            debugLine(__func__, "  0x%llx", addr(partAnime));
+        views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
+        r.invalidatePartAnimes.clear();
+    }
+    if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
+        debugLine(__func__, "redrawCellMap %llx", addr(map));
+        if (project && map == project->currentCellMap()) {
+            debugLine(__func__, "%s", "  Current cellMap");
+            views.cellMapViewRebuild(map);
+            views.cellListRebuild(map);
+            views.instanceListRebuild(map);
+            std::vector<KvAnimation*> referring;
+            map->getAnimeReferences(&referring);
+            for (KvAnimation* anime : referring)
+                gModelController.OnAnimationUpdated(anime);
+            if (!referring.empty()) {
+                debugLine(__func__, "%s", "    Rebuild animation refered");
+                views.instanceListRebuildAnimeList();
+            }
+        } else {
+            debugLine(__func__, "%s", "  Not current cellMap.");
+        }
+    }
+    if (KvCellMap* map = std::exchange(r.rebuildCellList, nullptr)) {
+        debugLine(__func__, "rebuildCellList %llx", addr(map));
+        if (project && map == project->currentCellMap()) {
+            debugLine(__func__, "%s", "  Current cellMap");
+            views.cellListRebuild(map);
+            views.instanceListRebuild(map);
+        } else {
+            debugLine(__func__, "%s", "  Not current cellMap");
+        }
+    }
+    if (!r.redrawCells.empty()) {
+        debugLine(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
+        for (KvCell* cell : r.redrawCells)
+            views.updateCell(cell);
+        r.redrawCells.clear();
+    }
+    if (recreateTree || keepFold || keepChart) {
+        debugLine(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
+                  recreateTree, keepFold, keepChart);
+        views.timeLineUpdateContent(recreateTree, keepFold, keepChart);
+    }
+    if (redrawnRows) {
+        debugLine(__func__, "%s", "FC redrawTree");
+        debugLine(__func__, "%s", "FC redrawChart");
+    }
+    if (updateLayout) {
+        debugLine(__func__, "%s", "requestLayoutUpdate");
+        views.layoutRequestUpdate();
+        if (animation)
+            gModelController.OnAnimationUpdated(animation);
+    }
+    if (updateAttribute) {
+        debugLine(__func__, "%s", "updateAttribute");
+        views.attributePanelUpdate();
+    }
+    if (!r.redrawParts.empty()) {
+        debugLine(__func__, "redrawPart count:%d", int(r.redrawParts.size()));
+        for (KvPart* part : r.redrawParts) {
+            // Only parts of the animation on screen; gone ones are skipped.
+            if (!KvAtom::isAlive(part) || part->isDeleting() || !part->model())
+                continue;
+            if (animation && part->model()->owner() != animation->pack())
+                continue;
+            views.updatePart(part);
+        }
+        r.redrawParts.clear();
+    }
+}
+
+void KvUndoUpdater::respondChangeRequests()
+{
+    Requests& r = pending();
+    KvProject* project = gController.getProject();
+    if (r.hasCellMap) {
+        r.hasCellMap = false;
+        if (!project || r.cellMap != project->currentCellMap()) {
+            debugLine(__func__, "%s", "Change current cellMap");
+            gController.SetCurrentCellMap(r.cellMap, true);
+        }
+    }
+    if (r.hasAnimation) {
+        r.hasAnimation = false;
+        if (project && r.animation != project->currentAnimation()) {
+            debugLine(__func__, "%s", "Change current animation");
+            gController.SetCurrentAnimation(r.animation);
+        }
+    }
+    if (r.hasSequence) {
+        r.hasSequence = false;
+        KvSequence* sequence = std::exchange(r.sequence, nullptr);
+        if (project && sequence != project->currentSequence()) {
+            debugLine(__func__, "%s", "Change current sequence");
+            gController.SetCurrentSequence(sequence);
+        }
+    }
+    if (r.hasPart) {
+        r.hasPart = false;
+        if (project && r.part != project->currentPart()) {
+            debugLine(__func__, "%s", "Change current part");
+            gController.SetCurrentPart(r.part, -1, true);
+        }
+    }
+    if (r.attribute != -1) {
+        if (project && static_cast<KvAttributeKind>(r.attribute) != project->currentAttribute()) {
+            debugLine(__func__, "%s", "Change current attribute");
+            gController.SetCurrentAttribute(static_cast<KvAttributeKind>(r.attribute),
+                                            r.attributeFlags & 1, r.attributeFlags & 2, false);
+        }
+        r.attribute = -1;
+        r.attributeFlags = 0;
+    }
+    if (r.time != INT_MIN) {
+        if (r.time != gController.getTime_()) {
+            debugLine(__func__, "%s", "Change current time");
+            gController.SetCurrentTime(r.time);
+            KvGetEditorViewPort().playbackSetFrame(r.time);
+        }
+        r.time = INT_MIN;
+    }
+    if (r.hasCell) {
+        r.hasCell = false;
+        KvCellMap* map = project ? project->currentCellMap() : nullptr;
+        if (!r.cell || (r.cell->getSrcMap() == map)) {
+            debugLine(__func__, "%s", "Change current cell");
+            gController.SetCurrentCell(r.cell, true, true, true);
+        }
+    }
+    if (r.hasProjectItem) {
+        r.hasProjectItem = false;
+        KvObject* item = std::exchange(r.selectedItem, nullptr);
+        std::string type;
+        if (item != gController.GetSourceListSelection(type, nullptr)) {
+            debugLine(__func__, "%s", "Change current object (project item)");
+            gController.SetCurrentObject(item);
+        }
+    }
+    if (KvAttrKeyList* list = std::exchange(r.curveEditorKeyList, nullptr)) {
+        if (list != KvGetEditorViewPort().curveEditorKeyList()) {
+            debugLine(__func__, "%s", "Change CE key list");
+            KvGetEditorViewPort().curveEditorShowKeyList(list);
+        }
+    }
+    if (r.selection) {
+        debugLine(__func__, "%s", "Change FC selection");
+        const KvFrameControlSelection* selection = r.selection;
+        r.selection = nullptr;
+        gController.SetFrameControlSelection(*selection);
+    }
+    if (!r.keySelection.empty()) {
+        debugLine(__func__, "%s", "Change key selection");
+        KvPart* current = project ? project->currentPart() : nullptr;
+        if (r.replaceKeySelection) {
+            KvFrameControlSelection selection;
+            selection.activePart = current;
+            std::set<KvPart*> parts;
+            std::set<int> kinds;
+            for (const auto& [part, kind, frame] : r.keySelection) {
+                parts.insert(part);
+                if (part == current) {
+                    selection.AddAttrSelection(kind, frame);
+                    kinds.insert(static_cast<int>(kind));
+                }
+            }
+            if (parts.size() == 1 && !kinds.empty()) {
+                selection.chartAttrKinds.insert(selection.chartAttrKinds.end(), kinds.begin(),
+                                                kinds.end());
+                if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl())
+                    timeLine->SetFrameControlSelection(selection);
+            }
+        }
+        KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
+        r.keySelection.clear();
+    }
+    if (const std::vector<KvCell*>* cells = std::exchange(r.cellListSelection, nullptr)) {
+        debugLine(__func__, "%s", "Change CL animation");
+        KvGetEditorViewPort().cellListSetSelection(*cells);
+    }
+    if (r.hasSetupMode) {
+        r.hasSetupMode = false;
+        debugLine(__func__, "%s", "Change Setup mode");
+        gController.ChangeSetupMode(r.setupMode);
+    }
+    if (r.hasAutoWeight) {
+        r.hasAutoWeight = false;
+        debugLine(__func__, "%s", "Change Auto weight mode");
+        KvOption::getInstance()->layoutViewSettings.autoWeight = r.autoWeight;
+        KvGetEditorViewPort().setCommandChecked("LoToggleAutoWeight", r.autoWeight);
+    }
+}
+
+void KvUndoUpdater::updateDirty()
+{
+    gController.SetDirtyObject(gController.getProject(), nullptr, true);
+}
+
+void KvUndoBuffer_clearAllRequests()
+{
+    debugLine(__func__, "%s", "");
+    Requests& r = pending();
+    // What a temporary undo leaves for the next pass.
+    Requests kept;
+    kept.hasSetupMode = r.hasSetupMode;
+    kept.setupMode = r.setupMode;
+    kept.hasPlayRange = r.hasPlayRange;
+    kept.playRange = r.playRange;
+    kept.keySelection = std::move(r.keySelection);
+    kept.hasCellTagList = r.hasCellTagList;
+    kept.cellTagList = r.cellTagList;
+    kept.updateProjectSettings = r.updateProjectSettings;
+    kept.addParent = r.addParent;
+    kept.added = r.added;
+    kept.removeParent = r.removeParent;
+    kept.removed = r.removed;
+    kept.replaceKeySelection = r.replaceKeySelection;
+    kept.validatePartAnimes = std::move(r.validatePartAnimes);
+    kept.cellListSelection = r.cellListSelection;
+    r = std::move(kept);
+}
+
+void initUndoUpdeter()
+{
+    auto updater = std::make_unique<KvUndoUpdater>();
+    KvUndoBuffer::setUpdater(updater.get());
+    sUpdater = std::move(updater);
+    KvUndoObject::setContextFactory(&KvUndoContextFacyory);
+}

@@ -1,3 +1,0 @@
-#include "editor/tools/mainwindowstyle.h"
-
-KvMainWindowStyle::KvMainWindowStyle(QStyle* base) : QProxyStyle(base) {}

@@ -1,0 +1,24 @@
+#include "gui/guiinstall.h"
+
+#include "gui/commands/command.h"
+#include "gui/commands/commandlog.h"
+#include "gui/commands/keybindcontroller.h"
+#include "gui/qtsupport/iconpresenter.h"
+#include "gui/qtsupport/menuparser.h"
+#include "gui/widgets/fallbackmessagebox.h"
+#include "model/undo/undohooks.h"
+
+void KvInstallGuiHooks()
+{
+    KvInstallFallbackMessageBox();
+    KvInstallTaskIconPresenter();
+    KvUndoHooks::setCommandLogHook([](const std::string& name, const KvDebugUndoLogger& logger) {
+        KvCommandLog::instance()->push(name).addArg(&logger);
+    });
+    dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
+        gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);
+    });
+    dnlib::kvMenuParser::setAccelLookupHook([](const QString& command, const QString& scope) {
+        return gKeyBindController.getAccelTextFromCommand(command, scope);
+    });
+}

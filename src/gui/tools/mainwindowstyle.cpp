@@ -1,0 +1,3 @@
+#include "gui/tools/mainwindowstyle.h"
+
+KvMainWindowStyle::KvMainWindowStyle(QStyle* base) : QProxyStyle(base) {}

@@ -1,0 +1,27 @@
+#include "gui/widgets/circle.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+KvCircle::KvCircle(QWidget* parent) : QWidget(parent) {}
+
+void KvCircle::applyRegion(QRect& r) const
+{
+    const int s = std::min(width(), height());
+    r = QRect(QPoint(width() - s, height() - s), QPoint(width() - 1, height() - 1));
+}
+
+void KvCircle::paintEvent(QPaintEvent*)
+{
+    QRect r;
+    applyRegion(r);
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(r, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(m_drawColor);
+    p.setBrush(QBrush(m_fillColor));
+    p.drawEllipse(r);
+}

@@ -1,0 +1,137 @@
+#include "gui/widgets/openglprocwidget.h"
+
+#include "gui/widgets/openglprochost.h"
+#include "foundation/hooks/hookmanager.h"
+#include "foundation/qtsupport/guistring.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "foundation/thread/criticalsection.h"
+#include "model/message/messagedisplay.h"
+#include "playback/opengl/opengl.h"
+#include "playback/opengl/opengltexture.h"
+#include "playback/shader/shadermng.h"
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+namespace {
+
+std::atomic<bool> g_projectOpen{false};
+std::atomic<bool> g_hasCurrentAnimation{false};
+
+// The help button of the error box opens the help page and keeps the box open.
+class OpenGLErrorHandler : public KvMsgDlgHandler {
+public:
+    bool onButtonClicked(int button) override
+    {
+        if (button != KvMsgDlgBtn_Custom1)
+            return true;
+        KvOpenGLProcHost().openHelp("UrlOpenGLErrorPage");
+        return false;
+    }
+};
+
+} // namespace
+
+KvOpenGLProcWidget::KvOpenGLProcWidget(QWidget* parent) : KvOpenGLWidget(nullptr)
+{
+    setMinimumSize(1, 1);
+    setMaximumSize(1, 1);
+    setGeometry(1, 1, 1, 1);
+    setParent(parent);
+    setVisible(true);
+    setEventHandler(this);
+}
+
+KvOpenGLProcWidget::~KvOpenGLProcWidget()
+{
+    // The ticker must not call into this object while it is being torn down.
+    stop();
+}
+
+void KvOpenGLProcWidget::publishCurrent(bool projectOpen, bool hasCurrentAnimation)
+{
+    g_hasCurrentAnimation.store(hasCurrentAnimation);
+    g_projectOpen.store(projectOpen);
+}
+
+bool KvOpenGLProcWidget::event(QEvent* event)
+{
+    if (event->type() == GlRenderEvent::kType) {
+        glRender();
+        event->accept();
+        return true;
+    }
+    if (event->type() == GlInitEvent::kType) {
+        glInit();
+        event->accept();
+        return true;
+    }
+    const bool result = KvOpenGLWidget::event(event);
+    // Qt's own handling may leave a GL error behind; nobody else would read it.
+    if (QOpenGLContext* context = QOpenGLContext::currentContext())
+        context->functions()->glGetError();
+    return result;
+}
+
+void KvOpenGLProcWidget::glInit()
+{
+    IKvOpenGLProcHost& host = KvOpenGLProcHost();
+    if (!host.isOpenGLInit()) {
+        const std::string text =
+            qtliblayer::qtlStringResource::getTextsString("Message", "QueryOpenGLExInitFailed")
+                .toStdString() +
+            KvOpenGL::getInstance().getUnavailableExtensionMessage();
+        const std::vector<std::string> labels{KvGUIStringArgs("ButtonOpenSupportPage")};
+        OpenGLErrorHandler handler;
+        host.openMessageBox(KvMsgDlgType_Error, std::string(), text,
+                            KvMsgDlgBtn_Ok | KvMsgDlgBtn_Custom1, KvMsgDlgBtn(-1), &labels,
+                            &handler);
+    }
+    KvOpenGL& gl = KvOpenGL::getInstance();
+    if (gl.getVersionType() == KvOpenGL::Version21)
+        return;
+    if (host.showMessage(KvMessageId::QueryOpenGLInitError, gl.getVersion(), gl.getVendor()) !=
+        KvQueryResult_No)
+        host.quit();
+}
+
+void KvOpenGLProcWidget::glRender()
+{
+    if (isVisible() && updatesEnabled())
+        update();
+}
+
+void KvOpenGLProcWidget::onProgress()
+{
+    KvCriticalSection scope;
+    if (!g_projectOpen.load() || renderPending_.load() || !g_hasCurrentAnimation.load())
+        return;
+    renderPending_.store(true);
+    QCoreApplication::postEvent(this, new GlRenderEvent());
+}
+
+void KvOpenGLProcWidget::onInitializeGL()
+{
+    KvOpenGLProcHost().initOpenGL();
+    if (!initPosted_) {
+        initPosted_ = true;
+        QCoreApplication::postEvent(this, new GlInitEvent());
+    }
+}
+
+void KvOpenGLProcWidget::onPaintGL()
+{
+    KvCriticalSection scope;
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+    f->glClearColor(0.1764706f, 0.1764706f, 0.1882353f, 1.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    // Without the OpenGL layer the entry points these need are missing.
+    if (KvOpenGLProcHost().isOpenGLInit()) {
+        if (KvOpenGLTextureManager* textures = KvOpenGLTextureManager::existing())
+            textures->run();
+        KvShaderMng::GetSelf()->Update();
+        KvHookManager::MyInstance()->Execute();
+    }
+    renderPending_.store(false);
+}

@@ -1,0 +1,344 @@
+#pragma once
+// What the simple list and the simple tree share: renaming in place with its delay and
+// block timers, the sideways-scroll guard, and the drag and drop of their own rows. Each
+// widget holds one core and announces what it reports.
+
+#include "gui/widgets/simpleeditor.h"
+#include "gui/widgets/simplerow.h"
+#include "gui/widgets/tabwalk.h"
+
+#include <QAbstractItemView>
+
+#include <QCoreApplication>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
+
+#include <algorithm>
+
+template <class Widget, class ViewItem, class Row>
+class KvSimpleViewCore {
+public:
+    explicit KvSimpleViewCore(Widget* view) : view_(view) {}
+
+    // ---- renaming
+
+    void startBlockEdit(int msec) { start(blockEdit, blockEditTimer, msec); }
+    void stopBlockEdit() { stop(blockEdit, blockEditTimer); }
+    void startDelayEdit(int msec) { start(delayEdit, delayEditTimer, msec); }
+    void stopDelayEdit() { stop(delayEdit, delayEditTimer); }
+
+    void doEdit(const QModelIndex& index, int msec)
+    {
+        if (msec < 1) {
+            view_->execEdit(index);
+            return;
+        }
+        delayEditIndex = index;
+        startDelayEdit(msec);
+    }
+
+    void createEditor()
+    {
+        if (editor)
+            return;
+        editor = new KvSimpleListWidgetEditor(view_);
+        editor->hide();
+        QObject::connect(editor, &KvSimpleListWidgetEditor::accepted, view_, &Widget::on_accepted);
+        QObject::connect(editor, &KvSimpleListWidgetEditor::ignored, view_, &Widget::on_ignored);
+    }
+
+    void destroyEditor()
+    {
+        delete editor;
+        editor = nullptr;
+    }
+
+    // Opens the editor over the row's text; down moves it past anything above the viewport
+    // besides the frame.
+    void execEdit(const QModelIndex& index, int down)
+    {
+        Row* row = view_->rowAt(index);
+        if (blockEdit || !row || !row->getText() || !row->getText()->isEditable())
+            return;
+        createEditor();
+        if (editIndex.isValid())
+            view_->acceptEdit();
+        row->updateRect();
+        const QRect r = row->getText()->calcRect();
+        editIndex = index;
+        KvSimpleRow::Text* text = row->getText();
+        editor->setInitText(text->getText());
+        editor->setMaxLength(text->getTextLength());
+        editor->setText(text->getText());
+        editor->setGeometry(QRect(QPoint(std::max(r.left(), 0) + 1, r.top() + 1 + down),
+                                  QPoint(r.right() + 1, r.bottom() + 1 + down)));
+        editor->show();
+        editor->raise();
+        editor->selectAll();
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+
+    // Ends the rename; answers the row when its text changed.
+    Row* acceptEdit()
+    {
+        Row* row = view_->rowAt(editIndex);
+        createEditor();
+        Row* changed = nullptr;
+        if (row && row->getText() && editor->text() != row->getText()->getText()) {
+            row->getText()->setText(editor->text());
+            changed = row;
+        }
+        editIndex = QPersistentModelIndex();
+        editor->hide();
+        view_->setFocus(Qt::OtherFocusReason);
+        startBlockEdit(500);
+        return changed;
+    }
+
+    void ignoreEdit()
+    {
+        createEditor();
+        editIndex = QPersistentModelIndex();
+        editor->hide();
+        view_->setFocus(Qt::OtherFocusReason);
+    }
+
+    // The block ends; a delayed rename starts. False for other timers.
+    bool timer(int id)
+    {
+        if (id == blockEditTimer && blockEditTimer >= 0) {
+            stopBlockEdit();
+            return true;
+        }
+        if (id == delayEditTimer && delayEditTimer >= 0) {
+            view_->execEdit(delayEditIndex);
+            stopDelayEdit();
+            return true;
+        }
+        return false;
+    }
+
+    // The rename gestures of a row; answers false when the Control release must stop here.
+    bool editGesture(const QModelIndex& index, QAbstractItemView::EditTrigger trigger,
+                     QEvent* event, bool controlClickSelects)
+    {
+        const QEvent::Type type = event ? event->type() : QEvent::None;
+        Row* row = view_->rowAt(index);
+        if (trigger == QAbstractItemView::DoubleClicked && type == QEvent::MouseButtonDblClick) {
+            if (row && row->hasEditType(KvSimpleRow::EditOnDoubleClick))
+                view_->execEdit(index);
+            else
+                stopDelayEdit();
+        } else if (trigger == QAbstractItemView::SelectedClicked &&
+                   type == QEvent::MouseButtonRelease) {
+            if (controlClickSelects &&
+                (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+                event->accept();
+                return false;
+            }
+            if (row && (row->hasEditType(KvSimpleRow::EditOnSelectedClick) ||
+                        (row->hasEditType(KvSimpleRow::EditOnCurrentClick) &&
+                         index == QModelIndex(lastCurrentIndex)))) {
+                delayEditIndex = index;
+                startDelayEdit(250);
+            }
+        } else if (trigger == QAbstractItemView::EditKeyPressed && type == QEvent::KeyPress) {
+            if (row && row->hasEditType(KvSimpleRow::EditOnEditKey))
+                view_->execEdit(index);
+        }
+        return true;
+    }
+
+    // Tab moves the current row down, Shift with Tab up, as a posted arrow key.
+    bool tabKey(QKeyEvent* key) { return kvTabWalksRows(view_, key); }
+
+    // ---- the sideways-scroll guard: only the user moves the view sideways
+
+    void scrollValueChanged()
+    {
+        QScrollBar* bar = view_->horizontalScrollBar();
+        if (hScrollActions > 0) {
+            --hScrollActions;
+            hScrollValue = bar->value();
+            return;
+        }
+        bar->setValue(hScrollValue);
+        hScrollValue = bar->value();
+    }
+
+    void scrollActionTriggered(int action)
+    {
+        if (action != QAbstractSlider::SliderNoAction)
+            ++hScrollActions;
+    }
+
+    // ---- drag and drop
+
+    void forgetRow(ViewItem* row)
+    {
+        dragItems.removeAll(row);
+        if (dropTarget == row)
+            dropTarget = nullptr;
+    }
+
+    void leaveDropTarget()
+    {
+        if (auto* old = dynamic_cast<Row*>(dropTarget)) {
+            old->onDragLeave();
+            view_->updateRow(old);
+        }
+        dropTarget = nullptr;
+    }
+
+    void startDrag(const QList<ViewItem*>& rows, Qt::DropActions actions)
+    {
+        if (rows.isEmpty())
+            return;
+        for (ViewItem* r : rows) {
+            auto* row = dynamic_cast<Row*>(r);
+            if (!row || !row->isSupportedActions(actions))
+                return;
+        }
+        auto* first = dynamic_cast<Row*>(rows.first());
+        first->updateThumb();
+        auto* drag = new QDrag(view_);
+        auto* mime = new QMimeData;
+        mime->setData(first->getMimeType(), first->getMimeData());
+        drag->setMimeData(mime);
+        drag->setHotSpot(first->getHotSpot());
+        drag->setPixmap(first->getThumb());
+        dragItems = rows;
+        dropTarget = nullptr;
+        dropAction = 0;
+        dropPos = QPoint(0, 0);
+        dropModifiers = 0;
+        drag->exec(Qt::DropActions(0xFF));
+        // The drop has happened; the owner may delete the rows from here on.
+        dragItems.clear();
+        dropTarget = nullptr;
+    }
+
+    void dragEnter(QDragEnterEvent* e)
+    {
+        // Files from outside are for the enclosing windows.
+        if (e->mimeData()->hasUrls()) {
+            e->ignore();
+            return;
+        }
+        leaveDropTarget();
+        e->accept();
+    }
+
+    void dragLeave(QDragLeaveEvent* e)
+    {
+        leaveDropTarget();
+        e->accept();
+    }
+
+    // The row under a drag that passes the format and source checks, or null.
+    Row* acceptingRow(QDropEvent* e, const QPoint& pos)
+    {
+        ViewItem* under = view_->itemAt(pos);
+        if (dropTarget && dropTarget != under)
+            leaveDropTarget();
+        dropTarget = under;
+        auto* row = dynamic_cast<Row*>(under);
+        // Only drags this widget started, resolved through its own live rows.
+        if (!row || e->source() != view_)
+            return nullptr;
+        const QMimeData* mime = e->mimeData();
+        bool format = false;
+        for (const QString& f : mime->formats())
+            format = format || row->isSupportedMimeData(f, mime->data(f));
+        if (!format)
+            return nullptr;
+        for (ViewItem* d : std::as_const(dragItems)) {
+            auto* dragged = dynamic_cast<Row*>(d);
+            if (dragged &&
+                row->isSupportedMimeData(dragged->getMimeType(), dragged->getMimeData()))
+                return row;
+        }
+        return nullptr;
+    }
+
+    // Marks the row under the pointer; answers whether the drag may drop there.
+    bool dragMove(QDragMoveEvent* e, const QPoint& pos)
+    {
+        Row* row = acceptingRow(e, pos);
+        if (!row)
+            return false;
+        const Qt::DropAction action = row->onDragMove(dragItems, pos, e->modifiers());
+        view_->updateRow(row);
+        if (action == Qt::IgnoreAction)
+            return false;
+        e->setDropAction(action);
+        e->accept();
+        return true;
+    }
+
+    // A drop the row takes: the widget announces it with the target, which its receivers
+    // may clear when they delete that row, then the marker goes.
+    template <class Announce>
+    void drop(QDropEvent* e, const QPoint& pos, Announce announce)
+    {
+        Row* row = acceptingRow(e, pos);
+        Qt::DropAction action = Qt::IgnoreAction;
+        if (row) {
+            action = row->onDrop(dragItems, pos, e->modifiers());
+            view_->updateRow(row);
+        }
+        if (action == Qt::IgnoreAction) {
+            e->ignore();
+            return;
+        }
+        dropAction = action;
+        dropPos = pos;
+        dropModifiers = int(e->modifiers());
+        e->setDropAction(action);
+        e->accept();
+        ViewItem* target = dropTarget;
+        announce(dragItems, target, action, dropPos, e->modifiers());
+        dropTarget = target;
+        leaveDropTarget();
+    }
+
+    bool blockEdit = false;
+    bool delayEdit = false;
+    int blockEditTimer = -1;
+    int delayEditTimer = -1;
+    QPersistentModelIndex delayEditIndex;
+    QPersistentModelIndex lastCurrentIndex;
+    int hScrollActions = 0;
+    int hScrollValue = 0;
+    QList<ViewItem*> dragItems;
+    ViewItem* dropTarget = nullptr;
+    int dropAction = 0;
+    QPoint dropPos;
+    int dropModifiers = 0;
+    QPersistentModelIndex hoverIndex;
+    QPersistentModelIndex editIndex;
+    KvSimpleListWidgetEditor* editor = nullptr;
+    bool adjustPending = false;
+
+private:
+    void start(bool& flag, int& timer, int msec)
+    {
+        stop(flag, timer);
+        flag = true;
+        timer = view_->startTimer(msec, Qt::CoarseTimer);
+    }
+    void stop(bool& flag, int& timer)
+    {
+        if (timer < 0)
+            return;
+        view_->killTimer(timer);
+        timer = -1;
+        flag = false;
+    }
+
+    Widget* view_;
+};

@@ -1,0 +1,83 @@
+// After the application's install every slot it answers is filled: the dispatcher behind the
+// named commands and menus, the shell's services and view port, and the edits' question
+// ports, which lead to the toolkit's chooser, check box, progress bar and dispatcher.
+
+#include "app/commands/commandoperations.h"
+#include "app/commands/commandprocessor.h"
+#include "edit/controllers/capturedlog.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/editprogress.h"
+#include "edit/controllers/editqueries.h"
+#include "edit/controllers/filechooser.h"
+#include "gui/commands/command.h"
+#include "gui/qtsupport/menumanager.h"
+#include "gui/shell/openfiledialog.h"
+#include "model/project/filesethooks.h"
+#include "support/hookscope.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+template <class Previous, class Argument> bool filled(Previous (*setter)(Argument))
+{
+    kvtest::HookScope scope(setter, Previous{});
+    return static_cast<bool>(scope.previous());
+}
+
+TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
+{
+    const struct {
+        const char* slot;
+        std::function<bool()> isFilled;
+    } cases[] = {
+        {"command dispatch", [] { return filled(&KvCommand::setDispatchHook); }},
+        {"menu command sink", [] { return filled(&qtliblayer::qtlMenuManager::setCommandSink); }},
+        {"view port", [] { return filled(&KvSetEditorViewPort); }},
+        {"command operations", [] { return filled(&KvSetCommandOperations); }},
+        {"bookmark bar settings", [] { return static_cast<bool>(KvGetFileSetHooks().bookmarkBarToSettings); }},
+        {"file chooser", [] { return filled(&KvSetOpenFileDialogHook); }},
+        {"stop-asking check box", [] { return filled(&KvSetStopAskingHook); }},
+        {"captured log command", [] { return filled(&KvSetCapturedLogCommandHook); }},
+        {"edit progress", [] { return filled(&KvSetEditProgress); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.isFilled()) << c.slot;
+}
+
+TEST(AppInstall, TheEditsChooseFilesWithTheToolkitsDialog)
+{
+    kvtest::HookScope chooser(&KvSetOpenFileDialogHook, nullptr);
+    using Dialog = bool (*)(KvOpenFileDialogOption&);
+    const Dialog* target = chooser.previous().target<Dialog>();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(*target, &KvShowFileDialog);
+}
+
+TEST(AppInstall, CommandsAndTheLogBoxRunThroughTheDispatcher)
+{
+    for (const bool fromLogBox : {false, true}) {
+        int runs = 0;
+        const QString name = QStringLiteral("OpenLogfileFolder");
+        KvCommandHandler previous = qtliblayer::KvCommandProcessor::setHandler(
+            name, [&runs](KvCommandContext&) {
+                ++runs;
+                return KvCommandResult::completed;
+            });
+        if (fromLogBox) {
+            kvtest::HookScope command(&KvSetCapturedLogCommandHook, nullptr);
+            command.previous()("OpenLogfileFolder");
+        } else {
+            KvCommand::dispatch(nullptr, name, QString());
+        }
+        qtliblayer::KvCommandProcessor::setHandler(name, std::move(previous));
+        EXPECT_EQ(runs, 1) << (fromLogBox ? "log box" : "command");
+    }
+}
+
+} // namespace

@@ -1,0 +1,455 @@
+// The bookmark bar of a real main window: bookmarks made by commands and by drops, saved
+// with the project and rebuilt from it, and followed to their targets.
+
+#include "edit/controllers/currentpack.h"
+
+#include "app/commands/commandprocessor.h"
+#include "app/commands/windowcommands.h"
+#include "gui/qtsupport/menumanager.h"
+#include "edit/controllers/controller.h"
+#include "app/shell/bookmarkbar.h"
+#include "app/shell/mainformunit.h"
+#include "gui/qtsupport/windowstate.h"
+#include "app/shell/userprofile.h"
+#include "edit/undo/undobuffermanager.h"
+#include "gui/widgets/menuaction.h"
+#include "gui/widgets/popupmenu.h"
+#include "model/anim/animation.h"
+#include "model/cell/cellmap.h"
+#include "model/mime/mimetype.h"
+#include "model/options/option.h"
+#include "model/project/filesethooks.h"
+#include "model/settings/bookmarksettings.h"
+
+#include "support/hookscope.h"
+#include "support/testenv.h"
+#include "support/wholefile.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QContextMenuEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+bool hasDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
+
+void run(const char* command, const QString& argument = {})
+{
+    qtliblayer::KvCommandProcessor::getInstance()->OnCommand(nullptr, command, argument);
+}
+
+// A main window in a fresh layout folder with the fixture project current.
+class Bookmarks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!hasDisplay())
+            GTEST_SKIP() << "no display";
+        QDir(QtlWindowStateFile::getInstance()->getLayoutFolderPath()).removeRecursively();
+        optionPath = KvOption::defaultFilePath();
+        std::filesystem::create_directories(std::filesystem::path(optionPath).parent_path());
+        std::filesystem::remove(optionPath);
+        KvOption::createFromFile(optionPath, KvFileObject::s_defaultFileIoOption);
+        window = std::make_unique<MainFormUnit>(nullptr);
+        pack = std::make_unique<edittest::CurrentPack>();
+        ASSERT_TRUE(pack->loaded);
+        pack->select("walk", nullptr);
+        pack->project->setDirty_(false);
+        // As making the project current would.
+        window->setBookmarkEnabled(true);
+    }
+    void TearDown() override
+    {
+        pack.reset();
+        window.reset();
+        KvUndoBufferManager::initManager();
+    }
+    KvBookmarkBar* bar() const { return window->bookmarkBar(); }
+    QList<KvBookmarkBarItem*> items() const
+    {
+        QList<KvBookmarkBarItem*> list;
+        bar()->getBookmarkItems(list);
+        return list;
+    }
+    KvCell* cell() const
+    {
+        KvCellMap* map = pack->project->getCellMapByName("hero");
+        return map ? map->findCellByName("body") : nullptr;
+    }
+
+    std::string optionPath;
+    std::unique_ptr<MainFormUnit> window;
+    std::unique_ptr<edittest::CurrentPack> pack;
+};
+
+} // namespace
+
+TEST_F(Bookmarks, ATimeBookmarkMarksTheProjectAndIsSavedWithIt)
+{
+    gController.SetCurrentTime(4);
+    run("AddTimeBookmarkFromCurrent");
+    EXPECT_TRUE(pack->project->isDirty());
+    ASSERT_EQ(items().size(), 1);
+    KvBookmarkBarItem* item = items()[0];
+    EXPECT_EQ(item->getTitle(), "Frame@4");
+    EXPECT_EQ(item->getIconId(), KvImageStore::Time);
+    EXPECT_EQ(item->getHint(), KvBookmark::createCommonHintFromTime(pack->pack->anime("walk"), 4));
+
+    run("SaveProject");
+    const std::string saved = kvtest::readFile(pack->dir + "/game.kvpj");
+    EXPECT_NE(saved.find("Frame@4"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(item->getBookmark().toString().toStdString().substr(0, 14)),
+              std::string::npos);
+    EXPECT_NE(saved.find("i-time"), std::string::npos);
+    EXPECT_FALSE(pack->project->isDirty());
+}
+
+TEST_F(Bookmarks, TheBarReadBackFromTheProjectFileIsTheSameAfterARestart)
+{
+    pack->project->setCurrentCell(cell());
+    run("AddAnimationBookmarkFromCurrent");
+    KvBookmarkBarItem* folder = window->appendBookmarkFolder("Folder");
+    folder->setIconId(KvImageStore::Draft);
+    window->appendBookmark("inner one", KvBookmark::fromTime(pack->pack->anime("run"), 2), folder)
+        ->setHint("first");
+    run("AddCellBookmarkFromCurrent");
+    window->appendBookmark("inner two", KvBookmark::fromAnimation(pack->pack->anime("walk")), folder);
+    KvBookmarkBarSettings before;
+    window->toBookmarkBarSettings(&before);
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_TRUE(before.begin()->folds.empty());
+    EXPECT_EQ(std::next(before.begin())->folds.size(), 2u);
+    run("SaveProject");
+
+    // A new start: the project closed, another window, the project read again from its file.
+    const std::string dir = pack->dir;
+    pack.reset();
+    window.reset();
+    window = std::make_unique<MainFormUnit>(nullptr);
+    auto* reopened = new KvProject(dir + "/game.kvpj");
+    setCurrentKvProject(reopened);
+    ASSERT_TRUE(reopened->loadFromFile(dir + "/game.kvpj", KvFileIoOption()));
+    gController.SetCurrentProject(reopened, false);
+    EXPECT_TRUE(bar()->isEnabled());
+    KvBookmarkBarSettings after;
+    window->toBookmarkBarSettings(&after);
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(items().size(), 3);
+    EXPECT_EQ(items()[1]->getTitle(), "Folder");
+    EXPECT_TRUE(items()[1]->isFolder());
+
+    gController.SetCurrentProject(nullptr, false);
+    EXPECT_FALSE(bar()->isEnabled()) << "no project, no bar";
+    EXPECT_TRUE(items().isEmpty());
+}
+
+TEST_F(Bookmarks, ADroppedCellLandsWhereTheDropPointSays)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    pack->project->setCurrentCell(cell());
+    KvBookmarkBarItem* mark = window->appendBookmark("mark", KvBookmark(), nullptr);
+    KvBookmarkBarItem* folder = window->appendBookmarkFolder("folder");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folder->getWidget()->width() > 0; }, 5000));
+    QTest::qWait(100);
+
+    enum Where { folderMiddle, markRight, markLeft, end, addFolder };
+    const struct {
+        Where where;
+        double x; // across the target's width
+        bool accepted;
+    } cases[] = {
+        {folderMiddle, 0.5, true}, {markRight, 0.9, true}, {markLeft, 0.1, true},
+        {end, 0.5, true},          {addFolder, 0.5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.where));
+        pack->project->setDirty_(false);
+        KvBookmarkBarItem* target = c.where == folderMiddle ? folder
+                                    : c.where == end        ? bar()->getEndMarker()
+                                    : c.where == addFolder  ? bar()->getItemButtonAddFolder()
+                                                            : mark;
+        QWidget* w = target->getWidget();
+        ASSERT_GT(w->width(), 0);
+        const QPoint at = w->mapTo(bar(), QPoint(int(w->width() * c.x), w->height() / 2));
+        QMimeData mime;
+        mime.setData(KvMimeType::Cell, QByteArray());
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar(), &move);
+        EXPECT_EQ(move.isAccepted(), c.accepted);
+        if (!c.accepted) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(bar(), &leave);
+            continue;
+        }
+        const QList<KvBookmarkBarItem*> before = items();
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar(), &drop);
+        EXPECT_TRUE(pack->project->isDirty());
+        QList<KvBookmarkBarItem*> children;
+        folder->getFoldItems(children);
+        const QList<KvBookmarkBarItem*> now = items();
+        KvBookmarkBarItem* added = nullptr;
+        if (c.where == folderMiddle) {
+            ASSERT_EQ(children.size(), 1);
+            added = children.back();
+            EXPECT_EQ(now, before) << "the bar itself is unchanged";
+        } else {
+            ASSERT_EQ(now.size(), before.size() + 1);
+            for (KvBookmarkBarItem* i : now)
+                if (!before.contains(i))
+                    added = i;
+            ASSERT_NE(added, nullptr);
+            const qsizetype at = now.indexOf(added);
+            const qsizetype markAt = now.indexOf(mark);
+            if (c.where == markRight)
+                EXPECT_EQ(at, markAt + 1);
+            else if (c.where == markLeft)
+                EXPECT_EQ(at, markAt - 1);
+            else
+                EXPECT_EQ(at, now.size() - 1) << "last of the bookmarks";
+        }
+        EXPECT_EQ(added->getTitle(), "Cell@body");
+        EXPECT_EQ(added->getIconId(), KvImageStore::Cell);
+    }
+}
+
+TEST_F(Bookmarks, FollowingALinkMakesItsTargetsCurrentAsFarAsTheyExist)
+{
+    KvAnimation* walk = pack->pack->anime("walk");
+    KvAnimation* run = pack->pack->anime("run");
+    const struct {
+        const char* link;
+        KvAnimation* animation;
+        int time;
+        bool cell;
+    } cases[] = {
+        {"kelvora://link?ap=hero&a=run&t=5", run, 5, false},
+        {"kelvora://link?ap=nope&a=walk&p=body&t=3", run, 3, false},
+        {"kelvora://link?ap=hero&a=walk", walk, 3, false},
+        {"kelvora://link?ap=hero&a=run&t=0", run, 0, false},
+        {"kelvora://link?cm=hero&c=body", run, 0, true},
+        {"kelvora://link?ap=hero&a=walk&t=x", walk, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        window->onReceivedBookmark(KvBookmark(c.link, QUrl::TolerantMode));
+        EXPECT_EQ(pack->project->currentAnimation(), c.animation);
+        EXPECT_EQ(gController.getTime_(), c.time);
+        EXPECT_EQ(pack->project->currentCell() == cell(), c.cell);
+    }
+
+    // A click on a bookmark button follows its link.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    KvBookmarkBarItem* item =
+        window->appendBookmark("run@7", KvBookmark::fromTime(run, 7), nullptr);
+    pack->project->setCurrentAnimation(walk);
+    QApplication::processEvents();
+    QTest::mouseClick(item->getWidget(), Qt::LeftButton);
+    EXPECT_EQ(pack->project->currentAnimation(), run);
+    EXPECT_EQ(gController.getTime_(), 7);
+}
+
+TEST_F(Bookmarks, FolderEditAndDeleteCommandsWorkOnTheCurrentItem)
+{
+    KvBookmarkBarItem* first = window->appendBookmark("first", KvBookmark(), nullptr);
+    window->appendBookmark("second", KvBookmark(), nullptr);
+    bar()->setCurrentItem(first);
+    run("DeleteBookmark");
+    EXPECT_TRUE(pack->project->isDirty());
+    ASSERT_EQ(items().size(), 1);
+    EXPECT_EQ(items()[0]->getTitle(), "second");
+    EXPECT_EQ(bar()->currentItem(), nullptr);
+
+    pack->project->setDirty_(false);
+    run("EditBookmark");
+    EXPECT_FALSE(pack->project->isDirty()) << "nothing edited without a current item";
+    run("AddBookmarkFolder");
+    EXPECT_FALSE(pack->project->isDirty()) << "the name box was not answered";
+    EXPECT_EQ(items().size(), 1);
+
+    bar()->clearBookmarkItem();
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(bar()->items().size(), 2) << "the end marker and the add-folder button stay";
+}
+
+TEST(BookmarkInstall, TheProjectSaveReadsTheBarOnlyWhileAWindowExists)
+{
+    ASSERT_EQ(gMainFormUnit, nullptr);
+    const auto& read = KvGetFileSetHooks().bookmarkBarToSettings;
+    ASSERT_TRUE(read) << "filled by the editor's install";
+    KvBookmarkBarSettings settings;
+    settings.emplace_back();
+    settings.back().title = "kept";
+    read(&settings);
+    ASSERT_EQ(settings.size(), 1u) << "without a window the record stays";
+    EXPECT_EQ(settings.front().title, "kept");
+}
+
+TEST_F(Bookmarks, MovedButtonsGoIntoFoldersOutOfThemOrAlongTheBar)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    KvBookmarkBarItem* a = window->appendBookmark("a", KvBookmark(), nullptr);
+    KvBookmarkBarItem* folder = window->appendBookmarkFolder("folder");
+    KvBookmarkBarItem* other = window->appendBookmarkFolder("other");
+    KvBookmarkBarItem* inner = window->appendBookmark("inner", KvBookmark(), folder);
+    KvBookmarkBarItem* inner2 = window->appendBookmark("inner2", KvBookmark(), folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->getWidget()->width() > 0; }, 5000));
+    auto moveOnto = [&](KvBookmarkBarItem* moved, KvBookmarkBarItem* target, double x) {
+        QWidget* w = target->getWidget();
+        KvToolBarEndDragDropEvent drop(moved, target, QPoint(int(w->width() * x), 1));
+        QApplication::sendEvent(bar(), &drop);
+    };
+    auto children = [](KvBookmarkBarItem* f) {
+        QList<KvBookmarkBarItem*> list;
+        f->getFoldItems(list);
+        return list;
+    };
+
+    moveOnto(a, other, 0.5);
+    EXPECT_EQ(children(other), QList<KvBookmarkBarItem*>{a});
+    EXPECT_EQ(items(), (QList<KvBookmarkBarItem*>{folder, other}));
+
+    moveOnto(inner, folder, 0.1);
+    EXPECT_TRUE(children(folder) == QList<KvBookmarkBarItem*>{inner2}) << "out of its folder";
+    EXPECT_EQ(items(), (QList<KvBookmarkBarItem*>{inner, folder, other}));
+    EXPECT_EQ(inner->getParentFolderItem(), nullptr);
+
+    moveOnto(folder, other, 0.5);
+    EXPECT_EQ(items(), (QList<KvBookmarkBarItem*>{inner, other, folder})) << "a folder only moves";
+    EXPECT_EQ(folder->getParentFolderItem(), nullptr);
+
+    // Inside an open list only the display order changes.
+    moveOnto(inner, folder, 0.5);
+    ASSERT_EQ(children(folder), (QList<KvBookmarkBarItem*>{inner2, inner}));
+    KvBookmarkBarMenu* list = folder->menu();
+    ASSERT_NE(list, nullptr);
+    KvToolBarEndDragDropEvent reorder(inner, inner2, QPoint(1, 0));
+    QApplication::sendEvent(list, &reorder);
+    EXPECT_EQ(list->widgets(), (QList<QWidget*>{inner->getWidget(), inner2->getWidget()}));
+    EXPECT_EQ(children(folder), (QList<KvBookmarkBarItem*>{inner2, inner})) << "saved order stays";
+}
+
+// The window commands on a real main window: the menu check marks of the pane commands and
+// the window's own state.
+TEST_F(Bookmarks, PaneCommandsSetTheirMenuCheckMarksAndWindowCommandsTheWindowState)
+{
+    struct Panes : IKvWindowCommandViews {
+        bool showPaneToggle(const QString&) override { return shown; }
+        bool shown = true;
+    } panes;
+    kvtest::HookScope scope(&KvSetWindowCommandViews, &panes);
+    QAction* action = qtliblayer::menuManager->findActionItem("ShowAttribute");
+    ASSERT_NE(action, nullptr);
+    // The menus do not make their toggle entries checkable yet.
+    action->setCheckable(true);
+    run("ShowAttribute");
+    EXPECT_TRUE(action->isChecked());
+    panes.shown = false;
+    run("ShowAttribute");
+    EXPECT_FALSE(action->isChecked());
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    run("ToggleFullScreen");
+    EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    run("ToggleFullScreen");
+    EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+    run("ZoomWindow");
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(Bookmarks, ANewFolderFollowsTheCurrentItemAndAnEditTakesTheDialogsAnswer)
+{
+    struct Boxes : IKvWindowCommandViews {
+        bool inputBox(const QString&, const QString&, const QString& text, int maxLength,
+                      QString* result) override
+        {
+            proposed = text;
+            length = maxLength;
+            *result = "Group";
+            return true;
+        }
+        bool nameWithIconEdit(QWidget*, const QString&, int* icon, QString* name, int,
+                              int catalogue) override
+        {
+            catalogues.push_back(catalogue);
+            *icon = KvImageStore::Draft;
+            *name = "renamed";
+            return true;
+        }
+        QString proposed;
+        int length = 0;
+        std::vector<int> catalogues;
+    } boxes;
+    kvtest::HookScope scope(&KvSetWindowCommandViews, &boxes);
+    KvBookmarkBarItem* first = window->appendBookmark("first", KvBookmark(), nullptr);
+    KvBookmarkBarItem* second = window->appendBookmark("second", KvBookmark(), nullptr);
+    bar()->setCurrentItem(first);
+    run("AddBookmarkFolder");
+    EXPECT_EQ(boxes.proposed, "NewFolder");
+    EXPECT_EQ(boxes.length, 256);
+    EXPECT_TRUE(pack->project->isDirty());
+    ASSERT_EQ(items().size(), 3);
+    EXPECT_EQ(items()[0], first);
+    EXPECT_EQ(items()[1]->getTitle(), "Group");
+    EXPECT_TRUE(items()[1]->isFolder());
+    EXPECT_EQ(items()[2], second);
+
+    pack->project->setDirty_(false);
+    bar()->setCurrentItem(second);
+    run("EditBookmark");
+    EXPECT_TRUE(pack->project->isDirty());
+    EXPECT_EQ(second->getTitle(), "renamed");
+    EXPECT_EQ(second->getIconId(), KvImageStore::Draft);
+    bar()->setCurrentItem(items()[1]);
+    run("EditBookmark");
+    EXPECT_EQ(boxes.catalogues, (std::vector<int>{4112, 32})) << "bookmark, then folder icons";
+}
+
+TEST_F(Bookmarks, TheContextMenuOffersTheBookmarkCommandsExceptOnTheAddFolderButton)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    KvBookmarkBarItem* mark = window->appendBookmark("mark", KvBookmark(), nullptr);
+    QStringList offered;
+    int menus = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<PopupMenu*>(QApplication::activePopupWidget())) {
+            ++menus;
+            for (KvMenuAction* a : menu->createdActions())
+                offered << a->getCommand();
+            menu->close();
+        }
+    });
+    watch.start(5);
+    auto rightClick = [](QWidget* w) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &event);
+    };
+    rightClick(bar()->getItemButtonAddFolder()->getWidget());
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(bar()->currentItem(), nullptr);
+    rightClick(mark->getWidget());
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(bar()->currentItem(), mark) << "kept for the menu's commands";
+    EXPECT_EQ(offered, (QStringList{"EditBookmark", "DeleteBookmark", "AddBookmarkFolder"}));
+}

@@ -1,0 +1,823 @@
+// The main window built for real under Xvfb, with the services it brings up and tears down.
+#include "support/shownboxes.h"
+
+#include "gui/commands/commandhost.h"
+#include "app/commands/commandprocessor.h"
+#include "gui/commands/gui.h"
+#include "gui/commands/mousedragdetect.h"
+#include "edit/controllers/editorviewport.h"
+#include "gui/qtsupport/menumanager.h"
+#include "edit/controllers/controller.h"
+#include "app/shell/filedrop.h"
+#include "gui/qtsupport/windowstate.h"
+#include "gui/shell/fontcontroller.h"
+#include "app/shell/globalkeyeventhandler.h"
+#include "app/shell/mainformunit.h"
+#include "app/shell/openglcontroller.h"
+#include "gui/shell/progressbar.h"
+#include "app/shell/shellcallpoints.h"
+#include "app/shell/startup.h"
+#include "app/shell/taskfileparser.h"
+#include "app/shell/taskprocess.h"
+#include "app/shell/userprofile.h"
+#include "edit/undo/undobuffermanager.h"
+#include "app/usage/brixolupdate.h"
+#include "app/usage/commandusage.h"
+#include "gui/widgets/mainwindowhook.h"
+#include "gui/widgets/openglprochost.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "model/options/option.h"
+#include "model/project/currentproject.h"
+#include "model/project/project.h"
+#include "model/undo/globalundobuffer.h"
+#include "playback/opengl/opengl.h"
+#include "playback/overlay/openglfont.h"
+#include "playback/shader/shadermng.h"
+#include "mainwindowfixture.h"
+#include "support/gltest.h"
+#include "support/hookscope.h"
+#include "support/loglines.h"
+#include "support/testenv.h"
+#include "support/wholefile.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileOpenEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <csignal>
+#include <string>
+
+
+TEST_F(MainWindow, TwelveNamedDocksAroundNoCentralWidgetSomeHiddenSomeInFront)
+{
+    build();
+    EXPECT_EQ(gMainFormUnit, window.get());
+    EXPECT_EQ(KvGetMainWindowWidget(), window.get());
+    EXPECT_EQ(window->centralWidget(), nullptr);
+    EXPECT_TRUE(window->isDockNestingEnabled());
+    showAndPaint();
+
+    const QList<QDockWidget*> docks = window->findChildren<QDockWidget*>();
+    EXPECT_EQ(docks.size(), 12);
+    QStringList names;
+    for (QDockWidget* d : docks)
+        names << d->objectName();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"obj_dock1", "obj_dock2", "obj_dock2_2", "obj_dock3", "obj_dock4",
+                                  "obj_dock4_2", "obj_dock5", "obj_dock6", "obj_dock7", "obj_dock8",
+                                  "obj_dock9", "obj_dockA"}));
+    for (int i = 0; i < MainFormUnit::DockCount; ++i) {
+        const auto which = static_cast<MainFormUnit::Dock>(i);
+        EXPECT_EQ(window->dock(which)->objectName(), MainFormUnit::dockObjectName(which));
+    }
+    // Hidden: the part tree, the templates and the notice list.
+    for (auto which : {MainFormUnit::PartTree, MainFormUnit::Templates, MainFormUnit::NoticeList})
+        EXPECT_FALSE(window->dock(which)->isVisible()) << MainFormUnit::dockObjectName(which);
+    for (auto which : {MainFormUnit::ProjectTree, MainFormUnit::Attribute, MainFormUnit::TimeLine,
+                       MainFormUnit::CellMap, MainFormUnit::LayoutCanvas, MainFormUnit::CellList})
+        EXPECT_TRUE(window->dock(which)->isVisible()) << MainFormUnit::dockObjectName(which);
+    EXPECT_TRUE(window->dock(MainFormUnit::NoticeList)->isFloating());
+
+    // Tabbed pairs: the first of each is raised, the second waits behind it.
+    const std::pair<MainFormUnit::Dock, MainFormUnit::Dock> tabs[] = {
+        {MainFormUnit::LayoutCanvas, MainFormUnit::CellMap},
+        {MainFormUnit::TimeLine, MainFormUnit::CurveEditor},
+        {MainFormUnit::CellList, MainFormUnit::InstanceList},
+        {MainFormUnit::Attribute, MainFormUnit::LayoutInfo}};
+    for (const auto& [front, behind] : tabs) {
+        EXPECT_TRUE(window->tabifiedDockWidgets(window->dock(front)).contains(window->dock(behind)));
+        EXPECT_FALSE(window->dock(front)->visibleRegion().isEmpty()) << MainFormUnit::dockObjectName(front);
+        EXPECT_TRUE(window->dock(behind)->visibleRegion().isEmpty()) << MainFormUnit::dockObjectName(behind);
+    }
+
+    // Toolbars, menu bar from the description, and the progress bar hidden in the notifier bar.
+    for (const char* bar : {"toolBar", "toolBarNotifier", "toolBarBookmark", "toolBarSnippet", "toolBarLogo"})
+        EXPECT_NE(window->findChild<QToolBar*>(bar), nullptr) << bar;
+    EXPECT_EQ(window->toolBarArea(window->form().toolBarNotifier), Qt::BottomToolBarArea);
+    EXPECT_FALSE(window->form().toolBarLogo->isMovable());
+    EXPECT_FALSE(window->form().menubar->actions().isEmpty());
+    ASSERT_NE(gProgressBar, nullptr);
+    EXPECT_EQ(gProgressBar->getBar()->parentWidget(), window->form().toolBarNotifier);
+    EXPECT_FALSE(gProgressBar->bar()->isVisible());
+    EXPECT_EQ(window->form().actionExit->text(), "Exit");
+}
+
+TEST_F(MainWindow, TheFirstPaintShowsEnglishDockTitles)
+{
+    build();
+    showAndPaint();
+    QTest::qWait(50);
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), window->size() * window->devicePixelRatio());
+    const QString folder = QString::fromStdString(kvtest::makeTempDir("shot"));
+    EXPECT_TRUE(shot.save(folder + "/mainwindow.png"));
+
+    struct Title {
+        MainFormUnit::Dock dock;
+        const char* id;
+        const char* english; // the same as the id for two of them
+    };
+    const Title titles[] = {
+        {MainFormUnit::ProjectTree, "SourceList", "Project"},
+        {MainFormUnit::Attribute, "Attribute", "Attribute"},
+        {MainFormUnit::TimeLine, "FrameControl", "Timeline"},
+        {MainFormUnit::CellMap, "SourceObject", "Cell Map"},
+        {MainFormUnit::CurveEditor, "CurveEditorCaption", "Curve Editor"},
+        {MainFormUnit::LayoutCanvas, "Layout", "Layout"},
+        {MainFormUnit::CellList, "ObjectList", "Cell List"},
+        {MainFormUnit::InstanceList, "InstanceList", "Instance List"},
+        {MainFormUnit::LayoutInfo, "LayoutInfo", "Layout Information"},
+        {MainFormUnit::NoticeList, "NoticeList", "Notices"},
+        {MainFormUnit::PartTree, "PartTree", "Part Tree"},
+        {MainFormUnit::Templates, "Tmplate", "Templates"},
+    };
+    // The tab bars show what the user reads on screen.
+    QStringList tabTexts;
+    for (QTabBar* bar : window->findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count(); ++i)
+            tabTexts << bar->tabText(i);
+    for (const Title& t : titles) {
+        EXPECT_EQ(window->dock(t.dock)->windowTitle(), QString::fromLatin1(t.english)) << t.id;
+    }
+    for (auto which : {MainFormUnit::LayoutCanvas, MainFormUnit::CellMap, MainFormUnit::TimeLine,
+                       MainFormUnit::CurveEditor, MainFormUnit::CellList, MainFormUnit::InstanceList,
+                       MainFormUnit::Attribute, MainFormUnit::LayoutInfo})
+        EXPECT_TRUE(tabTexts.contains(window->dock(which)->windowTitle())) << tabTexts.join(",").toStdString();
+}
+
+TEST_F(MainWindow, WithoutADefaultLayoutItOpensMaximisedAndTheFirstPaintWritesIt)
+{
+    build();
+    EXPECT_TRUE(window->noSavedLayout());
+    // The factory layout is written while the window is built.
+    EXPECT_TRUE(QFile::exists(layoutPath("origin.json")));
+    EXPECT_TRUE(layoutEntry("origin.json").value("state").isString());
+    EXPECT_FALSE(QFile::exists(layoutPath("default.json")));
+    showAndPaint();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(QFile::exists(layoutPath("default.json")));
+    EXPECT_TRUE(logged(log, "1:Started auto backup task."));
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "1:Started auto backup task."), 1);
+    window->update();
+    QTest::qWait(100);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "1:Started auto backup task."), 1);
+}
+
+TEST_F(MainWindow, ASavedLayoutIsRestoredAndTheOriginIsWrittenAgain)
+{
+    build();
+    showAndPaint();
+    // Move the part tree into view and keep that as the working layout.
+    window->dock(MainFormUnit::PartTree)->show();
+    QTest::qWait(20);
+    ASSERT_TRUE(QtlWindowStateFile::getInstance()->saveToJson("default.json", -1));
+    window.reset();
+    std::filesystem::remove(layoutPath("origin.json").toStdString());
+
+    build();
+    EXPECT_FALSE(window->noSavedLayout());
+    EXPECT_TRUE(QFile::exists(layoutPath("origin.json")));
+    EXPECT_FALSE(window->dock(MainFormUnit::PartTree)->isVisibleTo(window.get()));
+    showAndPaint();
+    EXPECT_TRUE(window->dock(MainFormUnit::PartTree)->isVisible());
+    // The logo bar is put back at the end of the top area.
+    EXPECT_EQ(window->toolBarArea(window->form().toolBarLogo), Qt::TopToolBarArea);
+}
+
+TEST_F(MainWindow, ALayoutWithoutAnArrangementChangesNothing)
+{
+    build();
+    const QByteArray before = window->saveState(0);
+    const std::string path = layoutPath("broken.json").toStdString();
+    for (const char* text : {R"({"MainFormUnit":{"state":12}})", R"({"Other":{}})", "not json",
+                             R"({"MainFormUnit":{"state":"00ff"}})"}) {
+        kvtest::writeFile(path, text);
+        EXPECT_TRUE(QtlWindowStateFile::getInstance()->restoreFromJson("broken.json", window.get())) << text;
+        EXPECT_EQ(window->saveState(0), before) << text;
+    }
+    EXPECT_FALSE(QtlWindowStateFile::getInstance()->restoreFromJson("missing.json", window.get()));
+}
+
+TEST_F(MainWindow, TheQueuedTasksRunOnceAfterTheFirstShow)
+{
+    build();
+    KvTaskFileParser list;
+    ASSERT_TRUE(list.createFromString(R"({"version":1,"tasks":[{"command":"nothing","args":{}}]})"));
+    KvTaskProcess tasks(&list);
+    window->setTaskProcess(&tasks);
+    window->showFirst();
+    EXPECT_TRUE(window->taskTimerArmed());
+    EXPECT_FALSE(logged(log, "1:Running tasks in GUI mode."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(log, "1:Done.\n"); }, 10000));
+    EXPECT_FALSE(window->taskTimerArmed());
+    QTest::qWait(150);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "1:Running tasks in GUI mode."), 1);
+    EXPECT_TRUE(logged(log, "3:An error occured. return code:1"));
+    EXPECT_EQ(window->taskResult(), 1);
+}
+
+TEST_F(MainWindow, CloseRewritesTheLayoutAndOptionsAndCountsTheMinutes)
+{
+    KvOption::getInstance()->lastBootDate = "";
+    {
+        KvUserProfileImpl* profile = KvUserProfile::instance();
+        pjson::pjson boot = pjson::getOrAddChild(profile->root(), "boot");
+        pjson::setChildInt(boot, "totalRunningTime", 7);
+        pjson::setChild(profile->root(), "boot", boot);
+        ASSERT_TRUE(profile->save());
+    }
+    build();
+    showAndPaint();
+    // An empty last boot date counts as another day.
+    EXPECT_TRUE(window->newDay());
+    std::filesystem::remove(layoutPath("default.json").toStdString());
+    std::filesystem::remove(optionPath);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFile::exists(layoutPath("default.json")));
+    ASSERT_TRUE(std::filesystem::exists(optionPath));
+    const std::string today = QDate::currentDate().toString(Qt::TextDate).toStdString();
+    EXPECT_NE(kvtest::readFile(optionPath).find(today), std::string::npos);
+    // A short run adds no minute.
+    EXPECT_EQ(pjson::getChildInt(pjson::getChild(KvUserProfile::instance()->root(), "boot"),
+                                 "totalRunningTime", -1),
+              7);
+}
+
+TEST(MainWindowMinutes, OnlyWholeMinutesAreAdded)
+{
+    kvtest::writeFile(KvUserProfile::filePath(), "{}");
+    const std::pair<qint64, int> runs[] = {{59999, 0}, {60000, 1}, {0, 1}, {185000, 4}};
+    for (const auto& [ms, total] : runs) {
+        MainFormUnit::addRunningMinutes(ms);
+        EXPECT_EQ(pjson::getChildInt(pjson::getChild(KvUserProfile::instance()->root(), "boot"),
+                                     "totalRunningTime", -1),
+                  total)
+            << ms;
+    }
+    std::filesystem::remove(KvUserProfile::filePath());
+}
+
+TEST(MainWindowMinutes, TheCountStopsAtTheLargestIntAndReadsHugeNumbersAsIt)
+{
+    const int max = std::numeric_limits<int>::max();
+    std::filesystem::create_directories(std::filesystem::path(KvUserProfile::filePath()).parent_path());
+    const std::pair<std::string, int> cases[] = {
+        {std::to_string(max - 1), max}, {std::to_string(max), max}, {"1e300", max},
+        {"-1e300", std::numeric_limits<int>::min() + 2}};
+    for (const auto& [stored, total] : cases) {
+        kvtest::writeFile(KvUserProfile::filePath(), R"({"boot":{"totalRunningTime":)" + stored + "}}");
+        MainFormUnit::addRunningMinutes(120000);
+        EXPECT_EQ(pjson::getChildInt(pjson::getChild(KvUserProfile::instance()->root(), "boot"),
+                                     "totalRunningTime", -1),
+                  total)
+            << stored;
+    }
+    std::filesystem::remove(KvUserProfile::filePath());
+}
+
+TEST_F(MainWindow, TheSameDayIsNoNewDayAndTheWatermarkOptionIsDecided)
+{
+    KvOption* option = KvOption::getInstance();
+    option->lastBootDate = QDate::currentDate().toString(Qt::TextDate).toStdString();
+    option->setValue("env.other.renderKVWaterMark", "undefined");
+    build();
+    window->showFirst();
+    EXPECT_FALSE(window->newDay());
+    EXPECT_EQ(option->strValue("env.other.renderKVWaterMark"), "false");
+}
+
+TEST_F(MainWindow, TeardownEndsARunningUpdaterAndLeavesNoWindowBehind)
+{
+    build();
+    KvBrixolUpdate* updater = window->updater();
+    ASSERT_TRUE(updater->start("/bin/sleep", {"60"}));
+    const qint64 pid = updater->process()->processId();
+    ASSERT_GT(pid, 0);
+    window.reset();
+    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "the updater still runs";
+    EXPECT_EQ(gMainFormUnit, nullptr);
+    EXPECT_EQ(KvGetMainWindowWidget(), nullptr);
+    EXPECT_EQ(gProgressBar, nullptr);
+    EXPECT_FALSE(KvGetCommandHost().mainWindowExists());
+}
+
+TEST_F(MainWindow, TheCommandHostFollowsTheFocusedDock)
+{
+    build();
+    showAndPaint();
+    EXPECT_TRUE(KvGetCommandHost().mainWindowExists());
+    EXPECT_EQ(KvGetCommandHost().activeDock().dock, KvCommandDock::none);
+    QObject::connect(qApp, &QApplication::focusChanged, window.get(), &MainFormUnit::processFocusChange);
+    const std::pair<MainFormUnit::Dock, KvCommandDock> table[] = {
+        {MainFormUnit::LayoutCanvas, KvCommandDock::layout},
+        {MainFormUnit::TimeLine, KvCommandDock::timeLine},
+        {MainFormUnit::ProjectTree, KvCommandDock::projectTree},
+        {MainFormUnit::CellList, KvCommandDock::cellList},
+        {MainFormUnit::Attribute, KvCommandDock::none},
+    };
+    window->activateWindow();
+    for (const auto& [dock, expected] : table) {
+        window->processFocusChange(nullptr, window->dock(dock)->widget());
+        EXPECT_EQ(KvGetCommandHost().activeDock().dock, expected) << MainFormUnit::dockObjectName(dock);
+    }
+    // Focus outside every dock keeps the last one.
+    window->processFocusChange(nullptr, window->form().menubar);
+    EXPECT_EQ(KvGetCommandHost().activeDock().dock, KvCommandDock::none);
+    window->processFocusChange(nullptr, window->dock(MainFormUnit::LayoutCanvas)->widget());
+    window->processFocusChange(nullptr, window->form().menubar);
+    EXPECT_EQ(KvGetCommandHost().activeDock().dock, KvCommandDock::layout);
+}
+
+TEST_F(MainWindow, TheProcessWidgetsContextDoesTheOpenGLSetUp)
+{
+    build();
+    showAndPaint();
+    ASSERT_TRUE(QTest::qWaitFor([] { return gOpenGLController.isInit(); }, 10000));
+    EXPECT_TRUE(KvOpenGLProcHost().isOpenGLInit());
+    // Done once per process, whichever window or widget came first.
+    EXPECT_LE(std::count(log.lines.begin(), log.lines.end(), "1:Create glpg object"), 1);
+    const size_t lines = log.lines.size();
+    EXPECT_TRUE(gOpenGLController.init());
+    EXPECT_EQ(log.lines.size(), lines);
+    window.reset();
+    // The font goes with the window; the set-up stays done.
+    EXPECT_EQ(KvOpenGLFont::Inst, nullptr);
+    EXPECT_TRUE(gOpenGLController.isInit());
+}
+
+TEST_F(MainWindow, TheRecentFilesMenuRunsOpenProjectWithEachPath)
+{
+    build();
+    QMenu* recent = qtliblayer::menuManager->findMenuItem("MenuItem_RecentFiles");
+    ASSERT_NE(recent, nullptr);
+    // A fresh profile lists nothing.
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(recent->actions().isEmpty());
+    kvshell::fillRecentFilesMenu({{"(&1) /p/a.kvpj", "/p/a.kvpj"}, {"(&2) /p/b.kvpj", "/p/b.kvpj"}});
+    EXPECT_TRUE(recent->isEnabled());
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[1]->text(), "(&2) /p/b.kvpj");
+    const commandVar entry = recent->actions()[1]->data().value<commandVar>();
+    EXPECT_EQ(entry.command, "OpenProject");
+    EXPECT_EQ(entry.argument, "/p/b.kvpj");
+    kvshell::fillRecentFilesMenu({});
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(recent->actions().isEmpty());
+}
+
+TEST_F(MainWindow, MenuEntriesShowTheKeyBindingsAccelerators)
+{
+    build();
+    QAction* save = qtliblayer::menuManager->findActionItem("Save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+TEST_F(MainWindow, TheUndoCommandsFollowEachNewHistoryEntry)
+{
+    struct Commands : KvEditorViewPort {
+        std::vector<std::pair<std::string, bool>> calls;
+        void setCommandEnabled(const char* name, bool enabled) override { calls.emplace_back(name, enabled); }
+    } commands;
+    kvtest::HookScope port(&KvSetEditorViewPort, &commands);
+    build();
+    ASSERT_NE(gUndoBuffer, nullptr);
+    KvFileObject* file = KvOption::getInstance();
+    KvUndoBufferManager::createBuffer(file);
+    commands.calls.clear();
+    gUndoBuffer->push(file, "entry");
+    ASSERT_EQ(commands.calls.size(), 2u);
+    EXPECT_EQ(commands.calls[0], std::make_pair(std::string("Undo"), true));
+    EXPECT_EQ(commands.calls[1], std::make_pair(std::string("Redo"), false));
+    gUndoBuffer->clear();
+    KvUndoBufferManager::destroyBuffer(file);
+    window.reset();
+}
+
+// ---- services of the shell without the window
+
+TEST(ApplicationEventFilters, TheDragDetectorAndTheSpaceKeyAreFollowed)
+{
+    kvshell::installApplicationEventFilters(qApp);
+    MouseDragDetect* drag = qApp->findChild<MouseDragDetect*>();
+    ASSERT_NE(drag, nullptr);
+    QLineEdit edit;
+    KvGlobalKeyEventHandler* keys = KvGlobalKeyEventHandler::instance();
+    keys->spaceHeld = false;
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(&edit, &press);
+    EXPECT_TRUE(keys->spaceHeld);
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ", true);
+    QApplication::sendEvent(&edit, &repeat);
+    EXPECT_TRUE(keys->spaceHeld) << "an automatic repeat is no release";
+    QKeyEvent letter(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(&edit, &letter);
+    EXPECT_TRUE(keys->spaceHeld);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(&edit, &release);
+    EXPECT_FALSE(keys->spaceHeld);
+    // The key still reached the field.
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+    QApplication::sendEvent(&edit, &typed);
+    EXPECT_EQ(edit.text(), " b");
+
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &down);
+    EXPECT_TRUE(MouseDragDetect::isMouseDraging());
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &up);
+    EXPECT_FALSE(MouseDragDetect::isMouseDraging());
+
+    qApp->removeEventFilter(keys);
+    delete drag;
+}
+
+TEST(FontController, FamiliesInNameOrderWithoutHiddenOnes)
+{
+    KvFontController fonts;
+    EXPECT_EQ(fonts.getFamily(0), QString());
+    EXPECT_TRUE(fonts.init());
+    const auto& all = fonts.getAvailableFonts();
+    ASSERT_FALSE(all.empty());
+    int index = 0;
+    for (const auto& [family, font] : all) {
+        EXPECT_FALSE(family.startsWith('.'));
+        EXPECT_EQ(fonts.getIndex(family), index);
+        EXPECT_EQ(fonts.getFamily(index), family);
+        EXPECT_EQ(font.family(), family);
+        ++index;
+    }
+    EXPECT_EQ(fonts.getFamily(-1), QString());
+    EXPECT_EQ(fonts.getFamily(index), QString());
+    EXPECT_EQ(fonts.getIndex("No Such Family 42"), -1);
+    EXPECT_EQ(fonts.getIndex(all.begin()->first.toUpper() + "x"), -1);
+    EXPECT_EQ(fonts.getFont("No Such Family 42").family(), QFont(fonts.getFont("No Such Family 42")).family());
+    // Filling again gives the same list.
+    EXPECT_TRUE(fonts.init());
+    EXPECT_EQ(static_cast<int>(fonts.getAvailableFonts().size()), index);
+}
+
+class ProgressBar : public ::testing::Test {
+protected:
+    void SetUp() override { KvProgressBar::instance(); }
+    void TearDown() override
+    {
+        delete gProgressBar->getBar();
+        KvProgressBar::destroy();
+    }
+};
+
+TEST_F(ProgressBar, RangesValuesAndStyles)
+{
+    ASSERT_NE(gProgressBar, nullptr);
+    KvProgressBar* bar = gProgressBar;
+    KvProgressBar::instance();
+    EXPECT_EQ(gProgressBar, bar);
+    // Before init nothing exists and nothing fails.
+    EXPECT_EQ(bar->getBar(), nullptr);
+    bar->setVisible(true);
+    bar->setMinMax(0, 10);
+    bar->update(3);
+    bar->setText("x");
+    bar->setBackgroundColor(QColor(1, 2, 3));
+
+    bar->init();
+    QWidget* container = bar->getBar();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(bar->getBar(), container);
+    EXPECT_FALSE(bar->bar()->isTextVisible());
+    EXPECT_EQ(bar->bar()->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(bar->label()->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(bar->label()->parentWidget(), container);
+    EXPECT_EQ(container->layout()->contentsMargins(), QMargins(10, 0, 10, 0));
+    EXPECT_EQ(container->layout()->indexOf(bar->label()), 0);
+    EXPECT_EQ(container->layout()->indexOf(bar->bar()), 1);
+
+    bar->setMinMax(0.4f, 9.5f);
+    EXPECT_EQ(bar->bar()->minimum(), 0);
+    EXPECT_EQ(bar->bar()->maximum(), 10);
+    for (const auto& [lo, hi] : {std::pair{5.f, 5.f}, std::pair{7.f, 3.f}}) {
+        bar->setMinMax(lo, hi);
+        EXPECT_EQ(bar->bar()->minimum(), 0);
+        EXPECT_EQ(bar->bar()->maximum(), 10);
+    }
+    bar->update(3.9f);
+    EXPECT_EQ(bar->bar()->value(), 3);
+    bar->reset();
+    EXPECT_EQ(bar->bar()->value(), bar->bar()->minimum() - 1);
+    bar->setText("Copying");
+    EXPECT_EQ(bar->label()->text(), "Copying");
+
+    bar->setBackgroundColor(QColor(57, 57, 57));
+    EXPECT_EQ(container->styleSheet(), "background-color : #393939");
+    bar->setBarColors(QColor(78, 78, 78), QColor(146, 189, 108));
+    EXPECT_EQ(bar->bar()->styleSheet(),
+              "QProgressBar{ background-color : #4e4e4e }QProgressBar::chunk{ background-color : #92bd6c }");
+    bar->setBarWidth(64);
+    bar->setBarHeight(10);
+    EXPECT_EQ(bar->bar()->minimumSize(), QSize(64, 10));
+    EXPECT_EQ(bar->bar()->maximumSize(), QSize(64, 10));
+
+    container->show();
+    bar->setVisible(true);
+    EXPECT_TRUE(bar->bar()->isVisible());
+    bar->debug_draw(0, 30);
+    EXPECT_EQ(bar->label()->text(), "Debug ProgressBar...");
+    EXPECT_EQ(bar->bar()->value(), 20);
+    EXPECT_FALSE(bar->bar()->isVisible());
+    EXPECT_FALSE(bar->label()->isVisible());
+}
+
+TEST_F(ProgressBar, AnAdoptedBarGetsALabelWithTheText)
+{
+    auto* own = new QProgressBar;
+    gProgressBar->init(own, "Importing");
+    EXPECT_EQ(gProgressBar->bar(), own);
+    EXPECT_EQ(gProgressBar->label()->text(), "Importing");
+    EXPECT_EQ(own->parentWidget(), gProgressBar->getBar());
+}
+
+TEST(ProgressBarDeathTest, AdoptingNoBarEndsTheProgram)
+{
+    EXPECT_DEATH(
+        {
+            KvProgressBar::instance();
+            gProgressBar->init(nullptr, "x");
+        },
+        "aBar");
+}
+
+namespace {
+// Pretends another renderer text.
+class Renderer : public IKvOpenGLQueries {
+public:
+    explicit Renderer(const char* text) : text_(text) {}
+    const char* getString(unsigned name) override
+    {
+        return name == 0x1F01 /* GL_RENDERER */ ? text_ : IKvOpenGLQueries::getString(name);
+    }
+    bool hasExtension(const char*) override { return true; }
+
+private:
+    const char* text_;
+};
+} // namespace
+
+TEST(GpuWorkaround, OnlyAnUpperCaseVendorNameNudgesAndOnlyAtTheFirstShow)
+{
+    if (!hasDisplay() || !kvtest::makeGlCurrent())
+        GTEST_SKIP() << "no OpenGL";
+    struct Case {
+        const char* renderer;
+        bool amd;
+    };
+    for (const Case c : {Case{"AMD Radeon Pro 560", true}, Case{"ATI Radeon HD", true},
+                         Case{"amd radeon (lower case)", false}, Case{"llvmpipe", false}}) {
+        Renderer renderer(c.renderer);
+        IKvOpenGLQueries* previous = KvSetOpenGLQueries(&renderer);
+        KvOpenGL::getInstance().updateInfo();
+        gGpuWorkaround.resetForTest();
+        EXPECT_EQ(gGpuWorkaround.isAmdGpu(), c.amd) << c.renderer;
+
+        struct Resizes : QWidget {
+            int count = 0;
+            void resizeEvent(QResizeEvent*) override { ++count; }
+        } widget;
+        widget.resize(40, 30);
+        widget.show();
+        QTest::qWait(10);
+        widget.count = 0;
+        KvOpenGLWorkaround workaround;
+        workaround.onShow(&widget);
+        EXPECT_EQ(widget.count, c.amd ? 2 : 0) << c.renderer;
+        EXPECT_EQ(widget.size(), QSize(40, 30));
+        workaround.onShow(&widget);
+        EXPECT_EQ(widget.count, c.amd ? 2 : 0) << "nudged again: " << c.renderer;
+        EXPECT_EQ(gGpuWorkaround.fixAmdRedrawIssue(&widget), c.amd);
+        KvSetOpenGLQueries(previous);
+    }
+    KvOpenGL::getInstance().updateInfo();
+    gGpuWorkaround.resetForTest();
+}
+
+TEST(OpenGLController, TheSetUpRunsOnceAndTerminateDropsOnlyTheFont)
+{
+    if (!hasDisplay() || !kvtest::makeGlCurrent())
+        GTEST_SKIP() << "no OpenGL";
+    kvtest::LogLines log;
+    KvOpenGLController controller;
+    EXPECT_FALSE(controller.isInit());
+    ASSERT_TRUE(controller.init());
+    EXPECT_TRUE(controller.isInit());
+    ASSERT_NE(KvOpenGLFont::Inst, nullptr);
+    EXPECT_NE(KvOpenGLFont::Inst->texture(), nullptr);
+    // A second widget's initialisation finds it done.
+    EXPECT_TRUE(controller.init());
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "1:Create glpg object"), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                         "1:default shader path = " + KvShaderInstalledFolder().toStdString()),
+              1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                         "1:user shader path = " + KvShaderUserFolder().toStdString()),
+              1);
+    const auto& seek = KvShaderMng::GetSelf()->seekPaths();
+    ASSERT_EQ(seek.size(), 2u);
+    EXPECT_EQ(seek[0].folder, KvShaderInstalledFolder());
+    EXPECT_EQ(seek[1].folder, KvShaderUserFolder());
+    EXPECT_TRUE(seek[1].recursive);
+    controller.terminate();
+    EXPECT_EQ(KvOpenGLFont::Inst, nullptr);
+    EXPECT_TRUE(controller.isInit());
+}
+
+TEST(ShellCallPoints, ACommandRecordCountsOneRun)
+{
+    const std::string name = "close_project";
+    const auto& counts = KvCommandUsageCounts();
+    const int before = counts.count(name) ? counts.at(name) : 0;
+    kvshell::sendCommandLog(name);
+    kvshell::sendCommandLog(name);
+    EXPECT_EQ(KvCommandUsageCounts().at(name), before + 2);
+}
+
+namespace {
+
+// A project made current with an unsaved edit, closed without asking when the test ends.
+struct DirtyProject {
+    DirtyProject()
+    {
+        const std::string dir = kvtest::makeTempDir("dirty");
+        project = new KvProject(dir + "/game.kvpj");
+        project->setDirty_(true);
+        setCurrentKvProject(project);
+        gController.SetCurrentProject(project, false);
+    }
+    ~DirtyProject()
+    {
+        if (gController.getProject() == project) {
+            project->setDirty_(false);
+            gController.SetCurrentProject(nullptr, false);
+        }
+    }
+    KvProject* project;
+};
+
+} // namespace
+
+TEST_F(MainWindow, CancelAtTheSaveQuestionKeepsTheWindowAndItsLayoutFiles)
+{
+    build();
+    showAndPaint();
+    DirtyProject dirty;
+    std::filesystem::remove(layoutPath("default.json").toStdString());
+    edittest::Boxes boxes(KvQueryResult_Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Files have been modified.\n Save all?");
+    EXPECT_FALSE(QFile::exists(layoutPath("default.json"))) << "nothing of the close ran";
+    EXPECT_EQ(gController.getProject(), dirty.project);
+}
+
+struct DragCase {
+    const char* what;
+    std::vector<const char*> files;
+    bool accepted;
+};
+
+TEST_F(MainWindow, WithoutAProjectOneProjectOrPsdFileIsTakenAndNothingElse)
+{
+    build();
+    ASSERT_EQ(gController.getProject(), nullptr);
+    const std::string dir = kvtest::makeTempDir("drag");
+    const DragCase cases[] = {
+        {"one project", {"a.kvpj"}, true},
+        {"one psd", {"art.psd"}, true},
+        {"converter info", {"art.kv6-zurozur6-info"}, true},
+        {"two projects", {"a.kvpj", "b.kvpj"}, false},
+        {"one image", {"sheet.png"}, false},
+        {"psd with a dot", {"art.v2.psd"}, false},
+        {"nothing", {}, false},
+    };
+    for (const DragCase& c : cases) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const char* name : c.files) {
+            kvtest::writeFile(dir + "/" + name, "x");
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(dir + "/" + name)));
+        }
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.ignore();
+        QCoreApplication::sendEvent(window.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.what;
+    }
+}
+
+TEST_F(MainWindow, ADropHandsOnOnlyTheRecognisedFiles)
+{
+    build();
+    DirtyProject dirty;
+    const std::string dir = kvtest::makeTempDir("drop");
+    std::vector<std::string> handed;
+    bool asImport = false;
+    kvtest::HookScope hook(&KvSetDropFilesHook,
+                           [&](const std::vector<std::string>& files, bool import) {
+                               handed = files;
+                               asImport = import;
+                           });
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const char* name : {"sheet.png", "notes.txt", "walk.kvae"}) {
+        kvtest::writeFile(dir + "/" + name, "x");
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(dir + "/" + name)));
+    }
+    urls.append(QUrl(QStringLiteral("https://example.invalid/a.png")));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "with a project any URLs are taken";
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QCoreApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(handed, (std::vector<std::string>{dir + "/sheet.png", dir + "/walk.kvae"}));
+    EXPECT_TRUE(asImport);
+    EXPECT_TRUE(drop.isAccepted());
+
+    handed = {"unset"};
+    QMimeData nothing;
+    nothing.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/notes.txt"))});
+    QDragEnterEvent again(QPoint(1, 1), Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &again);
+    QDropEvent none(QPointF(1, 1), Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    none.ignore();
+    QCoreApplication::sendEvent(window.get(), &none);
+    EXPECT_TRUE(handed.empty()) << "an empty list is handed on all the same";
+    EXPECT_FALSE(none.isAccepted());
+}
+
+TEST_F(MainWindow, AFileOpenRequestAfterTheFirstShowOpensAProjectAtOnce)
+{
+    int opened = 0;
+    const KvCommandHandler previous = qtliblayer::KvCommandProcessor::setHandler(
+        "OpenProject", [&opened](KvCommandContext&) {
+            ++opened;
+            return KvCommandResult::cancelled;
+        });
+    build();
+    window->setOpenProjectIgnored(true);
+    showAndPaint();
+    QFileOpenEvent ignored(QStringLiteral("/nowhere/game.kvpj"));
+    EXPECT_TRUE(MainFormUnit::onAppFileOpen(&ignored));
+    EXPECT_TRUE(ignored.isAccepted());
+    EXPECT_EQ(opened, 0) << "a window told to ignore opening requests opens nothing";
+    window->setOpenProjectIgnored(false);
+    QFileOpenEvent request(QStringLiteral("/nowhere/game.kvpj"));
+    EXPECT_TRUE(MainFormUnit::onAppFileOpen(&request));
+    EXPECT_EQ(opened, 1);
+    qtliblayer::KvCommandProcessor::setHandler("OpenProject", previous);
+    MainFormUnit::setOpenedFile(QString());
+}
+
+TEST_F(MainWindow, TheWindowSetsUpTheCursorsAndTheColourTable)
+{
+    KvGUI::gIsMouseDragging = true;
+    build();
+    EXPECT_FALSE(KvGUI::gIsMouseDragging);
+    EXPECT_EQ(KvGUI::crHandPoint.shape(), Qt::PointingHandCursor);
+    bool found = false;
+    EXPECT_EQ(KvGUI::ColorTable("LabelColorBlue", &found),
+              KvTColor<unsigned char>(0x89, 0xBD, 0xF8, 0xFF));
+    EXPECT_TRUE(found);
+}

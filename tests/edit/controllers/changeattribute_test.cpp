@@ -1,0 +1,449 @@
+// The attribute change engine and the typed changes on the fixture pack, with a time line that
+// hands out a selection and views that count how often they are refreshed.
+
+#include "currentpack.h"
+#include "selectiontimeline.h"
+
+#include "edit/controllers/changeattributeparams.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/undo/undoupdater.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/options/option.h"
+#include "model/undo/globalundobuffer.h"
+#include "playback/ik/ccdik.h"
+
+#include "support/loglines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// A time line with a chart selection, and views that count their refreshes.
+class TimeLinePort : public SelectionTimeLine {
+public:
+    void updatePart(KvPart* part) override { ++perPart["updatePart"][part]; }
+    void timeLineUpdatePartAnime(KvPart* part) override { ++perPart["partAnime"][part]; }
+    void timeLineUpdateContent(bool, bool, bool) override { ++calls["timeLineUpdateContent"]; }
+    void layoutRequestUpdate() override { ++calls["layoutRequestUpdate"]; }
+    void attributePanelUpdate() override { ++calls["attributePanelUpdate"]; }
+    void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>&) override
+    {
+        ++calls["curveEditorUpdateKeyLists"];
+    }
+    void playbackRebuild() override { ++calls["playbackRebuild"]; }
+    void partTreeOnChangeTime(int) override { ++calls["partTreeOnChangeTime"]; }
+
+    std::map<std::string, int> calls;
+    std::map<std::string, std::map<KvPart*, int>> perPart;
+};
+
+// The updater, with its passes counted.
+class CountingUpdater : public IUndoUpdater {
+public:
+    void updateView() override
+    {
+        ++passes;
+        real.updateView();
+    }
+    void respondChangeRequests() override { real.respondChangeRequests(); }
+    void updateDirty() override { real.updateDirty(); }
+    KvUndoUpdater real;
+    int passes = 0;
+};
+
+struct EngineScope {
+    EngineScope() : views(&KvSetEditorViewPort, &port), updater(&KvUndoBuffer::setUpdater, &counting)
+    {
+    }
+    EditScope edit;
+    TimeLinePort port;
+    CountingUpdater counting;
+    kvtest::HookScope<KvEditorViewPort*, KvEditorViewPort*> views;
+    kvtest::HookScope<IUndoUpdater*, IUndoUpdater*> updater;
+};
+
+KvChangeAttributeParams setPosX(float value)
+{
+    KvChangeAttributeParams params;
+    params.attrTarget = ListedAttrs;
+    params.attrs = {KvAttributeKind::POSX};
+    params.partTarget = AutoParts;
+    params.timeTarget = SelectedTimes;
+    params.valuePredicate = &KvAttrValuePredicate_set;
+    params.value.f = value;
+    return params;
+}
+
+TEST(ChangeAttributeEx, ThreePartsTwoFramesMakeSixKeysInOneEntry)
+{
+    EngineScope scope;
+    KvGlobalUndoBuffer global(0);
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    KvPart* parts[] = {p.part("body"), p.part("arm"), p.part("skin")};
+    ASSERT_EQ(p.pack->anime("walk")->anime(parts[2]), nullptr) << "skin has no part animation";
+    for (KvPart* part : parts) {
+        scope.port.visible.push_back(part);
+        scope.port.partCells.emplace(part, 3);
+        scope.port.partCells.emplace(part, 6);
+    }
+    const std::string before = p.saved();
+    scope.counting.passes = 0;
+
+    KvChangeAttributeParams params = setPosX(21.0f);
+    params.createKey = true;
+    gModelController.ChangeAttributeEx(params, true);
+
+    KvAnimation* walk = p.pack->anime("walk");
+    int keys = 0;
+    for (KvPart* part : parts) {
+        const KvPartAnime* partAnime = walk->anime(part);
+        ASSERT_TRUE(partAnime);
+        for (int frame : {3, 6}) {
+            const KvKeyframe* key = partAnime->keyframe(KvAttributeKind::POSX, frame);
+            ASSERT_TRUE(key) << part->name() << " " << frame;
+            EXPECT_EQ(decimalOf(key), 21.0f);
+            ++keys;
+        }
+    }
+    EXPECT_EQ(keys, 6);
+    EXPECT_EQ(global.undoStack().size(), 1u);
+    ASSERT_GE(scope.counting.passes, 1);
+    for (const auto& [name, count] : scope.port.calls)
+        EXPECT_LE(count, scope.counting.passes) << name;
+    for (const auto& [name, counts] : scope.port.perPart)
+        for (const auto& [part, count] : counts)
+            EXPECT_LE(count, scope.counting.passes) << name << " " << part->name();
+    EXPECT_EQ(scope.port.calls["partTreeOnChangeTime"], 1);
+
+    const std::string done = p.saved();
+    ASSERT_TRUE(global.undo());
+    EXPECT_TRUE(p.saved() == before);
+    EXPECT_EQ(walk->anime(parts[2]), nullptr);
+    ASSERT_TRUE(global.redo());
+    EXPECT_TRUE(p.saved() == done);
+}
+
+TEST(ChangeAttributeEx, ALockedPartIsUntouchedAndExistingKeysOnlyChangeWithoutCreateKey)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    KvPart* body = p.part("body");
+    KvPart* arm = p.part("arm");
+    arm->locked = true;
+    KvChangeAttributeParams params = setPosX(-2.0f);
+    params.partTarget = ListedParts;
+    params.parts = {body, arm};
+    params.timeTarget = ListedTimes;
+    params.times = {0, 4};
+    gModelController.ChangeAttributeEx(params, true);
+    KvPartAnime* bodyAnime = p.pack->anime("walk")->anime(body);
+    EXPECT_EQ(decimalOf(bodyAnime->keyframe(KvAttributeKind::POSX, 0)), -2.0f);
+    EXPECT_FALSE(bodyAnime->keyframe(KvAttributeKind::POSX, 4)) << "no key is made without createKey";
+    EXPECT_FALSE(p.pack->anime("walk")->anime(arm)->hasKeyframe(KvAttributeKind::POSX));
+}
+
+std::vector<int> visitedFrames;
+void noteFrame(KvPart*, int frame, const KvChangeAttributeParams&) { visitedFrames.push_back(frame); }
+
+TEST(ChangeAttributeEx, TimeRangesVisitTheirFramesInOrder)
+{
+    struct Case {
+        int start;
+        int end;
+        std::vector<int> visited;
+    };
+    const Case cases[] = {{3, 5, {3, 4, 5}}, {5, 3, {}}, {7, 7, {7}}};
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    for (const Case& c : cases) {
+        visitedFrames.clear();
+        KvChangeAttributeParams params;
+        params.timeTarget = TimeRange;
+        params.startTime = c.start;
+        params.endTime = c.end;
+        params.partTimePredicate = &noteFrame;
+        gModelController.ChangeAttributeEx(params, true);
+        EXPECT_EQ(visitedFrames, c.visited) << c.start << " to " << c.end;
+    }
+}
+
+TEST(ChangeAttributeEx, WithoutACurrentAnimationNothingHappens)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.project->setCurrentAnimation(nullptr);
+    visitedFrames.clear();
+    KvChangeAttributeParams params;
+    params.partTimePredicate = &noteFrame;
+    gModelController.ChangeAttributeEx(params, true);
+    EXPECT_TRUE(visitedFrames.empty());
+    EXPECT_FALSE(KvUndoBuffer::isGrouping());
+}
+
+TEST(ChangeAttributeExDeathTest, CreatingKeysWithoutDeferralStops)
+{
+    EXPECT_DEATH(
+        {
+            kvtest::LogLines log;
+            EngineScope scope;
+            CurrentPack p;
+            p.select("walk", "body");
+            KvChangeAttributeParams params = setPosX(1.0f);
+            params.partTarget = CurrentPart;
+            params.timeTarget = CurrentTime;
+            params.createKey = true;
+            gModelController.ChangeAttributeEx(params, false);
+        },
+        "!params.createKey \\|\\| !sDoActionNow_");
+}
+
+TEST(ChangeAttributeEx, TheChartAttributeCellsSetOneValueEach)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    scope.port.attrCells = {{KvAttributeKind::POSX, 0}, {KvAttributeKind::POSX, 10}};
+    KvChangeAttributeParams params = setPosX(8.0f);
+    params.attrTarget = SelectedAttrs;
+    params.attrs.clear();
+    gModelController.ChangeAttributeEx(params, true);
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 0)), 8.0f);
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 10)), 8.0f);
+}
+
+TEST(ChangeAttributeEx, MeshWeightsAreRecalculatedOnceAfterTheQueuedEdits)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "skin");
+    p.project->setSetupmode(true);
+    KvLayoutViewSettings& layout = KvOption::getInstance()->layoutViewSettings;
+    const KvLayoutViewSettings savedLayout = layout;
+    layout.autoWeight = true;
+    layout.manualWeight = false;
+    int recalculated = 0;
+    bool keysInPlace = false;
+    KvAnimation* walk = p.pack->anime("walk");
+    kvtest::HookScope apply(&KvController::setMeshWeightApplyHook, [&] {
+        ++recalculated;
+        const KvPartAnime* skin = walk->anime(p.part("skin"));
+        keysInPlace = skin && skin->keyframe(KvAttributeKind::POSX, 3) &&
+                      decimalOf(skin->keyframe(KvAttributeKind::POSX, 3)) == 5.0f;
+    });
+    for (const char* name : {"skin", "bone"}) {
+        scope.port.visible.push_back(p.part(name));
+        scope.port.partCells.emplace(p.part(name), 3);
+    }
+    KvChangeAttributeParams params = setPosX(5.0f);
+    params.createKey = true;
+    gModelController.ChangeAttributeEx(params, true);
+    layout = savedLayout;
+    p.project->setSetupmode(false);
+    EXPECT_EQ(recalculated, 1);
+    EXPECT_TRUE(keysInPlace) << "the weights see the pose after the change";
+}
+
+TEST(ChangeAttributeEx, AddKeyForAListAddsAKeyForEachListedKind)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "arm");
+    KvChangeAttributeParams params;
+    params.attrs = {static_cast<KvAttributeKind>(-1), KvAttributeKind::POSY, KvAttributeKind::ROTZ};
+    params.timeTarget = ListedTimes;
+    params.times = {7};
+    params.partTimePredicate = &KvPartTimePredicate_addKey;
+    gModelController.ChangeAttributeEx(params, false);
+    KvPartAnime* arm = p.pack->anime("walk")->anime(p.part("arm"));
+    EXPECT_TRUE(arm->keyframe(KvAttributeKind::POSY, 7));
+    EXPECT_TRUE(arm->keyframe(KvAttributeKind::ROTZ, 7));
+    EXPECT_FALSE(arm->keyframe(KvAttributeKind::POSX, 7));
+
+    params.partTimePredicate = &KvPartTimePredicate_removeKey;
+    params.attrs = {static_cast<KvAttributeKind>(-1)};
+    gModelController.ChangeAttributeEx(params, true);
+    EXPECT_FALSE(arm->keyframe(KvAttributeKind::POSY, 7));
+    EXPECT_FALSE(arm->keyframe(KvAttributeKind::ROTZ, 7));
+}
+
+TEST(ChangeAttributeEx, AKeyPredicateRewritesTheFoundKey)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    KvChangeAttributeParams params;
+    params.attrTarget = ListedAttrs;
+    params.attrs = {KvAttributeKind::POSX};
+    params.timeTarget = ListedTimes;
+    params.times = {4};
+    params.keyFinder = &KvKeyframeFinder_leftEqual;
+    params.keyPredicate = &KvKeyPredicate_changeIpType;
+    params.ipType = static_cast<int32_t>(KvInterpolationType::linear);
+    const std::string before = p.saved();
+    gModelController.ChangeAttributeEx(params, true);
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    EXPECT_EQ(body->keyframe(KvAttributeKind::POSX, 0)->ipType, KvInterpolationType::linear);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_TRUE(p.saved() == before);
+}
+
+TEST(ChangeAttributeChild, AddsToEveryKeyOfThePartAndItsFollowingSiblings)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    const float at0 = decimalOf(body->keyframe(KvAttributeKind::POSX, 0));
+    const float at10 = decimalOf(body->keyframe(KvAttributeKind::POSX, 10));
+    KvPart_ChangeAttributeChild(KvAttributeKind::POSX, 1.5f, false, p.part("body"));
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 0)), at0 + 1.5f);
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 10)), at10 + 1.5f);
+    EXPECT_FALSE(body->keyframe(KvAttributeKind::POSX, 5)) << "keys only where keys are";
+    KvPart_ChangeAttributeChild(KvAttributeKind::POSX, 1.5f, false, nullptr);
+
+    kvtest::HookScope hook(&KvSetChangeAttributeChildHook, nullptr);
+    const auto* filled = hook.previous().target<void (*)(KvAttributeKind, float, KvPart*)>();
+    ASSERT_TRUE(filled) << "the editor's install fills the slot";
+    EXPECT_EQ(*filled, &KvChangeAttributeChild_);
+    KvPart_ChangeAttributeChild(KvAttributeKind::POSX, 1.5f, false, p.part("body"));
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 0)), at0 + 1.5f) << "empty: nothing";
+}
+
+// ---- typed changes
+
+struct TypedCase {
+    const char* name;
+    KvAttributeKind kind;
+    float start;
+    float operand;
+    KvAttrValuePredicate predicate;
+    float expected;
+};
+
+TEST(ChangeAttribute, PredicatesStayWithinTheAttributesLimits)
+{
+    const TypedCase cases[] = {
+        {"AlphaAddStopsAtOne", KvAttributeKind::ALPH, 0.8f, 0.5f, &KvAttrValuePredicate_add, 1.0f},
+        {"PosXMulStopsAtTheTop", KvAttributeKind::POSX, 5000.0f, 3.0f, &KvAttrValuePredicate_mul, 9999.0f},
+        {"PosXDiv", KvAttributeKind::POSX, 9.0f, 2.0f, &KvAttrValuePredicate_div, 4.5f},
+    };
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    for (const TypedCase& c : cases) {
+        KvUndoBuffer::RecordingOff off;
+        KvKeyframe* key = body->getOrAddKeyframe(c.kind, 12);
+        static_cast<KvTAttrValue<float>*>(key->value)->value = c.start;
+        gModelController.ChangeAttribute(c.kind, c.operand, false, nullptr, 12, c.predicate);
+        EXPECT_EQ(decimalOf(key), c.expected) << c.name;
+    }
+}
+
+TEST(ChangeAttribute, PriorityMultipliedStaysWholeWithinItsRange)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    struct Case {
+        int32_t start;
+        int32_t factor;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{40, 3, 120}, Case{5000, 3, 9999}, Case{-5000, 3, -9999}}) {
+        KvKeyframe* key = nullptr;
+        {
+            KvUndoBuffer::RecordingOff off;
+            key = body->getOrAddKeyframe(KvAttributeKind::PRIO, 2);
+            static_cast<KvTAttrValue<int32_t>*>(key->value)->value = c.start;
+        }
+        KvChangeAttributeParams params;
+        params.attrs = {KvAttributeKind::PRIO};
+        params.timeTarget = ListedTimes;
+        params.times = {2};
+        params.valuePredicate = &KvAttrValuePredicate_mul;
+        params.value.i = c.factor;
+        gModelController.ChangeAttributeEx(params, true);
+        EXPECT_EQ(static_cast<KvTAttrValue<int32_t>*>(key->value)->value, c.expected) << c.start;
+    }
+}
+
+TEST(ChangeAttribute, WholePositionsRoundHalvesAwayFromZero)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    p.project->settings().intergerizeAttrXYPosValue = true;
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    gModelController.ChangeAttribute(KvAttributeKind::POSX, 2.5f, false, nullptr, 0);
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 0)), 3.0f);
+    gModelController.ChangeAttribute(KvAttributeKind::POSX, -2.5f, false, nullptr, 10);
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 10)), -3.0f);
+    gModelController.ChangeAttribute(KvAttributeKind::POSZ, 2.5f, true, nullptr, 10);
+    EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSZ, 10)), 2.5f);
+}
+
+TEST(ChangeAttribute, TheSameValueRecordsOnlyWhileRecording)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "body");
+    KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
+    const float held = decimalOf(body->keyframe(KvAttributeKind::POSX, 0));
+    gModelController.ChangeAttribute(KvAttributeKind::POSX, held, false, nullptr, 0);
+    EXPECT_EQ(p.buffer()->undoStack().size(), 1u);
+    {
+        KvUndoBuffer::RecordingOff off;
+        gModelController.ChangeAttribute(KvAttributeKind::POSX, held, false, nullptr, 0);
+    }
+    EXPECT_EQ(p.buffer()->undoStack().size(), 1u);
+}
+
+TEST(ChangeAttribute, CreatingAKeyIsOneStepAndSettingItAnother)
+{
+    EngineScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", "arm");
+    const std::string before = p.saved();
+    gModelController.BeginUndoGroup();
+    gModelController.ChangeAttribute(KvAttributeKind::ROTZ, 45.0f, true, nullptr, 3);
+    gModelController.EndUndoGroup();
+    KvPartAnime* arm = p.pack->anime("walk")->anime(p.part("arm"));
+    EXPECT_EQ(decimalOf(arm->keyframe(KvAttributeKind::ROTZ, 3)), 45.0f);
+    ASSERT_EQ(p.buffer()->undoStack().size(), 1u);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_TRUE(p.saved() == before);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "../undo/editundotest.h"
+
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/modelcontroller.h"
+#include "model/clipboard/clipboard.h"
+#include "model/clipboard/boneweightlist.h"
+#include "model/project/project.h"
+#include "model/undo/globalundobuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// Writes each call it is given, with a mark for a null argument, in order.
+class RecordingPort : public KvEditorViewPort {
+public:
+    std::vector<std::string> calls;
+    void note(const char* name, const void* arg = reinterpret_cast<const void*>(1))
+    {
+        calls.push_back(std::string(name) + (arg ? "" : "(null)"));
+    }
+    void timeLineResetForProject() override { note("timeLineReset"); }
+    void timeLineRebuild(KvAnimation* a) override { note("timeLineRebuild", a); }
+    void curveEditorReset() override { note("curveEditorReset"); }
+    void curveEditorRebuild(KvProject* p) override { note("curveEditorRebuild", p); }
+    void layoutNudgeSize() override { note("layoutNudgeSize"); }
+    void layoutProjectLoadSetup() override { note("layoutProjectLoadSetup"); }
+    void layoutRebuild(KvAnimation* a) override { note("layoutRebuild", a); }
+    void layoutResetViewPosition() override { note("layoutResetViewPosition"); }
+    void layoutRequestUpdate() override { note("layoutRequestUpdate"); }
+    void cellListRebuild(KvCellMap* m) override { note("cellListRebuild", m); }
+    void cellListSetCurrentCell(KvCell* c, bool) override { note("cellListSetCurrentCell", c); }
+    void instanceListRebuild(KvCellMap* m) override { note("instanceListRebuild", m); }
+    void instanceListThumbnailClear() override { note("instanceListThumbnailClear"); }
+    void cellMapViewRebuild(KvCellMap* m) override { note("cellMapViewRebuild", m); }
+    void cellMapViewSetCurrentCell(KvCell* c) override { note("cellMapViewSetCurrentCell", c); }
+    void projectTreeRebuild(KvProject* p, bool) override { note("projectTreeRebuild", p); }
+    void projectTreeSetCurrentCellMap(KvCellMap* m) override { note("projectTreeSetCurrentCellMap", m); }
+    void attributePanelRebuild(KvProject* p) override { note("attributePanelRebuild", p); }
+    void attrDialogsBeforeChange() override { note("attrDialogsBeforeChange"); }
+    void attrDialogsChangeProject(KvProject* p) override { note("attrDialogsChangeProject", p); }
+    void effectEditorClearCopy() override { note("effectEditorClearCopy"); }
+    void weightDialogCloseProject(KvProject* p) override { note("weightDialogCloseProject", p); }
+    void weightDialogChangeProject(KvProject* p) override { note("weightDialogChangeProject", p); }
+    void mainWindowUpdateVisibility() override { note("mainWindowUpdateVisibility"); }
+    void mainWindowShowVer4Indicator(bool) override { note("mainWindowShowVer4Indicator"); }
+    void collectProjectUsage(KvProject* p) override { note("collectProjectUsage", p); }
+    void setCommandEnabled(const char* name, bool on) override
+    {
+        calls.push_back(std::string("command ") + name + (on ? " on" : " off"));
+    }
+    void playbackChange(KvAnimation* a) override { note("playbackChange", a); }
+    void deleteTexturesOfGroup(int) override { note("deleteTexturesOfGroup"); }
+    void updateObject(KvFileObject* f) override { note("updateObject", f); }
+    void updateProject(KvProject* p) override { note("updateProject", p); }
+    void refreshBookmark(const KvBookmarkBarSettings* s) override { note("refreshBookmark", s); }
+    void updateCellTagList(const std::vector<KvTag>* t) override { note("updateCellTagList", t); }
+};
+
+TEST(Controller, MakingAProjectCurrentRebuildsTheViewsInOrderAndClosingItEmptiesEverything)
+{
+    EditScope edit;
+    KvGlobalUndoBuffer global(0);
+    RecordingPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvClipboard::instance();
+
+    auto* project = new KvProject(kvtest::makeTempDir("current"), "game");
+    gController.SetCurrentProject(project, false);
+    const std::vector<std::string> opening = {
+        "attrDialogsBeforeChange", "effectEditorClearCopy", "command Undo off",
+        "command Redo off", "timeLineReset", "curveEditorReset", "layoutProjectLoadSetup",
+        "cellListRebuild(null)", "instanceListRebuild(null)", "cellMapViewRebuild(null)",
+        "projectTreeRebuild", "layoutRebuild(null)", "layoutResetViewPosition",
+        "attributePanelRebuild", "timeLineRebuild(null)", "curveEditorRebuild",
+        "weightDialogChangeProject", "attrDialogsChangeProject", "refreshBookmark",
+        "updateProject",
+        // the editing state re-applied
+        "cellMapViewRebuild(null)", "cellListRebuild(null)", "instanceListRebuild(null)",
+        "projectTreeSetCurrentCellMap(null)", "cellMapViewSetCurrentCell(null)",
+        "cellListSetCurrentCell(null)", "mainWindowUpdateVisibility", "updateCellTagList",
+        "layoutRequestUpdate", "mainWindowShowVer4Indicator"};
+    EXPECT_EQ(port.calls, opening);
+    EXPECT_EQ(gController.getProject(), project);
+    setCurrentKvProject(project);
+
+    // An edit with history, and something on both clipboards.
+    auto* pack = new KvAnimePack;
+    pack->filePath = project->filePath + "/../a.kvae";
+    ASSERT_TRUE(project->addResource(pack));
+    gModelController.performAction_(pack, new SetFps(pack, 12));
+    gModelController.performAction_(pack, new SetFps(pack, 13));
+    ASSERT_TRUE(global.undo());
+    ASSERT_TRUE(global.isUndoable() && global.isRedoable());
+    gClipboard->add(new KvBoneWeightList);
+    gModelController.CopyObjects({pack});
+
+    port.calls.clear();
+    gController.SetCurrentProject(nullptr, false);
+    EXPECT_EQ(gController.getProject(), nullptr);
+    EXPECT_EQ(getCurrentKvProject(), nullptr) << "the model does not name the deleted project";
+    EXPECT_FALSE(global.isUndoable());
+    EXPECT_FALSE(global.isRedoable());
+    EXPECT_FALSE(KvUndoBufferManager::isExistBuffer(pack));
+    EXPECT_TRUE(gClipboard->items.empty());
+    EXPECT_TRUE(KvGetObjectClipboard().objects.empty());
+    ASSERT_GE(port.calls.size(), 2u);
+    EXPECT_EQ(port.calls[0], "collectProjectUsage");
+    EXPECT_EQ(port.calls[1], "playbackChange(null)");
+    EXPECT_NE(std::find(port.calls.begin(), port.calls.end(), "weightDialogCloseProject"),
+              port.calls.end());
+    EXPECT_NE(std::find(port.calls.begin(), port.calls.end(), "instanceListThumbnailClear"),
+              port.calls.end());
+    EXPECT_EQ(port.calls.back(), "layoutRequestUpdate") << "no indicator without a project";
+    KvClipboard::destroy();
+}
+
+TEST(Controller, TheSameProjectAgainClearsNothingButRebuildsTheViews)
+{
+    EditScope edit;
+    KvGlobalUndoBuffer global(0);
+    RecordingPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    auto* project = new KvProject(kvtest::makeTempDir("again"), "game");
+    gController.SetCurrentProject(project, false);
+    auto* pack = new KvAnimePack;
+    pack->filePath = project->filePath + "/../a.kvae";
+    ASSERT_TRUE(project->addResource(pack));
+    gModelController.performAction_(pack, new SetFps(pack, 12));
+    port.calls.clear();
+    gController.SetCurrentProject(project, false);
+    EXPECT_TRUE(global.isUndoable());
+    EXPECT_EQ(port.calls.front(), "layoutProjectLoadSetup");
+    gController.SetCurrentProject(nullptr, false);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+
+#include "support/hookscope.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A time line showing the given rows; parts are only compared by address here.
+class FakeTimeLine : public IModelFrameControl {
+public:
+    std::vector<KvPart*> getVisibleItems() const override { return visible; }
+    int getCurrentTime() const override { return current; }
+    std::vector<KvPart*> visible;
+    int current = 0;
+};
+
+class TimeLinePort : public KvEditorViewPort {
+public:
+    IModelFrameControl* frameControl() override { return &timeLine; }
+    KvPlayRange playbackPlayRange() override { return range; }
+    FakeTimeLine timeLine;
+    KvPlayRange range;
+};
+
+KvPart* fakePart(int n) { return reinterpret_cast<KvPart*>(static_cast<uintptr_t>(0x1000 * n)); }
+
+TEST(FrameControlSelection, ANewSelectionPrintsEveryMemberNull)
+{
+    KvFrameControlSelection selection;
+    EXPECT_EQ(selection.ToString(), "ActivePart:null TreePartSelection:null "
+                                    "TreeAttrSelection:null ChartPartSelection:null "
+                                    "ChartAttrSelection:null ");
+    selection.AddPartSelection(fakePart(1), 5);
+    EXPECT_EQ(selection.ToString(), "ActivePart:null TreePartSelection:null "
+                                    "TreeAttrSelection:null ChartPartSelection:exists "
+                                    "ChartAttrSelection:null ");
+    EXPECT_EQ(selection.minTime, 5);
+    EXPECT_EQ(selection.timeLength, 1);
+    EXPECT_EQ(KvFrameControlSelection().minTime, INT_MAX);
+    EXPECT_EQ(KvFrameControlSelection().maxTime, INT_MIN);
+}
+
+TEST(FrameControlSelection, AddingKeepsEachCellOnceAndATreePartDropsTheTreeAttributes)
+{
+    KvFrameControlSelection selection;
+    selection.AddPartSelection(fakePart(1), 5);
+    selection.AddPartSelection(fakePart(1), 5);
+    EXPECT_EQ(selection.chartPartSelection->size(), 1u);
+    EXPECT_EQ(selection.maxTime, 5);
+    selection.treeAttrSelection = new std::set<KvAttributeKind>{KvAttributeKind::POSX};
+    selection.ownsTreeAttrSelection = true;
+    selection.AddTreePartSelection(fakePart(2));
+    selection.AddTreePartSelection(fakePart(2));
+    EXPECT_EQ(selection.treeAttrSelection, nullptr);
+    EXPECT_EQ(selection.treePartSelection->size(), 2u) << "no duplicate check";
+
+    selection.AddPartSelection(fakePart(3), 9);
+    selection.RemoveChartSelectionExceptPart(fakePart(1));
+    EXPECT_EQ(*selection.chartPartSelection,
+              (std::set<KvFrameControlSelection::PartCell>{{fakePart(1), 5}}));
+    EXPECT_EQ(selection.maxTime, 9) << "the range is left as it was";
+}
+
+TEST(FrameControlSelection, MovingDropsCellsOutsideTheAnimationAndMovesOnlyThePartCells)
+{
+    KvFrameControlSelection selection;
+    selection.AddPartSelection(fakePart(1), 2);
+    selection.AddPartSelection(fakePart(1), 10);
+    selection.AddAttrSelection(KvAttributeKind::POSX, 10);
+    selection.MoveTimes(-3, 100);
+    EXPECT_EQ(*selection.chartPartSelection,
+              (std::set<KvFrameControlSelection::PartCell>{{fakePart(1), 7}}));
+    EXPECT_EQ(selection.minTime, 7);
+    EXPECT_EQ(selection.maxTime, 7);
+    EXPECT_EQ(selection.timeLength, 1);
+    EXPECT_EQ(selection.chartAttrSelection->begin()->second, 10);
+    selection.MoveTimes(200, 100);
+    EXPECT_TRUE(selection.chartPartSelection->empty());
+    EXPECT_EQ(selection.timeLength, 0);
+}
+
+TEST(FrameControlSelection, SortedCellsFollowTheTimeLinesRowsAndSkipFoldedParts)
+{
+    TimeLinePort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvFrameControlSelection selection;
+    selection.AddPartSelection(fakePart(3), 4);
+    selection.AddPartSelection(fakePart(1), 9);
+    selection.AddPartSelection(fakePart(1), 2);
+    selection.AddPartSelection(fakePart(2), 1);
+    port.timeLine.visible = {fakePart(3), fakePart(4), fakePart(1)}; // part 2 folded away
+    std::vector<int> rows;
+    const auto& cells = selection.GetSortedChartParts(&rows);
+    EXPECT_EQ(cells, (std::vector<KvFrameControlSelection::PartCell>{
+                         {fakePart(3), 4}, {fakePart(1), 2}, {fakePart(1), 9}}));
+    EXPECT_EQ(rows, (std::vector<int>{0, 2}));
+    EXPECT_EQ(selection.GetChartParts(), (std::vector<KvPart*>{fakePart(3), fakePart(1)}));
+    std::vector<int> times;
+    selection.GetTimesInPartSelection(&times, fakePart(2));
+    EXPECT_TRUE(times.empty()) << "a folded part yields nothing";
+    selection.GetTimesInPartSelection(&times, fakePart(1));
+    EXPECT_EQ(times, (std::vector<int>{2, 9}));
+}
+
+std::vector<int> frames(int from, int to)
+{
+    std::vector<int> out;
+    for (int f = from; f <= to; ++f)
+        out.push_back(f);
+    return out;
+}
+
+TEST(FrameControlSelection, TheRulerMarksThePlayRangeAndTheCurrentFrameOnce)
+{
+    TimeLinePort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvFrameControlSelection selection;
+    port.range = {true, 10, 20, 30};
+    const auto ruler = [&](int current) {
+        port.timeLine.current = current;
+        std::vector<int> out;
+        selection.GetRulerTimes(&out, true);
+        return out;
+    };
+    std::vector<int> before = {5};
+    for (int f : frames(10, 20))
+        before.push_back(f);
+    EXPECT_EQ(ruler(5), before);
+    EXPECT_EQ(ruler(15), frames(10, 20));
+    std::vector<int> after = frames(10, 20);
+    after.push_back(25);
+    EXPECT_EQ(ruler(25), after);
+    port.range.frameCount = 15;
+    EXPECT_EQ(ruler(12), frames(10, 14)) << "the end stops at the animation's last frame";
+    port.range = {};
+    EXPECT_EQ(ruler(7), std::vector<int>{7}) << "no play range: only the current frame";
+}
+
+TEST(FrameControlSelection, ClearingNothingEmptiesTheStoresAndKeepsThePointers)
+{
+    KvFrameControlSelection selection;
+    selection.chartPartStore.insert({fakePart(1), 3});
+    selection.chartPartSelection = &selection.chartPartStore;
+    selection.UpdateTimeRange(3);
+    selection.Clear(false, false);
+    EXPECT_EQ(selection.chartPartSelection, &selection.chartPartStore);
+    EXPECT_TRUE(selection.chartPartStore.empty());
+    EXPECT_EQ(selection.minTime, 3);
+}
+
+TEST(FrameControlSelection, ACopyOwnsItsContainersAndOutlivesTheStoresItCameFrom)
+{
+    std::unique_ptr<KvFrameControlSelection> copy;
+    {
+        KvFrameControlSelection source;
+        source.treePartStore.push_back(fakePart(1));
+        source.treePartSelection = &source.treePartStore;
+        source.AddAttrSelection(KvAttributeKind::ROTZ, 6);
+        source.keepViewSelections = true;
+        copy.reset(source.Duplicate());
+    }
+    ASSERT_NE(copy->treePartSelection, nullptr);
+    EXPECT_TRUE(copy->ownsTreePartSelection);
+    EXPECT_EQ(copy->treePartSelection->front(), fakePart(1));
+    std::vector<int> times;
+    copy->GetTimesInAttrSelection(&times, KvAttributeKind::ROTZ);
+    EXPECT_EQ(times, std::vector<int>{6});
+    EXPECT_TRUE(copy->keepViewSelections);
+    EXPECT_EQ(copy->chartPartSelection, nullptr);
+}
+
+} // namespace

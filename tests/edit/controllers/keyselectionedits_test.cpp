@@ -1,0 +1,132 @@
+// Removing and moving the keys of the time line's selection, each as one undo step.
+
+#include "currentpack.h"
+
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelcontroller.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "support/hookscope.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+// A time line whose chart holds the given part cells.
+class ChartTimeLine : public IModelFrameControl {
+public:
+    // The chart sorts its parts by their rows.
+    std::vector<KvPart*> getVisibleItems() const override
+    {
+        std::vector<KvPart*> rows;
+        for (const auto& [part, frame] : chart)
+            if (rows.empty() || rows.back() != part)
+                rows.push_back(part);
+        return rows;
+    }
+    int getCurrentTime() const override { return 0; }
+    bool GetFrameControlSelection(KvFrameControlSelection& s) override
+    {
+        s.chartPartStore = chart;
+        s.chartPartSelection = &s.chartPartStore;
+        return true;
+    }
+    std::set<KvFrameControlSelection::PartCell> chart;
+};
+
+class ChartPort : public KvEditorViewPort {
+public:
+    IModelFrameControl* frameControl() override { return &timeLine; }
+    ChartTimeLine timeLine;
+};
+
+std::vector<int> times(KvAnimation* animation, KvPart* part, KvAttributeKind kind)
+{
+    std::vector<int> out;
+    const KvPartAnime* partAnime = animation->anime(part);
+    if (const KvAttrKeyList* list = partAnime ? partAnime->keyframes(kind) : nullptr)
+        for (const auto& [time, key] : list->keyframeDic())
+            out.push_back(time);
+    return out;
+}
+
+struct Selected {
+    Selected() { p.select("walk", "body"); }
+    EditScope scope;
+    CurrentPack p;
+    ChartPort port;
+    kvtest::HookScopeOf<&KvSetEditorViewPort> views{&KvSetEditorViewPort, &port};
+    KvAnimation* walk() const { return p.pack->anime("walk"); }
+};
+
+TEST(KeySelectionEdits, TheChartCellsOrTheGivenCellsLoseTheirKeysInOneStep)
+{
+    Selected s;
+    ASSERT_TRUE(s.p.loaded);
+    KvPart* body = s.p.part("body");
+    KvPart* arm = s.p.part("arm");
+    const std::string before = s.p.saved();
+
+    // Nothing selected and no cells: nothing happens.
+    gModelController.RemoveKeyframesInSelection();
+    EXPECT_FALSE(s.p.buffer()->undo());
+
+    s.port.timeLine.chart = {{body, 10}, {arm, 5}};
+    gModelController.RemoveKeyframesInSelection();
+    EXPECT_EQ(times(s.walk(), body, KvAttributeKind::POSX), std::vector<int>{0});
+    EXPECT_EQ(times(s.walk(), arm, KvAttributeKind::CELL), std::vector<int>{0});
+    ASSERT_TRUE(s.p.buffer()->undo());
+    EXPECT_EQ(s.p.saved(), before);
+
+    // Given cells take the place of the chart's.
+    const std::vector<std::pair<KvPart*, int>> cells{{arm, 0}};
+    gModelController.RemoveKeyframesInSelection(&cells);
+    EXPECT_EQ(times(s.walk(), arm, KvAttributeKind::CELL), std::vector<int>{5});
+    EXPECT_EQ(times(s.walk(), body, KvAttributeKind::POSX), (std::vector<int>{0, 10}));
+    ASSERT_TRUE(s.p.buffer()->undo());
+
+    // The selection form needs chart cells of its own.
+    KvFrameControlSelection own;
+    gModelController.RemoveKeyframesInSelection(own);
+    EXPECT_FALSE(s.p.buffer()->undo());
+    own.AddPartSelection(body, 0);
+    gModelController.RemoveKeyframesInSelection(own);
+    EXPECT_EQ(times(s.walk(), body, KvAttributeKind::POSX), std::vector<int>{10});
+    ASSERT_TRUE(s.p.buffer()->undo());
+    EXPECT_EQ(s.p.saved(), before);
+}
+
+TEST(KeySelectionEdits, TheSelectedKeysMoveByTheOffsetInOneStep)
+{
+    Selected s;
+    ASSERT_TRUE(s.p.loaded);
+    KvPart* body = s.p.part("body");
+    const std::string before = s.p.saved();
+    s.port.timeLine.chart = {{body, 10}};
+
+    gModelController.MoveKeyframe(10, 10, false, false);
+    EXPECT_FALSE(s.p.buffer()->undo()) << "no offset, no step";
+
+    gModelController.MoveKeyframe(10, 7, false, false);
+    EXPECT_EQ(times(s.walk(), body, KvAttributeKind::POSX), (std::vector<int>{0, 7}));
+    const std::string moved = s.p.saved();
+    ASSERT_TRUE(s.p.buffer()->undo());
+    EXPECT_EQ(s.p.saved(), before);
+    ASSERT_TRUE(s.p.buffer()->redo());
+    EXPECT_EQ(s.p.saved(), moved);
+    ASSERT_TRUE(s.p.buffer()->undo());
+
+    // A current part without a part animation moves nothing.
+    s.p.select("walk", "bone");
+    gModelController.MoveKeyframe(10, 7, false, false);
+    EXPECT_EQ(s.p.saved(), before);
+}
+
+} // namespace

@@ -1,0 +1,611 @@
+#include "edit/legacy/oldversionexport.h"
+
+#include "edit/legacy/kvwfile.h"
+#include "model/anim/animepack.h"
+#include "model/attr/value/cellanime.h"
+#include "model/image/image.h"
+#include "model/cell/cellmap.h"
+#include "foundation/log/logcapture.h"
+#include "foundation/text/strings.h"
+#include "model/undo/globalundobuffer.h"
+#include "model/undo/undobuffer.h"
+
+#include "legacytestsupport.h"
+#include "support/loglines.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <iostream>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace legacytest;
+
+namespace {
+using V = KvEditorVersionId;
+
+KvOldVersionExporterSettings settingsFor(V version, const std::string& folder)
+{
+    KvOldVersionExporterSettings settings;
+    settings.destVersion = version;
+    settings.outputFolder = folder;
+    settings.openOutputFolder = false;
+    return settings;
+}
+
+size_t countOf(const kvtest::LogLines& log, const std::string& text)
+{
+    return std::count_if(log.lines.begin(), log.lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
+}
+
+class OldVersionExport : public LegacyTest {};
+
+class GoldenExport : public LegacyTest, public ::testing::WithParamInterface<V> {};
+} // namespace
+
+// Each reviewed golden folder holds exactly the files of the export, byte for byte.
+// KV_UPDATE_LEGACY_FIXTURES=1 rewrites them.
+TEST_P(GoldenExport, MatchesTheReviewedFiles)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const std::string out = dir + "/out";
+    KvOldVersionExporterSettings settings = settingsFor(GetParam(), out);
+    kvtest::LogLines log;
+    KvExportProjectToOldVersion(project, &settings);
+    if (std::getenv("KV_SHOW_LEGACY_LOG"))
+        for (const std::string& line : log.lines)
+            std::cout << line << "\n";
+    const std::string golden = fixtureRoot() + "/golden/" + KvToString(GetParam());
+    if (std::getenv("KV_UPDATE_LEGACY_FIXTURES")) {
+        KvPath::removeDirectory(golden);
+        copyTree(out, golden);
+    }
+    const auto written = filesBelow(out);
+    const auto expected = filesBelow(golden);
+    std::vector<std::string> writtenNames, expectedNames;
+    for (const auto& [rel, bytes] : written)
+        writtenNames.push_back(rel);
+    for (const auto& [rel, bytes] : expected)
+        expectedNames.push_back(rel);
+    ASSERT_EQ(writtenNames, expectedNames);
+    for (const auto& [rel, bytes] : written)
+        EXPECT_EQ(bytes, expected.at(rel)) << rel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, GoldenExport,
+                         ::testing::Values(V::v4_2, V::v5_8, V::v6_2, V::v7_5_0),
+                         [](const auto& info) { return KvToString(info.param); });
+
+namespace {
+// What an export must leave as it was in the open project and in the process.
+struct OpenState {
+    std::map<std::string, std::string> files;
+    std::map<std::string, bool> dirty;
+    bool undo = false;
+    V version = V::v7_5_0;
+    bool fm = false;
+    std::string folder;
+    KvProject* current = nullptr;
+    size_t undoEntries = 0;
+    size_t tempEntries = 0;
+    KvProject::SerializerCache cache;
+    bool ignoreCells = false;
+    bool correctPacks = false;
+
+    static OpenState of(KvProject* project, const std::string& dir)
+    {
+        OpenState s;
+        s.files = filesBelow(dir);
+        s.dirty["project"] = project->isDirty();
+        for (const auto& [path, resource] : project->getResources())
+            s.dirty[path] = resource->isDirty();
+        s.undo = KvUndoBuffer::GetUndoEnabled();
+        s.version = KvGetEditorVersionToSave();
+        s.fm = dnlib::changeFormatFuncBehaviorAsFM(false);
+        dnlib::changeFormatFuncBehaviorAsFM(s.fm);
+        s.folder = KvPath::currentDirectory();
+        s.current = getCurrentKvProject();
+        s.undoEntries = gUndoBuffer ? gUndoBuffer->undoStack().size() : 0;
+        s.cache = project->serializerCache();
+        s.ignoreCells = gIgnoreCellmapValidationInCellAnimeLoader;
+        s.correctPacks = KvAnimePack::enableCorrectInvalidDataAfterLoading;
+        s.tempEntries =
+            QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        return s;
+    }
+    bool operator==(const OpenState&) const = default;
+};
+} // namespace
+
+TEST_F(OldVersionExport, TheOpenProjectAndTheProcessStayAsTheyWere)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    // Set to values the export itself never picks, to see that they come back.
+    KvSetEditorVersionToSave(V::v6_0);
+    KvPath::setCurrentDirectory(dir);
+    const bool undo = KvUndoBuffer::SetUndoEnabled(true);
+    // A temporary folder of this test alone, to see that the working copies leave nothing.
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    KvPath::createDirectory(dir + "/tmp");
+    qputenv("TMPDIR", QByteArray::fromStdString(dir + "/tmp"));
+    for (V version : {V::v4_2, V::v5_8, V::v6_2, V::v7_5_0}) {
+        const OpenState before = OpenState::of(project, dir + "/project");
+        KvOldVersionExporterSettings settings =
+            settingsFor(version, dir + "/out/" + KvToString(version));
+        KvExportProjectToOldVersion(project, &settings);
+        const OpenState after = OpenState::of(project, dir + "/project");
+        EXPECT_TRUE(before.files == after.files) << KvToString(version);
+        EXPECT_EQ(before.dirty, after.dirty) << KvToString(version);
+        EXPECT_EQ(before.undo, after.undo);
+        EXPECT_EQ(after.version, V::v6_0);
+        EXPECT_EQ(before.fm, after.fm);
+        EXPECT_EQ(before.folder, after.folder);
+        EXPECT_EQ(before.current, after.current);
+        EXPECT_EQ(before.undoEntries, after.undoEntries);
+        EXPECT_TRUE(before.cache == after.cache);
+        EXPECT_EQ(before.ignoreCells, after.ignoreCells);
+        EXPECT_EQ(before.correctPacks, after.correctPacks);
+        // The working copies went with their private folder.
+        EXPECT_EQ(after.tempEntries, 0u);
+    }
+    if (hadTmpdir)
+        qputenv("TMPDIR", tmpdir);
+    else
+        qunsetenv("TMPDIR");
+    KvUndoBuffer::SetUndoEnabled(undo);
+}
+
+TEST_F(OldVersionExport, DontPerformWritesNothingAndCountsAsARealRun)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    for (V version : {V::v4_2, V::v5_8, V::v6_2, V::v7_5_0}) {
+        const std::string out = dir + "/out/" + KvToString(version);
+        KvOldVersionExporterSettings dry = settingsFor(version, out);
+        dry.dontPerform = true;
+        KvExportProjectToOldVersion(project, &dry);
+        EXPECT_FALSE(KvPath::exists(out)) << KvToString(version);
+        EXPECT_TRUE(dry.outputFiles.empty());
+
+        KvOldVersionExporterSettings first = settingsFor(version, out);
+        KvExportProjectToOldVersion(project, &first);
+        KvOldVersionExporterSettings second = settingsFor(version, out);
+        KvExportProjectToOldVersion(project, &second);
+        EXPECT_EQ(dry.infoCount, first.infoCount) << KvToString(version);
+        EXPECT_EQ(dry.warningCount, first.warningCount) << KvToString(version);
+        EXPECT_EQ(first.infoCount, second.infoCount);
+        EXPECT_EQ(first.warningCount, second.warningCount);
+        EXPECT_EQ(first.outputFiles, second.outputFiles);
+        EXPECT_EQ(first.resolvedOutputFolder, out);
+    }
+}
+
+TEST_F(OldVersionExport, CountsAndLinesOfTheOldestTarget)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    kvtest::LogLines log;
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, dir + "/out");
+    KvExportProjectToOldVersion(project, &settings);
+    // The mesh cell, the easing key, the sign change of the local scale, the sequences.
+    EXPECT_EQ(settings.warningCount, 4);
+    // Local alpha 1, part colour 1, local scale: a flip, a size with its base, a hide.
+    EXPECT_EQ(settings.infoCount, 6);
+    EXPECT_EQ(countOf(log, "2:[Warning] Removed the sequences"), 1u);
+    EXPECT_EQ(countOf(log, "[Information]"), 0u);
+    // The colour blend's screen and the part's screen blend, in both animations.
+    EXPECT_EQ(countOf(log, "2:[KvaxExporter] Unsupported blend type 'screen' was written as "
+                           "'add'. part: body"),
+              3u);
+    EXPECT_EQ(countOf(log, "2:Incompatible attribute to export kvax: POSZ"), 1u);
+    EXPECT_EQ(settings.outputFiles,
+              (std::vector<std::string>{dir + "/out/hero_run.kvax", dir + "/out/hero_walk.kvax"}));
+
+    kvtest::LogLines all;
+    KvOldVersionExporterSettings verbose = settingsFor(V::v4_2, dir + "/out");
+    verbose.logWarningOnly = false;
+    KvExportProjectToOldVersion(project, &verbose);
+    EXPECT_EQ(verbose.infoCount, 6);
+    EXPECT_EQ(countOf(all, "1:[Information] Added a flip key.@pf=game:af=hero.kvae:"
+                           "anime=walk:part=box:attr=LSCX:frame=5:"),
+              1u);
+    EXPECT_EQ(countOf(all, "1:[Information]"), 6u);
+}
+
+TEST_F(OldVersionExport, TheOldestTargetWritesMotionFilesAndAWorkspace)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const std::string out = dir + "/out";
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, out);
+    settings.removeSetup = false;
+    KvExportProjectToOldVersion(project, &settings);
+    std::vector<std::string> names;
+    for (const auto& [rel, bytes] : filesBelow(out))
+        names.push_back(rel);
+    // Without removeSetup the setup animation is a motion file of its own.
+    EXPECT_EQ(names, (std::vector<std::string>{"game.kvw", "hero_Setup.kvax", "hero_run.kvax",
+                                               "hero_walk.kvax", "images/sheet.png"}));
+
+    const std::string kvw = kvtest::readFile(out + "/game.kvw");
+    ASSERT_GE(kvw.size(), 3u);
+    EXPECT_NE(kvw.substr(0, 3), "\xEF\xBB\xBF");
+    QSettings ini(QString::fromStdString(out + "/game.kvw"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Kelvora/Application").toString(), "Kelvora 4");
+    EXPECT_EQ(ini.value("File/BaseImage001").toString(), ".\\images\\sheet.png");
+    EXPECT_EQ(ini.value("File/Animation001").toString(), ".\\hero_Setup.kvax");
+    EXPECT_EQ(ini.value("Animation_Screen/BGColor").toString(), "0xFFFF8000");
+    KvKvwContents contents;
+    ASSERT_TRUE(LoadKVW(out + "/game.kvw", &contents));
+    EXPECT_EQ(contents.animations, (std::vector<std::string>{"./hero_Setup.kvax",
+                                                              "./hero_run.kvax",
+                                                              "./hero_walk.kvax"}));
+    EXPECT_EQ(contents.baseImages, (std::vector<std::string>{"./images/sheet.png"}));
+    EXPECT_EQ(contents.bgColor, 0xFFFF8000);
+
+    // The motion file: the root, its version, then the comment and the three sections.
+    QFile file(QString::fromStdString(out + "/hero_walk.kvax"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    ASSERT_TRUE(xml.readNextStartElement());
+    EXPECT_EQ(xml.name().toString(), "KelvoraMotion");
+    EXPECT_EQ(xml.attributes().value("version").toString(), "4.00.02");
+    std::vector<std::string> children;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isComment())
+            children.push_back("#comment");
+        else if (xml.isStartElement()) {
+            children.push_back(xml.name().toString().toStdString());
+            xml.skipCurrentElement();
+        }
+    }
+    EXPECT_EQ(children, (std::vector<std::string>{"#comment", "Header", "ImageList", "Parts"}));
+}
+
+TEST_F(OldVersionExport, NewerTargetsLoadAgainAndTheCurrentOneReexportsTheSame)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    for (V version : {V::v5_8, V::v6_2, V::v7_5_0}) {
+        const std::string out = dir + "/out/" + KvToString(version);
+        KvOldVersionExporterSettings settings = settingsFor(version, out);
+        KvExportProjectToOldVersion(project, &settings);
+        std::unique_ptr<KvProject> again;
+        ASSERT_NE(openProject(out + "/game.kvpj", again), nullptr) << KvToString(version);
+        EXPECT_EQ(again->cellMaps().size(), 1u);
+        EXPECT_EQ(again->animePacks().size(), 1u);
+        EXPECT_EQ(again->effects().size(), 1u);
+        EXPECT_EQ(again->sequencePacks().size(), version == V::v7_5_0 ? 1u : 0u);
+        for (const auto& [path, resource] : again->getResources())
+            EXPECT_FALSE(resource->missing) << path;
+        if (version == V::v7_5_0) {
+            KvOldVersionExporterSettings twice = settingsFor(version, dir + "/twice");
+            KvExportProjectToOldVersion(again.get(), &twice);
+            EXPECT_TRUE(filesBelow(out) == filesBelow(dir + "/twice"));
+        }
+        setCurrentKvProject(project);
+    }
+}
+
+TEST_F(OldVersionExport, TheDefaultOutputFolderLiesBesideTheProject)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    KvOldVersionExporterSettings settings;
+    settings.openOutputFolder = false;
+    settings.dontPerform = true;
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(settings.resolvedOutputFolder, dir + "/project/Exported");
+}
+
+TEST_F(OldVersionExport, AnOutputFolderThatCannotBeMadeEndsTheRunWithOneError)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    kvtest::writeFile(dir + "/file", "x");
+    kvtest::LogLines log;
+    KvOldVersionExporterSettings settings = settingsFor(V::v5_8, dir + "/file/out");
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(settings.warningCount, 1);
+    EXPECT_EQ(settings.infoCount, 0);
+    EXPECT_EQ(countOf(log, "3:Cannot write in the folder."), 1u);
+    EXPECT_FALSE(KvPath::exists(dir + "/file/out"));
+}
+
+TEST_F(OldVersionExport, NamesThatWouldLeaveTheOutputFolderAreRefused)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    auto* pack = static_cast<KvAnimePack*>(project->animePacks().begin()->second);
+    const bool dirty = pack->isDirty();
+    ASSERT_TRUE(pack->changeAnimeName(pack->anime("run"), "../up"));
+    pack->setDirty_(dirty);
+
+    kvtest::LogLines log;
+    const std::string out = dir + "/deep/out";
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, out);
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(countOf(log, "3:[KvaxExporter] Refused the animation name that leaves the output "
+                           "folder: ../up"),
+              1u);
+    EXPECT_FALSE(KvFile::exists(dir + "/deep/up.kvax"));
+    EXPECT_FALSE(KvFile::exists(dir + "/deep/hero_../up.kvax"));
+    EXPECT_TRUE(KvFile::exists(out + "/hero_walk.kvax"));
+    EXPECT_EQ(settings.outputFiles, (std::vector<std::string>{out + "/hero_walk.kvax"}));
+    EXPECT_EQ(settings.warningCount, 5);
+
+    // A project whose file name holds ".." writes nothing at all.
+    std::unique_ptr<KvProject> dotted;
+    KvFile::copy(dir + "/project/game.kvpj", dir + "/project/my..game.kvpj", true);
+    ASSERT_NE(openProject(dir + "/project/my..game.kvpj", dotted), nullptr);
+    KvOldVersionExporterSettings refused = settingsFor(V::v5_8, dir + "/refused");
+    KvExportProjectToOldVersion(dotted.get(), &refused);
+    EXPECT_EQ(refused.warningCount, 1);
+    EXPECT_EQ(countOf(log, "3:Refused the name that leaves the output folder: my..game"), 1u);
+    EXPECT_TRUE(filesBelow(dir + "/refused").empty());
+}
+
+TEST_F(OldVersionExport, ResourcesOutsideTheirFoldersAreNotWritten)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    // A cell map registered two folders up and an image registered by an absolute path.
+    auto* escaping = new KvCellMap;
+    escaping->filePath = "../../escape.kvce";
+    escaping->setName("escape");
+    ASSERT_TRUE(project->addResource(escaping));
+    auto* absolute = new KvImage(dir + "/elsewhere.png");
+    ASSERT_TRUE(project->addResource(absolute));
+
+    kvtest::LogLines log;
+    const std::string out = dir + "/a/b/out";
+    KvOldVersionExporterSettings settings = settingsFor(V::v7_5_0, out);
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(countOf(log, "3:Refused to write outside the output folder: " + dir +
+                               "/a/b/escape.kvce"),
+              1u);
+    EXPECT_FALSE(KvFile::exists(dir + "/a/b/escape.kvce"));
+    EXPECT_EQ(countOf(log, "2:[Warning] A resource file path is absolute.@"), 1u);
+    EXPECT_EQ(settings.warningCount, 2);
+    EXPECT_TRUE(KvFile::exists(out + "/cells/hero.kvce"));
+    for (auto& [k, v] : filesBelow(out)) std::cerr << "FILE " << k << "\n";
+}
+
+TEST_F(OldVersionExport, AnImageThatNeverLoadedFailsTheMotionFilesWithoutEndingTheProgram)
+{
+    copyTree(fixtureRoot() + "/project", dir + "/project");
+    KvFile::del(dir + "/project/images/sheet.png");
+    std::unique_ptr<KvProject> project;
+    ASSERT_NE(openProject(dir + "/project/game.kvpj", project), nullptr);
+    kvtest::LogLines log;
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, dir + "/out");
+    KvExportProjectToOldVersion(project.get(), &settings);
+    EXPECT_EQ(countOf(log, "3:The image referred from cellmap is invalid. cellmap: hero"), 2u);
+    EXPECT_FALSE(KvFile::exists(dir + "/out/hero_walk.kvax"));
+    // The pack's failure and the image that could not be copied count once each; the
+    // workspace is still written.
+    EXPECT_EQ(settings.warningCount, 6);
+    EXPECT_TRUE(KvFile::exists(dir + "/out/game.kvw"));
+}
+
+TEST_F(OldVersionExport, WithoutAProjectOrAVersionNothingIsWritten)
+{
+    kvtest::LogLines log;
+    KvOldVersionExporterSettings none = settingsFor(V::v5_8, dir + "/none");
+    KvExportProjectToOldVersion(nullptr, &none);
+    EXPECT_EQ(none.warningCount, 1);
+    EXPECT_EQ(countOf(log, "3:No project to export."), 1u);
+
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    KvOldVersionExporterSettings unknown = settingsFor(static_cast<V>(-1), dir + "/unknown");
+    KvExportProjectToOldVersion(project, &unknown);
+    EXPECT_EQ(unknown.warningCount, 1);
+    EXPECT_EQ(countOf(log, "3:Unknown dest version: -1"), 1u);
+    EXPECT_FALSE(KvPath::exists(dir + "/none"));
+    EXPECT_FALSE(KvPath::exists(dir + "/unknown"));
+    KvExportProjectToOldVersion(project, nullptr);
+}
+
+// What the task runner's export of the simple fixture meets: nothing to count, so the task
+// reports success; the newer exports open again.
+TEST_F(OldVersionExport, TheSimpleProjectExportsWithoutFailures)
+{
+    copyTree(fixtureRoot() + "/simple", dir + "/simple");
+    std::unique_ptr<KvProject> project;
+    ASSERT_NE(openProject(dir + "/simple/game.kvpj", project), nullptr);
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, dir + "/out");
+    KvExportProjectToOldVersion(project.get(), &settings);
+    EXPECT_EQ(settings.warningCount, 0);
+    EXPECT_EQ(settings.infoCount, 0);
+    std::vector<std::string> names;
+    for (const auto& [rel, bytes] : filesBelow(dir + "/out"))
+        names.push_back(rel);
+    EXPECT_EQ(names, (std::vector<std::string>{"game.kvw", "hero_walk.kvax", "images/sheet.png"}));
+    for (V version : {V::v5_8, V::v7_5_0}) {
+        const std::string out = dir + "/out_" + KvToString(version);
+        KvOldVersionExporterSettings newer = settingsFor(version, out);
+        KvExportProjectToOldVersion(project.get(), &newer);
+        EXPECT_EQ(newer.warningCount, 0) << KvToString(version);
+        std::unique_ptr<KvProject> again;
+        EXPECT_NE(openProject(out + "/game.kvpj", again), nullptr) << KvToString(version);
+        setCurrentKvProject(project.get());
+    }
+}
+
+// The run's own capture ends with it; a caller's capture around the call keeps the lines.
+TEST_F(OldVersionExport, ACallersCaptureKeepsTheRunsWarnings)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    kvtest::LogLines log; // starts the log, which feeds the captures
+    KvOldVersionExporterSettings settings = settingsFor(V::v4_2, dir + "/out");
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(KvLogGetCaptureDepth(), 0);
+
+    KvLogBeginCapture(12, 0);
+    KvOldVersionExporterSettings again = settingsFor(V::v4_2, dir + "/out2");
+    KvExportProjectToOldVersion(project, &again);
+    EXPECT_EQ(KvLogGetCaptureDepth(), 1);
+    const std::deque<std::string> warnings = KvLogGetCaptureLines(WRN);
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& line) {
+                                return line.find("Removed the sequences") != std::string::npos;
+                            }),
+              1);
+    KvLogEndCapture();
+}
+
+namespace {
+
+// The project's own files, which no export may change.
+std::map<std::string, std::string> sourceFiles(const std::string& dir)
+{
+    std::map<std::string, std::string> files = filesBelow(dir + "/project");
+    for (auto it = files.begin(); it != files.end();)
+        it = it->first.rfind("Exported", 0) == 0 ? files.erase(it) : std::next(it);
+    return files;
+}
+
+// The warnings of an export of the project into a fresh folder, with nothing in the way.
+int plainWarnings(KvProject* project, const std::string& folder)
+{
+    KvOldVersionExporterSettings settings = settingsFor(V::v6_0, folder);
+    KvExportProjectToOldVersion(project, &settings);
+    return settings.warningCount;
+}
+
+} // namespace
+
+TEST_F(OldVersionExport, TheProjectsOwnFolderIsRefusedBeforeAnythingIsWritten)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const auto before = sourceFiles(dir);
+    for (const std::string& folder :
+         {std::string(), std::string("."), std::string("./"), dir + "/project",
+          dir + "/project/", dir + "/project/../project"}) {
+        SCOPED_TRACE("'" + folder + "'");
+        for (V version : {V::v4_2, V::v6_0}) {
+            kvtest::LogLines log;
+            KvOldVersionExporterSettings settings = settingsFor(version, folder);
+            KvExportProjectToOldVersion(project, &settings);
+            EXPECT_EQ(settings.warningCount, 1);
+            EXPECT_EQ(countOf(log, "3:Cannot write in the folder."), 1u);
+            EXPECT_TRUE(settings.outputFiles.empty());
+            EXPECT_TRUE(sourceFiles(dir) == before);
+        }
+    }
+    // The same folder reached through a link is the same folder.
+    ASSERT_TRUE(QFile::link(QString::fromStdString(dir + "/project"),
+                            QString::fromStdString(dir + "/alias")));
+    KvOldVersionExporterSettings settings = settingsFor(V::v6_0, dir + "/alias");
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(settings.warningCount, 1);
+    EXPECT_TRUE(sourceFiles(dir) == before);
+    EXPECT_TRUE(project->sequencePacks().size() == 1u);
+}
+
+TEST_F(OldVersionExport, AFileThatCannotBeSavedFailsTheRunAndIsNamed)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const int plain = plainWarnings(project, dir + "/plain");
+    int run = 0;
+    for (const char* blocked : {"/anime/hero.kvae", "/cells/hero.kvce", "/effects/default.kvee"}) {
+        SCOPED_TRACE(blocked);
+        const std::string out = dir + "/out" + std::to_string(++run);
+        // A folder where the file belongs: it cannot be written, the rest still is.
+        KvPath::createDirectory(out + blocked);
+        kvtest::LogLines log;
+        KvOldVersionExporterSettings settings = settingsFor(V::v6_0, out);
+        KvExportProjectToOldVersion(project, &settings);
+        EXPECT_EQ(settings.warningCount, plain + 1);
+        EXPECT_EQ(countOf(log, "Failed to save file: " + out + blocked), 1u);
+        EXPECT_TRUE(KvFile::exists(out + "/game.kvpj"));
+    }
+}
+
+TEST_F(OldVersionExport, LinksInTheOutputFolderAreReplacedNeverWrittenThrough)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const int plain = plainWarnings(project, dir + "/plain");
+    const std::string out = dir + "/out";
+    KvPath::createDirectory(out + "/anime");
+    kvtest::writeFile(dir + "/victim", "keep");
+    KvPath::createDirectory(dir + "/elsewhere");
+    const auto link = [](const std::string& target, const std::string& at) {
+        return QFile::link(QString::fromStdString(target), QString::fromStdString(at));
+    };
+    ASSERT_TRUE(link(dir + "/victim", out + "/game.kvpj"));
+    ASSERT_TRUE(link(dir + "/victim", out + "/anime/hero.kvae"));
+    // A folder on the way that leads out of the output folder.
+    ASSERT_TRUE(link(dir + "/elsewhere", out + "/cells"));
+    // A link onto a source file.
+    KvPath::createDirectory(out + "/effects");
+    ASSERT_TRUE(link(dir + "/project/effects/default.kvee", out + "/effects/default.kvee"));
+    const auto before = sourceFiles(dir);
+
+    kvtest::LogLines log;
+    KvOldVersionExporterSettings settings = settingsFor(V::v6_0, out);
+    KvExportProjectToOldVersion(project, &settings);
+    EXPECT_EQ(kvtest::readFile(dir + "/victim"), "keep");
+    EXPECT_TRUE(filesBelow(dir + "/elsewhere").empty());
+    EXPECT_TRUE(sourceFiles(dir) == before);
+    for (const char* name : {"/game.kvpj", "/anime/hero.kvae"}) {
+        const QFileInfo written(QString::fromStdString(out + name));
+        EXPECT_FALSE(written.isSymLink()) << name;
+        EXPECT_TRUE(written.isFile()) << name;
+    }
+    EXPECT_EQ(countOf(log, "Refused to write outside the output folder: " + out +
+                               "/cells/hero.kvce"),
+              1u);
+    EXPECT_EQ(countOf(log, "Refused to write over a file of the project: " + out +
+                               "/effects/default.kvee"),
+              1u);
+    EXPECT_EQ(settings.warningCount, plain + 2);
+}
+
+TEST_F(OldVersionExport, WorkingFoldersOfExportsThatDiedAreRemoved)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    KvPath::createDirectory(dir + "/tmp");
+    qputenv("TMPDIR", QByteArray::fromStdString(dir + "/tmp"));
+    // A process that has ended, and one that lives (this one's parent).
+    const pid_t dead = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string gone = dir + "/tmp/kelvora-export-" + std::to_string(dead) + "-abcdef";
+    const std::string held = dir + "/tmp/kelvora-export-" + std::to_string(::getppid()) + "-abcdef";
+    const std::string other = dir + "/tmp/kelvora-export-notapid";
+    for (const std::string& folder : {gone, held, other}) {
+        KvPath::createDirectory(folder);
+        kvtest::writeFile(folder + "/game.kvpj", "x");
+    }
+    plainWarnings(project, dir + "/out");
+    EXPECT_FALSE(KvPath::exists(gone));
+    EXPECT_TRUE(KvPath::exists(held));
+    EXPECT_TRUE(KvPath::exists(other));
+    if (hadTmpdir)
+        qputenv("TMPDIR", tmpdir);
+    else
+        qunsetenv("TMPDIR");
+}

@@ -1,0 +1,445 @@
+// Pasting copied keys and removing or moving the keys of a time-line selection, on the frame
+// fixture, with the saved file as the judge of undo.
+
+#include "framespack.h"
+
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/undo/animationundo.h"
+#include "edit/controllers/pastekeytosetuphandler.h"
+#include "edit/undo/keyframeundo.h"
+#include "edit/undo/partanimeundo.h"
+#include "edit/undo/undoupdater.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
+#include "model/attr/value/deformattr.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/clipboard/keyframeandtimelist.h"
+#include "model/options/option.h"
+
+#include "support/loglines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+float decimalOf(const KvKeyframe* key)
+{
+    return static_cast<const KvTAttrValue<float>*>(key->value)->value;
+}
+
+// A time line that shows the given rows.
+class RowsPort : public KvEditorViewPort, public IModelFrameControl {
+public:
+    IModelFrameControl* frameControl() override { return this; }
+    std::vector<KvPart*> getVisibleItems() const override { return rows; }
+    int getCurrentTime() const override { return 0; }
+    std::vector<KvPart*> rows;
+};
+
+// The pack with walk current and the given rows shown; the copy options as given.
+struct PasteScope {
+    PasteScope(FramesPack& p, std::vector<KvPart*> rows, bool folded = true, bool notFolded = false)
+        : current(p, p.anime("walk")), folded(std::exchange(view().copyFoldedKeyframes, folded)),
+          notFolded(std::exchange(view().copyNotFoldedKeyframes, notFolded))
+    {
+        port.rows = std::move(rows);
+    }
+    ~PasteScope()
+    {
+        view().copyFoldedKeyframes = folded;
+        view().copyNotFoldedKeyframes = notFolded;
+        KvUndoBuffer_clearAllRequests();
+    }
+    static KvFrameControlViewSettings& view()
+    {
+        return KvOption::getInstance()->frameControlViewSettings;
+    }
+    CurrentIn current;
+    RowsPort port;
+    kvtest::HookScopeOf<&KvSetEditorViewPort> views{&KvSetEditorViewPort, &port};
+    bool folded;
+    bool notFolded;
+};
+
+// A POSX key copy with the value; the list owns it.
+KvKeyframe* posxCopy(FramesPack& p, float value)
+{
+    KvAttrKeyList* list = p.anime("walk")->anime(p.part("body"))->keyframes(KvAttributeKind::POSX);
+    KvKeyframe* key = list->createKey(KvAttributeKind::POSX, 1);
+    static_cast<KvTAttrValue<float>*>(key->value)->value = value;
+    key->curve.endTime = -7;
+    key->curve.endValue = 2;
+    return key;
+}
+
+constexpr auto kEmpty = static_cast<KvAttributeKind>(-1);
+
+void paste(FramesPack& p, const KvKeyframeAndTimeList& list, bool insert, const char* part,
+           int destTime, KvKeyframeUndo::Handler* handler = nullptr)
+{
+    gModelController.performAction_(
+        p.pack, KvKeyframeUndo::pasteKeyframeUndo(list, insert, p.part(part), destTime, handler));
+}
+
+TEST(KeyPaste, AKeyPastedOntoAKeyReplacesItAndKeepsTheHandleTowardsItsRightNeighbour)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("body")});
+    KvAttrKeyList* list = p.anime("walk")->anime(p.part("body"))->keyframes(KvAttributeKind::POSX);
+    const KvCurve rightHandle = list->equalKey(8)->curve;
+    const KvCurve leftCurve = list->equalKey(0)->curve;
+    KvKeyframeAndTimeList copied;
+    KvKeyframe* key = posxCopy(p, 100);
+    key->curve.hasPrevEndHandle = true;
+    key->curve.prevEndTime = -2;
+    key->curve.prevEndValue = 0.5f;
+    copied.keys.emplace_back(KvAttributeKind::POSX, key, 0);
+    copied.frameLength = 1;
+
+    struct Counter : KvKeyframeUndo::Handler {
+        void onPasteKey(KvKeyframe*) override { ++seen; }
+        int seen = 0;
+    } handler;
+    paste(p, copied, false, "body", 8, &handler);
+    EXPECT_EQ(handler.seen, 1);
+    KvKeyframe* pasted = list->equalKey(8);
+    EXPECT_EQ(decimalOf(pasted), 100.0f);
+    EXPECT_EQ(pasted->curve.endTime, rightHandle.endTime);
+    EXPECT_EQ(pasted->curve.endValue, rightHandle.endValue);
+    EXPECT_FALSE(pasted->curve.hasPrevEndHandle) << "the carried handle is spent on the left key";
+    EXPECT_EQ(list->equalKey(5)->curve.endTime, -2.0f) << "the left key takes the carried handle";
+    EXPECT_EQ(list->equalKey(5)->curve.endValue, 0.5f);
+    EXPECT_EQ(list->equalKey(0)->curve.endTime, leftCurve.endTime) << "only the left neighbour";
+    EXPECT_EQ(list->equalKey(0)->curve.endValue, leftCurve.endValue);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, KeysPastedWithTheSetupHandlerHoldWithoutInterpolating)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("body")});
+    KvAttrKeyList* list = p.anime("walk")->anime(p.part("body"))->keyframes(KvAttributeKind::POSX);
+    KvKeyframeAndTimeList copied;
+    KvKeyframe* key = posxCopy(p, 100);
+    key->ipType = KvInterpolationType::bezier;
+    copied.keys.emplace_back(KvAttributeKind::POSX, key, 0);
+    copied.frameLength = 1;
+    PasteKeyToSetupHandler setup;
+    paste(p, copied, false, "body", 3, &setup);
+    ASSERT_NE(list->equalKey(3), nullptr);
+    EXPECT_EQ(list->equalKey(3)->ipType, KvInterpolationType::none);
+    EXPECT_EQ(key->ipType, KvInterpolationType::bezier) << "the copied key is left as it was";
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, AnEmptyCopiedFrameClearsThePartsFrameWhenOverwritingAndAddsNothingWhenInserting)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("arm")});
+    KvAnimation* walk = p.anime("walk");
+    KvKeyframeAndTimeList copied;
+    copied.keys.emplace_back(kEmpty, nullptr, 0);
+    copied.frameLength = 1;
+
+    paste(p, copied, false, "arm", 5);
+    EXPECT_EQ(keyTimes(walk->anime(p.part("arm")), KvAttributeKind::CELL), std::vector<int>{0});
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+
+    paste(p, copied, true, "arm", 5);
+    EXPECT_EQ(keyTimes(walk->anime(p.part("arm")), KvAttributeKind::CELL),
+              (std::vector<int>{0, 6}));
+    EXPECT_EQ(keyTimes(walk->anime(p.part("body")), KvAttributeKind::POSX),
+              (std::vector<int>{0, 5, 8, 9}))
+        << "only the pasted part's keys move";
+    EXPECT_EQ(walk->settings.frameCount, 11);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, APartWithoutKeysGetsAPartAnimationOnlyWhenAKeyIsAdded)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("bone")});
+    KvAnimation* walk = p.anime("walk");
+    ASSERT_EQ(walk->anime(p.part("bone")), nullptr);
+
+    KvKeyframeAndTimeList nothing;
+    nothing.keys.emplace_back(kEmpty, nullptr, 0);
+    nothing.frameLength = 1;
+    paste(p, nothing, false, "bone", 3);
+    EXPECT_EQ(walk->anime(p.part("bone")), nullptr);
+
+    KvKeyframeAndTimeList copied;
+    copied.keys.emplace_back(KvAttributeKind::POSX, posxCopy(p, 4), 0);
+    copied.keys.emplace_back(KvAttributeKind::POSX, posxCopy(p, 6), 2);
+    copied.frameLength = 3;
+    paste(p, copied, false, "bone", 3);
+    EXPECT_EQ(keyTimes(walk->anime(p.part("bone")), KvAttributeKind::POSX),
+              (std::vector<int>{3, 5}));
+    const std::string done = p.saved();
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(walk->anime(p.part("bone")), nullptr);
+    ASSERT_TRUE(p.buffer()->redo());
+    EXPECT_EQ(p.saved(), done);
+    p.undoAll();
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, ADeformKeyIsFittedToTheMeshThePartShowsOrSkippedWithoutOne)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("skin")});
+    KvAnimation* walk = p.anime("walk");
+    KvCell* mesh = p.project->cellMaps().at("hero.kvce")->findCellByName("mesh");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->ismesh);
+    const size_t vertices = mesh->meshPointList.size();
+    ASSERT_GT(vertices, 0u);
+
+    auto deformCopy = [&](size_t offsets) {
+        KvDeformAttr deform;
+        deform.verticeChgList.assign(offsets, KvVector2(1, 2));
+        return new KvKeyframe(0, new KvTAttrValue<KvDeformAttr>(deform));
+    };
+    KvKeyframeAndTimeList copied;
+    copied.keys.emplace_back(KvAttributeKind::DEFM, deformCopy(vertices + 3), 0);
+    copied.frameLength = 1;
+
+    paste(p, copied, false, "skin", 2);
+    EXPECT_EQ(walk->anime(p.part("skin")), nullptr) << "no mesh shown: nothing pasted";
+    p.undoAll();
+
+    const KvTAttrValue<KvCellAnime> shown{KvCellAnime(mesh)};
+    KvPartAnime* skin = KvAnimationUndo::createPartAnime(walk, p.part("skin"), -1);
+    KvPartAnimeUndo::addKeyframe(skin, KvAttributeKind::CELL, 0, &shown);
+    const std::string before = p.saved();
+    kvtest::LogLines log;
+    paste(p, copied, false, "skin", 2);
+    const KvKeyframe* pasted = skin->keyframe(KvAttributeKind::DEFM, 2);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(static_cast<const KvTAttrValue<KvDeformAttr>*>(pasted->value)->value.verticeChgList.size(),
+              vertices);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"2:ID:WarningPastedDeformValueToDifferentMesh"});
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), before);
+    p.undoAll();
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, OverwritingDropsEntriesPastTheEndAndInsertingKeepsThem)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("bone")});
+    KvAnimation* walk = p.anime("walk");
+    KvKeyframeAndTimeList copied;
+    copied.keys.emplace_back(KvAttributeKind::POSX, posxCopy(p, 1), 0);
+    copied.keys.emplace_back(KvAttributeKind::POSX, posxCopy(p, 2), 2);
+    copied.frameLength = 3;
+
+    paste(p, copied, false, "bone", 8);
+    EXPECT_EQ(keyTimes(walk->anime(p.part("bone")), KvAttributeKind::POSX), std::vector<int>{8});
+    ASSERT_TRUE(p.buffer()->undo());
+    paste(p, copied, true, "bone", 8);
+    EXPECT_EQ(keyTimes(walk->anime(p.part("bone")), KvAttributeKind::POSX),
+              (std::vector<int>{8, 10}));
+    EXPECT_EQ(walk->settings.frameCount, 13);
+    p.undoAll();
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, RowsWhoseDestinationIsNotShownLogTheLineAndPasteNothing)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("arm")});
+    KvKeyframeAndTimeList copied;
+    copied.rows = {{KvKeyframeAndTime(KvAttributeKind::POSX, posxCopy(p, 1), 0)}};
+    copied.rowSteps = {0};
+    copied.frameLength = 1;
+    kvtest::LogLines log;
+    auto* undo = KvKeyframeUndo::pasteKeyframeUndo(copied, false, p.part("body"), 2, nullptr);
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("Destination part is not found in visible parts list.") !=
+               std::string::npos;
+    }));
+    EXPECT_TRUE(static_cast<KvPasteKeyframeUndo*>(undo)->pastedParts().empty());
+    gModelController.performAction_(p.pack, undo);
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+TEST(KeyPaste, RowsFollowTheShownRowsOrTheTreeAndStopAtTheEnd)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    KvAnimation* walk = p.anime("walk");
+    KvKeyframeAndTimeList copied;
+    for (int row = 0; row < 3; ++row)
+        copied.rows.push_back({KvKeyframeAndTime(KvAttributeKind::POSX, posxCopy(p, 50 + row), 0)});
+    copied.rowSteps = {0, 1, 1};
+    copied.frameLength = 1;
+    {
+        // Shown rows body and skin: the third row runs past the last one.
+        PasteScope paster(p, {p.part("body"), p.part("skin")}, false, false);
+        auto* undo = KvKeyframeUndo::pasteKeyframeUndo(copied, false, p.part("body"), 3, nullptr);
+        EXPECT_EQ(static_cast<KvPasteKeyframeUndo*>(undo)->pastedParts(),
+                  (std::vector<KvPart*>{p.part("body"), p.part("skin")}));
+        gModelController.performAction_(p.pack, undo);
+        EXPECT_EQ(decimalOf(walk->anime(p.part("body"))->keyframe(KvAttributeKind::POSX, 3)), 50.0f);
+        EXPECT_EQ(decimalOf(walk->anime(p.part("skin"))->keyframe(KvAttributeKind::POSX, 3)), 51.0f);
+        p.undoAll();
+        EXPECT_EQ(p.saved(), framesFixture());
+    }
+    {
+        // With a copy option on, the rows follow the tree, hidden parts included.
+        PasteScope paster(p, {p.part("body")}, true, false);
+        auto* undo = KvKeyframeUndo::pasteKeyframeUndo(copied, false, p.part("body"), 3, nullptr);
+        EXPECT_EQ(static_cast<KvPasteKeyframeUndo*>(undo)->pastedParts(),
+                  (std::vector<KvPart*>{p.part("body"), p.part("arm"), p.part("bone")}));
+        gModelController.performAction_(p.pack, undo);
+        p.undoAll();
+        EXPECT_EQ(p.saved(), framesFixture());
+    }
+}
+
+TEST(KeySelectionUndo, RemovingTheChartCellsAttributeCellsOrGivenCellsTakesTheirKeys)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("body"), p.part("arm")});
+    KvAnimation* walk = p.anime("walk");
+    KvPart* body = p.part("body");
+    KvPart* arm = p.part("arm");
+
+    KvFrameControlSelection chart;
+    chart.AddPartSelection(body, 5);
+    chart.AddPartSelection(arm, 5);
+    chart.AddPartSelection(body, 9);
+    gModelController.performAction_(p.pack,
+                                     KvKeyframeUndo::removeKeyframesInSelectionUndo(chart, nullptr));
+    EXPECT_EQ(keyTimes(walk->anime(body), KvAttributeKind::POSX), (std::vector<int>{0, 8}));
+    EXPECT_EQ(keyTimes(walk->anime(arm), KvAttributeKind::CELL), std::vector<int>{0});
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+
+    p.project->setCurrentPart(body);
+    KvFrameControlSelection attrs;
+    attrs.AddAttrSelection(KvAttributeKind::POSX, 8);
+    attrs.AddAttrSelection(KvAttributeKind::POSX, 7);
+    gModelController.performAction_(p.pack,
+                                     KvKeyframeUndo::removeKeyframesInSelectionUndo(attrs, nullptr));
+    EXPECT_EQ(keyTimes(walk->anime(body), KvAttributeKind::POSX), (std::vector<int>{0, 5, 9}));
+    ASSERT_TRUE(p.buffer()->undo());
+
+    arm->locked = true;
+    const std::vector<std::pair<KvPart*, int>> cells{{body, 0}, {arm, 0}};
+    gModelController.performAction_(p.pack,
+                                     KvKeyframeUndo::removeKeyframesInSelectionUndo(chart, &cells));
+    EXPECT_EQ(keyTimes(walk->anime(body), KvAttributeKind::POSX), (std::vector<int>{5, 8, 9}));
+    EXPECT_EQ(keyTimes(walk->anime(arm), KvAttributeKind::CELL), (std::vector<int>{0, 5}))
+        << "a locked part keeps its keys";
+    ASSERT_TRUE(p.buffer()->undo());
+    arm->locked = false;
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+struct MoveCase {
+    const char* name;
+    std::vector<int> frames;
+    int from;
+    int to;
+    bool shiftLeft;
+    bool shiftRight;
+    std::vector<int> bodyKeys;
+};
+
+class KeySelectionMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(KeySelectionMoves, MoveTheKeysAndUndoGivesTheFileBack)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("body"), p.part("arm")});
+    KvAnimation* walk = p.anime("walk");
+    const MoveCase& c = GetParam();
+    KvFrameControlSelection chart;
+    for (int frame : c.frames)
+        chart.AddPartSelection(p.part("body"), frame);
+    gModelController.performAction_(
+        p.pack, KvKeyframeUndo::moveKeyframesInSelectionUndo(chart, c.from, c.to, c.shiftLeft,
+                                                             c.shiftRight));
+    EXPECT_EQ(keyTimes(walk->anime(p.part("body")), KvAttributeKind::POSX), c.bodyKeys);
+    EXPECT_EQ(keyTimes(walk->anime(p.part("arm")), KvAttributeKind::CELL),
+              (std::vector<int>{0, 5}));
+    EXPECT_EQ(gController.getTime_(), c.to);
+    const std::string done = p.saved();
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+    ASSERT_TRUE(p.buffer()->redo());
+    EXPECT_EQ(p.saved(), done);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+const MoveCase kMoves[] = {
+    {"TwoKeysBack", {5, 8}, 5, 2, false, false, {0, 2, 5, 9}},
+    {"ShiftRightTakesTheLaterKeys", {5}, 5, 3, false, true, {0, 3, 6, 7}},
+    {"ShiftLeftTakesTheEarlierKeys", {8}, 8, 9, true, false, {1, 6, 9}},
+    {"KeysLeavingTheStartAreDeleted", {0, 5}, 5, 2, false, false, {2, 8, 9}},
+    {"AMovedKeyOverwritesAKeyThatStays", {5}, 5, 8, false, false, {0, 8, 9}},
+};
+
+INSTANTIATE_TEST_SUITE_P(OnTheFramesFixture, KeySelectionMoves, ::testing::ValuesIn(kMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeySelectionUndo, AnAttributeSelectionMovesTheCurrentPartsKeysOfItsKinds)
+{
+    EditScope scope;
+    FramesPack p;
+    ASSERT_TRUE(p.loaded);
+    PasteScope paster(p, {p.part("body")});
+    KvAnimation* walk = p.anime("walk");
+    p.project->setCurrentPart(p.part("body"));
+    KvFrameControlSelection attrs;
+    attrs.AddAttrSelection(KvAttributeKind::POSX, 9);
+    attrs.chartAttrKinds = {static_cast<int>(KvAttributeKind::POSX)};
+    gModelController.performAction_(
+        p.pack, KvKeyframeUndo::moveKeyframesInSelectionUndo(attrs, 9, 7, false, false));
+    EXPECT_EQ(keyTimes(walk->anime(p.part("body")), KvAttributeKind::POSX),
+              (std::vector<int>{0, 5, 7, 8}));
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(p.saved(), framesFixture());
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+#include "editundotest.h"
+
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/editinstall.h"
+#include "edit/undo/undocontext.h"
+#include "edit/undo/undoupdater.h"
+#include "model/anim/attrkeylist.h"
+#include "model/options/option.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/undo/globalundobuffer.h"
+
+#include "support/loglines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <list>
+#include <memory>
+#include <set>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace edittest;
+
+namespace {
+
+class RecordingPort : public KvEditorViewPort {
+public:
+    std::vector<std::string> calls;
+    std::vector<KvPart*> updatedParts;
+    std::set<KvAttrKeyList*> invalidated;
+    std::set<KvAttrKeyList*> updated;
+    bool reenterOnUpdatePart = false;
+    void updatePart(KvPart* part) override
+    {
+        updatedParts.push_back(part);
+        if (reenterOnUpdatePart) {
+            KvUndoBuffer::setGroup(true);
+            KvUndoBuffer::setGroup(false);
+        }
+    }
+    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    {
+        calls.push_back("invalidate");
+        invalidated = lists;
+    }
+    void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    {
+        calls.push_back("update");
+        updated = lists;
+    }
+};
+
+// An edit that notes where the editor stood when it was performed, and asks for a redraw.
+class NoteEdit : public KvUndoObject {
+public:
+    explicit NoteEdit(KvPart* redraw = nullptr) : m_redraw(redraw) {}
+    void onPerform() override
+    {
+        performedPart = gController.getProject()->currentPart();
+        performedFrame = gController.getTime_();
+    }
+    void onDeperform() override {}
+    void onRequestUpdates() override
+    {
+        if (m_redraw)
+            KvUndoUpdater::requestRedrawPart(m_redraw);
+    }
+    KvPart* performedPart = nullptr;
+    int performedFrame = -1;
+
+private:
+    KvPart* m_redraw;
+};
+
+// Recording on with the real contexts, a recording port, an open project, and a model with a
+// chain root > a > b > c.
+struct UpdaterScope : PartChain {
+    UpdaterScope()
+    {
+        KvUndoBuffer_clearAllRequests();
+        gController.SetCurrentProject(new KvProject(kvtest::makeTempDir("updater"), "game"), false);
+        gController.SetCurrentTime(0);
+    }
+    ~UpdaterScope()
+    {
+        gController.SetCurrentProject(nullptr, false);
+        gController.SetCurrentTime(0);
+        KvUndoBuffer_clearAllRequests();
+    }
+    EditScope edit;
+    kvtest::HookScopeOf<&KvUndoObject::setContextFactory> context{
+        &KvUndoObject::setContextFactory, KvUndoObject::ContextFactory(&KvUndoContextFacyory)};
+    KvGlobalUndoBuffer global{0};
+    RecordingPort port;
+    kvtest::HookScopeOf<&KvSetEditorViewPort> views{&KvSetEditorViewPort, &port};
+    KvAnimePack pack;
+};
+
+std::string hex(const void* p)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    return text;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(UndoUpdater, RepeatedRequestsMergeIntoOneViewCallAndInvalidationWins)
+{
+    UpdaterScope scope;
+    kvtest::LogLines log;
+    const bool debugBefore = KvUndoUpdater::setDebugLogEnabled(true);
+    KvUndoUpdater::requestRedrawPart(scope.a);
+    KvUndoUpdater::requestRedrawPart(scope.a);
+    KvAttrKeyList list(KvAttributeKind::POSX, nullptr);
+    KvUndoUpdater::requestUpdateKeyList(&list);
+    KvUndoUpdater::requestInvalidateKeyList(&list);
+    KvUndoUpdater::requestRebuildModel(&scope.model, 5);
+    KvUndoUpdater updater;
+    updater.updateView();
+    updater.respondChangeRequests();
+    KvUndoUpdater::setDebugLogEnabled(debugBefore);
+
+    EXPECT_EQ(scope.port.updatedParts, std::vector<KvPart*>{scope.a});
+    EXPECT_EQ(scope.port.calls, std::vector<std::string>{"invalidate"});
+    EXPECT_EQ(scope.port.invalidated, std::set<KvAttrKeyList*>{&list});
+    EXPECT_TRUE(hasLine(log.lines, "0:requestRedrawPart() " + hex(scope.a)));
+    EXPECT_TRUE(hasLine(log.lines, "0:requestInvalidateKeyList() The key list requested update "
+                                   "is invalidated, so the update will be ignored."));
+    EXPECT_TRUE(hasLine(log.lines, "0:requestRebuildModel() model:" + hex(&scope.model) +
+                                       " flags:5"));
+
+    // Nothing is left for a second pass, and without the switch nothing is logged.
+    log.lines.clear();
+    KvUndoUpdater::requestRedrawPart(scope.b);
+    updater.updateView();
+    EXPECT_EQ(scope.port.updatedParts, (std::vector<KvPart*>{scope.a, scope.b}));
+    EXPECT_EQ(scope.port.calls.size(), 1u);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(UndoUpdater, AGoneKeyListIsInvalidatedInstead)
+{
+    UpdaterScope scope;
+    kvtest::LogLines log;
+    auto* list = new KvAttrKeyList(KvAttributeKind::POSX, nullptr);
+    delete list;
+    KvUndoUpdater::requestUpdateKeyList(list);
+    KvUndoUpdater().updateView();
+    EXPECT_EQ(scope.port.calls, std::vector<std::string>{"invalidate"});
+    EXPECT_TRUE(hasLine(log.lines, "2:The key list requested is already deleted, so transfer "
+                                   "to invalidate."));
+}
+
+TEST(UndoContext, UndoReturnsToThePartAndFrameOfTheEditAndRedoRestoresBeforePerforming)
+{
+    UpdaterScope scope;
+    KvProject* project = gController.getProject();
+    gController.SetCurrentPart(scope.a, -1, false);
+    gController.SetCurrentTime(10);
+    auto* edit = new NoteEdit;
+    gModelController.performAction_(&scope.pack, edit);
+    gController.SetCurrentPart(scope.b, -1, false);
+    gController.SetCurrentTime(20);
+
+    KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(&scope.pack);
+    ASSERT_TRUE(buffer && buffer->undo());
+    EXPECT_EQ(project->currentPart(), scope.a);
+    EXPECT_EQ(gController.getTime_(), 10);
+    EXPECT_EQ(KvUndoUpdater::getRequestedChangeCurrentTime(), INT_MIN);
+
+    gController.SetCurrentPart(scope.b, -1, false);
+    gController.SetCurrentTime(20);
+    ASSERT_TRUE(buffer->redo());
+    EXPECT_EQ(edit->performedPart, scope.a);
+    EXPECT_EQ(edit->performedFrame, 10);
+}
+
+TEST(UndoContext, AGroupUndoesToWhereItWasOpened)
+{
+    UpdaterScope scope;
+    gController.SetCurrentTime(5);
+    gModelController.BeginUndoGroup();
+    gModelController.performAction_(&scope.pack, new NoteEdit);
+    gController.SetCurrentTime(8);
+    gModelController.performAction_(&scope.pack, new NoteEdit);
+    gModelController.EndUndoGroup();
+    ASSERT_TRUE(KvUndoBufferManager::getBuffer(&scope.pack)->undo());
+    EXPECT_EQ(gController.getTime_(), 5);
+}
+
+TEST(UndoContext, UndoSwitchesSetupModeBackWithoutTheToggle)
+{
+    UpdaterScope scope;
+    KvProject* project = gController.getProject();
+    gController.ChangeSetupMode(true);
+    gModelController.performAction_(&scope.pack, new NoteEdit);
+    gModelController.performAction_(&scope.pack, new NoteEdit);
+    gController.ChangeSetupMode(false);
+    KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(&scope.pack);
+    // Two quick steps in a row: each lands in the mode it recorded.
+    ASSERT_TRUE(buffer->undo());
+    EXPECT_TRUE(project->setupmode());
+    gController.ChangeSetupMode(false);
+    ASSERT_TRUE(buffer->redo());
+    EXPECT_TRUE(project->setupmode());
+}
+
+TEST(UndoUpdater, AGroupClosedWhileTheViewsUpdateIsRefused)
+{
+    UpdaterScope scope;
+    kvtest::LogLines log;
+    scope.port.reenterOnUpdatePart = true;
+    KvUndoBuffer::setGroup(true);
+    gModelController.performAction_(&scope.pack, new NoteEdit(scope.a));
+    KvUndoBuffer::setGroup(false);
+    EXPECT_EQ(scope.port.updatedParts, std::vector<KvPart*>{scope.a});
+    EXPECT_TRUE(hasLine(log.lines, "2:Calling updateView is ignored due to reentrant. undo "
+                                   "grouping must not invoked while updating view."));
+    EXPECT_FALSE(KvUndoBuffer::isGrouping());
+}
+
+TEST(UndoContext, ADestroyedContextWithdrawsItsPendingSelection)
+{
+    UpdaterScope scope;
+    int applied = 0;
+    struct CountingPort : RecordingPort {
+        int* applied;
+        void partTreeSetSelection(const std::list<KvPart*>&) override { ++*applied; }
+    } port;
+    port.applied = &applied;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    {
+        KvUndoContext context;
+        context.saveFrameControlSelection();
+        context.requestRestoreToCurrent();
+    }
+    KvUndoUpdater().respondChangeRequests();
+    EXPECT_EQ(applied, 0);
+}
+
+TEST(UndoContext, AnAddedPartsSelectionIsAppliedAfterTheViews)
+{
+    UpdaterScope scope;
+    EXPECT_EQ(gController.createAddPartsSelectionUndo({}, scope.a), nullptr);
+    struct TreePort : RecordingPort {
+        std::vector<KvPart*> tree;
+        void partTreeSetSelection(const std::list<KvPart*>& parts) override
+        {
+            tree.assign(parts.begin(), parts.end());
+        }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    gModelController.performAction_(
+        &scope.pack, gController.createAddPartsSelectionUndo({scope.b, scope.c}, scope.c));
+    EXPECT_EQ(gController.getProject()->currentPart(), scope.c);
+    EXPECT_EQ(port.tree, (std::vector<KvPart*>{scope.b, scope.c}));
+}
+
+TEST(UndoUpdater, AFrameAlreadyShownIsNotSetAgainAndClearedRequestsApplyNothing)
+{
+    UpdaterScope scope;
+    struct TimePort : RecordingPort {
+        std::vector<int> frames;
+        void timeLineSetCurrentTime(int frame) override { frames.push_back(frame); }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvUndoUpdater updater;
+    gController.SetCurrentTime(12);
+    port.frames.clear();
+    KvUndoUpdater::requestChangeCurrentTime(12);
+    updater.respondChangeRequests();
+    EXPECT_TRUE(port.frames.empty());
+    EXPECT_EQ(KvUndoUpdater::getRequestedChangeCurrentTime(), INT_MIN);
+
+    KvUndoUpdater::requestChangeCurrentTime(3);
+    KvUndoUpdater::requestChangeCurrentPart(scope.b);
+    KvUndoUpdater::requestRedrawPart(scope.b);
+    KvUndoUpdater::requestChangeSetupMode(true);
+    KvUndoBuffer_clearAllRequests();
+    updater.updateView();
+    updater.respondChangeRequests();
+    EXPECT_TRUE(port.frames.empty());
+    EXPECT_TRUE(port.updatedParts.empty());
+    EXPECT_EQ(gController.getProject()->currentPart(), nullptr);
+    // The setup-mode request outlives the clearing.
+    EXPECT_TRUE(gController.getProject()->setupmode());
+}
+
+TEST(UndoUpdaterInstall, TheEditorInstallsTheUpdaterAndTheContextFactory)
+{
+    const bool debugBefore = KvUndoUpdater::debugLogEnabled();
+    KvOption* options = KvOption::getInstance();
+    const bool optionBefore = options->boolValue("debug.logUndoUpdater");
+    options->getValues<bool>()["debug.logUndoUpdater"] = true;
+    KvInstallEditHooks();
+    EXPECT_TRUE(KvUndoUpdater::debugLogEnabled());
+    options->getValues<bool>()["debug.logUndoUpdater"] = optionBefore;
+    KvUndoUpdater::setDebugLogEnabled(debugBefore);
+    IUndoUpdater* updater = KvUndoBuffer::setUpdater(nullptr);
+    KvUndoBuffer::setUpdater(updater);
+    EXPECT_NE(dynamic_cast<KvUndoUpdater*>(updater), nullptr);
+    ASSERT_TRUE(KvUndoObject::s_contextFactory);
+    std::unique_ptr<IKvUndoContext> context(KvUndoObject::s_contextFactory());
+    EXPECT_NE(dynamic_cast<KvUndoContext*>(context.get()), nullptr);
+}
+
+} // namespace

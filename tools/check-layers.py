@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Checks that every library includes only the layers it may use.
+
+The layers and what each may use are read from cmake/KvOptions.cmake (KV_LAYERS and
+KV_LAYER_USES_<layer>), the same graph that builds each library's include root. Every
+'#include "<layer>/..."' in src/<layer> and in its tests under tests/<layer> is listed; one
+that names a layer the graph does not allow fails the check.
+
+  tools/check-layers.py            # a summary per library, then every refused include
+  tools/check-layers.py --list     # also every include, file by file
+"""
+
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z]+)/[^"]*"', re.MULTILINE)
+SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
+
+
+def read_graph():
+    text = open(os.path.join(ROOT, "cmake", "KvOptions.cmake"), encoding="utf-8").read()
+    layers = re.search(r"^set\(KV_LAYERS ([^)]*)\)", text, re.MULTILINE).group(1).split()
+    uses = {layer: [] for layer in layers}
+    for name, value in re.findall(r"^set\(KV_LAYER_USES_(\w+) ([^)]*)\)", text, re.MULTILINE):
+        uses[name] = [u for u in value.replace('"', " ").split() if u]
+    for layer, used in uses.items():
+        for u in used:
+            if u not in layers:
+                sys.exit(f"check-layers: {layer} uses the unknown layer {u}")
+    return layers, uses
+
+
+def visible(layer, uses):
+    seen, todo = {layer}, [layer]
+    while todo:
+        for u in uses[todo.pop()]:
+            if u not in seen:
+                seen.add(u)
+                todo.append(u)
+    return seen
+
+
+def includes_under(folder):
+    for base, dirs, files in os.walk(folder):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(SOURCES):
+                continue
+            path = os.path.join(base, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for m in INCLUDE.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                yield os.path.relpath(path, ROOT), line, m.group(0).strip(), m.group(1)
+
+
+def main(argv):
+    show_all = "--list" in argv
+    layers, uses = read_graph()
+    refused = []
+    for layer in layers:
+        allowed = visible(layer, uses)
+        counts = {}
+        for top in ("src", "tests"):
+            folder = os.path.join(ROOT, top, layer)
+            if not os.path.isdir(folder):
+                continue
+            for path, line, text, named in includes_under(folder):
+                if named not in layers:
+                    continue  # a system header or a test helper folder such as support/
+                counts[named] = counts.get(named, 0) + 1
+                if show_all:
+                    print(f"{path}:{line}: {text}")
+                if named not in allowed:
+                    refused.append(f"{path}:{line}: {text}: kv_{layer} may not use kv_{named}")
+        summary = ", ".join(f"{n} {counts[n]}" for n in layers if n in counts) or "none"
+        print(f"kv_{layer} (may use {', '.join(sorted(allowed - {layer})) or 'nothing'}): {summary}")
+    for r in refused:
+        print(r, file=sys.stderr)
+    if refused:
+        print(f"check-layers: {len(refused)} include(s) cross the layers", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
