@@ -318,9 +318,22 @@ bool KvProjectOptimizer::Optimize(std::string input, std::string output, const O
             const bool keepPivot = gOption && gOption->keepPivotPosition;
             if (keepPivot)
                 map->savePivotAll();
+            std::map<KvCell*, KvPoint2> sizes;
+            for (KvCell* cell : map->getCellList())
+                sizes[cell] = cell->size;
             const bool compressed = map->compressOneColorAll(zeroAlpha);
             if (keepPivot)
                 map->restorePivotAll();
+            // The cell itself does not record that it was compressed; without the mark its
+            // parts would get no size keys and shrink to one pixel.
+            for (KvCell* cell : map->getCellList()) {
+                const KvPoint2 before = sizes[cell];
+                if (!cell->compressed && cell->size.x == 1 && cell->size.y == 1 &&
+                    (before.x != 1 || before.y != 1)) {
+                    cell->compressed = true;
+                    cell->decompressedSize = before;
+                }
+            }
             if (!compressed) {
                 ok = false;
                 break;
