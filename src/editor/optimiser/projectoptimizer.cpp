@@ -284,9 +284,10 @@ bool KvProjectOptimizer::Optimize(std::string input, std::string output, const O
     for (TextureInfo* texture : project->textureList().files) {
         if (!texture)
             continue;
+        // The list stores its paths relative to the project folder.
         texture->fullPathName = KvPath::isAbsolute(texture->pathName)
                                     ? texture->pathName
-                                    : KvPath::makeAbsolute(imageDir, texture->pathName);
+                                    : KvPath::makeAbsolute(project->projectDir(), texture->pathName);
         texture->pathName = project->makeRelPath(texture->fullPathName, KvBaseDirType::Image);
         rules.inputFiles.push_back(cleanPath(texture->fullPathName));
     }
@@ -589,6 +590,7 @@ bool KvProjectOptimizer::ImportKVPJ(KvProject* project)
         }
         KvPath::createDirectoryForFile(target);
         ok = KvFile::copy(texture->fullPathName, target, false) && ok;
+        texture->pathName = KvPath::makeRelative(project->projectDir(), target);
     }
 
     for (KvCellMap* map : removal)

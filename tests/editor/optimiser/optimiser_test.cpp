@@ -88,6 +88,9 @@ TEST_F(Optimiser, PerMapPutsEveryUsedCellOnTheMapsNewSheet)
     for (int i = 0; i < 20; ++i)
         cellKey(walk, part, i, map->findCellByName("c" + std::to_string(10 + i)));
     addEffect(p, "fx", "body.kvce", "c10");
+    const std::string texture = dir + "/in/images/extra/glow.png";
+    writeSheet(texture, 4, 4, {{"t", 0, 0, 4, 4, colourOf(7)}});
+    p.textureList().addTextureInfo(p.textureList().newTextureInfo(texture, nullptr));
     saveAndClose();
     sealInput();
 
@@ -128,6 +131,10 @@ TEST_F(Optimiser, PerMapPutsEveryUsedCellOnTheMapsNewSheet)
         if (KvEffectBehavior* b = node->behavior())
             named = named || (b->cellName == "c10" && b->cellMapName == "body.kvce");
     EXPECT_TRUE(named) << "per map, effect nodes keep their cell names";
+    EXPECT_EQ(kvtest::readFile(dir + "/out/images/extra/glow.png"), kvtest::readFile(texture))
+        << "external textures are copied into the output's image folder";
+    ASSERT_EQ(out->textureList().files.size(), 1u);
+    EXPECT_EQ(out->textureList().files[0]->pathName, "images/extra/glow.png");
 }
 
 struct CleanCase {
