@@ -215,9 +215,14 @@ bool KvProjectOptimizer::mayWrite_(KvProject* project, const std::string& target
     for (const std::string& tree : m_rules.inputTrees)
         allowed = allowed && !within(tree, clean);
     if (!allowed)
-        KvLog(WRN, "[" + project->name() + "] " +
-                       KvGetMessageDirect_("Info_OVE_ResourceFilePathIsAbsolute") + "@" + target);
+        refuse_(project, target);
     return allowed;
+}
+
+void KvProjectOptimizer::refuse_(KvProject* project, const std::string& target)
+{
+    KvLog(WRN, "[" + project->name() + "] " +
+                   KvGetMessageDirect_("Info_OVE_ResourceFilePathIsAbsolute") + "@" + target);
 }
 
 bool KvProjectOptimizer::writeResource_(KvProject* project, KvFileObject* object,
@@ -228,11 +233,12 @@ bool KvProjectOptimizer::writeResource_(KvProject* project, KvFileObject* object
                                    ? stored
                                    : KvPath::makeAbsolute(project->getAbsDir(baseDir), stored);
     // A stored absolute or climbing path would write beside or over the input's files.
-    if (KvPath::isAbsolute(stored) || !mayWrite_(project, target)) {
-        if (KvPath::isAbsolute(stored))
-            mayWrite_(project, stored.empty() ? std::string("/") : stored);
+    if (KvPath::isAbsolute(stored)) {
+        refuse_(project, stored);
         return false;
     }
+    if (!mayWrite_(project, target))
+        return false;
     KvPath::createDirectoryForFile(target);
     return object->saveToFile(target, KvFileIoOption(), true);
 }
@@ -544,10 +550,9 @@ bool KvProjectOptimizer::ImportKVPJ(KvProject* project)
                 ok = false;
                 continue;
             }
+            newMaps[map->name()] = map;
             ok = writeResource_(project, map, KvBaseDirType::CellMap) && ok;
         }
-        for (std::size_t i = 0; i < sheetMaps.size(); ++i)
-            newMaps[KvPath::getFilenameOnly(sheetMaps[i]->filePath)] = sheetMaps[i];
     }
 
     if (m_option.combineCellMap)

@@ -74,6 +74,7 @@ public:
 
 private:
     bool mayWrite_(KvProject* project, const std::string& target) const;
+    static void refuse_(KvProject* project, const std::string& target);
     bool writeResource_(KvProject* project, KvFileObject* object, KvBaseDirType baseDir);
     bool writeImage_(KvProject* project, const QImage& image, const std::string& target);
 
