@@ -258,12 +258,13 @@ std::vector<OptimizerSheet> PackCombined(const KvProjectOptimizerOption& option,
             for (int j = 0; j < sheetCount && j <= inUse && current[std::size_t(j)].packer; ++j) {
                 OptimizerSheet& s = current[std::size_t(j)];
                 const int saved = s.packer->candidateCount;
-                const bool fits = packing.place(s, r);
-                s.packer->candidateCount = saved;
-                if (fits) {
+                // A trial that fits is the placement itself: placing again from the same
+                // state gives the same place, so only a refused trial is undone.
+                if (packing.place(s, r)) {
                     taken = j;
                     break;
                 }
+                s.packer->candidateCount = saved;
             }
             if (taken < 0) {
                 packing.refuse(r, !hasPrevious);
@@ -277,9 +278,7 @@ std::vector<OptimizerSheet> PackCombined(const KvProjectOptimizerOption& option,
                 if (hasPrevious && previousInUse > 0 && previousInUse <= taken)
                     failed = true;
             }
-            OptimizerSheet& s = current[std::size_t(taken)];
-            packing.place(s, r);
-            packing.accept(s, taken, r);
+            packing.accept(current[std::size_t(taken)], taken, r);
         }
         std::vector<OptimizerSheet*> used;
         for (int j = 0; j < inUse; ++j)
