@@ -123,13 +123,13 @@ TEST(OptionOldVersionExporterSettings, OnlyTheOlderKeysAreReportedMissing)
 
 TEST(OptionProjectOptimizerOption, DefaultsAndValuesRoundTrip)
 {
-    EXPECT_EQ(rootChildren(writeRecord(KvProjectOptimizer::Option())),
+    EXPECT_EQ(rootChildren(writeRecord(KvProjectOptimizerOption())),
               (Pairs{{"combineCellMap", "1"}, {"adjustSafeSize", "1"}, {"keepSquare", "0"},
                      {"inputIsFolder", "0"}, {"procSubFolders", "0"}, {"fitToImage", "0"},
                      {"margeSameImage", "0"}, {"compressOneColor", "0"},
                      {"includeZeroAlpha", "0"}, {"limitSize", "4096"}, {"borderPadding", "4"},
                      {"shapePadding", "8"}, {"inputPath", ""}, {"outputPath", ""}}));
-    KvProjectOptimizer::Option s;
+    KvProjectOptimizerOption s;
     s.limitSize = 3000;
     s.inputPath = "/Users/名前/プロジェクト.kvpj";
     EXPECT_EQ(roundTrip(s), s);

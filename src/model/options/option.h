@@ -165,7 +165,7 @@ public:
     std::vector<KvAttributeKind> findAttributes;
     KvDeprecatedFeaturesConverterSettings deprecatedFeatureConverterSettings;
     KvOldVersionExporterSettings oldVersionExporterSettings;
-    KvProjectOptimizer::Option projectOptimizerOption;
+    KvProjectOptimizerOption projectOptimizerOption;
     KvManualWeightOption manualWeightOption;
     ImportPsdOption importPsdOption;
     bool keepPivotPosition = false;

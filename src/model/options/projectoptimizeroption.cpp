@@ -23,4 +23,4 @@ void members(Ar& ar, Self& s)
 }
 } // namespace
 
-KV_XML_MEMBERS_IO(KvProjectOptimizer::Option, members)
+KV_XML_MEMBERS_IO(KvProjectOptimizerOption, members)
