@@ -241,6 +241,32 @@ TEST(LegacyEffectAtoms, TheColourFadeHalvesAlphaAtTheQuarterPoints)
     EXPECT_EQ(p.color.a, 0);
 }
 
+TEST(LegacyEffectAtoms, TheColourFadeStaysTransparentPastTheEndOfTheLife)
+{
+    // Past its life a particle still updated fades by a negative factor: it stays at 0, never
+    // wraps round to nearly opaque.
+    OneEmitter fx;
+    use<ParticleElementAlphaFade>(fx.emitterNode).disprange = {25, 75};
+    KvEffectRenderEmitter e;
+    e.node = fx.emitterNode;
+    e.Initialize();
+    KvEffectRenderParticle p;
+    p.parent = &e;
+    p.node = fx.particleNode;
+    p.Initialize();
+    p.life = 100;
+    for (const float percent : {100.1f, 101.0f, 110.0f, 150.0f, 400.0f, 1e30f}) {
+        p.elapsed = percent - 1;
+        p.update(1);
+        EXPECT_EQ(p.color.a, 0) << percent;
+    }
+    // A fade that starts below 0 would raise alpha past 255: it stays at the start alpha.
+    use<ParticleElementAlphaFade>(fx.emitterNode).disprange = {-50, 75};
+    p.elapsed = -101;
+    p.update(1);
+    EXPECT_EQ(p.color.a, 255);
+}
+
 TEST(LegacyEffectAtoms, DelayHoldsGenerationUntilItsTime)
 {
     OneEmitter fx;
