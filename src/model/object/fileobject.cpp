@@ -183,9 +183,7 @@ bool KvFileObject::checkFileVersion(const KvVersionValue& fileVersion,
 bool KvFileObject::getFileVersion(const std::string& path, std::string* kind,
                                   KvVersionValue* version, KvVersionValue* editorVersion)
 {
-    if (!KvFile::isRegularFile(path))
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = KvFile::openRegularFile(path);
     if (!file)
         return false;
     char head[512];
