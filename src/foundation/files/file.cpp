@@ -48,11 +48,11 @@ bool copyOver(const std::string& source, const std::string& destination)
 }
 // Opens path with the flags, O_NONBLOCK and O_CLOEXEC, so a FIFO never waits for its other
 // end; keeps the descriptor, blocking again, only when it is a regular file.
-int openRegular(const std::string& path, int flags)
+int openRegular(const std::string& path, int flags, mode_t mode)
 {
     if (path.empty())
         return -1;
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0)
         return -1;
     struct stat st {};
@@ -98,7 +98,7 @@ bool KvFile::open(const std::string& path, int mode, int access)
         posix |= O_APPEND;
     else if (flags & QIODevice::NewOnly)
         posix |= O_CREAT | O_EXCL;
-    const int fd = openRegular(path, posix);
+    const int fd = openRegular(path, posix, 0666);
     if (fd < 0)
         return false;
     auto file = std::make_unique<QFile>(q(path));
@@ -175,9 +175,9 @@ bool KvFile::isRegularFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int KvFile::openRegularFileDescriptor(const std::string& path)
+int KvFile::openRegularFileDescriptor(const std::string& path, int flags, unsigned mode)
 {
-    return openRegular(path, O_RDONLY);
+    return openRegular(path, flags, mode_t(mode));
 }
 
 std::FILE* KvFile::openRegularFile(const std::string& path)
