@@ -94,6 +94,15 @@ bool supported(const QString& path, unsigned channels, unsigned rate, uint64_t f
     }
     return true;
 }
+// The length of one pass in milliseconds of a sound whose headers were read; false when
+// the sound is refused.
+bool measure(const QString& path, const KvPcmInfo& info, double* lengthMs)
+{
+    if (!supported(path, info.channels, info.sampleRate, info.totalFrames))
+        return false;
+    *lengthMs = double(info.totalFrames) * (1000.0 / info.sampleRate);
+    return true;
+}
 } // namespace
 
 QString KvAudioFileExtension(const QString& path)
@@ -137,10 +146,11 @@ void KvAudioDecoderMP3Stream::loadFromDevice(bool load)
         KvLog(ERR, "Failed to open mp3 file and read pcm frames: " + path().toStdString());
         return;
     }
-    if (!supported(path(), info.channels, info.sampleRate, info.totalFrames))
+    double length = 0;
+    if (!measure(path(), info, &length))
         return;
     if (!load) {
-        setPlaybackLength(double(info.totalFrames) * (1000.0 / info.sampleRate));
+        setPlaybackLength(length);
         return;
     }
     m_samples = KvMp3OpenFileAndReadPcmFramesS16(path8.constData(), &info);
@@ -283,10 +293,11 @@ void KvAudioDecoderWavStream::loadFromDevice(bool load)
         KvLog(ERR, "Failed to open .wav file. %s", path8.constData());
         return;
     }
-    if (!supported(path(), info.channels, info.sampleRate, info.totalFrames))
+    double length = 0;
+    if (!measure(path(), info, &length))
         return;
     if (!load) {
-        setPlaybackLength(double(info.totalFrames) * (1000.0 / info.sampleRate));
+        setPlaybackLength(length);
         return;
     }
     int16_t* samples = KvWavOpenFileAndReadPcmFramesS16(path8.constData(), &info);
