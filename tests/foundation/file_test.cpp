@@ -1,11 +1,15 @@
 #include "foundation/files/file.h"
 
+#include "support/fifo.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -183,4 +187,52 @@ TEST(FileStatic, DeleteTrashRename)
     EXPECT_FALSE(KvFile::rename(dir + "/h.txt", dir + "/i.txt"));
     EXPECT_TRUE(KvFile::rename(dir + "/h.txt", dir + "/j.txt"));
     EXPECT_TRUE(fs::exists(dir + "/j.txt"));
+}
+
+TEST(FileStatic, OnlyRegularFilesAreOpenedAndNoneWaits)
+{
+    const std::string dir = kvtest::makeTempDir("regular");
+    write(dir + "/plain.txt", "abc");
+    kvtest::makeFifo(dir + "/pipe");
+    fs::create_directory(dir + "/folder");
+    fs::create_symlink(dir + "/pipe", dir + "/linkToPipe");
+    fs::create_symlink(dir + "/plain.txt", dir + "/linkToPlain");
+    const struct {
+        const char* name;
+        bool regular;
+    } files[] = {{"plain.txt", true}, {"linkToPlain", true}, {"pipe", false},
+                 {"linkToPipe", false}, {"folder", false}, {"missing", false}};
+    for (const auto& file : files) {
+        const std::string path = dir + "/" + file.name;
+        for (const int access : {KvFile::Read, KvFile::ReadWrite}) {
+            bool opened = true;
+            EXPECT_TRUE(kvtest::returnsWithin(dir + "/pipe", [&] {
+                KvFile f;
+                opened = f.open(path, KvFile::Existing, access);
+            })) << file.name << " " << access;
+            EXPECT_EQ(opened, file.regular) << file.name << " " << access;
+        }
+        std::string text;
+        EXPECT_TRUE(kvtest::returnsWithin(dir + "/pipe", [&] {
+            if (std::FILE* f = KvFile::openRegularFile(path)) {
+                char buffer[8] = {};
+                text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+                std::fclose(f);
+            }
+        })) << file.name;
+        EXPECT_EQ(text, file.regular ? "abc" : "") << file.name;
+        bool qtOpened = true;
+        EXPECT_TRUE(kvtest::returnsWithin(dir + "/pipe", [&] {
+            QFile qfile(QString::fromStdString(path));
+            qtOpened = KvFile::openRegularFile(qfile) && qfile.readAll() == "abc";
+        })) << file.name;
+        EXPECT_EQ(qtOpened, file.regular) << file.name;
+    }
+    // Writing the log never waits on a FIFO either.
+    bool appended = true;
+    EXPECT_TRUE(kvtest::returnsWithin(dir + "/pipe", [&] {
+        KvFile f;
+        appended = f.open(dir + "/pipe", KvFile::Append, KvFile::Write);
+    }));
+    EXPECT_FALSE(appended);
 }

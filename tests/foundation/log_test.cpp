@@ -21,6 +21,8 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -317,6 +319,23 @@ TEST(LogFile, CsvOnlyForLowerCaseExtension)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].wellFormed);
     EXPECT_EQ(lines[0].severity, "WARN ");
+}
+
+TEST(LogFile, AFifoInTheLogsPlaceIsNeverWaitedOn)
+{
+    // Opening a FIFO to write waits for a reader; the alarm ends a child that waits.
+    const std::string dir = sharedTempDir("logfifo");
+    // The death test's child runs the body again and finds the FIFO there.
+    const std::string fifo = dir + "/Kelvora.log";
+    ASSERT_TRUE(fs::is_fifo(fifo) || ::mkfifo(fifo.c_str(), 0600) == 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            kvlog::LogFileAppender file;
+            const bool opened = file.open(fifo, kvlog::LogFileFormat::Text);
+            std::_Exit(opened ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LogOutput, FanOutOrderAndLevelAboveTheFile)

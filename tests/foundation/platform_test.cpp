@@ -7,6 +7,7 @@
 #include "foundation/platform/os.h"
 
 #include "logtestutil.h"
+#include "support/fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <cwchar>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -166,6 +168,22 @@ TEST(IniFile, WriteFlushAndReadBack)
     EXPECT_EQ(again->ReadString("S", "absent", "dflt"), "dflt");
     EXPECT_EQ(again->ReadString("T", "K", "other section"), "other section");
     EXPECT_EQ(again->ReadInt("S", "absent", 77), 77);
+}
+
+TEST(IniFile, AFifoInTheFilesPlaceIsNeitherReadNorWritten)
+{
+    const std::string dir = kvtest::makeTempDir("inififo");
+    const std::string path = dir + "/work.ini";
+    kvtest::makeFifo(path);
+    int read = 0;
+    EXPECT_TRUE(kvtest::returnsWithin(path, [&] {
+        std::unique_ptr<KvIIniFile> ini(KvOpenIniFile(path));
+        read = ini->ReadInt("S", "K", -3);
+        ini->WriteInt("S", "K", 640);
+        ini->Flush();
+    }));
+    EXPECT_EQ(read, -3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST(IniFile, StrToIntDef)

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -216,4 +220,42 @@ TEST_F(SharedBuffer, ReplacingNeverSizesABlockAnotherWriterMade)
     KvSharedBuffer reader;
     EXPECT_FALSE(reader.Open(n, kId, 17));
     EXPECT_TRUE(reader.Open(n, kId, 16));
+}
+
+TEST_F(SharedBuffer, AForeignWriterResizingTheBlockInPlaceNeverFaultsAReaderOrWriter)
+{
+    // Another process (an older build, a hostile one) cuts the block short and grows it again
+    // in place, while this one reads and writes it whole: each call fails or copies, none
+    // faults. Run in a child, so a fault shows as its signal.
+    const std::string n = name("inplace");
+    const size_t length = 256 * 1024;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        KvSharedBuffer block;
+        if (!block.Create(n, kId, length, true))
+            ::_exit(3);
+        std::atomic<bool> stop{false};
+        std::thread foreign([&] {
+            const int desc = ::shm_open(KvSharedBuffer::SystemName(n, kId).c_str(), O_RDWR, 0600);
+            for (off_t size = 0; !stop; size = size ? 0 : off_t(length))
+                (void)::ftruncate(desc, size);
+            ::close(desc);
+        });
+        std::vector<char> bytes(length, 'z');
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int copied = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            copied += block.Read(bytes.data(), length, 0) ? 1 : 0;
+            copied += block.Write(bytes.data(), length, 0) ? 1 : 0;
+        }
+        stop = true;
+        foreign.join();
+        ::_exit(copied >= 0 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }

@@ -4,12 +4,14 @@
 #include "foundation/xml/pugixmlinterface.h"
 #include "foundation/xml/xmlinterface.h"
 
+#include "support/fifo.h"
 #include "xmltestsupport.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -213,4 +215,20 @@ TEST(XmlDocumentLoad, AKeptBufferServesTheNextBigFileUntilTheLastKeeperGoes)
         EXPECT_GE(KvXmlKeepReadBuffers::keptCapacity(), big);
     }
     EXPECT_EQ(KvXmlKeepReadBuffers::keptCapacity(), 0u);
+}
+
+TEST(XmlDocumentLoad, AFifoOrAFolderIsNoFileAndNeverWaitedOn)
+{
+    const std::string dir = kvtest::makeTempDir("fifo");
+    kvtest::makeFifo(dir + "/pipe.xml");
+    std::filesystem::create_directory(dir + "/folder.xml");
+    for (const char* name : {"pipe.xml", "folder.xml"}) {
+        const std::string path = dir + "/" + name;
+        bool loaded = true;
+        EXPECT_TRUE(kvtest::returnsWithin(dir + "/pipe.xml", [&] {
+            KvPugiXmlDocument doc;
+            loaded = doc.Load(path);
+        })) << name;
+        EXPECT_FALSE(loaded) << name;
+    }
 }

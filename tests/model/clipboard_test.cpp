@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -491,4 +492,46 @@ TEST_F(Clipboard, TwoWritersAndTwoReadersAtOnceNeverFaultNorTear)
             EXPECT_EQ(WEXITSTATUS(status), 0) << "an editor faulted or a reader saw a torn copy";
         }
     }
+}
+
+TEST_F(Clipboard, EachUserCopiesIntoABlockOfItsOwnAndAFailedCopyIsReported)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root to become";
+    const uid_t other = 65534; // nobody
+    // The editor's block is named for its user.
+    const std::string ownName = KvClipboard::userBlockName(m_name);
+    EXPECT_NE(ownName.find(".u" + std::to_string(::getuid()) + "."), std::string::npos) << ownName;
+    EXPECT_EQ(KvClipboard::userBlockName("VerOV5_SharedMem"),
+              "VerOV5_SharedMem.u" + std::to_string(::getuid()) + ".");
+    const std::string otherName = m_name + ".u" + std::to_string(other) + ".";
+
+    struct Case {
+        const char* what;
+        bool perUser;
+        bool copied;
+    };
+    for (const Case c : {Case{"one name for every user", false, false},
+                         Case{"a name per user", true, true}}) {
+        // This user copies first; its block is owner-only.
+        KvClipboard mine(c.perUser ? ownName : m_name);
+        ASSERT_TRUE(copy(mine, {bones({1})})) << c.what;
+        const int status = inOtherEditor([&] {
+            if (::setgid(other) != 0 || ::setuid(other) != 0)
+                return false;
+            KvClipboard theirs(c.perUser ? KvClipboard::userBlockName(m_name) : m_name);
+            kvtest::LogLines log;
+            const bool copied = copy(theirs, {bones({2})});
+            // A copy that cannot be shared says so.
+            const bool reported =
+                std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+                    return line.find("Clipboard: the copy is not shared with other editors") !=
+                           std::string::npos;
+                }) == (copied ? 0 : 1);
+            return copied == c.copied && reported;
+        });
+        EXPECT_EQ(status, 0) << c.what;
+    }
+    ::shm_unlink(KvSharedBuffer::SystemName(ownName, KvClipboard::kBlockId).c_str());
+    ::shm_unlink(KvSharedBuffer::SystemName(otherName, KvClipboard::kBlockId).c_str());
 }

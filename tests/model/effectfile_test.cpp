@@ -346,6 +346,20 @@ TEST_F(EffectInProjectTest, OneMissingMapIsTriedOnceAndItsEmittersReportedTogeth
     EXPECT_TRUE(project->changedWhileLoading);
 }
 
+TEST_F(EffectInProjectTest, AMapNameTheProjectRefusesIsReportedAndTheTriedMapFreed)
+{
+    // A name whose extension belongs to another kind: the map tried is refused by the
+    // project and must not stay behind unowned.
+    KvOption::getInstance()->cellMapAutoLoad = true;
+    kvtest::LogLines log;
+    load(emitterNode(1, "A", "sprite.kvae", "dot"));
+    EXPECT_EQ(project->getResource("sprite.kvae"), nullptr);
+    EXPECT_EQ(countLines(log, "3:There is no cellmap file referenced from the effect.  File: " +
+                                  dir + "/fx/fx.kvee Emitter: A CellMap: sprite.kvae Cell:dot"),
+              1u);
+    EXPECT_FALSE(project->changedWhileLoading);
+}
+
 TEST_F(EffectInProjectTest, MissingMapsLoadFromTheCellMapFolder)
 {
     std::filesystem::copy_file(kvtest::fixture("cellmap/roundtrip.kvce"), dir + "/maps/have.kvce");

@@ -247,3 +247,41 @@ TEST_F(EffectModelTest, ADeepChainIsWalkedWithoutRecursion)
     const std::string xml = saveModel(model);
     EXPECT_NE(xml.find("<arrayIndex>30000</arrayIndex>"), std::string::npos);
 }
+
+TEST_F(EffectModelTest, ANodeOfAnUnknownTypeIsReportedAndTheOthersKeepTheirParents)
+{
+    struct Case {
+        const char* what;
+        std::string nodes;
+        std::vector<Row> tree;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {"an unknown node before an emitter and its particle",
+         nodeXml("node", "Root", "Root", 0, -1) + nodeXml("node", "Smoke", "Emitter", 1, 0) +
+             nodeXml("node", "E", "Emmiter", 2, 0) + nodeXml("node", "P", "Particle", 3, 2),
+         {{"Root", "Root", 0, -1}, {"E", "Emitter", 1, 0}, {"P", "Particle", 2, 1}},
+         {"Smoke"}},
+        {"two unknown nodes, one with a child of its own",
+         nodeXml("node", "Root", "Root", 0, -1) + nodeXml("node", "E", "Emmiter", 1, 0) +
+             nodeXml("node", "X", "Bogus", 2, 0) + nodeXml("node", "Q", "Particle", 3, 2) +
+             nodeXml("node", "Y", "", 4, 1) + nodeXml("node", "F", "Emmiter", 5, 1) +
+             nodeXml("node", "P", "Particle", 6, 5),
+         {{"Root", "Root", 0, -1},
+          {"E", "Emitter", 1, 0},
+          {"F", "Emitter", 2, 1},
+          {"P", "Particle", 3, 2}},
+         {"X", "Y"}},
+    };
+    for (const Case& c : cases) {
+        kvtest::LogLines log;
+        KvEffectModel loaded;
+        ASSERT_TRUE(loadModel(loaded, "<nodeList>" + c.nodes + "</nodeList>")) << c.what;
+        EXPECT_EQ(rows(loaded), c.tree) << c.what;
+        for (const std::string& name : c.unknown)
+            EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                                 "2:Effect node of an unknown type is left out: " + name),
+                      1)
+                << c.what << ": " << name;
+    }
+}

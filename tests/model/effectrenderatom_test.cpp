@@ -66,6 +66,23 @@ struct OneEmitter {
     ParticleElementBasic* basic = nullptr;
 };
 
+// A started emitter of the node and a started particle of it with a life of 100.
+struct StartedParticle {
+    explicit StartedParticle(OneEmitter& fx)
+    {
+        emitter.node = fx.emitterNode;
+        emitter.Initialize();
+        particle.parent = &emitter;
+        particle.node = fx.particleNode;
+        particle.Initialize();
+        particle.life = 100;
+    }
+    StartedParticle(const StartedParticle&) = delete;
+    StartedParticle& operator=(const StartedParticle&) = delete;
+    KvEffectRenderEmitter emitter;
+    KvEffectRenderParticle particle;
+};
+
 uint32_t advanced(uint32_t state, int steps)
 {
     for (int i = 0; i < steps; ++i)
@@ -216,14 +233,8 @@ TEST(LegacyEffectAtoms, TheColourFadeHalvesAlphaAtTheQuarterPoints)
 {
     OneEmitter fx;
     use<ParticleElementAlphaFade>(fx.emitterNode).disprange = {25, 75};
-    KvEffectRenderEmitter e;
-    e.node = fx.emitterNode;
-    e.Initialize();
-    KvEffectRenderParticle p;
-    p.parent = &e;
-    p.node = fx.particleNode;
-    p.Initialize();
-    p.life = 100;
+    StartedParticle started(fx);
+    KvEffectRenderParticle& p = started.particle;
     struct Case {
         float percent;
         int alpha;
@@ -239,6 +250,26 @@ TEST(LegacyEffectAtoms, TheColourFadeHalvesAlphaAtTheQuarterPoints)
     EXPECT_EQ(p.color.a, 255);
     p.update(0.5f);
     EXPECT_EQ(p.color.a, 0);
+}
+
+TEST(LegacyEffectAtoms, TheColourFadeStaysTransparentPastTheEndOfTheLife)
+{
+    // Past its life a particle still updated fades by a negative factor: it stays at 0, never
+    // wraps round to nearly opaque.
+    OneEmitter fx;
+    use<ParticleElementAlphaFade>(fx.emitterNode).disprange = {25, 75};
+    StartedParticle started(fx);
+    KvEffectRenderParticle& p = started.particle;
+    for (const float percent : {100.1f, 101.0f, 110.0f, 150.0f, 400.0f, 1e30f}) {
+        p.elapsed = percent - 1;
+        p.update(1);
+        EXPECT_EQ(p.color.a, 0) << percent;
+    }
+    // A fade that starts below 0 would raise alpha past 255: it stays at the start alpha.
+    use<ParticleElementAlphaFade>(fx.emitterNode).disprange = {-50, 75};
+    p.elapsed = -101;
+    p.update(1);
+    EXPECT_EQ(p.color.a, 255);
 }
 
 TEST(LegacyEffectAtoms, DelayHoldsGenerationUntilItsTime)

@@ -5,12 +5,14 @@
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "model/cell/cellmap.h"
+#include "model/effect/effectfile.h"
 #include "model/font/charmap.h"
 #include "model/font/charmappage.h"
 #include "model/image/image.h"
 
 #include "filesettestsupport.h"
 #include "support/hookscope.h"
+#include "support/wholefile.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +227,59 @@ TEST_F(HostileFiles, ResourcesThatAreNoRegularFilesCountAsMissing)
     EXPECT_EQ(countOf(log, KvGetMessage_(KvMessageId::ErrorFileLoadFailed,
                                          "pipe.kvce\npipe.fnt\nfolder.kvae")),
               1u);
+}
+
+TEST_F(HostileFiles, AnEffectWithAValueThatIsNoNumberFailsAloneAndTheRestOpens)
+{
+    // Each bad value is one file; the good effect and the cell map beside them still load.
+    const std::string good = kvtest::readFile(kvtest::fixture("effect/default.kvee"));
+    const struct {
+        const char* file;
+        const char* speed;
+    } cases[] = {
+        {"letters.kvee", R"(<speed value="5" subvalue="abc" />)"},
+        {"huge.kvee", R"(<speed value="1e308" subvalue="5" />)"},
+        {"empty.kvee", R"(<speed value="" subvalue="5" />)"},
+    };
+    KvProject::SerializerCache cache;
+    for (const auto& c : cases) {
+        std::string text = good;
+        const std::string speed = R"(<speed value="5" subvalue="5" />)";
+        text.replace(text.find(speed), speed.size(), c.speed);
+        kvtest::writeFile(dir + "/" + c.file, text);
+        cache.effectFileNames.push_back(c.file);
+    }
+    copyFixture("effect/damaged/nosubvalue.kvee", "nosubvalue.kvee");
+    copyFixture("effect/default.kvee", "default.kvee");
+    writeCellMap("a.kvce", "a", "");
+    cache.effectFileNames.push_back("nosubvalue.kvee");
+    cache.effectFileNames.push_back("default.kvee");
+    cache.cellmapNames = {"a.kvce"};
+
+    kvtest::LogLines log;
+    auto project = load(cache);
+    ASSERT_EQ(project->effects().count("default.kvee"), 1u);
+    EXPECT_FALSE(project->effects().at("default.kvee")->missing);
+    EXPECT_EQ(project->cellMaps().count("a.kvce"), 1u);
+    EXPECT_EQ(countOf(log, KvGetMessage_(KvMessageId::ErrorFileLoadFailed,
+                                         "letters.kvee\nhuge.kvee\nempty.kvee\nnosubvalue.kvee")),
+              1u);
+    for (const char* file : {"letters.kvee", "huge.kvee", "empty.kvee", "nosubvalue.kvee"}) {
+        // Kept in the project as an unread file, so a save neither drops nor rewrites it.
+        ASSERT_EQ(project->effects().count(file), 1u) << file;
+        EXPECT_TRUE(project->effects().at(file)->missing) << file;
+        EXPECT_EQ(countOf(log, std::string("Failed to read ") + file), 1u) << file;
+    }
+    expectConsistent(*project);
+    const std::string before = kvtest::readFile(dir + "/letters.kvee");
+    const KvProject::SerializerCache saved = savedLists(*project);
+    EXPECT_EQ(saved.effectFileNames.size(), 5u);
+    EXPECT_EQ(kvtest::readFile(dir + "/letters.kvee"), before);
+
+    // One resource read on its own fails the same way, without leaving the caller.
+    kvtest::writeFile(dir + "/alone.kvee", before);
+    KvFileObject* alone = nullptr;
+    EXPECT_NO_THROW(alone = project->loadResource(dir + "/alone.kvee"));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(alone->missing);
 }

@@ -1,6 +1,8 @@
 #include "playback/shader/shaderinfo.h"
 
 #include "model/options/option.h"
+#include "playback/shader/shader.h"
+#include "support/fifo.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +149,20 @@ TEST(ShaderInfoFile, TheCurrentLanguagesNamesWin)
         KvShaderInfoFile only;
         EXPECT_FALSE(only.read(onlyJa));
     }
+}
+
+TEST(ShaderInfoFile, AFifoInPlaceOfAnInformationOrSourceFileIsNeverWaitedOn)
+{
+    const std::string dir = kvtest::makeTempDir("infofifo");
+    const std::string fifo = dir + "/pipe.kv-shaderinfo";
+    kvtest::makeFifo(fifo);
+    bool read = true;
+    QString source = "x";
+    EXPECT_TRUE(kvtest::returnsWithin(fifo, [&] {
+        KvShaderInfoFile file;
+        read = file.read(QString::fromStdString(fifo));
+        source = KvShader::loadSource(QString::fromStdString(fifo));
+    }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(source, "");
 }

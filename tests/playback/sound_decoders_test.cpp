@@ -4,6 +4,7 @@
 #include "playback/sound/mp3reader.h"
 
 #include "sound_support.h"
+#include "support/fifo.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 
@@ -298,4 +299,127 @@ TEST(SoundDecoders, OtherFormatsGoThroughThePlatformDecoderWhole)
         logged = logged || line.rfind("3:Failed to decode sound file. " + junk.toStdString(), 0) == 0;
     EXPECT_TRUE(logged);
     bad->close();
+}
+
+namespace {
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, start 0.
+uint32_t oggCrc(const QByteArray& page)
+{
+    uint32_t crc = 0;
+    for (const char c : page) {
+        crc ^= uint32_t(uint8_t(c)) << 24;
+        for (int i = 0; i < 8; ++i)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The Ogg file with the rate of its identification header replaced, its first page's
+// checksum made good again, so only the rate is wrong.
+QByteArray withOggRate(QByteArray bytes, uint32_t rate)
+{
+    const qsizetype id = bytes.indexOf("\x01vorbis");
+    EXPECT_GT(id, 0);
+    for (int i = 0; i < 4; ++i)
+        bytes[id + 12 + i] = char(rate >> (8 * i));
+    const int segments = uint8_t(bytes[26]);
+    qsizetype size = 27 + segments;
+    for (int i = 0; i < segments; ++i)
+        size += uint8_t(bytes[27 + i]);
+    for (int i = 0; i < 4; ++i)
+        bytes[22 + i] = 0;
+    const uint32_t crc = oggCrc(bytes.left(size));
+    for (int i = 0; i < 4; ++i)
+        bytes[22 + i] = char(crc >> (8 * i));
+    return bytes;
+}
+} // namespace
+
+TEST(SoundDecoders, RatesOutside8000To384000HzAndOverlongSoundsAreRefused)
+{
+    const std::string dir = kvtest::makeTempDir("rates");
+    const QString tone = toneWav(dir, 22050, 1, 0.5);
+    const QString goodOgg = QString::fromStdString(dir + "/good.ogg");
+    ASSERT_TRUE(run("oggenc", {"-Q", "-o", goodOgg, tone}));
+    const QByteArray ogg = readFile(goodOgg);
+    // 8-bit mono at 8000 Hz: 49 MB of samples that would convert to more than 1 GiB.
+    soundtest::WavSpec eightBit;
+    eightBit.channels = 1;
+    eightBit.bits = 8;
+    eightBit.rate = 8000;
+    const QByteArray longWav = makeWavRaw(eightBit, QByteArray(49'000'000, char(0x80)));
+
+    const char* const rateLine = "3:Unsupported sound file (sample rate outside 8000 to 384000 Hz): ";
+    const char* const longLine = "3:Unsupported sound file (too long to decode): ";
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        const char* line; // null: accepted
+    };
+    const Case cases[] = {
+        {"one-hertz.wav", makeWav16(1, 1, std::vector<int16_t>(100, 7)), rateLine},
+        {"below.wav", makeWav16(2, 7999, std::vector<int16_t>(200, 7)), rateLine},
+        {"above.wav", makeWav16(2, 384001, std::vector<int16_t>(200, 7)), rateLine},
+        {"low.ogg", withOggRate(ogg, 4000), rateLine},
+        {"high.ogg", withOggRate(ogg, 400000), rateLine},
+        {"long.wav", longWav, longLine},
+        {"lowest.wav", makeWav16(2, 8000, std::vector<int16_t>(16000, 7)), nullptr},
+        {"highest.wav", makeWav16(2, 384000, std::vector<int16_t>(768000, 7)), nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString path = QString::fromStdString(dir + "/" + c.file);
+        writeFile(path, c.bytes);
+        kvtest::LogLines log;
+        const Decoded d = decode(path);
+        const double measured = KvAudioController::getSoundFilePlaybackTimes(path);
+        if (c.line) {
+            EXPECT_TRUE(d.data.isEmpty()) << c.file;
+            EXPECT_EQ(d.lengthMs, 0) << c.file;
+            EXPECT_EQ(measured, 0) << c.file;
+            EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), c.line + path.toStdString()), 2)
+                << c.file << ": once decoding, once measuring";
+        } else {
+            EXPECT_EQ(d.data.size(), 44100 * 4) << c.file;
+            EXPECT_DOUBLE_EQ(d.lengthMs, 1000.0) << c.file;
+            EXPECT_DOUBLE_EQ(measured, 1000.0) << c.file;
+        }
+    }
+}
+
+TEST(SoundDecoders, LengthsFromTheHeadersMatchTheDecodedLengths)
+{
+    // The length query reads headers only; it gives what decoding the whole file gives.
+    for (const char* name : {"tone.wav", "float.wav", "tone.ogg", "tone.mp3"}) {
+        const QString path = QString::fromStdString(kvtest::fixture(std::string("sound/") + name));
+        const Decoded d = decode(path);
+        ASSERT_GT(d.lengthMs, 0) << name;
+        EXPECT_NEAR(KvAudioController::getSoundFilePlaybackTimes(path), d.lengthMs, 1000.0 / 44100)
+            << name;
+    }
+    // A data chunk that claims more than the file holds counts the frames that are there.
+    const std::string dir = kvtest::makeTempDir("claims");
+    QByteArray wav = makeWav16(2, 48000, std::vector<int16_t>(96000, 5));
+    wav.truncate(wav.size() - 48000 * 2);
+    const QString cut = QString::fromStdString(dir + "/cut.wav");
+    writeFile(cut, wav);
+    EXPECT_DOUBLE_EQ(KvAudioController::getSoundFilePlaybackTimes(cut), 500.0);
+    EXPECT_DOUBLE_EQ(decode(cut).lengthMs, 500.0);
+}
+
+TEST(SoundDecoders, AFifoInASoundFilesPlaceIsNeverWaitedOn)
+{
+    const std::string dir = kvtest::makeTempDir("fifo");
+    for (const char* name : {"pipe.wav", "pipe.ogg", "pipe.mp3", "pipe.flac"}) {
+        const std::string fifo = dir + "/" + name;
+        kvtest::makeFifo(fifo);
+        const QString path = QString::fromStdString(fifo);
+        double measured = -1;
+        Decoded d;
+        EXPECT_TRUE(kvtest::returnsWithin(fifo, [&] {
+            measured = KvAudioController::getSoundFilePlaybackTimes(path);
+            d = decode(path);
+        })) << name;
+        EXPECT_EQ(measured, 0) << name;
+        EXPECT_TRUE(d.data.isEmpty()) << name;
+    }
 }

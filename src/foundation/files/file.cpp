@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int32_t KvFile::errorCode = 0;
 std::string KvFile::errorMessage;
@@ -44,6 +46,24 @@ bool copyOver(const std::string& source, const std::string& destination)
     }
     return true;
 }
+// Opens path with the flags, O_NONBLOCK and O_CLOEXEC, so a FIFO never waits for its other
+// end; keeps the descriptor, blocking again, only when it is a regular file.
+int openRegular(const std::string& path, int flags, mode_t mode)
+{
+    if (path.empty())
+        return -1;
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 } // namespace
 
 KvFile::KvFile() = default;
@@ -69,9 +89,24 @@ bool KvFile::open(const std::string& path, int mode, int access)
         break;
     default: flags |= QIODevice::ExistingOnly; break;
     }
-    auto file = std::make_unique<QFile>(q(path));
-    if (!file->open(flags))
+    // The file is opened here and handed to Qt, so that only a regular file opens and none
+    // waits (a FIFO would wait for its other end).
+    int posix = access == Read ? O_RDONLY : access == Write ? O_WRONLY : O_RDWR;
+    if (flags & QIODevice::Truncate)
+        posix |= O_CREAT | O_TRUNC;
+    else if (flags & QIODevice::Append)
+        posix |= O_APPEND;
+    else if (flags & QIODevice::NewOnly)
+        posix |= O_CREAT | O_EXCL;
+    const int fd = openRegular(path, posix, 0666);
+    if (fd < 0)
         return false;
+    auto file = std::make_unique<QFile>(q(path));
+    if (!file->open(fd, flags & ~(QIODevice::Truncate | QIODevice::NewOnly | QIODevice::ExistingOnly),
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     m_file = std::move(file);
     m_stream = std::make_unique<QDataStream>(m_file.get());
     return true;
@@ -138,6 +173,37 @@ bool KvFile::isRegularFile(const std::string& path)
 {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int KvFile::openRegularFileDescriptor(const std::string& path, int flags, unsigned mode)
+{
+    return openRegular(path, flags, mode_t(mode));
+}
+
+std::FILE* KvFile::openRegularFile(const std::string& path)
+{
+    const int fd = openRegularFileDescriptor(path);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+bool KvFile::openRegularFile(QFile& file)
+{
+    const QString name = file.fileName();
+    if (name.startsWith(u':'))
+        return file.open(QIODevice::ReadOnly);
+    const int fd = openRegularFileDescriptor(name.toStdString());
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool KvFile::isReadable(const std::string& path) { return QFileInfo(q(path)).isReadable(); }

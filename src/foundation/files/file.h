@@ -3,6 +3,7 @@
 // operations on paths. Static operations leave a reason in errorCode and errorMessage.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,16 @@ public:
     // A regular file, or a link to one: what may be opened for reading without blocking
     // (a FIFO waits for a writer) or reading a device.
     static bool isRegularFile(const std::string& path);
+    // The readers of user and resource files open through these: only a regular file (or a
+    // link to one) opens, read-only, and nothing waits on a FIFO; the test is made on the
+    // opened file, so one swapped in after a check cannot pass. A descriptor (-1 on
+    // failure; flags are open(2)'s, read-only when 0, and mode is for a file they create),
+    // a stdio file in "rb" (null on failure), or the QFile opened read-only (a Qt resource
+    // path ":/..." opens as it is).
+    static int openRegularFileDescriptor(const std::string& path, int flags = 0,
+                                         unsigned mode = 0644);
+    static std::FILE* openRegularFile(const std::string& path);
+    static bool openRegularFile(QFile& file);
     static bool isReadable(const std::string& path);
     static bool isPathWritable(const std::string& path);
     static bool isWritable(const std::string& path);

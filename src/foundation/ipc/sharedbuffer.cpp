@@ -139,23 +139,39 @@ template <class Copy> bool KvSharedBuffer::transfer_(size_t n, int offset, Copy 
     if (!inRange_(n, offset))
         return false;
     // Another process may have cut the block short since it was mapped (a writer of an older
-    // build, a damaged registry being recreated): the pages past the end would fault.
+    // build, a damaged registry being recreated).
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size < 0 ||
         static_cast<uint64_t>(st.st_size) < static_cast<uint64_t>(offset) + n)
         return false;
-    copy(static_cast<char*>(mapping) + offset);
+    // The bytes go through the descriptor, never the mapping: a process that cuts the block
+    // short after the check above makes the copy come up short, where touching the lost
+    // pages of the mapping would fault.
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = copy(done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
     return true;
 }
 
 bool KvSharedBuffer::Read(void* dst, size_t n, int offset)
 {
-    return transfer_(n, offset, [&](const char* at) { std::memcpy(dst, at, n); });
+    return transfer_(n, offset, [&](size_t done) {
+        return ::pread(fd, static_cast<char*>(dst) + done, n - done, off_t(offset) + off_t(done));
+    });
 }
 
 bool KvSharedBuffer::Write(const void* src, size_t n, int offset)
 {
-    return transfer_(n, offset, [&](char* at) { std::memcpy(at, src, n); });
+    return transfer_(n, offset, [&](size_t done) {
+        return ::pwrite(fd, static_cast<const char*>(src) + done, n - done,
+                        off_t(offset) + off_t(done));
+    });
 }
 
 namespace {

@@ -27,7 +27,9 @@ public:
     bool Open_mac(const std::string& name, int id, size_t size);
     bool Close();
     bool Close_mac();
-    // Both check the block's present size first: a range past its end fails.
+    // Both check the block's present size first: a range past its end fails. The bytes are
+    // copied through the block's descriptor, a private snapshot of what the block holds, so
+    // another process that resizes the block in place can make a call fail, never fault.
     bool Read(void* dst, size_t n, int offset);
     bool Write(const void* src, size_t n, int offset);
 
@@ -37,7 +39,8 @@ private:
     // Maps the descriptor's block and keeps both; closes the descriptor when that fails.
     bool map_(int desc, size_t length);
     bool inRange_(size_t n, int offset) const;
-    // The checks every read and write shares; copy gets the address at offset.
+    // The checks every read and write shares; copy(done) moves the bytes from done on and
+    // returns how many it moved, as read(2) does.
     template <class Copy> bool transfer_(size_t n, int offset, Copy copy);
 
     uint64_t size = 0;

@@ -1,5 +1,7 @@
 #include "foundation/log/logfile.h"
 
+#include "foundation/files/file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -115,7 +117,8 @@ bool LogFileAppender::open(const std::string& path, LogFileFormat format)
     if (m_fd >= 0)
         ::close(m_fd);
     m_format = format;
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Only a regular file: opening a FIFO to write would wait for a reader.
+    m_fd = KvFile::openRegularFileDescriptor(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (m_fd < 0)
         return false;
     struct stat st {};

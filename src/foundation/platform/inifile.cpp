@@ -1,5 +1,7 @@
 #include "foundation/platform/inifile.h"
 
+#include "foundation/files/file.h"
+
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -14,8 +16,12 @@ QString keyPath(const std::string& section, const std::string& key)
 }
 } // namespace
 
+// A FIFO or a device where the file belongs would block the read: such a path gives empty
+// settings that are never written anywhere.
 QtIniFile::QtIniFile(const std::string& path)
-    : m_settings(std::make_unique<QSettings>(q(path), QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(
+          KvFile::exists(path) && !KvFile::isRegularFile(path) ? QString() : q(path),
+          QSettings::IniFormat))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/qtsupport/resourceloader.h"
 
+#include "foundation/files/file.h"
+
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -19,7 +21,7 @@ const KvResourceLoader& KvResourceLoader::getInstance()
 QByteArray KvResourceLoader::read(const QString& path) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!KvFile::openRegularFile(file))
         return QByteArray();
     const qint64 size = file.size();
     if (size < 1 || size > std::numeric_limits<int>::max())

@@ -1,5 +1,6 @@
 #include "foundation/xml/pugixmlinterface.h"
 
+#include "foundation/files/file.h"
 #include "foundation/xml/safefilewriter.h"
 
 #include <algorithm>
@@ -661,7 +662,11 @@ bool KvPugiXmlDocument::Load(const std::string& path, KvXmlDocumentParseResult* 
         *result = KvXmlDocumentParseResult();
     errno = 0;
     pugi::xml_parse_result parsed;
-    if (!loadInPlace_(path, parsed)) {
+    // A FIFO or a device in a file's place would block the read or never end.
+    if (!KvFile::isRegularFile(path)) {
+        parsed.status = pugi::status_file_not_found;
+        errno = ENOENT;
+    } else if (!loadInPlace_(path, parsed)) {
         errno = 0;
         parsed = m_doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
     }
@@ -685,13 +690,13 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
     // Nothing may point into the buffer while it is read over.
     m_doc.reset();
     dropHeld_();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = KvFile::openRegularFileDescriptor(path);
     if (fd < 0)
         return false;
     struct stat st {};
     bool read = false;
     size_t size = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0) {
         size = size_t(st.st_size);
         // One more byte for the terminating zero load_file adds to a UTF-8 text.
         if (m_buffer.capacity < size + 1) {

@@ -1,5 +1,6 @@
 // The decoder object, format selection, execution and delivery to the caller.
 #include "imaging/decoder/decoderimpl.h"
+#include "foundation/files/file.h"
 #include "imaging/dib/memory.h"
 
 #include <algorithm>
@@ -379,19 +380,13 @@ int32_t dniDecoderInitializeFromFile(DNIDECODER dec, const char* path)
 {
     if (!dec || !path || !*path)
         return DNIRESULT_ARGUMENT;
-    // Non-blocking, so that a FIFO without writer is refused instead of waited for; only a
-    // regular file is read.
-    const int desc = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (desc < 0)
+    // Only a regular file is read: a FIFO without writer is refused instead of waited for.
+    FILE* file = KvFile::openRegularFile(path);
+    if (!file)
         return DNIRESULT_OPEN;
     struct stat st;
-    if (::fstat(desc, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(desc);
-        return DNIRESULT_OPEN;
-    }
-    FILE* file = ::fdopen(desc, "rb");
-    if (!file) {
-        ::close(desc);
+    if (::fstat(fileno(file), &st) != 0) {
+        std::fclose(file);
         return DNIRESULT_OPEN;
     }
     if (st.st_size <= 0 || uint64_t(st.st_size) >= 4294967295u) {

@@ -1,6 +1,7 @@
 // The EXIF reader of JPEG files (segments, TIFF directories, the orientation tag) and the
 // turn of a decoded image into its display orientation.
 #include "imaging/decoder/jpeg.h"
+#include "foundation/files/file.h"
 #include "imaging/dib/memory.h"
 
 #include <cstdio>
@@ -285,7 +286,7 @@ int32_t EXIFG_ExtractExifFromJPEGFile(const char* path, tagEXIFG_EXIFINFO* info)
     if (!validRecord(info) || !path)
         return -1;
     clearRecord(info);
-    File file{std::fopen(path, "rb")};
+    File file{KvFile::openRegularFile(path)};
     struct stat st;
     if (!file.f || ::fstat(fileno(file.f), &st) != 0 || st.st_size <= 0 || st.st_size > kMaxFile)
         return -1;

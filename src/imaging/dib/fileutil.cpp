@@ -1,4 +1,5 @@
 #include "imaging/dib/fileutil.h"
+#include "foundation/files/file.h"
 #include "imaging/dib/memory.h"
 
 #include <cerrno>
@@ -133,7 +134,7 @@ bool copy_file(const char* source, const char* destination, bool failIfExists)
             return false;
         }
     }
-    FILE* in = std::fopen(source, "rb");
+    FILE* in = KvFile::openRegularFile(source);
     if (!in)
         return false;
     FILE* out = std::fopen(destination, "wb");

@@ -1,5 +1,6 @@
 #include "imaging/texture/pvrcontainer.h"
 
+#include "foundation/files/file.h"
 #include "imaging/texture/cmt.h"
 #include "imaging/texture/etc1.h"
 #include "imaging/texture/pvrkit.h"
@@ -341,7 +342,7 @@ int read_file_to_mem(const char* path, uint8_t** out, size_t* out_size)
 {
     if (!path || !out || !out_size)
         return 0;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = KvFile::openRegularFile(path);
     if (!f)
         return 0;
     long size = -1;

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unistd.h>
 
 KvClipboard* gClipboard = nullptr;
 
@@ -140,6 +142,11 @@ bool readBlock(const std::string& name, int id, void*& buf, int& len, int32_t& w
     return true;
 }
 } // namespace
+
+std::string KvClipboard::userBlockName(const std::string& base)
+{
+    return base + ".u" + std::to_string(::getuid()) + ".";
+}
 
 KvClipboard::KvClipboard(const std::string& name, int id) : m_name(name), m_id(id) {}
 
@@ -390,6 +397,16 @@ bool KvClipboard::ReadSharedBuffer(void*& buf, int& len) const
 }
 
 bool KvClipboard::WriteSharedBuffer(const void* buf, int len) const
+{
+    const bool written = writeBlock_(buf, len);
+    if (!written)
+        KvLog(ERR, "Clipboard: the copy is not shared with other editors: block %s cannot be "
+                   "written",
+              KvSharedBuffer::SystemName(m_name, m_id).c_str());
+    return written;
+}
+
+bool KvClipboard::writeBlock_(const void* buf, int len) const
 {
     if (len < 0 || len > INT_MAX - kHeaderSize)
         return false;

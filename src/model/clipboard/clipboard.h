@@ -35,8 +35,13 @@ public:
     static constexpr int kHeaderSize = 20;
     static constexpr uint32_t kVersionInfoId = 1000;
 
+    // The block's name for the user running this process: base, ".u", the uid and ".". Blocks
+    // are owner-only, so a name every user shared would be the first copier's for good and
+    // every other user's copies would fail.
+    static std::string userBlockName(const std::string& base);
     // Other names serve tests, which must not meet a running editor's block.
-    explicit KvClipboard(const std::string& name = "VerOV5_SharedMem", int id = kBlockId);
+    explicit KvClipboard(const std::string& name = userBlockName("VerOV5_SharedMem"),
+                         int id = kBlockId);
     virtual ~KvClipboard();
     KvClipboard(const KvClipboard&) = delete;
     KvClipboard& operator=(const KvClipboard&) = delete;
@@ -81,6 +86,8 @@ public:
     bool Decode(const void* buf, int len);
     // The payload of a valid block that another process wrote (free it with std::free).
     bool ReadSharedBuffer(void*& buf, int& len) const;
+    // False, with a log line, when the block cannot be made or written: the copy then holds
+    // in this editor only.
     bool WriteSharedBuffer(const void* buf, int len) const;
 
     KvPart* part = nullptr;
@@ -89,6 +96,7 @@ public:
 private:
     static uint64_t classHashOfName_(const char* name);
     void retire_();
+    bool writeBlock_(const void* buf, int len) const;
 
     std::string m_name;
     int m_id;

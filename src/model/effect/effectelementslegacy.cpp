@@ -53,10 +53,22 @@ KvVector2 sizeFrom(KvEffectRenderEmitter* e, const VarianceValue<float>& sx,
     return KvVector2(x * f, y * f);
 }
 
+// A colour channel from a float, truncated toward zero; outside 0..255 (a fade past the end
+// of a life, a negative life) it is the nearest end, NaN is 0. Converting such a float
+// straight to unsigned char is undefined.
+unsigned char toChannel(float value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= 255)
+        return 255;
+    return static_cast<unsigned char>(value);
+}
+
 unsigned char blend(unsigned char start, unsigned char end, float t)
 {
-    return static_cast<unsigned char>(static_cast<float>(start) +
-                                      (static_cast<float>(end) - static_cast<float>(start)) * t);
+    return toChannel(static_cast<float>(start) +
+                     (static_cast<float>(end) - static_cast<float>(start)) * t);
 }
 
 } // namespace
@@ -240,14 +252,13 @@ void ParticleElementAlphaFade::UpdateParticle(KvEffectRenderParticle* p)
     const float percent = p->elapsed / p->life * 100;
     const float alpha = p->color.a;
     if (disprange.value > percent) {
-        p->color.a = static_cast<unsigned char>(
-            alpha * (1 - (disprange.value - percent) / disprange.value));
+        p->color.a = toChannel(alpha * (1 - (disprange.value - percent) / disprange.value));
     } else if (percent > disprange.subvalue) {
         if (disprange.subvalue >= 100)
             p->color.a = 0;
         else
-            p->color.a = static_cast<unsigned char>(
-                alpha * (1 - (percent - disprange.subvalue) / (100 - disprange.subvalue)));
+            p->color.a =
+                toChannel(alpha * (1 - (percent - disprange.subvalue) / (100 - disprange.subvalue)));
     }
 }
 

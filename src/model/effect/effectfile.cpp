@@ -108,8 +108,10 @@ void KvEffectFile::checkCellMaps_()
                     KvPath::makeAbsolute(project->getAbsDir(KvBaseDirType::CellMap), name);
                 map = KvCellMap::createFromFile(abs, KvFileObject::s_defaultFileIoOption);
                 map->filePath = name;
-                project->addResource(map);
-                project->setDirtyWhileLoading();
+                if (project->addResourceOrFree(map))
+                    project->setDirtyWhileLoading();
+                else
+                    map = nullptr;
             }
         }
         if (!map || !map->findCellByName(behavior.cellName))

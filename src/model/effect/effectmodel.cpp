@@ -177,6 +177,9 @@ bool TestNodeLoader::load(KvXmlIArchive& ar, unsigned version)
         node->arrayIndex = arrayIndex;
         node->parentIndex = parentIndex;
     }
+    this->name = name;
+    this->arrayIndex = arrayIndex;
+    this->parentIndex = parentIndex;
     return true;
 }
 
@@ -271,39 +274,50 @@ bool KvEffectModel::loadNodeList_(KvXmlIArchive& ar, std::string* error)
     const KvXmlNodeHandle previous = ar.pushNode("nodeList");
     if (!previous)
         return true;
-    std::vector<std::unique_ptr<KvEffectNode>> nodes;
+    // A node of an unknown type keeps its place as a hole, so the parent indices of the
+    // nodes after it still count the positions the file gave them.
+    struct Entry {
+        std::unique_ptr<KvEffectNode> node;
+        int arrayIndex;
+        int parentIndex;
+        std::string name;
+    };
+    std::vector<Entry> nodes;
     KvForEachChildElement(ar, [&](KvXmlIArchive& child) {
         TestNodeLoader loader;
         loader.load(child, 0u);
-        if (loader.node)
-            nodes.push_back(std::move(loader.node));
+        if (!loader.node)
+            KvLog(WRN, "Effect node of an unknown type is left out: %s", loader.name.c_str());
+        nodes.push_back({std::move(loader.node), loader.arrayIndex, loader.parentIndex,
+                         loader.name});
     });
     ar.popNode(previous);
-    if (nodes.empty())
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Entry& e) { return e.node != nullptr; }))
         return true;
     std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const auto& a, const auto& b) { return compare_arrayIndex(a.get(), b.get()); });
+                     [](const Entry& a, const Entry& b) { return a.arrayIndex < b.arrayIndex; });
 
     // The parent indices are positions in the sorted list. Refused: a first node that is
     // not a root or has a parent, a parent outside the list, and parents in a loop.
     const int n = static_cast<int>(nodes.size());
+    auto at = [&](int i) -> Entry& { return nodes[static_cast<size_t>(i)]; };
+    // A hole hangs nowhere, and so do the nodes under it.
     auto parentOf = [&](int i) {
-        const int d = nodes[static_cast<size_t>(i)]->parentIndex;
-        return d >= 0 && d != i ? d : -1;
+        const int d = at(i).parentIndex;
+        return at(i).node && d >= 0 && d != i ? d : -1;
     };
     auto refuse = [&](const std::string& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (nodes.front()->typeName() != "Root" || parentOf(0) >= 0)
+    if (!nodes.front().node || nodes.front().node->typeName() != "Root" || parentOf(0) >= 0)
         return refuse(dnlib::Format("the first node \"%s\" is not a root",
-                                    nodes.front()->name().c_str()));
+                                    nodes.front().name.c_str()));
     for (int i = 0; i < n; ++i) {
-        if (nodes[static_cast<size_t>(i)]->parentIndex >= n)
+        if (at(i).parentIndex >= n)
             return refuse(dnlib::Format("the parent index %d of node \"%s\" is outside the list",
-                                        nodes[static_cast<size_t>(i)]->parentIndex,
-                                        nodes[static_cast<size_t>(i)]->name().c_str()));
+                                        at(i).parentIndex, at(i).name.c_str()));
     }
     // top[i]: the node at the top of i's chain of parents; -2 while unknown, -3 on the path
     // being walked.
@@ -319,7 +333,7 @@ bool KvEffectModel::loadNodeList_(KvXmlIArchive& ar, std::string* error)
         }
         if (top[static_cast<size_t>(j)] == -3)
             return refuse(dnlib::Format("the parents of node \"%s\" form a loop",
-                                        nodes[static_cast<size_t>(j)]->name().c_str()));
+                                        at(j).name.c_str()));
         const int reached = top[static_cast<size_t>(j)] >= 0 ? top[static_cast<size_t>(j)] : j;
         top[static_cast<size_t>(j)] = reached;
         for (int k : path)
@@ -328,16 +342,17 @@ bool KvEffectModel::loadNodeList_(KvXmlIArchive& ar, std::string* error)
 
     for (int i = 0; i < n; ++i) {
         const int d = parentOf(i);
-        if (d >= 0)
-            nodes[static_cast<size_t>(i)]->addTo(nodes[static_cast<size_t>(d)].get(),
-                                                 KvNodeOffset::cbtm);
+        if (d >= 0 && at(d).node)
+            at(i).node->addTo(at(d).node.get(), KvNodeOffset::cbtm);
     }
-    m_root = static_cast<KvEffectRootPart*>(nodes.front().release());
+    m_root = static_cast<KvEffectRootPart*>(nodes.front().node.release());
     for (int i = 1; i < n; ++i) {
-        KvEffectNode* node = nodes[static_cast<size_t>(i)].get();
+        KvEffectNode* node = at(i).node.get();
+        if (!node)
+            continue;
         if (top[static_cast<size_t>(i)] == 0) {
             node->setOwner(m_root);
-            nodes[static_cast<size_t>(i)].release();
+            at(i).node.release();
         } else {
             // Not under the root: nothing can reach it, so it goes with the list.
             KvLog(WRN, "Effect node without a parent is left out: %s", node->name().c_str());

@@ -135,6 +135,10 @@ public:
     bool load(KvXmlIArchive& ar, unsigned version);
 
     std::unique_ptr<KvEffectNode> node;
+    // What the element said, also when it made no node.
+    std::string name;
+    int arrayIndex = -1;
+    int parentIndex = -1;
 };
 
 class KvEffectModelController {

@@ -254,7 +254,7 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
     {
         QFile file(QString::fromStdString(path));
         // A file that cannot be opened here is left to the decoder to report.
-        if (file.open(QIODevice::ReadOnly) && int32_t(uint32_t(file.size())) <= 0) {
+        if (KvFile::openRegularFile(file) && int32_t(uint32_t(file.size())) <= 0) {
             code = DNIRESULT_SIZE;
             return nullptr;
         }

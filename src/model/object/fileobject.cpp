@@ -124,15 +124,20 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
     ar.getRootTag(nullptr, nullptr, &version, &editorVersion);
     m_fileVersion = versionNumber(version);
     m_editorVersion = versionNumber(editorVersion);
-    const Loading outer = std::exchange(tLoading, Loading{this, &target});
     bool read = false;
-    try {
-        // A held content that leaves the file unparsable fails it as its whole parse fails.
-        read = deserialize_(ar) && ar.finishHeldContents();
-    } catch (const KvXmlHeldContentError&) {
-        read = false;
+    {
+        // Put back also when the read throws: the caller deletes this object.
+        struct LoadingScope {
+            Loading outer;
+            ~LoadingScope() { tLoading = outer; }
+        } scope{std::exchange(tLoading, Loading{this, &target})};
+        try {
+            // A held content that leaves the file unparsable fails it as its whole parse fails.
+            read = deserialize_(ar) && ar.finishHeldContents();
+        } catch (const KvXmlHeldContentError&) {
+            read = false;
+        }
     }
-    tLoading = outer;
     if (!read)
         return false;
 
@@ -178,9 +183,7 @@ bool KvFileObject::checkFileVersion(const KvVersionValue& fileVersion,
 bool KvFileObject::getFileVersion(const std::string& path, std::string* kind,
                                   KvVersionValue* version, KvVersionValue* editorVersion)
 {
-    if (!KvFile::isRegularFile(path))
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = KvFile::openRegularFile(path);
     if (!file)
         return false;
     char head[512];

@@ -11,6 +11,7 @@
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/pugixmlinterface.h"
+#include "foundation/xml/xmlexception.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cell.h"
@@ -76,12 +77,33 @@ const std::string* keyOf(const Map& map, const void* obj)
     return nullptr;
 }
 
-// The kind's reader on path; null for a kind the project does not read.
+// The kind's reader on path; null for a kind the project does not read. A read that throws
+// (a number that is none) fails that file alone: it comes back as an empty object of its
+// kind marked missing, so the project keeps listing it and never saves over it, or null for
+// a kind that cannot be made empty.
 KvFileObject* loadResourceOfType(KvResourceType type, const std::string& path,
                                  const KvFileIoOption& option)
 {
     const KvResourceKind* kind = KvGetResourceKind(type);
-    return kind && kind->load ? kind->load(path, option) : nullptr;
+    if (!kind || !kind->load)
+        return nullptr;
+    std::string why;
+    try {
+        return kind->load(path, option);
+    } catch (const KvXmlArchiveException& e) {
+        why = e.message() + " " + e.detail();
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    KvLog(ERR, "Failed to read %s: %s", path.c_str(), why.c_str());
+    if (!kind->create)
+        return nullptr;
+    KvFileObject* placeholder = kind->create();
+    placeholder->filePath = path;
+    placeholder->setName(KvPath::getFilenameOnly(path));
+    placeholder->missing = true;
+    placeholder->setDirty_(false);
+    return placeholder;
 }
 } // namespace
 

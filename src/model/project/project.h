@@ -134,6 +134,9 @@ public:
     // the object left to the caller, when the path is registered already or its extension
     // names another kind (see refuseResource_).
     bool addResource(KvFileObject* obj);
+    // The same for an object a loader made on the project's behalf: a refused one is freed,
+    // with the images it took given back.
+    bool addResourceOrFree(KvFileObject* obj);
     // Unregisters a resource (it must be registered), clearing the selections it holds;
     // releaseImage lets a cell map give back its image. Always true.
     bool removeResource(KvFileObject* obj, bool deleteIt, bool releaseImage);

@@ -48,6 +48,14 @@ bool KvProject::listedUnderItsKind_(const std::string& name, KvResourceType list
     return false;
 }
 
+bool KvProject::addResourceOrFree(KvFileObject* obj)
+{
+    if (addResource(obj))
+        return true;
+    freeRefused_(obj);
+    return false;
+}
+
 void KvProject::freeRefused_(KvFileObject* obj)
 {
     switch (KvProjectResourceTypeOf(obj)) {

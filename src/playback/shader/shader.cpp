@@ -2,6 +2,7 @@
 
 #include "playback/shader/shader.h"
 
+#include "foundation/files/file.h"
 #include "playback/shader/openglshader.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ QString baseText(const char* text) { return text ? QString::fromUtf8(text) : QSt
 QString KvShader::loadSource(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!KvFile::openRegularFile(file))
         return {};
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))

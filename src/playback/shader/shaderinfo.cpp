@@ -1,5 +1,6 @@
 #include "playback/shader/shaderinfo.h"
 
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/values/enumnames.h"
 #include "model/options/option.h"
@@ -48,7 +49,7 @@ QString resolve(const std::string& folder, const QString& path)
 bool KvShaderInfoFile::read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!KvFile::openRegularFile(file))
         return false;
     QByteArray bytes = file.readAll();
     const qsizetype nul = bytes.indexOf('\0');

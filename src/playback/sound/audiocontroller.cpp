@@ -1,5 +1,6 @@
 #include "playback/sound/audiocontroller.h"
 
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "model/project/project.h"
@@ -193,7 +194,8 @@ bool KvAudioController::playOK(int keyTime, void* owner)
 bool KvAudioController::playFile_(const QString& path, int loops, float startMs)
 {
     qDebug() << "playSoundFromFile";
-    if (!QFileInfo::exists(path)) {
+    // A FIFO or a folder in a sound file's place counts as missing: reading it would wait.
+    if (!KvFile::isRegularFile(path.toStdString())) {
         KvLog(ERR, "Not found sound file: " + path.toStdString());
         return false;
     }
@@ -239,7 +241,7 @@ void KvAudioController::setDataCacheSize(int entries)
 
 double KvAudioController::getSoundFilePlaybackTimes(const QString& path)
 {
-    if (!KvHasOwnAudioDecoder(path) || !QFileInfo::exists(path))
+    if (!KvHasOwnAudioDecoder(path) || !KvFile::isRegularFile(path.toStdString()))
         return 0;
     std::unique_ptr<KvAudioStream> decoder(KvCreateAudioDecoderStream(path, QAudioFormat()));
     decoder->loadFromDevice(false);

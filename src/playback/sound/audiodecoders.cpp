@@ -1,5 +1,6 @@
 #include "playback/sound/audiodecoders.h"
 
+#include "foundation/files/file.h"
 #include "foundation/log/log.h"
 #include "playback/sound/mp3reader.h"
 #include "playback/sound/wavreader.h"
@@ -66,6 +67,44 @@ bool resample_buffer_sint16_44100_2ch(QByteArray& data, int channels, int rate, 
     return true;
 }
 
+namespace {
+// Below these rates a few bytes convert to a huge output; above them no output plays.
+constexpr unsigned kMinSampleRate = 8000;
+constexpr unsigned kMaxSampleRate = 384000;
+// The most one sound may take, as decoded and once converted: the cache keeps many of them.
+constexpr uint64_t kMaxDecodedBytes = uint64_t(1) << 30;
+
+void logUnsupported(const QString& path, const char* why)
+{
+    KvLog(ERR, "Unsupported sound file (%s): %s", why, path.toUtf8().constData());
+}
+
+// True when a sound of that format and length can be decoded and cached; logs why not.
+bool supported(const QString& path, unsigned channels, unsigned rate, uint64_t frames)
+{
+    if (rate < kMinSampleRate || rate > kMaxSampleRate) {
+        logUnsupported(path, "sample rate outside 8000 to 384000 Hz");
+        return false;
+    }
+    const double converted = double(frames) * (44100.0 / rate) * 4.0;
+    if (channels == 0 || double(frames) * channels * 2.0 > double(kMaxDecodedBytes) ||
+        converted > double(kMaxDecodedBytes)) {
+        logUnsupported(path, "too long to decode");
+        return false;
+    }
+    return true;
+}
+// The length of one pass in milliseconds of a sound whose headers were read; false when
+// the sound is refused.
+bool measure(const QString& path, const KvPcmInfo& info, double* lengthMs)
+{
+    if (!supported(path, info.channels, info.sampleRate, info.totalFrames))
+        return false;
+    *lengthMs = double(info.totalFrames) * (1000.0 / info.sampleRate);
+    return true;
+}
+} // namespace
+
 QString KvAudioFileExtension(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -99,8 +138,22 @@ KvAudioDecoderMP3Stream::~KvAudioDecoderMP3Stream() { std::free(m_samples); }
 void KvAudioDecoderMP3Stream::loadFromDevice(bool load)
 {
     std::free(m_samples);
+    m_samples = nullptr;
+    const QByteArray path8 = path().toLocal8Bit();
     KvPcmInfo info;
-    m_samples = KvMp3OpenFileAndReadPcmFramesS16(path().toLocal8Bit().constData(), &info);
+    // The length comes from the frame headers; a file is decoded only to be played.
+    if (!KvMp3OpenFileAndReadInfo(path8.constData(), &info)) {
+        KvLog(ERR, "Failed to open mp3 file and read pcm frames: " + path().toStdString());
+        return;
+    }
+    double length = 0;
+    if (!measure(path(), info, &length))
+        return;
+    if (!load) {
+        setPlaybackLength(length);
+        return;
+    }
+    m_samples = KvMp3OpenFileAndReadPcmFramesS16(path8.constData(), &info);
     if (!m_samples) {
         KvLog(ERR, "Failed to open mp3 file and read pcm frames: " + path().toStdString());
         return;
@@ -166,7 +219,7 @@ void KvAudioDecoderOggStream::loadFromDevice(bool load)
         m_file = nullptr;
     }
     const QByteArray path8 = path().toUtf8();
-    m_file = std::fopen(path8.constData(), "rb");
+    m_file = KvFile::openRegularFile(path8.toStdString());
     if (!m_file) {
         KvLog(ERR, "Couldn't open ogg file:" + path8.toStdString());
         return;
@@ -178,8 +231,24 @@ void KvAudioDecoderOggStream::loadFromDevice(bool load)
         m_vorbis = nullptr;
         return;
     }
+    const vorbis_info* header = ov_info(m_vorbis, 0);
+    const ogg_int64_t frames = ov_pcm_total(m_vorbis, -1);
+    if (!header || !supported(path(), unsigned(std::max(header->channels, 0)),
+                              unsigned(std::clamp<long>(header->rate, 0, 0x7FFFFFFF)),
+                              frames > 0 ? uint64_t(frames) : 0))
+        return;
+    if (!load) {
+        // The length from the stream's headers and last page; nothing is decoded.
+        setPlaybackLength(ov_time_total(m_vorbis, -1) * 1000.0);
+        return;
+    }
     m_decoded.clear();
     for (;;) {
+        if (uint64_t(m_decoded.size()) > kMaxDecodedBytes) {
+            logUnsupported(path(), "too long to decode");
+            m_decoded.clear();
+            return;
+        }
         const long ret = ov_read(m_vorbis, m_readBuffer, int(sizeof m_readBuffer), 0, 2, 1, &m_section);
         if (ret < 0) {
             KvLog(ERR, "Corrupt bitstream section! Exiting. ret:%ld current_section:%d", ret, m_section);
@@ -219,18 +288,28 @@ void KvAudioDecoderWavStream::loadFromDevice(bool load)
 {
     const QByteArray path8 = path().toUtf8();
     KvPcmInfo info;
+    // The length comes from the headers; a file is decoded only to be played.
+    if (!KvWavOpenFileAndReadInfo(path8.constData(), &info)) {
+        KvLog(ERR, "Failed to open .wav file. %s", path8.constData());
+        return;
+    }
+    double length = 0;
+    if (!measure(path(), info, &length))
+        return;
+    if (!load) {
+        setPlaybackLength(length);
+        return;
+    }
     int16_t* samples = KvWavOpenFileAndReadPcmFramesS16(path8.constData(), &info);
     if (!samples) {
         KvLog(ERR, "Failed to open .wav file. %s", path8.constData());
         return;
     }
     setPlaybackLength(double(info.totalFrames) * (1000.0 / info.sampleRate));
-    if (load) {
-        QByteArray data(reinterpret_cast<const char*>(samples),
-                        qsizetype(info.totalFrames * info.channels * 2));
-        resample_buffer_sint16_44100_2ch(data, int(info.channels), int(info.sampleRate),
-                                         info.totalFrames);
-        appendDecoded(data.constData(), data.size());
-    }
+    QByteArray data(reinterpret_cast<const char*>(samples),
+                    qsizetype(info.totalFrames * info.channels * 2));
+    resample_buffer_sint16_44100_2ch(data, int(info.channels), int(info.sampleRate),
+                                     info.totalFrames);
+    appendDecoded(data.constData(), data.size());
     std::free(samples);
 }

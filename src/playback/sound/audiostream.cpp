@@ -1,5 +1,6 @@
 #include "playback/sound/audiostream.h"
 
+#include "foundation/files/file.h"
 #include "foundation/log/log.h"
 
 #include <QAudioBuffer>
@@ -44,7 +45,7 @@ bool KvAudioStream::setupData(QByteArray* data)
 {
     m_data = data;
     m_pos = 0;
-    if (!m_data || !m_file.open(QIODevice::ReadOnly)) {
+    if (!m_data || !KvFile::openRegularFile(m_file)) {
         KvLog(ERR, "Failed to open stream.");
         return false;
     }

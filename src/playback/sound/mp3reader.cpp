@@ -54,19 +54,14 @@ struct Handle {
         }
     }
 };
-} // namespace
 
-int16_t* KvMp3ReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info,
-                               const KvMp3Options& options)
+// Opens the decoder on the bytes and learns the first frame's format: rate and channels.
+bool open(Handle& h, Memory& memory, const KvMp3Options& options, long* rate, int* channels)
 {
-    if (!data || !info)
-        return nullptr;
-    *info = KvPcmInfo{};
-    Handle h;
     int err = MPG123_OK;
     h.mh = mpg123_new(nullptr, &err);
     if (!h.mh)
-        return nullptr;
+        return false;
     mpg123_param(h.mh, options.gapless ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
     mpg123_param(h.mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     // Every rate the library knows, at the file's own channel count, as signed 16-bit.
@@ -76,19 +71,33 @@ int16_t* KvMp3ReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info,
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(h.mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    Memory memory{static_cast<const uint8_t*>(data), size, 0};
     if (mpg123_replace_reader_handle(h.mh, readMemory, seekMemory, nullptr) != MPG123_OK ||
         mpg123_open_handle(h.mh, &memory) != MPG123_OK)
-        return nullptr;
-    long rate = 0;
-    int channels = 0;
+        return false;
     int encoding = 0;
-    if (mpg123_getformat(h.mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-        channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16)
-        return nullptr;
+    if (mpg123_getformat(h.mh, rate, channels, &encoding) != MPG123_OK || *rate <= 0 ||
+        *channels < 1 || *channels > 2 || encoding != MPG123_ENC_SIGNED_16)
+        return false;
     // Fixed from here: a stream that changes its format later ends at the change.
     mpg123_format_none(h.mh);
-    mpg123_format(h.mh, rate, channels, encoding);
+    mpg123_format(h.mh, *rate, *channels, encoding);
+    return true;
+}
+} // namespace
+
+int16_t* KvMp3ReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info,
+                               const KvMp3Options& options)
+{
+    if (!data || !info)
+        return nullptr;
+    *info = KvPcmInfo{};
+    Handle h;
+    Memory memory{static_cast<const uint8_t*>(data), size, 0};
+    long rate = 0;
+    int channels = 0;
+    if (!open(h, memory, options, &rate, &channels))
+        return nullptr;
+    const int encoding = MPG123_ENC_SIGNED_16;
 
     const size_t frameBytes = size_t(channels) * 2;
     size_t capacity = 1 << 16;
@@ -146,4 +155,36 @@ int16_t* KvMp3OpenFileAndReadPcmFramesS16(const char* path, KvPcmInfo* info,
     int16_t* samples = KvMp3ReadPcmFramesS16(data, size, info, options);
     std::free(data);
     return samples;
+}
+
+bool KvMp3ReadInfo(const void* data, size_t size, KvPcmInfo* info, const KvMp3Options& options)
+{
+    if (!data || !info)
+        return false;
+    *info = KvPcmInfo{};
+    Handle h;
+    Memory memory{static_cast<const uint8_t*>(data), size, 0};
+    long rate = 0;
+    int channels = 0;
+    // The frame headers are walked, nothing is decoded.
+    if (!open(h, memory, options, &rate, &channels) || mpg123_scan(h.mh) != MPG123_OK)
+        return false;
+    const off_t frames = mpg123_length(h.mh);
+    if (frames <= 0)
+        return false;
+    info->channels = unsigned(channels);
+    info->sampleRate = unsigned(rate);
+    info->totalFrames = uint64_t(frames);
+    return true;
+}
+
+bool KvMp3OpenFileAndReadInfo(const char* path, KvPcmInfo* info, const KvMp3Options& options)
+{
+    void* data = nullptr;
+    size_t size = 0;
+    if (!KvReadWholeFile(path, &data, &size, kMaxOutputBytes))
+        return false;
+    const bool ok = KvMp3ReadInfo(data, size, info, options);
+    std::free(data);
+    return ok;
 }

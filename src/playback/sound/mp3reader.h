@@ -20,3 +20,9 @@ int16_t* KvMp3ReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info,
 // The file at a path in the local 8-bit encoding.
 int16_t* KvMp3OpenFileAndReadPcmFramesS16(const char* path, KvPcmInfo* info,
                                           const KvMp3Options& options = {});
+// Channels, rate and frame count from the frame headers, nothing decoded; false when the
+// bytes hold no MP3 stream.
+bool KvMp3ReadInfo(const void* data, size_t size, KvPcmInfo* info,
+                   const KvMp3Options& options = {});
+bool KvMp3OpenFileAndReadInfo(const char* path, KvPcmInfo* info,
+                              const KvMp3Options& options = {});

@@ -1,15 +1,21 @@
 #include "playback/sound/wavreader.h"
 
+#include "foundation/files/file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 // The decoded data of one sound must fit a QByteArray, which the cache keeps.
 constexpr uint64_t kMaxOutputBytes = uint64_t(std::numeric_limits<int32_t>::max()) - 64;
+// How much of a file the header reader looks at for the chunks before the samples.
+constexpr uint64_t kHeaderBytes = 1 << 20;
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
@@ -91,20 +97,28 @@ int16_t sampleToS16(const uint8_t* p, uint16_t tag, unsigned bytes)
     }
 }
 
-int16_t* convert(const uint8_t* data, uint64_t dataBytes, const Format& f, KvPcmInfo* info)
+// The bytes from one frame to the next for a format this reader takes; 0 for any other.
+uint64_t frameStep(const Format& f)
 {
     if (!f.found || f.channels == 0 || f.channels > 64 || f.rate == 0)
-        return nullptr;
+        return 0;
     const unsigned bytes = (f.bits + 7) / 8;
     const bool intOk = f.tag == kFormatPcm && f.bits >= 8 && f.bits <= 32;
     const bool floatOk = f.tag == kFormatFloat && (f.bits == 32 || f.bits == 64);
     if (!intOk && !floatOk)
-        return nullptr;
+        return 0;
     const uint64_t frameBytes = uint64_t(bytes) * f.channels;
     // Some writers leave the block alignment 0; a smaller one than the samples need is wrong.
     const uint64_t step = f.blockAlign == 0 ? frameBytes : f.blockAlign;
-    if (step < frameBytes)
+    return step < frameBytes ? 0 : step;
+}
+
+int16_t* convert(const uint8_t* data, uint64_t dataBytes, const Format& f, KvPcmInfo* info)
+{
+    const uint64_t step = frameStep(f);
+    if (step == 0)
         return nullptr;
+    const unsigned bytes = (f.bits + 7) / 8;
     const uint64_t frames = dataBytes / step;
     if (frames * f.channels * 2 > kMaxOutputBytes)
         return nullptr;
@@ -123,10 +137,18 @@ int16_t* convert(const uint8_t* data, uint64_t dataBytes, const Format& f, KvPcm
     return out;
 }
 
-// RIFF and RF64: 4-byte ids, 32-bit sizes, chunks padded to even lengths.
-int16_t* readRiff(const uint8_t* p, size_t size, bool rf64, KvPcmInfo* info)
-{
+// Where a file's samples lie: their format, and the data chunk's offset and the length it
+// claims, which may be more than the file holds.
+struct Located {
     Format f;
+    uint64_t offset = 0;
+    uint64_t claimed = 0;
+};
+
+// RIFF and RF64: 4-byte ids, 32-bit sizes, chunks padded to even lengths.
+bool locateRiff(const uint8_t* p, size_t size, bool rf64, Located* out)
+{
+    Format& f = out->f;
     uint64_t ds64Data = 0;
     bool haveDs64 = false;
     size_t pos = 12;
@@ -137,53 +159,84 @@ int16_t* readRiff(const uint8_t* p, size_t size, bool rf64, KvPcmInfo* info)
         const size_t left = size - body;
         if (std::memcmp(id, "ds64", 4) == 0 && rf64) {
             if (len < 28 || left < 28)
-                return nullptr;
+                return false;
             ds64Data = le64(p + body + 8);
             haveDs64 = true;
         } else if (std::memcmp(id, "fmt ", 4) == 0) {
             if (!parseFmt(p + body, std::min<uint64_t>(len, left), &f))
-                return nullptr;
+                return false;
         } else if (std::memcmp(id, "data", 4) == 0) {
             if (rf64 && len == 0xFFFFFFFFu) {
                 if (!haveDs64)
-                    return nullptr;
+                    return false;
                 len = ds64Data;
             }
-            return convert(p + body, std::min<uint64_t>(len, left), f, info);
+            out->offset = body;
+            out->claimed = len;
+            return true;
         }
         const uint64_t next = uint64_t(body) + len + (len & 1);
         if (next > size)
             break;
         pos = size_t(next);
     }
-    return nullptr;
+    return false;
 }
 
 // Wave64: 16-byte ids, 64-bit sizes that count the 24-byte header, chunks on 8-byte bounds.
-int16_t* readW64(const uint8_t* p, size_t size, KvPcmInfo* info)
+bool locateW64(const uint8_t* p, size_t size, Located* out)
 {
-    Format f;
+    Format& f = out->f;
     size_t pos = 40;
     while (pos + 24 <= size) {
         const uint8_t* id = p + pos;
         const uint64_t len = le64(p + pos + 16);
         if (len < 24)
-            return nullptr;
+            return false;
         const size_t body = pos + 24;
         const uint64_t bodyLen = len - 24;
         const size_t left = size - body;
         if (std::memcmp(id, kW64Fmt, 16) == 0) {
             if (!parseFmt(p + body, std::min<uint64_t>(bodyLen, left), &f))
-                return nullptr;
+                return false;
         } else if (std::memcmp(id, kW64Data, 16) == 0) {
-            return convert(p + body, std::min<uint64_t>(bodyLen, left), f, info);
+            out->offset = body;
+            out->claimed = bodyLen;
+            return true;
         }
         const uint64_t next = (uint64_t(pos) + len + 7) & ~uint64_t(7);
         if (next > size || next <= pos)
             break;
         pos = size_t(next);
     }
-    return nullptr;
+    return false;
+}
+
+// The format and data chunk of the WAVE data in the first size bytes of a file.
+bool locate(const void* data, size_t size, Located* out)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (size >= 12 && std::memcmp(p + 8, "WAVE", 4) == 0) {
+        if (std::memcmp(p, "RIFF", 4) == 0)
+            return locateRiff(p, size, false, out);
+        if (std::memcmp(p, "RF64", 4) == 0)
+            return locateRiff(p, size, true, out);
+    }
+    if (size >= 40 && std::memcmp(p, kW64Riff, 16) == 0 && std::memcmp(p + 24, kW64Wave, 16) == 0)
+        return locateW64(p, size, out);
+    return false;
+}
+
+// The format and frame count of located samples in a file of fileSize bytes.
+bool infoOf(const Located& at, uint64_t fileSize, KvPcmInfo* info)
+{
+    const uint64_t step = frameStep(at.f);
+    if (step == 0 || at.offset > fileSize)
+        return false;
+    info->channels = at.f.channels;
+    info->sampleRate = at.f.rate;
+    info->totalFrames = std::min(at.claimed, fileSize - at.offset) / step;
+    return true;
 }
 } // namespace
 
@@ -192,23 +245,57 @@ int16_t* KvWavReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info)
     if (!data || !info)
         return nullptr;
     *info = KvPcmInfo{};
+    Located at;
+    if (!locate(data, size, &at))
+        return nullptr;
     const auto* p = static_cast<const uint8_t*>(data);
-    if (size >= 12 && std::memcmp(p + 8, "WAVE", 4) == 0) {
-        if (std::memcmp(p, "RIFF", 4) == 0)
-            return readRiff(p, size, false, info);
-        if (std::memcmp(p, "RF64", 4) == 0)
-            return readRiff(p, size, true, info);
+    return convert(p + at.offset, std::min<uint64_t>(at.claimed, size - at.offset), at.f, info);
+}
+
+bool KvWavReadInfo(const void* data, size_t size, KvPcmInfo* info)
+{
+    if (!data || !info)
+        return false;
+    *info = KvPcmInfo{};
+    Located at;
+    return locate(data, size, &at) && infoOf(at, size, info);
+}
+
+bool KvWavOpenFileAndReadInfo(const char* path, KvPcmInfo* info)
+{
+    *info = KvPcmInfo{};
+    std::FILE* file = KvFile::openRegularFile(path ? path : "");
+    if (!file)
+        return false;
+    // The chunks before the samples lie at the start; the file's size bounds the data.
+    struct stat st {};
+    std::vector<uint8_t> head;
+    bool ok = ::fstat(fileno(file), &st) == 0 && st.st_size >= 0;
+    if (ok) {
+        head.resize(size_t(std::min<uint64_t>(uint64_t(st.st_size), kHeaderBytes)));
+        ok = std::fread(head.data(), 1, head.size(), file) == head.size();
     }
-    if (size >= 40 && std::memcmp(p, kW64Riff, 16) == 0 && std::memcmp(p + 24, kW64Wave, 16) == 0)
-        return readW64(p, size, info);
-    return nullptr;
+    std::fclose(file);
+    Located at;
+    if (ok && locate(head.data(), head.size(), &at))
+        return infoOf(at, uint64_t(st.st_size), info);
+    if (!ok || head.size() == uint64_t(st.st_size))
+        return false;
+    // Chunks of more than the head before the samples: the whole file is read instead.
+    void* data = nullptr;
+    size_t size = 0;
+    if (!KvReadWholeFile(path, &data, &size, kMaxOutputBytes * 2))
+        return false;
+    ok = KvWavReadInfo(data, size, info);
+    std::free(data);
+    return ok;
 }
 
 bool KvReadWholeFile(const char* path, void** data, size_t* size, size_t maxBytes)
 {
     *data = nullptr;
     *size = 0;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = KvFile::openRegularFile(path ? path : "");
     if (!file)
         return false;
     bool ok = false;

@@ -18,7 +18,12 @@ struct KvPcmInfo {
 int16_t* KvWavReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info);
 // The same for the file at a UTF-8 path.
 int16_t* KvWavOpenFileAndReadPcmFramesS16(const char* path, KvPcmInfo* info);
+// Channels, rate and frame count from the headers alone, nothing decoded: false when the
+// bytes are no WAVE data this reader takes. The file form reads the chunks before the
+// samples and bounds the frames by the file's size.
+bool KvWavReadInfo(const void* data, size_t size, KvPcmInfo* info);
+bool KvWavOpenFileAndReadInfo(const char* path, KvPcmInfo* info);
 
 // The whole file at a UTF-8 path, for the readers that take bytes; false when it cannot be
-// read or holds more than maxBytes.
+// read, is no regular file or holds more than maxBytes.
 bool KvReadWholeFile(const char* path, void** data, size_t* size, size_t maxBytes);
