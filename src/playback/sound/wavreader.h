@@ -18,6 +18,12 @@ struct KvPcmInfo {
 int16_t* KvWavReadPcmFramesS16(const void* data, size_t size, KvPcmInfo* info);
 // The same for the file at a UTF-8 path.
 int16_t* KvWavOpenFileAndReadPcmFramesS16(const char* path, KvPcmInfo* info);
+// The same into room of the caller's: allocate gets the sample count and the format (info
+// already filled) and returns room for that many samples, or null to fail the read. True
+// when the samples were written there.
+using KvPcmAllocator = int16_t* (*)(size_t count, const KvPcmInfo& info, void* context);
+bool KvWavOpenFileAndReadPcmFramesS16Into(const char* path, KvPcmInfo* info,
+                                          KvPcmAllocator allocate, void* context);
 
 // The whole file at a UTF-8 path, for the readers that take bytes; false when it cannot be
 // read or holds more than maxBytes.
