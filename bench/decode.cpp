@@ -8,6 +8,8 @@
 #include "imaging/decoder/decoder.h"
 #include "model/image/bitmap.h"
 
+#include "benchdir.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <turbojpeg.h>
@@ -29,11 +31,7 @@
 namespace {
 constexpr int kSide = 4096;
 
-std::string benchDir()
-{
-    const char* dir = std::getenv("KV_BENCH_DIR");
-    return dir && *dir ? dir : "/tmp/kv-bench";
-}
+std::string benchDir() { return kvbench::ownFolder("decode"); }
 
 // A photograph stand-in: smooth colour fields with fine detail and noise, and an alpha
 // channel with soft edges and fully transparent areas.
@@ -77,8 +75,7 @@ std::vector<uint8_t> readBytes(const std::string& path)
 // The file of that kind, written on first use.
 std::string fileOf(const std::string& kind)
 {
-    const std::string dir = benchDir() + "/decode";
-    std::filesystem::create_directories(dir);
+    const std::string dir = benchDir();
     const std::string path = dir + "/" + kind;
     if (std::filesystem::exists(path))
         return path;

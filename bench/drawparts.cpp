@@ -10,6 +10,7 @@
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/image/image.h"
+#include "model/modelinstall.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partvaluelinks.h"
@@ -18,7 +19,8 @@
 #include "playback/playbackinstall.h"
 #include "playback/state/animestate.h"
 
-#include <QDir>
+#include "benchdir.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
@@ -73,12 +75,13 @@ void placeOf(int i, float* x, float* y)
 struct Scene {
     explicit Scene(int parts)
     {
+        // The model's links as the program installs them, the cell-model slot among them:
+        // without it the cell keys resolve to nothing and the parts draw untextured.
+        KvInstallModelLinks();
         KvInstallPlaybackHooks();
-        KvInstallAnimePackLinks();
-        KvInstallPartValueLinks();
         QImage picture(kCell, kCell, QImage::Format_RGBA8888);
         picture.fill(QColor(200, 120, 40, 255));
-        const std::string path = QDir::tempPath().toStdString() + "/kv_bench_drawparts.png";
+        const std::string path = kvbench::ownFolder("drawparts") + "/cell.png";
         picture.save(QString::fromStdString(path));
         image = new KvImage;
         image->filePath = path;

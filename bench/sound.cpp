@@ -9,6 +9,8 @@
 #include "playback/sound/audiodecoders.h"
 #include "playback/sound/audiomixierstream.h"
 
+#include "benchdir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAudioFormat>
@@ -57,7 +59,7 @@ QByteArray toneWav(int seconds)
 }
 
 struct Files {
-    QTemporaryDir dir;
+    QTemporaryDir dir{QString::fromStdString(kvbench::ownFolder("sound") + "/run-XXXXXX")};
     QString wav;
     QString mp3;
     QString ogg;
@@ -101,7 +103,7 @@ void BM_MixerRead(benchmark::State& state)
 {
     const qint64 bytes = state.range(0);
     const int streams = int(state.range(1));
-    QTemporaryDir dir;
+    QTemporaryDir dir(QString::fromStdString(kvbench::ownFolder("sound") + "/run-XXXXXX"));
     KvAudioMixierStream mixer(KvAudioStandardFormat(), 0);
     for (int i = 0; i < streams; ++i) {
         // Files of their own, so that every stream decodes and holds its data.
