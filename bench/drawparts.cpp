@@ -1,7 +1,8 @@
 // Drawing 1,000 and 10,000 textured parts of one animation state into a 512 x 512 capture
 // target, beside one glDrawArrays of the same quads with the same texture. Both include the
 // target's Begin and End (its clear and read-back). Runs on Mesa's software renderer under
-// Xvfb with Qt's xcb platform and GLX; the frame is evaluated once, outside the timing.
+// Xvfb with Qt's xcb platform and GLX; the frame is evaluated once, outside the timing, and
+// the parts are checked to draw their cell before they are timed.
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/partanime.h"
@@ -148,6 +149,19 @@ void BM_DrawParts(benchmark::State& state)
         return;
     }
     Scene& s = scene(int(state.range(0)));
+    // The parts must draw their cell: the middle of the first part shows its colour.
+    s.fbo.Begin();
+    s.state.draw(1, false, false);
+    s.fbo.End();
+    s.fbo.CreateTBitmap();
+    float x = 0, y = 0;
+    placeOf(0, &x, &y);
+    const QColor middle =
+        s.fbo.image ? s.fbo.image->pixelColor(int(x) + kSide / 2, kSide / 2 - int(y)) : QColor();
+    if (middle.red() != 200 || middle.green() != 120 || middle.blue() != 40) {
+        state.SkipWithError("the parts do not draw their cell");
+        return;
+    }
     for (auto _ : state) {
         s.fbo.Begin();
         s.state.draw(1, false, false);
