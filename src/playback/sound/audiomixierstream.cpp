@@ -78,6 +78,7 @@ void KvAudioMixierStream::closeAudioStream(KvAudioStream* stream)
     const bool wasOpen = m_streams.removeAll(stream) > 0;
     if (!wasOpen)
         return; // closed already: its use was given back then
+    ++m_removals;
     m_cache.remove(stream->path(), stream->format(), false);
     stream->close();
     stream->deleteLater();
@@ -101,6 +102,7 @@ void KvAudioMixierStream::closeAllSound()
         closeAudioStream(stream);
     }
     m_streams.clear();
+    ++m_removals;
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -143,8 +145,11 @@ qint64 KvAudioMixierStream::readData(char* data, qint64 len)
             m_scratch.resize(samples * 2);
         char* scratch = m_scratch.data();
         const QList<KvAudioStream*> streams = m_streams;
+        // Only a stream closed meanwhile (by this read or by whoever its signals reach)
+        // can be missing from the list.
+        const quint64 removals = m_removals;
         for (KvAudioStream* stream : streams) {
-            if (!m_streams.contains(stream))
+            if (m_removals != removals && !m_streams.contains(stream))
                 continue;
             if (stream->state() == KvAudio::Playing)
                 mixStream_(stream, data, samples * 2, scratch);

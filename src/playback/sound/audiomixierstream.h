@@ -52,6 +52,8 @@ private:
     QList<KvAudioStream*> m_streams;
     QAudioFormat m_format;
     bool m_overrideBytesAvailable = false;
+    // Counts the streams taken out of the list.
+    quint64 m_removals = 0;
     // A stream's share of a read that cannot be added where it lies.
     QByteArray m_scratch;
 };
