@@ -5,6 +5,8 @@
 #include "imaging/encoder/apng.h"
 #include "imaging/encoder/colorreduce.h"
 
+#include "benchdir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,8 +97,7 @@ const std::string& workDir()
         std::string path;
         Dir()
         {
-            const char* base = std::getenv("TMPDIR");
-            path = std::string(base && *base ? base : "/tmp") + "/kvbench-XXXXXX";
+            path = kvbench::ownFolder("colorreduce") + "/run-XXXXXX";
             if (!::mkdtemp(path.data()))
                 std::abort();
         }

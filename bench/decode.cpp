@@ -1,12 +1,15 @@
 // The decoders beside their libraries called directly on the same 4096 x 4096 files (written
 // once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 (the decoder keeps
 // the float IDCT, which alone costs about 1.2x), PNG RGB and RGBA beside libpng's simplified
-// interface, lossy WebP with alpha and without beside WebPDecode; and the model's image load
+// interface, lossy WebP with alpha and without beside WebPDecode, 24-bit BMP and 32-bit TGA
+// (the decoder alone their floor); and the model's image load
 // (the decoder writing the image the model keeps, where the format can, else its pictures
 // converted into that image) beside the decoder alone delivering its pictures.
 // Each iteration reads the file, as every side must.
 #include "imaging/decoder/decoder.h"
 #include "model/image/bitmap.h"
+
+#include "benchdir.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -29,11 +32,7 @@
 namespace {
 constexpr int kSide = 4096;
 
-std::string benchDir()
-{
-    const char* dir = std::getenv("KV_BENCH_DIR");
-    return dir && *dir ? dir : "/tmp/kv-bench";
-}
+std::string benchDir() { return kvbench::ownFolder("decode"); }
 
 // A photograph stand-in: smooth colour fields with fine detail and noise, and an alpha
 // channel with soft edges and fully transparent areas.
@@ -77,8 +76,7 @@ std::vector<uint8_t> readBytes(const std::string& path)
 // The file of that kind, written on first use.
 std::string fileOf(const std::string& kind)
 {
-    const std::string dir = benchDir() + "/decode";
-    std::filesystem::create_directories(dir);
+    const std::string dir = benchDir();
     const std::string path = dir + "/" + kind;
     if (std::filesystem::exists(path))
         return path;
@@ -100,6 +98,44 @@ std::string fileOf(const std::string& kind)
         image.height = kSide;
         image.format = channels == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
         png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr);
+    } else if (kind == "rgb.bmp") {
+        // 24-bit, bottom-up rows of BGR (4096 * 3 needs no row padding).
+        const std::vector<uint8_t> px = picture(3);
+        std::vector<uint8_t> file(54);
+        auto put = [&](size_t at, uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                file[at + size_t(i)] = uint8_t(v >> (8 * i));
+        };
+        file[0] = 'B';
+        file[1] = 'M';
+        put(2, uint32_t(54 + px.size()), 4);
+        put(10, 54, 4);
+        put(14, 40, 4);
+        put(18, kSide, 4);
+        put(22, kSide, 4);
+        put(26, 1, 2);
+        put(28, 24, 2);
+        put(34, uint32_t(px.size()), 4);
+        for (int y = kSide - 1; y >= 0; --y)
+            for (int x = 0; x < kSide; ++x) {
+                const uint8_t* p = &px[(size_t(y) * kSide + x) * 3];
+                file.insert(file.end(), {p[2], p[1], p[0]});
+            }
+        writeBytes(path, file.data(), file.size());
+    } else if (kind == "rgba.tga") {
+        // Uncompressed true colour with 8 alpha bits, top-down rows of BGRA.
+        const std::vector<uint8_t> px = picture(4);
+        std::vector<uint8_t> file(18);
+        file[2] = 2;
+        file[12] = uint8_t(kSide & 0xFF);
+        file[13] = uint8_t(kSide >> 8);
+        file[14] = uint8_t(kSide & 0xFF);
+        file[15] = uint8_t(kSide >> 8);
+        file[16] = 32;
+        file[17] = 0x28;
+        for (size_t i = 0; i < px.size(); i += 4)
+            file.insert(file.end(), {px[i + 2], px[i + 1], px[i], px[i + 3]});
+        writeBytes(path, file.data(), file.size());
     } else {
         const bool alpha = kind == "alpha.webp";
         const std::vector<uint8_t> px = picture(alpha ? 4 : 3);
@@ -214,6 +250,10 @@ BENCHMARK_CAPTURE(BM_Decoder, webp_alpha, "alpha.webp")->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_ModelImageLoad, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WebPDecode, webp_alpha, "alpha.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decoder, bmp_rgb, "rgb.bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, bmp_rgb, "rgb.bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decoder, tga_rgba, "rgba.tga")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, tga_rgba, "rgba.tga")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WebPDecode, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
 
 } // namespace

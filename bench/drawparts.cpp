@@ -1,7 +1,8 @@
 // Drawing 1,000 and 10,000 textured parts of one animation state into a 512 x 512 capture
 // target, beside one glDrawArrays of the same quads with the same texture. Both include the
 // target's Begin and End (its clear and read-back). Runs on Mesa's software renderer under
-// Xvfb with Qt's xcb platform and GLX; the frame is evaluated once, outside the timing.
+// Xvfb with Qt's xcb platform and GLX; the frame is evaluated once, outside the timing, and
+// the parts are checked to draw their cell before they are timed.
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/partanime.h"
@@ -10,6 +11,7 @@
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/image/image.h"
+#include "model/modelinstall.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partvaluelinks.h"
@@ -18,9 +20,11 @@
 #include "playback/playbackinstall.h"
 #include "playback/state/animestate.h"
 
+#include "benchdir.h"
 #include "benchgl.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -50,12 +54,13 @@ void placeOf(int i, float* x, float* y)
 struct Scene {
     explicit Scene(int parts)
     {
+        // The model's links as the program installs them, the cell-model slot among them:
+        // without it the cell keys resolve to nothing and the parts draw untextured.
+        KvInstallModelLinks();
         KvInstallPlaybackHooks();
-        KvInstallAnimePackLinks();
-        KvInstallPartValueLinks();
         QImage picture(kCell, kCell, QImage::Format_RGBA8888);
         picture.fill(QColor(200, 120, 40, 255));
-        const std::string path = QDir::tempPath().toStdString() + "/kv_bench_drawparts.png";
+        const std::string path = kvbench::ownFolder("drawparts") + "/cell.png";
         picture.save(QString::fromStdString(path));
         image = new KvImage;
         image->filePath = path;
@@ -122,6 +127,19 @@ void BM_DrawParts(benchmark::State& state)
         return;
     }
     Scene& s = scene(int(state.range(0)));
+    // The parts must draw their cell: the middle of the first part shows its colour.
+    s.fbo.Begin();
+    s.state.draw(1, false, false);
+    s.fbo.End();
+    s.fbo.CreateTBitmap();
+    float x = 0, y = 0;
+    placeOf(0, &x, &y);
+    const QColor middle =
+        s.fbo.image ? s.fbo.image->pixelColor(int(x) + kSide / 2, kSide / 2 - int(y)) : QColor();
+    if (middle.red() != 200 || middle.green() != 120 || middle.blue() != 40) {
+        state.SkipWithError("the parts do not draw their cell");
+        return;
+    }
     for (auto _ : state) {
         s.fbo.Begin();
         s.state.draw(1, false, false);

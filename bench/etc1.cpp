@@ -6,6 +6,8 @@
 // writing the PKM file).
 #include "imaging/texture/etc1.h"
 
+#include "benchdir.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -24,11 +26,7 @@ enum Picture { Gradient256, Photo512 };
 
 int sideOf(Picture which) { return which == Gradient256 ? 256 : 512; }
 
-std::string benchDir()
-{
-    const char* dir = std::getenv("KV_BENCH_DIR");
-    return dir && *dir ? dir : "/tmp/kv-bench";
-}
+std::string benchDir() { return kvbench::ownFolder("etc1"); }
 
 std::vector<uint8_t> picture(Picture which)
 {
@@ -62,7 +60,6 @@ std::string pngFile(Picture which)
     const int side = sideOf(which);
     const std::string path = benchDir() + (which == Gradient256 ? "/etc1-photo.png" : "/etc1-photo512.png");
     if (!std::filesystem::exists(path)) {
-        std::filesystem::create_directories(benchDir());
         const std::vector<uint8_t> rgb = picture(which);
         png_image image{};
         image.version = PNG_IMAGE_VERSION;

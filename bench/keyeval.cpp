@@ -27,6 +27,8 @@
 
 #include "keylistlookup.h"
 
+#include "benchdir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -327,9 +329,7 @@ double heapInUse()
 void BM_ModelBytesPerKey(benchmark::State& state)
 {
     const kvbench::ProjectShape shape{1, 300, 20, 600, 30};
-    const char* dir = std::getenv("KV_BENCH_DIR");
-    const std::string folder =
-        std::string(dir && *dir ? dir : "/tmp/kv-bench") + "/" + shape.folderName();
+    const std::string folder = kvbench::ownFolder("keyeval") + "/" + shape.folderName();
     // The pack layer's links and pack access for the real packs; the scenes' access is put
     // back afterwards.
     IKvAnimePackAccess* const sceneAccess = KvAnimePackAccess();

@@ -1,8 +1,9 @@
 // The bone update of a mesh against a plain linear blend. BM_MeshSkinning runs
-// KvMeshPart::updateTransformMesh over 1,000 and 10,000 vertices, each bound to 4 of 16
+// KvMeshPart::updateTransformMesh over 1,000, 10,000 and 60,000 vertices, each bound to 4 of 16
 // bones with unequal weights, no deform value. BM_SoaLinearBlend blends the same offsets by
 // the same bone matrices from flat structure-of-arrays data and does nothing else: the bone
-// update should stay within 2x of it. One iteration is one frame.
+// update should stay within 2x of it, and within 1.5x at 60,000 vertices. One iteration is
+// one frame.
 #include "model/cell/cell.h"
 #include "playback/mesh/meshpart.h"
 #include "playback/state/partstate.h"
@@ -116,5 +117,5 @@ void BM_SoaLinearBlend(benchmark::State& st)
 }
 } // namespace
 
-BENCHMARK(BM_MeshSkinning)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_SoaLinearBlend)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_MeshSkinning)->Arg(1000)->Arg(10000)->Arg(60000);
+BENCHMARK(BM_SoaLinearBlend)->Arg(1000)->Arg(10000)->Arg(60000);

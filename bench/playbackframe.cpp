@@ -12,6 +12,8 @@
 #include "playback/state/animestate.h"
 
 #include <QGuiApplication>
+#include "benchdir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,9 +52,8 @@ struct Fixture {
         }
         KvInstallAnimePackLinks();
         KvInstallPlaybackHooks();
-        const auto dir = std::filesystem::temp_directory_path() / "kv-bench-playback";
-        std::filesystem::create_directories(dir);
-        project = std::make_unique<KvProject>(dir.string(), "p");
+        const std::string dir = kvbench::ownFolder("playbackframe");
+        project = std::make_unique<KvProject>(dir, "p");
         setCurrentKvProject(project.get());
         pack = KvAnimePack::createFromFile(fixtureDir() + "/playback/stage.kvae",
                                            KvFileIoOption(false));

@@ -17,6 +17,8 @@
 #include "model/anim/animation.h"
 #include "model/project/project.h"
 
+#include "benchdir.h"
+
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -34,11 +36,7 @@
 
 namespace {
 
-std::string benchDir()
-{
-    const char* dir = std::getenv("KV_BENCH_DIR");
-    return dir && *dir ? dir : "/tmp/kv-bench";
-}
+std::string benchDir() { return kvbench::ownFolder("projectload"); }
 
 // The project of that shape, written on first use and kept for later runs.
 const std::string& projectOf(const kvbench::ProjectShape& shape)

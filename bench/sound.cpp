@@ -3,8 +3,13 @@
 // hardly be cheaper than a copy). Then decoding one minute of 44,100 Hz stereo sound into the
 // output format, WAV, MP3 and Ogg Vorbis, beside the outside tools doing the same to a file:
 // sox for WAV and Ogg, mpg123 -w for MP3 (their times include starting the process).
+// Floors from the same run: BM_PlainMix adds the same looping sounds straight from their
+// data (the mixer should stay within 1.2x of it), BM_ReadAndCopyMinuteWav reads the WAV file
+// and copies its samples once (the WAV decode should stay within 1.5x of it).
 #include "playback/sound/audiodecoders.h"
 #include "playback/sound/audiomixierstream.h"
+
+#include "benchdir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +20,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,7 +59,7 @@ QByteArray toneWav(int seconds)
 }
 
 struct Files {
-    QTemporaryDir dir;
+    QTemporaryDir dir{QString::fromStdString(kvbench::ownFolder("sound") + "/run-XXXXXX")};
     QString wav;
     QString mp3;
     QString ogg;
@@ -96,7 +103,7 @@ void BM_MixerRead(benchmark::State& state)
 {
     const qint64 bytes = state.range(0);
     const int streams = int(state.range(1));
-    QTemporaryDir dir;
+    QTemporaryDir dir(QString::fromStdString(kvbench::ownFolder("sound") + "/run-XXXXXX"));
     KvAudioMixierStream mixer(KvAudioStandardFormat(), 0);
     for (int i = 0; i < streams; ++i) {
         // Files of their own, so that every stream decodes and holds its data.
@@ -121,6 +128,35 @@ void BM_MixerRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 BENCHMARK(BM_MixerRead)->ArgsProduct({{4096, 16384}, {1, 4, 16}});
+
+// The mixer's floor: the same looping sounds added straight from their data, saturating.
+void BM_PlainMix(benchmark::State& state)
+{
+    const qint64 bytes = state.range(0);
+    const int streams = int(state.range(1));
+    const QByteArray tone = toneWav(2).mid(44);
+    std::vector<QByteArray> sounds(size_t(streams), tone);
+    for (QByteArray& s : sounds)
+        s.detach();
+    std::vector<qint64> pos(size_t(streams), 0);
+    std::vector<char> out(static_cast<size_t>(bytes));
+    for (auto _ : state) {
+        std::memset(out.data(), 0, size_t(bytes));
+        for (size_t k = 0; k < sounds.size(); ++k) {
+            for (qint64 got = 0; got < bytes;) {
+                const qint64 n = std::min(bytes - got, sounds[k].size() - pos[k]);
+                KvMixSaturatingS16(reinterpret_cast<int16_t*>(out.data() + got),
+                                   reinterpret_cast<const int16_t*>(sounds[k].constData() + pos[k]),
+                                   n / 2);
+                got += n;
+                pos[k] = (pos[k] + n) % sounds[k].size();
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
+BENCHMARK(BM_PlainMix)->ArgsProduct({{4096, 16384}, {1, 4, 16}});
 
 void decodeOnce(benchmark::State& state, const QString& path)
 {
@@ -153,6 +189,29 @@ void runTool(benchmark::State& state, const QString& text)
 }
 
 void BM_DecodeMinuteWav(benchmark::State& state) { decodeOnce(state, files().wav); }
+// The WAV decode's floor: the file read whole and its samples copied into the same kind of
+// buffer the decoder fills.
+void BM_ReadAndCopyMinuteWav(benchmark::State& state)
+{
+    const QByteArray path = files().wav.toUtf8();
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.constData(), "rb");
+        if (!f) {
+            state.SkipWithError("cannot read the sound");
+            return;
+        }
+        std::fseek(f, 0, SEEK_END);
+        const long size = std::ftell(f);
+        std::fseek(f, 0, SEEK_SET);
+        char* bytes = static_cast<char*>(std::malloc(size_t(size)));
+        const size_t got = std::fread(bytes, 1, size_t(size), f);
+        std::fclose(f);
+        QByteArray data;
+        data.append(bytes + 44, qsizetype(got) - 44);
+        std::free(bytes);
+        benchmark::DoNotOptimize(data.data());
+    }
+}
 void BM_DecodeMinuteMp3(benchmark::State& state) { decodeOnce(state, files().mp3); }
 void BM_DecodeMinuteOgg(benchmark::State& state) { decodeOnce(state, files().ogg); }
 void BM_SoxMinuteWav(benchmark::State& state)
@@ -170,6 +229,7 @@ void BM_SoxMinuteOgg(benchmark::State& state)
                        .arg(files().ogg, files().dir.filePath("out.raw")));
 }
 BENCHMARK(BM_DecodeMinuteWav)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndCopyMinuteWav)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoxMinuteWav)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeMinuteMp3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mpg123MinuteMp3)->Unit(benchmark::kMillisecond);

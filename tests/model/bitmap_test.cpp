@@ -13,9 +13,12 @@
 #include <QImageWriter>
 #include <QThread>
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 class Bitmap : public ::testing::Test {
@@ -409,4 +412,71 @@ TEST(BitmapDecoderLoad, FixturesLoadToThePixelsTheyAlwaysLoadedTo)
             add(image->constScanLine(y), size_t(image->width()) * 4);
     }
     EXPECT_EQ(fold, 4363844053813980332u);
+}
+
+TEST_F(Bitmap, TrueColourBmpAndTgaLoadToTheirExactPixels)
+{
+    // Sides that leave a few pixels after every block of four, noise in every channel: a
+    // 24-bit BMP (bottom-up rows padded to four bytes) loads opaque, a 32-bit TGA (top-down)
+    // keeps its alpha.
+    const int width = 37, height = 5;
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& v : rgba) {
+        seed = seed * 1664525u + 1013904223u;
+        v = uint8_t(seed >> 24);
+    }
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    const int rowBytes = (width * 3 + 3) & ~3;
+    std::string bmp = "BM";
+    le(bmp, uint32_t(54 + rowBytes * height), 4);
+    le(bmp, 0, 4);
+    le(bmp, 54, 4);
+    le(bmp, 40, 4);
+    le(bmp, uint32_t(width), 4);
+    le(bmp, uint32_t(height), 4);
+    le(bmp, 1, 2);
+    le(bmp, 24, 2);
+    le(bmp, 0, 4);
+    le(bmp, uint32_t(rowBytes * height), 4);
+    le(bmp, 2835, 4);
+    le(bmp, 2835, 4);
+    le(bmp, 0, 4);
+    le(bmp, 0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+            bmp += {char(p[2]), char(p[1]), char(p[0])};
+        }
+        bmp.append(size_t(rowBytes - width * 3), '\0');
+    }
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = char(width);
+    tga[14] = char(height);
+    tga[16] = 32;
+    tga[17] = 0x28;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        tga += {char(rgba[i + 2]), char(rgba[i + 1]), char(rgba[i]), char(rgba[i + 3])};
+
+    for (const auto& [name, bytes, opaque] :
+         {std::tuple{"noise.bmp", bmp, true}, std::tuple{"noise.tga", tga, false}}) {
+        SCOPED_TRACE(name);
+        int code = -1;
+        std::unique_ptr<QImage> image(DNILoadImage(writeBytes(name, bytes), code, nullptr, nullptr));
+        ASSERT_NE(image, nullptr) << code;
+        ASSERT_EQ(image->size(), QSize(width, height));
+        ASSERT_EQ(image->format(), QImage::Format_RGBA8888);
+        std::vector<uint8_t> expected = rgba;
+        if (opaque)
+            for (size_t i = 3; i < expected.size(); i += 4)
+                expected[i] = 255;
+        std::vector<uint8_t> got;
+        for (int y = 0; y < height; ++y)
+            got.insert(got.end(), image->constScanLine(y), image->constScanLine(y) + width * 4);
+        EXPECT_EQ(got, expected);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -367,4 +368,33 @@ TEST(MeshBind, CopiesAndAssignment)
     EXPECT_EQ(target.meshVerticesBindArray.size(), 1u);
     target = target;
     EXPECT_EQ(target.meshVerticesBindArray.size(), 1u);
+}
+
+TEST(MeshBind, ARecordHoldsEverySlotItWasGivenAndReadsTheOthersEmpty)
+{
+    // The first slots live in the record, later ones beside it: each keeps what was
+    // written, copies and clears carry all of them, and slots never written read empty.
+    Bone bone("b", 1);
+    StBoneWeight record;
+    const std::vector<size_t> written = {0, 3, 4, 9, 127};
+    for (size_t i : written) {
+        record.boneSlots[i].bone = &bone.state;
+        record.boneSlots[i].weight = int32_t(i) + 1;
+        record.boneSlots[i].offset = KvVector3(float(i), -float(i), 0.5f);
+    }
+    record.count = StBoneWeight::kSlots;
+    const StBoneWeight copy = record;
+    for (size_t i = 0; i < size_t(StBoneWeight::kSlots); ++i) {
+        SCOPED_TRACE(i);
+        const bool set = std::find(written.begin(), written.end(), i) != written.end();
+        const StBoneWeight::Slot& slot = copy.boneSlots[i];
+        EXPECT_EQ(slot.bone, set ? &bone.state : nullptr);
+        EXPECT_EQ(slot.weight, set ? int32_t(i) + 1 : 0);
+        EXPECT_TRUE(slot.offset == (set ? KvVector3(float(i), -float(i), 0.5f) : KvVector3()));
+    }
+    const StBoneWeight& unwritten = StBoneWeight{};
+    EXPECT_EQ(unwritten.boneSlots[100].bone, nullptr);
+    record = StBoneWeight{};
+    EXPECT_EQ(static_cast<const StBoneWeight&>(record).boneSlots[127].bone, nullptr);
+    EXPECT_EQ(record.boneSlots[0].weight, 0);
 }

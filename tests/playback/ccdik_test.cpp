@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using K = KvAttributeKind;
@@ -199,4 +201,141 @@ TEST(CcdIk, WorldScaleParentMatrixAndLocalPositions)
     ConvertWorldposToPartLocalPos(arm.b, KvVector2(tip.x, tip.y), local);
     EXPECT_NEAR(local.x, 50, 1e-3f);
     EXPECT_NEAR(local.y, 0, 1e-3f);
+}
+
+namespace {
+// The solve as it reads step by step: every step refreshes the joint, its following siblings
+// and all their descendants.
+void referenceSolve(KvPart* effector, KvVector3 goal, int depth, bool useOffset,
+                    KvVector3 offset, IkRotationArrow arrow)
+{
+    int n = 0;
+    for (KvPart* p = effector; p && n < depth; p = p->parentPart())
+        ++n;
+    if (n == 0)
+        return;
+    KvPart* const passStart = useOffset ? effector : effector->parentPart();
+    KvPart* joint = passStart;
+    int jointsLeft = n, passesLeft = 100;
+    while (joint) {
+        KvPartState* js = KvPlayedPartState(joint);
+        const KvPartState* es = KvPlayedPartState(effector);
+        if (!js || !es)
+            return;
+        KvVector3 e = es->layoutPos();
+        if (useOffset) {
+            KvOpenGLMatrix m;
+            m.pushMatrix(es->worldMatrix);
+            m.TransformVector3(offset, e);
+        }
+        const KvVector3 p = js->layoutPos();
+        const KvVector3 de(e.x - goal.x, e.y - goal.y, e.z - goal.z);
+        if (std::sqrt(de.x * de.x + de.y * de.y + de.z * de.z) < 1.0f)
+            return;
+        auto unit = [](KvVector3 v) {
+            const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+            if (l > 0)
+                v = KvVector3(v.x / l, v.y / l, v.z / l);
+            return v;
+        };
+        const KvVector3 toE = unit(KvVector3(e.x - p.x, e.y - p.y, e.z - p.z));
+        const KvVector3 toT = unit(KvVector3(goal.x - p.x, goal.y - p.y, goal.z - p.z));
+        const float c = std::clamp(toE.x * toT.x + toE.y * toT.y + toE.z * toT.z, -1.0f, 1.0f);
+        const float theta = std::acos(c);
+        if (!joint->locked && theta > 0.00001f) {
+            const KvVector3 k(toE.y * toT.z - toE.z * toT.y, toE.z * toT.x - toE.x * toT.z,
+                              toE.x * toT.y - toE.y * toT.x);
+            const float kl = std::sqrt(k.x * k.x + k.y * k.y + k.z * k.z);
+            const float s = k.z / (kl != 0 ? kl : 1.0f);
+            const float d = std::clamp((s < 0 ? -theta : theta) * 57.2957764f, -15.0f, 15.0f);
+            float r = js->rotation.z + d;
+            if (arrow == IkRotationArrow::clockwise)
+                r = std::clamp(r, -180.0f, 0.0f);
+            else if (arrow == IkRotationArrow::anticlockwise)
+                r = std::clamp(r, 0.0f, 180.0f);
+            js->rotation.z = r;
+        }
+        js->update_matrix();
+        KvPart_UpdateChild(joint, true);
+        if (--jointsLeft > 0) {
+            joint = joint->parentPart();
+            continue;
+        }
+        if (--passesLeft <= 0)
+            return;
+        joint = passStart;
+        jointsLeft = n;
+    }
+}
+
+// A chain of six bones with parts hanging from the bones, between them and after them.
+struct Rig : Arm {
+    Rig()
+    {
+        chain.push_back(a);
+        chain.push_back(b);
+        for (int i = 2; i < 6; ++i)
+            chain.push_back(bone("c" + std::to_string(i), chain.back(), 40, 5, 10.0f * i));
+        for (int i = 0; i < 6; ++i) {
+            KvPart* hang = bone("h" + std::to_string(i), chain[size_t(i)], 10, -8, 30);
+            bone("hh" + std::to_string(i), hang, 7, 3, -20);
+            add("n" + std::to_string(i), KvPartType::normal, chain[size_t(i)]);
+        }
+        KvPart* goal = add("goal", KvPartType::constraint, chain[3]);
+        bone("underGoal", goal, 4, 4);
+        for (int i = 0; i < 4; ++i)
+            bone("after" + std::to_string(i), nullptr, 3.0f * i, 9, 5.0f * i);
+        key(walk, a, K::SCLX, 0, 1.5f);
+        key(walk, chain[2], K::SCLY, 0, 0.75f);
+    }
+    // Every part state's rotation and matrices, in part order.
+    std::vector<float> snapshot()
+    {
+        std::vector<float> out;
+        for (int i = 0; i < state->partCount; ++i) {
+            const KvPartState& ps = *state->partStateAt(i);
+            out.push_back(ps.rotation.z);
+            out.insert(out.end(), ps.worldMatrix, ps.worldMatrix + 16);
+            out.insert(out.end(), ps.drawMatrix, ps.drawMatrix + 16);
+            out.push_back(ps.boneEnd.x);
+            out.push_back(ps.boneEnd.y);
+        }
+        return out;
+    }
+    std::vector<KvPart*> chain;
+};
+} // namespace
+
+TEST(CcdIk, ASolveLeavesTheSameAnglesAndMatricesAsRefreshingEveryStepsSubtree)
+{
+    struct Case {
+        const char* name;
+        KvVector2 target;
+        int depth;
+        bool useOffset;
+        IkRotationArrow arrow;
+        int effector;
+    };
+    const Case cases[] = {
+        {"reachable, tip", KvVector2(90, 120), 6, true, IkRotationArrow::arrowfree, 5},
+        {"out of reach", KvVector2(-400, 300), 6, true, IkRotationArrow::arrowfree, 5},
+        {"short chain", KvVector2(150, 60), 3, true, IkRotationArrow::clockwise, 5},
+        {"own position", KvVector2(60, 100), 5, false, IkRotationArrow::anticlockwise, 4},
+        {"deeper than the tree", KvVector2(-50, -80), 20, false, IkRotationArrow::arrowfree, 5},
+        {"middle effector", KvVector2(20, 70), 4, true, IkRotationArrow::arrowfree, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig expected;
+        expected.start();
+        referenceSolve(expected.chain[size_t(c.effector)], KvVector3(c.target.x, c.target.y, 0),
+                       c.depth, c.useOffset, KvVector3(50, 0, 0), c.arrow);
+        Rig actual;
+        actual.start();
+        std::vector<KvPart*> chain;
+        KVPartCcdIK(actual.chain[size_t(c.effector)], c.target, c.depth, chain, c.useOffset,
+                    KvVector2(50, 0), c.arrow);
+        ASSERT_FALSE(chain.empty());
+        EXPECT_EQ(actual.snapshot(), expected.snapshot());
+    }
 }

@@ -1,3 +1,4 @@
+#include "playback/sound/audiodecoders.h"
 #include "playback/sound/audiomixierstream.h"
 
 #include "sound_support.h"
@@ -396,4 +397,42 @@ TEST(SoundMix, SaturatingAddClampsEverySampleWhateverTheCount)
         KvMixSaturatingS16(dst.data(), src.data(), count);
         EXPECT_EQ(dst, want) << count;
     }
+}
+
+TEST_F(SoundMixer, AStreamAtAnOddBytePlaysTheSameBytesAsAReadOfIt)
+{
+    // Added where they lie when whole samples are, gathered first when not: the sums are
+    // those of the bytes read() gives, across the loop seam too.
+    std::vector<int16_t> samples(200);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(int(i) * 301 - 30000);
+    const QString path = file("ramp", samples);
+    KvAudioStream* shifted = start(path, 2);
+    shifted->seekBuffer(399); // 2 bytes of a pass left after the odd byte
+    KvAudioStream* whole = start(constant("c", 200, 20000), 1);
+
+    KvAudioStream* reference = KvCreateAudioDecoderStream(path, KvAudioStandardFormat());
+    QByteArray data;
+    reference->setupData(&data);
+    reference->loadFromDevice(true);
+    reference->setLoopCount(2);
+    reference->setRemainingLoops(2);
+    reference->seekBuffer(399);
+    reference->play();
+    QByteArray expectedBytes(200, '\0');
+    qint64 got = 0;
+    while (got < 200) {
+        const qint64 n = reference->read(expectedBytes.data() + got, 200 - got);
+        ASSERT_GT(n, 0);
+        got += n;
+    }
+    reference->close();
+    delete reference;
+    std::vector<int16_t> expected = samplesOf(expectedBytes);
+    for (int16_t& s : expected)
+        s = int16_t(std::clamp(int(s) + 20000, -32768, 32767));
+
+    EXPECT_EQ(read(200), expected);
+    EXPECT_EQ(shifted->position(), 199);
+    EXPECT_EQ(whole->position(), 200);
 }

@@ -147,3 +147,39 @@ TEST(WavReader, Rf64TakesTheDataSizeFromDs64)
     ASSERT_TRUE(out);
     EXPECT_EQ(info.totalFrames, 2u);
 }
+
+TEST(WavReader, SixteenBitSamplesComeOutBitForBitPackedOrPadded)
+{
+    // Every 16-bit value once, packed as they come out; then the same frames with two pad
+    // bytes each, which the block alignment steps over.
+    std::vector<int16_t> all(65536);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int16_t(uint16_t(i));
+    KvPcmInfo info;
+    Samples packed = read(makeWav16(2, 44100, all), &info);
+    ASSERT_TRUE(packed);
+    ASSERT_EQ(info.totalFrames, all.size() / 2);
+    EXPECT_EQ(std::vector<int16_t>(packed.get(), packed.get() + all.size()), all);
+
+    QByteArray padded = makeWav16(2, 44100, {});
+    padded.truncate(padded.size() - 8); // "data" and its size come again below
+    padded[32] = 6; // block alignment
+    QByteArray body;
+    for (size_t i = 0; i < all.size(); i += 2) {
+        body.append(reinterpret_cast<const char*>(&all[i]), 4);
+        body.append("\x55\xAA", 2);
+    }
+    auto le32 = [](uint32_t v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    padded += "data" + le32(uint32_t(body.size())) + body;
+    const QByteArray riffSize = le32(uint32_t(padded.size() - 8));
+    padded.replace(4, 4, riffSize);
+    Samples unpacked = read(padded, &info);
+    ASSERT_TRUE(unpacked);
+    ASSERT_EQ(info.totalFrames, all.size() / 2);
+    EXPECT_EQ(std::vector<int16_t>(unpacked.get(), unpacked.get() + all.size()), all);
+}

@@ -27,7 +27,38 @@ struct StBoneWeight {
         KvPartStateBase* bone = nullptr; // the bone's part state (playback's KvPartState)
         KvVector3 offset; // the vertex in the bone's coordinates
     };
-    std::array<Slot, kSlots> boneSlots{};
+    // Up to kSlots slots. Most vertices have a few bones, so the first few live in the
+    // record and the rest on the heap: a record stays small and the records of a mesh lie
+    // close together. A slot never written reads as an empty one; writing one stores every
+    // slot before it.
+    class Slots {
+    public:
+        Slot& operator[](size_t i)
+        {
+            if (i < kInline)
+                return m_inline[i];
+            if (m_more.size() <= i - kInline)
+                m_more.resize(i - kInline + 1);
+            return m_more[i - kInline];
+        }
+        const Slot& operator[](size_t i) const
+        {
+            if (i < kInline)
+                return m_inline[i];
+            return i - kInline < m_more.size() ? m_more[i - kInline] : empty();
+        }
+
+    private:
+        static constexpr size_t kInline = 4;
+        static const Slot& empty()
+        {
+            static const Slot none;
+            return none;
+        }
+        std::array<Slot, kInline> m_inline{};
+        std::vector<Slot> m_more;
+    };
+    Slots boneSlots;
     int32_t count = 0;
 };
 

@@ -51,6 +51,7 @@ void KvEffectBehavior::initializeAllModule(EffectFuncFactoryBase* factory)
         KvEffectElementBase* module = prototype->NewInstance();
         module->inUse = false;
         modules.push_back(module);
+        m_walk.push_back(module);
     }
     if (KvEffectElementBase* basic = getBasicData())
         basic->inUse = true;
@@ -96,9 +97,12 @@ KvCell* KvEffectBehavior::refCell() const
 template <class Fn>
 void KvEffectBehavior::dispatch_(Fn fn) const
 {
-    const std::deque<KvEffectElementBase*> walk = modules;
-    for (KvEffectElementBase* module : walk)
-        if (module && module->inUse)
+    // The walk sees the list as it was at its start, so an element may change the list
+    // meanwhile. The list only ever grows at its end, so the first n entries, read by index,
+    // are that copy without making one: the particle events come per particle per step.
+    const size_t n = m_walk.size();
+    for (size_t i = 0; i < n; ++i)
+        if (KvEffectElementBase* module = m_walk[i]; module && module->inUse)
             fn(*module);
 }
 

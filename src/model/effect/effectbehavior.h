@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class EffectFuncFactoryBase;
 class KvCell;
@@ -69,6 +70,8 @@ private:
     void setRefCell_(KvCell* cell);
 
     std::deque<KvEffectElementBase*> modules;
+    // modules again, in one block, for the dispatches; it only grows at its end.
+    std::vector<KvEffectElementBase*> m_walk;
     KvEffectElementBase* basicModule = nullptr;
     KvCell* m_refCell = nullptr;
     std::weak_ptr<KvObject> m_refCellAlive;

@@ -35,15 +35,6 @@ unsigned char& channel(KvTColor<unsigned char>& c, int i)
 
 } // namespace
 
-float genrand_float32(uint32_t& state)
-{
-    state = xorshiftStep(state);
-    const uint32_t bits = (state >> 9) | 0x3F800000u;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value - 1.0f;
-}
-
 bool compare_life(const emitPattern& a, const emitPattern& b)
 {
     if (a.life != b.life)

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class KvCell;
@@ -24,8 +25,20 @@ class KvEffectBehavior;
 // The most particle slots one emitter gets, whatever its file asks for.
 constexpr int kKvEffectMaxParticles = 4096;
 
-// A value in [0, 1) from the next state of a 32-bit xorshift (13, 17, 15).
-float genrand_float32(uint32_t& state);
+// A value in [0, 1) from the next state of a 32-bit xorshift (13, 17, 15). Inline: every
+// particle of every frame draws about a dozen.
+inline float genrand_float32(uint32_t& state)
+{
+    uint32_t x = state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 15;
+    state = x;
+    const uint32_t bits = (x >> 9) | 0x3F800000u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value - 1.0f;
+}
 
 struct emitPattern {
     int32_t uid = 0;

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <utility>
 
 class LoadImageThread_ : public QThread {
@@ -130,6 +133,42 @@ int32_t keepFirstLayer(DNIDEC_LAYERINFO* info, uint32_t index)
     return 0;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Four BGR pixels a step into RGBA, the alpha from alpha (count bytes) or 255. Returns the
+// pixels done; the rest is the caller's. It reads no byte past the count pixels.
+__attribute__((target("ssse3"))) int bgrToRgbaSsse3(const uint8_t* src, const uint8_t* alpha,
+                                                      uint8_t* dst, int count)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i toTop = _mm_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1,
+                                        -1, 3);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    // 16 bytes are loaded for 12: stop while 6 pixels remain.
+    for (; x + 6 <= count; x += 4) {
+        __m128i v = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * size_t(x))), order);
+        if (alpha) {
+            int32_t a;
+            std::memcpy(&a, alpha + x, 4);
+            v = _mm_or_si128(v, _mm_shuffle_epi8(_mm_cvtsi32_si128(a), toTop));
+        } else {
+            v = _mm_or_si128(v, opaque);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * size_t(x)), v);
+    }
+    return x;
+}
+
+int bgrToRgbaFast(const uint8_t* src, const uint8_t* alpha, uint8_t* dst, int count)
+{
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3 ? bgrToRgbaSsse3(src, alpha, dst, count) : 0;
+}
+#else
+int bgrToRgbaFast(const uint8_t*, const uint8_t*, uint8_t*, int) { return 0; }
+#endif
+
 // The palette index of pixel x of a row of an indexed picture.
 inline unsigned indexAt(const uint8_t* row, int x, int bitCount)
 {
@@ -206,13 +245,19 @@ QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& c
             // The common case in a loop of its own: the alpha row where it reaches, then
             // opaque.
             const int covered = alphaRow ? std::min(width, alphaWidth) : 0;
-            int x = 0;
+            int x = bgrToRgbaFast(src, alphaRow, dst, covered);
+            dst += 4 * size_t(x);
+            src += 3 * size_t(x);
             for (; x < covered; ++x, dst += 4, src += 3) {
                 dst[0] = src[2];
                 dst[1] = src[1];
                 dst[2] = src[0];
                 dst[3] = alphaRow[x];
             }
+            const int opaque = bgrToRgbaFast(src, nullptr, dst, width - x);
+            x += opaque;
+            dst += 4 * size_t(opaque);
+            src += 3 * size_t(opaque);
             for (; x < width; ++x, dst += 4, src += 3) {
                 dst[0] = src[2];
                 dst[1] = src[1];

@@ -95,22 +95,40 @@ KvVector3 KVPartCcdIK::GetJointPos(KvPart* part) const
 void KVPartCcdIK::Solver(KvPart* joint, KvPart* effectorPart, KvVector3& goal, int passesLeft,
                          int jointsLeft, int chainLength, IkRotationArrow arrow)
 {
+    // The effector and its ancestors with their states, looked up once. A step reads only the
+    // effector and the joint, so while the joints are ancestors of the effector a step refreshes
+    // the parts from the joint down to the effector, and the rest of the turned subtree is
+    // refreshed once at the end: the same matrices as refreshing all of it after every step.
+    struct Link {
+        KvPart* part;
+        KvPartState* state;
+    };
+    std::vector<Link> up;
+    for (KvPart* p = effectorPart; p; p = p->parentPart())
+        up.push_back({p, KvPlayedPartState(p)});
+    int level = 0;
+    while (level < static_cast<int>(up.size()) && up[size_t(level)].part != joint)
+        ++level;
+    const bool along = level < static_cast<int>(up.size());
+    const int startLevel = level;
+    int top = -1; // the highest level refreshed
+    const KvPartState* es = up.empty() ? nullptr : up.front().state;
+
     // The steps run in a loop: 100 passes of a long chain would go too deep as recursion.
     KvPart* passStart = joint;
     while (joint) {
-        KvPartState* js = KvPlayedPartState(joint);
-        const KvPartState* es = KvPlayedPartState(effectorPart);
+        KvPartState* js = along ? up[size_t(level)].state : KvPlayedPartState(joint);
         if (!js || !es)
-            return; // nothing to turn or to measure
-        KvVector3 e = GetJointPos(effectorPart);
+            break; // nothing to turn or to measure
+        KvVector3 e = es->layoutPos();
         if (useOffset) {
             KvOpenGLMatrix m;
             m.pushMatrix(es->worldMatrix);
             m.TransformVector3(offset, e);
         }
-        const KvVector3 p = GetJointPos(joint);
+        const KvVector3 p = js->layoutPos();
         if (length3(minus(e, goal)) < 1.0f)
-            return;
+            break;
         const KvVector3 toE = unit(minus(e, p));
         const KvVector3 toT = unit(minus(goal, p));
         const float c = std::clamp(toE.x * toT.x + toE.y * toT.y + toE.z * toT.z, -1.0f, 1.0f);
@@ -130,27 +148,50 @@ void KVPartCcdIK::Solver(KvPart* joint, KvPart* effectorPart, KvVector3& goal, i
             js->rotation.z = r;
         }
         js->update_matrix();
-        KvPart_UpdateChild(joint, true);
+        if (along) {
+            for (int i = level - 1; i >= 0; --i)
+                if (up[size_t(i)].state && up[size_t(i)].part->type != KvPartType::constraint)
+                    up[size_t(i)].state->update_matrix();
+            top = std::max(top, level);
+        } else {
+            KvPart_UpdateChild(joint, true);
+        }
         if (--jointsLeft > 0) {
             joint = joint->parentPart();
+            ++level;
             continue;
         }
         if (--passesLeft <= 0)
-            return;
+            break;
         joint = passStart;
+        level = startLevel;
         jointsLeft = chainLength;
     }
+    // The following siblings of the highest joint hang from a part no step turned: they keep
+    // their matrices.
+    if (top >= 0)
+        if (KvPart* child = firstChild(up[size_t(top)].part))
+            KvPart_UpdateChild(child, true);
 }
 
-void KvPart_UpdateChild(KvPart* part, bool flag)
+namespace {
+void updateChild(KvAnimeState* played, KvPart* part)
 {
     for (KvPart* p = part; p; p = nextSibling(p)) {
         if (p->type != KvPartType::constraint)
-            if (KvPartState* state = KvPlayedPartState(p))
+            if (KvPartState* state = played->partState(p))
                 state->update_matrix();
         if (KvPart* child = firstChild(p))
-            KvPart_UpdateChild(child, flag);
+            updateChild(played, child);
     }
+}
+} // namespace
+
+void KvPart_UpdateChild(KvPart* part, bool)
+{
+    auto* played = const_cast<KvAnimeState*>(KvPlaybackHost().playedAnimeState());
+    if (played && part)
+        updateChild(played, part);
 }
 
 namespace {

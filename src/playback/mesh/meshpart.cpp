@@ -306,16 +306,7 @@ void KvMeshPart::updateTransformMesh()
     Bounds b;
     worldVertices.reserve(size_t(vertexCount));
     const int n = std::min(vertexCount, static_cast<int32_t>(boneWeights.size()));
-    constexpr int kAhead = 4;
     for (int i = 0; i < n; ++i) {
-        // The records are kilobytes apart: fetch the parts a vertex reads ahead of it.
-        if (i + kAhead < n) {
-            const StBoneWeight& later = boneWeights[size_t(i + kAhead)];
-            __builtin_prefetch(&later.count);
-            __builtin_prefetch(&later.boneSlots[0]);
-            __builtin_prefetch(&later.boneSlots[2]);
-            __builtin_prefetch(&later.boneSlots[3]);
-        }
         const StBoneWeight& weights = boneWeights[size_t(i)];
         if (!isVertexEditing)
             refreshOffset_(i, fits, world);

@@ -124,6 +124,10 @@ bool KvOpenGLTexture::send()
         else
             KvLog(ERR, "Texture image is not power of two or not packed: %s (%dx%d)",
                   imagePath_.c_str(), size.x, size.y);
+    } else if (size.x == texSize_.x && size.y == texSize_.y && pitch == size.x * 4 &&
+               !convertToPMA()) {
+        // The image is the texture already: no padded copy.
+        pixels = bits;
     } else {
         const size_t texRow = static_cast<size_t>(texSize_.x) * 4;
         const size_t bytes = texRow * static_cast<size_t>(texSize_.y);
@@ -135,11 +139,15 @@ bool KvOpenGLTexture::send()
             paddedBytes_ = padded_ ? bytes : 0;
         }
         if (padded_) {
-            std::memset(padded_.get(), 0, bytes);
-            const size_t imageRow = static_cast<size_t>(size.x) * 4;
-            for (int y = 0; y < size.y; ++y)
-                std::memcpy(padded_.get() + texRow * y, bits + static_cast<size_t>(pitch) * y,
-                            imageRow);
+            // Only the padding is cleared: the image's rows are copied over the rest.
+            const int rows = std::clamp(size.y, 0, texSize_.y);
+            const size_t imageRow = static_cast<size_t>(std::clamp(size.x, 0, texSize_.x)) * 4;
+            for (int y = 0; y < rows; ++y) {
+                uint8_t* row = padded_.get() + texRow * y;
+                std::memcpy(row, bits + static_cast<size_t>(pitch) * y, imageRow);
+                std::memset(row + imageRow, 0, texRow - imageRow);
+            }
+            std::memset(padded_.get() + texRow * rows, 0, texRow * (texSize_.y - rows));
             if (convertToPMA())
                 for (int y = 0; y < texSize_.y; ++y)
                     premultiply(padded_.get() + texRow * y, static_cast<size_t>(texSize_.x));

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 bool resample_buffer_sint16_44100_2ch(QByteArray& data, int channels, int rate, quint64 frames)
 {
@@ -300,16 +301,36 @@ void KvAudioDecoderWavStream::loadFromDevice(bool load)
         setPlaybackLength(length);
         return;
     }
-    int16_t* samples = KvWavOpenFileAndReadPcmFramesS16(path8.constData(), &info);
-    if (!samples) {
+    // Samples already in the output format go straight to the end of the decoded data;
+    // any other goes through a buffer of its own and the resampler.
+    struct Room {
+        QByteArray* data;
+        int16_t* own = nullptr;
+    } room{decodedData()};
+    auto allocate = [](size_t count, const KvPcmInfo& info, void* context) -> int16_t* {
+        auto* r = static_cast<Room*>(context);
+        if (r->data && info.channels == 2 && info.sampleRate == 44100 &&
+            count * 2 <= size_t(std::numeric_limits<qsizetype>::max()) - size_t(r->data->size())) {
+            const qsizetype at = r->data->size();
+            r->data->resize(at + qsizetype(count * 2));
+            return reinterpret_cast<int16_t*>(r->data->data() + at);
+        }
+        r->data = nullptr;
+        r->own = static_cast<int16_t*>(std::malloc(count ? count * 2 : 2));
+        return r->own;
+    };
+    if (!KvWavOpenFileAndReadPcmFramesS16Into(path8.constData(), &info, allocate, &room)) {
+        std::free(room.own);
         KvLog(ERR, "Failed to open .wav file. %s", path8.constData());
         return;
     }
     setPlaybackLength(double(info.totalFrames) * (1000.0 / info.sampleRate));
-    QByteArray data(reinterpret_cast<const char*>(samples),
-                    qsizetype(info.totalFrames * info.channels * 2));
-    resample_buffer_sint16_44100_2ch(data, int(info.channels), int(info.sampleRate),
-                                     info.totalFrames);
-    appendDecoded(data.constData(), data.size());
-    std::free(samples);
+    if (room.own) {
+        QByteArray data(reinterpret_cast<const char*>(room.own),
+                        qsizetype(info.totalFrames * info.channels * 2));
+        resample_buffer_sint16_44100_2ch(data, int(info.channels), int(info.sampleRate),
+                                         info.totalFrames);
+        appendDecoded(data.constData(), data.size());
+    }
+    std::free(room.own);
 }

@@ -78,6 +78,7 @@ void KvAudioMixierStream::closeAudioStream(KvAudioStream* stream)
     const bool wasOpen = m_streams.removeAll(stream) > 0;
     if (!wasOpen)
         return; // closed already: its use was given back then
+    ++m_removals;
     m_cache.remove(stream->path(), stream->format(), false);
     stream->close();
     stream->deleteLater();
@@ -101,6 +102,7 @@ void KvAudioMixierStream::closeAllSound()
         closeAudioStream(stream);
     }
     m_streams.clear();
+    ++m_removals;
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -143,32 +145,14 @@ qint64 KvAudioMixierStream::readData(char* data, qint64 len)
             m_scratch.resize(samples * 2);
         char* scratch = m_scratch.data();
         const QList<KvAudioStream*> streams = m_streams;
+        // Only a stream closed meanwhile (by this read or by whoever its signals reach)
+        // can be missing from the list.
+        const quint64 removals = m_removals;
         for (KvAudioStream* stream : streams) {
-            if (!m_streams.contains(stream))
+            if (m_removals != removals && !m_streams.contains(stream))
                 continue;
-            if (stream->state() == KvAudio::Playing) {
-                // A block at a time, continuing across loop seams as sample reads would.
-                qint64 got = 0;
-                while (got < samples * 2) {
-                    const qint64 n = stream->read(scratch + got, samples * 2 - got);
-                    if (n <= 0)
-                        break;
-                    got += n;
-                }
-                if (reinterpret_cast<quintptr>(data) % alignof(int16_t) == 0) {
-                    KvMixSaturatingS16(reinterpret_cast<int16_t*>(data),
-                                       reinterpret_cast<const int16_t*>(scratch), got / 2);
-                } else {
-                    for (qint64 i = 0; i < got / 2; ++i) {
-                        int16_t a;
-                        int16_t b;
-                        std::memcpy(&a, data + 2 * i, 2);
-                        std::memcpy(&b, scratch + 2 * i, 2);
-                        const int16_t s = int16_t(std::clamp(int(a) + int(b), -32768, 32767));
-                        std::memcpy(data + 2 * i, &s, 2);
-                    }
-                }
-            }
+            if (stream->state() == KvAudio::Playing)
+                mixStream_(stream, data, samples * 2, scratch);
             if (stream->atEnd()) {
                 stream->stop();
                 closeAudioStream(stream);
@@ -176,6 +160,50 @@ qint64 KvAudioMixierStream::readData(char* data, qint64 len)
         }
     }
     return len;
+}
+
+void KvAudioMixierStream::mixStream_(KvAudioStream* stream, char* data, qint64 bytes,
+                                     char* scratch)
+{
+    // A block at a time, continuing across loop seams as sample reads would. Whole samples
+    // in place are added where they lie; from the first odd or unaligned block on, the bytes
+    // are gathered in scratch and added from there.
+    const bool aligned = reinterpret_cast<quintptr>(data) % alignof(int16_t) == 0;
+    qint64 got = 0;
+    qint64 gathered = aligned ? -1 : 0; // where scratch starts holding the bytes
+    while (got < bytes) {
+        const char* from = nullptr;
+        const qint64 n = stream->readInPlace(&from, bytes - got);
+        if (n <= 0)
+            break;
+        if (gathered < 0 &&
+            (n % 2 != 0 || reinterpret_cast<quintptr>(from) % alignof(int16_t) != 0))
+            gathered = got;
+        if (gathered < 0)
+            KvMixSaturatingS16(reinterpret_cast<int16_t*>(data + got),
+                               reinterpret_cast<const int16_t*>(from), n / 2);
+        else
+            std::memcpy(scratch + got, from, size_t(n));
+        got += n;
+    }
+    if (gathered < 0)
+        return;
+    const qint64 count = got / 2 - gathered / 2;
+    char* to = data + gathered;
+    const char* from = scratch + gathered;
+    if (aligned) {
+        KvMixSaturatingS16(reinterpret_cast<int16_t*>(to), reinterpret_cast<const int16_t*>(from),
+                           count);
+        return;
+    }
+    for (qint64 i = 0; i < count; ++i) {
+        int16_t a;
+        int16_t b;
+        std::memcpy(&a, to + 2 * i, 2);
+        std::memcpy(&b, from + 2 * i, 2);
+        const int16_t sum = int16_t(std::clamp(int(a) + int(b), -32768, 32767));
+        std::memcpy(to + 2 * i, &sum, 2);
+    }
 }
 
 qint64 KvAudioMixierStream::writeData(const char*, qint64) { return 0; }

@@ -45,11 +45,16 @@ protected:
     qint64 writeData(const char* data, qint64 len) override;
 
 private:
+    // Adds what the stream plays next, bytes at the most, into data.
+    void mixStream_(KvAudioStream* stream, char* data, qint64 bytes, char* scratch);
+
     KvAudioDataCacheManager m_cache;
     QList<KvAudioStream*> m_streams;
     QAudioFormat m_format;
     bool m_overrideBytesAvailable = false;
-    // One stream's share of a read, before it is added in.
+    // Counts the streams taken out of the list.
+    quint64 m_removals = 0;
+    // A stream's share of a read that cannot be added where it lies.
     QByteArray m_scratch;
 };
 

@@ -110,13 +110,30 @@ void KvAudioStream::close()
 
 qint64 KvAudioStream::readData(char* data, qint64 maxlen)
 {
+    const char* from = nullptr;
+    const qint64 n = takeData_(&from, maxlen);
+    if (n > 0)
+        std::memcpy(data, from, size_t(n));
+    return n;
+}
+
+qint64 KvAudioStream::readInPlace(const char** data, qint64 maxlen)
+{
+    // What read() refuses, this refuses too.
+    if (!isOpen() || !isReadable())
+        return 0;
+    return takeData_(data, maxlen);
+}
+
+qint64 KvAudioStream::takeData_(const char** data, qint64 maxlen)
+{
     if (m_state != KvAudio::Playing || !m_data || maxlen <= 0)
         return 0;
     decode(maxlen);
     const qint64 size = m_data->size();
     const qint64 n = std::min(maxlen, size - m_pos);
     if (n > 0) {
-        std::memcpy(data, m_data->constData() + m_pos, size_t(n));
+        *data = m_data->constData() + m_pos;
         m_pos += n;
     }
     if (size > 0 && m_pos >= size) {

@@ -59,6 +59,10 @@ public:
     void setLoopCount(int loops) { m_loops = loops; }
     void setRemainingLoops(int loops) { m_remainingLoops = loops; }
     void overrideBytesAvailable(bool on) { m_overrideBytesAvailable = on; }
+    // What read(maxlen) would deliver, moving the position and the loops on the same way,
+    // but left where it lies in the decoded data: *data points at the bytes, valid until the
+    // data changes. The count, 0 where read would give nothing.
+    qint64 readInPlace(const char** data, qint64 maxlen);
 
 signals:
     void stateChanged(KvAudioStream* handle, KvAudio::State state);
@@ -74,6 +78,8 @@ protected:
     QFile& sourceFile() { return m_file; }
 
 private:
+    qint64 takeData_(const char** data, qint64 maxlen);
+
     QString m_path;
     QFile m_file;
     QByteArray* m_data = nullptr;

@@ -3,6 +3,7 @@
 #include "foundation/files/file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,14 @@ uint64_t frameStep(const Format& f)
     return step < frameBytes ? 0 : step;
 }
 
+// Where convert puts the samples while a read into the caller's buffer runs; malloc
+// otherwise. Set around the read, so the container readers pass nothing through.
+struct Sink {
+    KvPcmAllocator allocate;
+    void* context;
+};
+thread_local const Sink* t_sink = nullptr;
+
 int16_t* convert(const uint8_t* data, uint64_t dataBytes, const Format& f, KvPcmInfo* info)
 {
     const uint64_t step = frameStep(f);
@@ -123,17 +132,26 @@ int16_t* convert(const uint8_t* data, uint64_t dataBytes, const Format& f, KvPcm
     if (frames * f.channels * 2 > kMaxOutputBytes)
         return nullptr;
     const size_t count = size_t(frames * f.channels);
-    auto* out = static_cast<int16_t*>(std::malloc(count ? count * 2 : 2));
-    if (!out)
-        return nullptr;
-    for (uint64_t i = 0; i < frames; ++i) {
-        const uint8_t* frame = data + i * step;
-        for (unsigned c = 0; c < f.channels; ++c)
-            out[i * f.channels + c] = sampleToS16(frame + c * bytes, f.tag, bytes);
-    }
     info->channels = f.channels;
     info->sampleRate = f.rate;
     info->totalFrames = frames;
+    auto* out = t_sink ? t_sink->allocate(count, *info, t_sink->context)
+                       : static_cast<int16_t*>(std::malloc(count ? count * 2 : 2));
+    if (!out) {
+        *info = KvPcmInfo{};
+        return nullptr;
+    }
+    if (f.tag == kFormatPcm && bytes == 2 && step == uint64_t(f.channels) * bytes &&
+        std::endian::native == std::endian::little) {
+        // Packed 16-bit samples are already what comes out.
+        std::memcpy(out, data, count * 2);
+    } else {
+        for (uint64_t i = 0; i < frames; ++i) {
+            const uint8_t* frame = data + i * step;
+            for (unsigned c = 0; c < f.channels; ++c)
+                out[i * f.channels + c] = sampleToS16(frame + c * bytes, f.tag, bytes);
+        }
+    }
     return out;
 }
 
@@ -325,4 +343,19 @@ int16_t* KvWavOpenFileAndReadPcmFramesS16(const char* path, KvPcmInfo* info)
     int16_t* samples = KvWavReadPcmFramesS16(data, size, info);
     std::free(data);
     return samples;
+}
+
+bool KvWavOpenFileAndReadPcmFramesS16Into(const char* path, KvPcmInfo* info,
+                                          KvPcmAllocator allocate, void* context)
+{
+    void* data = nullptr;
+    size_t size = 0;
+    if (!info || !KvReadWholeFile(path, &data, &size, kMaxOutputBytes * 2))
+        return false;
+    const Sink sink{allocate, context};
+    t_sink = &sink;
+    const bool ok = KvWavReadPcmFramesS16(data, size, info) != nullptr;
+    t_sink = nullptr;
+    std::free(data);
+    return ok;
 }

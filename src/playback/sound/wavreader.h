@@ -23,6 +23,12 @@ int16_t* KvWavOpenFileAndReadPcmFramesS16(const char* path, KvPcmInfo* info);
 // samples and bounds the frames by the file's size.
 bool KvWavReadInfo(const void* data, size_t size, KvPcmInfo* info);
 bool KvWavOpenFileAndReadInfo(const char* path, KvPcmInfo* info);
+// The same into room of the caller's: allocate gets the sample count and the format (info
+// already filled) and returns room for that many samples, or null to fail the read. True
+// when the samples were written there.
+using KvPcmAllocator = int16_t* (*)(size_t count, const KvPcmInfo& info, void* context);
+bool KvWavOpenFileAndReadPcmFramesS16Into(const char* path, KvPcmInfo* info,
+                                          KvPcmAllocator allocate, void* context);
 
 // The whole file at a UTF-8 path, for the readers that take bytes; false when it cannot be
 // read, is no regular file or holds more than maxBytes.
