@@ -20,6 +20,7 @@
 #include "editor/shell/mainformunit.h"
 #include "editor/shell/shellprojectservices.h"
 #include "editor/shell/shellviewport.h"
+#include "editor/signals/signalinstall.h"
 #include "editor/undo/animepackundo.h"
 #include "editor/undo/cellmapundo.h"
 #include "editor/undo/undobuffermanager.h"
@@ -122,6 +123,7 @@ void KvInstallEditorHooks()
     KvRegisterProjectCommands();
     KvInstallShellProjectServices();
     KvInstallShellViewPort();
+    KvInstallSignalHooks();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }
