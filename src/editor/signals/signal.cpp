@@ -184,7 +184,8 @@ KvSignal* KvSignal::createFromFile(const std::string& path, const KvFileIoOption
         if (gSignal->missing) {
             // A new named set lives in a folder that may not exist yet.
             KvPath::createDirectoryForFile(path);
-            gSignal->saveToFile(path, keepName, true);
+            if (gSignal->saveToFile(path, keepName, true))
+                gSignal->missing = false;
         } else {
             // Someone's file, maybe of a newer editor: never written over.
             KvLog(WRN, "The signal settings file could not be read and was left as it is: %s",

@@ -177,6 +177,7 @@ TEST_F(SignalTest, AMissingFileIsWrittenAtOnceWithEmptySettings)
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->commands.empty() && s->values.empty() && s->lists.empty());
     ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(s->missing) << "the file exists now";
     const std::string text = kvtest::readFile(path);
     EXPECT_NE(text.find("<KelvoraSignal version=\"1.00.00\""), std::string::npos) << text;
     EXPECT_NE(text.find("editorVersion="), std::string::npos) << text;
