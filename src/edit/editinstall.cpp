@@ -5,6 +5,7 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/playbackviewport.h"
+#include "edit/signals/signalinstall.h"
 #include "edit/undo/animepackundo.h"
 #include "edit/undo/cellmapundo.h"
 #include "edit/undo/undobuffermanager.h"
@@ -77,6 +78,7 @@ void KvInstallEditHooks()
     }
     KvSetEditorViewPort(KvPlaybackViewPortInstance());
     KvSetPlaybackHost(KvEditPlaybackHostInstance());
+    KvInstallSignalHooks();
     KvUndoUpdater::setDebugLogEnabled(
         KvOption::getInstance()->boolValue("debug.logUndoUpdater"));
 }
