@@ -175,3 +175,22 @@ TEST(PngRendererDelay, HundredthsOfTheStepAtTheFrameRate)
     for (const Case& c : cases)
         EXPECT_EQ(KvPngRenderer::frameDelay(c.step, c.fps), c.delay) << c.step << "@" << c.fps;
 }
+
+// Set KV_WRITE_GOLDENS=1 to write the reviewed picture anew (then look at it).
+TEST_F(RenderTest, AFilledFrameWithMarginsIsWrittenAsReviewed)
+{
+    KvPngRenderer* r = renderer(folder, 5, 5, 1);
+    r->outputSize = KvVector2(0, 0);
+    r->fillBackground = true;
+    r->backgroundColor = KvTColor<float>(0.2f, 0.4f, 0.6f, 1.0f);
+    r->canvasMarginTop = 10;
+    r->canvasMarginLeft = 6;
+    run(r);
+    const QImage written(QString::fromStdString(path("walk_0000.png")));
+    ASSERT_EQ(written.size(), QSize(70, 58));
+    if (!drawtest::matchGolden(written, "rendering/golden/walk_margins.png"))
+        GTEST_SKIP() << "wrote the golden";
+    // The cell's centre: 4 up in the scene, the view moved 3 right and 5 down by the margins.
+    EXPECT_EQ(written.pixel(35 + 3, 29 - 4 + 5), qRgb(255, 0, 0));
+    EXPECT_EQ(written.pixel(0, 0), qRgb(51, 102, 153));
+}
