@@ -5,7 +5,9 @@
 
 #include "renderingtestsupport.h"
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QTimer>
 
 #include <vector>
 
@@ -176,8 +178,13 @@ TEST_F(RenderTest, TheOutputSizeScalesTheViewAndIgnoresTheScreensPixelRatio)
 {
     const QImage plain = reference(0, 32, 24);
     ASSERT_EQ(plain.size(), QSize(32, 24));
-    // As on a screen of ratio 2 (QT_SCALE_FACTOR=2): the editor draws scaled, a capture not.
-    controller->SetDevicePixelRatio(2.0);
+    // As on a screen of ratio 2: the editor draws scaled, a capture not. CTest also runs
+    // this under QT_SCALE_FACTOR=2, where the screen itself says so.
+    const double screenRatio = qApp->devicePixelRatio();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_EQ(screenRatio, 2.0);
+    }
+    controller->SetDevicePixelRatio(screenRatio > 1 ? screenRatio : 2.0);
     controller->SetDevicePixelRatioEnabled(true);
     Record record;
     RecordingRenderer renderer(record);
@@ -261,4 +268,37 @@ TEST_F(RenderTest, PixelArtSimulationOfTheProjectCoarsensTheCaptureOnlyWithAUsab
             EXPECT_EQ(image, reference(0));
         }
     }
+}
+
+namespace {
+class CountingHook : public KvHook {
+public:
+    explicit CountingHook(int& steps) : steps_(steps) {}
+    void Execute() override { ++steps_; }
+    using KvHook::SetFinished;
+
+private:
+    int& steps_;
+};
+} // namespace
+
+TEST_F(RenderTest, HooksRegisteredOrFinishedDuringAFramesEventPassLeaveTheWalkIntact)
+{
+    int laterSteps = 0;
+    int earlierSteps = 0;
+    auto* earlier = new CountingHook(earlierSteps);
+    const int earlierId = KvHookManager::ResistFunction(earlier);
+    Record record;
+    auto* pass = new RecordingRenderer(record);
+    pass->endFrame = 2;
+    // Queued now, run by the pass's event pass inside the manager's walk.
+    QTimer::singleShot(0, [&] {
+        KvHookManager::ResistFunction(new CountingHook(laterSteps));
+        earlier->SetFinished(true);
+    });
+    EXPECT_EQ(run(pass), 3);
+    EXPECT_EQ(record.frames, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(earlierSteps, 1); // stepped once, then removed after the walk
+    EXPECT_FALSE(KvHookManager::isLive(earlierId)); // and deleted by the manager
+    EXPECT_GE(laterSteps, 2); // joined the walk it was registered in
 }
