@@ -64,6 +64,7 @@ TEST_F(RenderTest, APassHandsOverTheFramesOnItsGridAndEndsOnce)
         {0, 10, 3, -1, -1, {0, 3, 6, 9}, 4},
         {5, 5, 1, -1, -1, {5}, 1},
         {0, 10, 1, 2, -1, {0, 1, 2}, 3}, // stop asked before the third update
+        {0, 10, 3, 2, -1, {0, 3, 6}, 3}, // stop asked after frame 3: one more frame
         {0, 10, 2, -1, 4, {0, 2, 4}, 3}, // the third frame fails
         {0, 1, 0, -1, -1, {0}, 1},      // a step of 0 ends after one frame
     };
