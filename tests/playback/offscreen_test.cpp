@@ -257,7 +257,11 @@ TEST_F(Offscreen, SaveBitmapWritesBesideTheUserFolderAndReportsTheSave)
 {
     EXPECT_EQ(KvOpenGLFBO::savePath("out/frame_0001", ".png"),
               KvGetUserBaseDirectory() + "/out/frame_0001.png");
-    EXPECT_EQ(KvOpenGLFBO::savePath("x/C:/shots/a", ".png"), "C:/shots/a.png");
+    EXPECT_EQ(KvOpenGLFBO::savePath("C:/shots/a", ".png"), "C:/shots/a.png");
+    // Only a leading drive counts: a folder with a colon in its name stays in the path.
+    EXPECT_EQ(KvOpenGLFBO::savePath("x/C:/shots/a", ".png"),
+              KvGetUserBaseDirectory() + "/x/C:/shots/a.png");
+    EXPECT_EQ(KvOpenGLFBO::savePath("/work/a:b/walk_0007", ".png"), "/work/a:b/walk_0007.png");
 
     KvOpenGLFBO empty;
     EXPECT_FALSE(empty.SaveBitmap("never", ".png"));

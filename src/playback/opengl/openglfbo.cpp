@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -172,12 +173,11 @@ void KvOpenGLFBO::CreateTBitmap()
 
 std::string KvOpenGLFBO::savePath(const std::string& name, const std::string& extension)
 {
-    std::string path = KvPath::combine(KvGetUserBaseDirectory(), name);
-    // A name with a drive ("C:/out/a") replaces the base folder.
-    const size_t colon = path.rfind(':');
-    if (colon != std::string::npos && colon > 0)
-        path = path.substr(colon - 1);
-    return path + extension;
+    // A name with a drive ("C:/out/a") replaces the base folder; a ":" anywhere else is
+    // part of a folder name ("/work/a:b") and keeps the path.
+    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
+        return name + extension;
+    return KvPath::combine(KvGetUserBaseDirectory(), name) + extension;
 }
 
 bool KvOpenGLFBO::SaveBitmap(std::string name, std::string extension)

@@ -1,0 +1,231 @@
+#include "edit/rendering/pngrenderer.h"
+
+#include "foundation/files/path.h"
+#include "foundation/log/log.h"
+#include "foundation/text/strings.h"
+#include "imaging/encoder/apng.h"
+#include "imaging/encoder/gifenc.h"
+#include "model/anim/animation.h"
+#include "playback/animecontroller.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstring>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace {
+
+KvAnimation* currentAnimation()
+{
+    KvAnimeController* controller = gAnimeController.load();
+    return controller ? controller->anime() : nullptr;
+}
+
+uint32_t crc32Of(const unsigned char* data, size_t length)
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void putBE32(unsigned char* p, uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+
+// A stopped pass wrote fewer frames than the animation control chunk announced: the count
+// there must match the frames in the file (the chunk follows the signature and IHDR), and
+// the encoder ends the file only after the announced last frame.
+bool setApngFrameCount(const std::string& path, int frames)
+{
+    static const unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        unsigned char tail[12] = {};
+        if (!in || in.tellg() < 12 || !in.seekg(-12, std::ios::end) ||
+            !in.read(reinterpret_cast<char*>(tail), 12))
+            return false;
+        if (std::memcmp(tail, kEnd, 12) != 0) {
+            in.close();
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            if (!out.write(reinterpret_cast<const char*>(kEnd), 12))
+                return false;
+        }
+    }
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file)
+        return false;
+    constexpr std::streamoff kActl = 8 + 25;
+    unsigned char chunk[20];
+    file.seekg(kActl);
+    if (!file.read(reinterpret_cast<char*>(chunk), sizeof chunk))
+        return false;
+    if (std::string(reinterpret_cast<char*>(chunk + 4), 4) != "acTL")
+        return true; // a plain PNG: nothing announced
+    putBE32(chunk + 8, static_cast<uint32_t>(frames));
+    putBE32(chunk + 16, crc32Of(chunk + 4, 12));
+    file.seekp(kActl);
+    file.write(reinterpret_cast<char*>(chunk), sizeof chunk);
+    return static_cast<bool>(file);
+}
+
+void removeQuietly(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+} // namespace
+
+KvPngRenderer::~KvPngRenderer()
+{
+    // Deleted without its end step (the manager torn down mid-pass): leave no half file.
+    if (encoderOpen_) {
+        if (isGif)
+            kvimglib::encode_gifa_close();
+        else
+            kvimglib::encode_apng_close();
+        removeQuietly(partialPath_);
+    }
+}
+
+int KvPngRenderer::frameDelay(int step, int fps)
+{
+    return fps > 0 ? step * 100 / fps : 0;
+}
+
+void KvPngRenderer::InitAfterFunc()
+{
+    if (isGif || isApng) {
+        const std::string extension = isGif ? ".gif" : ".png";
+        outputPath = KvPath::yenToSlash(KvPath::combine(outputFolder, baseFileName + extension));
+        partialPath_ = KvPath::yenToSlash(
+            KvPath::combine(outputFolder, "." + baseFileName + extension + ".part"));
+        int32_t result = 0;
+        if (isGif) {
+            capture.gifMode = true;
+            kvimglib::DNI_WRITE_GIFA_OPTION options{};
+            options.width = static_cast<int32_t>(outputSize.x);
+            options.height = static_cast<int32_t>(outputSize.y);
+            options.interlace = 0;
+            options.use_comment = 0;
+            options.comment = "";
+            result = kvimglib::encode_gifa_open(partialPath_.c_str(), &options);
+        } else {
+            capture.apngMode = true;
+            kvimglib::DNI_WRITE_APNG_OPTION options{};
+            options.frame_count = frameCountOfPass();
+            options.loop_count = loopCount;
+            options.optimize = 1;
+            options.alpha = addAlpha ? 1 : 0;
+            result = kvimglib::encode_apng_open(partialPath_.c_str(), &options);
+        }
+        encoderOpen_ = result == 0;
+        if (!encoderOpen_) {
+            KvLog(WRN, "Rendering: cannot open %s (%d)", outputPath.c_str(), result);
+            if (isGif)
+                kvimglib::encode_gifa_close();
+            else
+                kvimglib::encode_apng_close();
+            removeQuietly(partialPath_);
+            setResultCode(kRenderError);
+        }
+        if (outputHtml) {
+            if (isGif)
+                capture.OutputPreviewGIFAHTML(outputFolder, baseFileName, &backgroundColor);
+            else
+                capture.OutputPreviewAPNGHTML(outputFolder, baseFileName, &backgroundColor);
+        }
+        return;
+    }
+    if (outputHtml)
+        capture.OutputPreviewHTML5(outputFolder, baseFileName, startNumber, startFrame, endFrame,
+                                   frameStep, &backgroundColor);
+}
+
+void KvPngRenderer::CaptureAfterFunc()
+{
+    if (isGif || isApng) {
+        KvAnimation* animation = currentAnimation();
+        if (!animation || !encoderOpen_)
+            return;
+        const int delay = frameDelay(frameStep, animation->settings.fps);
+        int32_t result = 0;
+        if (isGif) {
+            kvimglib::DNI_WRITE_GIFA_FIXED_COLOR fixed{};
+            fixed.red = static_cast<uint8_t>(backgroundColor.r * 255);
+            fixed.green = static_cast<uint8_t>(backgroundColor.g * 255);
+            fixed.blue = static_cast<uint8_t>(backgroundColor.b * 255);
+            kvimglib::DNI_WRITE_GIFA_FRAME_OPTION frame{};
+            frame.transparent_index = -1;
+            frame.delay = static_cast<uint32_t>(delay);
+            frame.fixed_color_count = keepGifBgColor ? 1 : 0;
+            frame.fixed_colors = keepGifBgColor ? &fixed : nullptr;
+            capture.CreateTBitmap();
+            if (!capture.image)
+                return;
+            const QImage& image = *capture.image;
+            result = kvimglib::encode_gifa_save(image.constBits(), image.width(), image.height(),
+                                                image.width() * 4, 0, &frame);
+        } else {
+            kvimglib::DNI_WRITE_APNG_FRAME_OPTION frame{};
+            frame.delay = delay;
+            if (addAlpha)
+                capture.unpremultiply = true;
+            capture.CreateTBitmap();
+            if (!capture.image)
+                return;
+            const QImage& image = *capture.image;
+            result = kvimglib::encode_apng_save(image.constBits(), image.width(), image.height(),
+                                                image.width() * 4, 0, &frame);
+        }
+        if (result == 0) {
+            ++framesWritten_;
+        } else {
+            KvLog(WRN, "Rendering: frame %d of %s not written (%d)", currentFrame,
+                  outputPath.c_str(), result);
+            setResultCode(kRenderError);
+        }
+        return;
+    }
+    const std::string name = baseFileName + dnlib::Format("_%04d", outputNumber);
+    outputPath = KvPath::combine(outputFolder, name);
+    if (!capture.SaveBitmap(outputPath, ".png"))
+        setResultCode(kRenderError);
+}
+
+void KvPngRenderer::EndAfterFunc()
+{
+    if (!(isGif || isApng) || !encoderOpen_)
+        return;
+    encoderOpen_ = false;
+    const int32_t closed = isGif ? kvimglib::encode_gifa_close() : kvimglib::encode_apng_close();
+    bool ok = closed == 0 && framesWritten_ > 0;
+    if (ok && !isGif && framesWritten_ < frameCountOfPass())
+        ok = setApngFrameCount(partialPath_, framesWritten_);
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(partialPath_, outputPath, error);
+    if (!ok || error) {
+        removeQuietly(partialPath_);
+        setResultCode(kRenderError);
+    }
+}

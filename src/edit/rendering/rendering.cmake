@@ -1,0 +1,6 @@
+# The page template of the numbered-PNG preview: installed in the "template" folder beside
+# the program and mirrored there in the build tree, where KvGetInstalledFilePath looks.
+set(kv_render_template ${PROJECT_SOURCE_DIR}/resources/template/template_html5.txt)
+configure_file(${kv_render_template} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/template/template_html5.txt
+               COPYONLY)
+install(FILES ${kv_render_template} DESTINATION bin/template)
