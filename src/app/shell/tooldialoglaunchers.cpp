@@ -214,7 +214,7 @@ bool Kv7_OpenAnimeSelector(const KvAnimeSelectorParams& params)
             if (!pack)
                 continue;
             for (const auto& [name, animation] : pack->animes()) {
-                const bool chosen = std::any_of(rows.begin(), rows.end(), [&](const auto& r) {
+                const bool chosen = std::any_of(rows.begin(), rows.end(), [&, &name = name](const auto& r) {
                     return r.isChecked && r.path == packPath(pack) && r.name == name;
                 });
                 if (chosen)

@@ -334,7 +334,7 @@ void KvModelController::addXYSizeKeyForTexturedParts(KvAnimation* animation,
                 continue;
             }
             if (cell != last) {
-                auto add = [&, frame = frame](KvAttributeKind kind, float size) {
+                auto add = [&, frame = frame, partAnime = partAnime](KvAttributeKind kind, float size) {
                     const KvTAttrValue<float> v(size);
                     if (KvKeyframe* made = KvPartAnimeUndo::addKeyframe(partAnime, kind, frame, &v))
                         made->ipType = KvInterpolationType::none;

@@ -261,7 +261,7 @@ void KvAnimeResizeUndo::modifyPartAnimes_(bool perform)
     const OnRestoreValueScale restore;
     const KvAnimation::PartAnimeDic partAnimes = m_animation->partAnimeDic();
     for (const auto& [part, partAnime] : partAnimes) {
-        auto scale = [&](KvAttributeKind kind, float factor) {
+        auto scale = [&, part = part, partAnime = partAnime](KvAttributeKind kind, float factor) {
             if (perform)
                 modifyKeyValue_(part, partAnime, static_cast<int>(kind), OnScaleFloatValue(factor));
             else

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <regex>
 #include <string>
 #include <sys/file.h>
@@ -565,4 +567,99 @@ TEST(EditorProgram, AFileSizeLimitFailsTheExportInsteadOfEndingTheProgram)
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+namespace {
+
+// Every file under the folder by its path relative to it, with its bytes.
+std::map<std::string, std::string> folderFiles(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            files[std::filesystem::relative(entry.path(), folder).string()] = kvtest::readFile(entry.path());
+    return files;
+}
+
+// The file a temporary file of a replacing write stands for ("a.kvw.kvsave-Ab12Cd",
+// "a.png.kvtmp", "a.png.kvtmp2"); empty for any other name.
+std::string replacedBy(const std::string& name)
+{
+    static const std::regex temporary(R"((.+)\.(kvsave-[A-Za-z0-9]{6}|kvtmp[0-9]*))");
+    std::smatch match;
+    return std::regex_match(name, match, temporary) ? match[1].str() : std::string();
+}
+
+} // namespace
+
+// A headless export killed at any moment leaves the project it read as it was, and writes no
+// file of the output in part: each is complete or absent, or a temporary file of a write
+// that was cut short, named for the file it was to replace.
+TEST(EditorProgram, AnExportKilledAtAnyMomentLeavesTheSourceAndEveryOutputFileWhole)
+{
+    EditorHome home;
+    const std::string dir = home.root + "/simple";
+    std::filesystem::copy(kvtest::fixture("oldexport/simple"), dir, std::filesystem::copy_options::recursive);
+    const std::map<std::string, std::string> source = folderFiles(dir);
+
+    const std::string referenceFolder = home.root + "/reference";
+    QElapsedTimer clock;
+    clock.start();
+    const EditorRun reference = home.run({"--nogui", "--command", exportTasks(dir, "v5_8", referenceFolder)});
+    const qint64 exportMs = clock.elapsed();
+    ASSERT_TRUE(reference.finished);
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    const std::map<std::string, std::string> complete = folderFiles(referenceFolder);
+    ASSERT_FALSE(complete.empty());
+    RecordProperty("exportMs", static_cast<int>(exportMs));
+    ASSERT_EQ(folderFiles(dir), source);
+
+    // Fixed moments, spread over the whole of one export, its start included.
+    std::mt19937 random(20261228u);
+    std::uniform_int_distribution<qint64> moment(0, std::max<qint64>(exportMs, 1) * 1000);
+    int killed = 0;
+    int partial = 0;
+    for (int run = 0; run < 40; ++run) {
+        const std::string out = home.root + "/out" + std::to_string(run);
+        const qint64 delayUs = moment(random);
+        QProcess process;
+        home.start(process, {"--nogui", "--command", exportTasks(dir, "v5_8", out)});
+        if (!process.waitForFinished(static_cast<int>(delayUs / 1000))) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+            ++killed;
+        }
+        ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(60000))
+            << "run " << run;
+        ASSERT_EQ(folderFiles(dir), source) << "run " << run << " after " << delayUs << " us";
+        if (std::filesystem::exists(out)) {
+            const std::map<std::string, std::string> written = folderFiles(out);
+            if (written != complete)
+                ++partial;
+            for (const auto& [name, bytes] : written) {
+                const std::string target = replacedBy(name);
+                if (!target.empty()) {
+                    EXPECT_TRUE(complete.count(target)) << name << " in run " << run;
+                    continue;
+                }
+                const auto expected = complete.find(name);
+                ASSERT_NE(expected, complete.end()) << name << " in run " << run;
+                EXPECT_TRUE(bytes == expected->second)
+                    << name << " is " << bytes.size() << " of " << expected->second.size()
+                    << " bytes in run " << run << " after " << delayUs << " us";
+            }
+            std::filesystem::remove_all(out);
+        }
+    }
+    // Most runs are cut short; the others end as the reference did.
+    EXPECT_GE(killed, 20);
+    // How many outputs a kill cut short (how many it reaches depends on the machine's pace).
+    RecordProperty("partialOutputs", partial);
+
+    // The next export removes the working folders the killed ones left in the temporary folder.
+    const EditorRun after = home.run({"--nogui", "--command", exportTasks(dir, "v5_8", home.root + "/after")});
+    ASSERT_TRUE(after.finished);
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(folderFiles(home.root + "/after"), complete);
+    for (const auto& entry : std::filesystem::directory_iterator(home.root + "/tmp"))
+        EXPECT_NE(entry.path().filename().string().rfind("kelvora-export-", 0), 0u) << entry.path();
 }

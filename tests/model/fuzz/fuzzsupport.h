@@ -3,6 +3,8 @@
 // model's links installed once, and the input written as a file of a given name there,
 // since the loaders read files.
 
+#include "support/fuzzinput.h"
+
 #include "foundation/files/path.h"
 #include "model/anim/animepack.h"
 #include "model/part/partvaluelinks.h"
@@ -36,12 +38,7 @@ inline const std::string& folder()
 inline std::string writeInput(const char* name, const uint8_t* data, size_t size)
 {
     const std::string path = folder() + "/" + name;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    writeFile(path, data, size);
     return path;
 }
 
