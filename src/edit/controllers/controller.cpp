@@ -58,6 +58,8 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
         views.timeLineResetForProject();
         views.curveEditorReset();
         if (m_project) {
+            // Playback lets go of the animation before the project that holds it is deleted.
+            views.playbackChange(nullptr);
             m_project->onClose();
             views.weightDialogCloseProject(m_project);
             views.layoutNudgeSize();

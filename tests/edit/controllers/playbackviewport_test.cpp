@@ -8,6 +8,7 @@
 #include "edit/controllers/playbackviewport.h"
 #include "edit/editinstall.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "playback/animecontroller.h"
 #include "playback/playbackhost.h"
 
@@ -90,6 +91,35 @@ TEST(PlaybackThroughTheEdits, ChangingTheStartOrEndStopsPlayback)
     ASSERT_TRUE(playback->isPlaying());
     EXPECT_TRUE(gModelController.ChangeAnimationStartEndFrame(2, 9));
     EXPECT_FALSE(playback->isPlaying());
+}
+
+TEST(PlaybackThroughTheEdits, PlaybackLetsGoOfAProjectThatIsClosedOrReplaced)
+{
+    EditScope edit;
+    Installed installed;
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        LoadedPack first;
+        ASSERT_TRUE(first.loaded);
+        KvAnimation* walk = first.pack->anime("walk");
+        gController.SetCurrentProject(first.project.release(), false);
+        gController.SetCurrentAnimation(walk);
+        ASSERT_EQ(KvAnimeController::instance()->anime(), walk);
+        if (replace) {
+            LoadedPack second;
+            ASSERT_TRUE(second.loaded);
+            KvAnimePack* pack = second.pack;
+            gController.SetCurrentProject(second.project.release(), false);
+            // Nothing of the first project is left to play.
+            const KvAnimation* playing = KvAnimeController::instance()->anime();
+            bool ofSecond = playing == nullptr;
+            for (const auto& [name, animation] : pack->animes())
+                ofSecond |= animation == playing;
+            EXPECT_TRUE(ofSecond);
+        }
+        gController.SetCurrentProject(nullptr, false);
+        EXPECT_EQ(KvAnimeController::instance()->anime(), nullptr);
+    }
 }
 
 TEST(PlaybackThroughTheEdits, TheHostAnswersFromTheEditingState)

@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QScreen>
 #include <QWidget>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -259,3 +262,15 @@ TEST_F(WindowStateTest, ARepeatedNameReplacesTheEarlierStateAndResetGoesBackToTh
 }
 
 } // namespace
+
+// A pipe where a layout file belongs: opening it would wait for a writer forever.
+TEST_F(WindowStateTest, ALayoutThatIsNoFileIsNeitherReadNorWaitedOn)
+{
+    QDir().mkpath(registry()->getLayoutFolderPath());
+    ASSERT_EQ(::mkfifo(path(QStringLiteral("piped.json")).toLocal8Bit().constData(), 0600), 0);
+    auto a = window(QStringLiteral("WinA"), QRect(120, 90, 320, 200));
+    EXPECT_FALSE(registry()->restoreFromJson(QStringLiteral("piped.json"), a.get()));
+    EXPECT_EQ(registry()->getUsrLayoutIndex(QStringLiteral("piped.json")), -1);
+    EXPECT_FALSE(registry()->updateUsrLayoutIndex(QStringLiteral("piped.json"), 3));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("piped.json"))).exists());
+}
