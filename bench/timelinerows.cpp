@@ -7,13 +7,16 @@
 #include "views/timeline/modelframecontrolkv6.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/editinstall.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
+#include "model/modelinstall.h"
 #include "model/project/project.h"
+#include "playback/playbackinstall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +29,20 @@ namespace {
 
 constexpr int kFrames = 9999;
 
+// The layers below the rows, filled once as a program's start does.
+bool installOnce()
+{
+    static const bool installed = [] {
+        KvInstallModelLinks();
+        KvInstallPlaybackHooks();
+        KvInstallEditHooks();
+        return true;
+    }();
+    return installed;
+}
+
 struct Scene {
+    bool installed = installOnce();
     std::string dir = (std::filesystem::temp_directory_path() / "kv-bench-timeline").string();
     KvProject project{dir, "game"};
     KvAnimePack* pack = new KvAnimePack;
