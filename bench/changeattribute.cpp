@@ -34,7 +34,7 @@ namespace {
 class CountingPort : public KvEditorViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return parts; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(parts.begin(), parts.end()); }
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {

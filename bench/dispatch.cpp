@@ -30,7 +30,7 @@ Cells makeCells(int count)
 
 class SelectedTimeLine : public IModelFrameControl {
 public:
-    std::vector<KvPart*> getVisibleItems() const override { return {}; }
+    void getVisibleItems(std::list<KvAtom*>&) override {}
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {

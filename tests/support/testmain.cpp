@@ -35,6 +35,8 @@
 #include <QCoreApplication>
 #ifdef KV_TEST_GUI
 #include <QApplication>
+#elif defined(KV_TEST_GUI_APPLICATION)
+#include <QGuiApplication>
 #endif
 
 #include <cstdlib>
@@ -123,6 +125,8 @@ int main(int argc, char** argv)
     {
 #ifdef KV_TEST_GUI
         QApplication app(argc, argv);
+#elif defined(KV_TEST_GUI_APPLICATION)
+        QGuiApplication app(argc, argv);
 #else
         QCoreApplication app(argc, argv);
 #endif

@@ -6,6 +6,7 @@
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
 #include "views/keybindings/keybindeditordialog.h"
+#include "views/timeline/modelframecontrolholder.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "gui/commands/uitexts.h"
@@ -195,6 +196,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     : KvMainWindow(parent), m_form(std::make_unique<Form>()), m_updater(new KvBrixolUpdate)
 {
     gMainFormUnit = this;
+    ModelFrameControlHolder::create();
     KvSetMainWindowWidget(this);
     m_previousCommandHost = KvSetCommandHost(this);
     m_glHost = std::make_unique<GLHost>();
@@ -422,6 +424,7 @@ MainFormUnit::~MainFormUnit()
     if (KvGetMainWindowWidget() == this)
         KvSetMainWindowWidget(nullptr);
     KvPrevGuard::getInstance()->SetHandle(nullptr);
+    ModelFrameControlHolder::destroy();
     gMainFormUnit = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/userprofile.h"
 #include "gui/widgets/mainwindowhook.h"
+#include "views/timeline/modelframecontrolholder.h"
 
 #include <QWidget>
 
@@ -31,6 +32,12 @@ void KvShellProjectServices::closeMainWindow()
 {
     if (QWidget* window = KvGetMainWindowWidget())
         window->close();
+}
+
+void KvShellProjectServices::initFrameControlModel(int kind)
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->InitModel(kind);
 }
 
 KvShellProjectServices* KvShellProjectServices::instance()

@@ -2,6 +2,25 @@
 
 #include "gui/commands/command.h"
 #include "app/shell/mainformunit.h"
+#include "views/timeline/modelframecontrolholder.h"
+
+IModelFrameControl* KvShellViewPort::frameControl()
+{
+    ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
+    return holder ? holder->model.get() : nullptr;
+}
+
+bool KvShellViewPort::timeLineIsChartFocused()
+{
+    ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
+    return holder && holder->IsChartFocused();
+}
+
+int KvShellViewPort::timeLineActiveAttribute()
+{
+    ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
+    return holder ? static_cast<int>(holder->GetActiveAttribute()) : -1;
+}
 
 void KvShellViewPort::mainWindowUpdateVisibility()
 {

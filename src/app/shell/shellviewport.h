@@ -1,12 +1,16 @@
 #pragma once
 // The views' port as the shell answers it: command states go to the command registry, and
-// the main window, while it exists, recomputes the availability of the project-wide
+// the time line comes through its facade, the main window, while it exists, recomputes the availability of the project-wide
 // commands and answers the bookmark bar's rebuilds; playback goes to the playback controller. Views not in this build keep the port's empty answers.
 
 #include "edit/controllers/playbackviewport.h"
 
 class KvShellViewPort : public KvPlaybackViewPort {
 public:
+    // The time line's model as the facade holds it; null before the facade or its first model.
+    IModelFrameControl* frameControl() override;
+    bool timeLineIsChartFocused() override;
+    int timeLineActiveAttribute() override;
     void mainWindowUpdateVisibility() override;
     void setCommandEnabled(const char* name, bool enabled) override;
     void setCommandChecked(const char* name, bool checked) override;

@@ -327,7 +327,7 @@ void KvController::ExcludeChildSelection(KvFrameControlSelection* target)
     if (s.treePartSelection) {
         for (KvPart* part : *s.treePartSelection) {
             KvPart* parent = part->parentPart();
-            if (!parent || !timeLine || !timeLine->isItemSelected(parent))
+            if (!parent || !timeLine || !timeLine->isSelectedItem(parent))
                 kept.push_back(part);
         }
         if (target) {
@@ -446,7 +446,7 @@ void KvController::IncludeChildSelection(KvFrameControlSelection* target)
         timeLine->GetFrameControlSelection(s);
     std::vector<KvPart*> kept;
     bool addedActive = false;
-    if (timeLine && timeLine->IsChartFocused() && !views.partTreeHadFocusLast()) {
+    if (views.timeLineIsChartFocused() && !views.partTreeHadFocusLast()) {
         if (s.chartPartSelection) {
             std::set<KvFrameControlSelection::PartCell>& cells = *s.chartPartSelection;
             for (auto it = cells.begin(); it != cells.end();) {
@@ -478,7 +478,7 @@ void KvController::IncludeChildSelection(KvFrameControlSelection* target)
             return;
         for (KvPart* part : *s.treePartSelection) {
             KvPart* parent = part->parentPart();
-            if (!parent || !timeLine || !timeLine->isItemSelected(parent))
+            if (!parent || !timeLine || !timeLine->isSelectedItem(parent))
                 kept.push_back(part);
         }
         std::list<KvPart*> result(kept.begin(), kept.end());

@@ -3,6 +3,7 @@
 // belongs to one view; every call does nothing and every query answers empty until the shell
 // registers the views' port. Tests register a recording port.
 
+#include "edit/controllers/modelframecontrol.h"
 #include "foundation/interp/interpolation.h"
 #include "foundation/values/point.h"
 #include "model/attr/attributekind.h"
@@ -30,23 +31,6 @@ class KvProject;
 class KvSequence;
 class KvTag;
 
-// The time line's model, as the controllers see it.
-class IModelFrameControl {
-public:
-    // The parts whose rows are shown, in display order.
-    virtual std::vector<KvPart*> getVisibleItems() const = 0;
-    virtual int getCurrentTime() const = 0;
-    virtual bool GetFrameControlSelection(KvFrameControlSelection&) { return false; }
-    virtual int SetFrameControlSelection(const KvFrameControlSelection&) { return 0; }
-    virtual bool isItemSelected(const KvPart*) const { return false; }
-    virtual bool IsChartFocused() const { return false; }
-    // The kind of the attribute line the chart works on; -1 for none.
-    virtual int GetActiveAttribute() const { return -1; }
-
-protected:
-    ~IModelFrameControl() = default;
-};
-
 // The playback controller's play range, and the frame count of its animation state (0 with
 // none).
 struct KvPlayRange {
@@ -62,6 +46,10 @@ public:
 
     // Time line.
     virtual IModelFrameControl* frameControl() { return nullptr; }
+    // Whether the time line's chart has the focus, and the kind of the attribute line it
+    // works on (-1 for none).
+    virtual bool timeLineIsChartFocused() { return false; }
+    virtual int timeLineActiveAttribute() { return -1; }
     // The self-tests of the time line's items and of the curve editor, which the built-in
     // edit tests run after every step; true while no such panel is there to check.
     virtual bool timeLineItemValidation() { return true; }

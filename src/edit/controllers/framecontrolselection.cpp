@@ -1,6 +1,7 @@
 #include "edit/controllers/framecontrolselection.h"
 
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 
 #include <algorithm>
 #include <map>
@@ -79,16 +80,24 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
     if (!chartPartSelection || chartPartSelection->empty())
         return sortedChartCells;
     IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
-    const std::vector<KvPart*> visible = timeLine ? timeLine->getVisibleItems() : std::vector<KvPart*>{};
+    // Rows are matched by address only, so the selection's parts are never cast down.
+    std::list<KvAtom*> visible;
+    if (timeLine)
+        timeLine->getVisibleItems(visible);
     if (visible.empty())
         return sortedChartCells;
-    std::map<KvPart*, std::vector<int>> framesOf;
-    for (const auto& [part, frame] : *chartPartSelection)
-        framesOf[part].push_back(frame); // the set gives each part's frames ascending
+    std::map<const KvAtom*, std::pair<KvPart*, std::vector<int>>> framesOf;
+    for (const auto& [part, frame] : *chartPartSelection) {
+        auto& entry = framesOf[part];
+        entry.first = part;
+        entry.second.push_back(frame); // the set gives each part's frames ascending
+    }
     int row = 0;
-    for (KvPart* part : visible) {
-        auto it = framesOf.find(part);
-        if (it != framesOf.end()) {
+    for (const KvAtom* atom : visible) {
+        auto found = framesOf.find(atom);
+        if (found != framesOf.end()) {
+            KvPart* part = found->second.first;
+            const auto* it = &found->second;
             if (std::find(sortedChartParts.begin(), sortedChartParts.end(), part) ==
                 sortedChartParts.end()) {
                 sortedChartParts.push_back(part);

@@ -267,10 +267,9 @@ void KvModelController::CopyKeyframe(const KvCopyKeyframeParams* given)
     const bool partCells = selection.chartPartSelection && !selection.chartPartSelection->empty();
     const bool attrCells = selection.chartAttrSelection && !selection.chartAttrSelection->empty();
     if (!partCells && !attrCells) {
-        IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
-        const bool chartFocused = timeLine && timeLine->IsChartFocused();
+        const bool chartFocused = KvGetEditorViewPort().timeLineIsChartFocused();
         if (chartFocused || selection.chartAttrSelection || selection.chartPartSelection) {
-            const int active = timeLine ? timeLine->GetActiveAttribute() : -1;
+            const int active = KvGetEditorViewPort().timeLineActiveAttribute();
             if (active != -1) {
                 if (!animation->anime(current))
                     return;

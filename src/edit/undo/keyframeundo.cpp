@@ -127,7 +127,7 @@ KvPasteKeyframeUndo::KvPasteKeyframeUndo(const KvKeyframeAndTimeList& list, bool
         createUndos_(part, list.keys);
         m_pastedParts.push_back(part);
     } else if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl()) {
-        const std::vector<KvPart*> visible = timeLine->getVisibleItems();
+        const std::vector<KvPart*> visible = timeLine->visibleParts();
         auto at = std::find(visible.begin(), visible.end(), part);
         if (at == visible.end()) {
             KvLog(WRN, "Destination part is not found in visible parts list.");

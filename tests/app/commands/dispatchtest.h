@@ -47,7 +47,7 @@ public:
 // A time line whose chart holds the given cells; it counts the reads of its selection.
 class CountingTimeLine : public IModelFrameControl {
 public:
-    std::vector<KvPart*> getVisibleItems() const override { return {}; }
+    void getVisibleItems(std::list<KvAtom*>&) override {}
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {

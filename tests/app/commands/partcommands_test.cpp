@@ -39,7 +39,7 @@ public:
         }
         return true;
     }
-    int SetFrameControlSelection(const KvFrameControlSelection& s) override
+    bool SetFrameControlSelection(const KvFrameControlSelection& s) override
     {
         ++applied;
         appliedParts = s.treePartSelection ? *s.treePartSelection : std::list<KvPart*>{};

@@ -6,6 +6,7 @@
 #include "views/attributes/attributewidget.h"
 #include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "foundation/qtsupport/translations.h"
@@ -44,7 +45,7 @@ namespace {
 class TreeSelectionPort : public KvEditorViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return parts; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(parts.begin(), parts.end()); }
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {

@@ -51,7 +51,7 @@ public:
 // The counting time line that also keeps the chart cells and tree parts it is given.
 class ChartTimeLine : public CountingTimeLine {
 public:
-    int SetFrameControlSelection(const KvFrameControlSelection& s) override
+    bool SetFrameControlSelection(const KvFrameControlSelection& s) override
     {
         ++applied;
         chart = s.chartPartSelection ? *s.chartPartSelection

@@ -4,6 +4,7 @@
 
 #include "app/commands/commandoperations.h"
 #include "app/commands/commandprocessor.h"
+#include "app/shell/shellprojectservices.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/editprogress.h"
@@ -14,6 +15,7 @@
 #include "gui/shell/openfiledialog.h"
 #include "model/project/filesethooks.h"
 #include "support/hookscope.h"
+#include "views/timeline/modelframecontrolholder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,26 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.isFilled()) << c.slot;
+}
+
+TEST(AppInstall, TheViewPortsTimeLineIsTheFacadesModel)
+{
+    const bool made = ModelFrameControlHolder::getHolder() == nullptr;
+    ModelFrameControlHolder::create();
+    ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
+    ASSERT_NE(holder, nullptr);
+    holder->InitModel(6);
+    EXPECT_NE(KvGetEditorViewPort().frameControl(), nullptr);
+    EXPECT_EQ(KvGetEditorViewPort().frameControl(), holder->model.get());
+    // What the open and new-project commands ask for.
+    KvShellProjectServices::instance()->initFrameControlModel(6);
+    EXPECT_NE(holder->model.get(), nullptr);
+    EXPECT_EQ(KvGetEditorViewPort().frameControl(), holder->model.get()) << "the new model";
+    EXPECT_EQ(holder->model->getModelKind(), 6);
+    if (made) {
+        ModelFrameControlHolder::destroy();
+        EXPECT_EQ(KvGetEditorViewPort().frameControl(), nullptr);
+    }
 }
 
 TEST(AppInstall, TheEditsChooseFilesWithTheToolkitsDialog)

@@ -58,9 +58,9 @@ std::function<std::string(std::string)> longWalk(int frames, bool collide)
 
 class FrameControl : public IModelFrameControl {
 public:
-    std::vector<KvPart*> getVisibleItems() const override { return {}; }
+    void getVisibleItems(std::list<KvAtom*>&) override {}
     int getCurrentTime() const override { return 0; }
-    int SetFrameControlSelection(const KvFrameControlSelection& s) override
+    bool SetFrameControlSelection(const KvFrameControlSelection& s) override
     {
         ++applied;
         cells = s.chartPartSelection ? *s.chartPartSelection : decltype(cells){};

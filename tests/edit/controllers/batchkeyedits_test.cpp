@@ -6,6 +6,7 @@
 #include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/undo/cellmapundo.h"
@@ -338,12 +339,11 @@ TEST(BatchKeyEdits, InterpolationTypeOfTheSelectedKeysAndTheSelectorsAnswer)
 class ChartPort : public KvEditorViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override
+    void getVisibleItems(std::list<KvAtom*>& rows) override
     {
-        std::vector<KvPart*> rows;
+        rows.clear();
         for (const auto& [part, frame] : cells)
             rows.push_back(part);
-        return rows;
     }
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override

@@ -1,4 +1,5 @@
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 
 #include "support/hookscope.h"
@@ -13,7 +14,7 @@ namespace {
 // A time line showing the given rows; parts are only compared by address here.
 class FakeTimeLine : public IModelFrameControl {
 public:
-    std::vector<KvPart*> getVisibleItems() const override { return visible; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(visible.begin(), visible.end()); }
     int getCurrentTime() const override { return current; }
     std::vector<KvPart*> visible;
     int current = 0;

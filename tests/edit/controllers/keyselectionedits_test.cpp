@@ -3,6 +3,7 @@
 #include "currentpack.h"
 
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "model/anim/attrkeylist.h"
@@ -23,13 +24,12 @@ namespace {
 class ChartTimeLine : public IModelFrameControl {
 public:
     // The chart sorts its parts by their rows.
-    std::vector<KvPart*> getVisibleItems() const override
+    void getVisibleItems(std::list<KvAtom*>& rows) override
     {
-        std::vector<KvPart*> rows;
+        rows.clear();
         for (const auto& [part, frame] : chart)
             if (rows.empty() || rows.back() != part)
                 rows.push_back(part);
-        return rows;
     }
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override

@@ -217,7 +217,7 @@ TEST(BonePosition, SelectedBonesMoveToTheirParentBonesEndAsOneStep)
     s.left->boneLength = 120;
     KvPart* tip = s.bone("tip", 3, 4, 10, s.left);
     struct TimeLine : IModelFrameControl {
-        std::vector<KvPart*> getVisibleItems() const override { return {}; }
+        void getVisibleItems(std::list<KvAtom*>&) override {}
         int getCurrentTime() const override { return 0; }
         bool GetFrameControlSelection(KvFrameControlSelection& out) override
         {

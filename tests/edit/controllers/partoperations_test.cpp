@@ -31,7 +31,7 @@ namespace {
 class TreePort : public KvEditorViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return {}; }
+    void getVisibleItems(std::list<KvAtom*>&) override {}
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {

@@ -5,6 +5,7 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "model/anim/animation.h"
 #include "model/anim/partanime.h"
@@ -22,7 +23,7 @@ namespace {
 
 class HoldingTimeLine : public IModelFrameControl {
 public:
-    std::vector<KvPart*> getVisibleItems() const override { return visible; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(visible.begin(), visible.end()); }
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {
@@ -41,7 +42,7 @@ public:
         }
         return true;
     }
-    int SetFrameControlSelection(const KvFrameControlSelection& s) override
+    bool SetFrameControlSelection(const KvFrameControlSelection& s) override
     {
         ++applied;
         appliedActive = s.activePart;
@@ -53,8 +54,10 @@ public:
         appliedHasAttr = s.chartAttrSelection != nullptr;
         appliedAttr = s.chartAttrSelection ? *s.chartAttrSelection
                                            : std::set<KvFrameControlSelection::AttrCell>();
-        return 7;
+        return answer;
     }
+    // What the time line answers an applied selection.
+    bool answer = true;
 
     std::vector<KvPart*> visible;
     KvPart* active = nullptr;
@@ -116,7 +119,10 @@ TEST(SelectionOps, APartListIsHandedToTheTimeLineAndTheViewsAndReadBack)
     KvPart* body = s.p.part("body");
     KvPart* arm = s.p.part("arm");
     const std::list<KvPart*> parts = {body, arm};
-    EXPECT_EQ(gController.SetPartsSelection(parts, arm), 7);
+    s.port.timeLine.answer = false;
+    EXPECT_EQ(gController.SetPartsSelection(parts, arm), 0) << "the time line's answer";
+    s.port.timeLine.answer = true;
+    EXPECT_EQ(gController.SetPartsSelection(parts, arm), 1);
     EXPECT_EQ(s.port.timeLine.appliedActive, arm);
     EXPECT_EQ(s.port.timeLine.appliedTree, (std::vector<KvPart*>{body, arm}));
     EXPECT_EQ(s.port.layout, (std::vector<KvPart*>{body, arm}));

@@ -22,7 +22,7 @@ namespace {
 // A time line with a tree part selection; it records the selection it is given back.
 class SelectingTimeLine : public IModelFrameControl {
 public:
-    std::vector<KvPart*> getVisibleItems() const override { return visible; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(visible.begin(), visible.end()); }
     int getCurrentTime() const override { return current; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {
@@ -37,7 +37,7 @@ public:
         }
         return true;
     }
-    int SetFrameControlSelection(const KvFrameControlSelection& s) override
+    bool SetFrameControlSelection(const KvFrameControlSelection& s) override
     {
         ++applied;
         appliedTree = s.treePartSelection ? std::vector<KvPart*>(s.treePartSelection->begin(),
@@ -47,8 +47,7 @@ public:
                                             : std::set<KvFrameControlSelection::PartCell>();
         return 1;
     }
-    bool IsChartFocused() const override { return chartFocused; }
-    bool isItemSelected(const KvPart* part) const override
+    bool isSelectedItem(KvAtom* part) override
     {
         for (KvPart* p : tree)
             if (p == part)
@@ -69,6 +68,7 @@ public:
 class SelectionPort : public KvEditorViewPort {
 public:
     IModelFrameControl* frameControl() override { return &timeLine; }
+    bool timeLineIsChartFocused() override { return timeLine.chartFocused; }
     void layoutSetPartsSelection(const std::list<KvPart*>& parts) override
     {
         layout.assign(parts.begin(), parts.end());

@@ -2,6 +2,7 @@
 // A time line whose selection is the given chart cells of the visible parts.
 
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 
 #include <set>
@@ -12,7 +13,7 @@ namespace edittest {
 class SelectionTimeLine : public KvEditorViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return visible; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(visible.begin(), visible.end()); }
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {

@@ -16,7 +16,7 @@ namespace edittest {
 
 class StubTimeLine : public IModelFrameControl {
 public:
-    std::vector<KvPart*> getVisibleItems() const override { return visible; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(visible.begin(), visible.end()); }
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {
@@ -28,9 +28,6 @@ public:
             s.AddTreePartSelection(part);
         return true;
     }
-    bool IsChartFocused() const override { return chartFocused; }
-    int GetActiveAttribute() const override { return activeAttribute; }
-
     // Every part of the model in tree order, as an expanded time line shows them.
     void showAll(const KvModel* model) { visible = model->partArray(); }
 
@@ -45,6 +42,8 @@ public:
 class StubPort : public KvEditorViewPort {
 public:
     IModelFrameControl* frameControl() override { return &timeLine; }
+    bool timeLineIsChartFocused() override { return timeLine.chartFocused; }
+    int timeLineActiveAttribute() override { return timeLine.activeAttribute; }
     KvPlayRange playbackPlayRange() override { return playRange; }
     StubTimeLine timeLine;
     KvPlayRange playRange;

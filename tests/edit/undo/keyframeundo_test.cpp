@@ -4,6 +4,7 @@
 #include "framespack.h"
 
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/undo/animationundo.h"
@@ -44,7 +45,7 @@ float decimalOf(const KvKeyframe* key)
 class RowsPort : public KvEditorViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return rows; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(rows.begin(), rows.end()); }
     int getCurrentTime() const override { return 0; }
     std::vector<KvPart*> rows;
 };

@@ -6,6 +6,7 @@
 #include "views/attributes/attributewidget.h"
 #include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "edit/controllers/editorviewport.h"
+#include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/undo/undoupdater.h"
 #include "foundation/qtsupport/translations.h"
@@ -25,7 +26,7 @@ namespace {
 class SelectionPort : public KvEditorViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return parts; }
+    void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(parts.begin(), parts.end()); }
     int getCurrentTime() const override { return frame; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {
