@@ -1,6 +1,7 @@
 #include "app/usage/usagehooks.h"
 
 #include "app/usage/dnlogclient.h"
+#include "app/usage/environmentrecord.h"
 #include "app/usage/operationrecord.h"
 #include "app/usage/usagesettings.h"
 #include "foundation/buildversion.h"
@@ -74,7 +75,7 @@ void KvLogsenderExit()
 
 void KvLogsenderSettingUpdate() { dnlogDisable(!KvOption::getInstance()->sendUsageStatistics); }
 
-void KvSendEnvironmentLog() {}
+void KvSendEnvironmentLog() { makeEnvironmentInfo(); }
 
 std::string KvUsageRecordTime()
 {

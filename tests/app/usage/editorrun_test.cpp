@@ -121,12 +121,12 @@ std::vector<std::string> uploadedTypes(const kvtest::HttpsTestServer& server)
     return types;
 }
 
-TEST(EditorUsageRun, ARunWithoutAWindowDeliversBootAloneWhenSendingIsOffAndBootToExitWhenOn)
+TEST(EditorUsageRun, AFirstRunOfTheDayWithoutAWindowDeliversBootAloneWhenSendingIsOffAndAllItsRecordsWhenOn)
 {
     const struct {
         bool sending;
         std::vector<std::string> types;
-    } cases[] = {{false, {"Boot"}}, {true, {"Boot", "operation", "Exit"}}};
+    } cases[] = {{false, {"Boot"}}, {true, {"Boot", "environment", "operation", "Exit"}}};
     for (const auto& c : cases) {
         EditorHome home;
         kvtest::HttpsTestServer server(kvtest::makeTempDir("server"));
