@@ -46,6 +46,7 @@ TEST_F(OpenGL, InitGlewUnderXvfbLogsEveryStepInOrderAndFindsEverything)
     EXPECT_TRUE(startsWith(gl.getVersion(), "4.5")) << gl.getVersion();
     EXPECT_EQ(gl.getVersionType(), KvOpenGL::Version21);
     EXPECT_NE(gl.getVendor(), "unknown");
+    EXPECT_FALSE(gl.getVendor().empty());
     EXPECT_EQ(gl.getUnavailableExtensionMessage(), before);
     EXPECT_EQ(before, "");
 }

@@ -12,6 +12,7 @@
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
+#include "foundation/platform/buildfacts.h"
 #include "foundation/platform/os.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/values/browser.h"

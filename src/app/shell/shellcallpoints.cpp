@@ -8,6 +8,7 @@
 #include "app/shell/globalkeyeventhandler.h"
 #include "app/shell/validateproject.h"
 #include "app/usage/commandusage.h"
+#include "app/usage/usagehooks.h"
 #include "foundation/log/log.h"
 
 #include <QApplication>
@@ -27,9 +28,9 @@ void validateProject(KvProject* project, bool withDialogs)
     KvValidateProject(project, withDialogs);
 }
 
-void logSenderInit() {}
-void logSenderExit() {}
-void sendEnvironmentLog() {}
+void logSenderInit() { KvLogsenderInit(); }
+void logSenderExit() { KvLogsenderExit(); }
+void sendEnvironmentLog() { KvSendEnvironmentLog(); }
 void sendCommandLog(const std::string& name) { KvSendCommandLog(name); }
 
 void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>& entries)

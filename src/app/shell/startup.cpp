@@ -20,6 +20,7 @@
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/platform/appinitlog.h"
+#include "foundation/platform/buildfacts.h"
 #include "foundation/platform/prevguard.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "foundation/qtsupport/stringresource.h"
@@ -216,8 +217,6 @@ void chooseHeadlessPlatform(int argc, char** argv)
 }
 
 } // namespace
-
-bool KvIsReleaseBeta() { return false; }
 
 void KvInstallCrashCallback() { KvInitException(onFatalSignal); }
 

@@ -21,9 +21,6 @@ void KvInstallCrashCallback();
 // fatal-error display. The loop's result, 0 after an exception.
 int KvRunEventLoop(const std::function<int()>& loop);
 
-// False: this build is a release.
-bool KvIsReleaseBeta();
-
 // INF and WRN lines to standard output, ERR lines to standard error; debug and warning
 // messages of the toolkit are dropped.
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);

@@ -2,8 +2,10 @@
 
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
+#include "foundation/qtsupport/appdatafolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -42,4 +44,18 @@ bool KvBrixolUpdate::start(const QString& program, const QStringList& arguments)
     m_process = std::make_unique<QProcess>();
     m_process->start(program, arguments);
     return m_process->waitForStarted(5000);
+}
+
+picojson::value KvBrixolUpdate::loadSettingFile()
+{
+    QFile file(QDir(qtliblayer::getApplicationDataFolder()).filePath(QStringLiteral("Brixol Update/setting.json")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        KvLog(INF, "Not found Brixol Update setting file.");
+        return picojson::value();
+    }
+    const std::string text = file.readAll().toStdString();
+    picojson::value v;
+    std::string error;
+    picojson::parse(v, text.begin(), text.end(), &error);
+    return error.empty() ? v : picojson::value();
 }

@@ -2,6 +2,8 @@
 // Starts the updater program and holds the process of the last one it started; deleting the
 // launcher ends an updater that still runs.
 
+#include <picojson.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,9 @@ public:
 
     // "../libexec/kelvora7/dnupdate" beside the program's folder.
     static QString updaterPath();
+    // The updater's state file, "Brixol Update/setting.json" in the data folder, as one JSON
+    // value of any type; null, with one INF line, when it cannot be opened.
+    static picojson::value loadSettingFile();
 
 private:
     std::unique_ptr<QProcess> m_process;

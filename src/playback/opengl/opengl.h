@@ -64,9 +64,9 @@ private:
     std::string unavailableMessage_;
     KvOpenGLRender render_;
     int versionType_ = VersionUnknown;
-    std::string vendor_ = "unknown";
-    std::string renderer_ = "unknown";
-    std::string version_ = "unknown";
+    std::string vendor_;
+    std::string renderer_;
+    std::string version_;
 };
 
 // 0 when GLSL can be used, -1 otherwise; the checks and lines of checkShader.

@@ -1,0 +1,178 @@
+// The built editor without a window, with the built log sender, against a loopback HTTPS
+// server: what reaches the server for a run, and a run whose sender is missing.
+#include "support/httpstestserver.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char kPassword[] = "Ab3dEf6hIj9kLm2n";
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class EditorHome {
+public:
+    EditorHome() : root(kvtest::makeTempDir("home"))
+    {
+        for (const char* sub : {"home", "data/Kelvora7", "config", "cache", "runtime", "tmp"})
+            std::filesystem::create_directories(root + "/" + sub);
+        ::chmod((root + "/runtime").c_str(), 0700);
+    }
+    std::string dataFolder() const { return root + "/data/Kelvora7"; }
+
+    void pointAt(const kvtest::HttpsTestServer& server) const
+    {
+        const std::string path = dataFolder() + "/usage.json";
+        std::ofstream(path) << R"({"host":"127.0.0.1","port":)" << server.port() << R"(,"caFile":")"
+                            << server.caFile() << R"(","password":")" << kPassword << "\"}";
+        ::chmod(path.c_str(), 0600);
+    }
+    void setSending(bool on) const
+    {
+        std::ofstream(dataFolder() + "/KvOption.kvop")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+               "<KelvoraOption version=\"2.04.00\" editorVersion=\"7.0.0\">\n"
+               "\t<sendUsageStatistics>"
+            << (on ? 1 : 0) << "</sendUsageStatistics>\n</KelvoraOption>\n";
+    }
+
+    // Runs the editor without a window on an empty task list; its exit code, -1 when it
+    // did not end normally.
+    int run(const std::string& program = KV_EDITOR_EXE) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString r = QString::fromStdString(root);
+        env.insert("HOME", r + "/home");
+        env.insert("XDG_DATA_HOME", r + "/data");
+        env.insert("XDG_CONFIG_HOME", r + "/config");
+        env.insert("XDG_CACHE_HOME", r + "/cache");
+        env.insert("XDG_RUNTIME_DIR", r + "/runtime");
+        env.insert("TMPDIR", r + "/tmp");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("DNLOG_HTTPS_PASS");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(r);
+        process.start(QString::fromStdString(program),
+                      {"--nogui", "--command", R"({"version":1,"tasks":[]})"});
+        if (!process.waitForStarted(10000) || !process.waitForFinished(120000))
+            return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // The process id of the sender this home's editor started, 0 when none runs.
+    pid_t sender() const
+    {
+        const std::string mark = "/DataPath:" + dataFolder() + "/Statistics";
+        pid_t found = 0;
+        if (DIR* d = ::opendir("/proc")) {
+            while (const dirent* e = ::readdir(d)) {
+                const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+                if (pid <= 0)
+                    continue;
+                std::string cmd = readAll("/proc/" + std::to_string(pid) + "/cmdline");
+                if (cmd.find(mark) != std::string::npos)
+                    found = pid;
+            }
+            ::closedir(d);
+        }
+        return found;
+    }
+
+    std::string root;
+};
+
+// The record types of every upload, in the order they reached the server.
+std::vector<std::string> uploadedTypes(const kvtest::HttpsTestServer& server)
+{
+    std::vector<std::string> types;
+    for (const kvtest::HttpsTestRequest& r : server.requests()) {
+        picojson::value v;
+        picojson::parse(v, r.body);
+        if (!v.is<picojson::object>() || !v.get<picojson::object>().count("Data"))
+            continue;
+        for (const picojson::value& record : v.get<picojson::object>().at("Data").get<picojson::array>())
+            types.push_back(record.get("type").to_str());
+    }
+    return types;
+}
+
+TEST(EditorUsageRun, AFirstRunOfTheDayWithoutAWindowDeliversBootAloneWhenSendingIsOffAndAllItsRecordsWhenOn)
+{
+    const struct {
+        bool sending;
+        std::vector<std::string> types;
+    } cases[] = {{false, {"Boot"}}, {true, {"Boot", "environment", "operation", "Exit"}}};
+    for (const auto& c : cases) {
+        EditorHome home;
+        kvtest::HttpsTestServer server(kvtest::makeTempDir("server"));
+        ASSERT_TRUE(server.running());
+        home.pointAt(server);
+        home.setSending(c.sending);
+        ASSERT_EQ(home.run(), 0) << c.sending;
+
+        const pid_t sender = home.sender();
+        ASSERT_GT(sender, 0) << c.sending;
+        const std::string cmdline = readAll("/proc/" + std::to_string(sender) + "/cmdline");
+        EXPECT_EQ(cmdline.find(kPassword), std::string::npos);
+        EXPECT_EQ(cmdline.find("/Interval:"), std::string::npos);
+        // The sender outlives the editor until its next probe; stopped, it uploads what it holds.
+        ::kill(sender, SIGTERM);
+        for (int i = 0; i < 1000 && ::kill(sender, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(::kill(sender, 0), 0);
+        ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(20))) << c.sending;
+        EXPECT_EQ(uploadedTypes(server), c.types) << c.sending;
+        EXPECT_EQ(server.requests()[0].path, "/v1/logsend/kv7");
+        // The password came through the sender's environment.
+        EXPECT_EQ(server.requests()[0].header("Authorization"),
+                  "Basic " + QByteArray(QByteArray("kv7:") + kPassword).toBase64().toStdString());
+        struct stat st {};
+        EXPECT_EQ(::stat((home.dataFolder() + "/Statistics").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(readAll(home.dataFolder() + "/Kelvora.log").find(kPassword), std::string::npos);
+    }
+}
+
+TEST(EditorUsageRun, AnEditorWithoutItsSenderLogsCode3AndStillEndsWell)
+{
+    EditorHome home;
+    // The program under another folder, where no sender lies beside it.
+    const std::string bin = home.root + "/install/bin";
+    std::filesystem::create_directories(bin);
+    const std::string program = bin + "/Kelvora7";
+    if (::link(KV_EDITOR_EXE, program.c_str()) != 0)
+        GTEST_SKIP() << "the program cannot be linked into the test's folder";
+    EXPECT_EQ(home.run(program), 0);
+    EXPECT_NE(readAll(home.dataFolder() + "/Kelvora.log")
+                  .find("  Failed to initialize dnLogInitialize. possibly because dnlogsend could not be started. "
+                        "ret:3"),
+              std::string::npos);
+    EXPECT_EQ(home.sender(), 0);
+}
+
+} // namespace
