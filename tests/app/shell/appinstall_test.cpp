@@ -15,6 +15,8 @@
 #include "model/project/filesethooks.h"
 #include "support/hookscope.h"
 
+#include "views/canvas/layoutcore.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -45,6 +47,7 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"stop-asking check box", [] { return filled(&KvSetStopAskingHook); }},
         {"captured log command", [] { return filled(&KvSetCapturedLogCommandHook); }},
         {"edit progress", [] { return filled(&KvSetEditProgress); }},
+        {"canvas OpenGL readiness", [] { return filled(&LayoutCore::setOpenGLReadyHook); }},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.isFilled()) << c.slot;

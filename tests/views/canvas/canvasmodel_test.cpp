@@ -11,9 +11,11 @@
 #include "playback/ik/ccdik.h"
 #include "playback/overlay/pathpreview.h"
 #include "playback/playbackhost.h"
+#include "views/canvas/canvasviewport.h"
 #include "views/canvas/layoutallow.h"
 #include "views/canvas/layoutcalc.h"
 #include "views/canvas/layoutfunc.h"
+#include "views/canvas/manualweighttool.h"
 
 #include <gtest/gtest.h>
 
@@ -330,4 +332,137 @@ TEST(CanvasPermissions, MeshesInVertexWorkAreNeitherGrippedNorEdited)
     EXPECT_TRUE(allow.isAllowDispGizmo(mode));
     mode.setEditMode(LayoutValue::GUIModeVertex);
     EXPECT_FALSE(allow.isAllowDispGizmo(mode));
+}
+
+TEST_F(CanvasModel, TheViewPortsCanvasGroupReachesTheCurrentCore)
+{
+    KvCanvasViewPort port;
+    kvtest::HookScope<KvEditorViewPort*, KvEditorViewPort*> views(&KvSetEditorViewPort, &port);
+    LayoutCore& core = c.core;
+    port.layoutRebuild(p.animation);
+    EXPECT_EQ(core.GetCurrentAnimation(), p.animation);
+
+    gController.SetCurrentPart(p.part("arm"), 0, false);
+    EXPECT_EQ(core.GetCurrentPart(), p.part("arm"));
+    EXPECT_EQ(port.layoutSelectedParts(), std::list<KvPart*>{p.part("arm")});
+    port.layoutSetPartsSelection({p.part("body"), p.part("arm")});
+    EXPECT_EQ(core.GetSelecter().selectedParts.size(), 2u);
+
+    core.OnBeginPaint();
+    p.controller->setFrame(2); // the playback host tells the canvas through the port
+    EXPECT_TRUE(core.OnEndPaint());
+
+    port.layoutSetZoomTable({50, 100, 400});
+    port.layoutZoomSetup(300);
+    EXPECT_FLOAT_EQ(port.layoutZoomScale(), 4.0f);
+    core.clearRedrawRequest();
+    port.layoutRequestUpdate();
+    EXPECT_TRUE(core.isRedrawRequested());
+
+    LayoutCoreHolder::getInstance()->setCurrent(nullptr);
+    EXPECT_TRUE(port.layoutSelectedParts().empty()) << "no canvas, no selection";
+    EXPECT_FLOAT_EQ(port.layoutZoomScale(), 1.0f);
+    gController.SetCurrentPart(p.part("body"), 0, false);
+    EXPECT_EQ(core.GetCurrentPart(), p.part("arm"));
+    LayoutCoreHolder::getInstance()->setCurrent(&core);
+}
+
+TEST_F(CanvasModel, SetupModeRulesForBonesAndBoneCreation)
+{
+    ViewSettingsScope settings;
+    LayoutAllow allow;
+    LayoutCore& core = c.core;
+    LayoutMode& mode = core.GetMode();
+    KvPart* bone = p.part("bone");
+    core.SetPartsSelection({bone});
+
+    struct Row {
+        bool setup;
+        bool rotationHandle, boneScale, boneHandle;
+    };
+    const Row rows[] = {{false, true, true, false}, {true, false, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.setup);
+        p.pack.project->setSetupmode(row.setup);
+        EXPECT_EQ(mode.isSetupModeNow(), row.setup);
+        EXPECT_EQ(allow.isAllowRotationHandleDisp(core.GetSelecter()), row.rotationHandle);
+        EXPECT_EQ(allow.isAllowPartScaleAttributeChange(mode, bone), row.boneScale);
+        EXPECT_EQ(allow.isAllowBoneHandleDisp(mode, core.GetSelecter(), bone), row.boneHandle);
+    }
+    core.SetPartsSelection({bone, p.part("body")});
+    EXPECT_FALSE(allow.isAllowBoneHandleDisp(mode, core.GetSelecter(), bone)) << "one part only";
+
+    // Bone creation locks editing in setup mode unless Alt is held; Control is the other key.
+    settings.settings().boneCreateMode = true;
+    struct Keys {
+        bool alt, control, lock, ctrl;
+    };
+    const Keys keys[] = {{false, false, true, true},
+                         {true, false, false, true},
+                         {false, true, true, false},
+                         {true, true, false, false}};
+    for (const Keys& k : keys) {
+        mode.setExKeyShift(k.alt, k.control, false);
+        EXPECT_EQ(mode.isBoneCreateModeLock(), k.lock) << k.alt << k.control;
+        EXPECT_EQ(mode.isBoneCreateModeCtrl(), k.ctrl) << k.alt << k.control;
+        EXPECT_EQ(allow.isAllowPartAttributeChange(mode, KvPartType::normal), !k.lock);
+    }
+    p.pack.project->setSetupmode(false);
+    mode.setExKeyShift(false, false, false);
+    EXPECT_FALSE(mode.isBoneCreateModeLock()) << "outside setup mode";
+}
+
+TEST_F(CanvasModel, WeightEditingFollowsTheCanvasesWeightTool)
+{
+    struct Tool : IKvManualWeightTool {
+        bool enable = true, editable = false;
+        bool IsEnable() override { return enable; }
+        bool IsEditable() override { return editable; }
+        void ChangeModeDirect() override {}
+        void ChangeModeBrush() override {}
+        void Copy() override {}
+        void Paste() override {}
+        bool CanCopy() override { return false; }
+        bool CanPaste() override { return false; }
+        bool IsPaint() override { return true; }
+        bool IsErase() override { return false; }
+        void ChangePaint() override {}
+        void ChangeErase() override {}
+        bool IsViewFilter() override { return false; }
+        void SetViewFilter(bool) override {}
+        void SetWeightCircleSizeLarge() override {}
+        void SetWeightCircleSizeMedium() override {}
+        void SetWeightCircleSizeSmall() override {}
+        bool IsWeightCircleSizeLarge() override { return false; }
+        bool IsWeightCircleSizeMedium() override { return false; }
+        bool IsWeightCircleSizeSmall() override { return false; }
+        int GetWeightCircleSize() override { return 0; }
+        void EditBrush() override {}
+        void ChangeBrush(int) override {}
+        void ChangeBone(int) override {}
+        bool HasBone(int) override { return false; }
+        void GetBoneMap(std::map<int, std::string>&) override {}
+        void GetBrushMap(std::map<int, std::string>&) override {}
+        int GetCurrentBoneIndex() override { return -1; }
+        int GetCurrentBrushIndex() override { return -1; }
+        float GetCurrentBrushRadius() override { return 0; }
+        void AddCurrentBrushRadius(float, bool) override {}
+        void AddCurrentBrushPower(float, bool) override {}
+        void OnWeightPaint(int, const KvVector2&, float) override {}
+        void OnWeightPaintCommit(int, const KvVector2&, float) override {}
+        void Undo() override {}
+        void Redo() override {}
+    } tool;
+    LayoutMode& mode = c.core.GetMode();
+    EXPECT_FALSE(mode.isManualWeightEnable()) << "no dialog: not enabled";
+    EXPECT_FALSE(mode.isManualWeightEditable());
+    EXPECT_EQ(c.core.setManualWeightTool(&tool), nullptr);
+    EXPECT_TRUE(mode.isManualWeightEnable());
+    EXPECT_FALSE(mode.isManualWeightEditable());
+    tool.editable = true;
+    EXPECT_TRUE(mode.isManualWeightEditable());
+    LayoutCoreHolder::getInstance()->setCurrent(nullptr);
+    EXPECT_FALSE(mode.isManualWeightEnable()) << "only the current canvas's dialog counts";
+    LayoutCoreHolder::getInstance()->setCurrent(&c.core);
+    EXPECT_EQ(c.core.setManualWeightTool(nullptr), &tool);
 }
