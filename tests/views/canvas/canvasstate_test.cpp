@@ -1,5 +1,6 @@
 // The canvas's registry, camera, interaction state and core bookkeeping, without a model.
 
+#include "gui/commands/keybindcontroller.h"
 #include "views/canvas/layoutcamera.h"
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutcoreholder.h"
@@ -178,6 +179,35 @@ TEST(CanvasMode, EditModeTogglesAndModifierBits)
     EXPECT_TRUE(mode.checkExckey(LayoutValue::SpaceKey));
     mode.unsetExkey(0x20);
     EXPECT_FALSE(mode.checkExckey(LayoutValue::SpaceKey));
+}
+
+TEST(CanvasMode, TheTranslateToolKeyIsTheOneBoundInTheLayoutContext)
+{
+    struct Row {
+        int boundKey;
+        unsigned pressed;
+        bool space, transTool;
+    };
+    const Row rows[] = {
+        {Qt::Key_H, Qt::Key_H, false, true},
+        {Qt::Key_H, 0x20, true, false},
+        {0x20, 0x20, true, true}, // the space bar bound to the tool sets both bits
+        {Qt::Key_H, Qt::Key_J, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.boundKey);
+        KvKeyBindController::Table table;
+        table.insert({row.boundKey, {row.boundKey, "LoTransToolMode", "Layout", ""}});
+        gKeyBindController.swapTable(table);
+        LayoutMode mode;
+        mode.setExkey(row.pressed);
+        EXPECT_EQ(mode.checkExckey(LayoutValue::SpaceKey), row.space);
+        EXPECT_EQ(mode.checkExckey(LayoutValue::TransToolKey), row.transTool);
+        mode.unsetExkey(row.pressed);
+        EXPECT_FALSE(mode.checkExckey(LayoutValue::SpaceKey));
+        EXPECT_FALSE(mode.checkExckey(LayoutValue::TransToolKey));
+        gKeyBindController.swapTable(table);
+    }
 }
 
 TEST(CanvasMode, DragRecordsClearToZeroAndCopyWhole)
