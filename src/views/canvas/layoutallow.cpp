@@ -133,7 +133,7 @@ bool LayoutAllow::isAllowPivotHandleDisp(LayoutPartsSelecter& selecter) const
     const KvLayoutViewSettings& s = KvOption::getInstance()->layoutViewSettings;
     if (s.transLock || s.pivotLock || s.normalPartsLock)
         return false;
-    for (KvPart* part : selecter.MakeParentPartList()) {
+    for (KvPart* part : selecter.MakeParentPartList(LayoutValue::OperatePivot)) {
         const KvPartState* state = KvPlayedPartState(part);
         if (state && state->cellValue.cell() && part->type != T::mesh)
             return true;

@@ -103,6 +103,23 @@ public:
     const std::vector<KvVector2>& getSelectPath() const { return m_selectPath; }
     void getSelectPathBound(KvVector2& min, KvVector2& max) const;
 
+    // ---- what lies under the pointer (layoutcoreselect.cpp)
+
+    // Shown, unlocked, and with a played state neither hidden nor filtered by draw priority.
+    bool isTouchable(KvPart* part, KvPartState* state) const;
+    // The drawn parts' corner quads for this frame, in the played state's order.
+    void MakeHitTestList();
+    // Widens a quad narrower or lower than 16 screen pixels to 16 pixels each side of the
+    // part's position.
+    void ModifyPartSize(KvPart* part, KvVector2 corners[4]);
+    // The part whose bounds centre is nearest the world point among those the point is inside
+    // (a bone counts a hundredfold nearer; ties keep the front one); limit 0 means no limit.
+    // hits, when given, receives every part the point is inside, front to back.
+    KvPart* getPartAtPoint(const KvVector2& world, LayoutViewRenderPart* out, float limit,
+                           std::vector<LayoutViewRenderPart>* hits);
+    // The parts whose positions lie strictly inside the select area become the selection.
+    void selectPartInArea();
+
     // Every bone of the subtree in order, not below joints.
     static void collectBones(KvPart* top, std::list<KvPart*>& bones);
 
