@@ -119,6 +119,11 @@ public:
                            std::vector<LayoutViewRenderPart>* hits);
     // The parts whose positions lie strictly inside the select area become the selection.
     void selectPartInArea();
+    // A press's selection through the editor: the part alone, or toggled in or out of the
+    // time line's selection; none clears it and starts an area selection at the press.
+    void changePartSelection(KvPart* part, bool toggle);
+    void setPressWorldPos(const KvVector2& world) { m_pressWorldPos = world; }
+    const KvVector2& getPressWorldPos() const { return m_pressWorldPos; }
 
     // Every bone of the subtree in order, not below joints.
     static void collectBones(KvPart* top, std::list<KvPart*>& bones);

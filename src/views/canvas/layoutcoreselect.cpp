@@ -10,6 +10,8 @@
 #include "views/canvas/layoutcalc.h"
 #include "views/canvas/layoutfunc.h"
 
+#include <algorithm>
+
 namespace {
 
 KvAnimeState* playedState()
@@ -130,5 +132,46 @@ void LayoutCore::selectPartInArea()
     gController.SetCurrentPart(first, -1, false);
     gController.ChangeCurrentCellReferencedFromPart(first);
     if (KvAnimeController* controller = gAnimeController.load())
+        controller->stop();
+}
+
+void LayoutCore::changePartSelection(KvPart* part, bool toggle)
+{
+    KvAnimeController* controller = gAnimeController.load();
+    if (!part) {
+        m_workParts.clear();
+        gController.SetPartsSelection(m_workParts, nullptr);
+        gController.SetCurrentPart(nullptr, -1, false);
+        gController.ChangeCurrentCellReferencedFromPart(nullptr);
+        requestUpdateGL();
+        m_selecter.clearSelectedParts();
+        // A press on empty space starts a rectangle selection there.
+        m_mode.setDragState(LayoutValue::OperateAreaSelect);
+        const int x = static_cast<int>(m_pressWorldPos.x);
+        const int y = static_cast<int>(m_pressWorldPos.y);
+        setSelectArea(0, x, y);
+        setSelectArea(1, x, y);
+        m_mode.setGroupRotation(0);
+        return;
+    }
+    if (part->isRoot())
+        m_mode.setKeyControlMode(LayoutValue::KeyControlTrans);
+    m_workParts = gController.GetPartsSelectionInTree();
+    if (m_mode.isBoneCreateMode() && m_mode.isSetupModeNow())
+        toggle = false;
+    KvPart* current = part;
+    if (!toggle) {
+        m_workParts = {part};
+    } else if (std::find(m_workParts.begin(), m_workParts.end(), part) == m_workParts.end()) {
+        m_workParts.push_back(part);
+    } else {
+        m_workParts.remove(part);
+        current = m_workParts.empty() ? nullptr : m_workParts.back();
+    }
+    gController.SetPartsSelection(m_workParts, nullptr);
+    gController.SetCurrentPart(current, -1, false);
+    gController.ChangeCurrentCellReferencedFromPart(current);
+    m_mode.setGroupRotation(0);
+    if (controller)
         controller->stop();
 }

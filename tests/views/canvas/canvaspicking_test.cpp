@@ -222,3 +222,39 @@ TEST_F(CanvasPicking, AnAreaSelectsPartsStrictlyInsideAndNotThoseOnItsEdge)
         EXPECT_EQ(core().GetSelecter().selectedParts, port.tree) << "the canvas follows";
     }
 }
+
+TEST_F(CanvasPicking, APressChangesTheSelectionThroughTheEditor)
+{
+    TimeLinePort port;
+    kvtest::HookScope<KvEditorViewPort*, KvEditorViewPort*> views(&KvSetEditorViewPort, &port);
+    KvPart* body = p.part("body");
+    KvPart* arm = p.part("arm");
+    struct Step {
+        KvPart* part;
+        bool toggle;
+        std::list<KvPart*> selection;
+        KvPart* current;
+    };
+    const Step steps[] = {
+        {body, false, {body}, body},
+        {arm, true, {body, arm}, arm},    // Control adds and makes current
+        {arm, true, {body}, body},        // ... and takes out, the last left current
+        {body, true, {}, nullptr},        // the only selected part: nothing left
+        {arm, false, {arm}, arm},
+        {body, false, {body}, body},      // a plain press selects the part alone
+    };
+    for (const Step& step : steps) {
+        core().changePartSelection(step.part, step.toggle);
+        EXPECT_EQ(port.tree, step.selection);
+        EXPECT_EQ(core().GetCurrentPart(), step.current);
+        EXPECT_EQ(core().GetSelecter().selectedParts, step.selection);
+    }
+
+    core().setPressWorldPos({12.7f, -3.2f});
+    core().changePartSelection(nullptr, false);
+    EXPECT_TRUE(port.tree.empty());
+    EXPECT_EQ(core().GetCurrentPart(), nullptr);
+    EXPECT_TRUE(core().GetSelecter().selectedParts.empty());
+    EXPECT_EQ(core().GetMode().getDragState(), LayoutValue::OperateAreaSelect);
+    EXPECT_EQ(core().GetSelectArea(), KvTRect<int>(12, -3, 0, 0));
+}
