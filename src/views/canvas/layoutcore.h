@@ -125,6 +125,19 @@ public:
     void setPressWorldPos(const KvVector2& world) { m_pressWorldPos = world; }
     const KvVector2& getPressWorldPos() const { return m_pressWorldPos; }
 
+    // ---- wheel and zoom (layoutcoreinput.cpp)
+
+    // Positive away from the user; a brush step instead while Control or Shift paints weights.
+    void recvMouseWheelEvent(int delta, unsigned modifiers);
+    // One zoom step in (> 0) or out (< 0) keeping the world point under the pointer there.
+    void DoZoom(int direction);
+    void ZoomIn() { DoZoom(1); }
+    void ZoomOut() { DoZoom(-1); }
+    void ZoomReset();
+    // The panel's enter and leave, and the last mouse position in screen pixels.
+    void setPointerInside(bool inside) { m_pointerInside = inside; }
+    void setMousePosition(const KvVector2& screen) { m_mousePos = screen; }
+
     // Every bone of the subtree in order, not below joints.
     static void collectBones(KvPart* top, std::list<KvPart*>& bones);
 

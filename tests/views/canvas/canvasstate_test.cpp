@@ -345,3 +345,41 @@ TEST(CanvasCore, EditModeChangesReachTheGizmo)
     EXPECT_EQ(core.GetMode().getEditMode(), LayoutValue::GUIModeVertex);
     EXPECT_EQ(core.GetGizmo().getEditMode(), LayoutValue::GUIModeVertex);
 }
+
+TEST(CanvasCore, AWheelStepZoomsAboutThePointerWhileItIsInside)
+{
+    struct Row {
+        int delta;
+        bool inside;
+        float zoom;
+        bool positionMoves;
+    };
+    const Row rows[] = {
+        {120, true, 1.5f, true},  {-120, true, 0.75f, true}, {0, true, 1.0f, false},
+        {120, false, 1.5f, false}, {1, true, 1.5f, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.delta << " " << row.inside);
+        LayoutCore core;
+        core.setTargetScreeenSize(800, 600);
+        core.GetCamera().ZoomSetup(100);
+        core.GetCamera().setCameraPos(10, 20);
+        core.setPointerInside(row.inside);
+        const KvVector2 pointer{600, 100};
+        core.setMousePosition(pointer);
+        const KvVector2 before = core.GetCamera().ScreenPosToWorldPos(pointer.x, pointer.y);
+        core.recvMouseWheelEvent(row.delta, 0);
+        EXPECT_FLOAT_EQ(core.GetCamera().getScaleValue(), row.zoom);
+        EXPECT_EQ(!(core.GetCamera().getCameraPos() == KvVector2(10, 20)), row.positionMoves);
+        if (row.inside) {
+            const KvVector2 after = core.GetCamera().ScreenPosToWorldPos(pointer.x, pointer.y);
+            EXPECT_NEAR(after.x, before.x, 1e-3f);
+            EXPECT_NEAR(after.y, before.y, 1e-3f);
+        }
+        EXPECT_TRUE(core.isRedrawRequested());
+    }
+    LayoutCore core;
+    core.GetMode().setDragState(LayoutValue::OperateHandScroll);
+    core.recvMouseWheelEvent(120, 0);
+    EXPECT_FLOAT_EQ(core.GetCamera().getScaleValue(), 1.0f) << "no zoom while panning";
+}
