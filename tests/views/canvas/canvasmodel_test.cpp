@@ -414,45 +414,7 @@ TEST_F(CanvasModel, SetupModeRulesForBonesAndBoneCreation)
 
 TEST_F(CanvasModel, WeightEditingFollowsTheCanvasesWeightTool)
 {
-    struct Tool : IKvManualWeightTool {
-        bool enable = true, editable = false;
-        bool IsEnable() override { return enable; }
-        bool IsEditable() override { return editable; }
-        void ChangeModeDirect() override {}
-        void ChangeModeBrush() override {}
-        void Copy() override {}
-        void Paste() override {}
-        bool CanCopy() override { return false; }
-        bool CanPaste() override { return false; }
-        bool IsPaint() override { return true; }
-        bool IsErase() override { return false; }
-        void ChangePaint() override {}
-        void ChangeErase() override {}
-        bool IsViewFilter() override { return false; }
-        void SetViewFilter(bool) override {}
-        void SetWeightCircleSizeLarge() override {}
-        void SetWeightCircleSizeMedium() override {}
-        void SetWeightCircleSizeSmall() override {}
-        bool IsWeightCircleSizeLarge() override { return false; }
-        bool IsWeightCircleSizeMedium() override { return false; }
-        bool IsWeightCircleSizeSmall() override { return false; }
-        int GetWeightCircleSize() override { return 0; }
-        void EditBrush() override {}
-        void ChangeBrush(int) override {}
-        void ChangeBone(int) override {}
-        bool HasBone(int) override { return false; }
-        void GetBoneMap(std::map<int, std::string>&) override {}
-        void GetBrushMap(std::map<int, std::string>&) override {}
-        int GetCurrentBoneIndex() override { return -1; }
-        int GetCurrentBrushIndex() override { return -1; }
-        float GetCurrentBrushRadius() override { return 0; }
-        void AddCurrentBrushRadius(float, bool) override {}
-        void AddCurrentBrushPower(float, bool) override {}
-        void OnWeightPaint(int, const KvVector2&, float) override {}
-        void OnWeightPaintCommit(int, const KvVector2&, float) override {}
-        void Undo() override {}
-        void Redo() override {}
-    } tool;
+    canvastest::FakeWeightTool tool;
     LayoutMode& mode = c.core.GetMode();
     EXPECT_FALSE(mode.isManualWeightEnable()) << "no dialog: not enabled";
     EXPECT_FALSE(mode.isManualWeightEditable());
@@ -465,4 +427,38 @@ TEST_F(CanvasModel, WeightEditingFollowsTheCanvasesWeightTool)
     EXPECT_FALSE(mode.isManualWeightEnable()) << "only the current canvas's dialog counts";
     LayoutCoreHolder::getInstance()->setCurrent(&c.core);
     EXPECT_EQ(c.core.setManualWeightTool(nullptr), &tool);
+}
+
+TEST_F(CanvasModel, WheelStepsWithControlOrShiftSizeTheWeightBrushWhilePainting)
+{
+    ViewSettingsScope settings;
+    canvastest::FakeWeightTool tool;
+    LayoutCore& core = c.core;
+    core.setManualWeightTool(&tool);
+    core.setPointerInside(true);
+    settings.settings().manualWeight = true;
+    struct Row {
+        int delta;
+        unsigned modifiers;
+        bool editable;
+        float radius, power, zoom;
+    };
+    const Row rows[] = {
+        {120, Qt::ControlModifier, false, 5, 0, 1},
+        {-120, Qt::ShiftModifier, false, 0, -5, 1},
+        {0, Qt::ControlModifier, false, 5, 0, 1},
+        {120, Qt::ControlModifier, true, 0, 0, 1.5f}, // editing vertices: the wheel zooms
+        {120, 0, false, 0, 0, 1.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.delta);
+        tool.radiusSteps = tool.powerSteps = 0;
+        tool.editable = row.editable;
+        core.GetCamera().ZoomSetup(100);
+        core.recvMouseWheelEvent(row.delta, row.modifiers);
+        EXPECT_EQ(tool.radiusSteps, row.radius);
+        EXPECT_EQ(tool.powerSteps, row.power);
+        EXPECT_FLOAT_EQ(core.GetCamera().getScaleValue(), row.zoom);
+    }
+    core.setManualWeightTool(nullptr);
 }
