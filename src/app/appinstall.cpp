@@ -8,6 +8,7 @@
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
 #include "app/shell/mainformunit.h"
+#include "app/shell/openglcontroller.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/shellprojectservices.h"
 #include "app/shell/shellviewport.h"
@@ -21,6 +22,7 @@
 #include "gui/shell/progressbar.h"
 #include "gui/widgets/messagedialog.h"
 #include "model/project/filesethooks.h"
+#include "views/canvas/layoutcore.h"
 
 namespace {
 
@@ -76,6 +78,7 @@ void KvInstallAppHooks()
     KvRegisterProjectCommands();
     KvInstallShellProjectServices();
     KvInstallShellViewPort();
+    LayoutCore::setOpenGLReadyHook([] { return gOpenGLController.isInit(); });
 
     KvSetOpenFileDialogHook(&KvShowFileDialog);
     KvSetStopAskingHook([](const std::string& label, bool* option) {

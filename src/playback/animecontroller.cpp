@@ -136,6 +136,13 @@ void KvAnimeController::setFrameChangedHook(FrameChangedHook hook, void* user)
     frameChangedUser = user;
 }
 
+void KvAnimeController::requestRedraw()
+{
+    dirty = true;
+    if (frameChangedHook)
+        frameChangedHook(this, frameChangedUser);
+}
+
 void KvAnimeController::frameChanged_()
 {
     dirty = true;

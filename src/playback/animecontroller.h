@@ -79,6 +79,9 @@ public:
     // Whether a play range narrower than the animation's own is set.
     bool isPlayRangeOn() const { return playRangeOn; }
     void setFrameChangedHook(FrameChangedHook hook, void* user);
+    // A view wants the next tick to redraw: needsUpdate answers true until the next draw, and
+    // the frame-changed hook runs.
+    void requestRedraw();
     float currentFrame() const;
 
     KvPoint2 canvasSize{0, 0};

@@ -1,5 +1,19 @@
 #include "views/viewinstall.h"
 
-// Nothing below the views asks them anything yet: the edits reach the views through the
-// application's view port, which the application fills.
-void KvInstallViewHooks() {}
+#include "edit/controllers/modelcontroller.h"
+#include "views/canvas/layoutcore.h"
+#include "views/canvas/layoutcoreholder.h"
+
+// The edits reach the views through the application's view port; the slots below are the
+// views' own answers.
+void KvInstallViewHooks()
+{
+    // Parts dropped on the canvas land where the current canvas's camera puts the drop.
+    KvModelController::setScreenToWorldHook([](const KvVector2& screen, KvVector2& world) {
+        LayoutCore* core = LayoutCoreHolder::getInstance()->getCurrent();
+        if (!core)
+            return false;
+        world = core->GetCamera().ScreenPosToWorldPos(screen.x, screen.y);
+        return true;
+    });
+}

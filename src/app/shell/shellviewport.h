@@ -1,11 +1,13 @@
 #pragma once
 // The views' port as the shell answers it: command states go to the command registry, and
-// the time line comes through its facade, the main window, while it exists, recomputes the availability of the project-wide
-// commands and answers the bookmark bar's rebuilds; playback goes to the playback controller. Views not in this build keep the port's empty answers.
+// the time line comes through its facade, the main window, while it exists, recomputes the
+// availability of the project-wide commands and answers the bookmark bar's rebuilds; playback
+// goes to the playback controller and the layout canvas group to the current canvas core.
+// Views not in this build keep the port's empty answers.
 
-#include "edit/controllers/playbackviewport.h"
+#include "views/canvas/canvasviewport.h"
 
-class KvShellViewPort : public KvPlaybackViewPort {
+class KvShellViewPort : public KvCanvasViewPort {
 public:
     // The time line's model as the facade holds it; null before the facade or its first model.
     IModelFrameControl* frameControl() override;

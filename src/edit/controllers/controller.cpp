@@ -199,6 +199,7 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
     m_project->setCurrentPart(part);
     if (activateInTimeLine)
         KvGetEditorViewPort().timeLineSetCurrentPart(part);
+    KvGetEditorViewPort().layoutChangePart(part);
     gViewController.UpdatePartsEditCommandStatus();
 }
 

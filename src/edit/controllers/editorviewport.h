@@ -104,6 +104,9 @@ public:
     virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
     // The parts selected on the current layout canvas.
     virtual std::list<KvPart*> layoutSelectedParts() { return {}; }
+    // The editor's current part, and its current frame, as the layout canvas follows them.
+    virtual void layoutChangePart(KvPart*) {}
+    virtual void layoutOnChangeTime(int) {}
     virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
     virtual void partTreeOnChangeTime(int) {}
     // Whether the part tree's dock is the one that last had keyboard focus.

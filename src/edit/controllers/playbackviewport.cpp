@@ -73,6 +73,11 @@ KvPart* KvEditPlaybackHost::currentPart() const
 
 void KvEditPlaybackHost::SetCurrentTime(int frame) { gController.SetCurrentTime(frame); }
 
+void KvEditPlaybackHost::OnChangeTime(int frame)
+{
+    KvGetEditorViewPort().layoutOnChangeTime(frame);
+}
+
 int KvEditPlaybackHost::GetManualWeightViewFilterBoneId() const
 {
     return gModelController.GetManualWeightViewFilterBoneId();

@@ -23,6 +23,7 @@ public:
     KvAnimation* currentAnimation() const override;
     KvPart* currentPart() const override;
     void SetCurrentTime(int frame) override;
+    void OnChangeTime(int frame) override;
     int GetManualWeightViewFilterBoneId() const override;
 };
 

@@ -17,6 +17,8 @@
 #include "support/hookscope.h"
 #include "views/timeline/modelframecontrolholder.h"
 
+#include "views/canvas/layoutcore.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -47,6 +49,7 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"stop-asking check box", [] { return filled(&KvSetStopAskingHook); }},
         {"captured log command", [] { return filled(&KvSetCapturedLogCommandHook); }},
         {"edit progress", [] { return filled(&KvSetEditProgress); }},
+        {"canvas OpenGL readiness", [] { return filled(&LayoutCore::setOpenGLReadyHook); }},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.isFilled()) << c.slot;

@@ -1,0 +1,73 @@
+#include "views/canvas/canvasviewport.h"
+
+#include "views/canvas/layoutcore.h"
+#include "views/canvas/layoutcoreholder.h"
+
+namespace {
+
+LayoutCore* current()
+{
+    return LayoutCoreHolder::getInstance()->getCurrent();
+}
+
+} // namespace
+
+void KvCanvasViewPort::layoutRebuild(KvAnimation* animation)
+{
+    if (LayoutCore* core = current())
+        core->Rebuild(animation);
+}
+
+void KvCanvasViewPort::layoutRequestUpdate()
+{
+    if (LayoutCore* core = current())
+        core->requestUpdateGL();
+}
+
+void KvCanvasViewPort::layoutSetPartsSelection(const std::list<KvPart*>& parts)
+{
+    if (LayoutCore* core = current())
+        core->SetPartsSelection(parts);
+}
+
+std::list<KvPart*> KvCanvasViewPort::layoutSelectedParts()
+{
+    LayoutCore* core = current();
+    return core ? core->GetSelecter().selectedParts : std::list<KvPart*>();
+}
+
+void KvCanvasViewPort::layoutChangePart(KvPart* part)
+{
+    if (LayoutCore* core = current())
+        core->ChangePart(part);
+}
+
+void KvCanvasViewPort::layoutOnChangeTime(int frame)
+{
+    if (LayoutCore* core = current())
+        core->OnChangeTime(frame);
+}
+
+float KvCanvasViewPort::layoutZoomScale()
+{
+    LayoutCore* core = current();
+    return core ? static_cast<float>(core->GetCamera().getZoomScale()) : 1.0f;
+}
+
+void KvCanvasViewPort::layoutSetZoomTable(const std::vector<int>& percents)
+{
+    if (LayoutCore* core = current())
+        core->GetCamera().setZoomTable(percents);
+}
+
+void KvCanvasViewPort::layoutZoomSetup(float percent)
+{
+    if (LayoutCore* core = current())
+        core->GetCamera().ZoomSetup(percent);
+}
+
+void KvCanvasViewPort::updatePart(KvPart* part)
+{
+    if (LayoutCore* core = current())
+        core->OnPartUpdate(part);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The view port with its layout canvas group answered by the current canvas core: the edits
+// rebuild it, hand it the current part, the selection and the frame, ask it to redraw and
+// read its selection and zoom through these calls. Without a current core each call does
+// nothing and each query answers empty.
+
+#include "edit/controllers/playbackviewport.h"
+
+class KvCanvasViewPort : public KvPlaybackViewPort {
+public:
+    void layoutRebuild(KvAnimation* animation) override;
+    void layoutRequestUpdate() override;
+    void layoutSetPartsSelection(const std::list<KvPart*>& parts) override;
+    std::list<KvPart*> layoutSelectedParts() override;
+    void layoutChangePart(KvPart* part) override;
+    void layoutOnChangeTime(int frame) override;
+    float layoutZoomScale() override;
+    void layoutSetZoomTable(const std::vector<int>& percents) override;
+    void layoutZoomSetup(float percent) override;
+    void updatePart(KvPart* part) override;
+};

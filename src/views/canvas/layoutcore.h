@@ -1,0 +1,207 @@
+#pragma once
+// The logic of one layout canvas, without a widget: its mode, selection, camera, permission
+// rules, the parts it shows and the redraw road. The canvas panel owns one and forwards its
+// view's events to it; the rest of the editor reaches it through LayoutCoreHolder.
+
+#include "foundation/values/color.h"
+#include "foundation/values/rect.h"
+#include "foundation/values/vector.h"
+#include "views/canvas/layoutallow.h"
+#include "views/canvas/layoutattributechange.h"
+#include "views/canvas/layoutcamera.h"
+#include "views/canvas/layoutgizmo.h"
+#include "views/canvas/layoutmode.h"
+#include "views/canvas/layoutpartsselecter.h"
+#include "views/canvas/layoutruler.h"
+#include "views/canvas/layoututl.h"
+
+#include <QtGui/QCursor>
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class AnimeStatePathPreview;
+class IKvManualWeightTool;
+class KvAnimation;
+class KvMeshPart;
+class KvPart;
+class KvPartState;
+
+namespace LayoutOverlayUI {
+class PlayCtrlPanel;
+}
+
+class LayoutCore {
+public:
+    LayoutCore();
+    virtual ~LayoutCore();
+    LayoutCore(const LayoutCore&) = delete;
+    LayoutCore& operator=(const LayoutCore&) = delete;
+
+    // Run again when the panel's OpenGL context is made: what the last run made goes first.
+    void initialize();
+    void destroy();
+    void clearPartSelecter() { m_selecter.clear(); }
+
+    // Loads the canvas's orthographic projection once OpenGL is set up.
+    void ProjectionSetup();
+    // Whether the program's one-time OpenGL set-up is done; empty answers no. Returns the
+    // previous one.
+    using OpenGLReady = std::function<bool()>;
+    static OpenGLReady setOpenGLReadyHook(OpenGLReady hook);
+    void setTargetScreeenSize(int width, int height);
+    int getTargetScreeenWidth() const { return m_targetWidth; }
+    int getTargetScreeenHeight() const { return m_targetHeight; }
+
+    LayoutUtl& GetUtl() { return m_utl; }
+    LayoutMode& GetMode() { return m_mode; }
+    LayoutAllow& GetAllow() { return m_allow; }
+    LayoutPartsSelecter& GetSelecter() { return m_selecter; }
+    LayoutCamera& GetCamera() { return m_camera; }
+    LayoutGizmo& GetGizmo() { return m_gizmo; }
+    LayoutRuler& GetRuler() { return m_ruler; }
+    LayoutOverlayUI::PlayCtrlPanel* GetOverlayPanel() const { return m_overlay; }
+    AnimeStatePathPreview* GetPathPreview() const { return m_pathPreview; }
+    bool CurrentPart_IsRoot() const;
+
+    void changeEditMode(int guiMode);
+    void setEditMode(int guiMode);
+
+    void GetFocusAnimePosition();
+    KvPartState* GetFocusTargetFromCurrentPart() const;
+    KvVector2 getFoucusTargetScreenPos() const;
+    const KvVector2& focusPosition() const { return m_focusPos; }
+    KvVector2 getUps();
+
+    void Rebuild(KvAnimation* animation);
+    void ChangePart(KvPart* part, int = 0);
+    bool SetPartsSelection(const std::list<KvPart*>& parts);
+    void OnPartUpdate(KvPart* part);
+    void OnCurrentPartUpdate();
+    void OnChangeTime(int frame);
+    KvAnimation* GetCurrentAnimation() const { return m_animation; }
+    KvPart* GetCurrentPart() const { return m_currentPart; }
+
+    void OnBeginPaint() { m_painting = true; }
+    bool OnEndPaint();
+    bool isTimeChanged() const { return m_timeChanged; }
+
+    void requestUpdateGL();
+    bool isRedrawRequested() const { return m_redrawRequested; }
+    void clearRedrawRequest() { m_redrawRequested = false; }
+
+    void SetCursor(const QCursor& cursor, long customCursor);
+    bool GetUpdateCursor(QCursor& cursor, long& customCursor);
+
+    void setSelectArea(int which, int x, int y);
+    KvTRect<int> GetSelectArea();
+    void clearSelectPath();
+    void addSelectPath(float x, float y);
+    const std::vector<KvVector2>& getSelectPath() const { return m_selectPath; }
+    void getSelectPathBound(KvVector2& min, KvVector2& max) const;
+
+    // ---- what lies under the pointer (layoutcoreselect.cpp)
+
+    // Shown, unlocked, and with a played state neither hidden nor filtered by draw priority.
+    bool isTouchable(KvPart* part, KvPartState* state) const;
+    // The drawn parts' corner quads for this frame, in the played state's order.
+    void MakeHitTestList();
+    // Widens a quad narrower or lower than 16 screen pixels to 16 pixels each side of the
+    // part's position.
+    void ModifyPartSize(KvPart* part, KvVector2 corners[4]);
+    // The part whose bounds centre is nearest the world point among those the point is inside
+    // (a bone counts a hundredfold nearer; ties keep the front one); limit 0 means no limit.
+    // hits, when given, receives every part the point is inside, front to back.
+    KvPart* getPartAtPoint(const KvVector2& world, LayoutViewRenderPart* out, float limit,
+                           std::vector<LayoutViewRenderPart>* hits);
+    // The parts whose positions lie strictly inside the select area become the selection.
+    void selectPartInArea();
+    // A press's selection through the editor: the part alone, or toggled in or out of the
+    // time line's selection; none clears it and starts an area selection at the press.
+    void changePartSelection(KvPart* part, bool toggle);
+    void setPressWorldPos(const KvVector2& world) { m_pressWorldPos = world; }
+    const KvVector2& getPressWorldPos() const { return m_pressWorldPos; }
+
+    // ---- wheel and zoom (layoutcoreinput.cpp)
+
+    // Positive away from the user; a brush step instead while Control or Shift paints weights.
+    void recvMouseWheelEvent(int delta, unsigned modifiers);
+    // One zoom step in (> 0) or out (< 0) keeping the world point under the pointer there.
+    void DoZoom(int direction);
+    void ZoomIn() { DoZoom(1); }
+    void ZoomOut() { DoZoom(-1); }
+    void ZoomReset();
+    // The panel's enter and leave, and the last mouse position in screen pixels.
+    void setPointerInside(bool inside) { m_pointerInside = inside; }
+    void setMousePosition(const KvVector2& screen) { m_mousePos = screen; }
+
+    // Every bone of the subtree in order, not below joints.
+    static void collectBones(KvPart* top, std::list<KvPart*>& bones);
+
+    // The manual bone-weight dialog of the canvas's panel; none means weights are neither
+    // enabled nor editable. Returns the previous one.
+    IKvManualWeightTool* setManualWeightTool(IKvManualWeightTool* tool);
+    IKvManualWeightTool* getManualWeightTool() const { return m_weightTool; }
+
+    // The cursors the last initialize made (0 for none): move, rotate, scale, vertex, dot.
+    long customCursorHandle(int index) const { return m_cursors[index]; }
+
+    std::map<std::string, KvTColor<float>>& colorTable() { return m_colors; }
+
+private:
+    void releaseCursors_();
+    void releaseMade_();
+    void refreshPathPreview_();
+    void tellOverlaySetupMode_();
+
+    LayoutUtl m_utl;
+    LayoutMode m_mode;
+    LayoutAllow m_allow;
+    LayoutPartsSelecter m_selecter;
+    AnimeStatePathPreview* m_pathPreview = nullptr;
+    std::list<KvPart*> m_workParts;
+    LayoutAttributeChange m_attributeChange;
+    KvAnimation* m_animation = nullptr;
+    bool m_controlHeld = false;
+    KvPart* m_currentPart = nullptr;
+    bool m_undoGroupOpen = false;
+    LayoutOverlayUI::PlayCtrlPanel* m_overlay = nullptr;
+    LayoutGizmo m_gizmo;
+    LayoutCamera m_camera;
+    int m_targetWidth = 0;
+    int m_targetHeight = 0;
+    KvMeshPart* m_hoveredMesh = nullptr;
+    int m_hoveredVertex = -1;
+    KvVector2 m_focusPos;
+    KvVector2 m_mousePos;
+    float m_dragDistance = 0;
+    bool m_dragStarted = false;
+    bool m_lasso = false;
+    long m_cursors[5] = {0, 0, 0, 0, 0};
+    LayoutRuler m_ruler;
+    int m_frameBuffer = -1;
+    std::map<std::string, KvTColor<float>> m_colors;
+    KvVector2 m_mouseWorldPos;
+    KvVector2 m_pressWorldPos;
+    bool m_redrawRequested = false;
+    bool m_pointerInside = false;
+    KvVector2 m_selectStart;
+    KvVector2 m_selectEnd;
+    std::vector<KvVector2> m_selectPath;
+    KvVector2 m_selectPathFirst, m_selectPathLast, m_selectPathMin, m_selectPathMax;
+    KvTRect<int> m_selectRect;
+    KvPart* m_clickCandidate = nullptr;
+    KvPart* m_jointParent = nullptr;
+    KvVector2 m_boneAddPos;
+    bool m_clickCandidateToggles = false;
+    bool m_painting = false;
+    bool m_timeChanged = false;
+    bool m_timeChangedWhilePainting = false;
+    bool m_cursorChanged = false;
+    QCursor m_cursor;
+    long m_customCursor = 0;
+    IKvManualWeightTool* m_weightTool = nullptr;
+};

@@ -1,0 +1,177 @@
+#include "views/canvas/layoutcore.h"
+
+#include "edit/controllers/controller.h"
+#include "model/options/option.h"
+#include "model/part/part.h"
+#include "playback/animecontroller.h"
+#include "playback/ik/ccdik.h"
+#include "playback/state/animestate.h"
+#include "playback/state/partstate.h"
+#include "views/canvas/layoutcalc.h"
+#include "views/canvas/layoutfunc.h"
+
+#include <algorithm>
+
+namespace {
+
+KvAnimeState* playedState()
+{
+    KvAnimeController* controller = gAnimeController.load();
+    return controller ? controller->animeState() : nullptr;
+}
+
+bool pickableType(KvPartType type)
+{
+    using T = KvPartType;
+    const bool boneKind =
+        type == T::armature || type == T::constraint || type == T::joint || type == T::bonepoint;
+    if (boneKind && !KvOption::getInstance()->layoutViewSettings.boneDisp)
+        return false;
+    return !KvIsNormalPartsLockType(type);
+}
+
+} // namespace
+
+bool LayoutCore::isTouchable(KvPart* part, KvPartState* state) const
+{
+    if (!part || !part->show || part->locked)
+        return false;
+    return !state || (!state->hide &&
+                      KvOption::getInstance()->layoutViewSettings.isDrawPriority(state->priority));
+}
+
+void LayoutCore::ModifyPartSize(KvPart* part, KvVector2 corners[4])
+{
+    const KvPartState* state = part ? KvPlayedPartState(part) : nullptr;
+    if (!state)
+        return;
+    const float m = 16.0f / static_cast<float>(m_camera.getZoomScale());
+    KvVector2 size;
+    LayoutCalc::CalcBoundAABB(corners, 4, nullptr, nullptr, &size);
+    const KvVector3 p = state->layoutPos();
+    if (m > size.x) {
+        corners[0].x = corners[3].x = p.x - m;
+        corners[1].x = corners[2].x = p.x + m;
+    }
+    if (m > size.y) {
+        corners[0].y = corners[1].y = p.y + m;
+        corners[2].y = corners[3].y = p.y - m;
+    }
+}
+
+void LayoutCore::MakeHitTestList()
+{
+    m_selecter.clearCheckList();
+    KvAnimeState* played = playedState();
+    if (!played)
+        return;
+    const bool invisibleToo = KvOption::getInstance()->layoutViewSettings.selectInvisibleParts;
+    for (int i = 0; i < played->partCount; ++i) {
+        KvPartState* state = played->partStateAt(i);
+        if (!state->part() || (!invisibleToo && state->hide))
+            continue;
+        state->update_vertices();
+        LayoutViewRenderPart entry;
+        entry.part = state->part();
+        LayoutCalc::CalcPartsVertexLayoutPos(state->drawMatrix,
+                                             LayoutFunc::getPartVirtualRect(state), entry.vertex);
+        ModifyPartSize(entry.part, entry.vertex);
+        m_selecter.addCheckParts(entry);
+    }
+}
+
+KvPart* LayoutCore::getPartAtPoint(const KvVector2& world, LayoutViewRenderPart* out,
+                                   float limit, std::vector<LayoutViewRenderPart>* hits)
+{
+    const std::list<LayoutViewRenderPart>& list = m_selecter.checkList();
+    if (list.empty() || !playedState())
+        return nullptr;
+    float best = limit == 0 ? 1000000.0f : limit;
+    KvPart* result = nullptr;
+    const bool boneAdding = m_mode.isBoneCreateMode() && m_mode.isSetupModeNow();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        KvPart* part = it->part;
+        if (!isTouchable(part, KvPlayedPartState(part)) || !pickableType(part->type) ||
+            (boneAdding && !m_allow.isAllowBoneAdd(m_mode, part)))
+            continue;
+        LayoutViewRenderPart entry = *it;
+        float distance = 0;
+        if (!LayoutFunc::IsInPart(world, entry.vertex, part, &distance))
+            continue;
+        if (distance < best) {
+            best = distance;
+            result = part;
+            if (out)
+                *out = entry;
+        }
+        if (hits)
+            hits->push_back(entry);
+    }
+    return result;
+}
+
+void LayoutCore::selectPartInArea()
+{
+    // An area selection replaces the selection.
+    m_workParts.clear();
+    const KvTRect<int> area = GetSelectArea();
+    const float left = static_cast<float>(area.x), right = static_cast<float>(area.x + area.w);
+    const float top = static_cast<float>(area.y), bottom = static_cast<float>(area.y - area.h);
+    for (const LayoutViewRenderPart& entry : m_selecter.checkList()) {
+        KvPartState* state = KvPlayedPartState(entry.part);
+        if (!state || !isTouchable(entry.part, state) || !pickableType(entry.part->type))
+            continue;
+        const KvVector3 p = state->layoutPos();
+        if (p.x > left && p.x < right && p.y > bottom && p.y < top)
+            m_workParts.push_back(entry.part);
+    }
+    gController.SetPartsSelection(m_workParts, nullptr);
+    if (m_workParts.empty())
+        return;
+    KvPart* first = m_workParts.front();
+    gController.SetCurrentPart(first, -1, false);
+    gController.ChangeCurrentCellReferencedFromPart(first);
+    if (KvAnimeController* controller = gAnimeController.load())
+        controller->stop();
+}
+
+void LayoutCore::changePartSelection(KvPart* part, bool toggle)
+{
+    KvAnimeController* controller = gAnimeController.load();
+    if (!part) {
+        m_workParts.clear();
+        gController.SetPartsSelection(m_workParts, nullptr);
+        gController.SetCurrentPart(nullptr, -1, false);
+        gController.ChangeCurrentCellReferencedFromPart(nullptr);
+        requestUpdateGL();
+        m_selecter.clearSelectedParts();
+        // A press on empty space starts a rectangle selection there.
+        m_mode.setDragState(LayoutValue::OperateAreaSelect);
+        const int x = static_cast<int>(m_pressWorldPos.x);
+        const int y = static_cast<int>(m_pressWorldPos.y);
+        setSelectArea(0, x, y);
+        setSelectArea(1, x, y);
+        m_mode.setGroupRotation(0);
+        return;
+    }
+    if (part->isRoot())
+        m_mode.setKeyControlMode(LayoutValue::KeyControlTrans);
+    m_workParts = gController.GetPartsSelectionInTree();
+    if (m_mode.isBoneCreateMode() && m_mode.isSetupModeNow())
+        toggle = false;
+    KvPart* current = part;
+    if (!toggle) {
+        m_workParts = {part};
+    } else if (std::find(m_workParts.begin(), m_workParts.end(), part) == m_workParts.end()) {
+        m_workParts.push_back(part);
+    } else {
+        m_workParts.remove(part);
+        current = m_workParts.empty() ? nullptr : m_workParts.back();
+    }
+    gController.SetPartsSelection(m_workParts, nullptr);
+    gController.SetCurrentPart(current, -1, false);
+    gController.ChangeCurrentCellReferencedFromPart(current);
+    m_mode.setGroupRotation(0);
+    if (controller)
+        controller->stop();
+}
