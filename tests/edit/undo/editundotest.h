@@ -9,6 +9,7 @@
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
 #include "model/undo/undoobject.h"
+#include "playback/animecontroller.h"
 
 #include "support/hookscope.h"
 #include "support/testenv.h"
@@ -114,6 +115,10 @@ struct LoadedPack {
     ~LoadedPack()
     {
         setCurrentKvProject(nullptr);
+        // Playback may still hold one of the pack's animations; the next test must not meet it.
+        if (project)
+            if (KvAnimeController* playback = gAnimeController.load())
+                playback->change(nullptr);
         project.reset();
         KvProject::setSaveLoadProgressBarVisibility(progress);
     }
