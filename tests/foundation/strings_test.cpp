@@ -1,4 +1,5 @@
 #include "foundation/text/strings.h"
+#include "foundation/text/floattext.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -282,5 +286,29 @@ TEST(ClampedNumbers, ADecimalPointAskedOnceReadsAsAskingForEachNumber)
             EXPECT_EQ(std::strchr(t, '.'), nullptr);
         }
         ASSERT_EQ(bitsOf(dnlib::KvClampedFloat(t, false)), bitsOf(cFloat(t)));
+    }
+}
+
+TEST(FloatTextG8, WritesWhatPrintfWritesForEveryKindOfFloat)
+{
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 1.0f / 3.0f, 100.0f,
+                                 123456789.0f, 0.00001f, 1e-5f, 99999999.0f, 999999.99f,
+                                 FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 1e8f, 1e-4f,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 -std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(8);
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        values.push_back(static_cast<float>(static_cast<int>(random() % 200001) - 100000) / 100.0f);
+    }
+    for (float value : values) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.8g", static_cast<double>(value));
+        ASSERT_EQ(KvFloatTextG8(value), expected) << expected;
     }
 }

@@ -3,6 +3,7 @@
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
+#include "foundation/text/floattext.h"
 
 #include <cstdio>
 
@@ -85,9 +86,7 @@ bool KvXmlOArchive::save(const KvNvp<long>& nvp)
 
 bool KvXmlOArchive::save(const KvNvp<float>& nvp)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.8g", static_cast<double>(*nvp.value));
-    return saveCommon_(nvp.name, buffer, nvp.asAttr);
+    return saveCommon_(nvp.name, KvFloatTextG8(*nvp.value), nvp.asAttr);
 }
 
 bool KvXmlOArchive::save(const KvNvp<bool>& nvp)
