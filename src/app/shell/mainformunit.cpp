@@ -449,6 +449,7 @@ void MainFormUnit::showEvent(QShowEvent* event)
     if (!m_firstShowPending)
         return;
     m_firstShowPending = false;
+    gController.UpdateMainFormCaption();
     m_glProc->start();
     if (!m_noSavedLayout) {
         QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);

@@ -19,6 +19,12 @@ void KvShellViewPort::setCommandChecked(const char* name, bool checked)
     gCommandController.getCommand(QString::fromUtf8(name))->setChecked(checked);
 }
 
+void KvShellViewPort::mainWindowSetCaption(const std::string& caption)
+{
+    if (gMainFormUnit)
+        gMainFormUnit->setWindowTitle(QString::fromStdString(caption));
+}
+
 void KvShellViewPort::refreshBookmark(const KvBookmarkBarSettings* settings)
 {
     if (gMainFormUnit)

@@ -10,6 +10,8 @@ public:
     void mainWindowUpdateVisibility() override;
     void setCommandEnabled(const char* name, bool enabled) override;
     void setCommandChecked(const char* name, bool checked) override;
+    // The main window's title, while the window exists.
+    void mainWindowSetCaption(const std::string& caption) override;
     // The main window's bookmark bar, while the window exists.
     void refreshBookmark(const KvBookmarkBarSettings* settings) override;
     int bookmarkAppendFolder(const std::string& title, const std::string& icon) override;
