@@ -7,9 +7,11 @@
 #include "app/commands/projectcommands.h"
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
+#include "app/shell/filedrop.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/shellprojectservices.h"
+#include "app/shell/shellviews.h"
 #include "app/shell/shellviewport.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/editprogress.h"
@@ -76,6 +78,10 @@ void KvInstallAppHooks()
     KvRegisterProjectCommands();
     KvInstallShellProjectServices();
     KvInstallShellViewPort();
+    KvInstallShellViews();
+    KvSetDropFilesHook([](const std::vector<std::string>& files, bool asImport) {
+        KvGetCommandOperations().OnDropFiles(files, asImport);
+    });
 
     KvSetOpenFileDialogHook(&KvShowFileDialog);
     KvSetStopAskingHook([](const std::string& label, bool* option) {

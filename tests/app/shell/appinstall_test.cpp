@@ -4,6 +4,9 @@
 
 #include "app/commands/commandoperations.h"
 #include "app/commands/commandprocessor.h"
+#include "app/commands/undoplaybackcommands.h"
+#include "app/commands/windowcommands.h"
+#include "app/shell/filedrop.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/editprogress.h"
@@ -21,6 +24,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,9 +49,29 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"stop-asking check box", [] { return filled(&KvSetStopAskingHook); }},
         {"captured log command", [] { return filled(&KvSetCapturedLogCommandHook); }},
         {"edit progress", [] { return filled(&KvSetEditProgress); }},
+        {"dropped files", [] { return filled(&KvSetDropFilesHook); }},
+        {"window command views", [] { return filled(&KvSetWindowCommandViews); }},
+        {"undo and playback views", [] { return filled(&KvSetUndoPlaybackViews); }},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.isFilled()) << c.slot;
+}
+
+TEST(AppInstall, DroppedFilesGoToTheControllersDropRoad)
+{
+    struct Recorder : IKvCommandOperations {
+        void OnDropFiles(const std::vector<std::string>& files, bool import) override
+        {
+            dropped = files;
+            asImport = import;
+        }
+        std::vector<std::string> dropped;
+        bool asImport = true;
+    } recorder;
+    kvtest::HookScope operations(&KvSetCommandOperations, &recorder);
+    KvDropFiles({"/drop/hero.png"}, false);
+    EXPECT_EQ(recorder.dropped, std::vector<std::string>{"/drop/hero.png"});
+    EXPECT_FALSE(recorder.asImport);
 }
 
 TEST(AppInstall, TheEditsChooseFilesWithTheToolkitsDialog)

@@ -15,7 +15,15 @@
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
+#include "app/commands/undoplaybackcommands.h"
+#include "app/commands/windowcommands.h"
+#include "gui/tools/inputboxunit.h"
+
+#include <QApplication>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -164,6 +172,62 @@ TEST_F(MainWindowCommands, ABuiltWindowStartsWithTheProjectCommandsOffAndSetupMo
             EXPECT_FALSE(command(name)->isEnable()) << name;
         EXPECT_TRUE(command("Save")->isEnable());
     }
+}
+
+// Answers the next modal dialog with answer, once it shows.
+template <class Dialog, class Answer> void whenShown(Answer answer)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            answer(dialog);
+        }
+    });
+    timer->start(20);
+}
+
+TEST_F(MainWindowCommands, TheInstalledViewsReachTheWindowsPanesBoxesAndChoosers)
+{
+    build();
+    showAndPaint();
+    QDockWidget* tree = window->dock(MainFormUnit::PartTree);
+    ASSERT_FALSE(tree->isVisible()) << "the part tree starts hidden";
+    KvCommand::dispatch(window.get(), QStringLiteral("ShowPartTree"), QString());
+    QTest::qWait(20);
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_TRUE(menuManager->findActionItem("ShowPartTree")->isChecked());
+
+    bool asked = false;
+    whenShown<InputBoxUnit>([&asked](InputBoxUnit* box) {
+        asked = true;
+        box->lineEdit()->setText(QStringLiteral("jump"));
+        box->accept();
+    });
+    KvInputBoxRequest request;
+    request.caption = "Label";
+    request.initial = "L1";
+    std::string name;
+    EXPECT_TRUE(KvGetUndoPlaybackViews().inputBox(request, &name));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(name, "jump");
+
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString title;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        mode = dialog->acceptMode();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    KvFileChoice choice;
+    choice.saveMode = true;
+    choice.title = "Save As";
+    choice.initialPath = kvtest::makeTempDir("saveas") + "/hero";
+    choice.defaultExtension = "kvpj";
+    EXPECT_FALSE(KvGetUndoPlaybackViews().fileDialog(choice)) << "cancelled";
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(title, "Save As");
 }
 
 TEST_F(MainWindowCommands, APaneToggleShowsAndRaisesWhatIsHiddenOrCoveredAndHidesWhatShows)
