@@ -18,6 +18,7 @@
 #include "gui/shell/fontcontroller.h"
 #include "app/shell/mainwindowstate.h"
 #include "app/shell/openglcontroller.h"
+#include "views/attributes/attributewidget.h"
 #include "gui/shell/progressbar.h"
 #include "app/shell/projectqueries.h"
 #include "app/shell/shellcallpoints.h"
@@ -347,6 +348,14 @@ void MainFormUnit::initModules()
             nullptr);
 }
 
+void MainFormUnit::replaceDockContent(QDockWidget* dock, QWidget* content)
+{
+    QWidget* placeholder = dock->widget();
+    content->setObjectName(placeholder->objectName());
+    dock->setWidget(content);
+    delete placeholder;
+}
+
 QDockWidget* MainFormUnit::makeDock(Dock which, const char* titleId)
 {
     QDockWidget* d = new QDockWidget(uiText(titleId), this);
@@ -371,6 +380,7 @@ void MainFormUnit::createDocks()
     splitDockWidget(partTree, templates, Qt::Horizontal);
     templates->hide();
     QDockWidget* attribute = makeDock(Attribute, "Attribute");
+    replaceDockContent(attribute, new AttributeWidget(attribute));
     splitDockWidget(partTree, attribute, Qt::Horizontal);
     QDockWidget* timeLine = makeDock(TimeLine, "FrameControl");
     splitDockWidget(partTree, timeLine, Qt::Vertical);

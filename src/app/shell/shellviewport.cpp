@@ -2,6 +2,7 @@
 
 #include "gui/commands/command.h"
 #include "app/shell/mainformunit.h"
+#include "views/attributes/attributewidget.h"
 
 void KvShellViewPort::mainWindowUpdateVisibility()
 {
@@ -17,6 +18,30 @@ void KvShellViewPort::setCommandEnabled(const char* name, bool enabled)
 void KvShellViewPort::setCommandChecked(const char* name, bool checked)
 {
     gCommandController.getCommand(QString::fromUtf8(name))->setChecked(checked);
+}
+
+void KvShellViewPort::attributePanelRebuild(KvProject* project)
+{
+    if (AttributeFloating)
+        AttributeFloating->Rebuild(project);
+}
+
+void KvShellViewPort::attributePanelChangePartsSelection()
+{
+    if (AttributeFloating)
+        AttributeFloating->onChangePartsSelection();
+}
+
+void KvShellViewPort::attributePanelUpdate()
+{
+    if (AttributeFloating)
+        AttributeFloating->Update();
+}
+
+void KvShellViewPort::attributePanelUpdateAvailability()
+{
+    if (AttributeFloating)
+        AttributeFloating->UpdateAvailability();
 }
 
 void KvShellViewPort::mainWindowSetCaption(const std::string& caption)

@@ -10,6 +10,11 @@ public:
     void mainWindowUpdateVisibility() override;
     void setCommandEnabled(const char* name, bool enabled) override;
     void setCommandChecked(const char* name, bool checked) override;
+    // The main window's attribute panel, while it exists.
+    void attributePanelRebuild(KvProject* project) override;
+    void attributePanelChangePartsSelection() override;
+    void attributePanelUpdate() override;
+    void attributePanelUpdateAvailability() override;
     // The main window's title, while the window exists.
     void mainWindowSetCaption(const std::string& caption) override;
     // The main window's bookmark bar, while the window exists.

@@ -18,6 +18,7 @@
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
 #include "gui/tools/inputboxunit.h"
+#include "views/attributes/attributewidget.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -228,6 +229,28 @@ TEST_F(MainWindowCommands, TheInstalledViewsReachTheWindowsPanesBoxesAndChoosers
     EXPECT_FALSE(KvGetUndoPlaybackViews().fileDialog(choice)) << "cancelled";
     EXPECT_EQ(mode, QFileDialog::AcceptSave);
     EXPECT_EQ(title, "Save As");
+}
+
+TEST_F(MainWindowCommands, TheAttributeDockHoldsThePanelThatTheControllerRebuilds)
+{
+    build();
+    auto* panel = qobject_cast<AttributeWidget*>(window->dock(MainFormUnit::Attribute)->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, AttributeFloating);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("obj_dock5_content"));
+    EXPECT_EQ(panel->attributeRowCount(), 0);
+
+    auto* project = new KvProject(kvtest::makeTempDir("attrdock"), "game");
+    auto& kinds = project->settings().availableAttributes;
+    kinds = {KvAttributeKind::POSX, KvAttributeKind::POSY, KvAttributeKind::ROTZ};
+    gController.SetCurrentProject(project, false);
+    EXPECT_EQ(panel->attributeRowCount(), 3);
+    EXPECT_NE(panel->attributeRow(KvAttributeKind::ROTZ), nullptr);
+    gController.SetCurrentProject(nullptr, false);
+    EXPECT_EQ(panel->attributeRowCount(), 0);
+
+    window.reset();
+    EXPECT_EQ(AttributeFloating, nullptr) << "the panel goes with its window";
 }
 
 TEST_F(MainWindowCommands, APaneToggleShowsAndRaisesWhatIsHiddenOrCoveredAndHidesWhatShows)
