@@ -15,6 +15,7 @@
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
+#include "app/commands/projectservices.h"
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
 #include "gui/tools/inputboxunit.h"
@@ -229,6 +230,36 @@ TEST_F(MainWindowCommands, TheInstalledViewsReachTheWindowsPanesBoxesAndChoosers
     EXPECT_FALSE(KvGetUndoPlaybackViews().fileDialog(choice)) << "cancelled";
     EXPECT_EQ(mode, QFileDialog::AcceptSave);
     EXPECT_EQ(title, "Save As");
+}
+
+TEST_F(MainWindowCommands, OpeningAProjectUsesTheChooserWhichCompletesATypedName)
+{
+    const std::string dir = kvtest::makeTempDir("openchooser");
+    QFile file(QString::fromStdString(dir + "/hero.kvpj"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        const char* typed;
+        std::string chosen;
+    } cases[] = {{"hero", dir + "/hero.kvpj"}, {"hero.kvpj", dir + "/hero.kvpj"}, {nullptr, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "cancelled");
+        QString folder;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!c.typed || !name) {
+                dialog->reject();
+                return;
+            }
+            name->setText(QString::fromLatin1(c.typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString chosen =
+            KvGetProjectServices().chooseProjectToOpen(QString::fromStdString(dir + "/"));
+        EXPECT_EQ(folder.toStdString(), dir);
+        EXPECT_EQ(chosen.toStdString(), c.chosen);
+    }
 }
 
 TEST_F(MainWindowCommands, TheAttributeDockHoldsThePanelThatTheControllerRebuilds)
