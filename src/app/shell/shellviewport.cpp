@@ -2,6 +2,7 @@
 
 #include "gui/commands/command.h"
 #include "app/shell/mainformunit.h"
+#include "gui/widgets/interpolationselector.h"
 #include "views/attributes/attributewidget.h"
 
 void KvShellViewPort::mainWindowUpdateVisibility()
@@ -42,6 +43,14 @@ void KvShellViewPort::attributePanelUpdateAvailability()
 {
     if (AttributeFloating)
         AttributeFloating->UpdateAvailability();
+}
+
+int KvShellViewPort::openInterpolationSelector(const std::vector<KvInterpolationType>& types,
+                                               KvInterpolationType current)
+{
+    if (!gMainFormUnit)
+        return KvPlaybackViewPort::openInterpolationSelector(types, current);
+    return static_cast<int>(KvOpenInterpolationSelector(gMainFormUnit, types, current));
 }
 
 void KvShellViewPort::mainWindowSetCaption(const std::string& caption)

@@ -15,6 +15,9 @@ public:
     void attributePanelChangePartsSelection() override;
     void attributePanelUpdate() override;
     void attributePanelUpdateAvailability() override;
+    // The popup of interpolation types over the main window, while it exists.
+    int openInterpolationSelector(const std::vector<KvInterpolationType>& types,
+                                  KvInterpolationType current) override;
     // The main window's title, while the window exists.
     void mainWindowSetCaption(const std::string& caption) override;
     // The main window's bookmark bar, while the window exists.

@@ -19,6 +19,7 @@
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
 #include "gui/tools/inputboxunit.h"
+#include "gui/widgets/interpolationselector.h"
 #include "views/attributes/attributewidget.h"
 
 #include <QApplication>
@@ -260,6 +261,30 @@ TEST_F(MainWindowCommands, OpeningAProjectUsesTheChooserWhichCompletesATypedName
         EXPECT_EQ(folder.toStdString(), dir);
         EXPECT_EQ(chosen.toStdString(), c.chosen);
     }
+}
+
+TEST_F(MainWindowCommands, TheInterpolationSelectorPopsUpOverTheWindow)
+{
+    using T = KvInterpolationType;
+    EXPECT_EQ(KvGetEditorViewPort().openInterpolationSelector({T::linear, T::hermite}, T::linear),
+              -1)
+        << "no window, no popup";
+    build();
+    showAndPaint();
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        InterpolationPopupMenu* menu = KvInterpolationSelectorMenu();
+        if (!menu || !menu->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        menu->actions()[1]->trigger();
+        menu->close();
+    });
+    timer->start(10);
+    EXPECT_EQ(KvGetEditorViewPort().openInterpolationSelector({T::linear, T::hermite}, T::linear),
+              static_cast<int>(T::hermite));
+    EXPECT_EQ(KvInterpolationSelectorMenu()->parent(), window.get());
 }
 
 TEST_F(MainWindowCommands, TheAttributeDockHoldsThePanelThatTheControllerRebuilds)
