@@ -7,6 +7,7 @@
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
 #include "app/shell/filedrop.h"
+#include "app/shell/validateproject.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/editprogress.h"
@@ -51,6 +52,11 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"edit progress", [] { return filled(&KvSetEditProgress); }},
         {"dropped files", [] { return filled(&KvSetDropFilesHook); }},
         {"window command views", [] { return filled(&KvSetWindowCommandViews); }},
+        {"validation: instance links", [] { return static_cast<bool>(KvGetValidationLinks().linkInstanceToAnime); }},
+        {"validation: part names", [] { return static_cast<bool>(KvGetValidationLinks().correctPartNameForInstance); }},
+        {"validation: cell map resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeCellMaps); }},
+        {"validation: animation resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeAnimations); }},
+        {"validation: help", [] { return static_cast<bool>(KvGetValidationLinks().openHelp); }},
         {"undo and playback views", [] { return filled(&KvSetUndoPlaybackViews); }},
     };
     for (const auto& c : cases)
