@@ -1,6 +1,10 @@
 #include "app/shell/shellviews.h"
 
 #include "app/shell/mainformunit.h"
+#include "app/tools/soundlistdialog.h"
+#include "edit/controllers/controller.h"
+#include "model/sound/audiopack.h"
+#include "model/project/project.h"
 #include "gui/shell/inputbox.h"
 #include "gui/shell/openfiledialog.h"
 
@@ -32,6 +36,18 @@ bool KvShellWindowViews::inputBox(const QString& caption, const QString& prompt,
                         nullptr, static_cast<unsigned>(maxLength)))
         return false;
     *result = QString::fromStdString(answer);
+    return true;
+}
+
+bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
+{
+    KvProject* project = gController.getProject();
+    KvAudioPack* list = project ? project->currentAudioPack() : nullptr;
+    if (!gMainFormUnit || call.window != "soundListDialog" || call.operation != "Open" || !list ||
+        list->filePath != call.text)
+        return IKvUndoPlaybackViews::callWindow(call);
+    soundListDialog dialog(gMainFormUnit);
+    dialog.Open(list);
     return true;
 }
 

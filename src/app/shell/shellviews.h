@@ -16,6 +16,8 @@ public:
 
 class KvShellUndoPlaybackViews : public IKvUndoPlaybackViews {
 public:
+    // The sound list editor on the project's current list; the other windows are later views'.
+    bool callWindow(const KvWindowCall& call) override;
     bool inputBox(const KvInputBoxRequest& request, std::string* text) override;
     bool fileDialog(KvFileChoice& choice) override;
     bool openFolderDialog(const std::string& caption, const std::string& start,

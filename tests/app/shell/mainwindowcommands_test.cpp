@@ -20,6 +20,8 @@
 #include "app/commands/windowcommands.h"
 #include "gui/tools/inputboxunit.h"
 #include "gui/widgets/interpolationselector.h"
+#include "app/tools/soundlistdialog.h"
+#include "model/sound/audiopack.h"
 #include "views/attributes/attributewidget.h"
 
 #include <QApplication>
@@ -285,6 +287,25 @@ TEST_F(MainWindowCommands, TheInterpolationSelectorPopsUpOverTheWindow)
     EXPECT_EQ(KvGetEditorViewPort().openInterpolationSelector({T::linear, T::hermite}, T::linear),
               static_cast<int>(T::hermite));
     EXPECT_EQ(KvInterpolationSelectorMenu()->parent(), window.get());
+}
+
+TEST_F(MainWindowCommands, OpeningTheCurrentSoundListShowsItsEditor)
+{
+    build();
+    KvProject* project = openProject({"sound"});
+    auto* list = new KvAudioPack;
+    list->filePath = "sounds.kvsl";
+    list->setName("sounds");
+    ASSERT_TRUE(project->addResource(list));
+    project->setCurrentAudioPack(list);
+    bool shown = false;
+    whenShown<soundListDialog>([&shown](soundListDialog* dialog) {
+        shown = true;
+        dialog->reject();
+    });
+    KvCommand::dispatch(window.get(), QStringLiteral("OpenSoundListFile"), QString());
+    EXPECT_TRUE(shown);
+    project->setCurrentAudioPack(nullptr);
 }
 
 TEST_F(MainWindowCommands, TheAttributeDockHoldsThePanelThatTheControllerRebuilds)
