@@ -844,59 +844,59 @@ For this reason, the output folder info stored in the project file was cleared.<
     </message>
     <message>
         <source>Info_OVE_AddedFlipKey</source>
-        <translation>Added a flip key.</translation>
+        <translation>Added a flip attribute.</translation>
     </message>
     <message>
         <source>Info_OVE_AddedHideKey</source>
-        <translation>Added a hide key.</translation>
+        <translation>Added a hide attribute.</translation>
     </message>
     <message>
         <source>Info_OVE_AddedSizeKey</source>
-        <translation>Added a size key.</translation>
+        <translation>Added a size attribute.</translation>
     </message>
     <message>
         <source>Info_OVE_AppliedLScaleToSizeKey</source>
-        <translation>Applied the local scale to the size key.</translation>
+        <translation>Applied the local scale value to size attribute value.</translation>
     </message>
     <message>
         <source>Info_OVE_ChangedFlipKey</source>
-        <translation>Changed the flip key.</translation>
+        <translation>Changed the flag of a flip attribute.</translation>
     </message>
     <message>
         <source>Info_OVE_ChangedToAlpha</source>
-        <translation>Changed to an alpha key.</translation>
+        <translation>Changed to an alpha attribute.</translation>
     </message>
     <message>
         <source>Info_OVE_ChangedToColorBlend</source>
-        <translation>Changed to a color blend key.</translation>
+        <translation>Changed to a color blend attribute.</translation>
     </message>
     <message>
         <source>Info_OVE_ChangedUnsupportedInterpolationType</source>
-        <translation>Changed an interpolation type that the older version does not support.</translation>
+        <translation>Changed unsupported interpolation type '%s' to linear.</translation>
     </message>
     <message>
         <source>Info_OVE_MeshedCellChangedToNormalCell</source>
-        <translation>Changed a mesh cell to a normal cell.</translation>
+        <translation>Changed meshed cell to normal cell.</translation>
     </message>
     <message>
         <source>Info_OVE_OverwroteColorBlend</source>
-        <translation>Overwrote the color blend key.</translation>
+        <translation>Overwrote the existing color blend attribute.</translation>
     </message>
     <message>
         <source>Info_OVE_RemovedSequence</source>
-        <translation>Removed the sequences, which the older version does not support.</translation>
+        <translation>Removed sequence.</translation>
     </message>
     <message>
         <source>Info_OVE_RemovedUnsupportedAttrs</source>
-        <translation>Removed attributes that the older version does not support.</translation>
+        <translation>Removed an unsupported attribute.</translation>
     </message>
     <message>
         <source>Info_OVE_ResourceFilePathIsAbsolute</source>
-        <translation>A resource file path is absolute.</translation>
+        <translation>Cannot output the resource registered with absolute path. %s</translation>
     </message>
     <message>
         <source>Info_OVE_SignChangedAnimationCantConvert</source>
-        <translation>An animation whose scale changes sign cannot be converted.</translation>
+        <translation>Cannot convert an animated local scale attribute changing its sign.</translation>
     </message>
     <message>
         <source>Info_KVPKG_Convert_SUCCESS</source>

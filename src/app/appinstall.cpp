@@ -7,10 +7,15 @@
 #include "app/commands/projectcommands.h"
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
+#include "app/shell/filedrop.h"
+#include "app/shell/help.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/openglcontroller.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/shellprojectservices.h"
+#include "app/shell/shellviews.h"
+#include "app/shell/validateproject.h"
+#include "edit/controllers/modelcontroller.h"
 #include "app/shell/shellviewport.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/editprogress.h"
@@ -56,6 +61,27 @@ public:
     }
 };
 
+void installValidationLinks()
+{
+    KvValidationLinks links;
+    // The controller repairs the current project, which a freshly opened one is.
+    links.linkInstanceToAnime = [](KvProject* project) {
+        if (project && project == gModelController.getProject_())
+            gModelController.LinkInstanceToAnime();
+    };
+    links.correctPartNameForInstance = [](KvProject* project) {
+        gModelController.CorrectPartNameForInstance(project);
+    };
+    links.queryRequestedResizeCellMaps = [] {
+        gModelController.queryRequestedResizeCellMaps(gMainFormUnit);
+    };
+    links.queryRequestedResizeAnimations = [] {
+        gModelController.queryRequestedResizeAnimations(gMainFormUnit);
+    };
+    links.openHelp = [](const std::string& key) { KvHelp::open(key); };
+    KvSetValidationLinks(std::move(links));
+}
+
 } // namespace
 
 void KvInstallAppHooks()
@@ -79,6 +105,11 @@ void KvInstallAppHooks()
     KvInstallShellProjectServices();
     KvInstallShellViewPort();
     LayoutCore::setOpenGLReadyHook([] { return gOpenGLController.isInit(); });
+    KvInstallShellViews();
+    installValidationLinks();
+    KvSetDropFilesHook([](const std::vector<std::string>& files, bool asImport) {
+        KvGetCommandOperations().OnDropFiles(files, asImport);
+    });
 
     KvSetOpenFileDialogHook(&KvShowFileDialog);
     KvSetStopAskingHook([](const std::string& label, bool* option) {

@@ -24,6 +24,7 @@ KvCommandProcessor* g_processor = nullptr;
 struct Slot {
     KvCommandHandler handler;
     bool builtIn = false; // one of the editor's names: null brings the logging slot back
+    bool logsOnly = false; // the logging slot answers: nothing of the editor handles the name
 };
 
 KvCommandResult notYetAvailable(KvCommandContext& c)
@@ -46,12 +47,27 @@ KvCommandHandler builtInHandler(const char* name)
     return notYetAvailable;
 }
 
+// A handler handed back by a scope that set the slot aside is still the logging slot.
+bool isLoggingSlot(const KvCommandHandler& handler)
+{
+    using Plain = KvCommandResult (*)(KvCommandContext&);
+    const Plain* plain = handler.target<Plain>();
+    return plain && *plain == &notYetAvailable;
+}
+
+Slot builtInSlot(const char* name)
+{
+    KvCommandHandler handler = builtInHandler(name);
+    const bool logsOnly = isLoggingSlot(handler);
+    return {std::move(handler), true, logsOnly};
+}
+
 std::map<uint32_t, Slot>& handlerSlots()
 {
     static std::map<uint32_t, Slot> table = [] {
         std::map<uint32_t, Slot> t;
         for (const char* name : KvDispatchedCommandNames())
-            t[KvCommandKey(QByteArray(name))] = {builtInHandler(name), true};
+            t[KvCommandKey(QByteArray(name))] = builtInSlot(name);
         return t;
     }();
     return table;
@@ -143,13 +159,16 @@ KvCommandHandler KvCommandProcessor::setHandler(const QString& name, KvCommandHa
     auto it = table.find(key);
     KvCommandHandler previous = it == table.end() ? KvCommandHandler() : it->second.handler;
     if (handler) {
-        if (it == table.end())
-            table[key] = {std::move(handler), false};
-        else
+        const bool logsOnly = isLoggingSlot(handler);
+        if (it == table.end()) {
+            table[key] = {std::move(handler), false, logsOnly};
+        } else {
             it->second.handler = std::move(handler);
+            it->second.logsOnly = logsOnly;
+        }
     } else if (it != table.end()) {
         if (it->second.builtIn)
-            it->second.handler = builtInHandler(utf8.constData());
+            it->second = builtInSlot(utf8.constData());
         else
             table.erase(it);
     }
@@ -159,6 +178,15 @@ KvCommandHandler KvCommandProcessor::setHandler(const QString& name, KvCommandHa
 bool KvCommandProcessor::hasHandler(const QString& name)
 {
     return static_cast<bool>(handlerOf(name.toUtf8()));
+}
+
+bool KvCommandProcessor::hasOwnHandler(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.isEmpty())
+        return false;
+    auto it = handlerSlots().find(KvCommandKey(utf8));
+    return it != handlerSlots().end() && it->second.handler && !it->second.logsOnly;
 }
 
 QString KvCommandProcessor::translateAliasCommand(QString& command)

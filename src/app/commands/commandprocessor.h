@@ -76,6 +76,8 @@ public:
     static KvCommandHandler setHandler(const QString& name, KvCommandHandler handler);
     // Whether any handler slot answers the name's key.
     static bool hasHandler(const QString& name);
+    // Whether a handler other than the logging slot answers the name's key.
+    static bool hasOwnHandler(const QString& name);
 
 private:
     KvCommandProcessor() = default;

@@ -4,6 +4,8 @@
 
 #include "app/commands/projectcommands.h"
 
+#include "gui/shell/openfiledialog.h"
+
 #include "gui/commands/command.h"
 #include "app/commands/commandprocessor.h"
 #include "app/commands/projectservices.h"
@@ -32,7 +34,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -346,8 +347,13 @@ bool IKvProjectServices::querySaveFiles(const std::string&)
 
 QString IKvProjectServices::chooseProjectToOpen(const QString& startFolder)
 {
-    return QFileDialog::getOpenFileName(KvGetMainWindowWidget(), QString(), startFolder,
-                                        QString::fromStdString(KvProject::fileFilter()));
+    KvOpenFileDialogOption option;
+    option.initialPath = startFolder.toStdString();
+    option.defaultExtension = KvProject::defaultFileExtension();
+    option.filter = KvProject::fileFilter();
+    if (!KvShowFileDialog(option))
+        return {};
+    return QString::fromStdString(option.path);
 }
 
 IKvProjectServices& KvGetProjectServices()

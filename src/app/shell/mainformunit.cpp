@@ -19,6 +19,7 @@
 #include "gui/shell/fontcontroller.h"
 #include "app/shell/mainwindowstate.h"
 #include "app/shell/openglcontroller.h"
+#include "views/attributes/attributewidget.h"
 #include "gui/shell/progressbar.h"
 #include "app/shell/projectqueries.h"
 #include "app/shell/shellcallpoints.h"
@@ -349,6 +350,14 @@ void MainFormUnit::initModules()
             nullptr);
 }
 
+void MainFormUnit::replaceDockContent(QDockWidget* dock, QWidget* content)
+{
+    QWidget* placeholder = dock->widget();
+    content->setObjectName(placeholder->objectName());
+    dock->setWidget(content);
+    delete placeholder;
+}
+
 QDockWidget* MainFormUnit::makeDock(Dock which, const char* titleId)
 {
     QDockWidget* d = new QDockWidget(uiText(titleId), this);
@@ -373,6 +382,7 @@ void MainFormUnit::createDocks()
     splitDockWidget(partTree, templates, Qt::Horizontal);
     templates->hide();
     QDockWidget* attribute = makeDock(Attribute, "Attribute");
+    replaceDockContent(attribute, new AttributeWidget(attribute));
     splitDockWidget(partTree, attribute, Qt::Horizontal);
     QDockWidget* timeLine = makeDock(TimeLine, "FrameControl");
     splitDockWidget(partTree, timeLine, Qt::Vertical);
@@ -452,6 +462,7 @@ void MainFormUnit::showEvent(QShowEvent* event)
     if (!m_firstShowPending)
         return;
     m_firstShowPending = false;
+    gController.UpdateMainFormCaption();
     m_glProc->start();
     if (!m_noSavedLayout) {
         QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);

@@ -173,6 +173,8 @@ private:
     void setMenuEntry(QAction* action, const dnlib::menuItem& item,
                       const std::array<QMenu*, 3>& dynamicMenus);
     QDockWidget* makeDock(Dock which, const char* titleId);
+    // The dock's view in place of its empty panel, under the panel's name.
+    static void replaceDockContent(QDockWidget* dock, QWidget* content);
 
     std::unique_ptr<Form> m_form;
     std::array<QDockWidget*, DockCount> m_docks{};

@@ -2,6 +2,8 @@
 
 #include "gui/commands/command.h"
 #include "app/shell/mainformunit.h"
+#include "gui/widgets/interpolationselector.h"
+#include "views/attributes/attributewidget.h"
 #include "views/timeline/modelframecontrolholder.h"
 
 IModelFrameControl* KvShellViewPort::frameControl()
@@ -36,6 +38,44 @@ void KvShellViewPort::setCommandEnabled(const char* name, bool enabled)
 void KvShellViewPort::setCommandChecked(const char* name, bool checked)
 {
     gCommandController.getCommand(QString::fromUtf8(name))->setChecked(checked);
+}
+
+void KvShellViewPort::attributePanelRebuild(KvProject* project)
+{
+    if (AttributeFloating)
+        AttributeFloating->Rebuild(project);
+}
+
+void KvShellViewPort::attributePanelChangePartsSelection()
+{
+    if (AttributeFloating)
+        AttributeFloating->onChangePartsSelection();
+}
+
+void KvShellViewPort::attributePanelUpdate()
+{
+    if (AttributeFloating)
+        AttributeFloating->Update();
+}
+
+void KvShellViewPort::attributePanelUpdateAvailability()
+{
+    if (AttributeFloating)
+        AttributeFloating->UpdateAvailability();
+}
+
+int KvShellViewPort::openInterpolationSelector(const std::vector<KvInterpolationType>& types,
+                                               KvInterpolationType current)
+{
+    if (!gMainFormUnit)
+        return KvPlaybackViewPort::openInterpolationSelector(types, current);
+    return static_cast<int>(KvOpenInterpolationSelector(gMainFormUnit, types, current));
+}
+
+void KvShellViewPort::mainWindowSetCaption(const std::string& caption)
+{
+    if (gMainFormUnit)
+        gMainFormUnit->setWindowTitle(QString::fromStdString(caption));
 }
 
 void KvShellViewPort::refreshBookmark(const KvBookmarkBarSettings* settings)

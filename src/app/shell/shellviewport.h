@@ -16,6 +16,16 @@ public:
     void mainWindowUpdateVisibility() override;
     void setCommandEnabled(const char* name, bool enabled) override;
     void setCommandChecked(const char* name, bool checked) override;
+    // The main window's attribute panel, while it exists.
+    void attributePanelRebuild(KvProject* project) override;
+    void attributePanelChangePartsSelection() override;
+    void attributePanelUpdate() override;
+    void attributePanelUpdateAvailability() override;
+    // The popup of interpolation types over the main window, while it exists.
+    int openInterpolationSelector(const std::vector<KvInterpolationType>& types,
+                                  KvInterpolationType current) override;
+    // The main window's title, while the window exists.
+    void mainWindowSetCaption(const std::string& caption) override;
     // The main window's bookmark bar, while the window exists.
     void refreshBookmark(const KvBookmarkBarSettings* settings) override;
     int bookmarkAppendFolder(const std::string& title, const std::string& icon) override;

@@ -43,14 +43,26 @@ void takeObjects(const std::vector<KvObject*>& objects)
 
 const KvObjectClipboard& KvGetObjectClipboard() { return objectClipboard(); }
 
-void clearEditStatus()
+namespace {
+
+void resetEditStatus()
 {
     objectClipboard() = {};
     KvUndoBuffer::SetUndoEnabled(true);
     KvModelController_Move::clearInstanceJumpStack();
 }
 
-KvModelController::KvModelController() { clearEditStatus(); }
+} // namespace
+
+void clearEditStatus()
+{
+    resetEditStatus();
+    // The queued requests point into the project that is going away.
+    gModelController.clearResizeRequests();
+}
+
+// Its own queues start empty; the global one may not be built yet.
+KvModelController::KvModelController() { resetEditStatus(); }
 
 void KvModelController::performAction_(KvObject* target, KvUndoObject* undo)
 {

@@ -529,6 +529,8 @@ public:
                                KvCellMap* cellMap);
     void doRequestedResizeCellMaps(bool adjustCells, bool keepOldSize);
     void clearResizeCellMapRequests();
+    // Both queues emptied without running or asking.
+    void clearResizeRequests();
     const std::list<ResizeCellMapRequest>& resizeCellMapRequests() const
     {
         return m_resizeCellMapRequests;

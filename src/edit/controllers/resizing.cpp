@@ -392,6 +392,13 @@ void KvModelController::doRequestedResizeCellMaps(bool adjustCells, bool keepOld
 
 void KvModelController::clearResizeCellMapRequests() { m_resizeCellMapRequests.clear(); }
 
+void KvModelController::clearResizeRequests()
+{
+    m_resizeAnimationRequests.clear();
+    m_requestedAnimations.clear();
+    clearResizeCellMapRequests();
+}
+
 bool KvModelController::queryRequestedResizeCellMaps(QWidget*)
 {
     if (m_resizeCellMapRequests.empty())

@@ -222,7 +222,8 @@ bool KvProjectOptimizer::mayWrite_(KvProject* project, const std::string& target
 void KvProjectOptimizer::refuse_(KvProject* project, const std::string& target)
 {
     KvLog(WRN, "[" + project->name() + "] " +
-                   KvGetMessageDirect_("Info_OVE_ResourceFilePathIsAbsolute") + "@" + target);
+                   KvGetMessageDirect_("Info_OVE_ResourceFilePathIsAbsolute", target.c_str()) + "@" +
+                   target);
 }
 
 bool KvProjectOptimizer::writeResource_(KvProject* project, KvFileObject* object,

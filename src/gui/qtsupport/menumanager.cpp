@@ -193,13 +193,13 @@ QAction* qtlMenuManager::appendAction(QMenu* menu, const QString& command, const
 QAction* qtlMenuManager::findActionItem(const QString& name) const
 {
     const auto it = m_actions.find(name);
-    return it == m_actions.end() ? nullptr : it->second;
+    return it == m_actions.end() ? nullptr : it->second.data();
 }
 
 QMenu* qtlMenuManager::findMenuItem(const QString& id) const
 {
     const auto it = m_menus.find(id);
-    return it == m_menus.end() ? nullptr : it->second;
+    return it == m_menus.end() ? nullptr : it->second.data();
 }
 
 bool qtlMenuManager::removeActionItem(const QString& name)

@@ -7,6 +7,7 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -47,6 +48,7 @@ public:
     // Appends an entry that runs command with argument; not entered in the action map.
     QAction* appendAction(QMenu* menu, const QString& command, const QString& text,
                           const QString& argument);
+    // Null for an unknown name and for an entry deleted with its menu.
     QAction* findActionItem(const QString& name) const;
     QMenu* findMenuItem(const QString& id) const;
     // Takes the entry of name out of its menu (the map keeps it); false when it has none.
@@ -65,8 +67,9 @@ private:
     void setUpEntry(QAction* action, const dnlib::menuItem& item);
 
     std::unique_ptr<dnlib::kvMenuParser> m_parser;
-    std::map<QString, QAction*> m_actions;
-    std::map<QString, QMenu*> m_menus;
+    // Guarded: rebuilding a menu (the layout menus) deletes entries the map names.
+    std::map<QString, QPointer<QAction>> m_actions;
+    std::map<QString, QPointer<QMenu>> m_menus;
 };
 
 extern std::unique_ptr<qtlMenuManager> menuManager;

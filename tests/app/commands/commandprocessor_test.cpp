@@ -99,6 +99,26 @@ TEST_F(Dispatcher, EveryNameHasASlotThatLogsAndDoesNothingUntilAHandlerIsRegiste
     EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasHandler("LoZoomIn"));
 }
 
+TEST_F(Dispatcher, TheLoggingSlotIsNoHandlerOfItsOwn)
+{
+    EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasOwnHandler("TEST_PrintRecentCommandLog"));
+    EXPECT_FALSE(qtliblayer::KvCommandProcessor::hasOwnHandler(""));
+    EXPECT_FALSE(qtliblayer::KvCommandProcessor::hasOwnHandler("CutFile"));
+    {
+        HandlerScope builtIn("LoZoomIn", nullptr);
+        EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasHandler("LoZoomIn"));
+        EXPECT_FALSE(qtliblayer::KvCommandProcessor::hasOwnHandler("LoZoomIn"));
+        Recorder r;
+        {
+            HandlerScope scope("LoZoomIn", r.handler());
+            EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasOwnHandler("LoZoomIn"));
+        }
+        EXPECT_FALSE(qtliblayer::KvCommandProcessor::hasOwnHandler("LoZoomIn"))
+            << "the logging slot handed back is still the logging slot";
+    }
+    EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasOwnHandler("LoZoomIn")) << "the install's handler is back";
+}
+
 TEST_F(Dispatcher, AHandlerForANameOutsideTheVocabularyIsRemovedByTheNullRegistration)
 {
     Recorder r;

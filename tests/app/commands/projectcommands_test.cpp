@@ -153,7 +153,7 @@ TEST(ProjectCommandsInstall, TheShellAnswersTheProjectCommands)
     EXPECT_EQ(&KvGetProjectServices(), KvShellProjectServices::instance());
     for (const char* name : {"NewProject", "OpenProject", "CloseProject", "Exit", "Options",
                              "ProjectOptions"})
-        EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasHandler(name)) << name;
+        EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasOwnHandler(name)) << name;
 }
 
 TEST_F(ProjectCommands, OpeningMakesTheProjectCurrentAndRemembersIt)

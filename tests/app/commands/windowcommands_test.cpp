@@ -118,7 +118,7 @@ TEST_F(WindowCommands, EveryNameOfTheFamilyHasAHandler)
 {
     ASSERT_GT(KvWindowCommandNames().size(), 60u);
     for (const char* name : KvWindowCommandNames())
-        EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasHandler(name)) << name;
+        EXPECT_TRUE(qtliblayer::KvCommandProcessor::hasOwnHandler(name)) << name;
 }
 
 TEST_F(WindowCommands, NewLayoutWritesThreeIndexedFilesAndRefusesAFourth)

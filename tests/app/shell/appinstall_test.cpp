@@ -5,6 +5,10 @@
 #include "app/commands/commandoperations.h"
 #include "app/commands/commandprocessor.h"
 #include "app/shell/shellprojectservices.h"
+#include "app/commands/undoplaybackcommands.h"
+#include "app/commands/windowcommands.h"
+#include "app/shell/filedrop.h"
+#include "app/shell/validateproject.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/editprogress.h"
@@ -25,6 +29,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +55,14 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"captured log command", [] { return filled(&KvSetCapturedLogCommandHook); }},
         {"edit progress", [] { return filled(&KvSetEditProgress); }},
         {"canvas OpenGL readiness", [] { return filled(&LayoutCore::setOpenGLReadyHook); }},
+        {"dropped files", [] { return filled(&KvSetDropFilesHook); }},
+        {"window command views", [] { return filled(&KvSetWindowCommandViews); }},
+        {"validation: instance links", [] { return static_cast<bool>(KvGetValidationLinks().linkInstanceToAnime); }},
+        {"validation: part names", [] { return static_cast<bool>(KvGetValidationLinks().correctPartNameForInstance); }},
+        {"validation: cell map resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeCellMaps); }},
+        {"validation: animation resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeAnimations); }},
+        {"validation: help", [] { return static_cast<bool>(KvGetValidationLinks().openHelp); }},
+        {"undo and playback views", [] { return filled(&KvSetUndoPlaybackViews); }},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.isFilled()) << c.slot;
@@ -73,6 +86,23 @@ TEST(AppInstall, TheViewPortsTimeLineIsTheFacadesModel)
         ModelFrameControlHolder::destroy();
         EXPECT_EQ(KvGetEditorViewPort().frameControl(), nullptr);
     }
+}
+
+TEST(AppInstall, DroppedFilesGoToTheControllersDropRoad)
+{
+    struct Recorder : IKvCommandOperations {
+        void OnDropFiles(const std::vector<std::string>& files, bool import) override
+        {
+            dropped = files;
+            asImport = import;
+        }
+        std::vector<std::string> dropped;
+        bool asImport = true;
+    } recorder;
+    kvtest::HookScope operations(&KvSetCommandOperations, &recorder);
+    KvDropFiles({"/drop/hero.png"}, false);
+    EXPECT_EQ(recorder.dropped, std::vector<std::string>{"/drop/hero.png"});
+    EXPECT_FALSE(recorder.asImport);
 }
 
 TEST(AppInstall, TheEditsChooseFilesWithTheToolkitsDialog)

@@ -277,10 +277,21 @@ TEST_F(Bookmarks, FolderEditAndDeleteCommandsWorkOnTheCurrentItem)
     EXPECT_EQ(items()[0]->getTitle(), "second");
     EXPECT_EQ(bar()->currentItem(), nullptr);
 
+    // The name box is closed without an answer.
+    struct Cancelled : IKvWindowCommandViews {
+        bool inputBox(const QString&, const QString&, const QString&, int, QString*) override
+        {
+            ++asked;
+            return false;
+        }
+        int asked = 0;
+    } cancelled;
+    kvtest::HookScope scope(&KvSetWindowCommandViews, &cancelled);
     pack->project->setDirty_(false);
     run("EditBookmark");
     EXPECT_FALSE(pack->project->isDirty()) << "nothing edited without a current item";
     run("AddBookmarkFolder");
+    EXPECT_EQ(cancelled.asked, 1);
     EXPECT_FALSE(pack->project->isDirty()) << "the name box was not answered";
     EXPECT_EQ(items().size(), 1);
 

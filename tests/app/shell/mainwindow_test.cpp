@@ -27,6 +27,7 @@
 #include "gui/widgets/openglprochost.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/options/option.h"
+#include "edit/controllers/viewcontroller.h"
 #include "model/project/currentproject.h"
 #include "model/project/project.h"
 #include "model/undo/globalundobuffer.h"
@@ -808,6 +809,30 @@ TEST_F(MainWindow, AFileOpenRequestAfterTheFirstShowOpensAProjectAtOnce)
     EXPECT_EQ(opened, 1);
     qtliblayer::KvCommandProcessor::setHandler("OpenProject", previous);
     MainFormUnit::setOpenedFile(QString());
+}
+
+TEST_F(MainWindow, TheTitleFollowsTheProjectsNameAndItsUnsavedMark)
+{
+    build();
+    showAndPaint();
+    const QString product = QStringLiteral("Brixol Kelvora");
+    EXPECT_TRUE(window->windowTitle().startsWith(product)) << window->windowTitle().toStdString();
+
+    KvProject project;
+    project.filePath = "/nowhere/hero.kvpj";
+    const struct {
+        bool dirty;
+        const char* lead;
+    } cases[] = {{true, "* hero - "}, {false, "hero - "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lead);
+        project.setDirty_(c.dirty);
+        gViewController.UpdateProject(&project);
+        EXPECT_TRUE(window->windowTitle().startsWith(QString::fromLatin1(c.lead) + product))
+            << window->windowTitle().toStdString();
+    }
+    gViewController.UpdateProject(nullptr);
+    EXPECT_TRUE(window->windowTitle().startsWith(product));
 }
 
 TEST_F(MainWindow, TheWindowSetsUpTheCursorsAndTheColourTable)

@@ -15,7 +15,20 @@
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
+#include "app/commands/projectservices.h"
+#include "app/commands/undoplaybackcommands.h"
+#include "app/commands/windowcommands.h"
+#include "gui/tools/inputboxunit.h"
+#include "gui/widgets/interpolationselector.h"
+#include "app/tools/soundlistdialog.h"
+#include "model/sound/audiopack.h"
+#include "views/attributes/attributewidget.h"
+
+#include <QApplication>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -164,6 +177,157 @@ TEST_F(MainWindowCommands, ABuiltWindowStartsWithTheProjectCommandsOffAndSetupMo
             EXPECT_FALSE(command(name)->isEnable()) << name;
         EXPECT_TRUE(command("Save")->isEnable());
     }
+}
+
+// Answers the next modal dialog with answer, once it shows.
+template <class Dialog, class Answer> void whenShown(Answer answer)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            answer(dialog);
+        }
+    });
+    timer->start(20);
+}
+
+TEST_F(MainWindowCommands, TheInstalledViewsReachTheWindowsPanesBoxesAndChoosers)
+{
+    build();
+    showAndPaint();
+    QDockWidget* tree = window->dock(MainFormUnit::PartTree);
+    ASSERT_FALSE(tree->isVisible()) << "the part tree starts hidden";
+    KvCommand::dispatch(window.get(), QStringLiteral("ShowPartTree"), QString());
+    QTest::qWait(20);
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_TRUE(menuManager->findActionItem("ShowPartTree")->isChecked());
+
+    bool asked = false;
+    whenShown<InputBoxUnit>([&asked](InputBoxUnit* box) {
+        asked = true;
+        box->lineEdit()->setText(QStringLiteral("jump"));
+        box->accept();
+    });
+    KvInputBoxRequest request;
+    request.caption = "Label";
+    request.initial = "L1";
+    std::string name;
+    EXPECT_TRUE(KvGetUndoPlaybackViews().inputBox(request, &name));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(name, "jump");
+
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString title;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        mode = dialog->acceptMode();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    KvFileChoice choice;
+    choice.saveMode = true;
+    choice.title = "Save As";
+    choice.initialPath = kvtest::makeTempDir("saveas") + "/hero";
+    choice.defaultExtension = "kvpj";
+    EXPECT_FALSE(KvGetUndoPlaybackViews().fileDialog(choice)) << "cancelled";
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(title, "Save As");
+}
+
+TEST_F(MainWindowCommands, OpeningAProjectUsesTheChooserWhichCompletesATypedName)
+{
+    const std::string dir = kvtest::makeTempDir("openchooser");
+    QFile file(QString::fromStdString(dir + "/hero.kvpj"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        const char* typed;
+        std::string chosen;
+    } cases[] = {{"hero", dir + "/hero.kvpj"}, {"hero.kvpj", dir + "/hero.kvpj"}, {nullptr, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "cancelled");
+        QString folder;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!c.typed || !name) {
+                dialog->reject();
+                return;
+            }
+            name->setText(QString::fromLatin1(c.typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString chosen =
+            KvGetProjectServices().chooseProjectToOpen(QString::fromStdString(dir + "/"));
+        EXPECT_EQ(folder.toStdString(), dir);
+        EXPECT_EQ(chosen.toStdString(), c.chosen);
+    }
+}
+
+TEST_F(MainWindowCommands, TheInterpolationSelectorPopsUpOverTheWindow)
+{
+    using T = KvInterpolationType;
+    EXPECT_EQ(KvGetEditorViewPort().openInterpolationSelector({T::linear, T::hermite}, T::linear),
+              -1)
+        << "no window, no popup";
+    build();
+    showAndPaint();
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        InterpolationPopupMenu* menu = KvInterpolationSelectorMenu();
+        if (!menu || !menu->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        menu->actions()[1]->trigger();
+        menu->close();
+    });
+    timer->start(10);
+    EXPECT_EQ(KvGetEditorViewPort().openInterpolationSelector({T::linear, T::hermite}, T::linear),
+              static_cast<int>(T::hermite));
+    EXPECT_EQ(KvInterpolationSelectorMenu()->parent(), window.get());
+}
+
+TEST_F(MainWindowCommands, OpeningTheCurrentSoundListShowsItsEditor)
+{
+    build();
+    KvProject* project = openProject({"sound"});
+    auto* list = new KvAudioPack;
+    list->filePath = "sounds.kvsl";
+    list->setName("sounds");
+    ASSERT_TRUE(project->addResource(list));
+    project->setCurrentAudioPack(list);
+    bool shown = false;
+    whenShown<soundListDialog>([&shown](soundListDialog* dialog) {
+        shown = true;
+        dialog->reject();
+    });
+    KvCommand::dispatch(window.get(), QStringLiteral("OpenSoundListFile"), QString());
+    EXPECT_TRUE(shown);
+    project->setCurrentAudioPack(nullptr);
+}
+
+TEST_F(MainWindowCommands, TheAttributeDockHoldsThePanelThatTheControllerRebuilds)
+{
+    build();
+    auto* panel = qobject_cast<AttributeWidget*>(window->dock(MainFormUnit::Attribute)->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, AttributeFloating);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("obj_dock5_content"));
+    EXPECT_EQ(panel->attributeRowCount(), 0);
+
+    auto* project = new KvProject(kvtest::makeTempDir("attrdock"), "game");
+    auto& kinds = project->settings().availableAttributes;
+    kinds = {KvAttributeKind::POSX, KvAttributeKind::POSY, KvAttributeKind::ROTZ};
+    gController.SetCurrentProject(project, false);
+    EXPECT_EQ(panel->attributeRowCount(), 3);
+    EXPECT_NE(panel->attributeRow(KvAttributeKind::ROTZ), nullptr);
+    gController.SetCurrentProject(nullptr, false);
+    EXPECT_EQ(panel->attributeRowCount(), 0);
+
+    window.reset();
+    EXPECT_EQ(AttributeFloating, nullptr) << "the panel goes with its window";
 }
 
 TEST_F(MainWindowCommands, APaneToggleShowsAndRaisesWhatIsHiddenOrCoveredAndHidesWhatShows)

@@ -93,6 +93,27 @@ TEST(ResizeRequests, ARepeatedRequestIsLoggedAndLeftOut)
     EXPECT_EQ(f.p.saved(), before);
 }
 
+TEST(ResizeRequests, ClearingTheEditStatusForgetsEveryQueuedRequest)
+{
+    Fixture f;
+    KvAnimation* walk = f.p.pack->anime("walk");
+    gModelController.requestResizeAnimations({walk}, KvVector3(2, 2, 1), f.hero);
+    gModelController.requestResizeCellMaps({256, 128}, {512, 256}, f.hero);
+    clearEditStatus();
+    EXPECT_TRUE(gModelController.resizeAnimationRequests().empty());
+    EXPECT_TRUE(gModelController.resizeCellMapRequests().empty());
+    EXPECT_FALSE(gModelController.queryRequestedResizeAnimations(nullptr));
+    EXPECT_FALSE(gModelController.queryRequestedResizeCellMaps(nullptr));
+
+    // The animation is no longer counted as queued.
+    kvtest::LogLines log;
+    gModelController.requestResizeAnimations({walk}, KvVector3(2, 2, 1), f.hero);
+    ASSERT_EQ(gModelController.resizeAnimationRequests().size(), 1u);
+    EXPECT_EQ(gModelController.resizeAnimationRequests().front().animations,
+              std::vector<KvAnimation*>{walk});
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST(ResizeRequests, TheCellMapAnswerDecidesCellsAndStoredSize)
 {
     struct Case {

@@ -86,10 +86,10 @@ TEST_F(PackConversion, ZeroLocalScaleHidesAndTheNextKeyShowsFlipsAndSizes)
     EXPECT_FALSE(hasKeys(K::LSCX));
     EXPECT_EQ(KvOldVersionExportInfoCount(), 4);
     EXPECT_EQ(KvOldVersionExportWarningCount(), 0);
-    EXPECT_EQ(count(log, "1:[Information] Added a hide key.@af=:anime=walk:part=p:"
+    EXPECT_EQ(count(log, "1:[Information] Added a hide attribute.@af=:anime=walk:part=p:"
                          "attr=LSCX:frame=10:"),
               1u);
-    EXPECT_EQ(count(log, "1:[Information] Added a hide key.@"), 2u);
+    EXPECT_EQ(count(log, "1:[Information] Added a hide attribute.@"), 2u);
 }
 
 TEST_F(PackConversion, ANegativeLocalScaleTogglesAnExistingFlip)
@@ -114,7 +114,8 @@ TEST_F(PackConversion, ASignChangeOfTheLocalScaleIsReportedAtItsFirstKey)
     kvtest::LogLines log;
     convert(V::v4_2);
     EXPECT_EQ(KvOldVersionExportWarningCount(), 1);
-    EXPECT_EQ(count(log, "2:[Warning] An animation whose scale changes sign cannot be converted."
+    EXPECT_EQ(count(log, "2:[Warning] Cannot convert an animated local scale attribute changing its "
+                         "sign."
                          "@af=:anime=walk:part=p:attr=LSCX:frame=0:"),
               1u);
 }
@@ -182,8 +183,8 @@ TEST_F(PackConversion, PartColourBecomesColourBlend)
     EXPECT_EQ(second.colors[0].rgba, KvTColor<unsigned char>(10, 20, 30, 128));
     EXPECT_FLOAT_EQ(second.colors[0].rate, 0.75f);
     EXPECT_FALSE(hasKeys(K::PCOL));
-    EXPECT_EQ(count(log, "[Information] Changed to a color blend key."), 1u);
-    EXPECT_EQ(count(log, "[Information] Overwrote the color blend key."), 1u);
+    EXPECT_EQ(count(log, "[Information] Changed to a color blend attribute."), 1u);
+    EXPECT_EQ(count(log, "[Information] Overwrote the existing color blend attribute."), 1u);
 }
 
 TEST_F(PackConversion, LaterTargetsKeepLocalKeysButLoseLaterAttributesAndInterpolations)
@@ -201,8 +202,7 @@ TEST_F(PackConversion, LaterTargetsKeepLocalKeysButLoseLaterAttributesAndInterpo
     EXPECT_EQ(walk->anime(part)->keyframe(K::POSX, 0)->ipType, IT::linear);
     EXPECT_EQ(walk->anime(part)->keyframe(K::POSX, 5)->ipType, IT::bezier);
     EXPECT_EQ(KvOldVersionExportWarningCount(), 2);
-    EXPECT_EQ(count(log, "2:[Warning] Removed attributes that the older version does not "
-                         "support.@af=:anime=walk:part=p:attr=SHDR:"),
+    EXPECT_EQ(count(log, "2:[Warning] Removed an unsupported attribute.@af=:anime=walk:part=p:attr=SHDR:"),
               1u);
     EXPECT_EQ(count(log, "@af=:anime=walk:part=p:attr=POSX:frame=0:"), 1u);
 }
@@ -238,3 +238,53 @@ TEST_F(PackConversion, PartTypesOfLaterVersionsBecomeNormalOrNull)
     EXPECT_EQ(mesh->type, KvPartType::normal);
     EXPECT_EQ(bones->type, KvPartType::null);
 }
+
+namespace {
+
+TEST_F(PackConversion, EveryExportMessageLogsItsEnglishTextWithItsArgument)
+{
+    const struct {
+        const char* id;
+        int kind;
+        const char* argument; // null: none
+        const char* line;
+    } cases[] = {
+        {"ResourceFilePathIsAbsolute", KvOveWarning, "/art/hero.png",
+         "2:[Warning] Cannot output the resource registered with absolute path. /art/hero.png@loc"},
+        {"MeshedCellChangedToNormalCell", KvOveWarning, nullptr,
+         "2:[Warning] Changed meshed cell to normal cell.@loc"},
+        {"RemovedSequence", KvOveWarning, nullptr, "2:[Warning] Removed sequence.@loc"},
+        {"RemovedUnsupportedAttrs", KvOveWarning, nullptr,
+         "2:[Warning] Removed an unsupported attribute.@loc"},
+        {"ChangedUnsupportedInterpolationType", KvOveWarning, "Bezier",
+         "2:[Warning] Changed unsupported interpolation type 'Bezier' to linear.@loc"},
+        {"SignChangedAnimationCantConvert", KvOveWarning, nullptr,
+         "2:[Warning] Cannot convert an animated local scale attribute changing its sign.@loc"},
+        {"ChangedToAlpha", KvOveInformation, nullptr,
+         "1:[Information] Changed to an alpha attribute.@loc"},
+        {"OverwroteColorBlend", KvOveInformation, nullptr,
+         "1:[Information] Overwrote the existing color blend attribute.@loc"},
+        {"ChangedToColorBlend", KvOveInformation, nullptr,
+         "1:[Information] Changed to a color blend attribute.@loc"},
+        {"AddedHideKey", KvOveInformation, nullptr, "1:[Information] Added a hide attribute.@loc"},
+        {"AddedFlipKey", KvOveInformation, nullptr, "1:[Information] Added a flip attribute.@loc"},
+        {"ChangedFlipKey", KvOveInformation, nullptr,
+         "1:[Information] Changed the flag of a flip attribute.@loc"},
+        {"AppliedLScaleToSizeKey", KvOveInformation, nullptr,
+         "1:[Information] Applied the local scale value to size attribute value.@loc"},
+        {"AddedSizeKey", KvOveInformation, nullptr, "1:[Information] Added a size attribute.@loc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        kvtest::LogLines log;
+        if (c.argument)
+            KvLogOldVersionExportMessage(c.kind, "loc", c.id, c.argument);
+        else
+            KvLogOldVersionExportMessage(c.kind, "loc", c.id);
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+    }
+    EXPECT_EQ(KvOldVersionExportWarningCount(), 6);
+    EXPECT_EQ(KvOldVersionExportInfoCount(), 8);
+}
+
+} // namespace

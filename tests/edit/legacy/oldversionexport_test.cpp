@@ -200,7 +200,7 @@ TEST_F(OldVersionExport, CountsAndLinesOfTheOldestTarget)
     EXPECT_EQ(settings.warningCount, 4);
     // Local alpha 1, part colour 1, local scale: a flip, a size with its base, a hide.
     EXPECT_EQ(settings.infoCount, 6);
-    EXPECT_EQ(countOf(log, "2:[Warning] Removed the sequences"), 1u);
+    EXPECT_EQ(countOf(log, "2:[Warning] Removed sequence."), 1u);
     EXPECT_EQ(countOf(log, "[Information]"), 0u);
     // The colour blend's screen and the part's screen blend, in both animations.
     EXPECT_EQ(countOf(log, "2:[KvaxExporter] Unsupported blend type 'screen' was written as "
@@ -215,7 +215,7 @@ TEST_F(OldVersionExport, CountsAndLinesOfTheOldestTarget)
     verbose.logWarningOnly = false;
     KvExportProjectToOldVersion(project, &verbose);
     EXPECT_EQ(verbose.infoCount, 6);
-    EXPECT_EQ(countOf(all, "1:[Information] Added a flip key.@pf=game:af=hero.kvae:"
+    EXPECT_EQ(countOf(all, "1:[Information] Added a flip attribute.@pf=game:af=hero.kvae:"
                            "anime=walk:part=box:attr=LSCX:frame=5:"),
               1u);
     EXPECT_EQ(countOf(all, "1:[Information]"), 6u);
@@ -375,7 +375,8 @@ TEST_F(OldVersionExport, ResourcesOutsideTheirFoldersAreNotWritten)
                                "/a/b/escape.kvce"),
               1u);
     EXPECT_FALSE(KvFile::exists(dir + "/a/b/escape.kvce"));
-    EXPECT_EQ(countOf(log, "2:[Warning] A resource file path is absolute.@"), 1u);
+    EXPECT_EQ(countOf(log, "2:[Warning] Cannot output the resource registered with absolute "
+                           "path. " + dir + "/elsewhere.png@"), 1u);
     EXPECT_EQ(settings.warningCount, 2);
     EXPECT_TRUE(KvFile::exists(out + "/cells/hero.kvce"));
     for (auto& [k, v] : filesBelow(out)) std::cerr << "FILE " << k << "\n";
@@ -460,7 +461,7 @@ TEST_F(OldVersionExport, ACallersCaptureKeepsTheRunsWarnings)
     const std::deque<std::string> warnings = KvLogGetCaptureLines(WRN);
     EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                             [](const std::string& line) {
-                                return line.find("Removed the sequences") != std::string::npos;
+                                return line.find("Removed sequence.") != std::string::npos;
                             }),
               1);
     KvLogEndCapture();

@@ -205,6 +205,28 @@ TEST_F(MenuBar, RemovedEntriesLeaveTheirMenuButStayFound)
     EXPECT_FALSE(menuManager->removeActionItem("NoSuchEntry"));
 }
 
+TEST_F(MenuBar, EntriesDeletedWithTheirMenuAreNoLongerFound)
+{
+    // Rebuilding the layout menus clears them, which deletes the entries the map names.
+    QMenu* save = menuManager->findMenuItem("MenuItem_SaveLayout");
+    ASSERT_TRUE(save);
+    QAction* newLayout = menuManager->findActionItem("NewLayout");
+    ASSERT_TRUE(newLayout);
+    ASSERT_TRUE(save->actions().contains(newLayout));
+    save->clear();
+    EXPECT_EQ(menuManager->findActionItem("NewLayout"), nullptr);
+    menuManager->setChecked("NewLayout", true);
+    EXPECT_FALSE(menuManager->removeActionItem("NewLayout"));
+    menuManager->appendAction(save, "NewLayout", "New", QString());
+    EXPECT_EQ(menuManager->findActionItem("NewLayout"), nullptr);
+
+    // The whole bar going away leaves no entry behind either.
+    window.reset();
+    EXPECT_EQ(menuManager->findActionItem("Save"), nullptr);
+    EXPECT_FALSE(menuManager->removeActionItem("Save"));
+    EXPECT_EQ(menuManager->findMenuItem("MenuItem_SaveLayout"), nullptr);
+}
+
 TEST_F(MenuBar, FindsItemsOfACategoryDepthFirst)
 {
     const dnlib::menuItem* bone =
