@@ -21,7 +21,6 @@ namespace {
 class TimeLinePort : public KvCanvasViewPort, public IModelFrameControl {
 public:
     IModelFrameControl* frameControl() override { return this; }
-    std::vector<KvPart*> getVisibleItems() const override { return {}; }
     int getCurrentTime() const override { return 0; }
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {
@@ -29,10 +28,10 @@ public:
         s.treePartSelection = &s.treePartStore;
         return true;
     }
-    int SetFrameControlSelection(const KvFrameControlSelection& s) override
+    bool SetFrameControlSelection(const KvFrameControlSelection& s) override
     {
         tree = s.treePartSelection ? *s.treePartSelection : std::list<KvPart*>();
-        return 0;
+        return true;
     }
     std::list<KvPart*> tree;
 };
