@@ -7,6 +7,8 @@
 #include "edit/controllers/controller.h"
 #include "edit/preferences/backup.h"
 #include "app/shell/fatalerror.h"
+#include "app/usage/commandusage.h"
+#include "app/usage/operationrecord.h"
 #include "gui/widgets/messagedialog.h"
 #include "gui/widgets/textedit.h"
 #include "foundation/qtsupport/guistring.h"
@@ -365,6 +367,50 @@ TEST(FatalErrorFallbackBox, BeforeTheWindowsBoxAPlainBoxShowsTheShortReportUntil
     EXPECT_EQ(QApplication::clipboard()->text().toStdString().substr(0, full.find("Recent commands")),
               full.substr(0, full.find("Recent commands")));
     EXPECT_GT(QApplication::clipboard()->text().size(), 3000);
+}
+
+} // namespace
+
+namespace {
+
+// The times the operation record counts a command.
+int countOf(const char* command)
+{
+    const picojson::object info = KvOperationInfo();
+    for (const picojson::value& entry : info.at("commands").get<picojson::array>()) {
+        const picojson::object& item = entry.get<picojson::object>();
+        if (item.at("id").get<std::string>() == command)
+            return static_cast<int>(item.at("count").get<double>());
+    }
+    return 0;
+}
+
+TEST(FatalErrorFallbackBox, AFatalErrorCountsInTheOperationRecord)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(gMessageDialog, nullptr);
+    KvClearCommandUsage();
+    kvfatal::setRunHasWindow(true);
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().toStdString() == KvGUIStringArgs("ButtonContinue")) {
+                b->click();
+                return;
+            }
+    });
+    watch.start();
+    KvShowException("Broken.", "detail", true);
+    KvShowException("Broken again.", "detail", true);
+    watch.stop();
+    kvfatal::setRunHasWindow(false);
+    EXPECT_EQ(countOf("FatalError"), 2);
+    KvClearCommandUsage();
 }
 
 } // namespace
