@@ -7,6 +7,7 @@
 #include "gui/commands/keybindcontroller.h"
 #include "views/keybindings/keybindeditordialog.h"
 #include "views/timeline/modelframecontrolholder.h"
+#include "views/timeline/timelinepanelstate.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "gui/commands/uitexts.h"
@@ -198,6 +199,8 @@ MainFormUnit::MainFormUnit(QWidget* parent)
 {
     gMainFormUnit = this;
     ModelFrameControlHolder::create();
+    m_timelinePanel = std::make_unique<KvTimelinePanelState>();
+    m_previousTimelinePanel = KvSetFrameControlPanel(m_timelinePanel.get());
     KvSetMainWindowWidget(this);
     m_previousCommandHost = KvSetCommandHost(this);
     m_glHost = std::make_unique<GLHost>();
@@ -434,6 +437,8 @@ MainFormUnit::~MainFormUnit()
     if (KvGetMainWindowWidget() == this)
         KvSetMainWindowWidget(nullptr);
     KvPrevGuard::getInstance()->SetHandle(nullptr);
+    if (KvFrameControlPanel() == m_timelinePanel.get())
+        KvSetFrameControlPanel(m_previousTimelinePanel);
     ModelFrameControlHolder::destroy();
     gMainFormUnit = nullptr;
 }

@@ -41,6 +41,9 @@ class QMenuBar;
 class QStatusBar;
 class QToolBar;
 
+class IFrameControlPanel;
+class KvTimelinePanelState;
+
 class MainFormUnit : public KvMainWindow, public IKvCommandHost {
     Q_OBJECT
 public:
@@ -199,6 +202,9 @@ private:
     IKvCommandHost* m_previousCommandHost = nullptr;
     class GLHost;
     std::unique_ptr<GLHost> m_glHost;
+    // The time line panel's state, registered while the window exists.
+    std::unique_ptr<KvTimelinePanelState> m_timelinePanel;
+    IFrameControlPanel* m_previousTimelinePanel = nullptr;
     KvBookmarkBar* m_bookmarkBar = nullptr;
     class BookmarkViews;
     std::unique_ptr<BookmarkViews> m_bookmarkViews;

@@ -4,6 +4,7 @@
 #include "app/shell/mainformunit.h"
 #include "gui/widgets/interpolationselector.h"
 #include "views/attributes/attributewidget.h"
+#include "model/anim/animation.h"
 #include "views/timeline/modelframecontrolholder.h"
 
 IModelFrameControl* KvShellViewPort::frameControl()
@@ -22,6 +23,18 @@ int KvShellViewPort::timeLineActiveAttribute()
 {
     ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
     return holder ? static_cast<int>(holder->GetActiveAttribute()) : -1;
+}
+
+void KvShellViewPort::timeLineRebuild(KvAnimation* animation)
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->Rebuild(animation);
+}
+
+void KvShellViewPort::timeLineUpdateContent(bool recreateTree, bool keepFold, bool keepChart)
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->UpdateContent(recreateTree, keepFold, keepChart);
 }
 
 void KvShellViewPort::mainWindowUpdateVisibility()

@@ -13,6 +13,9 @@ public:
     IModelFrameControl* frameControl() override;
     bool timeLineIsChartFocused() override;
     int timeLineActiveAttribute() override;
+    // The facade shows the animation and refreshes the rows.
+    void timeLineRebuild(KvAnimation* animation) override;
+    void timeLineUpdateContent(bool recreateTree, bool keepFold, bool keepChart) override;
     void mainWindowUpdateVisibility() override;
     void setCommandEnabled(const char* name, bool enabled) override;
     void setCommandChecked(const char* name, bool checked) override;

@@ -35,6 +35,14 @@
 #include "playback/overlay/openglfont.h"
 #include "playback/shader/shadermng.h"
 #include "mainwindowfixture.h"
+#include "edit/controllers/currentpack.h"
+#include "edit/controllers/modelframecontrol.h"
+#include "model/anim/animation.h"
+#include "model/part/model.h"
+#include "playback/animecontroller.h"
+#include "views/timeline/framecontrolpanel.h"
+#include "views/timeline/kvitem.h"
+#include "views/timeline/timelinepanelstate.h"
 #include "support/gltest.h"
 #include "support/hookscope.h"
 #include "support/loglines.h"
@@ -845,4 +853,43 @@ TEST_F(MainWindow, TheWindowSetsUpTheCursorsAndTheColourTable)
     EXPECT_EQ(KvGUI::ColorTable("LabelColorBlue", &found),
               KvTColor<unsigned char>(0x89, 0xBD, 0xF8, 0xFF));
     EXPECT_TRUE(found);
+}
+
+// The window registers the time line panel's state: picking an animation lays out its part
+// rows, which the time line's model then answers; the window's end takes it back.
+TEST_F(MainWindow, TheTimeLinePanelShowsThePickedAnimationsPartsWhileTheWindowLives)
+{
+    EXPECT_EQ(KvFrameControlPanel(), nullptr);
+    build();
+    IFrameControlPanel* panel = KvFrameControlPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(dynamic_cast<KvTimelinePanelState*>(panel), nullptr);
+    {
+        edittest::CurrentPack pack;
+        ASSERT_TRUE(pack.loaded);
+        KvAnimation* walk = pack.pack->anime("walk");
+        gController.SetCurrentAnimation(walk);
+        EXPECT_EQ(dynamic_cast<KvTimelinePanelState*>(panel)->animation(), walk);
+        EXPECT_EQ(panel->GetFrameCount(), walk->settings.frameCount);
+        const std::vector<KvPart*> shown = panel->GetVisibleParts();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), pack.pack->model()->rootPart());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), pack.part("body")), shown.end());
+        ASSERT_NE(panel->ItemFromPart(pack.part("body")), nullptr);
+        EXPECT_EQ(panel->ItemFromPart(pack.part("body"))->Part, pack.part("body"));
+        // The model's rows are the panel's.
+        std::list<KvAtom*> visible;
+        KvGetEditorViewPort().frameControl()->getVisibleItems(visible);
+        EXPECT_EQ(visible.size(), shown.size());
+        // A play range reaches the panel's play area through the model.
+        KvGetEditorViewPort().frameControl()->setPlayAreaTime(2, 9);
+        EXPECT_EQ(dynamic_cast<KvTimelinePanelState*>(panel)->playStart(), 2);
+        EXPECT_EQ(dynamic_cast<KvTimelinePanelState*>(panel)->playEnd(), 9);
+        gController.SetCurrentAnimation(nullptr);
+        EXPECT_TRUE(panel->GetVisibleParts().empty());
+        if (KvAnimeController* playback = gAnimeController.load())
+            playback->change(nullptr);
+    }
+    window.reset();
+    EXPECT_EQ(KvFrameControlPanel(), nullptr);
 }
