@@ -6,7 +6,6 @@
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/appdatafolder.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -189,16 +188,10 @@ bool KvUserProfileImpl::load()
 
 bool KvUserProfileImpl::keepUnreadable_() const
 {
-    const std::string stamp =
-        QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
-    const std::string stem = KvPath::removeExtension(m_path) + "_" + stamp;
-    const std::string extension = KvPath::getExtension(m_path, true);
-    std::string kept = stem + extension;
-    for (int n = 2; KvFile::exists(kept); ++n)
-        kept = stem + "-" + std::to_string(n) + extension;
-    if (!KvFile::rename(m_path, kept)) {
-        KvLog(ERR, "Could not keep the unreadable user profile %s as %s; it is left unchanged.",
-              m_path.c_str(), kept.c_str());
+    const std::string kept = KvFile::keepAside(m_path);
+    if (kept.empty()) {
+        KvLog(ERR, "Could not keep the unreadable user profile %s; it is left unchanged.",
+              m_path.c_str());
         return false;
     }
     KvLog(WRN, "The unreadable user profile %s was kept as %s.", m_path.c_str(), kept.c_str());

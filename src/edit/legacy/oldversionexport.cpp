@@ -465,8 +465,6 @@ private:
         if (!insideOutput(dest))
             return;
         KvPath::createDirectoryForFile(dest);
-        if (!insideOutput(dest))
-            return;
         saved(copy->saveToFileIndependently(dest), dest);
     }
 
@@ -530,8 +528,6 @@ private:
             if (!insideOutput(dest))
                 return;
             KvPath::createDirectoryForFile(dest);
-            if (!insideOutput(dest))
-                return;
             saved(copy->saveToFileIndependently(dest, &copy->cellmapNames), dest);
             return;
         }

@@ -3,6 +3,7 @@
 #include "foundation/files/path.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -307,4 +308,15 @@ bool KvFile::trash(const std::string& path)
 bool KvFile::rename(const std::string& from, const std::string& to)
 {
     return QFile::rename(q(from), q(to));
+}
+
+std::string KvFile::keepAside(const std::string& path)
+{
+    const std::string stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
+    const std::string stem = KvPath::removeExtension(path) + "_" + stamp;
+    const std::string extension = KvPath::getExtension(path, true);
+    std::string kept = stem + extension;
+    for (int n = 2; exists(kept); ++n)
+        kept = stem + "-" + std::to_string(n) + extension;
+    return rename(path, kept) ? kept : std::string();
 }

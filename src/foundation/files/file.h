@@ -54,6 +54,9 @@ public:
     static bool del(const std::string& path);
     static bool trash(const std::string& path);
     static bool rename(const std::string& from, const std::string& to);
+    // Renames a file that could not be read to "<stem>_<yyyyMMdd-HHmmss>[-N]<ext>" beside it,
+    // so that a fresh one can take its place; the new path, empty when it could not be renamed.
+    static std::string keepAside(const std::string& path);
 
     static int32_t errorCode;
     static std::string errorMessage;

@@ -3,6 +3,7 @@
 #include "gui/commands/command.h"
 #include "gui/commands/commonshortcuts.h"
 #include "gui/commands/keybinder.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/appdatafolder.h"
@@ -14,7 +15,6 @@
 #include <pugixml.hpp>
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -54,22 +54,15 @@ QByteArray readFile(const QString& path)
 // bindings take its place, as an unreadable option file is.
 bool keepUnreadableUserFile(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                         QLatin1Char('_') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString kept = stem + extension;
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = stem + QLatin1Char('-') + QString::number(n) + extension;
-    if (!QFile::rename(path, kept)) {
+    const std::string kept = KvFile::keepAside(QStringToOSUCString(path));
+    if (kept.empty()) {
         KvLog(ERR, "KeyBinder: %s cannot be read and could not be kept aside; it is left unchanged",
               QStringToOSUCString(path).c_str());
         return false;
     }
     KvLog(WRN, "KeyBinder: %s cannot be read; it was kept as %s and the built-in key bindings "
                "take its place",
-          QStringToOSUCString(path).c_str(), QStringToOSUCString(kept).c_str());
+          QStringToOSUCString(path).c_str(), kept.c_str());
     KvShowMessage_(KvMessageId::ErrorFileLoadFailedInvalid,
                    KvPath::convertSeparatorToNative(QStringToOSUCString(path)).c_str());
     return true;

@@ -15,7 +15,6 @@
 #include "model/options/xmlmember.h"
 #include "model/project/filetype.h"
 
-#include <QDateTime>
 
 #include <algorithm>
 #include <set>
@@ -163,15 +162,10 @@ bool KvOption::keepUnreadableFile_(const std::string& path) const
 {
     if (!KvFile::exists(path))
         return true;
-    const std::string stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
-    const std::string stem = KvPath::removeExtension(path) + "_" + stamp;
-    const std::string extension = KvPath::getExtension(path, true);
-    std::string kept = stem + extension;
-    for (int n = 2; KvFile::exists(kept); ++n)
-        kept = stem + "-" + std::to_string(n) + extension;
-    if (!KvFile::rename(path, kept)) {
-        KvLog(ERR, "Could not keep the unreadable option file %s as %s; it is left unchanged.",
-              path.c_str(), kept.c_str());
+    const std::string kept = KvFile::keepAside(path);
+    if (kept.empty()) {
+        KvLog(ERR, "Could not keep the unreadable option file %s; it is left unchanged.",
+              path.c_str());
         return false;
     }
     KvLog(WRN, "The unreadable option file %s was kept as %s.", path.c_str(), kept.c_str());

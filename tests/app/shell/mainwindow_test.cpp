@@ -43,6 +43,7 @@
 #include "views/timeline/framecontrolpanel.h"
 #include "views/timeline/kvitem.h"
 #include "views/timeline/timelinepanelstate.h"
+#include "app/shell/shellprojectservices.h"
 #include "support/gltest.h"
 #include "support/hookscope.h"
 #include "support/loglines.h"
@@ -867,6 +868,8 @@ TEST_F(MainWindow, TheTimeLinePanelShowsThePickedAnimationsPartsWhileTheWindowLi
     {
         edittest::CurrentPack pack;
         ASSERT_TRUE(pack.loaded);
+        // As the open and new-project commands do.
+        KvShellProjectServices::instance()->initFrameControlModel(6);
         KvAnimation* walk = pack.pack->anime("walk");
         gController.SetCurrentAnimation(walk);
         EXPECT_EQ(dynamic_cast<KvTimelinePanelState*>(panel)->animation(), walk);
