@@ -200,6 +200,26 @@ TEST_F(HookManagerTest, ClearForgetsWithoutTouching)
     delete hook;
 }
 
+TEST_F(HookManagerTest, UnregisteringTakesOneHookOffWithoutTouchingIt)
+{
+    std::vector<std::string> log;
+    bool deleted = false;
+    StepHook owned(&log, -1, 0, &deleted);
+    owned.SetAutoDelete(false);
+    auto* other = new StepHook(&log, 1);
+    KvHookManager::ResistFunction(&owned);
+    const int otherId = KvHookManager::ResistFunction(other);
+    KvHookManager::UnresistFunction(&owned);
+    KvHookManager::UnresistFunction(&owned); // a second time does nothing
+    EXPECT_FALSE(KvHookManager::isLive(&owned));
+    EXPECT_TRUE(KvHookManager::isLive(otherId));
+    KvHookManager::MyInstance()->Execute();
+    const std::string id = std::to_string(otherId);
+    EXPECT_EQ(log, (std::vector<std::string>{"init" + id, "exec" + id}));
+    KvHookManager::Destroy();
+    EXPECT_FALSE(deleted);
+}
+
 TEST_F(HookManagerTest, DestroyDeletesRegisteredHooksAndRestartsIds)
 {
     std::vector<std::string> log;

@@ -31,6 +31,7 @@
 #include "views/cellmap/cellmapwidget.h"
 #include "views/canvas/layoutgadget.h"
 #include "views/panels/projectlistwidget.h"
+#include "views/panels/instancelistwidget.h"
 #include "views/panels/noticelistwidget.h"
 #include "gui/shell/progressbar.h"
 #include "app/shell/projectqueries.h"
@@ -465,6 +466,7 @@ void MainFormUnit::createDocks()
     placePanel(cellList, new celllistWidget(cellList));
     splitDockWidget(project, cellList, Qt::Vertical);
     QDockWidget* instances = makeDock(InstanceList, "InstanceList");
+    placePanel(instances, new instancelistWidget(instances));
     tabifyDockWidget(cellList, instances);
     cellList->raise();
     QDockWidget* info = makeDock(LayoutInfo, "LayoutInfo");

@@ -14,6 +14,7 @@
 #include "views/timeline/curveeditergadget.h"
 #include "views/cellmap/cellviews.h"
 #include "views/timeline/modelframecontrolholder.h"
+#include "views/panels/instancelistwidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "model/object/fileobject.h"
 #include "app/shell/validateproject.h"
@@ -368,7 +369,22 @@ void KvShellViewPort::cellListSetSelection(const std::vector<KvCell*>& cells)
 
 void KvShellViewPort::cellListUpdateCell(KvCell* cell) { KvCellListUpdateCell(cell); }
 
-void KvShellViewPort::cellListsRefreshItemHeight() { KvCellListRefreshItemHeight(); }
+void KvShellViewPort::cellListsRefreshItemHeight()
+{
+    KvCellListRefreshItemHeight();
+    KvInstanceListRefreshItemHeight();
+}
+
+void KvShellViewPort::instanceListRebuild(KvCellMap* map) { KvInstanceListRebuild(map); }
+
+void KvShellViewPort::instanceListRebuildAnimeList() { KvInstanceListRebuildAnimeList(); }
+
+void KvShellViewPort::instanceListCurrentAnimationChange()
+{
+    KvInstanceListCurrentAnimationChange();
+}
+
+void KvShellViewPort::instanceListThumbnailClear() { KvInstanceListThumbnailClear(); }
 
 void KvShellViewPort::cellMapViewRebuild(KvCellMap* map) { KvCellMapViewRebuild(map); }
 

@@ -62,6 +62,11 @@ public:
     void cellListSetSelection(const std::vector<KvCell*>& cells) override;
     void cellListUpdateCell(KvCell* cell) override;
     void cellListsRefreshItemHeight() override;
+    // The main window's instance list, while it exists.
+    void instanceListRebuild(KvCellMap* map) override;
+    void instanceListRebuildAnimeList() override;
+    void instanceListCurrentAnimationChange() override;
+    void instanceListThumbnailClear() override;
     void cellMapViewRebuild(KvCellMap* map) override;
     void cellMapViewSetCurrentCell(KvCell* cell) override;
     void cellMapViewCellUpdate(KvCell* cell) override;

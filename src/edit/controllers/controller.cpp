@@ -180,6 +180,8 @@ void KvController::ClearUndo()
     RefreshUndoRedoCommand(true);
 }
 
+void KvController::SetViewAnimelist() { KvGetEditorViewPort().instanceListRebuildAnimeList(); }
+
 void KvController::SetCurrentAnimation(KvAnimation* animation)
 {
     if (!m_project)
@@ -192,6 +194,7 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
     views.timeLineRebuild(animation);
     views.layoutRebuild(animation);
     views.cellListCurrentAnimationChange();
+    views.instanceListCurrentAnimationChange();
     if (animation) {
         // The project's setup mode follows the animation shown.
         if (animation->isSetup != m_project->setupmode())

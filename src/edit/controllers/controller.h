@@ -45,6 +45,8 @@ public:
     void SetCurrentCell(KvCell* cell, bool cellListFlag, bool updateCellMapView,
                         bool updateCellList);
     void SetCurrentAnimation(KvAnimation* animation);
+    // Rebuilds the instance list's animations and their pictures.
+    void SetViewAnimelist();
     void SetCurrentPart(KvPart* part, int kind, bool activateInTimeLine);
     void SetCurrentAttribute(KvAttributeKind kind, bool selectInTimeLine, bool updateCurveEditor,
                              bool updateAttributePanel);

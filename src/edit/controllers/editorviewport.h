@@ -120,6 +120,8 @@ public:
     virtual void instanceListRebuild(KvCellMap*) {}
     // The instance list's animations, after an edit of a cell map they use.
     virtual void instanceListRebuildAnimeList() {}
+    // The current animation changed: the instance list lists what it may show.
+    virtual void instanceListCurrentAnimationChange() {}
     virtual std::vector<KvCell*> cellListSelectedCells() { return {}; }
     virtual void cellListSetSelection(const std::vector<KvCell*>&) {}
     virtual void instanceListThumbnailClear() {}

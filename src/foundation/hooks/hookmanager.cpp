@@ -40,6 +40,12 @@ int32_t KvHookManager::ResistFunction(KvHook* hook)
     return hook->GetID();
 }
 
+void KvHookManager::UnresistFunction(KvHook* hook)
+{
+    if (m_myInst)
+        m_myInst->m_hooks.remove(hook);
+}
+
 bool KvHookManager::isLive(KvHook* hook)
 {
     const auto& hooks = MyInstance()->m_hooks;

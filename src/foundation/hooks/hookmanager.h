@@ -2,6 +2,7 @@
 // The process-wide list of running hooks. One Execute() per paint of the OpenGL process
 // view advances every hook by one step. GUI thread only; nothing is locked.
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 
@@ -21,9 +22,12 @@ public:
     // Registers the hook (at most once) and returns its id. An auto-deleted hook belongs
     // to the manager from the moment it finishes.
     static int32_t ResistFunction(KvHook* hook);
+    // Takes a hook off the list without deleting it, as its owner does before deleting it.
+    static void UnresistFunction(KvHook* hook);
     static bool isLive(KvHook* hook);
     static bool isLive(int id);
     static void stop();
+    // The request for a paint; the OpenGL ticker reads it from its own thread.
     static void NeedUpdate(bool on);
     static bool IsNeedUpdate();
     static int32_t GetUID();
@@ -40,7 +44,7 @@ private:
     static KvHookManager* m_myInst;
 
     std::list<KvHook*> m_hooks;
-    bool m_needUpdate = false;
+    std::atomic<bool> m_needUpdate{false};
     int32_t m_uidCounter = 0;
     int32_t m_lastError = 0;
 };

@@ -105,7 +105,10 @@ void KvOpenGLProcWidget::glRender()
 void KvOpenGLProcWidget::onProgress()
 {
     KvCriticalSection scope;
-    if (!g_projectOpen.load() || renderPending_.load() || !g_hasCurrentAnimation.load())
+    if (renderPending_.load())
+        return;
+    // A hook that asked for a run gets its paint even before an animation is current.
+    if ((!g_projectOpen.load() || !g_hasCurrentAnimation.load()) && !KvHookManager::IsNeedUpdate())
         return;
     renderPending_.store(true);
     QCoreApplication::postEvent(this, new GlRenderEvent());

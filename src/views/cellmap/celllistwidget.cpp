@@ -19,6 +19,7 @@
 #include "gui/widgets/popupdialog.h"
 #include "gui/widgets/popupmenu.h"
 #include "gui/widgets/popupplacement.h"
+#include "gui/widgets/thumbnaildrawing.h"
 #include "gui/widgets/toolbutton.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -63,8 +64,6 @@ bool yes(const char* message)
 }
 
 void noChange(KvObject*) {}
-
-int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 
 QColor qcolor(const KvTColor<unsigned char>& c) { return QColor(c.r, c.g, c.b, c.a); }
 
@@ -141,11 +140,7 @@ QImage CellListItem::cellImage() const
 
 QSize CellListItem::fittedSize(const QSize& image, const QSize& entry) const
 {
-    if (image.isEmpty())
-        return {};
-    const double f = std::min({1.0, double(entry.width()) / image.width(),
-                               double(entry.height()) / image.height()});
-    return QSize(roundHalfAway(image.width() * f), roundHalfAway(image.height() * f));
+    return KvFitWithin(image, entry);
 }
 
 void CellListItem::updateThumb()
@@ -201,12 +196,7 @@ bool CellListItem::drawBackGround(QPainter* painter, const QStyleOptionViewItem&
     const int ratio = static_cast<int>(painter->device()->devicePixelRatioF());
     const int x = right - tw - 4 * ratio, y = r.bottom() - th - 4;
     painter->setClipRect(r);
-    painter->setPen(QColor(0, 0, 0, 0xaa));
-    const QRect box(x, y, tw, th);
-    for (const QPoint d : {QPoint(-1, -1), QPoint(1, -1), QPoint(1, 1), QPoint(-1, 1)})
-        painter->drawText(box.translated(d), Qt::AlignLeft | Qt::AlignTop, text);
-    painter->setPen(Qt::white);
-    painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+    KvDrawOutlinedText(painter, QRect(x, y, tw, th), text, QColor(0, 0, 0, 0xaa));
     // 3. one chip per tag, flowing from the top-left corner
     if (cell && !cell->tags().empty()) {
         QFont chipFont = painter->font();

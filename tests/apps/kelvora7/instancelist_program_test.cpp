@@ -1,0 +1,66 @@
+// The instance list in the editor's own dock: with an animation of a second pack current, the
+// OpenGL paint draws the pictures of the fixture pack's animations and the rows show them.
+#include "app/shell/mainformunit.h"
+#include "app/shell/shellcallpoints.h"
+#include "edit/controllers/controller.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/project/project.h"
+#include "views/panels/instancelistwidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+TEST(EditorAsMain, TheInstanceListDockShowsThePicturesOfTheAnimationsItMayUse)
+{
+    ASSERT_NE(gMainFormUnit, nullptr);
+    instancelistWidget* panel = instancelistWidget::m_pForm;
+    ASSERT_NE(panel, nullptr);
+    QDockWidget* dock = gMainFormUnit->findChild<QDockWidget*>(QStringLiteral("obj_dock2_2"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->widget(), panel);
+
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-instancelist";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
+                            QString::fromStdString(dir + "/game.kvpj"));
+    KvProject* project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    auto* other = new KvAnimePack;
+    other->filePath = dir + "/other.kvae";
+    other->setName("other");
+    ASSERT_TRUE(project->addResource(other));
+    KvAnimation* idle = other->createAnimeNonUndo("idle", true, false);
+    gController.SetCurrentAnimation(idle);
+
+    // The pictures come from the OpenGL paint; the rows follow on the panel's next poll.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel->listBox()->count() == 2 && panel->entry(0) &&
+                   !panel->entry(0)->thumbnail().isNull();
+        },
+        10000));
+    ASSERT_EQ(panel->listBox()->count(), 2);
+    EXPECT_EQ(panel->entry(0)->label(), "hero:run");
+    EXPECT_EQ(panel->entry(1)->label(), "hero:walk");
+    for (int row = 0; row < 2; ++row) {
+        const QImage& picture = panel->entry(row)->thumbnail();
+        EXPECT_EQ(picture.height(), 256) << row;
+        EXPECT_EQ(picture.width(), 256) << row << ": the square canvas keeps its shape";
+    }
+    EXPECT_TRUE(panel->listBox()->isEnabled());
+    EXPECT_EQ(gController.getProject()->currentAnimation(), idle)
+        << "the pictures leave the user's animation current";
+
+    gController.SetCurrentProject(nullptr, false);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->listBox()->count(), 0);
+}
