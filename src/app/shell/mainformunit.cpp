@@ -32,6 +32,9 @@
 #include "views/canvas/layoutgadget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/panels/instancelistwidget.h"
+#include "edit/templates/tmplatecontainer.h"
+#include "foundation/files/path.h"
+#include "foundation/platform/appfolders.h"
 #include "views/panels/noticelistwidget.h"
 #include "gui/shell/progressbar.h"
 #include "app/shell/projectqueries.h"
@@ -280,6 +283,11 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     createDocks();
     for (QDockWidget* d : m_docks)
         connect(d, &QDockWidget::dockLocationChanged, this, &MainFormUnit::dockMoved);
+    // The template library lives in the user's folder; its first save makes the folder.
+    KvTmplateContainer* templates = gController.tmplateContainer();
+    templates->setDir(QString::fromStdString(
+        KvPath::combine(KvGetUserBaseDirectory(), "plugins/templates")));
+    templates->loadAll();
 
     m_messageDialog = new KvMessageDialog(this);
     for (KvAttributeKind kind : kAttrEditDialogKinds)

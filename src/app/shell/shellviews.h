@@ -23,6 +23,9 @@ public:
     void runToolDialog(const std::string& command, QWidget* target = nullptr) override;
     // The main window's notice list.
     void copyNotice() override;
+    // Into the template library (templatecapture.cpp).
+    bool captureTemplate(KvAnimation* animation, int frame,
+                         const KvFrameControlSelection& selection) override;
     // The preview window, made when absent while the main window exists.
     void togglePreview() override;
     void previewAction(const std::string& command) override;

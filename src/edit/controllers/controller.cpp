@@ -1,4 +1,5 @@
 #include "edit/controllers/controller.h"
+#include "edit/templates/tmplatecontainer.h"
 
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
@@ -178,6 +179,13 @@ void KvController::ClearUndo()
         gUndoBuffer->clear();
     KvUndoBufferManager::destroyBufferAll();
     RefreshUndoRedoCommand(true);
+}
+
+KvTmplateContainer* KvController::tmplateContainer()
+{
+    if (!m_tmplates)
+        m_tmplates = std::make_unique<KvTmplateContainer>();
+    return m_tmplates.get();
 }
 
 void KvController::SetViewAnimelist() { KvGetEditorViewPort().instanceListRebuildAnimeList(); }

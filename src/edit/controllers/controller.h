@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class KvObject;
 class KvPart;
 class KvProject;
 class KvSequence;
+class KvTmplateContainer;
 class KvUndoObject;
 class KvVolatileAttrKeyList;
 struct KvChangeAttributeParams;
@@ -39,6 +41,8 @@ public:
     // the pointer is stored (while a project is being built or loaded).
     void SetCurrentProject(KvProject* project, bool justStore);
     KvProject* getProject() const { return m_project; }
+    // The one template library, made on first use.
+    KvTmplateContainer* tmplateContainer();
     bool IsModeSetup() const;
 
     void SetCurrentCellMap(KvCellMap* cellMap, bool updateProjectTree);
@@ -170,6 +174,7 @@ public:
 
 private:
     KvProject* m_project = nullptr;
+    std::unique_ptr<KvTmplateContainer> m_tmplates;
     int m_time = 0;
     std::string m_caption;
     std::vector<RenameCallback> m_renameCallbacks;

@@ -1,0 +1,77 @@
+// "AddTmplateFromSelected" in the started editor: the part selected in the time line's tree
+// becomes a template file of the library in the user's folder, which a fresh library lists.
+#include "app/shell/mainformunit.h"
+#include "app/shell/shellcallpoints.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelframecontrol.h"
+#include "edit/templates/tmplate.h"
+#include "edit/templates/tmplatecontainer.h"
+#include "foundation/files/path.h"
+#include "foundation/platform/appfolders.h"
+#include "model/anim/animepack.h"
+#include "model/part/model.h"
+#include "model/project/project.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+TEST(EditorAsMain, AddingATemplateFromTheSelectedPartWritesAFileThatTheLibraryListsAgain)
+{
+    ASSERT_NE(gMainFormUnit, nullptr);
+    const QString root = QString::fromStdString(
+        KvPath::combine(KvGetUserBaseDirectory(), "plugins/templates"));
+    EXPECT_EQ(gController.tmplateContainer()->getDir(), QDir(root).absolutePath());
+    QDir(root).removeRecursively();
+
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-templates";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
+                            QString::fromStdString(dir + "/game.kvpj"));
+    KvProject* project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    auto* pack = dynamic_cast<KvAnimePack*>(project->animePacks().at("hero.kvae"));
+    ASSERT_NE(pack, nullptr);
+    gController.SetCurrentAnimation(pack->anime("walk"));
+    KvPart* body = pack->model()->findPart("body");
+    ASSERT_NE(body, nullptr);
+    gController.SetCurrentPart(body, 0, true);
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    ASSERT_NE(timeLine, nullptr);
+    KvFrameControlSelection selection;
+    selection.AddTreePartSelection(body);
+    timeLine->SetFrameControlSelection(selection);
+    QApplication::processEvents();
+    KvFrameControlSelection shown;
+    ASSERT_TRUE(gController.GetFrameControlSelection(shown));
+    ASSERT_NE(shown.treePartSelection, nullptr);
+    ASSERT_EQ(shown.treePartSelection->size(), 1u);
+
+    kvshell::executeCommand(QStringLiteral("AddTmplateFromSelected"), gMainFormUnit, QString());
+    const QStringList files = QDir(root).entryList(QStringList{"*.xml"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << root.toStdString();
+
+    // A second capture of the same part gets the next free name.
+    kvshell::executeCommand(QStringLiteral("AddTmplateFromSelected"), gMainFormUnit, QString());
+    EXPECT_EQ(QDir(root).entryList(QStringList{"*.xml"}, QDir::Files).size(), 2);
+
+    KvTmplateContainer restarted;
+    restarted.setDir(root);
+    restarted.loadAll();
+    ASSERT_EQ(restarted.getTmplates().size(), 2);
+    QStringList titles;
+    for (const KvTmplate* t : restarted.getTmplates()) {
+        EXPECT_TRUE(t->hasPart());
+        titles << t->getTitle();
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{files[0].chopped(4), files[0].chopped(4) + " (2)"}));
+    QDir(root).removeRecursively();
+}
