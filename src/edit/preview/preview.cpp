@@ -2,6 +2,7 @@
 
 #include "edit/preview/snippetfunctions.h"
 #include "foundation/qtsupport/guistring.h"
+#include "model/options/previewsettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -177,4 +178,14 @@ QString KvPreviewFunctions::librarySha256(const QString& detectedPath)
     if (!hash.addData(&file))
         return QString();
     return QString::fromLatin1(hash.result().toHex());
+}
+
+QString KvPreviewFunctions::acceptedLibrarySha256(const KvPreviewSettings& settings,
+                                                  const QString& path, uint64_t sig)
+{
+    const KvPreviewAcceptSettings* record = settings.findAccept(path.toStdString(), sig);
+    if (!record || record->libSha256.empty())
+        return QString();
+    const QString wanted = QString::fromStdString(record->libSha256);
+    return librarySha256(path) == wanted ? wanted : QString();
 }

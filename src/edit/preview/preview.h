@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class QIODevice;
+struct KvPreviewSettings;
 
 class KvPreview {
 public:
@@ -92,4 +93,8 @@ public:
     static QString libraryFile(const QString& detectedPath);
     // The SHA-256 of that file in lower-case hex; empty when there is none or it cannot be read.
     static QString librarySha256(const QString& detectedPath);
+    // The library hash of the settings' record for this path and sig when the library file
+    // still has it; empty when there is no such record or the library differs.
+    static QString acceptedLibrarySha256(const KvPreviewSettings& settings, const QString& path,
+                                         uint64_t sig);
 };

@@ -157,10 +157,10 @@ void KvPreviewManager::setupWorker(LoadProgressDialogAccessor& accessor)
     reset();
     if (const KvOption* options = KvOption::getInstance()) {
         for (const PreviewInfo& info : std::as_const(m_infos)) {
-            const KvPreviewAcceptSettings* record =
-                options->previewSettings.findAccept(info.getPath().toStdString(), info.getSig());
-            if (record)
-                setAccept(info.getPath(), info.getSig(), true, utf8(record->libSha256));
+            const QString library = KvPreviewFunctions::acceptedLibrarySha256(
+                options->previewSettings, info.getPath(), info.getSig());
+            if (!library.isEmpty())
+                setAccept(info.getPath(), info.getSig(), true, library);
         }
     }
     accessor.UpdateDescription(KvGUIStringArgs("PreviewSetupLoading"));

@@ -205,6 +205,7 @@ TEST(PreviewSetup, TheAcceptanceHoldsOnlyForTheSameDetectFileAndLibrary)
         const bool unchanged = c.change == cases[0].change;
         EXPECT_EQ(previews()[0].getStatus(), unchanged ? KvPreview::Ok : KvPreview::ErrorNoAccept) << c.what;
         EXPECT_EQ(folder.calls().empty(), !unchanged) << c.what;
+        EXPECT_EQ(previews()[0].isAccept(), unchanged) << c.what << ": the settings dialog shows it unchecked";
     }
 }
 
