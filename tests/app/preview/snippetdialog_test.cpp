@@ -3,6 +3,9 @@
 #include "app/preview/snippetdialog.h"
 
 #include "edit/preview/snippetmanager.h"
+#include "edit/preview/snippetprogress.h"
+#include "model/project/filesethooks.h"
+#include "support/hookscope.h"
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "gui/commands/command.h"
@@ -143,6 +146,34 @@ TEST_F(SnippetPanel, TabsFollowTheGroupsInFirstAppearanceAndAFailedSnippetGetsNo
     ASSERT_EQ(p->actions().size(), 1);
     EXPECT_EQ(toolBar.actions(), p->actions());
     EXPECT_EQ(p->tabWidget()->count(), 3);
+}
+
+// The set-up's worker, noting whether the panel was enabled while it ran.
+class WatchedSetup final : public IKvSnippetProgress {
+public:
+    void runSetup(const std::function<void(LoadProgressDialogAccessor&)>& worker) override
+    {
+        enabledDuringSetup.push_back(SnippetDialog::existsInstance() && SnippetDialog::getInstance()->isEnabled());
+        LoadProgressDialogAccessor accessor;
+        worker(accessor);
+    }
+    std::unique_ptr<IKvSnippetProgressWindow> createWindow() override { return nullptr; }
+    std::vector<bool> enabledDuringSetup;
+};
+
+TEST_F(SnippetPanel, ReloadLoadsAgainWithThePanelDisabledMeanwhile)
+{
+    write("one.mjs", snippet("One", "A"));
+    WatchedSetup setup;
+    kvtest::HookScope scope(&KvSetSnippetProgress, &setup);
+    SnippetDialog* p = panel();
+    p->reload();
+    ASSERT_EQ(p->buttons().size(), 1);
+    write("two.mjs", snippet("Two", "A"));
+    p->reloadButton()->click();
+    EXPECT_EQ(p->buttons().size(), 2);
+    EXPECT_EQ(setup.enabledDuringSetup, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(p->isEnabled());
 }
 
 TEST_F(SnippetPanel, TheOptionPopupListsTheOptionsByNameAndARunTakesItsCurrentValues)
