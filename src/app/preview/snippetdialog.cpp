@@ -103,6 +103,8 @@ SnippetDialog::~SnippetDialog()
     m_toolBar = nullptr;
 }
 
+void SnippetDialog::setToolBar(QToolBar* toolBar) { m_toolBar = toolBar; }
+
 void SnippetDialog::registerState_()
 {
     QtlWindowStateFile::getInstance()->addWindowState(new SnippetDialogState(this));
@@ -177,7 +179,7 @@ void SnippetDialog::reload()
         if (m_toolBar && snippet.hasToolButton()) {
             const char* const* xpm = snippet.getToolButtonIcon();
             const QIcon icon = xpm ? QIcon(QPixmap(xpm)) : QIcon();
-            auto* action = new QAction(icon, snippet.getDisplayText(), m_toolBar);
+            auto* action = new QAction(icon, snippet.getDisplayText(), this);
             connect(action, &QAction::triggered, this, &SnippetDialog::on_Action_triggered);
             action->setProperty(kIdProperty, snippet.getId());
             m_toolBar->addAction(action);

@@ -44,7 +44,7 @@ public:
     static bool existsInstance() { return m_pSelf != nullptr; }
     static void destroyInstance();
 
-    void setToolBar(QToolBar* toolBar) { m_toolBar = toolBar; }
+    void setToolBar(QToolBar* toolBar);
     void reload();
     void Restore();
     void Open(bool atCursor);
@@ -87,7 +87,8 @@ private:
     QTabWidget* m_tabWidget = nullptr;
     bool m_isShow = false;
     bool m_isLoaded = false;
-    QToolBar* m_toolBar = nullptr;
+    // Not owned; the actions are the panel's, so either may go first.
+    QPointer<QToolBar> m_toolBar;
     QList<KvSnippetContainer*> m_containers;
     QList<KvPropertyButton*> m_buttons;
     QList<QAction*> m_actions;

@@ -176,6 +176,20 @@ TEST_F(SnippetPanel, ReloadLoadsAgainWithThePanelDisabledMeanwhile)
     EXPECT_TRUE(p->isEnabled());
 }
 
+TEST_F(SnippetPanel, TheToolbarMayGoBeforeThePanel)
+{
+    write("tool.mjs", snippet("Tool", "G", "s.toolbutton = { icon: ['2 1 1 1', '  c None', '  '] };"));
+    auto* own = new QToolBar;
+    SnippetDialog* p = SnippetDialog::createInstance(nullptr);
+    p->setToolBar(own);
+    p->reload();
+    ASSERT_EQ(own->actions().size(), 1);
+    delete own;
+    p->reload();
+    EXPECT_EQ(p->actions().size(), 0) << "no toolbar, no actions";
+    EXPECT_EQ(p->buttons().size(), 1);
+}
+
 TEST_F(SnippetPanel, TheOptionPopupListsTheOptionsByNameAndARunTakesItsCurrentValues)
 {
     write("opts.mjs", snippet("Opts", "G",
