@@ -244,6 +244,8 @@ TEST(PreviewSetup, AViewerThatHandlesTheShowIsNeverShown)
     PluginFolder::accept("Viewer");
     ASSERT_TRUE(manager()->setup());
     ASSERT_EQ(previews().size(), 1u);
+    EXPECT_EQ(previews()[0].getStatus(), KvPreview::Ok) << "a negative base version is taken as it is";
+    EXPECT_EQ(previews()[0].getBaseVersion(), -2);
     folder.clearCalls();
     ASSERT_TRUE(manager()->execute(previews()[0].getId()));
     const Calls calls = folder.calls();
