@@ -649,9 +649,9 @@ void MainFormUnit::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
     KvSnippetManager::getInstance()->term();
     KvPreviewManager::getInstance()->term();
+    QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
     KvOption::getInstance()->saveToFile(KvFileObject::s_defaultFilePath,
