@@ -7306,15 +7306,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>PreviewSettingDialogInternalProduct</source>
-        <translation>Internal preview</translation>
+        <translation>Internal Preview</translation>
     </message>
     <message>
         <source>PreviewSettingDialogInternalDescription</source>
-        <translation>Preview inside the editor</translation>
+        <translation>Kelvora7 internal preview</translation>
     </message>
     <message>
         <source>PreviewSetupCaption</source>
-        <translation>Preview Setup</translation>
+        <translation>Preparing external preview</translation>
     </message>
     <message>
         <source>PreviewSetupPreparing</source>
@@ -7322,11 +7322,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>PreviewSetupLoading</source>
-        <translation>Loading...</translation>
+        <translation>Loading</translation>
     </message>
     <message>
         <source>PreviewExecuteCaption</source>
-        <translation>Preview Execute</translation>
+        <translation>Building external preview data</translation>
     </message>
     <message>
         <source>PreviewExecuteBuilding</source>
@@ -7334,31 +7334,31 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>PreviewStatusOk</source>
-        <translation>OK</translation>
+        <translation>Ok</translation>
     </message>
     <message>
         <source>PreviewStatusErrorUnknown</source>
-        <translation>Unknown error</translation>
+        <translation>Error: Unknown</translation>
     </message>
     <message>
         <source>PreviewStatusErrorUninitialized</source>
-        <translation>Not initialised</translation>
+        <translation>Error: Uninitialized</translation>
     </message>
     <message>
         <source>PreviewStatusErrorNoAccept</source>
-        <translation>Not accepted</translation>
+        <translation>Error: No permission</translation>
     </message>
     <message>
         <source>PreviewStatusErrorLoadFailure</source>
-        <translation>Could not load</translation>
+        <translation>Error: Load failure</translation>
     </message>
     <message>
         <source>PreviewStatusErrorResolveFailure</source>
-        <translation>Could not resolve the references</translation>
+        <translation>Error: Binding failure</translation>
     </message>
     <message>
         <source>PreviewStatusErrorBootFailure</source>
-        <translation>Could not start</translation>
+        <translation>Error: Boot failed</translation>
     </message>
     <message>
         <source>PreviewStatusUnknown</source>

@@ -159,7 +159,7 @@ TEST_F(OptionFile, WhatWasWrittenReadsBackToTheSameFile)
         o.swsAnimeSelector.size = {5, 6, 700, 800};
         o.layoutViewSettings.floatingTool["zoom"] = {false, 0.04f, 0.25f};
         o.layoutViewSettings.drawPrio = {{true, 2, 3}};
-        o.previewSettings.accepts = {{"/p/a.js", int64_t(1) << 33}};
+        o.previewSettings.accepts = {{"/p/a.js", int64_t(1) << 33, "ab12"}};
         o.manualWeightOption.brushParams = {{0, "soft", 20, 0.25f}};
         o.findAttributes = {KvAttributeKind::HIDE, KvAttributeKind::POSX};
         o.recentProjects = {"/a/one.kvpj", "/b/two.kvpj"};
@@ -179,6 +179,7 @@ TEST_F(OptionFile, WhatWasWrittenReadsBackToTheSameFile)
     EXPECT_EQ(o.undoBufferMax, 42);
     EXPECT_EQ(o.swsAnimeSelector.size, KvTRect<int>(5, 6, 700, 800));
     EXPECT_EQ(o.previewSettings.accepts[0].sig, int64_t(1) << 33);
+    EXPECT_EQ(o.previewSettings.accepts[0].libSha256, "ab12");
     EXPECT_EQ(o.findAttributes,
               (std::vector<KvAttributeKind>{KvAttributeKind::HIDE, KvAttributeKind::POSX}));
     EXPECT_EQ(o.floatValue("zoom.step"), 0.125f);

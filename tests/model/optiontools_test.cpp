@@ -20,7 +20,7 @@ TEST(OptionPreviewSettings, HasAcceptComparesPathBytesAndAllSignatureBits)
     KvPreviewSettings s;
     EXPECT_FALSE(s.hasAccept("", 0));
     const uint64_t sig = 0x8000000000000001ull;
-    s.accepts.push_back({"/plugins/Preview.js", static_cast<int64_t>(sig)});
+    s.accepts.push_back({"/plugins/Preview.js", static_cast<int64_t>(sig), ""});
     EXPECT_TRUE(s.hasAccept("/plugins/Preview.js", sig));
     EXPECT_FALSE(s.hasAccept("/plugins/Preview.js", sig + 1));
     EXPECT_FALSE(s.hasAccept("/plugins/preview.js", sig));
@@ -37,12 +37,12 @@ TEST(OptionPreviewSettings, DefaultWritesGreyAndAnEmptyList)
 TEST(OptionPreviewSettings, LargeSignaturesSurviveAndReadingAppends)
 {
     KvPreviewSettings source;
-    source.accepts = {{"a", int64_t(1) << 40}, {"b", -3}};
+    source.accepts = {{"a", int64_t(1) << 40, ""}, {"b", -3, ""}};
     const std::string text = writeRecord(source);
     EXPECT_NE(text.find("<sig>1099511627776</sig>"), std::string::npos);
 
     KvPreviewSettings target;
-    target.accepts = {{"x", 1}, {"y", 2}};
+    target.accepts = {{"x", 1, ""}, {"y", 2, ""}};
     readRecord(text, target);
     ASSERT_EQ(target.accepts.size(), 4u);
     EXPECT_EQ(target.accepts[0].path, "x");

@@ -2,6 +2,8 @@
 
 #include "app/preview/previewdialog.h"
 
+#include "app/preview/toolwindow.h"
+
 #include "edit/controllers/controller.h"
 #include "foundation/math/kvmath.h"
 #include "foundation/math/openglmatrix.h"
@@ -300,37 +302,19 @@ void PreviewDialog::Restore()
 void PreviewDialog::Open(bool atCursor)
 {
     registerState_();
-    QtlWindowStateFile* file = QtlWindowStateFile::getInstance();
-    file->restoreFromJson(kDefaultLayout, this);
-    if (atCursor && !isVisible()) {
-        QRect r(KvGUI::GetCursorPosition(), size());
-        r = KvMath::adjustInside(r, KvGUI::GetScreenRegion(nullptr));
-        move(r.topLeft());
-    }
-    show();
-    file->saveToJson(kDefaultLayout, -1);
+    KvOpenToolWindow(this, atCursor);
 }
 
-void PreviewDialog::Close()
-{
-    hide();
-    QtlWindowStateFile::getInstance()->saveToJson(kDefaultLayout, -1);
-}
+void PreviewDialog::Close() { KvCloseToolWindow(this); }
 
 void PreviewDialog::GetWindowSettings(KvPreviewWindowSettings* settings) const
 {
-    if (!settings)
-        return;
-    settings->size = KvTRect<int>(x(), y(), width(), height());
-    settings->isVisible = isVisible();
-    settings->isMaximized = m_fullScreen;
+    KvGetToolWindowSettings(this, m_fullScreen, settings);
 }
 
 void PreviewDialog::SetWindowSettings(const KvPreviewWindowSettings& settings)
 {
-    m_fullScreen = settings.isMaximized;
-    move(settings.size.x, settings.size.y);
-    setVisible(settings.isVisible);
+    m_fullScreen = KvSetToolWindowSettings(this, settings);
 }
 
 void PreviewDialog::ResetWindowSettings() { SetWindowSettings(KvPreviewWindowSettings()); }

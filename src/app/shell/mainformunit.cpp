@@ -9,6 +9,7 @@
 #include "gui/commands/keybindcontroller.h"
 #include "views/keybindings/keybindeditordialog.h"
 #include "app/preview/previewdialog.h"
+#include "app/preview/snippetdialog.h"
 #include "views/timeline/modelframecontrolholder.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -18,6 +19,7 @@
 #include "gui/commands/uitexts.h"
 #include "edit/controllers/viewcontroller.h"
 #include "edit/preferences/backup.h"
+#include "edit/preview/previewmanager.h"
 #include "edit/preview/snippetmanager.h"
 #include "gui/qtsupport/windowstate.h"
 #include "gui/qtsupport/menumanager.h"
@@ -81,6 +83,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -313,9 +316,13 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     gController.SetCurrentProject(nullptr, false);
     KeyBindEditorDialog::createInstance(this);
     KeyBindEditorDialog::getInstance()->Restore();
+    SnippetDialog* snippets = SnippetDialog::createInstance(this);
     PreviewDialog::createInstance(this);
+    snippets->setToolBar(m_form->toolBarSnippet);
+    snippets->reload();
     PreviewDialog::getInstance()->Restore();
     KvGUI::SetCommandChecked("PreviewToggleLoop", true);
+    snippets->Restore();
     KvPrevGuard::getInstance()->SetHandle(this);
     setAcceptDrops(true);
 }
@@ -390,7 +397,6 @@ void MainFormUnit::initModules()
     gUndoBuffer->addHandler(&g_moduleUndoHandler);
     KvAutoBackup::instance();
     KvProgressBar::instance();
-    KvSnippetManager::getInstance()->setup();
 
     KvAudioController::create();
     const int cacheSize = KvOption::getInstance()->intValue("env.other.soundFileDataCacheSize");
@@ -489,6 +495,7 @@ MainFormUnit::~MainFormUnit()
     gAttrEditDialogController.term();
     delete std::exchange(m_updater, nullptr);
     KeyBindEditorDialog::destroyInstance();
+    SnippetDialog::destroyInstance();
     PreviewDialog::destroyInstance();
     if (m_taskTimer != -1) {
         killTimer(m_taskTimer);
@@ -595,6 +602,12 @@ void MainFormUnit::paintEvent(QPaintEvent*)
 
 bool MainFormUnit::event(QEvent* event)
 {
+    // Snippet shortcuts work wherever the main window has the focus, the panel shown or not.
+    if (event->type() == QEvent::ShortcutOverride && SnippetDialog::existsInstance()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QCoreApplication::postEvent(SnippetDialog::getInstance(),
+                                    new QKeyEvent(QEvent::ShortcutOverride, key->key(), key->modifiers(), QString()));
+    }
     if (event->type() == QEvent::WindowActivate && m_firstActivationPending) {
         m_firstActivationPending = false;
         QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout),
@@ -646,8 +659,9 @@ void MainFormUnit::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
     KvSnippetManager::getInstance()->term();
+    KvPreviewManager::getInstance()->term();
+    QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
     KvOption::getInstance()->saveToFile(KvFileObject::s_defaultFilePath,
@@ -984,6 +998,10 @@ void MainFormUnit::setMenuEntry(QAction* action, const dnlib::menuItem& item,
 
 void MainFormUnit::setupExternalPreview()
 {
+    KvPreviewManager* previews = KvPreviewManager::getInstance();
+    previews->setup();
+    QList<KvPreviewManager::Preview> plugins;
+    previews->getPreview(plugins);
     QAction* found = nullptr;
     for (QAction* top : m_form->menubar->actions()) {
         QMenu* menu = top->menu();
@@ -1018,7 +1036,18 @@ void MainFormUnit::setupExternalPreview()
     internal->setCheckable(true);
     internal->setChecked(gCommandController.getCommand(QStringLiteral("ShowPreview"))->isChecked());
     popup->addSeparator();
-    // The preview plug-ins are not in this build: there are no external entries.
+    bool external = false;
+    for (const KvPreviewManager::Preview& plugin : std::as_const(plugins)) {
+        if (!plugin.isAvailable())
+            continue;
+        KvMenuAction* entry = popup->addAction();
+        entry->set(QStringLiteral("ShowPreviewExternal"), QString::number(plugin.getId()),
+                   plugin.getProduct() + QStringLiteral(" - ") + QFileInfo(plugin.getPath()).baseName(),
+                   QString(), QString());
+        external = true;
+    }
+    if (external)
+        popup->addSeparator();
     KvMenuAction* settings = popup->addAction();
     settings->set(QStringLiteral("ShowPreviewSetting"), QString(),
                   commandText("ShowPreviewSetting"), QString(), QString());

@@ -1,6 +1,7 @@
 #include "app/shell/progressdialogs.h"
 
 #include "app/shell/mainformunit.h"
+#include "edit/preview/previewmanager.h"
 #include "edit/preview/snippetprogress.h"
 #include "gui/tools/loadprogressdialog.h"
 #include "model/project/filesethooks.h"
@@ -70,6 +71,17 @@ public:
     }
 };
 
+// The plug-ins' workers under the same dialog; request 200 hands over the main window's
+// global pointer itself, which lives as long as the program.
+class DialogPreviewHost final : public IKvPreviewHost {
+public:
+    void runWorker(const std::function<void(LoadProgressDialogAccessor&)>& worker) override
+    {
+        KvRunWithProgressDialog(progressParent(), worker, true, QString());
+    }
+    void* mainFormAddress() override { return &gMainFormUnit; }
+};
+
 } // namespace
 
 void KvInstallProgressDialogs()
@@ -82,4 +94,6 @@ void KvInstallProgressDialogs()
     KvSetFileSetHooks(std::move(hooks));
     static DialogSnippetProgress snippets;
     KvSetSnippetProgress(&snippets);
+    static DialogPreviewHost previews;
+    KvSetPreviewHost(&previews);
 }

@@ -3,6 +3,8 @@
 #include "app/preferences/backupselectordialog.h"
 #include "app/preferences/backupsettingdialog.h"
 #include "app/preview/previewdialog.h"
+#include "app/preview/previewsettingdialog.h"
+#include "app/preview/snippetdialog.h"
 #include "app/rendering/renderingdialog.h"
 #include "app/shell/mainformunit.h"
 #include "app/tools/aboutform.h"
@@ -108,6 +110,29 @@ void KvShellWindowViews::previewAction(const std::string& command)
     if ((!gMainFormUnit && !PreviewDialog::existsInstance()) ||
         !PreviewDialog::getInstance()->callOperation(command))
         IKvWindowCommandViews::previewAction(command);
+}
+
+void KvShellWindowViews::showPreviewSetting()
+{
+    if (!gMainFormUnit)
+        return IKvWindowCommandViews::showPreviewSetting();
+    auto* dialog = new PreviewSettingDialog(gMainFormUnit);
+    dialog->updateList();
+    dialog->exec();
+    delete dialog;
+}
+
+void KvShellWindowViews::runPreviewPlugin(uint32_t id) { KvPreviewManager::getInstance()->execute(id); }
+
+void KvShellWindowViews::toggleSnippet()
+{
+    if (!SnippetDialog::existsInstance())
+        return IKvWindowCommandViews::toggleSnippet();
+    SnippetDialog* panel = SnippetDialog::getInstance();
+    if (panel->isVisible())
+        panel->Close();
+    else
+        panel->Open(false);
 }
 
 void KvShellWindowViews::runToolDialog(const std::string& command, QWidget* target)

@@ -29,6 +29,12 @@ public:
     // The preview window, made when absent while the main window exists.
     void togglePreview() override;
     void previewAction(const std::string& command) override;
+    // The plug-in settings dialog over the main window, while it exists.
+    void showPreviewSetting() override;
+    // The plug-in of that id; an id of no loaded plug-in builds the document and calls nothing.
+    void runPreviewPlugin(uint32_t id) override;
+    // The snippet panel, while the main window exists.
+    void toggleSnippet() override;
 };
 
 class KvShellUndoPlaybackViews : public IKvUndoPlaybackViews {

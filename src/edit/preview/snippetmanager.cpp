@@ -19,19 +19,6 @@
 
 namespace {
 
-// Lets the dialog catch up with a step.
-void pause(LoadProgressDialogAccessor& accessor)
-{
-    accessor.Pump();
-    QThread::msleep(100);
-}
-
-void advance(LoadProgressDialogAccessor& accessor, float start, float end, size_t i, size_t n)
-{
-    accessor.UpdateProgress(static_cast<int>(std::lround(start + float(i) * (end - start) / float(n))));
-    pause(accessor);
-}
-
 std::string baseName(const QString& path) { return QFileInfo(path).baseName().toStdString(); }
 
 } // namespace
@@ -83,19 +70,25 @@ int KvSnippetManager::getDetectPath(std::vector<SnippetDetectPath>& paths) const
     return static_cast<int>(paths.size());
 }
 
-bool KvSnippetManager::detect()
+QStringList KvDetectPluginFiles(const std::vector<SnippetDetectPath>& paths, const QString& extension)
 {
-    const QStringList filter{QStringLiteral("*.") + KvSnippet::fileExtension()};
-    m_detectedFiles.clear();
-    for (const SnippetDetectPath& entry : m_detectPaths) {
+    const QStringList filter{QStringLiteral("*.") + extension};
+    QStringList found;
+    for (const SnippetDetectPath& entry : paths) {
         const QString folder = QDir::cleanPath(entry.getPath());
         if (!QFileInfo(folder).isDir())
             continue;
         QDirIterator it(folder, filter, QDir::Files | QDir::Readable,
                         entry.isSubDirs() ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
         while (it.hasNext())
-            m_detectedFiles.append(it.next());
+            found.append(it.next());
     }
+    return found;
+}
+
+bool KvSnippetManager::detect()
+{
+    m_detectedFiles = KvDetectPluginFiles(m_detectPaths, KvSnippet::fileExtension());
     return true;
 }
 
@@ -120,14 +113,14 @@ bool KvSnippetManager::prepareAsync(LoadProgressDialogAccessor& accessor, float 
         const QString& path = m_detectedFiles.at(qsizetype(i));
         if (showProgress) {
             accessor.UpdateFilename(baseName(path));
-            pause(accessor);
+            KvProgressPause(accessor);
         }
         bool ok = false;
         const uint64_t sig = KvSnippetFunctions::calcSig(path.toStdString(), &ok);
         if (ok)
             m_snippetInfos.emplace_back(path, true, ok, sig);
         if (showProgress)
-            advance(accessor, start, end, i + 1, n);
+            KvProgressAdvance(accessor, start, end, i + 1, n);
     }
     return true;
 }
@@ -157,12 +150,12 @@ bool KvSnippetManager::loadAsync(LoadProgressDialogAccessor& accessor, float sta
         KvSnippet* snippet = m_snippets[i].get();
         if (showProgress) {
             accessor.UpdateFilename(baseName(snippet->getPath()));
-            pause(accessor);
+            KvProgressPause(accessor);
         }
         if (snippet->load() && snippet->isAvailable())
             m_snippetById[snippet->getId()] = snippet;
         if (showProgress)
-            advance(accessor, start, end, i + 1, n);
+            KvProgressAdvance(accessor, start, end, i + 1, n);
     }
     return true;
 }
@@ -252,14 +245,14 @@ bool KvSnippetManager::evaluateAsync(uint32_t id, const KvSnippet::Options& opti
 {
     if (showProgress) {
         accessor.UpdateProgress(static_cast<int>(std::lround(start)));
-        pause(accessor);
+        KvProgressPause(accessor);
     }
     if (!m_snippetById.count(id))
         return false;
     evaluate(id, options);
     if (showProgress) {
         accessor.UpdateProgress(static_cast<int>(std::lround(end)));
-        pause(accessor);
+        KvProgressPause(accessor);
     }
     return true;
 }

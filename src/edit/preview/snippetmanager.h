@@ -27,6 +27,10 @@ private:
     bool m_subDirs = false;
 };
 
+// The readable files named "*.<extension>" in the folders, in the walk's order; a missing
+// folder adds nothing.
+QStringList KvDetectPluginFiles(const std::vector<SnippetDetectPath>& paths, const QString& extension);
+
 class KvSnippetManager {
 public:
     class SnippetInfo {

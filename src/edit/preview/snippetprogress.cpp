@@ -2,6 +2,9 @@
 
 #include "model/project/filesethooks.h"
 
+#include <QThread>
+
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -23,6 +26,20 @@ IKvSnippetProgress* KvSetSnippetProgress(IKvSnippetProgress* progress)
 }
 
 IKvSnippetProgress* KvGetSnippetProgress() { return g_progress; }
+
+void KvProgressPause(LoadProgressDialogAccessor& accessor, int ms)
+{
+    accessor.Pump();
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void KvProgressAdvance(LoadProgressDialogAccessor& accessor, float start, float end, size_t i,
+                       size_t n, int ms)
+{
+    accessor.UpdateProgress(static_cast<int>(std::lround(start + float(i) * (end - start) / float(n))));
+    KvProgressPause(accessor, ms);
+}
 
 void KvRunSnippetSetup(const std::function<void(LoadProgressDialogAccessor&)>& worker)
 {

@@ -4,6 +4,7 @@
 // without a registration the worker runs inline on a stand-alone accessor and the window is
 // a record that nobody sees.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,12 @@ protected:
 // Not owned. Null brings the inline worker and the unseen record back. Returns the previous.
 IKvSnippetProgress* KvSetSnippetProgress(IKvSnippetProgress* progress);
 IKvSnippetProgress* KvGetSnippetProgress();
+
+// Hands the changes so far to the dialog and gives it ms to show them.
+void KvProgressPause(LoadProgressDialogAccessor& accessor, int ms = 100);
+// Step i of n between start and end, then the pause.
+void KvProgressAdvance(LoadProgressDialogAccessor& accessor, float start, float end, size_t i,
+                       size_t n, int ms = 100);
 
 // Runs the worker through the registration, or inline.
 void KvRunSnippetSetup(const std::function<void(LoadProgressDialogAccessor&)>& worker);

@@ -10,6 +10,7 @@ void acceptMembers(Ar& ar, Self& self)
 {
     KvXmlMember(ar, "path", self.path);
     KvXmlMember(ar, "sig", self.sig);
+    KvXmlMember(ar, "libSha256", self.libSha256);
 }
 
 template <class Ar, class Self>
@@ -26,7 +27,14 @@ KV_XML_MEMBERS_IO(KvPreviewSettings, previewMembers)
 
 bool KvPreviewSettings::hasAccept(const std::string& path, uint64_t sig) const
 {
-    return std::any_of(accepts.begin(), accepts.end(), [&](const KvPreviewAcceptSettings& a) {
+    return findAccept(path, sig) != nullptr;
+}
+
+const KvPreviewAcceptSettings* KvPreviewSettings::findAccept(const std::string& path,
+                                                             uint64_t sig) const
+{
+    const auto it = std::find_if(accepts.begin(), accepts.end(), [&](const KvPreviewAcceptSettings& a) {
         return a.path == path && static_cast<uint64_t>(a.sig) == sig;
     });
+    return it == accepts.end() ? nullptr : &*it;
 }

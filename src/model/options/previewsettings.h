@@ -11,10 +11,12 @@ class KvXmlOArchive;
 class KvXmlIArchive;
 
 // One accepted plug-in file: its path and its content signature, as the preview plug-in
-// manager reports them.
+// manager reports them, and the SHA-256 (hex) of the library file it resolved to, so that
+// the acceptance covers the code that runs and not only the file that names it.
 struct KvPreviewAcceptSettings {
     std::string path;
     int64_t sig = 0;
+    std::string libSha256;
 
     bool save(KvXmlOArchive& ar, unsigned version) const;
     bool load(KvXmlIArchive& ar, unsigned version);
@@ -32,4 +34,6 @@ struct KvPreviewSettings {
 
     // True when an entry has exactly this path and the same 64 bits of signature.
     bool hasAccept(const std::string& path, uint64_t sig) const;
+    // The first such entry, or null.
+    const KvPreviewAcceptSettings* findAccept(const std::string& path, uint64_t sig) const;
 };

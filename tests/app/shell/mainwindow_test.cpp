@@ -38,6 +38,7 @@
 #include "playback/overlay/openglfont.h"
 #include "playback/shader/shadermng.h"
 #include "mainwindowfixture.h"
+#include "edit/preview/previewtestsupport.h"
 #include "edit/controllers/currentpack.h"
 #include "edit/controllers/modelframecontrol.h"
 #include "model/anim/animation.h"
@@ -285,6 +286,22 @@ TEST_F(MainWindow, CloseRewritesTheLayoutAndOptionsAndCountsTheMinutes)
     EXPECT_EQ(pjson::getChildInt(pjson::getChild(KvUserProfile::instance()->root(), "boot"),
                                  "totalRunningTime", -1),
               7);
+}
+
+TEST_F(MainWindow, CloseDiscardsThePreviewPluginsTheWindowLoaded)
+{
+    previewtest::PluginFolder folder;
+    previewtest::PluginFolder::accept("Viewer");
+    build();
+    ASSERT_EQ(previewtest::previews().size(), 1u);
+    EXPECT_EQ(previewtest::previews()[0].getStatus(), KvPreview::Ok) << "loaded while the window was built";
+    EXPECT_TRUE(previewtest::mapped(previewtest::PluginFolder::library("Viewer")));
+    showAndPaint();
+    folder.clearCalls();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(folder.calls(), std::vector<std::string>{"delete -"});
+    EXPECT_TRUE(previewtest::previews().empty());
+    EXPECT_FALSE(previewtest::mapped(previewtest::PluginFolder::library("Viewer")));
 }
 
 TEST(MainWindowMinutes, OnlyWholeMinutesAreAdded)
