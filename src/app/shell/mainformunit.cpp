@@ -35,6 +35,7 @@
 #include "views/panels/projectlistwidget.h"
 #include "views/panels/instancelistwidget.h"
 #include "edit/templates/tmplatecontainer.h"
+#include "views/templates/tmplatecontainerview.h"
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "views/panels/noticelistwidget.h"
@@ -450,6 +451,9 @@ void MainFormUnit::createDocks()
     splitDockWidget(project, partTree, Qt::Horizontal);
     partTree->hide();
     QDockWidget* templates = makeDock(Templates, "Tmplate");
+    auto* templateView = new TmplateContainerView(templates);
+    placePanel(templates, templateView);
+    templateView->setContainer(gController.tmplateContainer());
     splitDockWidget(partTree, templates, Qt::Horizontal);
     templates->hide();
     QDockWidget* attribute = makeDock(Attribute, "Attribute");

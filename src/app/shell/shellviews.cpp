@@ -29,6 +29,7 @@
 #include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "views/cellmap/cellviews.h"
+#include "views/templates/tmplatecontainerview.h"
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutgadget.h"
 #include "views/panels/projectlistwidget.h"
@@ -177,7 +178,8 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
     KvProject* project = gController.getProject();
     if (call.window == "shell" && call.operation == "OpenAttributeSelector")
         return OpenAttributeSelector(gMainFormUnit, &call.text, project);
-    if (KvCallCellView(call.window, call.operation))
+    if (KvCallCellView(call.window, call.operation) ||
+        KvCallTemplateView(call.window, call.operation))
         return true;
     if (openValueDialog(call))
         return true;

@@ -26,6 +26,7 @@ public:
     // Into the template library (templatecapture.cpp).
     bool captureTemplate(KvAnimation* animation, int frame,
                          const KvFrameControlSelection& selection) override;
+    void deleteTemplate() override;
     // The preview window, made when absent while the main window exists.
     void togglePreview() override;
     void previewAction(const std::string& command) override;

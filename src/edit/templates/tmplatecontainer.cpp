@@ -2,6 +2,9 @@
 
 #include "edit/templates/tmplate.h"
 #include "foundation/files/path.h"
+#include "foundation/log/log.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -269,4 +273,41 @@ bool KvTmplateContainer::renameSub(const QString& oldName, const QString& newNam
     m_subs.append(newName);
     std::sort(m_subs.begin(), m_subs.end());
     return true;
+}
+
+QString KvTmplateFileTitle(QString title)
+{
+    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
+        title.replace(c, QLatin1Char('_'));
+    return title;
+}
+
+KvTmplate* KvCaptureIntoLibrary(KvTmplateContainer& library, KvAnimation* animation, int frame,
+                                const KvFrameControlSelection& selection)
+{
+    if (!animation)
+        return nullptr;
+    KvAnimePack* pack = animation->pack();
+    auto captured = std::make_unique<KvTmplate>(nullptr);
+    captured->append(pack ? pack->getSetupAnimation() : nullptr, animation, frame, &selection);
+    if (!captured->hasPart() && !captured->hasAttr())
+        return nullptr;
+    captured->setIconAuto();
+    captured->setTitleAuto();
+    // A part's name may hold what a file name may not.
+    const QString title = KvTmplateFileTitle(captured->getTitle());
+    const QString name = library.getFreeName(title + QStringLiteral(".xml"));
+    if (name.isEmpty()) {
+        KvLog(WRN, "Templates: no free name for \"%s\" in %s", title.toUtf8().constData(),
+              library.getDir().toUtf8().constData());
+        return nullptr;
+    }
+    KvTmplate* tmplate = captured.release();
+    library.append(tmplate);
+    if (!library.save(name + QStringLiteral(".xml"), tmplate)) {
+        KvLog(WRN, "Templates: could not write \"%s.xml\" in %s", name.toUtf8().constData(),
+              library.getDir().toUtf8().constData());
+        return nullptr;
+    }
+    return tmplate;
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+class KvAnimation;
+class KvFrameControlSelection;
 class KvTmplate;
 class QDir;
 
@@ -77,3 +79,12 @@ private:
     QList<KvTmplate*> m_tmplates;
     QStringList m_subs;
 };
+
+// The title with each character a file name may not hold (\ / : * ? " < > |) made "_".
+QString KvTmplateFileTitle(QString title);
+
+// The selection of the animation at the frame captured into a new template of the library,
+// titled after what it holds (characters a file name may not hold become "_") under a free
+// name, appended and saved. Null, and logged, when nothing was captured or saved.
+KvTmplate* KvCaptureIntoLibrary(KvTmplateContainer& library, KvAnimation* animation, int frame,
+                                const KvFrameControlSelection& selection);

@@ -208,7 +208,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"ChangeInterpolationType", "25.102"},
     {"ChangeCellmapReferenceSelected", "34.107"},
     {"CmToggleAnchorPivotPos", "23.201"},
-    {"DeleteTmplate", "22.130"},
     {"EditAttrPrio", "25.112"},
     {"EffectEditorRedo", "26.101"},
     {"EffectEditorUndo", "26.101"},
@@ -343,8 +342,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"ScaleAnimationLength", "34.122"},
     {"SeToggleShowBGColor", "23.201"},
     {"ShowSignalEditor", "25.107"},
-    {"TmChangeItemHeight", "22.130"},
-    {"TmChangeViewMode", "22.130"},
 };
 
 } // namespace
