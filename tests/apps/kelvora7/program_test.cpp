@@ -204,9 +204,7 @@ const std::map<std::string, std::string> kWaiting = {
     {"CeZoomOutV", "21.107"},
     {"CellMapAutoCell", "23.113"},
     {"CellMapSetting", "23.113"},
-    {"ChangeCellmapReference", "34.107"},
     {"ChangeInterpolationType", "25.102"},
-    {"ChangeCellmapReferenceSelected", "34.107"},
     {"CmToggleAnchorPivotPos", "23.201"},
     {"DeleteTmplate", "22.130"},
     {"EditAttrPrio", "25.112"},
@@ -334,13 +332,10 @@ const std::map<std::string, std::string> kWaiting = {
     {"ManualWeightRedo", "20.116"},
     {"ManualWeightUndo", "20.116"},
     {"MultiAnimation", "34.220"},
-    {"OptimizeKey", "34.122"},
     {"OptimizeProject", "31.105"},
     {"PartToggleAllVisibility", "21.221"},
     {"PartToggleExcludeVisibility", "21.221"},
     {"PartToggleVisibility", "21.221"},
-    {"ResizeAnimation", "34.122"},
-    {"ScaleAnimationLength", "34.122"},
     {"SeToggleShowBGColor", "23.201"},
     {"ShowPreviewSetting", "33.112"},
     {"ShowSignalEditor", "25.107"},
@@ -577,6 +572,30 @@ TEST(EditorAsMain, ADroppedImageJoinsTheOpenProject)
     EXPECT_TRUE(std::count(boxes.begin(), boxes.end(), "QFileDialog")) << "no chooser of the copy's place";
     EXPECT_GT(gController.getProject()->images().size() + gController.getProject()->cellMaps().size(), before)
         << "nothing joined the project";
+}
+
+// The batch tools open the animation selector with their panel over the main window, and
+// the reference changer of the current animation its own dialog.
+TEST(EditorAsMain, TheBatchToolCommandsOpenTheSelectorWithTheirPanel)
+{
+    ModalCloser closer;
+    ASSERT_NE(openFixture(), nullptr);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"ScaleAnimationLength", "AnimationLengthScale"}, {"ResizeAnimation", "AnimationResizer"},
+        {"OptimizeKey", "KeyOptimizer"}, {"ChangeCellmapReference", "CellmapReferenceChanger"},
+        {"ChangeCellmapReferenceSelected", "CellmapReferenceChanger"}};
+    for (const auto& [command, panel] : cases) {
+        std::string seen;
+        closer.answerWith([&seen, panel = panel](QWidget* box) {
+            if (box->findChild<QWidget*>(QLatin1String(panel)) && box->parentWidget() == gMainFormUnit)
+                seen = box->metaObject()->className();
+            return false;
+        });
+        run(command);
+        closer.answerWith({});
+        EXPECT_EQ(seen, std::string(command) == "ChangeCellmapReferenceSelected" ? "QDialog" : "ObjectSelector")
+            << command;
+    }
 }
 
 // The cell list's command opens the mesh editor on the current cell; inside it the program's
