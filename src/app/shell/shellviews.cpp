@@ -1,5 +1,6 @@
 #include "app/shell/shellviews.h"
 
+#include "app/optimiser/optimizeproject.h"
 #include "app/preferences/backupselectordialog.h"
 #include "app/preferences/backupsettingdialog.h"
 #include "app/preview/previewdialog.h"
@@ -127,6 +128,8 @@ void KvShellWindowViews::runToolDialog(const std::string& command, QWidget* targ
         BackupSettingDialog(over).Open(&KvOption::getInstance()->backupSettings);
     else if (gMainFormUnit && command == "OpenBackupSelector")
         KvOpenBackupSelector(over);
+    else if (gMainFormUnit && command == "OptimizeProject")
+        KvOptimizeProject(over);
     else if (gMainFormUnit && command == "AboutSendUsageStatistics")
         SendLogSetting(gMainFormUnit).exec();
     else

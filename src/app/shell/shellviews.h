@@ -18,6 +18,7 @@ public:
     bool nameWithIconEdit(QWidget* parent, const QString& caption, int* iconId, QString* name,
                           int maxLength, int catalogueAttribute) override;
     // "DornfeldUpdate" and "DornfeldUpdateSettings" start the main window's updater;
+    // "OptimizeProject" the optimiser dialog and run;
     // "About" shows the About dialog, "AboutSendUsageStatistics" the log-sending setting;
     // "OpenBackupSetting" (once the automatic backup exists) and "OpenBackupSelector" their
     // dialogs over the target's window.

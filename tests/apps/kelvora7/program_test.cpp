@@ -59,6 +59,8 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDockWidget>
@@ -71,6 +73,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -332,7 +335,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"ManualWeightRedo", "20.116"},
     {"ManualWeightUndo", "20.116"},
     {"MultiAnimation", "34.220"},
-    {"OptimizeProject", "31.105"},
     {"PartToggleAllVisibility", "21.221"},
     {"PartToggleExcludeVisibility", "21.221"},
     {"PartToggleVisibility", "21.221"},
@@ -596,6 +598,33 @@ TEST(EditorAsMain, TheBatchToolCommandsOpenTheSelectorWithTheirPanel)
         EXPECT_EQ(seen, std::string(command) == "ChangeCellmapReferenceSelected" ? "QDialog" : "ObjectSelector")
             << command;
     }
+}
+
+// "OptimizeProject" shows the optimiser dialog over the main window; OK on the open fixture
+// writes the optimised copy, and the fixture stays the open project.
+TEST(EditorAsMain, OptimizeProjectWritesTheOptimisedCopyOfTheFixture)
+{
+    ModalCloser closer;
+    ASSERT_NE(openFixture(), nullptr);
+    KvProject* project = gController.getProject();
+    const std::string output = QDir::tempPath().toStdString() + "/kvprogram-optimized/game/game.kvpj";
+    std::filesystem::remove_all(QDir::tempPath().toStdString() + "/kvprogram-optimized");
+    bool shown = false;
+    closer.answerWith([&](QWidget* box) {
+        if (std::strcmp(box->metaObject()->className(), "ProjectOptimizeDialog") != 0)
+            return false;
+        shown = box->parentWidget() == gMainFormUnit;
+        box->findChild<QToolButton*>(QStringLiteral("ButtonInputCurrent"))->click();
+        box->findChild<QLineEdit*>(QStringLiteral("TextBoxOutput"))->setText(QString::fromStdString(output));
+        box->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+        return true;
+    });
+    run("OptimizeProject");
+    closer.answerWith({});
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(std::filesystem::is_regular_file(output));
+    EXPECT_GT(std::filesystem::file_size(output), 0u);
+    EXPECT_EQ(gController.getProject(), project);
 }
 
 // The cell list's command opens the mesh editor on the current cell; inside it the program's

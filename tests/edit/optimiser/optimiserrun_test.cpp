@@ -100,6 +100,9 @@ TEST_F(OptimiserRun, ASingleProjectRunShowsItsCellMapsAndCells)
     EXPECT_EQ(record.converted, 1);
     EXPECT_EQ(record.failed, 0);
     EXPECT_EQ(accessor.caption(), converting() + "game.kvpj");
+    // The last lines the listener gave: the map and its last cell.
+    EXPECT_EQ(accessor.description(), "CellMap:body");
+    EXPECT_EQ(accessor.filename(), " 11 / 12");
     EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/out/game.kvpj"));
 
     option.inputPath = dir + "/in/missing.kvpj";
