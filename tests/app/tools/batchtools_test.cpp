@@ -9,10 +9,18 @@
 
 #include "gui/widgets/integeredit.h"
 #include "model/anim/animation.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/part/model.h"
 #include "model/anim/keyoptimizerparams.h"
 #include "model/message/messagedisplay.h"
 
 #include "batchtoolfixture.h"
+#include "edit/controllers/timelinestub.h"
 #include "support/hookscope.h"
 #include "support/qtmessages.h"
 #include "tooldialogtest.h"
@@ -58,6 +66,8 @@ struct Dialogs : KvBatchToolDialogs {
         referenced = animations;
         pairs = params.pairs;
         text = params.toString();
+        if (runCellmap)
+            return KvBatchToolDialogs::changeCellmapReference(animations, params);
         return true;
     }
     bool optimizeKey(const std::vector<KvAnimation*>& animations, const KvKeyOptimizerParams&) override
@@ -67,6 +77,7 @@ struct Dialogs : KvBatchToolDialogs {
     }
 
     bool runScale = false;
+    bool runCellmap = false;
     std::vector<std::string> ops;
     KvVector3 resized;
     std::vector<KvAnimation*> referenced;
@@ -292,6 +303,18 @@ std::vector<RowView> rowsOf(QWidget& panel)
     return out;
 }
 
+// The row whose choice is from now chooses to.
+void choose(QWidget& panel, KvCellMap* from, KvCellMap* to)
+{
+    QWidget* grid = child<QWidget>(panel, "Grid1Attribute");
+    const QList<QComboBox*> combos = grid->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly);
+    const std::vector<RowView> rows = rowsOf(panel);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].chosen == from)
+            combos[static_cast<int>(i)]->setCurrentIndex(
+                combos[static_cast<int>(i)]->findData(QVariant::fromValue(reinterpret_cast<quintptr>(to))));
+}
+
 TEST_F(BatchTools, IdentityPairsAcceptedUnchangedChangeNothingAndEachHeroKeepsItsRow)
 {
     KvCellMap* hero = fixture.cellMap("hero.kvce");
@@ -342,13 +365,7 @@ TEST_F(BatchTools, TheSelectedOnlyDialogMapsOneHeroToTheOtherForTheCurrentAnimat
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Change Cell Map Reference"));
         auto* panel = child<CellmapReferenceChanger>(d, "CellmapReferenceChanger");
         EXPECT_TRUE(child<QPushButton>(*panel, "pushButtonOK")->isVisible());
-        QWidget* grid = child<QWidget>(*panel, "Grid1Attribute");
-        const QList<QComboBox*> combos = grid->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly);
-        const std::vector<RowView> rows = rowsOf(*panel);
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].chosen == hero)
-                combos[static_cast<int>(i)]->setCurrentIndex(
-                    combos[static_cast<int>(i)]->findData(QVariant::fromValue(reinterpret_cast<quintptr>(subHero))));
+        choose(*panel, hero, subHero);
         child<QPushButton>(*panel, "pushButtonOK")->click();
     });
     EXPECT_TRUE(OpenCellmapReferenceChangerDialogSelectedOnly(nullptr, project()));
@@ -371,6 +388,43 @@ TEST_F(BatchTools, TheSelectedOnlyDialogMapsOneHeroToTheOtherForTheCurrentAnimat
     EXPECT_EQ(panel.execAsDialog(nullptr), 0);
     EXPECT_EQ(pairs, (std::map<KvCellMap*, KvCellMap*>{{hero, hero}, {subHero, subHero}}));
     EXPECT_EQ(panel.parentWidget(), nullptr);
+}
+
+KvCell* cellAt(KvAnimation* animation, const char* partName, int frame)
+{
+    KvPart* part = animation->pack()->model()->findPart(partName);
+    const KvPartAnime* partAnime = part ? animation->anime(part) : nullptr;
+    const KvAttrKeyList* list = partAnime ? partAnime->keyframes(KvAttributeKind::CELL) : nullptr;
+    const KvKeyframe* key = list ? list->equalKey(frame) : nullptr;
+    return key ? static_cast<KvTAttrValue<KvCellAnime>*>(key->value)->value.cell() : nullptr;
+}
+
+// With the time line's part selection, the change re-points only the current animation's
+// keys of the chosen map.
+TEST_F(BatchTools, TheSelectedOnlyChangeRepointsOnlyTheCurrentAnimationsKeysOfThatMap)
+{
+    edittest::StubViews views;
+    KvCellMap* hero = fixture.cellMap("hero.kvce");
+    KvCellMap* subHero = fixture.cellMap("sub/hero.kvce");
+    KvCellMap* ui = fixture.cellMap("ui.kvce");
+    KvAnimation* run = fixture.first->anime("run");
+    KvAnimation* walk = fixture.first->anime("walk");
+    ASSERT_EQ(cellAt(run, "arm", 2), hero->findCellByName("body"));
+    ASSERT_EQ(cellAt(run, "arm", 7), ui->findCellByName("mesh"));
+    KvCell* walkCell = cellAt(walk, "arm", 0);
+    ASSERT_NE(walkCell, nullptr);
+    views.timeLine().treeParts = {fixture.first->model()->findPart("arm")};
+    project()->setCurrentAnimation(run);
+    dialogs.runCellmap = true;
+    onShowDialog([&](QDialog& d) {
+        auto* panel = child<CellmapReferenceChanger>(d, "CellmapReferenceChanger");
+        choose(*panel, hero, subHero);
+        child<QPushButton>(*panel, "pushButtonOK")->click();
+    });
+    EXPECT_TRUE(OpenCellmapReferenceChangerDialogSelectedOnly(nullptr, project()));
+    EXPECT_EQ(cellAt(run, "arm", 2), subHero->findCellByName("body"));
+    EXPECT_EQ(cellAt(run, "arm", 7), ui->findCellByName("mesh"));
+    EXPECT_EQ(cellAt(walk, "arm", 0), walkCell);
 }
 
 TEST_F(BatchTools, TheReferenceChangerWithoutCellMapsShowsOnlyTheHeaderRow)
