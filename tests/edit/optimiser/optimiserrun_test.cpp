@@ -9,6 +9,10 @@
 #include "foundation/files/path.h"
 #include "foundation/qtsupport/guistring.h"
 #include "model/project/filesethooks.h"
+#include "foundation/log/log.h"
+
+#include <algorithm>
+#include <set>
 
 namespace opttest {
 namespace {
@@ -75,6 +79,43 @@ TEST_F(OptimiserRun, AFolderRunCountsEveryProjectAndNamesTheOneInHand)
     record = run(option);
     EXPECT_EQ(record.converted + record.failed, 0);
     EXPECT_TRUE(record.done);
+}
+
+// Notes the progress caption whenever a line is logged.
+class CaptionAtLog : public KvLogListener {
+public:
+    explicit CaptionAtLog(const LoadProgressDialogAccessor& accessor) : m_accessor(accessor) {}
+    ~CaptionAtLog() { stopListening(); }
+    void OnCatchLog(unsigned, std::string, std::string) override { seen.insert(m_accessor.caption()); }
+    std::set<std::string> seen;
+
+private:
+    const LoadProgressDialogAccessor& m_accessor;
+};
+
+TEST_F(OptimiserRun, TheCaptionCountsTheFilesOfTheFolder)
+{
+    const std::string in = dir + "/five";
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        KvPath::createDirectoryForFile(in + "/" + name + ".kvpj");
+        kvtest::writeFile(in + "/" + name + ".kvpj", "not a project");
+    }
+    KvProjectOptimizerOption option;
+    option.inputIsFolder = true;
+    option.inputPath = in;
+    option.outputPath = dir + "/out";
+    // Lines reach listeners only once the log is started.
+    KvLogInit("");
+    CaptionAtLog log(accessor);
+    const KvOptimizerRun record = run(option);
+    EXPECT_EQ(record.failed, 5);
+    // The second file's caption: its number of five, a blank and its name.
+    const std::string second = converting() + "2/5 ";
+    EXPECT_TRUE(std::any_of(log.seen.begin(), log.seen.end(), [&](const std::string& caption) {
+        return caption.rfind(second, 0) == 0 && caption.size() == second.size() + 6 &&
+               caption.compare(caption.size() - 5, 5, ".kvpj") == 0;
+    }))
+        << ::testing::PrintToString(log.seen);
 }
 
 TEST_F(OptimiserRun, ASingleProjectRunShowsItsCellMapsAndCells)
