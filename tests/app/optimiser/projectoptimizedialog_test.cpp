@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -208,6 +209,30 @@ TEST_F(OptimizeDialog, OutputAutoPutsTheCopyIntoOptimizedBesideTheInputsFolder)
     // Existing folders give the same.
     std::filesystem::create_directories(dir + "/q/r");
     EXPECT_EQ(dialog.getOutputFrom(dir + "/q/r/r.kvpj"), dir + "/q/optimized/r/r.kvpj");
+}
+
+TEST_F(OptimizeDialog, InputBrowseFillsAnEmptyOutputAndLeavesAGivenOne)
+{
+    const std::string project = dir + "/art/hero/hero.kvpj";
+    std::filesystem::create_directories(dir + "/art/hero");
+    kvtest::writeFile(project, "project");
+    for (const std::string& given : {std::string(), std::string("/kept/out.kvpj")}) {
+        const Option back = run(Option(), [&](ProjectOptimizeDialog& d) {
+            child<QLineEdit>(d, "TextBoxOutput")->setText(QString::fromStdString(given));
+            tooltest::whenShown<QFileDialog>([&](QFileDialog& chooser) {
+                chooser.selectFile(QString::fromStdString(project));
+                QMetaObject::invokeMethod(&chooser, "accept"); // as its Open button does
+            });
+            child<QToolButton>(d, "ButtonInputBrowse")->click();
+            EXPECT_EQ(child<QLineEdit>(d, "TextBoxInput")->text().toStdString(), project);
+            // A cancelled chooser changes nothing.
+            tooltest::whenShown<QFileDialog>([](QFileDialog& chooser) { chooser.reject(); });
+            child<QToolButton>(d, "ButtonInputBrowse")->click();
+            EXPECT_EQ(child<QLineEdit>(d, "TextBoxInput")->text().toStdString(), project);
+            cancel(d);
+        });
+        EXPECT_EQ(back.outputPath, given.empty() ? dir + "/art/optimized/hero/hero.kvpj" : given);
+    }
 }
 
 class OptimizeCommand : public OptimizeDialog {
