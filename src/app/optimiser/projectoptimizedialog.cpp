@@ -260,6 +260,7 @@ ProjectOptimizeDialog::ProjectOptimizeDialog(QWidget* parent)
         for (int row = 0; row <= 4; ++row)
             combo->addItem(QString::number(IndexToPadding(row)));
     on_CheckBoxInputIsFolder_clicked(false);
+    on_TextBoxInput_textChanged(m_form->TextBoxInput->text());
 }
 
 ProjectOptimizeDialog::~ProjectOptimizeDialog() = default;
@@ -449,7 +450,9 @@ void ProjectOptimizeDialog::on_TextBoxInput_textChanged(const QString& text)
 
 void ProjectOptimizeDialog::on_LimitButton_clicked()
 {
-    KvShowMessageDirect_("Message_ProjectOptimizeNotice", KvMsgDlgType_Question, 0, KvMsgDlgBtn_Ok);
+    // OK alone, so that the box always has a button to close it.
+    KvShowMessageDirect_("Message_ProjectOptimizeNotice", KvMsgDlgType_Question, KvMsgDlgBtn_Ok,
+                         KvMsgDlgBtn_Ok);
 }
 
 void ProjectOptimizeDialog::on_ButtonOK_clicked()

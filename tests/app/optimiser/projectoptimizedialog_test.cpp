@@ -211,6 +211,20 @@ TEST_F(OptimizeDialog, OutputAutoPutsTheCopyIntoOptimizedBesideTheInputsFolder)
     EXPECT_EQ(dialog.getOutputFrom(dir + "/q/r/r.kvpj"), dir + "/q/optimized/r/r.kvpj");
 }
 
+TEST_F(OptimizeDialog, TheHelpButtonShowsTheNoticeAndOutputAutoWaitsForAnInput)
+{
+    Notices notices;
+    run(Option(), [&](ProjectOptimizeDialog& d) {
+        EXPECT_FALSE(child<QToolButton>(d, "ButtonOutputAuto")->isEnabled());
+        child<QPushButton>(d, "LimitButton")->click();
+        EXPECT_EQ(notices.take(), std::vector<std::string>{KvGetMessageDirect_("Message_ProjectOptimizeNotice")});
+        child<QLineEdit>(d, "TextBoxInput")->setText(QStringLiteral("/p/q/r/r.kvpj"));
+        EXPECT_TRUE(child<QToolButton>(d, "ButtonOutputAuto")->isEnabled());
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        cancel(d);
+    });
+}
+
 TEST_F(OptimizeDialog, InputBrowseFillsAnEmptyOutputAndLeavesAGivenOne)
 {
     const std::string project = dir + "/art/hero/hero.kvpj";
