@@ -19,6 +19,10 @@
 #include "model/object/fileobject.h"
 #include "app/shell/validateproject.h"
 #include "model/project/filetype.h"
+#include "edit/controllers/controller.h"
+#include "model/project/project.h"
+
+#include <utility>
 
 IModelFrameControl* KvShellViewPort::frameControl()
 {
@@ -42,6 +46,20 @@ void KvShellViewPort::timeLineRebuild(KvAnimation* animation)
 {
     if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
         holder->Rebuild(animation);
+}
+
+void KvShellViewPort::projectBusy(bool busy)
+{
+    KvProject* project = gController.getProject();
+    if (busy) {
+        m_heldAnimation = project ? project->currentAnimation() : nullptr;
+        timeLineRebuild(nullptr);
+        return;
+    }
+    // Only the animation of the project that is current again.
+    KvAnimation* animation = std::exchange(m_heldAnimation, nullptr);
+    if (project && animation == project->currentAnimation())
+        timeLineRebuild(animation);
 }
 
 void KvShellViewPort::timeLineUpdateContent(bool recreateTree, bool keepFold, bool keepChart)

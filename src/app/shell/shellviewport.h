@@ -96,6 +96,11 @@ public:
     void previewAnimationChanged(KvAnimation* animation) override;
     void previewChangeCanvasSize(const KvPoint2& size) override;
     void previewUpdateEffect(KvEffectFile* file) override;
+    // The time line empties while busy and shows the animation it had again afterwards.
+    void projectBusy(bool busy) override;
+
+private:
+    KvAnimation* m_heldAnimation = nullptr;
 };
 
 // Registers the one shell port (KvInstallAppHooks).

@@ -1,5 +1,6 @@
 #include "app/shell/shellviews.h"
 
+#include "app/optimiser/optimizeproject.h"
 #include "app/preferences/backupselectordialog.h"
 #include "app/preferences/backupsettingdialog.h"
 #include "app/preview/previewdialog.h"
@@ -36,6 +37,9 @@
 #include "views/panels/noticelistwidget.h"
 
 #include <QString>
+
+#include <map>
+#include <string>
 
 bool KvShellWindowViews::showPaneToggle(const QString& objectName)
 {
@@ -150,6 +154,8 @@ void KvShellWindowViews::runToolDialog(const std::string& command, QWidget* targ
         BackupSettingDialog(over).Open(&KvOption::getInstance()->backupSettings);
     else if (gMainFormUnit && command == "OpenBackupSelector")
         KvOpenBackupSelector(over);
+    else if (gMainFormUnit && command == "OptimizeProject")
+        KvOptimizeProject(over);
     else if (gMainFormUnit && command == "AboutSendUsageStatistics")
         SendLogSetting(gMainFormUnit).exec();
     else
@@ -171,6 +177,24 @@ bool openValueDialog(const KvWindowCall& call)
         return false;
     return KvOpenAttrEditDialog(kind);
 }
+
+// The batch tools' launchers, over the main window.
+bool openBatchTool(const std::string& operation, KvProject* project)
+{
+    using Launcher = bool (*)(QWidget*, KvProject*);
+    static const std::map<std::string, Launcher> launchers = {
+        {"OpenAnimationLengthScalerDialog", &OpenAnimationLengthScalerDialog},
+        {"OpenAnimeResizeDialog", &OpenAnimeResizeDialog},
+        {"OpenKeyOptimizerDialog", &OpenKeyOptimizerDialog},
+        {"OpenCellmapReferenceChanger", &OpenCellmapReferenceChanger},
+        {"OpenCellmapReferenceChangerDialogSelectedOnly", &OpenCellmapReferenceChangerDialogSelectedOnly},
+    };
+    const auto it = launchers.find(operation);
+    if (it == launchers.end())
+        return false;
+    it->second(gMainFormUnit, project);
+    return true;
+}
 } // namespace
 
 bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
@@ -178,6 +202,8 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
     KvProject* project = gController.getProject();
     if (call.window == "shell" && call.operation == "OpenAttributeSelector")
         return OpenAttributeSelector(gMainFormUnit, &call.text, project);
+    if (call.window == "shell" && openBatchTool(call.operation, project))
+        return true;
     if (KvCallCellView(call.window, call.operation) ||
         KvCallTemplateView(call.window, call.operation))
         return true;
@@ -372,3 +398,21 @@ bool KvShellToolDialogs::selectAttributesWithPresets(QWidget* parent, KvProject*
     return runAttributeSelector(parent ? parent : gMainFormUnit, params, true,
                                 project->settings().selectedAttrSelPreset, chosen);
 }
+
+bool KvShellToolDialogs::runObjectSelector(const KvAnimeSelectorParams& params,
+                                           const QString& topLabel, const QString& title,
+                                           std::vector<KvObjectCheckState>& rows)
+{
+    if (!gMainFormUnit)
+        return IKvToolDialogs::runObjectSelector(params, topLabel, title, rows);
+    return KvBatchToolDialogs::runObjectSelector(params, topLabel, title, rows);
+}
+
+bool KvShellToolDialogs::runCellmapReferenceDialog(QWidget* panel)
+{
+    if (!gMainFormUnit)
+        return IKvToolDialogs::runCellmapReferenceDialog(panel);
+    return KvBatchToolDialogs::runCellmapReferenceDialog(panel);
+}
+
+QWidget* KvShellToolDialogs::defaultParent() const { return gMainFormUnit; }

@@ -6,6 +6,7 @@
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
 #include "app/shell/tooldialoglaunchers.h"
+#include "app/tools/batchtooldialogs.h"
 
 class KvShellWindowViews : public IKvWindowCommandViews {
 public:
@@ -17,6 +18,7 @@ public:
     bool nameWithIconEdit(QWidget* parent, const QString& caption, int* iconId, QString* name,
                           int maxLength, int catalogueAttribute) override;
     // "DornfeldUpdate" and "DornfeldUpdateSettings" start the main window's updater;
+    // "OptimizeProject" the optimiser dialog and run;
     // "About" shows the About dialog, "AboutSendUsageStatistics" the log-sending setting;
     // "OpenBackupSetting" (once the automatic backup exists) and "OpenBackupSelector" their
     // dialogs over the target's window.
@@ -41,7 +43,8 @@ public:
 class KvShellUndoPlaybackViews : public IKvUndoPlaybackViews {
 public:
     // The sound list editor on the project's current list and the cell map view's two
-    // dialogs on the current cell map, the canvas panel's commands; the other windows are later views'.
+    // dialogs on the current cell map, the canvas panel's commands, the batch tools'
+    // launchers; the other windows are later views'.
     bool callWindow(const KvWindowCall& call) override;
     // The given canvas, else the current canvas panel's.
     void requestUpdateGL(LayoutCore* canvas) override;
@@ -65,12 +68,19 @@ public:
 
 // The tool dialogs the shell answers while the main window exists; the others keep the
 // built-in answers.
-class KvShellToolDialogs : public IKvToolDialogs {
+class KvShellToolDialogs : public KvBatchToolDialogs {
 public:
+    // The animation selector and the reference changer's own dialog, over the main window.
+    bool runObjectSelector(const KvAnimeSelectorParams& params, const QString& topLabel,
+                           const QString& title, std::vector<KvObjectCheckState>& rows) override;
+    bool runCellmapReferenceDialog(QWidget* panel) override;
     // The attribute selector with the project's presets.
     bool selectAttributesWithPresets(QWidget* parent, KvProject* project,
                                      const std::vector<int>& offered,
                                      std::vector<int>* chosen) override;
+
+protected:
+    QWidget* defaultParent() const override;
 };
 
 // Registers all three (KvInstallAppHooks).

@@ -215,7 +215,7 @@ bool Kv7_OpenAnimeSelector(const KvAnimeSelectorParams& params)
                 continue;
             for (const auto& [name, animation] : pack->animes()) {
                 const bool chosen = std::any_of(rows.begin(), rows.end(), [&, &name = name](const auto& r) {
-                    return r.isChecked && r.path == packPath(pack) && r.name == name;
+                    return r.isChecked && r.parentPath == packPath(pack) && r.name == name;
                 });
                 if (chosen)
                     params.selection->push_back(animation);

@@ -5,6 +5,7 @@
 // controller operation. The length scaler, resizer and key optimiser keep their parameters
 // for the whole run.
 
+#include "app/tools/objectselector.h"
 #include "edit/controllers/animationlengthscalerparams.h"
 #include "edit/undo/cellmapreferencechangerparams.h"
 #include "foundation/values/vector.h"
@@ -13,7 +14,6 @@
 
 #include <map>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 class KvAnimation;
@@ -22,16 +22,6 @@ class KvKeyOptimizerParams;
 class KvObject;
 class KvProject;
 class QWidget;
-
-// One row of the animation selector; the selector writes isChecked back.
-struct KvObjectCheckState {
-    // The pack row's path for an animation; empty for a pack.
-    std::string path;
-    std::string name;
-    std::type_index classId = typeid(void);
-    bool isChecked = false;
-    bool modified = false;
-};
 
 struct KvAnimeSelectorParams {
     QWidget* parent = nullptr;

@@ -57,6 +57,9 @@ public:
     // Leaves the mode that expands only the active part's rows and clears the play area.
     virtual void timeLineResetForProject() {}
     virtual void timeLineRebuild(KvAnimation*) {}
+    // Long work that swaps the current project out and back (the optimiser): the views that
+    // draw from it let go of it while busy and take its animation back afterwards.
+    virtual void projectBusy(bool /*busy*/) {}
     virtual void timeLineUpdateContent(bool, bool, bool) {}
     virtual void timeLineSetCurrentTime(int) {}
     virtual void timeLineSetCurrentPart(KvPart*) {}

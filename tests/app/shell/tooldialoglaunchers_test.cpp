@@ -40,7 +40,7 @@ struct Dialogs : IKvToolDialogs {
         listed.clear();
         ticked.clear();
         for (KvObjectCheckState& r : rows) {
-            const std::string id = r.path.empty() ? r.name : r.path + "/" + r.name;
+            const std::string id = r.parentPath.empty() ? r.name : r.parentPath + "/" + r.name;
             listed.push_back(id);
             if (r.isChecked)
                 ticked.insert(id);
@@ -281,7 +281,7 @@ TEST_F(ToolLaunchers, TheBuiltInBatchOperationsAreTheModelControllers)
                                std::vector<KvObjectCheckState>& rows) override
         {
             for (KvObjectCheckState& r : rows)
-                r.isChecked = r.path + "/" + r.name == "hero.kvae/run";
+                r.isChecked = r.parentPath + "/" + r.name == "hero.kvae/run";
             return true;
         }
         QWidget* lengthScalerPanel(KvProject*, KvAnimationLengthScalerParams* params) override

@@ -59,6 +59,8 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDockWidget>
@@ -71,6 +73,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -204,9 +207,7 @@ const std::map<std::string, std::string> kWaiting = {
     {"CeZoomOutV", "21.107"},
     {"CellMapAutoCell", "23.113"},
     {"CellMapSetting", "23.113"},
-    {"ChangeCellmapReference", "34.107"},
     {"ChangeInterpolationType", "25.102"},
-    {"ChangeCellmapReferenceSelected", "34.107"},
     {"CmToggleAnchorPivotPos", "23.201"},
     {"EditAttrPrio", "25.112"},
     {"EffectEditorRedo", "26.101"},
@@ -333,13 +334,9 @@ const std::map<std::string, std::string> kWaiting = {
     {"ManualWeightRedo", "20.116"},
     {"ManualWeightUndo", "20.116"},
     {"MultiAnimation", "34.220"},
-    {"OptimizeKey", "34.122"},
-    {"OptimizeProject", "31.105"},
     {"PartToggleAllVisibility", "21.221"},
     {"PartToggleExcludeVisibility", "21.221"},
     {"PartToggleVisibility", "21.221"},
-    {"ResizeAnimation", "34.122"},
-    {"ScaleAnimationLength", "34.122"},
     {"SeToggleShowBGColor", "23.201"},
     {"ShowSignalEditor", "25.107"},
 };
@@ -572,6 +569,57 @@ TEST(EditorAsMain, ADroppedImageJoinsTheOpenProject)
     EXPECT_TRUE(std::count(boxes.begin(), boxes.end(), "QFileDialog")) << "no chooser of the copy's place";
     EXPECT_GT(gController.getProject()->images().size() + gController.getProject()->cellMaps().size(), before)
         << "nothing joined the project";
+}
+
+// The batch tools open the animation selector with their panel over the main window, and
+// the reference changer of the current animation its own dialog.
+TEST(EditorAsMain, TheBatchToolCommandsOpenTheSelectorWithTheirPanel)
+{
+    ModalCloser closer;
+    ASSERT_NE(openFixture(), nullptr);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"ScaleAnimationLength", "AnimationLengthScale"}, {"ResizeAnimation", "AnimationResizer"},
+        {"OptimizeKey", "KeyOptimizer"}, {"ChangeCellmapReference", "CellmapReferenceChanger"},
+        {"ChangeCellmapReferenceSelected", "CellmapReferenceChanger"}};
+    for (const auto& [command, panel] : cases) {
+        std::string seen;
+        closer.answerWith([&seen, panel = panel](QWidget* box) {
+            if (box->findChild<QWidget*>(QLatin1String(panel)) && box->parentWidget() == gMainFormUnit)
+                seen = box->metaObject()->className();
+            return false;
+        });
+        run(command);
+        closer.answerWith({});
+        EXPECT_EQ(seen, std::string(command) == "ChangeCellmapReferenceSelected" ? "QDialog" : "ObjectSelector")
+            << command;
+    }
+}
+
+// "OptimizeProject" shows the optimiser dialog over the main window; OK on the open fixture
+// writes the optimised copy, and the fixture stays the open project.
+TEST(EditorAsMain, OptimizeProjectWritesTheOptimisedCopyOfTheFixture)
+{
+    ModalCloser closer;
+    ASSERT_NE(openFixture(), nullptr);
+    KvProject* project = gController.getProject();
+    const std::string output = QDir::tempPath().toStdString() + "/kvprogram-optimized/game/game.kvpj";
+    std::filesystem::remove_all(QDir::tempPath().toStdString() + "/kvprogram-optimized");
+    bool shown = false;
+    closer.answerWith([&](QWidget* box) {
+        if (std::strcmp(box->metaObject()->className(), "ProjectOptimizeDialog") != 0)
+            return false;
+        shown = box->parentWidget() == gMainFormUnit;
+        box->findChild<QToolButton*>(QStringLiteral("ButtonInputCurrent"))->click();
+        box->findChild<QLineEdit*>(QStringLiteral("TextBoxOutput"))->setText(QString::fromStdString(output));
+        box->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+        return true;
+    });
+    run("OptimizeProject");
+    closer.answerWith({});
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(std::filesystem::is_regular_file(output));
+    EXPECT_GT(std::filesystem::file_size(output), 0u);
+    EXPECT_EQ(gController.getProject(), project);
 }
 
 // The cell list's command opens the mesh editor on the current cell; inside it the program's

@@ -1,0 +1,47 @@
+#include "app/optimiser/optimizeproject.h"
+
+#include "app/optimiser/projectoptimizedialog.h"
+#include "app/tools/tooldialogsupport.h"
+#include "edit/controllers/capturedlog.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/optimiser/optimiserrun.h"
+#include "foundation/log/logcapture.h"
+#include "gui/tools/loadprogressdialog.h"
+#include "model/message/messagedisplay.h"
+#include "model/options/option.h"
+#include "model/undo/undobuffer.h"
+#include "playback/animecontroller.h"
+
+void KvOptimizeProject(QWidget* parent)
+{
+    KvOption* options = KvOption::getInstance();
+    ProjectOptimizeDialog dialog(parent);
+    dialog.SetOption(options->projectOptimizerOption);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    KvProjectOptimizer optimizer;
+    KvOptimizerRun run;
+    run.optimizer = &optimizer;
+    run.option = dialog.GetOption();
+    {
+        KvLogCaptureScope capture(14, 32);
+        // The optimiser swaps the current project while it works: nothing may redraw from it.
+        if (KvAnimeController* playback = KvAnimeController::instance())
+            playback->stop();
+        KvGetEditorViewPort().projectBusy(true);
+        const bool updates = KvUndoBuffer::setUpdateViewEnabled(false);
+        LoadProgressDialog progress(&dialog);
+        progress.Execute(&OptimizeProjectThreadProc, reinterpret_cast<long>(&run), true, QString(), true);
+        KvUndoBuffer::setUpdateViewEnabled(updates);
+        KvGetEditorViewPort().projectBusy(false);
+        KvShowCapturedLog(true, "");
+    }
+    if (run.converted > 0 || run.failed > 0)
+        KvShowMessageDirect_("InfoConversionResult", KvMsgDlgType_Information, KvMsgDlgBtn_Ok,
+                             KvMsgDlgBtn_Ok, run.converted, run.failed);
+    else
+        KvShowMessageDirect_("InfoConversionResultNothingDone", KvMsgDlgType_Information,
+                             KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok);
+    options->projectOptimizerOption = run.option;
+    kvtools::saveOptionFile();
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The "OptimizeProject" command's steps: the optimiser dialog on a copy of the stored
+// options, on OK the run under the progress dialog, the log it produced and its result, and
+// the options stored back.
+
+class QWidget;
+
+void KvOptimizeProject(QWidget* parent);
