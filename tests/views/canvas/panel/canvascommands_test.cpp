@@ -1,0 +1,494 @@
+// The canvas panel's commands run by operation name as the dispatcher hands them on: option
+// toggles and their checks, the edit-mode enable rules, the popups that edit live, the manual
+// weight commands and alignment. The panel is not shown: none of these draws.
+#include "../canvasmodel.h"
+
+#include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
+#include "foundation/qtsupport/stringresource.h"
+#include "model/message/messagedisplay.h"
+#include "gui/commands/command.h"
+#include "gui/commands/gui.h"
+#include "gui/widgets/integeredit.h"
+#include "gui/widgets/popupaligndialog.h"
+#include "gui/widgets/popupcolordialog.h"
+#include "gui/widgets/popupdialog.h"
+#include "model/anim/animation.h"
+#include "model/anim/partanime.h"
+#include "model/options/option.h"
+#include "playback/animecontroller.h"
+#include "views/canvas/layoutgadget.h"
+
+#include "support/loglines.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using K = KvAttributeKind;
+
+// Remembers what the commands asked of the dialog.
+struct WeightTool : canvastest::FakeWeightTool {
+    int bone = -1, brush = -1, opened = 0, closed = 0;
+    bool paint = true, filter = false;
+    int size = 0;
+    void ChangeBone(int index) override { bone = index; }
+    void ChangeBrush(int index) override { brush = index; }
+    void Open(bool) override { ++opened; }
+    void Close() override { ++closed; }
+    bool IsPaint() override { return paint; }
+    bool IsErase() override { return !paint; }
+    void ChangePaint() override { paint = true; }
+    void ChangeErase() override { paint = false; }
+    bool IsViewFilter() override { return filter; }
+    void SetViewFilter(bool on) override { filter = on; }
+    void SetWeightCircleSizeLarge() override { size = 5; }
+    void SetWeightCircleSizeSmall() override { size = 2; }
+};
+
+class CanvasCommands : public ::testing::Test {
+protected:
+    CanvasCommands()
+    {
+        animation = pack.pack->createAnimeNonUndo("commands", true, false);
+        left = addPart("left", nullptr, 10, 5);
+        right = addPart("right", nullptr, 50, -7);
+        gController.SetCurrentAnimation(animation);
+        panel = std::make_unique<LayoutGadget>();
+        LayoutGadget::setCurrent(panel.get());
+        panel->Rebuild(animation);
+        previousTool = panel->core().setManualWeightTool(&tool);
+        played();
+    }
+    ~CanvasCommands() override
+    {
+        panel->core().setManualWeightTool(previousTool);
+        panel.reset();
+        if (KvAnimeController* c = gAnimeController.load()) {
+            c->stop();
+            c->change(nullptr);
+        }
+    }
+
+    KvPart* addPart(const char* name, KvPart* parent, float x, float y)
+    {
+        auto* part = new KvPart;
+        part->setName(name);
+        part->type = KvPartType::normal;
+        pack.pack->model()->addPart(parent, part, KvNodeOffset::cbtm);
+        key(part, K::HIDE, false);
+        key(part, K::POSX, x);
+        key(part, K::POSY, y);
+        return part;
+    }
+    template <class T> void key(KvPart* part, K kind, const T& v)
+    {
+        if (KvPartAnime* anime = animation->anime(part))
+            if (KvKeyframe* k = anime->keyframe(kind, 0)) {
+                static_cast<KvTAttrValue<T>*>(k->value)->value = v;
+                return;
+            }
+        KvTAttrValue<T> value(v);
+        animation->createPartAnime(part, -1)->addKeyframeNonUndo(kind, 0, &value);
+    }
+    float keyAt(KvPart* part, K kind) const
+    {
+        const KvKeyframe* k = animation->anime(part)->keyframe(kind, 0);
+        return k ? edittest::decimalOf(k) : -9999.0f;
+    }
+    // The animation evaluated anew, as the playback controller shows it.
+    void played()
+    {
+        KvAnimeController* controller = KvAnimeController::instance();
+        controller->change(animation);
+        controller->update();
+    }
+    float worldX(KvPart* part) const
+    {
+        return gAnimeController.load()->animeState()->partState(part)->worldMatrix[12];
+    }
+    bool run(const char* operation, std::vector<double> numbers = {})
+    {
+        return panel->callOperation(operation, numbers);
+    }
+    void setupMode(bool on)
+    {
+        pack.project->setSetupmode(on);
+        panel->Rebuild(animation);
+    }
+    size_t undoSteps() const { return pack.buffer()->undoStack().size(); }
+    // Runs the operation with a popup open and hands it to act, which must close it.
+    template <class Popup> void withPopup(const char* operation, std::function<void(Popup*)> act)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* open = QApplication::activePopupWidget();
+            if (!open)
+                open = QApplication::activeModalWidget();
+            auto* popup = qobject_cast<Popup*>(open);
+            seen = popup != nullptr;
+            if (popup)
+                act(popup);
+            else if (open)
+                open->close();
+        });
+        ASSERT_TRUE(run(operation));
+        EXPECT_TRUE(seen) << operation << " opened no popup of the kind";
+    }
+
+    canvastest::ViewSettingsScope options;
+    canvastest::TimeLinePort port;
+    kvtest::HookScope<KvEditorViewPort*, KvEditorViewPort*> views{&KvSetEditorViewPort, &port};
+    edittest::EditScope scope;
+    edittest::CurrentPack pack;
+    KvAnimation* animation = nullptr;
+    KvPart* left = nullptr;
+    KvPart* right = nullptr;
+    std::unique_ptr<LayoutGadget> panel;
+    WeightTool tool;
+    IKvManualWeightTool* previousTool = nullptr;
+};
+
+TEST_F(CanvasCommands, EveryToggleFlipsItsOptionAndCheckAndTwiceRestoresBoth)
+{
+    using S = KvLayoutViewSettings;
+    const struct {
+        const char* operation;
+        bool S::*flag;
+        const char* command;
+    } cases[] = {
+        {"ShowGrid", &S::showGrid, "LoToggleShowGrid"},
+        {"ToggleSnapToGrid", &S::snapToGrid, "LoToggleSnapToGrid"},
+        {"ShowRuler", &S::showRuler, "LoToggleShowRuler"},
+        {"ToggleSnapToGuideline", &S::snapToGuideline, "LoToggleSnapToGuideline"},
+        {"ToggleCanvasFrame", &S::showCanvasFrame, "LoToggleShowCanvasFrame"},
+        {"ToggleShowFocusFrame", &S::showFocusFrame, "LoToggleShowFocusFrame"},
+        {"ToggleOutline", &S::showOutline, "LoToggleShowOutline"},
+        {"ToggleShowBounds", &S::showBounds, "LoToggleShowBounds"},
+        {"ToggleShowPathMode", &S::showMovePath, "LoToggleShowMovePath"},
+        {"ToggleBoneDisp", &S::boneDisp, "LoToggleBoneDisp"},
+        {"ToggleBoneWeightLayer", &S::weightOverlay, "LoToggleWeightDisp"},
+        {"ToggleMaskDisp", &S::maskDisp, "LoToggleMaskDisp"},
+        {"ToggleTransLock", &S::transLock, "LoToggleTransLock"},
+        {"TogglePivotLock", &S::pivotLock, "LoTogglePivotLock"},
+        {"ToggleRotLock", &S::rotLock, "LoToggleRotLock"},
+        {"ToggleScaleLock", &S::scaleLock, "LoToggleScaleLock"},
+        {"ToggleNormalPartsLock", &S::normalPartsLock, "LoToggleNormalPartsLock"},
+        {"ToggleShowPartName", &S::showPartName, "LoToggleShowPartName"},
+        {"ToggleAutoWeight", &S::autoWeight, "LoToggleAutoWeight"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        bool& flag = options.settings().*c.flag;
+        const bool before = flag;
+        // The rebuild showed the option in the check.
+        EXPECT_EQ(isCommandChecked(c.command), before);
+        panel->core().clearRedrawRequest();
+        ASSERT_TRUE(run(c.operation));
+        EXPECT_EQ(flag, !before);
+        EXPECT_EQ(isCommandChecked(c.command), !before);
+        EXPECT_TRUE(panel->core().isRedrawRequested());
+        ASSERT_TRUE(run(c.operation));
+        EXPECT_EQ(flag, before);
+        EXPECT_EQ(isCommandChecked(c.command), before);
+    }
+    EXPECT_FALSE(run("NoSuchOperation"));
+}
+
+TEST_F(CanvasCommands, TheEditModeCommandsAreEnabledByModeAndDeformDragTurnsTheGizmoOff)
+{
+    const char* setupOnly[] = {"LoBoneCreateMode", "LoToggleManualWeight", "LoBtWeightSet", "LoBtWeightClear"};
+    for (bool setup : {false, true, false}) {
+        SCOPED_TRACE(setup ? "setup" : "animation");
+        setupMode(setup);
+        for (const char* command : setupOnly)
+            EXPECT_EQ(isCommandEnabled(command), setup) << command;
+        EXPECT_EQ(isCommandEnabled("LoDeformDragMode"), !setup);
+    }
+
+    // The gizmo on, then a deform drag: the gizmo command stays checked but is off.
+    ASSERT_TRUE(run("ToggleShowGizmoNormal"));
+    EXPECT_EQ(panel->core().GetMode().getEditMode(), 2);
+    EXPECT_TRUE(isCommandChecked("LoToggleShowGizomoSRT"));
+    EXPECT_FALSE(isCommandChecked("LoShowGizomoScale"));
+    ASSERT_TRUE(run("ToggleDeformDragMode"));
+    EXPECT_TRUE(isCommandChecked("LoDeformDragMode"));
+    EXPECT_FALSE(isCommandEnabled("LoToggleShowGizomoSRT"));
+    EXPECT_TRUE(isCommandChecked("LoToggleShowGizomoSRT"));
+    EXPECT_EQ(panel->core().GetMode().getEditMode(), 0);
+    ASSERT_TRUE(run("ToggleDeformDragMode"));
+    EXPECT_TRUE(isCommandEnabled("LoToggleShowGizomoSRT"));
+    EXPECT_EQ(panel->core().GetMode().getEditMode(), 2);
+    // A second gizmo toggle is back to no gizmo.
+    ASSERT_TRUE(run("ToggleShowGizmoNormal"));
+    EXPECT_EQ(panel->core().GetMode().getEditMode(), 0);
+    EXPECT_FALSE(isCommandChecked("LoToggleShowGizomoSRT"));
+}
+
+TEST_F(CanvasCommands, KeyControlModesAndParentalRelationFollowTheirCommands)
+{
+    const struct {
+        const char* operation;
+        LayoutValue::KeyControlMode mode;
+    } cases[] = {{"ChangeScaleMode", LayoutValue::KeyControlScale},
+                 {"ChangeRotationMode", LayoutValue::KeyControlRotation},
+                 {"ChangeTransMode", LayoutValue::KeyControlTrans}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run(c.operation));
+        EXPECT_EQ(panel->core().GetMode().getKeyControlMode(), c.mode) << c.operation;
+    }
+    const bool before = panel->core().GetMode().isParentalRelation();
+    ASSERT_TRUE(run("ToggleParentalRelation"));
+    EXPECT_EQ(panel->core().GetMode().isParentalRelation(), !before);
+    EXPECT_EQ(isCommandChecked("LoToggleParentalRelation"), !before);
+    ASSERT_TRUE(run("ToggleParentalRelation"));
+}
+
+TEST_F(CanvasCommands, ManualWeightOnOpensTheDialogAndTurnsAutomaticWeightingOffWithALogLine)
+{
+    setupMode(true);
+    options.settings().autoWeight = true;
+    KvGUI::SetCommandChecked("LoToggleAutoWeight", true);
+    kvtest::LogLines log;
+    ASSERT_TRUE(run("ToggleManualWeight"));
+    EXPECT_TRUE(options.settings().manualWeight);
+    EXPECT_EQ(tool.opened, 1);
+    EXPECT_FALSE(options.settings().autoWeight);
+    EXPECT_FALSE(isCommandChecked("LoToggleAutoWeight"));
+    std::string text = qtliblayer::qtlStringResource::getTextsString("Message", "InfoDisabledAutoWeight")
+                           .toStdString();
+    if (text.empty())
+        text = "ID:InfoDisabledAutoWeight";
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), std::to_string(INF) + ":" + text),
+              log.lines.end());
+    // Weight painting leaves no room for the gizmo.
+    EXPECT_FALSE(isCommandEnabled("LoToggleShowGizomoSRT"));
+    ASSERT_TRUE(run("ToggleManualWeight"));
+    EXPECT_EQ(tool.closed, 1);
+    EXPECT_TRUE(isCommandEnabled("LoToggleShowGizomoSRT"));
+}
+
+TEST_F(CanvasCommands, TheWeightDialogsCommandsReachItAndGroupIndicesPassThrough)
+{
+    ASSERT_TRUE(run("ChangeManualWeightBone", {3}));
+    EXPECT_EQ(tool.bone, 3);
+    // The dispatcher hands 0 for an argument that is no number.
+    ASSERT_TRUE(run("ChangeManualWeightBone", {}));
+    EXPECT_EQ(tool.bone, 0);
+    ASSERT_TRUE(run("ChangeManualWeightBrush", {2}));
+    EXPECT_EQ(tool.brush, 2);
+    ASSERT_TRUE(run("SwitchManualWeightPaintAndErase"));
+    EXPECT_FALSE(tool.paint);
+    ASSERT_TRUE(run("SwitchManualWeightPaintAndErase"));
+    EXPECT_TRUE(tool.paint);
+    ASSERT_TRUE(run("SwitchManualWeightViewFilter"));
+    EXPECT_TRUE(tool.filter);
+    ASSERT_TRUE(run("SetManualWeightCircleSizeLarge"));
+    EXPECT_EQ(tool.size, 5);
+    ASSERT_TRUE(run("SetManualWeightCircleSizeSmall"));
+    EXPECT_EQ(tool.size, 2);
+    // Without a dialog they do nothing.
+    panel->core().setManualWeightTool(nullptr);
+    EXPECT_TRUE(run("ChangeManualWeightBone", {1}));
+    EXPECT_TRUE(run("UndoManualWeight"));
+    EXPECT_EQ(tool.bone, 0);
+}
+
+TEST_F(CanvasCommands, TheGridSizeSlidStaysAfterEscapeAndMarksThePackModified)
+{
+    animation->setDirty_(false);
+    pack.pack->setDirty_(false);
+    ASSERT_EQ(animation->settings.gridSize, 32);
+    withPopup<PopupSliderDialog>("ShowGridSizeDialog", [](PopupSliderDialog* popup) {
+        EXPECT_EQ(popup->getValue(), 32);
+        popup->slider()->setValue(40);
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    EXPECT_EQ(animation->settings.gridSize, 40);
+    EXPECT_TRUE(pack.pack->isDirty());
+}
+
+TEST_F(CanvasCommands, TheIKLinkPopupMakesOneUndoStepPerDistinctDepthAndSetsTheDragDepth)
+{
+    const size_t before = undoSteps();
+    withPopup<PopupSliderDialog>("ShowIKLinkDialog", [](PopupSliderDialog* popup) {
+        EXPECT_EQ(popup->getValue(), 3);
+        popup->slider()->setValue(5);
+        popup->slider()->setValue(7);
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    EXPECT_EQ(animation->settings.ik_depth, 7);
+    EXPECT_EQ(panel->core().GetMode().getIKDepth(), 7);
+    EXPECT_EQ(undoSteps(), before + 2);
+}
+
+TEST_F(CanvasCommands, GridColourCancelPutsBackItsAlphaAndOkKeepsTheNewColourOpaque)
+{
+    KvTColor<unsigned char>& grid = options.settings().gridColor;
+    ASSERT_EQ(grid.a, 192);
+    const KvTColor<unsigned char> kept = grid;
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        withPopup<PopupColorDialog>("ShowGridColorDialog", [&](PopupColorDialog* popup) {
+            popup->setCurrentColor(QColor(10, 20, 30));
+            // Applied while the popup is open.
+            EXPECT_EQ(grid.r, 10);
+            EXPECT_EQ(grid.a, 255);
+            if (ok)
+                popup->accept();
+            else
+                popup->reject();
+        });
+        if (ok) {
+            EXPECT_EQ(grid.r, 10);
+            EXPECT_EQ(grid.g, 20);
+            EXPECT_EQ(grid.b, 30);
+            EXPECT_EQ(grid.a, 255);
+        } else {
+            EXPECT_TRUE(grid == kept);
+        }
+    }
+}
+
+TEST_F(CanvasCommands, TheBackgroundPopupInSetupModeEditsTheSetupColourOnly)
+{
+    setupMode(true);
+    const KvTColor<unsigned char> animationBg = options.settings().bgColor;
+    withPopup<PopupColorDialog>("ShowBGColorDialog", [](PopupColorDialog* popup) {
+        popup->setCurrentColor(QColor(1, 2, 3));
+        popup->accept();
+    });
+    EXPECT_TRUE(options.settings().setupBgColor == KvTColor<unsigned char>(1, 2, 3, 255));
+    EXPECT_TRUE(options.settings().bgColor == animationBg);
+}
+
+TEST_F(CanvasCommands, AlignmentMovesSiblingsToTheBoxSidesOrCentreOneUndoStepEach)
+{
+    const struct {
+        const char* button;
+        float x;
+    } cases[] = {{"pushButtonLeft", 10}, {"pushButtonRight", 50}, {"pushButtonHCenter", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        key(left, K::POSX, 10.0f);
+        key(right, K::POSX, 50.0f);
+        played();
+        panel->core().SetPartsSelection({left, right});
+        const size_t before = undoSteps();
+        withPopup<PopupAlignAnchorDialog>("AlignAnchor", [&](PopupAlignAnchorDialog* popup) {
+            popup->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+            popup->close();
+        });
+        EXPECT_EQ(undoSteps(), before + 1);
+        EXPECT_FLOAT_EQ(keyAt(left, K::POSX), c.x);
+        EXPECT_FLOAT_EQ(keyAt(right, K::POSX), c.x);
+        // Both keys are written, the other one unchanged.
+        EXPECT_FLOAT_EQ(keyAt(left, K::POSY), 5);
+        EXPECT_FLOAT_EQ(keyAt(right, K::POSY), -7);
+    }
+}
+
+TEST_F(CanvasCommands, AParentAndItsChildAlignedLeftBothEndAtTheTarget)
+{
+    KvPart* parent = addPart("parent", nullptr, 40, 0);
+    KvPart* child = addPart("child", parent, 25, 0);
+    played();
+    ASSERT_FLOAT_EQ(worldX(child), 65);
+    // The child first in the selection: the parent still moves first.
+    panel->core().SetPartsSelection({child, parent, left});
+    withPopup<PopupAlignAnchorDialog>("AlignAnchor", [](PopupAlignAnchorDialog* popup) {
+        popup->findChild<QPushButton*>(QStringLiteral("pushButtonLeft"))->click();
+        popup->close();
+    });
+    played();
+    EXPECT_FLOAT_EQ(worldX(parent), 10);
+    EXPECT_FLOAT_EQ(worldX(child), 10);
+    EXPECT_FLOAT_EQ(keyAt(child, K::POSX), 0);
+}
+
+TEST_F(CanvasCommands, TheDirectPopupWithOnlyItsVerticalChoiceAlignsVerticallyOnly)
+{
+    panel->core().SetPartsSelection({left, right});
+    withPopup<PopupAlignDirectDialog>("AlignDirect", [](PopupAlignDirectDialog* popup) {
+        popup->findChild<QRadioButton*>(QStringLiteral("radioButtonHorz"))->setChecked(false);
+        popup->findChild<QRadioButton*>(QStringLiteral("radioButtonVert"))->setChecked(true);
+        popup->findChild<KvDecimalEdit*>(QStringLiteral("doubleSpinBoxHorz"))->setValue(99);
+        popup->findChild<KvDecimalEdit*>(QStringLiteral("doubleSpinBoxVert"))->setValue(12);
+        popup->findChild<QPushButton*>(QStringLiteral("pushButtonApply"))->click();
+        popup->close();
+    });
+    EXPECT_FLOAT_EQ(keyAt(left, K::POSX), 10);
+    EXPECT_FLOAT_EQ(keyAt(right, K::POSX), 50);
+    EXPECT_FLOAT_EQ(keyAt(left, K::POSY), 12);
+    EXPECT_FLOAT_EQ(keyAt(right, K::POSY), 12);
+}
+
+TEST_F(CanvasCommands, NothingSelectedOpensNoAlignmentPopup)
+{
+    panel->core().SetPartsSelection({});
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* open = QApplication::activePopupWidget()) {
+            opened = true;
+            open->close();
+        }
+    });
+    ASSERT_TRUE(run("AlignAnchor"));
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(CanvasCommands, MeshWeightsOutsideSetupModeDoNothingAndWithoutMeshesSayWhy)
+{
+    std::vector<std::string> shown;
+    const size_t before = undoSteps();
+    ASSERT_TRUE(run("ApplyMeshWeightAll"));
+    EXPECT_EQ(undoSteps(), before);
+    setupMode(true);
+    port.tree = {left, right};
+    kvtest::HookScope<KvFallbackMessageBox, KvFallbackMessageBox> box{
+        &KvSetFallbackMessageBox, [&](KvMsgDlgType, const std::string& text, unsigned) {
+            shown.push_back(text);
+            return KvQueryResult_Ok;
+        }};
+    ASSERT_TRUE(run("ApplyMeshWeightAll"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(undoSteps(), before);
+}
+
+TEST_F(CanvasCommands, SelectForwardAndBackPickThePartsUnderThePointerInPlayedOrder)
+{
+    // Both parts at one point away from the root, the pointer on it.
+    for (KvPart* part : {left, right}) {
+        key(part, K::POSX, 100.0f);
+        key(part, K::POSY, 100.0f);
+    }
+    played();
+    LayoutCore& core = panel->core();
+    core.setTargetScreeenSize(400, 400);
+    core.GetCamera().ZoomSetup(100);
+    const KvVector2 screen = core.GetCamera().WorldPosToScreenPos(100, 100);
+    core.setMousePosition(screen);
+    ASSERT_TRUE(run("SelectForwardPart"));
+    EXPECT_EQ(gController.getProject()->currentPart(), left);
+    core.ChangePart(left);
+    ASSERT_TRUE(run("SelectForwardPart"));
+    EXPECT_EQ(gController.getProject()->currentPart(), right);
+    EXPECT_EQ(port.tree, std::list<KvPart*>{right});
+    core.ChangePart(right);
+    ASSERT_TRUE(run("SelectBackPart"));
+    EXPECT_EQ(gController.getProject()->currentPart(), left);
+}
+
+} // namespace
