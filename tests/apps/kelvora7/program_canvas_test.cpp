@@ -6,7 +6,11 @@
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
 #include "model/project/project.h"
+#include "model/options/option.h"
+#include "model/part/part.h"
 #include "playback/animecontroller.h"
+#include "playback/state/animestate.h"
+#include "playback/state/partstate.h"
 #include "views/canvas/layoutgadget.h"
 
 #include <QApplication>
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +136,80 @@ TEST(EditorAsMainCanvas, KeysOnTheCanvasRunItsAliasedCommands)
     // The editor quits after the tests without asking to save the copy.
     kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
     EXPECT_TRUE(pack->model()->findPart("arm"));
+    pack->setDirty_(false);
+    gController.getProject()->setDirty_(false);
+}
+
+TEST(EditorAsMainCanvas, TheLayoutKeysRunTheCanvasCommandsOnTheFocusedCanvas)
+{
+    LayoutGadget* panel = gMainFormUnit->findChild<LayoutGadget*>();
+    ASSERT_TRUE(panel);
+    KvAnimePack* pack = openedPack();
+    ASSERT_TRUE(pack);
+    gController.SetCurrentAnimation(pack->anime("walk"));
+    panel->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel->window()));
+    panel->view()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    Rejecter rejecter;
+    QWindow* window = panel->window()->windowHandle();
+    LayoutCore& core = panel->core();
+    const KvLayoutViewSettings kept = KvOption::getInstance()->layoutViewSettings;
+
+    const struct {
+        Qt::Key key;
+        LayoutValue::KeyControlMode mode;
+    } modes[] = {{Qt::Key_W, LayoutValue::KeyControlScale},
+                 {Qt::Key_E, LayoutValue::KeyControlRotation},
+                 {Qt::Key_Q, LayoutValue::KeyControlTrans}};
+    for (const auto& m : modes) {
+        QTest::keyClick(window, m.key);
+        EXPECT_EQ(core.GetMode().getKeyControlMode(), m.mode) << m.key;
+    }
+    const bool relation = core.GetMode().isParentalRelation();
+    QTest::keyClick(window, Qt::Key_R);
+    EXPECT_EQ(core.GetMode().isParentalRelation(), !relation);
+    QTest::keyClick(window, Qt::Key_R);
+
+    // G shows the gizmo, V's deform drag takes it away again, a second V gives it back.
+    const int mode = core.GetMode().getEditMode();
+    QTest::keyClick(window, Qt::Key_G);
+    const int gizmo = core.GetMode().getEditMode();
+    EXPECT_NE(gizmo, mode);
+    QTest::keyClick(window, Qt::Key_V);
+    EXPECT_TRUE(KvOption::getInstance()->layoutViewSettings.deformDragMode);
+    EXPECT_EQ(core.GetMode().getEditMode(), 0);
+    QTest::keyClick(window, Qt::Key_V);
+    EXPECT_EQ(core.GetMode().getEditMode(), gizmo);
+    QTest::keyClick(window, Qt::Key_G);
+    EXPECT_EQ(core.GetMode().getEditMode(), mode);
+
+    // ] picks the first part under the pointer, [ the one before the current part, Def+D none.
+    KvPart* arm = pack->model()->findPart("arm");
+    ASSERT_TRUE(arm);
+    KvPartState* state = gAnimeController.load()->animeState()->partState(arm);
+    ASSERT_TRUE(state);
+    const KvVector3 at = state->layoutPos();
+    core.setMousePosition(core.GetCamera().WorldPosToScreenPos(at.x, at.y));
+    gController.SetCurrentPart(nullptr, -1, false);
+    QTest::keyClick(window, Qt::Key_BracketRight);
+    KvPart* picked = gController.getProject()->currentPart();
+    EXPECT_TRUE(picked);
+    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(gController.getProject()->currentPart());
+    if (picked) {
+        gController.SetPartsSelection({picked}, nullptr);
+        gController.SetCurrentPart(picked, -1, false);
+        panel->view()->repaint();
+        // F centres the view on the selection, wherever it looked before.
+        core.GetCamera().setCameraPos(5000, 5000);
+        QTest::keyClick(window, Qt::Key_F);
+        EXPECT_LT(std::abs(core.GetCamera().getCameraPos().x - at.x), 200);
+        EXPECT_LT(std::abs(core.GetCamera().getCameraPos().y - at.y), 200);
+        QTest::keyClick(window, Qt::Key_BracketLeft);
+    }
+    KvOption::getInstance()->layoutViewSettings = kept;
+    panel->Rebuild(pack->anime("walk"));
     pack->setDirty_(false);
     gController.getProject()->setDirty_(false);
 }
