@@ -37,8 +37,14 @@ void KvCanvasViewPort::layoutResetViewPosition()
 
 void KvCanvasViewPort::layoutRequestUpdate()
 {
-    if (LayoutCore* core = current())
-        core->requestUpdateGL();
+    LayoutCore* core = current();
+    if (!core)
+        return;
+    // An undo or redo may have changed the animation's guidelines; a running ruler drag
+    // keeps its own until the release writes it.
+    if (!core->GetRuler().isDragging())
+        core->updateGuideline(true);
+    core->requestUpdateGL();
 }
 
 void KvCanvasViewPort::layoutSetPartsSelection(const std::list<KvPart*>& parts)

@@ -201,6 +201,29 @@ public:
     void setPointerInside(bool inside) { m_pointerInside = inside; }
     void setMousePosition(const KvVector2& screen) { m_mousePos = screen; }
 
+    // ---- guidelines (layoutcoreguide.cpp): the ruler's guidelines are the animation's; every
+    // change on the canvas is written back as one undoable edit. With the rulers hidden the
+    // operations but the file ones and the apply ones do nothing and answer false.
+
+    // onlyWhenChanged keeps the ruler as it is while it holds the animation's guidelines.
+    void updateGuideline(bool onlyWhenChanged = false);
+    void applyGuideline();
+    bool IsInsideRuler() const;
+    bool HasGuideline() const;
+    bool SelectGuideline();
+    bool DeleteGuideline();
+    bool DeleteGuidelineAll();
+    bool CopyToGuidelineSetting();
+    bool PasteFromGuidelineSetting();
+    bool ApplyGuidelineToAllAnim();
+    bool LoadFromGuidelineFile();
+    bool SaveToGuidelineFile();
+    void beginUndoGroup();
+    void endUndoGroup();
+    // The guideline file: root "guidelines", one "value" per live guideline.
+    bool saveGuidelineFile(const std::string& path) const;
+    bool loadGuidelineFile(const std::string& path);
+
     // ---- bulk mesh weights (layoutcoreweights.cpp), setup mode only: the selected mesh parts
     // of the time line, or after asking every mesh part, recalculated or cleared.
     void ApplyMeshWeightAll();

@@ -27,6 +27,9 @@
 
 namespace {
 
+// The rulers take part in the mouse only while shown.
+bool rulerGateOpen() { return KvOption::getInstance()->layoutViewSettings.showRuler; }
+
 using namespace LayoutValue;
 
 constexpr unsigned kArrowLeft = 0x01000012, kArrowUp = 0x01000013, kArrowRight = 0x01000014,
@@ -402,6 +405,17 @@ void LayoutCore::recvMouseDownEvent(LayoutValue::MouseEvent button, float x, flo
     m_clickCandidate = nullptr;
     m_jointParent = nullptr;
     const KvVector2 world = m_camera.ScreenPosToWorldPos(x, y);
+    if (rulerGateOpen()) {
+        const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
+        m_ruler.SetGuidelineSetting(view.guidelineColor, view.guidelineSolid);
+        QCursor cursor = KvGUI::crNone;
+        if (m_ruler.OnMouseDown(button == MouseLeft, button == MouseRight, static_cast<int>(x),
+                                static_cast<int>(y), world, &cursor)) {
+            if (cursor.shape() != KvGUI::crNone.shape())
+                SetCursor(cursor, 0);
+            return;
+        }
+    }
     m_pressWorldPos = world;
     m_mode.setDragStartPosFirst(x, y);
     m_mode.setDragStartPos(x, y);
@@ -603,17 +617,35 @@ void LayoutCore::recvMouseMoveEvent(float x, float y, unsigned modifiers)
         requestUpdateGL();
         return;
     }
+    if (rulerGateOpen()) {
+        QCursor cursor = KvGUI::crNone;
+        if (m_ruler.OnMouseMove(false, false, static_cast<int>(x), static_cast<int>(y), world, &cursor)) {
+            if (cursor.shape() != KvGUI::crNone.shape())
+                SetCursor(cursor, 0);
+            m_redrawRequested = true;
+            return;
+        }
+    }
     if (m_mode.getEditMode() == GUIModeClassic && !HitCheckClassicUI(x, y, nullptr))
         SetCursor(KvGUI::crDefault, 0);
     m_redrawRequested = true;
 }
 
-void LayoutCore::recvMouseUpEvent(LayoutValue::MouseEvent button, float, float,
+void LayoutCore::recvMouseUpEvent(LayoutValue::MouseEvent button, float x, float y,
                                   unsigned modifiers)
 {
     m_mode.setExkeyShift(modifiers);
     KvGUI::gIsMouseDragging = false;
     m_controlHeld = false;
+    if (rulerGateOpen()) {
+        QCursor cursor = KvGUI::crNone;
+        if (m_ruler.OnMouseUp(button == MouseLeft, button == MouseRight, static_cast<int>(x), static_cast<int>(y),
+                              m_camera.ScreenPosToWorldPos(x, y), &cursor)) {
+            applyGuideline();
+            if (cursor.shape() != KvGUI::crNone.shape())
+                SetCursor(cursor, 0);
+        }
+    }
     const Operate state = m_mode.getDragState();
     if (button == MouseLeft) {
         switch (state) {

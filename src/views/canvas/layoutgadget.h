@@ -122,6 +122,13 @@ public:
     void onEnter() override;
     void onLeave() override;
     void onProgress() override;
+    void onContextMenu(float x, float y, int reason) override;
+
+    // The canvas menus, shown at (x, y) on the screen and gone when they close.
+    void ShowRulerContextMenu(float x, float y);
+    void ShowContextMenu(float x, float y);
+    void ShowManualWeightDirectContextMenu(float x, float y);
+    void ShowManualWeightBrushContextMenu(float x, float y);
 
 public slots:
     void onTopLevelChanged(bool floating);

@@ -252,6 +252,23 @@ bool LayoutGadget::callOperation(const std::string& operation, const std::vector
             (this->*op)();
             return true;
         }
+    // The guideline operations of the core.
+    using CoreOp = bool (LayoutCore::*)();
+    static const std::pair<const char*, CoreOp> kCoreOperations[] = {
+        {"DeleteGuideline", &LayoutCore::DeleteGuideline},
+        {"DeleteGuidelineAll", &LayoutCore::DeleteGuidelineAll},
+        {"CopyToGuidelineSetting", &LayoutCore::CopyToGuidelineSetting},
+        {"PasteFromGuidelineSetting", &LayoutCore::PasteFromGuidelineSetting},
+        {"ApplyGuidelineToAllAnim", &LayoutCore::ApplyGuidelineToAllAnim},
+        {"LoadFromGuidelineFile", &LayoutCore::LoadFromGuidelineFile},
+        {"SaveToGuidelineFile", &LayoutCore::SaveToGuidelineFile},
+    };
+    for (const auto& [name, op] : kCoreOperations)
+        if (operation == name) {
+            (m_core.*op)();
+            m_core.requestUpdateGL();
+            return true;
+        }
     // The manual weight dialog's own commands; without one they do nothing.
     using ToolOp = void (*)(IKvManualWeightTool&);
     static const std::pair<const char*, ToolOp> kToolOperations[] = {

@@ -9,7 +9,12 @@
 #include "model/message/messagedisplay.h"
 #include "gui/commands/command.h"
 #include "gui/commands/gui.h"
+#include "edit/controllers/filechooser.h"
+#include "foundation/platform/appfolders.h"
+#include "foundation/xml/easyxmldocument.h"
 #include "gui/widgets/integeredit.h"
+#include "gui/widgets/menuaction.h"
+#include "gui/widgets/popupmenu.h"
 #include "gui/widgets/popupaligndialog.h"
 #include "gui/widgets/popupcolordialog.h"
 #include "gui/widgets/popupdialog.h"
@@ -22,6 +27,7 @@
 #include "support/loglines.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -55,12 +61,17 @@ struct WeightTool : canvastest::FakeWeightTool {
     void SetViewFilter(bool on) override { filter = on; }
     void SetWeightCircleSizeLarge() override { size = 5; }
     void SetWeightCircleSizeSmall() override { size = 2; }
+    void GetBoneMap(std::map<int, std::string>& map) override { map = bones; }
+    int GetCurrentBoneIndex() override { return currentBone; }
+    std::map<int, std::string> bones;
+    int currentBone = -1;
 };
 
 class CanvasCommands : public ::testing::Test {
 protected:
     CanvasCommands()
     {
+        KvGUI::InitCursors();
         animation = pack.pack->createAnimeNonUndo("commands", true, false);
         left = addPart("left", nullptr, 10, 5);
         right = addPart("right", nullptr, 50, -7);
@@ -489,6 +500,315 @@ TEST_F(CanvasCommands, SelectForwardAndBackPickThePartsUnderThePointerInPlayedOr
     core.ChangePart(right);
     ASSERT_TRUE(run("SelectBackPart"));
     EXPECT_EQ(gController.getProject()->currentPart(), left);
+}
+
+// ---- context menus
+
+// What a shown menu held: its text key, and each entry's command, text, enabled, checkable
+// and checked state; sub-menus by their text key.
+struct Shown {
+    struct Entry {
+        QString command, text, argument;
+        bool enabled, checkable, checked;
+    };
+    QString key;
+    std::vector<Entry> entries;
+    std::map<QString, std::vector<Entry>> subs;
+    std::map<QString, bool> subEnabled;
+};
+
+std::vector<Shown::Entry> entriesOf(QMenu* menu)
+{
+    std::vector<Shown::Entry> out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || a->menu())
+            continue;
+        auto* k = qobject_cast<KvMenuAction*>(a);
+        out.push_back({k ? k->getCommand() : QString(), a->text(), k ? k->getArgument() : QString(),
+                       a->isEnabled(), a->isCheckable(), a->isChecked()});
+    }
+    return out;
+}
+
+class CanvasMenus : public CanvasCommands {
+protected:
+    CanvasMenus()
+    {
+        panel->core().setTargetScreeenSize(400, 300);
+        panel->core().GetCamera().ZoomSetup(100);
+    }
+    // The menu a right click at the view point (x, y) shows; empty key for none.
+    Shown rightClick(int x, int y)
+    {
+        Shown shown;
+        panel->core().setMousePosition({float(x), float(y)});
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<PopupMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown.key = menu->getText();
+            shown.entries = entriesOf(menu);
+            for (QAction* a : menu->actions())
+                if (auto* sub = qobject_cast<PopupMenu*>(a->menu())) {
+                    shown.subs[sub->getText()] = entriesOf(sub);
+                    shown.subEnabled[sub->getText()] = sub->isEnabled();
+                }
+            menu->close();
+        });
+        panel->onContextMenu(500, 400, 0);
+        QApplication::processEvents();
+        return shown;
+    }
+    static const Shown::Entry* find(const std::vector<Shown::Entry>& entries, const char* command)
+    {
+        for (const auto& e : entries)
+            if (e.command == QLatin1String(command))
+                return &e;
+        return nullptr;
+    }
+    void guideline(int lineType, int position)
+    {
+        auto* p = new KvGuidelineParam;
+        p->lineType = lineType;
+        p->dispType = 2;
+        p->position = position;
+        animation->guidelines.push_back(p);
+    }
+    // The view point of a world point.
+    QPoint screenOf(float x, float y)
+    {
+        const KvVector2 s = panel->core().GetCamera().WorldPosToScreenPos(x, y);
+        return {int(s.x), int(s.y)};
+    }
+    void press(QPoint p) { panel->onMouseDown(p.x(), p.y(), 1, 0, false); }
+    void move(QPoint p) { panel->onMouseMove(p.x(), p.y(), 1, 0); }
+    void release(QPoint p) { panel->onMouseUp(p.x(), p.y(), 1, 0); }
+    // The guideline edits are kept with the project.
+    KvUndoBuffer* projectBuffer() const { return KvUndoBufferManager::getBuffer(pack.project.get()); }
+    size_t guideSteps() const { return projectBuffer()->undoStack().size(); }
+    std::vector<std::pair<int, int>> lines() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const KvGuidelineParam* p : animation->guidelines)
+            out.push_back({p->lineType, p->position});
+        return out;
+    }
+};
+
+TEST_F(CanvasMenus, WithTheRulersHiddenTheRulerBandShowsTheMainMenu)
+{
+    options.settings().showRuler = false;
+    const Shown shown = rightClick(5, 5);
+    EXPECT_EQ(shown.key, QStringLiteral("LayoutContextMenu"));
+    const char* order[] = {"CutPart", "CopyPart", "PastePart", "ExcludeChildSelection", "IncludeChildSelection",
+                           "HidePart", "ShowHiddenParts", "LoToggleShowPartName", "LockPart", "UnlockAllParts"};
+    ASSERT_EQ(shown.entries.size(), std::size(order));
+    for (size_t i = 0; i < std::size(order); ++i)
+        EXPECT_EQ(shown.entries[i].command, QLatin1String(order[i]));
+    EXPECT_TRUE(find(shown.entries, "LoToggleShowPartName")->checkable);
+    EXPECT_TRUE(find(shown.entries, "LoToggleShowPartName")->enabled);
+    EXPECT_FALSE(find(shown.entries, "CutPart")->checkable);
+    EXPECT_EQ(shown.subs.at(QStringLiteral("MenuItem_SetPartColorLabel")).size(), 9u);
+}
+
+TEST_F(CanvasMenus, OnTheRulerAwayFromAnyGuidelineOnlyTheWholeListOperationsAreEnabled)
+{
+    options.settings().showRuler = true;
+    guideline(2, 100);
+    panel->Rebuild(animation);
+    // In the top ruler, far from x = 100.
+    const Shown away = rightClick(screenOf(-100, 0).x(), 5);
+    EXPECT_EQ(away.key, QStringLiteral("LayoutContextMenuRuler"));
+    EXPECT_FALSE(find(away.entries, "LoDeleteGuideline")->enabled);
+    EXPECT_FALSE(find(away.entries, "LoCopyToGuidelineSetting")->enabled);
+    EXPECT_FALSE(find(away.entries, "LoPasteFromGuidelineSetting")->enabled);
+    EXPECT_TRUE(find(away.entries, "LoDeleteGuidelineAll")->enabled);
+    EXPECT_TRUE(find(away.entries, "LoSaveToGuidelineFile")->enabled);
+    // Over it, the guideline's own operations come on and delete takes it.
+    const Shown over = rightClick(screenOf(100, 0).x(), 5);
+    EXPECT_TRUE(find(over.entries, "LoDeleteGuideline")->enabled);
+    ASSERT_TRUE(run("DeleteGuideline"));
+    EXPECT_TRUE(animation->guidelines.empty());
+}
+
+TEST_F(CanvasMenus, TheBoneSubMenuListsEveryBoneWithTheCurrentOneChecked)
+{
+    options.settings().manualWeight = true;
+    tool.editable = true;
+    tool.bones = {{0, "hip"}, {1, "knee"}, {2, "foot"}};
+    tool.currentBone = 1;
+    const Shown shown = rightClick(200, 150);
+    EXPECT_EQ(shown.key, QStringLiteral("LayoutContextMenuManualWeightDirect"));
+    const auto& bones = shown.subs.at(QStringLiteral("LoManualWeightBoneGroup"));
+    ASSERT_EQ(bones.size(), 3u);
+    const char* names[] = {"hip", "knee", "foot"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bones[i].text, QLatin1String(names[i]));
+        EXPECT_EQ(bones[i].argument, QString::number(i));
+        EXPECT_EQ(bones[i].command, QStringLiteral("LoManualWeightBoneGroup"));
+        EXPECT_TRUE(bones[i].checkable);
+        EXPECT_EQ(bones[i].checked, i == 1);
+    }
+    EXPECT_TRUE(shown.subEnabled.at(QStringLiteral("LoManualWeightBoneGroup")));
+    // Without bones the sub-menu is empty and disabled.
+    tool.bones.clear();
+    const Shown none = rightClick(200, 150);
+    EXPECT_TRUE(none.subs.at(QStringLiteral("LoManualWeightBoneGroup")).empty());
+    EXPECT_FALSE(none.subEnabled.at(QStringLiteral("LoManualWeightBoneGroup")));
+}
+
+TEST_F(CanvasMenus, WhileErasingTheBrushMenusSwitchEntryOffersPainting)
+{
+    options.settings().manualWeight = true;
+    tool.editable = false;
+    tool.paint = false;
+    const Shown shown = rightClick(200, 150);
+    EXPECT_EQ(shown.key, QStringLiteral("LayoutContextMenuManualWeightBrush"));
+    EXPECT_EQ(find(shown.entries, "LoSwitchManualWeightPaintAndErase")->text,
+              qtliblayer::qtlStringResource::getTextsString("ManualWeightPaint"));
+}
+
+TEST_F(CanvasMenus, ASequencesAnimationShowsNoMenu)
+{
+    animation->setSequence(true, 0);
+    EXPECT_TRUE(rightClick(200, 150).key.isEmpty());
+    animation->setSequence(false, 0);
+}
+
+// ---- guidelines
+
+TEST_F(CanvasMenus, DraggingOutOfTheTopRulerMakesAVerticalGuidelineInOneUndoStep)
+{
+    options.settings().showRuler = true;
+    const size_t before = guideSteps();
+    const QPoint inView = screenOf(37.6f, 20);
+    press({inView.x(), 5});
+    move(inView);
+    // Nothing is written while the drag runs.
+    EXPECT_TRUE(animation->guidelines.empty());
+    release(inView);
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 37}}));
+    EXPECT_EQ(guideSteps(), before + 1);
+    ASSERT_TRUE(projectBuffer()->undo());
+    EXPECT_TRUE(animation->guidelines.empty());
+}
+
+TEST_F(CanvasMenus, APressSevenUnitsFromAGuidelineDragsItAndEightMakesANewOne)
+{
+    options.settings().showRuler = true;
+    guideline(2, 100);
+    panel->Rebuild(animation);
+    const QPoint seven = screenOf(107, 0), eight = screenOf(108, 0), target = screenOf(150, -40);
+    press({seven.x(), 5});
+    move(target);
+    release(target);
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 150}}));
+    press({eight.x(), 5});
+    release({eight.x(), 5});
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 150}, {2, 108}}));
+}
+
+TEST_F(CanvasMenus, ADeletedGuidelinesSlotIsReusedWithItsColourAndDisplayType)
+{
+    options.settings().showRuler = true;
+    guideline(1, 50);
+    animation->guidelines.back()->color = {1, 2, 3, 255};
+    guideline(2, 10);
+    panel->Rebuild(animation);
+    // Select the horizontal one in the left ruler and delete it.
+    panel->core().setMousePosition({5, float(screenOf(0, 50).y())});
+    ASSERT_TRUE(panel->core().SelectGuideline());
+    ASSERT_TRUE(panel->core().DeleteGuideline());
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 10}}));
+    // The default style differs, but the emptied first slot keeps its own.
+    options.settings().guidelineSolid = false;
+    const QPoint at = screenOf(-60, 0);
+    press({at.x(), 5});
+    release(at);
+    ASSERT_EQ(animation->guidelines.size(), 2u);
+    int type = 0, disp = 0, position = 0;
+    KvTColor<float> color;
+    panel->core().GetRuler().GetGuidelineParam(0, type, disp, position, color);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(position, -60);
+    EXPECT_EQ(disp, 2);
+    EXPECT_NEAR(color.r * 255, 1, 0.01);
+}
+
+TEST_F(CanvasMenus, AGuidelineFileHoldsTheLiveGuidelinesAndLoadsIntoAnotherAnimation)
+{
+    options.settings().showRuler = true;
+    guideline(2, -50);
+    animation->guidelines.back()->color = {170, 170, 170, 192};
+    guideline(1, 30);
+    panel->Rebuild(animation);
+    // An emptied slot is not written.
+    panel->core().setMousePosition({5, float(screenOf(0, 30).y())});
+    ASSERT_TRUE(panel->core().SelectGuideline());
+    ASSERT_TRUE(panel->core().GetRuler().DeleteSelectedGuideline());
+
+    const std::string path = kvtest::makeTempDir("guides") + "/lines.kv-guideline";
+    std::vector<KvOpenFileDialogOption> asked;
+    kvtest::HookScope<KvOpenFileDialogHook, KvOpenFileDialogHook> chooser{
+        &KvSetOpenFileDialogHook, [&](KvOpenFileDialogOption& option) {
+            asked.push_back(option);
+            option.path = path;
+            option.files = {path};
+            return true;
+        }};
+    ASSERT_TRUE(panel->core().SaveToGuidelineFile());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].saveMode);
+    EXPECT_EQ(asked[0].initialPath, KvGetUserBaseDirectory());
+    EXPECT_EQ(asked[0].filter, "Guideline files (*.kv-guideline)");
+    KvEasyXmlDocument file(path);
+    KvEasyXmlNode root = file.childNodes().find("guidelines");
+    ASSERT_TRUE(root.isValid());
+    int values = 0;
+    for (KvEasyXmlNode v = root.childNodes().first(); v.isValid(); v = v.next(), ++values) {
+        EXPECT_EQ(v.name(), "value");
+        EXPECT_NE(v.intChild("lineType", 0), 0);
+        EXPECT_EQ(v.strChild("color", ""), "C0AAAAAA");
+        EXPECT_EQ(v.intChild("position", 0), -50);
+    }
+    EXPECT_EQ(values, 1);
+
+    // Into another animation: one undo step; the same again changes nothing.
+    KvAnimation* other = pack.pack->createAnimeNonUndo("other", true, false);
+    gController.SetCurrentAnimation(other);
+    const size_t before = guideSteps();
+    ASSERT_TRUE(panel->core().LoadFromGuidelineFile());
+    ASSERT_EQ(other->guidelines.size(), 1u);
+    EXPECT_EQ(other->guidelines[0]->position, -50);
+    EXPECT_TRUE(other->guidelines[0]->color == KvTColor<unsigned char>(170, 170, 170, 192));
+    EXPECT_EQ(guideSteps(), before + 1);
+    EXPECT_FALSE(panel->core().LoadFromGuidelineFile());
+    EXPECT_EQ(guideSteps(), before + 1);
+    EXPECT_FALSE(asked.back().saveMode);
+
+    // A file without the root changes nothing.
+    QFile bad(QString::fromStdString(path));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("<?xml version=\"1.0\"?><lines/>");
+    bad.close();
+    EXPECT_FALSE(panel->core().LoadFromGuidelineFile());
+    EXPECT_EQ(guideSteps(), before + 1);
+}
+
+TEST_F(CanvasMenus, ApplyingGuidelinesToAllAnimationsIsOneUndoStep)
+{
+    guideline(1, 12);
+    KvAnimation* a = pack.pack->createAnimeNonUndo("a2", true, false);
+    KvAnimation* b = pack.pack->createAnimeNonUndo("b2", true, false);
+    panel->Rebuild(animation);
+    const size_t before = guideSteps();
+    ASSERT_TRUE(panel->core().ApplyGuidelineToAllAnim());
+    EXPECT_EQ(guideSteps(), before + 1);
+    for (KvAnimation* each : {a, b}) {
+        ASSERT_EQ(each->guidelines.size(), 1u);
+        EXPECT_EQ(each->guidelines[0]->position, 12);
+    }
+    EXPECT_FALSE(panel->core().ApplyGuidelineToAllAnim());
 }
 
 } // namespace
