@@ -12,11 +12,14 @@
 #include "playback/state/animestate.h"
 #include "playback/state/partstate.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/canvas/layoutinfogadget.h"
+#include "../../gui/widgets/goldenimage.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -41,6 +44,19 @@ KvAnimePack* openedPack()
     if (!project || !project->animePacks().count("hero.kvae"))
         return nullptr;
     return dynamic_cast<KvAnimePack*>(project->animePacks().at("hero.kvae"));
+}
+
+// The opened pack's walk animation current, with the dock shown in front.
+KvAnimePack* walkShownIn(QDockWidget* dock)
+{
+    KvAnimePack* pack = openedPack();
+    if (!pack)
+        return nullptr;
+    gController.SetCurrentAnimation(pack->anime("walk"));
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    return pack;
 }
 
 // Questions the key's command may ask are answered no; the classes of the dialogs seen.
@@ -71,12 +87,8 @@ TEST(EditorAsMainCanvas, TheLayoutDockHoldsTheCanvasPanelAndItDrawsTheOpenedProj
     ASSERT_TRUE(dock);
     EXPECT_EQ(dock->widget(), panel);
 
-    KvAnimePack* pack = openedPack();
+    KvAnimePack* pack = walkShownIn(dock);
     ASSERT_TRUE(pack);
-    gController.SetCurrentAnimation(pack->anime("walk"));
-    dock->show();
-    dock->raise();
-    QApplication::processEvents();
     EXPECT_EQ(panel->core().GetCurrentAnimation(), pack->anime("walk"));
     EXPECT_TRUE(dock->windowTitle().endsWith(QStringLiteral(" - (100%) 320 x 320")))
         << dock->windowTitle().toStdString();
@@ -212,6 +224,24 @@ TEST(EditorAsMainCanvas, TheLayoutKeysRunTheCanvasCommandsOnTheFocusedCanvas)
     panel->Rebuild(pack->anime("walk"));
     pack->setDirty_(false);
     gController.getProject()->setDirty_(false);
+}
+
+TEST(EditorAsMainCanvas, TheLayoutInfoDockShowsTheCanvasSettingsOfTheCurrentAnimation)
+{
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::LayoutInfo);
+    ASSERT_TRUE(dock);
+    auto* panel = qobject_cast<LayoutInfoGadget*>(dock->widget());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(LayoutInfoGadget::m_pForm, panel);
+    KvAnimePack* pack = walkShownIn(dock);
+    ASSERT_TRUE(pack);
+    auto* width = panel->findChild<QSpinBox*>(QStringLiteral("Edit1"));
+    ASSERT_TRUE(width);
+    EXPECT_EQ(width->value(), 320);
+    // The size fields and the pivot anchors as the panel shows them.
+    const QRect area = panel->findChild<QWidget*>(QStringLiteral("CanvasFrameGroup"))->geometry();
+    ASSERT_LE(area.width(), 400);
+    EXPECT_EQ(kvtest::compareGolden(panel->grab(area).toImage(), "program_layoutinfo.png"), "");
 }
 
 TEST(EditorAsMainCanvas, ADoubleClickOnTheCanvasWithoutAProjectAsksForOne)
