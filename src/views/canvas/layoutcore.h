@@ -200,6 +200,7 @@ public:
     // The panel's enter and leave, and the last mouse position in screen pixels.
     void setPointerInside(bool inside) { m_pointerInside = inside; }
     void setMousePosition(const KvVector2& screen) { m_mousePos = screen; }
+    const KvVector2& mousePosition() const { return m_mousePos; }
 
     // ---- guidelines (layoutcoreguide.cpp): the ruler's guidelines are the animation's; every
     // change on the canvas is written back as one undoable edit. With the rulers hidden the

@@ -279,6 +279,22 @@ bool LayoutCore::PartsSelectCheck(float x, float y)
     if (!playedState() || !m_currentPart || !KvPlayedPartState(m_currentPart) ||
         m_selecter.selectedParts.empty())
         return false;
+    const auto firstProc = [&](int state) {
+        KvVector2 cursor(x, y);
+        m_attributeChange.proc(m_mode, m_camera, m_selecter, m_allow, m_ruler, m_hoveredMesh,
+                               nullptr, state, static_cast<int>(world.x), static_cast<int>(world.y),
+                               *m_mode.getDragStartPos(), cursor, world.x, world.y);
+    };
+    if (m_gizmo.HitCheck(static_cast<int>(x), static_cast<int>(y), m_mode.isSetupModeNow())) {
+        const Operate h = m_gizmo.getHitmark();
+        m_attributeChange.begin(m_mode, m_camera, m_selecter, dragPart, h);
+        m_mode.setDragState(h);
+        if (h == OperateMove && m_mode.checkExckeyShift(AltKey)) {
+            m_mode.setDragState(OperateIK);
+            firstProc(OperateIK);
+        }
+        return true;
+    }
     // The gizmo's handles replace the classic ones in its modes.
     if (m_mode.getEditMode() != GUIModeClassic)
         return false;
@@ -307,12 +323,6 @@ bool LayoutCore::PartsSelectCheck(float x, float y)
         m_mode.setDragState(static_cast<Operate>(s));
     }
     m_attributeChange.begin(m_mode, m_camera, m_selecter, dragPart, s);
-    auto firstProc = [&](int state) {
-        KvVector2 cursor(x, y);
-        m_attributeChange.proc(m_mode, m_camera, m_selecter, m_allow, m_ruler, m_hoveredMesh,
-                               nullptr, state, static_cast<int>(world.x), static_cast<int>(world.y),
-                               *m_mode.getDragStartPos(), cursor, world.x, world.y);
-    };
     if (dragPart && dragPart->type != KvPartType::armature && s == OperateMove) {
         if (alt) {
             m_mode.setDragState(OperateIK);
@@ -626,7 +636,9 @@ void LayoutCore::recvMouseMoveEvent(float x, float y, unsigned modifiers)
             return;
         }
     }
-    if (m_mode.getEditMode() == GUIModeClassic && !HitCheckClassicUI(x, y, nullptr))
+    if (m_mode.getEditMode() != GUIModeClassic)
+        m_gizmo.HitCheck(static_cast<int>(x), static_cast<int>(y), m_mode.isSetupModeNow());
+    else if (!HitCheckClassicUI(x, y, nullptr))
         SetCursor(KvGUI::crDefault, 0);
     m_redrawRequested = true;
 }

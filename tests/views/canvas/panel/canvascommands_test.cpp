@@ -21,6 +21,7 @@
 #include "model/anim/animation.h"
 #include "model/anim/partanime.h"
 #include "model/options/option.h"
+#include "model/part/model.h"
 #include "playback/animecontroller.h"
 #include "views/canvas/layoutgadget.h"
 
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -809,6 +811,107 @@ TEST_F(CanvasMenus, ApplyingGuidelinesToAllAnimationsIsOneUndoStep)
         EXPECT_EQ(each->guidelines[0]->position, 12);
     }
     EXPECT_FALSE(panel->core().ApplyGuidelineToAllAnim());
+}
+
+// ---- the transform gizmo
+
+class CanvasGizmo : public CanvasMenus {
+protected:
+    // left current and selected, the gizmo on it in the mode.
+    void focusOn(KvPart* part, int mode)
+    {
+        gController.SetPartsSelection({part}, nullptr);
+        gController.SetCurrentPart(part, -1, false);
+        panel->core().ChangePart(part);
+        panel->core().SetPartsSelection({part});
+        panel->core().GetFocusAnimePosition();
+        panel->core().setEditMode(mode);
+        focus = panel->core().getFoucusTargetScreenPos();
+    }
+    // The handle under the point d pixels from the focus point along (dx, dy).
+    int handleAt(float dx, float dy, int* piece = nullptr)
+    {
+        int handle = -1, p = -1;
+        panel->core().GetGizmo().isHitFunction({focus.x + dx, focus.y + dy}, handle, p);
+        if (piece)
+            *piece = p;
+        return handle;
+    }
+    KvVector2 focus;
+};
+
+TEST_F(CanvasGizmo, HandlesLieInTheirRectanglesAndTheRingBetween68And84Pixels)
+{
+    focusOn(left, 2);
+    const LayoutGizmo& gizmo = panel->core().GetGizmo();
+    EXPECT_EQ(gizmo.handles().size(), 12u);
+    const float diagonal = 1 / std::sqrt(2.0f);
+    const struct {
+        const char* what;
+        float dx, dy;
+        int handle;
+        LayoutValue::Operate state;
+    } cases[] = {
+        {"centre", 0, 0, 0, LayoutValue::OperateMove},
+        {"right arrow shaft", 60, 0, 1, LayoutValue::OperateMoveX},
+        {"right arrow head", 120, 0, 1, LayoutValue::OperateMoveX},
+        {"upper arrow", 0, -60, 2, LayoutValue::OperateMoveY},
+        {"left bar", -60, 0, 3, LayoutValue::OperateScaleX},
+        {"lower bar", 0, 60, 4, LayoutValue::OperateScaleY},
+        {"first square", -67, 67, 5, LayoutValue::OperateScaleXY},
+        {"ring at 76", 76 * diagonal, -76 * diagonal, 8, LayoutValue::OperateRotate},
+        {"ring at 68", 68 * diagonal, -68 * diagonal, -1, LayoutValue::OperateNone},
+        {"ring at 84", 84 * diagonal, -84 * diagonal, -1, LayoutValue::OperateNone},
+        // The centre square's left border, x = 112 - 128.
+        {"centre border", -16, 0, -1, LayoutValue::OperateNone},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handleAt(c.dx, c.dy), c.handle) << c.what;
+        if (c.handle >= 0) {
+            EXPECT_EQ(panel->core().GetGizmo().getHitmark(), c.state) << c.what;
+        }
+    }
+}
+
+TEST_F(CanvasGizmo, TheScaleGizmoHasNoArrowsAndItsRingNeverHits)
+{
+    focusOn(left, 4);
+    const LayoutGizmo& gizmo = panel->core().GetGizmo();
+    EXPECT_EQ(gizmo.handles().size(), 7u);
+    EXPECT_EQ(gizmo.pieceMark(1), 0);
+    EXPECT_EQ(gizmo.pieceMark(2), 0);
+    EXPECT_NE(gizmo.pieceMark(6), 0);
+    EXPECT_EQ(handleAt(60, 0), -1);
+    EXPECT_EQ(handleAt(0, -60), -1);
+    EXPECT_EQ(handleAt(0, 0), -1);
+    EXPECT_EQ(handleAt(0, -76), -1);
+    EXPECT_EQ(handleAt(-60, 0), 3);
+}
+
+TEST_F(CanvasGizmo, UnderStrictVersion4TheRootOnlyMoves)
+{
+    pack.project->settings().strictVer4 = true;
+    focusOn(pack.pack->model()->rootPart(), 2);
+    EXPECT_EQ(handleAt(0, 0), 0);
+    EXPECT_EQ(handleAt(60, 0), 1);
+    EXPECT_EQ(handleAt(0, -60), 2);
+    EXPECT_EQ(handleAt(-60, 0), -1);
+    EXPECT_EQ(handleAt(54, -54), -1);
+    pack.project->settings().strictVer4 = false;
+}
+
+TEST_F(CanvasGizmo, APressOnTheCentreSquareStartsAMoveAndTheReleaseWritesIt)
+{
+    focusOn(left, 2);
+    const QPoint at(int(focus.x), int(focus.y));
+    panel->core().setMousePosition({focus.x, focus.y});
+    press(at);
+    EXPECT_EQ(panel->core().GetMode().getDragState(), LayoutValue::OperateMove);
+    // The drag counts from where it passed 4 pixels: 20 pixels at 100 %.
+    move(at + QPoint(10, 0));
+    move(at + QPoint(30, 0));
+    release(at + QPoint(30, 0));
+    EXPECT_NEAR(keyAt(left, K::POSX), 30, 0.5);
 }
 
 } // namespace
