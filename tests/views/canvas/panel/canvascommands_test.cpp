@@ -18,6 +18,7 @@
 #include "gui/widgets/popupaligndialog.h"
 #include "gui/widgets/popupcolordialog.h"
 #include "gui/widgets/popupdialog.h"
+#include "gui/widgets/popupguidelinesettingdialog.h"
 #include "model/anim/animation.h"
 #include "model/anim/partanime.h"
 #include "model/options/option.h"
@@ -386,6 +387,19 @@ TEST_F(CanvasCommands, TheBackgroundPopupInSetupModeEditsTheSetupColourOnly)
     EXPECT_TRUE(options.settings().bgColor == animationBg);
 }
 
+TEST_F(CanvasCommands, TheGuidelinePopupSetsTheNewGuidelinesStyleOpaqueWhenItCloses)
+{
+    options.settings().guidelineSolid = true;
+    withPopup<PopupGuidelineSettingDialog>("ShowGuidelineSettingDialog", [](PopupGuidelineSettingDialog* popup) {
+        EXPECT_EQ(popup->getType(), LayoutGuideline::solid);
+        popup->setType(LayoutGuideline::dotted);
+        popup->setColor(QColor(10, 20, 30, 40));
+        popup->close();
+    });
+    EXPECT_FALSE(options.settings().guidelineSolid);
+    EXPECT_TRUE(options.settings().guidelineColor == KvTColor<unsigned char>(10, 20, 30, 255));
+}
+
 TEST_F(CanvasCommands, AlignmentMovesSiblingsToTheBoxSidesOrCentreOneUndoStepEach)
 {
     const struct {
@@ -693,6 +707,10 @@ TEST_F(CanvasMenus, DraggingOutOfTheTopRulerMakesAVerticalGuidelineInOneUndoStep
     EXPECT_EQ(guideSteps(), before + 1);
     ASSERT_TRUE(projectBuffer()->undo());
     EXPECT_TRUE(animation->guidelines.empty());
+    // The undo's view update rebuilds the ruler from the animation.
+    QApplication::processEvents();
+    KvUndoBuffer::updateView();
+    EXPECT_EQ(panel->core().GetRuler().GetGuidelineCount(), 0);
 }
 
 TEST_F(CanvasMenus, APressSevenUnitsFromAGuidelineDragsItAndEightMakesANewOne)
