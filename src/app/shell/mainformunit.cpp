@@ -32,6 +32,7 @@
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellmapwidget.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/canvas/layoutinfogadget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/panels/instancelistwidget.h"
 #include "edit/templates/tmplatecontainer.h"
@@ -488,6 +489,7 @@ void MainFormUnit::createDocks()
     tabifyDockWidget(cellList, instances);
     cellList->raise();
     QDockWidget* info = makeDock(LayoutInfo, "LayoutInfo");
+    placePanel(info, new LayoutInfoGadget(info));
     tabifyDockWidget(attribute, info);
     attribute->raise();
     splitDockWidget(instances, m_docks[NoticeList], Qt::Vertical);

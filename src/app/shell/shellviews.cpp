@@ -210,7 +210,8 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
     if (openValueDialog(call))
         return true;
     if (call.window == "LayoutGadget")
-        if (LayoutGadget* canvas = LayoutGadget::getCurrent(); canvas && canvas->callOperation(call.operation))
+        if (LayoutGadget* canvas = LayoutGadget::getCurrent();
+            canvas && canvas->callOperation(call.operation, call.numbers))
             return true;
     if (call.window == "CurveEditerGadget" && CurveEditerGadget::m_pForm &&
         CurveEditerGadget::m_pForm->callOperation(call.operation, call.numbers))

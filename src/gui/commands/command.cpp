@@ -171,3 +171,13 @@ int KvCommandController::getCommands(QList<KvCommand*>& out) const
     out = m_commands.values();
     return static_cast<int>(out.size());
 }
+
+bool isCommandEnabled(const char* name)
+{
+    return gCommandController.getCommand(QString::fromUtf8(name))->isEnable();
+}
+
+bool isCommandChecked(const char* name)
+{
+    return gCommandController.getCommand(QString::fromUtf8(name))->isChecked();
+}

@@ -91,3 +91,7 @@ private:
 };
 
 extern KvCommandController gCommandController;
+
+// The state of a named command, made on first look-up.
+bool isCommandEnabled(const char* name);
+bool isCommandChecked(const char* name);

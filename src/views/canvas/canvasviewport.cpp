@@ -3,6 +3,7 @@
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutcoreholder.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/canvas/layoutinfogadget.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ void KvCanvasViewPort::layoutRebuild(KvAnimation* animation)
         panel->Rebuild(animation);
     else if (LayoutCore* core = current())
         core->Rebuild(animation);
+    // The info panel shows the same animation's settings.
+    layoutInfoRebuild(animation);
 }
 
 void KvCanvasViewPort::layoutProjectLoadSetup()
@@ -37,8 +40,26 @@ void KvCanvasViewPort::layoutResetViewPosition()
 
 void KvCanvasViewPort::layoutRequestUpdate()
 {
-    if (LayoutCore* core = current())
-        core->requestUpdateGL();
+    LayoutCore* core = current();
+    if (!core)
+        return;
+    // An undo or redo may have changed the animation's guidelines; a running ruler drag
+    // keeps its own until the release writes it.
+    if (!core->GetRuler().isDragging())
+        core->updateGuideline(true);
+    core->requestUpdateGL();
+}
+
+void KvCanvasViewPort::layoutInfoRebuild(KvAnimation* animation)
+{
+    if (LayoutInfoGadget::m_pForm)
+        LayoutInfoGadget::m_pForm->Rebuild(animation);
+}
+
+void KvCanvasViewPort::layoutInfoRebuild(KvAnimation* animation, bool flag)
+{
+    if (LayoutInfoGadget::m_pForm)
+        LayoutInfoGadget::m_pForm->Rebuild(animation, flag);
 }
 
 void KvCanvasViewPort::layoutSetPartsSelection(const std::list<KvPart*>& parts)

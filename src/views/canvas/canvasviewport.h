@@ -12,6 +12,9 @@ public:
     void layoutProjectLoadSetup() override;
     void layoutResetViewPosition() override;
     void layoutRequestUpdate() override;
+    // The canvas info panel, while it exists.
+    void layoutInfoRebuild(KvAnimation* animation) override;
+    void layoutInfoRebuild(KvAnimation* animation, bool) override;
     void layoutSetPartsSelection(const std::list<KvPart*>& parts) override;
     std::list<KvPart*> layoutSelectedParts() override;
     void layoutChangePart(KvPart* part) override;

@@ -224,7 +224,7 @@ void LayoutCore::Rebuild(KvAnimation* animation)
     m_mode.SetIsNowKeyboardCtrl(false);
     tellOverlaySetupMode_();
     m_hoveredVertex = -1;
-    m_ruler.ClearGuideline();
+    updateGuideline();
     m_redrawRequested = true;
     if (m_frameBuffer >= 0) {
         KvOpenGLOffscreenMng* offscreen = KvOpenGLOffscreenMng::GetSelf();

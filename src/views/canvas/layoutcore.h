@@ -177,6 +177,14 @@ public:
     // A press's selection through the editor: the part alone, or toggled in or out of the
     // time line's selection; none clears it and starts an area selection at the press.
     void changePartSelection(KvPart* part, bool toggle);
+    // The first part of the time line's selection a bone may be added under becomes the only
+    // selected and current one (none clears the selection); no drag runs after it.
+    void changeTopSelectOnly();
+    // The part of the state becomes the selection when world lies in its enlarged quad.
+    bool hitSeletcPartSub(KvPartState* state, KvVector2& world);
+    // The next part under the pointer after the current one in the played order (forward) or
+    // before it, nearest first.
+    void SelectBackPart(bool forward);
     void setPressWorldPos(const KvVector2& world) { m_pressWorldPos = world; }
     const KvVector2& getPressWorldPos() const { return m_pressWorldPos; }
 
@@ -192,6 +200,35 @@ public:
     // The panel's enter and leave, and the last mouse position in screen pixels.
     void setPointerInside(bool inside) { m_pointerInside = inside; }
     void setMousePosition(const KvVector2& screen) { m_mousePos = screen; }
+    const KvVector2& mousePosition() const { return m_mousePos; }
+
+    // ---- guidelines (layoutcoreguide.cpp): the ruler's guidelines are the animation's; every
+    // change on the canvas is written back as one undoable edit. With the rulers hidden the
+    // operations but the file ones and the apply ones do nothing and answer false.
+
+    // onlyWhenChanged keeps the ruler as it is while it holds the animation's guidelines.
+    void updateGuideline(bool onlyWhenChanged = false);
+    void applyGuideline();
+    bool IsInsideRuler() const;
+    bool HasGuideline() const;
+    bool SelectGuideline();
+    bool DeleteGuideline();
+    bool DeleteGuidelineAll();
+    bool CopyToGuidelineSetting();
+    bool PasteFromGuidelineSetting();
+    bool ApplyGuidelineToAllAnim();
+    bool LoadFromGuidelineFile();
+    bool SaveToGuidelineFile();
+    void beginUndoGroup();
+    void endUndoGroup();
+    // The guideline file: root "guidelines", one "value" per live guideline.
+    bool saveGuidelineFile(const std::string& path) const;
+    bool loadGuidelineFile(const std::string& path);
+
+    // ---- bulk mesh weights (layoutcoreweights.cpp), setup mode only: the selected mesh parts
+    // of the time line, or after asking every mesh part, recalculated or cleared.
+    void ApplyMeshWeightAll();
+    void ResetMeshWeightAll();
 
     // Every bone of the subtree in order, not below joints.
     static void collectBones(KvPart* top, std::list<KvPart*>& bones);

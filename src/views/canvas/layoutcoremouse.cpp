@@ -27,6 +27,9 @@
 
 namespace {
 
+// The rulers take part in the mouse only while shown.
+bool rulerGateOpen() { return KvOption::getInstance()->layoutViewSettings.showRuler; }
+
 using namespace LayoutValue;
 
 constexpr unsigned kArrowLeft = 0x01000012, kArrowUp = 0x01000013, kArrowRight = 0x01000014,
@@ -276,6 +279,22 @@ bool LayoutCore::PartsSelectCheck(float x, float y)
     if (!playedState() || !m_currentPart || !KvPlayedPartState(m_currentPart) ||
         m_selecter.selectedParts.empty())
         return false;
+    const auto firstProc = [&](int state) {
+        KvVector2 cursor(x, y);
+        m_attributeChange.proc(m_mode, m_camera, m_selecter, m_allow, m_ruler, m_hoveredMesh,
+                               nullptr, state, static_cast<int>(world.x), static_cast<int>(world.y),
+                               *m_mode.getDragStartPos(), cursor, world.x, world.y);
+    };
+    if (m_gizmo.HitCheck(static_cast<int>(x), static_cast<int>(y), m_mode.isSetupModeNow())) {
+        const Operate h = m_gizmo.getHitmark();
+        m_attributeChange.begin(m_mode, m_camera, m_selecter, dragPart, h);
+        m_mode.setDragState(h);
+        if (h == OperateMove && m_mode.checkExckeyShift(AltKey)) {
+            m_mode.setDragState(OperateIK);
+            firstProc(OperateIK);
+        }
+        return true;
+    }
     // The gizmo's handles replace the classic ones in its modes.
     if (m_mode.getEditMode() != GUIModeClassic)
         return false;
@@ -304,12 +323,6 @@ bool LayoutCore::PartsSelectCheck(float x, float y)
         m_mode.setDragState(static_cast<Operate>(s));
     }
     m_attributeChange.begin(m_mode, m_camera, m_selecter, dragPart, s);
-    auto firstProc = [&](int state) {
-        KvVector2 cursor(x, y);
-        m_attributeChange.proc(m_mode, m_camera, m_selecter, m_allow, m_ruler, m_hoveredMesh,
-                               nullptr, state, static_cast<int>(world.x), static_cast<int>(world.y),
-                               *m_mode.getDragStartPos(), cursor, world.x, world.y);
-    };
     if (dragPart && dragPart->type != KvPartType::armature && s == OperateMove) {
         if (alt) {
             m_mode.setDragState(OperateIK);
@@ -402,6 +415,17 @@ void LayoutCore::recvMouseDownEvent(LayoutValue::MouseEvent button, float x, flo
     m_clickCandidate = nullptr;
     m_jointParent = nullptr;
     const KvVector2 world = m_camera.ScreenPosToWorldPos(x, y);
+    if (rulerGateOpen()) {
+        const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
+        m_ruler.SetGuidelineSetting(view.guidelineColor, view.guidelineSolid);
+        QCursor cursor = KvGUI::crNone;
+        if (m_ruler.OnMouseDown(button == MouseLeft, button == MouseRight, static_cast<int>(x),
+                                static_cast<int>(y), world, &cursor)) {
+            if (cursor.shape() != KvGUI::crNone.shape())
+                SetCursor(cursor, 0);
+            return;
+        }
+    }
     m_pressWorldPos = world;
     m_mode.setDragStartPosFirst(x, y);
     m_mode.setDragStartPos(x, y);
@@ -603,17 +627,37 @@ void LayoutCore::recvMouseMoveEvent(float x, float y, unsigned modifiers)
         requestUpdateGL();
         return;
     }
-    if (m_mode.getEditMode() == GUIModeClassic && !HitCheckClassicUI(x, y, nullptr))
+    if (rulerGateOpen()) {
+        QCursor cursor = KvGUI::crNone;
+        if (m_ruler.OnMouseMove(false, false, static_cast<int>(x), static_cast<int>(y), world, &cursor)) {
+            if (cursor.shape() != KvGUI::crNone.shape())
+                SetCursor(cursor, 0);
+            m_redrawRequested = true;
+            return;
+        }
+    }
+    if (m_mode.getEditMode() != GUIModeClassic)
+        m_gizmo.HitCheck(static_cast<int>(x), static_cast<int>(y), m_mode.isSetupModeNow());
+    else if (!HitCheckClassicUI(x, y, nullptr))
         SetCursor(KvGUI::crDefault, 0);
     m_redrawRequested = true;
 }
 
-void LayoutCore::recvMouseUpEvent(LayoutValue::MouseEvent button, float, float,
+void LayoutCore::recvMouseUpEvent(LayoutValue::MouseEvent button, float x, float y,
                                   unsigned modifiers)
 {
     m_mode.setExkeyShift(modifiers);
     KvGUI::gIsMouseDragging = false;
     m_controlHeld = false;
+    if (rulerGateOpen()) {
+        QCursor cursor = KvGUI::crNone;
+        if (m_ruler.OnMouseUp(button == MouseLeft, button == MouseRight, static_cast<int>(x), static_cast<int>(y),
+                              m_camera.ScreenPosToWorldPos(x, y), &cursor)) {
+            applyGuideline();
+            if (cursor.shape() != KvGUI::crNone.shape())
+                SetCursor(cursor, 0);
+        }
+    }
     const Operate state = m_mode.getDragState();
     if (button == MouseLeft) {
         switch (state) {

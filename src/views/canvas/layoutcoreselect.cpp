@@ -1,6 +1,7 @@
 #include "views/canvas/layoutcore.h"
 
 #include "edit/controllers/controller.h"
+#include "foundation/math/openglmatrix.h"
 #include "model/options/option.h"
 #include "model/part/part.h"
 #include "playback/animecontroller.h"
@@ -255,4 +256,57 @@ void LayoutCore::selectVertInPath()
         if (winding != 0)
             m_selecter.addSelectVertices(i, true);
     }
+}
+
+void LayoutCore::changeTopSelectOnly()
+{
+    KvPart* chosen = nullptr;
+    for (KvPart* part : gController.GetPartsSelectionInTree())
+        if (m_allow.isAllowBoneAdd(m_mode, part)) {
+            chosen = part;
+            break;
+        }
+    changePartSelection(chosen, false);
+    m_mode.setDragState(LayoutValue::OperateNone);
+}
+
+bool LayoutCore::hitSeletcPartSub(KvPartState* state, KvVector2& world)
+{
+    state->update_vertices();
+    KvVector2 corners[4];
+    LayoutCalc::CalcPartsVertexLayoutPos(state->drawMatrix, LayoutFunc::getPartVirtualRect(state),
+                                         corners);
+    modifyPartSize_(state, corners, 16.0f / static_cast<float>(m_camera.getZoomScale()));
+    if (!IsPointInPolygon(world, 4, corners, nullptr))
+        return false;
+    KvPart* part = state->part();
+    m_currentPart = part;
+    m_workParts = {part};
+    gController.SetPartsSelection(m_workParts, nullptr);
+    gController.SetCurrentPart(part, -1, false);
+    gController.ChangeCurrentCellReferencedFromPart(part);
+    requestUpdateGL();
+    m_mode.setGroupRotation(0);
+    setGroupRotation();
+    CalcGroupBoundingBox();
+    return true;
+}
+
+void LayoutCore::SelectBackPart(bool forward)
+{
+    if (KvAnimeController* controller = gAnimeController.load())
+        controller->stop();
+    KvAnimeState* played = playedState();
+    if (!played)
+        return;
+    KvVector2 world = m_camera.ScreenPosToWorldPos(m_mousePos.x, m_mousePos.y);
+    int current = -1;
+    for (int i = 0; i < played->partCount && m_currentPart; ++i)
+        if (played->partStateAt(i)->part() == m_currentPart)
+            current = i;
+    const int n = played->partCount;
+    int i = forward ? current + 1 : (current < 0 ? n - 1 : current - 1);
+    for (; i >= 0 && i < n; i += forward ? 1 : -1)
+        if (hitSeletcPartSub(played->partStateAt(i), world))
+            return;
 }

@@ -130,6 +130,7 @@ void LayoutGadget::Rebuild(KvAnimation* animation)
     m_view->setAcceptDrops(enabled);
     m_core.Rebuild(animation);
     SetSubStatus(animation);
+    updateCommandStates_();
 }
 
 void LayoutGadget::ProjectLoadSetup()
@@ -215,29 +216,6 @@ QString LayoutGadget::adjustAlias(const QString& command, const QString& context
 }
 
 // ---- commands
-
-bool LayoutGadget::callOperation(const std::string& operation)
-{
-    using Op = void (LayoutGadget::*)();
-    static const std::pair<const char*, Op> kOperations[] = {
-        {"ZoomIn", &LayoutGadget::ZoomIn},
-        {"ZoomOut", &LayoutGadget::ZoomOut},
-        {"ZoomReset", &LayoutGadget::ZoomReset},
-        {"StepBackAnime", &LayoutGadget::StepBackAnime},
-        {"StepForwardAnime", &LayoutGadget::StepForwardAnime},
-        {"MoveToPrevKeyAnime", &LayoutGadget::MoveToPrevKeyAnime},
-        {"MoveToNextKeyAnime", &LayoutGadget::MoveToNextKeyAnime},
-        {"TogglePlayStateAnime", &LayoutGadget::TogglePlayStateAnime},
-        {"Deselect", &LayoutGadget::Deselect},
-        {"FocusSelectionViewPosition", &LayoutGadget::FocusSelectionViewPosition},
-    };
-    for (const auto& [name, op] : kOperations)
-        if (operation == name) {
-            (this->*op)();
-            return true;
-        }
-    return false;
-}
 
 void LayoutGadget::ZoomIn()
 {

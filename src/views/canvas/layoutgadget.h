@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <vector>
 
 class KvAnimation;
 class KvFlowBox;
@@ -61,8 +62,9 @@ public:
     // The panel's own command for a command bound in that key-binding context; "" runs none.
     static QString adjustAlias(const QString& command, const QString& context);
 
-    // The canvas commands (by their operation names); false for an operation not answered.
-    bool callOperation(const std::string& operation);
+    // The canvas commands (by their operation names), numbers the group commands' index;
+    // false for an operation not answered.
+    bool callOperation(const std::string& operation, const std::vector<double>& numbers = {});
     void ZoomIn();
     void ZoomOut();
     void ZoomReset();
@@ -73,6 +75,37 @@ public:
     void TogglePlayStateAnime();
     void Deselect();
     void FocusSelectionViewPosition();
+    void ToggleShowGizmoNormal();
+    void ToggleDeformDragMode();
+    void ToggleBoneCreateMode();
+    void ToggleParentalRelation();
+    void ToggleManualWeight();
+    void ToggleAutoWeight();
+    void ChangeTransMode();
+    void ChangeScaleMode();
+    void ChangeRotationMode();
+    void SelectBackPart();
+    void SelectForwardPart();
+    void ApplyMeshWeightAll();
+    void ResetMeshWeightAll();
+    void ShowGridSizeDialog();
+    void ShowGridColorDialog();
+    void ShowBGColorDialog();
+    void ShowIKLinkDialog();
+    void ShowGuidelineSettingDialog();
+    void DrawPrioSetting();
+    void AlignAnchor();
+    void AlignDirect();
+    void ChangeManualWeightBrush(int index);
+    void ChangeManualWeightBone(int index);
+    // One flip of an option flag: the command's check follows it and the canvas redraws.
+    void toggleSwitch(bool* flag, const char* command);
+    // The edit mode (0, 2, 4 or 8) toggled on the core, and the mode commands' checks after it.
+    void ToggleSwitchChange(int mode);
+    // The gizmo only where no deform drag, bone creation or weight painting is on.
+    void UpdateGizmoCommandStatus();
+    void ShowManualWeightDialog();
+    void HideManualWeightDialog();
 
     // KvOpenGLWidget::EventHandler
     void onInitializeGL() override;
@@ -89,9 +122,20 @@ public:
     void onEnter() override;
     void onLeave() override;
     void onProgress() override;
+    void onContextMenu(float x, float y, int reason) override;
+
+    // The canvas menus, shown at (x, y) on the screen and gone when they close.
+    void ShowRulerContextMenu(float x, float y);
+    void ShowContextMenu(float x, float y);
+    void ShowManualWeightDirectContextMenu(float x, float y);
+    void ShowManualWeightBrushContextMenu(float x, float y);
 
 public slots:
     void onTopLevelChanged(bool floating);
+    // Every selected part, or vertex while deforming or weighting, onto that world x or y, as
+    // one undo step.
+    void onAlignHorz(float x);
+    void onAlignVert(float y);
 
 protected:
     bool event(QEvent* event) override;
@@ -100,6 +144,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The command states that follow the options and the mode.
+    void updateCommandStates_();
+    // The selection's box for the alignment popups; false when there is nothing to align.
+    bool alignBox_(KvVector3& leftTop, KvVector3& rightBottom);
+    void align_(float value, bool vertical);
+    template <class Popup> void runAlignPopup_();
+
     QVBoxLayout* m_verticalLayout = nullptr;
     KvFlowBox* m_toolBarLayout = nullptr;
     QWidget* m_contentLayout = nullptr;

@@ -1,39 +1,74 @@
 #pragma once
-// The rulers and guidelines of the canvas; their drawing and editing come later. The guideline
-// positions already serve the drags' snapping.
+// The rulers along the top and left edges of the canvas and their guidelines: making a
+// guideline by dragging out of a ruler, dragging one, selecting one under the pointer, and
+// the snapping targets of the drags. Indices are list positions; a deleted guideline keeps its
+// slot, empty, until the list is cleared.
 
+#include "foundation/values/color.h"
+#include "foundation/values/vector.h"
+#include "model/anim/layoutguideline.h"
+
+#include <QtGui/QCursor>
+
+#include <memory>
 #include <vector>
 
 class LayoutRuler {
 public:
-    // Line type 1 runs horizontally at y = position, 2 vertically at x = position.
-    struct Guideline {
-        int lineType;
-        float position;
-    };
+    void SetWidth(int width) { m_width = width; }
+    int GetWidth() const { return m_width; }
+    // The style of guidelines the mouse makes.
+    void SetGuidelineSetting(const KvTColor<unsigned char>& color, bool solid)
+    {
+        m_defaultColor = color;
+        m_defaultSolid = solid;
+    }
 
-    void ClearGuideline() { m_guidelines.clear(); }
-    void AddGuideline(int lineType, float position) { m_guidelines.push_back({lineType, position}); }
-    const std::vector<Guideline>& guidelines() const { return m_guidelines; }
+    void ClearGuideline();
+    int GetGuidelineCount() const { return static_cast<int>(m_guidelines.size()); }
+    void AddGuidelineParam(int lineType, int dispType, int position, const KvTColor<float>& color);
+    // Out-of-range indices are ignored.
+    void SetGuidelineParam(int index, int lineType, int dispType, int position, const KvTColor<float>& color);
+    void GetGuidelineParam(int index, int& lineType, int& dispType, int& position, KvTColor<float>& color) const;
+    // A dotted guideline in the default grey.
+    void AddGuideline(int lineType, float position)
+    {
+        AddGuidelineParam(lineType, LayoutGuideline::dotted, static_cast<int>(position), {0.64f, 0.64f, 0.64f, 1.0f});
+    }
+
+    // In either ruler: x or y less than the width.
+    bool IsInside(int x, int y) const { return x < m_width || y < m_width; }
+    // Only in exactly one ruler; the first guideline of that ruler under the world point.
+    bool SelectGuidelineByPosition(int x, int y, const KvVector2& world);
+    // The same guideline without selecting it; the corner square counts for both rulers.
+    int GetGuidelineIndexByPosition(int x, int y, const KvVector2& world) const;
+    int GetSelectedIndex() const { return m_selected; }
+    void setSelectedIndex(int index) { m_selected = index >= 0 && index < GetGuidelineCount() ? index : -1; }
+    bool SetSelectedGuidelineSetting(int dispType, const KvTColor<float>& color);
+    bool GetSelectedGuidelineSetting(int& dispType, KvTColor<float>& color) const;
+    bool DeleteSelectedGuideline();
+    bool isDragging() const { return m_dragged >= 0; }
 
     // The position of the guideline of that direction nearest to value, the earlier one on
     // equal distances; value itself without one.
-    float GetNearestGuidelinePosition(float value, bool horizontal) const
-    {
-        const int type = horizontal ? 1 : 2;
-        float best = value, bestDistance = -1;
-        for (const Guideline& g : m_guidelines) {
-            if (g.lineType != type)
-                continue;
-            const float d = g.position > value ? g.position - value : value - g.position;
-            if (bestDistance < 0 || d < bestDistance) {
-                best = g.position;
-                bestDistance = d;
-            }
-        }
-        return best;
-    }
+    float GetNearestGuidelinePosition(float value, bool horizontal) const;
+
+    // True when the ruler took the event; cursor receives the cursor to show.
+    bool OnMouseDown(bool left, bool right, int x, int y, const KvVector2& world, QCursor* cursor);
+    bool OnMouseMove(bool left, bool right, int x, int y, const KvVector2& world, QCursor* cursor);
+    bool OnMouseUp(bool left, bool right, int x, int y, const KvVector2& world, QCursor* cursor);
 
 private:
-    std::vector<Guideline> m_guidelines;
+    bool inTop(int y) const { return y < m_width; }
+    bool inLeft(int x) const { return x < m_width; }
+    // The first guideline under the world point that belongs to the ruler at (x, y).
+    int hit_(int x, int y, const KvVector2& world) const;
+    void hover_(int x, int y, const KvVector2& world, QCursor* cursor) const;
+
+    int m_width = 16;
+    KvTColor<unsigned char> m_defaultColor{170, 170, 170, 192};
+    bool m_defaultSolid = false;
+    int m_dragged = -1;
+    int m_selected = -1;
+    std::vector<std::unique_ptr<LayoutGuideline>> m_guidelines;
 };

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+class QWidget;
+
 class IKvManualWeightTool {
 public:
     virtual ~IKvManualWeightTool() = default;
@@ -51,4 +53,8 @@ public:
     virtual void OnWeightPaintCommit(int vertex, const KvVector2& world, float zoom) = 0;
     virtual void Undo() = 0;
     virtual void Redo() = 0;
+    // Shown while the option "manualWeight" is on; the widget takes the canvas's keys then.
+    virtual void Open(bool) {}
+    virtual void Close() {}
+    virtual QWidget* keyBindWidget() { return nullptr; }
 };

@@ -6,19 +6,27 @@
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
 #include "model/project/project.h"
+#include "model/options/option.h"
+#include "model/part/part.h"
 #include "playback/animecontroller.h"
+#include "playback/state/animestate.h"
+#include "playback/state/partstate.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/canvas/layoutinfogadget.h"
+#include "../../gui/widgets/goldenimage.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +44,19 @@ KvAnimePack* openedPack()
     if (!project || !project->animePacks().count("hero.kvae"))
         return nullptr;
     return dynamic_cast<KvAnimePack*>(project->animePacks().at("hero.kvae"));
+}
+
+// The opened pack's walk animation current, with the dock shown in front.
+KvAnimePack* walkShownIn(QDockWidget* dock)
+{
+    KvAnimePack* pack = openedPack();
+    if (!pack)
+        return nullptr;
+    gController.SetCurrentAnimation(pack->anime("walk"));
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    return pack;
 }
 
 // Questions the key's command may ask are answered no; the classes of the dialogs seen.
@@ -66,12 +87,8 @@ TEST(EditorAsMainCanvas, TheLayoutDockHoldsTheCanvasPanelAndItDrawsTheOpenedProj
     ASSERT_TRUE(dock);
     EXPECT_EQ(dock->widget(), panel);
 
-    KvAnimePack* pack = openedPack();
+    KvAnimePack* pack = walkShownIn(dock);
     ASSERT_TRUE(pack);
-    gController.SetCurrentAnimation(pack->anime("walk"));
-    dock->show();
-    dock->raise();
-    QApplication::processEvents();
     EXPECT_EQ(panel->core().GetCurrentAnimation(), pack->anime("walk"));
     EXPECT_TRUE(dock->windowTitle().endsWith(QStringLiteral(" - (100%) 320 x 320")))
         << dock->windowTitle().toStdString();
@@ -133,6 +150,98 @@ TEST(EditorAsMainCanvas, KeysOnTheCanvasRunItsAliasedCommands)
     EXPECT_TRUE(pack->model()->findPart("arm"));
     pack->setDirty_(false);
     gController.getProject()->setDirty_(false);
+}
+
+TEST(EditorAsMainCanvas, TheLayoutKeysRunTheCanvasCommandsOnTheFocusedCanvas)
+{
+    LayoutGadget* panel = gMainFormUnit->findChild<LayoutGadget*>();
+    ASSERT_TRUE(panel);
+    KvAnimePack* pack = openedPack();
+    ASSERT_TRUE(pack);
+    gController.SetCurrentAnimation(pack->anime("walk"));
+    panel->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel->window()));
+    panel->view()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    Rejecter rejecter;
+    QWindow* window = panel->window()->windowHandle();
+    LayoutCore& core = panel->core();
+    const KvLayoutViewSettings kept = KvOption::getInstance()->layoutViewSettings;
+
+    const struct {
+        Qt::Key key;
+        LayoutValue::KeyControlMode mode;
+    } modes[] = {{Qt::Key_W, LayoutValue::KeyControlScale},
+                 {Qt::Key_E, LayoutValue::KeyControlRotation},
+                 {Qt::Key_Q, LayoutValue::KeyControlTrans}};
+    for (const auto& m : modes) {
+        QTest::keyClick(window, m.key);
+        EXPECT_EQ(core.GetMode().getKeyControlMode(), m.mode) << m.key;
+    }
+    const bool relation = core.GetMode().isParentalRelation();
+    QTest::keyClick(window, Qt::Key_R);
+    EXPECT_EQ(core.GetMode().isParentalRelation(), !relation);
+    QTest::keyClick(window, Qt::Key_R);
+
+    // G shows the gizmo, V's deform drag takes it away again, a second V gives it back.
+    const int mode = core.GetMode().getEditMode();
+    QTest::keyClick(window, Qt::Key_G);
+    const int gizmo = core.GetMode().getEditMode();
+    EXPECT_NE(gizmo, mode);
+    QTest::keyClick(window, Qt::Key_V);
+    EXPECT_TRUE(KvOption::getInstance()->layoutViewSettings.deformDragMode);
+    EXPECT_EQ(core.GetMode().getEditMode(), 0);
+    QTest::keyClick(window, Qt::Key_V);
+    EXPECT_EQ(core.GetMode().getEditMode(), gizmo);
+    QTest::keyClick(window, Qt::Key_G);
+    EXPECT_EQ(core.GetMode().getEditMode(), mode);
+
+    // ] picks the first part under the pointer, [ the one before the current part, Def+D none.
+    KvPart* arm = pack->model()->findPart("arm");
+    ASSERT_TRUE(arm);
+    KvPartState* state = gAnimeController.load()->animeState()->partState(arm);
+    ASSERT_TRUE(state);
+    const KvVector3 at = state->layoutPos();
+    core.setMousePosition(core.GetCamera().WorldPosToScreenPos(at.x, at.y));
+    gController.SetCurrentPart(nullptr, -1, false);
+    QTest::keyClick(window, Qt::Key_BracketRight);
+    KvPart* picked = gController.getProject()->currentPart();
+    EXPECT_TRUE(picked);
+    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(gController.getProject()->currentPart());
+    if (picked) {
+        gController.SetPartsSelection({picked}, nullptr);
+        gController.SetCurrentPart(picked, -1, false);
+        panel->view()->repaint();
+        // F centres the view on the selection, wherever it looked before.
+        core.GetCamera().setCameraPos(5000, 5000);
+        QTest::keyClick(window, Qt::Key_F);
+        EXPECT_LT(std::abs(core.GetCamera().getCameraPos().x - at.x), 200);
+        EXPECT_LT(std::abs(core.GetCamera().getCameraPos().y - at.y), 200);
+        QTest::keyClick(window, Qt::Key_BracketLeft);
+    }
+    KvOption::getInstance()->layoutViewSettings = kept;
+    panel->Rebuild(pack->anime("walk"));
+    pack->setDirty_(false);
+    gController.getProject()->setDirty_(false);
+}
+
+TEST(EditorAsMainCanvas, TheLayoutInfoDockShowsTheCanvasSettingsOfTheCurrentAnimation)
+{
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::LayoutInfo);
+    ASSERT_TRUE(dock);
+    auto* panel = qobject_cast<LayoutInfoGadget*>(dock->widget());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(LayoutInfoGadget::m_pForm, panel);
+    KvAnimePack* pack = walkShownIn(dock);
+    ASSERT_TRUE(pack);
+    auto* width = panel->findChild<QSpinBox*>(QStringLiteral("Edit1"));
+    ASSERT_TRUE(width);
+    EXPECT_EQ(width->value(), 320);
+    // The size fields and the pivot anchors as the panel shows them.
+    const QRect area = panel->findChild<QWidget*>(QStringLiteral("CanvasFrameGroup"))->geometry();
+    ASSERT_LE(area.width(), 400);
+    EXPECT_EQ(kvtest::compareGolden(panel->grab(area).toImage(), "program_layoutinfo.png"), "");
 }
 
 TEST(EditorAsMainCanvas, ADoubleClickOnTheCanvasWithoutAProjectAsksForOne)

@@ -51,6 +51,7 @@
 #include "model/cell/cellmap.h"
 #include "model/image/image.h"
 #include "model/sequence/sequencepack.h"
+#include "model/options/option.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -262,8 +263,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"FoldAllPartTypeNull", "21.221"},
     {"FoldAllPartTypeShape", "21.221"},
     {"FoldAllPartTypeText", "21.221"},
-    {"LoAlignAnchor", "20.116"},
-    {"LoAlignDirect", "20.116"},
     {"LoAttrAddScaleKeepRatio", "21.221"},
     {"LoAttrAddScaleXY", "21.221"},
     {"LoAttrAddScaleXY5", "21.221"},
@@ -292,47 +291,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"LoAttrUp5", "21.221"},
     {"LoAttrUpScale", "21.221"},
     {"LoAttrUpScale5", "21.221"},
-    {"LoBoneCreateMode", "20.116"},
-    {"LoBtWeightClear", "20.116"},
-    {"LoBtWeightSet", "20.116"},
-    {"LoChangeBGColor", "20.116"},
-    {"LoChangeGridColor", "20.116"},
-    {"LoChangeGridSize", "20.116"},
-    {"LoChangeGuidelineSetting", "20.116"},
-    {"LoChangeIKLink", "20.116"},
-    {"LoDeformDragMode", "20.116"},
-    {"LoDrawPrioSetting", "20.116"},
-    {"LoRotationMode", "20.116"},
-    {"LoScaleMode", "20.116"},
-    {"LoSelectBackPart", "20.116"},
-    {"LoSelectForwardPart", "20.116"},
-    {"LoSetManualWeightCircleSizeLarge", "20.116"},
-    {"LoSetManualWeightCircleSizeMedium", "20.116"},
-    {"LoSetManualWeightCircleSizeSmall", "20.116"},
-    {"LoToggleAutoWeight", "20.116"},
-    {"LoToggleBoneDisp", "20.116"},
-    {"LoToggleManualWeight", "20.116"},
-    {"LoToggleMaskDisp", "20.116"},
-    {"LoToggleNormalPartsLock", "20.116"},
-    {"LoToggleParentalRelation", "20.116"},
-    {"LoTogglePivotLock", "20.116"},
-    {"LoToggleRotLock", "20.116"},
-    {"LoToggleScaleLock", "20.116"},
-    {"LoToggleShowBounds", "20.116"},
-    {"LoToggleShowCanvasFrame", "20.116"},
-    {"LoToggleShowFocusFrame", "20.116"},
-    {"LoToggleShowGizomoSRT", "20.116"},
-    {"LoToggleShowGrid", "20.116"},
-    {"LoToggleShowMovePath", "20.116"},
-    {"LoToggleShowOutline", "20.116"},
-    {"LoToggleShowRuler", "20.116"},
-    {"LoToggleSnapToGrid", "20.116"},
-    {"LoToggleSnapToGuideline", "20.116"},
-    {"LoToggleTransLock", "20.116"},
-    {"LoToggleWeightDisp", "20.116"},
-    {"LoTransMode", "20.116"},
-    {"ManualWeightRedo", "20.116"},
-    {"ManualWeightUndo", "20.116"},
     {"MultiAnimation", "34.220"},
     {"PartToggleAllVisibility", "21.221"},
     {"PartToggleExcludeVisibility", "21.221"},
@@ -411,6 +369,8 @@ TEST(EditorAsMain, EveryCommandReachesAHandlerOfItsOwnButTheWaitingOnes)
     ModalCloser closer;
     UrlSink urls;
     std::map<std::string, std::string> fallbacks;
+    // The canvas toggles flip options the later tests rely on.
+    const KvLayoutViewSettings canvasOptions = KvOption::getInstance()->layoutViewSettings;
     for (const char* name : KvDispatchedCommandNames()) {
         if (notRun.count(name))
             continue;
@@ -426,6 +386,7 @@ TEST(EditorAsMain, EveryCommandReachesAHandlerOfItsOwnButTheWaitingOnes)
             if (w != gMainFormUnit && w->isVisible() && w->isWindow() && !w->parentWidget())
                 w->close();
     }
+    KvOption::getInstance()->layoutViewSettings = canvasOptions;
     std::string unexpected, reached;
     for (const auto& [name, line] : fallbacks)
         if (!kWaiting.count(name))
