@@ -8093,6 +8093,64 @@ Error Code: %d</translation>
     </message>
 </context>
 <context>
+    <name>attrInterpolateEditDialog</name>
+    <message>
+        <source>InterpolationType</source>
+        <translation>Interpolation Type</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensity</translation>
+    </message>
+</context>
+<context>
+    <name>EditAttrPrioDialog</name>
+    <message>
+        <source>Target</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>Setnum</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>Renum</source>
+        <translation>Renumber</translation>
+    </message>
+    <message>
+        <source>Begin</source>
+        <translation>Begin</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>AttrEffectEditDialog</name>
     <message>
         <source>EffectAttrEdit_Title</source>

@@ -11,6 +11,7 @@
 #include "app/preview/previewdialog.h"
 #include "views/timeline/modelframecontrolholder.h"
 #include "views/valuedialogs/attreditdialog.h"
+#include "views/valuedialogs/editattrpriodialog.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "views/timeline/curveeditergadget.h"
 #include "edit/controllers/controller.h"
@@ -479,6 +480,7 @@ MainFormUnit::~MainFormUnit()
     gAttrEditDialogController.term();
     delete std::exchange(m_updater, nullptr);
     KeyBindEditorDialog::destroyInstance();
+    EditAttrPrioDialog::destroyInstance();
     PreviewDialog::destroyInstance();
     if (m_taskTimer != -1) {
         killTimer(m_taskTimer);
