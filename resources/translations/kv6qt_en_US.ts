@@ -8151,6 +8151,49 @@ Error Code: %d</translation>
     </message>
 </context>
 <context>
+    <name>AttrSignalEditDialog</name>
+    <message>
+        <source>Command</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Params</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>MoveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>MoveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+</context>
+<context>
     <name>AttrEffectEditDialog</name>
     <message>
         <source>EffectAttrEdit_Title</source>

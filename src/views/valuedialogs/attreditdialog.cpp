@@ -9,6 +9,7 @@
 #include "views/attributes/attributepanelstate.h"
 #include "views/valuedialogs/attreffecteditdialog.h"
 #include "views/valuedialogs/attrinstanceeditdialog.h"
+#include "views/valuedialogs/attrsignaleditdialog.h"
 #include "views/valuedialogs/attrusereditdialog.h"
 
 #include <QKeyEvent>
@@ -230,6 +231,9 @@ int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent
     switch (kind) {
     case KvAttributeKind::USER:
         dialog = new AttrUserEditDialog(parent);
+        break;
+    case KvAttributeKind::SIGN:
+        dialog = new AttrSignalEditDialog(parent);
         break;
     case KvAttributeKind::IPRM:
         dialog = new AttrInstanceEditDialog(parent);

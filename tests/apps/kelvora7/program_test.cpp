@@ -341,7 +341,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"ScaleAnimationLength", "34.122"},
     {"SeToggleShowBGColor", "23.201"},
     {"ShowPreviewSetting", "33.112"},
-    {"ShowSignalEditor", "25.107"},
     {"ShowSnippet", "33.121"},
     {"TmChangeItemHeight", "22.130"},
     {"TmChangeViewMode", "22.130"},
