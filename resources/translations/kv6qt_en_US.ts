@@ -8194,6 +8194,13 @@ Error Code: %d</translation>
     </message>
 </context>
 <context>
+    <name>AttrTextureChangeDialog</name>
+    <message>
+        <source>AttrTExtureDialog</source>
+        <translation>Change Texture</translation>
+    </message>
+</context>
+<context>
     <name>AttrEffectEditDialog</name>
     <message>
         <source>EffectAttrEdit_Title</source>

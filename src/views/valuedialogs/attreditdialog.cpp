@@ -7,9 +7,11 @@
 #include "model/anim/partanime.h"
 #include "model/part/part.h"
 #include "views/attributes/attributepanelstate.h"
+#include "views/valuedialogs/attraudioeditdialog.h"
 #include "views/valuedialogs/attreffecteditdialog.h"
 #include "views/valuedialogs/attrinstanceeditdialog.h"
 #include "views/valuedialogs/attrsignaleditdialog.h"
+#include "views/valuedialogs/attrtexturechangedialog.h"
 #include "views/valuedialogs/attrusereditdialog.h"
 
 #include <QKeyEvent>
@@ -240,6 +242,12 @@ int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent
         break;
     case KvAttributeKind::EFCT:
         dialog = new AttrEffectEditDialog(parent);
+        break;
+    case KvAttributeKind::ADIO:
+        dialog = new AttrAudioEditDialog(parent);
+        break;
+    case KvAttributeKind::TCHG:
+        dialog = new AttrTextureChangeDialog(parent);
         break;
     default:
         return -1;
