@@ -13,6 +13,7 @@
 #include "views/valuedialogs/attrsignaleditdialog.h"
 #include "views/valuedialogs/attrtexturechangedialog.h"
 #include "views/valuedialogs/attrusereditdialog.h"
+#include "views/valuedialogs/attrvertexcoloreditdialog.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -231,6 +232,10 @@ int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent
 {
     AttrEditDialog* dialog = nullptr;
     switch (kind) {
+    case KvAttributeKind::PCOL:
+    case KvAttributeKind::VCOL:
+        dialog = new AttrVertexColorEditDialog(kind, parent);
+        break;
     case KvAttributeKind::USER:
         dialog = new AttrUserEditDialog(parent);
         break;
