@@ -14,6 +14,7 @@
 #include "views/valuedialogs/attrtexturechangedialog.h"
 #include "views/valuedialogs/attrusereditdialog.h"
 #include "views/valuedialogs/attrvertexcoloreditdialog.h"
+#include "views/valuedialogs/attrvertextranseditdialog.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -235,6 +236,9 @@ int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent
     case KvAttributeKind::PCOL:
     case KvAttributeKind::VCOL:
         dialog = new AttrVertexColorEditDialog(kind, parent);
+        break;
+    case KvAttributeKind::VERT:
+        dialog = new AttrVertexTransEditDialog(parent);
         break;
     case KvAttributeKind::USER:
         dialog = new AttrUserEditDialog(parent);

@@ -68,23 +68,21 @@ void KvColorEditButton::paintEvent(QPaintEvent* event)
 
 // ---- the dialog
 
-void AttrVertexColorEditDialog::Values::set(KvColorAnime& value)
+namespace {
+// Both colour records have the same fields.
+template <class Record> void bind(AttrVertexColorEditDialog::Values& values, Record& value)
 {
-    target = &value.target;
-    blendType = &value.blendType;
-    entries[0] = &value.color;
+    values.target = &value.target;
+    values.blendType = &value.blendType;
+    values.entries[0] = &value.color;
     for (int i = 0; i < 4; ++i)
-        entries[i + 1] = &value.colors[static_cast<size_t>(i)];
+        values.entries[i + 1] = &value.colors[static_cast<size_t>(i)];
 }
+} // namespace
 
-void AttrVertexColorEditDialog::Values::set(KvPartsColorAnime& value)
-{
-    target = &value.target;
-    blendType = &value.blendType;
-    entries[0] = &value.color;
-    for (int i = 0; i < 4; ++i)
-        entries[i + 1] = &value.colors[static_cast<size_t>(i)];
-}
+void AttrVertexColorEditDialog::Values::set(KvColorAnime& value) { bind(*this, value); }
+
+void AttrVertexColorEditDialog::Values::set(KvPartsColorAnime& value) { bind(*this, value); }
 
 struct AttrVertexColorEditDialog::Form {
     QRadioButton* single = nullptr;
