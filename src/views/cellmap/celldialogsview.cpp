@@ -5,6 +5,7 @@
 #include "gui/widgets/mainwindowhook.h"
 #include "views/cellmap/cellmapautocelldialog.h"
 #include "views/cellmap/cellmapsettingdialog.h"
+#include "views/cellmap/celltageditordialog.h"
 #include "views/meshedit/mesheditordialog.h"
 
 #include <QApplication>
@@ -87,5 +88,26 @@ bool KvViewCellDialogs::askCellRect(KvCellRectRequest& request)
     request.trimmed = dialog.getUseVirtualRect();
     request.untrimmedW = dialog.getVirtualRectW();
     request.untrimmedH = dialog.getVirtualRectH();
+    return true;
+}
+
+bool KvViewCellDialogs::editCellTags(KvCellTagEditParams& params)
+{
+    if (!canShow())
+        return IKvCellDialogs::editCellTags(params);
+    const std::list<KvTag> source(params.tags.begin(), params.tags.end());
+    CellTagEditorDialog::Params record;
+    record.sourceTags = &source;
+    record.targets = params.targets;
+    record.caption = params.caption;
+    CellTagEditorDialog dialog(KvGetMainWindowWidget());
+    if (!dialog.Open(&record))
+        return false;
+    params.addTags = record.addNames;
+    params.removeTags = record.removeNames;
+    params.renamedTags = record.nameChanges;
+    params.deletedTags = record.deletedNames;
+    params.tagListChanged = record.modified;
+    params.newTags.assign(record.resultTags.begin(), record.resultTags.end());
     return true;
 }

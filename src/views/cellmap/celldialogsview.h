@@ -13,4 +13,6 @@ public:
     // The indexed-name dialog at the mouse cursor; the names follow from the first index.
     bool askIndexedNames(KvIndexedNameRequest& request) override;
     bool askCellRect(KvCellRectRequest& request) override;
+    // The cell tag editor at the mouse cursor.
+    bool editCellTags(KvCellTagEditParams& params) override;
 };

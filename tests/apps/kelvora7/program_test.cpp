@@ -208,9 +208,7 @@ const std::map<std::string, std::string> kWaiting = {
     {"CeZoomOutV", "21.107"},
     {"CellMapAutoCell", "23.113"},
     {"CellMapSetting", "23.113"},
-    {"ChangeInterpolationType", "25.102"},
     {"CmToggleAnchorPivotPos", "23.201"},
-    {"EditAttrPrio", "25.112"},
     {"EffectEditorRedo", "26.101"},
     {"EffectEditorUndo", "26.101"},
     {"ExpandAllPartTypeBone", "21.221"},
@@ -296,7 +294,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"PartToggleExcludeVisibility", "21.221"},
     {"PartToggleVisibility", "21.221"},
     {"SeToggleShowBGColor", "23.201"},
-    {"ShowSignalEditor", "25.107"},
 };
 
 } // namespace
