@@ -8,6 +8,7 @@
 #include "gui/widgets/interpolationselector.h"
 #include "views/attributes/attributewidget.h"
 #include "views/valuedialogs/attreditdialog.h"
+#include "views/effecteditor/effecteditordialog.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -163,6 +164,19 @@ void KvShellViewPort::attrDialogsChangeTime(int frame) { gAttrEditDialogControll
 void KvShellViewPort::attrDialogsUpdate() { gAttrEditDialogController.OnUpdate(); }
 
 bool KvShellViewPort::attrEditDialogOpen(KvAttributeKind kind) { return KvOpenAttrEditDialog(kind); }
+
+void KvShellViewPort::effectEditorOpen(KvEffectFile* file)
+{
+    // The attribute panel's editor has no parent window.
+    EffectEditorDialog editor(nullptr);
+    editor.Open(file);
+}
+
+void KvShellViewPort::effectEditorClearCopy()
+{
+    if (EffectEditorDialog* editor = EffectEditorDialog::getCurrent())
+        editor->copyDataClear();
+}
 
 int KvShellViewPort::openInterpolationSelector(const std::vector<KvInterpolationType>& types,
                                                KvInterpolationType current)

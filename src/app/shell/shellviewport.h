@@ -44,6 +44,8 @@ public:
     void attrDialogsUpdate() override;
     // The kind's dialog at the cursor; false without one.
     bool attrEditDialogOpen(KvAttributeKind kind) override;
+    void effectEditorOpen(KvEffectFile* file) override;
+    void effectEditorClearCopy() override;
     // The popup of interpolation types over the main window, while it exists.
     int openInterpolationSelector(const std::vector<KvInterpolationType>& types,
                                   KvInterpolationType current) override;

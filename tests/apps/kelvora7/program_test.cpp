@@ -210,8 +210,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"CmToggleAnchorPivotPos", "23.201"},
     {"DeleteTmplate", "22.130"},
     {"EditAttrPrio", "25.112"},
-    {"EffectEditorRedo", "26.101"},
-    {"EffectEditorUndo", "26.101"},
     {"ExpandAllPartTypeBone", "21.221"},
     {"ExpandAllPartTypeEffect", "21.221"},
     {"ExpandAllPartTypeInstance", "21.221"},
