@@ -9,6 +9,7 @@
 #include "views/attributes/attributewidget.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "views/effecteditor/effecteditordialog.h"
+#include "views/effecteditor/effectselectordialog.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -170,6 +171,14 @@ void KvShellViewPort::effectEditorOpen(KvEffectFile* file)
     // The attribute panel's editor has no parent window.
     EffectEditorDialog editor(nullptr);
     editor.Open(file);
+}
+
+bool KvShellViewPort::effectSelectorOpen(const std::string& name, std::string* chosen)
+{
+    EffectSelectorDialog selector(gMainFormUnit);
+    selector.Open(name);
+    *chosen = selector.getLastSelectItem();
+    return true;
 }
 
 void KvShellViewPort::effectEditorClearCopy()

@@ -46,6 +46,7 @@ public:
     bool attrEditDialogOpen(KvAttributeKind kind) override;
     void effectEditorOpen(KvEffectFile* file) override;
     void effectEditorClearCopy() override;
+    bool effectSelectorOpen(const std::string& name, std::string* chosen) override;
     // The popup of interpolation types over the main window, while it exists.
     int openInterpolationSelector(const std::vector<KvInterpolationType>& types,
                                   KvInterpolationType current) override;

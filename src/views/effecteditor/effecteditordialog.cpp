@@ -30,6 +30,7 @@
 #include "playback/state/animestate.h"
 #include "playback/state/partstate.h"
 #include "views/effecteditor/effecteditorpages.h"
+#include "views/effecteditor/effectpreviewgl.h"
 #include "views/popups/collapsiblebox.h"
 
 #include <QCheckBox>
@@ -798,9 +799,9 @@ void EffectEditorDialog::keyPressEvent(QKeyEvent* e)
 void EffectEditorDialog::moveEvent(QMoveEvent* e)
 {
     const double ratio = devicePixelRatioF();
-    if (ratio != m_lastRatio && m_glWidth > 0) {
+    if (ratio != m_lastRatio && m_glSize.width > 0) {
         m_gl->makeCurrent();
-        onResizeGL(m_glWidth, m_glHeight);
+        onResizeGL(m_glSize.width, m_glSize.height);
         m_gl->doneCurrent();
     }
     m_lastRatio = ratio;
@@ -1441,22 +1442,16 @@ void EffectEditorDialog::onInitializeGL()
 
 void EffectEditorDialog::onResizeGL(int w, int h)
 {
-    const double ratio = m_gl->devicePixelRatioF();
     if (m_editPanel)
         m_editPanel->adjustPosition();
-    glViewport(0, 0, static_cast<int>(w * ratio), static_cast<int>(h * ratio));
-    m_glWidth = w;
-    m_glHeight = h;
-    m_pixelWidth = static_cast<int>(w * ratio);
-    m_pixelHeight = static_cast<int>(h * ratio);
-    m_ratio = ratio;
+    KvEffectPreviewResize(m_gl, w, h, &m_glSize);
 }
 
 void EffectEditorDialog::onProgress()
 {
     // On the ticker thread: the repaint is queued to the window's own thread.
     if (m_active)
-        QMetaObject::invokeMethod(m_gl, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        KvEffectPreviewRequestRepaint(m_gl);
 }
 
 void EffectEditorDialog::onMouseWheel(int delta, int)
@@ -1468,26 +1463,7 @@ void EffectEditorDialog::onPaintGL()
 {
     const unsigned now = static_cast<unsigned>(KvGetTickCount());
     const unsigned elapsed = now - m_lastTick;
-    const int w = m_glWidth, h = m_glHeight;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glViewport(0, 0, m_pixelWidth, m_pixelHeight);
-    glOrtho(-(w / 2), w / 2, -(h / 2), h / 2, -100, 100);
-    glTranslatef(0, 0, 0);
-    const QColor bg = m_background->getColor();
-    glScaled(m_zoom, m_zoom, 0);
-    const float clear[4] = {bg.red() / 255.0f, bg.green() / 255.0f, bg.blue() / 255.0f, 1.0f};
-    // The camera at z 1 looking at the origin, y up: a shift along z.
-    glTranslatef(0, 0, -1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glClearDepth(2048);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    KvEffectPreviewBegin(m_glSize, m_zoom, m_background->getColor());
 
     IKvEffectRenderer* renderer = m_renderer;
     if (m_active && renderer) {
@@ -1505,16 +1481,10 @@ void EffectEditorDialog::onPaintGL()
                 renderer->setFrame(renderer->isLoop() ? static_cast<float>(v3->getEffectTimeLength()) : 0.0f);
             }
         }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        KvEffectPreviewBlend();
         const KvEffectEditorSettings& settings = KvOption::getInstance()->effectEditorSettings;
-        if (settings.gridDraw && s_gridSpacing > 0) {
-            KvOpenGLRender& render = KvOpenGL::getInstance().getRender();
-            render.drawGridLine(static_cast<float>(s_gridSpacing), 20, KvTColor<float>(0.5f, 0.5f, 0.5f, 0.5f), 1);
-            render.drawCross(KvVector2(0, 0), 1024, KvTColor<float>(0.8f, 0.8f, 0.8f, 0.8f), 2);
-        }
+        if (settings.gridDraw && s_gridSpacing > 0)
+            KvEffectPreviewGuides(s_gridSpacing);
         if (settings.debugDraw)
             renderer->debugDraw();
         if (renderer->isPlay() && m_version == 2)
@@ -1531,10 +1501,10 @@ void EffectEditorDialog::onPaintGL()
 void EffectEditorDialog::drawStatistics_(IKvEffectRenderer* renderer)
 {
     auto* v3 = static_cast<KvEffectRenderV3*>(renderer);
-    const int w = m_glWidth, h = m_glHeight;
+    const int w = m_glSize.width, h = m_glSize.height;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glViewport(0, 0, m_pixelWidth, m_pixelHeight);
+    glViewport(0, 0, m_glSize.pixelWidth, m_glSize.pixelHeight);
     glOrtho(-(w / 2), w / 2, -(h / 2), h / 2, -100, 100);
     glScaled(1, 1, 0);
     glMatrixMode(GL_MODELVIEW);

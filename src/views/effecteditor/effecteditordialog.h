@@ -12,6 +12,7 @@
 #include "gui/widgets/colorbutton.h"
 #include "gui/widgets/compositeslider.h"
 #include "gui/widgets/openglwidget.h"
+#include "views/effecteditor/effectpreviewgl.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -304,8 +305,7 @@ private:
     std::unique_ptr<IKvEffectRenderer> m_renderer1, m_renderer2;
     IKvEffectRenderer* m_renderer = nullptr;
     unsigned m_lastTick = 0;
-    int m_glWidth = 0, m_glHeight = 0, m_pixelWidth = 0, m_pixelHeight = 0;
-    double m_ratio = 1;
+    KvEffectPreviewSize m_glSize;
     static inline int s_gridSpacing = 50;
 };
 

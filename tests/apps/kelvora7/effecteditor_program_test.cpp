@@ -4,6 +4,7 @@
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
 #include "gui/commands/command.h"
 #include "gui/widgets/compositeslider.h"
 #include "model/effect/effectfile.h"
@@ -74,6 +75,12 @@ TEST(EditorAsMainEffectEditor, OpenEffectFileOpensTheWindowOnTheCurrentEffectAnd
         KvCommand::dispatch(gMainFormUnit, QStringLiteral("EffectEditorAddEmiter"), QString());
         EXPECT_EQ(editor->tree()->currentItem()->text(0), QStringLiteral("Emitter_2[Emitter]"));
         run("EffectEditorUndo");
+        // A project switch empties the copy buffers through the view port.
+        editor->setSelectItem("Emitter_1[Emitter]");
+        KvCommand::dispatch(gMainFormUnit, QStringLiteral("EffectEditorCopy"), QString());
+        EXPECT_NE(editor->copyBuffer(), nullptr);
+        KvGetEditorViewPort().effectEditorClearCopy();
+        EXPECT_EQ(editor->copyBuffer(), nullptr);
         editor->close();
     });
     run("OpenEffectFile");
