@@ -18,6 +18,8 @@
 #include "model/effect/effectelement.h"
 #include "model/effect/effectfile.h"
 #include "model/effect/effectmodel.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
 #include "model/options/option.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
@@ -30,6 +32,7 @@
 #include "playback/state/animestate.h"
 #include "playback/state/partstate.h"
 #include "views/effecteditor/effecteditorpages.h"
+#include "views/effecteditor/effectelementpages.h"
 #include "views/effecteditor/effectpreviewgl.h"
 #include "views/popups/collapsiblebox.h"
 
@@ -532,10 +535,11 @@ void EffectEditorDialog::createBoxes_()
     connect(m_listPage, &EffectEditorPageAttribute::itemCheckStateChanged, this,
             &EffectEditorDialog::onAttributeListItemCheckStateChanged);
     m_boxes.clear();
-    for (const std::string& k : elementKeys()) {
-        const QString key = QString::fromStdString(k);
-        auto* page = new EffectEditorPageElement(key);
-        createCollapsibleBox_(QString::fromStdString(KvGUIStringArgs("EffectFunctionName_" + k)), key, page);
+    for (const KvElementPageSpec& spec : KvElementPageSpecs()) {
+        const QString key = QString::fromLatin1(spec.key);
+        auto* page = new EffectEditorPageElement(spec);
+        createCollapsibleBox_(QString::fromStdString(KvGUIStringArgs(std::string("EffectFunctionName_") + spec.key)),
+                              key, page);
         connect(page, &EffectEditorPageElement::changed, this,
                 [this, key](int id, double value, double subvalue) { onElementValueChanged(key, id, value, subvalue); });
     }
@@ -1069,7 +1073,23 @@ void EffectEditorDialog::onCollapsed(bool)
     m_boxSplitter->setSizes(sizes);
 }
 
-void EffectEditorDialog::onElementValueChanged(const QString&, int, double, double) {}
+void EffectEditorDialog::onElementValueChanged(const QString& key, int index, double left, double right)
+{
+    if (m_elementEditing)
+        return;
+    m_elementEditing = true;
+    addUndoBufferBefore();
+    KvCollapsibleBox* box = findCollapsibleBox(key);
+    auto* page = box ? dynamic_cast<EffectEditorPageElement*>(box->getWidget(0)) : nullptr;
+    if (KvEffectElementBase* element = getElement(key); element && page)
+        page->writeControl(*element, index, left, right);
+    addUndoBufferAfter();
+    m_elementEditing = false;
+    if (m_populating)
+        return;
+    on_btnStop_clicked();
+    reloadProc();
+}
 
 // ---- image page
 
@@ -1092,8 +1112,38 @@ void EffectEditorDialog::onImageClicked() {}
 
 void EffectEditorDialog::onImagePaint(QPainter& painter, const QRect& rect)
 {
-    if (!m_currentNode)
-        painter.fillRect(rect, Qt::black);
+    const QColor black(0, 0, 0, 255);
+    if (!m_currentNode) {
+        painter.fillRect(rect, black);
+        return;
+    }
+    if (!m_currentBehavior)
+        return;
+    KvProject* project = gController.getProject();
+    const auto* map = project && !m_currentBehavior->cellMapName.empty()
+                          ? dynamic_cast<const KvCellMap*>(project->getResource(m_currentBehavior->cellMapName))
+                          : nullptr;
+    if (!map) {
+        painter.fillRect(rect, black);
+        return;
+    }
+    // The picture renews the cell from the names: a cell gone from its map lets go of it.
+    KvCell* cell = map->findCellByName(m_currentBehavior->cellName);
+    m_currentBehavior->setRefCell(cell);
+    painter.fillRect(rect, black);
+    const QImage* image = cell ? cell->getSrcMapImageBitmapComponent() : nullptr;
+    if (!cell || !image)
+        return;
+    const int w = cell->size.x, h = cell->size.y;
+    if (w <= 0 || h <= 0)
+        return;
+    const float s = w > h ? static_cast<float>(rect.width()) / static_cast<float>(w)
+                          : static_cast<float>(rect.height()) / static_cast<float>(h);
+    const float dw = s * static_cast<float>(w), dh = s * static_cast<float>(h);
+    const QRectF target(static_cast<int>((static_cast<float>(rect.width()) - dw) * 0.5f),
+                        static_cast<int>((static_cast<float>(rect.height()) - dh) * 0.5f), static_cast<int>(dw),
+                        static_cast<int>(dh));
+    painter.drawImage(target, *image, QRectF(cell->pos.x, cell->pos.y, w, h));
 }
 
 void EffectEditorDialog::onImageBlendChanged(int)
@@ -1735,6 +1785,12 @@ void EffectEditorDialog::on_DebugDrawCheck_stateChanged(int)
 void EffectEditorDialog::on_GridDrawCheck_stateChanged(int)
 {
     KvOption::getInstance()->effectEditorSettings.gridDraw = m_gridDraw->isChecked();
+}
+
+void EffectEditorDialog::onExitColorDialog(QWidget* sender)
+{
+    // A cancelled popup has put the button back on its old colour; so goes the effect.
+    onColorChanged(sender, m_background->getColor());
 }
 
 void EffectEditorDialog::onColorChanged(QWidget*, const QColor& color)

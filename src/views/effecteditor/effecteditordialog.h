@@ -153,6 +153,7 @@ public:
     void onMouseWheel(int delta, int modifiers) override;
     // KvColorButton::EventHandler
     void onColorChanged(QWidget* sender, const QColor& color) override;
+    void onExitColorDialog(QWidget* sender) override;
 
 public Q_SLOTS:
     void reject() override;
@@ -292,6 +293,7 @@ private:
 
     KvEffectFile* m_file = nullptr;
     bool m_populating = false;
+    bool m_elementEditing = false;
     std::string m_frameText;
     float m_zoom = 1.0f;
     float m_playSpeed = 1.0f;

@@ -15,16 +15,6 @@ namespace {
 QString ui(const char* id) { return QString::fromStdString(KvGUIStringArgs(id)); }
 } // namespace
 
-EffectEditorPageElement::EffectEditorPageElement(const QString& key, QWidget* parent)
-    : QWidget(parent), m_key(key)
-{
-    setObjectName(QStringLiteral("EffectEditorPage") + key);
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-}
-
 EffectEditorPageImage::EffectEditorPageImage(QWidget* parent) : QWidget(parent)
 {
     if (objectName().isEmpty())

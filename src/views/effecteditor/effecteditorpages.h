@@ -27,26 +27,6 @@ public:
     virtual void applyElement() = 0;
 };
 
-// The frame of one element kind's page, keyed by the element's module key.
-class EffectEditorPageElement : public QWidget, public IEffectElementAccessor {
-    Q_OBJECT
-public:
-    explicit EffectEditorPageElement(const QString& key, QWidget* parent = nullptr);
-
-    const QString& key() const { return m_key; }
-    void setElement(KvEffectElementBase* element) override { m_element = element; }
-    KvEffectElementBase* getElement() const override { return m_element; }
-    void applyElement() override {}
-
-Q_SIGNALS:
-    // A finished edit of the control id: its value and, for ranges, its second value.
-    void changed(int id, double value, double subvalue);
-
-protected:
-    QString m_key;
-    KvEffectElementBase* m_element = nullptr;
-};
-
 class EffectEditorPageImage : public QWidget {
     Q_OBJECT
 public:
