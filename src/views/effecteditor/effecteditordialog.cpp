@@ -1108,7 +1108,33 @@ void EffectEditorDialog::ParticleCellImageUpdate()
     }
 }
 
-void EffectEditorDialog::onImageClicked() {}
+void EffectEditorDialog::onImageClicked()
+{
+    KvCriticalSection scope;
+    addUndoBufferBefore();
+    m_undoEnabled = false;
+    const KvCellPathPropertyEdit::CellPicker& picker = KvCellPathPropertyEdit::cellPicker();
+    KvProject* project = gController.getProject();
+    KvCell* chosen = nullptr;
+    if (picker && project)
+        chosen = picker(this, m_currentBehavior ? m_currentBehavior->refCell() : nullptr,
+                        &project->settings().cellTags);
+    onCellSelectorClose(chosen);
+    m_undoEnabled = true;
+    addUndoBufferAfter();
+}
+
+void EffectEditorDialog::onCellSelectorClose(KvCell* cell)
+{
+    if (!cell || !m_currentBehavior)
+        return;
+    m_currentBehavior->setRefCell(cell);
+    m_currentBehavior->cellName = cell->name();
+    m_currentBehavior->cellMapName = cell->getSrcMap() ? cell->getSrcMap()->filePath : std::string();
+    reloadProc();
+    on_btnStop_clicked();
+    ParticleCellImageUpdate();
+}
 
 void EffectEditorDialog::onImagePaint(QPainter& painter, const QRect& rect)
 {

@@ -30,6 +30,7 @@ class EffectEditorPageAttribute;
 class EffectEditorPageElement;
 class EffectEditorPageImage;
 class IKvEffectRenderer;
+class KvCell;
 class KvCollapsibleBox;
 class KvEffectBehavior;
 class KvEffectElementBase;
@@ -92,6 +93,8 @@ public:
     void setElement(const QString& key, KvEffectElementBase* element);
     KvEffectElementBase* getElement(const QString& key) const;
     void ParticleCellImageUpdate();
+    // Takes the cell the picker closed on; none changes nothing.
+    void onCellSelectorClose(KvCell* cell);
 
     // ---- node editing
     void AddEmitterToTree();

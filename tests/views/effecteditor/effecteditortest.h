@@ -64,6 +64,8 @@ struct EffectProject {
         dir = kvtest::makeTempDir("effecteditor");
         project = new KvProject(dir, "game");
         gController.SetCurrentProject(project, true);
+        // The effects look their cells up in the model's current project.
+        setCurrentKvProject(project);
         file = new KvEffectFile;
         file->filePath = dir + "/fx.kvee";
         EXPECT_TRUE(project->addResource(file));
@@ -77,6 +79,7 @@ struct EffectProject {
     ~EffectProject()
     {
         QtlWindowStateFile::getInstance()->clearForTest();
+        setCurrentKvProject(nullptr);
         gController.SetCurrentProject(nullptr, true);
     }
     EffectProject(const EffectProject&) = delete;
