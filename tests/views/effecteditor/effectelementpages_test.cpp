@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include <memory>
@@ -263,4 +265,24 @@ TEST(EffectElementPages, EditsSavedAndReadBackGiveEqualElements)
     for (size_t i = 0; i < a->getModules().size(); ++i)
         EXPECT_TRUE(*a->getModules()[i] == *b->getModules()[i]) << a->getModules()[i]->name();
     EXPECT_FLOAT_EQ(static_cast<ParticleElementGravity*>(b->getModuleDataByName("Gravity"))->gravity.x, 12.5f);
+}
+
+TEST(EffectElementPages, UndoOfAValueEditKeepsThePagesScrolledWhereTheyWere)
+{
+    eetest::EffectProject p;
+    KvEffectBehavior* b = static_cast<KvEffectNode*>(p.file->model().root()->firstChild())->behavior();
+    for (KvEffectElementBase* e : b->getModules())
+        e->inUse = true;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        QScrollBar* bar = child<QScrollArea>(&editor, "VertScrollBox1")->verticalScrollBar();
+        QTest::qWait(50);
+        ASSERT_GT(bar->maximum(), 200);
+        control<KvCompositeSliderBoxed>(pageIn(editor, "Gravity"), 0)->setValue(7);
+        ASSERT_EQ(editor.undoCount(), 1);
+        bar->setValue(200);
+        editor.Undo();
+        QTest::qWait(20);
+        EXPECT_EQ(bar->value(), 200);
+        EXPECT_FLOAT_EQ(element<ParticleElementGravity>(editor, "Gravity")->gravity.x, 0.0f);
+    });
 }
