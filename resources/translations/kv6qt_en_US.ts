@@ -730,7 +730,7 @@ For this reason, the output folder info stored in the project file was cleared.<
     </message>
     <message>
         <source>InfoEffectEditorPasteRestriction</source>
-        <translation>Some of the copied items cannot be pasted here.</translation>
+        <translation>Cannot creaate an emitter under %s.</translation>
     </message>
     <message>
         <source>InfoFixedDegradeOfWeightedInterpolation</source>
@@ -5437,7 +5437,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_trans_size</source>
-        <translation>Change size</translation>
+        <translation>Scale:Trans</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Size</source>
@@ -5457,7 +5457,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_Basic</source>
-        <translation>Basic</translation>
+        <translation>Required</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Priority</source>
@@ -5509,7 +5509,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_Gravity</source>
-        <translation>Gravity</translation>
+        <translation>Add Gravity</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_GravityX</source>
@@ -5537,11 +5537,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_add_pointgravity</source>
-        <translation>Point gravity</translation>
+        <translation>Convergent Point</translation>
     </message>
     <message>
         <source>EffectFunctionName_init_position</source>
-        <translation>Initial position</translation>
+        <translation>Pos:Init</translation>
     </message>
     <message>
         <source>EffectFunctionName_trans_position</source>
@@ -5561,11 +5561,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_init_rotation</source>
-        <translation>Initial rotation</translation>
+        <translation>Rotation:Init</translation>
     </message>
     <message>
         <source>EffectFunctionName_trans_rotation</source>
-        <translation>Change rotation</translation>
+        <translation>Rotation:Trans</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Rotation</source>
@@ -5597,7 +5597,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_add_tangentiala</source>
-        <translation>Tangential acceleration</translation>
+        <translation>Add Tangential </translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Acceleration</source>
@@ -5605,7 +5605,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_trans_speed</source>
-        <translation>Change speed</translation>
+        <translation>Speed:Trans</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Speed</source>
@@ -5617,11 +5617,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_init_vertexcolor</source>
-        <translation>Initial vertexcolor</translation>
+        <translation>Color RGBA:Init</translation>
     </message>
     <message>
         <source>EffectFunctionName_trans_vertexcolor</source>
-        <translation>Change vertexcolor</translation>
+        <translation>Color RGBA:Trans</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Color</source>
@@ -5629,11 +5629,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_trans_colorfade</source>
-        <translation>Color fade</translation>
+        <translation>Fade</translation>
     </message>
     <message>
         <source>EffectFunctionName_init_size</source>
-        <translation>Initial size</translation>
+        <translation>Scale:Init</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_disprange</source>
@@ -5641,7 +5641,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_OverWriteSeed</source>
-        <translation>Override seed</translation>
+        <translation>Over Write Rand Seed</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Seed</source>
@@ -5649,11 +5649,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EffectFunctionName_TurnToDirection</source>
-        <translation>Turn to direction</translation>
+        <translation>Turn To Direction</translation>
     </message>
     <message>
         <source>EffectFunctionName_InfiniteEmit</source>
-        <translation>Infinite emit</translation>
+        <translation>Infinite Particle</translation>
     </message>
     <message>
         <source>SequenceEditorDialogTitle</source>

@@ -9,6 +9,8 @@
 #include "views/attributes/attributewidget.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "views/valuedialogs/attrinterpolateeditdialog.h"
+#include "views/effecteditor/effecteditordialog.h"
+#include "views/effecteditor/effectselectordialog.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -191,6 +193,27 @@ void KvShellViewPort::attrInterpolateDialogOpen(KvAttributeKind kind)
     int type = 0;
     float intensity = 0;
     KvRunInterpolationPopup(kind, true, gMainFormUnit, &type, &intensity);
+}
+
+void KvShellViewPort::effectEditorOpen(KvEffectFile* file)
+{
+    // The attribute panel's editor has no parent window.
+    EffectEditorDialog editor(nullptr);
+    editor.Open(file);
+}
+
+bool KvShellViewPort::effectSelectorOpen(const std::string& name, std::string* chosen)
+{
+    EffectSelectorDialog selector(gMainFormUnit);
+    selector.Open(name);
+    *chosen = selector.getLastSelectItem();
+    return true;
+}
+
+void KvShellViewPort::effectEditorClearCopy()
+{
+    if (EffectEditorDialog* editor = EffectEditorDialog::getCurrent())
+        editor->copyDataClear();
 }
 
 int KvShellViewPort::openInterpolationSelector(const std::vector<KvInterpolationType>& types,

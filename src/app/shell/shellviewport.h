@@ -46,6 +46,9 @@ public:
     // The interpolation popup on the attribute panel's current part, over the main window.
     void attrInterpolateDialogOpen(KvAttributeKind kind) override;
     bool attrEditDialogOpen(KvAttributeKind kind) override;
+    void effectEditorOpen(KvEffectFile* file) override;
+    void effectEditorClearCopy() override;
+    bool effectSelectorOpen(const std::string& name, std::string* chosen) override;
     // The popup of interpolation types over the main window, while it exists.
     int openInterpolationSelector(const std::vector<KvInterpolationType>& types,
                                   KvInterpolationType current) override;

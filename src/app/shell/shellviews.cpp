@@ -22,6 +22,8 @@
 #include "model/sound/audiopack.h"
 #include "model/project/project.h"
 #include "views/meshedit/mesheditordialog.h"
+#include "views/effecteditor/effecteditordialog.h"
+#include "model/effect/effectfile.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "views/valuedialogs/attrinterpolateeditdialog.h"
 #include "views/valuedialogs/editattrpriodialog.h"
@@ -235,6 +237,20 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
         // Without a live editor the mesh editor commands have nothing to act on.
         if (MeshEditorDialog* editor = MeshEditorDialog::getCurrent())
             editor->callOperation(call.operation);
+        return true;
+    }
+    if (call.window == "EffectEditorDialog") {
+        // Open runs the editor on the project's current effect; the other commands act on
+        // the live editor and do nothing without one.
+        if (call.operation == "Open") {
+            KvEffectFile* effect = project ? project->currentEffect() : nullptr;
+            if (gMainFormUnit && effect && effect->filePath == call.text) {
+                EffectEditorDialog editor(gMainFormUnit);
+                editor.Open(effect);
+            }
+        } else if (EffectEditorDialog* editor = EffectEditorDialog::getCurrent()) {
+            editor->callOperation(call.operation);
+        }
         return true;
     }
     if (call.window == "celllistWidget" && call.operation == "EditMeshCell")

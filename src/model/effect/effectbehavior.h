@@ -44,6 +44,9 @@ public:
     void setup();
     // The cell found by the last look-up, while it lives.
     KvCell* refCell() const;
+    // Binds a cell without looking it up (the effect editor's picker and copies); the names
+    // are the caller's to set.
+    void setRefCell(KvCell* cell) { setRefCell_(cell); }
 
     const std::deque<KvEffectElementBase*>& getModules() const { return modules; }
 

@@ -109,6 +109,8 @@ KvCellPathPropertyEdit::CellPicker KvCellPathPropertyEdit::setCellPickerHook(Cel
     return std::exchange(pickerSlot(), std::move(picker));
 }
 
+const KvCellPathPropertyEdit::CellPicker& KvCellPathPropertyEdit::cellPicker() { return pickerSlot(); }
+
 KvCellPathPropertyEdit::KvCellPathPropertyEdit(QWidget* parent) : QWidget(parent)
 {
     if (objectName().isEmpty())

@@ -63,6 +63,8 @@ public:
     using CellPicker =
         std::function<KvCell*(QWidget* parent, KvCell* initial, const std::vector<KvTag>* tags)>;
     static CellPicker setCellPickerHook(CellPicker picker);
+    // The registered picker; empty before the picker dialog registers.
+    static const CellPicker& cellPicker();
 
     explicit KvCellPathPropertyEdit(QWidget* parent = nullptr);
 

@@ -209,8 +209,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"CellMapAutoCell", "23.113"},
     {"CellMapSetting", "23.113"},
     {"CmToggleAnchorPivotPos", "23.201"},
-    {"EffectEditorRedo", "26.101"},
-    {"EffectEditorUndo", "26.101"},
     {"ExpandAllPartTypeBone", "21.221"},
     {"ExpandAllPartTypeEffect", "21.221"},
     {"ExpandAllPartTypeInstance", "21.221"},

@@ -1,0 +1,337 @@
+// The effect editor window shown for real: its tree, element list, command states, keys,
+// saved layout, modified mark and the preview read back from "GLDrawer".
+#include "effecteditortest.h"
+
+#include "gui/commands/keybindcontroller.h"
+#include "gui/widgets/colorbutton.h"
+#include "gui/widgets/compositeslider.h"
+#include "model/effect/effectbehavior.h"
+#include "model/effect/effectelement.h"
+#include "model/effect/effectmodel.h"
+#include "playback/effect/effectrenderv3.h"
+#include "views/effecteditor/effecteditorpages.h"
+#include "views/popups/collapsiblebox.h"
+
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QOpenGLWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include <vector>
+
+using eetest::child;
+using eetest::commandEnabled;
+using eetest::runEditor;
+
+namespace {
+
+const char* const kCaptions[] = {
+    "Required",         "Over Write Rand Seed", "Delay",           "Add Gravity",
+    "Pos:Init",         "Speed:Trans",          "Rotation:Init",   "Rotation:Trans",
+    "Add Tangential ",  "Convergent Point",     "Color RGBA:Init", "Color RGBA:Trans",
+    "Scale:Init",       "Scale:Trans",          "Fade",            "Turn To Direction",
+    "Infinite Particle"};
+
+QImage shot(EffectEditorDialog& editor)
+{
+    auto* view = static_cast<QOpenGLWidget*>(editor.preview());
+    return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// Stops playback at frame 0 on a blue background, guides off.
+void stillOnBlue(EffectEditorDialog& editor)
+{
+    editor.button("btnStop")->click();
+    editor.renderer()->setFrame(0);
+    KvOption::getInstance()->effectEditorSettings.debugDraw = false;
+    child<KvColorButton>(&editor, "renderBackground")->setColor(QColor(0, 0, 255));
+}
+
+int notBlueIn(const QImage& image, int x0, int x1, int y0, int y1)
+{
+    int count = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (image.pixel(x, y) != qRgb(0, 0, 255))
+                ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(EffectEditorWindow, OpensOnANewEffectWithItsTreeElementListAndCommands)
+{
+    eetest::EffectProject p;
+    p.file->model().renderVersion = 1;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        EXPECT_EQ(EffectEditorDialog::getCurrent(), &editor);
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("fx.kvee - Effect Editor"));
+        QTreeWidget* tree = editor.tree();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("root"));
+        EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Emitter_1[Emitter]"));
+
+        EffectEditorPageAttribute* list = editor.listPage();
+        ASSERT_EQ(list->getItemCount(), 17);
+        for (int i = 0; i < 17; ++i) {
+            EXPECT_EQ(list->getItem(i)->text(), QString::fromLatin1(kCaptions[i])) << i;
+            EXPECT_EQ(list->getItem(i)->checkState(), i == 0 ? Qt::Checked : Qt::Unchecked) << i;
+            KvCollapsibleBox* box = editor.findCollapsibleBox(QString::fromStdString(EffectEditorDialog::elementKeys()[i]));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isVisible(), i == 0) << i;
+        }
+        EXPECT_TRUE(editor.listBox()->isVisible());
+        EXPECT_TRUE(editor.imageBox()->isVisible());
+        struct Expected {
+            const char* button;
+            bool enabled;
+        };
+        for (const Expected& e : {Expected{"buttonAddEmiter", false}, {"buttonDeleteObject", true},
+                                  {"buttonRename", true}, {"buttonCopy", true}, {"buttonPaste", false},
+                                  {"buttonDuplicate", true}})
+            EXPECT_EQ(editor.button(e.button)->isEnabled(), e.enabled) << e.button;
+
+        // Every effect is previewed with the version-3 renderer.
+        EXPECT_EQ(editor.version(), 2);
+        EXPECT_EQ(p.file->model().renderVersion, 2);
+        EXPECT_TRUE(child<QWidget>(&editor, "ScrollBar1")->isVisible());
+        EXPECT_TRUE(child<QWidget>(&editor, "Label1")->isVisible());
+        EXPECT_FALSE(commandEnabled("EffectEditorUndo"));
+        EXPECT_FALSE(commandEnabled("EffectEditorRedo"));
+
+        // The root: no list, no element box, no image; only Add emitter and Paste.
+        editor.setSelectItem("root");
+        EXPECT_FALSE(editor.listBox()->isVisible());
+        EXPECT_FALSE(editor.imageBox()->isVisible());
+        EXPECT_TRUE(editor.button("buttonAddEmiter")->isEnabled());
+        EXPECT_TRUE(editor.button("buttonPaste")->isEnabled());
+        EXPECT_FALSE(editor.button("buttonRename")->isEnabled());
+        // A particle made by the editor holds no elements.
+        editor.setSelectItem("Particle_1[Particle]");
+        EXPECT_FALSE(editor.listBox()->isVisible());
+        EXPECT_FALSE(editor.imageBox()->isVisible());
+        EXPECT_TRUE(editor.button("buttonRename")->isEnabled());
+    });
+    EXPECT_EQ(EffectEditorDialog::getCurrent(), nullptr);
+    EXPECT_FALSE(p.file->isDirty());
+}
+
+TEST(EffectEditorWindow, LayoutScalesOfTheFileShowAndStayAndADragIsOneStep)
+{
+    eetest::EffectProject p;
+    p.file->model().layoutScaleX = 150;
+    p.file->model().layoutScaleY = 60;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        auto* x = child<KvCompositeSlider>(&editor, "layoutScaleX");
+        auto* y = child<KvCompositeSlider>(&editor, "layoutScaleY");
+        EXPECT_EQ(x->getValue(), 150);
+        EXPECT_EQ(y->getValue(), 60);
+        EXPECT_EQ(p.file->model().layoutScaleX, 150);
+        EXPECT_EQ(p.file->model().layoutScaleY, 60);
+
+        // A drag over 100 positions: the model follows only when it ends, as one step.
+        QSlider* slider = x->slider();
+        slider->setSliderDown(true);
+        for (int i = 1; i <= 100; ++i)
+            slider->setSliderPosition(150 + i);
+        EXPECT_EQ(p.file->model().layoutScaleX, 150);
+        slider->setSliderDown(false);
+        EXPECT_EQ(p.file->model().layoutScaleX, 250);
+        EXPECT_EQ(p.file->model().layoutScaleY, 60);
+        EXPECT_EQ(editor.undoCount(), 1);
+        EXPECT_TRUE(commandEnabled("EffectEditorUndo"));
+        EXPECT_TRUE(editor.windowTitle().startsWith(QStringLiteral("* ")));
+        editor.Undo();
+        EXPECT_EQ(p.file->model().layoutScaleX, 150);
+        EXPECT_EQ(x->getValue(), 150);
+        EXPECT_FALSE(editor.windowTitle().startsWith(QStringLiteral("* ")));
+        EXPECT_TRUE(commandEnabled("EffectEditorRedo"));
+        editor.Redo();
+        EXPECT_EQ(p.file->model().layoutScaleX, 250);
+    });
+    // Closed after a change: modified until saved.
+    EXPECT_TRUE(p.file->isDirty());
+}
+
+TEST(EffectEditorWindow, TheGlobalUndoKeyDrivesItsOwnUndoOtherGlobalKeysNothingEscapeCloses)
+{
+    eetest::EffectProject p;
+    bool closedByEscape = false;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        struct Case {
+            const char* command;
+            const char* scope;
+            const char* answer;
+        };
+        const Case cases[] = {{"Undo", "", "EffectEditorUndo"},
+                              {"Redo", "", "EffectEditorRedo"},
+                              {"Undo", "EffectEditor", "EffectEditorUndo"},
+                              {"SaveProject", "", ""},
+                              {"EffectEditorCopy", "EffectEditor", "EffectEditorCopy"}};
+        for (const Case& c : cases) {
+            KvKeyBindController::KvKeyBindAdjustAliasEvent alias(QString::fromLatin1(c.command),
+                                                                 QString::fromLatin1(c.scope));
+            QApplication::sendEvent(&editor, &alias);
+            EXPECT_EQ(alias.command, QString::fromLatin1(c.answer)) << c.command << " in '" << c.scope << "'";
+        }
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        closedByEscape = !editor.isVisible();
+    });
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_FALSE(p.file->isDirty());
+}
+
+TEST(EffectEditorWindow, ClosingSavesTheSplitterAndTheNextWindowOpensWhereTheLastClosed)
+{
+    eetest::EffectProject p;
+    QByteArray splitter;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        auto* main = child<QSplitter>(&editor, "splitter");
+        main->setSizes({300, 250, 350});
+        splitter = editor.getSplitterState();
+        editor.move(120, 110);
+    });
+    QFile layout(QtlWindowStateFile::getInstance()->getLayoutFolderPath() + "/default.json");
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    const QJsonObject record = QJsonDocument::fromJson(layout.readAll()).object().value("EffectEditor").toObject();
+    EXPECT_EQ(record.value("splitter_state").toString(), QString::fromLatin1(splitter.toHex()));
+
+    // The next window takes the splitter from the layout file and the remembered place.
+    const QRect closed = EffectEditorDialog::rememberedGeometry();
+    EXPECT_EQ(closed.topLeft(), QPoint(120, 110));
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        EXPECT_EQ(editor.getSplitterState(), splitter);
+        EXPECT_EQ(editor.geometry(), closed);
+    });
+    // A remembered width below 200 opens at 200.
+    QtlWindowStateFile::getInstance()->clearForTest();
+    QFile::remove(layout.fileName());
+    EffectEditorDialog::setRememberedGeometry(QRect(100, 100, 150, 500));
+    runEditor(p.file, [&](EffectEditorDialog&) {
+        EXPECT_EQ(EffectEditorDialog::rememberedGeometry(), QRect(100, 100, 200, 500));
+    });
+}
+
+TEST(EffectEditorWindow, TheGridSizeReachesTheProjectOnlyWhenTheWindowCloses)
+{
+    eetest::EffectProject p;
+    p.project->settings().effectSettings.gridSize = 50;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        auto* grid = child<KvCompositeSlider>(&editor, "GridSizeNumberBox");
+        EXPECT_EQ(grid->getValue(), 50);
+        grid->setValue(80);
+        EXPECT_EQ(EffectEditorDialog::gridSpacing(), 80);
+        EXPECT_EQ(p.project->settings().effectSettings.gridSize, 50);
+    });
+    EXPECT_EQ(p.project->settings().effectSettings.gridSize, 80);
+}
+
+TEST(EffectEditorWindow, ElevenEmittersUnderRootMarkTheEleventhAndWarn)
+{
+    eetest::EffectProject p;
+    for (int i = 0; i < 10; ++i)
+        KvEffectModelController::AddEmmiterNode(p.file->model().root());
+    p.file->model().updateNodeList();
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        QTreeWidgetItem* root = editor.tree()->topLevelItem(0);
+        ASSERT_EQ(root->childCount(), 11);
+        EXPECT_EQ(root->child(9)->text(0), QStringLiteral("Emitter_10[Emitter]"));
+        EXPECT_EQ(root->child(10)->text(0), QStringLiteral("[X]Emitter_11[Emitter]"));
+        EXPECT_TRUE(child<QLabel>(&editor, "WarningLabel")->isVisible());
+        // Ten children: no eleventh through Add or Paste.
+        editor.setSelectItem("root");
+        EXPECT_FALSE(editor.button("buttonAddEmiter")->isEnabled());
+        EXPECT_FALSE(editor.button("buttonPaste")->isEnabled());
+    });
+}
+
+TEST(EffectEditorWindow, TheTimeLabelCountsFramesOfAFiniteEffectAndShowsInfinityForAnEndlessOne)
+{
+    eetest::EffectProject p;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        editor.button("btnStop")->click();
+        auto* v3 = static_cast<KvEffectRenderV3*>(editor.renderer());
+        const int length = v3->getEffectTimeLength();
+        ASSERT_GT(length, 5);
+        child<KvCompositeSlider>(&editor, "ScrollBar1")->setValue(5);
+        EXPECT_EQ(child<QLabel>(&editor, "Label1")->text(),
+                  QString::asprintf("Frame : 0005/%04d", length));
+    });
+    KvEffectBehavior* behavior = static_cast<KvEffectNode*>(p.file->model().root()->firstChild())->behavior();
+    behavior->getModuleDataByName("InfiniteEmit")->inUse = true;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        editor.button("btnStop")->click();
+        child<KvCompositeSlider>(&editor, "ScrollBar1")->setValue(5);
+        const QString label = child<QLabel>(&editor, "Label1")->text();
+        EXPECT_TRUE(label.startsWith(QStringLiteral("Frame : 0005/"))) << label.toStdString();
+        EXPECT_TRUE(label.endsWith(QChar(0x221E))) << label.toStdString();
+    });
+}
+
+TEST(EffectEditorWindow, ThePreviewClearsToTheBackgroundAndDrawsTheGridAtItsSpacing)
+{
+    eetest::EffectProject p;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        editor.resize(1300, 700);
+        QTest::qWait(50);
+        child<QSplitter>(&editor, "splitter")->setSizes({500, 350, 350});
+        QTest::qWait(50);
+        stillOnBlue(editor);
+        KvOption::getInstance()->effectEditorSettings.gridDraw = false;
+        QImage image = shot(editor);
+        ASSERT_GT(image.width(), 120);
+        ASSERT_GT(image.height(), 120);
+        EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), qRgb(0, 0, 255));
+        const int cx = image.width() / 2, cy = image.height() / 2;
+        // The vertical grid line 50 right of the origin, away from the centre row.
+        const int lineX0 = cx + 48, lineX1 = cx + 52, rowY0 = cy + 20, rowY1 = cy + 45;
+        EXPECT_EQ(notBlueIn(image, lineX0, lineX1, rowY0, rowY1), 0);
+
+        KvOption::getInstance()->effectEditorSettings.gridDraw = true;
+        child<KvCompositeSlider>(&editor, "GridSizeNumberBox")->setValue(50);
+        image = shot(editor);
+        EXPECT_GT(notBlueIn(image, lineX0, lineX1, rowY0, rowY1), 0);
+        EXPECT_EQ(notBlueIn(image, cx + 5, cx + 45, rowY0, rowY1), 0);
+        // The cross along the centre row, far from the particles at the origin.
+        EXPECT_GT(notBlueIn(image, image.width() - 20, image.width() - 10, cy - 2, cy + 2), 0);
+
+        child<KvCompositeSlider>(&editor, "GridSizeNumberBox")->setValue(0);
+        image = shot(editor);
+        EXPECT_EQ(notBlueIn(image, lineX0, lineX1, rowY0, rowY1), 0);
+        EXPECT_EQ(notBlueIn(image, image.width() - 20, image.width() - 10, cy - 2, cy + 2), 0);
+    });
+}
+
+TEST(EffectEditorWindow, ElementListRowsFollowTheirCheckBoxesAndTheFirstStaysOn)
+{
+    eetest::EffectProject p;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        EffectEditorPageAttribute* list = editor.listPage();
+        KvEffectBehavior* behavior = editor.currentBehavior();
+        ASSERT_NE(behavior, nullptr);
+        list->getItem(0)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(list->getItem(0)->checkState(), Qt::Checked);
+        EXPECT_TRUE(behavior->getModuleDataByName("Basic")->inUse);
+        EXPECT_EQ(editor.undoCount(), 0);
+
+        list->getItem(2)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(behavior->getModuleDataByName("Delay")->inUse);
+        EXPECT_EQ(editor.undoCount(), 1);
+        // A selected row shows only its own box, disabled when its element is off.
+        list->setItemIndex(3);
+        KvCollapsibleBox* gravity = editor.findCollapsibleBox("Gravity");
+        EXPECT_TRUE(gravity->isVisible());
+        EXPECT_FALSE(gravity->isEnabled());
+        EXPECT_FALSE(editor.findCollapsibleBox("Basic")->isVisible());
+        editor.Undo();
+        EXPECT_FALSE(editor.currentBehavior()->getModuleDataByName("Delay")->inUse);
+    });
+}
