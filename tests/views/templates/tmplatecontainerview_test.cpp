@@ -1,0 +1,259 @@
+// The template panel over a library on a temporary root: its rows, names typed in place,
+// deleting with confirmation, folders entered and left, the row sizes of both modes, drops
+// of templates onto folder rows, and the list's own drag start.
+#include "views/templates/tmplatecontainerview.h"
+#include "views/templates/tmplatelistwidget.h"
+
+#include "edit/templates/tmplate.h"
+#include "edit/templates/tmplatecontainer.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/message/messagedisplay.h"
+#include "model/mime/mimetype.h"
+#include "model/options/option.h"
+#include "model/part/part.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void writeTemplate(const QString& path, const QString& title)
+{
+    KvPart arm;
+    arm.setName("arm");
+    auto* key = new TimeKindValue;
+    key->kind = KvAttributeKind::POSX;
+    key->value = new KvTAttrValue<float>(1);
+    KvTmplate t(nullptr);
+    t.setIcon("i-part-normal");
+    t.setTitle(title);
+    t.insertPart(new KvTmplate::Data(&arm, {key}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    t.saveTo(file);
+}
+
+// Answers every question with the given button, counting them.
+struct Answers {
+    explicit Answers(KvQueryResult answer)
+    {
+        previous = KvSetFallbackMessageBox([this, answer](KvMsgDlgType, const std::string& text,
+                                                          unsigned) {
+            asked.push_back(text);
+            return answer;
+        });
+    }
+    ~Answers() { KvSetFallbackMessageBox(previous); }
+    KvFallbackMessageBox previous;
+    std::vector<std::string> asked;
+};
+
+// A root with the folder "sub" and the templates "run" and "walk", loaded into a bound view.
+class TemplateView : public ::testing::Test {
+protected:
+    TemplateView() : root(QString::fromStdString(kvtest::makeTempDir("tmplview")))
+    {
+        settings = KvOption::getInstance()->tmplateContainerViewSettings;
+        QDir(root).mkdir("sub");
+        writeTemplate(root + "/walk.xml", "walk");
+        writeTemplate(root + "/run.xml", "run");
+        library.setDir(root);
+        view.setContainer(&library);
+        library.loadAll();
+        view.refreshItems();
+    }
+    ~TemplateView() override { KvOption::getInstance()->tmplateContainerViewSettings = settings; }
+
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int i = 0; i < view.listWidget()->count(); ++i)
+            out << view.row(i)->text();
+        return out;
+    }
+    int rowOf(const QString& text) const
+    {
+        for (int i = 0; i < view.listWidget()->count(); ++i)
+            if (view.row(i)->text() == text)
+                return i;
+        return -1;
+    }
+
+    QString root;
+    KvTmplateContainerViewSettings settings;
+    KvTmplateContainer library;
+    TmplateContainerView view;
+};
+
+TEST_F(TemplateView, FoldersComeFirstAndNewTemplatesTakeTheirPlaceByTitle)
+{
+    EXPECT_EQ(rows(), (QStringList{"sub", "run", "walk"}));
+    EXPECT_EQ(view.row(0)->getSub(), "sub");
+    EXPECT_EQ(view.row(1)->getTmplate()->getTitle(), "run");
+    auto* jump = new KvTmplate(nullptr);
+    jump->setTitle("jump");
+    library.append(jump);
+    EXPECT_EQ(rows(), (QStringList{"sub", "jump", "run", "walk"}));
+    EXPECT_EQ(view.listWidget()->currentRow(), 1);
+    library.appendSub("alpha");
+    EXPECT_EQ(rows(), (QStringList{"alpha", "sub", "jump", "run", "walk"}));
+    library.remove(jump);
+    EXPECT_EQ(rows(), (QStringList{"alpha", "sub", "run", "walk"}));
+    // Edit and delete follow the current row.
+    view.listWidget()->setCurrentRow(rowOf("run"));
+    EXPECT_TRUE(view.editAction()->isEnabled());
+    view.listWidget()->setCurrentRow(rowOf("sub"));
+    EXPECT_FALSE(view.editAction()->isEnabled());
+    EXPECT_TRUE(view.deleteAction()->isEnabled());
+}
+
+TEST_F(TemplateView, ATypedNameRenamesTheFileWithUnsafeCharactersReplacedAndATakenNameIsRefused)
+{
+    TmplateContainerView::Item* run = view.row(rowOf("run"));
+    run->setData(Qt::EditRole, QStringLiteral("a/b:c"));
+    EXPECT_EQ(run->getTmplate()->getTitle(), "a_b_c");
+    EXPECT_TRUE(QFile::exists(root + "/a_b_c.xml"));
+    EXPECT_FALSE(QFile::exists(root + "/run.xml"));
+
+    TmplateContainerView::Item* walk = view.row(rowOf("walk"));
+    walk->setData(Qt::EditRole, QStringLiteral("a_b_c"));
+    EXPECT_EQ(walk->getTmplate()->getTitle(), "walk");
+    EXPECT_EQ(walk->text(), "walk") << "the old title is shown again";
+    EXPECT_TRUE(QFile::exists(root + "/walk.xml"));
+}
+
+TEST_F(TemplateView, DeletingAsksFirstAndTheWayUpIsNeverDeleted)
+{
+    {
+        Answers cancel(KvQueryResult_Cancel);
+        view.listWidget()->setCurrentRow(rowOf("walk"));
+        view.DeleteTmplate();
+        ASSERT_EQ(cancel.asked.size(), 1u);
+        EXPECT_EQ(cancel.asked[0], "You are about to delete the item.\nAre you sure?");
+        EXPECT_TRUE(QFile::exists(root + "/walk.xml"));
+    }
+    Answers ok(KvQueryResult_Ok);
+    view.listWidget()->setCurrentRow(rowOf("walk"));
+    view.DeleteTmplate();
+    EXPECT_FALSE(QFile::exists(root + "/walk.xml"));
+    EXPECT_EQ(rows(), (QStringList{"sub", "run"}));
+
+    // Into "sub": the way up is listed, cannot be deleted and leads back.
+    view.listWidget()->setCurrentRow(rowOf("sub"));
+    view.on_listWidget_itemDoubleClicked(view.row(rowOf("sub")));
+    EXPECT_EQ(rows(), QStringList{".."});
+    view.listWidget()->setCurrentRow(0);
+    EXPECT_FALSE(view.deleteAction()->isEnabled());
+    view.DeleteTmplate();
+    EXPECT_TRUE(QDir(root + "/sub").exists());
+    EXPECT_FALSE(view.row(0)->flags() & Qt::ItemIsEditable);
+    view.on_listWidget_itemDoubleClicked(view.row(0));
+    EXPECT_EQ(rows(), (QStringList{"sub", "run"}));
+
+    view.listWidget()->setCurrentRow(rowOf("sub"));
+    view.DeleteTmplate();
+    EXPECT_EQ(ok.asked.back(),
+              "You are about to delete the folder and the items it contains.\nAre you sure?");
+    EXPECT_FALSE(QDir(root + "/sub").exists());
+    EXPECT_EQ(rows(), QStringList{"run"});
+}
+
+TEST_F(TemplateView, ListModeRowsAreAsHighAsTheListSettingAndGridCellsSquare)
+{
+    KvTmplateContainerViewSettings& s = KvOption::getInstance()->tmplateContainerViewSettings;
+    s.viewMode = true;
+    view.refreshViewMode();
+    EXPECT_EQ(view.listWidget()->viewMode(), QListView::IconMode);
+    EXPECT_EQ(view.row(0)->sizeHint(), QSize(s.itemHeightGrid, s.itemHeightGrid));
+    s.viewMode = false;
+    view.refreshViewMode();
+    EXPECT_EQ(view.listWidget()->viewMode(), QListView::ListMode);
+    EXPECT_EQ(view.row(1)->sizeHint(), QSize(0, s.itemHeightList));
+    EXPECT_EQ(view.adjustAlias("Delete", "TmplateContainerView"), "DeleteTmplate");
+    for (const char* generic : {"Cut", "Copy", "Paste"})
+        EXPECT_EQ(view.adjustAlias(generic, "TmplateContainerView"), QString());
+}
+
+TEST_F(TemplateView, ATemplateDroppedOnAFolderMovesThereAndOnATemplateNothingHappens)
+{
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    KvTmplate* run = view.row(rowOf("run"))->getTmplate();
+    QByteArray bytes;
+    ASSERT_TRUE(run->toBytes(bytes));
+    // Qt hands a drop only to the widget that took the drag's entry.
+    auto drop = [&](const QString& onto, const QByteArray& payload) {
+        const QRect r = view.listWidget()->visualItemRect(view.row(rowOf(onto)));
+        QMimeData mime;
+        mime.setData(KvMimeType::Tmplate, payload);
+        QDragEnterEvent enter(r.center(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(view.listWidget()->viewport(), &enter);
+        QDropEvent e(QPointF(r.center()), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                     Qt::NoModifier);
+        e.setAccepted(false);
+        QApplication::sendEvent(view.listWidget()->viewport(), &e);
+        return e.isAccepted() && e.dropAction() == Qt::MoveAction;
+    };
+    EXPECT_FALSE(drop("walk", bytes));
+    EXPECT_TRUE(QFile::exists(root + "/run.xml"));
+    EXPECT_TRUE(drop("sub", bytes));
+    EXPECT_FALSE(QFile::exists(root + "/run.xml"));
+    EXPECT_TRUE(QFile::exists(root + "/sub/run.xml"));
+    EXPECT_FALSE(library.getTmplates().contains(run));
+
+    // A payload naming no template of this process is refused.
+    EXPECT_FALSE(drop("sub", QByteArray("garbage")));
+}
+
+TEST(TmplateListWidgetTest, ADragPostsOneStartEventForThePressedRowAndForgetsClearedRows)
+{
+    struct List : TmplateListWidget {
+        using TmplateListWidget::startDrag;
+    } list;
+    list.addItem("a");
+    list.resize(200, 100);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    struct Catcher : QObject {
+        int events = 0;
+        QListWidgetItem* item = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() != TmplateListWidget::ItemDragStartEvent::kType)
+                return false;
+            ++events;
+            item = static_cast<TmplateListWidget::ItemDragStartEvent*>(e)->item;
+            return true;
+        }
+    } catcher;
+    list.installEventFilter(&catcher);
+    list.startDrag(Qt::MoveAction);
+    QApplication::processEvents();
+    EXPECT_EQ(catcher.events, 0) << "no pressed row, no drag";
+
+    const QPoint at = list.visualItemRect(list.item(0)).center();
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list.pressedItem(), list.item(0));
+    list.startDrag(Qt::MoveAction);
+    QApplication::processEvents();
+    EXPECT_EQ(catcher.events, 1);
+    EXPECT_EQ(catcher.item, list.item(0));
+    EXPECT_EQ(list.count(), 1) << "the list moves nothing itself";
+
+    list.clear();
+    EXPECT_EQ(list.pressedItem(), nullptr) << "a cleared row is never handed on";
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
