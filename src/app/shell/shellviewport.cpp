@@ -61,6 +61,24 @@ void KvShellViewPort::timeLineUpdatePartAnime(KvPart* part)
         FrameControlFloating->UpdatePartAnime(part);
 }
 
+void KvShellViewPort::timeLineZoomIn()
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->ChartZoomIn();
+}
+
+void KvShellViewPort::timeLineZoomOut()
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->ChartZoomOut();
+}
+
+void KvShellViewPort::timeLineFoldOrExpand()
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->TreeFoldOrExpand();
+}
+
 void KvShellViewPort::curveEditorRebuild(KvProject* project)
 {
     if (CurveEditerGadget::m_pForm)

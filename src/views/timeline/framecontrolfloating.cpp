@@ -302,10 +302,7 @@ void TFrameControlFloatingWidget::setupForm()
     playLayout->setSpacing(0);
     button(play, playLayout, "btn_GotoTopFrame", ":/fmcUI/toStart")->setMinimumSize(28, 20);
     button(play, playLayout, "btn_StepBack", ":/fmcUI/stepBack");
-    QPushButton* playStop = button(play, playLayout, "btn_playstop", ":/fmcUI/play");
-    QIcon playIcon(QStringLiteral(":/fmcUI/play"));
-    playIcon.addFile(QStringLiteral(":/fmcUI/stop"), QSize(), QIcon::Normal, QIcon::On);
-    playStop->setIcon(playIcon);
+    button(play, playLayout, "btn_playstop", ":/fmcUI/play");
     button(play, playLayout, "btn_StepForward", ":/fmcUI/stepForward");
     button(play, playLayout, "btn_GotoBottomFrame", ":/fmcUI/toEnd");
     QPushButton* loop = button(play, playLayout, "btn_looptgl", ":/fmcUI/loop");
@@ -392,6 +389,11 @@ void TFrameControlFloatingWidget::setupForm()
     }
 }
 
+QPushButton* TFrameControlFloatingWidget::formButton(const char* name) const
+{
+    return m_pUi->button(name);
+}
+
 // ---- construction
 
 TFrameControlFloatingWidget::TFrameControlFloatingWidget(QWidget* parent)
@@ -455,6 +457,7 @@ TFrameControlFloatingWidget::TFrameControlFloatingWidget(QWidget* parent)
         m_pUi->button(hidden)->hide();
 
     initCommand();
+    connectControls();
     m_loopTimer = startTimer(500, Qt::CoarseTimer);
     Rebuild(nullptr);
     FormCreate(this);

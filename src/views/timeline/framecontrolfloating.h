@@ -8,7 +8,9 @@
 #include "views/timeline/kvitem.h"
 
 #include "foundation/values/color.h"
+#include "model/part/parttype.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -19,9 +21,11 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+class IModelFrameControl;
 class KvCell;
 class KvIntegerEdit;
 class KvTmplate;
@@ -113,13 +117,13 @@ public:
     void SetChartCurrentTimeSync(int frame) override { SetChartCurrentTime(frame, false, false); }
     void BeginChartTimeSync() override {}
     void EndChartTimeSync(bool flag, int frame) override;
-    void ChartZoomIn() override {}
-    void ChartZoomOut() override {}
+    void ChartZoomIn() override;
+    void ChartZoomOut() override;
     void UpdatePart(KvPart* part) override;
     int GetActiveAttribute() const override { return m_nActiveAttr; }
-    bool IsChartFocused() const override { return false; }
-    void TreeFoldOrExpand() override {}
-    void TreeExpandActivePartAttributeLinesOnly() override {}
+    bool IsChartFocused() const override { return m_nFocusArea == 1; }
+    void TreeFoldOrExpand() override;
+    void TreeExpandActivePartAttributeLinesOnly() override;
     bool ShowsAttributeLines() const override { return m_bShowAttrLines; }
     bool ShowsIcons() const override { return m_bShowIcons; }
     bool ShowsLockButtons() const override { return m_bShowLockButtons; }
@@ -128,6 +132,34 @@ public:
 
     // Writes the frame-rate edit only.
     void SetFPS(int fps);
+
+    // ---- commands and controls (framecontrolcommands.cpp)
+    // The operation a window call names, with its numbers; false for an unknown one.
+    bool callOperation(const std::string& operation, const std::vector<double>& numbers);
+    // Each nudge and set is one undo step over the time line's selection; keys are made where
+    // a selected frame has none.
+    void AddAttrPos(float x, float y);
+    void AddAttrScale(float x, float y);
+    void AddAttrScaleKeepRatio(float amount);
+    void AddAttrRot(float degrees);
+    void SetAttrScale(float x, float y);
+    void SetAttrRot(float degrees);
+    void PartToggleVisibility();
+    void PartToggleAllVisibility();
+    void PartToggleExcludeVisibility();
+    void FoldOrAllExpandPartType(bool fold, KvPartType type);
+    void TreeExpandAllChildren();
+    void TreeFoldAllAttributeLines();
+    void SetActiveItem(bool exclusive, TKVItem* row, int kind);
+    void doEditAttr();
+    void updatePlayButtonType();
+    // The time line's own name of a generic command for the focused area.
+    QString adjustAlias(const QString& name, const QString& scope) const;
+    // 0 none, 1 chart, 2 tree, 3 time ruler.
+    int focusArea() const { return m_nFocusArea; }
+    void setFocusArea(int area) { m_nFocusArea = area; }
+    // 0 before the first refresh, 1 the play face, 2 the stop face.
+    int playButtonState() const { return m_PlayFace.state; }
     // A redraw of the part's chart row at the next chart paint; a part without row is dropped.
     void RequestChartRedraw(KvPart* part);
     void RepaintAll();
@@ -184,11 +216,40 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private slots:
+    void on_zoonPlus_clicked();
+    void on_zoonMinus_clicked();
+    void on_EditAttr_clicked();
+    void on_btn_GotoTopFrame_pressed();
+    void on_btn_StepBack_pressed();
+    void on_btn_playstop_pressed();
+    void on_btn_StepForward_pressed();
+    void on_btn_GotoBottomFrame_pressed();
+    void loopTgnClicked();
+    void valuechanged_UnitTimeEdit(int);
+    void editingFinished_StartFrameEdit();
+    void editingFinished_EndFrameEdit();
+    void on_btnFpsSelect_clicked(bool);
     void change_scrollbar_chartsb(int);
     void change_scrollbar_treehsb(int);
     void change_scrollbar_treevsb(int);
 
 private:
+    // The play button's face: the play icon for states 0 and 1, the stop icon for 2.
+    struct PlayFace {
+        QPushButton* button = nullptr;
+        int state = 0;
+        QIcon play, stop;
+        void apply();
+    };
+    void connectControls();
+    void zoomChart(bool in);
+    QPushButton* formButton(const char* name) const;
+    void playback(void (*run)(IModelFrameControl&));
+    void changeSelectedAttribute(KvAttributeKind kind, float value, bool add);
+    void applyVisibility(TKVItem& row, bool show);
+    void StartFrameEditExit(KvIntegerEdit* edit);
+    void EndFrameEditExit(KvIntegerEdit* edit);
+    void UnitTimeDropDownMouseDown();
     void setupForm();
     void initCommand();
     void FormCreate(QObject* sender);
@@ -280,6 +341,12 @@ private:
     std::unique_ptr<ViewEventHandler> m_pTreeHandler, m_pChartHandler, m_pSliderHandler;
     QTimer* m_pSyncPaintTimer = nullptr;
     int m_loopTimer = 0;
+    int m_nFocusArea = 0;
+    // Cleared while a chart press makes a part current.
+    bool m_bAutoExpand = true;
+    // Set while the panel itself makes a part or attribute current.
+    bool m_bUpdatingCurrent = false;
+    PlayFace m_PlayFace;
     int m_playStart = -1;
     int m_playEnd = -1;
     IFrameControlPanel* m_previousPanel = nullptr;
