@@ -443,6 +443,7 @@ void MainFormUnit::createDocks()
     QDockWidget* timeLine = makeDock(TimeLine, "FrameControl");
     QWidget* timeLinePlaceholder = timeLine->widget();
     timeLine->setWidget(TFrameControlFloatingWidget::CreateInstance(timeLine));
+    gKeyBindController.addHandler(timeLine->widget(), QList<QString>{QString(), QStringLiteral("FrameControl")});
     delete timeLinePlaceholder;
     splitDockWidget(partTree, timeLine, Qt::Vertical);
     QDockWidget* cellMap = makeDock(CellMap, "SourceObject");

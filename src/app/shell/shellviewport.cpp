@@ -61,6 +61,11 @@ void KvShellViewPort::timeLineUpdatePartAnime(KvPart* part)
         FrameControlFloating->UpdatePartAnime(part);
 }
 
+bool KvShellViewPort::timeLineItemValidation()
+{
+    return !FrameControlFloating || FrameControlFloating->test_ItemValidation();
+}
+
 void KvShellViewPort::timeLineZoomIn()
 {
     if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())

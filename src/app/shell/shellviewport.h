@@ -20,6 +20,7 @@ public:
     void timeLineFunctionButtonShow(KvPart* part) override;
     void timeLineUpdatePartAnime(KvPart* part) override;
     void timeLineZoomIn() override;
+    bool timeLineItemValidation() override;
     void timeLineZoomOut() override;
     void timeLineFoldOrExpand() override;
     void curveEditorRebuild(KvProject* project) override;

@@ -560,6 +560,11 @@ void TFrameControlFloatingWidget::connectControls()
     connect(formButton("btnFpsSelect"), &QPushButton::clicked, this, &W::on_btnFpsSelect_clicked);
     connect(m_pFpsEdit, &QSpinBox::valueChanged, this, &W::valuechanged_UnitTimeEdit);
     connect(m_pStartFrameEdit, &QSpinBox::editingFinished, this, &W::editingFinished_StartFrameEdit);
+    connect(m_pFrameEdit, &QSpinBox::valueChanged, this, &W::valuechanged_nowEditingTime);
+    connect(m_pTotalFramesEdit, &QSpinBox::editingFinished, this, &W::editingFinished_TotalFramesEditExit);
+    m_TotalFramesTimer.setSingleShot(true);
+    connect(&m_TotalFramesTimer, &QTimer::timeout, this, &W::TotalFramesEditExitOnTimer);
+    connect(m_pSyncPaintTimer, &QTimer::timeout, this, &W::onSyncPaintTimer);
     connect(m_pEndFrameEdit, &QSpinBox::editingFinished, this, &W::editingFinished_EndFrameEdit);
     // The part buttons run their commands with no target.
     const std::pair<const char*, const char*> commands[] = {

@@ -394,6 +394,8 @@ QPushButton* TFrameControlFloatingWidget::formButton(const char* name) const
     return m_pUi->button(name);
 }
 
+QSplitter* TFrameControlFloatingWidget::formSplitter() const { return m_pUi->splitter; }
+
 // ---- construction
 
 TFrameControlFloatingWidget::TFrameControlFloatingWidget(QWidget* parent)
@@ -753,6 +755,17 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
         m_PendingAttrSelection.clear();
     }
 
+    UpdateSelectionStatus();
+
+    TreeResize();
+    ChartResize();
+    UpdateTreeBuffer(nullptr, false);
+    UpdateChartBuffer(nullptr, false);
+    RepaintAll();
+}
+
+void TFrameControlFloatingWidget::UpdateSelectionStatus()
+{
     const size_t count = !m_ChartSelection.empty() ? m_ChartSelection.size() : m_AttrSelection.size();
     if (count) {
         const QString format =
@@ -762,12 +775,6 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
     } else {
         m_pInfoText->clear();
     }
-
-    TreeResize();
-    ChartResize();
-    UpdateTreeBuffer(nullptr, false);
-    UpdateChartBuffer(nullptr, false);
-    RepaintAll();
 }
 
 void TFrameControlFloatingWidget::RebuildSub(TKVItem& row, KvPart* part)
@@ -1068,18 +1075,6 @@ void TFrameControlFloatingWidget::insertAttrs(const KvTmplate* tmpl, const TKVIt
 
 // ---- state the editor reads and writes
 
-void TFrameControlFloatingWidget::SetChartCurrentTime(int frame, bool scroll, bool)
-{
-    m_nCurrentFrame = frame;
-    const bool updating = std::exchange(m_bUpdating, true);
-    m_pFrameEdit->setValue(frame);
-    m_bUpdating = updating;
-    if (scroll)
-        ChartEnsureVisible(frame);
-    m_pChart->update();
-    m_pChartSlider->update();
-}
-
 void TFrameControlFloatingWidget::SetPlayArea(int start, int end)
 {
     m_playStart = start;
@@ -1143,12 +1138,6 @@ bool TFrameControlFloatingWidget::GetFrameControlSelection(KvFrameControlSelecti
     return true;
 }
 
-void TFrameControlFloatingWidget::EndChartTimeSync(bool flag, int frame)
-{
-    if (flag)
-        SetChartCurrentTime(frame, false, false);
-}
-
 void TFrameControlFloatingWidget::RequestChartRedraw(KvPart* part)
 {
     m_pChartRedrawPart = part;
@@ -1165,29 +1154,6 @@ void TFrameControlFloatingWidget::RepaintAll()
 void TFrameControlFloatingWidget::change_scrollbar_chartsb(int) { ChartSBChange(m_pChartHSB); }
 void TFrameControlFloatingWidget::change_scrollbar_treehsb(int) { TreeSBChange(m_pTreeHSB); }
 void TFrameControlFloatingWidget::change_scrollbar_treevsb(int) { TreeSBChange(m_pTreeVSB); }
-
-bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
-        return false;
-    if (event->type() == QEvent::Paint) {
-        if (widget == m_panel->m_pTree)
-            m_panel->TreePaint(widget, widget->rect());
-        else if (widget == m_panel->m_pChart)
-            m_panel->ChartPaint(widget, widget->rect());
-        else
-            return false;
-        return true;
-    }
-    if (event->type() == QEvent::Resize) {
-        if (widget == m_panel->m_pTree)
-            m_panel->TreeResize(widget);
-        else if (widget == m_panel->m_pChart)
-            m_panel->ChartResize(widget);
-    }
-    return false;
-}
 
 // ---- the function buttons
 

@@ -27,11 +27,15 @@
 
 class IModelFrameControl;
 class KvCell;
+class KvLabel;
+class QPainter;
+class QKeyEvent;
 class KvIntegerEdit;
 class KvTmplate;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QSplitter;
 
 // Where a point of the tree or the chart lands.
 struct TKVItemFromPointResult {
@@ -78,6 +82,8 @@ public:
     bool CheckSelectedItemsAncestorOf(const TKVItem* item) const;
     void ExcludeChildrenFromItemList(std::list<TKVItem*>& items) const;
     void ClearChartSelection();
+    // The info label: how many key cells are selected.
+    void UpdateSelectionStatus();
     void RemoveInvalidSelection();
     void SetEnabled(bool enabled) override;
     void updateEnablePlayButtonAndOther();
@@ -114,8 +120,8 @@ public:
     KvPart* GetActivePart() const override;
     bool SetFrameControlSelection(const KvFrameControlSelection& selection) override;
     bool GetFrameControlSelection(KvFrameControlSelection& selection) override;
-    void SetChartCurrentTimeSync(int frame) override { SetChartCurrentTime(frame, false, false); }
-    void BeginChartTimeSync() override {}
+    void SetChartCurrentTimeSync(int frame) override { m_nSyncTime = frame; }
+    void BeginChartTimeSync() override;
     void EndChartTimeSync(bool flag, int frame) override;
     void ChartZoomIn() override;
     void ChartZoomOut() override;
@@ -163,7 +169,19 @@ public:
     // A redraw of the part's chart row at the next chart paint; a part without row is dropped.
     void RequestChartRedraw(KvPart* part);
     void RepaintAll();
-    void changeTime(int) {}
+    virtual void changeTime(int) {}
+
+    // ---- the time ruler and the frame edits (framecontrolruler.cpp)
+    void ChartSliderPaint(QPainter& painter, const QRectF& dirty);
+    void ChartSliderMouseDown(Qt::MouseButton button, int modifiers, float x, float y);
+    void ChartSliderMouseMove(int modifiers, float x, float y);
+    void ChartSliderMouseUp(Qt::MouseButton button, int modifiers, float x, float y);
+    void TotalFramesEditExit(int value);
+    void TotalFramesEditExitOnTimer();
+    bool rulerDragging() const { return m_bRulerDragging; }
+    bool playAreaShown() const { return m_playStart >= 0; }
+    KvLabel* selectedLabel() const { return m_pSelectedLabel; }
+    QWidget* rulerWidget() const { return m_pChartSlider; }
     void OnFloatingStateChange(bool) {}
     void ResetWindowSettings() { m_WindowRect = {}; }
 
@@ -174,8 +192,33 @@ public:
         bool eventFilter(QObject* watched, QEvent* event) override;
 
     private:
+        // Wheel steps under the dead zone, summed per axis until they reach it.
+        int takeWheel(int& sum, int delta);
         TFrameControlFloatingWidget* m_panel;
+        int m_wheelX = 0;
+        int m_wheelY = 0;
     };
+
+    // ---- window events, state and self-test (framecontrolevents.cpp)
+    bool event(QEvent* event) override;
+    void setSplitterState(const QByteArray& state);
+    QByteArray getSplitterState() const;
+    // The selected rows' key lists against the model; failures go to the expectation hook.
+    bool test_ItemValidation();
+    bool syncTimerActive() const;
+
+    // ---- chart input (framecontrolchart.cpp)
+    void ChartMouseDown(Qt::MouseButton button, int modifiers, float x, float y, bool doubleClick);
+    void ChartMouseMove(int modifiers, float x, float y);
+    void ChartMouseUp(Qt::MouseButton button, int modifiers, float x, float y);
+    void ChartMouseWheel(int modifiers, int delta, bool& handled);
+    void ChartKeyDown(QKeyEvent* event);
+    void showEditAttributeValue(KvPart* part, int kind);
+    // Called with the part-key and attribute-key selections after a chart press or release.
+    std::function<void(const ChartSelection&, const AttrSelection&)> onChartSelectionChange;
+    bool chartPressed() const { return m_bChartPressed; }
+    bool boxSelecting() const { return m_bBoxSelecting; }
+    bool keyDragStarted() const { return m_nKeyDrags > 0; }
 
     // State the tests and the shell read.
     KvAnimation* animation() const { return m_pAnimation; }
@@ -214,6 +257,9 @@ public:
 protected:
     explicit TFrameControlFloatingWidget(QWidget* parent);
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void on_zoonPlus_clicked();
@@ -229,6 +275,9 @@ private slots:
     void editingFinished_StartFrameEdit();
     void editingFinished_EndFrameEdit();
     void on_btnFpsSelect_clicked(bool);
+    void valuechanged_nowEditingTime(int);
+    void editingFinished_TotalFramesEditExit();
+    void onSyncPaintTimer();
     void change_scrollbar_chartsb(int);
     void change_scrollbar_treehsb(int);
     void change_scrollbar_treevsb(int);
@@ -243,7 +292,11 @@ private:
     };
     void connectControls();
     void zoomChart(bool in);
+    void FrameTimeEditExit(KvIntegerEdit* edit);
+    // The frame under a ruler point, inside the played animation.
+    int rulerFrame(float x, int frameCount) const;
     QPushButton* formButton(const char* name) const;
+    QSplitter* formSplitter() const;
     void playback(void (*run)(IModelFrameControl&));
     void changeSelectedAttribute(KvAttributeKind kind, float value, bool add);
     void applyVisibility(TKVItem& row, bool show);
@@ -346,6 +399,33 @@ private:
     bool m_bAutoExpand = true;
     // Set while the panel itself makes a part or attribute current.
     bool m_bUpdatingCurrent = false;
+    bool m_bRulerDragging = false;
+    bool m_bPlayAreaDragging = false;
+    bool m_bLabelDragging = false;
+    int m_nLabelDragFrom = 0;
+    int m_nLabelDragTo = 0;
+    KvLabel* m_pDraggedLabel = nullptr;
+    KvLabel* m_pSelectedLabel = nullptr;
+    int m_nRulerTextSize = 10;
+    int m_nSyncTime = 0;
+    // The frame count typed, applied a moment after the edit finished.
+    QTimer m_TotalFramesTimer;
+    KvAnimation* m_pPendingCountAnimation = nullptr;
+    int m_nPendingCount = 0;
+    bool m_bStateRegistered = false;
+    // Chart press state.
+    bool m_bChartPressed = false;
+    bool m_bPressOnKey = false;
+    bool m_bBoxSelecting = false;
+    bool m_bBoxAllowed = false;
+    int m_nPressTime = -1;
+    QPoint m_PressPos, m_PressContentPos, m_AnchorContentPos;
+    TKVItemFromPointResult m_LastChartPress;
+    Qt::MouseButton m_LastButton = Qt::NoButton;
+    int m_nLastModifiers = 0;
+    QPointF m_LastPos;
+    int m_nKeyDrags = 0;
+    int m_nDropFrame = -1;
     PlayFace m_PlayFace;
     int m_playStart = -1;
     int m_playEnd = -1;

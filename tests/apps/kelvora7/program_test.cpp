@@ -36,6 +36,7 @@
 #include "views/attributes/attributewidget.h"
 #include "views/timeline/attrvalueeditor.h"
 #include "views/timeline/framecontrolpanel.h"
+#include "views/timeline/framecontrolstate.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "app/shell/filedrop.h"
 #include "gui/propertybrowser/qtpropertybrowser.h"
@@ -299,6 +300,7 @@ TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
         KvSetPreviewRequestHook(std::move(preview));
     }
     EXPECT_TRUE(filled<IKvAttrValueEditor>(KvSetAttrValueEditor));
+    EXPECT_TRUE(filled<IKvTimeLineExpect>(KvSetTimeLineExpect));
 }
 
 // The main window set the snippets up from the user's folder when it was built; a snippet
