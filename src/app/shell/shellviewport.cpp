@@ -39,8 +39,11 @@ int KvShellViewPort::timeLineActiveAttribute()
 
 void KvShellViewPort::timeLineRebuild(KvAnimation* animation)
 {
-    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder()) {
         holder->Rebuild(animation);
+        // The panel takes input only while it shows an animation.
+        holder->setWidgetEnable(animation != nullptr);
+    }
 }
 
 void KvShellViewPort::timeLineUpdateContent(bool recreateTree, bool keepFold, bool keepChart)
