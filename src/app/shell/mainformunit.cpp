@@ -713,8 +713,14 @@ LayoutCore* MainFormUnit::currentCanvasCore()
 KvActiveDock MainFormUnit::activeDock()
 {
     KvActiveDock answer;
-    if (m_lastFocusedDock == m_docks[TimeLine])
+    if (m_lastFocusedDock == m_docks[TimeLine]) {
         answer.dock = KvCommandDock::timeLine;
+        // The area the last press on the time line went to.
+        static const KvTimeLinePress areas[] = {KvTimeLinePress::none, KvTimeLinePress::chart,
+                                                KvTimeLinePress::tree, KvTimeLinePress::slider};
+        if (FrameControlFloating)
+            answer.timeLinePress = areas[std::clamp(FrameControlFloating->focusArea(), 0, 3)];
+    }
     else if (m_lastFocusedDock == m_docks[LayoutCanvas])
         answer.dock = KvCommandDock::layout;
     else if (m_lastFocusedDock == m_docks[CurveEditor])

@@ -14,6 +14,7 @@
 #include "views/timeline/curveeditergadget.h"
 #include "views/cellmap/cellviews.h"
 #include "views/timeline/modelframecontrolholder.h"
+#include "edit/controllers/modelframecontrol.h"
 #include "views/panels/projectlistwidget.h"
 #include "model/object/fileobject.h"
 #include "app/shell/validateproject.h"
@@ -67,6 +68,12 @@ void KvShellViewPort::timeLineUpdatePartAnime(KvPart* part)
 bool KvShellViewPort::timeLineItemValidation()
 {
     return !FrameControlFloating || FrameControlFloating->test_ItemValidation();
+}
+
+void KvShellViewPort::timeLineSetCurrentTime(int frame)
+{
+    if (IModelFrameControl* model = frameControl())
+        model->setCurrentTime(frame);
 }
 
 void KvShellViewPort::timeLineZoomIn()

@@ -20,6 +20,8 @@ public:
     void timeLineFunctionButtonShow(KvPart* part) override;
     void timeLineUpdatePartAnime(KvPart* part) override;
     void timeLineZoomIn() override;
+    // The panel's current frame follows the editor's, through the facade's model.
+    void timeLineSetCurrentTime(int frame) override;
     bool timeLineItemValidation() override;
     void timeLineZoomOut() override;
     void timeLineFoldOrExpand() override;

@@ -207,6 +207,11 @@ void KvShellUndoPlaybackViews::timeLineRepaint()
         FrameControlFloating->RepaintAll();
 }
 
+KvLabel* KvShellUndoPlaybackViews::timeLineCurrentLabel()
+{
+    return FrameControlFloating ? FrameControlFloating->selectedLabel() : nullptr;
+}
+
 bool KvShellUndoPlaybackViews::inputBox(const KvInputBoxRequest& request, std::string* text)
 {
     if (!gMainFormUnit)

@@ -3,8 +3,11 @@
 // face, and the scale nudge that keeps the ratio reads the evaluated scale.
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
+#include "app/commands/undoplaybackcommands.h"
+#include "gui/commands/commandhost.h"
 #include "edit/controllers/controller.h"
 #include "model/anim/animation.h"
+#include "model/anim/animationsettings.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
@@ -165,4 +168,32 @@ TEST(EditorAsMainTimeLine, TheRatioKeepingScaleNudgeFollowsTheEvaluatedScale)
         EXPECT_NEAR(keyValue(animation, body, KvAttributeKind::SCLX, 0), t.x, 1e-5f) << t.sx << "," << t.sy;
         EXPECT_NEAR(keyValue(animation, body, KvAttributeKind::SCLY, 0), t.y, 1e-5f) << t.sx << "," << t.sy;
     }
+}
+
+TEST(EditorAsMainTimeLine, TheRulersLabelAndTheLastPressedAreaReachTheCommandsAndPlaybackSyncsTheChart)
+{
+    KvAnimation* animation = openedRun();
+    ASSERT_NE(animation, nullptr);
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    auto* label = new KvLabel{"jump", 1};
+    animation->labels.push_back(label);
+    QWidget* ruler = panel->rulerWidget();
+    const QPoint at(TKVItem::ChartChipWidth + TKVItem::ChartChipWidth / 2, 25);
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, at);
+    EXPECT_EQ(KvGetUndoPlaybackViews().timeLineCurrentLabel(), label);
+    QApplication::processEvents();
+    EXPECT_EQ(KvGetCommandHost().activeDock().timeLinePress, KvTimeLinePress::slider);
+    QTest::mouseClick(panel->chartWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(KvGetCommandHost().activeDock().timeLinePress, KvTimeLinePress::chart);
+
+    // Playing starts the chart's sync timer and stopping ends it.
+    KvAnimeController* player = gAnimeController.load();
+    ASSERT_NE(player, nullptr);
+    player->play();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->syncTimerActive());
+    player->stop();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->syncTimerActive());
 }

@@ -7,8 +7,10 @@
 #include "views/timeline/framecontrolstate.h"
 
 #include "edit/controllers/scriptedboxes.h"
+#include "gui/widgets/goldenimage.h"
 
 #include "gui/commands/keybindcontroller.h"
+#include "gui/widgets/popupdialog.h"
 #include "model/attr/value/cellanime.h"
 #include "model/options/option.h"
 #include "playback/animecontroller.h"
@@ -18,6 +20,7 @@
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -151,7 +154,11 @@ TEST_F(TimelineInput, TheRulerSetsTheFrameDragsThePlayRangeAndGrabsTheFirstLabel
     panel->Rebuild(scene.walk);
     panel->SetEnabled(true);
     KvAnimeController::instance()->change(scene.walk);
+    // Wide enough that making the last frame current scrolls nothing.
+    panel->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({100, 800});
+    QApplication::processEvents();
     QWidget* ruler = panel->rulerWidget();
+    ASSERT_GT(ruler->width(), 30 * TKVItem::ChartChipWidth);
 
     QTest::mousePress(ruler, Qt::LeftButton, {}, rulerAt(40));
     EXPECT_EQ(gController.getTime_(), 29) << "beyond the last frame: the last";
@@ -249,6 +256,10 @@ TEST_F(TimelineInput, TheTooltipNamesTheCellShownAtTheFrameAndGenericNamesFollow
     KvKeyBindController::KvKeyBindAdjustAliasEvent ruler(QStringLiteral("Delete"), QString());
     QApplication::sendEvent(panel, &ruler);
     EXPECT_EQ(ruler.command, QStringLiteral("Delete"));
+    QTest::mouseClick(panel->treeWidget(), Qt::LeftButton, {}, QPoint(60, 30));
+    KvKeyBindController::KvKeyBindAdjustAliasEvent tree(QStringLiteral("Copy"), QString());
+    QApplication::sendEvent(panel, &tree);
+    EXPECT_EQ(tree.command, QStringLiteral("CopyPart"));
 }
 
 TEST_F(TimelineInput, TheSplitterComesBackFromItsLowercaseHexAndOtherValuesLeaveIt)
@@ -300,6 +311,74 @@ TEST_F(TimelineInput, TheSelfTestPassesWithoutSelectionAndReportsASelectedRowsDe
     EXPECT_NE(std::find(recorder.seen.begin(), recorder.seen.end(),
                         "_result = kvtest::edit::isValidData(e2.second)"),
               recorder.seen.end());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TimelineInput, TheRulerShowsNumbersTicksTheShadedRangeAndAThumbThatTurnsRedWithKeys)
+{
+    scene.walk->settings.frameCount = 25;
+    scene.walk->settings.startFrame = 2;
+    scene.walk->settings.endFrame = 20;
+    KvPart* a = scene.add("a");
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    panel->setCurrentFrame(7);
+    panel->findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({100, 800});
+    QApplication::processEvents();
+    QWidget* ruler = panel->rulerWidget();
+    ASSERT_GE(ruler->width(), 25 * TKVItem::ChartChipWidth + 20);
+    const QRect shown(0, 0, 25 * TKVItem::ChartChipWidth + 20, ruler->height());
+    EXPECT_EQ(kvtest::compareGolden(ruler->grab(shown).toImage(), "timeline_ruler.png"), "");
+    panel->chartSelection().emplace(rowOf(a), 3);
+    EXPECT_EQ(kvtest::compareGolden(ruler->grab(shown).toImage(), "timeline_ruler_keys.png"), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TimelineInput, OnADecimalLineEveryDialChangeIsItsOwnUndoableEdit)
+{
+    KvPart* a = scene.add("a");
+    a->expandAttribute = true;
+    Scene::key(scene.walk, a, K::POSX, 4);
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    TKVItem* row = rowOf(a);
+    ASSERT_FALSE(row->attributeLinesFolded);
+    int line = 0;
+    for (const auto& entry : row->AttrsMerged) {
+        if (entry.first == K::POSX)
+            break;
+        ++line;
+    }
+    QPoint at = cell(a, 4) + QPoint(0, 20 + 16 * line);
+    const size_t steps = undo()->undoStack().size();
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dial = panel->findChild<PopupDialDialog*>();
+        if (!dial || !dial->isVisible() || answered)
+            return;
+        answered = true;
+        dial->dial()->spinBox()->setValue(3);
+        dial->dial()->spinBox()->setValue(7);
+        dial->done(0);
+    });
+    poll.start(10);
+    // The window system sends the press of a double click first.
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(chart(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(answered) << "the dial opened";
+    EXPECT_EQ(undo()->undoStack().size(), steps + 2);
+    EXPECT_FLOAT_EQ(*value(a, K::POSX, 4), 7);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FLOAT_EQ(*value(a, K::POSX, 4), 3);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FLOAT_EQ(*value(a, K::POSX, 4), 0);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ using K = KvAttributeKind;
 struct TimelinePort : KvEditorViewPort {
     ModelFrameControlKV6 model;
     IModelFrameControl* frameControl() override { return &model; }
+    void timeLineSetCurrentTime(int frame) override { model.setCurrentTime(frame); }
 };
 
 class TimelinePanelFixture : public ::testing::Test {
