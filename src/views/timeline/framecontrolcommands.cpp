@@ -20,6 +20,8 @@
 #include "playback/state/partstate.h"
 #include "views/timeline/modelframecontrolholder.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
@@ -534,10 +536,29 @@ QString TFrameControlFloatingWidget::adjustAlias(const QString& name, const QStr
     return name;
 }
 
+// ---- form texts
+
+void TFrameControlFloatingWidget::retranslateUi()
+{
+    auto text = [](const char* key) { return QCoreApplication::translate("TFrameControlFloatingWidget", key); };
+    setWindowTitle(text("Form"));
+    const std::pair<const char*, const char*> labels[] = {
+        {"Text_PartsCount", "パーツ数"}, {"Text_PartsCount_2", "フレーム"}, {"Text_PartsCount_3", "/"},
+        {"Text_PartsCount_4", "開始終了"}, {"Text_PartsCount_5", "/"},      {"Text_PartsCount_6", "FPS"},
+    };
+    for (const auto& [name, key] : labels)
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(name)))
+            label->setText(text(key));
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setText(QString());
+    m_pInfoText->clear();
+}
+
 // ---- wiring
 
 void TFrameControlFloatingWidget::connectControls()
 {
+    retranslateUi();
     m_PlayFace.button = formButton("btn_playstop");
     m_PlayFace.play = QIcon(QStringLiteral(":/fmcUI/play"));
     m_PlayFace.stop = QIcon(QStringLiteral(":/fmcUI/stop"));

@@ -195,6 +195,8 @@ bool TFrameControlFloatingWidget::event(QEvent* e)
             if (!name.isEmpty())
                 QCoreApplication::postEvent(this, new TipEvent(global, name));
         }
+    } else if (e->type() == QEvent::LanguageChange) {
+        retranslateUi();
     } else if (e->type() == kTipEvent) {
         auto* tip = static_cast<TipEvent*>(e);
         QToolTip::showText(tip->at, tip->text);

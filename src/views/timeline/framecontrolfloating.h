@@ -136,6 +136,8 @@ public:
     const TKVItem* ActiveItem() const override { return m_pActiveItem; }
     bool IsSelectingAttributeLines() const override { return m_nActiveAttr != -1; }
 
+    // The form's texts in the current language; the buttons show icons and tooltips only.
+    void retranslateUi();
     // Writes the frame-rate edit only.
     void SetFPS(int fps);
 

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -111,6 +112,22 @@ TEST(EditorAsMainTimeLine, NumEightOnTheFocusedTimeLineRaisesEverySelectedPartAn
     EXPECT_EQ(animation->settings.fps, 30);
     ASSERT_TRUE(run("FcSetFPS10"));
     EXPECT_EQ(animation->settings.fps, 10);
+}
+
+TEST(EditorAsMainTimeLine, TheFormLabelsShowEnglishTextsAndTheButtonsNone)
+{
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    ASSERT_NE(panel, nullptr);
+    const std::pair<const char*, const char*> labels[] = {
+        {"Text_PartsCount", "Parts :"}, {"Text_PartsCount_2", "Frame :"}, {"Text_PartsCount_4", "Start/End :"},
+        {"Text_PartsCount_3", "/"},     {"Text_PartsCount_6", "FPS"}};
+    for (const auto& [name, text] : labels) {
+        auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(text)) << name;
+    }
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        EXPECT_TRUE(button->text().isEmpty()) << button->objectName().toStdString();
 }
 
 TEST(EditorAsMainTimeLine, ThePlayButtonPlaysAndShowsTheStopFace)

@@ -382,3 +382,50 @@ TEST_F(TimelineInput, OnADecimalLineEveryDialChangeIsItsOwnUndoableEdit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimelineInput, TheSyncTimerPaintsTheClampedReportedFrameOnlyWhenItChanges)
+{
+    scene.walk->settings.frameCount = 30;
+    scene.add("a");
+    panel->Rebuild(scene.walk);
+    panel->BeginChartTimeSync();
+    EXPECT_TRUE(panel->syncTimerActive());
+    struct Case {
+        int reported, shown;
+    };
+    int shown = panel->GetChartCurrentTime();
+    for (const Case& t : {Case{45, 29}, Case{-3, 0}, Case{12, 12}, Case{29, 29}}) {
+        panel->SetChartCurrentTimeSync(t.reported);
+        EXPECT_EQ(panel->GetChartCurrentTime(), shown) << "the report only stores the frame";
+        QTest::qWait(40);
+        shown = t.shown;
+        EXPECT_EQ(panel->GetChartCurrentTime(), t.shown) << t.reported;
+    }
+    panel->EndChartTimeSync(false, -1);
+    EXPECT_FALSE(panel->syncTimerActive());
+}
+
+TEST_F(TimelineInput, StepKeysInTheChartDropASelectionTheNewFrameLeavesUnlessShiftIsHeld)
+{
+    scene.walk->settings.frameCount = 30;
+    KvPart* a = scene.add("a");
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    KvAnimeController::instance()->change(scene.walk);
+    click(a, 4, Qt::ControlModifier);
+    click(a, 5, Qt::ControlModifier);
+    ASSERT_EQ(panel->chartSelection().size(), 2u);
+    QTest::keyClick(panel, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(panel->chartSelection().size(), 2u) << "Shift keeps it";
+    KvAnimeController::instance()->setFrame(4);
+    gController.SetCurrentTime(4);
+    QTest::keyClick(panel, Qt::Key_Right);
+    EXPECT_EQ(gController.getTime_(), 5);
+    EXPECT_EQ(panel->chartSelection().size(), 2u) << "frame 5 of the active row is selected";
+    QTest::keyClick(panel, Qt::Key_Right);
+    EXPECT_TRUE(panel->chartSelection().empty());
+}
+
+} // namespace
