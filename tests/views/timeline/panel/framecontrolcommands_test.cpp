@@ -8,6 +8,8 @@
 #include "model/options/option.h"
 
 
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 
@@ -243,6 +245,27 @@ TEST_F(TimelineCommands, GenericCommandsTakeTheNamesOfTheFocusedArea)
         EXPECT_EQ(panel->adjustAlias(QString::fromLatin1(t.name), QString()), QString::fromLatin1(t.name));
     }
     manual = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TimelineCommands, TheLoopButtonSetsTheAnimationsLoopAsOneUndoStep)
+{
+    scene.walk->settings.loop = false;
+    scene.add("a");
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    auto* loop = panel->findChild<QPushButton*>(QStringLiteral("btn_looptgl"));
+    ASSERT_NE(loop, nullptr);
+    KvGUI::SetCommandEnabled("AnimeToggleLoop", true);
+    loop->setEnabled(true);
+    loop->setChecked(false);
+    QTest::mouseClick(loop, Qt::LeftButton);
+    EXPECT_TRUE(scene.walk->settings.loop);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(scene.walk->settings.loop);
 }
 
 } // namespace
