@@ -1135,6 +1135,12 @@ bool TFrameControlFloatingWidget::GetFrameControlSelection(KvFrameControlSelecti
             selection.treePartStore.push_back(row.Part);
     });
     selection.treePartSelection = &selection.treePartStore;
+    // The chart's part keys go with it while there are any; no container means none.
+    selection.chartPartStore.clear();
+    for (const auto& [row, frame] : m_ChartSelection)
+        if (row->Part)
+            selection.chartPartStore.emplace(row->Part, frame);
+    selection.chartPartSelection = selection.chartPartStore.empty() ? nullptr : &selection.chartPartStore;
     return true;
 }
 

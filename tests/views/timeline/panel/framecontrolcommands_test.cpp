@@ -269,3 +269,24 @@ TEST_F(TimelineCommands, TheLoopButtonSetsTheAnimationsLoopAsOneUndoStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimelineCommands, WithChartKeysSelectedANudgeChangesTheirPartsAtTheirFramesOnly)
+{
+    KvPart* a = scene.add("a");
+    KvPart* b = scene.add("b");
+    panel->Rebuild(scene.walk);
+    select({a, b});
+    gController.SetCurrentTime(1);
+    panel->chartSelection() = {{rowOf(a), 3}, {rowOf(a), 5}};
+    panel->AddAttrPos(0, 1);
+    EXPECT_FLOAT_EQ(value(a, K::POSY, 3).value_or(-99), 1);
+    EXPECT_FLOAT_EQ(value(a, K::POSY, 5).value_or(-99), 1);
+    EXPECT_FALSE(value(a, K::POSY, 1)) << "not at the current frame";
+    EXPECT_FALSE(value(b, K::POSY, 3)) << "a selected row without chart keys";
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_FALSE(value(a, K::POSY, 3));
+}
+
+} // namespace
