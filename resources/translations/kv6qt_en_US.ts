@@ -8753,4 +8753,31 @@ you can read them with any text editor.</translation>
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>TFrameControlFloatingWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>パーツ数</source>
+        <translation>Parts :</translation>
+    </message>
+    <message>
+        <source>フレーム</source>
+        <translation>Frame :</translation>
+    </message>
+    <message>
+        <source>開始終了</source>
+        <translation>Start/End :</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>FPS</translation>
+    </message>
+</context>
 </TS>

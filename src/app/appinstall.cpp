@@ -7,6 +7,7 @@
 #include "app/commands/projectcommands.h"
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
+#include "app/shell/edittests.h"
 #include "app/shell/filedrop.h"
 #include "app/shell/help.h"
 #include "app/shell/mainformunit.h"
@@ -172,5 +173,6 @@ void KvInstallAppHooks()
     });
     static BarProgress progress;
     KvSetEditProgress(&progress);
+    kvtest::edit::installTimeLineExpect();
     KvInstallProgressDialogs();
 }

@@ -11,6 +11,7 @@
 #include "model/part/part.h"
 #include "model/part/parttype.h"
 #include "model/project/project.h"
+#include "views/timeline/framecontrolstate.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,20 @@ void onExpectFailed(const char* file, const char* function, int line)
 }
 
 bool test() { return parts::test() && key::test() && attributes::test(); }
+
+void installTimeLineExpect()
+{
+    class Expect final : public IKvTimeLineExpect {
+    public:
+        void expectFailed(const char* expression, const char* file, const char* function, int line) override
+        {
+            ADD_FAILURE_AT(file, line) << expression;
+            onExpectFailed(file, function, line);
+        }
+    };
+    static Expect expect;
+    KvSetTimeLineExpect(&expect);
+}
 
 namespace view {
 bool isVisibleObjectsValid()

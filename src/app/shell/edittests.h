@@ -18,6 +18,9 @@ namespace kvtest::edit {
 bool isValidData(KvAtom* atom);
 void onExpectFailed(const char* file, const char* function, int line);
 bool test();
+// The time line's self-test reports each failed expectation to the running test
+// (KvInstallAppHooks).
+void installTimeLineExpect();
 
 namespace view {
 // The time line's and the curve editor's self-tests.

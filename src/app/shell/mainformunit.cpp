@@ -464,6 +464,7 @@ void MainFormUnit::createDocks()
     QDockWidget* timeLine = makeDock(TimeLine, "FrameControl");
     QWidget* timeLinePlaceholder = timeLine->widget();
     timeLine->setWidget(TFrameControlFloatingWidget::CreateInstance(timeLine));
+    gKeyBindController.addHandler(timeLine->widget(), QList<QString>{QString(), QStringLiteral("FrameControl")});
     delete timeLinePlaceholder;
     splitDockWidget(partTree, timeLine, Qt::Vertical);
     QDockWidget* cellMap = makeDock(CellMap, "SourceObject");
@@ -744,8 +745,14 @@ LayoutCore* MainFormUnit::currentCanvasCore()
 KvActiveDock MainFormUnit::activeDock()
 {
     KvActiveDock answer;
-    if (m_lastFocusedDock == m_docks[TimeLine])
+    if (m_lastFocusedDock == m_docks[TimeLine]) {
         answer.dock = KvCommandDock::timeLine;
+        // The area the last press on the time line went to.
+        static const KvTimeLinePress areas[] = {KvTimeLinePress::none, KvTimeLinePress::chart,
+                                                KvTimeLinePress::tree, KvTimeLinePress::slider};
+        if (FrameControlFloating)
+            answer.timeLinePress = areas[std::clamp(FrameControlFloating->focusArea(), 0, 3)];
+    }
     else if (m_lastFocusedDock == m_docks[LayoutCanvas])
         answer.dock = KvCommandDock::layout;
     else if (m_lastFocusedDock == m_docks[CurveEditor])

@@ -1,7 +1,44 @@
 #include "app/shell/shellplaybackhost.h"
 
 #include "app/preview/previewdialog.h"
+#include "edit/controllers/modelframecontrol.h"
+#include "model/options/option.h"
 #include "views/timeline/curveeditergadget.h"
+#include "views/timeline/modelframecontrolholder.h"
+
+namespace {
+IModelFrameControl* timeLineModel()
+{
+    ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
+    return holder ? holder->model.get() : nullptr;
+}
+} // namespace
+
+bool KvShellPlaybackHost::timeLineHasModel() const { return timeLineModel() != nullptr; }
+
+void KvShellPlaybackHost::BeginChartTimeSync()
+{
+    if (IModelFrameControl* model = timeLineModel())
+        model->BeginChartTimeSync();
+}
+
+void KvShellPlaybackHost::EndChartTimeSync(bool sync, int frame)
+{
+    if (IModelFrameControl* model = timeLineModel())
+        model->EndChartTimeSync(sync, frame);
+}
+
+void KvShellPlaybackHost::SetChartCurrentTimeSync(int frame)
+{
+    if (IModelFrameControl* model = timeLineModel())
+        model->SetChartCurrentTimeSync(frame);
+}
+
+bool KvShellPlaybackHost::syncTimeSliderWhilePlaying() const
+{
+    KvOption* option = KvOption::getInstance();
+    return !option || option->frameControlViewSettings.syncTimeSliderWhilePlaying;
+}
 
 void KvShellPlaybackHost::RedrawTimerEnableFlag(bool on)
 {

@@ -12,6 +12,12 @@ public:
     bool previewExists() const override;
     bool previewPainting() const override;
     bool previewPlaying() const override;
+    // The time line follows playback through its facade's model, while there is one.
+    bool timeLineHasModel() const override;
+    void BeginChartTimeSync() override;
+    void EndChartTimeSync(bool sync, int frame) override;
+    void SetChartCurrentTimeSync(int frame) override;
+    bool syncTimeSliderWhilePlaying() const override;
 };
 
 // Registers the host (KvInstallAppHooks).

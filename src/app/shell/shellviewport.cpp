@@ -18,6 +18,7 @@
 #include "views/cellmap/cellviews.h"
 #include "views/timeline/modelframecontrolholder.h"
 #include "views/panels/instancelistwidget.h"
+#include "edit/controllers/modelframecontrol.h"
 #include "views/panels/projectlistwidget.h"
 #include "model/object/fileobject.h"
 #include "app/shell/validateproject.h"
@@ -47,8 +48,11 @@ int KvShellViewPort::timeLineActiveAttribute()
 
 void KvShellViewPort::timeLineRebuild(KvAnimation* animation)
 {
-    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder()) {
         holder->Rebuild(animation);
+        // The panel takes input only while it shows an animation.
+        holder->setWidgetEnable(animation != nullptr);
+    }
 }
 
 void KvShellViewPort::projectBusy(bool busy)
@@ -81,6 +85,35 @@ void KvShellViewPort::timeLineUpdatePartAnime(KvPart* part)
 {
     if (FrameControlFloating)
         FrameControlFloating->UpdatePartAnime(part);
+}
+
+bool KvShellViewPort::timeLineItemValidation()
+{
+    return !FrameControlFloating || FrameControlFloating->test_ItemValidation();
+}
+
+void KvShellViewPort::timeLineSetCurrentTime(int frame)
+{
+    if (IModelFrameControl* model = frameControl())
+        model->setCurrentTime(frame);
+}
+
+void KvShellViewPort::timeLineZoomIn()
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->ChartZoomIn();
+}
+
+void KvShellViewPort::timeLineZoomOut()
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->ChartZoomOut();
+}
+
+void KvShellViewPort::timeLineFoldOrExpand()
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->TreeFoldOrExpand();
 }
 
 void KvShellViewPort::curveEditorRebuild(KvProject* project)

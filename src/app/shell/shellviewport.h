@@ -19,6 +19,12 @@ public:
     // The time line panel's part commands and rows, while it exists.
     void timeLineFunctionButtonShow(KvPart* part) override;
     void timeLineUpdatePartAnime(KvPart* part) override;
+    void timeLineZoomIn() override;
+    // The panel's current frame follows the editor's, through the facade's model.
+    void timeLineSetCurrentTime(int frame) override;
+    bool timeLineItemValidation() override;
+    void timeLineZoomOut() override;
+    void timeLineFoldOrExpand() override;
     void curveEditorRebuild(KvProject* project) override;
     void curveEditorReset() override;
     void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists) override;

@@ -255,12 +255,9 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
     }
     if (call.window == "celllistWidget" && call.operation == "EditMeshCell")
         return KvGetCellDialogs().showMeshEditor(project ? project->currentCell() : nullptr);
-    if (call.window == "TFrameControlFloatingWidget" && FrameControlFloating) {
-        if (call.operation == "SetFPS" && !call.numbers.empty()) {
-            FrameControlFloating->SetFPS(static_cast<int>(call.numbers.front()));
-            return true;
-        }
-    }
+    if (call.window == "TFrameControlFloatingWidget" && FrameControlFloating &&
+        FrameControlFloating->callOperation(call.operation, call.numbers))
+        return true;
     KvAudioPack* list = project ? project->currentAudioPack() : nullptr;
     if (!gMainFormUnit || call.window != "soundListDialog" || call.operation != "Open" || !list ||
         list->filePath != call.text)
@@ -297,6 +294,11 @@ void KvShellUndoPlaybackViews::timeLineRepaint()
 {
     if (FrameControlFloating)
         FrameControlFloating->RepaintAll();
+}
+
+KvLabel* KvShellUndoPlaybackViews::timeLineCurrentLabel()
+{
+    return FrameControlFloating ? FrameControlFloating->selectedLabel() : nullptr;
 }
 
 bool KvShellUndoPlaybackViews::inputBox(const KvInputBoxRequest& request, std::string* text)

@@ -57,6 +57,8 @@ public:
     // The time line panel, while it exists.
     void redrawChartPart(KvPart* part) override;
     void timeLineRepaint() override;
+    // The label the time ruler marks, while the time line exists.
+    KvLabel* timeLineCurrentLabel() override;
     // The attribute selector without presets, offering every kind.
     bool selectAttributes(const std::vector<int>& offered, const std::vector<int>& ticked,
                           std::vector<int>* chosen) override;

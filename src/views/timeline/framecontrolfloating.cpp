@@ -302,10 +302,7 @@ void TFrameControlFloatingWidget::setupForm()
     playLayout->setSpacing(0);
     button(play, playLayout, "btn_GotoTopFrame", ":/fmcUI/toStart")->setMinimumSize(28, 20);
     button(play, playLayout, "btn_StepBack", ":/fmcUI/stepBack");
-    QPushButton* playStop = button(play, playLayout, "btn_playstop", ":/fmcUI/play");
-    QIcon playIcon(QStringLiteral(":/fmcUI/play"));
-    playIcon.addFile(QStringLiteral(":/fmcUI/stop"), QSize(), QIcon::Normal, QIcon::On);
-    playStop->setIcon(playIcon);
+    button(play, playLayout, "btn_playstop", ":/fmcUI/play");
     button(play, playLayout, "btn_StepForward", ":/fmcUI/stepForward");
     button(play, playLayout, "btn_GotoBottomFrame", ":/fmcUI/toEnd");
     QPushButton* loop = button(play, playLayout, "btn_looptgl", ":/fmcUI/loop");
@@ -392,6 +389,13 @@ void TFrameControlFloatingWidget::setupForm()
     }
 }
 
+QPushButton* TFrameControlFloatingWidget::formButton(const char* name) const
+{
+    return m_pUi->button(name);
+}
+
+QSplitter* TFrameControlFloatingWidget::formSplitter() const { return m_pUi->splitter; }
+
 // ---- construction
 
 TFrameControlFloatingWidget::TFrameControlFloatingWidget(QWidget* parent)
@@ -455,6 +459,7 @@ TFrameControlFloatingWidget::TFrameControlFloatingWidget(QWidget* parent)
         m_pUi->button(hidden)->hide();
 
     initCommand();
+    connectControls();
     m_loopTimer = startTimer(500, Qt::CoarseTimer);
     Rebuild(nullptr);
     FormCreate(this);
@@ -750,6 +755,17 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
         m_PendingAttrSelection.clear();
     }
 
+    UpdateSelectionStatus();
+
+    TreeResize();
+    ChartResize();
+    UpdateTreeBuffer(nullptr, false);
+    UpdateChartBuffer(nullptr, false);
+    RepaintAll();
+}
+
+void TFrameControlFloatingWidget::UpdateSelectionStatus()
+{
     const size_t count = !m_ChartSelection.empty() ? m_ChartSelection.size() : m_AttrSelection.size();
     if (count) {
         const QString format =
@@ -759,12 +775,6 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
     } else {
         m_pInfoText->clear();
     }
-
-    TreeResize();
-    ChartResize();
-    UpdateTreeBuffer(nullptr, false);
-    UpdateChartBuffer(nullptr, false);
-    RepaintAll();
 }
 
 void TFrameControlFloatingWidget::RebuildSub(TKVItem& row, KvPart* part)
@@ -1065,18 +1075,6 @@ void TFrameControlFloatingWidget::insertAttrs(const KvTmplate* tmpl, const TKVIt
 
 // ---- state the editor reads and writes
 
-void TFrameControlFloatingWidget::SetChartCurrentTime(int frame, bool scroll, bool)
-{
-    m_nCurrentFrame = frame;
-    const bool updating = std::exchange(m_bUpdating, true);
-    m_pFrameEdit->setValue(frame);
-    m_bUpdating = updating;
-    if (scroll)
-        ChartEnsureVisible(frame);
-    m_pChart->update();
-    m_pChartSlider->update();
-}
-
 void TFrameControlFloatingWidget::SetPlayArea(int start, int end)
 {
     m_playStart = start;
@@ -1137,13 +1135,13 @@ bool TFrameControlFloatingWidget::GetFrameControlSelection(KvFrameControlSelecti
             selection.treePartStore.push_back(row.Part);
     });
     selection.treePartSelection = &selection.treePartStore;
+    // The chart's part keys go with it while there are any; no container means none.
+    selection.chartPartStore.clear();
+    for (const auto& [row, frame] : m_ChartSelection)
+        if (row->Part)
+            selection.chartPartStore.emplace(row->Part, frame);
+    selection.chartPartSelection = selection.chartPartStore.empty() ? nullptr : &selection.chartPartStore;
     return true;
-}
-
-void TFrameControlFloatingWidget::EndChartTimeSync(bool flag, int frame)
-{
-    if (flag)
-        SetChartCurrentTime(frame, false, false);
 }
 
 void TFrameControlFloatingWidget::RequestChartRedraw(KvPart* part)
@@ -1162,29 +1160,6 @@ void TFrameControlFloatingWidget::RepaintAll()
 void TFrameControlFloatingWidget::change_scrollbar_chartsb(int) { ChartSBChange(m_pChartHSB); }
 void TFrameControlFloatingWidget::change_scrollbar_treehsb(int) { TreeSBChange(m_pTreeHSB); }
 void TFrameControlFloatingWidget::change_scrollbar_treevsb(int) { TreeSBChange(m_pTreeVSB); }
-
-bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
-        return false;
-    if (event->type() == QEvent::Paint) {
-        if (widget == m_panel->m_pTree)
-            m_panel->TreePaint(widget, widget->rect());
-        else if (widget == m_panel->m_pChart)
-            m_panel->ChartPaint(widget, widget->rect());
-        else
-            return false;
-        return true;
-    }
-    if (event->type() == QEvent::Resize) {
-        if (widget == m_panel->m_pTree)
-            m_panel->TreeResize(widget);
-        else if (widget == m_panel->m_pChart)
-            m_panel->ChartResize(widget);
-    }
-    return false;
-}
 
 // ---- the function buttons
 

@@ -8,7 +8,9 @@
 #include "views/timeline/kvitem.h"
 
 #include "foundation/values/color.h"
+#include "model/part/parttype.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -19,15 +21,21 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+class IModelFrameControl;
 class KvCell;
+class KvLabel;
+class QPainter;
+class QKeyEvent;
 class KvIntegerEdit;
 class KvTmplate;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QSplitter;
 
 // Where a point of the tree or the chart lands.
 struct TKVItemFromPointResult {
@@ -74,6 +82,8 @@ public:
     bool CheckSelectedItemsAncestorOf(const TKVItem* item) const;
     void ExcludeChildrenFromItemList(std::list<TKVItem*>& items) const;
     void ClearChartSelection();
+    // The info label: how many key cells are selected.
+    void UpdateSelectionStatus();
     void RemoveInvalidSelection();
     void SetEnabled(bool enabled) override;
     void updateEnablePlayButtonAndOther();
@@ -110,28 +120,70 @@ public:
     KvPart* GetActivePart() const override;
     bool SetFrameControlSelection(const KvFrameControlSelection& selection) override;
     bool GetFrameControlSelection(KvFrameControlSelection& selection) override;
-    void SetChartCurrentTimeSync(int frame) override { SetChartCurrentTime(frame, false, false); }
-    void BeginChartTimeSync() override {}
+    void SetChartCurrentTimeSync(int frame) override { m_nSyncTime = frame; }
+    void BeginChartTimeSync() override;
     void EndChartTimeSync(bool flag, int frame) override;
-    void ChartZoomIn() override {}
-    void ChartZoomOut() override {}
+    void ChartZoomIn() override;
+    void ChartZoomOut() override;
     void UpdatePart(KvPart* part) override;
     int GetActiveAttribute() const override { return m_nActiveAttr; }
-    bool IsChartFocused() const override { return false; }
-    void TreeFoldOrExpand() override {}
-    void TreeExpandActivePartAttributeLinesOnly() override {}
+    bool IsChartFocused() const override { return m_nFocusArea == 1; }
+    void TreeFoldOrExpand() override;
+    void TreeExpandActivePartAttributeLinesOnly() override;
     bool ShowsAttributeLines() const override { return m_bShowAttrLines; }
     bool ShowsIcons() const override { return m_bShowIcons; }
     bool ShowsLockButtons() const override { return m_bShowLockButtons; }
     const TKVItem* ActiveItem() const override { return m_pActiveItem; }
     bool IsSelectingAttributeLines() const override { return m_nActiveAttr != -1; }
 
+    // The form's texts in the current language; the buttons show icons and tooltips only.
+    void retranslateUi();
     // Writes the frame-rate edit only.
     void SetFPS(int fps);
+
+    // ---- commands and controls (framecontrolcommands.cpp)
+    // The operation a window call names, with its numbers; false for an unknown one.
+    bool callOperation(const std::string& operation, const std::vector<double>& numbers);
+    // Each nudge and set is one undo step over the time line's selection; keys are made where
+    // a selected frame has none.
+    void AddAttrPos(float x, float y);
+    void AddAttrScale(float x, float y);
+    void AddAttrScaleKeepRatio(float amount);
+    void AddAttrRot(float degrees);
+    void SetAttrScale(float x, float y);
+    void SetAttrRot(float degrees);
+    void PartToggleVisibility();
+    void PartToggleAllVisibility();
+    void PartToggleExcludeVisibility();
+    void FoldOrAllExpandPartType(bool fold, KvPartType type);
+    void TreeExpandAllChildren();
+    void TreeFoldAllAttributeLines();
+    void SetActiveItem(bool exclusive, TKVItem* row, int kind);
+    void doEditAttr();
+    void updatePlayButtonType();
+    // The time line's own name of a generic command for the focused area.
+    QString adjustAlias(const QString& name, const QString& scope) const;
+    // 0 none, 1 chart, 2 tree, 3 time ruler.
+    int focusArea() const { return m_nFocusArea; }
+    void setFocusArea(int area) { m_nFocusArea = area; }
+    // 0 before the first refresh, 1 the play face, 2 the stop face.
+    int playButtonState() const { return m_PlayFace.state; }
     // A redraw of the part's chart row at the next chart paint; a part without row is dropped.
     void RequestChartRedraw(KvPart* part);
     void RepaintAll();
-    void changeTime(int) {}
+    virtual void changeTime(int) {}
+
+    // ---- the time ruler and the frame edits (framecontrolruler.cpp)
+    void ChartSliderPaint(QPainter& painter, const QRectF& dirty);
+    void ChartSliderMouseDown(Qt::MouseButton button, int modifiers, float x, float y);
+    void ChartSliderMouseMove(int modifiers, float x, float y);
+    void ChartSliderMouseUp(Qt::MouseButton button, int modifiers, float x, float y);
+    void TotalFramesEditExit(int value);
+    void TotalFramesEditExitOnTimer();
+    bool rulerDragging() const { return m_bRulerDragging; }
+    bool playAreaShown() const { return m_playStart >= 0; }
+    KvLabel* selectedLabel() const { return m_pSelectedLabel; }
+    QWidget* rulerWidget() const { return m_pChartSlider; }
     void OnFloatingStateChange(bool) {}
     void ResetWindowSettings() { m_WindowRect = {}; }
 
@@ -142,8 +194,33 @@ public:
         bool eventFilter(QObject* watched, QEvent* event) override;
 
     private:
+        // Wheel steps under the dead zone, summed per axis until they reach it.
+        int takeWheel(int& sum, int delta);
         TFrameControlFloatingWidget* m_panel;
+        int m_wheelX = 0;
+        int m_wheelY = 0;
     };
+
+    // ---- window events, state and self-test (framecontrolevents.cpp)
+    bool event(QEvent* event) override;
+    void setSplitterState(const QByteArray& state);
+    QByteArray getSplitterState() const;
+    // The selected rows' key lists against the model; failures go to the expectation hook.
+    bool test_ItemValidation();
+    bool syncTimerActive() const;
+
+    // ---- chart input (framecontrolchart.cpp)
+    void ChartMouseDown(Qt::MouseButton button, int modifiers, float x, float y, bool doubleClick);
+    void ChartMouseMove(int modifiers, float x, float y);
+    void ChartMouseUp(Qt::MouseButton button, int modifiers, float x, float y);
+    void ChartMouseWheel(int modifiers, int delta, bool& handled);
+    void ChartKeyDown(QKeyEvent* event);
+    void showEditAttributeValue(KvPart* part, int kind);
+    // Called with the part-key and attribute-key selections after a chart press or release.
+    std::function<void(const ChartSelection&, const AttrSelection&)> onChartSelectionChange;
+    bool chartPressed() const { return m_bChartPressed; }
+    bool boxSelecting() const { return m_bBoxSelecting; }
+    bool keyDragStarted() const { return m_nKeyDrags > 0; }
 
     // State the tests and the shell read.
     KvAnimation* animation() const { return m_pAnimation; }
@@ -182,13 +259,52 @@ public:
 protected:
     explicit TFrameControlFloatingWidget(QWidget* parent);
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
+    void on_zoonPlus_clicked();
+    void on_zoonMinus_clicked();
+    void on_EditAttr_clicked();
+    void on_btn_GotoTopFrame_pressed();
+    void on_btn_StepBack_pressed();
+    void on_btn_playstop_pressed();
+    void on_btn_StepForward_pressed();
+    void on_btn_GotoBottomFrame_pressed();
+    void loopTgnClicked();
+    void valuechanged_UnitTimeEdit(int);
+    void editingFinished_StartFrameEdit();
+    void editingFinished_EndFrameEdit();
+    void on_btnFpsSelect_clicked(bool);
+    void valuechanged_nowEditingTime(int);
+    void editingFinished_TotalFramesEditExit();
+    void onSyncPaintTimer();
     void change_scrollbar_chartsb(int);
     void change_scrollbar_treehsb(int);
     void change_scrollbar_treevsb(int);
 
 private:
+    // The play button's face: the play icon for states 0 and 1, the stop icon for 2.
+    struct PlayFace {
+        QPushButton* button = nullptr;
+        int state = 0;
+        QIcon play, stop;
+        void apply();
+    };
+    void connectControls();
+    void zoomChart(bool in);
+    void FrameTimeEditExit(KvIntegerEdit* edit);
+    // The frame under a ruler point, inside the played animation.
+    int rulerFrame(float x, int frameCount) const;
+    QPushButton* formButton(const char* name) const;
+    QSplitter* formSplitter() const;
+    void playback(void (*run)(IModelFrameControl&));
+    void changeSelectedAttribute(KvAttributeKind kind, float value, bool add);
+    void applyVisibility(TKVItem& row, bool show);
+    void StartFrameEditExit(KvIntegerEdit* edit);
+    void EndFrameEditExit(KvIntegerEdit* edit);
+    void UnitTimeDropDownMouseDown();
     void setupForm();
     void initCommand();
     void FormCreate(QObject* sender);
@@ -280,6 +396,39 @@ private:
     std::unique_ptr<ViewEventHandler> m_pTreeHandler, m_pChartHandler, m_pSliderHandler;
     QTimer* m_pSyncPaintTimer = nullptr;
     int m_loopTimer = 0;
+    int m_nFocusArea = 0;
+    // Cleared while a chart press makes a part current.
+    bool m_bAutoExpand = true;
+    // Set while the panel itself makes a part or attribute current.
+    bool m_bUpdatingCurrent = false;
+    bool m_bRulerDragging = false;
+    bool m_bPlayAreaDragging = false;
+    bool m_bLabelDragging = false;
+    int m_nLabelDragFrom = 0;
+    int m_nLabelDragTo = 0;
+    KvLabel* m_pDraggedLabel = nullptr;
+    KvLabel* m_pSelectedLabel = nullptr;
+    int m_nRulerTextSize = 10;
+    int m_nSyncTime = 0;
+    // The frame count typed, applied a moment after the edit finished.
+    QTimer m_TotalFramesTimer;
+    KvAnimation* m_pPendingCountAnimation = nullptr;
+    int m_nPendingCount = 0;
+    bool m_bStateRegistered = false;
+    // Chart press state.
+    bool m_bChartPressed = false;
+    bool m_bPressOnKey = false;
+    bool m_bBoxSelecting = false;
+    bool m_bBoxAllowed = false;
+    int m_nPressTime = -1;
+    QPoint m_PressPos, m_PressContentPos, m_AnchorContentPos;
+    TKVItemFromPointResult m_LastChartPress;
+    Qt::MouseButton m_LastButton = Qt::NoButton;
+    int m_nLastModifiers = 0;
+    QPointF m_LastPos;
+    int m_nKeyDrags = 0;
+    int m_nDropFrame = -1;
+    PlayFace m_PlayFace;
     int m_playStart = -1;
     int m_playEnd = -1;
     IFrameControlPanel* m_previousPanel = nullptr;

@@ -1,0 +1,216 @@
+// The time line in the editor's own dock: its key scope takes Num 8 as the nudge of the
+// selected parts, its commands reach the panel, the play button plays and shows the stop
+// face, and the scale nudge that keeps the ratio reads the evaluated scale.
+#include "app/shell/mainformunit.h"
+#include "app/shell/shellcallpoints.h"
+#include "app/commands/undoplaybackcommands.h"
+#include "gui/commands/commandhost.h"
+#include "edit/controllers/controller.h"
+#include "model/anim/animation.h"
+#include "model/anim/animationsettings.h"
+#include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "edit/undo/undobuffermanager.h"
+#include "model/undo/undobuffer.h"
+#include "playback/animecontroller.h"
+#include "playback/state/animestate.h"
+#include "views/timeline/framecontrolfloating.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KvAnimation* openedRun()
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-timeline";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(dir + "/game.kvpj"));
+    KvProject* project = gController.getProject();
+    if (!project || !project->animePacks().count("hero.kvae"))
+        return nullptr;
+    auto* pack = dynamic_cast<KvAnimePack*>(project->animePacks().at("hero.kvae"));
+    KvAnimation* run = pack ? pack->anime("run") : nullptr;
+    if (run)
+        gController.SetCurrentAnimation(run);
+    QApplication::processEvents();
+    return run;
+}
+
+float& keyValue(KvAnimation* animation, KvPart* part, KvAttributeKind kind, int frame)
+{
+    KvPartAnime* anime = animation->createPartAnime(part, -1);
+    KvKeyframe* key = anime->keyframes(kind) ? anime->keyframes(kind)->equalKey(frame) : nullptr;
+    if (!key)
+        key = anime->addKeyframeNonUndo(kind, frame, nullptr);
+    return static_cast<KvTAttrValue<float>*>(key->value)->value;
+}
+
+bool run(const char* command) { return kvshell::executeCommand(QString::fromUtf8(command), gMainFormUnit, QString()); }
+
+} // namespace
+
+TEST(EditorAsMainTimeLine, NumEightOnTheFocusedTimeLineRaisesEverySelectedPartAndOneUndoLowersThem)
+{
+    KvAnimation* animation = openedRun();
+    ASSERT_NE(animation, nullptr);
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    ASSERT_NE(panel, nullptr);
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    KvModel* model = animation->pack()->model();
+    KvPart* body = model->findPart("body");
+    KvPart* arm = model->findPart("arm");
+    ASSERT_TRUE(body && arm);
+    keyValue(animation, body, KvAttributeKind::POSY, 2) = 4;
+    keyValue(animation, arm, KvAttributeKind::POSY, 2) = -1;
+    panel->UpdateContent(true, true, false);
+    ASSERT_TRUE(panel->ItemFromPart(body) && panel->ItemFromPart(arm));
+    panel->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel->window()));
+
+    // A press on the chart focuses the time line and makes frame 2 current.
+    int top = 0;
+    for (TKVItem* row : panel->visibleRows()) {
+        if (row->Part == body)
+            break;
+        top += row->CalcTreeTotalHeight();
+    }
+    const QPoint at(2 * TKVItem::ChartChipWidth + 2, top + 5);
+    QTest::mouseClick(panel->chartWidget(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(gController.getTime_(), 2);
+    panel->ItemFromPart(arm)->selected = true;
+    KvUndoBuffer* undo = KvUndoBufferManager::getBuffer(animation->pack());
+    ASSERT_NE(undo, nullptr);
+    const size_t steps = undo->undoStack().size();
+
+    QTest::keyClick(panel->window()->windowHandle(), Qt::Key_8, Qt::KeypadModifier);
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(keyValue(animation, body, KvAttributeKind::POSY, 2), 5);
+    EXPECT_FLOAT_EQ(keyValue(animation, arm, KvAttributeKind::POSY, 2), 0);
+    EXPECT_EQ(undo->undoStack().size(), steps + 1);
+    ASSERT_TRUE(run("Undo"));
+    EXPECT_FLOAT_EQ(keyValue(animation, body, KvAttributeKind::POSY, 2), 4);
+    EXPECT_FLOAT_EQ(keyValue(animation, arm, KvAttributeKind::POSY, 2), -1);
+
+    ASSERT_TRUE(run("FcSetFPS30"));
+    EXPECT_EQ(animation->settings.fps, 30);
+    ASSERT_TRUE(run("FcSetFPS10"));
+    EXPECT_EQ(animation->settings.fps, 10);
+}
+
+TEST(EditorAsMainTimeLine, TheFormLabelsShowEnglishTextsAndTheButtonsNone)
+{
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    ASSERT_NE(panel, nullptr);
+    const std::pair<const char*, const char*> labels[] = {
+        {"Text_PartsCount", "Parts :"}, {"Text_PartsCount_2", "Frame :"}, {"Text_PartsCount_4", "Start/End :"},
+        {"Text_PartsCount_3", "/"},     {"Text_PartsCount_6", "FPS"}};
+    for (const auto& [name, text] : labels) {
+        auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(text)) << name;
+    }
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        EXPECT_TRUE(button->text().isEmpty()) << button->objectName().toStdString();
+}
+
+TEST(EditorAsMainTimeLine, ThePlayButtonPlaysAndShowsTheStopFace)
+{
+    KvAnimation* animation = openedRun();
+    ASSERT_NE(animation, nullptr);
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    EXPECT_TRUE(panel->isEnabled()) << "an animation shown enables the panel";
+    auto* button = panel->findChild<QPushButton*>(QStringLiteral("btn_playstop"));
+    ASSERT_NE(button, nullptr);
+    KvAnimeController* player = gAnimeController.load();
+    ASSERT_NE(player, nullptr);
+    player->stop();
+    panel->updatePlayButtonType();
+    EXPECT_EQ(panel->playButtonState(), 1);
+    const QImage stop = QIcon(QStringLiteral(":/fmcUI/stop")).pixmap(16).toImage();
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(panel->playButtonState(), 2);
+    EXPECT_EQ(button->icon().pixmap(16).toImage(), stop);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(panel->playButtonState(), 1);
+}
+
+TEST(EditorAsMainTimeLine, TheRatioKeepingScaleNudgeFollowsTheEvaluatedScale)
+{
+    KvAnimation* animation = openedRun();
+    ASSERT_NE(animation, nullptr);
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    KvPart* body = animation->pack()->model()->findPart("body");
+    ASSERT_NE(body, nullptr);
+    gController.SetCurrentTime(0);
+    struct Case {
+        float sx, sy;
+        float x, y; // after the nudge
+    };
+    const Case cases[] = {{2, 1, 2.01f, 1.005f}, {0, 1, 0, 1}, {1, 0, 1, 0}};
+    for (const Case& t : cases) {
+        keyValue(animation, body, KvAttributeKind::SCLX, 0) = t.sx;
+        keyValue(animation, body, KvAttributeKind::SCLY, 0) = t.sy;
+        panel->UpdateContent(true, true, false);
+        for (TKVItem* row : panel->visibleRows())
+            row->selected = row->Part == body;
+        panel->setActiveItem(panel->ItemFromPart(body), -1);
+        KvAnimeController* player = gAnimeController.load();
+        ASSERT_NE(player, nullptr);
+        ASSERT_EQ(player->anime(), animation);
+        player->rebuild();
+        player->setFrame(0);
+        player->animeState()->update();
+        panel->AddAttrScaleKeepRatio(0.01f);
+        EXPECT_NEAR(keyValue(animation, body, KvAttributeKind::SCLX, 0), t.x, 1e-5f) << t.sx << "," << t.sy;
+        EXPECT_NEAR(keyValue(animation, body, KvAttributeKind::SCLY, 0), t.y, 1e-5f) << t.sx << "," << t.sy;
+    }
+}
+
+TEST(EditorAsMainTimeLine, TheRulersLabelAndTheLastPressedAreaReachTheCommandsAndPlaybackSyncsTheChart)
+{
+    KvAnimation* animation = openedRun();
+    ASSERT_NE(animation, nullptr);
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    auto* label = new KvLabel{"jump", 1};
+    animation->labels.push_back(label);
+    QWidget* ruler = panel->rulerWidget();
+    const QPoint at(TKVItem::ChartChipWidth + TKVItem::ChartChipWidth / 2, 25);
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, at);
+    EXPECT_EQ(KvGetUndoPlaybackViews().timeLineCurrentLabel(), label);
+    QApplication::processEvents();
+    EXPECT_EQ(KvGetCommandHost().activeDock().timeLinePress, KvTimeLinePress::slider);
+    QTest::mouseClick(panel->chartWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(KvGetCommandHost().activeDock().timeLinePress, KvTimeLinePress::chart);
+
+    // Playing starts the chart's sync timer and stopping ends it.
+    KvAnimeController* player = gAnimeController.load();
+    ASSERT_NE(player, nullptr);
+    player->play();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->syncTimerActive());
+    player->stop();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->syncTimerActive());
+}
