@@ -110,7 +110,8 @@ TEST(EditorAsMain, TheCurveEditorsMenusDeleteAndKeyCommandsWorkInTheMainWindow)
     EXPECT_EQ(onKey.commands.size(), 9);
     MenuSeen beside;
     beside.watch();
-    const QPoint empty = keyPoint(list, 2) + QPoint(30, 0);
+    // Frame 5 at the height of key 2, whatever zoom showing the new list chose.
+    const QPoint empty(qRound(KvCurveX(panel->viewport(), 5)), keyPoint(list, 2).y());
     QContextMenuEvent emptyMenu(QContextMenuEvent::Mouse, empty, image->mapToGlobal(empty));
     QApplication::sendEvent(image, &emptyMenu);
     EXPECT_EQ(beside.title, QStringLiteral("CurveEditorNotOnKey"));
