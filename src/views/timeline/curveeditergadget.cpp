@@ -424,6 +424,7 @@ void CurveEditerGadget::showEvent(QShowEvent* e)
     if (!m_resources) {
         m_resources = new DrawingResources;
         m_pRedrawTimer->start();
+        m_bClosed = false;
     }
     if (!m_bStateRegistered) {
         QtlWindowStateFile::getInstance()->addWindowState(new CurveEditerGadgetState(this));

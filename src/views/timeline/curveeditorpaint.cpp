@@ -102,6 +102,11 @@ void CurveEditerGadget::onPaintImage()
     font.setPixelSize(11);
     p.setFont(font);
 
+    // The value and frame labels stand on the background colour.
+    const double bandTop = m_scrollBox->height() + m_paintScrollY - m_frameLabelHeight - hBarHeight();
+    p.setOpacity(1);
+    p.fillRect(QRectF(m_paintScrollX, m_paintScrollY, m_leftMargin, m_scrollBox->height()), m_resources->background);
+    p.fillRect(QRectF(m_paintScrollX, bandTop, m_scrollBox->width(), m_frameLabelHeight), m_resources->background);
     PaintHGridLine(p);
     PaintVGridLine(p);
     PaintGuideLine(p);
