@@ -360,9 +360,20 @@ bool CurveEditerGadget::event(QEvent* e)
     return KvDockWidgetItemWidget::event(e);
 }
 
+void CurveEditerGadget::fitIfPending()
+{
+    if (!m_bFitPending || !m_pKeyList || m_currentKind < 0)
+        return;
+    const bool refreshing = std::exchange(m_bRefreshing, true);
+    UpdateMinMax(0, -1);
+    m_bRefreshing = refreshing;
+}
+
 void CurveEditerGadget::focusInEvent(QFocusEvent* e)
 {
     m_bEntered = true;
+    fitIfPending();
+    UpdateControl();
     m_bClosed = false;
     for (const char* name : {"CopyCurveParam", "PasteCurveParam", "PasteCurveFlipParam"})
         KvGUI::SetCommandEnabled(name, true);
@@ -372,8 +383,10 @@ void CurveEditerGadget::focusInEvent(QFocusEvent* e)
 void CurveEditerGadget::focusOutEvent(QFocusEvent* e)
 {
     m_bEntered = false;
-    if (!m_bClosed)
+    if (!m_bClosed) {
         m_image->unsetCursor();
+        UpdateControl();
+    }
     KvDockWidgetItemWidget::focusOutEvent(e);
 }
 
@@ -399,9 +412,15 @@ void CurveEditerGadget::resizeEvent(QResizeEvent* e)
     }
     m_lastGeometry = {g.x(), g.y(), g.width(), g.height()};
     // Without curves the graph just fills the visible area.
-    m_image->resize(m_scrollBox->viewport()->size());
-    m_scrollBox->horizontalScrollBar()->setValue(0);
-    m_scrollBox->verticalScrollBar()->setValue(0);
+    if (!m_pKeyList) {
+        m_image->resize(m_scrollBox->viewport()->size());
+        m_scrollBox->horizontalScrollBar()->setValue(0);
+        m_scrollBox->verticalScrollBar()->setValue(0);
+    }
+    if (m_bFitPending || m_pKeyList) {
+        fitIfPending();
+        UpdateControl();
+    }
 }
 
 void CurveEditerGadget::closeEvent(QCloseEvent* e)

@@ -74,6 +74,11 @@ public:
     // Fills the interpolation boxes and the attribute tree for the project; without one the
     // panel is emptied and disabled.
     void Rebuild(KvProject* project);
+    // The title and the top row follow the current list and frame; the graph is repainted.
+    void UpdateControl();
+    KvComboBox* rightInterpolationBox() const { return m_popupBox2; }
+    QCheckBox* syncBox() const { return m_checkBox1; }
+    KvDecimalEdit* valueBox() const { return m_numberBox1; }
     const QPen* attrPen(int kind) const;
     QTreeWidget* attributeTree() const { return m_treeWidgetAttr; }
     KvComboBox* leftInterpolationBox() const { return m_popupBox1; }
@@ -285,6 +290,10 @@ protected:
 
 private slots:
     void RedrawTimerTimer();
+    void on_PopupBox1_currentIndexChanged(int index);
+    void on_PopupBox2_currentIndexChanged(int index);
+    void on_CheckBox1_stateChanged(int state);
+    void on_NumberBox1_valueChanged(double value);
     void on_listWidgetPart_currentItemChanged(QListWidgetItem* current, QListWidgetItem* previous);
     void on_listWidgetPart_itemChanged(QListWidgetItem* item);
     void on_treeWidgetAttr_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
@@ -308,6 +317,10 @@ private:
 
     void buildForm();
     void addToolButtons();
+    void changeInterpolation(bool leftBox);
+    void fitIfPending();
+    // Home, End, Page Up and Page Down pressed in the graph; false for other keys.
+    bool handleGraphKey(QKeyEvent* e);
     void loadMarkers();
     // The marker images, made once for the program: loaded and tinted by the first panel.
     struct Markers {
@@ -401,6 +414,7 @@ private:
     bool m_bFitPending = true;
     bool m_bMovingKey = false;
     bool m_bInUpdate = false;
+    bool m_bInUpdateControl = false;
     bool m_bInHandler = false;
     bool m_bUpdatingPartList = false;
     int m_visibleFirstFrame = 9999;

@@ -209,7 +209,7 @@ void CurveEditerGadget::Update(KvAttrKeyList* list, bool resetSelection, bool re
         m_activeKeyFrame = -1;
     }
     SetKeyList(list);
-    setCurrentKind(m_currentKind, false);
+    UpdateControl();
     if (m_bFitPending) {
         const bool refreshing = std::exchange(m_bRefreshing, true);
         if (m_pKeyList && m_currentKind >= 0)
@@ -251,7 +251,9 @@ void CurveEditerGadget::Reset()
     m_image->resize(m_scrollBox->viewport()->size());
     m_scrollBox->horizontalScrollBar()->setValue(0);
     m_scrollBox->verticalScrollBar()->setValue(0);
-    m_bRedrawRequested = true;
+    m_bControlsLive = false;
+    UpdateControl();
+    m_bControlsLive = true;
 }
 
 void CurveEditerGadget::ResetForAnimation()
@@ -696,7 +698,10 @@ void CurveEditerGadget::SetCurrent(int frame)
             pos = x - w + q;
         bar->setValue(std::max(0, pos));
     }
-    m_bRedrawRequested = true;
+    const int shown = m_currentFrame;
+    UpdateControl();
+    // The top row reads the controller's frame; the graph keeps the frame it was given.
+    m_currentFrame = shown;
 }
 
 // ---- value ranges

@@ -128,7 +128,8 @@ public:
                 return true;
             }
             case QEvent::KeyPress:
-                m_owner->keyPressEvent(static_cast<QKeyEvent*>(e));
+                if (!m_owner->handleGraphKey(static_cast<QKeyEvent*>(e)))
+                    m_owner->keyPressEvent(static_cast<QKeyEvent*>(e));
                 return true;
             default:
                 break;
@@ -137,6 +138,12 @@ public:
         }
         if (watched == box) {
             switch (e->type()) {
+            case QEvent::KeyPress: {
+                // The graph's own keys come before the scroll area's paging.
+                if (m_owner->handleGraphKey(static_cast<QKeyEvent*>(e)))
+                    return true;
+                break;
+            }
             case QEvent::Enter:
                 m_owner->m_bEntered = true;
                 break;
@@ -624,16 +631,6 @@ void CurveEditerGadget::CancelDrag()
     KvGUI::gIsMouseDragging = false;
     mySetCursor(Qt::ArrowCursor);
     m_image->update();
-}
-
-void CurveEditerGadget::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && m_bPressState) {
-        CancelDrag();
-        e->accept();
-        return;
-    }
-    KvDockWidgetItemWidget::keyPressEvent(e);
 }
 
 // ---- the key drag
