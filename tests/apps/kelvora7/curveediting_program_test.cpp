@@ -21,6 +21,7 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -143,6 +144,58 @@ TEST(EditorAsMain, TheCurveEditorsMenusDeleteAndKeyCommandsWorkInTheMainWindow)
     ASSERT_TRUE(run("PasteCurveFlipParam"));
     EXPECT_NE(list->equalKey(2), nullptr);
     EXPECT_NE(list->equalKey(6), nullptr);
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+}
+
+namespace {
+
+// A key pressed on the focused graph, as the window's shortcut handling sees it.
+void pressOnGraph(QWidget* image, Qt::Key key)
+{
+    image->setFocus();
+    QApplication::processEvents();
+    QKeyEvent override(QEvent::ShortcutOverride, key, Qt::NoModifier);
+    override.setTimestamp(2);
+    QApplication::sendEvent(image, &override);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(EditorAsMain, TheCurveEditorsDockPaintsItsKeysAndItsBindingsStepAndZoom)
+{
+    KvAttrKeyList* list = openWithKeys();
+    ASSERT_NE(list, nullptr);
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    QWidget* image = panel->image();
+    QApplication::processEvents();
+    QTest::qWait(50);  // the redraw timer's tick
+
+    // The graph in the dock shows the keys' markers.
+    const QImage shot = panel->scrollBox()->viewport()->grab().toImage();
+    const QPoint scroll(panel->scrollBox()->horizontalScrollBar()->value(),
+                        panel->scrollBox()->verticalScrollBar()->value());
+    for (int frame : {2, 6})
+        EXPECT_EQ(shot.pixelColor(keyPoint(list, frame) - scroll - QPoint(1, 1)), QColor(255, 89, 179)) << frame;
+
+    // Left and Right step the frame; A zooms to all keys.
+    pressOnGraph(image, Qt::Key_Right);
+    const int stepped = gController.getTime_();
+    EXPECT_GT(stepped, 0);
+    EXPECT_EQ(panel->GetCurrent(), stepped);
+    pressOnGraph(image, Qt::Key_Right);
+    EXPECT_EQ(gController.getTime_(), stepped + 1);
+    pressOnGraph(image, Qt::Key_Left);
+    EXPECT_EQ(gController.getTime_(), stepped);
+    EXPECT_EQ(panel->GetCurrent(), stepped);
+    ASSERT_TRUE(run("CeZoomInH"));
+    const float zoomed = panel->scaleX();
+    pressOnGraph(image, Qt::Key_A);
+    EXPECT_NE(panel->scaleX(), zoomed);
+    const float fitted = panel->scaleX();
+    panel->ZoomAllKeys();
+    EXPECT_EQ(panel->scaleX(), fitted) << "A ran the fit to all keys";
     gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
     QApplication::processEvents();
 }
