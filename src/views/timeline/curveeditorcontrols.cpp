@@ -55,7 +55,7 @@ KvInterpolationType typeAt(const KvProject* project, int index)
     return *std::next(types.begin(), index);
 }
 
-QString caption() { return qtliblayer::qtlStringResource::getTextsString("_CurveEditorCaption"); }
+QString caption() { return qtliblayer::qtlStringResource::getTextsString("CurveEditorCaption"); }
 
 }  // namespace
 

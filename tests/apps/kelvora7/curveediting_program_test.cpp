@@ -1,7 +1,9 @@
 // Editing keys in the curve editor of the running editor: the context menus on and off a key,
 // Delete on the focused graph, and the key commands run from the main window.
 #include "app/shell/mainformunit.h"
+#include "app/shell/edittests.h"
 #include "app/shell/shellcallpoints.h"
+#include "foundation/qtsupport/stringresource.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
 #include "gui/widgets/menuaction.h"
@@ -178,6 +180,11 @@ TEST(EditorAsMain, TheCurveEditorsDockPaintsItsKeysAndItsBindingsStepAndZoom)
                         panel->scrollBox()->verticalScrollBar()->value());
     for (int frame : {2, 6})
         EXPECT_EQ(shot.pixelColor(keyPoint(list, frame) - scroll - QPoint(1, 1)), QColor(255, 89, 179)) << frame;
+
+    // The edit tests' view check runs the panel's own checks.
+    EXPECT_TRUE(kvtest::edit::view::isVisibleObjectsValid());
+    EXPECT_EQ(panel->windowTitle().left(panel->windowTitle().indexOf(QLatin1String(" - "))),
+              qtliblayer::qtlStringResource::getTextsString("CurveEditorCaption"));
 
     // Left and Right step the frame; A zooms to all keys.
     pressOnGraph(image, Qt::Key_Right);
