@@ -343,8 +343,9 @@ void CurveEditerGadget::updatePartList(const std::vector<KvPart*>* parts)
     KvAnimation* animation = currentAnimation();
     if (parts && project && m_lastKind != -1 && animation) {
         for (KvPart* part : *parts) {
-            KvPartAnime* anime = part && !part->locked ? animation->anime(part) : nullptr;
-            if (!anime)
+            // Looked up before it is read: a part a context names may be gone.
+            KvPartAnime* anime = part ? animation->anime(part) : nullptr;
+            if (!anime || part->locked)
                 continue;
             auto* item = new QListWidgetItem(QString::fromStdString(part->name()));
             item->setData(kPartRole, QVariant::fromValue(static_cast<void*>(anime)));
