@@ -18,6 +18,8 @@
 #include "app/shell/shellprojectservices.h"
 #include "app/shell/shellviews.h"
 #include "app/shell/validateproject.h"
+#include "app/shell/edittests.h"
+#include "views/timeline/curveeditergadget.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/previewrequest.h"
 #include "app/shell/shellviewport.h"
@@ -36,6 +38,8 @@
 #include "views/panels/projectlistwidget.h"
 #include "app/usage/commandusage.h"
 #include "app/preview/previewdialog.h"
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QThread>
 #include <functional>
@@ -156,6 +160,10 @@ void KvInstallAppHooks()
     LayoutCore::setOpenGLReadyHook([] { return gOpenGLController.isInit(); });
     LayoutGadget::setGLInitHook([] { gOpenGLController.init(); });
     KvInstallShellViews();
+    CurveEditerGadget::setSelfTestFailureHook([](const char* expression, const char* file, int line) {
+        GTEST_NONFATAL_FAILURE_(expression);
+        kvtest::edit::onExpectFailed(file, "test", line);
+    });
     ProjectListWidget::setSetupToggleHook(
         [] { KvLogSender_addToggleSetupTrigger("tree_Project"); });
     installValidationLinks();

@@ -13,6 +13,8 @@
 #include "views/effecteditor/effectselectordialog.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "views/timeline/curveeditergadget.h"
 #include "views/cellmap/cellviews.h"
@@ -125,7 +127,7 @@ void KvShellViewPort::curveEditorRebuild(KvProject* project)
 void KvShellViewPort::curveEditorReset()
 {
     if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->SetKeyList(nullptr);
+        CurveEditerGadget::m_pForm->ResetForAnimation();
 }
 
 void KvShellViewPort::curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists)
@@ -148,7 +150,79 @@ KvAttrKeyList* KvShellViewPort::curveEditorKeyList()
 void KvShellViewPort::curveEditorShowKeyList(KvAttrKeyList* list)
 {
     if (CurveEditerGadget::m_pForm)
-        CurveEditerGadget::m_pForm->SetKeyList(list);
+        CurveEditerGadget::m_pForm->Update(list, false, true);
+}
+
+void KvShellViewPort::curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& lists)
+{
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    if (!panel)
+        return;
+    KvAttrKeyList* current = panel->GetKeyList();
+    // A changed list that is drawn refits what is shown; a new list of the shown part joins it.
+    for (KvAttrKeyList* list : lists)
+        if (list && (list == current || panel->hasAttrKeyList(list))) {
+            panel->Update(current, false, true);
+            return;
+        }
+    for (KvAttrKeyList* list : lists)
+        if (list && current && list->partAnime() && list->attrKind() == current->attrKind() &&
+            list->partAnime()->part() == panel->getCurrentPart()) {
+            panel->ValidatePartAnime(list->partAnime());
+            panel->Update(list, true, true);
+            return;
+        }
+}
+
+void KvShellViewPort::curveEditorSetPartsSelection(const std::list<KvPart*>& parts)
+{
+    if (CurveEditerGadget::m_pForm)
+        CurveEditerGadget::m_pForm->SetPartsSelection(std::vector<KvPart*>(parts.begin(), parts.end()));
+}
+
+void KvShellViewPort::curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& animes)
+{
+    if (CurveEditerGadget::m_pForm)
+        CurveEditerGadget::m_pForm->InvalidatePartAnimes(animes);
+}
+
+int KvShellViewPort::curveEditorCurrentAttributeKind()
+{
+    return CurveEditerGadget::m_pForm ? CurveEditerGadget::m_pForm->CurrentAttributeKind() : -1;
+}
+
+KvPart* KvShellViewPort::curveEditorCurrentPart()
+{
+    return CurveEditerGadget::m_pForm ? CurveEditerGadget::m_pForm->getCurrentPart() : nullptr;
+}
+
+void KvShellViewPort::curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, KvAttributeKind, int>>& keys)
+{
+    if (CurveEditerGadget::m_pForm)
+        CurveEditerGadget::m_pForm->SetKeySelection(keys);
+}
+
+void KvShellViewPort::curveEditorChangePart(KvPart* part)
+{
+    if (CurveEditerGadget::m_pForm)
+        CurveEditerGadget::m_pForm->ChangePart(part);
+}
+
+void KvShellViewPort::curveEditorSetCurrent(int frame)
+{
+    if (CurveEditerGadget::m_pForm && frame != CurveEditerGadget::m_pForm->GetCurrent())
+        CurveEditerGadget::m_pForm->SetCurrent(frame);
+}
+
+void KvShellViewPort::curveEditorSetCurrentAttribute(KvAttributeKind kind)
+{
+    if (CurveEditerGadget::m_pForm)
+        CurveEditerGadget::m_pForm->SetCurrentAttribute(kind);
+}
+
+bool KvShellViewPort::curveEditorSelfTest()
+{
+    return !CurveEditerGadget::m_pForm || CurveEditerGadget::m_pForm->test();
 }
 
 void KvShellViewPort::collectProjectUsage(KvProject* project) { makeProjectInfoJson(project); }

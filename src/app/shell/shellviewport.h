@@ -31,6 +31,16 @@ public:
     void curveEditorClearKeySelection() override;
     KvAttrKeyList* curveEditorKeyList() override;
     void curveEditorShowKeyList(KvAttrKeyList* list) override;
+    void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& lists) override;
+    void curveEditorSetPartsSelection(const std::list<KvPart*>& parts) override;
+    void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& animes) override;
+    int curveEditorCurrentAttributeKind() override;
+    KvPart* curveEditorCurrentPart() override;
+    void curveEditorSetKeySelection(const std::set<std::tuple<KvPart*, KvAttributeKind, int>>& keys) override;
+    void curveEditorChangePart(KvPart* part) override;
+    void curveEditorSetCurrent(int frame) override;
+    void curveEditorSetCurrentAttribute(KvAttributeKind kind) override;
+    bool curveEditorSelfTest() override;
     void mainWindowUpdateVisibility() override;
     void collectProjectUsage(KvProject* project) override;
     void setCommandEnabled(const char* name, bool enabled) override;

@@ -199,6 +199,7 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
     KvEditorViewPort& views = KvGetEditorViewPort();
     views.attrDialogsChangeAnimation(animation);
     views.playbackChange(animation);
+    views.curveEditorReset();
     views.timeLineRebuild(animation);
     views.layoutRebuild(animation);
     views.cellListCurrentAnimationChange();
@@ -224,6 +225,7 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
         views.timeLineSetCurrentPart(part);
     views.attributePanelChangePart(part);
     views.layoutChangePart(part);
+    views.curveEditorChangePart(part);
     // The part edits need a part that is not the root; the key edits one that is not locked.
     const bool editable = part && part->parentPart();
     for (const char* name : {"CutPart", "DuplicatePart", "DeletePart"})
@@ -237,12 +239,14 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
 }
 
 void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTimeLine*/,
-                                       bool /*updateCurveEditor*/, bool updateAttributePanel)
+                                       bool updateCurveEditor, bool updateAttributePanel)
 {
     if (!m_project)
         return;
     KvGetEditorViewPort().attrDialogsBeforeChange();
     m_project->setCurrentAttribute(kind);
+    if (updateCurveEditor)
+        KvGetEditorViewPort().curveEditorSetCurrentAttribute(kind);
     if (updateAttributePanel)
         KvGetEditorViewPort().attributePanelUpdate();
 }
@@ -255,6 +259,7 @@ void KvController::SetCurrentTime(int frame)
     m_time = frame;
     views.attrDialogsChangeTime(frame);
     views.timeLineSetCurrentTime(frame);
+    views.curveEditorSetCurrent(frame);
 }
 
 KvAttrKeyList* KvController::makeSetupMergedKeyList(KvVolatileAttrKeyList* scratch, KvPart* part,

@@ -95,6 +95,10 @@ public:
         return false;
     }
     virtual void curveEditorShowKeyList(KvAttrKeyList*) {}
+    // The controller's current part, frame and attribute kind, as the curve editor follows them.
+    virtual void curveEditorChangePart(KvPart*) {}
+    virtual void curveEditorSetCurrent(int) {}
+    virtual void curveEditorSetCurrentAttribute(KvAttributeKind) {}
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}

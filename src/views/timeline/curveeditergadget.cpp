@@ -2,6 +2,7 @@
 
 #include "views/timeline/curveeditorboxscale.h"
 
+#include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 
 #include "foundation/qtsupport/stringresource.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLabel>
@@ -51,8 +53,10 @@ CurveEditerGadget::CurveEditerGadget(QWidget* parent) : KvDockWidgetItemWidget(p
     if (m_pForm)
         throw std::logic_error("CurveEditerGadget exists already");
     buildForm();
+    QMetaObject::connectSlotsByName(this);
     installGraphFilter();
     m_resources = new DrawingResources;
+    loadMarkers();
     m_pRedrawTimer = new QTimer(this);
     m_pRedrawTimer->setInterval(20);
     connect(m_pRedrawTimer, &QTimer::timeout, this, &CurveEditerGadget::RedrawTimerTimer);
@@ -73,9 +77,12 @@ void CurveEditerGadget::Rebuild(KvProject* project)
     // A closed project leaves no rows of its own behind.
     m_popupBox1->clear();
     m_popupBox2->clear();
+    m_labelLines.clear();
     m_treeWidgetAttr->clear();
     m_attrItems.clear();
     m_attrPens.clear();
+    m_visibleKinds.clear();
+    m_bVisibleMapDirty = true;
     if (project) {
         const KvProjectSettings& settings = project->settings();
         for (KvComboBox* box : {m_popupBox1, m_popupBox2})
@@ -229,10 +236,72 @@ void CurveEditerGadget::buildForm()
 
     m_pToolWidget = new KvFloatingToolWidget(this);
     m_pToolWidget->setCaption(formText("View"));
+    addToolButtons();
     m_pToolWidget->setExpandTarget(toolLayout);
     m_pToolWidget->setExpand(true);
     // The row takes room only while the tool panel is docked in it.
     toolBar->setVisible(toolLayout->count() > 0);
+}
+
+void CurveEditerGadget::addToolButtons()
+{
+    static const std::pair<const char*, const char*> kButtons[] = {
+        {":/CurveEditorUI/ToolBar24_00", "CeZoomAllKeys"},
+        {":/CurveEditorUI/ToolBar24_01", "CeZoomKeysSelectedOrInPlaybackRange"},
+        {":/CurveEditorUI/ToolBar24_02", "CeZoomInH"},
+        {":/CurveEditorUI/ToolBar24_03", "CeZoomOutH"},
+        {":/CurveEditorUI/ToolBar24_04", "CeZoomInV"},
+        {":/CurveEditorUI/ToolBar24_05", "CeZoomOutV"},
+    };
+    for (const auto& [icon, command] : kButtons)
+        m_pToolWidget->addButton(QIcon(QString::fromLatin1(icon)), QString::fromLatin1(command),
+                                 QStringLiteral("CurveEditor"), false);
+}
+
+namespace {
+
+// Multiplies each pixel's red, green and blue by the pen colour's.
+void BitmapBlendColor(QImage& image, const QPen& pen)
+{
+    if (image.isNull())
+        return;
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    const QColor c = pen.color();
+    const int rgb[3] = {c.red(), c.green(), c.blue()};
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* px = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x, px += 4)
+            for (int i = 0; i < 3; ++i)
+                px[i] = static_cast<uchar>(px[i] * rgb[i] / 255);
+    }
+}
+
+}  // namespace
+
+void CurveEditerGadget::loadMarkers()
+{
+    Markers& m = markers();
+    if (m.loaded)
+        return;
+    m.loaded = true;
+    const auto load = [](const char* name) { return QImage(QString::fromLatin1(name)); };
+    m.addKey = load(":/CurveEditorUI/AddKeyMarker");
+    m.key = load(":/CurveEditorUI/KeyMarker");
+    BitmapBlendColor(m.key, m_resources->keyMarker);
+    m.keySel = load(":/CurveEditorUI/KeyMarkerSel");
+    BitmapBlendColor(m.keySel, m_resources->selectedKey);
+    m.keyActive = load(":/CurveEditorUI/KeyMarker");
+    BitmapBlendColor(m.keyActive, m_resources->selectedKey);
+    m.keyOther = load(":/CurveEditorUI/KeyMarker");
+    BitmapBlendColor(m.keyOther, m_resources->otherKey);
+    m.handle = load(":/CurveEditorUI/CurveHandle");
+    BitmapBlendColor(m.handle, m_resources->handle);
+}
+
+CurveEditerGadget::Markers& CurveEditerGadget::markers()
+{
+    static Markers images;
+    return images;
 }
 
 QString CurveEditerGadget::adjustAlias(const QString& command, const QString& scope)
@@ -291,9 +360,20 @@ bool CurveEditerGadget::event(QEvent* e)
     return KvDockWidgetItemWidget::event(e);
 }
 
+void CurveEditerGadget::fitIfPending()
+{
+    if (!m_bFitPending || !m_pKeyList || m_currentKind < 0)
+        return;
+    const bool refreshing = std::exchange(m_bRefreshing, true);
+    UpdateMinMax(0, -1);
+    m_bRefreshing = refreshing;
+}
+
 void CurveEditerGadget::focusInEvent(QFocusEvent* e)
 {
     m_bEntered = true;
+    fitIfPending();
+    UpdateControl();
     m_bClosed = false;
     for (const char* name : {"CopyCurveParam", "PasteCurveParam", "PasteCurveFlipParam"})
         KvGUI::SetCommandEnabled(name, true);
@@ -303,8 +383,10 @@ void CurveEditerGadget::focusInEvent(QFocusEvent* e)
 void CurveEditerGadget::focusOutEvent(QFocusEvent* e)
 {
     m_bEntered = false;
-    if (!m_bClosed)
+    if (!m_bClosed) {
         m_image->unsetCursor();
+        UpdateControl();
+    }
     KvDockWidgetItemWidget::focusOutEvent(e);
 }
 
@@ -330,9 +412,15 @@ void CurveEditerGadget::resizeEvent(QResizeEvent* e)
     }
     m_lastGeometry = {g.x(), g.y(), g.width(), g.height()};
     // Without curves the graph just fills the visible area.
-    m_image->resize(m_scrollBox->viewport()->size());
-    m_scrollBox->horizontalScrollBar()->setValue(0);
-    m_scrollBox->verticalScrollBar()->setValue(0);
+    if (!m_pKeyList) {
+        m_image->resize(m_scrollBox->viewport()->size());
+        m_scrollBox->horizontalScrollBar()->setValue(0);
+        m_scrollBox->verticalScrollBar()->setValue(0);
+    }
+    if (m_bFitPending || m_pKeyList) {
+        fitIfPending();
+        UpdateControl();
+    }
 }
 
 void CurveEditerGadget::closeEvent(QCloseEvent* e)
@@ -355,6 +443,7 @@ void CurveEditerGadget::showEvent(QShowEvent* e)
     if (!m_resources) {
         m_resources = new DrawingResources;
         m_pRedrawTimer->start();
+        m_bClosed = false;
     }
     if (!m_bStateRegistered) {
         QtlWindowStateFile::getInstance()->addWindowState(new CurveEditerGadgetState(this));

@@ -3,20 +3,26 @@
 #include "gui/qtsupport/windowstate.h"
 #include "views/popups/collapsiblebox.h"
 #include "views/timeline/curveeditorediting.h"
+#include "views/timeline/curveeditorsampling.h"
+
+#include "model/attr/attributekind.h"
 
 #include <QPoint>
 #include <QPointF>
 
 #include <QBrush>
+#include <QImage>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QPen>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +30,7 @@ class KvAttrKeyList;
 class KvComboBox;
 class KvKeyframe;
 class KvPart;
+class KvPartAnime;
 class PopupMenu;
 class KvProject;
 class KvDecimalEdit;
@@ -31,11 +38,24 @@ class KvFloatingToolWidget;
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class QPainter;
 class QScrollArea;
 class QSplitter;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// What the curve editor showed, kept with an undo step so undo and redo bring it back.
+class CurveEditorContext {
+public:
+    virtual ~CurveEditorContext() = default;
+    KvPart* part = nullptr;
+    int attributeKind = -1;
+    int frame = -1;
+    std::set<std::tuple<KvPart*, KvAttributeKind, int>> keySelection;
+    std::vector<KvPart*> parts;
+};
 
 // The curve editor dock panel: the interpolation and value row, the attribute tree above the
 // part list, and the graph area. One instance, reached through m_pForm.
@@ -54,6 +74,11 @@ public:
     // Fills the interpolation boxes and the attribute tree for the project; without one the
     // panel is emptied and disabled.
     void Rebuild(KvProject* project);
+    // The title and the top row follow the current list and frame; the graph is repainted.
+    void UpdateControl();
+    KvComboBox* rightInterpolationBox() const { return m_popupBox2; }
+    QCheckBox* syncBox() const { return m_checkBox1; }
+    KvDecimalEdit* valueBox() const { return m_numberBox1; }
     const QPen* attrPen(int kind) const;
     QTreeWidget* attributeTree() const { return m_treeWidgetAttr; }
     KvComboBox* leftInterpolationBox() const { return m_popupBox1; }
@@ -84,12 +109,95 @@ public:
     // Makes a key list current (null clears it): its kind, value limits and range; the
     // visible curves are the current one.
     void SetKeyList(KvAttrKeyList* list);
-    KvAttrKeyList* GetKeyList() const { return m_pKeyList; }
+    // The list being edited; null while it is the stand-in list of a part without keys.
+    KvAttrKeyList* GetKeyList() const { return m_pKeyList == m_pDummyKeyList.get() ? nullptr : m_pKeyList; }
     int CurrentAttributeKind() const { return m_currentKind; }
     // Key lists that an edit, undo or redo replaced: their keys leave the selection.
     void InvalidateKeyLists(const std::set<KvAttrKeyList*>& lists);
     void SetCurrent(int frame);
     int GetCurrent() const { return m_currentFrame; }
+
+    // Shows a list (the dummy list stands for a part without keys of the kind), fitting the
+    // view when the list is new or the selection is reset.
+    void Update(KvAttrKeyList* list, bool resetSelection, bool rebuildVisible);
+    // No list, the first zoom and scroll.
+    void Reset();
+    // Reset, and the part list and the stand-in list let go of the animation's parts: the
+    // project or animation they belong to is going.
+    void ResetForAnimation();
+    void UpdatePart(KvPart* part);
+    void ChangePart(KvPart* part);
+    void SetPartsSelection(const std::vector<KvPart*>& parts);
+    void updatePartList(const std::vector<KvPart*>* parts);
+    void ValidatePartAnime(KvPartAnime* anime);
+    void InvalidatePartAnimes(const std::set<KvPartAnime*>& animes);
+    void updateVisibleAttrKeyListMap(bool force);
+    std::vector<KvAttrKeyList*> getVisibleAttrKeyList(int kind) const;
+    std::vector<KvAttrKeyList*> GetVisibleKeyLists() const;
+    bool hasAttrKeyList(const KvAttrKeyList* list) const;
+    void SetKeySelection(const std::set<std::tuple<KvPart*, KvAttributeKind, int>>& keys);
+    void ClearKeySelection();
+    int LastAttributeKind() const { return m_lastKind; }
+    void SetCurrentAttributeKind(int kind, bool notify);
+    // The controller's current attribute: its list of the current part when it has one.
+    void SetCurrentAttribute(KvAttributeKind kind);
+    KvPart* getCurrentPart() const;
+    bool UpdateMinMax(int first, int last);
+    void ZoomValuesInFrames(int first, int last);
+    void ZoomAllKeys();
+    void ZoomKeysInFrames(int first, int last);
+    void ZoomKeysIn(const std::vector<KeyRef>& keys);
+    void GetCurrentContext(CurveEditorContext* context) const;
+    CurveEditorContext GetCurrentContext() const;
+    void SetCurrentContext(const CurveEditorContext& context);
+    // The panel's own checks of what it points at; each failure goes to the hook.
+    bool test() const;
+    using SelfTestFailure = void (*)(const char* expression, const char* file, int line);
+    static SelfTestFailure setSelfTestFailureHook(SelfTestFailure hook);
+    void setCurrentKind(int kind, bool notify);
+    // Stored value to shown value (the same number: UV maps are not shown in pixels).
+    float ToUnitValue(const KvAttrKeyList* list, float v) const;
+
+    // ---- zoom and the show and hide commands
+    void ZoomChangeHV(int direction, bool atMouse);
+    void ZoomChangeH(int direction, bool atMouse);
+    void ZoomChangeV(int direction, bool atMouse);
+    void ZoomIn() { ZoomChangeHV(+1, true); }
+    void ZoomOut() { ZoomChangeHV(-1, true); }
+    void ZoomInH();
+    void ZoomOutH();
+    void ZoomInV();
+    void ZoomOutV();
+    void ZoomKeysSelectedOrInPlaybackRange();
+    void ShowAllParts() { setAllParts(true); }
+    void HideAllParts() { setAllParts(false); }
+    void ShowAllAttributes() { setAllAttributes(true); }
+    void HideAllAttributes() { setAllAttributes(false); }
+    void SetVerticalScroll(float pixels);
+    int CalcGraphSize();
+    float scaleX() const { return m_scaleX; }
+    float scaleY() const { return m_scaleY; }
+    float viewMin() const { return m_viewMin; }
+    float viewMax() const { return m_viewMax; }
+    float viewMinMargin() const { return m_viewMinMargin; }
+    float viewMaxMargin() const { return m_viewMaxMargin; }
+    float minValue() const { return m_minValue; }
+    float maxValue() const { return m_maxValue; }
+    bool isRateMode() const { return m_bRateMode; }
+    const QString& rateStartLabel() const { return m_rateStartLabel; }
+    const QString& rateEndLabel() const { return m_rateEndLabel; }
+    QListWidget* partList() const { return m_listWidgetPart; }
+    // The first and last frame whose grid line the last paint drew.
+    int visibleFirstFrame() const { return m_visibleFirstFrame; }
+    int visibleLastFrame() const { return m_visibleLastFrame; }
+
+    // ---- painting
+    void onPaintImage();
+    // A list's keys as the painting shows them, with the flat head and tail ends.
+    KvCurvePaintDic CreatePaintDic(KvAttrKeyList* list);
+    std::vector<QPoint> CreateDataLine(const KvCurvePaintDic& dic, KvAttrKeyList* list);
+    const KvKeyframe* headKey() const { return m_pHeadKey.get(); }
+    const KvKeyframe* tailKey() const { return m_pTailKey.get(); }
     // Raised while the editor itself makes a frame current.
     static inline bool m_bOwnTimeChange = false;
     const KeySelection& keySelection() const { return m_keySelection; }
@@ -137,6 +245,7 @@ public:
 
     // Runs a command's operation; false for an operation the panel does not have.
     bool callOperation(const std::string& operation, const std::vector<double>& numbers);
+    bool callViewOperation(const std::string& operation);
     bool AddOrMoveKeyHere();
     bool AddOrMoveKeyFrame(float x, float y);
     void SetAddOrMoveKeyHereParameter(const QPointF* point);
@@ -181,6 +290,14 @@ protected:
 
 private slots:
     void RedrawTimerTimer();
+    void on_PopupBox1_currentIndexChanged(int index);
+    void on_PopupBox2_currentIndexChanged(int index);
+    void on_CheckBox1_stateChanged(int state);
+    void on_NumberBox1_valueChanged(double value);
+    void on_listWidgetPart_currentItemChanged(QListWidgetItem* current, QListWidgetItem* previous);
+    void on_listWidgetPart_itemChanged(QListWidgetItem* item);
+    void on_treeWidgetAttr_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void on_treeWidgetAttr_itemChanged(QTreeWidgetItem* row, int column);
 
 private:
     struct DrawingResources {
@@ -199,6 +316,49 @@ private:
     };
 
     void buildForm();
+    void addToolButtons();
+    void changeInterpolation(bool leftBox);
+    void fitIfPending();
+    // Home, End, Page Up and Page Down pressed in the graph; false for other keys.
+    bool handleGraphKey(QKeyEvent* e);
+    void loadMarkers();
+    // The marker images, made once for the program: loaded and tinted by the first panel.
+    struct Markers {
+        bool loaded = false;
+        QImage addKey, key, keySel, keyActive, keyOther, handle;
+    };
+    static Markers& markers();
+    void onListChange();
+    void setAutoVisible(QListWidgetItem* item, bool on);
+    void setAutoVisible(QTreeWidgetItem* row, bool on);
+    KvAttrKeyList* keyListOrDummy(KvPart* part, int kind);
+    void setAllParts(bool shown);
+    void setAllAttributes(bool shown);
+    void updatePadding();
+    bool updateMinMaxValueFromVisibleAttr(float& min, float& max) const;
+    void GetMinMaxValue(const std::vector<KeyRef>& keys, float* min, float* max, int* first, int* last) const;
+    void GetMinMaxValueInRange(int first, int last, const std::vector<KvAttrKeyList*>& lists, float* min,
+                               float* max) const;
+    float GetFrameValue(const KvAttrKeyList* list, int frame) const;
+    const KvAttributeTraits* traitsOf(int kind) const;
+    double visibleWidth() const;
+    double visibleHeight() const;
+    bool showsAsCurve(int kind) const;
+    int hBarHeight() const;
+    int vBarWidth() const;
+    std::vector<KvAttrKeyList*> getCurrentPartAttrKeyList(int kind) const;
+    // Painting layers.
+    void PaintHGridLine(QPainter& p);
+    void PaintVGridLine(QPainter& p);
+    void PaintGuideLine(QPainter& p);
+    void PaintCurrentLine(QPainter& p);
+    void PaintDataLine(QPainter& p, KvAttrKeyList* list, const std::vector<QPoint>& points);
+    void PaintKeyMarker(const KvCurvePaintDic& dic, QPainter& p, KvAttrKeyList* list);
+    void PaintHandle(const KvCurvePaintDic& dic, QPainter& p, KvAttrKeyList* list);
+    void PaintAddMarker(QPainter& p);
+    void PaintAttrKeyListLabel(QPainter& p, float x, float y, const std::vector<KvAttrKeyList*>& lists);
+    void DrawBitmapMarker(QPainter& p, float x, float y, const QImage* image, float opacity);
+    double CalcStepY() const;
     void installGraphFilter();
     class GraphEventFilter;
     struct WorkKey {
@@ -223,6 +383,7 @@ private:
     void sendSelectionToTimeLine(KvPart* part);
     void FreeWorkKey();
     void refreshRange();
+    void updateLastKeyFrame();
     void layoutGraph();
     void KeyDragStart(KvAttrKeyList* list, const KvKeyframe* key);
     void KeyDragFunc();
@@ -237,6 +398,31 @@ private:
     void DragScrollFunc();
     void SetKeyValue(KvAttrKeyList* list, KvKeyframe* key, float value) const;
     std::vector<KvAttrKeyList*> visibleKeyLists() const;
+    std::unique_ptr<KvAttrKeyList> m_pDummyKeyList;
+    std::unique_ptr<KvKeyframe> m_pHeadKey, m_pTailKey;
+    KvAttrKeyList* m_pPaintKeyList = nullptr;
+    int m_lastKind = 1;
+    std::vector<KvPartAnime*> m_visibleParts;
+    std::set<int> m_visibleKinds;
+    std::map<int, std::vector<KvAttrKeyList*>> m_visibleKeyLists;
+    bool m_bVisibleMapDirty = false;
+    float m_viewMin = 0;
+    float m_viewMax = 0;
+    bool m_bRateMode = false;
+    QString m_rateStartLabel, m_rateEndLabel;
+    float m_rateStart = 0, m_rateEnd = 1;
+    bool m_bFitPending = true;
+    bool m_bMovingKey = false;
+    bool m_bInUpdate = false;
+    bool m_bInUpdateControl = false;
+    bool m_bInHandler = false;
+    bool m_bUpdatingPartList = false;
+    int m_visibleFirstFrame = 9999;
+    int m_visibleLastFrame = 1;
+    int m_frameLabelHeight = 20;
+    double m_zeroY = 0;
+    float m_paintScrollX = 0;
+    float m_paintScrollY = 0;
     KvPart* partOf(const KvAttrKeyList* list) const;
 
     KvAttrKeyList* m_pKeyList = nullptr;

@@ -135,9 +135,34 @@ bool CurveEditerGadget::callOperation(const std::string& operation, const std::v
         CutKeyframe();
     else if (operation == "DeleteKeyframe")
         DeleteKeyframe();
-    else
+    else if (!callViewOperation(operation))
         return false;
     return true;
+}
+
+bool CurveEditerGadget::callViewOperation(const std::string& operation)
+{
+    using Op = void (CurveEditerGadget::*)();
+    static const std::pair<const char*, Op> kOperations[] = {
+        {"ZoomIn", &CurveEditerGadget::ZoomIn},
+        {"ZoomOut", &CurveEditerGadget::ZoomOut},
+        {"ZoomInH", &CurveEditerGadget::ZoomInH},
+        {"ZoomOutH", &CurveEditerGadget::ZoomOutH},
+        {"ZoomInV", &CurveEditerGadget::ZoomInV},
+        {"ZoomOutV", &CurveEditerGadget::ZoomOutV},
+        {"ZoomAllKeys", &CurveEditerGadget::ZoomAllKeys},
+        {"ZoomKeysSelectedOrInPlaybackRange", &CurveEditerGadget::ZoomKeysSelectedOrInPlaybackRange},
+        {"ShowAllParts", &CurveEditerGadget::ShowAllParts},
+        {"HideAllParts", &CurveEditerGadget::HideAllParts},
+        {"ShowAllAttributes", &CurveEditerGadget::ShowAllAttributes},
+        {"HideAllAttributes", &CurveEditerGadget::HideAllAttributes},
+    };
+    for (const auto& [name, op] : kOperations)
+        if (operation == name) {
+            (this->*op)();
+            return true;
+        }
+    return false;
 }
 
 void CurveEditerGadget::SetAddOrMoveKeyHereParameter(const QPointF* point)

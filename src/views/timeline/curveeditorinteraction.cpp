@@ -82,6 +82,9 @@ public:
         }
         if (watched == image) {
             switch (e->type()) {
+            case QEvent::Paint:
+                m_owner->onPaintImage();
+                return true;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick: {
                 auto* me = static_cast<QMouseEvent*>(e);
@@ -125,7 +128,8 @@ public:
                 return true;
             }
             case QEvent::KeyPress:
-                m_owner->keyPressEvent(static_cast<QKeyEvent*>(e));
+                if (!m_owner->handleGraphKey(static_cast<QKeyEvent*>(e)))
+                    m_owner->keyPressEvent(static_cast<QKeyEvent*>(e));
                 return true;
             default:
                 break;
@@ -134,6 +138,12 @@ public:
         }
         if (watched == box) {
             switch (e->type()) {
+            case QEvent::KeyPress: {
+                // The graph's own keys come before the scroll area's paging.
+                if (m_owner->handleGraphKey(static_cast<QKeyEvent*>(e)))
+                    return true;
+                break;
+            }
             case QEvent::Enter:
                 m_owner->m_bEntered = true;
                 break;
@@ -168,86 +178,11 @@ void CurveEditerGadget::installGraphFilter()
     m_modifier->setCurveEditerGadget(this);
 }
 
-// ---- binding
-
-void CurveEditerGadget::SetKeyList(KvAttrKeyList* list)
-{
-    FreeWorkKey();
-    m_drag = Drag{};
-    KvProject* project = gController.getProject();
-    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
-    m_frameCount = animation ? std::max(1, animation->settings.frameCount) : 1;
-    if (!list || (animation && animation->isSetup)) {
-        m_pKeyList = nullptr;
-        m_currentKind = -1;
-        m_keySelection.clear();
-        m_modifier->hide();
-        m_modifier->clearTarget();
-        return;
-    }
-    m_pKeyList = list;
-    m_currentKind = static_cast<int>(list->attrKind());
-    const KvAttributeTraits* traits = KvAttributeConst::get(list->attrKind());
-    m_minValue = traits ? traits->minValue : 0;
-    m_maxValue = traits ? traits->maxValue : 0;
-    for (auto it = m_keySelection.begin(); it != m_keySelection.end();)
-        it = holdsKey(it->first, it->second) ? std::next(it) : m_keySelection.erase(it);
-    m_modifier->clearTarget();
-    m_modifier->addTargets(m_keySelection);
-    refreshRange();
-    layoutGraph();
-}
-
-void CurveEditerGadget::InvalidateKeyLists(const std::set<KvAttrKeyList*>& lists)
-{
-    for (auto it = m_keySelection.begin(); it != m_keySelection.end();)
-        it = lists.count(it->first) ? m_keySelection.erase(it) : std::next(it);
-    m_modifier->clearTarget();
-    m_modifier->addTargets(m_keySelection);
-    if (lists.count(m_pKeyList))
-        SetKeyList(nullptr);
-}
-
-void CurveEditerGadget::SetCurrent(int frame)
-{
-    m_currentFrame = frame;
-    m_bRedrawRequested = true;
-}
-
-std::vector<KvAttrKeyList*> CurveEditerGadget::visibleKeyLists() const
-{
-    return m_pKeyList ? std::vector<KvAttrKeyList*>{m_pKeyList} : std::vector<KvAttrKeyList*>{};
-}
+// ---- binding helpers
 
 KvPart* CurveEditerGadget::partOf(const KvAttrKeyList* list) const
 {
     return list && list->partAnime() ? list->partAnime()->part() : nullptr;
-}
-
-void CurveEditerGadget::refreshRange()
-{
-    // The value range of the keys, with room for twenty grid steps on either side.
-    float lo = 0, hi = 0;
-    if (m_pKeyList)
-        for (const auto& [frame, key] : m_pKeyList->keyframeDic()) {
-            lo = std::min(lo, GetKeyValue(m_pKeyList, key));
-            hi = std::max(hi, GetKeyValue(m_pKeyList, key));
-            m_lastKeyFrame = std::max(m_lastKeyFrame, frame);
-        }
-    const KvAttributeTraits* traits = m_pKeyList ? KvAttributeConst::get(m_pKeyList->attrKind()) : nullptr;
-    const float step = traits && traits->step > 0 ? traits->step : 1;
-    m_viewMinMargin = lo - 20 * step;
-    m_viewMaxMargin = hi + 20 * step;
-    m_lastKeyFrame = std::max(m_lastKeyFrame, m_frameCount - 1);
-}
-
-void CurveEditerGadget::layoutGraph()
-{
-    KvCurveViewport view = viewport();
-    const KvCurveGraphSize size = KvCalcCurveGraphSize(view, m_scrollBox->viewport()->height());
-    m_padding = view.padding;
-    m_image->resize(std::max(size.width, m_scrollBox->viewport()->width()),
-                    std::max(size.height, m_scrollBox->viewport()->height()));
 }
 
 KvCurveViewport CurveEditerGadget::viewport() const
@@ -264,10 +199,6 @@ KvCurveViewport CurveEditerGadget::viewport() const
     return view;
 }
 
-float CurveEditerGadget::GetKeyValue(const KvAttrKeyList*, const KvKeyframe* key) const
-{
-    return KvKeyframeNumber(key);
-}
 
 const KvKeyframe* CurveEditerGadget::ConvDispKey(KvAttrKeyList* list, const KvKeyframe* key) const
 {
@@ -700,16 +631,6 @@ void CurveEditerGadget::CancelDrag()
     KvGUI::gIsMouseDragging = false;
     mySetCursor(Qt::ArrowCursor);
     m_image->update();
-}
-
-void CurveEditerGadget::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && m_bPressState) {
-        CancelDrag();
-        e->accept();
-        return;
-    }
-    KvDockWidgetItemWidget::keyPressEvent(e);
 }
 
 // ---- the key drag

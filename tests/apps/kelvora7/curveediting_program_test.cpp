@@ -1,7 +1,9 @@
 // Editing keys in the curve editor of the running editor: the context menus on and off a key,
 // Delete on the focused graph, and the key commands run from the main window.
 #include "app/shell/mainformunit.h"
+#include "app/shell/edittests.h"
 #include "app/shell/shellcallpoints.h"
+#include "foundation/qtsupport/stringresource.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
 #include "gui/widgets/menuaction.h"
@@ -21,6 +23,7 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -110,7 +113,8 @@ TEST(EditorAsMain, TheCurveEditorsMenusDeleteAndKeyCommandsWorkInTheMainWindow)
     EXPECT_EQ(onKey.commands.size(), 9);
     MenuSeen beside;
     beside.watch();
-    const QPoint empty = keyPoint(list, 2) + QPoint(30, 0);
+    // Frame 5 at the height of key 2, whatever zoom showing the new list chose.
+    const QPoint empty(qRound(KvCurveX(panel->viewport(), 5)), keyPoint(list, 2).y());
     QContextMenuEvent emptyMenu(QContextMenuEvent::Mouse, empty, image->mapToGlobal(empty));
     QApplication::sendEvent(image, &emptyMenu);
     EXPECT_EQ(beside.title, QStringLiteral("CurveEditorNotOnKey"));
@@ -142,6 +146,63 @@ TEST(EditorAsMain, TheCurveEditorsMenusDeleteAndKeyCommandsWorkInTheMainWindow)
     ASSERT_TRUE(run("PasteCurveFlipParam"));
     EXPECT_NE(list->equalKey(2), nullptr);
     EXPECT_NE(list->equalKey(6), nullptr);
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+}
+
+namespace {
+
+// A key pressed on the focused graph, as the window's shortcut handling sees it.
+void pressOnGraph(QWidget* image, Qt::Key key)
+{
+    image->setFocus();
+    QApplication::processEvents();
+    QKeyEvent override(QEvent::ShortcutOverride, key, Qt::NoModifier);
+    override.setTimestamp(2);
+    QApplication::sendEvent(image, &override);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(EditorAsMain, TheCurveEditorsDockPaintsItsKeysAndItsBindingsStepAndZoom)
+{
+    KvAttrKeyList* list = openWithKeys();
+    ASSERT_NE(list, nullptr);
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    QWidget* image = panel->image();
+    QApplication::processEvents();
+    QTest::qWait(50);  // the redraw timer's tick
+
+    // The graph in the dock shows the keys' markers.
+    const QImage shot = panel->scrollBox()->viewport()->grab().toImage();
+    const QPoint scroll(panel->scrollBox()->horizontalScrollBar()->value(),
+                        panel->scrollBox()->verticalScrollBar()->value());
+    for (int frame : {2, 6})
+        EXPECT_EQ(shot.pixelColor(keyPoint(list, frame) - scroll - QPoint(1, 1)), QColor(255, 89, 179)) << frame;
+
+    // The edit tests' view check runs the panel's own checks.
+    EXPECT_TRUE(kvtest::edit::view::isVisibleObjectsValid());
+    EXPECT_EQ(panel->windowTitle().left(panel->windowTitle().indexOf(QLatin1String(" - "))),
+              qtliblayer::qtlStringResource::getTextsString("CurveEditorCaption"));
+
+    // Left and Right step the frame; A zooms to all keys.
+    pressOnGraph(image, Qt::Key_Right);
+    const int stepped = gController.getTime_();
+    EXPECT_GT(stepped, 0);
+    EXPECT_EQ(panel->GetCurrent(), stepped);
+    pressOnGraph(image, Qt::Key_Right);
+    EXPECT_EQ(gController.getTime_(), stepped + 1);
+    pressOnGraph(image, Qt::Key_Left);
+    EXPECT_EQ(gController.getTime_(), stepped);
+    EXPECT_EQ(panel->GetCurrent(), stepped);
+    ASSERT_TRUE(run("CeZoomInH"));
+    const float zoomed = panel->scaleX();
+    pressOnGraph(image, Qt::Key_A);
+    EXPECT_NE(panel->scaleX(), zoomed);
+    const float fitted = panel->scaleX();
+    panel->ZoomAllKeys();
+    EXPECT_EQ(panel->scaleX(), fitted) << "A ran the fit to all keys";
     gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
     QApplication::processEvents();
 }

@@ -195,18 +195,6 @@ std::string fixtureProject()
 // that will answer it. Their handlers run and reach the window interface's logging answer.
 const std::map<std::string, std::string> kWaiting = {
     {"AddDrawPrioFromSelected", "22.121"},
-    {"CeHideAllAttributes", "21.107"},
-    {"CeHideAllParts", "21.107"},
-    {"CeShowAllAttributes", "21.107"},
-    {"CeShowAllParts", "21.107"},
-    {"CeZoomAllKeys", "21.107"},
-    {"CeZoomIn", "21.107"},
-    {"CeZoomInH", "21.107"},
-    {"CeZoomInV", "21.107"},
-    {"CeZoomKeysSelectedOrInPlaybackRange", "21.107"},
-    {"CeZoomOut", "21.107"},
-    {"CeZoomOutH", "21.107"},
-    {"CeZoomOutV", "21.107"},
     {"CellMapAutoCell", "23.113"},
     {"CellMapSetting", "23.113"},
     {"CmToggleAnchorPivotPos", "23.201"},

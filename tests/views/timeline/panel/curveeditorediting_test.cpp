@@ -14,6 +14,8 @@
 #include "edit/controllers/modelframecontrol.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/busyindicator.h"
+#include "gui/widgets/integeredit.h"
 #include "gui/widgets/menuaction.h"
 #include "gui/widgets/popupmenu.h"
 #include "model/anim/attrkeylist.h"
@@ -21,6 +23,7 @@
 #include "model/clipboard/keyframeandtimelist.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -733,6 +736,73 @@ TEST_F(CurveEditing, TheKeyMenuHasItsNineEntriesAndTheOtherNamesItsAddEntry)
     // The entry's point is where the menu opened.
     EXPECT_TRUE(panel->AddOrMoveKeyHere());
     EXPECT_NE(list(K::POSX)->equalKey(15), nullptr);
+}
+
+TEST_F(CurveEditing, TheTopRowShowsTheKeysAroundTheFrameAndItsBoxesEditThem)
+{
+    key(K::POSX, 10, 4);
+    key(K::POSX, 20, 1, KvInterpolationType::bezier);
+    panel->Rebuild(&scene.project);
+    show(K::POSX);
+    const auto& types = scene.project.settings().availableInterpolationTypeSet;
+    const auto indexOf = [&types](KvInterpolationType t) {
+        return static_cast<int>(std::distance(types.begin(), types.find(t)));
+    };
+    struct Case {
+        int frame;
+        bool leftOn;
+        int left, right;
+        bool valueOn;
+    };
+    for (const Case& c : {Case{5, false, 0, indexOf(KvInterpolationType::linear), false},
+                          Case{10, false, 0, indexOf(KvInterpolationType::linear), true},
+                          Case{15, true, indexOf(KvInterpolationType::linear), indexOf(KvInterpolationType::bezier), false}}) {
+        gController.SetCurrentTime(c.frame);
+        panel->UpdateControl();
+        EXPECT_EQ(panel->leftInterpolationBox()->isEnabled(), c.leftOn) << c.frame;
+        EXPECT_EQ(panel->leftInterpolationBox()->currentIndex(), c.left) << c.frame;
+        EXPECT_EQ(panel->rightInterpolationBox()->currentIndex(), c.right) << c.frame;
+        EXPECT_EQ(panel->valueBox()->isEnabled(), c.valueOn) << c.frame;
+        EXPECT_FALSE(panel->syncBox()->isEnabled()) << c.frame;
+    }
+    gController.SetCurrentTime(10);
+    panel->UpdateControl();
+    EXPECT_DOUBLE_EQ(panel->valueBox()->value(), 4);
+
+    // At frame 15 the right box retypes the key at 20, in one undo step, its handles reset.
+    gController.SetCurrentTime(15);
+    panel->UpdateControl();
+    const size_t steps = undo()->undoStack().size();
+    panel->rightInterpolationBox()->setCurrentIndex(indexOf(KvInterpolationType::easeIn));
+    EXPECT_EQ(list(K::POSX)->equalKey(20)->ipType, KvInterpolationType::easeIn);
+    EXPECT_EQ(undo()->undoStack().size(), steps + 1);
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(list(K::POSX)->equalKey(20)->ipType, KvInterpolationType::bezier);
+    panel->UpdateControl();
+    panel->leftInterpolationBox()->setCurrentIndex(indexOf(KvInterpolationType::none));
+    EXPECT_EQ(list(K::POSX)->equalKey(10)->ipType, KvInterpolationType::none);
+}
+
+TEST_F(CurveEditing, PageKeysMoveTheGraphByAStepNotPastTheTop)
+{
+    key(K::POSX, 0, 0);
+    key(K::POSX, 10, 400);
+    show(K::POSX);
+    QScrollBar* bar = panel->scrollBox()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 300);
+    panel->scrollBox()->setFocus();
+    QApplication::processEvents();
+    panel->SetVerticalScroll(50);
+    const int step = std::max(100, static_cast<int>(0.4 * (panel->scrollBox()->height() - 20)));
+    QTest::keyClick(panel->scrollBox(), Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(panel->scrollBox(), Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), std::min(step, bar->maximum()));
+    // End brings the smallest value to the middle, Home the largest.
+    QTest::keyClick(panel->scrollBox(), Qt::Key_Home);
+    const int home = bar->value();
+    QTest::keyClick(panel->scrollBox(), Qt::Key_End);
+    EXPECT_GT(bar->value(), home);
 }
 
 }  // namespace

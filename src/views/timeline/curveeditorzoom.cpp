@@ -1,0 +1,316 @@
+// The curve editor's graph size, the values it shows for keys and frames, the zoom steps, the
+// fits to keys and the show and hide commands.
+
+#include "views/timeline/curveeditergadget.h"
+
+#include "edit/controllers/controller.h"
+#include "foundation/math/kvmath.h"
+#include "gui/commands/gui.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/attr/value/attrvalue.h"
+
+#include <QCursor>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The wheel's zoom setting keeps its default for the program's life.
+constexpr double kZoomMulFactorByWheel = 1.25;
+
+double zoomFactor() { return KvCurveZoomFactor(kZoomMulFactorByWheel); }
+
+}  // namespace
+
+double CurveEditerGadget::visibleWidth() const
+{
+    return m_scrollBox->width() - vBarWidth();
+}
+
+double CurveEditerGadget::visibleHeight() const
+{
+    return std::max(0, m_scrollBox->height() - m_frameLabelHeight - hBarHeight());
+}
+
+int CurveEditerGadget::CalcGraphSize()
+{
+    if (!m_pKeyList)
+        return 0;
+    KvCurveViewport view = viewport();
+    view.frameLabelHeight = m_frameLabelHeight;
+    const int oldZero = static_cast<int>(std::ceil(m_zeroY));
+    const int oldHeight = m_image->height();
+    const KvCurveGraphSize size = KvCalcCurveGraphSize(view, static_cast<int>(visibleHeight()));
+    m_padding = view.padding;
+    m_zeroY = size.zeroYPixels;
+    if (size.width != m_image->width() || size.height != m_image->height())
+        m_image->resize(size.width, size.height);
+    return (oldZero - size.zeroYPixels) + (size.height - oldHeight);
+}
+
+float CurveEditerGadget::ToUnitValue(const KvAttrKeyList*, float v) const { return v; }
+
+float CurveEditerGadget::GetKeyValue(const KvAttrKeyList* list, const KvKeyframe* key) const
+{
+    if (!list || !key)
+        return 0;
+    const KvAttrKeyList* shown = m_pPaintKeyList ? m_pPaintKeyList : list;
+    const KvAttributeTraits* traits = traitsOf(static_cast<int>(shown->attrKind()));
+    float v = 0;
+    if (traits) {
+        switch (traits->valueType) {
+        case KvValueType::boolean:
+        case KvValueType::integer:
+            v = KvKeyframeNumber(key);
+            break;
+        case KvValueType::decimal:
+            // Shown to two decimals, cut downwards; a hair's width below a hundredth is kept.
+            v = static_cast<float>(KvMath::RoundTo(ToUnitValue(shown, KvKeyframeNumber(key)) + 1e-6, -2));
+            break;
+        default:
+            break;
+        }
+    }
+    return m_minValue <= m_maxValue ? std::min(std::max(v, m_minValue), m_maxValue) : v;
+}
+
+float CurveEditerGadget::GetFrameValue(const KvAttrKeyList* list, int frame) const
+{
+    if (!list)
+        return 0;
+    const KvAttributeTraits* traits = traitsOf(static_cast<int>(list->attrKind()));
+    float v = 0;
+    if (traits) {
+        switch (traits->valueType) {
+        case KvValueType::boolean: {
+            bool b = false;
+            list->value(frame, &b);
+            v = b ? 1 : 0;
+            break;
+        }
+        case KvValueType::integer: {
+            int i = 0;
+            list->value(frame, &i);
+            v = static_cast<float>(i);
+            break;
+        }
+        case KvValueType::decimal: {
+            float f = 0;
+            list->value(frame, &f);
+            v = static_cast<float>(KvMath::RoundTo(ToUnitValue(list, f) + 1e-6, -2));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return m_minValue <= m_maxValue ? std::min(std::max(v, m_minValue), m_maxValue) : v;
+}
+
+void CurveEditerGadget::SetVerticalScroll(float pixels)
+{
+    m_scrollBox->verticalScrollBar()->setValue(std::max(0, static_cast<int>(pixels)));
+}
+
+// ---- zoom steps
+
+void CurveEditerGadget::ZoomChangeHV(int direction, bool atMouse)
+{
+    const QPoint mouse = m_scrollBox->mapFromGlobal(QCursor::pos());
+    QScrollBar* hBar = m_scrollBox->horizontalScrollBar();
+    QScrollBar* vBar = m_scrollBox->verticalScrollBar();
+    const double w = visibleWidth();
+    double a = atMouse ? mouse.x() - 2 : w / 2;
+    double rx = w >= m_image->width() ? 0 : (hBar->value() + a) / m_image->width();
+    const double h = visibleHeight();
+    double b = mouse.y() - 2;
+    double ry = (vBar->value() + b) / m_image->height();
+    const double f = zoomFactor();
+    const auto graphHeight = [this] {
+        return std::max(100.0, std::ceil(m_frameLabelHeight + (m_viewMaxMargin + m_padding) * double(m_scaleY) +
+                                         (std::fabs(m_viewMinMargin) + m_padding) * double(m_scaleY)));
+    };
+    if (direction > 0) {
+        if (m_scaleX < 800) {
+            m_scaleX = static_cast<float>(m_scaleX * f);
+            a += 10;
+        }
+        if (m_scaleY < 800) {
+            m_scaleY = static_cast<float>(m_scaleY * f);
+            b -= 2;
+        }
+    } else if (direction < 0) {
+        if (m_scaleX > 1) {
+            m_scaleX = static_cast<float>(m_scaleX / f);
+            a -= 10;
+            if (w >= std::max(100.0, std::ceil(m_frameCount * double(m_scaleX) + m_leftMargin)))
+                rx = 0;
+        }
+        if (m_scaleY > 0.025) {
+            m_scaleY = static_cast<float>(m_scaleY / f);
+            b += 2;
+            if (h >= graphHeight())
+                ry = 0;
+        }
+    }
+    CalcGraphSize();
+    hBar->setValue(static_cast<int>(std::clamp(rx * m_image->width() - a, 0.0, double(m_image->width()))));
+    vBar->setValue(static_cast<int>(std::clamp(ry * m_image->height() - b, 0.0, double(m_image->height()))));
+    KvGUI::SetCommandEnabled("CeZoomInH", m_scaleX < 800);
+    KvGUI::SetCommandEnabled("CeZoomOutH", m_scaleX > 1);
+    KvGUI::SetCommandEnabled("CeZoomInV", m_scaleY < 800);
+    KvGUI::SetCommandEnabled("CeZoomOutV", m_scaleY > 0.1);
+    m_image->update();
+}
+
+void CurveEditerGadget::ZoomChangeH(int direction, bool atMouse)
+{
+    static const int kSteps[] = {4, 7, 10, 15, 20, 30, 40, 50, 60};
+    const QPoint mouse = m_scrollBox->mapFromGlobal(QCursor::pos());
+    QScrollBar* hBar = m_scrollBox->horizontalScrollBar();
+    const double w = visibleWidth();
+    double a = atMouse ? mouse.x() - 2 : w / 2;
+    const double rx = w >= m_image->width() ? 0 : (hBar->value() + a) / m_image->width();
+    const int now = static_cast<int>(m_scaleX);
+    const int* at = std::find(std::begin(kSteps), std::end(kSteps), now);
+    int next = 0;
+    if (direction > 0) {
+        next = at == std::end(kSteps) ? 30 : (at + 1 == std::end(kSteps) ? *at : at[1]);
+        a += 10;
+    } else {
+        next = at == std::end(kSteps) ? 15 : (at == std::begin(kSteps) ? *at : at[-1]);
+        a -= 10;
+    }
+    m_scaleX = static_cast<float>(next);
+    CalcGraphSize();
+    hBar->setValue(static_cast<int>(std::clamp(rx * m_image->width() - a, 0.0, double(m_image->width()))));
+    KvGUI::SetCommandEnabled("CeZoomInH", m_scaleX < 60);
+    KvGUI::SetCommandEnabled("CeZoomOutH", m_scaleX > 4);
+}
+
+void CurveEditerGadget::ZoomChangeV(int direction, bool atMouse)
+{
+    const QPoint mouse = m_scrollBox->mapFromGlobal(QCursor::pos());
+    QScrollBar* vBar = m_scrollBox->verticalScrollBar();
+    const double h = visibleHeight();
+    double b = atMouse ? mouse.y() : h / 2;
+    double ry = (vBar->value() + b) / m_image->height();
+    const auto graphHeight = [this](double scale) {
+        return std::max(100.0, std::ceil(m_frameLabelHeight + (m_viewMaxMargin + m_padding) * scale +
+                                         (std::fabs(m_viewMinMargin) + m_padding) * scale));
+    };
+    if (direction > 0) {
+        if (m_scaleY < 200) {
+            m_scaleY = static_cast<float>(m_scaleY * zoomFactor());
+            b -= 2;
+        }
+    } else if (direction < 0 && m_scaleY > 0.025 && graphHeight(m_scaleY) > h && graphHeight(m_scaleY / 2.0) > h) {
+        m_scaleY = static_cast<float>(m_scaleY / zoomFactor());
+        b += 2;
+        if (!(graphHeight(m_scaleY) > h))
+            ry = 0;
+    }
+    CalcGraphSize();
+    vBar->setValue(static_cast<int>(std::clamp(ry * m_image->height() - b, 0.0, double(m_image->height()))));
+    KvGUI::SetCommandEnabled("CeZoomInV", m_scaleY < 100);
+    KvGUI::SetCommandEnabled("CeZoomOutV", m_scaleY > 0.1);
+}
+
+void CurveEditerGadget::ZoomInH()
+{
+    ZoomChangeH(+1, false);
+    m_image->update();
+}
+
+void CurveEditerGadget::ZoomOutH()
+{
+    ZoomChangeH(-1, false);
+    m_image->update();
+}
+
+void CurveEditerGadget::ZoomInV()
+{
+    ZoomChangeV(+1, false);
+    m_image->update();
+}
+
+void CurveEditerGadget::ZoomOutV()
+{
+    ZoomChangeV(-1, false);
+    m_image->update();
+}
+
+// ---- fits to keys
+
+void CurveEditerGadget::ZoomKeysIn(const std::vector<KeyRef>& keys)
+{
+    float vmin = 0, vmax = 0;
+    int fmin = 0, fmax = 0;
+    GetMinMaxValue(keys, &vmin, &vmax, &fmin, &fmax);
+    const KvAttributeTraits* traits = traitsOf(m_currentKind);
+    const double s = traits ? traits->step : 1;
+    const double lo = vmin - s, hi = vmax + s;
+    m_scaleY = static_cast<float>(std::max(0.001, visibleHeight() / (hi - lo > 0 ? hi - lo : 1)));
+    const int first = fmin >= 2 ? fmin : 1;
+    int left = 0, right = 0;
+    if (fmax - (first - 1) >= 5) {
+        left = first - 1;
+        right = fmax;
+    } else {
+        left = first - 3;
+        right = fmax + 2;
+    }
+    const int rightEdge = right < m_frameCount ? right + 1 : m_frameCount;
+    const double w = std::max(0.0, m_scrollBox->width() - m_leftMargin - double(vBarWidth()));
+    const int span = rightEdge - left;
+    m_scaleX = static_cast<float>(std::max(0.001, span != 0 ? w / span : w));
+    CalcGraphSize();
+    SetVerticalScroll(static_cast<float>(std::max(0.0, std::ceil((m_viewMaxMargin - hi + m_padding) * m_scaleY))));
+    m_scrollBox->horizontalScrollBar()->setValue(
+        static_cast<int>(std::max(0.0, (left + 1) * double(m_scaleX) - m_leftMargin)));
+}
+
+void CurveEditerGadget::ZoomKeysSelectedOrInPlaybackRange()
+{
+    int start = 0, end = 0;
+    const int length = gController.GetPlayRange(&start, &end);
+    if (!m_keySelection.empty()) {
+        if (m_pKeyList)
+            ZoomKeysIn(std::vector<KeyRef>(m_keySelection.begin(), m_keySelection.end()));
+    } else if (length > 0 && end >= start) {
+        if (m_pKeyList) {
+            updateVisibleAttrKeyListMap(true);
+            std::vector<KeyRef> keys;
+            for (KvAttrKeyList* list : visibleKeyLists()) {
+                std::vector<KvKeyframe*> found;
+                list->enumKeys(&found, start, end);
+                for (const KvKeyframe* key : found)
+                    keys.push_back({list, key});
+            }
+            ZoomKeysIn(keys);
+        }
+    } else {
+        ZoomValuesInFrames(m_visibleFirstFrame, m_visibleLastFrame);
+    }
+    m_image->update();
+}
+
+// ---- show and hide all
+
+void CurveEditerGadget::setAllParts(bool shown)
+{
+    for (int i = 0; i < m_listWidgetPart->count(); ++i)
+        m_listWidgetPart->item(i)->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+}
+
+void CurveEditerGadget::setAllAttributes(bool shown)
+{
+    for (int i = 0; i < m_treeWidgetAttr->topLevelItemCount(); ++i)
+        m_treeWidgetAttr->topLevelItem(i)->setCheckState(1, shown ? Qt::Checked : Qt::Unchecked);
+}
