@@ -27,6 +27,7 @@
 #include "app/shell/mainwindowstate.h"
 #include "app/shell/openglcontroller.h"
 #include "views/attributes/attributewidget.h"
+#include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellmapwidget.h"
 #include "views/canvas/layoutgadget.h"
@@ -306,6 +307,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     KeyBindEditorDialog::getInstance()->Restore();
     PreviewDialog::createInstance(this);
     PreviewDialog::getInstance()->Restore();
+    gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
     KvGUI::SetCommandChecked("PreviewToggleLoop", true);
     KvPrevGuard::getInstance()->SetHandle(this);
     setAcceptDrops(true);

@@ -370,6 +370,8 @@ void KvShellViewPort::cellListUpdateCell(KvCell* cell) { KvCellListUpdateCell(ce
 
 void KvShellViewPort::cellListsRefreshItemHeight() { KvCellListRefreshItemHeight(); }
 
+void KvShellViewPort::updateCell(KvCell*) { KvCellEditorUpdate(); }
+
 void KvShellViewPort::cellMapViewRebuild(KvCellMap* map) { KvCellMapViewRebuild(map); }
 
 void KvShellViewPort::cellMapViewSetCurrentCell(KvCell* cell) { KvCellMapViewSetCurrentCell(cell); }

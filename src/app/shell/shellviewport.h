@@ -62,6 +62,7 @@ public:
     void cellListSetSelection(const std::vector<KvCell*>& cells) override;
     void cellListUpdateCell(KvCell* cell) override;
     void cellListsRefreshItemHeight() override;
+    void updateCell(KvCell* cell) override;
     void cellMapViewRebuild(KvCellMap* map) override;
     void cellMapViewSetCurrentCell(KvCell* cell) override;
     void cellMapViewCellUpdate(KvCell* cell) override;

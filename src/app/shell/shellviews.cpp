@@ -26,6 +26,7 @@
 #include "gui/tools/namewithiconeditdialog.h"
 #include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolfloating.h"
+#include "views/cellmap/celldialogsview.h"
 #include "views/cellmap/cellviews.h"
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutgadget.h"
@@ -146,6 +147,16 @@ bool openValueDialog(const KvWindowCall& call)
     return KvOpenAttrEditDialog(kind);
 }
 } // namespace
+
+bool KvShellUndoPlaybackViews::cellReferenceDialog(KvProject* project, KvCell* start,
+                                                   const std::string& tag, KvCell** chosen,
+                                                   std::string* chosenTag)
+{
+    if (!gMainFormUnit || !project)
+        return IKvUndoPlaybackViews::cellReferenceDialog(project, start, tag, chosen, chosenTag);
+    *chosen = KvPickCell(gMainFormUnit, start, &project->settings().cellTags, tag, chosenTag);
+    return *chosen != nullptr;
+}
 
 bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
 {
