@@ -202,8 +202,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"CeZoomOut", "21.107"},
     {"CeZoomOutH", "21.107"},
     {"CeZoomOutV", "21.107"},
-    {"CellMapAutoCell", "23.113"},
-    {"CellMapSetting", "23.113"},
     {"ChangeCellmapReference", "34.107"},
     {"ChangeInterpolationType", "25.102"},
     {"ChangeCellmapReferenceSelected", "34.107"},
