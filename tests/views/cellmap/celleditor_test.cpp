@@ -5,6 +5,7 @@
 
 #include "edit/cellmap/celldialogs.h"
 #include "foundation/qtsupport/guistring.h"
+#include "gui/commands/command.h"
 #include "gui/commands/gui.h"
 #include "gui/widgets/anchorbutton.h"
 #include "gui/widgets/integeredit.h"
@@ -391,4 +392,39 @@ TEST(CellEditor, ThePortAndTheWindowRouteReachTheEditor)
     f.cells[0]->pivot = KvVector2(0.0f, 0.0f);
     KvCellEditorUpdate();
     EXPECT_FLOAT_EQ(f.editor->pivot().x, 0.5f);
+}
+
+TEST(CellEditor, TheOptionBoxesWriteTheirOptionsAndTheKeepPivotBoxRunsItsCommand)
+{
+    EditorFixture f({{0, 0, 10, 10}});
+    KvOption& o = *KvOption::getInstance();
+    OptionScope<bool> adjust(o.adjustXYPosAfterCellPivotChange, true);
+    OptionScope<bool> locked(o.adjustXYPosEvenIfPartsAreLocked, false);
+    OptionScope<bool> keep(o.keepPivotPosition, false);
+    f.open(f.cells[0]);
+    auto* after = child<QCheckBox>(f.editor, "CheckBox_CellEditAdjustXYPosAfterCellPivotChange");
+    auto* even = child<QCheckBox>(f.editor, "CheckBox_CellEditAdjustXYPosEvenIfPartsAreLocked");
+    auto* keepBox = child<QCheckBox>(f.editor, "checkBox");
+    EXPECT_TRUE(after->isChecked());
+    EXPECT_TRUE(even->isEnabled());
+    EXPECT_TRUE(keepBox->isHidden());
+
+    after->click();
+    EXPECT_FALSE(o.adjustXYPosAfterCellPivotChange);
+    EXPECT_FALSE(even->isEnabled());
+    after->click();
+    even->click();
+    EXPECT_TRUE(o.adjustXYPosEvenIfPartsAreLocked);
+
+    // The box runs the command, which flips the option; a box already matching does nothing.
+    std::vector<std::string> run;
+    kvtest::HookScope commands(&KvCommand::setDispatchHook,
+                               KvCommand::DispatchHook([&](QWidget*, const QString& name, const QString&) {
+                                   run.push_back(name.toStdString());
+                               }));
+    keepBox->setChecked(true);
+    EXPECT_EQ(run, std::vector<std::string>{"CmToggleAnchorPivotPos"});
+    o.keepPivotPosition = true;
+    f.editor->updateCheckBoxes();
+    EXPECT_EQ(run.size(), 1u);
 }

@@ -7,6 +7,7 @@
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/translations.h"
 #include "gui/qtsupport/windowstate.h"
+#include "model/mime/mimetype.h"
 #include "model/options/option.h"
 #include "model/settings/projectsettings.h"
 #include "views/cellmap/celldialogsview.h"
@@ -14,6 +15,7 @@
 #include "views/cellmap/cellviews.h"
 
 #include <QComboBox>
+#include <QDataStream>
 #include <QCursor>
 #include <QFile>
 #include <QJsonDocument>
@@ -323,4 +325,22 @@ TEST(CellPicker, ThePickerOfTheCellPathEditorStartsAtTheCellAndAnswersTheCurrent
     std::string tag = "unchanged";
     EXPECT_EQ(KvPickCell(nullptr, f.hero, &f.sheet.project->settings().cellTags, "", &tag), f.mesh);
     EXPECT_EQ(tag, "");
+}
+
+TEST(CellPicker, RowsAreNotDraggableAndCarryTheCellAndRowAddresses)
+{
+    PickerFixture f;
+    CellReferenceDialog d;
+    CellSelectorParams p = f.nonModal();
+    d.Execute(&p, CellReferenceFormDispType::AllCells);
+    auto* row = static_cast<CellRefListItem*>(d.cellList()->item(0));
+    EXPECT_FALSE(row->flags() & Qt::ItemIsDragEnabled);
+    EXPECT_EQ(row->getMimeType(), KvMimeType::Cell);
+    QByteArray data = row->getMimeData();
+    QDataStream in(&data, QIODevice::ReadOnly);
+    qint64 cell = 0, item = 0;
+    in >> cell >> item;
+    EXPECT_EQ(cell, static_cast<qint64>(reinterpret_cast<quintptr>(f.plain)));
+    EXPECT_EQ(item, static_cast<qint64>(reinterpret_cast<quintptr>(row)));
+    d.hide();
 }
