@@ -5,6 +5,9 @@
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/framecontrolselection.h"
+#include "gui/widgets/anchorbutton.h"
+#include "model/undo/globalundobuffer.h"
+#include "support/wholefile.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
@@ -27,7 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+
 #include <filesystem>
+#include <utility>
 #include <string>
 
 namespace {
@@ -144,4 +150,58 @@ TEST(EditorAsMain, OpenCellReferenceSelectorSetsThePickedCellAtTheCurrentFrame)
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->name(), "arm");
     EXPECT_EQ(cellAt(animation, arm, 2)->name(), "body");
+}
+
+TEST(EditorAsMain, AnAnchorInTheCellEditorIsOneStepThatOneUndoTakesBack)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    KvCellMap* hero = project->getCellMapByName("hero");
+    ASSERT_NE(hero, nullptr);
+    gController.SetCurrentCellMap(hero, true);
+    KvCell* body = hero->findCellByName("body");
+    ASSERT_NE(body, nullptr);
+    gController.SetCurrentCell(body, true, true, true);
+    QApplication::processEvents();
+    KvAnimePack* pack = nullptr;
+    for (const auto& [path, file] : project->animePacks())
+        if (auto* each = dynamic_cast<KvAnimePack*>(file); each && !pack)
+            pack = each;
+    ASSERT_NE(pack, nullptr);
+    const std::string out = QDir::tempPath().toStdString() + "/kvprogram-celldialogs-out.kvae";
+    auto saved = [&] {
+        const std::string filePath = pack->filePath;
+        const bool dirty = pack->isDirty();
+        pack->saveToFile(out, KvFileIoOption(false), false);
+        pack->filePath = filePath;
+        pack->setDirty_(dirty);
+        return kvtest::readFile(out);
+    };
+    KvOption& o = *KvOption::getInstance();
+    const bool adjust = std::exchange(o.adjustXYPosAfterCellPivotChange, true);
+    const std::string before = saved();
+    const KvVector2 pivot = body->pivot;
+    ASSERT_TRUE(gUndoBuffer);
+    const size_t steps = gUndoBuffer->undoStack().size();
+
+    QListWidgetItem* entry = celllistWidget::m_pForm->listBox()->currentItem();
+    ASSERT_NE(entry, nullptr);
+    emit celllistWidget::m_pForm->listBox()->itemDoubleClicked(entry);
+    CellEditorDialog* editor = CellEditorDialog::existing();
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->findChild<KvAnchorButton*>("PivotButton")->box(34)->click();
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(body->pivot.x, 0.5f);
+    EXPECT_FLOAT_EQ(body->pivot.y, -0.5f);
+    EXPECT_EQ(gUndoBuffer->undoStack().size(), steps + 1);
+
+    ASSERT_TRUE(gUndoBuffer->undo());
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(body->pivot.x, pivot.x);
+    EXPECT_FLOAT_EQ(body->pivot.y, pivot.y);
+    EXPECT_EQ(saved(), before);
+    // The editor follows the undo through the undo updater.
+    EXPECT_FLOAT_EQ(editor->pivot().x, pivot.x);
+    o.adjustXYPosAfterCellPivotChange = adjust;
+    editor->close();
 }
