@@ -428,3 +428,22 @@ TEST(CellEditor, TheOptionBoxesWriteTheirOptionsAndTheKeepPivotBoxRunsItsCommand
     f.editor->updateCheckBoxes();
     EXPECT_EQ(run.size(), 1u);
 }
+
+TEST(CellEditor, ATrackpadScrollIsThinnedOutBeforeItZooms)
+{
+    EditorFixture f({{0, 0, 10, 10}});
+    f.open(f.cells[0]);
+    // X11 sends no scroll phases; a gesture is made here: its start passes whole, then one
+    // update in two, and its end never.
+    auto send = [&](Qt::ScrollPhase phase) {
+        const QPointF at(10, 10);
+        QWheelEvent e(at, f.image()->mapToGlobal(at), QPoint(0, 8), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, phase, false, Qt::MouseEventSynthesizedBySystem);
+        QApplication::sendEvent(f.image(), &e);
+    };
+    send(Qt::ScrollBegin);
+    for (int i = 0; i < 4; ++i)
+        send(Qt::ScrollUpdate);
+    send(Qt::ScrollEnd);
+    EXPECT_EQ(f.editor->zoom(), 160);
+}
