@@ -3,6 +3,7 @@
 #include "edit/controllers/modelcontroller.h"
 #include "views/cellmap/celldialogsview.h"
 #include "views/canvas/layoutcore.h"
+#include "views/popups/collapsiblebox.h"
 #include "views/canvas/layoutcoreholder.h"
 #include "views/timeline/attrvalueeditor.h"
 #include "views/valuedialogs/attreditdialog.h"
@@ -23,6 +24,11 @@ void KvInstallViewHooks()
     // the mesh editor that the cell list opens.
     static KvViewCellDialogs cellDialogs;
     KvSetCellDialogs(&cellDialogs);
+    // The cell-path editor of the attribute panel picks its cell in the cell picker.
+    KvCellPathPropertyEdit::setCellPickerHook(
+        [](QWidget* parent, KvCell* initial, const std::vector<KvTag>* tags) {
+            return KvPickCell(parent, initial, tags);
+        });
     // The time line opens the value dialogs the main window created.
     static KvAttrValueDialogOpener valueDialogs;
     KvSetAttrValueEditor(&valueDialogs);

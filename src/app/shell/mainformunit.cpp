@@ -30,6 +30,7 @@
 #include "app/shell/mainwindowstate.h"
 #include "app/shell/openglcontroller.h"
 #include "views/attributes/attributewidget.h"
+#include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellmapwidget.h"
 #include "views/canvas/layoutgadget.h"
@@ -324,6 +325,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     snippets->setToolBar(m_form->toolBarSnippet);
     snippets->reload();
     PreviewDialog::getInstance()->Restore();
+    gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
     KvGUI::SetCommandChecked("PreviewToggleLoop", true);
     snippets->Restore();
     KvPrevGuard::getInstance()->SetHandle(this);

@@ -544,6 +544,8 @@ void KvShellViewPort::instanceListCurrentAnimationChange()
 
 void KvShellViewPort::instanceListThumbnailClear() { KvInstanceListThumbnailClear(); }
 
+void KvShellViewPort::updateCell(KvCell*) { KvCellEditorUpdate(); }
+
 void KvShellViewPort::cellMapViewRebuild(KvCellMap* map) { KvCellMapViewRebuild(map); }
 
 void KvShellViewPort::cellMapViewSetCurrentCell(KvCell* cell) { KvCellMapViewSetCurrentCell(cell); }

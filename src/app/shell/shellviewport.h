@@ -88,6 +88,7 @@ public:
     void instanceListRebuildAnimeList() override;
     void instanceListCurrentAnimationChange() override;
     void instanceListThumbnailClear() override;
+    void updateCell(KvCell* cell) override;
     void cellMapViewRebuild(KvCellMap* map) override;
     void cellMapViewSetCurrentCell(KvCell* cell) override;
     void cellMapViewCellUpdate(KvCell* cell) override;

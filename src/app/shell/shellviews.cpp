@@ -33,6 +33,7 @@
 #include "gui/tools/namewithiconeditdialog.h"
 #include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolfloating.h"
+#include "views/cellmap/celldialogsview.h"
 #include "views/cellmap/cellviews.h"
 #include "views/templates/tmplatecontainerview.h"
 #include "views/canvas/layoutcore.h"
@@ -200,6 +201,16 @@ bool openBatchTool(const std::string& operation, KvProject* project)
     return true;
 }
 } // namespace
+
+bool KvShellUndoPlaybackViews::cellReferenceDialog(KvProject* project, KvCell* start,
+                                                   const std::string& tag, KvCell** chosen,
+                                                   std::string* chosenTag)
+{
+    if (!gMainFormUnit || !project)
+        return IKvUndoPlaybackViews::cellReferenceDialog(project, start, tag, chosen, chosenTag);
+    *chosen = KvPickCell(gMainFormUnit, start, &project->settings().cellTags, tag, chosenTag);
+    return *chosen != nullptr;
+}
 
 bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
 {

@@ -71,6 +71,9 @@ public:
                               int frame) override;
     // The rendering dialog over the main window.
     void openRenderingDialog() override;
+    // The cell picker over the main window; true when a cell was current as it closed.
+    bool cellReferenceDialog(KvProject* project, KvCell* start, const std::string& tag,
+                             KvCell** chosen, std::string* chosenTag) override;
 };
 
 // The tool dialogs the shell answers while the main window exists; the others keep the

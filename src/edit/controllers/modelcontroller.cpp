@@ -89,15 +89,21 @@ void KvModelController::performAction_(KvObject* target, KvUndoObject* undo)
     target->setDirty_(true);
 }
 
+namespace {
+// Scopes nest: only the outermost opens and closes the entry, so an edit made of several
+// grouped edits stays one step.
+int gGlobalGroupDepth = 0;
+} // namespace
+
 KvGlobalUndoGroupScope::KvGlobalUndoGroupScope()
 {
-    if (gUndoBuffer)
+    if (gGlobalGroupDepth++ == 0 && gUndoBuffer)
         gUndoBuffer->beginGrouping();
 }
 
 KvGlobalUndoGroupScope::~KvGlobalUndoGroupScope()
 {
-    if (gUndoBuffer)
+    if (--gGlobalGroupDepth == 0 && gUndoBuffer)
         gUndoBuffer->endGrouping();
 }
 

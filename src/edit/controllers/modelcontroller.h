@@ -560,7 +560,8 @@ public:
     KvUndoGroupScope& operator=(const KvUndoGroupScope&) = delete;
 };
 
-// One entry of the cross-file history for the life of the scope (when there is a history).
+// One entry of the cross-file history for the life of the outermost scope (when there is a
+// history).
 class KvGlobalUndoGroupScope {
 public:
     KvGlobalUndoGroupScope();

@@ -3,7 +3,10 @@
 #include "gui/tools/inputindexednamedialog.h"
 #include "gui/tools/inputrectdialog.h"
 #include "gui/widgets/mainwindowhook.h"
+#include "model/cell/cell.h"
+#include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/cellmapautocelldialog.h"
+#include "views/cellmap/cellreferencedialog.h"
 #include "views/cellmap/cellmapsettingdialog.h"
 #include "views/cellmap/celltageditordialog.h"
 #include "views/meshedit/mesheditordialog.h"
@@ -14,6 +17,25 @@ namespace {
 // Dialogs need the widget application; the road without windows has none.
 bool canShow() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 } // namespace
+
+KvCell* KvPickCell(QWidget* parent, KvCell* initial, const std::vector<KvTag>* tags,
+                   const std::string& tag, std::string* chosenTag)
+{
+    if (!canShow())
+        return nullptr;
+    if (!parent)
+        parent = KvGetMainWindowWidget();
+    CellSelectorParams params;
+    params.cell = initial;
+    params.tagList = tags;
+    params.tag = tag;
+    params.parent = parent;
+    CellReferenceDialog dialog(parent);
+    dialog.Execute(&params, CellReferenceFormDispType::AllCells);
+    if (chosenTag)
+        *chosenTag = params.resultTag;
+    return params.resultCell;
+}
 
 bool KvViewCellDialogs::showAutoCellDialog(KvCellMap* map)
 {
@@ -44,6 +66,26 @@ bool KvViewCellDialogs::showMeshEditor(KvCell* cell)
     MeshEditorDialog dialog(KvGetMainWindowWidget());
     dialog.Open(cell);
     return true;
+}
+
+bool KvViewCellDialogs::cellEditorVisible()
+{
+    return CellEditorDialog::existing() && CellEditorDialog::existing()->isVisible();
+}
+
+void KvViewCellDialogs::setCellEditorEnabled(bool on)
+{
+    if (CellEditorDialog* editor = CellEditorDialog::existing())
+        editor->setEnable(on);
+}
+
+void KvViewCellDialogs::editCell(KvCell* cell)
+{
+    if (!cell || !canShow())
+        return IKvCellDialogs::editCell(cell);
+    CellEditorDialog* editor = CellEditorDialog::getInstance();
+    editor->setEnable(true);
+    editor->execute(cell, cell->updateBitmap(), nullptr);
 }
 
 bool KvViewCellDialogs::askIndexedNames(KvIndexedNameRequest& request)

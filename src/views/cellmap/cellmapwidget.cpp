@@ -36,6 +36,7 @@
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -114,6 +115,10 @@ cellmapWidget::cellmapWidget(QWidget* parent) : QWidget(parent)
 
     refreshTimer.setInterval(300);
     connect(&refreshTimer, &QTimer::timeout, this, &cellmapWidget::on_Timer1_timeout);
+    connect(m_wrap, &QComboBox::currentIndexChanged, this,
+            &cellmapWidget::on_comboBoxWrap_currentIndexChanged);
+    connect(m_filter, &QComboBox::currentIndexChanged, this,
+            &cellmapWidget::on_comboBoxFilter_currentIndexChanged);
 
     baseWindowTitle.clear();
     m_pForm = this;
@@ -427,6 +432,7 @@ void cellmapWidget::Rebuild(KvCellMap* map)
     setChecked("CmToggleAnchorPivotPos", KvOption::getInstance()->keepPivotPosition);
     UpdateCellPosSizeMinMax(map);
     UpdateCellPosSizeValue(nullptr);
+    UpdateCellMapWrapFilterValue(map);
     UpdateStatusText(0, 0, false, 0, 0, false);
     placeSelectionOverlay();
     placeBorderOverlay();
@@ -783,6 +789,75 @@ void cellmapWidget::paintBorder(QPainter& painter)
     painter.drawRect(QRect(1, 1, overlay->width() - 2, overlay->height() - 2));
 }
 
+// ---- texture settings
+
+namespace {
+constexpr int kDefaultMode = -9;
+
+void selectValue(QComboBox* box, int value)
+{
+    const int found = box->findData(value);
+    box->setCurrentIndex(found > 0 ? found : 0);
+}
+} // namespace
+
+void cellmapWidget::UpdateCellMapWrapFilterValue(KvCellMap* map)
+{
+    const QSignalBlocker wrap(m_wrap), filter(m_filter);
+    if (!map) {
+        m_wrap->setCurrentIndex(-1);
+        m_filter->setCurrentIndex(-1);
+        m_formWidget2->setEnabled(false);
+        return;
+    }
+    m_formWidget2->setEnabled(true);
+    selectValue(m_wrap, map->overrideTexSettings ? int(map->wrapMode) : kDefaultMode);
+    selectValue(m_filter, map->overrideTexSettings ? int(map->filterMode) : kDefaultMode);
+}
+
+void cellmapWidget::commitCellMapWrapFilter(KvCellMap* map, int wrap, int filter)
+{
+    if (!map)
+        return;
+    const KvProject* project = gController.getProject();
+    const KvTexWrapMode projectWrap = project ? project->settings().wrapMode : KvTexWrapMode::clamp;
+    const KvTexFilterMode projectFilter =
+        project ? project->settings().filterMode : KvTexFilterMode::linear;
+    map->overrideTexSettings = !(wrap == kDefaultMode && filter == kDefaultMode);
+    map->wrapMode = wrap == kDefaultMode ? projectWrap : static_cast<KvTexWrapMode>(wrap);
+    map->filterMode = filter == kDefaultMode ? projectFilter : static_cast<KvTexFilterMode>(filter);
+    map->setDirty_(true);
+    UpdateStatusText(0, 0, false, 0, 0, true);
+}
+
+void cellmapWidget::boxChanged(QComboBox* changed, QComboBox* other)
+{
+    const int value = changed->currentData().isValid() ? changed->currentData().toInt() : kDefaultMode;
+    int otherValue = kDefaultMode;
+    if (value != kDefaultMode && other->currentData().isValid())
+        otherValue = other->currentData().toInt();
+    const bool wrapChanged = changed == m_wrap;
+    commitCellMapWrapFilter(currentCellMap, wrapChanged ? value : otherValue,
+                            wrapChanged ? otherValue : value);
+    UpdateCellMapWrapFilterValue(currentCellMap);
+}
+
+void cellmapWidget::on_comboBoxWrap_currentIndexChanged(int) { boxChanged(m_wrap, m_filter); }
+
+void cellmapWidget::on_comboBoxFilter_currentIndexChanged(int) { boxChanged(m_filter, m_wrap); }
+
+void cellmapWidget::ShowCellMapSettingDialog()
+{
+    if (currentCellMap && KvGetCellDialogs().showCellMapSettingDialog(currentCellMap))
+        UpdateCellMapWrapFilterValue(currentCellMap);
+}
+
+void cellmapWidget::ShowCellMapAutoCellDialog()
+{
+    if (currentCellMap)
+        KvGetCellDialogs().showAutoCellDialog(currentCellMap);
+}
+
 // ---- status
 
 void cellmapWidget::UpdateStatusText(int x, int y, bool withSize, unsigned w, unsigned h,
@@ -1068,6 +1143,8 @@ bool cellmapWidget::runOperation(const std::string& op)
         {"SetDispModeAlpha", &cellmapWidget::SetDispModeAlpha},
         {"DetachCell", &cellmapWidget::DetachCell},
         {"InputCellPosSize", &cellmapWidget::InputCellPosSize},
+        {"ShowCellMapSettingDialog", &cellmapWidget::ShowCellMapSettingDialog},
+        {"ShowCellMapAutoCellDialog", &cellmapWidget::ShowCellMapAutoCellDialog},
         {"OnPaint", &cellmapWidget::OnPaint},
     };
     for (const auto& [name, fn] : table)

@@ -73,6 +73,13 @@ public:
     // The current cell's position and size, and its untrimmed size, typed in a dialog; one
     // undoable change.
     void InputCellPosSize();
+    // The map's texture settings dialog and its automatic cells dialog, only with a map.
+    void ShowCellMapSettingDialog();
+    void ShowCellMapAutoCellDialog();
+    // The wrap and filter boxes show the map's override, "(default)" without one.
+    void UpdateCellMapWrapFilterValue(KvCellMap* map);
+    // Either value -9 (default) switches the override off; not undoable.
+    void commitCellMapWrapFilter(KvCellMap* map, int wrap, int filter);
 
     void SetZoomRate(unsigned index);
     void Zoom(bool zoomIn, bool anchorAtMouse);
@@ -119,6 +126,8 @@ public:
 
 public Q_SLOTS:
     void onExpandedToolWidget(bool expanded);
+    void on_comboBoxWrap_currentIndexChanged(int index);
+    void on_comboBoxFilter_currentIndexChanged(int index);
     void on_Timer1_timeout();
 
 protected:
@@ -188,6 +197,7 @@ private:
     KvFlowBox* m_toolBar = nullptr;
     QComboBox* m_wrap = nullptr;
     QComboBox* m_filter = nullptr;
+    void boxChanged(QComboBox* changed, QComboBox* other);
     QWidget* m_content = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_holder = nullptr;

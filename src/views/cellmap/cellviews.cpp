@@ -1,6 +1,8 @@
 #include "views/cellmap/cellviews.h"
 
+#include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
+#include "views/cellmap/cellreferencedialog.h"
 #include "views/cellmap/cellmapwidget.h"
 
 namespace {
@@ -14,6 +16,8 @@ bool KvCallCellView(const std::string& window, const std::string& operation)
         return list() && list()->runOperation(operation);
     if (window == "cellmapWidget")
         return view() && view()->runOperation(operation);
+    if (window == "CellEditorDialog")
+        return CellEditorDialog::existing() && CellEditorDialog::existing()->runOperation(operation);
     return false;
 }
 
@@ -58,6 +62,8 @@ void KvCellListRefreshItemHeight()
 {
     if (list())
         list()->refreshItemHeight();
+    if (CellReferenceDialog::m_pForm)
+        CellReferenceDialog::m_pForm->refreshItemHeight();
 }
 
 void KvCellListCurrentAnimationChange()
@@ -88,4 +94,10 @@ void KvCellMapViewCellUpdate(KvCell* cell)
 {
     if (view())
         view()->OnCellUpdate(cell);
+}
+
+void KvCellEditorUpdate()
+{
+    if (CellEditorDialog* editor = CellEditorDialog::existing())
+        editor->update();
 }

@@ -11,7 +11,8 @@ class KvCell;
 class KvCellMap;
 class KvTag;
 
-// True when the window ("celllistWidget" or "cellmapWidget") exists and ran the operation.
+// True when the window ("celllistWidget", "cellmapWidget" or "CellEditorDialog") exists and
+// ran the operation.
 bool KvCallCellView(const std::string& window, const std::string& operation);
 // The cells selected in the list, shown by the cell map view.
 void KvSetCellViewSelection(const std::vector<KvCell*>& cells);
@@ -28,3 +29,5 @@ void KvCellListUpdateTagFilter(const std::vector<KvTag>* tags);
 void KvCellMapViewRebuild(KvCellMap* map);
 void KvCellMapViewSetCurrentCell(KvCell* cell);
 void KvCellMapViewCellUpdate(KvCell* cell);
+// The cell editor shows its cell's data again.
+void KvCellEditorUpdate();

@@ -195,11 +195,7 @@ std::string fixtureProject()
 // that will answer it. Their handlers run and reach the window interface's logging answer.
 const std::map<std::string, std::string> kWaiting = {
     {"AddDrawPrioFromSelected", "22.121"},
-    {"CellMapAutoCell", "23.113"},
-    {"CellMapSetting", "23.113"},
-    {"CmToggleAnchorPivotPos", "23.201"},
     {"MultiAnimation", "34.220"},
-    {"SeToggleShowBGColor", "23.201"},
 };
 
 } // namespace

@@ -202,6 +202,29 @@ TEST(CellPivotChange, ACellOfTheSetupAnimationMovesThePartInTheOtherAnimations)
     EXPECT_EQ(f.history.undoStack().size(), 1u);
 }
 
+// Scopes nest: the pivots of two cells changed inside one scope are one step, as the cell
+// editor changes every selected cell.
+TEST(CellPivotChange, TwoCellsChangedInsideOneScopeAreOneStep)
+{
+    PivotOptions options(true, false);
+    PivotFixture f;
+    KvCell* arm = f.map->findCellByName("arm");
+    ASSERT_NE(arm, nullptr);
+    const std::string pack = f.p.saved();
+    const std::string map = f.savedMap();
+    {
+        const KvGlobalUndoGroupScope step;
+        gController.ChangeCellPivot(f.cell, KvVector2(0.1f, -0.45f));
+        gController.SetCurrentCell(arm, false, false, false);
+        gController.ChangeCellPivot(arm, KvVector2(arm->pivot.x + 0.1f, arm->pivot.y));
+        EXPECT_TRUE(f.history.undoStack().empty());
+    }
+    EXPECT_EQ(f.history.undoStack().size(), 1u);
+    ASSERT_TRUE(f.history.undo());
+    EXPECT_EQ(f.p.saved(), pack);
+    EXPECT_EQ(f.savedMap(), map);
+}
+
 // The installed change is the cell edit: one change-info step on the cell's map.
 TEST(CellPivotChange, TheInstalledChangeIsTheCellEdit)
 {

@@ -1,0 +1,207 @@
+// The cell editor and the cell picker in the running editor: "EditCell" opens the editor the
+// main window made on the current cell, its background command reaches it, and
+// "OpenCellReferenceSelector" picks the cell key of the current part at the current frame.
+#include "app/shell/mainformunit.h"
+#include "app/shell/shellcallpoints.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "gui/widgets/anchorbutton.h"
+#include "model/undo/globalundobuffer.h"
+#include "support/wholefile.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/options/option.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "views/cellmap/celleditordialog.h"
+#include "views/cellmap/celllistwidget.h"
+#include "views/cellmap/cellreferencedialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+
+#include <filesystem>
+#include <utility>
+#include <string>
+
+namespace {
+
+bool run(const char* command)
+{
+    return kvshell::executeCommand(QString::fromUtf8(command), gMainFormUnit, QString());
+}
+
+KvProject* openFixture()
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-celldialogs";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
+                            QString::fromStdString(dir + "/game.kvpj"));
+    QApplication::processEvents();
+    return gController.getProject();
+}
+
+KvCell* cellAt(KvAnimation* animation, KvPart* part, int frame)
+{
+    KvPartAnime* anime = animation->anime(part);
+    KvAttrKeyList* list = anime ? anime->keyframes(KvAttributeKind::CELL) : nullptr;
+    KvCellAnime value;
+    return list && list->value(frame, &value) ? value.cell() : nullptr;
+}
+
+} // namespace
+
+TEST(EditorAsMain, EditCellOpensTheMainWindowsCellEditorOnTheCurrentCell)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    KvCellMap* hero = project->getCellMapByName("hero");
+    ASSERT_NE(hero, nullptr);
+    gController.SetCurrentCellMap(hero, true);
+    KvCell* arm = hero->findCellByName("arm");
+    ASSERT_NE(arm, nullptr);
+    gController.SetCurrentCell(arm, true, true, true);
+    QApplication::processEvents();
+
+    CellEditorDialog* editor = CellEditorDialog::existing();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parentWidget(), gMainFormUnit);
+    // A double click on the entry runs "EditCell".
+    QListWidgetItem* entry = celllistWidget::m_pForm->listBox()->currentItem();
+    ASSERT_NE(entry, nullptr);
+    emit celllistWidget::m_pForm->listBox()->itemDoubleClicked(entry);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->cell(), arm);
+
+    bool& shown = KvOption::getInstance()->cellEditViewSettings.showBgColor;
+    const bool before = shown;
+    EXPECT_TRUE(run("SeToggleShowBGColor"));
+    EXPECT_EQ(shown, !before);
+    EXPECT_TRUE(run("SeToggleShowBGColor"));
+    EXPECT_EQ(shown, before);
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST(EditorAsMain, OpenCellReferenceSelectorSetsThePickedCellAtTheCurrentFrame)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    KvAnimation* animation = nullptr;
+    for (const auto& [path, file] : project->animePacks())
+        if (auto* pack = dynamic_cast<KvAnimePack*>(file); pack && !animation)
+            animation = pack->anime("run");
+    ASSERT_NE(animation, nullptr);
+    gController.SetCurrentAnimation(animation);
+    KvPart* arm = animation->pack()->model()->findPart("arm");
+    ASSERT_NE(arm, nullptr);
+    gController.SetCurrentPart(arm, -1, true);
+    gController.SetCurrentTime(4);
+    // The arm selected in the time line's part tree: the change lands at the current frame.
+    QApplication::processEvents();
+    KvFrameControlSelection selection;
+    selection.AddTreePartSelection(arm);
+    gController.SetFrameControlSelection(selection);
+    KvFrameControlSelection shown;
+    ASSERT_TRUE(gController.GetFrameControlSelection(shown));
+    ASSERT_NE(shown.treePartSelection, nullptr);
+    KvCell* before = cellAt(animation, arm, 4);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(before->name(), "body");
+
+    std::string offered;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, &offered] {
+        auto* picker = qobject_cast<CellReferenceDialog*>(QApplication::activeModalWidget());
+        if (!picker || !picker->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        // The start cell's map is current; a double click on "arm" picks it.
+        for (int i = 0; i < picker->cellList()->count(); ++i) {
+            auto* row = static_cast<CellRefListItem*>(picker->cellList()->item(i));
+            offered += row->cell()->name() + ";";
+            if (row->cell()->name() == "arm") {
+                picker->cellList()->setCurrentItem(row);
+                emit picker->cellList()->itemDoubleClicked(row);
+                return;
+            }
+        }
+        picker->close();
+    });
+    timer->start();
+    EXPECT_TRUE(run("OpenCellReferenceSelector"));
+    EXPECT_EQ(offered, "body;arm;");
+    KvCell* after = cellAt(animation, arm, 4);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->name(), "arm");
+    EXPECT_EQ(cellAt(animation, arm, 2)->name(), "body");
+}
+
+TEST(EditorAsMain, AnAnchorInTheCellEditorIsOneStepThatOneUndoTakesBack)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    KvCellMap* hero = project->getCellMapByName("hero");
+    ASSERT_NE(hero, nullptr);
+    gController.SetCurrentCellMap(hero, true);
+    KvCell* body = hero->findCellByName("body");
+    ASSERT_NE(body, nullptr);
+    gController.SetCurrentCell(body, true, true, true);
+    QApplication::processEvents();
+    KvAnimePack* pack = nullptr;
+    for (const auto& [path, file] : project->animePacks())
+        if (auto* each = dynamic_cast<KvAnimePack*>(file); each && !pack)
+            pack = each;
+    ASSERT_NE(pack, nullptr);
+    const std::string out = QDir::tempPath().toStdString() + "/kvprogram-celldialogs-out.kvae";
+    auto saved = [&] {
+        const std::string filePath = pack->filePath;
+        const bool dirty = pack->isDirty();
+        pack->saveToFile(out, KvFileIoOption(false), false);
+        pack->filePath = filePath;
+        pack->setDirty_(dirty);
+        return kvtest::readFile(out);
+    };
+    KvOption& o = *KvOption::getInstance();
+    const bool adjust = std::exchange(o.adjustXYPosAfterCellPivotChange, true);
+    const std::string before = saved();
+    const KvVector2 pivot = body->pivot;
+    ASSERT_TRUE(gUndoBuffer);
+    const size_t steps = gUndoBuffer->undoStack().size();
+
+    QListWidgetItem* entry = celllistWidget::m_pForm->listBox()->currentItem();
+    ASSERT_NE(entry, nullptr);
+    emit celllistWidget::m_pForm->listBox()->itemDoubleClicked(entry);
+    CellEditorDialog* editor = CellEditorDialog::existing();
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->findChild<KvAnchorButton*>("PivotButton")->box(34)->click();
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(body->pivot.x, 0.5f);
+    EXPECT_FLOAT_EQ(body->pivot.y, -0.5f);
+    EXPECT_EQ(gUndoBuffer->undoStack().size(), steps + 1);
+
+    ASSERT_TRUE(gUndoBuffer->undo());
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(body->pivot.x, pivot.x);
+    EXPECT_FLOAT_EQ(body->pivot.y, pivot.y);
+    EXPECT_EQ(saved(), before);
+    // The editor follows the undo through the undo updater.
+    EXPECT_FLOAT_EQ(editor->pivot().x, pivot.x);
+    o.adjustXYPosAfterCellPivotChange = adjust;
+    editor->close();
+}
