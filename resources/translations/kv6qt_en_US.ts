@@ -8093,6 +8093,114 @@ Error Code: %d</translation>
     </message>
 </context>
 <context>
+    <name>attrInterpolateEditDialog</name>
+    <message>
+        <source>InterpolationType</source>
+        <translation>Interpolation Type</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensity</translation>
+    </message>
+</context>
+<context>
+    <name>EditAttrPrioDialog</name>
+    <message>
+        <source>Target</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>Setnum</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>Renum</source>
+        <translation>Renumber</translation>
+    </message>
+    <message>
+        <source>Begin</source>
+        <translation>Begin</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AttrSignalEditDialog</name>
+    <message>
+        <source>Command</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Params</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>MoveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>MoveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+</context>
+<context>
+    <name>AttrTextureChangeDialog</name>
+    <message>
+        <source>AttrTExtureDialog</source>
+        <translation>Change Texture</translation>
+    </message>
+</context>
+<context>
     <name>AttrEffectEditDialog</name>
     <message>
         <source>EffectAttrEdit_Title</source>

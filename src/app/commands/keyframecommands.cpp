@@ -198,20 +198,8 @@ void changeInterpolation(KvCommandContext& c, int type, float intensity)
         return;
     KvFrameControlSelection selection;
     gController.GetFrameControlSelection(selection);
-    KvChangeAttributeParams params;
-    const KvAttributeKind current = c.project->currentAttribute();
-    if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
-        params.attrTarget = InterpolatableAttrs;
-    } else if (selection.chartAttrSelection && !selection.chartAttrSelection->empty()) {
-        params.attrTarget = SelectedAttrs;
-    } else if (static_cast<int>(current) != -1) {
-        params.attrTarget = ListedAttrs;
-        params.attrs = {current};
-    } else {
-        params.attrTarget = InterpolatableAttrs;
-    }
-    params.partTarget = AutoParts;
-    params.timeTarget = SelectedTimes;
+    KvChangeAttributeParams params =
+        KvInterpolationChangeParams(selection, c.project->currentAttribute());
     params.includeCurrentTime = true;
     KvGetCommandOperations().ChangeInterpolationType(params, type, intensity);
 }

@@ -12,6 +12,7 @@
 #include "app/preview/snippetdialog.h"
 #include "views/timeline/modelframecontrolholder.h"
 #include "views/valuedialogs/attreditdialog.h"
+#include "views/valuedialogs/editattrpriodialog.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "views/timeline/curveeditergadget.h"
 #include "edit/controllers/controller.h"
@@ -496,6 +497,7 @@ MainFormUnit::~MainFormUnit()
     delete std::exchange(m_updater, nullptr);
     KeyBindEditorDialog::destroyInstance();
     SnippetDialog::destroyInstance();
+    EditAttrPrioDialog::destroyInstance();
     PreviewDialog::destroyInstance();
     if (m_taskTimer != -1) {
         killTimer(m_taskTimer);

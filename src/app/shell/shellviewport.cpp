@@ -8,6 +8,7 @@
 #include "gui/widgets/interpolationselector.h"
 #include "views/attributes/attributewidget.h"
 #include "views/valuedialogs/attreditdialog.h"
+#include "views/valuedialogs/attrinterpolateeditdialog.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -164,6 +165,15 @@ void KvShellViewPort::attrDialogsChangeTime(int frame) { gAttrEditDialogControll
 void KvShellViewPort::attrDialogsUpdate() { gAttrEditDialogController.OnUpdate(); }
 
 bool KvShellViewPort::attrEditDialogOpen(KvAttributeKind kind) { return KvOpenAttrEditDialog(kind); }
+
+void KvShellViewPort::attrInterpolateDialogOpen(KvAttributeKind kind)
+{
+    if (!gMainFormUnit)
+        return;
+    int type = 0;
+    float intensity = 0;
+    KvRunInterpolationPopup(kind, true, gMainFormUnit, &type, &intensity);
+}
 
 int KvShellViewPort::openInterpolationSelector(const std::vector<KvInterpolationType>& types,
                                                KvInterpolationType current)

@@ -43,6 +43,8 @@ public:
     void attrDialogsChangeTime(int frame) override;
     void attrDialogsUpdate() override;
     // The kind's dialog at the cursor; false without one.
+    // The interpolation popup on the attribute panel's current part, over the main window.
+    void attrInterpolateDialogOpen(KvAttributeKind kind) override;
     bool attrEditDialogOpen(KvAttributeKind kind) override;
     // The popup of interpolation types over the main window, while it exists.
     int openInterpolationSelector(const std::vector<KvInterpolationType>& types,

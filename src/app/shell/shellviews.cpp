@@ -22,6 +22,8 @@
 #include "model/project/project.h"
 #include "views/meshedit/mesheditordialog.h"
 #include "views/valuedialogs/attreditdialog.h"
+#include "views/valuedialogs/attrinterpolateeditdialog.h"
+#include "views/valuedialogs/editattrpriodialog.h"
 #include "gui/shell/inputbox.h"
 #include "gui/shell/openfiledialog.h"
 #include "gui/commands/gui.h"
@@ -221,6 +223,23 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
     soundListDialog dialog(gMainFormUnit);
     dialog.Open(list);
     return true;
+}
+
+bool KvShellUndoPlaybackViews::interpolationPopup(int kind, int* type, float* intensity)
+{
+    if (!gMainFormUnit)
+        return IKvUndoPlaybackViews::interpolationPopup(kind, type, intensity);
+    return KvRunInterpolationPopup(static_cast<KvAttributeKind>(kind), false, gMainFormUnit, type,
+                                   intensity);
+}
+
+void KvShellUndoPlaybackViews::attrPrioDialogToggle(KvAnimation* setup, KvAnimation* animation,
+                                                    int target, int frame)
+{
+    if (!gMainFormUnit)
+        return IKvUndoPlaybackViews::attrPrioDialogToggle(setup, animation, target, frame);
+    EditAttrPrioDialog::toggle(setup, animation, static_cast<EditAttrPrioDialog::Target>(target),
+                               frame);
 }
 
 void KvShellUndoPlaybackViews::redrawChartPart(KvPart* part)

@@ -58,6 +58,11 @@ public:
                           std::vector<int>* chosen) override;
     bool oldVersionExporterDialog(KvOldVersionExporterSettings& settings) override;
     bool deprecatedFeaturesConverterDialog(KvDeprecatedFeaturesConverterSettings& settings) override;
+    // The interpolation popup over the main window, applying to the time-line selection.
+    bool interpolationPopup(int kind, int* type, float* intensity) override;
+    // The draw-priority dialog, made on first use.
+    void attrPrioDialogToggle(KvAnimation* setup, KvAnimation* animation, int target,
+                              int frame) override;
     // The rendering dialog over the main window.
     void openRenderingDialog() override;
 };

@@ -111,6 +111,8 @@ public:
     virtual void partTreeOnChangeTime(int) {}
     // Whether the part tree's dock is the one that last had keyboard focus.
     virtual bool partTreeHadFocusLast() { return false; }
+    // The part tree rebuilt from the model, after a bulk edit that bypassed its notices.
+    virtual void partTreeRefresh() {}
 
     // Cell list, instance list and cell map view.
     virtual void cellListRebuild(KvCellMap*) {}

@@ -256,3 +256,22 @@ std::string KvFrameControlSelection::ToString() const
     entry("ChartAttrSelection:", chartAttrSelection);
     return text;
 }
+
+KvChangeAttributeParams KvInterpolationChangeParams(const KvFrameControlSelection& selection,
+                                                    KvAttributeKind current)
+{
+    KvChangeAttributeParams params;
+    if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
+        params.attrTarget = InterpolatableAttrs;
+    } else if (selection.chartAttrSelection && !selection.chartAttrSelection->empty()) {
+        params.attrTarget = SelectedAttrs;
+    } else if (current != KvAttributeKind::invalid) {
+        params.attrTarget = ListedAttrs;
+        params.attrs = {current};
+    } else {
+        params.attrTarget = InterpolatableAttrs;
+    }
+    params.partTarget = AutoParts;
+    params.timeTarget = SelectedTimes;
+    return params;
+}

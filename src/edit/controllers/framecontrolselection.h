@@ -5,6 +5,7 @@
 // owns, at its own stores (filled by the time line) or at containers lent for its lifetime;
 // an absent container and an empty one are different states.
 
+#include "edit/controllers/changeattributeparams.h"
 #include "model/attr/attributekind.h"
 
 #include <climits>
@@ -81,3 +82,9 @@ public:
 private:
     void resetRange_();
 };
+
+// The keys an interpolation change reaches: the chart's part cells (every kind that
+// interpolates), else its attribute cells, else the current attribute's (every kind without
+// one), on the parts and frames of the time-line selection.
+KvChangeAttributeParams KvInterpolationChangeParams(const KvFrameControlSelection& selection,
+                                                    KvAttributeKind current);

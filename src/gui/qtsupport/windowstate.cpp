@@ -1,5 +1,7 @@
 #include "gui/qtsupport/windowstate.h"
 
+#include <utility>
+
 #include "foundation/qtsupport/appdatafolder.h"
 
 #include <QDebug>
@@ -76,6 +78,31 @@ QtlWindowState::QtlWindowState(QWidget* window) : m_window(window), m_maximize(k
 void QtlWindowState::setWindow(QWidget* window) { m_window = window; }
 
 void QtlWindowState::WindowClosed() { m_window = nullptr; }
+
+QtlShownWindowState::QtlShownWindowState(QWidget* window, std::function<bool()> shown)
+    : QtlWindowState(window), m_shown(std::move(shown))
+{
+}
+
+void QtlShownWindowState::save(QJsonObject& json)
+{
+    QtlWindowState::save(json);
+    if (getWindow() && m_shown)
+        m_isShow = m_shown();
+    json.insert(QStringLiteral("isShow"), m_isShow);
+}
+
+void QtlShownWindowState::restore(const QJsonObject& json)
+{
+    QWidget* window = getWindow();
+    if (!window)
+        return;
+    const QSize keep = window->size();
+    QtlWindowState::restore(json);
+    m_isShow = json.value(QStringLiteral("isShow")).toBool(false);
+    window->setVisible(m_isShow);
+    window->resize(keep);
+}
 
 void QtlWindowState::save(QJsonObject& json)
 {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 class QtlWindowState : public QObject {
@@ -49,6 +51,26 @@ private:
     QString m_maximize;
     QString m_pos;
     QString m_size;
+};
+
+// A window state that also keeps, under "isShow", whether the window was shown; restoring it
+// shows or hides the window at the size it has.
+class QtlShownWindowState : public QtlWindowState {
+    Q_OBJECT
+public:
+    // shown tells whether the window is shown now; asked only while the window exists, so a
+    // window already destroyed keeps the flag it had.
+    QtlShownWindowState(QWidget* window, std::function<bool()> shown);
+
+    void save(QJsonObject& json) override;
+    void restore(const QJsonObject& json) override;
+    void reset() override { m_isShow = false; }
+
+    bool savedShown() const { return m_isShow; }
+
+private:
+    std::function<bool()> m_shown;
+    bool m_isShow = false;
 };
 
 class QtlWindowStateFile {

@@ -1048,27 +1048,7 @@ void KeyBindEditorDialog::on_comboBoxPlatform_currentIndexChanged(int index)
 
 // ---- window state
 
-KeyBindEditorDialogState::KeyBindEditorDialogState(QWidget* window) : QtlWindowState(window) {}
-
-void KeyBindEditorDialogState::save(QJsonObject& json)
+KeyBindEditorDialogState::KeyBindEditorDialogState(QWidget* window)
+    : QtlShownWindowState(window, [] { return KeyBindEditorDialog::getInstance()->isShown(); })
 {
-    QtlWindowState::save(json);
-    // A dialog already destroyed keeps the flag it had.
-    if (getWindow())
-        m_isShow = KeyBindEditorDialog::getInstance()->isShown();
-    json.insert(QStringLiteral("isShow"), m_isShow);
 }
-
-void KeyBindEditorDialogState::restore(const QJsonObject& json)
-{
-    QWidget* window = getWindow();
-    if (!window)
-        return;
-    const QSize keep = window->size();
-    QtlWindowState::restore(json);
-    m_isShow = json.value(QStringLiteral("isShow")).toBool(false);
-    window->setVisible(m_isShow);
-    window->resize(keep);
-}
-
-void KeyBindEditorDialogState::reset() { m_isShow = false; }

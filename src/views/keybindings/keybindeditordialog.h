@@ -206,17 +206,8 @@ private:
 };
 
 // The dialog's saved placement plus whether it was shown ("isShow").
-class KeyBindEditorDialogState : public QtlWindowState {
+class KeyBindEditorDialogState : public QtlShownWindowState {
     Q_OBJECT
 public:
     explicit KeyBindEditorDialogState(QWidget* window);
-
-    void save(QJsonObject& json) override;
-    void restore(const QJsonObject& json) override;
-    void reset() override;
-
-    bool savedShown() const { return m_isShow; }
-
-private:
-    bool m_isShow = false;
 };

@@ -7,9 +7,14 @@
 #include "model/anim/partanime.h"
 #include "model/part/part.h"
 #include "views/attributes/attributepanelstate.h"
+#include "views/valuedialogs/attraudioeditdialog.h"
 #include "views/valuedialogs/attreffecteditdialog.h"
 #include "views/valuedialogs/attrinstanceeditdialog.h"
+#include "views/valuedialogs/attrsignaleditdialog.h"
+#include "views/valuedialogs/attrtexturechangedialog.h"
 #include "views/valuedialogs/attrusereditdialog.h"
+#include "views/valuedialogs/attrvertexcoloreditdialog.h"
+#include "views/valuedialogs/attrvertextranseditdialog.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -228,14 +233,30 @@ int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent
 {
     AttrEditDialog* dialog = nullptr;
     switch (kind) {
+    case KvAttributeKind::PCOL:
+    case KvAttributeKind::VCOL:
+        dialog = new AttrVertexColorEditDialog(kind, parent);
+        break;
+    case KvAttributeKind::VERT:
+        dialog = new AttrVertexTransEditDialog(parent);
+        break;
     case KvAttributeKind::USER:
         dialog = new AttrUserEditDialog(parent);
+        break;
+    case KvAttributeKind::SIGN:
+        dialog = new AttrSignalEditDialog(parent);
         break;
     case KvAttributeKind::IPRM:
         dialog = new AttrInstanceEditDialog(parent);
         break;
     case KvAttributeKind::EFCT:
         dialog = new AttrEffectEditDialog(parent);
+        break;
+    case KvAttributeKind::ADIO:
+        dialog = new AttrAudioEditDialog(parent);
+        break;
+    case KvAttributeKind::TCHG:
+        dialog = new AttrTextureChangeDialog(parent);
         break;
     default:
         return -1;

@@ -1,0 +1,185 @@
+// The colour dialogs of the parts colour and colour blend keys on the fixture pack: the
+// colours shown, what a picked colour, a blend switch and a reset store, and the
+// checkerboard behind a translucent colour button.
+
+#include "valuedialogsfixture.h"
+
+#include "model/message/localizedstrings.h"
+#include "views/valuedialogs/attrvertexcoloreditdialog.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace valuedialogtest;
+
+namespace {
+
+using B = KvBlendType;
+
+class ColorDialogTest : public ValueDialogTest {
+protected:
+    void SetUp() override
+    {
+        ValueDialogTest::SetUp();
+        saved = pack.project->supportedPartsColorTypes_;
+        auto& table = pack.project->supportedPartsColorTypes_;
+        table.fill(static_cast<B>(-1));
+        table[0] = B::mix;
+        table[1] = B::mul;
+        table[2] = B::add;
+        table[3] = B::screen;
+    }
+    void TearDown() override
+    {
+        pack.project->supportedPartsColorTypes_ = saved;
+        ValueDialogTest::TearDown();
+    }
+    AttrVertexColorEditDialog* openKind(KvAttributeKind kind)
+    {
+        auto* dialog = open<AttrVertexColorEditDialog>(kind);
+        if (dialog) {
+            buttons = {};
+            const char* names[] = {"SingleColorButton", "LTVertexColorButton", "RTVertexColorButton",
+                                   "LBVertexColorButton", "RBVertexColorButton"};
+            for (int i = 0; i < 5; ++i)
+                buttons[static_cast<size_t>(i)] = dialog->findChild<KvColorEditButton*>(names[i]);
+            blend = dialog->findChild<QComboBox*>("BlendTypePopupBox");
+        }
+        return dialog;
+    }
+    // A colour picked in the button's popup, change by change.
+    void pick(AttrVertexColorEditDialog* dialog, KvColorEditButton* button, std::vector<QColor> colors)
+    {
+        dialog->onShowColorDialog(button);
+        for (const QColor& color : colors)
+            button->onColorChanged(button, color);
+        dialog->onExitColorDialog(button);
+    }
+    KvColorAnime storedBlend(bool* found = nullptr) const
+    {
+        return stored<KvColorAnime>(body, KvAttributeKind::VCOL, 0, found);
+    }
+
+    decltype(KvProject::supportedPartsColorTypes_) saved{};
+    std::array<KvColorEditButton*, 5> buttons{};
+    QComboBox* blend = nullptr;
+};
+
+TEST_F(ColorDialogTest, APartWithoutKeysShowsGreyAndTheKindsBlendType)
+{
+    for (auto [kind, type] : {std::pair{KvAttributeKind::VCOL, B::mix}, std::pair{KvAttributeKind::PCOL, B::mul}}) {
+        AttrVertexColorEditDialog* dialog = openKind(kind);
+        ASSERT_NE(dialog, nullptr);
+        for (KvColorEditButton* button : buttons) {
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->getColor(), QColor(128, 128, 128, 255)) << button->objectName().toStdString();
+        }
+        EXPECT_EQ(blend->count(), 4);
+        EXPECT_EQ(blend->currentText().toStdString(), KvToLocalizedString(type));
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>("SingleRadioButton")->isChecked());
+        gAttrEditDialogController.term();
+    }
+}
+
+TEST_F(ColorDialogTest, AllChangesOfOnePopupAreOneStepAndStoreAlphaAsTheRate)
+{
+    AttrVertexColorEditDialog* dialog = openKind(KvAttributeKind::VCOL);
+    ASSERT_NE(dialog, nullptr);
+    const size_t before = steps();
+    pick(dialog, buttons[0], {QColor(10, 20, 30, 200), QColor(40, 50, 60, 128)});
+    EXPECT_EQ(steps(), before + 1);
+    bool found = false;
+    const KvColorAnime value = storedBlend(&found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(value.color.rgba, (KvTColor<unsigned char>(40, 50, 60, 128)));
+    EXPECT_FLOAT_EQ(value.color.rate, 128 / 255.0f);
+    EXPECT_EQ(value.target, KvColorBlendTarget::whole);
+
+    // A corner switches to the vertex target and writes its own slot.
+    pick(dialog, buttons[2], {QColor(1, 2, 3, 255)});
+    EXPECT_EQ(storedBlend().target, KvColorBlendTarget::vertex);
+    EXPECT_EQ(storedBlend().colors[1].rgba, (KvTColor<unsigned char>(1, 2, 3, 255)));
+    EXPECT_EQ(dialog->colorIndex(), 1);
+}
+
+TEST_F(ColorDialogTest, LeavingMixResetsAlphaAndRateAndAResetTouchesOnlyTheTargetsSlots)
+{
+    AttrVertexColorEditDialog* dialog = openKind(KvAttributeKind::VCOL);
+    ASSERT_NE(dialog, nullptr);
+    pick(dialog, buttons[0], {QColor(40, 50, 60, 128)});
+    pick(dialog, buttons[1], {QColor(9, 9, 9, 64)});
+    gAttrEditDialogController.OnUpdate();
+    blend->setCurrentIndex(2); // add
+    KvColorAnime value = storedBlend();
+    EXPECT_EQ(value.blendType, B::add);
+    EXPECT_EQ(value.color.rgba.a, 255);
+    EXPECT_FLOAT_EQ(value.color.rate, 1.0f);
+    for (const KvColorBlendValue& corner : value.colors) {
+        EXPECT_EQ(corner.rgba.a, 255);
+        EXPECT_FLOAT_EQ(corner.rate, 1.0f);
+    }
+    pick(dialog, buttons[1], {QColor(9, 9, 9, 64)});
+    gAttrEditDialogController.OnUpdate();
+    blend->setCurrentIndex(3); // screen: no change between mix and not
+    EXPECT_EQ(storedBlend().colors[0].rgba.a, 64);
+
+    dialog->findChild<QPushButton*>("ResetButton")->click();
+    value = storedBlend();
+    for (const KvColorBlendValue& corner : value.colors) {
+        EXPECT_EQ(corner.rgba, (KvTColor<unsigned char>(128, 128, 128, 255)));
+        EXPECT_FLOAT_EQ(corner.rate, 0.0f);
+    }
+    EXPECT_EQ(value.color.rgba, (KvTColor<unsigned char>(40, 50, 60, 255)));
+}
+
+TEST_F(ColorDialogTest, HidingWithoutAChangeWritesNothingAndWithoutAnAnimationNothingIsWritten)
+{
+    AttrVertexColorEditDialog* dialog = openKind(KvAttributeKind::PCOL);
+    ASSERT_NE(dialog, nullptr);
+    const size_t before = steps();
+    dialog->Close();
+    EXPECT_EQ(steps(), before);
+    bool found = true;
+    stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0, &found);
+    EXPECT_FALSE(found);
+
+    dialog->Open(false);
+    pack.project->setCurrentAnimation(nullptr);
+    pick(dialog, buttons[0], {QColor(1, 2, 3, 4)});
+    EXPECT_EQ(steps(), before);
+    EXPECT_EQ(dialog->values().entries[0]->rgba, (KvTColor<unsigned char>(1, 2, 3, 4)));
+}
+
+TEST_F(ColorDialogTest, AMeshPartAmongTheSelectedHidesTheCorners)
+{
+    AttrVertexColorEditDialog* dialog = openKind(KvAttributeKind::VCOL);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QRadioButton*>("VertexRadioButton")->isVisible());
+    gController.SetCurrentPart(pack.part("skin"), -1, false);
+    ASSERT_EQ(pack.part("skin")->type, KvPartType::mesh);
+    EXPECT_FALSE(dialog->findChild<QRadioButton*>("VertexRadioButton")->isVisible());
+    for (int i = 1; i < 5; ++i)
+        EXPECT_FALSE(buttons[static_cast<size_t>(i)]->isVisible());
+    EXPECT_TRUE(buttons[0]->isVisible());
+}
+
+TEST(ColorEditButton, ATranslucentColourShowsTheCheckerboardThroughIt)
+{
+    KvColorEditButton button;
+    button.resize(40, 24);
+    button.setColor(QColor(255, 0, 0, 128));
+    const QImage grab = button.grab().toImage();
+    // 8-pixel cells: white at the left, black beside it.
+    const QColor overWhite = grab.pixelColor(4, 4);
+    const QColor overBlack = grab.pixelColor(12, 4);
+    EXPECT_NEAR(overWhite.red(), 255, 2);
+    EXPECT_NEAR(overWhite.green(), 127, 3);
+    EXPECT_NEAR(overBlack.red(), 128, 3);
+    EXPECT_NEAR(overBlack.green(), 0, 2);
+    button.setColor(QColor(0, 0, 255, 255));
+    const QImage opaque = button.grab().toImage();
+    EXPECT_EQ(opaque.pixelColor(4, 4), opaque.pixelColor(12, 4));
+}
+
+} // namespace
