@@ -17,6 +17,7 @@
 #include "app/shell/shellprojectservices.h"
 #include "app/shell/shellviews.h"
 #include "app/shell/validateproject.h"
+#include "app/signals/signaldialogs.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/previewrequest.h"
 #include "app/shell/shellviewport.h"
@@ -123,6 +124,7 @@ void KvInstallAppHooks()
     });
     KvRegisterCommandFamilies();
     KvRegisterWindowCommands();
+    KvInstallSignalDialogs();
     {
         KvFileSetHooks hooks = KvGetFileSetHooks();
         // The project remembers which packs its tree shows collapsed.
