@@ -6,9 +6,11 @@
 
 #include "app/signals/signalcreatedialog.h"
 #include "app/signals/signalhistorywindow.h"
+#include "app/signals/signalsettingseditor.h"
 #include "edit/controllers/filechooser.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "gui/widgets/integeredit.h"
+#include "gui/widgets/lineedit.h"
 #include "gui/widgets/textedit.h"
 #include "support/hookscope.h"
 #include "support/testenv.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -375,6 +378,150 @@ TEST_F(SignalHistoryTest, ThePopupStaysWhileThePointerMovesLessThanFivePixels)
     QCursor::setPos(start + QPoint(3, 2));
     QTRY_COMPARE(QCursor::pos(), start + QPoint(3, 2));
     QTRY_VERIFY_WITH_TIMEOUT(!window.popupLabel()->isVisible(), 1000);
+}
+
+} // namespace
+
+namespace {
+
+class SignalSettingsEditorTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        KvSignal::destroy();
+        gSignal = saved;
+    }
+    // gSignal loaded from a settings file written here with a command, a value and a list.
+    void loadFile()
+    {
+        gSignal = nullptr;
+        KvSignal source;
+        source.commands = {{"c", "Cee", "v"}};
+        KvSignalValueSettings value;
+        value.id = "v";
+        value.params = {{"p", "Pee", PT::index, "l"}};
+        source.values = {value};
+        KvSignalListSettings list;
+        list.id = "l";
+        list.items = {{1500000, "big"}};
+        source.lists = {list};
+        ASSERT_TRUE(source.saveToFile(path, KvFileObject::s_defaultFileIoOption, true));
+        ASSERT_NE(KvSignal::createFromFile(path, KvFileObject::s_defaultFileIoOption), nullptr);
+        ASSERT_EQ(gSignal->commands.size(), 1u);
+    }
+    template <class W = QWidget> W* find(const char* name) { return editor.findChild<W*>(name); }
+    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    QListWidget* list(const char* name) { return find<QListWidget>(name); }
+    void showEditor()
+    {
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    }
+
+    KvSignal* saved = gSignal;
+    std::string path = kvtest::makeTempDir("signalsettings") + "/s.kv-signalsettings";
+    SignalSettingsEditor editor{nullptr};
+};
+
+TEST_F(SignalSettingsEditorTest, WithoutSettingsTheListsAreEmptyAndOkWritesNothing)
+{
+    gSignal = nullptr;
+    showEditor();
+    for (const char* name : {"ListBoxCommands", "ListBoxValues", "ListBoxParams", "ListBoxLists", "ListBoxItems"})
+        EXPECT_EQ(list(name)->count(), 0) << name;
+    click("ButtonOK");
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(gSignal, nullptr);
+}
+
+TEST_F(SignalSettingsEditorTest, AddNumbersByCountAndRemovingTheOnlyRowEmptiesThePane)
+{
+    gSignal = nullptr;
+    showEditor();
+    for (int i = 0; i < 3; ++i)
+        click("ButtonAddCommand");
+    list("ListBoxCommands")->setCurrentRow(1);
+    click("ButtonRemoveCommand");
+    EXPECT_EQ(list("ListBoxCommands")->currentRow(), 1);
+    click("ButtonAddCommand");
+    ASSERT_EQ(editor.commands().size(), 3u);
+    EXPECT_EQ(editor.commands()[0].id, "0");
+    EXPECT_EQ(editor.commands()[1].id, "2");
+    EXPECT_EQ(editor.commands()[2].id, "2");
+    EXPECT_EQ(list("ListBoxCommands")->item(2)->text(), "2 (  )");
+
+    // Adding a parameter without a current value does nothing.
+    click("ButtonAddParam");
+    click("ButtonAddValue");
+    click("ButtonAddParam");
+    find<KvLineEdit>("EditParamId")->setText("x");
+    ASSERT_EQ(editor.values().size(), 1u);
+    ASSERT_EQ(editor.values()[0].params.size(), 1u);
+    EXPECT_EQ(editor.values()[0].params[0].id, "x");
+    click("ButtonRemoveValue");
+    EXPECT_TRUE(editor.values().empty());
+    EXPECT_FALSE(find("GroupBoxValue")->isEnabled());
+    EXPECT_TRUE(find<KvLineEdit>("EditValueId")->text().isEmpty());
+    EXPECT_EQ(list("ListBoxParams")->count(), 0);
+}
+
+TEST_F(SignalSettingsEditorTest, ReferencesByIdDoNotFollowARenameOrATypeChange)
+{
+    loadFile();
+    showEditor();
+    list("ListBoxCommands")->setCurrentRow(0);
+    EXPECT_EQ(find<QComboBox>("PopupBoxCommandValueId")->currentText(), "v");
+    list("ListBoxValues")->setCurrentRow(0);
+    QTest::keyClick(find<KvLineEdit>("EditValueId"), Qt::Key_W);
+    EXPECT_EQ(editor.values()[0].id, "vw");
+    EXPECT_EQ(editor.commands()[0].valueId, "");
+    EXPECT_EQ(find<QComboBox>("PopupBoxCommandValueId")->currentIndex(), 0);
+
+    list("ListBoxParams")->setCurrentRow(0);
+    EXPECT_EQ(find<QComboBox>("PopupBoxParamListId")->currentText(), "l");
+    find<QComboBox>("PopupBoxParamType")->setCurrentIndex(static_cast<int>(PT::text));
+    EXPECT_EQ(editor.values()[0].params[0].type, PT::text);
+    EXPECT_EQ(editor.values()[0].params[0].listId, "");
+    EXPECT_FALSE(find<QComboBox>("PopupBoxParamListId")->isEnabled());
+
+    // An item id out of the edit's range shows clamped and is stored so.
+    list("ListBoxLists")->setCurrentRow(0);
+    list("ListBoxItems")->setCurrentRow(0);
+    EXPECT_EQ(find<KvIntegerEdit>("EditItemId")->value(), 999999);
+    EXPECT_EQ(editor.lists()[0].items[0].id, 999999);
+}
+
+TEST_F(SignalSettingsEditorTest, CancelLeavesSettingsAndFileAndOkWritesBoth)
+{
+    loadFile();
+    const std::string before = kvtest::readFile(path);
+    showEditor();
+    list("ListBoxCommands")->setCurrentRow(0);
+    find<KvLineEdit>("EditCommandName")->setText("Renamed");
+    click("ButtonAddCommand");
+    click("ButtonCancel");
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    EXPECT_EQ(gSignal->commands.size(), 1u);
+    EXPECT_EQ(gSignal->commands[0].name, "Cee");
+    EXPECT_EQ(kvtest::readFile(path), before);
+
+    showEditor();
+    list("ListBoxCommands")->setCurrentRow(0);
+    find<KvLineEdit>("EditCommandName")->setText("Renamed");
+    click("ButtonAddCommand");
+    click("ButtonOK");
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    ASSERT_EQ(gSignal->commands.size(), 2u);
+    ASSERT_EQ(gSignal->commandMap.count("1"), 1u);
+    EXPECT_EQ(gSignal->commandMap.at("c")->name, "Renamed");
+    EXPECT_NE(kvtest::readFile(path), before);
+    KvSignal* written = gSignal;
+    gSignal = nullptr;
+    ASSERT_NE(KvSignal::createFromFile(path, KvFileObject::s_defaultFileIoOption), nullptr);
+    EXPECT_EQ(gSignal->commands.size(), 2u);
+    EXPECT_EQ(gSignal->commands[0].name, "Renamed");
+    KvSignal::destroy();
+    gSignal = written;
 }
 
 } // namespace
