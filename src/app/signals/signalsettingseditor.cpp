@@ -403,13 +403,13 @@ void SignalSettingsEditor::on_ButtonMoveDownCommand_clicked()
 
 void SignalSettingsEditor::on_ListBoxValues_currentRowChanged(int)
 {
-    on_ListBoxParams_currentRowChanged(m_form->params->currentRow());
     const KvSignalValueSettings* value = currentValue();
     m_form->valueBox->setEnabled(value != nullptr);
     m_form->valueId->setText(value ? qs(value->id) : QString());
+    // The parameter row still names a row of the previous value: the refill drops it first,
+    // so showing the pane reads no parameter of this value at that row.
     ApplyToParams();
-    if (!value)
-        on_ListBoxParams_currentRowChanged(-1);
+    on_ListBoxParams_currentRowChanged(-1);
 }
 
 void SignalSettingsEditor::on_EditValueId_textChanged(const QString& text)
@@ -560,13 +560,11 @@ void SignalSettingsEditor::on_ButtonMoveDownParam_clicked()
 
 void SignalSettingsEditor::on_ListBoxLists_currentRowChanged(int)
 {
-    on_ListBoxItems_currentRowChanged(m_form->items->currentRow());
     const KvSignalListSettings* list = currentList();
     m_form->listBox->setEnabled(list != nullptr);
     m_form->listId->setText(list ? qs(list->id) : QString());
     ApplyToItems();
-    if (!list)
-        on_ListBoxItems_currentRowChanged(-1);
+    on_ListBoxItems_currentRowChanged(-1);
 }
 
 void SignalSettingsEditor::on_EditListId_textChanged(const QString& text)

@@ -491,6 +491,24 @@ TEST_F(SignalSettingsEditorTest, ReferencesByIdDoNotFollowARenameOrATypeChange)
     EXPECT_EQ(editor.lists()[0].items[0].id, 999999);
 }
 
+TEST_F(SignalSettingsEditorTest, AnotherValueRowLeavesTheParametersOfThatValueAsTheyWere)
+{
+    loadFile();
+    KvSignalValueSettings other;
+    other.id = "w";
+    other.params = {{"q", "Queue", PT::index, "gone"}};
+    gSignal->values.push_back(other);
+    showEditor();
+    list("ListBoxValues")->setCurrentRow(0);
+    list("ListBoxParams")->setCurrentRow(0);
+    // The parameter row of the first value must not show (and so rewrite) the second's.
+    list("ListBoxValues")->setCurrentRow(1);
+    EXPECT_EQ(editor.values()[1].params[0].listId, "gone");
+    EXPECT_EQ(editor.values()[0].params[0].listId, "l");
+    EXPECT_EQ(list("ListBoxParams")->currentRow(), -1);
+    EXPECT_FALSE(find("GroupBoxParam")->isEnabled());
+}
+
 TEST_F(SignalSettingsEditorTest, CancelLeavesSettingsAndFileAndOkWritesBoth)
 {
     loadFile();
