@@ -8194,6 +8194,92 @@ Error Code: %d</translation>
     </message>
 </context>
 <context>
+    <name>SignalCreateDialog</name>
+    <message>
+        <source>SignalCreateDialogTitle</source>
+        <translation>Add Signal</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Params</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SignalHistoryDialog</name>
+    <message>
+        <source>SignalHistoryDialogTitle</source>
+        <translation>Signal History</translation>
+    </message>
+    <message>
+        <source>Hist</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Params</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>Memo</translation>
+    </message>
+    <message>
+        <source>SendToSelectedPart</source>
+        <translation>Send to selected part</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>AppendFromSelectedPart</source>
+        <translation>Append from selected part</translation>
+    </message>
+    <message>
+        <source>AppendFromSelectedAnimation</source>
+        <translation>Append from selected animation</translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Export...</translation>
+    </message>
+</context>
+<context>
     <name>AttrTextureChangeDialog</name>
     <message>
         <source>AttrTExtureDialog</source>

@@ -20,6 +20,7 @@
 #include "app/shell/validateproject.h"
 #include "app/shell/edittests.h"
 #include "views/timeline/curveeditergadget.h"
+#include "app/signals/signaldialogs.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/previewrequest.h"
 #include "app/shell/shellviewport.h"
@@ -128,6 +129,7 @@ void KvInstallAppHooks()
     });
     KvRegisterCommandFamilies();
     KvRegisterWindowCommands();
+    KvInstallSignalDialogs();
     {
         KvFileSetHooks hooks = KvGetFileSetHooks();
         // The project remembers which packs its tree shows collapsed.
