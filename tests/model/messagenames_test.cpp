@@ -81,7 +81,7 @@ const Named kNamed[] = {
     {"InfoDepConv_TurnedOffDontUseMatrix", ""},
     {"InfoDepConv_TurnedOffV4Compatible", ""},
     {"InfoDisabledAutoWeight", ""},
-    {"InfoEffectEditorPasteRestriction", ""},
+    {"InfoEffectEditorPasteRestriction", "s"},
     {"InfoFixedDegradeOfWeightedInterpolation", ""},
     {"InfoMeshApply", ""},
     {"InfoMeshCoordOutOfRange", ""},

@@ -322,7 +322,8 @@ TEST_F(MainWindowCommands, TheCellMapCommandsOpenTheirDialogsOnTheCurrentMap)
     map->filePath = "sheet.kvce";
     map->setName("sheet");
     ASSERT_TRUE(project->addResource(map));
-    project->setCurrentCellMap(map);
+    // Made current as the editor does it, so the cell map view shows it.
+    gController.SetCurrentCellMap(map, true);
     map->setDirty_(false);
     KvCellMap* autoCellsOn = nullptr;
     whenShown<CellMapAutoCellDialog>([&autoCellsOn](CellMapAutoCellDialog* dialog) {
@@ -343,7 +344,7 @@ TEST_F(MainWindowCommands, TheCellMapCommandsOpenTheirDialogsOnTheCurrentMap)
     EXPECT_TRUE(settingsShown);
     EXPECT_TRUE(map->overrideTexSettings);
     EXPECT_TRUE(map->isDirty());
-    project->setCurrentCellMap(nullptr);
+    gController.SetCurrentCellMap(nullptr, true);
 }
 
 TEST_F(MainWindowCommands, TheAttributeDockHoldsThePanelThatTheControllerRebuilds)
