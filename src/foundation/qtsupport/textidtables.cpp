@@ -1682,7 +1682,7 @@ const KvTextIdRow kTextIdTable[] = {
     {"InfoAddedSetupInAnimeFile", ""},
     {"InfoSomeMessagesReportedDuringOperation", ""},
     {"InfoSnippedDueToTooManyMessages", ""},
-    {"InfoEffectEditorPasteRestriction", "s"},
+    {"InfoEffectEditorPasteRestriction", ""},
     {"InfoPartCanNotAdd", ""},
     {"InfoResizeAnimeFromImageModifiedAll", ""},
     {"InfoResizeAnimeFromImageModifiedRow", ""},
