@@ -10,18 +10,16 @@
 #include "model/attr/value/attrvalue.h"
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
-#include "model/cell/cellmap.h"
-#include "model/image/image.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partvaluelinks.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
-#include "playback/opengl/opengltexture.h"
 #include "playback/playbackinstall.h"
 #include "playback/state/animestate.h"
 
 #include "benchgl.h"
+#include "cellscene.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -45,21 +43,7 @@ struct Scene {
         KvInstallPartValueLinks();
         QImage picture(kCell, kCell, QImage::Format_RGBA8888);
         picture.fill(QColor(200, 80, 40));
-        const std::string path = dir.path().toStdString() + "/cell.png";
-        picture.save(QString::fromStdString(path));
-        image = new KvImage;
-        image->filePath = path;
-        image->load();
-        KvOpenGLTextureManager::instance()->run();
-        map = new KvCellMap;
-        map->filePath = "bench.kvce";
-        map->setImage(image);
-        cell = new KvCell;
-        cell->setName("c");
-        cell->size = KvPoint2(kCell, kCell);
-        map->addCell(cell);
-        cell->calcUvs();
-
+        cell = kvbench::makeCellMap(picture, dir.path().toStdString() + "/cell.png").cell;
         project = new KvProject(dir.path().toStdString(), "bench");
         setCurrentKvProject(project);
         gController.SetCurrentProject(project, true);
@@ -102,8 +86,6 @@ struct Scene {
     }
 
     QTemporaryDir dir;
-    KvImage* image = nullptr;
-    KvCellMap* map = nullptr;
     KvCell* cell = nullptr;
     KvProject* project = nullptr;
     KvAnimePack* shown = nullptr;

@@ -63,17 +63,9 @@ namespace {
 
 QString ui(const char* id) { return QString::fromStdString(KvGUIStringArgs(id)); }
 
-EffectEditorDialog::NameQuestion& nameQuestion()
-{
-    static EffectEditorDialog::NameQuestion question;
-    return question;
-}
-
 bool askName(const std::string& caption, const std::string& prompt, const std::string& initial,
              std::string* answer)
 {
-    if (nameQuestion())
-        return nameQuestion()(caption, prompt, initial, answer);
     KvDialogInputBox box;
     return box.KvInputBox(caption, prompt, initial, *answer, nullptr, 255);
 }
@@ -142,11 +134,6 @@ const std::vector<std::string>& EffectEditorDialog::elementKeys()
         "init_size",       "trans_size",       "trans_colorfade",   "TurnToDirection",
         "InfiniteEmit"};
     return keys;
-}
-
-EffectEditorDialog::NameQuestion EffectEditorDialog::setNameQuestionHook(NameQuestion question)
-{
-    return std::exchange(nameQuestion(), std::move(question));
 }
 
 // ---- construction

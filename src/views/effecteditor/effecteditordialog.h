@@ -20,7 +20,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -107,11 +106,6 @@ public:
     void copyDataClear();
     const COPYDATA* copyBuffer() const { return m_copy.get(); }
     const COPYDATA* duplicateBuffer() const { return m_duplicate.get(); }
-    // Where Rename asks for the new name; a test answers without a modal box. Returns the
-    // previous question; null brings the input box back.
-    using NameQuestion = std::function<bool(const std::string& caption, const std::string& prompt,
-                                            const std::string& initial, std::string* answer)>;
-    static NameQuestion setNameQuestionHook(NameQuestion question);
 
     // ---- undo
     void addUndoBufferBefore();

@@ -72,7 +72,6 @@ public:
     // Tests give their own pictures; returns the factory it replaces (empty: the renderer).
     static SourceFactory setSourceFactory(SourceFactory factory);
 
-    void SetViewAnimelist() { Rebuild_AnimeList(); }
     void Rebuild_AnimeList();
     // With a cell map nothing; with none the list refills from the last run's pictures.
     void Rebuild(KvCellMap* cellMap);

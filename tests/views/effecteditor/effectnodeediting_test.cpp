@@ -1,6 +1,7 @@
 // Node editing and the editor's own undo in the real window: what each operation does to the
 // tree, the copy buffers, the tree limits and the history.
 #include "effecteditortest.h"
+#include "gui/tools/inputboxunit.h"
 
 #include "model/effect/effectbehavior.h"
 #include "model/effect/effectelement.h"
@@ -10,7 +11,10 @@
 #include "support/wholefile.h"
 #include "views/effecteditor/effecteditorpages.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -41,18 +45,24 @@ int rootChildren(KvEffectFile* file)
     return n;
 }
 
-// Answers Rename's question with a fixed name.
+// Answers Rename's input box with a fixed name, once it shows; counts the boxes answered.
 struct NameAnswer {
     explicit NameAnswer(std::string answer)
-        : previous(EffectEditorDialog::setNameQuestionHook(
-              [answer](const std::string&, const std::string&, const std::string&, std::string* out) {
-                  *out = answer;
-                  return true;
-              }))
     {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this, answer] {
+            auto* box = qobject_cast<InputBoxUnit*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer.stop();
+            ++asked;
+            box->lineEdit()->setText(QString::fromStdString(answer));
+            box->accept();
+        });
+        timer.start();
     }
-    ~NameAnswer() { EffectEditorDialog::setNameQuestionHook(previous); }
-    EffectEditorDialog::NameQuestion previous;
+    QTimer timer;
+    int asked = 0;
 };
 
 } // namespace
@@ -112,10 +122,12 @@ TEST(EffectNodeEditing, OperationsOnTheWrongNodeChangeNothingAndRecordNothing)
         {
             NameAnswer same("Emitter_1");
             editor.RenameObjectByTree();
+            EXPECT_EQ(same.asked, 1);
         }
         {
             NameAnswer empty("");
             editor.RenameObjectByTree();
+            EXPECT_EQ(empty.asked, 1);
         }
         EXPECT_EQ(editor.undoCount(), 0);
         editor.setSelectItem("root");
@@ -161,6 +173,7 @@ TEST(EffectNodeEditing, EditsUndoneToTheStartSaveTheFileByteForByteAsBefore)
         {
             NameAnswer name("flame");
             editor.RenameObjectByTree();
+            EXPECT_EQ(name.asked, 1);
         }
         EXPECT_EQ(current(editor), QStringLiteral("flame[Emitter]"));
         editor.setSelectItem("Emitter_1[Emitter]");
