@@ -6261,7 +6261,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EnvironmentPage1GeneralExpander</source>
-        <translation>General</translation>
+        <translation>Common</translation>
     </message>
     <message>
         <source>EnvironmentPage1EditExpander</source>
@@ -6325,11 +6325,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ButtonGroupModeExpand</source>
-        <translation>Expand groups</translation>
+        <translation>Expand</translation>
     </message>
     <message>
         <source>ButtonGroupModeFold</source>
-        <translation>Fold groups</translation>
+        <translation>Embed</translation>
     </message>
     <message>
         <source>env.edit.SetDefaultKeysForOtherAnimesWhenAddingPart</source>
@@ -6461,7 +6461,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EnvironmentPage1CurveEditorExpander</source>
-        <translation>Curve editor</translation>
+        <translation>Curve Editor</translation>
     </message>
     <message>
         <source>env.curveeditor.handleSync</source>
@@ -7882,11 +7882,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>Ui</source>
-        <translation>Interface</translation>
+        <translation>UI</translation>
     </message>
     <message>
         <source>Attention</source>
-        <translation>Attention</translation>
+        <translation>Confirmation</translation>
     </message>
     <message>
         <source>GroupName</source>
@@ -8864,6 +8864,265 @@ you can read them with any text editor.</translation>
     <message>
         <source>FPS</source>
         <translation>FPS</translation>
+    </message>
+</context>
+<context>
+    <name>EnvironmentPage1Unit</name>
+    <message>
+        <source>ButtonReset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ButtonHelp</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1NewProjectSettingButton</source>
+        <translation>New Project Default Settings</translation>
+    </message>
+    <message>
+        <source>env.project.cellMapAutoLoad</source>
+        <translation>Add dependent cellmaps to the project automatically.</translation>
+    </message>
+    <message>
+        <source>env.project.newProjectCreateFolder</source>
+        <translation>Create a folder for new project.</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1LanguageLabel</source>
+        <translation>Language (言語,语言):</translation>
+    </message>
+    <message>
+        <source>GroupBoxAttributeEnterProc</source>
+        <translation>Behaviour when Enter pressed.</translation>
+    </message>
+    <message>
+        <source>RadioButtonAttributeEnterProcNoMove</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>RadioButtonAttributeEnterProcMoveAlways</source>
+        <translation>Always go to next attribute</translation>
+    </message>
+    <message>
+        <source>RadioButtonAttributeEnterProcMoveOnAlt</source>
+        <translation>Go to next attribute when pressing Alt</translation>
+    </message>
+    <message>
+        <source>RadioButtonAttributeEnterProcMoveOffAlt</source>
+        <translation>Go to next attribute when not pressing Alt</translation>
+    </message>
+    <message>
+        <source>GroupBoxAttributeChangeCurrentAttrProc</source>
+        <translation>Behaviour when active attribute changed</translation>
+    </message>
+    <message>
+        <source>CheckBoxAttributeChangeCurrentAttrProcSyncFrameControl</source>
+        <translation>Reflect Frame Control</translation>
+    </message>
+    <message>
+        <source>CheckBoxAttributeChangeCurrentAttrProcSyncCurveEditor</source>
+        <translation>Reflect Curve Editor</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1_treePosWherePartsAddOnLayoutLabel</source>
+        <translation>Tree position where parts add by dropping cell.</translation>
+    </message>
+    <message>
+        <source>conditionToIgnoreBinding</source>
+        <translation>Bones to exclude when resetting or automatically setting weights.</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>conditionToIgnoreMeshWhenAutoWeight</source>
+        <translation>Meshes to exclude when automatically setting weights.</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1_layoutPopupLabel</source>
+        <translation>Popup tool box</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1SelectInvisibleParts</source>
+        <translation>Select invisible parts by checking Hide attribute.</translation>
+    </message>
+    <message>
+        <source>showDescendantOutline</source>
+        <translation>Show descendant outline of selected parts (reached on Cellmap)</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1_groupBoxLayoutButtonGroupTitle</source>
+        <translation>Button group setting</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1_pushButtonResetZoomTableText</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1_groupBoxLayoutZoomTableTitle</source>
+        <translation>Zoom list setting</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1SyncTimeSliderCheckBox</source>
+        <translation>Sync time slider while playing.</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1CopyFoldedKeyframesCheckBox</source>
+        <translation>Copy and paste keyframes inside folded children.</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1CopyNotFoldedKeyframesCheckBox</source>
+        <translation>Copy key of expanded child parts even if they are not selected.</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1ExpandActiveAttributeLineOnlyCheckBox</source>
+        <translation>Expand attribute line of active part only.</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1TotalFrameLinkEndFrame</source>
+        <translation>Rearrange start/end frame when total frames are changed.</translation>
+    </message>
+    <message>
+        <source>JumpToSourceAnimeByDoubleClick</source>
+        <translation>Jump to source anime by double clicking instance part</translation>
+    </message>
+    <message>
+        <source>KeyOnlyEdgesInSelection</source>
+        <translation>Create key or change value only the edges in the selection when value changed.</translation>
+    </message>
+    <message>
+        <source>ClearSelectionWhenCursorOut</source>
+        <translation>On the chart, clear selection when cursor is moved out of a selection by pushing arrow keys.</translation>
+    </message>
+    <message>
+        <source>ShowCellKeyToolTip</source>
+        <translation>Show reference cell name on key marker</translation>
+    </message>
+    <message>
+        <source>RequiresShiftKeyForDragSelection</source>
+        <translation>Requires pressing Shift key to select by drag.</translation>
+    </message>
+    <message>
+        <source>Rename trigger </source>
+        <translation>Opening rename by click</translation>
+    </message>
+    <message>
+        <source>doubleClick</source>
+        <translation>Double left click</translation>
+    </message>
+    <message>
+        <source>singleClick</source>
+        <translation>Single left click</translation>
+    </message>
+    <message>
+        <source>EnvironmentPage1CellItemHeightLabel</source>
+        <translation>Item height:</translation>
+    </message>
+    <message>
+        <source>env.cellList.cellTagFontSize</source>
+        <translation>Cell tag font size:</translation>
+    </message>
+    <message>
+        <source>env.cellList.enableJumpToCellNamedInputKeyChar</source>
+        <translation>Enable jump to a cell which name starts with input key.</translation>
+    </message>
+    <message>
+        <source>env.cellList.CheckBox_changeActiveCellWhenPartChanged</source>
+        <translation>When the current part changes, change the active cellmap that the reference cell belongs to.</translation>
+    </message>
+    <message>
+        <source>env.cellList.CheckBox_changeActiveCellWhenTimeChanged</source>
+        <translation>When the time changes, change the active cell that the reference cell refers to.</translation>
+    </message>
+    <message>
+        <source>List Item Size</source>
+        <translation>List item size</translation>
+    </message>
+    <message>
+        <source>Grid Item Size</source>
+        <translation>Grid item size</translation>
+    </message>
+    <message>
+        <source>Storage Location</source>
+        <translation>Storage location</translation>
+    </message>
+    <message>
+        <source>Open Shell</source>
+        <translation>Open stored folder</translation>
+    </message>
+    <message>
+        <source>env.curveeditor.time</source>
+        <translation>Default curve handle length</translation>
+    </message>
+    <message>
+        <source>env.edit.SetDefaultKeysForOtherAnimesWhenAddingPart</source>
+        <translation>Set default keys for all animations in a file when you add/duplicate a part.</translation>
+    </message>
+    <message>
+        <source>env.edit.partsColorDefaultColor</source>
+        <translation>Default color of Part Color.</translation>
+    </message>
+    <message>
+        <source>env.edit.AdjustCellPivotToPixelUnit</source>
+        <translation>Adjust cell pivot to pixel unit</translation>
+    </message>
+    <message>
+        <source>env.other.enableLogCommand</source>
+        <translation>Log command history.</translation>
+    </message>
+    <message>
+        <source>env.other.renderKVWaterMark</source>
+        <translation>Insert Kelvora watermark while rendering</translation>
+    </message>
+    <message>
+        <source>Extra settings</source>
+        <translation>⚠Extra settings</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>env.project.dontQueryGoNotUndoableCommand</source>
+        <translation>Show confirmation dialog before performing not undoable operation.</translation>
+    </message>
+    <message>
+        <source>env.project.dontQueryDeleteFile</source>
+        <translation>Show confirmation dialog before deleting a file.</translation>
+    </message>
+    <message>
+        <source>Val</source>
+        <translation>Value:</translation>
+    </message>
+    <message>
+        <source>GroupBoxPartTreePrioDropTerm</source>
+        <translation>Priority drop term</translation>
+    </message>
+    <message>
+        <source>CheckBoxPartTreePrioDropTermAsk</source>
+        <translation>Ask before dropping by priority term</translation>
+    </message>
+    <message>
+        <source>GroupBoxOtherCellEdit</source>
+        <translation>Cell edit</translation>
+    </message>
+    <message>
+        <source>CheckBoxOtherCellEditKeepPivotView</source>
+        <translation>Keep the pivot in view</translation>
     </message>
 </context>
 </TS>

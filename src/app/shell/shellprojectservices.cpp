@@ -1,10 +1,12 @@
 #include "app/shell/shellprojectservices.h"
 
+#include "app/preferences/environmentpage1unit.h"
 #include "app/preferences/projectoptionunit.h"
 #include "app/shell/projectqueries.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/userprofile.h"
 #include "gui/widgets/mainwindowhook.h"
+#include "model/options/option.h"
 #include "views/timeline/modelframecontrolholder.h"
 
 #include <QWidget>
@@ -33,6 +35,12 @@ void KvShellProjectServices::closeMainWindow()
 {
     if (QWidget* window = KvGetMainWindowWidget())
         window->close();
+}
+
+void KvShellProjectServices::runPreferences()
+{
+    EnvironmentPage1Unit dialog(KvGetMainWindowWidget(), *KvOption::getInstance());
+    dialog.execDialog();
 }
 
 void KvShellProjectServices::runProjectOptions()

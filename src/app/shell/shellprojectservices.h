@@ -12,6 +12,8 @@ public:
     void updateRecentFiles(const QString& path) override;
     void validateProject(KvProject* project, bool interactive) override;
     void closeMainWindow() override;
+    // The preferences dialog over the option store, over the main window.
+    void runPreferences() override;
     // The project settings dialog of the open project, over the main window.
     void runProjectOptions() override;
     // A fresh model in the time line's facade, when the facade exists.

@@ -20,6 +20,7 @@
 #include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/shownboxes.h"
+#include "urlsink.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -369,17 +370,6 @@ TEST_F(ProjectOptionUnitTest, ThePageShownLastComesBackAndACallersRequestWinsOve
         [&] { return dialog.execDialog(ProjectOptionUnit::project); });
 }
 
-// Addresses handed to the desktop, noted instead of opened.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    UrlSink() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~UrlSink() override { QDesktopServices::unsetUrlHandler("https"); }
-    std::vector<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
-
 TEST_F(ProjectOptionUnitTest, HelpOpensTheProjectSettingsPageOfTheManual)
 {
     CurrentProject open;
@@ -469,5 +459,3 @@ TEST_F(ViewportPageTest, StoredSizesOutsideTheRangeAreShownAndSavedAtItsEnds)
 }
 
 } // namespace
-
-#include "projectoptionunit_test.moc"

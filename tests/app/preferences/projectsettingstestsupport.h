@@ -113,7 +113,7 @@ template <class T>
 T* waitForModal(int timeoutMs = 5000)
 {
     T* found = nullptr;
-    QTest::qWaitFor([&] { return (found = qobject_cast<T*>(QApplication::activeModalWidget())) != nullptr; },
+    (void)QTest::qWaitFor([&] { return (found = qobject_cast<T*>(QApplication::activeModalWidget())) != nullptr; },
                     timeoutMs);
     return found;
 }

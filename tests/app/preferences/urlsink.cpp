@@ -1,0 +1,2 @@
+// The sink's meta-object lives with its header.
+#include "urlsink.h"
