@@ -30,14 +30,14 @@ TEST(EditorAsMain, OptionsShowsThePreferencesWhoseDefaultsButtonAndZoomTableReac
 
     bool shown = false;
     QString defaultsTitle;
-    QWidget* defaultsParent = nullptr;
+    bool defaultsOverPreferences = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* defaults = qobject_cast<ProjectOptionUnit*>(modal)) {
             defaultsTitle = defaults->windowTitle();
-            defaultsParent = defaults->parentWidget();
+            defaultsOverPreferences = qobject_cast<EnvironmentPage1Unit*>(defaults->parentWidget()) != nullptr;
             defaults->reject();
             return;
         }
@@ -68,7 +68,7 @@ TEST(EditorAsMain, OptionsShowsThePreferencesWhoseDefaultsButtonAndZoomTableReac
 
     EXPECT_TRUE(shown);
     EXPECT_EQ(defaultsTitle, QString::fromStdString(KvGUIStringArgs("EnvironmentDefProjTitle")));
-    EXPECT_TRUE(qobject_cast<EnvironmentPage1Unit*>(defaultsParent));
+    EXPECT_TRUE(defaultsOverPreferences);
     EXPECT_EQ(gOption->layoutViewSettings.zoomTable,
               (std::vector<int>{5, 10, 15, 20, 25, 50, 75, 100, 200, 300, 400, 800, 1200, 1600}));
     LayoutCamera& camera = canvas->core().GetCamera();
