@@ -9,6 +9,7 @@
 #include "edit/controllers/editorviewport.h"
 #include "edit/templates/tmplatecontainer.h"
 #include "foundation/qtsupport/guistring.h"
+#include "gui/commands/uitexts.h"
 #include "gui/widgets/colorbutton.h"
 #include "gui/widgets/dial.h"
 #include "gui/widgets/integeredit.h"
@@ -254,6 +255,15 @@ TEST_F(EnvironmentPage1UnitTest, CancelDropsEveryChangeButTheRenameTriggerWritte
     EXPECT_EQ(gOption->cellMapAutoLoad, autoLoad);
     EXPECT_EQ(gOption->layoutViewSettings.zoomTable, zoom);
     EXPECT_EQ(gOption->cellListViewSettings.itemHeight, height);
+    EXPECT_TRUE(views.calls.empty());
+
+    // Escape leaves the same way.
+    EnvironmentPage1Unit again(nullptr, *gOption);
+    EXPECT_FALSE(run(again, [&](EnvironmentPage1Unit& d) {
+        d.form().CheckBox_cellMapAutoLoad->setChecked(!autoLoad);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(gOption->cellMapAutoLoad, autoLoad);
     EXPECT_TRUE(views.calls.empty());
 }
 
@@ -602,6 +612,16 @@ TEST_F(EnvironmentPage1UnitTest, NewProjectDefaultSettingsOpensTheProjectSetting
     EXPECT_EQ(title, uiText("EnvironmentDefProjTitle"));
     EXPECT_EQ(parent, &dialog);
     EXPECT_EQ(dialog.findChildren<ProjectOptionUnit*>().size(), 1);
+}
+
+TEST_F(EnvironmentPage1UnitTest, HelpOpensThePreferencesPageOfTheManual)
+{
+    UrlSink sink;
+    EnvironmentPage1Unit dialog(nullptr, option);
+    dialog.initDialog();
+    dialog.form().button_help->click();
+    ASSERT_EQ(sink.urls.size(), 1u);
+    EXPECT_EQ(sink.urls[0].toString().toStdString(), KvGetURLString("urlEnvironmentOption"));
 }
 
 } // namespace
