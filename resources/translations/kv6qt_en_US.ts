@@ -6401,63 +6401,63 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_nextToCurrent</source>
-        <translation>Next to the current part</translation>
+        <translation>Next to active part</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_topChild</source>
-        <translation>First child of the current part</translation>
+        <translation>Top child of active part</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_bottomChild</source>
-        <translation>Last child of the current part</translation>
+        <translation>Bottom child of active part</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_topSibling</source>
-        <translation>First among its siblings</translation>
+        <translation>Top sibling of active part</translation>
     </message>
     <message>
         <source>env.layout.treePosWherePartsAdd_bottomSibling</source>
-        <translation>Last among its siblings</translation>
+        <translation>Bottom sibling of active part</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreBinding_none</source>
-        <translation>Bind every part</translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreBinding_invisible</source>
-        <translation>Skip hidden parts</translation>
+        <translation>Invisible parts</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreBinding_locked</source>
-        <translation>Skip locked parts</translation>
+        <translation>Locked parts</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreBinding_invisibleOrLocked</source>
-        <translation>Skip hidden or locked parts</translation>
+        <translation>Invisible or locked parts</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_none</source>
-        <translation>Use every mesh</translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_invisible</source>
-        <translation>Skip hidden meshes</translation>
+        <translation>Invisible parts</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_locked</source>
-        <translation>Skip locked meshes</translation>
+        <translation>Locked parts</translation>
     </message>
     <message>
         <source>env.layout.conditionToIgnoreMeshWhenAutoWeight_invisibleOrLocked</source>
-        <translation>Skip hidden or locked meshes</translation>
+        <translation>Invisible or locked parts</translation>
     </message>
     <message>
         <source>env.layout.layoutPopup_nouse</source>
-        <translation>Do not use</translation>
+        <translation>No use</translation>
     </message>
     <message>
         <source>env.layout.layoutPopup_useOnSpace</source>
-        <translation>Show while Space is held</translation>
+        <translation>Show on space key</translation>
     </message>
     <message>
         <source>EnvironmentPage1CurveEditorExpander</source>

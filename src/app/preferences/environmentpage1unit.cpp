@@ -103,7 +103,7 @@ EnvironmentPage1Unit::LayoutButtonGroupItem::LayoutButtonGroupItem(const QString
     m_combo->addItem(uiText("ButtonGroupModeFold"));
     layout->addWidget(m_combo);
     list->setItemWidget(this, widget);
-    setSizeHint(QSize(sizeHint().width(), widget->sizeHint().height()));
+    setSizeHint(widget->sizeHint());
 }
 
 void EnvironmentPage1Unit::LayoutButtonGroupItem::setMode(int mode) { m_combo->setCurrentIndex(mode); }

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -560,6 +561,14 @@ TEST_F(EnvironmentPage1UnitTest, AnUnsortedStoredTableShowsAndSavesInItsOrder)
     EXPECT_EQ(dialog.form().listWidgetLayoutZoomTable->item(0)->data(Qt::UserRole).toInt(), 300);
     EXPECT_EQ(dialog.buttonGroup(3)->getMode(), 1);
     EXPECT_EQ(dialog.buttonGroup(3)->combo()->itemText(1), uiText("ButtonGroupModeFold"));
+    // Each row is as high as its name and choice need.
+    QListWidget* groups = dialog.form().listWidgetLayoutButtonGroup;
+    for (int i = 0; i < 8; ++i) {
+        QWidget* row = groups->itemWidget(dialog.buttonGroup(i));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(dialog.buttonGroup(i)->sizeHint().height(), row->sizeHint().height());
+        EXPECT_GE(groups->visualItemRect(dialog.buttonGroup(i)).height(), dialog.buttonGroup(i)->combo()->sizeHint().height());
+    }
     dialog.save();
     EXPECT_EQ(option.layoutViewSettings.zoomTable, (std::vector<int>{300, 100, 50, 800}));
 }
