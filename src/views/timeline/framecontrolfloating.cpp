@@ -826,11 +826,12 @@ void TFrameControlFloatingWidget::UpdateContentSub(TKVItem& row, int level, int 
             row.titleRect = row.CalcTreeTitleRect();
             row.titleChanged = false;
         }
-        const int width = row.titleRect.right() + 1 + level * TKVItem::TreeLevelWidth;
+        const int left = level * TKVItem::TreeLevelWidth;
+        const int width = left + row.CalcTreeTotalRect().width() - 1;
         const int height = row.CalcTreeTotalHeight();
         contentRect.setRight(std::max(contentRect.right(), width));
         const int top = contentRect.bottom();
-        row.treeRect = QRect(QPoint(level * TKVItem::TreeLevelWidth, top), QPoint(width, top + height));
+        row.treeRect = QRect(QPoint(left, top), QPoint(width, top + height));
         contentRect.setBottom(top + height);
         row.shadeOne = rowCounter % 2 == 0;
         ++rowCounter;

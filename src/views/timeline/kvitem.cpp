@@ -11,12 +11,15 @@
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/attr/value/audioattr.h"
+#include "model/attr/value/instanceattr.h"
 #include "model/message/localizedstrings.h"
 #include "model/options/option.h"
 #include "model/part/part.h"
 #include "model/project/findanimation.h"
 #include "model/project/project.h"
+#include "model/sequence/sequence.h"
 #include "model/sound/audiopack.h"
+#include "playback/state/partstate.h"
 
 #include <QDebug>
 #include <QFontMetrics>
@@ -415,6 +418,19 @@ int TKVItem::CalcTreeTotalHeight() const
     return ItemHeight;
 }
 
+QRect TKVItem::CalcTreeTotalRect() const
+{
+    const bool lockButtons = panelShowsLockButtons();
+    const int s = ButtonWidth + 2;
+    const int bottom = CalcTreeTotalHeight() - 1;
+    const int left = s + (lockButtons ? s : 0) + TreeLevelWidth * level;
+    const int right = 2 * left + ButtonWidth + (lockButtons ? 2 * s : s) +
+                      (titleRect.right() - titleRect.left()) +
+                      (panelShowsIcons() ? IconWidth + 2 : 0) +
+                      (panelShowsAttributeLines() ? s : 0) + 4;
+    return QRect(QPoint(left, 0), QPoint(right, bottom));
+}
+
 QRect TKVItem::CalcTreeTitleRect() const
 {
     int x = treeX + 2 + ButtonWidth;
@@ -606,6 +622,39 @@ std::vector<std::pair<int, int>> TKVItem::SoundSpans() const
     return spans;
 }
 
+std::vector<std::pair<int, int>> TKVItem::InstanceSpans() const
+{
+    std::vector<std::pair<int, int>> spans;
+    const KvAttrKeyList* instances = listOf(Attrs, KvAttributeKind::IPRM);
+    if (!instances || !Part)
+        return spans;
+    KvAnimation* referenced = gModelController.FindAnimation(Part->refAnimePack, Part->refAnime);
+    // Nothing plays without the animation the part refers to.
+    if (!referenced)
+        return spans;
+    for (const auto& [frame, key] : instances->keyframeDic()) {
+        KvInstanceAttr attr;
+        instances->value(frame, &attr);
+        attr.curKeyframe = frame;
+        spans.emplace_back(frame, getInstanceEndtime(attr, referenced));
+    }
+    return spans;
+}
+
+std::vector<std::pair<int, int>> TKVItem::SequenceSpans()
+{
+    std::vector<std::pair<int, int>> spans;
+    const KvProject* project = gController.getProject();
+    const KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+    const KvSequence* sequence = project ? project->currentSequence() : nullptr;
+    if (!animation || !animation->isSequence() || !sequence || sequence->animation() != animation)
+        return spans;
+    for (const KvPoint2& span : sequence->itemSpans())
+        if (span.y > 0)
+            spans.emplace_back(span.x, span.x + span.y - 1);
+    return spans;
+}
+
 void TKVItem::DrawTreeItem(FMXCanvas* canvas, QRect clip, const QRect& row, const QRect& title,
                            const QRect& paint, const QRect&, bool dragForm)
 {
@@ -721,18 +770,53 @@ void TKVItem::DrawChartItem(FMXCanvas* canvas, QRect clip, const QRect& row, con
                 canvas->DrawImage(ChartAttrChips[static_cast<size_t>(chip)], topLeft);
         }
     }
+    if (Part && Part->type == KvPartType::instance)
+        DrawInstanceArea(canvas, row, first, last);
     if (Part && Part->type == KvPartType::kvaudio)
         DrawSoundArea(canvas, row, first, last);
+    if (!parent)
+        DrawSequenceArea(canvas, row, first, last);
+}
+
+void TKVItem::DrawInstanceArea(FMXCanvas* canvas, const QRect& row, int first, int last)
+{
+    DrawRangeMarks(canvas, row, first, last, InstanceSpans());
 }
 
 void TKVItem::DrawSoundArea(FMXCanvas* canvas, const QRect& row, int first, int last)
+{
+    DrawRangeMarks(canvas, row, first, last, SoundSpans());
+}
+
+void TKVItem::DrawSequenceArea(FMXCanvas* canvas, const QRect& row, int first, int last)
+{
+    const std::vector<std::pair<int, int>> spans = SequenceSpans();
+    if (spans.empty())
+        return;
+    // Each item's frames in the row colours, alternating from item to item.
+    QPainter& p = canvas->Painter;
+    const int w = ChartChipWidth;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const int from = std::max(spans[i].first, first);
+        const int to = std::min(spans[i].second, last);
+        if (from > to)
+            continue;
+        const QColor colour = KvQColor(i % 2 == 0 ? TreeItemBack1Color : TreeItemBack2Color);
+        for (int f = from; f <= to; ++f)
+            p.fillRect(QRect(row.left() + f * w + 1, row.top() + 1, w - 1, ItemHeight - 1), colour);
+    }
+    DrawRangeMarks(canvas, row, first, last, spans);
+}
+
+void TKVItem::DrawRangeMarks(FMXCanvas* canvas, const QRect& row, int first, int last,
+                             const std::vector<std::pair<int, int>>& spans) const
 {
     QPainter& p = canvas->Painter;
     const int w = ChartChipWidth;
     const int height = CalcTreeTotalHeight();
     const QColor colour = KvQColor(ChartItemInstanceRangeColor);
     const int tick = w / 2 + 1;
-    for (const auto& [from, to] : SoundSpans()) {
+    for (const auto& [from, to] : spans) {
         if (to < first || from > last)
             continue;
         const int left = row.left() + from * w + 1;

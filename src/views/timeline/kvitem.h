@@ -72,6 +72,8 @@ public:
     static void InitChartResource();
 
     int CalcTreeTotalHeight() const;
+    // The row's area in tree coordinates: its buttons, icon and name, and its open lines.
+    QRect CalcTreeTotalRect() const;
     QRect CalcTreeTitleRect() const;
     void SetTitle(const QString& text);
     // The name as drawn: after a warning sign when the target player cannot show the part.
@@ -84,11 +86,18 @@ public:
     bool IsHiddenAt(int frame) const;
     // Frames each sound key of the row plays, from its frame to its end.
     std::vector<std::pair<int, int>> SoundSpans() const;
+    // Frames each instance key of the row plays the referenced animation, to its end.
+    std::vector<std::pair<int, int>> InstanceSpans() const;
+    // The items of the current sequence, first to last frame, when the current animation
+    // was made from it.
+    static std::vector<std::pair<int, int>> SequenceSpans();
 
     void DrawTreeItem(FMXCanvas* canvas, QRect clip, const QRect& row, const QRect& title,
                       const QRect& paint, const QRect& tree, bool dragForm);
     void DrawChartItem(FMXCanvas* canvas, QRect clip, const QRect& row, const QRect& paint,
                        const QRect& visible, int first, int last);
+    void DrawInstanceArea(FMXCanvas* canvas, const QRect& row, int first, int last);
+    void DrawSequenceArea(FMXCanvas* canvas, const QRect& row, int first, int last);
     void DrawSoundArea(FMXCanvas* canvas, const QRect& row, int first, int last);
     static void DrawTreeBottomLine(FMXCanvas* canvas, const QRect& rect);
     static void DrawChartBottomLine(FMXCanvas* canvas, const QRect& rect);
@@ -126,4 +135,7 @@ public:
 
 private:
     int lineCount() const;
+    // Brackets the frames from..to over the row's height.
+    void DrawRangeMarks(FMXCanvas* canvas, const QRect& row, int first, int last,
+                        const std::vector<std::pair<int, int>>& spans) const;
 };

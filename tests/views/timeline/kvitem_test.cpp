@@ -6,6 +6,9 @@
 
 #include "gui/commands/gui.h"
 #include "model/attr/value/audioattr.h"
+#include "model/attr/value/instanceattr.h"
+#include "model/sequence/sequence.h"
+#include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +47,12 @@ TEST(TimelineRows, PartRowCellsFollowKeysHiddenStateAndShade)
              Scene::key(s.walk, p, K::POSX, 6);
          },
          true, {0, 0, 4, 8, 8, 8, 4, 8, 8}},
+        {"no HIDE key, a key at frame 0: hidden throughout",
+         [](Scene& s, KvPart* p) {
+             for (int f : {0, 2, 6})
+                 Scene::key(s.walk, p, K::POSX, f);
+         },
+         true, {4, 8, 4, 8, 8, 8, 4, 8, 8}},
         {"HIDE true from frame 4",
          [](Scene& s, KvPart* p) {
              Scene::boolKey(s.walk, p, K::HIDE, 0, false);
@@ -174,6 +183,94 @@ TEST(TimelineRows, ASoundKeyIsBracketedForItsLoopedLength)
     }
     const auto row = scene.row(part);
     EXPECT_EQ(row->SoundSpans(), (std::vector<std::pair<int, int>>{{4, 64}}));
+}
+
+TEST(TimelineRows, AnInstanceKeyIsBracketedToTheEndOfItsPlayback)
+{
+    Scene scene;
+    scene.walk->settings.startFrame = 0;
+    scene.walk->settings.endFrame = 9;
+    KvPart* part = scene.add("child", nullptr, KvPartType::instance);
+    KvKeyframe* k = Scene::key(scene.walk, part, K::IPRM, 5, Ip::none);
+    static_cast<KvTAttrValue<KvInstanceAttr>*>(k->value)->value.loopNum = 2;
+    EXPECT_TRUE(scene.row(part)->InstanceSpans().empty()) << "no referenced animation";
+    part->refAnimePack = "hero";
+    part->refAnime = "walk";
+    // Ten frames played twice from frame 5.
+    EXPECT_EQ(scene.row(part)->InstanceSpans(), (std::vector<std::pair<int, int>>{{5, 24}}));
+}
+
+TEST(TimelineRows, TheTopRowOfASequenceMarksItsItems)
+{
+    Scene scene;
+    scene.walk->settings.startFrame = 0;
+    scene.walk->settings.endFrame = 9;
+    EXPECT_TRUE(TKVItem::SequenceSpans().empty()) << "a plain animation";
+    KvSequencePack sequences;
+    sequences.setName("seqs");
+    KvSequence* sequence = sequences.createSequence("intro", 0, true);
+    for (int repeat : {2, 1}) {
+        KvSequenceItem item;
+        item.refAnimePack = "hero";
+        item.refAnime = "walk";
+        item.repeatCount = repeat;
+        sequence->list.push_back(item);
+    }
+    sequence->updateAnimation();
+    ASSERT_NE(sequence->animation(), nullptr);
+    scene.project.setCurrentSequence(sequence);
+    scene.project.setCurrentAnimation(sequence->animation());
+    EXPECT_EQ(TKVItem::SequenceSpans(), (std::vector<std::pair<int, int>>{{0, 19}, {20, 29}}));
+
+    // Drawn on the top row: item cells in the two row colours, each span bracketed.
+    KvGUI::readColorTable(QStringLiteral(":/xml/color_table"));
+    TKVItem::InitChartResource();
+    const int w = TKVItem::ChartChipWidth;
+    TKVItem top(QStringLiteral("root"), nullptr);
+    QImage image(w * 30, 20, QImage::Format_RGBA8888);
+    image.fill(Qt::white);
+    {
+        FMXCanvas canvas(&image);
+        const QRect area = image.rect();
+        top.DrawChartItem(&canvas, area, area, area, area, 0, 29);
+    }
+    const int mid = w / 2;
+    EXPECT_EQ(image.pixel(5 * w + mid, 10), qRgba(0x50, 0x50, 0x50, 0xFF)) << "first item";
+    EXPECT_EQ(image.pixel(25 * w + mid, 10), qRgba(0x45, 0x45, 0x45, 0xFF)) << "second item";
+    const QRgb range = qRgba(0xD0, 0xD0, 0xFF, 0xFF);
+    EXPECT_EQ(image.pixel(20 * w + 1, 10), range) << "the second item's opening bar";
+    EXPECT_EQ(image.pixel(20 * w - 2, 10), range) << "the first item's closing bar";
+    EXPECT_EQ(image.pixel(10 * w + 1, 10), qRgba(0x50, 0x50, 0x50, 0xFF)) << "inside a span";
+    scene.project.setCurrentAnimation(scene.walk);
+    EXPECT_TRUE(TKVItem::SequenceSpans().empty()) << "the sequence is not shown";
+    scene.project.setCurrentSequence(nullptr);
+}
+
+TEST(TimelineRows, TreeAreaGrowsWithLevelNameAndOpenLines)
+{
+    KvGUI::readColorTable(QStringLiteral(":/xml/color_table"));
+    TKVItem::InitChartResource();
+    ASSERT_GT(TKVItem::ButtonWidth, 0);
+    Scene scene;
+    KvPart* part = scene.add("body");
+    for (K kind : {K::POSX, K::POSY, K::ROTZ})
+        Scene::key(scene.walk, part, kind, 0);
+    auto row = scene.row(part);
+    row->titleRect = QRect(0, 0, 40, 18);
+    const QRect top = row->CalcTreeTotalRect();
+    // The panel's switches are all on: visibility and lock buttons before the indent.
+    const int s = TKVItem::ButtonWidth + 2;
+    EXPECT_EQ(top.left(), 2 * s);
+    EXPECT_EQ(top.top(), 0);
+    EXPECT_EQ(top.bottom(), 19) << "lines folded";
+    row->level = 2;
+    row->attributeLinesFolded = false;
+    const QRect deeper = row->CalcTreeTotalRect();
+    EXPECT_EQ(deeper.left(), top.left() + 20);
+    EXPECT_EQ(deeper.right(), top.right() + 40) << "the right edge moves twice the indent";
+    EXPECT_EQ(deeper.bottom(), 19 + 3 * 16);
+    row->titleRect = QRect(0, 0, 70, 18);
+    EXPECT_EQ(row->CalcTreeTotalRect().width(), deeper.width() + 30);
 }
 
 // Reads the cell image's middle pixel of a frame.
