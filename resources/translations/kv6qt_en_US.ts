@@ -8866,4 +8866,18 @@ you can read them with any text editor.</translation>
         <translation>FPS</translation>
     </message>
 </context>
+<context>
+    <name>TmplateAttrsView</name>
+    <message>
+        <source>attribute view</source>
+        <translation>Attribute view</translation>
+    </message>
+</context>
+<context>
+    <name>TmplatePartsView</name>
+    <message>
+        <source>part view</source>
+        <translation>Part view</translation>
+    </message>
+</context>
 </TS>
