@@ -8880,4 +8880,23 @@ you can read them with any text editor.</translation>
         <translation>Part view</translation>
     </message>
 </context>
+<context>
+    <name>TmplateEditDialog</name>
+    <message>
+        <source>template</source>
+        <translation>Edit template</translation>
+    </message>
+    <message>
+        <source>icon</source>
+        <translation>Icon</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>
