@@ -1,5 +1,6 @@
 // "AddTmplateFromSelected" in the started editor: the part selected in the time line's tree
-// becomes a template file of the library in the user's folder, which a fresh library lists.
+// becomes a template file of the library in the user's folder, which a fresh library lists;
+// the template panel shows it, and its edit button opens the edit dialog over it.
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
@@ -13,9 +14,16 @@
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
 #include "model/project/project.h"
+#include "views/templates/tmplatecontainerview.h"
+#include "views/templates/tmplateeditdialog.h"
+#include "views/templates/tmplatelistwidget.h"
+#include "views/templates/tmplatepartsview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +69,29 @@ TEST(EditorAsMain, AddingATemplateFromTheSelectedPartWritesAFileThatTheLibraryLi
     // A second capture of the same part gets the next free name.
     kvshell::executeCommand(QStringLiteral("AddTmplateFromSelected"), gMainFormUnit, QString());
     EXPECT_EQ(QDir(root).entryList(QStringList{"*.xml"}, QDir::Files).size(), 2);
+
+    TmplateContainerView* panel = TmplateContainerView::m_pForm;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->container(), gController.tmplateContainer());
+    TmplateContainerView::Item* row = nullptr;
+    for (int i = 0; i < panel->listWidget()->count(); ++i)
+        if (panel->row(i)->getTmplate() && panel->row(i)->text() == files[0].chopped(4))
+            row = panel->row(i);
+    ASSERT_NE(row, nullptr);
+    panel->listWidget()->setCurrentItem(row);
+    bool showedParts = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<TmplateEditDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            showedParts = qobject_cast<TmplatePartsView*>(dialog->centerWidget()) != nullptr;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    panel->findChild<QPushButton*>(QStringLiteral("pushButtonEdit"))->click();
+    EXPECT_TRUE(showedParts);
 
     KvTmplateContainer restarted;
     restarted.setDir(root);
