@@ -306,20 +306,24 @@ TmplateContainerView::Item* TmplateContainerView::row(int index) const
 
 void TmplateContainerView::refreshItems()
 {
-    const QSignalBlocker block(m_list);
-    m_list->clear();
-    if (!m_container)
-        return;
-    for (const QString& sub : m_container->getSubs()) {
-        auto* item = new Item(m_list);
-        item->setSub(sub);
-        m_list->addItem(item);
+    {
+        const QSignalBlocker block(m_list);
+        m_list->clear();
+        if (m_container) {
+            for (const QString& sub : m_container->getSubs()) {
+                auto* item = new Item(m_list);
+                item->setSub(sub);
+                m_list->addItem(item);
+            }
+            for (KvTmplate* t : m_container->getTmplates()) {
+                auto* item = new Item(m_list);
+                item->setTmplate(t);
+                m_list->addItem(item);
+            }
+        }
     }
-    for (KvTmplate* t : m_container->getTmplates()) {
-        auto* item = new Item(m_list);
-        item->setTmplate(t);
-        m_list->addItem(item);
-    }
+    // The rows went without a signal: the buttons must not keep the state of a row now gone.
+    on_listWidget_currentItemChanged(m_list->currentItem(), nullptr);
 }
 
 void TmplateContainerView::refreshViewMode()

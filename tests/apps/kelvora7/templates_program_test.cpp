@@ -13,7 +13,13 @@
 #include "foundation/platform/appfolders.h"
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/project/project.h"
+#include "../../gui/widgets/goldenimage.h"
+#include "edit/templates/tmplatetestsupport.h"
+#include "gui/qtsupport/imagestore.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/options/option.h"
 #include "views/templates/tmplatecontainerview.h"
 #include "views/templates/tmplateeditdialog.h"
 #include "views/templates/tmplatelistwidget.h"
@@ -21,6 +27,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -105,4 +113,47 @@ TEST(EditorAsMain, AddingATemplateFromTheSelectedPartWritesAFileThatTheLibraryLi
     titles.sort();
     EXPECT_EQ(titles, (QStringList{files[0].chopped(4), files[0].chopped(4) + " (2)"}));
     QDir(root).removeRecursively();
+}
+
+// The template dock as the main window paints it: a folder row, two template rows and the
+// panel's four buttons with their pictures.
+TEST(EditorAsMain, TheTemplateDockShowsAFolderTwoTemplatesAndItsFourButtons)
+{
+    ASSERT_NE(gMainFormUnit, nullptr);
+    const QString root = QString::fromStdString(KvPath::combine(KvGetUserBaseDirectory(), "plugins/templates"));
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root + "/poses"));
+    for (const char* title : {"run", "walk"})
+        ASSERT_TRUE(tmpltest::writeTemplate(root + "/" + title + ".xml", QString::fromLatin1(title)));
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::Templates);
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<TmplateContainerView*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, TmplateContainerView::m_pForm);
+    // Icons in a grid of the default cell size, whatever earlier commands chose.
+    KvTmplateContainerViewSettings& settings = KvOption::getInstance()->tmplateContainerViewSettings;
+    const KvTmplateContainerViewSettings previous = settings;
+    settings = KvTmplateContainerViewSettings();
+    panel->refreshViewMode();
+    panel->on_pushButtonRefresh_clicked();
+    ASSERT_EQ(panel->listWidget()->count(), 3);
+    EXPECT_EQ(panel->row(0)->getSub(), QStringLiteral("poses"));
+    // The icons arrive from their loading jobs.
+    KvImageStore* store = KvImageStore::getInstance();
+    for (int i = 0; i < 500 && !store->isReady(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(store->isReady());
+    // At the golden's size, whatever the dock layout gives the panel today.
+    const QSize least = panel->minimumSize();
+    const QSize most = panel->maximumSize();
+    panel->setFixedSize(342, 244);
+    QApplication::processEvents();
+    EXPECT_EQ(kvtest::compareGolden(panel->grab().toImage(), "program_templates.png"), "");
+    panel->setMinimumSize(least);
+    panel->setMaximumSize(most);
+    settings = previous;
+    panel->refreshViewMode();
+    QDir(root).removeRecursively();
+    gController.tmplateContainer()->clear();
+    panel->on_pushButtonRefresh_clicked();
 }

@@ -16,6 +16,7 @@
 #include "gui/commands/gui.h"
 #include "gui/tools/modalsteps.h"
 #include "gui/widgets/referenceedit.h"
+#include "edit/templates/tmplatetestsupport.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -34,22 +35,6 @@
 #include <memory>
 
 namespace {
-
-void writeTemplate(const QString& path, const QString& title)
-{
-    KvPart arm;
-    arm.setName("arm");
-    auto* key = new TimeKindValue;
-    key->kind = KvAttributeKind::POSX;
-    key->value = new KvTAttrValue<float>(1);
-    KvTmplate t(nullptr);
-    t.setIcon("i-part-normal");
-    t.setTitle(title);
-    t.insertPart(new KvTmplate::Data(&arm, {key}));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    t.saveTo(file);
-}
 
 // Answers every question with the given button, counting them.
 struct Answers {
@@ -73,8 +58,8 @@ protected:
     {
         settings = KvOption::getInstance()->tmplateContainerViewSettings;
         QDir(root).mkdir("sub");
-        writeTemplate(root + "/walk.xml", "walk");
-        writeTemplate(root + "/run.xml", "run");
+        EXPECT_TRUE(tmpltest::writeTemplate(root + "/walk.xml", "walk"));
+        EXPECT_TRUE(tmpltest::writeTemplate(root + "/run.xml", "run"));
         library.setDir(root);
         view.setContainer(&library);
         library.loadAll();
@@ -123,6 +108,13 @@ TEST_F(TemplateView, FoldersComeFirstAndNewTemplatesTakeTheirPlaceByTitle)
     view.listWidget()->setCurrentRow(rowOf("sub"));
     EXPECT_FALSE(view.editAction()->isEnabled());
     EXPECT_TRUE(view.deleteAction()->isEnabled());
+    // Rebuilt rows have no current one, and the buttons say so.
+    view.listWidget()->setCurrentRow(rowOf("run"));
+    view.refreshItems();
+    EXPECT_EQ(view.listWidget()->currentItem(), nullptr);
+    EXPECT_FALSE(view.editAction()->isEnabled());
+    EXPECT_FALSE(view.deleteAction()->isEnabled());
+    EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("pushButtonEdit"))->isEnabled());
 }
 
 TEST_F(TemplateView, ATypedNameRenamesTheFileWithUnsafeCharactersReplacedAndATakenNameIsRefused)
