@@ -70,6 +70,13 @@ void placeAbove(QWidget* window, const QPoint& point, QWidget* over)
     window->setGeometry(KvMath::adjustInside(geometry, KvGUI::GetScreenRegion(over)));
 }
 
+// A title names the file title + ".xml": one that is empty or names a folder of the way up
+// would make a nameless hidden file.
+bool acceptedTitle(const QString& title)
+{
+    return !title.isEmpty() && title != QLatin1String(".") && title != QLatin1String("..");
+}
+
 bool confirm(const char* text)
 {
     return KvShowMessageText_(KvMsgDlgType_Warning, text, KvMsgDlgBtn_Ok | KvMsgDlgBtn_Cancel,
@@ -546,8 +553,8 @@ void TmplateContainerView::on_listWidget_itemChanged(QListWidgetItem* changed)
                 any = true;
                 item->blockSignals(true);
                 const QString old = t->getTitle();
-                if (m_container->rename(old + QStringLiteral(".xml"),
-                                        edit + QStringLiteral(".xml"))) {
+                if (acceptedTitle(edit) &&
+                    m_container->rename(old + QStringLiteral(".xml"), edit + QStringLiteral(".xml"))) {
                     t->setTitle(edit);
                     save = true;
                 }

@@ -130,6 +130,10 @@ TEST_F(TemplateView, ATypedNameRenamesTheFileWithUnsafeCharactersReplacedAndATak
     EXPECT_EQ(walk->getTmplate()->getTitle(), "walk");
     EXPECT_EQ(walk->text(), "walk") << "the old title is shown again";
     EXPECT_TRUE(QFile::exists(root + "/walk.xml"));
+
+    walk->setData(Qt::EditRole, QStringLiteral(".."));
+    EXPECT_EQ(walk->getTmplate()->getTitle(), "walk");
+    EXPECT_FALSE(QFile::exists(root + "/...xml"));
 }
 
 TEST_F(TemplateView, DeletingAsksFirstAndTheWayUpIsNeverDeleted)
@@ -336,6 +340,21 @@ TEST_F(TemplateView, TheEditDialogRenamesTheTemplateWhenClosedAndEscapeLeavesItA
     EXPECT_TRUE(QFile::exists(root + "/a_sprint.xml"));
     EXPECT_TRUE(QFile::exists(root + "/walk.xml"));
     EXPECT_EQ(rows(), (QStringList{"sub", "a_sprint", "walk"}));
+    // A title naming the way up, or a path out of the library, takes no file anywhere.
+    for (const char* title : {"..", ".", ""}) {
+        view.listWidget()->setCurrentRow(rowOf("a_sprint"));
+        toolstest::whenModal<TmplateEditDialog>([title](TmplateEditDialog* dialog) {
+            dialog->titleEdit()->setText(QString::fromLatin1(title));
+            dialog->closeButton()->click();
+        });
+        view.on_actionEdit_triggered();
+        QApplication::processEvents();
+        EXPECT_TRUE(QFile::exists(root + "/a_sprint.xml")) << title;
+        EXPECT_EQ(QDir(root).entryList({"*.xml"}, QDir::Files | QDir::Hidden),
+                  (QStringList{"a_sprint.xml", "walk.xml"}))
+            << title;
+        EXPECT_EQ(rows(), (QStringList{"sub", "a_sprint", "walk"})) << title;
+    }
 }
 
 } // namespace
