@@ -9125,4 +9125,37 @@ you can read them with any text editor.</translation>
         <translation>Keep the pivot in view</translation>
     </message>
 </context>
+<context>
+    <name>TmplateAttrsView</name>
+    <message>
+        <source>attribute view</source>
+        <translation>Attribute view</translation>
+    </message>
+</context>
+<context>
+    <name>TmplatePartsView</name>
+    <message>
+        <source>part view</source>
+        <translation>Part view</translation>
+    </message>
+</context>
+<context>
+    <name>TmplateEditDialog</name>
+    <message>
+        <source>template</source>
+        <translation>Edit template</translation>
+    </message>
+    <message>
+        <source>icon</source>
+        <translation>Icon</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>

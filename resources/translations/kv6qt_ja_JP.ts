@@ -1116,4 +1116,18 @@ Kelvoraはファイルに保存されたすべての情報を正しく読み込�
         <translation>Japanese</translation>
     </message>
 </context>
+<context>
+    <name>TmplateAttrsView</name>
+    <message>
+        <source>attribute view</source>
+        <translation>アトリビュートビュー</translation>
+    </message>
+</context>
+<context>
+    <name>TmplatePartsView</name>
+    <message>
+        <source>part view</source>
+        <translation>パーツビュー</translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,9 @@
 #include "views/templates/tmplatecontainerview.h"
 
+#include "views/templates/tmplateattrsview.h"
+#include "views/templates/tmplateeditdialog.h"
 #include "views/templates/tmplatelistwidget.h"
+#include "views/templates/tmplatepartsview.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/framecontrolselection.h"
@@ -8,6 +11,7 @@
 #include "edit/templates/tmplate.h"
 #include "edit/templates/tmplatecontainer.h"
 #include "foundation/log/log.h"
+#include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
@@ -17,6 +21,7 @@
 #include "gui/widgets/flowbox.h"
 #include "gui/widgets/popupdialog.h"
 #include "gui/widgets/popupplacement.h"
+#include "gui/widgets/referenceedit.h"
 #include "gui/widgets/toolbutton.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -30,6 +35,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPushButton>
@@ -54,6 +60,22 @@ void saveOptions()
 }
 
 QString tr_(const char* text) { return QCoreApplication::translate("TmplateContainerView", text); }
+
+// Where a window opened at a point of the pointer goes: its lower left corner 8 pixels right
+// of and 9 pixels above the point, inside the screen.
+void placeAbove(QWidget* window, const QPoint& point, QWidget* over)
+{
+    window->adjustSize();
+    QRect geometry(QPoint(point.x() + 8, point.y() - window->height() - 8), window->size());
+    window->setGeometry(KvMath::adjustInside(geometry, KvGUI::GetScreenRegion(over)));
+}
+
+// A title names the file title + ".xml": one that is empty or names a folder of the way up
+// would make a nameless hidden file.
+bool acceptedTitle(const QString& title)
+{
+    return !title.isEmpty() && title != QLatin1String(".") && title != QLatin1String("..");
+}
 
 bool confirm(const char* text)
 {
@@ -238,6 +260,11 @@ TmplateContainerView::TmplateContainerView(QWidget* parent) : QWidget(parent)
     m_toolWidget->setExpand(true);
     m_toolWidget->setFixed(true);
 
+    m_tip = new KvToolTip(this);
+    m_tip->setObjectName(QStringLiteral("tmplateToolTip"));
+    m_tipParts = new TmplatePartsView(m_tip);
+    m_tipAttrs = new TmplateAttrsView(m_tip);
+
     gKeyBindController.addHandler(m_list, QStringLiteral("TmplateContainerView"));
     refreshViewMode();
     on_listWidget_currentItemChanged(nullptr, nullptr);
@@ -247,6 +274,14 @@ TmplateContainerView::TmplateContainerView(QWidget* parent) : QWidget(parent)
 TmplateContainerView::~TmplateContainerView()
 {
     setContainer(nullptr);
+    hideToolTip();
+    // The tip hands its view back rather than taking it along.
+    m_tip->setWidget(nullptr);
+    for (QWidget* view : std::initializer_list<QWidget*>{m_tipParts, m_tipAttrs})
+        view->setParent(nullptr);
+    delete std::exchange(m_tip, nullptr);
+    delete std::exchange(m_tipParts, nullptr);
+    delete std::exchange(m_tipAttrs, nullptr);
     m_list->removeEventFilter(this);
     m_list->viewport()->removeEventFilter(this);
     delete std::exchange(m_toolWidget, nullptr);
@@ -278,20 +313,24 @@ TmplateContainerView::Item* TmplateContainerView::row(int index) const
 
 void TmplateContainerView::refreshItems()
 {
-    const QSignalBlocker block(m_list);
-    m_list->clear();
-    if (!m_container)
-        return;
-    for (const QString& sub : m_container->getSubs()) {
-        auto* item = new Item(m_list);
-        item->setSub(sub);
-        m_list->addItem(item);
+    {
+        const QSignalBlocker block(m_list);
+        m_list->clear();
+        if (m_container) {
+            for (const QString& sub : m_container->getSubs()) {
+                auto* item = new Item(m_list);
+                item->setSub(sub);
+                m_list->addItem(item);
+            }
+            for (KvTmplate* t : m_container->getTmplates()) {
+                auto* item = new Item(m_list);
+                item->setTmplate(t);
+                m_list->addItem(item);
+            }
+        }
     }
-    for (KvTmplate* t : m_container->getTmplates()) {
-        auto* item = new Item(m_list);
-        item->setTmplate(t);
-        m_list->addItem(item);
-    }
+    // The rows went without a signal: the buttons must not keep the state of a row now gone.
+    on_listWidget_currentItemChanged(m_list->currentItem(), nullptr);
 }
 
 void TmplateContainerView::refreshViewMode()
@@ -485,7 +524,19 @@ void TmplateContainerView::on_actionEdit_triggered()
     auto* item = dynamic_cast<Item*>(m_list->currentItem());
     if (!item || !item->getTmplate())
         return;
-    KvLog(INF, "Templates: the template edit dialog is not in this build");
+    KvImageStore* store = KvImageStore::getInstance();
+    TmplateEditDialog dialog(this);
+    dialog.setTmplate(item->getTmplate());
+    placeAbove(&dialog, KvGUI::GetCursorPosition(), this);
+    store->setCatalogAttribute(QFlags<SimpleCatalog::Attribute>::fromInt(0x1010));
+    if (dialog.exec() != 1 || !m_list->holds(item))
+        return;
+    item->setEdit(KvTmplateFileTitle(dialog.getTitle()));
+    item->setDeco(store->toName(dialog.getIconId()));
+    store->applyIcon(dialog.getIconId(), item);
+    // An unchanged icon reports no change of the row; the title must still be applied.
+    if (item->hasEdit() || item->hasDeco())
+        on_listWidget_itemChanged(item);
 }
 
 void TmplateContainerView::on_listWidget_itemChanged(QListWidgetItem* changed)
@@ -502,8 +553,8 @@ void TmplateContainerView::on_listWidget_itemChanged(QListWidgetItem* changed)
                 any = true;
                 item->blockSignals(true);
                 const QString old = t->getTitle();
-                if (m_container->rename(old + QStringLiteral(".xml"),
-                                        edit + QStringLiteral(".xml"))) {
+                if (acceptedTitle(edit) &&
+                    m_container->rename(old + QStringLiteral(".xml"), edit + QStringLiteral(".xml"))) {
                     t->setTitle(edit);
                     save = true;
                 }
@@ -664,10 +715,49 @@ bool TmplateContainerView::startDrag_(QListWidgetItem* pressed)
     return true;
 }
 
+void TmplateContainerView::showToolTip(const QPoint& globalPos, KvTmplate* tmplate)
+{
+    // Into the tip first: a view without a parent would open as a window of its own.
+    if (tmplate && tmplate->hasPart()) {
+        m_tip->setWidget(m_tipParts);
+        m_tipParts->setTmplate(tmplate);
+    } else if (tmplate && tmplate->hasAttr()) {
+        m_tip->setWidget(m_tipAttrs);
+        m_tipAttrs->setTmplate(tmplate);
+    } else {
+        m_tip->setWidget(nullptr);
+    }
+    placeAbove(m_tip, globalPos, this);
+    m_tip->show();
+    m_tipShown = true;
+    m_tipPos = globalPos;
+}
+
+void TmplateContainerView::hideToolTip()
+{
+    if (m_tip)
+        m_tip->hide();
+    m_tipShown = false;
+}
+
 bool TmplateContainerView::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_list || watched == m_list->viewport()) {
         switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+            if (m_tipShown)
+                hideToolTip();
+            break;
+        case QEvent::ToolTip: {
+            auto* help = static_cast<QHelpEvent*>(e);
+            if (watched == m_list->viewport())
+                if (Item* item = rowAt_(help->pos()); item && item->getTmplate())
+                    showToolTip(help->globalPos(), item->getTmplate());
+            break;
+        }
         case QEvent::DragEnter:
         case QEvent::DragMove:
             return acceptDrag_(static_cast<QDragMoveEvent*>(e));

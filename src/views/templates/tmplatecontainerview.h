@@ -12,12 +12,15 @@
 
 class KvFloatingToolWidget;
 class KvTmplate;
+class KvToolTip;
 class KvTmplateContainer;
 class QAction;
 class QDragMoveEvent;
 class QDropEvent;
 class QPushButton;
+class TmplateAttrsView;
 class TmplateListWidget;
+class TmplatePartsView;
 
 class TmplateContainerView : public QWidget {
     Q_OBJECT
@@ -78,6 +81,14 @@ public:
     QAction* editAction() const { return m_actionEdit; }
     QAction* deleteAction() const { return m_actionDelete; }
 
+    // The tip that shows a template's contents while the pointer rests on its row.
+    void showToolTip(const QPoint& globalPos, KvTmplate* tmplate);
+    void hideToolTip();
+    KvToolTip* toolTipWindow() const { return m_tip; }
+    bool toolTipShown() const { return m_tipShown; }
+    TmplatePartsView* tipPartsView() const { return m_tipParts; }
+    TmplateAttrsView* tipAttrsView() const { return m_tipAttrs; }
+
     // The captures and moves of the drops.
     bool onListWidgetDropPart();
     bool onListWidgetDropTime();
@@ -122,6 +133,11 @@ private:
     QAction* m_actionDelete = nullptr;
     QPushButton* m_buttonEdit = nullptr;
     QPushButton* m_buttonDelete = nullptr;
+    KvToolTip* m_tip = nullptr;
+    TmplatePartsView* m_tipParts = nullptr;
+    TmplateAttrsView* m_tipAttrs = nullptr;
+    bool m_tipShown = false;
+    QPoint m_tipPos;
 };
 
 // The window route "TmplateContainerView": true when the panel exists and ran the operation.

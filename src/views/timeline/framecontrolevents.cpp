@@ -23,6 +23,7 @@
 #include "model/project/project.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPainter>
@@ -124,6 +125,29 @@ bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched
             p.ChartMouseUp(p.m_LastButton, p.m_nLastModifiers, static_cast<float>(p.m_LastPos.x()),
                            static_cast<float>(p.m_LastPos.y()));
         break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (tree)
+            p.TreeDragOver(static_cast<QDragMoveEvent*>(event));
+        else if (chart)
+            p.ChartDragOver(static_cast<QDragMoveEvent*>(event));
+        else
+            break;
+        return true;
+    case QEvent::DragLeave:
+        if (tree)
+            p.TreeDragLeave();
+        else if (chart)
+            p.ChartDragLeave();
+        break;
+    case QEvent::Drop:
+        if (tree)
+            p.TreeDragDrop(static_cast<QDropEvent*>(event));
+        else if (chart)
+            p.ChartDragDrop(static_cast<QDropEvent*>(event));
+        else
+            break;
+        return true;
     case QEvent::Wheel:
         if (chart) {
             auto* wheel = static_cast<QWheelEvent*>(event);

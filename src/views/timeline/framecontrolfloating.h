@@ -33,6 +33,8 @@ class QKeyEvent;
 class KvIntegerEdit;
 class KvTmplate;
 class QLabel;
+class QDragMoveEvent;
+class QDropEvent;
 class QPushButton;
 class QScrollBar;
 class QSplitter;
@@ -92,6 +94,17 @@ public:
     void insertParts(const KvTmplate* tmpl);
     void insertAttrs(const KvTmplate* tmpl, const TKVItemFromPointResult& hit);
     void setCells(const std::vector<KvCell*>& cells, KvPart* part, int frame);
+
+    // ---- drags over the tree and the chart
+    void TreeDragOver(QDragMoveEvent* e);
+    void TreeDragLeave();
+    void TreeDragDrop(QDropEvent* e);
+    void ChartDragOver(QDragMoveEvent* e);
+    void ChartDragLeave();
+    void ChartDragDrop(QDropEvent* e);
+    TKVItem* dropTarget() const { return m_pDragTargetItem; }
+    bool treeDropIndicator() const { return m_bTreeDragOver; }
+    int dropFrame() const { return m_nDropFrame; }
 
     // ---- drawing and hit tests
     void TreeResize(QObject* sender = nullptr);

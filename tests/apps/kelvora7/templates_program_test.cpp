@@ -1,5 +1,6 @@
 // "AddTmplateFromSelected" in the started editor: the part selected in the time line's tree
-// becomes a template file of the library in the user's folder, which a fresh library lists.
+// becomes a template file of the library in the user's folder, which a fresh library lists;
+// the template panel shows it, and its edit button opens the edit dialog over it.
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
@@ -12,10 +13,25 @@
 #include "foundation/platform/appfolders.h"
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/project/project.h"
+#include "../../gui/widgets/goldenimage.h"
+#include "edit/templates/tmplatetestsupport.h"
+#include "gui/qtsupport/imagestore.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/options/option.h"
+#include "views/templates/tmplatecontainerview.h"
+#include "views/templates/tmplateeditdialog.h"
+#include "views/templates/tmplatelistwidget.h"
+#include "views/templates/tmplatepartsview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +78,29 @@ TEST(EditorAsMain, AddingATemplateFromTheSelectedPartWritesAFileThatTheLibraryLi
     kvshell::executeCommand(QStringLiteral("AddTmplateFromSelected"), gMainFormUnit, QString());
     EXPECT_EQ(QDir(root).entryList(QStringList{"*.xml"}, QDir::Files).size(), 2);
 
+    TmplateContainerView* panel = TmplateContainerView::m_pForm;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->container(), gController.tmplateContainer());
+    TmplateContainerView::Item* row = nullptr;
+    for (int i = 0; i < panel->listWidget()->count(); ++i)
+        if (panel->row(i)->getTmplate() && panel->row(i)->text() == files[0].chopped(4))
+            row = panel->row(i);
+    ASSERT_NE(row, nullptr);
+    panel->listWidget()->setCurrentItem(row);
+    bool showedParts = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<TmplateEditDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            showedParts = qobject_cast<TmplatePartsView*>(dialog->centerWidget()) != nullptr;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    panel->findChild<QPushButton*>(QStringLiteral("pushButtonEdit"))->click();
+    EXPECT_TRUE(showedParts);
+
     KvTmplateContainer restarted;
     restarted.setDir(root);
     restarted.loadAll();
@@ -74,4 +113,47 @@ TEST(EditorAsMain, AddingATemplateFromTheSelectedPartWritesAFileThatTheLibraryLi
     titles.sort();
     EXPECT_EQ(titles, (QStringList{files[0].chopped(4), files[0].chopped(4) + " (2)"}));
     QDir(root).removeRecursively();
+}
+
+// The template dock as the main window paints it: a folder row, two template rows and the
+// panel's four buttons with their pictures.
+TEST(EditorAsMain, TheTemplateDockShowsAFolderTwoTemplatesAndItsFourButtons)
+{
+    ASSERT_NE(gMainFormUnit, nullptr);
+    const QString root = QString::fromStdString(KvPath::combine(KvGetUserBaseDirectory(), "plugins/templates"));
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root + "/poses"));
+    for (const char* title : {"run", "walk"})
+        ASSERT_TRUE(tmpltest::writeTemplate(root + "/" + title + ".xml", QString::fromLatin1(title)));
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::Templates);
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<TmplateContainerView*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, TmplateContainerView::m_pForm);
+    // Icons in a grid of the default cell size, whatever earlier commands chose.
+    KvTmplateContainerViewSettings& settings = KvOption::getInstance()->tmplateContainerViewSettings;
+    const KvTmplateContainerViewSettings previous = settings;
+    settings = KvTmplateContainerViewSettings();
+    panel->refreshViewMode();
+    panel->on_pushButtonRefresh_clicked();
+    ASSERT_EQ(panel->listWidget()->count(), 3);
+    EXPECT_EQ(panel->row(0)->getSub(), QStringLiteral("poses"));
+    // The icons arrive from their loading jobs.
+    KvImageStore* store = KvImageStore::getInstance();
+    for (int i = 0; i < 500 && !store->isReady(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(store->isReady());
+    // At the golden's size, whatever the dock layout gives the panel today.
+    const QSize least = panel->minimumSize();
+    const QSize most = panel->maximumSize();
+    panel->setFixedSize(342, 244);
+    QApplication::processEvents();
+    EXPECT_EQ(kvtest::compareGolden(panel->grab().toImage(), "program_templates.png"), "");
+    panel->setMinimumSize(least);
+    panel->setMaximumSize(most);
+    settings = previous;
+    panel->refreshViewMode();
+    QDir(root).removeRecursively();
+    gController.tmplateContainer()->clear();
+    panel->on_pushButtonRefresh_clicked();
 }

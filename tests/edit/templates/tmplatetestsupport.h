@@ -13,6 +13,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 
 #include <string>
 
@@ -68,6 +70,22 @@ inline KvTmplate* loaded(const QByteArray& text)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     return KvTmplate::loadFrom(buffer);
+}
+
+// A template of the part "arm" with one key, saved at path under the title.
+inline bool writeTemplate(const QString& path, const QString& title)
+{
+    KvPart arm;
+    arm.setName("arm");
+    auto* key = new TimeKindValue;
+    key->kind = KvAttributeKind::POSX;
+    key->value = new KvTAttrValue<float>(1);
+    KvTmplate t(nullptr);
+    t.setIcon(QStringLiteral("i-part-normal"));
+    t.setTitle(title);
+    t.insertPart(new KvTmplate::Data(&arm, {key}));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && t.saveTo(file);
 }
 
 } // namespace tmpltest

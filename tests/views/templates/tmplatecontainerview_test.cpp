@@ -2,7 +2,9 @@
 // deleting with confirmation, folders entered and left, the row sizes of both modes, drops
 // of templates onto folder rows, and the list's own drag start.
 #include "views/templates/tmplatecontainerview.h"
+#include "views/templates/tmplateeditdialog.h"
 #include "views/templates/tmplatelistwidget.h"
+#include "views/templates/tmplatepartsview.h"
 
 #include "edit/templates/tmplate.h"
 #include "edit/templates/tmplatecontainer.h"
@@ -11,11 +13,19 @@
 #include "model/mime/mimetype.h"
 #include "model/options/option.h"
 #include "model/part/part.h"
+#include "gui/commands/gui.h"
+#include "gui/tools/modalsteps.h"
+#include "gui/widgets/referenceedit.h"
+#include "edit/templates/tmplatetestsupport.h"
 #include "support/testenv.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
@@ -25,22 +35,6 @@
 #include <memory>
 
 namespace {
-
-void writeTemplate(const QString& path, const QString& title)
-{
-    KvPart arm;
-    arm.setName("arm");
-    auto* key = new TimeKindValue;
-    key->kind = KvAttributeKind::POSX;
-    key->value = new KvTAttrValue<float>(1);
-    KvTmplate t(nullptr);
-    t.setIcon("i-part-normal");
-    t.setTitle(title);
-    t.insertPart(new KvTmplate::Data(&arm, {key}));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    t.saveTo(file);
-}
 
 // Answers every question with the given button, counting them.
 struct Answers {
@@ -64,8 +58,8 @@ protected:
     {
         settings = KvOption::getInstance()->tmplateContainerViewSettings;
         QDir(root).mkdir("sub");
-        writeTemplate(root + "/walk.xml", "walk");
-        writeTemplate(root + "/run.xml", "run");
+        EXPECT_TRUE(tmpltest::writeTemplate(root + "/walk.xml", "walk"));
+        EXPECT_TRUE(tmpltest::writeTemplate(root + "/run.xml", "run"));
         library.setDir(root);
         view.setContainer(&library);
         library.loadAll();
@@ -114,6 +108,13 @@ TEST_F(TemplateView, FoldersComeFirstAndNewTemplatesTakeTheirPlaceByTitle)
     view.listWidget()->setCurrentRow(rowOf("sub"));
     EXPECT_FALSE(view.editAction()->isEnabled());
     EXPECT_TRUE(view.deleteAction()->isEnabled());
+    // Rebuilt rows have no current one, and the buttons say so.
+    view.listWidget()->setCurrentRow(rowOf("run"));
+    view.refreshItems();
+    EXPECT_EQ(view.listWidget()->currentItem(), nullptr);
+    EXPECT_FALSE(view.editAction()->isEnabled());
+    EXPECT_FALSE(view.deleteAction()->isEnabled());
+    EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("pushButtonEdit"))->isEnabled());
 }
 
 TEST_F(TemplateView, ATypedNameRenamesTheFileWithUnsafeCharactersReplacedAndATakenNameIsRefused)
@@ -129,6 +130,10 @@ TEST_F(TemplateView, ATypedNameRenamesTheFileWithUnsafeCharactersReplacedAndATak
     EXPECT_EQ(walk->getTmplate()->getTitle(), "walk");
     EXPECT_EQ(walk->text(), "walk") << "the old title is shown again";
     EXPECT_TRUE(QFile::exists(root + "/walk.xml"));
+
+    walk->setData(Qt::EditRole, QStringLiteral(".."));
+    EXPECT_EQ(walk->getTmplate()->getTitle(), "walk");
+    EXPECT_FALSE(QFile::exists(root + "/...xml"));
 }
 
 TEST_F(TemplateView, DeletingAsksFirstAndTheWayUpIsNeverDeleted)
@@ -254,6 +259,102 @@ TEST(TmplateListWidgetTest, ADragPostsOneStartEventForThePressedRowAndForgetsCle
     list.clear();
     EXPECT_EQ(list.pressedItem(), nullptr) << "a cleared row is never handed on";
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST_F(TemplateView, RestingOnATemplateRowShowsItsPartsAboveThePointerAndLeavingHidesThem)
+{
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QWidget* viewport = view.listWidget()->viewport();
+    auto rest = [&](const QString& onto) {
+        const QPoint at = view.listWidget()->visualItemRect(view.row(rowOf(onto))).center();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        return viewport->mapToGlobal(at);
+    };
+    rest("sub");
+    EXPECT_FALSE(view.toolTipShown()) << "a folder row has no tip";
+
+    const QPoint global = rest("run");
+    ASSERT_TRUE(view.toolTipShown());
+    KvToolTip* tip = view.toolTipWindow();
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->widget(), view.tipPartsView());
+    EXPECT_EQ(view.tipPartsView()->getTmplate(), view.row(rowOf("run"))->getTmplate());
+    ASSERT_EQ(view.tipPartsView()->tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(view.tipPartsView()->tree()->topLevelItem(0)->text(0), QStringLiteral("arm"));
+    // Lower left corner 8 pixels right of and 9 above the point, unless the screen's edge
+    // pushed it back.
+    const QRect screen = KvGUI::GetScreenRegion(&view);
+    if (global.x() + 8 + tip->width() <= screen.right() && global.y() - tip->height() - 8 >= screen.top()) {
+        EXPECT_EQ(tip->geometry().left(), global.x() + 8);
+        EXPECT_EQ(tip->geometry().bottom(), global.y() - 9);
+    }
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_FALSE(view.toolTipShown());
+    EXPECT_FALSE(tip->isVisible());
+}
+
+// The edit dialog opens from the edit button and from a double click on the row, never an
+// editor in place; what it ends with 1 renames the file, Escape changes nothing.
+TEST_F(TemplateView, TheEditDialogRenamesTheTemplateWhenClosedAndEscapeLeavesItAlone)
+{
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.listWidget()->setCurrentRow(rowOf("run"));
+    toolstest::whenModal<TmplateEditDialog>([](TmplateEditDialog* dialog) {
+        EXPECT_NE(qobject_cast<TmplatePartsView*>(dialog->centerWidget()), nullptr);
+        EXPECT_EQ(dialog->getTitle(), QStringLiteral("run"));
+        dialog->titleEdit()->setText(QStringLiteral("sprint"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    view.findChild<QPushButton*>(QStringLiteral("pushButtonEdit"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(root + "/run.xml"));
+    EXPECT_EQ(rows(), (QStringList{"sub", "run", "walk"}));
+
+    toolstest::whenModal<TmplateEditDialog>([](TmplateEditDialog* dialog) {
+        dialog->titleEdit()->setText(QStringLiteral("a/sprint"));
+        dialog->closeButton()->click();
+    });
+    view.on_listWidget_itemDoubleClicked(view.row(rowOf("run")));
+    QApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(root + "/run.xml"));
+    EXPECT_TRUE(QFile::exists(root + "/a_sprint.xml"));
+    EXPECT_EQ(rows(), (QStringList{"sub", "a_sprint", "walk"}));
+    EXPECT_EQ(view.listWidget()->findChild<QLineEdit*>(), nullptr) << "no editor in place";
+    EXPECT_TRUE(view.row(rowOf("a_sprint"))->flags() & Qt::ItemIsEditable);
+
+    // A taken title keeps the old one and both files.
+    view.listWidget()->setCurrentRow(rowOf("a_sprint"));
+    toolstest::whenModal<TmplateEditDialog>([](TmplateEditDialog* dialog) {
+        dialog->titleEdit()->setText(QStringLiteral("walk"));
+        dialog->closeButton()->click();
+    });
+    view.on_actionEdit_triggered();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(root + "/a_sprint.xml"));
+    EXPECT_TRUE(QFile::exists(root + "/walk.xml"));
+    EXPECT_EQ(rows(), (QStringList{"sub", "a_sprint", "walk"}));
+    // A title naming the way up, or a path out of the library, takes no file anywhere.
+    for (const char* title : {"..", ".", ""}) {
+        view.listWidget()->setCurrentRow(rowOf("a_sprint"));
+        toolstest::whenModal<TmplateEditDialog>([title](TmplateEditDialog* dialog) {
+            dialog->titleEdit()->setText(QString::fromLatin1(title));
+            dialog->closeButton()->click();
+        });
+        view.on_actionEdit_triggered();
+        QApplication::processEvents();
+        EXPECT_TRUE(QFile::exists(root + "/a_sprint.xml")) << title;
+        EXPECT_EQ(QDir(root).entryList({"*.xml"}, QDir::Files | QDir::Hidden),
+                  (QStringList{"a_sprint.xml", "walk.xml"}))
+            << title;
+        EXPECT_EQ(rows(), (QStringList{"sub", "a_sprint", "walk"})) << title;
+    }
 }
 
 } // namespace

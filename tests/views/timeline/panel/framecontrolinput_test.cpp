@@ -43,18 +43,6 @@ protected:
         TimelinePanelFixture::TearDown();
     }
     QWidget* chart() const { return panel->chartWidget(); }
-    // The centre of the part's cell at the frame, in chart coordinates.
-    QPoint cell(KvPart* part, int frame) const
-    {
-        int top = 0;
-        for (TKVItem* row : panel->visibleRows()) {
-            if (row->Part == part)
-                break;
-            top += row->CalcTreeTotalHeight();
-        }
-        const int w = TKVItem::ChartChipWidth;
-        return QPoint(frame * w + w / 2, top + 10);
-    }
     void press(KvPart* part, int frame, Qt::KeyboardModifiers mods = {})
     {
         QTest::mousePress(chart(), Qt::LeftButton, mods, cell(part, frame));

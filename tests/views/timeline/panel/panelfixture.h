@@ -50,6 +50,19 @@ protected:
 
     KvUndoBuffer* undo() const { return KvUndoBufferManager::getBuffer(scene.pack); }
     TKVItem* rowOf(KvPart* part) const { return panel->ItemFromPart(part); }
+    // The centre of the part's cell at the frame, in chart coordinates; its y is also the
+    // row's in the tree.
+    QPoint cell(KvPart* part, int frame) const
+    {
+        int top = 0;
+        for (TKVItem* row : panel->visibleRows()) {
+            if (row->Part == part)
+                break;
+            top += row->CalcTreeTotalHeight();
+        }
+        const int w = TKVItem::ChartChipWidth;
+        return QPoint(frame * w + w / 2, top + 10);
+    }
     KvIntegerEdit* edit(const char* name) const
     {
         return panel->findChild<KvIntegerEdit*>(QString::fromLatin1(name));
