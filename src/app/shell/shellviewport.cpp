@@ -23,6 +23,7 @@
 #include "edit/controllers/modelframecontrol.h"
 #include "views/panels/projectlistwidget.h"
 #include "model/object/fileobject.h"
+#include "app/shell/projectqueries.h"
 #include "app/shell/validateproject.h"
 #include "model/project/filetype.h"
 #include "edit/controllers/controller.h"
@@ -475,6 +476,8 @@ void KvShellViewPort::warnOverlappedFilenames(KvProject* project, int resourceTy
     default: break;
     }
 }
+
+void KvShellViewPort::openDroppedProject(const std::string& path) { KvOpenProject(path); }
 
 void KvShellViewPort::playbackChange(KvAnimation* animation)
 {
