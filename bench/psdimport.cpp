@@ -7,12 +7,15 @@
 #include "benchdir.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/editinstall.h"
 #include "edit/optimiser/importpsd.h"
 #include "foundation/files/path.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/modelinstall.h"
 #include "model/project/project.h"
+#include "playback/playbackinstall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +45,9 @@ void touch(const fs::path& path)
 const std::string& tree()
 {
     static const std::string root = [] {
+        KvInstallModelLinks();
+        KvInstallPlaybackHooks();
+        KvInstallEditHooks();
         static kvbench::RunFolder folder("psdimport");
         const std::string dir = folder.path + "/game";
         KvProject scratch(dir, "scratch");
