@@ -1,5 +1,11 @@
 #include "app/commands/commandoperations.h"
 
+#include "app/optimiser/importpsdcommand.h"
+#include "edit/optimiser/importpsd.h"
+#include "gui/widgets/mainwindowhook.h"
+#include "model/options/importpsdoption.h"
+#include "model/options/option.h"
+
 #include "edit/controllers/celledits.h"
 #include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/controller.h"
@@ -88,8 +94,21 @@ public:
             paths.append(QString::fromStdString(file));
         gModelController.OnDropFiles(&paths, import);
     }
-    using IKvCommandOperations::importPsd;
+    // The stored options' dialog; what it leaves is stored back, and the command saves it.
+    void importPsd(const ImportPsdOption& option) override
+    {
+        ImportPsdOption edited = option;
+        KvImportPsdWithOption(edited, KvGetMainWindowWidget());
+        KvOption::getInstance()->importPsdOption = edited;
+    }
     void importPsd(const std::string& path) override { KvGetEditorViewPort().importPsd(path); }
+    std::string psdFileFilters() override
+    {
+        std::string filters;
+        for (const std::string& filter : ImportPsd::fileFilters())
+            filters += (filters.empty() ? "" : ";;") + filter;
+        return filters;
+    }
 
     void convertDeprecatedFeaturesInProject(KvProject* project,
                                             KvDeprecatedFeaturesConverterSettings& settings) override

@@ -5,7 +5,6 @@
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
-#include "foundation/qtsupport/stringresource.h"
 #include "gui/shell/openfiledialog.h"
 #include "gui/widgets/lineedit.h"
 #include "gui/widgets/pushbutton.h"
@@ -34,11 +33,7 @@ constexpr const char* kIndented = "padding-left:16px;margin-right:8px;";
 constexpr const char* kOptimized = "optimized";
 constexpr int kPaddings[] = {1, 2, 4, 8};
 
-QString formTr(const char* source)
-{
-    const QString text = qtliblayer::qtlStringResource::getTextsString(kContext, source);
-    return text.isEmpty() ? QString::fromLatin1(source) : text;
-}
+QString formTr(const char* source) { return kvtools::formSourceText(kContext, source); }
 
 std::string openProjectPath()
 {
@@ -148,16 +143,10 @@ struct ProjectOptimizeDialog::Form {
     KvPushButton* ButtonOK = nullptr;
     KvPushButton* ButtonCancel = nullptr;
 
-    template <class W> static W* make(QWidget* parent, const char* name)
-    {
-        auto* widget = new W(parent);
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    }
     static QCheckBox* box(QWidget* parent, QVBoxLayout* layout, const char* name, const QString& text,
                           bool indented = false)
     {
-        auto* b = make<QCheckBox>(parent, name);
+        auto* b = kvtools::makeNamed<QCheckBox>(parent, name);
         b->setText(text);
         if (indented) {
             b->setStyleSheet(QLatin1String(kIndented));
@@ -169,9 +158,9 @@ struct ProjectOptimizeDialog::Form {
     static QComboBox* combo(QWidget* parent, QGridLayout* grid, int row, const char* label,
                             const char* name, const char* textId)
     {
-        auto* l = make<QLabel>(parent, label);
+        auto* l = kvtools::makeNamed<QLabel>(parent, label);
         l->setText(kvtools::uiText(textId));
-        auto* c = make<QComboBox>(parent, name);
+        auto* c = kvtools::makeNamed<QComboBox>(parent, name);
         grid->addWidget(l, row, 0);
         grid->addWidget(c, row, 1);
         return c;
@@ -181,13 +170,13 @@ struct ProjectOptimizeDialog::Form {
                                 const char* browseName, QToolButton** extra, const char* extraName,
                                 const char* extraText)
     {
-        auto* group = make<QGroupBox>(parent, name);
+        auto* group = kvtools::makeNamed<QGroupBox>(parent, name);
         group->setTitle(kvtools::uiText(textId));
         auto* row = new QHBoxLayout(group);
-        *edit = make<KvLineEdit>(group, editName);
-        *browse = make<QToolButton>(group, browseName);
+        *edit = kvtools::makeNamed<KvLineEdit>(group, editName);
+        *browse = kvtools::makeNamed<QToolButton>(group, browseName);
         (*browse)->setText(QStringLiteral("..."));
-        *extra = make<QToolButton>(group, extraName);
+        *extra = kvtools::makeNamed<QToolButton>(group, extraName);
         (*extra)->setText(formTr(extraText));
         row->addWidget(*edit);
         row->addWidget(*browse);
@@ -230,13 +219,13 @@ struct ProjectOptimizeDialog::Form {
                   "TextBoxOutput", &ButtonOutputBrowse, "ButtonOutputBrowse", &ButtonOutputAuto,
                   "ButtonOutputAuto", "OutputAuto");
         auto* buttons = new QHBoxLayout;
-        LimitButton = make<KvPushButton>(dialog, "LimitButton");
+        LimitButton = kvtools::makeNamed<KvPushButton>(dialog, "LimitButton");
         LimitButton->setText(kvtools::uiText("ButtonHelp"));
         LimitButton->setAutoDefault(false);
-        ButtonOK = make<KvPushButton>(dialog, "ButtonOK");
+        ButtonOK = kvtools::makeNamed<KvPushButton>(dialog, "ButtonOK");
         ButtonOK->setText(kvtools::uiText("ButtonConvert"));
         ButtonOK->setDefault(true);
-        ButtonCancel = make<KvPushButton>(dialog, "ButtonCancel");
+        ButtonCancel = kvtools::makeNamed<KvPushButton>(dialog, "ButtonCancel");
         ButtonCancel->setText(kvtools::uiText("ButtonCancel"));
         ButtonCancel->setAutoDefault(false);
         buttons->addWidget(LimitButton);

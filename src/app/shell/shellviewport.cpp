@@ -23,6 +23,9 @@
 #include "edit/controllers/modelframecontrol.h"
 #include "views/panels/projectlistwidget.h"
 #include "model/object/fileobject.h"
+#include "app/optimiser/importpsdcommand.h"
+#include "app/shell/projectqueries.h"
+#include "gui/widgets/mainwindowhook.h"
 #include "app/shell/validateproject.h"
 #include "model/project/filetype.h"
 #include "edit/controllers/controller.h"
@@ -474,6 +477,13 @@ void KvShellViewPort::warnOverlappedFilenames(KvProject* project, int resourceTy
     case KvResourceType::audioPack: KvWarnOverlappedAudioFilename(project); break;
     default: break;
     }
+}
+
+void KvShellViewPort::openDroppedProject(const std::string& path) { KvOpenProject(path); }
+
+bool KvShellViewPort::importPsd(const std::string& path)
+{
+    return KvImportPsdFile(path, KvGetMainWindowWidget());
 }
 
 void KvShellViewPort::playbackChange(KvAnimation* animation)

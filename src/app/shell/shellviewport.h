@@ -111,6 +111,10 @@ public:
     void updateObject(KvFileObject* file) override;
     void updateProject(KvProject* project) override;
     void warnOverlappedFilenames(KvProject* project, int resourceType) override;
+    // Through the dispatcher's "OpenProject", which asks about unsaved files first.
+    void openDroppedProject(const std::string& path) override;
+    // The import dialog over the stored options with the file as input, then the converter.
+    bool importPsd(const std::string& path) override;
 
     // The preview window follows the current animation, its edits, canvas size and effects,
     // while it exists.

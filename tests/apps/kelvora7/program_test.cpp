@@ -6,7 +6,9 @@
 #include "edit/preferences/backup.h"
 #include "app/commands/undoplaybackcommands.h"
 #include "app/commands/windowcommands.h"
+#include "app/optimiser/psdimportdialog.h"
 #include "app/preview/previewdialog.h"
+#include "edit/optimiser/importpsd.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/tooldialoglaunchers.h"
@@ -68,6 +70,7 @@
 #include <QDockWidget>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
@@ -695,3 +698,89 @@ TEST(EditorAsMain, TheValueDialogCommandsOpenTheMainWindowsDialogsAtThePointer)
 }
 
 #include "program_test.moc"
+
+// The stored options' "ImportPsd" and a PSD dropped on the main window both open the import
+// dialog, and its Import runs the converter: here a stand-in that records its command line.
+// A dropped project file opens.
+TEST(EditorAsMain, ImportPsdAndADroppedPsdOpenTheImportDialogAndImportRunsTheConverter)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-psd";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/bin");
+    const std::string converter = dir + "/bin/ZURozUR6";
+    std::ofstream(converter) << "#!/usr/bin/env python3\nimport sys\n"
+                                "open(__file__ + '.argv', 'a').write(' '.join(sys.argv[1:]) + '\\n')\n";
+    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+    const std::string psd = dir + "/walk.psd";
+    std::ofstream(psd) << "8BPS";
+    const QString previous = ImportPsd::setConverterPath(QString::fromStdString(converter));
+    const ImportPsdOption stored = KvOption::getInstance()->importPsdOption;
+    const bool asking = KvOption::getInstance()->dontQueryGoNotUndoableCommand;
+    KvOption::getInstance()->dontQueryGoNotUndoableCommand = true;
+    const auto runs = [&] {
+        std::vector<std::string> lines;
+        std::ifstream in(converter + ".argv");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+
+    ModalCloser closer;
+    int dialogs = 0;
+    closer.answerWith([&dialogs](QWidget* modal) {
+        auto* dialog = qobject_cast<PsdImportDialog*>(modal);
+        if (!dialog)
+            return false;
+        ++dialogs;
+        dialog->findChild<QPushButton*>(QStringLiteral("btnImport"))->click();
+        return true;
+    });
+
+    // With a project open the converter's files are merged into it.
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(fixtureProject()));
+    ASSERT_NE(gController.getProject(), nullptr);
+    KvOption::getInstance()->importPsdOption.inputPath = psd;
+    run("ImportPsd");
+    EXPECT_EQ(dialogs, 1);
+    std::vector<std::string> lines = runs();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("--inputfile " + psd + " "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--out_kvpj false"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("-OPC "), std::string::npos) << lines[0];
+
+    // Without one, a dropped PSD makes a new project.
+    kvshell::executeCommand(QStringLiteral("CloseProject"), gMainFormUnit, QStringLiteral("NoQuery"));
+    ASSERT_EQ(gController.getProject(), nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(psd))});
+    const QPoint centre = gMainFormUnit->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gMainFormUnit, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gMainFormUnit, &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs, 2);
+    lines = runs();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("--out_kvpj true"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("--outputname walk "), std::string::npos) << lines[1];
+
+    // A dropped project file opens.
+    ASSERT_EQ(gController.getProject(), nullptr);
+    const std::string project = fixtureProject();
+    QMimeData projectData;
+    projectData.setUrls({QUrl::fromLocalFile(QString::fromStdString(project))});
+    QDragEnterEvent enterProject(centre, Qt::CopyAction, &projectData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gMainFormUnit, &enterProject);
+    QDropEvent dropProject(QPointF(centre), Qt::CopyAction, &projectData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gMainFormUnit, &dropProject);
+    QCoreApplication::processEvents();
+    ASSERT_NE(gController.getProject(), nullptr);
+    EXPECT_EQ(gController.getProject()->filePath, project);
+
+    KvOption::getInstance()->importPsdOption = stored;
+    KvOption::getInstance()->dontQueryGoNotUndoableCommand = asking;
+    ImportPsd::setConverterPath(previous);
+    std::filesystem::remove_all(dir);
+}
