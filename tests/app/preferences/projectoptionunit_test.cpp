@@ -3,7 +3,9 @@
 // made for the test and to the option store, the signal settings it loads, and the page it
 // remembers in the layout file. Then the viewport page on its own.
 
+#include "app/preferences/compatibilitypages.h"
 #include "app/preferences/projectoptionunit.h"
+#include "app/preferences/projectsettingcompatibilitypage.h"
 #include "app/preferences/projectsettingbasefolderpage.h"
 #include "app/preferences/projectsettingotherspage.h"
 #include "app/preferences/projectsettingviewportpage.h"
@@ -206,7 +208,7 @@ TEST_F(ProjectOptionUnitTest, TransparentIndexesAskForAReopeningAndOnlyPremultip
     EXPECT_EQ(textures->registeredCount(), 1u);
 
     EXPECT_TRUE(run(ProjectOptionUnit::project, [](ProjectOptionUnit& d) {
-        d.workingSettings().convertImageToPMA = true;
+        d.compatibilityPage()->pmaPage()->CB_convertImageToPMA->setChecked(true);
         ok(d);
     }));
     EXPECT_EQ(image.reloads, 1);
@@ -234,7 +236,13 @@ TEST_F(ProjectOptionUnitTest, TheSignalSettingsComeFromTheNamedFileInsideThePlug
         SCOPED_TRACE(c.name);
         open.project->settings().signal = c.name;
         kvtest::LogLines log;
-        EXPECT_TRUE(run(ProjectOptionUnit::project, ok));
+        // The page stores only names it lists; the name comes back after its save, as a
+        // project file could give it.
+        EXPECT_TRUE(run(ProjectOptionUnit::project, [&c](ProjectOptionUnit& d) {
+            QObject::connect(&d, &ProjectOptionUnit::signal_save, &d,
+                             [&d, &c] { d.workingSettings().signal = c.name; });
+            ok(d);
+        }));
         EXPECT_EQ(gSignalFilePath, c.path);
         bool warned = false;
         for (const std::string& line : log.lines)
@@ -369,17 +377,6 @@ TEST_F(ProjectOptionUnitTest, ThePageShownLastComesBackAndACallersRequestWinsOve
         [&] { return dialog.execDialog(ProjectOptionUnit::project); });
 }
 
-// Addresses handed to the desktop, noted instead of opened.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    UrlSink() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~UrlSink() override { QDesktopServices::unsetUrlHandler("https"); }
-    std::vector<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
-
 TEST_F(ProjectOptionUnitTest, HelpOpensTheProjectSettingsPageOfTheManual)
 {
     CurrentProject open;
@@ -469,5 +466,3 @@ TEST_F(ViewportPageTest, StoredSizesOutsideTheRangeAreShownAndSavedAtItsEnds)
 }
 
 } // namespace
-
-#include "projectoptionunit_test.moc"

@@ -15,9 +15,11 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace projsettingstest {
 
@@ -84,6 +87,17 @@ struct Players {
     static std::string file() { return folder() + "/test.kv-playersettings"; }
 };
 
+// Addresses handed to the desktop, noted instead of opened.
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    UrlSink() { QDesktopServices::setUrlHandler("https", this, "open"); }
+    ~UrlSink() override { QDesktopServices::unsetUrlHandler("https"); }
+    std::vector<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
 // One available player with both sort modes; with easing_v1 or without.
 inline std::string player(const std::string& id, bool easing)
 {
@@ -113,7 +127,7 @@ template <class T>
 T* waitForModal(int timeoutMs = 5000)
 {
     T* found = nullptr;
-    QTest::qWaitFor([&] { return (found = qobject_cast<T*>(QApplication::activeModalWidget())) != nullptr; },
+    (void)QTest::qWaitFor([&] { return (found = qobject_cast<T*>(QApplication::activeModalWidget())) != nullptr; },
                     timeoutMs);
     return found;
 }
