@@ -251,6 +251,23 @@ TEST_F(ProjectOptionUnitTest, TheSignalSettingsComeFromTheNamedFileInsideThePlug
     }
 }
 
+TEST_F(ProjectOptionUnitTest, CancelPutsBackTheProjectsSignalSettingsThatThePageReplaced)
+{
+    CurrentProject open;
+    const std::string other = KvGetUserBaseDirectory(false) + "/plugins/signal_settings/other.kv-signalsettings";
+    KvReloadSignalSettings("");
+    ASSERT_NE(gSignal, nullptr);
+    EXPECT_FALSE(run(ProjectOptionUnit::project, [&](ProjectOptionUnit& d) {
+        // As the page's create and export leave it.
+        KvSignal::destroy();
+        KvSignal::createFromFile(other, KvFileObject::s_defaultFileIoOption);
+        cancel(d);
+    }));
+    ASSERT_NE(gSignal, nullptr);
+    EXPECT_EQ(gSignal->filePath, KvSignal::getDefaultFilePath());
+    EXPECT_EQ(gSignalFilePath, KvSignal::getDefaultFilePath());
+}
+
 TEST_F(ProjectOptionUnitTest, SetAsDefaultCopiesWithoutCellTagsAndSurvivesCancel)
 {
     CurrentProject open;
