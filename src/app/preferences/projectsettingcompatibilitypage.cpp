@@ -639,9 +639,10 @@ void ProjectSettingCompatibilityPage::on_SignalDeleteButton_clicked()
     const std::string path = signalPath(entry);
     const std::string native = KvPath::convertSeparatorToNative(path);
     KvOption* option = KvOption::getInstance();
+    // Only Yes deletes: a question closed without an answer keeps the file.
     if (!option->dontQueryDeleteFile &&
         KvAskWithStopAsking(&option->dontQueryDeleteFile, KvMessageId::QueryDeleteFile,
-                            native.c_str()) == KvQueryResult_No)
+                            native.c_str()) != KvQueryResult_Yes)
         return;
     if (!KvFile::trash(path)) {
         KvShowMessage_(KvMessageId::ErrorFileDeleteFailed, native.c_str());

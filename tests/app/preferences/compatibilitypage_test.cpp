@@ -581,6 +581,19 @@ TEST_F(CompatibilityPageTest, DeleteAnsweredNoWithTheBoxTickedKeepsTheFileAndAsk
     option->dontQueryDeleteFile = false;
 }
 
+TEST_F(CompatibilityPageTest, ADeleteQuestionClosedWithoutAnAnswerKeepsTheFile)
+{
+    KvOption::getInstance()->dontQueryDeleteFile = false;
+    writeSignalFile(signalFile("kept"), "k");
+    record.signal = "kept";
+    open();
+    boxes->answers = {KvQueryResult_Cancel};
+    page->signalPage()->SignalDeleteButton->click();
+    EXPECT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(signalFile("kept")));
+    EXPECT_EQ(signals_()->currentText(), "kept");
+}
+
 TEST_F(CompatibilityPageTest, ExportOfTheDefaultEntryWritesACopyWhereTheUserChose)
 {
     writeSignalFile(KvSignal::getDefaultFilePath(), "shared");
