@@ -24,6 +24,7 @@
 #include "support/shownboxes.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QLabel>
@@ -249,6 +250,23 @@ TEST_F(ProjectOptionUnitTest, TheSignalSettingsComeFromTheNamedFileInsideThePlug
             warned = warned || line.find("is not a plain file name") != std::string::npos;
         EXPECT_EQ(warned, c.warned);
     }
+}
+
+TEST_F(ProjectOptionUnitTest, ThePlayerChosenOnTheCompatibilityPageLimitsTheOthersPageAtOnce)
+{
+    CurrentProject open;
+    open.project->settings().availableAttributes = {KvAttributeKind::POSX};
+    run(ProjectOptionUnit::project, [](ProjectOptionUnit& d) {
+        ProjectSettingOthersPage* others = d.othersPage();
+        EXPECT_TRUE(ProjectSettingOthersPage::getItemEnabled(others->attributeItem(KvAttributeKind::ROTZ)));
+        QComboBox* players = d.compatibilityPage()->attributePage()->PlayerPopupBox;
+        players->setCurrentIndex(players->count() - 1);
+        EXPECT_FALSE(ProjectSettingOthersPage::getItemEnabled(others->attributeItem(KvAttributeKind::ROTZ)));
+        EXPECT_TRUE(ProjectSettingOthersPage::getItemEnabled(others->attributeItem(KvAttributeKind::POSX)));
+        EXPECT_EQ(d.workingSettings().player, "custom");
+        cancel(d);
+    });
+    EXPECT_EQ(open.project->settings().player, "any");
 }
 
 TEST_F(ProjectOptionUnitTest, CancelPutsBackTheProjectsSignalSettingsThatThePageReplaced)
