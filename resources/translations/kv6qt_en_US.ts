@@ -4277,11 +4277,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.effect</source>
-        <translation>Effect</translation>
+        <translation>Enable Effect Feature.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.mask</source>
-        <translation>Mask</translation>
+        <translation>Enable Mask Feature.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.v6mask</source>
@@ -4289,31 +4289,40 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.clippingMask</source>
-        <translation>Clipping mask</translation>
+        <translation>Use Clipping Mask</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.softMask</source>
-        <translation>Soft mask</translation>
+        <translation>Use Soft Mask</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.writeMask</source>
+        <translation>Use Write Mask</translation>
+    </message>
+    <message>
+        <source>proj.settings.compatibility.expander.function.writeMask.hint</source>
+        <translation>Normal parts and mesh parts will also be used as masks.
+Unlike mask parts, parts drawn in front of parts with the mask write flag turned on will be masked.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.bone</source>
-        <translation>Bone</translation>
+        <translation>Enable Bone Mesh Feature.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.text</source>
-        <translation>Text</translation>
+        <translation>Use Text Feature</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.sound</source>
-        <translation>Sound</translation>
+        <translation>Use Sound Feature</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.shape</source>
-        <translation>Shape</translation>
+        <translation>Use Shape Feature</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.nines</source>
-        <translation>Nine-slice</translation>
+        <translation>Use 9slice Feature</translation>
     </message>
     <message>
         <source>ProjectOptionPage4CheckBox_StrictV4</source>
@@ -4341,19 +4350,19 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ProjectOptionPage4CheckBox_VertexFloat</source>
-        <translation>Vertex float</translation>
+        <translation>Enable to input decimal point.</translation>
     </message>
     <message>
         <source>ProjectOptionPage4CheckBox_IntergerizeAttrXYPosValue</source>
-        <translation>Round attribute XY position value</translation>
+        <translation>Integerize X/Y position attribute value.</translation>
     </message>
     <message>
         <source>ProjectOptionPage4CheckBox_AllowNPOT</source>
-        <translation>Allow non-power-of-two textures</translation>
+        <translation>Allow to use NPOT texture.</translation>
     </message>
     <message>
         <source>ProjectOptionPage4Group1</source>
-        <translation>Playback compatibility</translation>
+        <translation>Playback target platform</translation>
     </message>
     <message>
         <source>ProjectOptionPage4Group2</source>
@@ -4361,39 +4370,39 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ProjectOptionPage4Label1</source>
-        <translation>Compatibility</translation>
+        <translation>Max reference image size</translation>
     </message>
     <message>
         <source>ProjectOptionPage4Label_InstanceStackMax</source>
-        <translation>Maximum instance depth</translation>
+        <translation>Max instance stack</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function</source>
-        <translation>Function</translation>
+        <translation>Extra Functionalities</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.attribute</source>
-        <translation>Attribute</translation>
+        <translation>Playback Target</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.pma</source>
-        <translation>Premultiplied alpha</translation>
+        <translation>Premultiplied Alpha Settings</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.convertImageToPMA</source>
-        <translation>Convert image to PMA</translation>
+        <translation>Premultiply alpha after loading image.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.blendImageAsPMA</source>
-        <translation>Blend image as PMA</translation>
+        <translation>Blend image as PMA.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.unpremultiplyAlpha</source>
-        <translation>Unpremultiply alpha</translation>
+        <translation>(deprecated) Unpremultiply alpha of transparent parts with mix blend.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.setPMAforVer5</source>
-        <translation>Premultiplied alpha for version 5</translation>
+        <translation>Set PMA Settings for Ver.5 compatible</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.other</source>
@@ -4401,7 +4410,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.signal</source>
-        <translation>Signal</translation>
+        <translation>Signal settings</translation>
     </message>
     <message>
         <source>ProjectOptionPage6Label1</source>
@@ -4537,7 +4546,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ProjectOptionTreeHeader2</source>
-        <translation>Value</translation>
+        <translation>Default Settings</translation>
     </message>
     <message>
         <source>ProjectOptionPage1</source>
@@ -4673,23 +4682,23 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ButtonOpenSettingFile</source>
-        <translation>Open setting file</translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>ButtonCreateSettingFile</source>
-        <translation>Create setting file</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>ButtonDeleteSettingFile</source>
-        <translation>Delete setting file</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>ButtonExportSettingFile</source>
-        <translation>Export setting file</translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>ButtonOpenUpdate</source>
-        <translation>Open update</translation>
+        <translation>Update</translation>
     </message>
     <message>
         <source>ButtonClear</source>
@@ -5985,11 +5994,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>InputNewNameDlg</source>
-        <translation>New Name</translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>InputNewNameDlgDesc</source>
-        <translation>Enter the new name.</translation>
+        <translation>Enter name:</translation>
     </message>
     <message>
         <source>InputLayoutNameDlg</source>

@@ -64,6 +64,7 @@ TEST(OptionStore, EveryKeyHasItsDefault)
         {"layout.conditionToIgnoreBinding", std::string("none")},
         {"layout.conditionToIgnoreMeshWhenAutoWeight", std::string("none")},
         {"snippetTimeLimitMs", 30000},
+        {"textEditorCommand", std::string()},
     };
     KvOption o;
     size_t strings = 0, ints = 0, bools = 0;

@@ -1,7 +1,7 @@
 #include "app/preferences/projectoptionunit.h"
 
 #include "app/preferences/projectsettingbasefolderpage.h"
-#include "app/preferences/projectsettingcompatibilitystandin.h"
+#include "app/preferences/projectsettingcompatibilitypage.h"
 #include "app/preferences/projectsettingdefaultanimationpage.h"
 #include "app/preferences/projectsettingdefaultcellmappage.h"
 #include "app/preferences/projectsettingform.h"
@@ -170,6 +170,9 @@ bool ProjectOptionUnit::execDialog(ProjectOptionMode mode)
             applyToProject(reference);
         else
             applyDefaults();
+    } else if (m_compatibility) {
+        // The signal files the page made or edited stay; the editor's signals go back.
+        m_compatibility->restoreProjectSignal();
     }
     states->saveToJson(kLayoutFile, -1);
     return m_saved;
@@ -180,7 +183,7 @@ void ProjectOptionUnit::initDialog()
     m_saved = false;
     clearPages();
 
-    m_compatibility = new ProjectSettingCompatibilityStandIn(m_tabs, &m_settings);
+    m_compatibility = new ProjectSettingCompatibilityPage(m_tabs, &m_settings);
     m_others = new ProjectSettingOthersPage(m_tabs, &m_settings);
     m_baseFolder = new ProjectSettingBaseFolderPage(m_tabs, &m_settings);
     m_animation = new ProjectSettingDefaultAnimationPage(m_tabs, &m_animeSettings);

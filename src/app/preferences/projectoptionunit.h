@@ -17,7 +17,7 @@
 class KvPushButton;
 class ProjectOptionUnit;
 class ProjectSettingBaseFolderPage;
-class ProjectSettingCompatibilityStandIn;
+class ProjectSettingCompatibilityPage;
 class ProjectSettingDefaultAnimationPage;
 class ProjectSettingDefaultCellmapPage;
 class ProjectSettingOthersPage;
@@ -66,7 +66,7 @@ public:
     QTreeWidget* tree() const { return m_tree; }
     QTabWidget* tabs() const { return m_tabs; }
 
-    ProjectSettingCompatibilityStandIn* compatibilityPage() const { return m_compatibility; }
+    ProjectSettingCompatibilityPage* compatibilityPage() const { return m_compatibility; }
     ProjectSettingOthersPage* othersPage() const { return m_others; }
     ProjectSettingBaseFolderPage* baseFolderPage() const { return m_baseFolder; }
     ProjectSettingDefaultAnimationPage* defaultAnimationPage() const { return m_animation; }
@@ -110,7 +110,7 @@ private:
 
     QTreeWidget* m_tree;
     QTabWidget* m_tabs;
-    ProjectSettingCompatibilityStandIn* m_compatibility = nullptr;
+    ProjectSettingCompatibilityPage* m_compatibility = nullptr;
     ProjectSettingOthersPage* m_others = nullptr;
     ProjectSettingBaseFolderPage* m_baseFolder = nullptr;
     ProjectSettingDefaultAnimationPage* m_animation = nullptr;

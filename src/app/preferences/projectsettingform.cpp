@@ -3,6 +3,7 @@
 #include "foundation/qtsupport/guistring.h"
 
 #include <QLabel>
+#include <QListWidgetItem>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -41,6 +42,25 @@ QWidget* addScrollArea(QWidget* page, QLabel* title)
     area->setWidget(contents);
     layout->addWidget(area);
     return contents;
+}
+
+bool getItemChecked(const QListWidgetItem* item) { return item && item->checkState() == Qt::Checked; }
+
+bool getItemEnabled(const QListWidgetItem* item)
+{
+    return item && (item->flags() & Qt::ItemIsEnabled);
+}
+
+void setItemChecked(QListWidgetItem* item, bool checked)
+{
+    if (item)
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void setItemEnabled(QListWidgetItem* item, bool enabled)
+{
+    if (item)
+        item->setFlags(enabled ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
 }
 
 } // namespace projectsettingform

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QListWidgetItem;
 class QScrollArea;
 class QWidget;
 
@@ -19,5 +20,12 @@ QLabel* addTitle(QWidget* page, const char* objectName, const char* textId);
 // Fills page with a vertical layout holding title and a resizable scroll area; the returned
 // widget is the area's contents, which the page lays out.
 QWidget* addScrollArea(QWidget* page, QLabel* title);
+
+// Check-list items; a null item reads false and takes no change. Enabling keeps the other
+// flags.
+bool getItemChecked(const QListWidgetItem* item);
+bool getItemEnabled(const QListWidgetItem* item);
+void setItemChecked(QListWidgetItem* item, bool checked);
+void setItemEnabled(QListWidgetItem* item, bool enabled);
 
 } // namespace projectsettingform

@@ -259,24 +259,22 @@ void ProjectSettingOthersPage::on_TransColorIndexCheckBox_stateChanged(int state
 
 bool ProjectSettingOthersPage::getItemChecked(const QListWidgetItem* item)
 {
-    return item && item->checkState() == Qt::Checked;
+    return projectsettingform::getItemChecked(item);
 }
 
 bool ProjectSettingOthersPage::getItemEnabled(const QListWidgetItem* item)
 {
-    return item && (item->flags() & Qt::ItemIsEnabled);
+    return projectsettingform::getItemEnabled(item);
 }
 
 void ProjectSettingOthersPage::setItemChecked(QListWidgetItem* item, bool checked)
 {
-    if (item)
-        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    projectsettingform::setItemChecked(item, checked);
 }
 
 void ProjectSettingOthersPage::setItemEnabled(QListWidgetItem* item, bool enabled)
 {
-    if (item)
-        item->setFlags(enabled ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+    projectsettingform::setItemEnabled(item, enabled);
 }
 
 QListWidgetItem* ProjectSettingOthersPage::attributeItem(KvAttributeKind kind) const

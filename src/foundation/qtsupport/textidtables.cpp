@@ -662,6 +662,8 @@ const KvTextIdRow kTextIdTable[] = {
     {"proj.settings.compatibility.expander.function.v6mask", ""},
     {"proj.settings.compatibility.expander.function.clippingMask", ""},
     {"proj.settings.compatibility.expander.function.softMask", ""},
+    {"proj.settings.compatibility.expander.function.writeMask", ""},
+    {"proj.settings.compatibility.expander.function.writeMask.hint", ""},
     {"proj.settings.compatibility.expander.function.bone", ""},
     {"proj.settings.compatibility.expander.function.text", ""},
     {"proj.settings.compatibility.expander.function.sound", ""},

@@ -23,6 +23,7 @@ int32_t now_mode = 0;
 KVIMG_PROGRESS progress_func = nullptr;
 int32_t err_code = 0;
 int32_t MAX_LOADABLE_WIDTH = 4096, MAX_LOADABLE_HEIGHT = 4096;
+int64_t MAX_LOADABLE_FSIZE = 73400320;
 
 namespace {
 int32_t lastPercent = 0;

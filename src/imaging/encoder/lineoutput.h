@@ -26,6 +26,8 @@ extern int32_t now_mode;   // 0: set_size stores the size; 1: it only checks it
 extern KVIMG_PROGRESS progress_func;
 extern int32_t err_code;
 extern int32_t MAX_LOADABLE_WIDTH, MAX_LOADABLE_HEIGHT; // 4096 each
+// The project's largest image file in bytes (73,400,320); no decoder consults it yet.
+extern int64_t MAX_LOADABLE_FSIZE;
 
 void set_size(int32_t width, int32_t height, int32_t bitCount, int32_t colours);
 void init_rgb(int32_t bitCount);

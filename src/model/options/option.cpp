@@ -87,6 +87,9 @@ void KvOption::defineKeys_()
     addKey_("layout.conditionToIgnoreMeshWhenAutoWeight", "none", ignoreConditions);
     // How long one call of a snippet's "init" or "main" may run before it is stopped.
     addKey_("snippetTimeLimitMs", 30000);
+    // The program a player capability file is opened with when the desktop has no
+    // application for it; started without a shell, the file its one argument. Empty: none.
+    addKey_("textEditorCommand", S());
 }
 
 // ---- key tables

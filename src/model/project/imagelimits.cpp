@@ -63,3 +63,10 @@ void KvRestoreProjectImageLimits(const KvProject* project)
         setLimits(it->second.before);
     applied.erase(it);
 }
+
+void KvSetImageLoadLimits(int width, int height, int64_t fileSize)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    setLimits({width, height});
+    kvimglib::MAX_LOADABLE_FSIZE = fileSize;
+}

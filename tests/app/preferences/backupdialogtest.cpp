@@ -53,6 +53,7 @@ Opener::Opener()
     const char* path = std::getenv("PATH");
     const std::string bin = kvtest::makeTempDir("bin");
     m_noted = bin + "/opened.txt";
+    m_program = bin + "/xdg-open";
     kvtest::writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + m_noted + "\"\n");
     std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
     ::setenv("PATH", (bin + ":" + (path ? path : "")).c_str(), 1);

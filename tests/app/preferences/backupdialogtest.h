@@ -42,10 +42,13 @@ public:
     void clear();
     // The addresses noted, once count of them came or a while passed.
     std::vector<std::string> wait(size_t count);
+    // The stand-in program itself.
+    std::string program() const { return m_program; }
 
 private:
     Opener();
     std::string m_noted;
+    std::string m_program;
 };
 
 // A copy of the fixture project in a fresh folder, opened and current, and the automatic

@@ -3,7 +3,9 @@
 // made for the test and to the option store, the signal settings it loads, and the page it
 // remembers in the layout file. Then the viewport page on its own.
 
+#include "app/preferences/compatibilitypages.h"
 #include "app/preferences/projectoptionunit.h"
+#include "app/preferences/projectsettingcompatibilitypage.h"
 #include "app/preferences/projectsettingbasefolderpage.h"
 #include "app/preferences/projectsettingotherspage.h"
 #include "app/preferences/projectsettingviewportpage.h"
@@ -23,6 +25,7 @@
 #include "urlsink.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QLabel>
@@ -207,7 +210,7 @@ TEST_F(ProjectOptionUnitTest, TransparentIndexesAskForAReopeningAndOnlyPremultip
     EXPECT_EQ(textures->registeredCount(), 1u);
 
     EXPECT_TRUE(run(ProjectOptionUnit::project, [](ProjectOptionUnit& d) {
-        d.workingSettings().convertImageToPMA = true;
+        d.compatibilityPage()->pmaPage()->CB_convertImageToPMA->setChecked(true);
         ok(d);
     }));
     EXPECT_EQ(image.reloads, 1);
@@ -235,13 +238,53 @@ TEST_F(ProjectOptionUnitTest, TheSignalSettingsComeFromTheNamedFileInsideThePlug
         SCOPED_TRACE(c.name);
         open.project->settings().signal = c.name;
         kvtest::LogLines log;
-        EXPECT_TRUE(run(ProjectOptionUnit::project, ok));
+        // The page stores only names it lists; the name comes back after its save, as a
+        // project file could give it.
+        EXPECT_TRUE(run(ProjectOptionUnit::project, [&c](ProjectOptionUnit& d) {
+            QObject::connect(&d, &ProjectOptionUnit::signal_save, &d,
+                             [&d, &c] { d.workingSettings().signal = c.name; });
+            ok(d);
+        }));
         EXPECT_EQ(gSignalFilePath, c.path);
         bool warned = false;
         for (const std::string& line : log.lines)
             warned = warned || line.find("is not a plain file name") != std::string::npos;
         EXPECT_EQ(warned, c.warned);
     }
+}
+
+TEST_F(ProjectOptionUnitTest, ThePlayerChosenOnTheCompatibilityPageLimitsTheOthersPageAtOnce)
+{
+    CurrentProject open;
+    open.project->settings().availableAttributes = {KvAttributeKind::POSX};
+    run(ProjectOptionUnit::project, [](ProjectOptionUnit& d) {
+        ProjectSettingOthersPage* others = d.othersPage();
+        EXPECT_TRUE(ProjectSettingOthersPage::getItemEnabled(others->attributeItem(KvAttributeKind::ROTZ)));
+        QComboBox* players = d.compatibilityPage()->attributePage()->PlayerPopupBox;
+        players->setCurrentIndex(players->count() - 1);
+        EXPECT_FALSE(ProjectSettingOthersPage::getItemEnabled(others->attributeItem(KvAttributeKind::ROTZ)));
+        EXPECT_TRUE(ProjectSettingOthersPage::getItemEnabled(others->attributeItem(KvAttributeKind::POSX)));
+        EXPECT_EQ(d.workingSettings().player, "custom");
+        cancel(d);
+    });
+    EXPECT_EQ(open.project->settings().player, "any");
+}
+
+TEST_F(ProjectOptionUnitTest, CancelPutsBackTheProjectsSignalSettingsThatThePageReplaced)
+{
+    CurrentProject open;
+    const std::string other = KvGetUserBaseDirectory(false) + "/plugins/signal_settings/other.kv-signalsettings";
+    KvReloadSignalSettings("");
+    ASSERT_NE(gSignal, nullptr);
+    EXPECT_FALSE(run(ProjectOptionUnit::project, [&](ProjectOptionUnit& d) {
+        // As the page's create and export leave it.
+        KvSignal::destroy();
+        KvSignal::createFromFile(other, KvFileObject::s_defaultFileIoOption);
+        cancel(d);
+    }));
+    ASSERT_NE(gSignal, nullptr);
+    EXPECT_EQ(gSignal->filePath, KvSignal::getDefaultFilePath());
+    EXPECT_EQ(gSignalFilePath, KvSignal::getDefaultFilePath());
 }
 
 TEST_F(ProjectOptionUnitTest, SetAsDefaultCopiesWithoutCellTagsAndSurvivesCancel)

@@ -15,9 +15,11 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace projsettingstest {
 
@@ -82,6 +85,17 @@ struct Players {
     }
     static std::string folder() { return KvGetUserBaseDirectory(false) + "/plugins/player_settings"; }
     static std::string file() { return folder() + "/test.kv-playersettings"; }
+};
+
+// Addresses handed to the desktop, noted instead of opened.
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    UrlSink() { QDesktopServices::setUrlHandler("https", this, "open"); }
+    ~UrlSink() override { QDesktopServices::unsetUrlHandler("https"); }
+    std::vector<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
 };
 
 // One available player with both sort modes; with easing_v1 or without.

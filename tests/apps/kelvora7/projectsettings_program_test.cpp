@@ -1,14 +1,18 @@
 // The project settings dialog in the started editor: "ProjectOptions" opens it over the main
-// window on the open project, its pages are there, and OK writes what they show into the
-// project.
+// window on the open project, first on its compatibility page, its pages are there, and OK
+// writes what they show into the project.
 
 #include "app/preferences/projectoptionunit.h"
+#include "app/preferences/projectsettingcompatibilitypage.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/widgets/integeredit.h"
+#include "gui/widgets/messagedialog.h"
 #include "model/project/project.h"
+
+#include "support/hookscope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -23,6 +28,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 TEST(EditorAsMain, ProjectOptionsShowsTheSettingsPagesAndOkWritesThemIntoTheOpenProject)
 {
@@ -76,5 +82,52 @@ TEST(EditorAsMain, ProjectOptionsShowsTheSettingsPagesAndOkWritesThemIntoTheOpen
     EXPECT_EQ(project->settings().exportBaseDirectory, "Out");
     EXPECT_TRUE(project->isDirty());
     // The next test opens its own project without a question.
+    project->setDirty_(false);
+}
+
+TEST(EditorAsMain, ProjectOptionsOpensOnTheCompatibilityPageAndOkWritesThePlayerAndFeatures)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-compatibility";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
+                            QString::fromStdString(dir + "/game.kvpj"));
+    KvProject* project = gController.getProject();
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->settings().availableFeatures.count("text"));
+    // Whatever the page has to say is answered without a window.
+    std::vector<std::string> said;
+    kvtest::HookScope answers(&KvMessageDialog::setAnswerHook, [&](const KvMessageDialog::Asked& asked) {
+        said.push_back(asked.text);
+        return int(KvQueryResult_Ok);
+    });
+
+    QString page;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ProjectOptionUnit*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        page = dialog->tabs()->currentWidget()->objectName();
+        auto* compatibility = dialog->findChild<ProjectSettingCompatibilityPage*>("ProjectSetting_Compatibility");
+        if (compatibility) {
+            QComboBox* players = compatibility->findChild<QComboBox*>("PlayerPopupBox");
+            players->setCurrentIndex(players->count() - 1);
+            compatibility->findChild<QCheckBox*>("CB_EnableTextFeature")->setChecked(false);
+        }
+        dialog->findChild<QPushButton*>("button_ok")->click();
+    });
+    poll.start();
+    kvshell::executeCommand(QStringLiteral("ProjectOptions"), gMainFormUnit, QString());
+    poll.stop();
+
+    EXPECT_EQ(page, "ProjectSetting_Compatibility");
+    EXPECT_EQ(project->settings().player, "custom");
+    EXPECT_FALSE(project->settings().availableFeatures.count("text"));
+    EXPECT_TRUE(project->settings().availableFeatures.count("effect"));
+    EXPECT_TRUE(said.empty());
+    EXPECT_TRUE(project->isDirty());
     project->setDirty_(false);
 }
