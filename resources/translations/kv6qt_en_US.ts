@@ -6193,7 +6193,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>MultiAnimeCtrlTitle</source>
-        <translation>Multi Animation Ctrl</translation>
+        <translation>Multi Animation Preview</translation>
     </message>
     <message>
         <source>MultiAnimeCtrlApply</source>
