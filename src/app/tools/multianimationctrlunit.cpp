@@ -183,6 +183,19 @@ KvGroupAnimeState::Member* MultiAnimationCtrlUnit::selectedEntry_() const
                  : nullptr;
 }
 
+bool MultiAnimationCtrlUnit::inProject_(const KvAnimation* animation) const
+{
+    const KvProject* project = gController.getProject();
+    if (!project)
+        return false;
+    for (const auto& [path, file] : project->animePacks())
+        if (const auto* pack = dynamic_cast<const KvAnimePack*>(file))
+            for (const auto& [name, listed] : pack->animes())
+                if (listed == animation)
+                    return true;
+    return false;
+}
+
 void MultiAnimationCtrlUnit::clearTree_()
 {
     const QSignalBlocker blocker(m_tree);
@@ -268,6 +281,10 @@ void MultiAnimationCtrlUnit::IndividualUpdate(int packRow, int animationRow, boo
         return;
     KvAnimation* animation =
         m_animations[static_cast<size_t>(packRow)][static_cast<size_t>(animationRow)];
+    // The tree is only rebuilt when the current animation is set: one deleted since then
+    // is not played.
+    if (on && !inProject_(animation))
+        return;
     if (on)
         KvGroupAnimeState::AddAnimation(state, animation);
     else

@@ -67,6 +67,8 @@ private:
     void Update_CheckState(QTreeWidgetItem* item);
     void Restore_CheckState();
     bool inList_(int packRow, int animationRow) const;
+    // Whether a pack of the open project still holds the animation (compared by address).
+    bool inProject_(const KvAnimation* animation) const;
     // The group state's entry of the selected animation, looked up afresh: the state can be
     // replaced under the panel.
     KvGroupAnimeState::Member* selectedEntry_() const;

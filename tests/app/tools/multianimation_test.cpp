@@ -258,6 +258,19 @@ TEST_F(MultiAnimationTest, AChangeOfTheCurrentAnimationRetitlesAndRebuildsThePan
     panel()->hide();
 }
 
+TEST_F(MultiAnimationTest, AnAnimationTakenOutOfItsPackSinceTheListingIsNotPlayed)
+{
+    makeCurrent("hero.kvae", "run");
+    showPanel();
+    KvAnimation* walk = p.animation("extra.kvae", "walk");
+    p.pack("extra.kvae")->deleteAnime(walk, false);
+    item("extra", "walk")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(group()->FindAnime(walk), nullptr);
+    item("extra", "run")->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(on("extra.kvae", "run"));
+    delete walk;
+}
+
 TEST(MultiAnimationPanel, AProjectWithoutPacksGivesAnEmptyTree)
 {
     tooltest::EnglishTexts english;
