@@ -6202,7 +6202,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>MultiAnimeCtrlTitle</source>
-        <translation>Multi Animation Ctrl</translation>
+        <translation>Multi Animation Preview</translation>
     </message>
     <message>
         <source>MultiAnimeCtrlApply</source>
@@ -9165,6 +9165,108 @@ you can read them with any text editor.</translation>
     <message>
         <source>close</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceEditorDialog</name>
+    <message>
+        <source>SequenceEditorDialogTitle</source>
+        <translation>Sequence Editor</translation>
+    </message>
+    <message>
+        <source>Seq</source>
+        <translation>Sequence</translation>
+    </message>
+    <message>
+        <source>SeqIndex</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>SeqName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>SeqType</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>MoveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>MoveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>AnimPack</source>
+        <translation>Animation file</translation>
+    </message>
+    <message>
+        <source>Anim</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>AnimRepeatCount</source>
+        <translation>Repeat count</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;Add</source>
+        <translation>&lt;&lt;Add</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;Insert</source>
+        <translation>&lt;&lt;Insert</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;Replace</source>
+        <translation>&lt;&lt;Replace</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>LinkAdjustDialog</name>
+    <message>
+        <source>Adjust link</source>
+        <translation>Adjust link</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Browse</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,10 @@
 #include "app/shell/edittests.h"
 #include "views/timeline/curveeditergadget.h"
 #include "app/signals/signaldialogs.h"
+#include "app/tools/multianimationctrlunit.h"
+#include "app/tools/sequenceeditordialog.h"
+#include "edit/controllers/controller.h"
+#include "gui/widgets/mainwindowhook.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/previewrequest.h"
 #include "app/shell/shellviewport.h"
@@ -168,6 +172,12 @@ void KvInstallAppHooks()
     });
     ProjectListWidget::setSetupToggleHook(
         [] { KvLogSender_addToggleSetupTrigger("tree_Project"); });
+    ProjectListWidget::setSequenceEditorHook([] { KvRunSequenceEditor(KvGetMainWindowWidget()); });
+    // The panel is made with the main window by the first change of the current animation.
+    KvController::setAnimeStateUpdateHook([] {
+        if (gMainFormUnit || MultiAnimationCtrlUnit::existsInstance())
+            MultiAnimationCtrlUnit::getInstance(gMainFormUnit)->AnimeStateUpdate();
+    });
     installValidationLinks();
     KvSetDropFilesHook([](const std::vector<std::string>& files, bool asImport) {
         KvGetCommandOperations().OnDropFiles(files, asImport);

@@ -5,6 +5,7 @@
 #include "app/shell/projectqueries.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/userprofile.h"
+#include "app/tools/linkadjustdialog.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "model/options/option.h"
 #include "views/timeline/modelframecontrolholder.h"
@@ -53,6 +54,24 @@ void KvShellProjectServices::initFrameControlModel(int kind)
 {
     if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
         holder->InitModel(kind);
+}
+
+bool KvShellProjectServices::adjustLinks(std::vector<KvLinkAdjustEntry>& entries)
+{
+    QWidget* window = KvGetMainWindowWidget();
+    if (!window)
+        return IKvProjectServices::adjustLinks(entries);
+    LinkAdjustDialog dialog(window);
+    for (const KvLinkAdjustEntry& e : entries)
+        dialog.addElem(e.flag, static_cast<LinkAdjustDialog::Elem::Type>(e.type), e.name, e.path);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QList<LinkAdjustDialog::Elem> rows;
+    dialog.getElem(rows);
+    entries.clear();
+    for (const LinkAdjustDialog::Elem& row : rows)
+        entries.push_back({row.getStatus(), static_cast<int>(row.getType()), row.getName(), row.getPath()});
+    return true;
 }
 
 KvShellProjectServices* KvShellProjectServices::instance()

@@ -18,6 +18,8 @@ public:
     void runProjectOptions() override;
     // A fresh model in the time line's facade, when the facade exists.
     void initFrameControlModel(int kind) override;
+    // The link adjust dialog over the main window; without one nothing is relinked.
+    bool adjustLinks(std::vector<KvLinkAdjustEntry>& entries) override;
 
     // The backups under the automatic backup's root (backupservices.cpp).
     std::string backupFolder() override;

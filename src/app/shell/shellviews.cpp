@@ -11,6 +11,7 @@
 #include "app/tools/aboutform.h"
 #include "app/tools/attributeselector.h"
 #include "app/tools/convertdeprecatedfeaturesdialog.h"
+#include "app/tools/multianimationctrlunit.h"
 #include "app/tools/oldversionexporterdialog.h"
 #include "app/tools/soundlistdialog.h"
 #include "app/usage/brixolupdate.h"
@@ -143,6 +144,15 @@ void KvShellWindowViews::toggleSnippet()
         panel->Close();
     else
         panel->Open(false);
+}
+
+void KvShellWindowViews::showMultiAnimation()
+{
+    if (!gMainFormUnit)
+        return IKvWindowCommandViews::showMultiAnimation();
+    MultiAnimationCtrlUnit* panel = MultiAnimationCtrlUnit::getInstance(gMainFormUnit);
+    if (panel->isHidden())
+        panel->show();
 }
 
 void KvShellWindowViews::runToolDialog(const std::string& command, QWidget* target)

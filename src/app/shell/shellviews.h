@@ -38,6 +38,8 @@ public:
     void runPreviewPlugin(uint32_t id) override;
     // The snippet panel, while the main window exists.
     void toggleSnippet() override;
+    // The multi-animation panel of the main window, shown when hidden.
+    void showMultiAnimation() override;
 };
 
 class KvShellUndoPlaybackViews : public IKvUndoPlaybackViews {

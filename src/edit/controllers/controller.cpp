@@ -26,7 +26,16 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
+
+namespace {
+KvController::AnimeStateUpdate& animeStateUpdate()
+{
+    static KvController::AnimeStateUpdate update;
+    return update;
+}
+} // namespace
 
 KvController gController;
 
@@ -210,6 +219,13 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
             gModelController.ChangeAnimationSetupmode(animation->isSetup);
         gViewController.UpdateSetupMode();
     }
+    if (const AnimeStateUpdate& update = animeStateUpdate())
+        update();
+}
+
+KvController::AnimeStateUpdate KvController::setAnimeStateUpdateHook(AnimeStateUpdate hook)
+{
+    return std::exchange(animeStateUpdate(), std::move(hook));
 }
 
 void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTimeLine)

@@ -171,6 +171,11 @@ public:
     // on the cell's map does it; null brings that back. Returns the previous one.
     using CellPivotChange = std::function<void(const KvVector2&)>;
     static CellPivotChange setCellPivotChangeHook(CellPivotChange change);
+    // Told at the end of every setting of the current animation, once playback holds the new
+    // animation's state (also for none); empty until the multi-animation panel registers.
+    // Returns the previous one.
+    using AnimeStateUpdate = std::function<void()>;
+    static AnimeStateUpdate setAnimeStateUpdateHook(AnimeStateUpdate hook);
 
 private:
     KvProject* m_project = nullptr;

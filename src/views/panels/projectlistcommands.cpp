@@ -175,12 +175,16 @@ void ProjectListWidget::RenameAnimation()
 
 void ProjectListWidget::RenameAnyFile() { RenameAnimation(); }
 
-// There is no sequence editor in this build: the request is logged as the other unbuilt
-// windows' are.
+// The editor belongs to the application; without it the request is only logged.
 void ProjectListWidget::EditSequence()
 {
     KvProject* project = gController.getProject();
-    if (KvSequence* sequence = project ? project->currentSequence() : nullptr)
+    KvSequence* sequence = project ? project->currentSequence() : nullptr;
+    if (!sequence)
+        return;
+    if (const SequenceEditorHook& open = sequenceEditorHook())
+        open();
+    else
         KvLog(DBG, "SequenceEditor Open %s: no window", sequence->name().c_str());
 }
 

@@ -869,6 +869,18 @@ ProjectListWidget::SetupToggleHook& ProjectListWidget::setupToggleHook()
     return hook;
 }
 
+ProjectListWidget::SequenceEditorHook
+ProjectListWidget::setSequenceEditorHook(SequenceEditorHook hook)
+{
+    return std::exchange(sequenceEditorHook(), std::move(hook));
+}
+
+ProjectListWidget::SequenceEditorHook& ProjectListWidget::sequenceEditorHook()
+{
+    static SequenceEditorHook hook;
+    return hook;
+}
+
 void ProjectListWidget::SetCurrentObject(KvObject* object, bool expand)
 {
     if (!tree)

@@ -142,6 +142,10 @@ public:
     // empty until the application registers it. Returns the previous hook.
     using SetupToggleHook = std::function<void()>;
     static SetupToggleHook setSetupToggleHook(SetupToggleHook hook);
+    // Opens the sequence editor on the project's current sequence; empty until the
+    // application registers it. Returns the previous hook.
+    using SequenceEditorHook = std::function<void()>;
+    static SequenceEditorHook setSequenceEditorHook(SequenceEditorHook hook);
 
     // ---- edits
     void onNameChanged(QTreeWidgetItem* item, const QString& text);
@@ -196,6 +200,7 @@ private:
     bool newFile(int kind);
 
     static SetupToggleHook& setupToggleHook();
+    static SequenceEditorHook& sequenceEditorHook();
 
     QWidget* content = nullptr;
     QHBoxLayout* toolLayout = nullptr;

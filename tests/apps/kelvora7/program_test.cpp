@@ -198,7 +198,6 @@ std::string fixtureProject()
 // that will answer it. Their handlers run and reach the window interface's logging answer.
 const std::map<std::string, std::string> kWaiting = {
     {"AddDrawPrioFromSelected", "22.121"},
-    {"MultiAnimation", "34.220"},
 };
 
 } // namespace
@@ -233,6 +232,14 @@ TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
     }
     EXPECT_TRUE(filled<IKvAttrValueEditor>(KvSetAttrValueEditor));
     EXPECT_TRUE(filled<IKvTimeLineExpect>(KvSetTimeLineExpect));
+    {
+        ProjectListWidget::SequenceEditorHook editor = ProjectListWidget::setSequenceEditorHook({});
+        EXPECT_TRUE(static_cast<bool>(editor));
+        ProjectListWidget::setSequenceEditorHook(std::move(editor));
+        KvController::AnimeStateUpdate update = KvController::setAnimeStateUpdateHook({});
+        EXPECT_TRUE(static_cast<bool>(update));
+        KvController::setAnimeStateUpdateHook(std::move(update));
+    }
 }
 
 // The main window set the snippets up from the user's folder when it was built; a snippet
