@@ -13,6 +13,7 @@
 #include "model/settings/playercapabilities.h"
 
 #include "support/testenv.h"
+#include "urlsink.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -85,17 +86,6 @@ struct Players {
     }
     static std::string folder() { return KvGetUserBaseDirectory(false) + "/plugins/player_settings"; }
     static std::string file() { return folder() + "/test.kv-playersettings"; }
-};
-
-// Addresses handed to the desktop, noted instead of opened.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    UrlSink() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~UrlSink() override { QDesktopServices::unsetUrlHandler("https"); }
-    std::vector<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
 };
 
 // One available player with both sort modes; with easing_v1 or without.
