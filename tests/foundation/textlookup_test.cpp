@@ -35,7 +35,7 @@ protected:
 TEST_F(TextLookup, TheTablesHoldEveryRow)
 {
     EXPECT_EQ(qtliblayer::kCommandIdCount, 436);
-    EXPECT_EQ(qtliblayer::kTextIdCount, 1501);
+    EXPECT_EQ(qtliblayer::kTextIdCount, 1503);
     std::set<std::string> commands, texts;
     for (int i = 0; i < qtliblayer::kCommandIdCount; ++i)
         commands.insert(qtliblayer::kCommandIdTable[i].id);
@@ -43,7 +43,7 @@ TEST_F(TextLookup, TheTablesHoldEveryRow)
         texts.insert(qtliblayer::kTextIdTable[i].id);
     EXPECT_EQ(commands.size(), 436u);
     // "CellMap" stands twice.
-    EXPECT_EQ(texts.size(), 1500u);
+    EXPECT_EQ(texts.size(), 1502u);
     // The platform row of a command stands right after the plain one.
     for (int i = 1; i < qtliblayer::kCommandIdCount; ++i) {
         if (std::string(qtliblayer::kCommandIdTable[i].id) == "ShowInExplorer@Mac") {
@@ -82,8 +82,8 @@ TEST_F(TextLookup, EnglishResolvesEveryRow)
             EXPECT_EQ(id, "ID") << "no English text";
     }
     EXPECT_EQ(in("Commands", "ID"), "English");
-    // 1,500 distinct ids, "CellMap" counted twice here.
-    EXPECT_EQ(ui + message + url, 1500);
+    // 1,502 distinct ids, "CellMap" counted twice here.
+    EXPECT_EQ(ui + message + url, 1502);
     EXPECT_EQ(message, 253); // every message name
     EXPECT_EQ(url, 41);
     EXPECT_TRUE(messages.lines().empty()) << messages.lines().front();
