@@ -5,6 +5,7 @@
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/userprofile.h"
 #include "gui/widgets/mainwindowhook.h"
+#include "views/panels/parttreewidget.h"
 #include "views/timeline/modelframecontrolholder.h"
 
 #include <QWidget>
@@ -46,6 +47,8 @@ void KvShellProjectServices::initFrameControlModel(int kind)
     if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
         holder->InitModel(kind);
 }
+
+void KvShellProjectServices::partTreeDisableProject() { KvPartTreeDisableProject(); }
 
 KvShellProjectServices* KvShellProjectServices::instance()
 {

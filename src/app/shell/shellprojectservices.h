@@ -16,6 +16,8 @@ public:
     void runProjectOptions() override;
     // A fresh model in the time line's facade, when the facade exists.
     void initFrameControlModel(int kind) override;
+    // The part tree forgets a selection it was about to hand over.
+    void partTreeDisableProject() override;
 
     // The backups under the automatic backup's root (backupservices.cpp).
     std::string backupFolder() override;
