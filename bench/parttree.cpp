@@ -13,6 +13,7 @@
 #include "viewsapp.h"
 
 #include <QApplication>
+#include <QTreeWidgetItemIterator>
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,10 @@ void BM_PartTree_Rebuild(benchmark::State& state)
     PartTreeWidget panel;
     for (auto _ : state)
         panel.refresh();
-    state.counters["rows"] = panel.treeWidget()->topLevelItem(0) ? kParts : 0;
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(panel.treeWidget()); *it; ++it)
+        ++rows;
+    state.counters["rows"] = rows;
     state.SetItemsProcessed(state.iterations() * kParts);
 }
 BENCHMARK(BM_PartTree_Rebuild)->Unit(benchmark::kMillisecond);

@@ -469,6 +469,9 @@ void MainFormUnit::createDocks()
     auto* partTreePanel = new PartTreeWidget(partTree);
     placePanel(partTree, partTreePanel);
     gKeyBindController.addHandler(partTreePanel, QList<QString>{QString()});
+    // Hidden at start, the dock takes its panel's limits now, as the shown docks do when they
+    // are laid out; showing it later leaves them as they are.
+    partTree->layout()->activate();
     splitDockWidget(project, partTree, Qt::Horizontal);
     partTree->hide();
     QDockWidget* templates = makeDock(Templates, "Tmplate");
