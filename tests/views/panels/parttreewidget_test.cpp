@@ -274,6 +274,21 @@ TEST_F(PartTree, ADropOnTheRightHalfMakesLastChildrenAndADescendantRefuses)
     EXPECT_EQ(undoCount(), before);
 }
 
+TEST_F(PartTree, APostedEditSkipsAPartThatIsGoneWhenItRuns)
+{
+    KvPart* arm = pack.part("arm");
+    KvPart* bone = pack.part("bone");
+    panel->changeHierarchy({arm}, bone, KvNodeOffset::cbtm);
+    panel->changePriority({{arm, 40}});
+    const std::vector<KvObject*> doomed{arm};
+    gModelController.DeleteParts(&doomed);
+    buffer()->clear(); // the deleted part goes with its undo entry
+    ASSERT_FALSE(KvAtom::isAlive(arm));
+    QApplication::processEvents();
+    EXPECT_EQ(bone->firstChild(), nullptr);
+    EXPECT_TRUE(buffer()->undoStack().empty());
+}
+
 TEST_F(PartTree, RenamingPostsTheNameAndAnEmptyNameShowsTheOldOne)
 {
     PartTreeItem* arm = row("arm");
