@@ -3,14 +3,11 @@
 // in the same shape (BM_PlainTree_Fill). The panel rebuilds on every change of the project's
 // file set, so it should stay within twice the floor.
 #include "edit/controllers/controller.h"
-#include "edit/editinstall.h"
-#include "gui/guiinstall.h"
 #include "model/anim/animepack.h"
-#include "model/modelinstall.h"
 #include "model/project/project.h"
-#include "playback/playbackinstall.h"
 #include "views/panels/projectlistwidget.h"
-#include "views/viewinstall.h"
+
+#include "viewsapp.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -29,22 +26,8 @@ constexpr int kAnimations = 20;
 
 QApplication& application()
 {
-    static int argc = 1;
     static char name[] = "bench_projecttree";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    static const bool installed = [] {
-        KvInstallModelLinks();
-        KvInstallPlaybackHooks();
-        KvInstallEditHooks();
-        KvInstallGuiHooks();
-        KvInstallViewHooks();
-        return true;
-    }();
-    (void)installed;
-    return app;
+    return KvBenchViewsApplication(name);
 }
 
 struct Scene {

@@ -40,7 +40,9 @@
 #include "model/project/filesethooks.h"
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/panels/parttreewidget.h"
 #include "views/panels/projectlistwidget.h"
+#include "views/timeline/framecontrolfloating.h"
 #include "app/usage/commandusage.h"
 #include "app/preview/previewdialog.h"
 #include <gtest/gtest.h>
@@ -170,6 +172,7 @@ void KvInstallAppHooks()
         GTEST_NONFATAL_FAILURE_(expression);
         kvtest::edit::onExpectFailed(file, "test", line);
     });
+    TFrameControlFloatingWidget::setPartTreeUpdateHook(&KvPartTreeRequestUpdate);
     ProjectListWidget::setSetupToggleHook(
         [] { KvLogSender_addToggleSetupTrigger("tree_Project"); });
     ProjectListWidget::setSequenceEditorHook([] { KvRunSequenceEditor(KvGetMainWindowWidget()); });

@@ -42,6 +42,8 @@
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "views/panels/noticelistwidget.h"
+#include "views/panels/parttreewidget.h"
+#include "gui/widgets/notifierwidget.h"
 #include "gui/shell/progressbar.h"
 #include "app/shell/projectqueries.h"
 #include "app/shell/shellcallpoints.h"
@@ -269,6 +271,18 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     notices->setObjectName(QString::fromLatin1(dockObjectName(NoticeList)));
     notices->setFloating(true);
     m_docks[NoticeList] = notices;
+    // The notifier shows the newest notice in its tool bar and fills the list from the log.
+    m_notifier = new KvNotifierWidget(this, m_noticeList);
+    m_form->toolBarNotifier->addWidget(m_notifier);
+    m_notifier->SetLogCaptureEnable(true);
+    m_notifier->SetRectangleStrokeColor(QColor(Qt::gray));
+    m_notifier->SetRectangleFillColor(QColor(0x39, 0x39, 0x39));
+    m_notifier->SetLabelColor(Qt::white);
+    m_notifier->SetDialogLabelColor(Qt::white);
+    m_notifier->SetLinkLabelColor(QColor(0x87, 0xce, 0xfa));
+    m_notifier->SetOnLinkLabelClick(nullptr);
+    m_notifier->SetButtonHint(uiText("NoticeListDialogTitle").toStdString());
+    m_notifier->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     gFontController.init();
     KvGUI::InitCursors();
@@ -452,6 +466,12 @@ void MainFormUnit::createDocks()
     replaceDockContent(project, new ProjectListWidget(project));
     addDockWidget(Qt::LeftDockWidgetArea, project);
     QDockWidget* partTree = makeDock(PartTree, "PartTree");
+    auto* partTreePanel = new PartTreeWidget(partTree);
+    placePanel(partTree, partTreePanel);
+    gKeyBindController.addHandler(partTreePanel, QList<QString>{QString()});
+    // Hidden at start, the dock takes its panel's limits now, as the shown docks do when they
+    // are laid out; showing it later leaves them as they are.
+    partTree->layout()->activate();
     splitDockWidget(project, partTree, Qt::Horizontal);
     partTree->hide();
     QDockWidget* templates = makeDock(Templates, "Tmplate");
@@ -504,6 +524,8 @@ MainFormUnit::~MainFormUnit()
 {
     gAttrEditDialogController.term();
     delete std::exchange(m_updater, nullptr);
+    // Before the notice list goes with its dock.
+    delete std::exchange(m_notifier, nullptr);
     KeyBindEditorDialog::destroyInstance();
     SnippetDialog::destroyInstance();
     EditAttrPrioDialog::destroyInstance();
@@ -674,6 +696,8 @@ void MainFormUnit::closeEvent(QCloseEvent* event)
     KvPreviewManager::getInstance()->term();
     QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
     KvAnimeController::instance()->stop();
+    if (PartTreeWidget::m_pForm)
+        PartTreeWidget::m_pForm->SetBlockUpdate(true);
     gController.SetCurrentProject(nullptr, false);
     KvOption::getInstance()->saveToFile(KvFileObject::s_defaultFilePath,
                                         KvFileObject::s_defaultFileIoOption, true);

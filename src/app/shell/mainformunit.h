@@ -32,6 +32,7 @@ class KvOpenGLProcWidget;
 class KvTaskProcess;
 class KvUiLayoutSettings;
 class NoticeListWidget;
+class KvNotifierWidget;
 class QAction;
 class QDockWidget;
 class QDragEnterEvent;
@@ -98,6 +99,7 @@ public:
     const Form& form() const { return *m_form; }
     KvBrixolUpdate* updater() const { return m_updater; }
     NoticeListWidget* noticeList() const { return m_noticeList; }
+    KvNotifierWidget* notifier() const { return m_notifier; }
     KvOpenGLProcWidget* openGLProcWidget() const { return m_glProc; }
     bool newDay() const { return m_newDay; }
     bool noSavedLayout() const { return m_noSavedLayout; }
@@ -187,6 +189,7 @@ private:
     std::unique_ptr<Form> m_form;
     std::array<QDockWidget*, DockCount> m_docks{};
     NoticeListWidget* m_noticeList = nullptr;
+    KvNotifierWidget* m_notifier = nullptr;
     KvOpenGLProcWidget* m_glProc = nullptr;
     QDockWidget* m_lastFocusedDock = nullptr;
     bool m_firstShowPending = true;

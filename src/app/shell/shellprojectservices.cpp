@@ -8,6 +8,7 @@
 #include "app/tools/linkadjustdialog.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "model/options/option.h"
+#include "views/panels/parttreewidget.h"
 #include "views/timeline/modelframecontrolholder.h"
 
 #include <QWidget>
@@ -73,6 +74,7 @@ bool KvShellProjectServices::adjustLinks(std::vector<KvLinkAdjustEntry>& entries
         entries.push_back({row.getStatus(), static_cast<int>(row.getType()), row.getName(), row.getPath()});
     return true;
 }
+void KvShellProjectServices::partTreeDisableProject() { KvPartTreeDisableProject(); }
 
 KvShellProjectServices* KvShellProjectServices::instance()
 {

@@ -20,6 +20,8 @@ public:
     void initFrameControlModel(int kind) override;
     // The link adjust dialog over the main window; without one nothing is relinked.
     bool adjustLinks(std::vector<KvLinkAdjustEntry>& entries) override;
+    // The part tree forgets a selection it was about to hand over.
+    void partTreeDisableProject() override;
 
     // The backups under the automatic backup's root (backupservices.cpp).
     std::string backupFolder() override;

@@ -20,6 +20,7 @@
 #include "views/cellmap/cellviews.h"
 #include "views/timeline/modelframecontrolholder.h"
 #include "views/panels/instancelistwidget.h"
+#include "views/panels/parttreewidget.h"
 #include "edit/controllers/modelframecontrol.h"
 #include "views/panels/projectlistwidget.h"
 #include "model/object/fileobject.h"
@@ -544,6 +545,25 @@ void KvShellViewPort::cellListsRefreshItemHeight()
 }
 
 void KvShellViewPort::instanceListRebuild(KvCellMap* map) { KvInstanceListRebuild(map); }
+
+void KvShellViewPort::partTreeSetSelection(const std::list<KvPart*>& parts)
+{
+    KvPartTreeSetSelection(parts);
+}
+
+void KvShellViewPort::partTreeSetCurrent(KvPart* part) { KvPartTreeSetCurrent(part); }
+
+void KvShellViewPort::partTreeOnChangeTime(int frame) { KvPartTreeOnChangeTime(frame); }
+
+bool KvShellViewPort::partTreeHadFocusLast()
+{
+    return gMainFormUnit && PartTreeWidget::m_pForm &&
+           gMainFormUnit->lastFocusedPane() == PartTreeWidget::m_pForm;
+}
+
+void KvShellViewPort::partTreeRefresh() { KvPartTreeRefresh(); }
+
+void KvShellViewPort::updatePart(KvPart* part) { KvPartTreeRefreshItem(part); }
 
 void KvShellViewPort::instanceListRebuildAnimeList() { KvInstanceListRebuildAnimeList(); }
 

@@ -85,6 +85,13 @@ public:
     void cellListsRefreshItemHeight() override;
     // The main window's instance list, while it exists.
     void instanceListRebuild(KvCellMap* map) override;
+    // The main window's part tree, while it exists.
+    void partTreeSetSelection(const std::list<KvPart*>& parts) override;
+    void partTreeSetCurrent(KvPart* part) override;
+    void partTreeOnChangeTime(int frame) override;
+    bool partTreeHadFocusLast() override;
+    void partTreeRefresh() override;
+    void updatePart(KvPart* part) override;
     void instanceListRebuildAnimeList() override;
     void instanceListCurrentAnimationChange() override;
     void instanceListThumbnailClear() override;

@@ -41,6 +41,7 @@
 #include "views/canvas/layoutgadget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/panels/noticelistwidget.h"
+#include "views/panels/parttreewidget.h"
 
 #include <QString>
 
@@ -276,6 +277,9 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
     }
     if (call.window == "celllistWidget" && call.operation == "EditMeshCell")
         return KvGetCellDialogs().showMeshEditor(project ? project->currentCell() : nullptr);
+    if (call.window == "PartTreeWidget" && PartTreeWidget::m_pForm &&
+        PartTreeWidget::m_pForm->callOperation(call.operation))
+        return true;
     if (call.window == "TFrameControlFloatingWidget" && FrameControlFloating &&
         FrameControlFloating->callOperation(call.operation, call.numbers))
         return true;

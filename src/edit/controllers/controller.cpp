@@ -242,6 +242,7 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
     views.attributePanelChangePart(part);
     views.layoutChangePart(part);
     views.curveEditorChangePart(part);
+    views.partTreeSetCurrent(part);
     // The part edits need a part that is not the root; the key edits one that is not locked.
     const bool editable = part && part->parentPart();
     for (const char* name : {"CutPart", "DuplicatePart", "DeletePart"})

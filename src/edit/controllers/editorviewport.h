@@ -115,6 +115,8 @@ public:
     virtual void layoutChangePart(KvPart*) {}
     virtual void layoutOnChangeTime(int) {}
     virtual void partTreeSetSelection(const std::list<KvPart*>&) {}
+    // The part's row becomes current, with the time line's part selection beside it.
+    virtual void partTreeSetCurrent(KvPart*) {}
     virtual void partTreeOnChangeTime(int) {}
     // Whether the part tree's dock is the one that last had keyboard focus.
     virtual bool partTreeHadFocusLast() { return false; }

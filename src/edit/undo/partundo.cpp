@@ -21,6 +21,7 @@
 #include "model/project/project.h"
 #include "playback/state/partstate.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -197,6 +198,15 @@ KvPartMoveUndo::KvPartMoveUndo(const std::list<KvPart*>& parts, KvPart* target_,
     for (KvPart* part : parts)
         if (!part->isRoot())
             placements.push_back(placementOf(part));
+    const std::vector<KvPart*>& order = model->partArray();
+    auto indexOf = [&](const KvPartPlacement& p) {
+        return std::find(order.begin(), order.end(), std::get<0>(p)) - order.begin();
+    };
+    restoreOrder = placements;
+    std::stable_sort(restoreOrder.begin(), restoreOrder.end(),
+                     [&](const KvPartPlacement& a, const KvPartPlacement& b) {
+                         return indexOf(a) < indexOf(b);
+                     });
 }
 
 KvPartMoveUndo::Differences KvPartMoveUndo::parentPositions_(KvPart* part, KvPart* parent)
@@ -303,7 +313,7 @@ void KvPartMoveUndo::onPerform()
 
 void KvPartMoveUndo::onDeperform()
 {
-    for (const KvPartPlacement& placement : placements) {
+    for (const KvPartPlacement& placement : restoreOrder) {
         moveBack(model, placement);
         KvPart* part = std::get<0>(placement);
         if (parentalRelation && animation->anime(part) && compensation.count(part))

@@ -80,6 +80,9 @@ public:
     void onRequestUpdates() override;
 
     std::vector<KvPartPlacement> placements;
+    // The placements in the tree's order before the move, the order that puts each part back
+    // beside a neighbour that is already back in its place.
+    std::vector<KvPartPlacement> restoreOrder;
     KvAnimeState animeState;
     std::map<KvPart*, Differences> compensation;
     int cachedFrame = -1;

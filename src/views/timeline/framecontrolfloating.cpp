@@ -465,6 +465,16 @@ TFrameControlFloatingWidget::TFrameControlFloatingWidget(QWidget* parent)
     FormCreate(this);
 }
 
+namespace {
+TFrameControlFloatingWidget::PartTreeUpdateHook gPartTreeUpdateHook;
+} // namespace
+
+TFrameControlFloatingWidget::PartTreeUpdateHook
+TFrameControlFloatingWidget::setPartTreeUpdateHook(PartTreeUpdateHook hook)
+{
+    return std::exchange(gPartTreeUpdateHook, std::move(hook));
+}
+
 TFrameControlFloatingWidget* TFrameControlFloatingWidget::CreateInstance(QWidget* parent)
 {
     // The concrete panel: the hit of the last chart press and a flag, both only for the
@@ -762,6 +772,8 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
     UpdateTreeBuffer(nullptr, false);
     UpdateChartBuffer(nullptr, false);
     RepaintAll();
+    if (gPartTreeUpdateHook)
+        gPartTreeUpdateHook(rebuildRows, keepFoldState, keepChartSelection);
 }
 
 void TFrameControlFloatingWidget::UpdateSelectionStatus()

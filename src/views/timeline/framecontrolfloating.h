@@ -71,6 +71,10 @@ public:
 
     // The one panel; a second one throws std::logic_error.
     static TFrameControlFloatingWidget* CreateInstance(QWidget* parent);
+    // Called after every content update with its three flags, so that the part tree
+    // follows; returns the previous hook.
+    using PartTreeUpdateHook = std::function<void(bool, bool, bool)>;
+    static PartTreeUpdateHook setPartTreeUpdateHook(PartTreeUpdateHook hook);
     ~TFrameControlFloatingWidget() override;
 
     // ---- content

@@ -19,6 +19,7 @@
 #include "gui/shell/openfiledialog.h"
 #include "model/project/filesethooks.h"
 #include "support/hookscope.h"
+#include "views/timeline/framecontrolfloating.h"
 #include "views/timeline/modelframecontrolholder.h"
 
 #include "views/canvas/layoutcore.h"
@@ -63,6 +64,8 @@ TEST(AppInstall, EverySlotTheApplicationAnswersIsFilled)
         {"validation: animation resizes", [] { return static_cast<bool>(KvGetValidationLinks().queryRequestedResizeAnimations); }},
         {"validation: help", [] { return static_cast<bool>(KvGetValidationLinks().openHelp); }},
         {"undo and playback views", [] { return filled(&KvSetUndoPlaybackViews); }},
+        {"part tree follows the time line",
+         [] { return filled(&TFrameControlFloatingWidget::setPartTreeUpdateHook); }},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.isFilled()) << c.slot;

@@ -3,6 +3,7 @@
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "foundation/platform/os.h"
+#include "gui/widgets/notifierwidget.h"
 #include "views/panels/noticelistwidget.h"
 
 #include <QApplication>
@@ -22,6 +23,13 @@ TEST(EditorAsMain, TheNoticeDockHoldsTheNoticeListAndCopyOnItCopiesTheSelectedNo
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->widget(), panel);
 
+    // The notifier fills the list from the log as well; the log's own lines stay out here.
+    KvNotifierWidget* notifier = gMainFormUnit->notifier();
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_EQ(notifier->noticeList(), panel);
+    EXPECT_TRUE(notifier->IsLogCaptureEnabled());
+    notifier->SetLogCaptureEnable(false);
+    notifier->on_Timer_timeout();
     const bool wasVisible = dock->isVisible();
     dock->show();
     panel->AddNotice("info", KvNoticeListWidgetItemWidget::Information, "");
@@ -48,5 +56,6 @@ TEST(EditorAsMain, TheNoticeDockHoldsTheNoticeListAndCopyOnItCopiesTheSelectedNo
     EXPECT_EQ(KvGetOSClipboard(), time + " A\n" + std::string(time.size() + 1, ' ') + "B\n");
 
     panel->on_ButtonClear_clicked();
+    notifier->SetLogCaptureEnable(true);
     dock->setVisible(wasVisible);
 }

@@ -1,6 +1,7 @@
 // The editor as its main builds it: every slot its layers offer is filled by the program's
 // own install functions and main window, and every command of the program reaches a handler
 // of its own, but those whose view a later piece of work builds (the waiting list below).
+#include "programfixture.h"
 #include "app/commands/commandoperations.h"
 #include "app/commands/projectservices.h"
 #include "edit/preferences/backup.h"
@@ -197,7 +198,6 @@ std::string fixtureProject()
 // Commands whose window or dialog is not built yet, each with the Part number of the view
 // that will answer it. Their handlers run and reach the window interface's logging answer.
 const std::map<std::string, std::string> kWaiting = {
-    {"AddDrawPrioFromSelected", "22.121"},
 };
 
 } // namespace
@@ -315,20 +315,7 @@ TEST(EditorAsMain, EveryCommandReachesAHandlerOfItsOwnButTheWaitingOnes)
 namespace {
 
 // The fixture project freshly opened by the command, with its pack's "run" animation current.
-KvAnimation* openFixture()
-{
-    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(fixtureProject()));
-    KvProject* project = gController.getProject();
-    if (!project)
-        return nullptr;
-    for (const auto& [path, file] : project->animePacks())
-        if (auto* pack = dynamic_cast<KvAnimePack*>(file))
-            if (KvAnimation* run = pack->anime("run")) {
-                gController.SetCurrentAnimation(run);
-                return run;
-            }
-    return nullptr;
-}
+KvAnimation* openFixture() { return kvprogram::openRunAnimation(fixtureProject()); }
 
 bool run(const char* command) { return kvshell::executeCommand(QString::fromUtf8(command), gMainFormUnit, QString()); }
 

@@ -214,6 +214,22 @@ TEST_F(PartUndo, MovingSeveralPartsNextKeepsTheirOrderAndARootTargetAppendsThem)
     EXPECT_EQ(model->rootPart()->firstChild(), body);
 }
 
+// Whatever order the parts were moved in, undo puts each back beside the neighbour it had.
+TEST_F(PartUndo, UndoingAMoveOfSeveralPartsPutsEachBackInItsOwnPlace)
+{
+    const std::string before = loaded.saved();
+    for (const std::list<KvPart*>& parts : {std::list<KvPart*>{skin, bone}, std::list<KvPart*>{bone, skin}}) {
+        perform(KvPartUndo::createMove(parts, body, KvNodeOffset::cbtm, false));
+        EXPECT_EQ(skin->parent(), body);
+        EXPECT_EQ(bone->parent(), body);
+        buffer()->undo();
+        EXPECT_EQ(body->nextSibling(), bone);
+        EXPECT_EQ(bone->nextSibling(), skin);
+        EXPECT_EQ(skin->parent(), model->rootPart());
+        EXPECT_EQ(loaded.saved(), before);
+    }
+}
+
 TEST_F(PartUndo, PastingAMeshWithItsBonesNumbersTheNewBonesFromTheHighestPlusOne)
 {
     ASSERT_EQ(bone->boneIndex, 0);
