@@ -1,6 +1,7 @@
 #include "views/meshedit/manualweightdialog.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/controllers/previewrequest.h"
 #include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/command.h"
@@ -32,8 +33,6 @@
 #include <utility>
 
 namespace {
-
-std::function<void()> sPreviewRebuild;
 
 const char* const kClipboardCommands[] = {"Cut", "Copy", "Paste", "Delete"};
 
@@ -92,11 +91,6 @@ private:
 };
 
 } // namespace
-
-std::function<void()> ManualWeightDialog::setPreviewRebuildHook(std::function<void()> hook)
-{
-    return std::exchange(sPreviewRebuild, std::move(hook));
-}
 
 ManualWeightDialog::ManualWeightDialog(QWidget* parent) : QDialog(parent, Qt::Tool)
 {
@@ -344,8 +338,7 @@ void ManualWeightDialog::Hide()
     if (m_project) {
         if (KvAnimeController* controller = gAnimeController.load())
             controller->rebuild();
-        if (sPreviewRebuild)
-            sPreviewRebuild();
+        KvRequestPreviewRebuild();
     }
 }
 
@@ -459,8 +452,7 @@ void ManualWeightDialog::UpdateView()
     }
     if (KvAnimeController* controller = gAnimeController.load())
         controller->rebuild();
-    if (sPreviewRebuild)
-        sPreviewRebuild();
+    KvRequestPreviewRebuild();
 }
 
 void ManualWeightDialog::SetEditable(bool editable, bool boneOnly)

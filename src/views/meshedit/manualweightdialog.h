@@ -14,7 +14,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,9 +43,6 @@ public:
 
     explicit ManualWeightDialog(QWidget* parent = nullptr);
     ~ManualWeightDialog() override;
-
-    // The preview window's rebuild; empty until a preview registers; returns the previous.
-    static std::function<void()> setPreviewRebuildHook(std::function<void()> hook);
 
     // ---- what the canvas asks
     void Open(bool atCursor) override;
