@@ -375,6 +375,8 @@ void ManualWeightDialog::update()
     for (int v : m_edit.selection())
         ids << QString::number(v);
     m_editId->setText(ids.join(QStringLiteral(", ")));
+    // The widgets point into the rows the reload replaces.
+    m_list->clearItem();
     if (!m_edit.selection().empty())
         m_edit.UpdateBoneList(animeState_(), m_part);
     else
@@ -485,9 +487,11 @@ void ManualWeightDialog::UpdateBoneListHeader()
 
 void ManualWeightDialog::onCurrentRowChanged(int row)
 {
+    // The window's own reloads and reorders keep the current row themselves.
+    if (m_edit.busy())
+        return;
     KvListBoxBoneItem* item = row >= 0 && row < m_list->getItemCount() ? rowWidget(row) : nullptr;
-    if (!m_edit.busy())
-        m_edit.setCurrentRow(item ? item->row() : nullptr);
+    m_edit.setCurrentRow(item ? item->row() : nullptr);
     UpdateView();
 }
 

@@ -274,3 +274,31 @@ TEST_F(WeightWindow, AnotherAnimationAppliesAndClosesAndOnlyAnotherPackForgetsTh
     EXPECT_TRUE(dialog.selection().empty());
     EXPECT_EQ(dialog.currentAnimation(), elsewhere);
 }
+
+TEST_F(WeightWindow, InBrushModeTheCanvasStrokeErasesTheCurrentBoneAsOneStep)
+{
+    KvOption::getInstance()->manualWeightOption = KvManualWeightOption();
+    KvOption::getInstance()->manualWeightOption.paintPower = 1;
+    open({1});
+    dialog.ChangeModeBrush();
+    EXPECT_FALSE(dialog.IsEditable());
+    EXPECT_FALSE(rowOf(scene.a)->IsEditable()) << "the weight shows as a number";
+    dialog.lockAll()->setChecked(true);
+    dialog.ChangeBone(scene.a->boneIndex);
+    EXPECT_EQ(dialog.GetCurrentBoneIndex(), scene.a->boneIndex);
+    EXPECT_TRUE(dialog.HasBone(scene.c->boneIndex));
+    dialog.ChangeErase();
+    // The canvas's next frame evaluates the state the window's view update rebuilt.
+    KvAnimeController::instance()->update();
+
+    // The default brush (radius 50, hardness 0.5) at full strength reaches all three vertices.
+    dialog.OnWeightPaint(0, scene.world(1), 1);
+    for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(scene.weights(v), (W{0, 50, 50})) << v;
+    EXPECT_EQ(shown(), (W{0, 50, 50}));
+    EXPECT_FALSE(dialog.CanUndo());
+    dialog.OnWeightPaintCommit(0, scene.world(1), 1);
+    EXPECT_EQ(dialog.edit().undoableSteps(), 1);
+    dialog.Undo();
+    EXPECT_EQ(scene.weights(0), (W{100, 0, 0}));
+}
