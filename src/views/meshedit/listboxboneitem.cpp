@@ -85,7 +85,22 @@ void KvListBoxBoneItem::SetRectangleColor(unsigned int argb)
                                              colour.red(), colour.green(), colour.blue()));
 }
 
-void KvListBoxBoneItem::SetBoneLock(bool active) { m_check->setChecked(active); }
+void KvListBoxBoneItem::SetBoneLock(bool active)
+{
+    // An unchanged box sends no signal, but a new row still needs its look.
+    if (m_check->isChecked() == active)
+        applyLock_(active);
+    else
+        m_check->setChecked(active);
+}
+
+void KvListBoxBoneItem::applyLock_(bool active)
+{
+    paintText(m_name, active ? QColor(Qt::white) : QColor(Qt::lightGray));
+    m_weight->setEnabled(active);
+    if (m_row)
+        m_row->active = active;
+}
 
 bool KvListBoxBoneItem::IsBoneLock() const { return m_check->isChecked(); }
 
@@ -160,11 +175,7 @@ void KvListBoxBoneItem::onEditFinished(QWidget*, double value)
 
 void KvListBoxBoneItem::CheckBoxBoneLockChange(int)
 {
-    const bool active = m_check->isChecked();
-    paintText(m_name, active ? QColor(Qt::white) : QColor(Qt::lightGray));
-    m_weight->setEnabled(active);
-    if (m_row)
-        m_row->active = active;
+    applyLock_(m_check->isChecked());
     if (m_handler)
         m_handler->OnChangeBoneLock(this);
 }

@@ -73,6 +73,9 @@ private Q_SLOTS:
     void CheckBoxBoneLockChange(int state);
 
 private:
+    // The name's colour, the weight control and the row follow the box.
+    void applyLock_(bool active);
+
     QCheckBox* m_check = nullptr;
     QLabel* m_name = nullptr;
     QWidget* m_weightCell = nullptr;

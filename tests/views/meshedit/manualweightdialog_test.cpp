@@ -302,3 +302,16 @@ TEST_F(WeightWindow, InBrushModeTheCanvasStrokeErasesTheCurrentBoneAsOneStep)
     dialog.Undo();
     EXPECT_EQ(scene.weights(0), (W{100, 0, 0}));
 }
+
+TEST_F(WeightWindow, ARowLoadedInactiveIsGreyAndItsWeightCannotBeSet)
+{
+    scene.setWeights(0, {100, 0, 0});
+    open();
+    KvListBoxBoneItem* b = rowOf(scene.b);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->IsBoneLock());
+    EXPECT_FALSE(b->weightControl()->isEnabled());
+    EXPECT_EQ(b->nameLabel()->palette().color(QPalette::WindowText), QColor(Qt::lightGray));
+    EXPECT_TRUE(rowOf(scene.a)->weightControl()->isEnabled());
+    EXPECT_EQ(rowOf(scene.a)->nameLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
