@@ -2,12 +2,14 @@
 #include "../undo/editundotest.h"
 
 #include "edit/meshedit/manualweightedit.h"
+#include "foundation/ipc/sharedbuffer.h"
 #include "model/clipboard/boneweightlist.h"
 #include "model/clipboard/bytestream.h"
 #include "model/clipboard/clipboard.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -279,13 +281,15 @@ protected:
     void SetUp() override
     {
         m_previous = gClipboard;
-        gClipboard = new KvClipboard(KvClipboard::userBlockName("KvWeightEditTest") +
-                                     std::to_string(getpid()));
+        m_name = KvClipboard::userBlockName("KvWeightEditTest") + std::to_string(getpid());
+        gClipboard = new KvClipboard(m_name);
     }
     void TearDown() override
     {
         delete gClipboard;
         gClipboard = m_previous;
+        // Blocks outlive their writers; this one is the test's alone.
+        ::shm_unlink(KvSharedBuffer::SystemName(m_name, KvClipboard::kBlockId).c_str());
     }
     // The weights as another editor's copy.
     static void shareFromChild(const std::vector<int32_t>& weights)
@@ -319,6 +323,7 @@ protected:
 
 private:
     KvClipboard* m_previous = nullptr;
+    std::string m_name;
 };
 
 } // namespace
