@@ -328,21 +328,21 @@ TEST(MeshBind, EndingAManualEditPutsWeightsBack)
     bind.meshVerticesBindArray = {vertex({entry(1, 80, 0, 0), entry(2, 20, 0, 0)}),
                                   vertex({entry(1, 10, 0, 0)})};
     auto& edited = bind.meshVerticesBindArray[0];
-    edited.edited = true;
-    edited.binddata[0].weightEdited = true;
-    edited.binddata[0].weightBeforeEdit = 60;
-    edited.binddata[1].weightBeforeEdit = 40; // not edited: stays 20
-    bind.meshVerticesBindArray[1].binddata[0].weightEdited = true; // vertex not marked
-    bind.meshVerticesBindArray[1].binddata[0].weightBeforeEdit = 99;
+    edited.editMark = true;
+    edited.binddata[0].editMark = true;
+    edited.binddata[0].startWeight = 60;
+    edited.binddata[1].startWeight = 40; // not edited: stays 20
+    bind.meshVerticesBindArray[1].binddata[0].editMark = true; // vertex not marked
+    bind.meshVerticesBindArray[1].binddata[0].startWeight = 99;
 
     bind.resetEdit(); // no edit under way
     EXPECT_EQ(edited.binddata[0].weight, 80);
-    bind.editing = true;
+    bind.editMark = true;
     bind.resetEdit();
-    EXPECT_FALSE(bind.editing);
-    EXPECT_FALSE(edited.edited);
+    EXPECT_FALSE(bind.editMark);
+    EXPECT_FALSE(edited.editMark);
     EXPECT_EQ(edited.binddata[0].weight, 60);
-    EXPECT_FALSE(edited.binddata[0].weightEdited);
+    EXPECT_FALSE(edited.binddata[0].editMark);
     EXPECT_EQ(edited.binddata[1].weight, 20);
     EXPECT_EQ(bind.meshVerticesBindArray[1].binddata[0].weight, 10);
 }
@@ -352,12 +352,12 @@ TEST(MeshBind, CopiesAndAssignment)
     KvMeshBind bind;
     bind.setName("source");
     bind.partName = "skin";
-    bind.editing = true;
+    bind.editMark = true;
     bind.meshVerticesBindArray = {vertex({entry(1, 100, 0, 0)})};
     KvMeshBind copy(bind);
     EXPECT_EQ(copy.name(), "source");
     EXPECT_EQ(copy.partName, "skin");
-    EXPECT_TRUE(copy.editing);
+    EXPECT_TRUE(copy.editMark);
     EXPECT_EQ(copy.meshVerticesBindArray.size(), 1u);
 
     KvMeshBind target;

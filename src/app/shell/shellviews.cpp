@@ -39,6 +39,7 @@
 #include "views/templates/tmplatecontainerview.h"
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/meshedit/manualweightdialog.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/panels/noticelistwidget.h"
 #include "views/panels/parttreewidget.h"
@@ -363,6 +364,34 @@ bool KvShellUndoPlaybackViews::openFolderDialog(const std::string& caption,
     if (!KvOpenFolderDialog(gMainFormUnit, caption, &path))
         return false;
     *chosen = path;
+    return true;
+}
+
+namespace {
+
+ManualWeightDialog* currentWeightDialog()
+{
+    LayoutGadget* panel = LayoutGadget::getCurrent();
+    return panel ? panel->manualWeightDialog() : nullptr;
+}
+
+} // namespace
+
+bool KvShellUndoPlaybackViews::weightDialogUndo()
+{
+    ManualWeightDialog* dialog = currentWeightDialog();
+    if (!dialog)
+        return IKvUndoPlaybackViews::weightDialogUndo();
+    dialog->Undo();
+    return true;
+}
+
+bool KvShellUndoPlaybackViews::weightDialogRedo()
+{
+    ManualWeightDialog* dialog = currentWeightDialog();
+    if (!dialog)
+        return IKvUndoPlaybackViews::weightDialogRedo();
+    dialog->Redo();
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
 
 class KvShellUndoPlaybackViews : public IKvUndoPlaybackViews {
 public:
+    // The current canvas panel's bone-weight window steps its history.
+    bool weightDialogUndo() override;
+    bool weightDialogRedo() override;
     // The sound list editor on the project's current list and the cell map view's two
     // dialogs on the current cell map, the canvas panel's commands, the batch tools'
     // launchers; the other windows are later views'.

@@ -117,6 +117,8 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
         views.attrDialogsChangeAnimation(animation);
         views.attrDialogsChangePart(part);
         views.attrDialogsChangeTime(m_time);
+        views.weightDialogChangeAnimation(animation);
+        views.weightDialogChangePart(part);
     }
 
     views.mainWindowUpdateVisibility();
@@ -167,6 +169,12 @@ void KvController::UpdateVer4Display(KvProject* project)
 void KvController::RefreshUndoRedoCommand(bool enable)
 {
     KvEditorViewPort& views = KvGetEditorViewPort();
+    // While the weight dialog is shown the keys step its own history.
+    if (KvOption::getInstance()->layoutViewSettings.manualWeight) {
+        views.setCommandEnabled("Undo", enable && views.weightDialogCanUndo());
+        views.setCommandEnabled("Redo", enable && views.weightDialogCanRedo());
+        return;
+    }
     views.setCommandEnabled("Undo", enable && gUndoBuffer && gUndoBuffer->isUndoable());
     views.setCommandEnabled("Redo", enable && gUndoBuffer && gUndoBuffer->isRedoable());
 }
@@ -207,6 +215,8 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
     m_project->setCurrentAnimation(animation);
     KvEditorViewPort& views = KvGetEditorViewPort();
     views.attrDialogsChangeAnimation(animation);
+    // Still playing the old animation, the weight dialog applies to the old pack.
+    views.weightDialogChangeAnimation(animation);
     views.playbackChange(animation);
     views.curveEditorReset();
     views.timeLineRebuild(animation);
@@ -237,6 +247,7 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
         views.attrDialogsBeforeChange();
     m_project->setCurrentPart(part);
     views.attrDialogsChangePart(part);
+    views.weightDialogChangePart(part);
     if (activateInTimeLine)
         views.timeLineSetCurrentPart(part);
     views.attributePanelChangePart(part);

@@ -188,6 +188,15 @@ public:
     virtual void effectEditorClearCopy() {}
     virtual void weightDialogCloseProject(KvProject*) {}
     virtual void weightDialogChangeProject(KvProject*) {}
+    virtual void weightDialogChangeAnimation(KvAnimation*) {}
+    virtual void weightDialogChangePart(KvPart*) {}
+    // The canvas's selected vertices of the current part, in selection order.
+    virtual void weightDialogChangeVertexSelection(const std::vector<int>&) {}
+    // After performed, undone or redone edits rebuilt the animation state.
+    virtual void weightDialogUpdate() {}
+    // The dialog's own history, which Undo and Redo follow while it is shown.
+    virtual bool weightDialogCanUndo() { return false; }
+    virtual bool weightDialogCanRedo() { return false; }
     // The dialog's current bone while its view filter is on; -1 otherwise or without one.
     virtual int weightDialogViewFilterBoneId() { return -1; }
 

@@ -409,6 +409,7 @@ void KvUndoUpdater::updateView()
         debugLine(__func__, "%s", "rebuildAnimeState");
         views.playbackRebuild();
         KvRequestPreviewRebuild();
+        views.weightDialogUpdate();
         updateLayout = true;
     }
     if (r.updateProjectSettings) {

@@ -235,6 +235,16 @@ int KvMath::Ceil(float value) { return static_cast<int>(std::ceil(value)); }
 int KvMath::Floor(double value) { return static_cast<int>(std::floor(value)); }
 int KvMath::Ceil(double value) { return static_cast<int>(std::ceil(value)); }
 
+double KvMath::BrushFalloff(double x, double hardness, double power)
+{
+    if (hardness >= 1)
+        return power;
+    x = std::clamp(x, 0.0, 1.0);
+    if (hardness <= 0)
+        return x * power;
+    return x < hardness ? x * power / hardness : power;
+}
+
 bool KvMath::Equal(float value, int i)
 {
     const float f = static_cast<float>(i);

@@ -40,6 +40,9 @@ public:
     static int Ceil(double value);
     // Within one unit of the last place of a float around 1, in single precision.
     static bool Equal(float value, int i);
+    // A brush's falloff at x (1 at the centre, 0 at the rim): the power, rising linearly from
+    // the rim up to the hardness (everywhere for a hardness of 0, nowhere for 1 or more).
+    static double BrushFalloff(double x, double hardness, double power);
     // Floored: digits above 0 cut to a multiple of 10^digits, below 0 to -digits decimals.
     static double RoundTo(double value, int digits);
 

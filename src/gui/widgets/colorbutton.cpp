@@ -1,5 +1,7 @@
 #include "gui/widgets/colorbutton.h"
 
+#include "foundation/math/kvmath.h"
+
 #include "gui/widgets/popupplacement.h"
 #include "foundation/qtsupport/guistring.h"
 
@@ -117,14 +119,7 @@ void KvCircleGradient::setPower(double power)
 
 double KvCircleGradient::getInterpolatePower(double x) const
 {
-    const double h = m_hardness;
-    const double p = m_power;
-    if (h >= 1)
-        return p;
-    x = std::clamp(x, 0.0, 1.0);
-    if (h <= 0)
-        return x * p;
-    return x < h ? x * p / h : p;
+    return KvMath::BrushFalloff(x, m_hardness, m_power);
 }
 
 void KvCircleGradient::applyGradient(QRadialGradient& gradient) const

@@ -131,7 +131,7 @@ void KvMeshBindInfo::putBoneWeight(StBoneWeight* record,
 }
 
 KvMeshBind::KvMeshBind(const KvMeshBind& other)
-    : KvObject(other), partName(other.partName), editing(other.editing),
+    : KvObject(other), partName(other.partName), editMark(other.editMark),
       meshVerticesBindArray(other.meshVerticesBindArray)
 {
 }
@@ -139,7 +139,7 @@ KvMeshBind::KvMeshBind(const KvMeshBind& other)
 KvMeshBind& KvMeshBind::operator=(const KvMeshBind& other)
 {
     partName = other.partName;
-    editing = other.editing;
+    editMark = other.editMark;
     if (this != &other)
         meshVerticesBindArray = other.meshVerticesBindArray;
     return *this;
@@ -245,17 +245,17 @@ bool KvMeshBind::isBoneBinded() const
 
 void KvMeshBind::resetEdit()
 {
-    if (!editing)
+    if (!editMark)
         return;
-    editing = false;
+    editMark = false;
     for (KvMeshBindInfo& info : meshVerticesBindArray) {
-        if (!info.edited)
+        if (!info.editMark)
             continue;
-        info.edited = false;
+        info.editMark = false;
         for (auto& p : info.binddata) {
-            if (p.weightEdited) {
-                p.weightEdited = false;
-                p.weight = p.weightBeforeEdit;
+            if (p.editMark) {
+                p.editMark = false;
+                p.weight = p.startWeight;
             }
         }
     }

@@ -86,9 +86,9 @@ public:
         int32_t boneIndex = 0; // the bone's number in the model's bone list
         KvVector3 offset; // z is not saved
         // State of a manual weight edit; never saved.
-        bool weightEdited = false;
-        int32_t weightBeforeEdit = 0;
-        int32_t strokeWeight = 0;
+        bool editMark = false;
+        int32_t startWeight = 0;
+        int32_t baseWeight = 0;
     };
 
     virtual ~KvMeshBindInfo() = default;
@@ -106,7 +106,7 @@ public:
     std::vector<VerticesParam> binddata;
     int32_t boneCount = 0;
     bool bound = false; // putBoneWeight found a bone
-    bool edited = false; // a manual weight edit has begun on this vertex
+    bool editMark = false; // a manual weight edit has begun on this vertex
 };
 
 class KvMeshBind : public KvObject {
@@ -140,7 +140,7 @@ public:
     bool load(KvXmlIArchive& ar, unsigned version);
 
     std::string partName; // the part whose state the binding was last taken from
-    bool editing = false; // a manual weight edit is under way
+    bool editMark = false; // a manual weight edit is under way
     std::vector<KvMeshBindInfo> meshVerticesBindArray; // one per vertex
 
 private:

@@ -4,12 +4,19 @@
 #include "views/canvas/layoutcoreholder.h"
 #include "views/canvas/layoutgadget.h"
 #include "views/canvas/layoutinfogadget.h"
+#include "views/meshedit/manualweightdialog.h"
 
 namespace {
 
 LayoutCore* current()
 {
     return LayoutCoreHolder::getInstance()->getCurrent();
+}
+
+ManualWeightDialog* weightDialog()
+{
+    LayoutGadget* panel = LayoutGadget::getCurrent();
+    return panel ? panel->manualWeightDialog() : nullptr;
 }
 
 } // namespace
@@ -110,4 +117,58 @@ void KvCanvasViewPort::updatePart(KvPart* part)
 {
     if (LayoutCore* core = current())
         core->OnPartUpdate(part);
+}
+
+void KvCanvasViewPort::weightDialogCloseProject(KvProject* project)
+{
+    if (ManualWeightDialog* dialog = weightDialog())
+        dialog->OnCloseProject(project);
+}
+
+void KvCanvasViewPort::weightDialogChangeProject(KvProject* project)
+{
+    if (ManualWeightDialog* dialog = weightDialog())
+        dialog->OnChangeProject(project);
+}
+
+void KvCanvasViewPort::weightDialogChangeAnimation(KvAnimation* animation)
+{
+    if (ManualWeightDialog* dialog = weightDialog())
+        dialog->OnChangeAnimation(animation);
+}
+
+void KvCanvasViewPort::weightDialogChangePart(KvPart* part)
+{
+    if (ManualWeightDialog* dialog = weightDialog())
+        dialog->OnChangePart(part);
+}
+
+void KvCanvasViewPort::weightDialogChangeVertexSelection(const std::vector<int>& vertices)
+{
+    if (ManualWeightDialog* dialog = weightDialog())
+        dialog->OnChangeVertexSelection(vertices);
+}
+
+void KvCanvasViewPort::weightDialogUpdate()
+{
+    if (ManualWeightDialog* dialog = weightDialog())
+        dialog->OnUpdate();
+}
+
+bool KvCanvasViewPort::weightDialogCanUndo()
+{
+    ManualWeightDialog* dialog = weightDialog();
+    return dialog && dialog->CanUndo();
+}
+
+bool KvCanvasViewPort::weightDialogCanRedo()
+{
+    ManualWeightDialog* dialog = weightDialog();
+    return dialog && dialog->CanRedo();
+}
+
+int KvCanvasViewPort::weightDialogViewFilterBoneId()
+{
+    ManualWeightDialog* dialog = weightDialog();
+    return dialog && dialog->IsViewFilter() ? dialog->GetCurrentBoneIndex() : -1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The view port with its layout canvas group answered by the current canvas core: the edits
 // rebuild it (through its panel when there is one), hand it the current part, the selection and the frame, ask it to redraw and
-// read its selection and zoom through these calls. Without a current core each call does
+// read its selection and zoom through these calls; the weight window's notices reach the
+// current panel's window. Without a current core each call does
 // nothing and each query answers empty.
 
 #include "edit/controllers/playbackviewport.h"
@@ -23,4 +24,14 @@ public:
     void layoutSetZoomTable(const std::vector<int>& percents) override;
     void layoutZoomSetup(float percent) override;
     void updatePart(KvPart* part) override;
+    // The current canvas panel's bone-weight window.
+    void weightDialogCloseProject(KvProject* project) override;
+    void weightDialogChangeProject(KvProject* project) override;
+    void weightDialogChangeAnimation(KvAnimation* animation) override;
+    void weightDialogChangePart(KvPart* part) override;
+    void weightDialogChangeVertexSelection(const std::vector<int>& vertices) override;
+    void weightDialogUpdate() override;
+    bool weightDialogCanUndo() override;
+    bool weightDialogCanRedo() override;
+    int weightDialogViewFilterBoneId() override;
 };

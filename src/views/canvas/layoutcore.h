@@ -173,6 +173,8 @@ public:
     // The current mesh's vertices inside the select area, or inside the select path by the
     // winding rule, toggle in the vertex selection (deform and weight work only).
     void selectVertInArea();
+    // The weight window follows the selected vertices while it is on.
+    void tellVertexSelection_();
     void selectVertInPath();
     // A press's selection through the editor: the part alone, or toggled in or out of the
     // time line's selection; none clears it and starts an area selection at the press.

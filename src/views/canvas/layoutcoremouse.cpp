@@ -5,6 +5,7 @@
 #include "views/canvas/layoutcore.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "foundation/math/openglmatrix.h"
@@ -474,6 +475,7 @@ void LayoutCore::recvMouseDownEvent(LayoutValue::MouseEvent button, float x, flo
             addSelectPath(world.x, world.y);
             return;
         }
+        tellVertexSelection_();
         if (!vertices.empty() && m_allow.isDeformEditingNow(m_mode, ps) &&
             m_mode.isDeformEditMode()) {
             m_mode.setDragState(OperateDeformStart);
@@ -680,6 +682,8 @@ void LayoutCore::recvMouseUpEvent(LayoutValue::MouseEvent button, float x, float
                 selectVertInPath();
             else
                 selectVertInArea();
+            if (m_mode.isManualWeightMode())
+                tellVertexSelection_();
             m_lasso = false;
             break;
         case OperateWeightPaint:
@@ -908,4 +912,10 @@ void LayoutCore::focusSelectionViewPosition()
     LayoutCalc::CalcBoundAABB(points.data(), static_cast<int>(points.size()), nullptr, &centre,
                               nullptr);
     m_camera.setCameraPos(centre.x, centre.y);
+}
+
+void LayoutCore::tellVertexSelection_()
+{
+    if (m_mode.isManualWeightMode())
+        KvGetEditorViewPort().weightDialogChangeVertexSelection(m_selecter.selectedVertices);
 }

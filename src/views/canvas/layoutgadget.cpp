@@ -14,6 +14,7 @@
 #include "playback/opengl/opengltexture.h"
 #include "playback/state/drawcallstats.h"
 #include "views/canvas/layoutcoreholder.h"
+#include "views/meshedit/manualweightdialog.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -93,6 +94,9 @@ LayoutGadget::LayoutGadget(QWidget* parent) : QWidget(parent)
     m_view->setEventHandler(this);
 
     m_core.initialize();
+    m_weightDialog = new ManualWeightDialog(this);
+    m_core.setManualWeightTool(m_weightDialog);
+    connect(m_weightDialog, &QDialog::finished, this, &LayoutGadget::onManualWeightFinished);
     LayoutCoreHolder::getInstance()->add(&m_core, false);
     if (!s_current)
         s_current = this;
@@ -106,6 +110,7 @@ LayoutGadget::~LayoutGadget()
     // The ticker stops before the core it reads goes.
     m_view->stop();
     m_view->setEventHandler(nullptr);
+    m_core.setManualWeightTool(nullptr);
     unsetCurrent(this);
     LayoutCoreHolder::getInstance()->remove(&m_core);
     // What was made in the view's context goes with it: the playback controller's buffers

@@ -19,6 +19,7 @@
 class KvAnimation;
 class KvFlowBox;
 class KvPart;
+class ManualWeightDialog;
 class QGridLayout;
 class QVBoxLayout;
 
@@ -48,6 +49,8 @@ public:
 
     LayoutCore& core() { return m_core; }
     KvOpenGLWidget* view() const { return m_view; }
+    // The panel's bone-weight window, made with the panel.
+    ManualWeightDialog* manualWeightDialog() const { return m_weightDialog; }
     bool isRenderPending() const { return m_renderPending.load(); }
 
     void Rebuild(KvAnimation* animation);
@@ -106,6 +109,8 @@ public:
     void UpdateGizmoCommandStatus();
     void ShowManualWeightDialog();
     void HideManualWeightDialog();
+    // The window closed, by its command or by itself: its keys go and the commands follow.
+    void onManualWeightFinished();
 
     // KvOpenGLWidget::EventHandler
     void onInitializeGL() override;
@@ -157,6 +162,7 @@ private:
     QGridLayout* m_gridLayout = nullptr;
     KvOpenGLWidget* m_view = nullptr;
     LayoutCore m_core;
+    ManualWeightDialog* m_weightDialog = nullptr; // a child
     std::atomic<bool> m_renderPending{false};
     QCursor m_cursor;
     long m_customCursor = 0;

@@ -408,6 +408,15 @@ void LayoutGadget::HideManualWeightDialog()
     tool->Close();
 }
 
+void LayoutGadget::onManualWeightFinished()
+{
+    if (IKvManualWeightTool* tool = m_core.getManualWeightTool())
+        if (QWidget* widget = tool->keyBindWidget())
+            gKeyBindController.removeHandler(widget);
+    UpdateGizmoCommandStatus();
+    m_core.requestUpdateGL();
+}
+
 void LayoutGadget::ChangeTransMode() { m_core.ChangeKeyControlMode(0); }
 void LayoutGadget::ChangeScaleMode() { m_core.ChangeKeyControlMode(2); }
 void LayoutGadget::ChangeRotationMode() { m_core.ChangeKeyControlMode(1); }

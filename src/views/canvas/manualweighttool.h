@@ -45,7 +45,7 @@ public:
     // -1 when no bone row is selected.
     virtual int GetCurrentBoneIndex() = 0;
     virtual int GetCurrentBrushIndex() = 0;
-    // 0 without a brush.
+    // 1 without a brush.
     virtual float GetCurrentBrushRadius() = 0;
     virtual void AddCurrentBrushRadius(float step, bool flag) = 0;
     virtual void AddCurrentBrushPower(float step, bool flag) = 0;

@@ -13,6 +13,10 @@
 #include "playback/state/partstate.h"
 #include "views/canvas/layoutgadget.h"
 #include "views/canvas/layoutinfogadget.h"
+#include "views/meshedit/manualweightdialog.h"
+#include "edit/controllers/modelcontroller.h"
+#include "foundation/log/log.h"
+#include "gui/commands/gui.h"
 #include "../../gui/widgets/goldenimage.h"
 
 #include <QApplication>
@@ -76,7 +80,74 @@ struct Rejecter {
     std::vector<std::string> seen;
 };
 
+// The lines logged while it lives.
+struct LogSeen : KvLogListener {
+    void OnCatchLog(unsigned, std::string text, std::string) override { lines.push_back(text); }
+    std::vector<std::string> lines;
+};
+
 } // namespace
+
+TEST(EditorAsMainCanvas, TheWeightCommandsReachTheCanvasPanelsWeightWindow)
+{
+    LayoutGadget* panel = gMainFormUnit->findChild<LayoutGadget*>();
+    ASSERT_TRUE(panel);
+    ManualWeightDialog* dialog = panel->manualWeightDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(panel->core().getManualWeightTool(), dialog);
+    KvAnimePack* pack = openedPack();
+    ASSERT_TRUE(pack);
+    gController.SetCurrentAnimation(pack->anime("Setup"));
+    KvPart* skin = pack->model()->findPart("skin");
+    ASSERT_TRUE(skin);
+    gController.SetCurrentPart(skin, -1, true);
+
+    // A model step from before the window opens.
+    KvPart* body = pack->model()->findPart("body");
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(gModelController.ChangePartName("torso", body));
+    ASSERT_EQ(body->name(), "torso");
+
+    LogSeen log;
+    kvshell::executeCommand(QStringLiteral("LoToggleManualWeight"), gMainFormUnit, QString());
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(KvOption::getInstance()->layoutViewSettings.manualWeight);
+    EXPECT_EQ(dialog->currentPart(), skin) << "the edit controller's notices reach the window";
+    EXPECT_TRUE(dialog->IsEnable());
+
+    // The canvas's context menus enable these as they show them.
+    const auto run = [](const char* command) {
+        KvGUI::SetCommandEnabled(command, true);
+        kvshell::executeCommand(QLatin1String(command), gMainFormUnit, QString());
+    };
+    run("LoChangeManualWeightModeBrush");
+    EXPECT_FALSE(dialog->IsEditable());
+    run("LoSwitchManualWeightPaintAndErase");
+    EXPECT_TRUE(dialog->IsErase());
+    run("LoChangeManualWeightModeDirect");
+    EXPECT_TRUE(dialog->IsEditable());
+    run("LoSetManualWeightCircleSizeLarge");
+    EXPECT_EQ(dialog->GetWeightCircleSize(), 5);
+    run("LoCopyManualWeight");
+
+    // Undo steps the window's history, not the model's, while the window is shown.
+    kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
+    EXPECT_EQ(body->name(), "torso");
+
+    kvshell::executeCommand(QStringLiteral("LoToggleManualWeight"), gMainFormUnit, QString());
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(KvOption::getInstance()->layoutViewSettings.manualWeight);
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("no window"), std::string::npos) << line;
+
+    kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
+    EXPECT_EQ(body->name(), "body");
+    dialog->SetWeightCircleSizeMedium();
+    pack->setDirty_(false);
+    gController.getProject()->setDirty_(false);
+}
 
 TEST(EditorAsMainCanvas, TheLayoutDockHoldsTheCanvasPanelAndItDrawsTheOpenedProject)
 {

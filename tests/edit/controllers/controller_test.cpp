@@ -6,11 +6,13 @@
 #include "model/clipboard/clipboard.h"
 #include "model/clipboard/boneweightlist.h"
 #include "model/project/project.h"
+#include "model/options/option.h"
 #include "model/undo/globalundobuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,47 @@ TEST(Controller, TheValueDialogsHearBeforeAndAfterThePartFrameAnimationOrAttribu
         EXPECT_EQ(port.calls, cases[i].heard) << i;
     }
     gController.SetCurrentTime(0);
+}
+
+// Records the weight dialog's notices and answers its history's states.
+class WeightNoticePort : public KvEditorViewPort {
+public:
+    std::vector<std::string> calls;
+    bool canUndo = false;
+    bool canRedo = false;
+    std::map<std::string, bool> enabled;
+    void weightDialogChangeAnimation(KvAnimation*) override { calls.push_back("animation"); }
+    void weightDialogChangePart(KvPart* p) override { calls.push_back(p ? "part" : "part(null)"); }
+    bool weightDialogCanUndo() override { return canUndo; }
+    bool weightDialogCanRedo() override { return canRedo; }
+    void setCommandEnabled(const char* name, bool on) override { enabled[name] = on; }
+};
+
+TEST(Controller, TheWeightDialogHearsAnimationAndPartAndUndoFollowsItsHistoryWhileShown)
+{
+    EditScope edit;
+    KvGlobalUndoBuffer global(0);
+    WeightNoticePort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    pack.select("run", "body");
+    port.calls.clear();
+    gController.SetCurrentPart(pack.part("arm"), -1, false);
+    gController.SetCurrentAnimation(pack.pack->anime("walk"));
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"part", "animation"}));
+
+    bool& shown = KvOption::getInstance()->layoutViewSettings.manualWeight;
+    const bool was = shown;
+    shown = true;
+    port.canUndo = true;
+    gController.RefreshUndoRedoCommand(true);
+    EXPECT_TRUE(port.enabled["Undo"]);
+    EXPECT_FALSE(port.enabled["Redo"]) << "the model's history is not asked";
+    shown = false;
+    gController.RefreshUndoRedoCommand(true);
+    EXPECT_EQ(port.enabled["Undo"], gUndoBuffer && gUndoBuffer->isUndoable()) << "the model's";
+    shown = was;
 }
 
 } // namespace
