@@ -25,6 +25,7 @@
 #include "views/meshedit/mesheditordialog.h"
 #include "views/effecteditor/effecteditordialog.h"
 #include "model/effect/effectfile.h"
+#include "model/font/charmap.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "views/valuedialogs/attrinterpolateeditdialog.h"
 #include "views/valuedialogs/editattrpriodialog.h"
@@ -35,6 +36,7 @@
 #include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "views/cellmap/celldialogsview.h"
+#include "views/cellmap/charmapeditordialog.h"
 #include "views/cellmap/cellviews.h"
 #include "views/templates/tmplatecontainerview.h"
 #include "views/canvas/layoutcore.h"
@@ -274,6 +276,15 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
         } else if (EffectEditorDialog* editor = EffectEditorDialog::getCurrent()) {
             editor->callOperation(call.operation);
         }
+        return true;
+    }
+    if (call.window == "CharMapEditorDialog" && call.operation == "Open") {
+        // One viewer for the call, on the project's current character map.
+        KvCharMap* map = project ? project->currentCharMap() : nullptr;
+        if (!gMainFormUnit || !map || map->missing || map->filePath != call.text)
+            return IKvUndoPlaybackViews::callWindow(call);
+        CharMapEditorDialog viewer(gMainFormUnit);
+        viewer.Open(map);
         return true;
     }
     if (call.window == "celllistWidget" && call.operation == "EditMeshCell")

@@ -47,9 +47,10 @@ public:
     // The current canvas panel's bone-weight window steps its history.
     bool weightDialogUndo() override;
     bool weightDialogRedo() override;
-    // The sound list editor on the project's current list and the cell map view's two
-    // dialogs on the current cell map, the canvas panel's commands, the batch tools'
-    // launchers; the other windows are later views'.
+    // The sound list editor on the project's current list, the character map viewer on the
+    // current character map and the cell map view's two dialogs on the current cell map,
+    // the canvas panel's commands, the batch tools' launchers; the other windows are later
+    // views'.
     bool callWindow(const KvWindowCall& call) override;
     // The given canvas, else the current canvas panel's.
     void requestUpdateGL(LayoutCore* canvas) override;

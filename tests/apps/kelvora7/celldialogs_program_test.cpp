@@ -1,6 +1,7 @@
 // The cell editor and the cell picker in the running editor: "EditCell" opens the editor the
 // main window made on the current cell, its background command reaches it, and
-// "OpenCellReferenceSelector" picks the cell key of the current part at the current frame.
+// "OpenCellReferenceSelector" picks the cell key of the current part at the current frame;
+// "OpenCharMapFile" shows the character map viewer on the current character map.
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
@@ -15,6 +16,7 @@
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/font/charmap.h"
 #include "model/options/option.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
@@ -22,9 +24,11 @@
 #include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellreferencedialog.h"
+#include "views/cellmap/charmapeditordialog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -33,8 +37,10 @@
 #include <QCheckBox>
 
 #include <filesystem>
+#include <fstream>
 #include <utility>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -204,4 +210,69 @@ TEST(EditorAsMain, AnAnchorInTheCellEditorIsOneStepThatOneUndoTakesBack)
     EXPECT_FLOAT_EQ(editor->pivot().x, pivot.x);
     o.adjustXYPosAfterCellPivotChange = adjust;
     editor->close();
+}
+
+TEST(EditorAsMain, OpenCharMapFileShowsTheViewerOnTheCurrentCharacterMapOverTheMainWindow)
+{
+    // The fixture project with the test font listed among its character maps.
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-charmap";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    for (const char* name : {"sample.fnt", "sample_0.png", "sample_1.png"})
+        std::filesystem::copy_file(std::string(KV_FIXTURES_DIR "/fonts/") + name, dir + "/" + name);
+    std::string text = kvtest::readFile(dir + "/game.kvpj");
+    const std::string none = "<charmapNames />";
+    ASSERT_NE(text.find(none), std::string::npos);
+    text.replace(text.find(none), none.size(), "<charmapNames><value>sample.fnt</value></charmapNames>");
+    std::ofstream(dir + "/game.kvpj", std::ios::binary | std::ios::trunc) << text;
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
+                            QString::fromStdString(dir + "/game.kvpj"));
+    QApplication::processEvents();
+    KvProject* project = gController.getProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->charMaps().size(), 1u);
+    auto* font = dynamic_cast<KvCharMap*>(project->charMaps().begin()->second);
+    ASSERT_NE(font, nullptr);
+    ASSERT_FALSE(font->missing);
+
+    // Notes each viewer that comes up and closes it.
+    struct Seen {
+        QWidget* parent = nullptr;
+        KvCharMap* map = nullptr;
+        std::string counts;
+    };
+    std::vector<Seen> seen;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&seen] {
+        auto* viewer = qobject_cast<CharMapEditorDialog*>(QApplication::activeModalWidget());
+        if (!viewer || !viewer->isVisible())
+            return;
+        std::string counts;
+        for (const char* name : {"labelPagesValue", "labelCharsValue", "labelKerningsValue", "labelPageSelectValue"})
+            counts += viewer->findChild<QLabel*>(name)->text().toStdString() + " ";
+        seen.push_back({viewer->parentWidget(), viewer->charMap(), counts});
+        viewer->reject();
+    });
+    watcher.start();
+
+    project->setCurrentCharMap(font);
+    EXPECT_TRUE(run("OpenCharMapFile"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].parent, gMainFormUnit);
+    EXPECT_EQ(seen[0].map, font);
+    EXPECT_EQ(seen[0].counts, "2 3 1 1/2 ");
+    // One viewer per command: it is gone once the command returns.
+    EXPECT_TRUE(gMainFormUnit->findChildren<CharMapEditorDialog*>().isEmpty());
+
+    // Without a current character map, or on one whose file failed to load, nothing opens.
+    project->setCurrentCharMap(nullptr);
+    run("OpenCharMapFile");
+    font->missing = true;
+    project->setCurrentCharMap(font);
+    run("OpenCharMapFile");
+    font->missing = false;
+    QTest::qWait(50);
+    EXPECT_EQ(seen.size(), 1u);
+    project->setCurrentCharMap(nullptr);
 }
