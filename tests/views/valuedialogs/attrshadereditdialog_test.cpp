@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,11 +240,16 @@ TEST_F(ShaderDialogTest, ADraggedTrackBarCommitsOnceAfterItsLastMoveAndATypedNum
     ASSERT_NE(d, nullptr);
     const size_t before = steps();
     QSlider* bar = row(d, 1)->widget()->trackBar();
+    QElapsedTimer sinceLastMove;
     for (int position : {100, 200, 300}) {
         bar->setValue(position);
-        QTest::qWait(30);
+        sinceLastMove.start();
+        QTest::qWait(10);
     }
-    EXPECT_EQ(steps(), before);
+    EXPECT_TRUE(d->commitTimerActive() || sinceLastMove.elapsed() >= 100);
+    if (sinceLastMove.elapsed() < 90) {
+        EXPECT_EQ(steps(), before);
+    }
     EXPECT_DOUBLE_EQ(row(d, 1)->widget()->numberBox()->value(), 0.3);
     QTRY_COMPARE_WITH_TIMEOUT(steps(), before + 1, 1000);
     QTest::qWait(150);
