@@ -20,6 +20,8 @@ QByteArray builtinText(const char* resource)
 }
 
 const char* textOf(const QByteArray& bytes) { return bytes.constData(); }
+
+bool sCreated = false;
 } // namespace
 
 // Resources of a static library are linked only when something names them.
@@ -31,8 +33,11 @@ KvShaderMng* KvShaderMng::GetSelf()
     return &self;
 }
 
+bool KvShaderMng::IsCreated() { return sCreated; }
+
 KvShaderMng::KvShaderMng()
 {
+    sCreated = true;
     initShaderResources();
     baseVertexText_ = builtinText(":/shader/shader-base-vs");
     baseFragmentText_ = builtinText(":/shader/shader-base-fs");
@@ -53,6 +58,7 @@ KvShaderMng::KvShaderMng()
 
 KvShaderMng::~KvShaderMng()
 {
+    sCreated = false;
     clearShaders_();
     defaultShader_->Clear();
     delete defaultShader_;

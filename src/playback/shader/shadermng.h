@@ -30,6 +30,8 @@ struct KvShaderSeekPath {
 class KvShaderMng {
 public:
     static KvShaderMng* GetSelf();
+    // Whether GetSelf has made the registry: callers without a current context ask first.
+    static bool IsCreated();
 
     KvShaderMng(const KvShaderMng&) = delete;
     KvShaderMng& operator=(const KvShaderMng&) = delete;

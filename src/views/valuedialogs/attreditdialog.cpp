@@ -10,6 +10,7 @@
 #include "views/valuedialogs/attraudioeditdialog.h"
 #include "views/valuedialogs/attreffecteditdialog.h"
 #include "views/valuedialogs/attrinstanceeditdialog.h"
+#include "views/valuedialogs/attrshadereditdialog.h"
 #include "views/valuedialogs/attrsignaleditdialog.h"
 #include "views/valuedialogs/attrtexturechangedialog.h"
 #include "views/valuedialogs/attrusereditdialog.h"
@@ -236,6 +237,9 @@ int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent
     case KvAttributeKind::PCOL:
     case KvAttributeKind::VCOL:
         dialog = new AttrVertexColorEditDialog(kind, parent);
+        break;
+    case KvAttributeKind::SHDR:
+        dialog = new AttrShaderEditDialog(parent);
         break;
     case KvAttributeKind::VERT:
         dialog = new AttrVertexTransEditDialog(parent);

@@ -8,10 +8,12 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
+#include "views/timeline/attrvalueeditor.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "views/valuedialogs/editattrpriodialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
@@ -53,7 +55,8 @@ bool run(const char* command) { return kvshell::executeCommand(QString::fromUtf8
 TEST(EditorAsMainKeyDialogs, TheMainWindowHoldsOneDialogPerBuiltKindInItsOrder)
 {
     using K = KvAttributeKind;
-    const std::vector<K> expected = {K::PCOL, K::VCOL, K::VERT, K::USER, K::SIGN, K::IPRM, K::EFCT, K::ADIO, K::TCHG};
+    const std::vector<K> expected = {K::PCOL, K::VCOL, K::SHDR, K::VERT, K::USER,
+                                     K::SIGN, K::IPRM, K::EFCT, K::ADIO, K::TCHG};
     for (size_t slot = 0; slot < expected.size(); ++slot) {
         AttrEditDialog* dialog = gAttrEditDialogController.getDialog(static_cast<int>(slot));
         ASSERT_NE(dialog, nullptr) << slot;
@@ -82,6 +85,21 @@ TEST(EditorAsMainKeyDialogs, TheCommandsOpenTheirDialogsAtTheCursor)
         EXPECT_EQ(dialog->geometry().topLeft(), cursor) << command;
         dialog->Close();
     }
+
+    // The shader key has no command of its own: the time line opens its value dialog.
+    AttrEditDialog* shader = gAttrEditDialogController.findDialogFirst(KvAttributeKind::SHDR);
+    ASSERT_NE(shader, nullptr);
+    shader->Close();
+    EXPECT_TRUE(KvGetAttrValueEditor().openValueEditor(KvAttributeKind::SHDR));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shader->isVisible());
+    EXPECT_TRUE(shader->isEnabled());
+    EXPECT_EQ(shader->geometry().topLeft(), cursor);
+    auto* shaders = shader->findChild<QComboBox*>("ShaderIdPopupBox");
+    ASSERT_NE(shaders, nullptr);
+    ASSERT_GE(shaders->count(), 1);
+    EXPECT_EQ(shaders->itemText(0), QString());
+    shader->Close();
 
     // The draw-priority window opens on the command and closes on the next.
     EXPECT_TRUE(run("EditAttrPrio"));

@@ -10,6 +10,7 @@
 #include "model/mime/mimetype.h"
 #include "model/options/option.h"
 #include "model/settings/projectsettings.h"
+#include "support/whenmodal.h"
 #include "views/cellmap/celldialogsview.h"
 #include "views/cellmap/cellreferencedialog.h"
 #include "views/cellmap/cellviews.h"
@@ -23,7 +24,6 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -108,15 +108,7 @@ struct PickerFixture {
 // Runs the action once the modal picker shows.
 void whenShown(std::function<void(CellReferenceDialog*)> action)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        if (auto* d = qobject_cast<CellReferenceDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-        }
-    });
-    timer->start(20);
+    kvtest::whenModalShown<CellReferenceDialog>(std::move(action));
 }
 
 struct Calls : CellSelectorHandler {
