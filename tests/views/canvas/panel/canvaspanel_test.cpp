@@ -510,6 +510,46 @@ TEST_F(CanvasOverlays, TheRulersShowTheirBandsAndTheGuidelinesInTheirColoursAndS
     compareGolden(shown.copy(0, 0, 600, 200), "rulers.png");
 }
 
+// Label boxes are framed in 0.4 grey: the one of x = -50 is 20 pixels wide ("-50"), and of
+// two guidelines 3 pixels apart the second label is pushed below the first.
+TEST_F(CanvasOverlays, GuidelineLabelsAreSizedByTheirDigitsAndStackedWhenTheyWouldOverlap)
+{
+    ASSERT_TRUE(pack.loaded);
+    options.settings().showRuler = true;
+    guideline(2, 1, -50, {0, 0, 255, 255});
+    guideline(2, 1, 100, {0, 0, 255, 255});
+    guideline(2, 1, 103, {0, 0, 255, 255});
+    panel->Rebuild(animation);
+    const QImage image = shot();
+    const QRgb frame = qRgb(102, 102, 102);
+    auto columns = [&](int y, int from, int to) {
+        std::vector<int> found;
+        for (int x = from; x <= to; ++x)
+            if (image.pixel(x, y) == frame)
+                found.push_back(x);
+        return found;
+    };
+    auto rows = [&](int x, int from, int to) {
+        std::vector<int> found;
+        for (int y = from; y <= to; ++y)
+            if (image.pixel(x, y) == frame)
+                found.push_back(y);
+        return found;
+    };
+    // The "-50" box: its left and right edges 20 pixels apart, 4 pixels right of the line.
+    const std::vector<int> sides = columns(28, 340, 400);
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(sides[1] - sides[0], 20);
+    EXPECT_NEAR(sides[0], 354, 1);
+    // Through both boxes of 100 and 103: two 16-pixel boxes, the second one clear below.
+    const std::vector<int> edges = rows(515, 18, 120); // below the ruler's inner edge
+    ASSERT_EQ(edges.size(), 4u) << ::testing::PrintToString(edges);
+    EXPECT_EQ(edges[1] - edges[0], 16);
+    EXPECT_EQ(edges[3] - edges[2], 16);
+    EXPECT_GE(edges[2] - edges[1], 4);
+    EXPECT_NEAR(edges[0], 20, 1);
+}
+
 TEST_F(CanvasOverlays, GizmoPiecesAreHalfWhiteTheHoveredOneSkyBlueAndModeFourDrawsNoArrows)
 {
     ASSERT_TRUE(pack.loaded);
