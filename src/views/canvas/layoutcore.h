@@ -104,6 +104,13 @@ public:
     void ColorSetup();
     // The named colour of the current core, inserted with mid grey when absent.
     static KvTColor<float> getLayoutColor(const std::string& name);
+    // Screen pixels with the origin at the view's centre and y upwards, both matrices kept.
+    void LoadScreenMatrix();
+    void UnLoadScreenMatrix();
+    // Modulated, nearest-filtered texturing of the bound texture.
+    static void TextureSetup();
+    // The rulers and guidelines at the grid's spacing, with "showRuler" on.
+    void DrawRuler();
     // The corner grips, pivot square and rotation handle of a part's focus frame.
     void DrawEditGrip(const KvVector2 corners[4], const KvVector2& pivot, float rotationZ,
                       bool showCorners, bool showRotation);

@@ -83,6 +83,8 @@ void LayoutCore::drawView()
     KvAnimeCtrlUty::DrawCallCountReset();
     controller->update();
     glClearColor(0, 0, 0, 1);
+    if (!m_gizmo.isInitialized())
+        m_gizmo.Initialize();
     ColorSetup();
 
     const float z = static_cast<float>(m_camera.getZoomScale());
@@ -216,7 +218,47 @@ void LayoutCore::drawFront_()
     if (view.showFocusFrame)
         for (KvPart* part : m_selecter.selectedParts)
             drawFocusParts_(part);
+    if (m_allow.isAllowDispGizmo(m_mode))
+        m_gizmo.draw(this, m_selecter);
+    DrawRuler();
     glDisable(GL_BLEND);
+}
+
+void LayoutCore::LoadScreenMatrix()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    ProjectionSetup();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void LayoutCore::UnLoadScreenMatrix()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void LayoutCore::TextureSetup()
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+}
+
+void LayoutCore::DrawRuler()
+{
+    if (!KvOption::getInstance()->layoutViewSettings.showRuler)
+        return;
+    LoadScreenMatrix();
+    m_ruler.SetTick(LayoutFunc::GetCurrentGridSize());
+    m_ruler.Draw(KvVector2(static_cast<float>(m_targetWidth), static_cast<float>(m_targetHeight)),
+                 m_camera.getCameraPos(), static_cast<float>(m_camera.getZoomScale()));
+    UnLoadScreenMatrix();
 }
 
 void LayoutCore::drawGrid_()

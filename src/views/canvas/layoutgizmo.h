@@ -2,14 +2,18 @@
 // The transform gizmo of the canvas: which of its handles the current edit mode offers, which
 // one lies under the pointer, and the drag state a press there starts. The gizmo is laid out in
 // screen pixels as a 256 x 256 picture centred on the current part's focus point, the same at
-// every zoom. Its pictures and drawing come later.
+// every zoom.
 
 #include "foundation/values/vector.h"
 #include "views/canvas/layoutvalue.h"
 
 #include <vector>
 
+class KvOpenGLImage;
+class KvOpenGLTexture;
 class LayoutCore;
+class LayoutPartsSelecter;
+class QImage;
 
 class LayoutGizmo {
 public:
@@ -44,10 +48,20 @@ public:
     LayoutValue::Operate getHitmark() const { return m_hoverState; }
     int pieceMark(int piece) const { return piece >= 0 && piece < kPieces ? m_marks[piece] : 0; }
     const std::vector<Handle>& handles() const { return m_handles; }
-    void destroy() {}
+    // Loads the pictures and makes their textures; the GL context current.
+    void Initialize();
+    bool isInitialized() const { return m_initialized; }
+    void destroy();
+    // Pieces 0 to 6 on the current part's focus point, the hovered one highlighted.
+    void draw(LayoutCore* core, LayoutPartsSelecter& selecter);
 
 private:
+    static constexpr int kImages = 8;
     LayoutCore* m_core = nullptr;
+    bool m_initialized = false;
+    QImage* m_pictures[kImages] = {};
+    KvOpenGLImage* m_images[kImages] = {};
+    KvOpenGLTexture* m_textures[kImages] = {};
     int m_editMode = 0;
     std::vector<Handle> m_handles;
     int m_marks[kPieces] = {1, 1, 1, 1, 1, 1, 1};

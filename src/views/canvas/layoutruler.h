@@ -10,13 +10,40 @@
 
 #include <QtGui/QCursor>
 
+class KvFontTexture;
+
 #include <memory>
 #include <vector>
 
 class LayoutRuler {
 public:
+    LayoutRuler() = default;
+    ~LayoutRuler();
+    LayoutRuler(const LayoutRuler&) = delete;
+    LayoutRuler& operator=(const LayoutRuler&) = delete;
+
     void SetWidth(int width) { m_width = width; }
     int GetWidth() const { return m_width; }
+    // The graduation unit in world units and the wanted number of steps between numbers; the
+    // division used is the largest one up to the wanted that divides the tick.
+    void SetTick(int tick)
+    {
+        m_tick = tick;
+        UpdateSafeDiv();
+    }
+    int GetTick() const { return m_tick; }
+    void SetTickDiv(int division)
+    {
+        m_tickDiv = division;
+        UpdateSafeDiv();
+    }
+    void UpdateSafeDiv();
+    int GetSafeDiv() const { return m_safeDiv; }
+    void SetColorDark(const KvTColor<float>& c) { m_dark = c; }
+    void SetColorBack(const KvTColor<float>& c) { m_back = c; }
+    void SetColorRect(const KvTColor<float>& c) { m_rect = c; }
+    void SetColorFore(const KvTColor<float>& c) { m_fore = c; }
+    void SetColorText(const KvTColor<float>& c) { m_text = c; }
     // The style of guidelines the mouse makes.
     void SetGuidelineSetting(const KvTColor<unsigned char>& color, bool solid)
     {
@@ -53,6 +80,13 @@ public:
     // equal distances; value itself without one.
     float GetNearestGuidelinePosition(float value, bool horizontal) const;
 
+    // Guidelines, their labels and both rulers, in screen pixels with the origin at the view's
+    // centre and y upwards; the GL context current.
+    void Draw(const KvVector2& screenSize, const KvVector2& cameraPos, float zoom);
+    // The digits of value (a minus before a negative one) from the top-left (x, y), advance
+    // pixels apart; a vertical number runs downwards.
+    void DrawNumber(int value, int x, int y, int advance, bool vertical, const KvTColor<float>& color);
+
     // True when the ruler took the event; cursor receives the cursor to show.
     bool OnMouseDown(bool left, bool right, int x, int y, const KvVector2& world, QCursor* cursor);
     bool OnMouseMove(bool left, bool right, int x, int y, const KvVector2& world, QCursor* cursor);
@@ -66,6 +100,15 @@ private:
     void hover_(int x, int y, const KvVector2& world, QCursor* cursor) const;
 
     int m_width = 16;
+    int m_tick = 32;
+    int m_tickDiv = 4;
+    int m_safeDiv = 4;
+    KvTColor<float> m_dark{0.24f, 0.24f, 0.24f, 1};
+    KvTColor<float> m_back{0.28f, 0.28f, 0.28f, 1};
+    KvTColor<float> m_rect{0.32f, 0.32f, 0.32f, 1};
+    KvTColor<float> m_fore{0.4f, 0.4f, 0.4f, 1};
+    KvTColor<float> m_text{0.64f, 0.64f, 0.64f, 1};
+    KvFontTexture* m_digits = nullptr;
     KvTColor<unsigned char> m_defaultColor{170, 170, 170, 192};
     bool m_defaultSolid = false;
     int m_dragged = -1;

@@ -15,6 +15,7 @@
 #include "views/canvas/layoutallow.h"
 #include "views/canvas/layoutcalc.h"
 #include "views/canvas/layoutfunc.h"
+#include "views/canvas/layoutruler.h"
 #include "views/canvas/manualweighttool.h"
 
 #include <gtest/gtest.h>
@@ -454,4 +455,21 @@ TEST_F(CanvasModel, WheelStepsWithControlOrShiftSizeTheWeightBrushWhilePainting)
         EXPECT_FLOAT_EQ(core.GetCamera().getScaleValue(), row.zoom);
     }
     core.setManualWeightTool(nullptr);
+}
+
+TEST(CanvasRuler, TheDivisionUsedIsTheLargestUpToTheWantedThatDividesTheTick)
+{
+    const struct {
+        int tick, wanted, used;
+    } cases[] = {
+        {32, 4, 4}, {10, 4, 2}, {7, 4, 1}, {9, 4, 3}, {12, 5, 4},
+        // A wanted division of 0 or below is used as it is.
+        {5, 0, 0}, {5, -2, -2},
+    };
+    for (const auto& c : cases) {
+        LayoutRuler ruler;
+        ruler.SetTickDiv(c.wanted);
+        ruler.SetTick(c.tick);
+        EXPECT_EQ(ruler.GetSafeDiv(), c.used) << c.tick << " / " << c.wanted;
+    }
 }

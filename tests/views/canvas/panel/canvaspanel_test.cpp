@@ -424,6 +424,175 @@ TEST_F(CanvasPanel, AHeldArrowKeyNudgesEveryRepeatAndIsOneUndoStep)
     EXPECT_TRUE(near(redCentre(shot()), {404, 300}));
 }
 
+// ---- rulers, guidelines and the gizmo
+
+namespace {
+
+// A colour drawn at alpha a over a background pixel.
+QRgb over(QRgb back, QColor c, double a)
+{
+    auto mix = [a](int b, int f) { return int(std::lround(b * (1 - a) + f * a)); };
+    return qRgb(mix(qRed(back), c.red()), mix(qGreen(back), c.green()), mix(qBlue(back), c.blue()));
+}
+bool close(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 1;
+}
+int countOf(const QImage& image, const QRect& area, QRgb colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixel(x, y) == colour;
+    return n;
+}
+
+class CanvasOverlays : public CanvasPanel {
+protected:
+    void guideline(int lineType, int dispType, int position, KvTColor<unsigned char> colour)
+    {
+        auto* p = new KvGuidelineParam;
+        p->lineType = lineType;
+        p->dispType = dispType;
+        p->position = position;
+        p->color = colour;
+        animation->guidelines.push_back(p);
+    }
+    // The picture checked in, or written anew with KV_WRITE_GOLDENS=1 (then looked at).
+    void compareGolden(const QImage& region, const char* name)
+    {
+        const std::string golden = kvtest::fixture(std::string("views/canvas/golden/") + name);
+        if (std::getenv("KV_WRITE_GOLDENS")) {
+            QDir().mkpath(QString::fromStdString(kvtest::fixture("views/canvas/golden")));
+            region.save(QString::fromStdString(golden));
+            GTEST_SKIP() << "wrote " << golden;
+        }
+        const QImage expected =
+            QImage(QString::fromStdString(golden)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(expected.isNull()) << golden;
+        EXPECT_EQ(region, expected) << name;
+    }
+    canvastest::ViewSettingsScope options;
+};
+
+} // namespace
+
+// A solid red guideline at x = 150 and a dotted green one at y = 150 (screen 550 and 150):
+// the lines in their colours across the view, their labels, the 16-pixel bands in 0.28 grey.
+TEST_F(CanvasOverlays, TheRulersShowTheirBandsAndTheGuidelinesInTheirColoursAndStyles)
+{
+    ASSERT_TRUE(pack.loaded);
+    guideline(2, 2, 150, {255, 0, 0, 255});
+    guideline(1, 1, 150, {0, 255, 0, 255});
+    panel->Rebuild(animation);
+    const QImage hidden = shot();
+    EXPECT_EQ(countOf(hidden, QRect(540, 0, 20, 600), qRgb(255, 0, 0)), 0) << "no line while hidden";
+    options.settings().showRuler = true;
+    panel->core().requestUpdateGL();
+    const QImage shown = shot();
+    if (std::getenv("KV_DUMP"))
+        shown.save("/tmp/overlay_ruler.png");
+    const QRgb band = qRgb(71, 71, 71);
+    // Most of each band is its grey; ticks and numbers take the rest.
+    EXPECT_GE(countOf(shown, QRect(16, 0, 784, 16), band), 784 * 16 * 6 / 10);
+    EXPECT_GE(countOf(shown, QRect(0, 16, 16, 584), band), 584 * 16 * 6 / 10);
+    // Inside the view only the labels' boxes (below the top ruler, right of the left one).
+    EXPECT_EQ(countOf(shown, QRect(16, 16, 784, 584), band),
+              countOf(shown, QRect(16, 16, 784, 24), band) + countOf(shown, QRect(16, 40, 28, 560), band));
+    EXPECT_EQ(countOf(shown, QRect(44, 40, 756, 560), band), 0);
+    // The solid line is red down the whole view below the top ruler; the dotted one every
+    // fourth pixel.
+    EXPECT_GE(countOf(shown, QRect(549, 16, 2, 584), qRgb(255, 0, 0)), 560);
+    const int dots = countOf(shown, QRect(16, 150, 784, 1), qRgb(0, 255, 0));
+    EXPECT_GE(dots, 784 / 4 - 30);
+    EXPECT_LE(dots, 784 / 4 + 30);
+    compareGolden(shown.copy(0, 0, 600, 200), "rulers.png");
+}
+
+// Label boxes are framed in 0.4 grey: the one of x = -50 is 20 pixels wide ("-50"), and of
+// two guidelines 3 pixels apart the second label is pushed below the first.
+TEST_F(CanvasOverlays, GuidelineLabelsAreSizedByTheirDigitsAndStackedWhenTheyWouldOverlap)
+{
+    ASSERT_TRUE(pack.loaded);
+    options.settings().showRuler = true;
+    guideline(2, 1, -50, {0, 0, 255, 255});
+    guideline(2, 1, 100, {0, 0, 255, 255});
+    guideline(2, 1, 103, {0, 0, 255, 255});
+    panel->Rebuild(animation);
+    const QImage image = shot();
+    const QRgb frame = qRgb(102, 102, 102);
+    auto columns = [&](int y, int from, int to) {
+        std::vector<int> found;
+        for (int x = from; x <= to; ++x)
+            if (image.pixel(x, y) == frame)
+                found.push_back(x);
+        return found;
+    };
+    auto rows = [&](int x, int from, int to) {
+        std::vector<int> found;
+        for (int y = from; y <= to; ++y)
+            if (image.pixel(x, y) == frame)
+                found.push_back(y);
+        return found;
+    };
+    // The "-50" box: its left and right edges 20 pixels apart, 4 pixels right of the line.
+    const std::vector<int> sides = columns(28, 340, 400);
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(sides[1] - sides[0], 20);
+    EXPECT_NEAR(sides[0], 354, 1);
+    // Through both boxes of 100 and 103: two 16-pixel boxes, the second one clear below.
+    const std::vector<int> edges = rows(515, 18, 120); // below the ruler's inner edge
+    ASSERT_EQ(edges.size(), 4u) << ::testing::PrintToString(edges);
+    EXPECT_EQ(edges[1] - edges[0], 16);
+    EXPECT_EQ(edges[3] - edges[2], 16);
+    EXPECT_GE(edges[2] - edges[1], 4);
+    EXPECT_NEAR(edges[0], 20, 1);
+}
+
+TEST_F(CanvasOverlays, GizmoPiecesAreHalfWhiteTheHoveredOneSkyBlueAndModeFourDrawsNoArrows)
+{
+    ASSERT_TRUE(pack.loaded);
+    shot();
+    QTest::mouseClick(view(), Qt::LeftButton, {}, {400, 300});
+    ASSERT_EQ(panel->core().GetCurrentPart(), block);
+    QTest::mouseMove(view(), {700, 550});
+    const QImage classic = shot();
+    panel->core().setEditMode(LayoutValue::GUIModeGizmoSRT);
+    panel->core().requestUpdateGL();
+    const QImage srt = shot();
+    if (std::getenv("KV_DUMP"))
+        srt.save("/tmp/overlay_gizmo.png");
+    const QColor white(255, 255, 255);
+    // The right arrow's shaft, the upper-right of the ring, the left bar, the centre square
+    // over the block.
+    // (The centre point is clear of the root's marker and the classic mode's pivot square.)
+    const QPoint shaft(495, 300), ring(454, 246), bar(300, 300), centre(410, 304);
+    for (QPoint p : {shaft, ring, bar, centre})
+        EXPECT_TRUE(close(srt.pixel(p), over(classic.pixel(p), white, 0.5)))
+            << p.x() << "," << p.y() << " " << std::hex << srt.pixel(p);
+
+    // Over the arrow's head its piece, head and shaft, turns sky blue.
+    QTest::mouseMove(view(), {520, 300});
+    const QImage hovered = shot();
+    EXPECT_EQ(hovered.pixel(shaft), qRgb(135, 206, 235));
+    EXPECT_TRUE(close(hovered.pixel(bar), srt.pixel(bar)));
+    if (!std::getenv("KV_DUMP"))
+        compareGolden(hovered.copy(260, 160, 280, 280), "gizmo.png");
+    QTest::mouseMove(view(), {700, 550});
+
+    panel->core().setEditMode(LayoutValue::GUIModeGizmoScale);
+    panel->core().requestUpdateGL();
+    const QImage scale = shot();
+    EXPECT_EQ(scale.pixel(shaft), classic.pixel(shaft)) << "no arrows";
+    EXPECT_TRUE(close(scale.pixel(ring), srt.pixel(ring))) << "the ring is still drawn";
+    EXPECT_TRUE(close(scale.pixel(bar), srt.pixel(bar)));
+
+    panel->core().setEditMode(LayoutValue::GUIModeClassic);
+    panel->core().requestUpdateGL();
+    EXPECT_EQ(shot().pixel(ring), classic.pixel(ring));
+}
+
 TEST(CanvasPanelAliases, GenericCommandsBecomeTheCanvassOwnAndOtherGlobalOnesRunNothing)
 {
     const struct {
