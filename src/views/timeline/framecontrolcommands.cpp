@@ -181,11 +181,11 @@ void TFrameControlFloatingWidget::SetAttrRot(float degrees)
 
 void TFrameControlFloatingWidget::AddAttrScaleKeepRatio(float amount)
 {
-    if (amount == 0 || !m_pActiveItem || !m_pActiveItem->Part)
+    if (amount == 0 || !m_Sel.active || !m_Sel.active->Part)
         return;
     KvAnimeController* player = gAnimeController.load();
     KvAnimeState* state = player ? player->animeState() : nullptr;
-    const KvPartState* part = state ? state->partState(m_pActiveItem->Part) : nullptr;
+    const KvPartState* part = state ? state->partState(m_Sel.active->Part) : nullptr;
     if (!part || part->scale.x == 0 || part->scale.y == 0)
         return;
     const float y = amount * part->scale.y / part->scale.x;
@@ -206,9 +206,9 @@ void TFrameControlFloatingWidget::applyVisibility(TKVItem& row, bool show)
 
 void TFrameControlFloatingWidget::PartToggleVisibility()
 {
-    if (!m_pActiveItem)
+    if (!m_Sel.active)
         return;
-    applyVisibility(*m_pActiveItem, !m_pActiveItem->visible);
+    applyVisibility(*m_Sel.active, !m_Sel.active->visible);
     UpdateTreeBuffer(nullptr, false);
     m_pTree->update();
 }
@@ -233,14 +233,14 @@ void TFrameControlFloatingWidget::PartToggleExcludeVisibility()
 {
     int shown = 0;
     eachRow(m_pRootItem.get(), [&](TKVItem& row) {
-        if (&row != m_pActiveItem && row.visible)
+        if (&row != m_Sel.active && row.visible)
             ++shown;
     });
     const bool show = shown == 0;
     {
         KvUndoGroupScope group;
         eachRow(m_pRootItem.get(), [&](TKVItem& row) {
-            if (&row != m_pActiveItem)
+            if (&row != m_Sel.active)
                 applyVisibility(row, show);
         });
     }
@@ -252,21 +252,21 @@ void TFrameControlFloatingWidget::PartToggleExcludeVisibility()
 
 void TFrameControlFloatingWidget::TreeFoldOrExpand()
 {
-    if (!m_pActiveItem)
+    if (!m_Sel.active)
         return;
-    const bool unfolds = m_pActiveItem->childrenFolded;
-    setChildrenFolded(*m_pActiveItem, !unfolds);
+    const bool unfolds = m_Sel.active->childrenFolded;
+    setChildrenFolded(*m_Sel.active, !unfolds);
     if (unfolds)
-        for (auto& child : m_pActiveItem->children)
+        for (auto& child : m_Sel.active->children)
             eachRow(child.get(), [](TKVItem& row) { setChildrenFolded(row, false); });
     UpdateContent(false, false, false);
 }
 
 void TFrameControlFloatingWidget::TreeExpandAllChildren()
 {
-    if (!m_pActiveItem)
+    if (!m_Sel.active)
         return;
-    eachRow(m_pActiveItem, [](TKVItem& row) { setChildrenFolded(row, false); });
+    eachRow(m_Sel.active, [](TKVItem& row) { setChildrenFolded(row, false); });
     UpdateContent(false, false, false);
 }
 
@@ -281,7 +281,7 @@ void TFrameControlFloatingWidget::FoldOrAllExpandPartType(bool fold, KvPartType 
         }
     });
     UpdateContent(false, false, false);
-    TKVItem* previous = std::exchange(m_pActiveItem, nullptr);
+    TKVItem* previous = std::exchange(m_Sel.active, nullptr);
     if (isAlive(previous) && !previous->hidden)
         SetActiveItem(false, previous, -1);
 }
@@ -290,7 +290,7 @@ void TFrameControlFloatingWidget::TreeFoldAllAttributeLines()
 {
     eachRow(m_pRootItem.get(), [](TKVItem& row) { setLinesFolded(row, true); });
     UpdateContent(false, false, false);
-    TKVItem* previous = std::exchange(m_pActiveItem, nullptr);
+    TKVItem* previous = std::exchange(m_Sel.active, nullptr);
     if (isAlive(previous) && !previous->hidden)
         SetActiveItem(false, previous, -1);
 }
@@ -300,8 +300,8 @@ void TFrameControlFloatingWidget::TreeExpandActivePartAttributeLinesOnly()
     if (!m_pRootItem || !m_bAutoExpand)
         return;
     eachRow(m_pRootItem.get(), [](TKVItem& row) { setLinesFolded(row, true); });
-    if (m_pActiveItem)
-        setLinesFolded(*m_pActiveItem, false);
+    if (m_Sel.active)
+        setLinesFolded(*m_Sel.active, false);
     UpdateContent(false, false, false);
 }
 
@@ -309,12 +309,11 @@ void TFrameControlFloatingWidget::SetActiveItem(bool exclusive, TKVItem* row, in
 {
     if (m_bUpdatingCurrent)
         return;
-    bool changed = row != m_pActiveItem;
-    m_pActiveItem = row;
-    const bool lineMode = m_nActiveAttr != -1 || !m_SelectedAttrKinds.empty();
-    if ((exclusive || changed) && lineMode) {
-        m_SelectedAttrKinds.clear();
-        m_nActiveAttr = m_nAnchorAttr = -1;
+    bool changed = row != m_Sel.active;
+    const bool rowChanged = changed;
+    m_Sel.active = row;
+    if (m_Sel.attrLineMode && (exclusive || rowChanged)) {
+        m_Sel.endAttrLineMode();
         changed = true;
     }
     if (exclusive)
@@ -324,7 +323,7 @@ void TFrameControlFloatingWidget::SetActiveItem(bool exclusive, TKVItem* row, in
         });
     const auto kindOf = static_cast<KvAttributeKind>(kind);
     const bool onLine = row && kind != -1 && row->AttrsMerged.count(kindOf);
-    m_pAnchorItem = row;
+    m_Sel.anchor = row;
     if (row) {
         changed = changed || !row->selected;
         row->selected = true;
@@ -341,8 +340,9 @@ void TFrameControlFloatingWidget::SetActiveItem(bool exclusive, TKVItem* row, in
     const bool unfolds = row->attributeLinesFolded;
     if (unfolds)
         setLinesFolded(*row, false);
-    m_SelectedAttrKinds = {kindOf};
-    m_nActiveAttr = m_nAnchorAttr = kind;
+    m_Sel.attrLineMode = true;
+    m_Sel.treeAttrs = {kindOf};
+    m_Sel.activeAttr = m_Sel.anchorAttr = kind;
     if (unfolds) {
         UpdateContent(false, false, false);
     } else {

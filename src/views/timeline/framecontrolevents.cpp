@@ -340,8 +340,8 @@ bool validLists(const Map* lists, bool result, const char* expression, int line)
 bool TFrameControlFloatingWidget::test_ItemValidation()
 {
     bool result = true;
-    if (m_pActiveItem && m_pActiveItem->Part)
-        result = expect(validData(m_pActiveItem->Part), "_result = kvtest::edit::isValidData(ActiveItem->Part)",
+    if (m_Sel.active && m_Sel.active->Part)
+        result = expect(validData(m_Sel.active->Part), "_result = kvtest::edit::isValidData(ActiveItem->Part)",
                         "test_ItemValidation", __LINE__);
     std::list<TKVItem*> selected;
     GetSelectedItems(selected);
