@@ -53,20 +53,6 @@ void eachRow(TKVItem* row, Fn fn)
         eachRow(child.get(), fn);
 }
 
-void setChildrenFolded(TKVItem& row, bool folded)
-{
-    row.childrenFolded = folded;
-    if (row.Part)
-        row.Part->expandChildren = !folded;
-}
-
-void setLinesFolded(TKVItem& row, bool folded)
-{
-    row.attributeLinesFolded = folded;
-    if (row.Part)
-        row.Part->expandAttribute = !folded;
-}
-
 // The chart columns' widths, narrowest first.
 constexpr int kChipWidths[] = {8, 12, 16, 20, 24, 28, 32};
 
@@ -255,10 +241,10 @@ void TFrameControlFloatingWidget::TreeFoldOrExpand()
     if (!m_Sel.active)
         return;
     const bool unfolds = m_Sel.active->childrenFolded;
-    setChildrenFolded(*m_Sel.active, !unfolds);
+    KvTimelineSetChildrenFolded(*m_Sel.active, !unfolds);
     if (unfolds)
         for (auto& child : m_Sel.active->children)
-            eachRow(child.get(), [](TKVItem& row) { setChildrenFolded(row, false); });
+            eachRow(child.get(), [](TKVItem& row) { KvTimelineSetChildrenFolded(row, false); });
     UpdateContent(false, false, false);
 }
 
@@ -266,7 +252,7 @@ void TFrameControlFloatingWidget::TreeExpandAllChildren()
 {
     if (!m_Sel.active)
         return;
-    eachRow(m_Sel.active, [](TKVItem& row) { setChildrenFolded(row, false); });
+    eachRow(m_Sel.active, [](TKVItem& row) { KvTimelineSetChildrenFolded(row, false); });
     UpdateContent(false, false, false);
 }
 
@@ -275,9 +261,9 @@ void TFrameControlFloatingWidget::FoldOrAllExpandPartType(bool fold, KvPartType 
     eachRow(m_pRootItem.get(), [&](TKVItem& row) {
         if (&row == m_pRootItem.get()) {
             if (!fold)
-                setChildrenFolded(row, false);
+                KvTimelineSetChildrenFolded(row, false);
         } else if (row.Part && row.Part->type == type) {
-            setChildrenFolded(row, fold);
+            KvTimelineSetChildrenFolded(row, fold);
         }
     });
     UpdateContent(false, false, false);
@@ -288,7 +274,7 @@ void TFrameControlFloatingWidget::FoldOrAllExpandPartType(bool fold, KvPartType 
 
 void TFrameControlFloatingWidget::TreeFoldAllAttributeLines()
 {
-    eachRow(m_pRootItem.get(), [](TKVItem& row) { setLinesFolded(row, true); });
+    eachRow(m_pRootItem.get(), [](TKVItem& row) { KvTimelineSetLinesFolded(row, true); });
     UpdateContent(false, false, false);
     TKVItem* previous = std::exchange(m_Sel.active, nullptr);
     if (isAlive(previous) && !previous->hidden)
@@ -299,9 +285,9 @@ void TFrameControlFloatingWidget::TreeExpandActivePartAttributeLinesOnly()
 {
     if (!m_pRootItem || !m_bAutoExpand)
         return;
-    eachRow(m_pRootItem.get(), [](TKVItem& row) { setLinesFolded(row, true); });
+    eachRow(m_pRootItem.get(), [](TKVItem& row) { KvTimelineSetLinesFolded(row, true); });
     if (m_Sel.active)
-        setLinesFolded(*m_Sel.active, false);
+        KvTimelineSetLinesFolded(*m_Sel.active, false);
     UpdateContent(false, false, false);
 }
 
@@ -339,7 +325,7 @@ void TFrameControlFloatingWidget::SetActiveItem(bool exclusive, TKVItem* row, in
     }
     const bool unfolds = row->attributeLinesFolded;
     if (unfolds)
-        setLinesFolded(*row, false);
+        KvTimelineSetLinesFolded(*row, false);
     m_Sel.attrLineMode = true;
     m_Sel.treeAttrs = {kindOf};
     m_Sel.activeAttr = m_Sel.anchorAttr = kind;

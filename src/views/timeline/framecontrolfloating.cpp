@@ -516,6 +516,9 @@ void TFrameControlFloatingWidget::FormCreate(QObject*)
         m_CursorPixmaps.emplace_back(QString::fromLatin1(name));
     m_bMouseDown = false;
     m_MouseDownHit = {};
+    m_ClickTimer.setSingleShot(true);
+    m_ClickTimer.setInterval(250);
+    connect(&m_ClickTimer, &QTimer::timeout, this, &TFrameControlFloatingWidget::onClickTimerTimeout);
 }
 
 void TFrameControlFloatingWidget::FormDestroy(QObject*)
@@ -875,6 +878,13 @@ void TFrameControlFloatingWidget::UpdatePartAnime(KvPart* part)
 
 void TFrameControlFloatingWidget::UpdatePart(KvPart* part)
 {
+    if (TKVItem* row = ItemFromPart(part)) {
+        const QString name = QString::fromStdString(part->name());
+        if (row->title != name)
+            row->SetTitle(name);
+        row->visible = part->show;
+        row->locked = part->locked;
+    }
     UpdatePartAnime(part);
     RequestChartRedraw(part);
 }
@@ -917,32 +927,7 @@ void TFrameControlFloatingWidget::GetSelectedAndChildrenItems(std::set<TKVItem*>
 void TFrameControlFloatingWidget::GetBetweenItems(std::set<TKVItem*>& items, TKVItem* a,
                                                   TKVItem* b) const
 {
-    bool inRange = false;
-    bool done = false;
-    walkRows(m_pRootItem.get(), [&](TKVItem& row) {
-        const bool end = &row == a || &row == b;
-        if (!inRange && end) {
-            inRange = true;
-            if (!row.hidden)
-                items.insert(&row);
-            if (a == b) {
-                done = true;
-                return false;
-            }
-            return true;
-        }
-        if (inRange) {
-            if (!row.hidden)
-                items.insert(&row);
-            if (end) {
-                done = true;
-                return false;
-            }
-        }
-        return true;
-    });
-    if (!done)
-        items.clear();
+    KvTimelineRowsBetween(m_pRootItem.get(), a, b, items);
 }
 
 bool TFrameControlFloatingWidget::CheckSelectedItemsAncestorOf(const TKVItem* item) const

@@ -37,6 +37,7 @@ class KvTmplate;
 class QLabel;
 class QDragMoveEvent;
 class QDropEvent;
+class QDrag;
 class QPushButton;
 class QScrollBar;
 class QSplitter;
@@ -234,6 +235,27 @@ public:
     bool test_ItemValidation();
     bool syncTimerActive() const;
 
+    // ---- tree input (framecontroltree.cpp)
+    void TreeMouseDown(QObject*, Qt::MouseButton button, int modifiers, float x, float y, bool doubleClick);
+    void TreeMouseMove(QObject*, int modifiers, float x, float y);
+    void TreeMouseUp(QObject*, Qt::MouseButton button, int modifiers, float x, float y);
+    // Sets handled whenever delta is not 0.
+    void TreeMouseWheel(QObject*, int modifiers, int delta, bool& handled);
+    int TreeKeyDown(QKeyEvent* event);
+    void TreeMouseLeave(QObject*);
+    void TreeExit(QObject*);
+    void ShowTreeContext();
+    virtual void KeyDown(QKeyEvent* event);
+    // Runs a part drag; the default executes it with the copy and move actions. Tests replace
+    // it to see the drag without a drop.
+    std::function<Qt::DropAction(QDrag&)> treeDragExec;
+    static constexpr int m_DragStartThreshold = 4;
+    bool treeDragging() const { return m_bTreeDragging; }
+    bool treePressPending() const { return m_bTreePressPending; }
+    KvPart* pendingRenamePart() const { return m_pPendingRenamePart; }
+    bool clickTimerActive() const { return m_ClickTimer.isActive(); }
+    void onClickTimerTimeout();
+
     // ---- chart input (framecontrolchart.cpp)
     void ChartMouseDown(Qt::MouseButton button, int modifiers, float x, float y, bool doubleClick);
     void ChartMouseMove(int modifiers, float x, float y);
@@ -416,6 +438,29 @@ private:
     int m_nCurrentFrame = 0;
     bool m_bUpdating = false;
     QTimer m_ClickTimer;
+    // Tree press: what was hit and where, a copy of the row for the drag image.
+    TKVItemFromPointResult m_TreePressHit;
+    QPointF m_TreePressPos;
+    std::unique_ptr<TKVItem> m_pPressedItemCopy;
+    bool m_bTreePressPending = false;
+    bool m_bTreeDragging = false;
+    QDrag* m_pOwnDrag = nullptr;
+    KvPart* m_pPendingRenamePart = nullptr;
+    QPointF m_PendingRenamePos;
+    bool m_bLastClickOnPartRow = true;
+    // Pan with the middle button or Space.
+    bool m_bTreePanning = false;
+    QPoint m_PanStart;
+    int m_nPanHStart = 0;
+    int m_nPanVStart = 0;
+    // Tree press helpers.
+    void treeRowClick(Qt::MouseButton button, int modifiers, const TKVItemFromPointResult& hit, QPointF at);
+    void treeClickTail(bool rowsChanged, bool wholeContent);
+    void makeRowCurrent(TKVItem* row);
+    void makeNothingCurrent();
+    void startTreeDrag();
+    void stopRenameClick();
+    bool treeKeyUpDown(bool up);
     KvPart* m_pTreeRedrawPart = nullptr;
     KvPart* m_pChartRedrawPart = nullptr;
     bool m_bWidgetEnabled = false;
@@ -463,6 +508,10 @@ private:
     // "debug.showAlwaysCellKey" for the layout pass under way.
     bool m_bAlwaysCellLine = false;
 };
+
+// Whether Space is held, for panning with the left button; null counts as not held.
+using KvTimelineSpaceHeld = bool (*)();
+KvTimelineSpaceHeld KvSetTimelineSpaceHeld(KvTimelineSpaceHeld hook);
 
 // The one panel while it exists.
 extern TFrameControlFloatingWidget* FrameControlFloating;

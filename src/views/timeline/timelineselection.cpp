@@ -38,6 +38,20 @@ void repaint(const KvTimelineSelectionHooks& hooks, bool all)
 
 } // namespace
 
+void KvTimelineSetChildrenFolded(TKVItem& row, bool folded)
+{
+    row.childrenFolded = folded;
+    if (row.Part)
+        row.Part->expandChildren = !folded;
+}
+
+void KvTimelineSetLinesFolded(TKVItem& row, bool folded)
+{
+    row.attributeLinesFolded = folded;
+    if (row.Part)
+        row.Part->expandAttribute = !folded;
+}
+
 void KvTimelineSelectedParts(const TKVItem* root, std::list<KvPart*>& parts)
 {
     eachRow(root, [&](TKVItem& row) {
@@ -140,9 +154,7 @@ bool KvTimelineSetSelection(KvTimelineSelection& state, TKVItem* root,
             row->selected = true;
             for (TKVItem* up = row->parent; up; up = up->parent)
                 if (up->childrenFolded) {
-                    up->childrenFolded = false;
-                    if (up->Part)
-                        up->Part->expandChildren = true;
+                    KvTimelineSetChildrenFolded(*up, false);
                     unfolded = true;
                 }
         }
@@ -205,4 +217,163 @@ std::pair<int, int> KvTimelineChartLeftTime(int scroll, int columnWidth)
     if (columnWidth <= 0)
         return {0, 0};
     return {scroll / columnWidth, scroll % columnWidth};
+}
+
+void KvTimelineRowsBetween(TKVItem* root, TKVItem* a, TKVItem* b, std::set<TKVItem*>& out)
+{
+    bool inRange = false;
+    bool done = false;
+    std::set<TKVItem*> found;
+    std::function<void(TKVItem&)> walk = [&](TKVItem& row) {
+        if (done)
+            return;
+        const bool end = &row == a || &row == b;
+        if (inRange || end) {
+            if (!row.hidden)
+                found.insert(&row);
+            if (inRange && end) {
+                done = true;
+                return;
+            }
+            if (!inRange) {
+                inRange = true;
+                if (a == b) {
+                    done = true;
+                    return;
+                }
+            }
+        }
+        for (auto& child : row.children)
+            walk(*child);
+    };
+    if (root && a && b)
+        walk(*root);
+    if (done)
+        out.insert(found.begin(), found.end());
+}
+
+namespace {
+
+bool setSelected(TKVItem& row, bool on)
+{
+    const bool changed = row.selected != on;
+    row.selected = on;
+    return changed;
+}
+
+bool selectOnly(TKVItem* root, const std::set<TKVItem*>& rows)
+{
+    bool changed = false;
+    eachRow(root, [&](TKVItem& r) { changed = setSelected(r, rows.count(&r) != 0) || changed; });
+    return changed;
+}
+
+TKVItem* firstSelected(TKVItem* root)
+{
+    TKVItem* first = nullptr;
+    eachRow(root, [&](TKVItem& r) {
+        if (!first && r.selected)
+            first = &r;
+    });
+    return first;
+}
+
+} // namespace
+
+KvTimelineClickResult KvTimelineRowClick(KvTimelineSelection& state, TKVItem* root, TKVItem* row,
+                                         const KvTimelineClick& click, bool& lastClickOnPartRow)
+{
+    KvTimelineClickResult result;
+    TKVItem* previous = state.active;
+    result.activeChanged = row != previous;
+    state.active = row;
+    bool endedLines = false;
+    if (state.attrLineMode) {
+        state.endAttrLineMode();
+        endedLines = true;
+        result.rowsChanged = true;
+    }
+    if (click.left && click.control) {
+        if (!(endedLines && !result.activeChanged)) {
+            row->selected = !row->selected;
+            result.rowsChanged = true;
+        }
+        if (row->selected) {
+            state.anchor = row;
+        } else if (!result.activeChanged) {
+            state.anchor = row;
+            state.active = firstSelected(root);
+        } else {
+            state.active = previous;
+            state.anchor = row;
+        }
+        lastClickOnPartRow = true;
+        result.activeChanged = state.active != previous;
+        result.makeCurrent = state.active != nullptr;
+        result.clearCurrent = state.active == nullptr;
+        return result;
+    }
+    if (click.shift) {
+        TKVItem* start = state.anchor ? state.anchor : state.active ? state.active : root;
+        std::set<TKVItem*> rows;
+        if (start == row)
+            rows.insert(row);
+        else
+            KvTimelineRowsBetween(root, start, row, rows);
+        result.rowsChanged = selectOnly(root, rows) || result.rowsChanged;
+    } else if (!(!click.left && row->selected)) {
+        const bool was = row->selected;
+        result.rowsChanged = selectOnly(root, {row}) || result.rowsChanged;
+        if (was && click.renameOnSingleClick) {
+            if (!click.left || !lastClickOnPartRow)
+                result.stopRename = true;
+            else
+                result.armRename = true;
+        }
+    }
+    state.anchor = row;
+    lastClickOnPartRow = true;
+    result.makeCurrent = result.activeChanged || endedLines;
+    return result;
+}
+
+KvTimelineClickResult KvTimelineAttrLineClick(KvTimelineSelection& state, TKVItem* root,
+                                              TKVItem* row, KvAttributeKind kind,
+                                              const KvTimelineClick& click, bool& lastClickOnPartRow)
+{
+    KvTimelineClickResult result;
+    result.rowsChanged = selectOnly(root, {row});
+    if (row != state.active) {
+        state.endAttrLineMode();
+        state.active = row;
+        result.activeChanged = true;
+    }
+    row->selected = true;
+    state.attrLineMode = true;
+    const int k = static_cast<int>(kind);
+    if (click.control) {
+        if (!state.treeAttrs.erase(kind))
+            state.treeAttrs.insert(kind);
+        state.activeAttr = state.anchorAttr = k;
+    } else if (click.shift && state.activeAttr == -1) {
+        if (!state.treeAttrs.count(kind))
+            state.treeAttrs = {kind};
+        state.activeAttr = state.anchorAttr = k;
+    } else if (click.shift) {
+        auto between = [&](int x, int y, auto fn) {
+            const int lo = std::min(x, y), hi = std::max(x, y);
+            for (const auto& line : row->AttrsMerged)
+                if (static_cast<int>(line.first) >= lo && static_cast<int>(line.first) <= hi)
+                    fn(line.first);
+        };
+        between(state.activeAttr, state.anchorAttr, [&](KvAttributeKind x) { state.treeAttrs.erase(x); });
+        between(k, state.anchorAttr, [&](KvAttributeKind x) { state.treeAttrs.insert(x); });
+        state.activeAttr = k;
+    } else {
+        state.treeAttrs = {kind};
+        state.activeAttr = state.anchorAttr = k;
+    }
+    lastClickOnPartRow = false;
+    result.rowsChanged = true;
+    return result;
 }

@@ -56,6 +56,10 @@ struct KvTimelineSelectionHooks {
     std::function<void(bool all)> repaint;
 };
 
+// Folds or unfolds the row and mirrors it into its part, so that a rebuild keeps it.
+void KvTimelineSetChildrenFolded(TKVItem& row, bool folded);
+void KvTimelineSetLinesFolded(TKVItem& row, bool folded);
+
 // The parts of the selected rows, parent before children.
 void KvTimelineSelectedParts(const TKVItem* root, std::list<KvPart*>& parts);
 
@@ -76,3 +80,36 @@ void KvTimelineToggleChartSelection(KvTimelineSelection& state, int frame);
 int KvTimelineGetPlayArea(const KvTimelineSelection& state, int* start, int* end);
 // The leftmost chart column and how many pixels of it are scrolled away.
 std::pair<int, int> KvTimelineChartLeftTime(int scroll, int columnWidth);
+
+// The rows from one to the other in tree order, both included, rows under folded rows left
+// out; empty when either is not in the tree.
+void KvTimelineRowsBetween(TKVItem* root, TKVItem* a, TKVItem* b, std::set<TKVItem*>& out);
+
+// A click on a row of the tree as the selection sees it.
+struct KvTimelineClick {
+    bool left = true;
+    bool control = false;
+    bool shift = false;
+    // "extraRenameTrigger" is "singleClick".
+    bool renameOnSingleClick = false;
+};
+
+struct KvTimelineClickResult {
+    // The active row's part is to be made current (with no current attribute).
+    bool makeCurrent = false;
+    // No row is active any more: nothing is to be current.
+    bool clearCurrent = false;
+    // The active row changed (an attribute-line click makes its part current).
+    bool activeChanged = false;
+    bool armRename = false;
+    bool stopRename = false;
+    bool rowsChanged = false;
+};
+
+// A click on the part row itself; lastClickOnPartRow is read and updated.
+KvTimelineClickResult KvTimelineRowClick(KvTimelineSelection& state, TKVItem* root, TKVItem* row,
+                                         const KvTimelineClick& click, bool& lastClickOnPartRow);
+// A click on one of the row's attribute lines.
+KvTimelineClickResult KvTimelineAttrLineClick(KvTimelineSelection& state, TKVItem* root,
+                                              TKVItem* row, KvAttributeKind kind,
+                                              const KvTimelineClick& click, bool& lastClickOnPartRow);
