@@ -258,6 +258,78 @@ TEST_F(TimelineSelectionRecord, MoveAndToggleWorkOnTheActiveRowOrTheCurrentAttri
     EXPECT_TRUE(state.attrCells.empty()) << "no current attribute line";
 }
 
+TEST_F(TimelineSelectionRecord, RowClickRulesOverTheRecord)
+{
+    bool lastOnPart = true;
+    KvTimelineClick plain;
+    KvTimelineClick control;
+    control.control = true;
+    KvTimelineClick shift;
+    shift.shift = true;
+    KvTimelineClick right;
+    right.left = false;
+
+    // Shift without an anchor selects only its row.
+    KvTimelineClickResult r = KvTimelineRowClick(state, root.get(), rows[2], shift, lastOnPart);
+    EXPECT_EQ(selectedFlags(), (std::map<int, bool>{{0, false}, {1, false}, {2, true}, {3, false}, {4, false}}));
+    EXPECT_TRUE(r.makeCurrent);
+
+    // Plain on 1 then Shift on 4: 1 to 4 in tree order.
+    KvTimelineRowClick(state, root.get(), rows[1], plain, lastOnPart);
+    KvTimelineRowClick(state, root.get(), rows[4], shift, lastOnPart);
+    EXPECT_EQ(selectedFlags(), (std::map<int, bool>{{0, false}, {1, true}, {2, true}, {3, true}, {4, true}}));
+
+    // A right click on a selected row keeps them all.
+    r = KvTimelineRowClick(state, root.get(), rows[2], right, lastOnPart);
+    EXPECT_EQ(selectedFlags(), (std::map<int, bool>{{0, false}, {1, true}, {2, true}, {3, true}, {4, true}}));
+    EXPECT_EQ(state.active, rows[2]);
+
+    // Control on the only selected, active row: none active, nothing current.
+    KvTimelineRowClick(state, root.get(), rows[3], plain, lastOnPart);
+    r = KvTimelineRowClick(state, root.get(), rows[3], control, lastOnPart);
+    EXPECT_EQ(state.active, nullptr);
+    EXPECT_TRUE(r.clearCurrent);
+    EXPECT_FALSE(r.makeCurrent);
+
+    // Single-click rename: armed only by a second left click right after a part-row click.
+    KvTimelineClick single;
+    single.renameOnSingleClick = true;
+    KvTimelineRowClick(state, root.get(), rows[1], single, lastOnPart);
+    EXPECT_TRUE(KvTimelineRowClick(state, root.get(), rows[1], single, lastOnPart).armRename);
+    rows[1]->AttrsMerged[K::POSX] = nullptr;
+    KvTimelineAttrLineClick(state, root.get(), rows[1], K::POSX, plain, lastOnPart);
+    EXPECT_FALSE(lastOnPart);
+    EXPECT_TRUE(state.attrLineMode);
+    r = KvTimelineRowClick(state, root.get(), rows[1], single, lastOnPart);
+    EXPECT_FALSE(r.armRename);
+    EXPECT_FALSE(state.attrLineMode) << "a row click ends attribute-line mode";
+    EXPECT_TRUE(r.makeCurrent);
+    EXPECT_TRUE(KvTimelineRowClick(state, root.get(), rows[1], single, lastOnPart).armRename);
+}
+
+TEST_F(TimelineSelectionRecord, AttributeLineClicksWithShiftAndControl)
+{
+    bool lastOnPart = true;
+    for (K k : {K::POSX, K::POSY, K::ROTZ})
+        rows[2]->AttrsMerged[k] = nullptr;
+    KvTimelineClick plain, control, shift;
+    control.control = true;
+    shift.shift = true;
+    rows[4]->selected = true;
+    KvTimelineClickResult r = KvTimelineAttrLineClick(state, root.get(), rows[2], K::POSX, plain, lastOnPart);
+    EXPECT_TRUE(r.activeChanged);
+    EXPECT_FALSE(rows[4]->selected);
+    EXPECT_EQ(state.treeAttrs, (std::set<K>{K::POSX}));
+    KvTimelineAttrLineClick(state, root.get(), rows[2], K::ROTZ, shift, lastOnPart);
+    EXPECT_EQ(state.treeAttrs, (std::set<K>{K::POSX, K::POSY, K::ROTZ}));
+    EXPECT_EQ(state.anchorAttr, static_cast<int>(K::POSX));
+    KvTimelineAttrLineClick(state, root.get(), rows[2], K::POSY, shift, lastOnPart);
+    EXPECT_EQ(state.treeAttrs, (std::set<K>{K::POSX, K::POSY}));
+    r = KvTimelineAttrLineClick(state, root.get(), rows[2], K::POSX, control, lastOnPart);
+    EXPECT_FALSE(r.activeChanged);
+    EXPECT_EQ(state.treeAttrs, (std::set<K>{K::POSY}));
+}
+
 TEST(TimelineSelectionPlayArea, LengthAndEndsAndTheLeftmostColumn)
 {
     KvTimelineSelection state;
