@@ -4,6 +4,7 @@
 
 #include "panelfixture.h"
 
+#include "edit/controllers/partability.h"
 #include "gui/commands/command.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/popupmenu.h"
@@ -217,6 +218,16 @@ TEST_F(TimelineTree, TabAndShiftTabReparentInOneUndoStepEach)
     QTest::keyClick(panel, Qt::Key_Tab);
     EXPECT_EQ(a->parentPart(), scene.root());
     EXPECT_EQ(undo()->undoStack().size(), steps + 2);
+
+    // Nor where the ability table keeps the part from its previous sibling.
+    c->type = KvPartType::bonepoint;
+    ASSERT_FALSE(isEnablePartDropFunction(c, d->type));
+    click(d);
+    panel->setFocusArea(2);
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_EQ(d->parentPart(), scene.root());
+    EXPECT_EQ(undo()->undoStack().size(), steps + 2);
+    c->type = KvPartType::normal;
 }
 
 TEST_F(TimelineTree, ReturnRenamesAndUpOnTheFirstLineReturnsToThePartRow)
@@ -397,6 +408,16 @@ TEST_F(TimelineTree, TheDrawnPanelExchangesItsSelectionAndPlayRange)
     ASSERT_TRUE(panel->SetFrameControlSelection(out));
     EXPECT_EQ(selectedParts(), (std::list<KvPart*>{b, b1, c, d}));
     EXPECT_EQ(panel->chartSelection(), (TFrameControlFloatingWidget::ChartSelection{{rowOf(c), 4}}));
+
+    // Lock and fold answers come from the rows; no part answers true.
+    EXPECT_TRUE(panel->IsPartsLocked(nullptr));
+    EXPECT_TRUE(panel->IsPartFolded(nullptr));
+    rowOf(b)->locked = true;
+    rowOf(c)->childrenFolded = true;
+    EXPECT_TRUE(panel->IsPartsLocked(b));
+    EXPECT_FALSE(panel->IsPartsLocked(c));
+    EXPECT_TRUE(panel->IsPartFolded(c));
+    EXPECT_FALSE(panel->IsPartFolded(b));
 
     panel->SetPlayArea(10, 19);
     int start = -1, end = -1;
