@@ -563,7 +563,8 @@ bool TFrameControlFloatingWidget::treeKeyUpDown(bool up)
         }
         SetActiveItem(true, row, -1);
     };
-    const int top = active->treeRect.top();
+    // The laid-out rectangle starts one pixel above the row's first line.
+    const int top = active->treeRect.top() + 1;
     const std::vector<KvAttributeKind> kinds = lineKinds(*active);
     if (m_Sel.attrLineMode && !kinds.empty()) {
         active->selected = true;

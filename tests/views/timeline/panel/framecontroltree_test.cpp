@@ -251,6 +251,26 @@ TEST_F(TimelineTree, ReturnRenamesAndUpOnTheFirstLineReturnsToThePartRow)
     EXPECT_TRUE(rowOf(b)->selected);
 }
 
+TEST_F(TimelineTree, UpAndDownMoveTheOnlySelectedRowAndTheCurrentPart)
+{
+    build();
+    click(a);
+    panel->setFocusArea(2);
+    QTest::keyClick(panel, Qt::Key_Down);
+    EXPECT_EQ(panel->ActiveItem(), rowOf(b));
+    EXPECT_EQ(current(), b);
+    QTest::keyClick(panel, Qt::Key_Down);
+    EXPECT_EQ(panel->ActiveItem(), rowOf(b1)) << "into the child, one level deeper";
+    QTest::keyClick(panel, Qt::Key_Down);
+    EXPECT_EQ(panel->ActiveItem(), rowOf(c));
+    EXPECT_EQ(selectedParts(), (std::list<KvPart*>{c}));
+    QTest::keyClick(panel, Qt::Key_Up);
+    QTest::keyClick(panel, Qt::Key_Up);
+    EXPECT_EQ(panel->ActiveItem(), rowOf(b));
+    EXPECT_EQ(current(), b);
+    EXPECT_EQ(selectedParts(), (std::list<KvPart*>{b}));
+}
+
 TEST_F(TimelineTree, WheelStepsUnderTenAreIgnoredAndWithoutTheVerticalBarTheTreeScrollsSideways)
 {
     for (int i = 0; i < 40; ++i)
