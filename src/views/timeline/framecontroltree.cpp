@@ -382,8 +382,7 @@ void TFrameControlFloatingWidget::treeRowClick(Qt::MouseButton button, int modif
         treeClickTail(false, true);
         if (folded) {
             TKVItem* active = m_Sel.active;
-            if (!active || (active != m_pRootItem.get() && active->parent && active->parent->childrenFolded) ||
-                (active && active->hidden)) {
+            if (!active || (active != m_pRootItem.get() && active->parent && active->parent->childrenFolded)) {
                 TKVItem* shown = row;
                 while (shown != m_pRootItem.get() && shown->parent && shown->parent->childrenFolded)
                     shown = shown->parent;
