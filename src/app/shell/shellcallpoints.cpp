@@ -9,6 +9,7 @@
 #include "app/shell/validateproject.h"
 #include "app/usage/commandusage.h"
 #include "app/usage/usagehooks.h"
+#include "views/timeline/framecontrolfloating.h"
 #include "foundation/log/log.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ void installApplicationEventFilters(QApplication* application)
     dragDetect->setParent(application);
     application->installEventFilter(dragDetect);
     application->installEventFilter(KvGlobalKeyEventHandler::instance());
+    KvSetTimelineSpaceHeld([] { return KvGlobalKeyEventHandler::instance()->spaceHeld; });
 }
 
 void showException(const std::string& message, const std::string& detail)

@@ -170,8 +170,8 @@ void TFrameControlFloatingWidget::ChartMouseDown(Qt::MouseButton button, int mod
         gController.SetCurrentTime(f);
         changeTime(f);
         m_bChartPressed = true;
-        m_PendingChartSelection.clear();
-        m_PendingAttrSelection.clear();
+        m_Sel.boxPartCells.clear();
+        m_Sel.boxAttrCells.clear();
         m_nPressTime = f;
         m_AnchorContentPos = m_PressContentPos;
         m_PressPos = at;
@@ -183,11 +183,11 @@ void TFrameControlFloatingWidget::ChartMouseDown(Qt::MouseButton button, int mod
         }
         m_PressContentPos.setX(f * w);
         if (k != -1) {
-            if (m_bAttrSelectionMode && m_pChartAttrSelectingItem != row)
-                m_AttrSelection.clear();
-            m_ChartSelection.clear();
-            m_bAttrSelectionMode = true;
-            m_pChartAttrSelectingItem = row;
+            if (m_Sel.chartAttrMode && m_Sel.owner != row)
+                m_Sel.attrCells.clear();
+            m_Sel.partCells.clear();
+            m_Sel.chartAttrMode = true;
+            m_Sel.owner = row;
             int line = 0;
             for (const auto& entry : row->AttrsMerged) {
                 if (static_cast<int>(entry.first) == k)
@@ -198,25 +198,25 @@ void TFrameControlFloatingWidget::ChartMouseDown(Qt::MouseButton button, int mod
             hasKey = m_bPressOnKey;
             const auto cell = std::make_pair(static_cast<KvAttributeKind>(k), f);
             if (control) {
-                if (!m_AttrSelection.erase(cell))
-                    m_AttrSelection.insert(cell);
-            } else if (!m_AttrSelection.count(cell)) {
-                m_AttrSelection.clear();
+                if (!m_Sel.attrCells.erase(cell))
+                    m_Sel.attrCells.insert(cell);
+            } else if (!m_Sel.attrCells.count(cell)) {
+                m_Sel.attrCells.clear();
             } else {
                 wasSelected = true;
             }
         } else {
-            m_pChartAttrSelectingItem = nullptr;
-            m_AttrSelection.clear();
-            m_bAttrSelectionMode = false;
+            m_Sel.owner = nullptr;
+            m_Sel.attrCells.clear();
+            m_Sel.chartAttrMode = false;
             m_PressContentPos.setY(top + 1);
             hasKey = m_bPressOnKey;
             const auto cell = std::make_pair(row, f);
             if (control) {
-                if (!m_ChartSelection.erase(cell))
-                    m_ChartSelection.insert(cell);
-            } else if (!m_ChartSelection.count(cell)) {
-                m_ChartSelection.clear();
+                if (!m_Sel.partCells.erase(cell))
+                    m_Sel.partCells.insert(cell);
+            } else if (!m_Sel.partCells.count(cell)) {
+                m_Sel.partCells.clear();
             } else {
                 wasSelected = true;
             }
@@ -232,13 +232,13 @@ void TFrameControlFloatingWidget::ChartMouseDown(Qt::MouseButton button, int mod
                 gController.ChangeCurrentCellReferencedFromPart(part);
             }
             if (project && static_cast<int>(project->currentAttribute()) != k)
-                gController.SetCurrentAttribute(static_cast<KvAttributeKind>(k), false, m_bAttrSelectionMode, false);
+                gController.SetCurrentAttribute(static_cast<KvAttributeKind>(k), false, m_Sel.chartAttrMode, false);
             m_bAutoExpand = true;
             m_bUpdatingCurrent = guard;
         }
         ChartMouseMove(modifiers, x, y);
         if (onChartSelectionChange)
-            onChartSelectionChange(m_ChartSelection, m_AttrSelection);
+            onChartSelectionChange(m_Sel.partCells, m_Sel.attrCells);
         UpdateSelectionStatus();
     } else {
         if (doubleClick) {
@@ -338,12 +338,12 @@ void TFrameControlFloatingWidget::ChartMouseMove(int modifiers, float x, float y
     const int left = std::min(from.x(), content.x());
     const int top = std::min(from.y(), content.y());
     const int columns = spanned(from.x(), content.x(), w);
-    const int step = m_bAttrSelectionMode ? kLineHeight : kRowHeight;
+    const int step = m_Sel.chartAttrMode ? kLineHeight : kRowHeight;
     const int rows = spanned(from.y(), content.y(), step);
-    if (m_bAttrSelectionMode)
-        m_PendingAttrSelection.clear();
+    if (m_Sel.chartAttrMode)
+        m_Sel.boxAttrCells.clear();
     else
-        m_PendingChartSelection.clear();
+        m_Sel.boxPartCells.clear();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const QPoint point(left + c * w, top + r * step);
@@ -352,11 +352,11 @@ void TFrameControlFloatingWidget::ChartMouseMove(int modifiers, float x, float y
             TKVItemFromPointResult cell;
             if (!ItemFromChartPoint(point, cell, true) || !cell.item)
                 continue;
-            if (m_bAttrSelectionMode) {
-                if (cell.item == m_pChartAttrSelectingItem && cell.attribute != -1)
-                    m_PendingAttrSelection.emplace(static_cast<KvAttributeKind>(cell.attribute), cell.frame);
+            if (m_Sel.chartAttrMode) {
+                if (cell.item == m_Sel.owner && cell.attribute != -1)
+                    m_Sel.boxAttrCells.emplace(static_cast<KvAttributeKind>(cell.attribute), cell.frame);
             } else {
-                m_PendingChartSelection.emplace(cell.item, cell.frame);
+                m_Sel.boxPartCells.emplace(cell.item, cell.frame);
             }
         }
     m_bShowPendingSelection = true;
@@ -372,12 +372,12 @@ void TFrameControlFloatingWidget::ChartMouseUp(Qt::MouseButton button, int modif
     m_bMouseDown = false;
     if (!m_bChartPressed)
         return;
-    if (m_bAttrSelectionMode)
-        m_AttrSelection.insert(m_PendingAttrSelection.begin(), m_PendingAttrSelection.end());
+    if (m_Sel.chartAttrMode)
+        m_Sel.attrCells.insert(m_Sel.boxAttrCells.begin(), m_Sel.boxAttrCells.end());
     else
-        m_ChartSelection.insert(m_PendingChartSelection.begin(), m_PendingChartSelection.end());
-    m_PendingAttrSelection.clear();
-    m_PendingChartSelection.clear();
+        m_Sel.partCells.insert(m_Sel.boxPartCells.begin(), m_Sel.boxPartCells.end());
+    m_Sel.boxAttrCells.clear();
+    m_Sel.boxPartCells.clear();
     m_bShowPendingSelection = false;
     m_bChartPressed = m_bBoxSelecting = m_bBoxAllowed = false;
     if ((modifiers & Qt::ShiftModifier) && std::abs(static_cast<int>(x) - m_PressPos.x()) <= kDragThreshold &&
@@ -385,25 +385,25 @@ void TFrameControlFloatingWidget::ChartMouseUp(Qt::MouseButton button, int modif
         const QPoint content(static_cast<int>(x) + chartHPos(), static_cast<int>(y) + treeVPos());
         m_PressContentPos = m_AnchorContentPos;
         m_bChartPressed = m_bBoxSelecting = true;
-        if (m_bAttrSelectionMode)
-            m_AttrSelection.clear();
+        if (m_Sel.chartAttrMode)
+            m_Sel.attrCells.clear();
         else
-            m_ChartSelection.clear();
+            m_Sel.partCells.clear();
         const bool ruler = std::exchange(m_bRulerDragging, false);
         ChartMouseMove(modifiers, static_cast<float>(content.x() - chartHPos()),
                        static_cast<float>(content.y() - treeVPos()));
         m_bRulerDragging = ruler;
-        if (m_bAttrSelectionMode)
-            m_AttrSelection.swap(m_PendingAttrSelection);
+        if (m_Sel.chartAttrMode)
+            m_Sel.attrCells.swap(m_Sel.boxAttrCells);
         else
-            m_ChartSelection.swap(m_PendingChartSelection);
-        m_PendingAttrSelection.clear();
-        m_PendingChartSelection.clear();
+            m_Sel.partCells.swap(m_Sel.boxPartCells);
+        m_Sel.boxAttrCells.clear();
+        m_Sel.boxPartCells.clear();
         m_bShowPendingSelection = false;
         m_bChartPressed = m_bBoxSelecting = false;
     }
     if (onChartSelectionChange)
-        onChartSelectionChange(m_ChartSelection, m_AttrSelection);
+        onChartSelectionChange(m_Sel.partCells, m_Sel.attrCells);
     UpdateSelectionStatus();
     gViewController.OnUpdateChartSelection();
     m_pChart->update();
@@ -443,10 +443,10 @@ void TFrameControlFloatingWidget::ChartKeyDown(QKeyEvent* event)
     if ((mods & (Qt::ControlModifier | Qt::ShiftModifier)) || !s || !s->clearSelectionWhenCursorOut)
         return;
     const int now = gController.getTime_();
-    if (!m_AttrSelection.empty()) {
-        if (m_AttrSelection.count({static_cast<KvAttributeKind>(m_nActiveAttr), now}))
+    if (!m_Sel.attrCells.empty()) {
+        if (m_Sel.attrCells.count({static_cast<KvAttributeKind>(m_Sel.activeAttr), now}))
             return;
-    } else if (!m_ChartSelection.empty() && m_ChartSelection.count({m_pActiveItem, now})) {
+    } else if (!m_Sel.partCells.empty() && m_Sel.partCells.count({m_Sel.active, now})) {
         return;
     }
     ClearChartSelection();

@@ -53,20 +53,6 @@ void eachRow(TKVItem* row, Fn fn)
         eachRow(child.get(), fn);
 }
 
-void setChildrenFolded(TKVItem& row, bool folded)
-{
-    row.childrenFolded = folded;
-    if (row.Part)
-        row.Part->expandChildren = !folded;
-}
-
-void setLinesFolded(TKVItem& row, bool folded)
-{
-    row.attributeLinesFolded = folded;
-    if (row.Part)
-        row.Part->expandAttribute = !folded;
-}
-
 // The chart columns' widths, narrowest first.
 constexpr int kChipWidths[] = {8, 12, 16, 20, 24, 28, 32};
 
@@ -181,11 +167,11 @@ void TFrameControlFloatingWidget::SetAttrRot(float degrees)
 
 void TFrameControlFloatingWidget::AddAttrScaleKeepRatio(float amount)
 {
-    if (amount == 0 || !m_pActiveItem || !m_pActiveItem->Part)
+    if (amount == 0 || !m_Sel.active || !m_Sel.active->Part)
         return;
     KvAnimeController* player = gAnimeController.load();
     KvAnimeState* state = player ? player->animeState() : nullptr;
-    const KvPartState* part = state ? state->partState(m_pActiveItem->Part) : nullptr;
+    const KvPartState* part = state ? state->partState(m_Sel.active->Part) : nullptr;
     if (!part || part->scale.x == 0 || part->scale.y == 0)
         return;
     const float y = amount * part->scale.y / part->scale.x;
@@ -206,9 +192,9 @@ void TFrameControlFloatingWidget::applyVisibility(TKVItem& row, bool show)
 
 void TFrameControlFloatingWidget::PartToggleVisibility()
 {
-    if (!m_pActiveItem)
+    if (!m_Sel.active)
         return;
-    applyVisibility(*m_pActiveItem, !m_pActiveItem->visible);
+    applyVisibility(*m_Sel.active, !m_Sel.active->visible);
     UpdateTreeBuffer(nullptr, false);
     m_pTree->update();
 }
@@ -233,14 +219,14 @@ void TFrameControlFloatingWidget::PartToggleExcludeVisibility()
 {
     int shown = 0;
     eachRow(m_pRootItem.get(), [&](TKVItem& row) {
-        if (&row != m_pActiveItem && row.visible)
+        if (&row != m_Sel.active && row.visible)
             ++shown;
     });
     const bool show = shown == 0;
     {
         KvUndoGroupScope group;
         eachRow(m_pRootItem.get(), [&](TKVItem& row) {
-            if (&row != m_pActiveItem)
+            if (&row != m_Sel.active)
                 applyVisibility(row, show);
         });
     }
@@ -252,21 +238,21 @@ void TFrameControlFloatingWidget::PartToggleExcludeVisibility()
 
 void TFrameControlFloatingWidget::TreeFoldOrExpand()
 {
-    if (!m_pActiveItem)
+    if (!m_Sel.active)
         return;
-    const bool unfolds = m_pActiveItem->childrenFolded;
-    setChildrenFolded(*m_pActiveItem, !unfolds);
+    const bool unfolds = m_Sel.active->childrenFolded;
+    KvTimelineSetChildrenFolded(*m_Sel.active, !unfolds);
     if (unfolds)
-        for (auto& child : m_pActiveItem->children)
-            eachRow(child.get(), [](TKVItem& row) { setChildrenFolded(row, false); });
+        for (auto& child : m_Sel.active->children)
+            eachRow(child.get(), [](TKVItem& row) { KvTimelineSetChildrenFolded(row, false); });
     UpdateContent(false, false, false);
 }
 
 void TFrameControlFloatingWidget::TreeExpandAllChildren()
 {
-    if (!m_pActiveItem)
+    if (!m_Sel.active)
         return;
-    eachRow(m_pActiveItem, [](TKVItem& row) { setChildrenFolded(row, false); });
+    eachRow(m_Sel.active, [](TKVItem& row) { KvTimelineSetChildrenFolded(row, false); });
     UpdateContent(false, false, false);
 }
 
@@ -275,22 +261,22 @@ void TFrameControlFloatingWidget::FoldOrAllExpandPartType(bool fold, KvPartType 
     eachRow(m_pRootItem.get(), [&](TKVItem& row) {
         if (&row == m_pRootItem.get()) {
             if (!fold)
-                setChildrenFolded(row, false);
+                KvTimelineSetChildrenFolded(row, false);
         } else if (row.Part && row.Part->type == type) {
-            setChildrenFolded(row, fold);
+            KvTimelineSetChildrenFolded(row, fold);
         }
     });
     UpdateContent(false, false, false);
-    TKVItem* previous = std::exchange(m_pActiveItem, nullptr);
+    TKVItem* previous = std::exchange(m_Sel.active, nullptr);
     if (isAlive(previous) && !previous->hidden)
         SetActiveItem(false, previous, -1);
 }
 
 void TFrameControlFloatingWidget::TreeFoldAllAttributeLines()
 {
-    eachRow(m_pRootItem.get(), [](TKVItem& row) { setLinesFolded(row, true); });
+    eachRow(m_pRootItem.get(), [](TKVItem& row) { KvTimelineSetLinesFolded(row, true); });
     UpdateContent(false, false, false);
-    TKVItem* previous = std::exchange(m_pActiveItem, nullptr);
+    TKVItem* previous = std::exchange(m_Sel.active, nullptr);
     if (isAlive(previous) && !previous->hidden)
         SetActiveItem(false, previous, -1);
 }
@@ -299,9 +285,9 @@ void TFrameControlFloatingWidget::TreeExpandActivePartAttributeLinesOnly()
 {
     if (!m_pRootItem || !m_bAutoExpand)
         return;
-    eachRow(m_pRootItem.get(), [](TKVItem& row) { setLinesFolded(row, true); });
-    if (m_pActiveItem)
-        setLinesFolded(*m_pActiveItem, false);
+    eachRow(m_pRootItem.get(), [](TKVItem& row) { KvTimelineSetLinesFolded(row, true); });
+    if (m_Sel.active)
+        KvTimelineSetLinesFolded(*m_Sel.active, false);
     UpdateContent(false, false, false);
 }
 
@@ -309,12 +295,11 @@ void TFrameControlFloatingWidget::SetActiveItem(bool exclusive, TKVItem* row, in
 {
     if (m_bUpdatingCurrent)
         return;
-    bool changed = row != m_pActiveItem;
-    m_pActiveItem = row;
-    const bool lineMode = m_nActiveAttr != -1 || !m_SelectedAttrKinds.empty();
-    if ((exclusive || changed) && lineMode) {
-        m_SelectedAttrKinds.clear();
-        m_nActiveAttr = m_nAnchorAttr = -1;
+    bool changed = row != m_Sel.active;
+    const bool rowChanged = changed;
+    m_Sel.active = row;
+    if (m_Sel.attrLineMode && (exclusive || rowChanged)) {
+        m_Sel.endAttrLineMode();
         changed = true;
     }
     if (exclusive)
@@ -324,7 +309,7 @@ void TFrameControlFloatingWidget::SetActiveItem(bool exclusive, TKVItem* row, in
         });
     const auto kindOf = static_cast<KvAttributeKind>(kind);
     const bool onLine = row && kind != -1 && row->AttrsMerged.count(kindOf);
-    m_pAnchorItem = row;
+    m_Sel.anchor = row;
     if (row) {
         changed = changed || !row->selected;
         row->selected = true;
@@ -340,9 +325,10 @@ void TFrameControlFloatingWidget::SetActiveItem(bool exclusive, TKVItem* row, in
     }
     const bool unfolds = row->attributeLinesFolded;
     if (unfolds)
-        setLinesFolded(*row, false);
-    m_SelectedAttrKinds = {kindOf};
-    m_nActiveAttr = m_nAnchorAttr = kind;
+        KvTimelineSetLinesFolded(*row, false);
+    m_Sel.attrLineMode = true;
+    m_Sel.treeAttrs = {kindOf};
+    m_Sel.activeAttr = m_Sel.anchorAttr = kind;
     if (unfolds) {
         UpdateContent(false, false, false);
     } else {

@@ -488,12 +488,12 @@ void TFrameControlFloatingWidget::ChartPaint(QWidget* widget, const QRectF&)
             continue;
         const int L = top(*row);
         const bool odd = !row->shadeOne;
-        if (m_nActiveAttr == -1) {
+        if (m_Sel.activeAttr == -1) {
             fillColour(p, QRect(QPoint(0, L), QPoint(width, L + 20)), odd ? ChartSelectedBase1 : ChartSelectedBase2);
         } else if (!row->attributeLinesFolded && linesShown) {
             int i = 0;
             for (const auto& entry : row->AttrsMerged) {
-                if (m_SelectedAttrKinds.count(entry.first))
+                if (m_Sel.treeAttrs.count(entry.first))
                     fillColour(p, QRect(QPoint(0, L + 20 + 16 * i), QPoint(width, L + 36 + 16 * i)),
                                odd ? ChartSelectedBase2 : ChartSelectedBase1);
                 ++i;
@@ -501,15 +501,15 @@ void TFrameControlFloatingWidget::ChartPaint(QWidget* widget, const QRectF&)
         }
     }
 
-    if (m_bAttrSelectionMode) {
-        AttrSelection pairs = m_AttrSelection;
+    if (m_Sel.chartAttrMode) {
+        AttrSelection pairs = m_Sel.attrCells;
         if (m_bShowPendingSelection)
-            pairs.insert(m_PendingAttrSelection.begin(), m_PendingAttrSelection.end());
-        TKVItem* row = m_pChartAttrSelectingItem;
+            pairs.insert(m_Sel.boxAttrCells.begin(), m_Sel.boxAttrCells.end());
+        TKVItem* row = m_Sel.owner;
         const bool alive = isAlive(row);
         for (const auto& [kind, frame] : pairs) {
             if (!alive) {
-                KvLog(ERR, "m_pChartAttrSelectingItem is already deleted.");
+                KvLog(ERR, "m_Sel.owner is already deleted.");
                 continue;
             }
             if (row->hidden || row->attributeLinesFolded || row->AttrsMerged.empty() || !linesShown)
@@ -523,9 +523,9 @@ void TFrameControlFloatingWidget::ChartPaint(QWidget* widget, const QRectF&)
                        ChartAttrSelectedOverlay);
         }
     } else {
-        ChartSelection pairs = m_ChartSelection;
+        ChartSelection pairs = m_Sel.partCells;
         if (m_bShowPendingSelection)
-            pairs.insert(m_PendingChartSelection.begin(), m_PendingChartSelection.end());
+            pairs.insert(m_Sel.boxPartCells.begin(), m_Sel.boxPartCells.end());
         for (const auto& [row, frame] : pairs) {
             if (!row || row->hidden)
                 continue;
@@ -536,15 +536,15 @@ void TFrameControlFloatingWidget::ChartPaint(QWidget* widget, const QRectF&)
         }
     }
 
-    if (m_pActiveItem && !m_pActiveItem->hidden) {
-        const int L = top(*m_pActiveItem);
+    if (m_Sel.active && !m_Sel.active->hidden) {
+        const int L = top(*m_Sel.active);
         int A = L;
         int Z = L + 20;
         bool draw = true;
-        if (m_nActiveAttr != -1) {
-            if (m_pActiveItem->attributeLinesFolded) {
+        if (m_Sel.activeAttr != -1) {
+            if (m_Sel.active->attributeLinesFolded) {
                 draw = false;
-            } else if (const int i = lineIndex(*m_pActiveItem, static_cast<KvAttributeKind>(m_nActiveAttr)); i >= 0) {
+            } else if (const int i = lineIndex(*m_Sel.active, static_cast<KvAttributeKind>(m_Sel.activeAttr)); i >= 0) {
                 A = L + 20 + 16 * i;
                 Z = A + 16;
             }
@@ -563,7 +563,7 @@ void TFrameControlFloatingWidget::ChartPaint(QWidget* widget, const QRectF&)
     const QRect line(lineX, 0, 4, widget->height());
     if (line.intersects(widget->rect()))
         fillColour(p, line,
-                   m_ChartSelection.empty() && m_AttrSelection.empty() ? ChartTimeLine
+                   m_Sel.partCells.empty() && m_Sel.attrCells.empty() ? ChartTimeLine
                                                                       : ChartTimeLineSelectionAvailable);
     if (m_bKeyDragging && m_nKeyDragFrame != -1) {
         const QRect column(m_nKeyDragFrame * w - hPos + 1, 0, w - 1, widget->height());

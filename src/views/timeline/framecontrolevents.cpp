@@ -95,13 +95,16 @@ bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched
         p.setFocus(Qt::OtherFocusReason);
         if (chart)
             p.ChartMouseDown(mouse->button(), modifiers, x, y, false);
-        else if (!tree)
+        else if (tree)
+            p.TreeMouseDown(widget, mouse->button(), modifiers, x, y, false);
+        else
             p.ChartSliderMouseDown(mouse->button(), modifiers, x, y);
         break;
     case QEvent::MouseButtonDblClick:
         if (tree) {
             p.m_nFocusArea = 2;
             p.setFocus(Qt::OtherFocusReason);
+            p.TreeMouseDown(widget, mouse->button(), modifiers, x, y, true);
         } else if (chart) {
             p.ChartMouseDown(mouse->button(), modifiers, x, y, true);
         }
@@ -109,18 +112,22 @@ bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched
     case QEvent::MouseButtonRelease:
         if (chart)
             p.ChartMouseUp(mouse->button(), modifiers, x, y);
-        else if (!tree)
+        else if (tree)
+            p.TreeMouseUp(widget, mouse->button(), modifiers, x, y);
+        else
             p.ChartSliderMouseUp(mouse->button(), modifiers, x, y);
         break;
     case QEvent::MouseMove:
         if (chart)
             p.ChartMouseMove(modifiers, x, y);
-        else if (!tree)
+        else if (tree)
+            p.TreeMouseMove(widget, modifiers, x, y);
+        else
             p.ChartSliderMouseMove(modifiers, x, y);
         break;
     case QEvent::Leave:
         if (tree)
-            p.m_ClickTimer.stop();
+            p.TreeMouseLeave(widget);
         else if (chart && p.m_bChartPressed)
             p.ChartMouseUp(p.m_LastButton, p.m_nLastModifiers, static_cast<float>(p.m_LastPos.x()),
                            static_cast<float>(p.m_LastPos.y()));
@@ -149,7 +156,17 @@ bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched
             break;
         return true;
     case QEvent::Wheel:
-        if (chart) {
+        if (tree) {
+            // Steps under the dead zone count as none on either axis.
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            auto dead = [](int d) { return std::abs(d) < kWheelDeadZone ? 0 : d; };
+            const int dy = dead(wheel->angleDelta().y());
+            const int dx = dead(wheel->angleDelta().x());
+            bool handled = false;
+            p.TreeMouseWheel(widget, static_cast<int>(wheel->modifiers()), dy, handled);
+            if (dx != 0)
+                p.TreeMouseWheel(widget, Qt::ShiftModifier, dx, handled);
+        } else if (chart) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             const int dy = takeWheel(m_wheelY, wheel->angleDelta().y());
             const int dx = takeWheel(m_wheelX, wheel->angleDelta().x());
@@ -179,9 +196,7 @@ bool TFrameControlFloatingWidget::ViewEventHandler::eventFilter(QObject* watched
         return true;
     default:
         if (event->type() == kShowTreeContextEvent) {
-            KvProject* project = gController.getProject();
-            FrameControlFucntionButtonShow(project ? project->currentPart() : nullptr);
-            KvGUI::ShowPopupMenu(QStringLiteral("FrameControlTreeContextMenu"), &p);
+            p.ShowTreeContext();
         } else if (event->type() == kUpdateContentEvent) {
             p.UpdateContent(false, false, false);
         }
@@ -198,8 +213,11 @@ bool TFrameControlFloatingWidget::event(QEvent* e)
         auto* key = static_cast<QKeyEvent*>(e);
         if (m_nFocusArea == 1 || m_nFocusArea == 3)
             ChartKeyDown(key);
-        else if (m_nFocusArea == 2 && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
-            return true;
+        else if (m_nFocusArea == 2) {
+            TreeKeyDown(key);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return true;
+        }
     } else if (e->type() == QEvent::ToolTip) {
         KvOption* option = KvOption::getInstance();
         if (!option || option->frameControlViewSettings.showCellKeyToolTip) {
@@ -340,8 +358,8 @@ bool validLists(const Map* lists, bool result, const char* expression, int line)
 bool TFrameControlFloatingWidget::test_ItemValidation()
 {
     bool result = true;
-    if (m_pActiveItem && m_pActiveItem->Part)
-        result = expect(validData(m_pActiveItem->Part), "_result = kvtest::edit::isValidData(ActiveItem->Part)",
+    if (m_Sel.active && m_Sel.active->Part)
+        result = expect(validData(m_Sel.active->Part), "_result = kvtest::edit::isValidData(ActiveItem->Part)",
                         "test_ItemValidation", __LINE__);
     std::list<TKVItem*> selected;
     GetSelectedItems(selected);

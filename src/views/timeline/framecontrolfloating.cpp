@@ -526,16 +526,20 @@ void TFrameControlFloatingWidget::FormCreate(QObject*)
         m_CursorPixmaps.emplace_back(QString::fromLatin1(name));
     m_bMouseDown = false;
     m_MouseDownHit = {};
+    m_ClickTimer.setSingleShot(true);
+    m_ClickTimer.setInterval(250);
+    connect(&m_ClickTimer, &QTimer::timeout, this, &TFrameControlFloatingWidget::onClickTimerTimeout);
 }
 
 void TFrameControlFloatingWidget::FormDestroy(QObject*)
 {
-    m_pActiveItem = m_pAnchorItem = m_pLastVisibleItem = nullptr;
-    m_pChartAttrSelectingItem = m_pDragTargetItem = nullptr;
-    m_ChartSelection.clear();
-    m_PendingChartSelection.clear();
+    m_Sel.active = m_Sel.anchor = m_pLastVisibleItem = nullptr;
+    m_Sel.owner = m_pDragTargetItem = nullptr;
+    m_Sel.partCells.clear();
+    m_Sel.boxPartCells.clear();
     m_VisibleRows.clear();
     m_pRootItem.reset();
+    m_PartRows.clear();
 }
 
 void TFrameControlFloatingWidget::timerEvent(QTimerEvent* event)
@@ -573,11 +577,10 @@ void TFrameControlFloatingWidget::Rebuild(KvAnimation* animation)
     m_nTreeHPos = m_nTreeVPos = m_nChartHPos = 0;
     m_TreeViewSize = m_ChartViewSize = QSize(0, 0);
     m_bTreeScrollAdjusting = m_bChartScrollAdjusting = false;
-    m_pActiveItem = m_pLastVisibleItem = m_pAnchorItem = nullptr;
+    m_Sel.active = m_pLastVisibleItem = m_Sel.anchor = nullptr;
     m_bMouseDown = m_bShowPendingSelection = m_bKeyDragging = false;
     m_nCurrentFrame = m_nFrameCount = 0;
-    m_SelectedAttrKinds.clear();
-    m_nActiveAttr = m_nAnchorAttr = -1;
+    m_Sel.endAttrLineMode();
     ClearChartSelection();
 
     m_pAnimation = animation;
@@ -596,6 +599,7 @@ void TFrameControlFloatingWidget::Rebuild(KvAnimation* animation)
     updateEnablePlayButtonAndOther();
     m_VisibleRows.clear();
     m_pRootItem.reset();
+    m_PartRows.clear();
 
     if (animation) {
         UpdateContent(true, false, false);
@@ -657,10 +661,10 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
     std::vector<std::pair<KvPart*, int>> savedChart;
     KvPart* attrSelectingPart = nullptr;
     if (keepChartSelection) {
-        for (const auto& [row, frame] : m_ChartSelection)
+        for (const auto& [row, frame] : m_Sel.partCells)
             if (row->Part)
                 savedChart.emplace_back(row->Part, frame);
-        m_ChartSelection.clear();
+        m_Sel.partCells.clear();
     }
     m_VisibleRows.clear();
 
@@ -671,8 +675,8 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
     if (m_pAnimation && rebuildRows) {
         if (!keepChartSelection) {
             ClearChartSelection();
-        } else if (m_pChartAttrSelectingItem) {
-            attrSelectingPart = m_pChartAttrSelectingItem->Part;
+        } else if (m_Sel.owner) {
+            attrSelectingPart = m_Sel.owner->Part;
         }
         if (m_pRootItem) {
             forEachRow(m_pRootItem.get(), [&](TKVItem& row) {
@@ -681,16 +685,22 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
                 if (keepFoldState)
                     folds.emplace_back(row.Part, row.attributeLinesFolded, row.childrenFolded);
             });
-            activePart = m_pActiveItem ? m_pActiveItem->Part : nullptr;
+            activePart = m_Sel.active ? m_Sel.active->Part : nullptr;
         }
-        m_pActiveItem = m_pLastVisibleItem = m_pAnchorItem = nullptr;
-        m_pChartAttrSelectingItem = nullptr;
+        m_Sel.active = m_pLastVisibleItem = m_Sel.anchor = nullptr;
+        m_Sel.owner = nullptr;
         m_pDragTargetItem = nullptr;
         m_pRootItem.reset();
+        m_PartRows.clear();
         if (KvAnimePack* pack = m_pAnimation->pack(); pack && pack->model()) {
             KvPart* root = pack->model()->rootPart();
             m_pRootItem = std::make_unique<TKVItem>(QString::fromStdString(root->name()), root);
             RebuildSub(*m_pRootItem, root);
+            // The first row of a part in tree order wins, as a walk from the root finds it.
+            forEachRow(m_pRootItem.get(), [&](TKVItem& row) {
+                if (row.Part)
+                    m_PartRows.emplace(row.Part, &row);
+            });
             rebuilt = true;
         }
     }
@@ -736,7 +746,7 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
                 row.selected = std::find(selectedParts.begin(), selectedParts.end(), row.Part) !=
                                selectedParts.end() && !row.hidden;
                 if (activePart && row.Part == activePart && !row.hidden)
-                    m_pActiveItem = &row;
+                    m_Sel.active = &row;
             }
             if (row.Part)
                 row.visible = row.Part->show;
@@ -747,26 +757,30 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
     if (keepChartSelection && !savedChart.empty()) {
         for (const auto& [part, frame] : savedChart)
             if (TKVItem* row = ItemFromPart(part))
-                m_ChartSelection.emplace(row, frame);
+                m_Sel.partCells.emplace(row, frame);
     }
     // After a rebuild the attribute-key selection follows its part into the new rows;
     // otherwise it stays only on a row of the kept chart selection.
     if (rebuilt) {
-        m_pChartAttrSelectingItem = attrSelectingPart ? ItemFromPart(attrSelectingPart) : nullptr;
+        m_Sel.owner = attrSelectingPart ? ItemFromPart(attrSelectingPart) : nullptr;
     } else {
-        const bool kept = std::any_of(m_ChartSelection.begin(), m_ChartSelection.end(),
-                                      [&](const auto& p) { return p.first == m_pChartAttrSelectingItem; });
+        const bool kept = std::any_of(m_Sel.partCells.begin(), m_Sel.partCells.end(),
+                                      [&](const auto& p) { return p.first == m_Sel.owner; });
         if (!(keepChartSelection && !savedChart.empty() && kept))
-            m_pChartAttrSelectingItem = nullptr;
+            m_Sel.owner = nullptr;
     }
-    if (!m_pChartAttrSelectingItem && m_bAttrSelectionMode) {
-        m_bAttrSelectionMode = false;
-        m_AttrSelection.clear();
-        m_PendingAttrSelection.clear();
+    if (!m_Sel.owner && m_Sel.chartAttrMode) {
+        m_Sel.chartAttrMode = false;
+        m_Sel.attrCells.clear();
+        m_Sel.boxAttrCells.clear();
     }
 
     UpdateSelectionStatus();
+    resizeAndRedraw();
+}
 
+void TFrameControlFloatingWidget::resizeAndRedraw()
+{
     TreeResize();
     ChartResize();
     UpdateTreeBuffer(nullptr, false);
@@ -778,7 +792,7 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
 
 void TFrameControlFloatingWidget::UpdateSelectionStatus()
 {
-    const size_t count = !m_ChartSelection.empty() ? m_ChartSelection.size() : m_AttrSelection.size();
+    const size_t count = !m_Sel.partCells.empty() ? m_Sel.partCells.size() : m_Sel.attrCells.size();
     if (count) {
         const QString format =
             qtliblayer::qtlStringResource::getTextsString("FrameControlStatusInfoSelection");
@@ -854,10 +868,10 @@ void TFrameControlFloatingWidget::UpdateContentSub(TKVItem& row, int level, int 
         child->hidden = row.childrenFolded || row.hidden;
         if (child->hidden) {
             child->selected = false;
-            if (m_pActiveItem == child.get())
-                m_pActiveItem = nullptr;
-            if (m_pAnchorItem == child.get())
-                m_pAnchorItem = nullptr;
+            if (m_Sel.active == child.get())
+                m_Sel.active = nullptr;
+            if (m_Sel.anchor == child.get())
+                m_Sel.anchor = nullptr;
         }
         UpdateContentSub(*child, level + 1, depth + 1, contentRect, maxFrame, rowCounter);
     }
@@ -876,20 +890,21 @@ void TFrameControlFloatingWidget::UpdatePartAnime(KvPart* part)
 
 void TFrameControlFloatingWidget::UpdatePart(KvPart* part)
 {
+    if (TKVItem* row = ItemFromPart(part)) {
+        const QString name = QString::fromStdString(part->name());
+        if (row->title != name)
+            row->SetTitle(name);
+        row->visible = part->show;
+        row->locked = part->locked;
+    }
     UpdatePartAnime(part);
     RequestChartRedraw(part);
 }
 
 TKVItem* TFrameControlFloatingWidget::ItemFromPart(const KvPart* part) const
 {
-    TKVItem* found = nullptr;
-    if (part)
-        walkRows(m_pRootItem.get(), [&](TKVItem& row) {
-            if (row.Part == part)
-                found = &row;
-            return !found;
-        });
-    return found;
+    auto it = part ? m_PartRows.find(part) : m_PartRows.end();
+    return it != m_PartRows.end() ? it->second : nullptr;
 }
 
 bool TFrameControlFloatingWidget::isAlive(const TKVItem* row) const
@@ -924,32 +939,7 @@ void TFrameControlFloatingWidget::GetSelectedAndChildrenItems(std::set<TKVItem*>
 void TFrameControlFloatingWidget::GetBetweenItems(std::set<TKVItem*>& items, TKVItem* a,
                                                   TKVItem* b) const
 {
-    bool inRange = false;
-    bool done = false;
-    walkRows(m_pRootItem.get(), [&](TKVItem& row) {
-        const bool end = &row == a || &row == b;
-        if (!inRange && end) {
-            inRange = true;
-            if (!row.hidden)
-                items.insert(&row);
-            if (a == b) {
-                done = true;
-                return false;
-            }
-            return true;
-        }
-        if (inRange) {
-            if (!row.hidden)
-                items.insert(&row);
-            if (end) {
-                done = true;
-                return false;
-            }
-        }
-        return true;
-    });
-    if (!done)
-        items.clear();
+    KvTimelineRowsBetween(m_pRootItem.get(), a, b, items);
 }
 
 bool TFrameControlFloatingWidget::CheckSelectedItemsAncestorOf(const TKVItem* item) const
@@ -976,24 +966,24 @@ void TFrameControlFloatingWidget::ExcludeChildrenFromItemList(std::list<TKVItem*
 
 void TFrameControlFloatingWidget::ClearChartSelection()
 {
-    m_bAttrSelectionMode = false;
-    m_pChartAttrSelectingItem = nullptr;
-    m_PendingChartSelection.clear();
-    m_ChartSelection.clear();
-    m_PendingAttrSelection.clear();
-    m_AttrSelection.clear();
+    m_Sel.chartAttrMode = false;
+    m_Sel.owner = nullptr;
+    m_Sel.boxPartCells.clear();
+    m_Sel.partCells.clear();
+    m_Sel.boxAttrCells.clear();
+    m_Sel.attrCells.clear();
     gViewController.OnUpdateChartSelection();
 }
 
 void TFrameControlFloatingWidget::RemoveInvalidSelection()
 {
-    if (!m_pChartAttrSelectingItem || m_AttrSelection.empty() || !m_pAnimation)
+    if (!m_Sel.owner || m_Sel.attrCells.empty() || !m_pAnimation)
         return;
-    const KvPartAnime* anime = m_pAnimation->anime(m_pChartAttrSelectingItem->Part);
+    const KvPartAnime* anime = m_pAnimation->anime(m_Sel.owner->Part);
     if (!anime)
         return;
-    for (auto it = m_AttrSelection.begin(); it != m_AttrSelection.end();)
-        it = anime->hasKeyframe(it->first) ? std::next(it) : m_AttrSelection.erase(it);
+    for (auto it = m_Sel.attrCells.begin(); it != m_Sel.attrCells.end();)
+        it = anime->hasKeyframe(it->first) ? std::next(it) : m_Sel.attrCells.erase(it);
 }
 
 // ---- drops
@@ -1090,12 +1080,32 @@ void TFrameControlFloatingWidget::insertAttrs(const KvTmplate* tmpl, const TKVIt
 
 void TFrameControlFloatingWidget::SetPlayArea(int start, int end)
 {
+    m_Sel.playAreaEnabled = true;
+    m_Sel.playAreaStart = start;
+    m_Sel.playAreaEnd = end;
     m_playStart = start;
     m_playEnd = end;
     m_pChartSlider->update();
 }
 
-void TFrameControlFloatingWidget::ClearPlayArea() { SetPlayArea(-1, -1); }
+void TFrameControlFloatingWidget::ClearPlayArea()
+{
+    m_Sel.playAreaEnabled = false;
+    m_Sel.playAreaStart = m_Sel.playAreaEnd = 0;
+    m_playStart = m_playEnd = -1;
+    m_pChartSlider->update();
+    EndChartTimeSync(true, -1);
+}
+
+int TFrameControlFloatingWidget::GetPlayArea(int* start, int* end) const
+{
+    return KvTimelineGetPlayArea(m_Sel, start, end);
+}
+
+std::pair<int, int> TFrameControlFloatingWidget::ChartLeftTime_() const
+{
+    return KvTimelineChartLeftTime(chartHPos(), TKVItem::ChartChipWidth);
+}
 
 std::vector<KvPart*> TFrameControlFloatingWidget::GetVisibleParts() const
 {
@@ -1105,56 +1115,81 @@ std::vector<KvPart*> TFrameControlFloatingWidget::GetVisibleParts() const
     return parts;
 }
 
+void TFrameControlFloatingWidget::GetSelectedParts(std::list<KvPart*>& parts) const
+{
+    KvTimelineSelectedParts(m_pRootItem.get(), parts);
+}
+
 void TFrameControlFloatingWidget::SetActivePart(bool only, KvPart* part, KvAttributeKind kind)
 {
-    TKVItem* row = ItemFromPart(part);
-    if (only)
-        forEachRow(m_pRootItem.get(), [](TKVItem& r) { r.selected = false; });
-    if (row && !row->hidden) {
-        row->selected = row->selected || only;
-        m_pActiveItem = row;
-        m_nActiveAttr = row->AttrsMerged.count(kind) ? static_cast<int>(kind) : -1;
-    } else {
-        m_pActiveItem = nullptr;
-        m_nActiveAttr = -1;
+    if (!part) {
+        SetActiveItem(only, nullptr, -1);
+        return;
     }
-    UpdateTreeBuffer(nullptr, false);
-    RepaintAll();
+    if (TKVItem* row = ItemFromPart(part))
+        SetActiveItem(only, row, static_cast<int>(kind));
 }
 
 KvPart* TFrameControlFloatingWidget::GetActivePart() const
 {
-    return m_pActiveItem ? m_pActiveItem->Part : nullptr;
+    return m_Sel.active ? m_Sel.active->Part : nullptr;
+}
+
+bool TFrameControlFloatingWidget::IsPartsLocked(const KvPart* part) const
+{
+    const TKVItem* row = ItemFromPart(part);
+    return row ? row->locked : part == nullptr || part->locked;
+}
+
+bool TFrameControlFloatingWidget::IsPartFolded(const KvPart* part) const
+{
+    const TKVItem* row = ItemFromPart(part);
+    return row ? row->childrenFolded : part == nullptr || !part->expandChildren;
+}
+
+void TFrameControlFloatingWidget::MoveChartSelection(int frame, bool force)
+{
+    KvTimelineMoveChartSelection(m_Sel, frame, force);
+    UpdateChartBuffer(nullptr, false);
+    m_pChart->update();
+}
+
+void TFrameControlFloatingWidget::ToggleChartSelection(int frame)
+{
+    KvTimelineToggleChartSelection(m_Sel, frame);
+    UpdateChartBuffer(nullptr, false);
+    m_pChart->update();
+    UpdateSelectionStatus();
+    if (onChartSelectionChange)
+        onChartSelectionChange(m_Sel.partCells, m_Sel.attrCells);
+}
+
+KvTimelineSelectionHooks TFrameControlFloatingWidget::selectionHooks()
+{
+    KvTimelineSelectionHooks hooks;
+    hooks.rowOf = [this](const KvPart* part) { return ItemFromPart(part); };
+    hooks.setActiveItem = [this](bool exclusive, TKVItem* row, int kind) {
+        SetActiveItem(exclusive, row, kind);
+    };
+    hooks.unfolded = [this] { UpdateContent(false, true, false); };
+    hooks.repaint = [this](bool) {
+        RemoveInvalidSelection();
+        UpdateSelectionStatus();
+        resizeAndRedraw();
+    };
+    return hooks;
 }
 
 bool TFrameControlFloatingWidget::SetFrameControlSelection(const KvFrameControlSelection& selection)
 {
-    forEachRow(m_pRootItem.get(), [&](TKVItem& row) {
-        row.selected = selection.treePartSelection &&
-                       std::find(selection.treePartSelection->begin(),
-                                 selection.treePartSelection->end(),
-                                 row.Part) != selection.treePartSelection->end();
-    });
-    UpdateTreeBuffer(nullptr, false);
-    RepaintAll();
-    return true;
+    return KvTimelineSetSelection(m_Sel, m_pRootItem.get(), selection, selectionHooks());
 }
 
 bool TFrameControlFloatingWidget::GetFrameControlSelection(KvFrameControlSelection& selection)
 {
-    selection.treePartStore.clear();
-    forEachRow(m_pRootItem.get(), [&](TKVItem& row) {
-        if (row.selected && row.Part)
-            selection.treePartStore.push_back(row.Part);
-    });
-    selection.treePartSelection = &selection.treePartStore;
-    // The chart's part keys go with it while there are any; no container means none.
-    selection.chartPartStore.clear();
-    for (const auto& [row, frame] : m_ChartSelection)
-        if (row->Part)
-            selection.chartPartStore.emplace(row->Part, frame);
-    selection.chartPartSelection = selection.chartPartStore.empty() ? nullptr : &selection.chartPartStore;
-    return true;
+    // The one panel's selection, whichever object is asked.
+    TFrameControlFloatingWidget* panel = FrameControlFloating ? FrameControlFloating : this;
+    return KvTimelineGetSelection(panel->m_Sel, panel->m_pRootItem.get(), selection);
 }
 
 void TFrameControlFloatingWidget::RequestChartRedraw(KvPart* part)

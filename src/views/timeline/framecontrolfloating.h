@@ -6,6 +6,7 @@
 
 #include "views/timeline/framecontrolpanel.h"
 #include "views/timeline/kvitem.h"
+#include "views/timeline/timelineselection.h"
 
 #include "foundation/values/color.h"
 #include "model/part/parttype.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,7 @@ class KvTmplate;
 class QLabel;
 class QDragMoveEvent;
 class QDropEvent;
+class QDrag;
 class QPushButton;
 class QScrollBar;
 class QSplitter;
@@ -55,8 +58,8 @@ struct TKVItemFromPointResult {
 class TFrameControlFloatingWidget : public QWidget, public IFrameControlPanel {
     Q_OBJECT
 public:
-    using ChartSelection = std::set<std::pair<TKVItem*, int>>;
-    using AttrSelection = std::set<std::pair<KvAttributeKind, int>>;
+    using ChartSelection = KvTimelineSelection::PartCells;
+    using AttrSelection = KvTimelineSelection::AttrCells;
     // The colour slots, loaded from the colour table by name.
     enum ColourSlot {
         ChartSliderText, ChartSliderLine, ChartSliderThumb, ChartSliderThumbBorder,
@@ -132,7 +135,17 @@ public:
     int GetChartCurrentTime() const override { return m_nCurrentFrame; }
     void SetPlayArea(int start, int end) override;
     void ClearPlayArea() override;
+    // The play range's length, 0 while none is set; the ends go to the outputs given.
+    int GetPlayArea(int* start = nullptr, int* end = nullptr) const;
+    // The leftmost chart column and how many of its pixels are scrolled away.
+    std::pair<int, int> ChartLeftTime_() const;
     std::vector<KvPart*> GetVisibleParts() const override;
+    void GetSelectedParts(std::list<KvPart*>& parts) const;
+    // A part without a row answers from its own flags; no part answers true.
+    bool IsPartsLocked(const KvPart* part) const;
+    bool IsPartFolded(const KvPart* part) const;
+    void MoveChartSelection(int frame, bool force);
+    void ToggleChartSelection(int frame);
     void SetActivePart(bool only, KvPart* part, KvAttributeKind kind) override;
     KvPart* GetActivePart() const override;
     bool SetFrameControlSelection(const KvFrameControlSelection& selection) override;
@@ -143,15 +156,15 @@ public:
     void ChartZoomIn() override;
     void ChartZoomOut() override;
     void UpdatePart(KvPart* part) override;
-    int GetActiveAttribute() const override { return m_nActiveAttr; }
+    int GetActiveAttribute() const override { return m_Sel.activeAttr; }
     bool IsChartFocused() const override { return m_nFocusArea == 1; }
     void TreeFoldOrExpand() override;
     void TreeExpandActivePartAttributeLinesOnly() override;
     bool ShowsAttributeLines() const override { return m_bShowAttrLines; }
     bool ShowsIcons() const override { return m_bShowIcons; }
     bool ShowsLockButtons() const override { return m_bShowLockButtons; }
-    const TKVItem* ActiveItem() const override { return m_pActiveItem; }
-    bool IsSelectingAttributeLines() const override { return m_nActiveAttr != -1; }
+    const TKVItem* ActiveItem() const override { return m_Sel.active; }
+    bool IsSelectingAttributeLines() const override { return m_Sel.attrLineMode; }
 
     // The form's texts in the current language; the buttons show icons and tooltips only.
     void retranslateUi();
@@ -226,6 +239,27 @@ public:
     bool test_ItemValidation();
     bool syncTimerActive() const;
 
+    // ---- tree input (framecontroltree.cpp)
+    void TreeMouseDown(QObject*, Qt::MouseButton button, int modifiers, float x, float y, bool doubleClick);
+    void TreeMouseMove(QObject*, int modifiers, float x, float y);
+    void TreeMouseUp(QObject*, Qt::MouseButton button, int modifiers, float x, float y);
+    // Sets handled whenever delta is not 0.
+    void TreeMouseWheel(QObject*, int modifiers, int delta, bool& handled);
+    int TreeKeyDown(QKeyEvent* event);
+    void TreeMouseLeave(QObject*);
+    void TreeExit(QObject*);
+    void ShowTreeContext();
+    virtual void KeyDown(QKeyEvent* event);
+    // Runs a part drag; the default executes it with the copy and move actions. Tests replace
+    // it to see the drag without a drop.
+    std::function<Qt::DropAction(QDrag&)> treeDragExec;
+    static constexpr int m_DragStartThreshold = 4;
+    bool treeDragging() const { return m_bTreeDragging; }
+    bool treePressPending() const { return m_bTreePressPending; }
+    KvPart* pendingRenamePart() const { return m_pPendingRenamePart; }
+    bool clickTimerActive() const { return m_ClickTimer.isActive(); }
+    void onClickTimerTimeout();
+
     // ---- chart input (framecontrolchart.cpp)
     void ChartMouseDown(Qt::MouseButton button, int modifiers, float x, float y, bool doubleClick);
     void ChartMouseMove(int modifiers, float x, float y);
@@ -250,18 +284,24 @@ public:
     const std::vector<TKVItem*>& visibleRows() const { return m_VisibleRows; }
     const QRect& treeContentRect() const { return m_TreeContentRect; }
     const QRect& chartContentRect() const { return m_ChartContentRect; }
-    ChartSelection& chartSelection() { return m_ChartSelection; }
-    AttrSelection& attrSelection() { return m_AttrSelection; }
+    ChartSelection& chartSelection() { return m_Sel.partCells; }
+    AttrSelection& attrSelection() { return m_Sel.attrCells; }
     const QImage* chartBuffer() const { return m_pChartBuffer.get(); }
     bool widgetEnabled() const { return m_bWidgetEnabled; }
-    void setActiveItem(TKVItem* row, int attr) { m_pActiveItem = row; m_nActiveAttr = attr; }
+    void setActiveItem(TKVItem* row, int attr)
+    {
+        m_Sel.active = row;
+        m_Sel.activeAttr = attr;
+        m_Sel.attrLineMode = attr != -1;
+    }
+    const KvTimelineSelection& selectionState() const { return m_Sel; }
     void setCurrentFrame(int frame) { m_nCurrentFrame = frame; }
     void setChartAttrSelectingItem(TKVItem* row, bool mode)
     {
-        m_pChartAttrSelectingItem = row;
-        m_bAttrSelectionMode = mode;
+        m_Sel.owner = row;
+        m_Sel.chartAttrMode = mode;
     }
-    TKVItem* chartAttrSelectingItem() const { return m_pChartAttrSelectingItem; }
+    TKVItem* chartAttrSelectingItem() const { return m_Sel.owner; }
     KvTColor<unsigned char> slotColour(int slot) const { return m_Colors[static_cast<size_t>(slot)]; }
     void setDropTarget(TKVItem* row) { m_pDragTargetItem = row; }
     // A drag over the tree as its handlers leave it: target row and drop position code.
@@ -310,6 +350,9 @@ private:
         void apply();
     };
     void connectControls();
+    KvTimelineSelectionHooks selectionHooks();
+    // Lays the views out again and redraws both buffers.
+    void resizeAndRedraw();
     void zoomChart(bool in);
     void FrameTimeEditExit(KvIntegerEdit* edit);
     // The frame under a ruler point, inside the played animation.
@@ -371,9 +414,10 @@ private:
     int m_nTreeVPos = 0;
     int m_nChartHPos = 0;
     std::unique_ptr<TKVItem> m_pRootItem;
-    TKVItem* m_pActiveItem = nullptr;
+    // Rows by part, rebuilt with the rows.
+    std::unordered_map<const KvPart*, TKVItem*> m_PartRows;
+    KvTimelineSelection m_Sel;
     TKVItem* m_pLastVisibleItem = nullptr;
-    TKVItem* m_pAnchorItem = nullptr;
     QRect m_TreeContentRect{0, 0, -1, -1};
     QRect m_ChartContentRect{0, 0, -1, -1};
     std::unique_ptr<QImage> m_pTreeBuffer, m_pChartBuffer, m_pTreeScratch, m_pChartScratch;
@@ -387,14 +431,7 @@ private:
     TKVItem* m_pDragTargetItem = nullptr;
     int m_nDropPosition = -1;
     TKVItemFromPointResult m_MouseDownHit;
-    std::set<KvAttributeKind> m_SelectedAttrKinds;
-    int m_nActiveAttr = -1;
-    int m_nAnchorAttr = -1;
     bool m_bShowPendingSelection = false;
-    bool m_bAttrSelectionMode = false;
-    TKVItem* m_pChartAttrSelectingItem = nullptr;
-    ChartSelection m_PendingChartSelection, m_ChartSelection;
-    AttrSelection m_PendingAttrSelection, m_AttrSelection;
     bool m_bKeyDragging = false;
     int m_nKeyDragFrame = -1;
     std::vector<long> m_DragCursors;
@@ -405,6 +442,29 @@ private:
     int m_nCurrentFrame = 0;
     bool m_bUpdating = false;
     QTimer m_ClickTimer;
+    // Tree press: what was hit and where, a copy of the row for the drag image.
+    TKVItemFromPointResult m_TreePressHit;
+    QPointF m_TreePressPos;
+    std::unique_ptr<TKVItem> m_pPressedItemCopy;
+    bool m_bTreePressPending = false;
+    bool m_bTreeDragging = false;
+    QDrag* m_pOwnDrag = nullptr;
+    KvPart* m_pPendingRenamePart = nullptr;
+    QPointF m_PendingRenamePos;
+    bool m_bLastClickOnPartRow = true;
+    // Pan with the middle button or Space.
+    bool m_bTreePanning = false;
+    QPoint m_PanStart;
+    int m_nPanHStart = 0;
+    int m_nPanVStart = 0;
+    // Tree press helpers.
+    void treeRowClick(Qt::MouseButton button, int modifiers, const TKVItemFromPointResult& hit, QPointF at);
+    void treeClickTail(bool rowsChanged, bool wholeContent);
+    void makeRowCurrent(TKVItem* row);
+    void makeNothingCurrent();
+    void startTreeDrag();
+    void stopRenameClick();
+    bool treeKeyUpDown(bool up);
     KvPart* m_pTreeRedrawPart = nullptr;
     KvPart* m_pChartRedrawPart = nullptr;
     bool m_bWidgetEnabled = false;
@@ -452,6 +512,10 @@ private:
     // "debug.showAlwaysCellKey" for the layout pass under way.
     bool m_bAlwaysCellLine = false;
 };
+
+// Whether Space is held, for panning with the left button; null counts as not held.
+using KvTimelineSpaceHeld = bool (*)();
+KvTimelineSpaceHeld KvSetTimelineSpaceHeld(KvTimelineSpaceHeld hook);
 
 // The one panel while it exists.
 extern TFrameControlFloatingWidget* FrameControlFloating;

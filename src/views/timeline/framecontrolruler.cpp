@@ -145,7 +145,7 @@ void TFrameControlFloatingWidget::ChartSliderPaint(QPainter& p, const QRectF& di
             p.fillRect(area, colour(ChartSliderOverlay));
     }
 
-    const bool keys = !m_ChartSelection.empty() || !m_AttrSelection.empty();
+    const bool keys = !m_Sel.partCells.empty() || !m_Sel.attrCells.empty();
     const QRect thumb(m_nCurrentFrame * w - shift, 1, w + 2, h - 2);
     if (thumb.intersects(dirty)) {
         const QPen previous = p.pen();

@@ -214,3 +214,91 @@ TEST(EditorAsMainTimeLine, TheRulersLabelAndTheLastPressedAreaReachTheCommandsAn
     QApplication::processEvents();
     EXPECT_FALSE(panel->syncTimerActive());
 }
+
+namespace {
+
+// The first point of the row's title in the tree view.
+QPoint treeTitle(TFrameControlFloatingWidget* panel, TKVItem* row)
+{
+    QWidget* tree = panel->treeWidget();
+    for (int y = 0; y < tree->height(); ++y)
+        for (int x = 0; x < tree->width(); x += 2) {
+            TKVItemFromPointResult hit;
+            if (panel->ItemFromTreePoint(QPoint(x, y), hit, false) && hit.item == row && hit.onTitle &&
+                hit.attribute == -1)
+                return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+// The time line of the opened project in its raised dock; null when the project did not open.
+TFrameControlFloatingWidget* shownTimeLine()
+{
+    if (!openedRun())
+        return nullptr;
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+    return FrameControlFloating;
+}
+
+} // namespace
+
+TEST(EditorAsMainTimeLine, TreeClicksSelectRangesTheControllerReadsAndControlOnTheOnlyRowLeavesNoneCurrent)
+{
+    TFrameControlFloatingWidget* panel = shownTimeLine();
+    ASSERT_NE(panel, nullptr);
+    QWidget* tree = panel->findChild<QWidget*>(QStringLiteral("Tree"));
+    ASSERT_EQ(tree, panel->treeWidget());
+    const std::vector<TKVItem*> rows = panel->visibleRows();
+    ASSERT_GE(rows.size(), 3u);
+    // The farthest row the dock shows.
+    TKVItem* first = rows[1];
+    size_t lastIndex = 1;
+    for (size_t i = 2; i < rows.size(); ++i)
+        if (treeTitle(panel, rows[i]).x() >= 0)
+            lastIndex = i;
+    ASSERT_GE(lastIndex, 2u);
+    TKVItem* last = rows[lastIndex];
+    const QPoint at = treeTitle(panel, first), to = treeTitle(panel, last);
+    ASSERT_GE(at.x(), 0);
+
+    QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+    EXPECT_EQ(gController.getProject()->currentPart(), first->Part);
+    QTest::mouseClick(tree, Qt::LeftButton, Qt::ShiftModifier, to);
+    std::list<KvPart*> expected;
+    for (size_t i = 1; i <= lastIndex; ++i)
+        expected.push_back(rows[i]->Part);
+    EXPECT_EQ(gController.GetPartsSelectionInTree(), expected);
+
+    QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+    QTest::mouseClick(tree, Qt::LeftButton, Qt::ControlModifier, at);
+    EXPECT_EQ(panel->ActiveItem(), nullptr);
+    EXPECT_EQ(gController.getProject()->currentPart(), nullptr);
+    EXPECT_TRUE(gController.GetPartsSelectionInTree().empty());
+}
+
+TEST(EditorAsMainTimeLine, HoldingSpaceTurnsALeftPressOnTheTreeIntoAPan)
+{
+    TFrameControlFloatingWidget* panel = shownTimeLine();
+    ASSERT_NE(panel, nullptr);
+    QWidget* tree = panel->treeWidget();
+    // Rows may be laid out again while Space is down; the part stays.
+    KvPart* part = panel->visibleRows().at(1)->Part;
+    const QPoint at = treeTitle(panel, panel->ItemFromPart(part));
+    ASSERT_GE(at.x(), 0);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, treeTitle(panel, panel->visibleRows().at(0)));
+
+    QTest::keyPress(panel, Qt::Key_Space);
+    QTest::mousePress(tree, Qt::LeftButton, {}, at);
+    EXPECT_EQ(tree->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseRelease(tree, Qt::LeftButton, {}, at);
+    QTest::keyRelease(panel, Qt::Key_Space);
+    if (KvAnimeController* player = gAnimeController.load())
+        player->stop();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->ItemFromPart(part)->selected) << "a pan selects nothing";
+    EXPECT_NE(tree->cursor().shape(), Qt::ClosedHandCursor);
+
+    QTest::mouseClick(tree, Qt::LeftButton, {}, treeTitle(panel, panel->ItemFromPart(part)));
+    EXPECT_TRUE(panel->ItemFromPart(part)->selected);
+}
