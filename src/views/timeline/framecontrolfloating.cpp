@@ -777,6 +777,8 @@ void TFrameControlFloatingWidget::UpdateContent(bool rebuildRows, bool keepFoldS
 
     UpdateSelectionStatus();
     resizeAndRedraw();
+    if (gPartTreeUpdateHook)
+        gPartTreeUpdateHook(rebuildRows, keepFoldState, keepChartSelection);
 }
 
 void TFrameControlFloatingWidget::resizeAndRedraw()
@@ -786,8 +788,6 @@ void TFrameControlFloatingWidget::resizeAndRedraw()
     UpdateTreeBuffer(nullptr, false);
     UpdateChartBuffer(nullptr, false);
     RepaintAll();
-    if (gPartTreeUpdateHook)
-        gPartTreeUpdateHook(rebuildRows, keepFoldState, keepChartSelection);
 }
 
 void TFrameControlFloatingWidget::UpdateSelectionStatus()

@@ -21,10 +21,19 @@
 #include "playback/animecontroller.h"
 #include "playback/state/animestate.h"
 #include "views/timeline/framecontrolfloating.h"
+#include "edit/templates/tmplatecontainer.h"
+#include "foundation/files/path.h"
+#include "foundation/platform/appfolders.h"
+#include "model/mime/mimetype.h"
+#include "views/templates/tmplatecontainerview.h"
+#include "views/templates/tmplatelistwidget.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -301,4 +310,53 @@ TEST(EditorAsMainTimeLine, HoldingSpaceTurnsALeftPressOnTheTreeIntoAPan)
 
     QTest::mouseClick(tree, Qt::LeftButton, {}, treeTitle(panel, panel->ItemFromPart(part)));
     EXPECT_TRUE(panel->ItemFromPart(part)->selected);
+}
+
+TEST(EditorAsMainTimeLine, ThePartDraggedTwiceFromTheTreeOntoTheTemplateDockMakesTwoTemplates)
+{
+    TFrameControlFloatingWidget* panel = shownTimeLine();
+    ASSERT_NE(panel, nullptr);
+    TmplateContainerView* templates = TmplateContainerView::m_pForm;
+    ASSERT_NE(templates, nullptr);
+    const QString root =
+        QString::fromStdString(KvPath::combine(KvGetUserBaseDirectory(), "plugins/templates"));
+    QDir(root).removeRecursively();
+    gController.tmplateContainer()->loadAll();
+    QWidget* tree = panel->treeWidget();
+    TKVItem* row = panel->visibleRows().at(1);
+    const QPoint at = treeTitle(panel, row);
+    ASSERT_GE(at.x(), 0);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+    ASSERT_EQ(gController.getProject()->currentPart(), row->Part);
+
+    // The drag's own loop is replaced by a drop of its payload on the template list, as Qt
+    // would deliver it: the entry first, then the drop.
+    int drops = 0;
+    panel->treeDragExec = [&](QDrag& drag) {
+        QWidget* target = templates->listWidget()->viewport();
+        const QPoint where(4, target->height() - 4);
+        QDragEnterEvent enter(where, Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(where), Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton,
+                        Qt::NoModifier);
+        drop.setAccepted(false);
+        QApplication::sendEvent(target, &drop);
+        if (drop.isAccepted())
+            ++drops;
+        return drop.dropAction();
+    };
+    for (int i = 0; i < 2; ++i) {
+        QTest::mousePress(tree, Qt::LeftButton, {}, at);
+        QTest::mouseMove(tree, at + QPoint(0, 8));
+        QTest::mouseRelease(tree, Qt::LeftButton, {}, at + QPoint(0, 8));
+    }
+    panel->treeDragExec = nullptr;
+    EXPECT_EQ(drops, 2);
+    const QStringList files = QDir(root).entryList(QStringList{"*.xml"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    // The second capture takes the automatic title with " (2)".
+    EXPECT_EQ(files[1], files[0].chopped(4) + " (2).xml");
+    QDir(root).removeRecursively();
+    gController.tmplateContainer()->loadAll();
 }
