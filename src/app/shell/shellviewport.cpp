@@ -262,12 +262,15 @@ void KvShellViewPort::attributePanelChangePart(KvPart* part)
 {
     if (AttributeFloating)
         AttributeFloating->ChangePart(part);
+    KvCellMapViewUVAnimeChange();
 }
 
 void KvShellViewPort::attributePanelUpdate()
 {
     if (AttributeFloating)
         AttributeFloating->Update();
+    // The UV frame follows every change of the current part's keys and frame.
+    KvCellMapViewUVAnimeChange();
 }
 
 void KvShellViewPort::attributePanelUpdateAvailability()
