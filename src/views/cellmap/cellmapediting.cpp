@@ -639,10 +639,13 @@ void cellmapWidget::updateUVAnime(int kind, float value, bool add)
     if (!cell)
         return;
     KvProject* project = gController.getProject();
-    if (kind == int(KvAttributeKind::UVTX))
-        value -= cell->uvs[0].x;
-    else if (kind == int(KvAttributeKind::UVTY))
-        value -= cell->uvs[0].y;
+    // Stored relative to the cell's own origin, by the same image-size units the frame reads
+    // them with, so a texture whose size is no power of two does not drift.
+    const KvPoint2 image = currentCellMap->getImgSize();
+    if (kind == int(KvAttributeKind::UVTX) && image.x > 0)
+        value -= float(double(cell->pos.x) / image.x);
+    else if (kind == int(KvAttributeKind::UVTY) && image.y > 0)
+        value -= float(double(cell->pos.y) / image.y);
     gModelController.ChangeAttribute(KvAttributeKind(kind), value, true, project->currentPart(),
                                      currentFrame(),
                                      add ? KvAttrValuePredicate_add : KvAttrValuePredicate(nullptr),

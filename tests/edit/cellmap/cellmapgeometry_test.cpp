@@ -35,8 +35,9 @@ TEST(CellMapGeometry, HitTestToleranceIsFiveViewPixelsAndCornersWin)
     for (const Case& c : cases) {
         Hit pos = H::HitNone;
         EXPECT_EQ(hitTestSelection(c.x, c.y, kRect, pos), c.hit) << c.x << "," << c.y;
-        if (c.hit)
+        if (c.hit) {
             EXPECT_EQ(pos, c.pos) << c.x << "," << c.y;
+        }
     }
 }
 
