@@ -74,6 +74,12 @@ QPoint cellmapWidget::viewPointOfPixel(double x, double y) const
     return QPoint(int(std::lround(at.x() + x * rate)), int(std::lround(at.y() + y * rate)));
 }
 
+cellmapWidget::SpaceHeldHook cellmapWidget::setSpaceHeldHook(SpaceHeldHook hook)
+{
+    std::swap(hook, spaceHeldHook);
+    return hook;
+}
+
 bool cellmapWidget::isCellmapLocked() const { return currentCellMap && currentCellMap->isPacked(); }
 
 bool cellmapWidget::HitTestSelection(double x, double y, HitPosType& pos) const
@@ -117,7 +123,8 @@ void cellmapWidget::ScrollBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModif
     lastModifiers = modifiers;
     lastMouseX = x;
     lastMouseY = y;
-    const bool space = keysDown.count(Qt::Key_Space) && keysDown[Qt::Key_Space];
+    const bool space = spaceHeldHook ? spaceHeldHook()
+                                     : keysDown.count(Qt::Key_Space) && keysDown[Qt::Key_Space];
     if (button == Qt::MiddleButton || (button == Qt::LeftButton && space)) {
         handScrollStartCursor = QCursor::pos();
         handScrollStartValues = QPoint(m_scroll->horizontalScrollBar()->value(),

@@ -15,6 +15,7 @@
 
 #include "edit/cellmap/cellmapgeometry.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     ~cellmapWidget() override;
 
     static cellmapWidget* m_pForm;
+
+    // Whether Space is held anywhere in the application (a left press then scrolls by hand);
+    // without a hook only a Space pressed in the view counts. Returns the previous hook.
+    using SpaceHeldHook = std::function<bool()>;
+    static SpaceHeldHook setSpaceHeldHook(SpaceHeldHook hook);
 
     // What the controllers hand the view.
     void Rebuild(KvCellMap* map);
@@ -255,6 +261,7 @@ private:
     Qt::KeyboardModifiers lastModifiers;
     double lastMouseX = 0, lastMouseY = 0;
     std::map<int, bool> keysDown;
+    static inline SpaceHeldHook spaceHeldHook;
     // The UV frame and its drag.
     bool uvAnimeFrameActive = false;
     bool uvAnimeDragging = false;
