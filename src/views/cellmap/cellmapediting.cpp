@@ -21,7 +21,6 @@
 #include "model/image/imageutil.h"
 #include "model/options/option.h"
 #include "model/project/project.h"
-#include "model/object/atom.h"
 #include "model/undo/undobuffer.h"
 #include "playback/animecontroller.h"
 #include "views/cellmap/cellviews.h"
@@ -344,8 +343,7 @@ void cellmapWidget::onCrossHairUp()
 void cellmapWidget::updateCellPivot(KvCell* cell, const KvVector2& pivot)
 {
     KvProject* project = gController.getProject();
-    // The posted pivot may arrive after its cell went.
-    if (!project || !cell || !KvAtom::isAlive(cell) || !cell->getSrcMap())
+    if (!project || !cell || !cell->getSrcMap())
         return;
     KvCellMap* keptMap = project->currentCellMap();
     KvCell* keptCell = project->currentCell();

@@ -1200,7 +1200,8 @@ bool cellmapWidget::event(QEvent* e)
     }
     if (e->type() == UpdateCellPivot::kType) {
         auto* change = static_cast<UpdateCellPivot*>(e);
-        updateCellPivot(change->cell, change->pivot);
+        if (KvCell* cell = change->cell.get())
+            updateCellPivot(cell, change->pivot);
         return true;
     }
     if (e->type() == QEvent::FocusOut || e->type() == QEvent::WindowDeactivate)

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "edit/cellmap/cellmapgeometry.h"
+#include "model/attr/value/cellref.h"
 
 #include <functional>
 #include <map>
@@ -40,7 +41,8 @@ public:
     public:
         static constexpr QEvent::Type kType = QEvent::Type(4001);
         UpdateCellPivot(KvCell* c, const KvVector2& p) : QEvent(kType), cell(c), pivot(p) {}
-        KvCell* cell;
+        // Weak: the cell may go before the event is delivered.
+        KvWeakCellRef cell;
         KvVector2 pivot;
     };
 

@@ -254,3 +254,31 @@ TEST(CellMapEditing, ContextMenusOfferTheCellOrTheMapCommands)
     EXPECT_EQ(text, QStringLiteral("SourceObjectSelection"));
     EXPECT_FALSE(detach) << "a drawn rectangle has no cell to detach";
 }
+
+TEST(CellMapEditing, AWheelStepZoomsAndAPostedPivotChangeSkipsAGoneCell)
+{
+    FreshSettings fresh;
+    SheetProject s(128, 96, Qt::red);
+    KvCell* cell = addCell(s.map, "a", 0, 0, 40, 20);
+    KvCell* gone = addCell(s.map, "b", 40, 0, 40, 20);
+    Shown v(s);
+    const int zoom = v.view().getZoomIndex();
+    QWheelEvent wheel(QPointF(v.at(10, 10)), QPointF(v.port()->mapToGlobal(v.at(10, 10))),
+                      QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(v.port(), &wheel);
+    EXPECT_EQ(v.view().getZoomIndex(), zoom + 1);
+    v.view().SetZoomRate(unsigned(zoom));
+    // The cross-hair's drop arrives as a posted event; it changes that cell's pivot.
+    const size_t steps = v.steps();
+    QCoreApplication::postEvent(&v.view(), new cellmapWidget::UpdateCellPivot(cell, KvVector2(0.25f, 0.0f)));
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(cell->pivot.x, 0.25f);
+    EXPECT_EQ(v.steps(), steps + 1);
+    // One for a cell deleted before it arrives changes nothing.
+    QCoreApplication::postEvent(&v.view(), new cellmapWidget::UpdateCellPivot(gone, KvVector2(0.25f, 0.0f)));
+    s.map->removeCell(gone);
+    delete gone;
+    QApplication::processEvents();
+    EXPECT_EQ(v.steps(), steps + 1);
+}
