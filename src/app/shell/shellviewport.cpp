@@ -293,7 +293,11 @@ void KvShellViewPort::attrDialogsChangeAnimation(KvAnimation* animation)
 
 void KvShellViewPort::attrDialogsChangePart(KvPart* part) { gAttrEditDialogController.OnChangePart(part); }
 
-void KvShellViewPort::attrDialogsChangeTime(int frame) { gAttrEditDialogController.OnChangeTime(frame); }
+void KvShellViewPort::attrDialogsChangeTime(int frame)
+{
+    gAttrEditDialogController.OnChangeTime(frame);
+    KvCellMapViewUVAnimeChange();
+}
 
 void KvShellViewPort::attrDialogsUpdate() { gAttrEditDialogController.OnUpdate(); }
 

@@ -42,11 +42,8 @@ bool playing()
     return anime && anime->isPlaying();
 }
 
-int currentFrame()
-{
-    KvAnimeController* anime = gAnimeController.load();
-    return anime ? int(anime->currentFrame()) : 0;
-}
+// The editing frame, the one attribute changes key by default.
+int currentFrame() { return gController.getTime_(); }
 
 kvcellmap::Snap snapFor(Qt::KeyboardModifiers modifiers, double rate)
 {

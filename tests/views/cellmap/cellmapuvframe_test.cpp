@@ -168,3 +168,23 @@ TEST(CellMapUvFrame, ATurnedFrameIsDrawnDashedInItsColour)
     EXPECT_GT(frame, 40);
     EXPECT_EQ(kvtest::compareGolden(picture, "cellmap_uvframe30.png"), "");
 }
+
+TEST(CellMapUvFrame, TheFrameIsEvaluatedAtTheEditingFrameAndOnlyForACellOfTheShownMap)
+{
+    UvScene s;
+    ASSERT_TRUE(s.ready);
+    s.key(KvAttributeKind::UVSX, 1.0f);
+    gModelController.ChangeAttribute(KvAttributeKind::UVSX, 2.0f, true, s.arm, 1, nullptr, s.run);
+    gController.SetCurrentTime(1);
+    s.view().OnUVAnimeChange();
+    ASSERT_TRUE(s.view().isUVAnimeBorderValid());
+    EXPECT_FLOAT_EQ(s.view().uvAnimeFrame().corners[0].x, 24) << "16 wide doubled around x 40";
+    // From frame 7 on the part shows a cell of another map: no frame.
+    gController.SetCurrentTime(7);
+    s.view().OnUVAnimeChange();
+    EXPECT_FALSE(s.view().isUVAnimeBorderValid());
+    gController.SetCurrentTime(0);
+    s.view().OnUVAnimeChange();
+    ASSERT_TRUE(s.view().isUVAnimeBorderValid());
+    EXPECT_FLOAT_EQ(s.view().uvAnimeFrame().corners[0].x, 32);
+}
