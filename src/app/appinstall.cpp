@@ -16,9 +16,11 @@
 #include "app/shell/progressdialogs.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/shellprojectservices.h"
+#include "app/shell/globalkeyeventhandler.h"
 #include "app/shell/shellviews.h"
 #include "app/shell/validateproject.h"
 #include "app/shell/edittests.h"
+#include "views/cellmap/cellmapwidget.h"
 #include "views/timeline/curveeditergadget.h"
 #include "app/signals/signaldialogs.h"
 #include "app/tools/multianimationctrlunit.h"
@@ -176,6 +178,7 @@ void KvInstallAppHooks()
     ProjectListWidget::setSetupToggleHook(
         [] { KvLogSender_addToggleSetupTrigger("tree_Project"); });
     ProjectListWidget::setSequenceEditorHook([] { KvRunSequenceEditor(KvGetMainWindowWidget()); });
+    cellmapWidget::setSpaceHeldHook([] { return KvGlobalKeyEventHandler::instance()->spaceHeld; });
     // The panel is made with the main window by the first change of the current animation.
     KvController::setAnimeStateUpdateHook([] {
         if (gMainFormUnit || MultiAnimationCtrlUnit::existsInstance())

@@ -263,12 +263,15 @@ void KvShellViewPort::attributePanelChangePart(KvPart* part)
 {
     if (AttributeFloating)
         AttributeFloating->ChangePart(part);
+    KvCellMapViewUVAnimeChange();
 }
 
 void KvShellViewPort::attributePanelUpdate()
 {
     if (AttributeFloating)
         AttributeFloating->Update();
+    // The UV frame follows every change of the current part's keys and frame.
+    KvCellMapViewUVAnimeChange();
 }
 
 void KvShellViewPort::attributePanelUpdateAvailability()
@@ -291,7 +294,11 @@ void KvShellViewPort::attrDialogsChangeAnimation(KvAnimation* animation)
 
 void KvShellViewPort::attrDialogsChangePart(KvPart* part) { gAttrEditDialogController.OnChangePart(part); }
 
-void KvShellViewPort::attrDialogsChangeTime(int frame) { gAttrEditDialogController.OnChangeTime(frame); }
+void KvShellViewPort::attrDialogsChangeTime(int frame)
+{
+    gAttrEditDialogController.OnChangeTime(frame);
+    KvCellMapViewUVAnimeChange();
+}
 
 void KvShellViewPort::attrDialogsUpdate() { gAttrEditDialogController.OnUpdate(); }
 

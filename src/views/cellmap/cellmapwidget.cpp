@@ -5,6 +5,7 @@
 #include "edit/controllers/modelcontroller.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/resourceloader.h"
+#include "foundation/qtsupport/trackpadwheel.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
 #include "gui/widgets/crosshair.h"
@@ -26,6 +27,10 @@
 #include "model/project/project.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QFrame>
@@ -102,7 +107,8 @@ cellmapWidget::cellmapWidget(QWidget* parent) : QWidget(parent)
         new PaintLayer(m_scroll->viewport(), [this](QPainter& p) { paintSelection(p); });
     cellBorderOverlay =
         new PaintLayer(m_scroll->viewport(), [this](QPainter& p) { paintBorder(p); });
-    uvAnimeBorderOverlay = new PaintLayer(m_scroll->viewport(), [](QPainter&) {});
+    uvAnimeBorderOverlay =
+        new PaintLayer(m_scroll->viewport(), [this](QPainter& p) { UVAnimeBorderPaint(p); });
     for (QWidget* overlay : {rectangleSelectionOverlay, cellBorderOverlay, uvAnimeBorderOverlay}) {
         overlay->setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
         overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -329,9 +335,16 @@ void cellmapWidget::FormCreate()
     for (HitPosType corner : {HitTopLeft, HitTopRight, HitBottomLeft, HitBottomRight})
         uvFrameCursors[corner] = rotate;
     for (QObject* watched : std::initializer_list<QObject*>{
-             m_scroll, m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar(), m_holder,
-             m_image})
+             m_scroll, m_scroll->viewport(), m_scroll->horizontalScrollBar(),
+             m_scroll->verticalScrollBar(), m_holder, m_image})
         watched->installEventFilter(this);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_scroll->viewport()->setAttribute(Qt::WA_Hover);
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        auto* edit = static_cast<KvIntegerEdit*>(m_fields[size_t(i)]);
+        connect(edit, &QSpinBox::valueChanged, this, [this, i](int v) { onFieldChanged(i, v); });
+        connect(edit, &QSpinBox::editingFinished, this, &cellmapWidget::onFieldFinished);
+    }
     selectionPenSolid = QPen(Qt::black, 1, Qt::SolidLine);
     selectionPenDash = QPen(Qt::white, 1, Qt::DashLine);
     subSelectionPenSolid = QPen(Qt::black, 1, Qt::SolidLine);
@@ -560,6 +573,7 @@ void cellmapWidget::SetZoomRate(unsigned index)
         SetSubStatus(QString());
     }
     ScrollBoxResize();
+    OnUVAnimeChange();
     repaintImage();
 }
 
@@ -682,8 +696,15 @@ void cellmapWidget::updateCrossHair()
     }
     updateCrossHairPosition();
     const float rate = zoomRate();
-    for (KvCrossHair* ch : crossHairs)
+    for (KvCrossHair* ch : crossHairs) {
         ch->setScale(rate, rate);
+        connect(ch, qOverload<const QPoint&>(&KvCrossHair::mouseUp), this,
+                &cellmapWidget::onCrossHairUp);
+        connect(ch, &KvCrossHair::enter, this, [this] { m_scroll->viewport()->setCursor(Qt::BlankCursor); });
+        connect(ch, &KvCrossHair::leave, this, [this] { m_scroll->viewport()->unsetCursor(); });
+        connect(ch, qOverload<const QPoint&>(&KvCrossHair::mouseMove), this,
+                &cellmapWidget::repaintImage);
+    }
     repaintImage();
 }
 
@@ -1146,7 +1167,12 @@ bool cellmapWidget::runOperation(const std::string& op)
         {"ShowCellMapSettingDialog", &cellmapWidget::ShowCellMapSettingDialog},
         {"ShowCellMapAutoCellDialog", &cellmapWidget::ShowCellMapAutoCellDialog},
         {"OnPaint", &cellmapWidget::OnPaint},
+        {"OnUVAnimeChange", &cellmapWidget::OnUVAnimeChange},
     };
+    if (op == "CreateCell") {
+        CreateCell(true);
+        return true;
+    }
     for (const auto& [name, fn] : table)
         if (op == name) {
             (this->*fn)();
@@ -1172,11 +1198,100 @@ bool cellmapWidget::event(QEvent* e)
         e->accept();
         return true;
     }
+    if (e->type() == UpdateCellPivot::kType) {
+        auto* change = static_cast<UpdateCellPivot*>(e);
+        if (KvCell* cell = change->cell.get())
+            updateCellPivot(cell, change->pivot);
+        return true;
+    }
+    if (e->type() == QEvent::FocusOut || e->type() == QEvent::WindowDeactivate)
+        endUvDrag();
     return QWidget::event(e);
 }
 
 bool cellmapWidget::eventFilter(QObject* watched, QEvent* e)
 {
+    const bool box = watched == m_scroll || watched == m_scroll->viewport();
+    const bool enabled = m_scroll->isEnabled();
+    switch (e->type()) {
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        if (!enabled)
+            break;
+        int delta = wheel->angleDelta().y();
+        if (qtliblayer::adjustWheelDeltaForTrackpad(wheel, &delta)) {
+            e->setAccepted(false);
+            return true;
+        }
+        ScrollBoxMouseWheel(wheel->modifiers(), delta);
+        e->accept();
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (box && enabled) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QPointF p = m_scroll->viewport()->mapFrom(static_cast<QWidget*>(watched), m->position());
+            ScrollBoxMouseDown(m->button(), m->modifiers(), p.x(), p.y(),
+                               e->type() == QEvent::MouseButtonDblClick ||
+                                   m->flags().testFlag(Qt::MouseEventCreatedDoubleClick));
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (box) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QPointF p = m_scroll->viewport()->mapFrom(static_cast<QWidget*>(watched), m->position());
+            ScrollBoxMouseUp(m->button(), p.x(), p.y());
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (box && enabled) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QPointF p = m_scroll->viewport()->mapFrom(static_cast<QWidget*>(watched), m->position());
+            ScrollBoxMouseMove(m->modifiers(), p.x(), p.y());
+            return true;
+        }
+        break;
+    case QEvent::HoverMove:
+        if (watched == m_scroll->viewport() && enabled && !KvGUI::gIsMouseDragging) {
+            const QPointF p = static_cast<QHoverEvent*>(e)->position();
+            ScrollBoxMouseMove(static_cast<QHoverEvent*>(e)->modifiers(), std::round(p.x()),
+                               std::round(p.y()));
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (box) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (e->type() == QEvent::KeyRelease)
+                ScrollBoxKeyUp(k->key(), k->text(), k->modifiers());
+            else if (enabled)
+                ScrollBoxKeyDown(k->key(), k->text(), k->modifiers());
+            e->accept();
+            return true;
+        }
+        break;
+    case QEvent::Leave:
+        if (box)
+            ScrollBoxOnExit();
+        break;
+    case QEvent::FocusOut:
+        // A UV drag never outlives the focus, so recording is never left off.
+        if (box)
+            endUvDrag();
+        break;
+    case QEvent::ContextMenu:
+        if (box && enabled) {
+            const QPoint g = static_cast<QContextMenuEvent*>(e)->globalPos();
+            ScrollBoxOnContexMenu(g.x(), g.y());
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (watched == m_scroll && e->type() == QEvent::Resize)
         ScrollBoxResize();
     else if (watched == m_holder && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {

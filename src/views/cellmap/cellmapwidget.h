@@ -6,12 +6,17 @@
 
 #include <QBrush>
 #include <QCursor>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPen>
 #include <QTimer>
 #include <QWidget>
 
+#include "edit/cellmap/cellmapgeometry.h"
+#include "model/attr/value/cellref.h"
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,24 +28,33 @@ class KvFloatingToolWidget;
 class KvFlowBox;
 class KvToolButton;
 class QComboBox;
+class QPainter;
 class QLabel;
 class QScrollArea;
 
-class cellmapWidget : public QWidget {
+class cellmapWidget : public QWidget, public KvCellMapHit {
     Q_OBJECT
 public:
-    enum HitPosType {
-        HitTopLeft = 0, HitTop, HitTopRight, HitLeft, HitInside, HitRight, HitBottomLeft,
-        HitBottom, HitBottomRight, HitNone
-    };
-    struct Rect {
-        double x = 0, y = 0, w = 0, h = 0;
+    using Rect = KvCellMapRect;
+    // The pivot change posted by a dropped cross-hair.
+    class UpdateCellPivot : public QEvent {
+    public:
+        static constexpr QEvent::Type kType = QEvent::Type(4001);
+        UpdateCellPivot(KvCell* c, const KvVector2& p) : QEvent(kType), cell(c), pivot(p) {}
+        // Weak: the cell may go before the event is delivered.
+        KvWeakCellRef cell;
+        KvVector2 pivot;
     };
 
     explicit cellmapWidget(QWidget* parent = nullptr);
     ~cellmapWidget() override;
 
     static cellmapWidget* m_pForm;
+
+    // Whether Space is held anywhere in the application (a left press then scrolls by hand);
+    // without a hook only a Space pressed in the view counts. Returns the previous hook.
+    using SpaceHeldHook = std::function<bool()>;
+    static SpaceHeldHook setSpaceHeldHook(SpaceHeldHook hook);
 
     // What the controllers hand the view.
     void Rebuild(KvCellMap* map);
@@ -80,6 +94,40 @@ public:
     void UpdateCellMapWrapFilterValue(KvCellMap* map);
     // Either value -9 (default) switches the override off; not undoable.
     void commitCellMapWrapFilter(KvCellMap* map, int wrap, int filter);
+
+    // Mouse editing of the rectangle, in scroll-box (viewport) coordinates.
+    void ScrollBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x,
+                            double y, bool doubleClick);
+    void ScrollBoxMouseMove(Qt::KeyboardModifiers modifiers, double x, double y);
+    void ScrollBoxMouseUp(Qt::MouseButton button, double x, double y);
+    void ScrollBoxMouseWheel(Qt::KeyboardModifiers modifiers, int delta);
+    void ScrollBoxOnExit();
+    bool HitTestSelection(double x, double y, HitPosType& pos) const;
+    Rect fitToImage(const Rect& imageRect) const;
+    void updateCellPivot(KvCell* cell, const KvVector2& pivot);
+    // Keys, fields and the cell commands.
+    void ScrollBoxKeyDown(int key, const QString& text, Qt::KeyboardModifiers modifiers);
+    void ScrollBoxKeyUp(int key, const QString& text, Qt::KeyboardModifiers modifiers);
+    void commitCellPosSize(KvCell* cell, int x, int y, int w, int h);
+    void CreateCell(bool openEditor);
+    void ScrollBoxOnContexMenu(int globalX, int globalY);
+    void ShowSourceObjectSelectionContextMenu(int x, int y);
+    void ShowCellMapBlankContextMenuContextMenu(int x, int y);
+    bool isCellmapLocked() const;
+    // The UV frame of the current part at the current frame.
+    void OnUVAnimeChange();
+    bool posInsideUVAnimeFrame(double x, double y, HitPosType& pos) const;
+    bool isInsideUVAnimeFrame(double x, double y) const;
+    void updateUVAnime(int kind, float value, bool add);
+    void UVAnimeBorderPaint(QPainter& painter);
+    bool isUVAnimeBorderValid() const { return uvAnimeBorderValid; }
+    bool isUVAnimeDragging() const { return uvAnimeDragging; }
+    const kvcellmap::UvFrame& uvAnimeFrame() const { return uvFrame; }
+    QWidget* uvOverlay() const { return uvAnimeBorderOverlay; }
+    QScrollArea* scrollBox() const { return m_scroll; }
+    QWidget* field(int index) const { return m_fields[size_t(index)]; }
+    // Scroll-box coordinates of an image pixel.
+    QPoint viewPointOfPixel(double x, double y) const;
 
     void SetZoomRate(unsigned index);
     void Zoom(bool zoomIn, bool anchorAtMouse);
@@ -138,6 +186,15 @@ protected:
 
 private:
     void FormCreate();
+    void onFieldChanged(int index, int value);
+    void onFieldFinished();
+    void refreshDragFeedback();
+    void endUvDrag();
+    void startUvDrag(const QPointF& pixel);
+    void moveUvDrag(const QPointF& pixel, Qt::KeyboardModifiers modifiers);
+    KvCell* uvCell() const;
+    QPointF pixelAt(double x, double y) const;
+    void onCrossHairUp();
     void buildForm();
     void buildToolPanels();
     void rebuildImages(const QImage* texture);
@@ -191,6 +248,37 @@ private:
     std::vector<KvCell*> cellSelectionSub;
     QPen subSelectionPenSolid, subSelectionPenDash;
     QString statusMain;
+
+    // Mouse drag state.
+    bool rectDragging = false;
+    HitPosType rectHitPos = HitNone;
+    bool drawingNewRect = false;
+    bool rectChanged = false;
+    QPointF dragStartMouse;
+    Rect dragStartRect;
+    bool handScrolling = false;
+    QPoint handScrollStartCursor;
+    QPoint handScrollStartValues;
+    Qt::MouseButton lastButton = Qt::NoButton;
+    Qt::KeyboardModifiers lastModifiers;
+    double lastMouseX = 0, lastMouseY = 0;
+    std::map<int, bool> keysDown;
+    static inline SpaceHeldHook spaceHeldHook;
+    // The UV frame and its drag.
+    bool uvAnimeFrameActive = false;
+    bool uvAnimeDragging = false;
+    KvVector2 uvTranslate;
+    float uvRotation = 0;
+    KvVector2 uvScale{1, 1};
+    kvcellmap::UvFrame uvFrame;
+    HitPosType uvHitPos = HitNone;
+    KvVector2 uvDragStart, uvDragCenter, uvDragOffset, uvDragHalfExtent;
+    float uvDragStartRotation = 0;
+    KvVector2 uvDragStartScale{1, 1};
+    bool uvUndoSuspended = false;
+    bool uvGroupOpen = false;
+    int pendingUvAttr = -1;
+    KvVector2 pendingUvValue;
 
     QWidget* m_formWidget = nullptr;
     QWidget* m_formWidget2 = nullptr;

@@ -90,6 +90,12 @@ void KvCellMapViewSetCurrentCell(KvCell* cell)
         view()->SetCurrentCell(cell);
 }
 
+void KvCellMapViewUVAnimeChange()
+{
+    if (view())
+        view()->OnUVAnimeChange();
+}
+
 void KvCellMapViewCellUpdate(KvCell* cell)
 {
     if (view())

@@ -28,6 +28,8 @@ void KvCellListCurrentAnimationChange();
 void KvCellListUpdateTagFilter(const std::vector<KvTag>* tags);
 void KvCellMapViewRebuild(KvCellMap* map);
 void KvCellMapViewSetCurrentCell(KvCell* cell);
+// The UV frame of the current part at the current frame, computed again.
+void KvCellMapViewUVAnimeChange();
 void KvCellMapViewCellUpdate(KvCell* cell);
 // The cell editor shows its cell's data again.
 void KvCellEditorUpdate();

@@ -5,6 +5,9 @@
 #include "app/shell/shellcallpoints.h"
 #include "edit/cellmap/celldialogs.h"
 #include "edit/controllers/controller.h"
+#include "edit/undo/undobuffermanager.h"
+#include "model/undo/undobuffer.h"
+#include "gui/commands/command.h"
 #include "goldenimage.h"
 #include "gui/widgets/crosshair.h"
 #include "model/cell/cell.h"
@@ -13,6 +16,7 @@
 #include "model/project/project.h"
 #include "support/hookscope.h"
 #include "support/shownboxes.h"
+#include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellmapwidget.h"
 
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,4 +183,66 @@ TEST(EditorAsMain, DeleteOnTheFocusedCellListDeletesTheCellWhileCutCopyAndPasteD
     for (const auto& [path, map] : project->cellMaps())
         map->setDirty_(false);
     project->setDirty_(false);
+}
+
+// On the main window's view at rate 1: a rectangle drawn on a blank place becomes a cell by
+// the command through the dispatcher, in one undo step; a click leaves nothing; the new
+// cell's corner handle resizes it in one more step, and a release where a drag began commits
+// nothing.
+TEST(EditorAsMain, ADrawnRectangleBecomesACellByTheCommandAndItsHandleResizesItInOneStep)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    cellmapWidget* view = cellmapWidget::m_pForm;
+    gMainFormUnit->dock(MainFormUnit::CellMap)->raise();
+    gController.SetCurrentCell(nullptr, true, true, true);
+    view->SetZoomRate(7);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_FALSE(view->isBorderVisible());
+    KvCellMap* hero = project->currentCellMap();
+    ASSERT_NE(hero, nullptr);
+    QWidget* port = view->scrollBox()->viewport();
+    auto drag = [&](double x0, double y0, double x1, double y1) {
+        QTest::mousePress(port, Qt::LeftButton, {}, view->viewPointOfPixel(x0, y0));
+        const QPoint to = view->viewPointOfPixel(x1, y1);
+        QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(port, &move);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+    };
+    QTest::mouseClick(port, Qt::LeftButton, {}, view->viewPointOfPixel(50, 20));
+    EXPECT_FALSE(view->isBorderVisible()) << "a click without moving draws nothing";
+    drag(10, 10, 42, 26);
+    ASSERT_TRUE(view->isBorderVisible());
+    const size_t cells = hero->getCellList().size();
+    KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(hero);
+    ASSERT_NE(buffer, nullptr);
+    const size_t steps = buffer->undoStack().size();
+    EXPECT_TRUE(gCommandController.getCommand(QStringLiteral("CmCreateCell"))->isEnable());
+    EXPECT_TRUE(kvshell::executeCommand(QStringLiteral("CmCreateCell"), gMainFormUnit, QString()));
+    ASSERT_EQ(hero->getCellList().size(), cells + 1);
+    KvCell* made = project->currentCell();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->pos, KvPoint2(10, 10));
+    EXPECT_EQ(made->size, KvPoint2(32, 16));
+    EXPECT_EQ(buffer->undoStack().size(), steps + 1);
+    // The command opens the cell editor on the new cell.
+    if (CellEditorDialog* editor = CellEditorDialog::existing()) {
+        EXPECT_EQ(editor->cell(), made);
+        editor->close();
+    }
+    QApplication::processEvents();
+    // The sheet is 32 high: (+8, +4) keeps the corner on it.
+    drag(42, 26, 50, 30);
+    EXPECT_EQ(made->size, KvPoint2(40, 20));
+    EXPECT_EQ(buffer->undoStack().size(), steps + 2);
+    drag(20, 15, 20, 15);
+    EXPECT_EQ(buffer->undoStack().size(), steps + 2);
+    ASSERT_TRUE(buffer->undo());
+    EXPECT_EQ(made->size, KvPoint2(32, 16));
+    // Detaching through the dispatcher keeps the rectangle drawn without a cell.
+    EXPECT_TRUE(kvshell::executeCommand(QStringLiteral("CmDetachCell"), gMainFormUnit, QString()));
+    EXPECT_TRUE(view->isBorderVisible());
+    EXPECT_FALSE(gCommandController.getCommand(QStringLiteral("CmDetachCell"))->isEnable());
 }

@@ -36,6 +36,7 @@
 #include "playback/opengl/opengl.h"
 #include "playback/playbackhost.h"
 #include "playback/text/textraster.h"
+#include "views/cellmap/cellmapwidget.h"
 #include "views/attributes/attributewidget.h"
 #include "views/timeline/attrvalueeditor.h"
 #include "views/timeline/framecontrolpanel.h"
@@ -236,6 +237,9 @@ TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
         ProjectListWidget::SequenceEditorHook editor = ProjectListWidget::setSequenceEditorHook({});
         EXPECT_TRUE(static_cast<bool>(editor));
         ProjectListWidget::setSequenceEditorHook(std::move(editor));
+        cellmapWidget::SpaceHeldHook space = cellmapWidget::setSpaceHeldHook({});
+        EXPECT_TRUE(static_cast<bool>(space));
+        cellmapWidget::setSpaceHeldHook(std::move(space));
         KvController::AnimeStateUpdate update = KvController::setAnimeStateUpdateHook({});
         EXPECT_TRUE(static_cast<bool>(update));
         KvController::setAnimeStateUpdateHook(std::move(update));
