@@ -355,8 +355,8 @@ TEST(EditorAsMainTimeLine, ThePartDraggedTwiceFromTheTreeOntoTheTemplateDockMake
     EXPECT_EQ(drops, 2);
     const QStringList files = QDir(root).entryList(QStringList{"*.xml"}, QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
-    // The second capture takes the automatic title with " (2)".
-    EXPECT_EQ(files[1], files[0].chopped(4) + " (2).xml");
+    // The second capture takes the automatic title with " (2)" (which sorts first by name).
+    EXPECT_EQ(files[0], files[1].chopped(4) + " (2).xml");
     QDir(root).removeRecursively();
     gController.tmplateContainer()->loadAll();
 }
