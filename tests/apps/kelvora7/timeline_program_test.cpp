@@ -21,7 +21,9 @@
 #include "playback/animecontroller.h"
 #include "playback/state/animestate.h"
 #include "views/timeline/framecontrolfloating.h"
+#include "edit/templates/tmplate.h"
 #include "edit/templates/tmplatecontainer.h"
+#include "edit/controllers/framecontrolselection.h"
 #include "foundation/files/path.h"
 #include "foundation/platform/appfolders.h"
 #include "model/mime/mimetype.h"
@@ -30,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QDockWidget>
 #include <QDrag>
 #include <QDropEvent>
@@ -312,7 +315,7 @@ TEST(EditorAsMainTimeLine, HoldingSpaceTurnsALeftPressOnTheTreeIntoAPan)
     EXPECT_TRUE(panel->ItemFromPart(part)->selected);
 }
 
-TEST(EditorAsMainTimeLine, ThePartDraggedTwiceFromTheTreeOntoTheTemplateDockMakesTwoTemplates)
+TEST(EditorAsMainTimeLine, ThePartDraggedTwiceOntoTheTemplateDockMakesTwoTemplatesAndATimeDropTakesTheCurrentPart)
 {
     TFrameControlFloatingWidget* panel = shownTimeLine();
     ASSERT_NE(panel, nullptr);
@@ -357,6 +360,41 @@ TEST(EditorAsMainTimeLine, ThePartDraggedTwiceFromTheTreeOntoTheTemplateDockMake
     ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
     // The second capture takes the automatic title with " (2)" (which sorts first by name).
     EXPECT_EQ(files[0], files[1].chopped(4) + " (2).xml");
+
+    // A time range dropped while the chart holds no cells is the current part at the current
+    // frame.
+    KvFrameControlSelection chart;
+    ASSERT_TRUE(gController.GetFrameControlSelection(chart));
+    ASSERT_TRUE(chart.GetSortedChartParts(nullptr).empty());
+    const int frame = gController.getTime_();
+    ASSERT_EQ(gController.getProject()->currentPart(), row->Part);
+    keyValue(gController.getProject()->currentAnimation(), row->Part, KvAttributeKind::POSX, frame) = 3;
+    const int before = gController.tmplateContainer()->getTmplates().size();
+    {
+        QWidget* target = templates->listWidget()->viewport();
+        const QPoint where(4, target->height() - 4);
+        QMimeData mime;
+        mime.setData(KvMimeType::Time, QByteArray());
+        QDragEnterEvent enter(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(where), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    }
+    const QList<KvTmplate*>& made = gController.tmplateContainer()->getTmplates();
+    ASSERT_EQ(made.size(), before + 1);
+    KvTmplate* timeRange = nullptr;
+    for (KvTmplate* t : made)
+        if (t->hasAttr() && !t->hasPart())
+            timeRange = t;
+    ASSERT_NE(timeRange, nullptr);
+    QList<KvTmplate::Attr> attrs;
+    ASSERT_TRUE(timeRange->getAttrs(attrs));
+    ASSERT_EQ(attrs.size(), 1);
+    EXPECT_EQ(attrs[0].part->name(), row->Part->name());
+    EXPECT_TRUE(attrs[0].horzs.count(frame)) << frame;
+    EXPECT_TRUE(QFile::exists(root + "/" + timeRange->getTitle() + ".xml"));
     QDir(root).removeRecursively();
     gController.tmplateContainer()->loadAll();
 }
