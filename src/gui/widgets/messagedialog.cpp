@@ -107,12 +107,6 @@ QRect screenRegionAt(QWidget* widget)
     return area;
 }
 
-KvMessageDialog::AnswerHook& answerHook()
-{
-    static KvMessageDialog::AnswerHook hook;
-    return hook;
-}
-
 } // namespace
 
 KvMessageDialog::KvMessageDialog(QWidget* parent) : QDialog(parent)
@@ -311,24 +305,11 @@ int KvMessageDialog::Open(KvMsgDlgType type, const std::string& caption, const s
         focus->setFocus(Qt::OtherFocusReason);
 
     m_owner = owner;
-    if (const AnswerHook& hook = answerHook()) {
-        m_result = hook({type, windowTitle().toStdString(), text, buttonSet,
-                         m_pCheckValue ? CheckBox1 : nullptr});
-        releaseCheckBox_();
-        return m_result;
-    }
     exec();
     // Escape and other closes that bypass closeEvent release the check box here.
     releaseCheckBox_();
     attachToMainWindow_();
     return m_result;
-}
-
-KvMessageDialog::AnswerHook KvMessageDialog::setAnswerHook(AnswerHook hook)
-{
-    AnswerHook previous = std::move(answerHook());
-    answerHook() = std::move(hook);
-    return previous;
 }
 
 void KvMessageDialog::setCheckBox(const std::string& label, bool* value)

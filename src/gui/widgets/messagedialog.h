@@ -9,8 +9,6 @@
 #include <QDialog>
 #include <QMap>
 
-#include <functional>
-
 #include <string>
 #include <vector>
 
@@ -40,19 +38,6 @@ public:
     void setCheckBox(const std::string& label, bool* value);
     // Another parent window for the one instance; null restores the main window.
     static void setParentWindow(QWidget* parent);
-
-    // For tests only: while a hook is set, Open hands it the box as it would be shown and
-    // returns its answer (a KvQueryResult) instead of showing the box. The check box is null
-    // when no flag is bound; checking it sets the flag. None is set unless a test sets one.
-    struct Asked {
-        KvMsgDlgType type;
-        std::string caption;
-        std::string text;
-        unsigned buttons;
-        QCheckBox* checkBox;
-    };
-    using AnswerHook = std::function<int(const Asked& asked)>;
-    static AnswerHook setAnswerHook(AnswerHook hook);
 
     void updateButtons(unsigned int set);
     QPushButton* getButton(KvMsgDlgBtn bit);

@@ -247,7 +247,6 @@ public:
     void TreeMouseWheel(QObject*, int modifiers, int delta, bool& handled);
     int TreeKeyDown(QKeyEvent* event);
     void TreeMouseLeave(QObject*);
-    void TreeExit(QObject*);
     void ShowTreeContext();
     virtual void KeyDown(QKeyEvent* event);
     // Runs a part drag; the default executes it with the copy and move actions. Tests replace

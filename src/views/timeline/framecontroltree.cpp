@@ -692,13 +692,6 @@ int TFrameControlFloatingWidget::TreeKeyDown(QKeyEvent* event)
 
 void TFrameControlFloatingWidget::TreeMouseLeave(QObject*) { stopRenameClick(); }
 
-void TFrameControlFloatingWidget::TreeExit(QObject*)
-{
-    if (m_bMouseDown)
-        TreeMouseUp(nullptr, m_LastButton, m_nLastModifiers, static_cast<float>(m_LastPos.x()),
-                    static_cast<float>(m_LastPos.y()));
-}
-
 void TFrameControlFloatingWidget::ShowTreeContext()
 {
     KvProject* project = gController.getProject();

@@ -26,6 +26,7 @@
 #include "backupdialogtest.h"
 #include "projectsettingstestsupport.h"
 #include "support/hookscope.h"
+#include "support/messageboxanswers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,45 +79,17 @@ std::vector<std::string> commandsIn(const std::string& path)
     return ids;
 }
 
-// Every box the application's message box is asked to show, answered without showing it:
-// from the script, then with Yes where the box has it and OK otherwise.
-struct AskedBoxes {
+// Every box the application's message box shows, answered on screen: from the script, then
+// with Yes where the box has it and OK otherwise.
+struct AskedBoxes : kvtest::MessageBoxAnswers {
     AskedBoxes()
         : owned(gMessageDialog ? nullptr : new KvMessageDialog(nullptr)),
-          appBox(&KvSetMessageBoxHook, static_cast<KvMessageBoxHook*>(gMessageDialog)),
-          scope(&KvMessageDialog::setAnswerHook, [this](const KvMessageDialog::Asked& asked) {
-              shown.push_back({asked.type, asked.caption, asked.text, asked.checkBox != nullptr});
-              if (asked.checkBox && tick)
-                  asked.checkBox->setChecked(true);
-              if (!answers.empty()) {
-                  const int answer = answers.front();
-                  answers.pop_front();
-                  return answer;
-              }
-              return int(asked.buttons & KvMsgDlgBtn_Yes ? KvQueryResult_Yes : KvQueryResult_Ok);
-          })
+          appBox(&KvSetMessageBoxHook, static_cast<KvMessageBoxHook*>(gMessageDialog))
     {
         KvInitMessage();
     }
-    struct Shown {
-        KvMsgDlgType type;
-        std::string caption;
-        std::string text;
-        bool checkBox;
-    };
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        for (const Shown& s : shown)
-            out.push_back(s.text);
-        return out;
-    }
-    std::vector<Shown> shown;
-    std::deque<int> answers;
-    bool tick = false;
     std::unique_ptr<KvMessageDialog> owned;
     kvtest::HookScopeOf<&KvSetMessageBoxHook> appBox;
-    kvtest::HookScopeOf<&KvMessageDialog::setAnswerHook> scope;
 };
 
 // The records of the capability fixture: a Ver.4, a Ver.5 (official) and a current player.
@@ -357,7 +330,7 @@ TEST_F(CompatibilityPageTest, APlayersNotificationIsShownOnTwoLinesUnderTheWarni
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].text, "Read this\nfirst");
     EXPECT_EQ(boxes->shown[0].caption, KvGUIStringArgs("Warning"));
-    EXPECT_EQ(boxes->shown[0].type, KvMsgDlgType_Warning);
+    EXPECT_EQ(boxes->shown[0].icon, kvtest::MessageBoxAnswers::iconOf(":/consoleicons/warning32"));
     EXPECT_EQ(record.player, "noteplayer");
 }
 

@@ -12,7 +12,7 @@
 #include "gui/widgets/messagedialog.h"
 #include "model/project/project.h"
 
-#include "support/hookscope.h"
+#include "support/messageboxanswers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,12 +95,8 @@ TEST(EditorAsMain, ProjectOptionsOpensOnTheCompatibilityPageAndOkWritesThePlayer
     KvProject* project = gController.getProject();
     ASSERT_TRUE(project);
     ASSERT_TRUE(project->settings().availableFeatures.count("text"));
-    // Whatever the page has to say is answered without a window.
-    std::vector<std::string> said;
-    kvtest::HookScope answers(&KvMessageDialog::setAnswerHook, [&](const KvMessageDialog::Asked& asked) {
-        said.push_back(asked.text);
-        return int(KvQueryResult_Ok);
-    });
+    // Whatever the page has to say is answered on screen and noted.
+    kvtest::MessageBoxAnswers said;
 
     QString page;
     QTimer poll;
@@ -127,7 +123,7 @@ TEST(EditorAsMain, ProjectOptionsOpensOnTheCompatibilityPageAndOkWritesThePlayer
     EXPECT_EQ(project->settings().player, "custom");
     EXPECT_FALSE(project->settings().availableFeatures.count("text"));
     EXPECT_TRUE(project->settings().availableFeatures.count("effect"));
-    EXPECT_TRUE(said.empty());
+    EXPECT_TRUE(said.shown.empty());
     EXPECT_TRUE(project->isDirty());
     project->setDirty_(false);
 }
