@@ -36,6 +36,7 @@
 #include "views/canvas/layoutgadget.h"
 #include "views/canvas/layoutinfogadget.h"
 #include "views/panels/projectlistwidget.h"
+#include "gui/qtsupport/imagestore.h"
 #include "views/panels/instancelistwidget.h"
 #include "edit/templates/tmplatecontainer.h"
 #include "views/templates/tmplatecontainerview.h"
@@ -90,6 +91,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QThread>
 #include <QFileOpenEvent>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -156,6 +158,12 @@ private:
 };
 
 namespace {
+// The attribute panel shows names of objects it refers to (an effect part's effect file).
+void attributePanelHearsRename(KvObject* object, const std::string&)
+{
+    if (AttributeFloating && object)
+        AttributeFloating->OnObjectRenamed(object, object->name());
+}
 
 constexpr const char* kDefaultLayout = "default.json";
 constexpr const char* kOriginLayout = "origin.json";
@@ -259,6 +267,8 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_glHost = std::make_unique<GLHost>();
     m_glHost->previous = KvSetOpenGLProcHost(m_glHost.get());
     m_bookmarkViews = std::make_unique<BookmarkViews>(this);
+    // The icons load in the background while the window is built; it waits for them below.
+    KvImageStore::getInstance()->initialize();
 
     setupForm();
     connect(m_form->actionExit, &QAction::triggered, this, &QWidget::close);
@@ -302,6 +312,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_form->horizontalLayout = nullptr;
     setDockNestingEnabled(true);
     createDocks();
+    gController.renameCallbacks().push_back(&attributePanelHearsRename);
     for (QDockWidget* d : m_docks)
         connect(d, &QDockWidget::dockLocationChanged, this, &MainFormUnit::dockMoved);
     // The template library lives in the user's folder; its first save makes the folder.
@@ -329,6 +340,16 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     m_noSavedLayout = !layouts->isExistLayoutFile(QString::fromLatin1(kDefaultLayout));
     layouts->addWindowState(new MainWindowState(this));
     layouts->saveToJson(QString::fromLatin1(kOriginLayout), -1);
+
+    // The catalogue tells of its end by a queued call, delivered here without running the
+    // rest of the event loop.
+    KvImageStore* icons = KvImageStore::getInstance();
+    for (;;) {
+        QCoreApplication::sendPostedEvents(icons, QEvent::MetaCall);
+        if (icons->isReady())
+            break;
+        QThread::msleep(10);
+    }
 
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
@@ -518,10 +539,18 @@ void MainFormUnit::createDocks()
     attribute->raise();
     splitDockWidget(instances, m_docks[NoticeList], Qt::Vertical);
     m_docks[NoticeList]->hide();
+    m_animationPanes = {attribute->widget(), timeLine->widget(), curveEditor, canvas, info->widget()};
 }
 
 MainFormUnit::~MainFormUnit()
 {
+    std::vector<KvController::RenameCallback>& renames = gController.renameCallbacks();
+    renames.erase(std::remove_if(renames.begin(), renames.end(),
+                                 [](const KvController::RenameCallback& c) {
+                                     auto* f = c.target<void (*)(KvObject*, const std::string&)>();
+                                     return f && *f == &attributePanelHearsRename;
+                                 }),
+                  renames.end());
     gAttrEditDialogController.term();
     delete std::exchange(m_updater, nullptr);
     // Before the notice list goes with its dock.
@@ -752,13 +781,20 @@ QWidget* MainFormUnit::lastFocusedPane() const
 
 void MainFormUnit::processFocusChange(QWidget*, QWidget* now)
 {
-    for (QWidget* w = now; w; w = w->parentWidget()) {
-        if (auto* d = qobject_cast<QDockWidget*>(w)) {
-            if (d->parentWidget() == this || d->isFloating()) {
-                m_lastFocusedDock = d;
-                return;
-            }
-        }
+    QWidget* from = nullptr;
+    for (QWidget* w = now; w; from = w, w = w->parentWidget()) {
+        auto* d = qobject_cast<QDockWidget*>(w);
+        if (!d || (d->parentWidget() != this && !d->isFloating()))
+            continue;
+        m_lastFocusedDock = d;
+        // Working on an animation's pane shows that animation in the project tree.
+        KvProject* project = gController.getProject();
+        KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+        ProjectListWidget* tree = ProjectListWidget::m_pForm;
+        if (animation && tree && std::find(m_animationPanes.begin(), m_animationPanes.end(), from) != m_animationPanes.end() &&
+            tree->getLastSel() != animation)
+            tree->SetCurrentObject(animation, false);
+        return;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dnlib {
 struct menuItem;
@@ -192,6 +193,8 @@ private:
     KvNotifierWidget* m_notifier = nullptr;
     KvOpenGLProcWidget* m_glProc = nullptr;
     QDockWidget* m_lastFocusedDock = nullptr;
+    // The panes that show the current animation: focusing one shows it in the project tree.
+    std::vector<QWidget*> m_animationPanes;
     bool m_firstShowPending = true;
     bool m_firstPaintPending = true;
     bool m_firstActivationPending = true;

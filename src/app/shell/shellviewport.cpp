@@ -384,6 +384,12 @@ void KvShellViewPort::projectTreeSetCurrentCellMap(KvCellMap* map)
         projectTree()->SetCurrentCellMap(map);
 }
 
+void KvShellViewPort::projectTreeSetCurrentCharMap(KvCharMap* map)
+{
+    if (projectTree())
+        projectTree()->SetCurrentCharMap(map);
+}
+
 void KvShellViewPort::projectTreeAddObject(KvObject* parent, KvObject* object)
 {
     if (projectTree())
@@ -586,6 +592,11 @@ void KvShellViewPort::updateCell(KvCell*) { KvCellEditorUpdate(); }
 void KvShellViewPort::cellMapViewRebuild(KvCellMap* map) { KvCellMapViewRebuild(map); }
 
 void KvShellViewPort::cellMapViewSetCurrentCell(KvCell* cell) { KvCellMapViewSetCurrentCell(cell); }
+
+void KvShellViewPort::cellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells)
+{
+    KvCellMapViewSetCellSelectionSub(cells);
+}
 
 void KvShellViewPort::cellMapViewCellUpdate(KvCell* cell) { KvCellMapViewCellUpdate(cell); }
 

@@ -98,12 +98,14 @@ public:
     void updateCell(KvCell* cell) override;
     void cellMapViewRebuild(KvCellMap* map) override;
     void cellMapViewSetCurrentCell(KvCell* cell) override;
+    void cellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells) override;
     void cellMapViewCellUpdate(KvCell* cell) override;
     void updateCellTagList(const std::vector<KvTag>* tags) override;
 
     // The project tree panel, while it exists.
     void projectTreeRebuild(KvProject* project, bool reselect) override;
     void projectTreeSetCurrentCellMap(KvCellMap* map) override;
+    void projectTreeSetCurrentCharMap(KvCharMap* map) override;
     void projectTreeAddObject(KvObject* parent, KvObject* object) override;
     void projectTreeRemoveObject(KvObject* parent, KvObject* object) override;
     void projectTreeRenameObject(KvObject* object, const std::string& name) override;

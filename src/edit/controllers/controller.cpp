@@ -8,11 +8,14 @@
 #include "edit/undo/undobuffermanager.h"
 #include "edit/undo/undoupdater.h"
 #include "foundation/log/assert.h"
+#include "foundation/log/log.h"
 #include "foundation/thread/criticalsection.h"
 #include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/attr/value/audioattr.h"
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
 #include "model/options/option.h"
@@ -23,6 +26,7 @@
 #include "model/part/part.h"
 #include "model/undo/globalundobuffer.h"
 #include "model/undo/undoobject.h"
+#include "playback/sound/audiocontroller.h"
 
 #include <algorithm>
 #include <set>
@@ -231,6 +235,40 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
     }
     if (const AnimeStateUpdate& update = animeStateUpdate())
         update();
+    if (animation && KvOption::getInstance()->boolValue("env.other.preloadSoundFile"))
+        KvPreloadSoundDataForAnimation(animation);
+}
+
+void KvPreloadSoundDataForAnimation(KvAnimation* animation)
+{
+    KvAnimePack* pack = animation ? animation->pack() : nullptr;
+    KvModel* model = pack ? pack->model() : nullptr;
+    if (!model)
+        return;
+    std::vector<KvAudioAttr> sounds;
+    for (KvPart* part : model->partArray()) {
+        if (part->type != KvPartType::kvaudio)
+            continue;
+        KvPartAnime* anime = animation->anime(part);
+        KvAttrKeyList* keys = anime ? anime->keyframes(KvAttributeKind::ADIO) : nullptr;
+        if (!keys)
+            continue;
+        for (const auto& entry : keys->keyframeDic()) {
+            KvAudioAttr attr;
+            keys->value(entry.first, &attr);
+            sounds.push_back(attr);
+        }
+    }
+    // A file named by several keys is decoded once; the set also fixes the order.
+    std::set<std::string> paths;
+    for (const KvAudioAttr& attr : sounds)
+        paths.insert(KvAudioController::getSoundFileNamePath(attr.SoundListID, attr.SoundName));
+    for (const std::string& path : paths) {
+        if (path.empty())
+            continue;
+        KvLog(DBG, "Preloading sound...%s", path.c_str());
+        KvAudioController::preloadSoundFile(QString::fromStdString(path));
+    }
 }
 
 KvController::AnimeStateUpdate KvController::setAnimeStateUpdateHook(AnimeStateUpdate hook)
@@ -254,6 +292,7 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
     views.layoutChangePart(part);
     views.curveEditorChangePart(part);
     views.partTreeSetCurrent(part);
+    views.cellMapViewSetCellSelectionSub(cellsOfSelectedParts());
     // The part edits need a part that is not the root; the key edits one that is not locked.
     const bool editable = part && part->parentPart();
     for (const char* name : {"CutPart", "DuplicatePart", "DeletePart"})
@@ -264,6 +303,32 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
                              "AddTimeBookmarkFromCurrent", "AddTmplateFromSelected", "DeleteKeyframe"})
         views.setCommandEnabled(name, unlocked);
     gViewController.UpdatePartsEditCommandStatus();
+}
+
+std::vector<KvCell*> KvController::cellsOfSelectedParts()
+{
+    std::vector<KvCell*> cells;
+    KvAnimation* animation = m_project ? m_project->currentAnimation() : nullptr;
+    if (!animation || !KvOption::getInstance()->layoutViewSettings.showDescendantOutline)
+        return cells;
+    const int frame = KvGetEditorViewPort().frameControl() ? m_time : 0;
+    std::set<KvCell*> found;
+    for (KvPart* selected : GetPartsSelectionInTree()) {
+        // The part and its descendants, which end at its last descendant in tree order.
+        const KvPart* last = selected->endPart();
+        for (KvPart* p = selected; p; p = p == last ? nullptr : p->nextPart(true)) {
+            if (p->type != KvPartType::normal && p->type != KvPartType::mesh)
+                continue;
+            KvPartAnime* anime = animation->anime(p);
+            KvAttrKeyList* list = anime ? anime->keyframes(KvAttributeKind::CELL) : nullptr;
+            KvCellAnime value;
+            KvCellAnime* shown = list ? list->value(frame, &value) : nullptr;
+            if (KvCell* cell = shown ? shown->cell() : nullptr)
+                found.insert(cell);
+        }
+    }
+    cells.assign(found.begin(), found.end());
+    return cells;
 }
 
 void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTimeLine*/,

@@ -15,17 +15,23 @@
 
 class KvAnimation;
 class KvAttrKeyList;
+class KvAudioPack;
 class KvCell;
 class KvCellMap;
+class KvCharMap;
+class KvEffectFile;
 class KvFileObject;
 class KvFrameControlSelection;
 class KvObject;
 class KvPart;
 class KvProject;
 class KvSequence;
+class KvSequencePack;
+class KvTextureList;
 class KvTmplateContainer;
 class KvUndoObject;
 class KvVolatileAttrKeyList;
+class TextureInfo;
 struct KvChangeAttributeParams;
 struct KvChangeAttributeWithPartAnimesParams;
 struct KvChangePositionWithPartAnimesParams;
@@ -61,6 +67,14 @@ public:
     // Shows the sequence's playback animation (rebuilt first) with no part, cell or cell map
     // current; null shows nothing.
     void SetCurrentSequence(KvSequence* sequence);
+    // With updateProjectTree the tree selects the map too.
+    void SetCurrentCharMap(KvCharMap* map, bool updateProjectTree);
+    void SetCurrentEffect(KvEffectFile* effect);
+    void SetCurrentTexture(TextureInfo* texture);
+    // The three below stop playback: what plays may depend on the pack or list left.
+    void SetCurrentSequencePack(KvSequencePack* pack);
+    void SetCurrentAudioPack(KvAudioPack* pack);
+    void SetCurrentTextureList(KvTextureList* list);
     int getTime_() const { return m_time; }
     // Makes the cell that the part shows at the current frame current (and its cell map, when
     // the cell list follows parts).
@@ -178,6 +192,10 @@ public:
     static AnimeStateUpdate setAnimeStateUpdateHook(AnimeStateUpdate hook);
 
 private:
+    // The cells the selected parts and their descendants show at the current frame, in
+    // address order; none unless the canvas outlines descendants.
+    std::vector<KvCell*> cellsOfSelectedParts();
+
     KvProject* m_project = nullptr;
     std::unique_ptr<KvTmplateContainer> m_tmplates;
     int m_time = 0;
@@ -189,3 +207,6 @@ private:
 };
 
 extern KvController gController;
+
+// Decodes ahead of playback every sound the animation's sound keys name, each file once.
+void KvPreloadSoundDataForAnimation(KvAnimation* animation);

@@ -9,6 +9,7 @@
 #include "model/effect/effectfile.h"
 #include "model/image/image.h"
 #include "model/project/project.h"
+#include "model/project/texturelist.h"
 #include "model/sequence/sequence.h"
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
@@ -37,15 +38,12 @@ bool KvController::SetCurrentObject(KvObject* object)
     } else if (exactly<KvImage>(object)) {
         views.projectTreeSetCurrentObject(object, false);
     } else if (auto* effect = exactly<KvEffectFile>(object)) {
-        if (m_project)
-            m_project->setCurrentEffect(effect);
+        SetCurrentEffect(effect);
         views.projectTreeSetCurrentObject(object, true);
     } else if (auto* animation = exactly<KvAnimation>(object)) {
         SetCurrentAnimation(animation);
     } else if (auto* sequences = exactly<KvSequencePack>(object)) {
-        if (m_project)
-            m_project->setCurrentSequencePack(sequences);
-        views.playbackStop();
+        SetCurrentSequencePack(sequences);
         KvSequence* first =
             sequences->sequences().empty() ? nullptr : sequences->sequences().begin()->second;
         SetCurrentSequence(first);
@@ -54,10 +52,49 @@ bool KvController::SetCurrentObject(KvObject* object)
     } else if (auto* sequence = exactly<KvSequence>(object)) {
         SetCurrentSequence(sequence);
     } else if (auto* sounds = exactly<KvAudioPack>(object)) {
-        if (m_project)
-            m_project->setCurrentAudioPack(sounds);
-        views.playbackStop();
+        SetCurrentAudioPack(sounds);
         views.projectTreeSetCurrentObject(object, false);
     }
     return views.projectTreeExpandTree(expanded);
+}
+
+void KvController::SetCurrentCharMap(KvCharMap* map, bool updateProjectTree)
+{
+    if (m_project)
+        m_project->setCurrentCharMap(map);
+    if (updateProjectTree)
+        KvGetEditorViewPort().projectTreeSetCurrentCharMap(map);
+}
+
+void KvController::SetCurrentEffect(KvEffectFile* effect)
+{
+    if (m_project)
+        m_project->setCurrentEffect(effect);
+}
+
+void KvController::SetCurrentTexture(TextureInfo* texture)
+{
+    if (m_project)
+        m_project->setCurrentTexture(texture);
+}
+
+void KvController::SetCurrentSequencePack(KvSequencePack* pack)
+{
+    if (m_project)
+        m_project->setCurrentSequencePack(pack);
+    KvGetEditorViewPort().playbackStop();
+}
+
+void KvController::SetCurrentAudioPack(KvAudioPack* pack)
+{
+    if (m_project)
+        m_project->setCurrentAudioPack(pack);
+    KvGetEditorViewPort().playbackStop();
+}
+
+void KvController::SetCurrentTextureList(KvTextureList* list)
+{
+    if (m_project)
+        m_project->setTextureListInUse(list);
+    KvGetEditorViewPort().playbackStop();
 }

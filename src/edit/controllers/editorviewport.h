@@ -21,6 +21,7 @@ class KvFrameControlSelection;
 class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
+class KvCharMap;
 class KvEffectFile;
 class KvFileObject;
 class KvKeyframe;
@@ -138,10 +139,14 @@ public:
     virtual void instanceListThumbnailClear() {}
     virtual void cellMapViewRebuild(KvCellMap*) {}
     virtual void cellMapViewSetCurrentCell(KvCell*) {}
+    // The cells shown by the selected parts and their descendants, outlined beside the
+    // current one; an empty list clears them.
+    virtual void cellMapViewSetCellSelectionSub(const std::vector<KvCell*>&) {}
 
     // Project tree.
     virtual void projectTreeRebuild(KvProject*, bool) {}
     virtual void projectTreeSetCurrentCellMap(KvCellMap*) {}
+    virtual void projectTreeSetCurrentCharMap(KvCharMap*) {}
     // A null parent lets the tree place the entry.
     virtual void projectTreeAddObject(KvObject*, KvObject*) {}
     virtual void projectTreeRemoveObject(KvObject*, KvObject*) {}

@@ -229,6 +229,7 @@ public:
     KvProjectAccess& access() const;
     KvTextureList& textureList() { return textureList_; }
     KvTextureList* textureListInUse() const { return textureListInUse_; }
+    void setTextureListInUse(KvTextureList* list) { textureListInUse_ = list; }
     SerializerCache& serializerCache() { return serializerCache_; }
     const SerializerCache& serializerCache() const { return serializerCache_; }
 

@@ -90,6 +90,16 @@ void KvCellMapViewSetCurrentCell(KvCell* cell)
         view()->SetCurrentCell(cell);
 }
 
+void KvCellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells)
+{
+    if (!view())
+        return;
+    if (cells.empty())
+        view()->ClearCellSelectionSub();
+    else
+        view()->SetCellSelectionSub(cells);
+}
+
 void KvCellMapViewUVAnimeChange()
 {
     if (view())

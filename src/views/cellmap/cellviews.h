@@ -28,6 +28,8 @@ void KvCellListCurrentAnimationChange();
 void KvCellListUpdateTagFilter(const std::vector<KvTag>* tags);
 void KvCellMapViewRebuild(KvCellMap* map);
 void KvCellMapViewSetCurrentCell(KvCell* cell);
+// Empty clears the outlines.
+void KvCellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells);
 // The UV frame of the current part at the current frame, computed again.
 void KvCellMapViewUVAnimeChange();
 void KvCellMapViewCellUpdate(KvCell* cell);

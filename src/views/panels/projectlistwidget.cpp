@@ -829,24 +829,20 @@ void ProjectListWidget::TreeViewChange(QObject*)
             }
         } else if (kind == "KvCharMap") {
             auto* map = static_cast<KvCharMap*>(object);
-            if (!updating && !map->missing && project)
-                guarded([&] { project->setCurrentCharMap(map); });
+            if (!updating && !map->missing)
+                guarded([&] { gController.SetCurrentCharMap(map, true); });
         } else if (kind == "KvEffect") {
-            if (project)
-                project->setCurrentEffect(static_cast<KvEffectFile*>(object));
+            gController.SetCurrentEffect(static_cast<KvEffectFile*>(object));
         } else if (kind == "KvSequence") {
             auto* s = static_cast<KvSequence*>(object);
             if (project && project->currentSequence() != s)
                 gController.SetCurrentSequence(s);
         } else if (kind == "KvSequencePack") {
-            if (project)
-                project->setCurrentSequencePack(static_cast<KvSequencePack*>(object));
+            gController.SetCurrentSequencePack(static_cast<KvSequencePack*>(object));
         } else if (kind == "KvAudioPack") {
-            if (project)
-                project->setCurrentAudioPack(static_cast<KvAudioPack*>(object));
+            gController.SetCurrentAudioPack(static_cast<KvAudioPack*>(object));
         } else if (kind == "TextureInfo") {
-            if (project)
-                project->setCurrentTexture(static_cast<TextureInfo*>(object));
+            gController.SetCurrentTexture(static_cast<TextureInfo*>(object));
         } else if (kind != "KvAnimePack" && kind != "KvImage") {
             known = false;
         }

@@ -1,0 +1,87 @@
+// What the main window starts with it: the icon catalogue, loaded before the window is
+// used; the listener that tells the attribute panel of renames; and the panes that show
+// the current animation, whose focus shows that animation in the project tree.
+#include "app/shell/mainformunit.h"
+#include "edit/controllers/controller.h"
+#include "gui/qtsupport/imagestore.h"
+#include "gui/tools/simplecatalog.h"
+#include "model/anim/animation.h"
+#include "model/cell/cellmap.h"
+#include "model/project/project.h"
+#include "programfixture.h"
+#include "views/attributes/attributewidget.h"
+#include "views/panels/projectlistwidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+TEST(EditorAsMain, TheIconCatalogueHasLoadedEveryIconBeforeTheWindowIsUsed)
+{
+    ASSERT_NE(gMainFormUnit, nullptr);
+    KvImageStore* icons = KvImageStore::getInstance();
+    EXPECT_TRUE(icons->isReady());
+    ASSERT_NE(icons->catalog(), nullptr);
+    auto* list = icons->catalog()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 0);
+    for (int row = 0; row < list->count(); ++row) {
+        const QIcon icon = list->item(row)->icon();
+        ASSERT_FALSE(icon.isNull()) << row;
+        const QImage picture = icon.pixmap(24, 24).toImage();
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = qAlpha(picture.pixel(x, y)) != 0;
+        EXPECT_TRUE(drawn) << "catalogue icon " << row << " is blank";
+    }
+    // The window answers renames of the objects its attribute panel names.
+    EXPECT_EQ(gController.renameCallbacks().size(), 1u);
+}
+
+TEST(EditorAsMain, FocusOnAPaneOfTheAnimationShowsTheAnimationInTheProjectTree)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-panes";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    KvAnimation* run = kvprogram::openRunAnimation(dir + "/game.kvpj");
+    ASSERT_NE(run, nullptr);
+    ProjectListWidget* tree = ProjectListWidget::m_pForm;
+    ASSERT_NE(tree, nullptr);
+    KvProject* project = gController.getProject();
+    ASSERT_FALSE(project->cellMaps().empty());
+    KvCellMap* map = nullptr;
+    for (const auto& entry : project->cellMaps())
+        if ((map = dynamic_cast<KvCellMap*>(entry.second)))
+            break;
+    ASSERT_NE(map, nullptr);
+
+    // The cell list is no pane of the animation: its focus leaves the tree on the map.
+    gMainFormUnit->activateWindow();
+    gController.SetCurrentCellMap(map, true);
+    QApplication::processEvents();
+    ASSERT_EQ(tree->getLastSel(), map);
+    QDockWidget* cellList = gMainFormUnit->findChild<QDockWidget*>(QStringLiteral("obj_dock2"));
+    ASSERT_NE(cellList, nullptr);
+    cellList->widget()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(tree->getLastSel(), map);
+
+    ASSERT_NE(AttributeFloating, nullptr);
+    QDockWidget* attribute = gMainFormUnit->findChild<QDockWidget*>(QStringLiteral("obj_dock5"));
+    ASSERT_NE(attribute, nullptr);
+    attribute->show();
+    attribute->raise();
+    QApplication::processEvents();
+    AttributeFloating->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), AttributeFloating);
+    EXPECT_EQ(tree->getLastSel(), run);
+    EXPECT_EQ(project->currentAnimation(), run);
+}
