@@ -42,7 +42,6 @@
 #include "views/timeline/framecontrolpanel.h"
 #include "views/timeline/framecontrolstate.h"
 #include "views/valuedialogs/attreditdialog.h"
-#include "app/shell/filedrop.h"
 #include "gui/propertybrowser/qtpropertybrowser.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -422,7 +421,15 @@ TEST(EditorAsMain, ADroppedImageJoinsTheOpenProject)
         return chooser != nullptr;
     });
     LogTap tap;
-    KvDropFiles({png}, false);
+    // Dropped on the window as the desktop drops it: the entry first, then the drop.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(png))});
+    const QPoint centre = gMainFormUnit->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gMainFormUnit, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gMainFormUnit, &drop);
     QCoreApplication::processEvents();
     const std::vector<std::string> lines = tap.take();
     for (const std::string& line : lines)
