@@ -593,6 +593,17 @@ void KvShellViewPort::cellMapViewRebuild(KvCellMap* map) { KvCellMapViewRebuild(
 
 void KvShellViewPort::cellMapViewSetCurrentCell(KvCell* cell) { KvCellMapViewSetCurrentCell(cell); }
 
+void KvShellViewPort::cellMapViewOnTimeChange(int) { KvCellMapViewUVAnimeChange(); }
+
+void KvShellViewPort::attributePanelChangeTime(int frame)
+{
+    if (!AttributeFloating || AttributeFloating->frame() == frame)
+        return;
+    AttributeFloating->ChangeTime(frame);
+    // Without a part the panel keeps the frame for the part chosen next.
+    AttributeFloating->setCurrentFrame(frame);
+}
+
 void KvShellViewPort::cellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells)
 {
     KvCellMapViewSetCellSelectionSub(cells);

@@ -98,6 +98,8 @@ public:
     void updateCell(KvCell* cell) override;
     void cellMapViewRebuild(KvCellMap* map) override;
     void cellMapViewSetCurrentCell(KvCell* cell) override;
+    void cellMapViewOnTimeChange(int frame) override;
+    void attributePanelChangeTime(int frame) override;
     void cellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells) override;
     void cellMapViewCellUpdate(KvCell* cell) override;
     void updateCellTagList(const std::vector<KvTag>* tags) override;

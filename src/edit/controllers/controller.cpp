@@ -4,6 +4,7 @@
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
+#include "edit/controllers/modelframecontrol.h"
 #include "edit/controllers/viewcontroller.h"
 #include "edit/undo/undobuffermanager.h"
 #include "edit/undo/undoupdater.h"
@@ -347,12 +348,32 @@ void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTime
 void KvController::SetCurrentTime(int frame)
 {
     KvEditorViewPort& views = KvGetEditorViewPort();
-    if (frame != m_time)
+    KvPart* part = m_project ? m_project->currentPart() : nullptr;
+    const bool follow =
+        part && KvOption::getInstance()->boolValue("cellList.changeActiveCellWhenTimeChanged");
+    const int old = m_time;
+    if (frame != old) {
         views.attrDialogsBeforeChange();
+        if (follow)
+            ChangeCurrentCellReferencedFromPart(part);
+    }
+    const int requested = frame;
+    // The last frame itself is a valid place; a time line that knows no length yet (no
+    // panel) leaves the frame as asked.
+    if (IModelFrameControl* timeLine = views.frameControl()) {
+        const int length = timeLine->frameLength();
+        if (length > 0)
+            frame = std::clamp(frame, 0, length);
+    }
     m_time = frame;
     views.attrDialogsChangeTime(frame);
     views.timeLineSetCurrentTime(frame);
+    views.attributePanelChangeTime(frame);
     views.curveEditorSetCurrent(frame);
+    views.cellMapViewOnTimeChange(frame);
+    views.partTreeOnChangeTime(frame);
+    if (requested != old && follow)
+        ChangeCurrentCellReferencedFromPart(part);
 }
 
 KvAttrKeyList* KvController::makeSetupMergedKeyList(KvVolatileAttrKeyList* scratch, KvPart* part,

@@ -139,6 +139,8 @@ public:
     virtual void instanceListThumbnailClear() {}
     virtual void cellMapViewRebuild(KvCellMap*) {}
     virtual void cellMapViewSetCurrentCell(KvCell*) {}
+    // The current part's UV frame at the new frame.
+    virtual void cellMapViewOnTimeChange(int) {}
     // The cells shown by the selected parts and their descendants, outlined beside the
     // current one; an empty list clears them.
     virtual void cellMapViewSetCellSelectionSub(const std::vector<KvCell*>&) {}
@@ -169,6 +171,8 @@ public:
     // The panel shows the part's own settings.
     virtual void attributePanelChangePart(KvPart*) {}
     virtual void attributePanelUpdate() {}
+    // The panel shows the values at frame.
+    virtual void attributePanelChangeTime(int) {}
     virtual void attributePanelUpdateAvailability() {}
     // The value dialogs: before the current project, animation, cell map, cell, part, frame
     // or attribute changes (a pending value is written first), the new context after it, and

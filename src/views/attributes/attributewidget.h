@@ -93,6 +93,7 @@ public:
     KvProject* project() const { return m_pProject; }
     // The current frame and the part whose cell decides the UV pixel unit.
     void setCurrentFrame(int frame) { m_frame = frame; }
+    int frame() const { return m_frame; }
     void setCurrentPart_(KvAnimation* animation, KvPart* part);
     // Shows the part of the project's current animation; null shows none. A locked part is
     // shown greyed and takes no edit.

@@ -6,7 +6,11 @@
 #include "gui/qtsupport/imagestore.h"
 #include "gui/tools/simplecatalog.h"
 #include "model/anim/animation.h"
+#include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/part/model.h"
+#include "gui/propertybrowser/qtpropertybrowser.h"
+#include "model/anim/animepack.h"
 #include "model/project/project.h"
 #include "programfixture.h"
 #include "views/attributes/attributewidget.h"
@@ -84,4 +88,44 @@ TEST(EditorAsMain, FocusOnAPaneOfTheAnimationShowsTheAnimationInTheProjectTree)
     ASSERT_EQ(QApplication::focusWidget(), AttributeFloating);
     EXPECT_EQ(tree->getLastSel(), run);
     EXPECT_EQ(project->currentAnimation(), run);
+}
+
+// Moving the frame shows the values there in the attribute panel and, as the cell list
+// follows the time by default, makes the cell the current part shows there current.
+TEST(EditorAsMain, TheFrameMovesTheAttributePanelsValuesAndTheCurrentCellWithIt)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-frame";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    KvAnimation* run = kvprogram::openRunAnimation(dir + "/game.kvpj");
+    ASSERT_NE(run, nullptr);
+    KvAnimation* walk = run->pack()->anime("walk");
+    ASSERT_NE(walk, nullptr);
+    gController.SetCurrentAnimation(walk);
+    KvProject* project = gController.getProject();
+    ASSERT_NE(AttributeFloating, nullptr);
+
+    // The body moves on X from frame 0 to frame 10.
+    gController.SetCurrentPart(walk->pack()->model()->findPart("body"), -1, false);
+    gController.SetCurrentTime(0);
+    QApplication::processEvents();
+    QtProperty* x = AttributeFloating->attributeRow(KvAttributeKind::POSX);
+    ASSERT_NE(x, nullptr);
+    const QString atStart = x->valueText();
+    gController.SetCurrentTime(10);
+    QApplication::processEvents();
+    x = AttributeFloating->attributeRow(KvAttributeKind::POSX);
+    ASSERT_NE(x, nullptr);
+    EXPECT_NE(x->valueText(), atStart);
+    EXPECT_EQ(AttributeFloating->frame(), 10);
+
+    // The arm shows the cell "body" until frame 5, then "arm".
+    gController.SetCurrentPart(walk->pack()->model()->findPart("arm"), -1, false);
+    gController.SetCurrentTime(6);
+    ASSERT_NE(project->currentCell(), nullptr);
+    EXPECT_EQ(project->currentCell()->name(), "arm");
+    gController.SetCurrentTime(1);
+    ASSERT_NE(project->currentCell(), nullptr);
+    EXPECT_EQ(project->currentCell()->name(), "body");
+    gController.SetCurrentTime(0);
 }
