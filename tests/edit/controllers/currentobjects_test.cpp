@@ -230,3 +230,40 @@ TEST(CurrentObjects, ThePartsCellsAtTheFrameAreOutlinedOnTheCellMapOnlyWhileTheS
     outline = was;
     gController.SetCurrentTime(0);
 }
+
+namespace {
+
+class LengthTimeLine : public KvEditorViewPort, public IModelFrameControl {
+public:
+    IModelFrameControl* frameControl() override { return this; }
+    int frameLength() override { return length; }
+    void timeLineSetCurrentTime(int frame) override { shown = frame; }
+    int length = 0;
+    int shown = -1;
+};
+
+} // namespace
+
+// The frame stays within the time line: its length itself is still a place; a time line
+// that knows no length yet leaves the frame as asked.
+TEST(CurrentObjects, AFrameOutsideTheTimeLineIsBroughtBackToItsEnds)
+{
+    EditScope edit;
+    LengthTimeLine port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    struct Case {
+        int length;
+        int asked;
+        int frame;
+    };
+    const Case cases[] = {{20, 50, 20}, {20, 20, 20}, {20, -3, 0}, {20, 7, 7}, {0, 50, 50}};
+    for (const Case& c : cases) {
+        port.length = c.length;
+        gController.SetCurrentTime(c.asked);
+        EXPECT_EQ(gController.getTime_(), c.frame) << c.length << " " << c.asked;
+        EXPECT_EQ(port.shown, c.frame) << c.length << " " << c.asked;
+    }
+    gController.SetCurrentTime(0);
+}
