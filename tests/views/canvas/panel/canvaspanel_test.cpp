@@ -734,6 +734,11 @@ TEST_F(CanvasPlayPanel, TheInformationRowsChooseWhatTheArrowKeysChangeAndThatLin
         EXPECT_EQ(text(1), "(" + scale + ") XY Scale " + l.scale);
         EXPECT_EQ(text(2), "(" + turn + ") Z Rotation " + l.rotation);
     }
+    // A line holds 255 characters at most, however many digits the project asks for.
+    pack.project->settings().useDecimalDigit = 300;
+    shot();
+    EXPECT_EQ(text(0).size(), 255u);
+    EXPECT_EQ(text(0).rfind("(" + move + ") XY Position ( 0.000", 0), 0u);
     pack.project->settings().useDecimalDigit = 3;
     // Without a selection the values are zeros.
     click({700, 100});
