@@ -42,6 +42,7 @@
 #include "model/project/filesethooks.h"
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/canvas/layoutoverlayui.h"
 #include "views/panels/parttreewidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -177,6 +178,8 @@ void KvInstallAppHooks()
     TFrameControlFloatingWidget::setPartTreeUpdateHook(&KvPartTreeRequestUpdate);
     ProjectListWidget::setSetupToggleHook(
         [] { KvLogSender_addToggleSetupTrigger("tree_Project"); });
+    LayoutOverlayUI::PlayCtrlPanel::setSetupToggleHook(
+        [] { KvLogSender_addToggleSetupTrigger("glbutton_Layout"); });
     ProjectListWidget::setSequenceEditorHook([] { KvRunSequenceEditor(KvGetMainWindowWidget()); });
     cellmapWidget::setSpaceHeldHook([] { return KvGlobalKeyEventHandler::instance()->spaceHeld; });
     // The panel is made with the main window by the first change of the current animation.

@@ -74,6 +74,8 @@ public:
     bool isPlaying() const { return playing.load(); }
     bool isDirty() const { return dirty.load(); }
     bool isLoop() const { return loop; }
+    // The played animation's loop flag changed.
+    void setLoop(bool on) { loop = on; }
     float pending() const;
     // The play range in force: the editor's play range when it is on, else the animation's
     // start and end frames. False without a state.

@@ -47,6 +47,12 @@ void KvPlaybackViewPort::playbackSetPlayRange(bool on, int start, int end)
     KvAnimeController::instance()->setPlayRange(on, on ? start : 0, on ? end : 0);
 }
 
+void KvPlaybackViewPort::playbackSetLoop(bool on)
+{
+    if (KvAnimeController* c = existing())
+        c->setLoop(on);
+}
+
 void KvPlaybackViewPort::playbackStop()
 {
     if (KvAnimeController* c = existing())

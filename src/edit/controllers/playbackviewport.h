@@ -12,6 +12,7 @@ public:
     void playbackSetFrame(int frame) override;
     KvPlayRange playbackPlayRange() override;
     void playbackSetPlayRange(bool on, int start, int end) override;
+    void playbackSetLoop(bool on) override;
     void playbackStop() override;
     void playbackChangedWithoutUndo() override;
 };

@@ -111,6 +111,9 @@ public:
     static void TextureSetup();
     // The rulers and guidelines at the grid's spacing, with "showRuler" on.
     void DrawRuler();
+    // The play panel's frame counter and the current part's values, the one the arrow keys
+    // change in the "Gizmo" colour.
+    void DrawEditInfo();
     // The corner grips, pivot square and rotation handle of a part's focus frame.
     void DrawEditGrip(const KvVector2 corners[4], const KvVector2& pivot, float rotationZ,
                       bool showCorners, bool showRotation);
@@ -259,6 +262,7 @@ private:
     void drawHitBounds_();
     void drawFocusParts_(KvPart* part);
     void drawSelectArea_();
+    void drawOverlayControls_();
     void releaseCursors_();
     void releaseMade_();
     void refreshPathPreview_();

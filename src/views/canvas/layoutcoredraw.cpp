@@ -19,6 +19,7 @@
 #include "views/canvas/layoutcalc.h"
 #include "views/canvas/layoutcoreholder.h"
 #include "views/canvas/layoutfunc.h"
+#include "views/canvas/layoutoverlayui.h"
 
 #include <cmath>
 
@@ -220,8 +221,62 @@ void LayoutCore::drawFront_()
             drawFocusParts_(part);
     if (m_allow.isAllowDispGizmo(m_mode))
         m_gizmo.draw(this, m_selecter);
+    DrawEditInfo();
     DrawRuler();
+    drawOverlayControls_();
     glDisable(GL_BLEND);
+}
+
+void LayoutCore::DrawEditInfo()
+{
+    if (!m_overlay)
+        return;
+    KvAnimeController* controller = gAnimeController.load();
+    const KvAnimeState* state = controller ? controller->animeState() : nullptr;
+    const KvAnimation* played = controller ? controller->anime() : nullptr;
+    if (state && played) {
+        int start = 0, end = 0;
+        int length = played->settings.endFrame - played->settings.startFrame + 1;
+        if (controller->playArea(&start, &end) && end + 1 != start)
+            length = end + 1 - start;
+        m_overlay->SetNowPlayFrame(static_cast<int>(state->currentFrame),
+                                   played->settings.frameCount - 1, length, played->settings.fps);
+    } else {
+        m_overlay->SetNowPlayFrame(0, -1, 0, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    GetFocusAnimePosition();
+    KvVector2 position, scale;
+    float rotation = 0;
+    const KvPartState* ps = m_selecter.selectedParts.empty() ? nullptr : GetFocusTargetFromCurrentPart();
+    if (ps) {
+        position = KvVector2(ps->worldMatrix[12], ps->worldMatrix[13]);
+        scale = ps->scale;
+        rotation = ps->rotation.z;
+    }
+    // The value the arrow keys change stands out.
+    const Colour white(1, 1, 1, 1), lit = getLayoutColor("Gizmo");
+    const int keys = m_mode.getKeyControlMode();
+    m_overlay->SetXYPositon(position.x, position.y, keys == LayoutValue::KeyControlTrans ? lit : white);
+    m_overlay->SetXYScale(scale.x, scale.y, keys == LayoutValue::KeyControlScale ? lit : white);
+    m_overlay->SetRotationZ(rotation, keys == LayoutValue::KeyControlRotation ? lit : white);
+    m_overlay->SetParentalRelation(m_mode.isParentalRelation(), white);
+}
+
+void LayoutCore::drawOverlayControls_()
+{
+    if (!m_overlay)
+        return;
+    // Clear of the rulers while they show.
+    const int offset = KvOption::getInstance()->layoutViewSettings.showRuler ? m_ruler.GetWidth() + 4 : 0;
+    m_overlay->playFrame()->SetOffset(offset, 0);
+    m_overlay->infoFrame()->SetOffset(offset, 0);
+    m_overlay->fpsFrame()->SetOffset(offset, offset);
+    m_overlay->ExecuteMainThread();
+    m_overlay->ExecuteGLThread(m_targetWidth, m_targetHeight);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
 }
 
 void LayoutCore::LoadScreenMatrix()

@@ -22,6 +22,7 @@
 #include "playback/state/partstate.h"
 #include "views/canvas/layoutcalc.h"
 #include "views/canvas/layoutfunc.h"
+#include "views/canvas/layoutoverlayui.h"
 #include "views/canvas/manualweighttool.h"
 
 #include <cmath>
@@ -415,6 +416,9 @@ void LayoutCore::recvMouseDownEvent(LayoutValue::MouseEvent button, float x, flo
     m_clickCandidateToggles = false;
     m_clickCandidate = nullptr;
     m_jointParent = nullptr;
+    // The play panel sees every press first; one it takes ends here.
+    if (m_overlay && m_overlay->MouseDown(static_cast<int>(x), static_cast<int>(y)))
+        return;
     const KvVector2 world = m_camera.ScreenPosToWorldPos(x, y);
     if (rulerGateOpen()) {
         const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
@@ -573,6 +577,8 @@ void LayoutCore::recvMouseMoveEvent(float x, float y, unsigned modifiers)
         requestUpdateGL();
     }
     m_mousePos = {x, y};
+    if (m_overlay)
+        m_overlay->MouseMove(static_cast<int>(x), static_cast<int>(y));
     const KvVector2 world = m_camera.ScreenPosToWorldPos(x, y);
     const float z = static_cast<float>(m_camera.getZoomScale());
     const KvVector2* first = m_mode.getDragStartPosFirst();
@@ -651,6 +657,8 @@ void LayoutCore::recvMouseUpEvent(LayoutValue::MouseEvent button, float x, float
     m_mode.setExkeyShift(modifiers);
     KvGUI::gIsMouseDragging = false;
     m_controlHeld = false;
+    if (m_overlay)
+        m_overlay->MouseUp(static_cast<int>(x), static_cast<int>(y));
     if (rulerGateOpen()) {
         QCursor cursor = KvGUI::crNone;
         if (m_ruler.OnMouseUp(button == MouseLeft, button == MouseRight, static_cast<int>(x), static_cast<int>(y),

@@ -3,6 +3,7 @@
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
+#include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
 #include "model/project/project.h"
@@ -11,7 +12,9 @@
 #include "playback/animecontroller.h"
 #include "playback/state/animestate.h"
 #include "playback/state/partstate.h"
+#include "app/usage/commandusage.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/canvas/layoutoverlayui.h"
 #include "views/canvas/layoutinfogadget.h"
 #include "views/meshedit/manualweightdialog.h"
 #include "edit/controllers/modelcontroller.h"
@@ -317,6 +320,91 @@ TEST(EditorAsMainCanvas, TheLayoutInfoDockShowsTheCanvasSettingsOfTheCurrentAnim
     group->resize(251, 178);
     EXPECT_EQ(kvtest::compareGolden(group->grab().toImage(), "program_layoutinfo.png"), "");
     group->resize(kept);
+}
+
+// The play panel over the canvas of the running editor: its tab opens the play frame, its
+// play button plays the walk and stops it, its loop button writes the loop flag that the
+// player takes, and its mode button enters and leaves the setup mode, each time counted.
+TEST(EditorAsMainCanvas, ThePlayPanelPlaysLoopsAndSwitchesTheSetupMode)
+{
+    using Panel = LayoutOverlayUI::PlayCtrlPanel;
+    LayoutGadget* panel = gMainFormUnit->findChild<LayoutGadget*>();
+    ASSERT_TRUE(panel);
+    auto* dock = qobject_cast<QDockWidget*>(panel->parentWidget());
+    ASSERT_TRUE(dock);
+    KvAnimePack* pack = walkShownIn(dock);
+    ASSERT_TRUE(pack);
+    KvAnimation* walk = pack->anime("walk");
+    KvLayoutViewSettings& options = KvOption::getInstance()->layoutViewSettings;
+    const KvLayoutViewSettings kept = options;
+    Panel* ui = panel->core().GetOverlayPanel();
+    ASSERT_TRUE(ui);
+    // A paint lays the panel out; the play frame's last button must be inside the view.
+    const auto paint = [&] { panel->view()->grabFramebuffer(); };
+    paint();
+    ASSERT_GE(panel->view()->width(), 600);
+    ASSERT_GE(panel->view()->height(), 200);
+    const auto centre = [](const KvOpenGLUI::Control* c) {
+        return QPoint(int(c->absolutePosition.x + c->size.x / 2), int(c->absolutePosition.y + c->size.y / 2));
+    };
+    const auto click = [&](const KvOpenGLUI::Control* c) {
+        QTest::mouseClick(panel->view(), Qt::LeftButton, {}, centre(c));
+        paint();
+    };
+    if (!ui->playFrame()->visible)
+        click(ui->tab(Panel::IdPlayTab));
+    EXPECT_TRUE(ui->playFrame()->visible);
+    EXPECT_TRUE(options.timeTabOn);
+
+    KvAnimeController* player = gAnimeController.load();
+    ASSERT_TRUE(player);
+    ASSERT_EQ(player->anime(), walk);
+    const KvOpenGLUI::Button* play = ui->playButton(Panel::IdPlay);
+    click(play);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(play->faces[0].source.x, 48);
+    click(play);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(play->faces[0].source.x, 64);
+
+    const bool loop = walk->settings.loop;
+    const KvOpenGLUI::Button* loopButton = ui->playButton(Panel::IdLoop);
+    click(loopButton);
+    EXPECT_EQ(walk->settings.loop, !loop);
+    EXPECT_EQ(player->isLoop(), !loop);
+    EXPECT_EQ(loopButton->toggleState, loop ? 0 : 1);
+    kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
+    paint();
+    EXPECT_EQ(walk->settings.loop, loop);
+    EXPECT_EQ(player->isLoop(), loop);
+    EXPECT_EQ(loopButton->toggleState, loop ? 1 : 0);
+
+    const auto counted = [] {
+        const auto& counts = KvToggleSetupTriggerCounts();
+        const auto it = counts.find("glbutton_Layout");
+        return it == counts.end() ? 0 : it->second;
+    };
+    const int before = counted();
+    ASSERT_FALSE(gController.IsModeSetup());
+    click(ui->setupModeButton());
+    EXPECT_TRUE(gController.IsModeSetup());
+    EXPECT_EQ(counted(), before + 1);
+    EXPECT_TRUE(ui->isSetupMode());
+    EXPECT_EQ(ui->setupModeButton()->size.x, 80);
+    click(play);
+    EXPECT_FALSE(player->isPlaying()) << "no playing in setup mode";
+    // A second toggle within 300 ms would be ignored.
+    QTest::qWait(350);
+    click(ui->setupModeButton());
+    EXPECT_FALSE(gController.IsModeSetup());
+    EXPECT_EQ(counted(), before + 2);
+    EXPECT_EQ(gController.getProject()->currentAnimation(), walk);
+    EXPECT_FALSE(ui->isSetupMode());
+
+    options = kept;
+    ui->SetPlayFrameOpen(kept.timeTabOn);
+    pack->setDirty_(false);
+    gController.getProject()->setDirty_(false);
 }
 
 TEST(EditorAsMainCanvas, ADoubleClickOnTheCanvasWithoutAProjectAsksForOne)

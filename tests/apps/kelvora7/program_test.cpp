@@ -49,6 +49,7 @@
 #include "model/part/part.h"
 #include "views/meshedit/mesheditordialog.h"
 #include "views/panels/projectlistwidget.h"
+#include "views/canvas/layoutoverlayui.h"
 #include "app/usage/commandusage.h"
 #include "../../gui/widgets/goldenimage.h"
 #include "gui/commands/commandlog.h"
@@ -242,6 +243,10 @@ TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
         KvController::AnimeStateUpdate update = KvController::setAnimeStateUpdateHook({});
         EXPECT_TRUE(static_cast<bool>(update));
         KvController::setAnimeStateUpdateHook(std::move(update));
+        LayoutOverlayUI::PlayCtrlPanel::SetupToggleHook counted =
+            LayoutOverlayUI::PlayCtrlPanel::setSetupToggleHook({});
+        EXPECT_TRUE(static_cast<bool>(counted));
+        LayoutOverlayUI::PlayCtrlPanel::setSetupToggleHook(std::move(counted));
     }
 }
 

@@ -93,6 +93,28 @@ TEST(PlaybackThroughTheEdits, ChangingTheStartOrEndStopsPlayback)
     EXPECT_FALSE(playback->isPlaying());
 }
 
+// The player wraps or stops at the end by the flag it holds: an edit of the animation's
+// loop flag, and its undo, reach it.
+TEST(PlaybackThroughTheEdits, TheLoopFlagAnEditWritesIsThePlayersAndUndoTakesItBack)
+{
+    EditScope edit;
+    Installed installed;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    p.select("walk", nullptr);
+    KvAnimation* walk = p.pack->anime("walk");
+    gController.SetCurrentAnimation(walk);
+    KvAnimeController* playback = KvAnimeController::instance();
+    const bool was = walk->settings.loop;
+    ASSERT_EQ(playback->isLoop(), was);
+    EXPECT_TRUE(gModelController.ChangeAnimationLoop(!was));
+    EXPECT_EQ(walk->settings.loop, !was);
+    EXPECT_EQ(playback->isLoop(), !was);
+    ASSERT_TRUE(p.buffer()->undo());
+    EXPECT_EQ(walk->settings.loop, was);
+    EXPECT_EQ(playback->isLoop(), was);
+}
+
 TEST(PlaybackThroughTheEdits, PlaybackLetsGoOfAProjectThatIsClosedOrReplaced)
 {
     EditScope edit;

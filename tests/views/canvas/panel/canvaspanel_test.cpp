@@ -16,6 +16,10 @@
 #include "views/canvas/canvasviewport.h"
 #include "views/canvas/layoutcoreholder.h"
 #include "views/canvas/layoutgadget.h"
+#include "views/canvas/layoutoverlayui.h"
+#include "edit/controllers/modelcontroller.h"
+#include "model/project/project.h"
+#include "playback/overlay/openglfont.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -477,6 +481,325 @@ protected:
 };
 
 } // namespace
+
+// ---- the play panel over the canvas (800 x 600: the bottom frames dock at y 600, the
+// frame-rate frame at the top; closed, only the tabs show)
+
+namespace {
+
+using Panel = LayoutOverlayUI::PlayCtrlPanel;
+
+class CanvasPlayPanel : public CanvasOverlays {
+protected:
+    Panel* ui() const { return panel->core().GetOverlayPanel(); }
+    static QPoint centre(const KvOpenGLUI::Control* c)
+    {
+        return {int(c->absolutePosition.x + c->size.x / 2), int(c->absolutePosition.y + c->size.y / 2)};
+    }
+    void click(QPoint at) { QTest::mouseClick(view(), Qt::LeftButton, {}, at); }
+    // The play frame open, laid out by a paint.
+    void openPlayFrame()
+    {
+        shot();
+        if (!ui()->playFrame()->visible)
+            click(centre(ui()->tab(Panel::IdPlayTab)));
+        shot();
+    }
+    KvAnimeController* player() const { return gAnimeController.load(); }
+};
+
+} // namespace
+
+// Closed, each frame docks off its edge and leaves its tab; a click on the tab opens it in
+// its colours over the canvas, a second closes it, and the option follows each time.
+TEST_F(CanvasPlayPanel, EachTabOpensAndClosesItsFrameAndItsOptionFollows)
+{
+    ASSERT_TRUE(pack.loaded);
+    const QImage closed = shot();
+    KvLayoutViewSettings& view = options.settings();
+    struct Case {
+        int tab;
+        bool KvLayoutViewSettings::*option;
+        KvOpenGLUI::Frame* frame;
+        QPoint closedTab, openTab, inside; // inside: clear of the grid lines and controls
+    } cases[] = {
+        {Panel::IdPlayTab, &KvLayoutViewSettings::timeTabOn, ui()->playFrame(), {385, 592}, {385, 552}, {570, 590}},
+        {Panel::IdInfoTab, &KvLayoutViewSettings::infoTabOn, ui()->infoFrame(), {65, 592}, {65, 534}, {315, 590}},
+        {Panel::IdFpsTab, &KvLayoutViewSettings::fpsTabOn, ui()->fpsFrame(), {65, 6}, {65, 66}, {300, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        ASSERT_FALSE(view.*c.option);
+        EXPECT_EQ(centre(ui()->tab(c.tab)), c.closedTab);
+        click(c.closedTab);
+        EXPECT_TRUE(c.frame->visible);
+        EXPECT_TRUE(view.*c.option);
+        const QImage open = shot();
+        EXPECT_EQ(centre(ui()->tab(c.tab)), c.openTab);
+        // The frame's fill, 0.2 grey at 0.7, over what was there.
+        EXPECT_TRUE(close(open.pixel(c.inside), over(closed.pixel(c.inside), QColor(51, 51, 51), 0.7)))
+            << std::hex << open.pixel(c.inside);
+        click(c.openTab);
+        EXPECT_FALSE(c.frame->visible);
+        EXPECT_FALSE(view.*c.option);
+        EXPECT_EQ(shot().pixel(c.inside), closed.pixel(c.inside));
+    }
+
+    // The frame-rate frame moves its tab and the mode button with it.
+    const KvOpenGLUI::Button* fpsTab = ui()->tab(Panel::IdFpsTab);
+    const auto* mode = ui()->setupModeButton();
+    EXPECT_EQ(fpsTab->position.y, -2);
+    EXPECT_EQ(mode->position.y, 14);
+    click(centre(fpsTab));
+    EXPECT_EQ(fpsTab->position.y, 58);
+    EXPECT_EQ(mode->position.y, 74);
+    shot();
+    EXPECT_EQ(mode->absolutePosition.y, 74);
+    click({65, 66});
+    EXPECT_EQ(fpsTab->position.y, -2);
+    EXPECT_EQ(mode->position.y, 14);
+
+    // A new panel opens what the options say.
+    for (const bool on : {true, false}) {
+        view.timeTabOn = view.infoTabOn = view.fpsTabOn = on;
+        std::unique_ptr<Panel> made(LayoutOverlayUI::PlayCtrlPanelSetup());
+        EXPECT_EQ(made->playFrame()->visible, on);
+        EXPECT_EQ(made->infoFrame()->visible, on);
+        EXPECT_EQ(made->fpsFrame()->visible, on);
+        EXPECT_EQ(made->tab(Panel::IdFpsTab)->position.y, on ? 58 : -2);
+        EXPECT_EQ(made->setupModeButton()->position.y, on ? 74 : 14);
+    }
+
+    // Shown rulers push the bottom frames right and the top one right and down, by the
+    // ruler's 16 pixels and 4 more.
+    view.showRuler = true;
+    shot();
+    EXPECT_EQ(ui()->playFrame()->absolutePosition.x, 341);
+    EXPECT_EQ(ui()->infoFrame()->absolutePosition.x, 21);
+    EXPECT_EQ(ui()->fpsFrame()->absolutePosition.x, 21);
+    EXPECT_EQ(ui()->fpsFrame()->absolutePosition.y, 20);
+    EXPECT_EQ(centre(ui()->tab(Panel::IdPlayTab)), QPoint(405, 592));
+}
+
+// The play button plays and stops and shows which it will do; the press never reaches the
+// canvas, whose selection stays.
+TEST_F(CanvasPlayPanel, APressOnThePlayButtonPlaysAndTheNextStops)
+{
+    ASSERT_TRUE(pack.loaded);
+    shot();
+    click({400, 300});
+    ASSERT_EQ(panel->core().GetCurrentPart(), block);
+    openPlayFrame();
+    const KvOpenGLUI::Button* play = ui()->playButton(Panel::IdPlay);
+    EXPECT_EQ(centre(play), QPoint(437, 572));
+    // Clear of the play triangle, inside the stop square.
+    const QPoint probe(429 + 10, 564 + 5);
+    const QImage stopped = shot();
+    click(centre(play));
+    EXPECT_TRUE(player()->isPlaying());
+    EXPECT_EQ(panel->core().GetCurrentPart(), block);
+    EXPECT_EQ(panel->core().GetSelecter().selectedParts, std::list<KvPart*>{block});
+    EXPECT_EQ(play->faces[0].source.x, 48) << "the stop picture while playing";
+    QTRY_VERIFY(player()->currentFrame() >= 2);
+    const QImage playing = shot();
+    EXPECT_GT(qGray(playing.pixel(probe)), 150);
+    EXPECT_LT(qGray(stopped.pixel(probe)), 120);
+    click(centre(play));
+    EXPECT_FALSE(player()->isPlaying());
+    EXPECT_EQ(play->faces[0].source.x, 64);
+}
+
+// From frame 10; the loop button writes the animation's loop flag as one undo step and shows
+// the flag the player took.
+TEST_F(CanvasPlayPanel, TheFrameButtonsStepAndJumpAndTheLoopButtonWritesTheLoopFlag)
+{
+    ASSERT_TRUE(pack.loaded);
+    openPlayFrame();
+    const struct {
+        int id;
+        float frame;
+    } cases[] = {{Panel::IdFirstFrame, 0}, {Panel::IdStepBack, 9}, {Panel::IdStepForward, 11},
+                 {Panel::IdLastFrame, 39}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        player()->setFrame(10);
+        click(centre(ui()->playButton(c.id)));
+        EXPECT_FLOAT_EQ(player()->currentFrame(), c.frame);
+        EXPECT_FALSE(player()->isPlaying());
+    }
+    const bool was = animation->settings.loop;
+    ASSERT_EQ(player()->isLoop(), was);
+    const size_t steps = pack.buffer()->undoStack().size();
+    KvOpenGLUI::Button* loop = ui()->playButton(Panel::IdLoop);
+    EXPECT_EQ(loop->toggleState, was ? 1 : 0);
+    for (const bool expected : {!was, was}) {
+        click(centre(loop));
+        EXPECT_EQ(animation->settings.loop, expected);
+        EXPECT_EQ(player()->isLoop(), expected);
+        EXPECT_EQ(loop->toggleState, expected ? 1 : 0);
+    }
+    EXPECT_EQ(pack.buffer()->undoStack().size(), steps + 2);
+}
+
+// In setup mode the play buttons are drawn in half the grey and do nothing; the mode button
+// is the narrow setup one, and a click on it leaves the mode and is counted once.
+TEST_F(CanvasPlayPanel, InSetupModeThePlayButtonsAreDimmedAndDoNothingButTheModeButtonSwitches)
+{
+    ASSERT_TRUE(pack.loaded);
+    openPlayFrame();
+    EXPECT_EQ(ui()->setupModeButton()->size.x, 122);
+    const KvOpenGLUI::Button* play = ui()->playButton(Panel::IdPlay);
+    const QPoint inside(429 + 6, 564 + 8); // inside the play triangle
+    const QImage normal = shot();
+    pack.project->setSetupmode(true);
+    panel->core().Rebuild(animation);
+    ASSERT_TRUE(gController.IsModeSetup());
+    ASSERT_TRUE(ui()->isSetupMode());
+    const QImage setup = shot();
+    EXPECT_EQ(ui()->setupModeButton()->size.x, 80);
+    EXPECT_LT(qGray(setup.pixel(inside)), qGray(normal.pixel(inside)) - 50)
+        << std::hex << setup.pixel(inside) << " " << normal.pixel(inside);
+    EXPECT_NEAR(qGray(setup.pixel(inside)), 102, 12) << "the icon at 0.4 grey";
+
+    player()->setFrame(10);
+    const bool loop = animation->settings.loop;
+    for (int id : {Panel::IdPlay, Panel::IdStepForward, Panel::IdFirstFrame, Panel::IdLoop}) {
+        click(centre(ui()->playButton(id)));
+        EXPECT_FALSE(player()->isPlaying()) << id;
+        EXPECT_FLOAT_EQ(player()->currentFrame(), 10) << id;
+    }
+    EXPECT_EQ(animation->settings.loop, loop);
+    EXPECT_EQ(ui()->playButton(Panel::IdLoop)->toggleState, player()->isLoop() ? 1 : 0);
+    EXPECT_EQ(play->faces[0].source.x, 64);
+
+    int64_t now = 2'000'000'000;
+    kvtest::HookScope clock(&KvController::setTickSourceHook,
+                            KvController::TickSource([&now] { return now += 1000; }));
+    int counted = 0;
+    kvtest::HookScope hook(&Panel::setSetupToggleHook, Panel::SetupToggleHook([&] { ++counted; }));
+    shot();
+    click(centre(ui()->setupModeButton()));
+    EXPECT_FALSE(gController.IsModeSetup());
+    EXPECT_EQ(counted, 1);
+    shot();
+    EXPECT_FALSE(ui()->isSetupMode());
+    EXPECT_EQ(ui()->setupModeButton()->size.x, 122);
+    pack.project->setSetupmode(false);
+}
+
+// A row of the information frame chooses what the arrow keys change and ends a keyboard run;
+// the chosen line is drawn in the gizmo's colour, the others white. The values follow the
+// project's number of decimal digits.
+TEST_F(CanvasPlayPanel, TheInformationRowsChooseWhatTheArrowKeysChangeAndThatLineIsLit)
+{
+    ASSERT_TRUE(pack.loaded);
+    shot();
+    click({400, 300});
+    ASSERT_EQ(panel->core().GetCurrentPart(), block);
+    click(centre(ui()->tab(Panel::IdInfoTab)));
+    shot();
+    LayoutMode& mode = panel->core().GetMode();
+    const KvTColor<float> lit = LayoutCore::getLayoutColor("Gizmo");
+    const struct {
+        int row, keyMode;
+    } cases[] = {{1, LayoutValue::KeyControlScale}, {2, LayoutValue::KeyControlRotation},
+                 {0, LayoutValue::KeyControlTrans}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        click(centre(ui()->rowButton(c.row)));
+        EXPECT_EQ(mode.getKeyControlMode(), c.keyMode);
+        EXPECT_FALSE(mode.isControlKeyboardNow());
+        shot();
+        for (int line = 0; line < 3; ++line) {
+            const KvTColor<float> colour = ui()->infoLine(line)->textColor;
+            const KvTColor<float> expected = line == c.row ? lit : KvTColor<float>(1, 1, 1, 1);
+            EXPECT_EQ(colour.r, expected.r) << line;
+            EXPECT_EQ(colour.b, expected.b) << line;
+        }
+    }
+    auto text = [&](int line) { return QString::fromWCharArray(ui()->infoLine(line)->Text()).toStdString(); };
+    const std::string move = Panel::shortcutNameFor("LoTransMode");
+    const std::string scale = Panel::shortcutNameFor("LoScaleMode");
+    const std::string turn = Panel::shortcutNameFor("LoRotationMode");
+    // "%4.1f" pads to four places; three decimals fill them.
+    const struct {
+        int digits;
+        const char *position, *scale, *rotation;
+    } lines[] = {{3, "( 0.000, 0.000 )", "( 1.000, 1.000 )", "( 0.000 )"},
+                 {1, "(  0.0,  0.0 )", "(  1.0,  1.0 )", "(  0.0 )"}};
+    for (const auto& l : lines) {
+        pack.project->settings().useDecimalDigit = l.digits;
+        shot();
+        EXPECT_EQ(text(0), "(" + move + ") XY Position " + l.position);
+        EXPECT_EQ(text(1), "(" + scale + ") XY Scale " + l.scale);
+        EXPECT_EQ(text(2), "(" + turn + ") Z Rotation " + l.rotation);
+    }
+    // A line holds 255 characters at most, however many digits the project asks for.
+    pack.project->settings().useDecimalDigit = 300;
+    shot();
+    EXPECT_EQ(text(0).size(), 255u);
+    EXPECT_EQ(text(0).rfind("(" + move + ") XY Position ( 0.000", 0), 0u);
+    pack.project->settings().useDecimalDigit = 3;
+    // Without a selection the values are zeros.
+    click({700, 100});
+    ASSERT_TRUE(panel->core().GetSelecter().selectedParts.empty());
+    shot();
+    EXPECT_EQ(text(1), "(" + scale + ") XY Scale ( 0.000, 0.000 )");
+}
+
+TEST_F(CanvasPlayPanel, TheFrameLabelShowsTheFrameTheLastFrameTheLengthAndItsSeconds)
+{
+    ASSERT_TRUE(pack.loaded);
+    auto label = [&] { return QString::fromWCharArray(ui()->frameLabel()->Text()).toStdString(); };
+    EXPECT_EQ(label(), "0/0");
+    const struct {
+        int frame, last, length, fps;
+        const char* text;
+    } cases[] = {
+        {5, 39, 60, 30, "0005 / 0039 (0060, 2.000sec)\n"},
+        {0, 0, 40, 0, "0000 / 0000 (0040, 0.000sec)\n"},
+        {3, -1, 12, 24, "0003 / 0000 (0012, 0.500sec)\n"},
+    };
+    for (const auto& c : cases) {
+        ui()->SetNowPlayFrame(c.frame, c.last, c.length, c.fps);
+        EXPECT_EQ(label(), c.text);
+    }
+    // The canvas's paint: 40 frames at 30 per second, then a play range of 60.
+    animation->settings.fps = 30;
+    player()->setFrame(7);
+    shot();
+    EXPECT_EQ(label(), "0007 / 0039 (0040, 1.333sec)\n");
+    player()->setPlayRange(true, 5, 34);
+    shot();
+    EXPECT_EQ(label(), "0007 / 0039 (0030, 1.000sec)\n");
+    player()->setPlayRange(false, 0, 0);
+}
+
+// The open panel as it looks, with the canvas's font: the frame counter, the lit position
+// line, the play buttons with the loop on, the tabs.
+TEST_F(CanvasPlayPanel, TheOpenPanelLooksAsReviewed)
+{
+    ASSERT_TRUE(pack.loaded);
+    animation->settings.loop = true;
+    player()->change(animation);
+    shot();
+    click({400, 300});
+    panel->view()->makeCurrent();
+    auto font = std::make_unique<KvOpenGLFont>("");
+    font->Rebuild();
+    panel->view()->doneCurrent();
+    options.settings().timeTabOn = options.settings().infoTabOn = true;
+    ui()->SetPlayFrameOpen(true);
+    ui()->SetInfoFrameOpen(true);
+    const QImage image = shot();
+    panel->view()->makeCurrent();
+    font.reset();
+    panel->view()->doneCurrent();
+    const QImage region = image.copy(0, 500, 600, 100);
+    // The position line's glyphs in the gizmo's colour.
+    EXPECT_GE(countOf(region, QRect(0, 46, 320, 16), qRgb(135, 206, 235)), 40);
+    compareGolden(region, "play_panel.png");
+}
 
 // A solid red guideline at x = 150 and a dotted green one at y = 150 (screen 550 and 150):
 // the lines in their colours across the view, their labels, the 16-pixel bands in 0.28 grey.
