@@ -8,9 +8,12 @@
 #include "model/project/project.h"
 #include "views/panels/instancelistwidget.h"
 
+#include "goldenimage.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,21 @@ TEST(EditorAsMain, TheInstanceListDockShowsThePicturesOfTheAnimationsItMayUse)
         EXPECT_EQ(picture.width(), 256) << row << ": the square canvas keeps its shape";
     }
     EXPECT_TRUE(panel->listBox()->isEnabled());
+
+    // The first row after the paint, in a list of a fixed width: the first frame of "run"
+    // centred, its label at the bottom right.
+    QListWidget* box = panel->listBox();
+    const QSize minimum = box->minimumSize(), maximum = box->maximumSize();
+    box->setFixedWidth(216);
+    box->clearSelection();
+    box->setCurrentItem(nullptr);
+    QApplication::processEvents();
+    const QRect row = box->visualItemRect(panel->entry(0));
+    const QImage shot = box->viewport()->grab(row).toImage();
+    box->setMinimumSize(minimum);
+    box->setMaximumSize(maximum);
+    EXPECT_EQ(kvtest::compareGolden(shot, "program_instancelist_run.png"), "");
+
     EXPECT_EQ(gController.getProject()->currentAnimation(), idle)
         << "the pictures leave the user's animation current";
 
