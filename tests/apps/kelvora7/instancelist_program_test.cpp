@@ -7,6 +7,15 @@
 #include "model/anim/animepack.h"
 #include "model/project/project.h"
 #include "views/panels/instancelistwidget.h"
+#include "views/attributes/attributewidget.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "edit/undo/undobuffermanager.h"
+#include "model/part/part.h"
+#include "model/undo/undobuffer.h"
+#include "playback/animecontroller.h"
+#include "playback/state/animestate.h"
+
+#include "listdrag.h"
 
 #include "goldenimage.h"
 
@@ -77,6 +86,34 @@ TEST(EditorAsMain, TheInstanceListDockShowsThePicturesOfTheAnimationsItMayUse)
 
     EXPECT_EQ(gController.getProject()->currentAnimation(), idle)
         << "the pictures leave the user's animation current";
+
+    // The "run" row dragged onto the time line's root row: an instance part of idle that
+    // plays run, shown in the attribute panel and played at once.
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+    TFrameControlFloatingWidget* timeLine = FrameControlFloating;
+    ASSERT_NE(timeLine, nullptr);
+    ASSERT_EQ(timeLine->animation(), idle);
+    TKVItem* root = timeLine->rootItem();
+    ASSERT_NE(root, nullptr);
+    KvPart* rootPart = root->Part;
+    KvAnimation* run = panel->entry(0)->animation();
+    const QPoint onRoot(timeLine->treeWidget()->width() / 2, root->treeRect.top() + 10);
+    EXPECT_TRUE(kvtest::dragListEntry(box, 0, timeLine->treeWidget(), onRoot));
+    KvPart* made = static_cast<KvPart*>(rootPart->firstChild());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->type, KvPartType::instance);
+    EXPECT_EQ(made->name(), "hero_run_1") << "parts without a cell are numbered";
+    EXPECT_EQ(made->getRefAnime_(), run);
+    ASSERT_NE(AttributeFloating, nullptr);
+    EXPECT_EQ(AttributeFloating->GetCurrentPart(), made);
+    KvAnimeState* played = KvAnimeController::instance()->animeState();
+    ASSERT_NE(played, nullptr);
+    EXPECT_NE(played->partState(made), nullptr) << "the player was rebuilt with the part";
+    KvUndoBuffer* undo = KvUndoBufferManager::getBuffer(other);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(rootPart->firstChild(), nullptr) << "one undo step";
 
     gController.SetCurrentProject(nullptr, false);
     QApplication::processEvents();

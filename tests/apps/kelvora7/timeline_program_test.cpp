@@ -33,7 +33,7 @@
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
-#include "dragtest.h"
+#include "listdrag.h"
 
 #include <QApplication>
 #include <QDir>
@@ -404,9 +404,8 @@ TEST(EditorAsMainTimeLine, ThePartDraggedTwiceOntoTheTemplateDockMakesTwoTemplat
     gController.tmplateContainer()->loadAll();
 }
 
-// The real cell list dragged onto the real time line: its row's press and moves start the
-// list's own drag, and inside it the time line gets the entry, a move and the drop. A cell on
-// a tree row makes a part named like it; a cell on the chart keys the list's selected cells.
+// The real cell list dragged onto the real time line. A cell on a tree row makes a part named
+// like it; a cell on the chart keys the list's selected cells.
 TEST(EditorAsMainTimeLine, CellsDraggedFromTheCellListMakeAPartOnTheTreeAndCellKeysOnTheChart)
 {
     TFrameControlFloatingWidget* panel = shownTimeLine();
@@ -430,36 +429,8 @@ TEST(EditorAsMainTimeLine, CellsDraggedFromTheCellListMakeAPartOnTheTreeAndCellK
     const QPoint onRow = treeTitle(panel, row);
     ASSERT_GE(onRow.x(), 0);
 
-    // Presses the entry and moves the pointer away with the button held: the second move
-    // starts the list's drag, and the events run inside it.
     auto dragEntry = [&](int entry, QWidget* onto, QPoint to) {
-        bool dropped = false;
-        QWidget* viewport = box->viewport();
-        box->scrollToItem(box->item(entry));
-        const QPoint from = box->visualItemRect(box->item(entry)).center() + QPoint(30, 0);
-        const bool ran = kvtest::duringDrag(
-            [&] {
-                QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-                QTest::mouseMove(viewport, from + QPoint(2, 0));
-                QTest::mouseMove(viewport, from + QPoint(40, 0));
-                QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(40, 0));
-            },
-            [&] {
-                const QList<QDrag*> drags = box->findChildren<QDrag*>();
-                ASSERT_FALSE(drags.isEmpty());
-                const QMimeData* mime = drags.last()->mimeData();
-                const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-                QDragEnterEvent enter(to, actions, mime, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(onto, &enter);
-                QDragMoveEvent move(to, actions, mime, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(onto, &move);
-                QDropEvent drop(QPointF(to), actions, mime, Qt::LeftButton, Qt::NoModifier);
-                drop.setAccepted(false);
-                QApplication::sendEvent(onto, &drop);
-                dropped = drop.isAccepted();
-            });
-        EXPECT_TRUE(ran) << "no drag could be started";
-        return dropped;
+        return kvtest::dragListEntry(box, entry, onto, to);
     };
 
     box->clearSelection();
