@@ -184,6 +184,14 @@ QByteArray addressPayload(const void* address)
     return bytes;
 }
 
+std::vector<std::string> childNames(KvPart* parent)
+{
+    std::vector<std::string> names;
+    for (KvNode* p = parent->firstChild(); p; p = p->nextSibling())
+        names.push_back(static_cast<KvPart*>(p)->name());
+    return names;
+}
+
 class TimelineListDrops : public TimelinePanelFixture {
 protected:
     void SetUp() override
@@ -265,13 +273,6 @@ protected:
         for (KvPart* p = static_cast<KvPart*>(parent->firstChild()); p; p = static_cast<KvPart*>(p->nextSibling()))
             last = p;
         return last;
-    }
-    std::vector<std::string> childNames(KvPart* parent) const
-    {
-        std::vector<std::string> names;
-        for (KvPart* p = static_cast<KvPart*>(parent->firstChild()); p; p = static_cast<KvPart*>(p->nextSibling()))
-            names.push_back(p->name());
-        return names;
     }
 
     KvPart* body = nullptr;
@@ -502,13 +503,7 @@ protected:
         panel->treeDragExec = nullptr;
         return out;
     }
-    static std::vector<std::string> names(KvPart* parent)
-    {
-        std::vector<std::string> out;
-        for (KvPart* p = static_cast<KvPart*>(parent->firstChild()); p; p = static_cast<KvPart*>(p->nextSibling()))
-            out.push_back(p->name());
-        return out;
-    }
+    static std::vector<std::string> names(KvPart* parent) { return childNames(parent); }
 
     KvPart* a = nullptr;
     KvPart* a1 = nullptr;
