@@ -35,6 +35,8 @@ class QKeyEvent;
 class KvIntegerEdit;
 class KvTmplate;
 class QLabel;
+class QDragEnterEvent;
+class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QDrag;
@@ -109,7 +111,18 @@ public:
     void ChartDragOver(QDragMoveEvent* e);
     void ChartDragLeave();
     void ChartDragDrop(QDropEvent* e);
+    // Whether the parts an outside drag would make (a cell's, or an instance without one), or
+    // the rows of the tree's own part drag, may go under the target.
+    bool IsBoneMeshDragOK(KvPart* target, KvCell* cell, bool external);
+    // A part drag this close below a row's top goes before the row.
+    static constexpr int m_TreeDragOnBorderWidth = 5;
+    // Left for panels built on this one; the time line itself does nothing in them.
+    virtual void DragEnter(QDragEnterEvent*) {}
+    virtual void DragLeave(QDragLeaveEvent*) {}
+    virtual void DragOver(QDragMoveEvent*) {}
+    virtual void DragDrop(QDropEvent*) {}
     TKVItem* dropTarget() const { return m_pDragTargetItem; }
+    int dropPosition() const { return m_nDropPosition; }
     bool treeDropIndicator() const { return m_bTreeDragOver; }
     int dropFrame() const { return m_nDropFrame; }
 
@@ -382,6 +395,10 @@ private:
                               TKVItem& row, int level, int& y, int hScroll, int vScroll,
                               bool contentCoords) const;
     bool isAlive(const TKVItem* row) const;
+    // The tree's own part drag, running now, with its payload.
+    bool isOwnPartDrag(const QDropEvent* e) const;
+    // The selected rows without those under another selected row, in tree order.
+    std::list<TKVItem*> draggedRows() const;
     int treeHPos() const;
     int treeVPos() const;
     int chartHPos() const;
@@ -429,6 +446,8 @@ private:
     bool m_bMouseDown = false;
     TKVItem* m_pDragTargetItem = nullptr;
     int m_nDropPosition = -1;
+    // The drop position the own part drag's cursor was last set for.
+    int m_nDropCursorMode = -1;
     TKVItemFromPointResult m_MouseDownHit;
     bool m_bShowPendingSelection = false;
     bool m_bKeyDragging = false;

@@ -21,6 +21,7 @@
 
 #include <QDebug>
 #include <QDrag>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -288,6 +289,7 @@ void TFrameControlFloatingWidget::startTreeDrag()
     m_bTreeDragging = true;
     m_pDragTargetItem = nullptr;
     m_nDropPosition = -1;
+    m_nDropCursorMode = -1;
     m_bTreePressPending = false;
 
     QPixmap pixmap(image.size());
@@ -307,12 +309,15 @@ void TFrameControlFloatingWidget::startTreeDrag()
     drag->setMimeData(mime);
     drag->setPixmap(pixmap);
     drag->setHotSpot(QPoint(pixmap.width(), pixmap.height() / 2));
+    // Qt deletes a drag it ran once its loop is left; an event pass may do that before here.
+    const QPointer<QDrag> running(drag);
     if (treeDragExec)
         treeDragExec(*drag);
     else
         drag->exec(Qt::CopyAction | Qt::MoveAction);
     m_pOwnDrag = nullptr;
-    drag->deleteLater();
+    if (running)
+        running->deleteLater();
     m_bTreeDragging = false;
     m_bMouseDown = false;
     m_pTree->update();

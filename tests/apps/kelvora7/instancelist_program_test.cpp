@@ -7,10 +7,22 @@
 #include "model/anim/animepack.h"
 #include "model/project/project.h"
 #include "views/panels/instancelistwidget.h"
+#include "views/attributes/attributewidget.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "edit/undo/undobuffermanager.h"
+#include "model/part/part.h"
+#include "model/undo/undobuffer.h"
+#include "playback/animecontroller.h"
+#include "playback/state/animestate.h"
+
+#include "listdrag.h"
+
+#include "goldenimage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,8 +69,51 @@ TEST(EditorAsMain, TheInstanceListDockShowsThePicturesOfTheAnimationsItMayUse)
         EXPECT_EQ(picture.width(), 256) << row << ": the square canvas keeps its shape";
     }
     EXPECT_TRUE(panel->listBox()->isEnabled());
+
+    // The first row after the paint, in a list of a fixed width: the first frame of "run"
+    // centred, its label at the bottom right.
+    QListWidget* box = panel->listBox();
+    const QSize minimum = box->minimumSize(), maximum = box->maximumSize();
+    box->setFixedWidth(216);
+    box->clearSelection();
+    box->setCurrentItem(nullptr);
+    QApplication::processEvents();
+    const QRect row = box->visualItemRect(panel->entry(0));
+    const QImage shot = box->viewport()->grab(row).toImage();
+    box->setMinimumSize(minimum);
+    box->setMaximumSize(maximum);
+    EXPECT_EQ(kvtest::compareGolden(shot, "program_instancelist_run.png"), "");
+
     EXPECT_EQ(gController.getProject()->currentAnimation(), idle)
         << "the pictures leave the user's animation current";
+
+    // The "run" row dragged onto the time line's root row: an instance part of idle that
+    // plays run, shown in the attribute panel and played at once.
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+    TFrameControlFloatingWidget* timeLine = FrameControlFloating;
+    ASSERT_NE(timeLine, nullptr);
+    ASSERT_EQ(timeLine->animation(), idle);
+    TKVItem* root = timeLine->rootItem();
+    ASSERT_NE(root, nullptr);
+    KvPart* rootPart = root->Part;
+    KvAnimation* run = panel->entry(0)->animation();
+    const QPoint onRoot(timeLine->treeWidget()->width() / 2, root->treeRect.top() + 10);
+    EXPECT_TRUE(kvtest::dragListEntry(box, 0, timeLine->treeWidget(), onRoot));
+    KvPart* made = static_cast<KvPart*>(rootPart->firstChild());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->type, KvPartType::instance);
+    EXPECT_EQ(made->name(), "hero_run_1") << "parts without a cell are numbered";
+    EXPECT_EQ(made->getRefAnime_(), run);
+    ASSERT_NE(AttributeFloating, nullptr);
+    EXPECT_EQ(AttributeFloating->GetCurrentPart(), made);
+    KvAnimeState* played = KvAnimeController::instance()->animeState();
+    ASSERT_NE(played, nullptr);
+    EXPECT_NE(played->partState(made), nullptr) << "the player was rebuilt with the part";
+    KvUndoBuffer* undo = KvUndoBufferManager::getBuffer(other);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->undo());
+    EXPECT_EQ(rootPart->firstChild(), nullptr) << "one undo step";
 
     gController.SetCurrentProject(nullptr, false);
     QApplication::processEvents();

@@ -29,6 +29,11 @@
 #include "model/mime/mimetype.h"
 #include "views/templates/tmplatecontainerview.h"
 #include "views/templates/tmplatelistwidget.h"
+#include "views/cellmap/celllistwidget.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "listdrag.h"
 
 #include <QApplication>
 #include <QDir>
@@ -397,4 +402,90 @@ TEST(EditorAsMainTimeLine, ThePartDraggedTwiceOntoTheTemplateDockMakesTwoTemplat
     EXPECT_TRUE(QFile::exists(root + "/" + timeRange->getTitle() + ".xml"));
     QDir(root).removeRecursively();
     gController.tmplateContainer()->loadAll();
+}
+
+// The real cell list dragged onto the real time line. A cell on a tree row makes a part named
+// like it; a cell on the chart keys the list's selected cells.
+TEST(EditorAsMainTimeLine, CellsDraggedFromTheCellListMakeAPartOnTheTreeAndCellKeysOnTheChart)
+{
+    TFrameControlFloatingWidget* panel = shownTimeLine();
+    ASSERT_NE(panel, nullptr);
+    KvProject* project = gController.getProject();
+    KvCellMap* hero = project->getCellMapByName("hero");
+    ASSERT_NE(hero, nullptr);
+    gController.SetCurrentCellMap(hero, true);
+    gMainFormUnit->dock(MainFormUnit::CellList)->raise();
+    QApplication::processEvents();
+    celllistWidget* list = celllistWidget::m_pForm;
+    ASSERT_NE(list, nullptr);
+    KvSimpleListWidget* box = list->listBox();
+    ASSERT_EQ(box->count(), 3);
+    KvAnimation* animation = project->currentAnimation();
+    KvUndoBuffer* undo = KvUndoBufferManager::getBuffer(animation->pack());
+    ASSERT_NE(undo, nullptr);
+    TKVItem* row = panel->visibleRows().at(1);
+    KvPart* part = row->Part;
+    ASSERT_TRUE(part);
+    const QPoint onRow = treeTitle(panel, row);
+    ASSERT_GE(onRow.x(), 0);
+
+    auto dragEntry = [&](int entry, QWidget* onto, QPoint to) {
+        return kvtest::dragListEntry(box, entry, onto, to);
+    };
+
+    box->clearSelection();
+    auto* body = static_cast<CellListItem*>(box->item(0));
+    ASSERT_EQ(body->cell->name(), "body");
+    KvPart* lastBefore = nullptr;
+    for (KvNode* n = part->firstChild(); n; n = n->nextSibling())
+        lastBefore = static_cast<KvPart*>(n);
+    EXPECT_TRUE(dragEntry(0, panel->treeWidget(), onRow));
+    KvPart* made = nullptr;
+    for (KvNode* n = part->firstChild(); n; n = n->nextSibling())
+        made = static_cast<KvPart*>(n);
+    ASSERT_NE(made, lastBefore) << "a new last child";
+    ASSERT_NE(made, nullptr);
+    // The fixture has a part "body" already: the new one is numbered after it.
+    EXPECT_EQ(made->name(), "body_1");
+    EXPECT_EQ(made->type, KvPartType::normal);
+    {
+        const KvPartAnime* own = animation->anime(made);
+        const KvAttrKeyList* cellKeys = own ? own->keyframes(KvAttributeKind::CELL) : nullptr;
+        const KvKeyframe* first = cellKeys ? cellKeys->equalKey(0) : nullptr;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(static_cast<const KvTAttrValue<KvCellAnime>*>(first->value)->value.cell(), body->cell);
+    }
+    ASSERT_TRUE(undo->undo());
+    KvPart* lastAfter = nullptr;
+    for (KvNode* n = part->firstChild(); n; n = n->nextSibling())
+        lastAfter = static_cast<KvPart*>(n);
+    EXPECT_EQ(lastAfter, lastBefore) << "one undo step";
+    QApplication::processEvents();
+
+    // Two entries selected, the second dragged onto the chart at frame 3 of the row.
+    row = panel->ItemFromPart(part);
+    ASSERT_NE(row, nullptr);
+    box->clearSelection();
+    box->item(1)->setSelected(true);
+    box->item(2)->setSelected(true);
+    const std::vector<KvCell*> selected = list->selectedCells();
+    ASSERT_EQ(selected.size(), 2u);
+    const int w = TKVItem::ChartChipWidth;
+    const QPoint onChart(3 * w + w / 2 - panel->ChartLeftTime_().first * w - panel->ChartLeftTime_().second,
+                         onRow.y());
+    EXPECT_TRUE(dragEntry(1, panel->chartWidget(), onChart));
+    const KvPartAnime* anime = animation->anime(part);
+    const KvAttrKeyList* keys = anime ? anime->keyframes(KvAttributeKind::CELL) : nullptr;
+    ASSERT_NE(keys, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const KvKeyframe* key = keys->equalKey(3 + i);
+        ASSERT_NE(key, nullptr) << 3 + i;
+        EXPECT_EQ(static_cast<const KvTAttrValue<KvCellAnime>*>(key->value)->value.cell(), selected[size_t(i)]);
+    }
+    ASSERT_TRUE(undo->undo());
+    for (auto& [path, map] : project->cellMaps())
+        map->setDirty_(false);
+    for (const auto& [path, file] : project->animePacks())
+        file->setDirty_(false);
+    project->setDirty_(false);
 }

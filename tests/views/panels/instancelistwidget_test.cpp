@@ -12,6 +12,9 @@
 #include "model/options/option.h"
 #include "support/hookscope.h"
 
+#include "goldenimage.h"
+
+#include <QApplication>
 #include <QDataStream>
 #include <QPainter>
 #include <QSignalSpy>
@@ -172,6 +175,37 @@ TEST_F(InstanceList, TheCellListsItemHeightSetsTheRowHeight)
     panel->refreshItemHeight();
     EXPECT_FALSE(panel->entry(0)->sizeHint().isValid()) << "no size hint for a negative height";
     height = kept;
+}
+
+// A shown list's first row, 200 x 64: the picture (quarters of four colours, so that a flip or
+// a crop shows) shrunk to 128 x 64 and centred, and "hero:run" in bold, outlined, at the
+// bottom right. Compared exactly: the row is drawn without scaling text or smoothing.
+TEST_F(InstanceList, AShownRowDrawsItsCentredPictureAndTheOutlinedLabel)
+{
+    ASSERT_TRUE(pack.loaded);
+    int& height = KvOption::getInstance()->cellListViewSettings.itemHeight;
+    const int kept = height;
+    height = 64;
+    picture = QImage(256, 128, QImage::Format_ARGB32);
+    const QColor quarters[] = {QColor(200, 40, 40), QColor(40, 160, 40), QColor(40, 40, 200), QColor(220, 200, 40)};
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, quarters[(y < 64 ? 0 : 2) + (x < 128 ? 0 : 1)]);
+    panel->resize(216, 200);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    panel->Rebuild_AnimeList();
+    waitForRows();
+    KvSimpleListWidget* box = panel->listBox();
+    box->setFixedWidth(200 + 2 * box->frameWidth());
+    box->clearSelection();
+    box->setCurrentItem(nullptr);
+    QApplication::processEvents();
+    const QRect row = box->visualItemRect(panel->entry(0));
+    ASSERT_EQ(row.height(), 64);
+    const QImage shot = box->viewport()->grab(QRect(row.left(), row.top(), 200, 64)).toImage();
+    height = kept;
+    EXPECT_EQ(kvtest::compareGolden(shot, "instancelist_row.png"), "");
 }
 
 TEST(InstanceListItemDrawing, APictureIsShrunkToTheRowCentredAndTheLabelSitsBottomRight)
