@@ -120,6 +120,26 @@ KvProject* projectOrSkip(benchmark::State& state)
     return project;
 }
 
+// The time of n runs of cp -r of the project folder (each copy then synced when asked), or
+// -1 when one failed.
+double copyTimesMs(const std::string& targets, int n, bool synced)
+{
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::string target = targets + std::to_string(i);
+        std::string command = "cp -r '" + projectDir() + "' '" + target + "'";
+        if (synced)
+            command += " && find '" + target + "' -type f -exec sync -d {} +";
+        const auto start = Clock::now();
+        const int code = std::system(command.c_str());
+        total += msSince(start);
+        std::filesystem::remove_all(target);
+        if (code != 0)
+            return -1;
+    }
+    return total;
+}
+
 void BM_FullBackup(benchmark::State& state)
 {
     KvProject* project = projectOrSkip(state);
@@ -142,35 +162,14 @@ void BM_FullBackup(benchmark::State& state)
             return;
         }
     }
-    // The reference, as often: the same files copied by cp -r.
-    double copyMs = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::string target = run.path + "/cp" + std::to_string(i);
-        const std::string command = "cp -r '" + projectDir() + "' '" + target + "'";
-        const auto start = Clock::now();
-        const int code = std::system(command.c_str());
-        copyMs += msSince(start);
-        std::filesystem::remove_all(target);
-        if (code != 0) {
-            state.SkipWithError("cp -r failed");
-            return;
-        }
-    }
-    // The copies are written through to the disk before they count, which cp -r leaves to
-    // the system: the same cp -r with its files synced after is the like-for-like figure.
-    double syncedMs = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::string target = run.path + "/cps" + std::to_string(i);
-        const std::string command = "cp -r '" + projectDir() + "' '" + target + "' && find '" + target +
-                                    "' -type f -exec sync -d {} +";
-        const auto start = Clock::now();
-        const int code = std::system(command.c_str());
-        syncedMs += msSince(start);
-        std::filesystem::remove_all(target);
-        if (code != 0) {
-            state.SkipWithError("cp -r and sync failed");
-            return;
-        }
+    // The reference, as often: the same files copied by cp -r. The backup's copies are
+    // written through to the disk before they count, which cp -r leaves to the system: the
+    // same cp -r with its files synced after is the like-for-like figure.
+    const double copyMs = copyTimesMs(run.path + "/cp", n, false);
+    const double syncedMs = copyTimesMs(run.path + "/cps", n, true);
+    if (copyMs < 0 || syncedMs < 0) {
+        state.SkipWithError("cp -r failed");
+        return;
     }
     state.counters["projectMiB"] = filesMiB(projectDir());
     state.counters["fullMs"] = fullMs / n;
