@@ -1030,6 +1030,15 @@ void EffectEditorDialog::onAttributeListItemCheckStateChanged(int)
     addUndoBufferAfter();
 }
 
+// A control with the focus reports its value when its page hides, which happens while nodes
+// are replaced: the pages must not hold the elements of deleted nodes by then.
+void EffectEditorDialog::detachPages_()
+{
+    for (KvCollapsibleBox* box : std::as_const(m_boxes))
+        if (auto* page = box ? dynamic_cast<IEffectElementAccessor*>(box->getWidget(0)) : nullptr)
+            page->setElement(nullptr);
+}
+
 KvCollapsibleBox* EffectEditorDialog::findCollapsibleBox(const QString& key) const
 {
     return m_boxes.value(key, nullptr);
@@ -1064,12 +1073,15 @@ void EffectEditorDialog::onElementValueChanged(const QString& key, int index, do
 {
     if (m_elementEditing)
         return;
-    m_elementEditing = true;
-    addUndoBufferBefore();
     KvCollapsibleBox* box = findCollapsibleBox(key);
     auto* page = box ? dynamic_cast<EffectEditorPageElement*>(box->getWidget(0)) : nullptr;
-    if (KvEffectElementBase* element = getElement(key); element && page)
-        page->writeControl(*element, index, left, right);
+    KvEffectElementBase* element = page ? page->getElement() : nullptr;
+    // A page let go of its element while its node is replaced: nothing to write to.
+    if (!element)
+        return;
+    m_elementEditing = true;
+    addUndoBufferBefore();
+    page->writeControl(*element, index, left, right);
     addUndoBufferAfter();
     m_elementEditing = false;
     if (m_populating)
@@ -1197,6 +1209,7 @@ void EffectEditorDialog::DeleteObjectFromTree()
     KvCriticalSection scope;
     QThread::msleep(30);
     if (m_currentNode && m_currentNode->typeName() != "Root" && m_currentNode->typeName() != "Particle") {
+        detachPages_();
         m_currentNode->del();
         m_currentNode = nullptr;
         if (m_file)
@@ -1425,6 +1438,7 @@ void EffectEditorDialog::setUndoData(EFFECTUNDODATA* data)
         m_currentBehavior = nullptr;
         UpdateTreeButtonState();
     }
+    detachPages_();
     while (root && root->firstChild())
         root->firstChild()->del();
     clearTree_();

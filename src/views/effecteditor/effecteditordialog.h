@@ -221,6 +221,7 @@ private:
     void setExpanded_(QTreeWidgetItem* item, const std::vector<bool>& flags, size_t* position);
     void finish_();
     void clearTree_();
+    void detachPages_();
     void pasteUnder_(const COPYDATA* data, KvEffectNode* parent);
     void drawStatistics_(IKvEffectRenderer* renderer);
     void setTimeLabel_(int frame);

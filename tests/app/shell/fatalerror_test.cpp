@@ -5,6 +5,9 @@
 #include "gui/commands/commandlog.h"
 #include "app/commands/commandprocessor.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "edit/preferences/backup.h"
 #include "app/shell/fatalerror.h"
 #include "app/usage/commandusage.h"
@@ -25,10 +28,13 @@
 #include <QMessageBox>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -240,6 +246,94 @@ TEST(FatalErrorDeathTest, AnAbortedEditorWithUnsavedWorkLeavesACrashBackupForThe
     std::vector<std::string> upper;
     KvGetBackup(QString::fromStdString(folder + "/game/GAME.kvpj").toStdString(), backups, upper);
     EXPECT_TRUE(upper.empty());
+}
+
+// The child of the next test is this program run again on that test alone; it finds its
+// folder through this.
+constexpr const char* kSegfaultFolderVariable = "KV_TEST_SEGFAULT_FOLDER";
+
+// In the child: the editor with the crash callback, one pack edited through the model
+// controller, Quit answered on the fatal-error box, then a segmentation fault.
+[[noreturn]] void segfaultWithAnEditedPack(const std::string& folder)
+{
+    KvInstallCrashCallback();
+    kvfatal::setRunHasWindow(true);
+    KvAutoBackup::instance()->settings.folder = folder + "/backups";
+    KvProject* project = openCopiedProject(folder + "/game");
+    KvAnimePack* pack = nullptr;
+    for (const auto& [file, object] : project->animePacks())
+        if ((pack = dynamic_cast<KvAnimePack*>(object)))
+            break;
+    if (!pack || !pack->anime("run"))
+        std::_Exit(3);
+    gController.SetCurrentAnimation(pack->anime("run"));
+    if (!gModelController.ChangeAnimationName("sprint") || !pack->isDirty())
+        std::_Exit(4);
+    auto* answer = new QTimer;
+    answer->setInterval(20);
+    QObject::connect(answer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().toStdString() == KvGUIStringArgs("ButtonQuit"))
+                b->click();
+    });
+    answer->start();
+    std::raise(SIGSEGV);
+    std::_Exit(5);
+}
+
+TEST(FatalErrorChild, ASegfaultWithAnEditedPackEndsByAbortAndLeavesOneCrashBackupOfThatPack)
+{
+    if (const char* childFolder = std::getenv(kSegfaultFolderVariable))
+        segfaultWithAnEditedPack(childFolder);
+    if (!hasDisplay())
+        GTEST_SKIP() << "no display";
+    const std::string folder = kvtest::makeTempDir("segfault");
+    const std::string home = folder + "/home";
+    std::filesystem::create_directories(home);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSegfaultFolderVariable), QString::fromStdString(folder));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+    // The child's own end is the point: no report of the sanitizer on top.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_segv=0:handle_abort=0"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                         QLatin1Char('.') +
+                         QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    ASSERT_TRUE(child.waitForStarted(20000));
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
+    EXPECT_EQ(child.exitCode(), SIGABRT) << output;
+
+    // Exactly one folder under the root, naming only the edited pack.
+    const std::string backups = folder + "/backups";
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(backups))
+        folders.push_back(entry.path().string());
+    ASSERT_EQ(folders.size(), 1u) << output;
+    KvBackupInfo info;
+    ASSERT_TRUE(info.loadFromFile(folders[0] + "/KvBackupInfo.json"));
+    EXPECT_EQ(info.project, folder + "/game/game.kvpj");
+    EXPECT_EQ(info.trigger, KvBackupInfo::Crash);
+    EXPECT_EQ(info.type, KvBackupInfo::Diff);
+    EXPECT_FALSE(info.applied);
+    EXPECT_FALSE(info.confirmed);
+    ASSERT_EQ(info.files.size(), 1u);
+    EXPECT_EQ(info.files[0].orgPath, folder + "/game/hero.kvae");
+    const std::string copy = folders[0] + "/" + info.files[0].filename;
+    EXPECT_TRUE(KvVerifyKVFile(copy));
+    // The copy has the edit; the project's own file has not.
+    EXPECT_NE(kvtest::readFile(copy).find("sprint"), std::string::npos);
+    EXPECT_EQ(kvtest::readFile(folder + "/game/hero.kvae").find("sprint"), std::string::npos);
+    std::vector<std::string> offered;
+    ASSERT_TRUE(KvGetBackup(folder + "/game/game.kvpj", backups, offered));
+    EXPECT_EQ(offered.size(), 1u);
 }
 
 class FatalErrorWindow : public MainWindow {};

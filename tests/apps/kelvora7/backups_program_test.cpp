@@ -3,12 +3,21 @@
 #include "app/commands/projectservices.h"
 #include "app/preferences/backupselectordialog.h"
 #include "app/preferences/backupsettingdialog.h"
+#include "app/shell/fatalerror.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
 #include "edit/preferences/backup.h"
 #include "gui/qtsupport/menumanager.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/message/message.h"
 #include "model/options/option.h"
+#include "model/project/project.h"
+#include "programfixture.h"
+#include "support/messageboxanswers.h"
+#include "support/wholefile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -104,6 +114,119 @@ TEST(EditorAsMain, RestoreFromBackupOpensTheManagerWhoseSettingsButtonOpensTheSe
     EXPECT_TRUE(*shown);
     EXPECT_TRUE(manager);
     EXPECT_EQ(settingsParent, manager);
+}
+
+// The pack of the open project and whether its animation of that name exists.
+KvAnimePack* openPack()
+{
+    KvProject* project = gController.getProject();
+    if (!project)
+        return nullptr;
+    for (const auto& [file, object] : project->animePacks())
+        if (auto* pack = dynamic_cast<KvAnimePack*>(object))
+            return pack;
+    return nullptr;
+}
+
+// The crash write of this editor with the current animation renamed, dated time; the files on
+// disk stay as they were. The index's path.
+std::string crashBackupRenamingRunTo(const std::string& name, std::time_t time)
+{
+    KvAnimePack* pack = openPack();
+    if (!pack || !gModelController.ChangeAnimationName(name))
+        return {};
+    const std::string folder = kvfatal::writeCrashBackup();
+    KvBackupInfo info;
+    const std::string index = folder + "KvBackupInfo.json";
+    if (folder.empty() || !info.loadFromFile(index))
+        return {};
+    info.time = time;
+    return info.saveToFile(index) ? index : std::string();
+}
+
+KvBackupInfo indexAt(const std::string& path)
+{
+    KvBackupInfo info;
+    EXPECT_TRUE(info.loadFromFile(path)) << path;
+    return info;
+}
+
+TEST(EditorAsMain, OpeningAProjectOffersItsCrashBackupsOldestFirstAndYesRestoresAfterASafetyCopy)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-crashoffer";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    const std::string path = dir + "/game.kvpj";
+    ASSERT_TRUE(kvprogram::openRunAnimation(path));
+    const std::time_t now = std::time(nullptr);
+    const std::string older = crashBackupRenamingRunTo("dash", now - 120);
+    const std::string newer = crashBackupRenamingRunTo("sprint", now - 60);
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(newer.empty());
+    // What the crash left unsaved is gone, as at the next start.
+    openPack()->setDirty_(false);
+    gController.getProject()->setDirty_(false);
+    const std::string before = kvtest::readFile(dir + "/hero.kvae");
+    const std::string backups = gAutoBackup->savePath();
+
+    // No: the older one is marked seen and nothing else changes.
+    {
+        kvtest::MessageBoxAnswers said;
+        said.answers = {KvQueryResult_No};
+        kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(path));
+        ASSERT_EQ(said.shown.size(), 1u);
+        EXPECT_TRUE(indexAt(older).confirmed);
+        EXPECT_FALSE(indexAt(older).applied);
+        EXPECT_FALSE(indexAt(newer).confirmed);
+        EXPECT_EQ(kvtest::readFile(dir + "/hero.kvae"), before);
+    }
+
+    // Yes on the newer one: a full automatic copy of the files first, then the restore and
+    // the project opened again.
+    std::vector<std::string> listed;
+    KvGetBackup(path, backups, listed);
+    const size_t count = listed.size();
+    {
+        kvtest::MessageBoxAnswers said;
+        said.answers = {KvQueryResult_Yes};
+        kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(path));
+        ASSERT_EQ(said.shown.size(), 1u);
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            KvAnimePack* pack = openPack();
+            return pack && pack->anime("sprint");
+        }, 10000));
+        EXPECT_EQ(said.shown.size(), 1u);
+    }
+    const KvBackupInfo restored = indexAt(newer);
+    EXPECT_TRUE(restored.applied);
+    EXPECT_TRUE(restored.confirmed);
+    ASSERT_EQ(restored.files.size(), 1u);
+    EXPECT_EQ(kvtest::readFile(dir + "/hero.kvae"),
+              kvtest::readFile(std::filesystem::path(newer).parent_path().string() + "/" + restored.files[0].filename));
+
+    listed.clear();
+    KvGetBackup(path, backups, listed);
+    ASSERT_EQ(listed.size(), count + 1);
+    // Newest first: the safety copy.
+    const KvBackupInfo safety = indexAt(listed.front());
+    EXPECT_EQ(safety.trigger, KvBackupInfo::Auto);
+    EXPECT_EQ(safety.type, KvBackupInfo::Full);
+    EXPECT_EQ(safety.comment, KvGetMessageDirect_("BackupCommentBeforeApplyCrashBackup"));
+    const auto copied = std::find_if(safety.files.begin(), safety.files.end(),
+                                     [&](const KvBackupInfo::FileInfo& f) { return f.orgPath == dir + "/hero.kvae"; });
+    ASSERT_NE(copied, safety.files.end());
+    EXPECT_EQ(kvtest::readFile(std::filesystem::path(listed.front()).parent_path().string() + "/" + copied->filename),
+              before);
+
+    // Both seen: the next opening asks nothing.
+    {
+        kvtest::MessageBoxAnswers said;
+        kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(path));
+        EXPECT_TRUE(said.shown.empty());
+    }
+    ASSERT_TRUE(openPack());
+    EXPECT_TRUE(openPack()->anime("sprint"));
+    kvshell::executeCommand(QStringLiteral("CloseProject"), gMainFormUnit, QString());
 }
 
 } // namespace

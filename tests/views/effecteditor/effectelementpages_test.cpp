@@ -46,6 +46,14 @@ template <class E> E* element(EffectEditorDialog& editor, const char* key)
     return static_cast<E*>(editor.currentBehavior()->getModuleDataByName(key));
 }
 
+// Every page of the first emitter shown: the pages are taller than their view.
+void useEveryElement(eetest::EffectProject& p)
+{
+    KvEffectBehavior* b = static_cast<KvEffectNode*>(p.file->model().root()->firstChild())->behavior();
+    for (KvEffectElementBase* e : b->getModules())
+        e->inUse = true;
+}
+
 } // namespace
 
 TEST(EffectElementPages, ANewPageShowsItsDefaultsAndEmitsNothing)
@@ -270,9 +278,7 @@ TEST(EffectElementPages, EditsSavedAndReadBackGiveEqualElements)
 TEST(EffectElementPages, UndoOfAValueEditKeepsThePagesScrolledWhereTheyWere)
 {
     eetest::EffectProject p;
-    KvEffectBehavior* b = static_cast<KvEffectNode*>(p.file->model().root()->firstChild())->behavior();
-    for (KvEffectElementBase* e : b->getModules())
-        e->inUse = true;
+    useEveryElement(p);
     runEditor(p.file, [&](EffectEditorDialog& editor) {
         QScrollBar* bar = child<QScrollArea>(&editor, "VertScrollBox1")->verticalScrollBar();
         QTest::qWait(50);
@@ -285,4 +291,87 @@ TEST(EffectElementPages, UndoOfAValueEditKeepsThePagesScrolledWhereTheyWere)
         EXPECT_EQ(bar->value(), 200);
         EXPECT_FLOAT_EQ(element<ParticleElementGravity>(editor, "Gravity")->gravity.x, 0.0f);
     });
+}
+
+// An undo replaces the nodes and refills every page: the page with the focus hides for a
+// moment, the focus moving on would scroll the pages away from where the user was working,
+// and the spin box losing it reports its value while the old elements are already gone.
+TEST(EffectElementPages, UndoOfATypedEditKeepsThePagesScrolledWhereTheyWere)
+{
+    eetest::EffectProject p;
+    useEveryElement(p);
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        auto* area = child<QScrollArea>(&editor, "VertScrollBox1");
+        QScrollBar* bar = area->verticalScrollBar();
+        QTest::qWait(50);
+        ASSERT_GT(bar->maximum(), 400);
+        bar->setValue(bar->maximum() / 2);
+        QTest::qWait(20);
+        const int scrolled = bar->value();
+
+        // The last page whose first spin box shows whole: the next page's controls are below
+        // the view, where the focus goes when this page hides.
+        QAbstractSpinBox* spin = nullptr;
+        for (const KvElementPageSpec& spec : KvElementPageSpecs()) {
+            if (spec.controls.empty())
+                continue;
+            auto* box = pageIn(editor, spec.key)->control(0)->findChild<QAbstractSpinBox*>();
+            const QPoint at = box->mapTo(area->viewport(), QPoint(0, 0));
+            if (box->isVisible() && at.y() > 0 && at.y() + box->height() < area->viewport()->height())
+                spin = box;
+        }
+        ASSERT_NE(spin, nullptr);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("3"));
+        QTest::keyClick(spin, Qt::Key_Return);
+        ASSERT_EQ(editor.undoCount(), 1);
+        ASSERT_EQ(bar->value(), scrolled);
+        ASSERT_TRUE(spin->hasFocus());
+
+        editor.Undo();
+        EXPECT_EQ(bar->value(), scrolled);
+        QTest::qWait(50);
+        EXPECT_EQ(bar->value(), scrolled);
+        EXPECT_EQ(editor.undoCount(), 1);
+    });
+}
+
+// A value reported while the window fills its pages is written, but it is no edit of the
+// user: no step, no mark on the file, and the preview is neither stopped nor reloaded.
+TEST(EffectElementPages, AnEditReportedWhileTheWindowFillsItsPagesWritesTheElementOnly)
+{
+    eetest::EffectProject p;
+    KvEffectBehavior* b = static_cast<KvEffectNode*>(p.file->model().root()->firstChild())->behavior();
+    static_cast<ParticleElementGravity*>(b->getModuleDataByName("Gravity"))->gravity.x = 5;
+    EffectEditorDialog editor;
+    int reported = 0;
+    // Filling Gravity moves its first slider; the priority of Basic, filled before it, is
+    // reported from there.
+    QSlider* gravityX = control<KvCompositeSliderBoxed>(pageIn(editor, "Gravity"), 0)->slider();
+    QObject::connect(gravityX, &QSlider::valueChanged, &editor, [&](int) {
+        if (!editor.isPopulating() || reported)
+            return;
+        ++reported;
+        control<KvCompositeSliderBoxed>(pageIn(editor, "Basic"), 0)->setValue(80);
+    });
+    bool checked = false;
+    QTimer::singleShot(0, &editor, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        EXPECT_EQ(reported, 1);
+        EXPECT_EQ(element<ParticleElementBasic>(editor, "Basic")->priority, 80);
+        EXPECT_EQ(control<KvCompositeSliderBoxed>(pageIn(editor, "Basic"), 0)->getValue(), 80);
+        EXPECT_FLOAT_EQ(element<ParticleElementGravity>(editor, "Gravity")->gravity.x, 5.0f);
+        EXPECT_EQ(editor.undoCount(), 0);
+        EXPECT_FALSE(eetest::commandEnabled("EffectEditorUndo"));
+        EXPECT_FALSE(editor.windowTitle().startsWith(QStringLiteral("* ")));
+        EXPECT_TRUE(editor.button("btnPlay")->isChecked());
+        checked = true;
+        editor.close();
+    });
+    editor.Open(p.file);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(p.file->isDirty());
 }
