@@ -695,6 +695,7 @@ protected:
     struct Answer {
         bool entered = false;
         Qt::DropAction enterAction = Qt::IgnoreAction;
+        bool moved = false; // taken as a copy
         bool dropped = false;
         Qt::DropAction dropAction = Qt::IgnoreAction;
     };
@@ -706,6 +707,11 @@ protected:
         QCoreApplication::sendEvent(onto, &enter);
         answer.entered = enter.isAccepted();
         answer.enterAction = enter.dropAction();
+        QDragMoveEvent move(at + QPoint(1, 0), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                            Qt::NoModifier);
+        move.setAccepted(false);
+        QCoreApplication::sendEvent(onto, &move);
+        answer.moved = move.isAccepted() && move.dropAction() == Qt::CopyAction;
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         drop.setAccepted(false);
         QCoreApplication::sendEvent(onto, &drop);
@@ -785,6 +791,7 @@ TEST_F(CanvasDrops, ACellDroppedOnTheViewBecomesAPartAtTheDropPointInOneUndoStep
         const Answer a = dropCell(c.cell, {500, 250});
         EXPECT_TRUE(a.entered);
         EXPECT_EQ(a.enterAction, Qt::CopyAction);
+        EXPECT_TRUE(a.moved);
         EXPECT_TRUE(a.dropped);
         EXPECT_EQ(a.dropAction, Qt::CopyAction);
         EXPECT_EQ(steps(), before_steps + 1);
@@ -838,9 +845,9 @@ TEST_F(CanvasDrops, AnInstancePayloadMakesAnInstancePartReferringToTheAnimation)
 }
 
 // Refused, with nothing made: a drag with no source in this process, an address that is no
-// cell of the project, a place the ability table forbids (an armature current outside setup
-// mode, or a mesh cell where the player has no meshes while a plain one is still taken); a
-// drag of another kind is not taken by the canvas at all.
+// cell or animation of the project, no parent to go under, a place the ability table forbids
+// (an armature current outside setup mode, or a mesh cell where the player has no meshes while
+// a plain one is still taken); a drag of another kind is not taken by the canvas at all.
 TEST_F(CanvasDrops, DropsTheCanvasMayNotTakeAreRefusedAndMakeNothing)
 {
     ASSERT_TRUE(pack.loaded);
@@ -848,6 +855,7 @@ TEST_F(CanvasDrops, DropsTheCanvasMayNotTakeAreRefusedAndMakeNothing)
     const std::vector<std::string> children = childNames(root);
     auto refused = [&](const Answer& a, const char* what) {
         EXPECT_FALSE(a.entered) << what;
+        EXPECT_FALSE(a.moved) << what;
         EXPECT_FALSE(a.dropped) << what;
         EXPECT_EQ(steps(), before) << what;
         EXPECT_EQ(childNames(root), children) << what;
@@ -867,6 +875,12 @@ TEST_F(CanvasDrops, DropsTheCanvasMayNotTakeAreRefusedAndMakeNothing)
                  {400, 300}),
             "no animation");
     refused(drop({{QStringLiteral("text/plain"), QByteArray("body")}}, {400, 300}), "another kind");
+
+    // "bottomSibling" with the root current leaves no parent to go under.
+    placeBy("bottomSibling");
+    gController.SetCurrentPart(root, -1, false);
+    refused(dropCell("body", {400, 300}), "beside the root");
+    placeBy("nextToCurrent");
 
     KvPart* bone = pack.part("bone");
     ASSERT_NE(bone, nullptr);
