@@ -887,6 +887,22 @@ TEST_F(CanvasDrops, DropsTheCanvasMayNotTakeAreRefusedAndMakeNothing)
     ASSERT_EQ(bone->type, KvPartType::armature);
     gController.SetCurrentPart(bone, -1, false);
     refused(dropCell("body", {400, 300}), "under an armature");
+    {
+        // Qt hands no drop on after a refused entry; a drop that comes anyway is refused too.
+        auto* mime = new QMimeData;
+        mime->setData(KvMimeType::Cell, KvDragPayload::cell(cells.at("body"), this));
+        auto* drag = new QDrag(&source);
+        drag->setMimeData(mime);
+        int action = -1;
+        EXPECT_TRUE(kvtest::duringDrag([&] { drag->exec(Qt::CopyAction); }, [&] {
+            QDropEvent e(QPointF(400, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            action = 0;
+            panel->ContentLayoutDragDrop(nullptr, &e, e.position(), action);
+        }));
+        EXPECT_EQ(action, 0);
+        EXPECT_EQ(steps(), before);
+        EXPECT_EQ(childNames(root), children);
+    }
     gController.SetCurrentPart(block, -1, false);
     KvProjectSettings& settings = gController.getProject()->settings();
     const std::set<std::string> features = settings.availableFeatures;
