@@ -28,6 +28,7 @@ class AnimeStatePathPreview;
 class KvAnimeState;
 class IKvManualWeightTool;
 class KvAnimation;
+class KvCell;
 class KvMeshPart;
 class KvPart;
 class KvPartState;
@@ -35,6 +36,9 @@ class KvPartState;
 namespace LayoutOverlayUI {
 class PlayCtrlPanel;
 }
+
+// The part type a drop of the cell makes: instance without a cell, mesh for a mesh cell.
+KvPartType getCellType(KvCell* cell);
 
 class LayoutCore {
 public:
@@ -236,6 +240,11 @@ public:
     // The guideline file: root "guidelines", one "value" per live guideline.
     bool saveGuidelineFile(const std::string& path) const;
     bool loadGuidelineFile(const std::string& path);
+
+    // ---- drops (layoutcoredrop.cpp): a cell, or with none the animation, becomes a part at
+    // the drop point in canvas pixels, placed by "layout.treePosWherePartsAdd" beside or under
+    // the current part; without execute only whether the reference part takes it.
+    bool dropAddPart(KvCell* cell, KvAnimation* animation, KvVector2 position, bool execute);
 
     // ---- bulk mesh weights (layoutcoreweights.cpp), setup mode only: the selected mesh parts
     // of the time line, or after asking every mesh part, recalculated or cleared.

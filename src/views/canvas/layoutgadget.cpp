@@ -7,8 +7,10 @@
 #include "foundation/thread/criticalsection.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/widgets/dragpayload.h"
 #include "gui/widgets/flowbox.h"
 #include "model/anim/animation.h"
+#include "model/mime/mimetype.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
 #include "playback/opengl/opengltexture.h"
@@ -17,6 +19,8 @@
 #include "views/meshedit/manualweightdialog.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGridLayout>
 #include <QPaintDevice>
 #include <QVBoxLayout>
@@ -438,9 +442,92 @@ bool LayoutGadget::event(QEvent* event)
 
 bool LayoutGadget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::FocusOut)
+    if (watched != m_view)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusOut:
         m_core.GetMode().unsetExkey(32);
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        int action = 0;
+        if (event->type() == QEvent::Drop)
+            ContentLayoutDragDrop(watched, drop, drop->position(), action);
+        else
+            ContentLayoutDragOver(watched, drop, drop->position(), action);
+        if (action != 0) {
+            drop->setDropAction(static_cast<Qt::DropAction>(action));
+            drop->accept();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// What a drag carries for the canvas. action stays as it is without a cell or instance
+// payload; it becomes 1 when the payload names a cell or animation of the project in a drag
+// this process started, else 0, and then nothing of the payload is read.
+struct Dropped {
+    KvCell* cell = nullptr;
+    KvAnimation* animation = nullptr;
+};
+
+Dropped droppedOf(const QDropEvent* event, int& action)
+{
+    Dropped d;
+    const QMimeData* mime = event ? event->mimeData() : nullptr;
+    if (!mime || !(mime->hasFormat(KvMimeType::Cell) || mime->hasFormat(KvMimeType::Instance)))
+        return d;
+    action = 0;
+    if (!KvDragPayload::fromThisProcess(event))
+        return d;
+    KvProject* project = gController.getProject();
+    d.cell = KvDragPayload::draggedCell(mime, project);
+    d.animation = KvDragPayload::draggedAnimation(mime, project);
+    if (d.cell || d.animation)
+        action = 1;
+    return d;
+}
+
+// The view's point in whole pixels, halves away from zero.
+KvVector2 dropPoint(const QPointF& pos)
+{
+    return {static_cast<float>(std::lround(pos.x())), static_cast<float>(std::lround(pos.y()))};
+}
+
+} // namespace
+
+void LayoutGadget::ContentLayoutDragOver(QObject*, const QDropEvent* event, const QPointF& pos, int& action)
+{
+    const Dropped d = droppedOf(event, action);
+    if (action != 1)
+        return;
+    if (!m_core.dropAddPart(d.cell, d.animation, dropPoint(pos), false))
+        action = 0;
+}
+
+void LayoutGadget::ContentLayoutDragDrop(QObject*, const QDropEvent* event, const QPointF& pos, int& action)
+{
+    const Dropped d = droppedOf(event, action);
+    if (action != 1)
+        return;
+    {
+        KvCriticalSection scope;
+        m_core.GetSelecter().clearSelectedParts();
+        // A place that refuses the part refuses the drop too, rather than showing it taken.
+        if (!m_core.dropAddPart(d.cell, d.animation, dropPoint(pos), true))
+            action = 0;
+    }
+    window()->activateWindow();
+    m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void LayoutGadget::showEvent(QShowEvent* event)

@@ -20,6 +20,7 @@ class KvAnimation;
 class KvFlowBox;
 class KvPart;
 class ManualWeightDialog;
+class QDropEvent;
 class QGridLayout;
 class QVBoxLayout;
 
@@ -128,6 +129,12 @@ public:
     void onLeave() override;
     void onProgress() override;
     void onContextMenu(float x, float y, int reason) override;
+
+    // A cell or animation dragged over the view, and dropped on it at pos (the view's own
+    // pixels): action becomes 1 (copy) when the canvas takes it there, 0 when it refuses it; a
+    // drag carrying neither kind leaves it alone. Only drags of this process are read.
+    void ContentLayoutDragOver(QObject* object, const QDropEvent* event, const QPointF& pos, int& action);
+    void ContentLayoutDragDrop(QObject* object, const QDropEvent* event, const QPointF& pos, int& action);
 
     // The canvas menus, shown at (x, y) on the screen and gone when they close.
     void ShowRulerContextMenu(float x, float y);

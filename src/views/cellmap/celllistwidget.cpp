@@ -13,6 +13,7 @@
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/widgets/dragpayload.h"
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/flowbox.h"
 #include "gui/widgets/menuaction.h"
@@ -35,7 +36,6 @@
 #include "playback/animecontroller.h"
 
 #include <QComboBox>
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -105,11 +105,7 @@ QString CellListItem::getMimeType() { return KvMimeType::Cell; }
 
 QByteArray CellListItem::getMimeData()
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << static_cast<qint64>(reinterpret_cast<intptr_t>(cell))
-        << static_cast<qint64>(reinterpret_cast<intptr_t>(this));
-    return bytes;
+    return KvDragPayload::cell(cell, this);
 }
 
 bool CellListItem::isSupportedMimeData(const QString& mime, const QByteArray&)

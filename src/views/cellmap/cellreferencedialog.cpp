@@ -7,6 +7,7 @@
 #include "foundation/qtsupport/resourceloader.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/dragpayload.h"
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "gui/widgets/toolbutton.h"
@@ -18,7 +19,6 @@
 #include "model/project/project.h"
 
 #include <QComboBox>
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -73,11 +73,7 @@ QString CellRefListItem::getMimeType() { return KvMimeType::Cell; }
 
 QByteArray CellRefListItem::getMimeData()
 {
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out << static_cast<qint64>(reinterpret_cast<quintptr>(m_cell))
-        << static_cast<qint64>(reinterpret_cast<quintptr>(this));
-    return data;
+    return KvDragPayload::cell(m_cell, this);
 }
 
 bool CellRefListItem::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include "foundation/hooks/hookmanager.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/widgets/dragpayload.h"
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/thumbnaildrawing.h"
 #include "gui/widgets/toolbutton.h"
@@ -14,7 +15,6 @@
 #include "model/options/option.h"
 #include "model/project/project.h"
 
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -109,11 +109,7 @@ QString InstanceListItem::getMimeType() { return KvMimeType::Instance; }
 
 QByteArray InstanceListItem::getMimeData()
 {
-    // The picture's field stays for the format's sake; receivers never read it.
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << static_cast<qint64>(reinterpret_cast<intptr_t>(animation_)) << qint64(0);
-    return bytes;
+    return KvDragPayload::instance(animation_);
 }
 
 QPoint InstanceListItem::getHotSpot() { return QPoint(thumb_.width() / 2, thumb_.height() / 2); }

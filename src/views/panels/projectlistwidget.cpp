@@ -12,6 +12,7 @@
 #include "gui/commands/commandalias.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/widgets/dragpayload.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cellmap.h"
@@ -28,10 +29,8 @@
 #include "model/undo/globalundobuffer.h"
 #include "model/undo/undobuffer.h"
 
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -44,13 +43,6 @@ ProjectListWidget* ProjectListWidget::m_pForm = nullptr;
 namespace {
 
 using qtliblayer::qtlStringResource;
-
-// Tells this process's row payloads from another running editor's.
-qint64 processToken()
-{
-    static const qint64 token = qint64(QRandomGenerator::global()->generate64() | 1u);
-    return token;
-}
 
 ProjectTreeItem* row(QTreeWidgetItem* item) { return dynamic_cast<ProjectTreeItem*>(item); }
 
@@ -266,31 +258,17 @@ ProjectTreeItem::~ProjectTreeItem()
 
 QByteArray ProjectTreeItem::getMimeData()
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint64(reinterpret_cast<quintptr>(object)) << qint64(reinterpret_cast<quintptr>(this))
-        << processToken();
-    return bytes;
+    return KvDragPayload::projectRow(object, this);
 }
 
 bool ProjectTreeItem::isSupportedMimeData(const QString& kind, const QByteArray& payload)
 {
     if (!accepted.contains(kind))
         return false;
-    constexpr int kSize = 3 * int(sizeof(qint64));
-    if (payload.size() != kSize)
+    const std::optional<KvDragPayload::ProjectRow> payloadRow = KvDragPayload::readProjectRow(payload);
+    if (!payloadRow)
         return false;
-    qint64 address = 0, rowAddress = 0, token = 0;
-    {
-        // The token first: an address from another process is never looked at.
-        QDataStream tail(payload.mid(2 * int(sizeof(qint64))));
-        tail >> token;
-        if (token != processToken())
-            return false;
-        QDataStream in(payload);
-        in >> address >> rowAddress;
-    }
-    auto* dragged = reinterpret_cast<KvObject*>(quintptr(address));
+    auto* dragged = reinterpret_cast<KvObject*>(quintptr(payloadRow->object));
     if (!dragged || !object)
         return dragged != nullptr;
     if (typeid(*dragged) != typeid(*object))

@@ -5,6 +5,10 @@
 #include "edit/controllers/controller.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/anim/animation.h"
+#include "model/anim/partanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
 #include "model/part/model.h"
 #include "model/project/project.h"
 #include "model/options/option.h"
@@ -15,9 +19,14 @@
 #include "app/usage/commandusage.h"
 #include "views/canvas/layoutgadget.h"
 #include "views/canvas/layoutoverlayui.h"
+#include "views/cellmap/celllistwidget.h"
 #include "views/canvas/layoutinfogadget.h"
 #include "views/meshedit/manualweightdialog.h"
 #include "edit/controllers/modelcontroller.h"
+#include "edit/undo/undobuffermanager.h"
+#include "model/anim/keyframe.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/undo/undobuffer.h"
 #include "foundation/log/log.h"
 #include "gui/commands/gui.h"
 #include "../../gui/widgets/goldenimage.h"
@@ -26,6 +35,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QDrag>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -423,4 +436,100 @@ TEST(EditorAsMainCanvas, ADoubleClickOnTheCanvasWithoutAProjectAsksForOne)
     QTest::mouseDClick(panel->view(), Qt::LeftButton, {}, QPoint(50, 50));
     QTRY_VERIFY(!rejecter.seen.empty());
     EXPECT_FALSE(gController.getProject());
+}
+
+// A cell entry dragged out of the real cell list and let go on the real canvas becomes a part
+// named after the cell, first under the root ("topSibling" with the root current), keyed at
+// the world point under the drop, in one undo step.
+TEST(EditorAsMainCanvas, ACellDraggedFromTheCellListOntoTheCanvasBecomesAPartWhereItIsLetGo)
+{
+    LayoutGadget* panel = gMainFormUnit->findChild<LayoutGadget*>();
+    ASSERT_TRUE(panel);
+    KvAnimePack* pack = walkShownIn(qobject_cast<QDockWidget*>(panel->parentWidget()));
+    ASSERT_TRUE(pack);
+    KvProject* project = gController.getProject();
+    KvAnimation* walk = pack->anime("walk");
+    gController.SetCurrentCellMap(project->getCellMapByName("hero"), true);
+    QDockWidget* cellDock = gMainFormUnit->dock(MainFormUnit::CellList);
+    cellDock->show();
+    cellDock->raise();
+    QApplication::processEvents();
+    QListWidget* box = celllistWidget::m_pForm->listBox();
+    ASSERT_EQ(box->count(), 3);
+    auto* entry = static_cast<CellListItem*>(box->item(0));
+    ASSERT_EQ(entry->cell->name(), "body");
+    box->scrollToItem(entry);
+
+    std::string& where = KvOption::getInstance()->getValues<std::string>()["layout.treePosWherePartsAdd"];
+    const std::string keptWhere = where;
+    where = "topSibling";
+    KvPart* root = pack->model()->rootPart();
+    gController.SetCurrentPart(root, -1, false);
+    const size_t before = KvUndoBufferManager::getBuffer(pack)->undoStack().size();
+    // The pack has a part "body" already.
+    const std::string name = pack->model()->getUniquePartName("body", false);
+
+    QWidget* view = panel->view();
+    const QPoint at = QPoint(view->width() / 2, view->height() / 2) + QPoint(40, -20);
+    const KvVector2 world = panel->core().GetCamera().ScreenPosToWorldPos(float(at.x()), float(at.y()));
+    // Qt's drag loop runs while the list's drag is under way; the canvas gets the entry and
+    // the drop of that drag's data from there, as the window system would hand them on.
+    const QList<QDrag*> earlier = box->findChildren<QDrag*>();
+    bool delivered = false, entered = false, dropped = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QDrag* drag = nullptr;
+        for (QDrag* d : box->findChildren<QDrag*>())
+            if (!earlier.contains(d))
+                drag = d;
+        if (delivered || !drag)
+            return;
+        delivered = true;
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, drag->mimeData(), Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(view, &enter);
+        entered = enter.isAccepted() && enter.source() == box;
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, drag->mimeData(), Qt::LeftButton,
+                        Qt::NoModifier);
+        drop.setAccepted(false);
+        QApplication::sendEvent(view, &drop);
+        dropped = drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+        QDrag::cancel();
+    });
+    poll.start();
+    const QPoint from = box->visualItemRect(entry).center();
+    // The display may refuse a drag's pointer grab while other programs use it.
+    for (int attempt = 0; attempt < 10 && !delivered; ++attempt) {
+        QTest::mousePress(box->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(box->viewport(), from + QPoint(0, 10));
+        QTest::mouseMove(box->viewport(), from + QPoint(0, 40));
+        QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, from + QPoint(0, 40));
+        QApplication::processEvents();
+    }
+    poll.stop();
+    where = keptWhere;
+    ASSERT_TRUE(delivered) << "no drag could be started from the cell list";
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(dropped);
+
+    KvPart* made = project->currentPart();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name(), name);
+    EXPECT_EQ(made->type, KvPartType::normal);
+    EXPECT_EQ(root->firstChild(), made);
+    EXPECT_EQ(KvUndoBufferManager::getBuffer(pack)->undoStack().size(), before + 1);
+    const KvPartAnime* anime = walk->anime(made);
+    ASSERT_TRUE(anime);
+    const KvKeyframe* x = anime->keyframe(KvAttributeKind::POSX, 0);
+    const KvKeyframe* y = anime->keyframe(KvAttributeKind::POSY, 0);
+    ASSERT_TRUE(x && y);
+    EXPECT_NEAR(static_cast<const KvTAttrValue<float>*>(x->value)->value, world.x, 1.0f);
+    EXPECT_NEAR(static_cast<const KvTAttrValue<float>*>(y->value)->value, world.y, 1.0f);
+
+    kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
+    EXPECT_NE(root->firstChild(), made);
+    pack->setDirty_(false);
+    project->setDirty_(false);
 }

@@ -2,15 +2,20 @@
 // origin, the view 800 x 600 at 100 %, read back from its frame buffer after each paint.
 // Set KV_WRITE_GOLDENS=1 to write the reviewed picture anew (then look at it).
 #include "../canvasmodel.h"
+#include "../../../gui/widgets/dragtest.h"
 
 #include "edit/controllers/controller.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/dragpayload.h"
 #include "model/anim/animation.h"
 #include "model/anim/partanime.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/image/image.h"
+#include "model/mime/mimetype.h"
 #include "model/options/option.h"
+#include "model/part/model.h"
+#include "model/project/project.h"
 #include "playback/animecontroller.h"
 #include "playback/opengl/opengl.h"
 #include "views/canvas/canvasviewport.h"
@@ -23,6 +28,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDrag>
+#include <QMimeData>
 #include <QScreen>
 #include <QDir>
 #include <QSignalSpy>
@@ -947,4 +954,285 @@ TEST(CanvasPanelAliases, GenericCommandsBecomeTheCanvassOwnAndOtherGlobalOnesRun
                                             QString::fromLatin1(c.context)),
                   QString::fromLatin1(c.result))
             << c.command << " in \"" << c.context << "\"";
+}
+
+// At 25 % with a grid of 32 the numbered ticks stand 128 world units apart, 32 pixels on the
+// screen; at 200 % they are 32 units, 64 pixels, apart. World 0 is on the view's centre.
+TEST_F(CanvasOverlays, NumberedRulerTicksAreTheGridTimesTheStepsThatKeepThemThirtyTwoPixelsApart)
+{
+    ASSERT_TRUE(pack.loaded);
+    options.settings().showRuler = true;
+    animation->settings.gridSize = 32;
+    panel->Rebuild(animation);
+    const QRgb fore = qRgb(102, 102, 102);
+    const struct {
+        float percent;
+        int pixels; // between numbered ticks
+    } cases[] = {{25, 32}, {200, 64}};
+    for (const auto& c : cases) {
+        panel->core().GetCamera().ZoomSetup(c.percent);
+        panel->core().requestUpdateGL();
+        const QImage image = shot();
+        if (std::getenv("KV_DUMP"))
+            image.save(QStringLiteral("/tmp/overlay_ruler_%1.png").arg(c.percent));
+        // Row 14 of the top band crosses every tick, numbered or not; row 6 only the
+        // numbered ones (the minor ticks are 4 pixels long at the band's inner edge).
+        std::vector<int> all, numbered;
+        for (int x = 17; x < 800; ++x) {
+            if (image.pixel(x, 14) == fore)
+                all.push_back(x);
+            if (image.pixel(x, 6) == fore && image.pixel(x, 14) == fore)
+                numbered.push_back(x);
+        }
+        ASSERT_GE(numbered.size(), 5u) << c.percent << " " << ::testing::PrintToString(numbered);
+        for (size_t i = 1; i < numbered.size(); ++i)
+            EXPECT_EQ(numbered[i] - numbered[i - 1], c.pixels) << c.percent << " at " << numbered[i];
+        // World 0 is numbered, on the column left or right of the centre line.
+        const int offset = ((numbered.front() - 400) % c.pixels + c.pixels) % c.pixels;
+        EXPECT_TRUE(offset == 0 || offset == c.pixels - 1) << offset;
+        // Four minor steps between numbered ticks (the tick 32 divides by the wanted 4).
+        ASSERT_GE(all.size(), 2u);
+        for (size_t i = 1; i < all.size(); ++i)
+            EXPECT_EQ(all[i] - all[i - 1], c.pixels / 4) << c.percent << " at " << all[i];
+        if (c.percent == 25)
+            compareGolden(image.copy(0, 0, 520, 16), "ruler_quarter.png");
+    }
+}
+
+namespace {
+
+// Drags onto the shown canvas: payloads of the editor's kinds from a drag this test starts,
+// the entry first and then the drop, as Qt delivers them to the view.
+class CanvasDrops : public CanvasPanel {
+protected:
+    CanvasDrops()
+    {
+        source.setObjectName(QStringLiteral("ListBox"));
+        for (const auto& [path, cellMap] : pack.project->cellMaps())
+            for (KvCell* c : cellMap->getCellList())
+                cells[c->name()] = c;
+        root = pack.pack->model()->rootPart();
+    }
+    ~CanvasDrops() override { KvOption::getInstance()->getValues<std::string>()[kWhere] = keptWhere; }
+
+    struct Answer {
+        bool entered = false;
+        Qt::DropAction enterAction = Qt::IgnoreAction;
+        bool moved = false; // taken as a copy
+        bool dropped = false;
+        Qt::DropAction dropAction = Qt::IgnoreAction;
+    };
+    static Answer send(QWidget* onto, QMimeData* mime, QPoint at)
+    {
+        Answer answer;
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(onto, &enter);
+        answer.entered = enter.isAccepted();
+        answer.enterAction = enter.dropAction();
+        QDragMoveEvent move(at + QPoint(1, 0), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                            Qt::NoModifier);
+        move.setAccepted(false);
+        QCoreApplication::sendEvent(onto, &move);
+        answer.moved = move.isAccepted() && move.dropAction() == Qt::CopyAction;
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QCoreApplication::sendEvent(onto, &drop);
+        answer.dropped = drop.isAccepted();
+        answer.dropAction = drop.dropAction();
+        return answer;
+    }
+    // The payloads, by kind, dropped at the view's point from a drag of the test's widget.
+    Answer drop(const std::map<QString, QByteArray>& payloads, QPoint at)
+    {
+        Answer answer;
+        auto* mime = new QMimeData;
+        for (const auto& [kind, bytes] : payloads)
+            mime->setData(kind, bytes);
+        auto* drag = new QDrag(&source);
+        drag->setMimeData(mime);
+        EXPECT_TRUE(kvtest::duringDrag([&] { drag->exec(Qt::CopyAction | Qt::MoveAction); },
+                                       [&] { answer = send(view(), mime, at); }))
+            << "no drag could be started";
+        return answer;
+    }
+    Answer dropCell(const char* name, QPoint at) { return drop({{KvMimeType::Cell, KvDragPayload::cell(cells.at(name), this)}}, at); }
+    void placeBy(const char* where) { KvOption::getInstance()->getValues<std::string>()[kWhere] = where; }
+    size_t steps() const { return pack.buffer()->undoStack().size(); }
+    std::vector<std::string> childNames(KvPart* parent) const
+    {
+        std::vector<std::string> names;
+        for (KvNode* n = parent->firstChild(); n; n = n->nextSibling())
+            names.push_back(static_cast<KvPart*>(n)->name());
+        return names;
+    }
+    // Mesh parts keep their keys in the setup animation.
+    float keyOf(KvPart* part, K kind) const
+    {
+        KvAnimation* holder = part->type == KvPartType::mesh ? pack.pack->getSetupAnimation() : animation;
+        const KvPartAnime* anime = holder ? holder->anime(part) : nullptr;
+        const KvKeyframe* k = anime ? anime->keyframe(kind, 0) : nullptr;
+        return k ? edittest::decimalOf(k) : -9999.0f;
+    }
+
+    static inline const std::string kWhere = "layout.treePosWherePartsAdd";
+    std::string keptWhere = KvOption::getInstance()->strValue(kWhere);
+    QWidget source;
+    std::map<std::string, KvCell*> cells;
+    KvPart* root = nullptr;
+};
+
+} // namespace
+
+// The part is named after the cell and keyed where the cell was let go (the view's centre is
+// world 0, y up), in one undo step that undo takes back; "topSibling" with the root current
+// puts it first under the root, the default after a normal current part; a mesh cell makes a
+// mesh part.
+TEST_F(CanvasDrops, ACellDroppedOnTheViewBecomesAPartAtTheDropPointInOneUndoStep)
+{
+    ASSERT_TRUE(pack.loaded);
+    ASSERT_TRUE(cells.count("body") && cells.count("mesh"));
+    const struct {
+        const char* where;
+        bool rootCurrent;
+        const char* cell;
+        KvPartType type;
+        int index; // among the root's children
+    } cases[] = {
+        {"topSibling", true, "body", KvPartType::normal, 0},
+        {"nextToCurrent", false, "mesh", KvPartType::mesh, -1},
+        {"anything", false, "body", KvPartType::normal, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        placeBy(c.where);
+        gController.SetCurrentPart(c.rootCurrent ? root : block, -1, false);
+        const std::vector<std::string> before = childNames(root);
+        const size_t before_steps = steps();
+        // The cell's name, made unique among the parts.
+        const std::string name = pack.pack->model()->getUniquePartName(c.cell, false);
+        const Answer a = dropCell(c.cell, {500, 250});
+        EXPECT_TRUE(a.entered);
+        EXPECT_EQ(a.enterAction, Qt::CopyAction);
+        EXPECT_TRUE(a.moved);
+        EXPECT_TRUE(a.dropped);
+        EXPECT_EQ(a.dropAction, Qt::CopyAction);
+        EXPECT_EQ(steps(), before_steps + 1);
+        KvPart* made = gController.getProject()->currentPart();
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made, block);
+        EXPECT_EQ(made->name(), name);
+        EXPECT_EQ(made->type, c.type);
+        EXPECT_EQ(made->parent(), root);
+        const std::vector<std::string> after = childNames(root);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        if (c.index == 0) {
+            EXPECT_EQ(root->firstChild(), made);
+        } else {
+            EXPECT_EQ(block->nextSibling(), made) << "right after the current part";
+        }
+        EXPECT_FLOAT_EQ(keyOf(made, K::POSX), 100);
+        EXPECT_FLOAT_EQ(keyOf(made, K::POSY), 50);
+        ASSERT_TRUE(pack.buffer()->undo());
+        EXPECT_EQ(childNames(root), before);
+        EXPECT_EQ(steps(), before_steps);
+    }
+}
+
+// The instance part is named pack_animation, refers to the animation and is played: the
+// player holds a state for it once the drop is done.
+TEST_F(CanvasDrops, AnInstancePayloadMakesAnInstancePartReferringToTheAnimation)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvAnimation* walk = pack.pack->anime("walk");
+    ASSERT_NE(walk, nullptr);
+    gController.SetCurrentPart(block, -1, false);
+    const size_t before = steps();
+    // Parts made without a cell always take a number.
+    const std::string name = pack.pack->model()->getUniquePartName(pack.pack->name() + "_walk", true);
+    const Answer a = drop({{KvMimeType::Instance, KvDragPayload::instance(walk)}}, {400, 300});
+    EXPECT_TRUE(a.entered);
+    EXPECT_TRUE(a.dropped);
+    EXPECT_EQ(a.dropAction, Qt::CopyAction);
+    EXPECT_EQ(steps(), before + 1);
+    KvPart* made = gController.getProject()->currentPart();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), name);
+    EXPECT_EQ(made->type, KvPartType::instance);
+    EXPECT_EQ(made->getRefAnime_(), walk);
+    EXPECT_EQ(made->refAnime, "walk");
+    KvAnimeController* player = gAnimeController.load();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->animeState(), nullptr);
+    EXPECT_NE(player->animeState()->partState(made), nullptr) << "the player was rebuilt";
+}
+
+// Refused, with nothing made: a drag with no source in this process, an address that is no
+// cell or animation of the project, no parent to go under, a place the ability table forbids
+// (an armature current outside setup mode, or a mesh cell where the player has no meshes while
+// a plain one is still taken); a drag of another kind is not taken by the canvas at all.
+TEST_F(CanvasDrops, DropsTheCanvasMayNotTakeAreRefusedAndMakeNothing)
+{
+    ASSERT_TRUE(pack.loaded);
+    const size_t before = steps();
+    const std::vector<std::string> children = childNames(root);
+    auto refused = [&](const Answer& a, const char* what) {
+        EXPECT_FALSE(a.entered) << what;
+        EXPECT_FALSE(a.moved) << what;
+        EXPECT_FALSE(a.dropped) << what;
+        EXPECT_EQ(steps(), before) << what;
+        EXPECT_EQ(childNames(root), children) << what;
+    };
+
+    {
+        QMimeData mime;
+        mime.setData(KvMimeType::Cell, KvDragPayload::cell(cells.at("body"), this));
+        refused(send(view(), &mime, {400, 300}), "no drag of this process");
+    }
+    KvCell stranger;
+    stranger.setName("stranger");
+    refused(drop({{KvMimeType::Cell, KvDragPayload::cell(&stranger, this)}}, {400, 300}), "not the project's");
+    refused(drop({{KvMimeType::Cell, QByteArray("\x01\x02", 2)}}, {400, 300}), "too short");
+    // A live object of another class is no animation.
+    refused(drop({{KvMimeType::Instance, KvDragPayload::instance(reinterpret_cast<const KvAnimation*>(block))}},
+                 {400, 300}),
+            "no animation");
+    refused(drop({{QStringLiteral("text/plain"), QByteArray("body")}}, {400, 300}), "another kind");
+
+    // "bottomSibling" with the root current leaves no parent to go under.
+    placeBy("bottomSibling");
+    gController.SetCurrentPart(root, -1, false);
+    refused(dropCell("body", {400, 300}), "beside the root");
+    placeBy("nextToCurrent");
+
+    KvPart* bone = pack.part("bone");
+    ASSERT_NE(bone, nullptr);
+    ASSERT_EQ(bone->type, KvPartType::armature);
+    gController.SetCurrentPart(bone, -1, false);
+    refused(dropCell("body", {400, 300}), "under an armature");
+    {
+        // Qt hands no drop on after a refused entry; a drop that comes anyway is refused too.
+        auto* mime = new QMimeData;
+        mime->setData(KvMimeType::Cell, KvDragPayload::cell(cells.at("body"), this));
+        auto* drag = new QDrag(&source);
+        drag->setMimeData(mime);
+        int action = -1;
+        EXPECT_TRUE(kvtest::duringDrag([&] { drag->exec(Qt::CopyAction); }, [&] {
+            QDropEvent e(QPointF(400, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            action = 0;
+            panel->ContentLayoutDragDrop(nullptr, &e, e.position(), action);
+        }));
+        EXPECT_EQ(action, 0);
+        EXPECT_EQ(steps(), before);
+        EXPECT_EQ(childNames(root), children);
+    }
+    gController.SetCurrentPart(block, -1, false);
+    KvProjectSettings& settings = gController.getProject()->settings();
+    const std::set<std::string> features = settings.availableFeatures;
+    settings.availableFeatures.erase("mesh");
+    refused(dropCell("mesh", {400, 300}), "a mesh without meshes");
+    const Answer plain = dropCell("body", {400, 300});
+    settings.availableFeatures = features;
+    EXPECT_TRUE(plain.dropped) << "a plain cell still goes";
+    EXPECT_EQ(steps(), before + 1);
 }
