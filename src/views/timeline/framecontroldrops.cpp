@@ -18,6 +18,7 @@
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/partability.h"
 #include "edit/templates/tmplate.h"
+#include "gui/widgets/dragpayload.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cell.h"
@@ -27,7 +28,6 @@
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
 
-#include <QDataStream>
 #include <QDebug>
 #include <QDrag>
 #include <QDropEvent>
@@ -84,48 +84,6 @@ void reportDrop(const KvTmplate* t)
     qDebug().noquote() << QStringLiteral("  -> attr? ") + (t->hasAttr() ? "true" : "false");
 }
 
-// The first 64-bit value of the payload of the type; 0 without one.
-quintptr firstAddress(const QMimeData* mime, const QString& type)
-{
-    if (!mime || !mime->hasFormat(type))
-        return 0;
-    const QByteArray bytes = mime->data(type);
-    if (bytes.size() < int(sizeof(qint64)))
-        return 0;
-    QDataStream in(bytes);
-    qint64 address = 0;
-    in >> address;
-    return quintptr(address);
-}
-
-// The project's cell or animation at the address, compared as numbers: an address that names
-// no such object of the project is never followed.
-KvCell* liveCell(quintptr address)
-{
-    KvProject* project = gController.getProject();
-    if (!project || !address)
-        return nullptr;
-    for (const auto& [path, map] : project->cellMaps())
-        if (map)
-            for (KvCell* cell : map->getCellList())
-                if (reinterpret_cast<quintptr>(cell) == address)
-                    return cell;
-    return nullptr;
-}
-
-KvAnimation* liveAnimation(quintptr address)
-{
-    KvProject* project = gController.getProject();
-    if (!project || !address)
-        return nullptr;
-    for (const auto& [path, file] : project->animePacks())
-        if (auto* pack = dynamic_cast<KvAnimePack*>(file))
-            for (const auto& [name, animation] : pack->animes())
-                if (reinterpret_cast<quintptr>(animation) == address && KvAtom::isAlive(animation))
-                    return animation;
-    return nullptr;
-}
-
 // What a cell or instance payload names; empty when it names nothing of this project.
 struct ExternalPayload {
     KvCell* cell = nullptr;
@@ -144,12 +102,13 @@ struct ExternalPayload {
 ExternalPayload readExternal(const QDropEvent* e)
 {
     ExternalPayload out;
-    if (!e->source())
+    if (!KvDragPayload::fromThisProcess(e))
         return out;
     const QMimeData* mime = e->mimeData();
-    out.cell = liveCell(firstAddress(mime, KvMimeType::Cell));
+    KvProject* project = gController.getProject();
+    out.cell = KvDragPayload::draggedCell(mime, project);
     if (!out.cell)
-        out.animation = liveAnimation(firstAddress(mime, KvMimeType::Instance));
+        out.animation = KvDragPayload::draggedAnimation(mime, project);
     return out;
 }
 
