@@ -675,11 +675,13 @@ TEST_F(CanvasInput, AnAltDragPullsTheChainSoThePointHeldReachesThePointerInOneSt
     core().GetCamera().ZoomSetup(400);
     struct Row {
         int depth;
+        bool gizmo; // held by the gizmo's centre square: at the arm's own position
         bool bodyTurns;
     };
-    for (const Row& row : {Row{1, false}, Row{2, true}}) {
-        SCOPED_TRACE(row.depth);
+    for (const Row& row : {Row{1, false, false}, Row{2, false, true}, Row{2, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << row.depth << " " << row.gizmo);
         mode().setIKDepth(row.depth);
+        core().setEditMode(row.gizmo ? GUIModeGizmoSRT : GUIModeClassic);
         select({"arm"});
         const float bodyRot = keyValue("body", K::ROTZ), armX = keyValue("arm", K::POSX);
         KvPartState* ps = p.state("arm");
@@ -689,9 +691,13 @@ TEST_F(CanvasInput, AnAltDragPullsTheChainSoThePointHeldReachesThePointerInOneSt
         KvVector2 centre;
         for (int i = 0; i < 4; ++i)
             centre = {centre.x + corners[i].x / 4, centre.y + corners[i].y / 4};
-        const KvVector2 held((centre.x + corners[2].x) / 2, (centre.y + corners[2].y) / 2);
-        // The held point turned 40 degrees about the arm's pivot: the arm alone can reach it.
-        const KvVector3 pivot = ps->layoutPos();
+        const KvVector3 at = ps->layoutPos();
+        const KvVector2 held = row.gizmo ? KvVector2(at.x, at.y)
+                                         : KvVector2((centre.x + corners[2].x) / 2,
+                                                     (centre.y + corners[2].y) / 2);
+        // The held point turned 40 degrees about the arm's pivot, which the arm alone can
+        // reach, or its position about the body's.
+        const KvVector3 pivot = row.gizmo ? p.state("body")->layoutPos() : at;
         const float r = 40 * 3.14159265f / 180;
         const KvVector2 rel(held.x - pivot.x, held.y - pivot.y);
         const KvVector2 target(pivot.x + rel.x * std::cos(r) - rel.y * std::sin(r),
@@ -699,6 +705,7 @@ TEST_F(CanvasInput, AnAltDragPullsTheChainSoThePointHeldReachesThePointerInOneSt
         const KvVector2 from = screenOf(held), to = screenOf(target);
 
         const size_t before = steps();
+        core().recvMouseMoveEvent(from.x, from.y, kAlt); // the gizmo marks what it hovers
         core().recvMouseDownEvent(MouseLeft, from.x, from.y, kAlt);
         ASSERT_EQ(mode().getDragState(), OperateIK);
         const KvVector3 grip = *mode().getIKEffecterPos(); // the held point in the arm's space
@@ -726,6 +733,7 @@ TEST_F(CanvasInput, AnAltDragPullsTheChainSoThePointHeldReachesThePointerInOneSt
         EXPECT_LT(KvVector2::distance(throughWorld(p.state("arm"), grip), held), 1e-3f);
         EXPECT_EQ(std::isnan(keyValue("body", K::ROTZ)), std::isnan(bodyRot));
     }
+    core().setEditMode(GUIModeClassic);
 }
 
 TEST_F(CanvasInput, WithoutTheParentalRelationTheChildrenOfATurnedPartKeepTheirWorldRotation)
