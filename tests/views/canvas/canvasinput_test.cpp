@@ -951,3 +951,26 @@ TEST_F(CanvasInput, TheWeightWindowHearsThatANewPartOrAnimationLeavesNoVertexSel
         }
     }
 }
+
+TEST_F(CanvasInput, ANewCurrentPartTakesTheRotationOfTheSelectionsOneTopPartAsTheGroups)
+{
+    struct Row {
+        const char* what;
+        std::list<KvPart*> tree;
+        float groupRotation;
+    };
+    const Row rows[] = {
+        {"body and its arm", {p.part("body"), p.part("arm")}, 30},
+        {"the arm alone", {p.part("arm")}, 0},
+        {"two top parts", {p.part("body"), p.part("bone")}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        refresh();
+        p.state("body")->rotation.z = 30;
+        mode().setGroupRotation(99);
+        port.tree = row.tree;
+        core().ChangePart(p.part("arm"));
+        EXPECT_FLOAT_EQ(mode().getGroupRotation(), row.groupRotation);
+    }
+}
