@@ -213,6 +213,10 @@ public:
     KvVector2 skewedCorners[4];
     // The effect's local time from the EFCT keys of the last update.
     int effectLocalTime = 0;
+    // The transform a canvas drag kept before it began, so that its preview can put it back.
+    KvVector3 savedPosition;
+    KvVector3 savedRotation;
+    KvVector2 savedScale{1, 1};
 
 private:
     void resetFrameValues_();

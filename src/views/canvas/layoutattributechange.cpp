@@ -30,6 +30,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -254,12 +256,19 @@ void commitBoneSetting(KvPart* part, const LayoutMode::DragTempData& start,
 
 void commitIKParts(LayoutMode& mode)
 {
+    // Read before writing: a written key may evaluate the states again.
+    std::vector<std::pair<KvPart*, float>> turned;
     for (KvPart* part : mode.getIKModList()) {
         KvPartState* ps = KvPlayedPartState(part);
         if (!ps || part->locked || setupBone(mode, part))
             continue;
-        gModelController.ChangeAttribute(K::ROTZ, ps->rotation.z, true, part, -1);
+        const bool listed = std::any_of(turned.begin(), turned.end(),
+                                        [&](const auto& t) { return t.first == part; });
+        if (!listed)
+            turned.emplace_back(part, ps->rotation.z);
     }
+    for (const auto& [part, rotation] : turned)
+        gModelController.ChangeAttribute(K::ROTZ, rotation, true, part, -1);
 }
 
 KvPart* firstChildPart(KvPart* part)
@@ -325,6 +334,60 @@ void commitMove(LayoutMode& mode, KvPart* part, KvPartState* ps)
         commitIKParts(mode);
     }
     now->setDiffPos(0, 0);
+}
+
+// Each corner the handle moved lands on the grid and the guidelines where it now is: the
+// distance to the snapped point goes into its offset as a direction in the part's own axes.
+template <class Snap>
+void snapMovedCorners(KvPartState& ps, LayoutMode::DragTempData& start,
+                      LayoutMode::DragTempData& now, const int corners[2], Snap snap)
+{
+    const float* m = ps.drawMatrix;
+    // The quad carries the offsets only when it is drawn as a fan.
+    const bool offsetsInQuad = ps.hasVertexKeys || ps.perVertexColor;
+    KvOpenGLMatrix inverse;
+    inverse.pushMatrix(start.getMatrix());
+    inverse.m[12] = inverse.m[13] = inverse.m[14] = 0;
+    inverse.inverseMatrix();
+    bool moved = false;
+    for (int i = 0; i < 2; ++i) {
+        const int c = corners[i];
+        if (c < 0)
+            continue;
+        KvVector2& o = now.getVertexValue().offsets[static_cast<size_t>(c)];
+        float lx = ps.vertices[c][0] + o.x, ly = ps.vertices[c][1] + o.y;
+        if (offsetsInQuad) {
+            lx -= ps.skewedCorners[c].x;
+            ly -= ps.skewedCorners[c].y;
+        }
+        const KvVector2 w(m[0] * lx + m[4] * ly + m[12], m[1] * lx + m[5] * ly + m[13]);
+        const KvVector2 to(snap(w.x, false), snap(w.y, true));
+        if (to.x == w.x && to.y == w.y)
+            continue;
+        KvVector3 d(to.x - w.x, to.y - w.y, 0);
+        inverse.TransformVector3(d, d);
+        o = {o.x + d.x, o.y + d.y};
+        moved = true;
+    }
+    if (moved) {
+        ps.vertexValue = now.getVertexValue();
+        ps.update_vertices();
+    }
+}
+
+// A dragged mesh vertex lands on the grid and the guidelines where it now is.
+template <class Snap>
+void snapMeshVertex(KvMeshPart& mesh, int i, Snap snap)
+{
+    if (i < 0 || i >= mesh.vertexCount || !mesh.ownerState)
+        return;
+    const float* m = mesh.ownerState->worldMatrix;
+    const float vx = mesh.vertices[3 * size_t(i)], vy = mesh.vertices[3 * size_t(i) + 1];
+    const KvVector3 o = mesh.getOffsetWorldVertices(i);
+    const KvVector2 w(m[0] * vx + m[4] * vy + m[12] + o.x, m[1] * vx + m[5] * vy + m[13] + o.y);
+    const KvVector2 to(snap(w.x, false), snap(w.y, true));
+    if (to.x != w.x || to.y != w.y)
+        mesh.setOffsetWorldVertices(i, KvVector3(o.x + to.x - w.x, o.y + to.y - w.y, o.z));
 }
 
 } // namespace
@@ -401,6 +464,8 @@ void LayoutAttributeChange::begin(LayoutMode& mode, LayoutCamera& camera,
     LayoutMode::DragTempData* now = mode.getDragNow();
     start->clear();
     now->clear();
+    // A list left by an earlier drag would be committed with this one.
+    mode.getIKModList().clear();
     KvPartState* ps = KvPlayedPartState(part);
     if (!ps) {
         now->copy(*start);
@@ -488,6 +553,14 @@ void LayoutAttributeChange::begin(LayoutMode& mode, LayoutCamera& camera,
     case OperateRotate:
         start->setPos(ps->worldMatrix[12], ps->worldMatrix[13]);
         start->setRotZ(ps->rotation.z);
+        if (!mode.isParentalRelation()) {
+            // Every part the preview turns keeps its children's rotation to put back.
+            if (several)
+                for (KvPart* top : selecter.MakeParentPartList(state))
+                    LayoutFunc::saveTransChild(KvPlayedPartState(top), true);
+            else
+                LayoutFunc::saveTransChild(ps, true);
+        }
         if (several) {
             start->setRotZ(mode.getGroupRotation());
             mode.setGroupRotation(start->getRotZ());
@@ -642,6 +715,7 @@ void LayoutAttributeChange::proc(LayoutMode& mode, LayoutCamera& camera,
             }
         ps->vertexValue = now->getVertexValue();
         ps->update_vertices();
+        snapMovedCorners(*ps, *start, *now, corners, snap);
         break;
     }
     case OperateSize:
@@ -721,8 +795,10 @@ void LayoutAttributeChange::proc(LayoutMode& mode, LayoutCamera& camera,
             KvVector3 v(k.x + fdx, k.y - fdy, k.z);
             if (shift)
                 v = KvVector3(std::trunc(v.x), std::trunc(v.y), std::trunc(v.z));
-            if (mesh)
+            if (mesh) {
                 mesh->setOffsetWorldVerticesFromMousePos(i, v);
+                snapMeshVertex(*mesh, i, snap);
+            }
         }
         break;
     }

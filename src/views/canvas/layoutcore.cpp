@@ -218,6 +218,7 @@ void LayoutCore::Rebuild(KvAnimation* animation)
     m_mode.setIKDepth(depth);
     m_selecter.clearSelectedVertices();
     m_selecter.clearSelectedParts();
+    tellVertexSelection_();
     m_animation = animation;
     m_controlHeld = false;
     m_currentPart = nullptr;
@@ -243,6 +244,7 @@ void LayoutCore::ChangePart(KvPart* part, int)
         m_workParts.push_back(part);
     SetPartsSelection(m_workParts);
     m_selecter.clearSelectedVertices();
+    tellVertexSelection_();
     m_currentPart = part;
     if (KvPartState* state = GetFocusTargetFromCurrentPart()) {
         m_mode.getDragStart()->copyMatrix(state->worldMatrix);
@@ -252,6 +254,7 @@ void LayoutCore::ChangePart(KvPart* part, int)
         m_selecter.clearSelectedParts();
     GetFocusAnimePosition();
     m_mode.setGroupRotation(0);
+    setGroupRotation();
     refreshPathPreview_();
     tellOverlaySetupMode_();
     requestUpdateGL();

@@ -122,6 +122,10 @@ public:
     void DrawEditGrip(const KvVector2 corners[4], const KvVector2& pivot, float rotationZ,
                       bool showCorners, bool showRotation);
 
+    // The drag's current values written into a dragged part's played state
+    // (layoutcorepreview.cpp); an IK pull solves the chain and lists the parts it turned.
+    void previewState(int dragState, KvPartState* ps);
+
     // ---- mouse and keys (layoutcoremouse.cpp); positions in the view's pixels
 
     void recvMouseDownEvent(LayoutValue::MouseEvent button, float x, float y, unsigned modifiers);
@@ -277,6 +281,7 @@ private:
     void refreshPathPreview_();
     void tellOverlaySetupMode_();
     void createBoneAtPress_(float x, float y, KvPartState* parentState);
+    void previewIKPull_(int state, KvPart* part);
     void modifyPartSize_(const KvPartState* state, KvVector2 corners[4], float minimum);
 
     LayoutUtl m_utl;

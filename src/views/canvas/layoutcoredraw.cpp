@@ -38,11 +38,6 @@ int pushOut(int v, int g)
     return v >= 0 ? g * (v / g + 1) : -(g * (-v / g + 1));
 }
 
-bool isPreviewedDrag(int state)
-{
-    return state >= LayoutValue::OperateIK && state <= LayoutValue::OperateSizeY;
-}
-
 } // namespace
 
 void LayoutCore::ColorSetup()
@@ -123,80 +118,8 @@ void LayoutCore::drawBack_()
     int state = m_mode.getDragState();
     if (m_mode.getKeyControlState() != LayoutValue::OperateNone)
         state = m_mode.getKeyControlState();
-    if (!isPreviewedDrag(state))
-        return;
-    LayoutMode::DragTempData* start = m_mode.getDragStart();
-    LayoutMode::DragTempData* now = m_mode.getDragNow();
-    const bool several = m_selecter.selectedParts.size() > 1;
-    using namespace LayoutValue;
-    for (KvPart* part : m_selecter.MakeParentPartList(state)) {
-        KvPartState* ps = played->partState(part);
-        if (!ps || part->locked || KvIsNormalPartsLockType(part->type))
-            continue;
-        switch (state) {
-        case OperateMove:
-        case OperateMoveByKey:
-        case OperateMoveX:
-        case OperateMoveY:
-            ps->worldMatrix[12] += now->getDiffPosX();
-            ps->worldMatrix[13] += now->getDiffPosY();
-            ps->drawMatrix[12] += now->getDiffPosX();
-            ps->drawMatrix[13] += now->getDiffPosY();
-            break;
-        case OperatePivot:
-        case OperatePivotAlt: {
-            if (!ps->cellValue.cell() || part->type == KvPartType::mesh)
-                continue;
-            const KvVector2 change = LayoutAttributeChange::PivotChange(m_mode, ps, state);
-            if (state == OperatePivot) {
-                ps->worldMatrix[12] += now->getDiffPosX();
-                ps->worldMatrix[13] += now->getDiffPosY();
-                ps->drawMatrix[12] += now->getDiffPosX();
-                ps->drawMatrix[13] += now->getDiffPosY();
-            }
-            ps->pivotOffset = {ps->pivotOffset.x + change.x, ps->pivotOffset.y + change.y};
-            ps->update_vertices();
-            break;
-        }
-        // The other drags show their drag-now values through the state's own matrix.
-        case OperateRotateByKey:
-        case OperateRotate:
-            if (part->type == KvPartType::armature && m_mode.isSetupModeNow())
-                continue;
-            ps->rotation.z += now->getRotZ() - start->getRotZ();
-            ps->update_matrix();
-            break;
-        case OperateScaleByKey:
-        case OperateScale:
-        case OperateScaleX:
-        case OperateScaleY:
-        case OperateScaleXY:
-            if (several)
-                ps->scale = {ps->scale.x * now->getScaleX(), ps->scale.y * now->getScaleY()};
-            else
-                ps->scale = {now->getScaleX(), now->getScaleY()};
-            ps->update_matrix();
-            break;
-        case OperateSize:
-        case OperateSizeX:
-        case OperateSizeY:
-            ps->size = {ps->size.x + now->getSizeX() - start->getSizeX(),
-                        ps->size.y + now->getSizeY() - start->getSizeY()};
-            ps->update_matrix();
-            ps->update_vertices();
-            break;
-        case OperateVertex:
-            if (part->type == KvPartType::mesh)
-                continue;
-            ps->vertexValue = now->getVertexValue();
-            ps->update_vertices();
-            break;
-        default:
-            continue;
-        }
-        if (m_mode.isParentalRelation())
-            KvPart_UpdateChild(part, false);
-    }
+    for (KvPart* part : m_selecter.MakeParentPartList(state))
+        previewState(state, played->partState(part));
 }
 
 void LayoutCore::drawFront_()

@@ -723,8 +723,13 @@ void LayoutCore::confirmPartAttibute(int state)
 {
     // The drawing leaves its preview of the drag in the played states: the commit reads them
     // as the keys have them.
-    if (KvAnimeState* played = playedState())
+    if (KvAnimeState* played = playedState()) {
         played->update();
+        // A pull is written as the chain's solved rotations: solved once more from the keys.
+        if (state == OperateIK || state == OperateIKReset)
+            for (KvPart* part : m_selecter.MakeParentPartList(state))
+                previewState(state, played->partState(part));
+    }
     if (m_selecter.selectedParts.size() <= 1) {
         KvPart* part = m_selecter.selectedParts.empty() ? nullptr : m_selecter.selectedParts.front();
         if (!part || !KvPlayedPartState(part)) {

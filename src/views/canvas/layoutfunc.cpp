@@ -164,3 +164,44 @@ KvVector2 LayoutFunc::PixelArtScale(const KvProject* project, const KvAnimation*
         return {1, 1};
     return {cw / pw * zoom, ch / ph * zoom};
 }
+
+namespace {
+
+// The played states of the direct children of the state's part.
+template <class F>
+void forChildStates(KvPartState* state, bool includeLocked, F f)
+{
+    KvPart* part = state ? state->part() : nullptr;
+    if (!part)
+        return;
+    for (KvNode* n = part->firstChild(); n; n = n->nextSibling()) {
+        auto* child = static_cast<KvPart*>(n);
+        if (child->locked && !includeLocked)
+            continue;
+        if (KvPartState* cs = KvPlayedPartState(child))
+            f(*cs);
+    }
+}
+
+} // namespace
+
+void LayoutFunc::saveTransChild(KvPartState* state, bool includeLocked)
+{
+    forChildStates(state, includeLocked, [](KvPartState& cs) {
+        cs.savedPosition = cs.position;
+        cs.savedRotation = cs.rotation;
+        cs.savedScale = cs.scale;
+    });
+}
+
+void LayoutFunc::restoreRotateChild(KvPartState* state, bool includeLocked)
+{
+    forChildStates(state, includeLocked, [](KvPartState& cs) { cs.rotation = cs.savedRotation; });
+}
+
+void LayoutFunc::addRotateChild(KvPartState* state, const KvVector3& r, bool includeLocked)
+{
+    forChildStates(state, includeLocked, [&](KvPartState& cs) {
+        cs.rotation = {cs.rotation.x + r.x, cs.rotation.y + r.y, cs.rotation.z + r.z};
+    });
+}

@@ -43,6 +43,12 @@ public:
     // size at that zoom; (1, 1) when the project does not simulate pixel art or a size is 0.
     static KvVector2 PixelArtScale(const KvProject* project, const KvAnimation* animation,
                                    float zoom);
+    // A rotation drag keeps the direct children's transforms in their states' saved slots,
+    // puts their rotation back and turns them, so that while the parental relation is off
+    // they keep their world rotation. Locked children are left out unless includeLocked.
+    static void saveTransChild(KvPartState* state, bool includeLocked);
+    static void restoreRotateChild(KvPartState* state, bool includeLocked);
+    static void addRotateChild(KvPartState* state, const KvVector3& r, bool includeLocked);
 };
 
 // While "normalPartsLock" is on, every type but the bone family's own is locked.

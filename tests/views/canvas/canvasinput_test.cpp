@@ -15,6 +15,7 @@
 #include "playback/mesh/meshpart.h"
 #include "views/canvas/layoutattributechange.h"
 #include "views/canvas/layoutcalc.h"
+#include "views/canvas/layoutfunc.h"
 #include "views/canvas/layoutruler.h"
 
 #include <gtest/gtest.h>
@@ -651,4 +652,325 @@ TEST_F(CanvasInput, ControlOnAScaleHandleTransformsTheCornersOnlyWhereTheProject
     core().recvMouseDownEvent(MouseLeft, corner.x, corner.y, kControl);
     EXPECT_EQ(mode().getDragState(), expected);
     core().recvMouseUpEvent(MouseLeft, corner.x, corner.y, kControl);
+}
+
+namespace {
+
+// The world point of a part-local point through the state's matrix without local scale.
+KvVector2 throughWorld(const KvPartState* ps, const KvVector3& local)
+{
+    const float* m = ps->worldMatrix;
+    return {m[0] * local.x + m[4] * local.y + m[12], m[1] * local.x + m[5] * local.y + m[13]};
+}
+
+float worldAngle(const KvPartState* ps)
+{
+    return std::atan2(ps->worldMatrix[1], ps->worldMatrix[0]) * 180.0f / 3.14159265f;
+}
+
+} // namespace
+
+TEST_F(CanvasInput, AnAltDragPullsTheChainSoThePointHeldReachesThePointerInOneStep)
+{
+    core().GetCamera().ZoomSetup(400);
+    struct Row {
+        int depth;
+        bool gizmo; // held by the gizmo's centre square: at the arm's own position
+        bool bodyTurns;
+    };
+    for (const Row& row : {Row{1, false, false}, Row{2, false, true}, Row{2, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << row.depth << " " << row.gizmo);
+        mode().setIKDepth(row.depth);
+        core().setEditMode(row.gizmo ? GUIModeGizmoSRT : GUIModeClassic);
+        select({"arm"});
+        const float bodyRot = keyValue("body", K::ROTZ), armX = keyValue("arm", K::POSX);
+        KvPartState* ps = p.state("arm");
+        // Half way from the centre to a corner: inside, clear of every handle at 400 %.
+        core().HitCheckClassicUI(-1000, -1000, nullptr);
+        const KvVector2* corners = mode().getDragStartVertices();
+        KvVector2 centre;
+        for (int i = 0; i < 4; ++i)
+            centre = {centre.x + corners[i].x / 4, centre.y + corners[i].y / 4};
+        const KvVector3 at = ps->layoutPos();
+        const KvVector2 held = row.gizmo ? KvVector2(at.x, at.y)
+                                         : KvVector2((centre.x + corners[2].x) / 2,
+                                                     (centre.y + corners[2].y) / 2);
+        // The held point turned 40 degrees about the arm's pivot, which the arm alone can
+        // reach, or its position about the body's.
+        const KvVector3 pivot = row.gizmo ? p.state("body")->layoutPos() : at;
+        const float r = 40 * 3.14159265f / 180;
+        const KvVector2 rel(held.x - pivot.x, held.y - pivot.y);
+        const KvVector2 target(pivot.x + rel.x * std::cos(r) - rel.y * std::sin(r),
+                               pivot.y + rel.x * std::sin(r) + rel.y * std::cos(r));
+        const KvVector2 from = screenOf(held), to = screenOf(target);
+
+        const size_t before = steps();
+        core().recvMouseMoveEvent(from.x, from.y, kAlt); // the gizmo marks what it hovers
+        core().recvMouseDownEvent(MouseLeft, from.x, from.y, kAlt);
+        ASSERT_EQ(mode().getDragState(), OperateIK);
+        const KvVector3 grip = *mode().getIKEffecterPos(); // the held point in the arm's space
+        core().recvMouseMoveEvent(from.x + 5, from.y, kAlt);
+        core().recvMouseMoveEvent(to.x, to.y, kAlt);
+        core().recvMouseUpEvent(MouseLeft, to.x, to.y, kAlt);
+        EXPECT_EQ(steps(), before + 1);
+        EXPECT_EQ(mode().getDragState(), OperateNone);
+
+        refresh();
+        const KvVector2 reached = throughWorld(p.state("arm"), grip);
+        EXPECT_LT(KvVector2::distance(reached, target), 1.0f) << "the keys hold the solved pull";
+        EXPECT_FALSE(std::isnan(keyValue("arm", K::ROTZ)));
+        EXPECT_EQ(std::isnan(keyValue("arm", K::POSX)), std::isnan(armX));
+        if (!std::isnan(armX)) {
+            EXPECT_FLOAT_EQ(keyValue("arm", K::POSX), armX) << "a pull turns, it does not move";
+        }
+        if (row.bodyTurns) {
+            EXPECT_FALSE(std::isnan(keyValue("body", K::ROTZ)));
+        } else if (std::isnan(bodyRot)) {
+            EXPECT_TRUE(std::isnan(keyValue("body", K::ROTZ))) << "beyond the depth";
+        }
+        ASSERT_TRUE(p.pack.buffer()->undo());
+        refresh();
+        EXPECT_LT(KvVector2::distance(throughWorld(p.state("arm"), grip), held), 1e-3f);
+        EXPECT_EQ(std::isnan(keyValue("body", K::ROTZ)), std::isnan(bodyRot));
+    }
+    core().setEditMode(GUIModeClassic);
+}
+
+TEST_F(CanvasInput, WithoutTheParentalRelationTheChildrenOfATurnedPartKeepTheirWorldRotation)
+{
+    struct Row {
+        bool parental;
+        float armTurns; // of the 29.9 degrees the body turns
+    };
+    // The release turns the children's own keys back.
+    KvTAttrValue<float> upright(0.0f);
+    p.animation->createPartAnime(p.part("arm"), -1)->addKeyframeNonUndo(K::ROTZ, 0, &upright);
+    p.controller->rebuild();
+    for (const Row& row : {Row{true, 1}, Row{false, 0}}) {
+        SCOPED_TRACE(row.parental);
+        mode().SetParentalRelation(row.parental);
+        select({"body"});
+        const KvVector3 pivot = p.state("body")->layoutPos();
+        const float armAngle = worldAngle(p.state("arm"));
+        const float armRotation = p.state("arm")->rotation.z;
+        const KvVector3 armAt = p.state("arm")->layoutPos();
+        const float bodyAngle = worldAngle(p.state("body"));
+        auto around = [&](float degrees) {
+            const float r = (bodyAngle + degrees) * 3.14159265f / 180;
+            return screenOf({pivot.x + 68 * std::cos(r), pivot.y + 68 * std::sin(r)});
+        };
+        const KvVector2 handle = around(0);
+        core().recvMouseDownEvent(MouseLeft, handle.x, handle.y, 0);
+        ASSERT_EQ(mode().getDragState(), OperateRotate);
+        if (!row.parental) {
+            EXPECT_FLOAT_EQ(p.state("arm")->savedRotation.z, armRotation) << "kept at the press";
+        }
+        for (float d : {5.0f, 20.0f, 34.9f}) {
+            const KvVector2 s = around(d);
+            core().recvMouseMoveEvent(s.x, s.y, 0);
+        }
+        const float turned = mode().getDragNow()->getRotZ() - mode().getDragStart()->getRotZ();
+        ASSERT_NEAR(turned, 29.9f, 0.01f);
+        // Two frames, the second without the states evaluated again: the same picture.
+        for (bool evaluate : {true, false}) {
+            if (evaluate)
+                p.controller->update();
+            else
+                p.state("body")->rotation.z -= turned; // only the body's own value anew
+            core().previewState(OperateRotate, p.state("body"));
+            EXPECT_NEAR(worldAngle(p.state("body")), bodyAngle + turned, 0.01f) << evaluate;
+            EXPECT_NEAR(worldAngle(p.state("arm")), armAngle + turned * row.armTurns, 0.01f)
+                << evaluate;
+            // The child swings round the turned parent either way.
+            EXPECT_NEAR(KvVector2::distance({p.state("arm")->layoutPos().x, p.state("arm")->layoutPos().y},
+                                            {pivot.x, pivot.y}),
+                        KvVector2::distance({armAt.x, armAt.y}, {pivot.x, pivot.y}), 1e-3f);
+        }
+        const KvVector2 last = around(34.9f);
+        const size_t before = steps();
+        core().recvMouseUpEvent(MouseLeft, last.x, last.y, 0);
+        EXPECT_EQ(steps(), before + 1);
+        refresh();
+        EXPECT_NEAR(worldAngle(p.state("arm")), armAngle + turned * row.armTurns, 0.01f)
+            << "the release writes what the preview showed";
+        ASSERT_TRUE(p.pack.buffer()->undo());
+        refresh();
+        EXPECT_NEAR(worldAngle(p.state("arm")), armAngle, 0.01f);
+    }
+    mode().SetParentalRelation(true);
+}
+
+TEST_F(CanvasInput, TheChildHelpersKeepTurnAndPutBackOnlyTheChildrenTheyMayTouch)
+{
+    KvPartState* body = p.state("body");
+    KvPartState* arm = p.state("arm");
+    p.part("arm")->locked = true;
+    struct Row {
+        bool includeLocked;
+        float kept, afterTurn, afterRestore;
+    };
+    const float r = arm->rotation.z;
+    const Row rows[] = {{true, r, r + 10, r}, {false, -1, r + 3, r + 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.includeLocked);
+        arm->savedRotation = KvVector3(0, 0, -1);
+        arm->rotation.z = r;
+        if (!row.includeLocked)
+            arm->rotation.z = r + 3; // a turn the helpers must not undo
+        LayoutFunc::saveTransChild(body, row.includeLocked);
+        EXPECT_FLOAT_EQ(arm->savedRotation.z, row.kept);
+        LayoutFunc::addRotateChild(body, KvVector3(0, 0, 10), row.includeLocked);
+        EXPECT_FLOAT_EQ(arm->rotation.z, row.afterTurn);
+        LayoutFunc::restoreRotateChild(body, row.includeLocked);
+        EXPECT_FLOAT_EQ(arm->rotation.z, row.afterRestore);
+    }
+    EXPECT_EQ(arm->savedPosition, KvVector3(arm->position)) << "position and scale are kept too";
+    p.part("arm")->locked = false;
+}
+
+TEST_F(CanvasInput, ADraggedCornerOffsetAndMeshVertexLandOnTheGridAndTheGuidelines)
+{
+    // The arm's top right corner, moved 20 units right and 20 up.
+    select({"arm"});
+    KvPartState* ps = p.state("arm");
+    for (const KvVector2& o : ps->vertexValue.offsets)
+        ASSERT_EQ(o, KvVector2()) << "no corner offsets of its own";
+    const float* m = ps->drawMatrix;
+    const float* v = ps->vertices[1];
+    const KvVector2 corner1(m[0] * v[0] + m[4] * v[1] + m[12], m[1] * v[0] + m[5] * v[1] + m[13]);
+    // And vertex 1 of a three-vertex mesh of the skin, moved 5 right.
+    KvPartState* skin = p.state("skin");
+    ASSERT_EQ(skin->meshPart, nullptr);
+    const KvVector2 vertex1 = throughWorld(skin, {10, 0, 0});
+
+    const float lineX = std::round(corner1.x + 20) + 3, lineY = std::round(corner1.y + 20) - 4;
+    const float meshLine = std::round(vertex1.x + 5) + 2;
+    ASSERT_GT(std::fabs(lineX - 20), 8.0f) << "the movement itself stays clear of the lines";
+    ASSERT_GT(std::fabs(lineY + 20), 8.0f);
+    struct Row {
+        const char* what;
+        bool grid, corner;
+        float guideX, guideY; // 0: none
+    };
+    const Row rows[] = {
+        {"corner on the grid", true, true, 0, 0},
+        {"corner on guidelines", false, true, lineX, lineY},
+        {"vertex on the grid", true, false, 0, 0},
+        {"vertex on a guideline", false, false, meshLine, 0},
+    };
+    LayoutAttributeChange change;
+    LayoutPartsSelecter& selecter = core().GetSelecter();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        settings.settings().snapToGrid = row.grid;
+        p.animation->settings.gridSize = 16;
+        settings.settings().snapToGuideline = !row.grid;
+        LayoutRuler ruler;
+        if (row.guideX != 0)
+            ruler.AddGuideline(2, row.guideX);
+        if (row.guideY != 0)
+            ruler.AddGuideline(1, row.guideY);
+        auto snapped = [&](float value, float line) {
+            return row.grid ? std::trunc(value / 16) * 16 : (line != 0 ? line : value);
+        };
+        KvVector2 at(0, 0), cursor(0, 0);
+        if (row.corner) {
+            select({"arm"});
+            mode().setDragVertexNo(1);
+            change.begin(mode(), core().GetCamera(), selecter, p.part("arm"), OperateVertex);
+            change.proc(mode(), core().GetCamera(), selecter, core().GetAllow(), ruler, nullptr,
+                        p.part("arm"), OperateVertex, 20, -20, at, cursor, 20, -20);
+            const KvVector2 o = mode().getDragNow()->getVertexValue().offsets[1];
+            const KvVector2 lands(corner1.x + m[0] * o.x + m[4] * o.y,
+                                  corner1.y + m[1] * o.x + m[5] * o.y);
+            const float moved = row.grid ? 16 : 20; // whole grid steps of the movement first
+            EXPECT_NEAR(lands.x, snapped(corner1.x + moved, row.guideX), 1e-3f);
+            EXPECT_NEAR(lands.y, snapped(corner1.y + moved, row.guideY), 1e-3f);
+            continue;
+        }
+        select({"skin"});
+        skin->meshPart = new KvMeshPart; // the state deletes it
+        KvMeshPart* mesh = skin->meshPart;
+        mesh->ownerState = skin;
+        mesh->vertices = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+        mesh->vertexCount = 3;
+        mesh->offsetWorldVertices.assign(9, 0.0f);
+        selecter.selectedVertices = {1};
+        change.begin(mode(), core().GetCamera(), selecter, p.part("skin"), OperateDeformStart);
+        change.proc(mode(), core().GetCamera(), selecter, core().GetAllow(), ruler, mesh,
+                    p.part("skin"), OperateDeform, 5, 0, at, cursor, 5, 0);
+        const KvVector3 off = mesh->getOffsetWorldVertices(1);
+        EXPECT_NEAR(vertex1.x + off.x, snapped(vertex1.x + 5, row.guideX), 1e-3f);
+        EXPECT_NEAR(vertex1.y + off.y, snapped(vertex1.y, 0), 1e-3f);
+        EXPECT_EQ(mesh->getOffsetWorldVertices(0), KvVector3()) << "only the selected vertex";
+        delete skin->meshPart;
+        skin->meshPart = nullptr;
+    }
+}
+
+namespace {
+
+// The canvas's port, keeping what the weight window is told about the selected vertices.
+struct VertexReportPort : TimeLinePort {
+    void weightDialogChangeVertexSelection(const std::vector<int>& vertices) override
+    {
+        reports.push_back(vertices);
+    }
+    std::vector<std::vector<int>> reports;
+};
+
+} // namespace
+
+TEST_F(CanvasInput, TheWeightWindowHearsThatANewPartOrAnimationLeavesNoVertexSelected)
+{
+    VertexReportPort reporting;
+    kvtest::HookScope<KvEditorViewPort*, KvEditorViewPort*> scope{&KvSetEditorViewPort, &reporting};
+    struct Row {
+        const char* what;
+        bool manualWeight;
+        size_t reports;
+    };
+    const Row rows[] = {
+        {"part, weights on", true, 1},
+        {"animation, weights on", true, 1},
+        {"part, weights off", false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        settings.settings().manualWeight = row.manualWeight;
+        reporting.reports.clear();
+        core().GetSelecter().selectedVertices = {1, 2};
+        if (std::string(row.what).rfind("part", 0) == 0)
+            core().ChangePart(p.part("arm"));
+        else
+            core().Rebuild(p.animation);
+        EXPECT_TRUE(core().GetSelecter().selectedVertices.empty());
+        ASSERT_EQ(reporting.reports.size(), row.reports);
+        if (row.reports) {
+            EXPECT_TRUE(reporting.reports.front().empty());
+        }
+    }
+}
+
+TEST_F(CanvasInput, ANewCurrentPartTakesTheRotationOfTheSelectionsOneTopPartAsTheGroups)
+{
+    struct Row {
+        const char* what;
+        std::list<KvPart*> tree;
+        float groupRotation;
+    };
+    const Row rows[] = {
+        {"body and its arm", {p.part("body"), p.part("arm")}, 30},
+        {"the arm alone", {p.part("arm")}, 0},
+        {"two top parts", {p.part("body"), p.part("bone")}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        refresh();
+        p.state("body")->rotation.z = 30;
+        mode().setGroupRotation(99);
+        port.tree = row.tree;
+        core().ChangePart(p.part("arm"));
+        EXPECT_FLOAT_EQ(mode().getGroupRotation(), row.groupRotation);
+    }
 }

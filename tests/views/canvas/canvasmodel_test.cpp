@@ -63,6 +63,40 @@ TEST_F(CanvasModel, RebuildTakesTheAnimationsIkDepthAndDropsEverySelection)
     EXPECT_TRUE(core.isRedrawRequested());
 }
 
+TEST_F(CanvasModel, TheRulerShowsTheGuidelinesOfTheAnimationItIsRebuiltWith)
+{
+    LayoutCore& core = c.core;
+    auto line = [](int type, int position, unsigned char red) {
+        auto* g = new KvGuidelineParam; // the animation deletes it
+        g->lineType = type;
+        g->position = position;
+        g->color = {red, 0, 0, 255};
+        return g;
+    };
+    p.animation->guidelines = {line(2, 40, 255), line(1, -12, 0)};
+    core.Rebuild(p.animation);
+    struct Row {
+        int type, position;
+        float red;
+    };
+    const Row rows[] = {{2, 40, 1.0f}, {1, -12, 0.0f}};
+    ASSERT_EQ(core.GetRuler().GetGuidelineCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        int type = 0, disp = 0, position = 0;
+        KvTColor<float> colour;
+        core.GetRuler().GetGuidelineParam(i, type, disp, position, colour);
+        EXPECT_EQ(type, rows[i].type) << i;
+        EXPECT_EQ(position, rows[i].position) << i;
+        EXPECT_FLOAT_EQ(colour.r, rows[i].red) << i;
+    }
+    // A ruler already holding the animation's lines keeps them as they are.
+    core.GetRuler().setSelectedIndex(1);
+    core.updateGuideline(true);
+    EXPECT_EQ(core.GetRuler().GetSelectedIndex(), 1);
+    core.Rebuild(nullptr);
+    EXPECT_EQ(core.GetRuler().GetGuidelineCount(), 0);
+}
+
 TEST_F(CanvasModel, ChangePartSelectsThePartWhenTheTimeLineSelectsNothing)
 {
     LayoutCore& core = c.core;
