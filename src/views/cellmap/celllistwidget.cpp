@@ -410,10 +410,16 @@ void celllistWidget::Rebuild(KvCellMap* map)
     if (map) {
         const QSignalBlocker block(m_list);
         m_list->setUpdatesEnabled(false);
-        for (KvCell* cell : map->getCellList()) {
-            if (!passesTagFilter(cell))
-                continue;
+        std::vector<KvCell*> shown;
+        shown.reserve(map->getCellList().size());
+        for (KvCell* cell : map->getCellList())
+            if (passesTagFilter(cell))
+                shown.push_back(cell);
+        // The pictures first, then the entries: cutting every picture in one run keeps the
+        // entries' small allocations from breaking up the pictures' memory.
+        for (KvCell* cell : shown)
             cell->updateBitmap();
+        for (KvCell* cell : shown) {
             auto* item = new CellListItem(m_list);
             if (item->getText())
                 item->getText()->setFont(font());
