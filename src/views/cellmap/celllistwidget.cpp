@@ -415,10 +415,8 @@ void celllistWidget::Rebuild(KvCellMap* map)
         for (KvCell* cell : map->getCellList())
             if (passesTagFilter(cell))
                 shown.push_back(cell);
-        // The pictures first, then the entries: cutting every picture in one run keeps the
-        // entries' small allocations from breaking up the pictures' memory.
-        for (KvCell* cell : shown)
-            cell->updateBitmap();
+        // The entries first, in the memory the old ones left, then every picture in one run:
+        // the entries' small allocations then do not break up the pictures' memory.
         for (KvCell* cell : shown) {
             auto* item = new CellListItem(m_list);
             if (item->getText())
@@ -426,6 +424,8 @@ void celllistWidget::Rebuild(KvCellMap* map)
             item->setCell(cell);
             item->tool->setIcon(toolIcon);
         }
+        for (KvCell* cell : shown)
+            cell->updateBitmap();
         m_list->setUpdatesEnabled(true);
     }
     enable("AddCell", true);
