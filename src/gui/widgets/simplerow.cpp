@@ -1,6 +1,8 @@
 #include "gui/widgets/simplerow.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
@@ -73,7 +75,22 @@ void KvSimpleRow::Icon::draw(QPainter* painter, const QStyleOptionViewItem& opti
 
 void KvSimpleRow::Text::setFont(const QFont& f)
 {
-    font_ = QFont(f.family(), f.pointSize(), f.weight(), f.style() != QFont::StyleNormal);
+    // Rows of one list mostly take one font: they share the last one made (GUI thread only).
+    static QFont made;
+    static QString family;
+    static int points = -2, weight = -1;
+    static bool italic = false, any = false;
+    const bool slanted = f.style() != QFont::StyleNormal;
+    if (!any || f.pointSize() != points || f.weight() != weight || slanted != italic ||
+        f.family() != family) {
+        family = f.family();
+        points = f.pointSize();
+        weight = f.weight();
+        italic = slanted;
+        made = QFont(family, points, weight, italic);
+        any = true;
+    }
+    font_ = made;
 }
 
 void KvSimpleRow::Text::draw(QPainter* painter, const QStyleOptionViewItem& option)
@@ -202,6 +219,31 @@ void KvSimpleRow::updateRect()
     }
 }
 
+namespace {
+
+// Measuring shapes the text, the dearest step of sizing a list; a rebuilt list mostly shows
+// texts it measured before. Kept bounded, for the GUI thread only.
+int measuredTextWidth(const QFont& font, const QString& text)
+{
+    static QHash<std::pair<QFont, QString>, int> widths;
+    // Unset properties come from the application's font.
+    static QFont applicationFont;
+    if (QGuiApplication::font() != applicationFont) {
+        applicationFont = QGuiApplication::font();
+        widths.clear();
+    }
+    const std::pair<QFont, QString> key(font, text);
+    if (auto it = widths.constFind(key); it != widths.constEnd())
+        return *it;
+    if (widths.size() >= 32768)
+        widths.clear();
+    const int width = QFontMetrics(font).boundingRect(text).width();
+    widths.insert(key, width);
+    return width;
+}
+
+} // namespace
+
 int KvSimpleRow::getWidth()
 {
     updateRect();
@@ -215,7 +257,7 @@ int KvSimpleRow::getWidth()
     if (icon_ && icon_->isVisible() && !icon_->isFixed())
         width += icon_->getRect().width();
     if (text_ && text_->isVisible() && !text_->isFixed())
-        width += QFontMetrics(text_->getFont()).boundingRect(text_->getDisp()).width() + 24;
+        width += measuredTextWidth(text_->getFont(), text_->getDisp()) + 24;
     for (Tool* tool : std::as_const(tools_))
         width += tool->isFixed() ? 0 : tool->getRect().width();
     return width;

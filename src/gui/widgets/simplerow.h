@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QStyleOptionViewItem>
 
+#include <array>
+
 class QPainter;
 
 class KvSimpleRow {
@@ -148,8 +150,17 @@ public:
     KvSimpleRow(const KvSimpleRow&) = delete;
     KvSimpleRow& operator=(const KvSimpleRow&) = delete;
 
-    QColor getColor(int type) const { return colors_.value(type); }
-    void setColor(int type, const QColor& color) { colors_[type] = color; }
+    QColor getColor(int type) const
+    {
+        return type >= 0 && type < kHeldColors ? heldColors_[size_t(type)] : colors_.value(type);
+    }
+    void setColor(int type, const QColor& color)
+    {
+        if (type >= 0 && type < kHeldColors)
+            heldColors_[size_t(type)] = color;
+        else
+            colors_[type] = color;
+    }
 
     Text* getText() const { return text_; }
     Icon* getIcon() const { return icon_; }
@@ -230,6 +241,9 @@ private:
     quint32 dropTypes_ = 0;
     HighlightType highlightType_ = HighlightNone;
     ThumbType thumbType_ = ThumbContent;
+    // The lists' own colour kinds are held in place: a row is made for every entry of a list.
+    static constexpr int kHeldColors = 8;
+    std::array<QColor, kHeldColors> heldColors_;
     QMap<int, QColor> colors_;
     QMap<int, Check*> checks_;
     Icon* icon_;

@@ -406,16 +406,22 @@ void celllistWidget::Rebuild(KvCellMap* map)
     if (map) {
         const QSignalBlocker block(m_list);
         m_list->setUpdatesEnabled(false);
-        for (KvCell* cell : map->getCellList()) {
-            if (!passesTagFilter(cell))
-                continue;
-            cell->updateBitmap();
+        std::vector<KvCell*> shown;
+        shown.reserve(map->getCellList().size());
+        for (KvCell* cell : map->getCellList())
+            if (passesTagFilter(cell))
+                shown.push_back(cell);
+        // The entries first, in the memory the old ones left, then every picture in one run:
+        // the entries' small allocations then do not break up the pictures' memory.
+        for (KvCell* cell : shown) {
             auto* item = new CellListItem(m_list);
             if (item->getText())
                 item->getText()->setFont(font());
             item->setCell(cell);
             item->tool->setIcon(toolIcon);
         }
+        for (KvCell* cell : shown)
+            cell->updateBitmap();
         m_list->setUpdatesEnabled(true);
     }
     enable("AddCell", true);

@@ -412,7 +412,10 @@ void ProjectListWidget::setupItem(ProjectTreeItem* item, KvObject* object)
     item->setEditable(false);
     item->setTextLength(128);
     auto* file = dynamic_cast<KvFileObject*>(object);
-    item->setToolTip(0, file ? QString::fromStdString(file->fullPath()) : QString());
+    const std::string fullPath = file ? file->fullPath() : std::string();
+    // A fresh row has no tip to clear; most rows are not files.
+    if (file || item->data(0, Qt::ToolTipRole).isValid())
+        item->setToolTip(0, QString::fromStdString(fullPath));
     if (!object)
         return;
     const bool missing = isMissing(object);
@@ -450,7 +453,7 @@ void ProjectListWidget::setupItem(ProjectTreeItem* item, KvObject* object)
     else if (dynamic_cast<KvSequence*>(object))
         set(KvMimeType::Sequence, true, true, false);
     if (file) {
-        const int folder = int(KvPath::getDirectory(file->fullPath()).size());
+        const int folder = int(KvPath::getDirectory(fullPath).size());
         item->setTextLength(255 - folder);
     }
 }
@@ -458,7 +461,7 @@ void ProjectListWidget::setupItem(ProjectTreeItem* item, KvObject* object)
 void ProjectListWidget::setExpanded(QTreeWidgetItem* item, bool expanded)
 {
     if (recordingExpansion)
-        pendingExpansion[item] = expanded;
+        pendingExpansion.emplace_back(item, expanded);
     else
         item->setExpanded(expanded);
 }
@@ -479,7 +482,7 @@ ProjectTreeItem* ProjectListWidget::makeItem(QTreeWidgetItem* parent, const QStr
     setupItem(item, object);
     if (parent)
         parent->addChild(item);
-    else
+    else if (!holdingCategory)
         tree->addTopLevelItem(item);
     setExpanded(item, true);
     return item;
@@ -544,11 +547,17 @@ bool ProjectListWidget::Rebuild(KvProject* project, bool reselect)
         tree->setColumnCount(1);
         tree->clear();
 
+        QTreeWidgetItem* filling = nullptr;
+        auto placeFilled = [&] {
+            if (filling)
+                tree->addTopLevelItem(std::exchange(filling, nullptr));
+        };
+        holdingCategory = true;
         auto addCategory = [&](const char* textId, const char* kind) {
-            QTreeWidgetItem* item =
-                makeItem(nullptr, qtlStringResource::getTextsString(textId),
-                         "TreeViewItem1Style0", QString::fromLatin1(kind), nullptr);
-            categories[QString::fromLatin1(kind)] = item;
+            placeFilled();
+            filling = makeItem(nullptr, qtlStringResource::getTextsString(textId),
+                               "TreeViewItem1Style0", QString::fromLatin1(kind), nullptr);
+            categories[QString::fromLatin1(kind)] = filling;
         };
         addCategory("SourceListCategoryAnimation", "KvAnimePackDic");
         for (KvFileObject* pack : sortedFiles(project->animePacks()))
@@ -579,15 +588,23 @@ bool ProjectListWidget::Rebuild(KvProject* project, bool reselect)
         if (KvTextureList* list = project->textureListInUse())
             for (TextureInfo* entry : list->files)
                 AddObject(nullptr, entry);
+        placeFilled();
+        holdingCategory = false;
 
         tree->setUpdatesEnabled(true);
         SetCloseKvaeName(&project->expandAnimation());
         SetCloseKvqeName(&project->expandSequence());
         tree->blockSignals(false);
     }
-    for (const auto& [item, expanded] : pendingExpansion)
-        if (item->childCount() > 0)
+    {
+        // Only rows with children take a state; most rows have none.
+        std::unordered_map<QTreeWidgetItem*, bool> wishes;
+        for (const auto& [item, expanded] : pendingExpansion)
+            if (item->childCount() > 0)
+                wishes[item] = expanded;
+        for (const auto& [item, expanded] : wishes)
             item->setExpanded(expanded);
+    }
     recordingExpansion = false;
     pendingExpansion.clear();
     if (reselect && previous)
@@ -618,30 +635,35 @@ void ProjectListWidget::AddObject(KvObject* parent, KvObject* object)
     QTreeWidgetItem* under = parent ? findTreeItem(parent) : info.parent;
     if (under && !info.kind.isEmpty()) {
         makeItem(under, info.text, info.style, info.kind, object);
-        if (auto* pack = dynamic_cast<KvAnimePack*>(object)) {
-            std::vector<KvAnimation*> animations;
-            for (const auto& [name, a] : pack->animes())
-                if (a)
-                    animations.push_back(a);
-            std::stable_sort(animations.begin(), animations.end(), [](auto* a, auto* b) {
-                return lessB(a, a->name(), b, b->name());
-            });
-            for (KvAnimation* a : animations)
-                AddObject(pack, a);
-        } else if (auto* pack = dynamic_cast<KvSequencePack*>(object)) {
-            std::vector<KvSequence*> sequences;
-            for (const auto& [name, s] : pack->sequences())
-                if (s)
-                    sequences.push_back(s);
-            std::stable_sort(sequences.begin(), sequences.end(), [](auto* a, auto* b) {
-                return lessA(a, a->name(), b, b->name());
-            });
-            for (KvSequence* s : sequences)
-                AddObject(pack, s);
-        } else if (auto* map = dynamic_cast<KvCellMap*>(object)) {
-            AddObject(map, map->getImage());
-            if (ProjectTreeItem* item = findTreeItem(map))
-                setExpanded(item, false);
+        // The kind names the object's class: most rows are animations, with nothing under them.
+        const bool leaf =
+            info.kind == QLatin1String("KvAnimation") || info.kind == QLatin1String("KvSequence");
+        if (!leaf) {
+            if (auto* pack = dynamic_cast<KvAnimePack*>(object)) {
+                std::vector<KvAnimation*> animations;
+                for (const auto& [name, a] : pack->animes())
+                    if (a)
+                        animations.push_back(a);
+                std::stable_sort(animations.begin(), animations.end(), [](auto* a, auto* b) {
+                    return lessB(a, a->name(), b, b->name());
+                });
+                for (KvAnimation* a : animations)
+                    AddObject(pack, a);
+            } else if (auto* pack = dynamic_cast<KvSequencePack*>(object)) {
+                std::vector<KvSequence*> sequences;
+                for (const auto& [name, s] : pack->sequences())
+                    if (s)
+                        sequences.push_back(s);
+                std::stable_sort(sequences.begin(), sequences.end(), [](auto* a, auto* b) {
+                    return lessA(a, a->name(), b, b->name());
+                });
+                for (KvSequence* s : sequences)
+                    AddObject(pack, s);
+            } else if (auto* map = dynamic_cast<KvCellMap*>(object)) {
+                AddObject(map, map->getImage());
+                if (ProjectTreeItem* item = findTreeItem(map))
+                    setExpanded(item, false);
+            }
         }
     }
     updating = wasUpdating;
@@ -746,7 +768,7 @@ void ProjectListWidget::forgetItem(ProjectTreeItem* item)
     if (pendingSortItem == item)
         pendingSortItem = nullptr;
     if (!pendingExpansion.empty())
-        pendingExpansion.erase(item);
+        std::erase_if(pendingExpansion, [item](const auto& wish) { return wish.first == item; });
     auto it = item->object ? itemsOf.find(item->object) : itemsOf.end();
     if (it == itemsOf.end())
         return;

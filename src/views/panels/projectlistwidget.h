@@ -212,7 +212,11 @@ private:
     std::vector<std::unique_ptr<AnyProc>> procs;
     std::map<std::string, QIcon> iconMap;
     bool recordingExpansion = false;
-    std::map<QTreeWidgetItem*, bool> pendingExpansion;
+    // While a rebuild fills a category, it stays out of the tree: the tree takes the whole
+    // branch in one insertion instead of one per row.
+    bool holdingCategory = false;
+    // Every wish in order; the last one of an item holds.
+    std::vector<std::pair<QTreeWidgetItem*, bool>> pendingExpansion;
     QIcon branchIcon;
     int projectTabIndex = -1;
     KvSimpleTreeWidget* tree = nullptr;

@@ -16,20 +16,25 @@
 #include "model/project/project.h"
 #include "support/hookscope.h"
 #include "support/shownboxes.h"
+#include "gui/tools/inputindexednamedialog.h"
 #include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellmapwidget.h"
+#include "views/cellmap/celltageditordialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -77,6 +82,25 @@ void pressBinding(QWidget* focused, Qt::Key key)
     override.setTimestamp(1);
     QApplication::sendEvent(focused, &override);
 }
+
+// Answers the first modal dialog of the kind that opens, once.
+template <class Dialog> class WhenOpen {
+public:
+    explicit WhenOpen(std::function<void(Dialog*)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                m_poll.stop();
+                m_answer(dialog);
+            }
+        });
+        m_poll.start(10);
+    }
+
+private:
+    std::function<void(Dialog*)> m_answer;
+    QTimer m_poll;
+};
 
 } // namespace
 
@@ -245,4 +269,58 @@ TEST(EditorAsMain, ADrawnRectangleBecomesACellByTheCommandAndItsHandleResizesItI
     EXPECT_TRUE(kvshell::executeCommand(QStringLiteral("CmDetachCell"), gMainFormUnit, QString()));
     EXPECT_TRUE(view->isBorderVisible());
     EXPECT_FALSE(gCommandController.getCommand(QStringLiteral("CmDetachCell"))->isEnable());
+}
+
+// The list's tag and pattern-rename commands, run by name on the focused list, open the
+// program's own dialogs over the main window: the tag editor on the selected cells (closed
+// without a change), and the indexed-name dialog whose answer names the selection in order.
+TEST(EditorAsMain, TheCellListsTagAndPatternRenameCommandsOpenTheirDialogsOverTheMainWindow)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    KvCellMap* hero = project->currentCellMap();
+    ASSERT_NE(hero, nullptr);
+    celllistWidget* list = celllistWidget::m_pForm;
+    QListWidget* box = list->listBox();
+    ASSERT_EQ(box->count(), 3);
+    gController.SetCurrentCell(static_cast<CellListItem*>(box->item(0))->cell, true, true, true);
+    box->selectAll();
+    QApplication::processEvents();
+    ASSERT_EQ(list->selectedCells().size(), 3u);
+
+    QWidget* tagParent = nullptr;
+    QString tagTitle;
+    WhenOpen<CellTagEditorDialog> tagEditor([&](CellTagEditorDialog* dialog) {
+        tagParent = dialog->parentWidget();
+        tagTitle = dialog->windowTitle();
+        dialog->reject();
+    });
+    const std::set<std::string> tagsBefore = hero->getCellList().front()->tags();
+    EXPECT_TRUE(kvshell::executeCommand(QStringLiteral("SelectCellTag"), box, QString()));
+    EXPECT_EQ(tagParent, gMainFormUnit) << "the tag editor opened over the main window";
+    EXPECT_EQ(tagTitle, QStringLiteral("Cell Tag Selector"));
+    EXPECT_EQ(hero->getCellList().front()->tags(), tagsBefore);
+
+    QWidget* nameParent = nullptr;
+    QString base;
+    WhenOpen<InputIndexedNameDialog> nameDialog([&](InputIndexedNameDialog* dialog) {
+        nameParent = dialog->parentWidget();
+        base = dialog->getBaseName();
+        dialog->setBaseName(QStringLiteral("piece"));
+        dialog->setSeparator(2);
+        dialog->setDecimal(2);
+        dialog->setBegin(1);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(kvshell::executeCommand(QStringLiteral("RenameCellFormat"), box, QString()));
+    EXPECT_EQ(nameParent, gMainFormUnit);
+    EXPECT_EQ(base, QStringLiteral("hero")) << "the cell map's name to start from";
+    std::vector<std::string> names;
+    for (const KvCell* cell : hero->getCellList())
+        names.push_back(cell->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"piece_01", "piece_02", "piece_03"}));
+    // The editor closes at the end without asking to save the renamed copy.
+    for (const auto& [path, map] : project->cellMaps())
+        map->setDirty_(false);
+    project->setDirty_(false);
 }

@@ -3,6 +3,7 @@
 #include "gui/widgets/dragtest.h"
 
 #include <QDrag>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -238,6 +239,37 @@ TEST_F(SimpleTreeTest, SelectedAndCurrentRowsShareTheirBackground)
     };
     EXPECT_EQ(colourAt(root), "#0078d7");
     EXPECT_EQ(colourAt(leaf), "#0078d7");
+}
+
+// Rows measured and given fonts one after another keep their own: the same text is wider
+// in bold by what the font itself says, and a row keeps its font when the next row gets
+// another.
+TEST_F(SimpleTreeTest, EachRowIsMeasuredAndDrawnInItsOwnFont)
+{
+    QFont plain(QStringLiteral("DejaVu Sans"), 10);
+    QFont bold = plain;
+    bold.setWeight(QFont::Bold);
+    const QString text = QStringLiteral("A wide enough name");
+    root->getText()->setDisp(text);
+    leaf->getText()->setDisp(text);
+    root->getText()->setFont(plain);
+    leaf->getText()->setFont(bold);
+    EXPECT_EQ(root->getText()->getFont().weight(), QFont::Normal);
+    EXPECT_EQ(leaf->getText()->getFont().weight(), QFont::Bold);
+    const int narrow = root->getWidth();
+    const int wide = leaf->getWidth();
+    const int expected = QFontMetrics(leaf->getText()->getFont()).boundingRect(text).width() -
+                         QFontMetrics(root->getText()->getFont()).boundingRect(text).width();
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(wide - narrow, expected);
+    // Measured again, in the other order, the answers stay.
+    EXPECT_EQ(leaf->getWidth(), wide);
+    EXPECT_EQ(root->getWidth(), narrow);
+    root->getText()->setFont(bold);
+    EXPECT_EQ(root->getWidth(), wide);
+    root->getText()->setFont(plain);
+    EXPECT_EQ(root->getWidth(), narrow);
+    EXPECT_EQ(leaf->getText()->getFont().weight(), QFont::Bold);
 }
 
 } // namespace

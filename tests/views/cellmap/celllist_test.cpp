@@ -3,15 +3,18 @@
 // drops that move and merge; the cell commands that duplicate, merge and alias; and one
 // entry's picture in icon mode.
 #include "cellviewsfixture.h"
+#include "../../edit/controllers/currentpack.h"
 
 #include "edit/controllers/modelcontroller.h"
 #include "goldenimage.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/command.h"
 #include "gui/tools/inputindexednamedialog.h"
+#include "gui/widgets/messagedialog.h"
 #include "model/anim/animation.h"
 #include "model/options/option.h"
 #include "model/settings/projectsettings.h"
+#include "support/messageboxanswers.h"
 #include "support/shownboxes.h"
 
 #include <QApplication>
@@ -175,6 +178,53 @@ TEST(CellList, DroppedOntoAnEntryWithControlTheyMergeIntoIt)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->pos, KvPoint2(0, 0));
     EXPECT_EQ(d->size, KvPoint2(64, 16)) << "the bounding box of A, B and D";
+}
+
+// A dropped cell that an animation shows asks first, on the application's own box: Yes merges
+// it into the target, No keeps both as they were.
+TEST(CellList, DroppedWithControlACellInUseAsksFirstAndOnlyYesMergesIt)
+{
+    for (const int answer : {int(KvQueryResult_Yes), int(KvQueryResult_No)}) {
+        SCOPED_TRACE(answer == KvQueryResult_Yes ? "Yes" : "No");
+        edittest::EditScope edit;
+        edittest::CurrentPack pack;
+        ASSERT_TRUE(pack.loaded);
+        auto* hero = dynamic_cast<KvCellMap*>(pack.project->getResource("hero.kvce"));
+        ASSERT_NE(hero, nullptr);
+        KvCell* arm = hero->findCellByName("arm");
+        ASSERT_NE(arm, nullptr);
+        ASSERT_GT(arm->getPartAnimeReferences(nullptr), 0) << "the fixture's animation shows it";
+        CellViews views;
+        views.show(hero);
+        ASSERT_EQ(views.entries(), (std::vector<std::string>{"body", "arm", "mesh"}));
+
+        std::unique_ptr<KvMessageDialog> owned(gMessageDialog ? nullptr : new KvMessageDialog(nullptr));
+        kvtest::HookScopeOf<&KvSetMessageBoxHook> appBox(
+            &KvSetMessageBoxHook, static_cast<KvMessageBoxHook*>(gMessageDialog));
+        KvInitMessage();
+        kvtest::MessageBoxAnswers boxes;
+        boxes.answers = {answer};
+
+        views.select({1});
+        CellListItem* body = views.entry(0);
+        ASSERT_EQ(body->onDragMove({views.entry(1)}, QPoint(0, 0), Qt::ControlModifier),
+                  Qt::CopyAction);
+        views.list->onDropped(views.list->listBox(), body);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("This cell is referenced from an animation"),
+                  std::string::npos)
+            << boxes.shown[0].text;
+        const KvCell* kept = hero->findCellByName("body");
+        ASSERT_NE(kept, nullptr);
+        if (answer == KvQueryResult_Yes) {
+            EXPECT_EQ(namesOf(hero->getCellList()), (std::vector<std::string>{"body", "mesh"}));
+            EXPECT_EQ(kept->size, KvPoint2(48, 32)) << "body and arm side by side";
+        } else {
+            EXPECT_EQ(namesOf(hero->getCellList()),
+                      (std::vector<std::string>{"body", "arm", "mesh"}));
+            EXPECT_EQ(kept->size, KvPoint2(32, 32));
+        }
+    }
 }
 
 TEST(CellList, ADraggedEntryTakesNoDrop)

@@ -4,9 +4,11 @@
 #include "edit/undo/editundotest.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/controllers/celledits.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/filechooser.h"
 #include "edit/controllers/modelcontroller.h"
+#include "edit/undo/cellmapundo.h"
 #include "edit/undo/objectundo.h"
 #include "foundation/files/path.h"
 #include "foundation/qtsupport/stringresource.h"
@@ -43,7 +45,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +256,78 @@ TEST_F(ProjectTree, CategoriesFollowTheFeaturesAndFilesAndAnimationsSortByOrderT
     EXPECT_EQ(all, (std::vector<std::string>{"KvAnimePackDic", "KvCellMapDic", "KvCharMapDic",
                                              "KvEffectDic", "KvSequencePackDic",
                                              "KvAudioPackFolder", "KvTextureListFolder"}));
+}
+
+// Every row as drawn: depth, text, kind, fold, tip, weight and text alpha, then the width
+// the first column takes.
+std::vector<std::string> shownRows(QTreeWidget* tree)
+{
+    std::vector<std::string> out;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+        auto* r = dynamic_cast<ProjectTreeItem*>(item);
+        std::string line = std::string(size_t(depth) * 2, ' ');
+        if (r) {
+            line += r->getText()->getDisp().toStdString() + " [" + r->kind.toStdString() + "]";
+            line += item->isExpanded() ? " open" : " folded";
+            line += " tip=" + item->toolTip(0).toStdString();
+            line += " w=" + std::to_string(r->getText()->getFont().weight());
+            line += " a=" + std::to_string(r->getColor(KvSimpleTreeWidget::ColorText).alpha());
+        }
+        out.push_back(line);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    out.push_back("column " + std::to_string(tree->columnWidth(0)));
+    return out;
+}
+
+// A rebuild of an unchanged project shows the same rows, folds and width as the one before;
+// a larger application font widens the column at the next rebuild, and the old font brings
+// the first picture back.
+TEST_F(ProjectTree, ARebuildOfTheSameProjectShowsTheSameRowsAndFollowsTheFont)
+{
+    addPack("hero.kvae", {{"walk", 1}, {"run", 2}});
+    addPack("folded.kvae", {{"a_rather_long_animation_name_for_the_column", 0}});
+    KvCellMap* sheet = addMap("sheet.kvce");
+    project->expandAnimation() = {"folded.kvae"};
+    project->settings().availableFeatures.clear();
+    // Narrow, so that the widest row sets the column.
+    panel.resize(120, 400);
+    build();
+    const std::vector<std::string> first = shownRows(panel.treeWidget());
+    const std::string tip = " tip=" + sheet->fullPath();
+    auto has = [&](const std::string& wanted) {
+        return std::find(first.begin(), first.end(), wanted) != first.end();
+    };
+    EXPECT_TRUE(has("Animation [KvAnimePackDic] open tip= w=400 a=255"));
+    EXPECT_TRUE(has("  folded.kvae [KvAnimePack] folded tip=" + dir + "/folded.kvae w=400 a=255"));
+    EXPECT_TRUE(has("  hero.kvae [KvAnimePack] open tip=" + dir + "/hero.kvae w=400 a=255"));
+    EXPECT_TRUE(has("    Setup [KvAnimation] folded tip= w=400 a=255"));
+    EXPECT_TRUE(has("  sheet.kvce [KvCellMap] folded" + tip + " w=400 a=255"));
+    EXPECT_TRUE(has("    " + dir + "/sheet.png [KvImage] folded tip=" + dir + "/sheet.png w=400 a=255"));
+    for (int round = 0; round < 2; ++round) {
+        panel.Rebuild(project, false);
+        QApplication::processEvents();
+        EXPECT_EQ(shownRows(panel.treeWidget()), first) << "round " << round;
+    }
+
+    const QFont normal = QApplication::font();
+    QFont larger = normal;
+    larger.setPointSize(normal.pointSize() * 2);
+    QApplication::setFont(larger);
+    panel.setFont(larger);
+    panel.Rebuild(project, false);
+    const std::vector<std::string> big = shownRows(panel.treeWidget());
+    QApplication::setFont(normal);
+    panel.setFont(normal);
+    ASSERT_EQ(big.size(), first.size());
+    EXPECT_GT(panel.treeWidget()->columnWidth(0), 0);
+    EXPECT_NE(big.back(), first.back()) << "the column follows the font";
+    panel.Rebuild(project, false);
+    QApplication::processEvents();
+    EXPECT_EQ(shownRows(panel.treeWidget()), first);
 }
 
 TEST_F(ProjectTree, SelectionMakesCurrentAndDirtyFilesTurnBoldWithOneMark)
@@ -599,6 +675,45 @@ TEST_F(ProjectTree, ChangingTheCellMapsImageThroughTheFileDialog)
     panel.ChangeCellMapImage();
     EXPECT_EQ(sheet->getImage(), image());
     EXPECT_EQ(project->images().size(), images);
+
+    // A picture of the same size becomes the map's image at once, its row under the map's,
+    // in one step of the map's history that takes it back (the editor's own undo step).
+    KvCellUndoFactories factories;
+    factories.changeImage = [](KvCellMap* map, KvImage* picture, bool adjust) {
+        return KvCellMapUndo::createChangeImage(map, picture, adjust);
+    };
+    kvtest::HookScopeOf<&KvSetCellUndoFactories> undos(&KvSetCellUndoFactories, &factories);
+    // A relative image path resolves through the model's current project, as an opened one is.
+    struct ModelProject {
+        explicit ModelProject(KvProject* p) { setCurrentKvProject(p); }
+        ~ModelProject() { setCurrentKvProject(nullptr); }
+    } modelProject(project);
+    const std::string folder = project->getAbsDir(KvBaseDirType::Image);
+    std::filesystem::create_directories(folder);
+    answer = KvPath::combine(folder, "blue.png");
+    QImage blue(8, 8, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString(answer), "png"));
+    KvUndoBuffer* history = KvUndoBufferManager::getBuffer(sheet);
+    ASSERT_NE(history, nullptr);
+    const size_t steps = history->undoStack().size();
+    box.texts.clear();
+    // The old image leaves the project with its last map.
+    const std::string before = image()->fullPath();
+    m_image = nullptr;
+    panel.ChangeCellMapImage();
+    ASSERT_NE(sheet->getImage(), nullptr);
+    EXPECT_EQ(sheet->getImage()->fullPath(), answer);
+    EXPECT_TRUE(box.texts.empty()) << "the same size asks nothing";
+    EXPECT_EQ(history->undoStack().size(), steps + 1);
+    QApplication::processEvents();
+    ProjectTreeItem* row = panel.findTreeItem(sheet->getImage());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->parent(), panel.findTreeItem(sheet));
+    EXPECT_EQ(row->getText()->getDisp().toStdString(), sheet->getImage()->projRelPath());
+    ASSERT_TRUE(history->undo());
+    ASSERT_NE(sheet->getImage(), nullptr);
+    EXPECT_EQ(sheet->getImage()->fullPath(), before);
 }
 
 TEST_F(ProjectTree, CollapsedPacksAndNeighbourSelection)
