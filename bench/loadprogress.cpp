@@ -118,10 +118,18 @@ void BM_LoadUnderTheDialogBesideAStandAloneRecord(benchmark::State& state)
     const KvFileSetHooks plain = KvGetFileSetHooks();
     KvFileSetHooks withDialog = plain;
     int dialogRuns = 0;
-    withDialog.runWithProgress = [&window, &dialogRuns](const KvProgressWorker& worker,
-                                                        bool loading, const std::string& title) {
+    double workerCpuMs = 0; // the worker thread's own CPU time in the last load
+    withDialog.runWithProgress = [&](const KvProgressWorker& worker, bool loading,
+                                     const std::string& title) {
         ++dialogRuns;
-        KvRunWithProgressDialog(&window, worker, loading, QString::fromStdString(title));
+        const KvProgressWorker timed = [&](LoadProgressDialogAccessor& accessor) {
+            timespec a{}, b{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+            worker(accessor);
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            workerCpuMs = double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+        };
+        KvRunWithProgressDialog(&window, timed, loading, QString::fromStdString(title));
     };
     KvFileSetHooks alone = plain;
     alone.runWithProgress = nullptr;
@@ -136,6 +144,7 @@ void BM_LoadUnderTheDialogBesideAStandAloneRecord(benchmark::State& state)
     std::vector<double> aloneMs;
     std::vector<double> dialogCpuMs;
     std::vector<double> aloneCpuMs;
+    std::vector<double> workerMs;
     for (auto _ : state) {
         const bool dialogFirst = dialogMs.size() % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
@@ -150,6 +159,8 @@ void BM_LoadUnderTheDialogBesideAStandAloneRecord(benchmark::State& state)
             }
             (dialog ? dialogMs : aloneMs).push_back(ms);
             (dialog ? dialogCpuMs : aloneCpuMs).push_back(cpu);
+            if (dialog)
+                workerMs.push_back(workerCpuMs);
         }
     }
     KvSetFileSetHooks(plain);
@@ -172,16 +183,17 @@ void BM_LoadUnderTheDialogBesideAStandAloneRecord(benchmark::State& state)
     state.counters["ratio"] = ratio;
     state.counters["dialogCpuMs"] = median(dialogCpuMs);
     state.counters["aloneCpuMs"] = median(aloneCpuMs);
+    state.counters["workerCpuMs"] = median(workerMs);
     state.counters["bound"] = 1.05;
     state.counters["dialogRuns"] = dialogRuns;
     std::printf("load under the dialog %.1f ms, on a stand-alone record %.1f ms (medians); "
                 "median ratio of the pairs %.3fx (a user accepts up to 1.05x); CPU of the "
-                "process %.1f ms and %.1f ms\n",
-                d, a, ratio, median(dialogCpuMs), median(aloneCpuMs));
+                "process %.1f ms and %.1f ms, of the worker thread under the dialog %.1f ms\n",
+                d, a, ratio, median(dialogCpuMs), median(aloneCpuMs), median(workerMs));
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadUnderTheDialogBesideAStandAloneRecord)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+    ->Iterations(21);
