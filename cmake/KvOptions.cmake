@@ -5,7 +5,13 @@ if(KV_WERROR)
   add_compile_options(-Werror)
 endif()
 
-if(KV_SANITIZE)
+# KV_SANITIZE=ON: AddressSanitizer and UndefinedBehaviorSanitizer. KV_SANITIZE=thread:
+# ThreadSanitizer alone (it cannot share a program with AddressSanitizer); build only the
+# programs whose threads are under test with it, in a tree of its own (tools/tsan-check.sh).
+if(KV_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(KV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -47,21 +47,24 @@ LoadProgressThread::~LoadProgressThread()
     if (isRunning()) {
         requestInterruption();
         wait();
+        // Orders the worker's last writes before this object's members go.
+        (void)workerEnded();
     }
 }
 
 void LoadProgressThread::run()
 {
-    if (!worker_)
-        return;
     // An escaping exception would end the process; the dialog must close instead.
-    try {
-        worker_(accessor_);
-    } catch (const std::exception& e) {
-        KvLog(ERR, "progress worker failed: %s", e.what());
-    } catch (...) {
-        KvLog(ERR, "progress worker failed");
+    if (worker_) {
+        try {
+            worker_(accessor_);
+        } catch (const std::exception& e) {
+            KvLog(ERR, "progress worker failed: %s", e.what());
+        } catch (...) {
+            KvLog(ERR, "progress worker failed");
+        }
     }
+    ended_.store(true, std::memory_order_release);
 }
 
 LoadProgressDialog::LoadProgressDialog(QWidget* parent)
@@ -126,6 +129,12 @@ void LoadProgressDialog::showEvent(QShowEvent* event)
         return;
     accessor_.Init(currentState());
     thread_ = std::make_unique<LoadProgressThread>(accessor_, worker_);
+    // The worker's end is a tick of its own: the window closes then, not up to 100 ms later.
+    LoadProgressThread* started = thread_.get();
+    connect(started, &QThread::finished, this, [this, started] {
+        if (thread_.get() == started)
+            onTimeout();
+    }, Qt::QueuedConnection);
     thread_->start(QThread::InheritPriority);
     connect(&timer_, &QTimer::timeout, this, &LoadProgressDialog::onTimeout, Qt::UniqueConnection);
     timer_.setInterval(100);
@@ -160,7 +169,7 @@ void LoadProgressDialog::onTimeout()
         if (snapshot.progressChanged)
             UpdateProgress(snapshot.progress);
     }
-    if (thread_ && !thread_->isFinished())
+    if (thread_ && !(thread_->workerEnded() && thread_->isFinished()))
         return;
     thread_.reset();
     timer_.stop();

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,12 +40,17 @@ public:
     // Waits for a worker that still runs.
     ~LoadProgressThread() override;
 
+    // True once run() is over. Read it before deleting the thread: the worker's writes are
+    // then ordered before the delete by this flag, not only by Qt's own locks.
+    bool workerEnded() const { return ended_.load(std::memory_order_acquire); }
+
 protected:
     void run() override;
 
 private:
     LoadProgressDialogAccessor& accessor_;
     KvProgressWorker worker_;
+    std::atomic<bool> ended_{false};
 };
 
 class LoadProgressDialog : public QDialog {
