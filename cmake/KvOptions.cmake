@@ -7,7 +7,7 @@ endif()
 
 # KV_SANITIZE=ON: AddressSanitizer and UndefinedBehaviorSanitizer. KV_SANITIZE=thread:
 # ThreadSanitizer alone (it cannot share a program with AddressSanitizer); build only the
-# programs whose threads are under test with it, in a tree of its own (tools/tsan-check.sh).
+# programs whose threads are under test with it, in a tree of its own (./kv tsan).
 if(KV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
