@@ -128,18 +128,7 @@ void CurveEditerGadget::onPaintImage()
         if (list == m_pKeyList)
             PaintDataLine(p, list, points);
 
-    const KvCurveViewport view = viewport();
-    if (m_modifier->isShow()) {
-        const KvBoxPixels box = KvBoxPixelFrame(view, m_modifier->rect());
-        const QRectF r(QPointF(pixel(box.left), pixel(box.top)), QPointF(pixel(box.right), pixel(box.bottom)));
-        p.setOpacity(1);
-        p.fillRect(r.normalized(), m_resources->boxFrame);
-        const QRectF n = r.normalized();
-        row(p, n.top() + 0.5, n.left(), n.right(), m_resources->boxHandle, 1);
-        row(p, n.bottom() - 0.5, n.left(), n.right(), m_resources->boxHandle, 1);
-        column(p, n.left() + 0.5, n.top(), n.bottom(), m_resources->boxHandle, 1);
-        column(p, n.right() - 0.5, n.top(), n.bottom(), m_resources->boxHandle, 1);
-    }
+    m_modifier->draw(&p, 1, &m_resources->boxFrame, &m_resources->boxHandle);
     if (m_drag.kind == Drag::Select) {
         const QPointF a = contentPoint(static_cast<float>(m_pressPos.x()), static_cast<float>(m_pressPos.y()));
         const QPointF b = contentPoint(static_cast<float>(m_dragPos.x()), static_cast<float>(m_dragPos.y()));
@@ -324,6 +313,9 @@ std::vector<QPoint> CurveEditerGadget::CreateDataLine(const KvCurvePaintDic& dic
     sampler.minValue = m_minValue;
     sampler.maxValue = m_maxValue;
     sampler.rateMode = m_bRateMode;
+    float ratio = 0;
+    if (GetUnitRatio(list, ratio))
+        sampler.unitRatio = ratio;
     sampler.value = [this, list](const KvKeyframe* key) { return GetKeyValue(list, key); };
     return KvSampleCurve(dic, sampler);
 }

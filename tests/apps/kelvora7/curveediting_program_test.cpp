@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,50 @@ TEST(EditorAsMain, TheCurveEditorsDockPaintsItsKeysAndItsBindingsStepAndZoom)
     const float fitted = panel->scaleX();
     panel->ZoomAllKeys();
     EXPECT_EQ(panel->scaleX(), fitted) << "A ran the fit to all keys";
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+}
+
+// The wheel over the graph zooms both axes; with Space held (the application's own key
+// watch) a left press scrolls the graph by hand instead of picking.
+TEST(EditorAsMain, TheCurveEditorsWheelZoomsAndALeftPressWithSpaceHeldScrollsByHand)
+{
+    KvAttrKeyList* list = openWithKeys();
+    ASSERT_NE(list, nullptr);
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    QWidget* image = panel->image();
+    const QPoint over = keyPoint(list, 2) + QPoint(3, 20);
+
+    const float sx = panel->scaleX(), sy = panel->scaleY();
+    ASSERT_LT(sx, 800);
+    ASSERT_LT(sy, 800);
+    QWheelEvent wheel(QPointF(over), QPointF(image->mapToGlobal(over)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(image, &wheel);
+    EXPECT_FLOAT_EQ(panel->scaleX(), sx * 1.09375f);
+    EXPECT_FLOAT_EQ(panel->scaleY(), sy * 1.09375f);
+
+    QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
+    QScrollBar* v = panel->scrollBox()->verticalScrollBar();
+    for (int i = 0; i < 9 && v->maximum() <= 0; ++i)
+        panel->ZoomInV();
+    QApplication::processEvents();
+    ASSERT_GT(h->maximum() + v->maximum(), 0) << "a scroll bar to move";
+
+    QObject anyone;
+    QKeyEvent spaceDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&anyone, &spaceDown);
+    QTest::mousePress(image, Qt::LeftButton, {}, over);
+    EXPECT_TRUE(panel->isScrollDragging());
+    EXPECT_TRUE(panel->keySelection().empty());
+    QTest::mouseRelease(image, Qt::LeftButton, {}, over);
+    EXPECT_FALSE(panel->isScrollDragging());
+
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&anyone, &spaceUp);
+    QTest::mousePress(image, Qt::LeftButton, {}, over);
+    EXPECT_FALSE(panel->isScrollDragging());
+    QTest::mouseRelease(image, Qt::LeftButton, {}, over);
     gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
     QApplication::processEvents();
 }
