@@ -21,6 +21,7 @@ class KvFrameControlSelection;
 class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
+class CurveEditorContext;
 class KvEffectFile;
 class KvFileObject;
 class KvKeyframe;
@@ -99,6 +100,9 @@ public:
     virtual void curveEditorChangePart(KvPart*) {}
     virtual void curveEditorSetCurrent(int) {}
     virtual void curveEditorSetCurrentAttribute(KvAttributeKind) {}
+    // What the curve editor shows, kept with an undo step; false without a curve editor.
+    virtual bool curveEditorGetContext(CurveEditorContext*) { return false; }
+    virtual void curveEditorSetContext(const CurveEditorContext&) {}
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}

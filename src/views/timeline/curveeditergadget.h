@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/controllers/curveeditorcontext.h"
 #include "gui/qtsupport/windowstate.h"
 #include "views/popups/collapsiblebox.h"
 #include "views/timeline/curveeditorediting.h"
@@ -49,17 +50,6 @@ class QSplitter;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-// What the curve editor showed, kept with an undo step so undo and redo bring it back.
-class CurveEditorContext {
-public:
-    virtual ~CurveEditorContext() = default;
-    KvPart* part = nullptr;
-    int attributeKind = -1;
-    int frame = -1;
-    std::set<std::tuple<KvPart*, KvAttributeKind, int>> keySelection;
-    std::vector<KvPart*> parts;
-};
 
 // The curve editor dock panel: the interpolation and value row, the attribute tree above the
 // part list, and the graph area. One instance, reached through m_pForm.

@@ -26,17 +26,24 @@ namespace {
 
 int pixel(double coordinate) { return KvCurvePixel(coordinate); }
 
-// A one-pixel column or row at a drawn coordinate.
+// A one-pixel column or row at a drawn coordinate, on whole pixels: a rectangle on whole
+// pixels is filled directly, without the antialiasing rasteriser. A column goes in short
+// pieces: the raster engine hands a fill of many rows to its worker threads, which costs far
+// more than filling one pixel a row.
 void column(QPainter& p, double x, double top, double bottom, const QBrush& brush, double opacity)
 {
+    constexpr int kRowsAtOnce = 64;
     p.setOpacity(opacity);
-    p.fillRect(QRectF(pixel(x) - 1, top, 1, bottom - top), brush);
+    const int t = static_cast<int>(std::lround(top)), b = static_cast<int>(std::lround(bottom));
+    for (int y = t; y < b; y += kRowsAtOnce)
+        p.fillRect(QRect(pixel(x) - 1, y, 1, std::min(kRowsAtOnce, b - y)), brush);
 }
 
 void row(QPainter& p, double y, double left, double right, const QBrush& brush, double opacity)
 {
     p.setOpacity(opacity);
-    p.fillRect(QRectF(left, pixel(y) - 1, right - left, 1), brush);
+    const int l = static_cast<int>(std::lround(left)), r = static_cast<int>(std::lround(right));
+    p.fillRect(QRect(l, pixel(y) - 1, r - l, 1), brush);
 }
 
 bool markedKind(const KvAttributeTraits* traits)

@@ -11,7 +11,9 @@
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
@@ -248,6 +250,46 @@ TEST(EditorAsMain, TheCurveEditorsWheelZoomsAndALeftPressWithSpaceHeldScrollsByH
     QTest::mousePress(image, Qt::LeftButton, {}, over);
     EXPECT_FALSE(panel->isScrollDragging());
     QTest::mouseRelease(image, Qt::LeftButton, {}, over);
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+}
+
+// An undo step keeps what the curve editor showed: undo brings back its list and its picked
+// key, whatever it showed since.
+TEST(EditorAsMain, UndoBringsBackTheCurveEditorsListAndPickedKeys)
+{
+    KvAttrKeyList* list = openWithKeys();
+    ASSERT_NE(list, nullptr);
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    QWidget* image = panel->image();
+    const auto valueAt = [list](int frame) {
+        const KvKeyframe* k = list->equalKey(frame);
+        return k ? static_cast<const KvTAttrValue<float>*>(k->value)->value : -1e9f;
+    };
+    const float before = valueAt(2);
+    // Key 2 picked and dragged up: one undo step that changes its value.
+    const QPoint at = keyPoint(list, 2);
+    QTest::mousePress(image, Qt::LeftButton, {}, at);
+    QTest::mouseMove(image, at + QPoint(0, -6));
+    QTest::mouseMove(image, at + QPoint(0, -30));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, at + QPoint(0, -30));
+    ASSERT_NE(valueAt(2), before);
+    ASSERT_EQ(panel->keySelection().size(), 1u);
+    ASSERT_EQ(panel->GetKeyList(), list);
+
+    // The editor shows nothing now, and nothing is picked.
+    panel->Update(nullptr, true, false);
+    ASSERT_EQ(panel->GetKeyList(), nullptr);
+    ASSERT_TRUE(panel->keySelection().empty());
+
+    ASSERT_TRUE(run("Undo"));
+    QApplication::processEvents();
+    EXPECT_EQ(valueAt(2), before);
+    EXPECT_EQ(panel->GetKeyList(), list);
+    EXPECT_EQ(panel->CurrentAttributeKind(), static_cast<int>(KvAttributeKind::POSX));
+    ASSERT_EQ(panel->keySelection().size(), 1u);
+    EXPECT_EQ(panel->keySelection().begin()->first, list);
+    EXPECT_EQ(panel->keySelection().begin()->second, list->equalKey(2));
     gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
     QApplication::processEvents();
 }
