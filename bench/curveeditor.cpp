@@ -1,8 +1,10 @@
-// The curve editor's graph. BM_CurvePaint/N: onPaintImage (through a repaint of the graph) with
-// N visible POSX lists of 1,000 frames, a Bezier key every 10 frames, the whole length in view.
-// BM_CurvePaintFloor/N: the same sampled points drawn with QPainter::drawPolyline, 2 pixels wide,
-// into an image of the graph's visible size, nothing else; the paint should stay within 2x of it
-// and 10 lists under 16.7 ms. Runs under Qt's offscreen platform unless one is set.
+// The curve editor's graph. BM_CurvePaint/N/U: onPaintImage (the graph's paint event, rendered
+// into an image of the visible size, so the window system's flush is not counted) with N
+// visible lists of 1,000 frames, a Bezier key every 10 frames, the whole length in view: POSX
+// lists for U = 0, UVTX lists shown in pixels of a 256 x 128 map for U = 1.
+// BM_CurvePaintFloor/N/U: the same sampled points drawn with QPainter::drawPolyline, 2 pixels
+// wide, into an image of the graph's visible size, nothing else; the paint should stay within 2x
+// of it and 10 lists under 16.7 ms. Runs under Qt's offscreen platform unless one is set.
 #include "views/timeline/curveeditergadget.h"
 
 #include "edit/controllers/controller.h"
@@ -13,7 +15,11 @@
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/attr/coordunit.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
 #include "model/modelinstall.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
@@ -24,6 +30,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -67,8 +74,21 @@ struct Scene {
     std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
     CurveEditerGadget* panel = nullptr;
 
-    explicit Scene(int lists)
+    Scene(int lists, bool uvPixels)
     {
+        const KvAttributeKind kind = uvPixels ? KvAttributeKind::UVTX : KvAttributeKind::POSX;
+        KvCell* cell = nullptr;
+        if (uvPixels) {
+            project.settings().coordUnit = KvCoordUnit::pix;
+            auto* map = new KvCellMap;
+            map->filePath = "chara.kvce";
+            map->setName("chara");
+            map->pixelSize = KvPoint2(256, 128);
+            cell = new KvCell;
+            cell->setName("body");
+            map->addCell(cell);
+            project.addResource(map);
+        }
         pack->filePath = "hero.kvae";
         project.addResource(pack);
         pack->createAnimeNonUndo("Setup", true, true);
@@ -82,12 +102,16 @@ struct Scene {
             part->type = KvPartType::normal;
             pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
             KvPartAnime* anime = walk->createPartAnime(part, -1);
+            if (cell)
+                anime->addKeyframeNonUndo(KvAttributeKind::CELL,
+                                          new KvKeyframe(0, new KvTAttrValue<KvCellAnime>(KvCellAnime(cell))));
             for (int f = 0; f < kFrames; f += 10) {
-                KvKeyframe* k = anime->addKeyframeNonUndo(KvAttributeKind::POSX, f, nullptr);
+                KvKeyframe* k = anime->addKeyframeNonUndo(kind, f, nullptr);
                 k->ipType = KvInterpolationType::bezier;
                 k->curve.startTime = 3;
                 k->curve.endTime = -3;
-                static_cast<KvTAttrValue<float>*>(k->value)->value = static_cast<float>(50 * std::sin(f * 0.01 + i));
+                const double wave = std::sin(f * 0.01 + i);
+                static_cast<KvTAttrValue<float>*>(k->value)->value = static_cast<float>(uvPixels ? 0.2 * wave : 50 * wave);
             }
             parts.push_back(part);
         }
@@ -99,7 +123,7 @@ struct Scene {
         QCoreApplication::processEvents();
         panel->Rebuild(&project);
         panel->SetPartsSelection(parts);
-        panel->Update(walk->anime(parts.front())->keyframes(KvAttributeKind::POSX), true, false);
+        panel->Update(walk->anime(parts.front())->keyframes(kind), true, false);
         panel->ZoomAllKeys();
         QCoreApplication::processEvents();
     }
@@ -110,20 +134,30 @@ struct Scene {
     }
 };
 
+// What the paints draw on: the graph's visible area.
+QRect visibleArea(const Scene& scene)
+{
+    const QScrollArea* box = scene.panel->scrollBox();
+    return QRect(QPoint(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value()),
+                 box->viewport()->size());
+}
+
 void BM_CurvePaint(benchmark::State& state)
 {
-    Scene scene(static_cast<int>(state.range(0)));
+    Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const QRect area = visibleArea(scene);
+    QImage target(area.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        scene.panel->image()->repaint();
-        benchmark::ClobberMemory();
+        scene.panel->image()->render(&target, QPoint(), QRegion(area));
+        benchmark::DoNotOptimize(target.constBits());
     }
     state.counters["lists"] = static_cast<double>(scene.panel->GetVisibleKeyLists().size());
 }
-BENCHMARK(BM_CurvePaint)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurvePaint)->ArgsProduct({{1, 10, 50}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_CurvePaintFloor(benchmark::State& state)
 {
-    Scene scene(static_cast<int>(state.range(0)));
+    Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::vector<std::vector<QPoint>> lines;
     for (KvAttrKeyList* list : scene.panel->GetVisibleKeyLists())
         lines.push_back(scene.panel->CreateDataLine(scene.panel->CreatePaintDic(list), list));
@@ -142,6 +176,6 @@ void BM_CurvePaintFloor(benchmark::State& state)
     }
     state.counters["points"] = static_cast<double>(points);
 }
-BENCHMARK(BM_CurvePaintFloor)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurvePaintFloor)->ArgsProduct({{1, 10, 50}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace

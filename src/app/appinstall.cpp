@@ -182,6 +182,7 @@ void KvInstallAppHooks()
         [] { KvLogSender_addToggleSetupTrigger("glbutton_Layout"); });
     ProjectListWidget::setSequenceEditorHook([] { KvRunSequenceEditor(KvGetMainWindowWidget()); });
     cellmapWidget::setSpaceHeldHook([] { return KvGlobalKeyEventHandler::instance()->spaceHeld; });
+    CurveEditerGadget::setSpaceHeldHook([] { return KvGlobalKeyEventHandler::instance()->spaceHeld; });
     // The panel is made with the main window by the first change of the current animation.
     KvController::setAnimeStateUpdateHook([] {
         if (gMainFormUnit || MultiAnimationCtrlUnit::existsInstance())

@@ -146,6 +146,20 @@ void KvShellViewPort::curveEditorClearKeySelection()
         CurveEditerGadget::m_pForm->ClearSelection();
 }
 
+bool KvShellViewPort::curveEditorGetContext(CurveEditorContext* context)
+{
+    if (!CurveEditerGadget::m_pForm || !context)
+        return false;
+    CurveEditerGadget::m_pForm->GetCurrentContext(context);
+    return true;
+}
+
+void KvShellViewPort::curveEditorSetContext(const CurveEditorContext& context)
+{
+    if (CurveEditerGadget::m_pForm)
+        CurveEditerGadget::m_pForm->SetCurrentContext(context);
+}
+
 KvAttrKeyList* KvShellViewPort::curveEditorKeyList()
 {
     return CurveEditerGadget::m_pForm ? CurveEditerGadget::m_pForm->GetKeyList() : nullptr;

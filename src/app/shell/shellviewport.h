@@ -40,6 +40,8 @@ public:
     void curveEditorChangePart(KvPart* part) override;
     void curveEditorSetCurrent(int frame) override;
     void curveEditorSetCurrentAttribute(KvAttributeKind kind) override;
+    bool curveEditorGetContext(CurveEditorContext* context) override;
+    void curveEditorSetContext(const CurveEditorContext& context) override;
     bool curveEditorSelfTest() override;
     void mainWindowUpdateVisibility() override;
     void collectProjectUsage(KvProject* project) override;

@@ -22,6 +22,7 @@ class KvBookmarkBarSettings;
 class KvCell;
 class KvCellMap;
 class KvCharMap;
+class CurveEditorContext;
 class KvEffectFile;
 class KvFileObject;
 class KvKeyframe;
@@ -100,6 +101,9 @@ public:
     virtual void curveEditorChangePart(KvPart*) {}
     virtual void curveEditorSetCurrent(int) {}
     virtual void curveEditorSetCurrentAttribute(KvAttributeKind) {}
+    // What the curve editor shows, kept with an undo step; false without a curve editor.
+    virtual bool curveEditorGetContext(CurveEditorContext*) { return false; }
+    virtual void curveEditorSetContext(const CurveEditorContext&) {}
 
     // Layout canvas.
     virtual void layoutNudgeSize() {}

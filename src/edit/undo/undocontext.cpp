@@ -1,6 +1,7 @@
 #include "edit/undo/undocontext.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/controllers/curveeditorcontext.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/undo/undoupdater.h"
@@ -19,6 +20,8 @@ KvUndoContext::~KvUndoContext()
         KvUndoUpdater::withdrawFrameControlSelection(selection.get());
     if (cellListSelection)
         KvUndoUpdater::withdrawCellListSelection(cellListSelection.get());
+    if (curveEditor)
+        KvUndoUpdater::withdrawCurveEditorContext(curveEditor.get());
 }
 
 namespace {
@@ -46,6 +49,9 @@ void KvUndoContext::initWithCurrent()
     projectItem = selectedItem();
     setupMode = gController.IsModeSetup();
     autoWeight = autoWeightMode();
+    auto shown = std::make_unique<CurveEditorContext>();
+    if (KvGetEditorViewPort().curveEditorGetContext(shown.get()))
+        curveEditor = std::move(shown);
 }
 
 void KvUndoContext::saveFrameControlSelection()
@@ -82,6 +88,8 @@ void KvUndoContext::restoreToCurrent()
         gController.SetCurrentTime(frame);
     if (selection)
         gController.SetFrameControlSelection(*selection);
+    if (curveEditor)
+        KvGetEditorViewPort().curveEditorSetContext(*curveEditor);
     // Not the toggle: a quick redo after an undo must still land in the right mode.
     if (cellListSelection)
         KvGetEditorViewPort().cellListSetSelection(*cellListSelection);
@@ -108,6 +116,8 @@ void KvUndoContext::requestRestoreToCurrent()
     KvUndoUpdater::requestChangeCurrentTime(frame);
     if (selection)
         KvUndoUpdater::requestChangeFlameControlSelection(selection.get());
+    if (curveEditor)
+        KvUndoUpdater::requestChangeCurveEditorContext(curveEditor.get());
     if (cellListSelection)
         KvUndoUpdater::requestChangeCellListSelection(cellListSelection.get());
     if (setupMode != gController.IsModeSetup())

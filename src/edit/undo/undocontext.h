@@ -2,6 +2,7 @@
 // What the user was looking at when an edit was made: undo brings it back after the views
 // were rebuilt, redo at once before the edit is performed again.
 
+#include "edit/controllers/curveeditorcontext.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "model/attr/attributekind.h"
 #include "model/undo/undoobject.h"
@@ -38,6 +39,8 @@ public:
     std::unique_ptr<std::vector<KvCell*>> cellListSelection;
     bool setupMode = false;
     bool autoWeight = false;
+    // What the curve editor showed; none without one.
+    std::unique_ptr<CurveEditorContext> curveEditor;
 };
 
 IKvUndoContext* KvUndoContextFacyory();

@@ -81,6 +81,7 @@ struct Requests {
     bool autoWeight = false;
     const std::vector<KvCell*>* cellListSelection = nullptr;
     KvAttrKeyList* curveEditorKeyList = nullptr;
+    const CurveEditorContext* curveEditorContext = nullptr;
     bool hasProjectItem = false;
     KvObject* selectedItem = nullptr;
     bool hasSequence = false;
@@ -364,6 +365,18 @@ void KvUndoUpdater::requestChangeSetupMode(bool on)
     debugLine(__func__, "%d", on ? 1 : 0);
     pending().hasSetupMode = true;
     pending().setupMode = on;
+}
+
+void KvUndoUpdater::requestChangeCurveEditorContext(const CurveEditorContext* context)
+{
+    debugLine(__func__, "%llx", addr(context));
+    pending().curveEditorContext = context;
+}
+
+void KvUndoUpdater::withdrawCurveEditorContext(const CurveEditorContext* context)
+{
+    if (pending().curveEditorContext == context)
+        pending().curveEditorContext = nullptr;
 }
 
 void KvUndoUpdater::withdrawFrameControlSelection(const KvFrameControlSelection* selection)
@@ -665,6 +678,10 @@ void KvUndoUpdater::respondChangeRequests()
         const KvFrameControlSelection* selection = r.selection;
         r.selection = nullptr;
         gController.SetFrameControlSelection(*selection);
+    }
+    if (const CurveEditorContext* context = std::exchange(r.curveEditorContext, nullptr)) {
+        debugLine(__func__, "%s", "Change CE context");
+        KvGetEditorViewPort().curveEditorSetContext(*context);
     }
     if (!r.keySelection.empty()) {
         debugLine(__func__, "%s", "Change key selection");

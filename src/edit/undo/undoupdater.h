@@ -9,6 +9,7 @@
 #include <vector>
 
 class KvAnimation;
+class CurveEditorContext;
 class KvAttrKeyList;
 class KvCell;
 class KvCellMap;
@@ -82,6 +83,10 @@ public:
     static void withdrawCellListSelection(const std::vector<KvCell*>* cells);
     // The list the curve editor shows.
     static void requestChangeCurveEditorKeyList(KvAttrKeyList* list);
+    // What the curve editor shows, applied after the views were brought up to date. Not
+    // owned; must outlive the pass or be withdrawn.
+    static void requestChangeCurveEditorContext(const CurveEditorContext* context);
+    static void withdrawCurveEditorContext(const CurveEditorContext* context);
     // Drops a pending selection request that names selection.
     static void withdrawFrameControlSelection(const KvFrameControlSelection* selection);
 

@@ -1,6 +1,7 @@
 #include "views/attributes/attributewidget.h"
 
 #include "views/attributes/attributepanelstate.h"
+#include "views/attributes/cellmapsize.h"
 
 #include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "edit/controllers/changeattributeparams.h"
@@ -690,28 +691,7 @@ const KvAttributeTraits* AttributeWidget::GetAttributeTraits(KvAttributeKind kin
 
 bool AttributeWidget::GetCurrentCellMapSize(KvVector2& size) const
 {
-    if (!m_pAnimation || !m_pPart)
-        return false;
-    KvPartAnime* partAnime = m_pAnimation->anime(m_pPart);
-    if (!partAnime)
-        return false;
-    KvAttrKeyList* cells = partAnime->keyframes(KvAttributeKind::CELL);
-    if (!cells || cells->empty()) {
-        KvAnimation* setup = m_pAnimation->getMySetupAnimation();
-        KvPartAnime* setupAnime = setup ? setup->anime(m_pPart) : nullptr;
-        cells = setupAnime ? setupAnime->keyframes(KvAttributeKind::CELL) : nullptr;
-    }
-    if (!cells || cells->empty())
-        return false;
-    KvCellAnime value;
-    KvCellAnime* at = cells->value(m_frame, &value);
-    KvCell* cell = at ? at->cell() : nullptr;
-    KvCellMap* map = cell ? cell->getSrcMap() : nullptr;
-    if (!map)
-        return false;
-    size = KvVector2(static_cast<float>(map->getImgSize().x),
-                     static_cast<float>(map->getImgSize().y));
-    return true;
+    return KvShownCellMapSize(m_pAnimation, m_pPart, m_frame, size);
 }
 
 bool AttributeWidget::GetUnitRatio(KvAttributeKind kind, float& ratio) const

@@ -144,6 +144,7 @@ CurveEditerGadget::~CurveEditerGadget()
     // reaches the panel any more.
     m_image->removeEventFilter(m_graphFilter);
     m_scrollBox->removeEventFilter(m_graphFilter);
+    m_treeWidgetAttr->removeEventFilter(m_treeFilter);
     m_pForm = nullptr;
     delete std::exchange(m_resources, nullptr);
 }
@@ -224,6 +225,9 @@ void CurveEditerGadget::buildForm()
     m_scrollBox->setWidget(m_image);
     m_splitter->addWidget(left);
     m_splitter->addWidget(m_scrollBox);
+    // Room the dock gains goes to the graph, not to the lists.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
     outer->addWidget(m_splitter, 1);
 
     m_scrollBox->setAttribute(Qt::WA_Hover);

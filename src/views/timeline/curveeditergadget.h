@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/controllers/curveeditorcontext.h"
 #include "gui/qtsupport/windowstate.h"
 #include "views/popups/collapsiblebox.h"
 #include "views/timeline/curveeditorediting.h"
@@ -7,6 +8,7 @@
 
 #include "model/attr/attributekind.h"
 
+#include <QEvent>
 #include <QPoint>
 #include <QPointF>
 
@@ -18,6 +20,7 @@
 #include <QPen>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +31,8 @@
 
 class KvAttrKeyList;
 class KvComboBox;
+class KvVector2;
+class KvCurveEditorWindowSettings;
 class KvKeyframe;
 class KvPart;
 class KvPartAnime;
@@ -45,17 +50,6 @@ class QSplitter;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-// What the curve editor showed, kept with an undo step so undo and redo bring it back.
-class CurveEditorContext {
-public:
-    virtual ~CurveEditorContext() = default;
-    KvPart* part = nullptr;
-    int attributeKind = -1;
-    int frame = -1;
-    std::set<std::tuple<KvPart*, KvAttributeKind, int>> keySelection;
-    std::vector<KvPart*> parts;
-};
 
 // The curve editor dock panel: the interpolation and value row, the attribute tree above the
 // part list, and the graph area. One instance, reached through m_pForm.
@@ -81,6 +75,10 @@ public:
     KvDecimalEdit* valueBox() const { return m_numberBox1; }
     const QPen* attrPen(int kind) const;
     QTreeWidget* attributeTree() const { return m_treeWidgetAttr; }
+    void setTreeListMove(bool on) { m_bTreeListMove = on; }
+    // Posted to the attribute tree: selects the row it carries once the tree's own key
+    // handling is over.
+    static constexpr int kSelectChangeEvent = QEvent::User + 100;
     KvComboBox* leftInterpolationBox() const { return m_popupBox1; }
 
     bool isActiveWidget() const;
@@ -155,10 +153,19 @@ public:
     using SelfTestFailure = void (*)(const char* expression, const char* file, int line);
     static SelfTestFailure setSelfTestFailureHook(SelfTestFailure hook);
     void setCurrentKind(int kind, bool notify);
-    // Stored value to shown value (the same number: UV maps are not shown in pixels).
+    // Stored value to shown value and back: UV translation is shown in pixels of the current
+    // part's cell map while the project counts in pixels; everything else as stored.
     float ToUnitValue(const KvAttrKeyList* list, float v) const;
+    float FromUnitValue(const KvAttrKeyList* list, float v) const;
+    bool GetUnitRatio(const KvAttrKeyList* list, float& ratio) const;
+    // The image size of the cell map of the current part's cell at the current frame.
+    bool GetCurrentCellMapSize(const KvAttrKeyList* list, KvVector2& size) const;
+    // The kind's trait record, the pixel records for UV translation counted in pixels.
+    const KvAttributeTraits* GetAttributeTraits(int kind) const { return traitsOf(kind); }
 
     // ---- zoom and the show and hide commands
+    // The wheel's zoom settings: made with their defaults, never loaded or saved.
+    static const KvCurveEditorWindowSettings& wheelSettings();
     void ZoomChangeHV(int direction, bool atMouse);
     void ZoomChangeH(int direction, bool atMouse);
     void ZoomChangeV(int direction, bool atMouse);
@@ -218,6 +225,9 @@ public:
     void MouseWheelFunc(int delta, int modifiers, bool& handled);
     // Drops a running drag without writing anything.
     void CancelDrag();
+    // Whether Space is held: a left press then scrolls the view by hand. Not held without one.
+    using SpaceHeldHook = std::function<bool()>;
+    static SpaceHeldHook setSpaceHeldHook(SpaceHeldHook hook);
 
     // Hit tests in image coordinates.
     bool IsMouseOverFrame(float x, float y) const;
@@ -361,6 +371,11 @@ private:
     double CalcStepY() const;
     void installGraphFilter();
     class GraphEventFilter;
+    // In the attribute tree only Up and Down move; a group row met on the way is stepped over.
+    void installTreeFilter();
+    class TreeEventFilter;
+    QObject* m_treeFilter = nullptr;
+    bool m_bTreeListMove = false;
     struct WorkKey {
         KvAttrKeyList* list = nullptr;
         std::unique_ptr<KvKeyframe> key;
@@ -398,6 +413,7 @@ private:
     void DragScrollFunc();
     void SetKeyValue(KvAttrKeyList* list, KvKeyframe* key, float value) const;
     std::vector<KvAttrKeyList*> visibleKeyLists() const;
+    static inline SpaceHeldHook spaceHeldHook;
     std::unique_ptr<KvAttrKeyList> m_pDummyKeyList;
     std::unique_ptr<KvKeyframe> m_pHeadKey, m_pTailKey;
     KvAttrKeyList* m_pPaintKeyList = nullptr;

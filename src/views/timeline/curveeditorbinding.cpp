@@ -19,9 +19,13 @@
 #include "model/project/project.h"
 
 #include <QDebug>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include "model/attr/coordunit.h"
+
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -52,6 +56,19 @@ KvPartAnime* animeOf(const QListWidgetItem* item)
 
 int kindOf(const QTreeWidgetItem* row) { return row ? row->data(0, Qt::UserRole).toInt() : -1; }
 
+KvAttributeTraits pixelUVTraits(KvAttributeKind kind, uint32_t colour)
+{
+    KvAttributeTraits traits = *KvAttributeConst::get(kind);
+    traits.tag = kind == KvAttributeKind::UVTX ? "UVTX" : "UVTY";
+    traits.valueType = KvValueType::decimal;
+    traits.step = 10;
+    traits.curveStep = 10;
+    traits.curveColor = colour;
+    traits.minValue = -9999;
+    traits.maxValue = 9999;
+    return traits;
+}
+
 bool alive(const KvAtom* atom) { return !atom || (KvAtom::isAlive(atom) && !atom->isDeleting()); }
 
 CurveEditerGadget::SelfTestFailure& selfTestFailure()
@@ -66,7 +83,16 @@ const KvAttributeTraits* CurveEditerGadget::traitsOf(int kind) const
 {
     if (kind < 0 || kind >= static_cast<int>(KvAttributeKind::num))
         return nullptr;
-    return KvAttributeConst::get(static_cast<KvAttributeKind>(kind));
+    const auto k = static_cast<KvAttributeKind>(kind);
+    KvProject* project = gController.getProject();
+    if ((k == KvAttributeKind::UVTX || k == KvAttributeKind::UVTY) && project &&
+        project->settings().coordUnit == KvCoordUnit::pix) {
+        // Pixels of the cell map: whole-image ranges and ten-pixel steps.
+        static const KvAttributeTraits pixels[2] = {pixelUVTraits(KvAttributeKind::UVTX, 0xffd00000u),
+                                                    pixelUVTraits(KvAttributeKind::UVTY, 0xff00d000u)};
+        return &pixels[k == KvAttributeKind::UVTX ? 0 : 1];
+    }
+    return KvAttributeConst::get(k);
 }
 
 bool CurveEditerGadget::showsAsCurve(int kind) const
@@ -631,12 +657,71 @@ void CurveEditerGadget::on_listWidgetPart_itemChanged(QListWidgetItem* item)
     m_bRedrawRequested = true;
 }
 
+namespace {
+
+// Carries the row the attribute tree selects when the event arrives.
+class SelectChangeEvent : public QEvent {
+public:
+    explicit SelectChangeEvent(QTreeWidgetItem* row)
+        : QEvent(static_cast<QEvent::Type>(CurveEditerGadget::kSelectChangeEvent)), item(row)
+    {
+    }
+    QTreeWidgetItem* item;
+};
+
+}  // namespace
+
+class CurveEditerGadget::TreeEventFilter : public QObject {
+public:
+    explicit TreeEventFilter(CurveEditerGadget* owner) : QObject(owner), m_owner(owner) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        QTreeWidget* tree = m_owner->m_treeWidgetAttr;
+        if (watched != tree)
+            return false;
+        if (e->type() == kSelectChangeEvent) {
+            // A row taken away since the event was posted is no longer in the tree's list.
+            QTreeWidgetItem* row = static_cast<SelectChangeEvent*>(e)->item;
+            if (row && m_owner->m_attrItems.contains(row)) {
+                const QSignalBlocker blocker(tree);
+                tree->setCurrentItem(row);
+                row->setSelected(true);
+            }
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key != Qt::Key_Up && key != Qt::Key_Down) {
+                e->accept();
+                return true;
+            }
+            const bool moving = std::exchange(m_owner->m_bTreeListMove, true);
+            const bool result = static_cast<QObject*>(tree)->event(e);
+            m_owner->m_bTreeListMove = moving;
+            return result;
+        }
+        return false;
+    }
+
+private:
+    CurveEditerGadget* m_owner;
+};
+
+void CurveEditerGadget::installTreeFilter()
+{
+    m_treeFilter = new TreeEventFilter(this);
+    m_treeWidgetAttr->installEventFilter(m_treeFilter);
+}
+
 void CurveEditerGadget::on_treeWidgetAttr_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     if (!current)
         return;
     if (kindOf(current) < 0) {
-        // A group row passes the selection on to the next attribute row that way.
+        // A group row passes the selection on to the next attribute row that way, or, with
+        // none that way, back to the row it came from.
         const int from = static_cast<int>(m_attrItems.indexOf(current));
         const int was = static_cast<int>(m_attrItems.indexOf(previous));
         const int step = from < was ? -1 : 1;
@@ -649,15 +734,20 @@ void CurveEditerGadget::on_treeWidgetAttr_currentItemChanged(QTreeWidgetItem* cu
         QTreeWidgetItem* target = next ? next : previous;
         if (!target)
             return;
-        const QSignalBlocker blocker(m_treeWidgetAttr);
-        if (next) {
-            setAutoVisible(previous, false);
-            setAutoVisible(next, true);
+        {
+            const QSignalBlocker blocker(m_treeWidgetAttr);
+            if (next) {
+                setAutoVisible(previous, false);
+                setAutoVisible(next, true);
+            }
+            m_treeWidgetAttr->setCurrentItem(target);
+            target->setSelected(true);
+            if (next)
+                onListChange();
         }
-        m_treeWidgetAttr->setCurrentItem(target);
-        target->setSelected(true);
-        if (next)
-            onListChange();
+        // The tree's own key handling selects after this; the row is selected again then.
+        if (m_bTreeListMove)
+            QCoreApplication::postEvent(m_treeWidgetAttr, new SelectChangeEvent(target));
         return;
     }
     setAutoVisible(previous, false);

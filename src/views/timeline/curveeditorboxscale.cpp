@@ -13,6 +13,8 @@
 #include "model/attr/value/attrvalue.h"
 #include "model/project/project.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +50,26 @@ void Modifier::clearTarget()
     m_targets.clear();
     if (m_shown)
         updateRect();
+}
+
+void Modifier::draw(QPainter* painter, float opacity, const QBrush* fill, const QBrush* border) const
+{
+    if (!m_shown || !(m_rect.w > 0) || !(m_rect.h > 0) || !m_owner || !painter)
+        return;
+    const KvBoxPixels px = KvBoxPixelFrame(m_owner->viewport(), m_rect);
+    const int l = KvCurvePixel(px.left), r = KvCurvePixel(px.right);
+    const int b = KvCurvePixel(px.bottom), t = KvCurvePixel(px.top);
+    // From corner to corner: the right and bottom edges lie just beyond the fill.
+    const int x = std::min(l, r), y = std::min(b, t), w = std::abs(r - l), h = std::abs(b - t);
+    painter->setOpacity(opacity);
+    if (fill)
+        painter->fillRect(QRect(x, y, w, h), *fill);
+    if (!border)
+        return;
+    painter->fillRect(QRect(x, y, 1, h), *border);
+    painter->fillRect(QRect(x + w, y, 1, h), *border);
+    painter->fillRect(QRect(x, y, w, 1), *border);
+    painter->fillRect(QRect(x, y + h, w, 1), *border);
 }
 
 void Modifier::updateRect()
@@ -159,7 +181,7 @@ const KvKeyframe* Modifier::getProcKeyframe(KvAttrKeyList* list, const KvKeyfram
             *found = true;
         t->preview->time = t->scaledFrame;
         if (auto* f = dynamic_cast<KvTAttrValue<float>*>(t->preview->value))
-            f->value = t->scaledValue;
+            f->value = m_owner ? m_owner->FromUnitValue(t->list, t->scaledValue) : t->scaledValue;
         else if (auto* i = dynamic_cast<KvTAttrValue<int32_t>*>(t->preview->value))
             i->value = static_cast<int32_t>(std::trunc(t->scaledValue));
         return t->preview;
@@ -216,7 +238,7 @@ void Modifier::commitValue()
             continue;
         std::unique_ptr<KvKeyframe> copy(t->key->duplicate());
         if (auto* f = dynamic_cast<KvTAttrValue<float>*>(copy->value))
-            f->value = t->committedValue;
+            f->value = m_owner->FromUnitValue(t->list, t->committedValue);
         else if (auto* i = dynamic_cast<KvTAttrValue<int32_t>*>(copy->value))
             i->value = static_cast<int32_t>(std::trunc(t->committedValue));
         else

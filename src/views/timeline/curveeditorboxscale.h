@@ -3,6 +3,9 @@
 #include "views/timeline/curveeditergadget.h"
 
 #include <memory>
+
+class QBrush;
+class QPainter;
 #include <vector>
 
 // The box around the selected keys of the visible curves: dragging one of its edges scales
@@ -45,6 +48,10 @@ public:
     bool onMouseDown(float x, float y);
     bool onMouseDrag(float x, float y);
     bool onMouseUp(float x, float y);
+
+    // The frame at the given opacity: filled, then each edge a one-pixel band. Nothing while
+    // hidden or while the keys share a frame or a value.
+    void draw(QPainter* painter, float opacity, const QBrush* fill, const QBrush* border) const;
 
     // The copy shown for a key while an edge is dragged, else the key.
     const KvKeyframe* getProcKeyframe(KvAttrKeyList* list, const KvKeyframe* key, bool* found) const;

@@ -17,6 +17,7 @@
 #include "model/attr/attributekind.h"
 #include "model/attr/value/attrvalue.h"
 #include "model/options/option.h"
+#include "model/options/windowsettings.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
 
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -174,6 +176,7 @@ void CurveEditerGadget::installGraphFilter()
     m_scrollBox->installEventFilter(m_graphFilter);
     m_image->setMouseTracking(true);
     m_image->setFocusPolicy(Qt::StrongFocus);
+    installTreeFilter();
     m_modifier = std::make_unique<AttrKeyModifier>();
     m_modifier->setCurveEditerGadget(this);
 }
@@ -217,7 +220,10 @@ void CurveEditerGadget::SetKeyValue(KvAttrKeyList* list, KvKeyframe* key, float 
         static_cast<KvTAttrValue<int32_t>*>(key->value)->value = KvDraggedInteger(value, m_minValue, m_maxValue);
         break;
     case KvValueType::decimal:
-        static_cast<KvTAttrValue<float>*>(key->value)->value = KvDraggedFloat(value, m_minValue, m_maxValue);
+        // Limits in shown units; the key keeps stored units.
+        static_cast<KvTAttrValue<float>*>(key->value)->value = KvDraggedFloat(
+            FromUnitValue(list, std::clamp(value, m_minValue, m_maxValue)), std::numeric_limits<float>::lowest(),
+            std::numeric_limits<float>::max());
         break;
     default:
         break;
@@ -308,12 +314,12 @@ bool CurveEditerGadget::IsMouseOverHandle(float x, float y, KvAttrKeyList*& list
             continue;
         const float a = GetKeyValue(m_pKeyList, k);
         const float b = GetKeyValue(m_pKeyList, r);
-        if (near(KvCurveX(view, k->time + k->curve.startTime), KvCurveY(view, a + k->curve.startValue))) {
+        if (near(KvCurveX(view, k->time + k->curve.startTime), KvCurveY(view, a + ToUnitValue(m_pKeyList, k->curve.startValue)))) {
             list = m_pKeyList;
             key = k;
             return true;
         }
-        if (near(KvCurveX(view, r->time + k->curve.endTime), KvCurveY(view, b + k->curve.endValue))) {
+        if (near(KvCurveX(view, r->time + k->curve.endTime), KvCurveY(view, b + ToUnitValue(m_pKeyList, k->curve.endValue)))) {
             list = m_pKeyList;
             key = r;
             isStart = false;
@@ -384,7 +390,7 @@ void CurveEditerGadget::onMouseDownScrollBox(float x, float y, int button, int m
     m_pressPos = m_dragPos = p;
     m_pressCursorPos = QCursor::pos();
     m_pressScroll = QPoint(m_scrollBox->horizontalScrollBar()->value(), m_scrollBox->verticalScrollBar()->value());
-    if (button == Qt::MiddleButton) {
+    if (button == Qt::MiddleButton || (button == Qt::LeftButton && spaceHeldHook && spaceHeldHook())) {
         if (m_scrollBox->horizontalScrollBar()->maximum() > 0 || m_scrollBox->verticalScrollBar()->maximum() > 0) {
             m_bPressState = true;
             m_drag.kind = Drag::Scroll;
@@ -763,24 +769,28 @@ void CurveEditerGadget::HandleDragFunc()
         const auto dt = static_cast<float>((m_dragPos.x() - m_pressPos.x()) / m_scaleX);
         const auto dv = static_cast<float>((m_pressPos.y() - m_dragPos.y()) / m_scaleY);
         const bool linked = second && second->ipType == first->ipType;
+        // The mouse moves shown units; the handles keep stored ones.
+        float u = 1;
+        if (!GetUnitRatio(m_drag.work[0].list, u) || u == 0)
+            u = 1;
         if (m_drag.handleIsStart) {
             const KvCurve& o = m_drag.original.key->curve;
             const float t = KvStartHandleTime(o.startTime, dt, m_frameCount, m_currentFrame);
-            const float s = o.startValue + dv;
+            const float s = o.startValue * u + dv;
             first->curve.startTime = t;
-            first->curve.startValue = s;
+            first->curve.startValue = s / u;
             if (linked && first->curve.syncStartEnd) {
                 second->curve.endTime = -t;
-                second->curve.endValue = -s;
+                second->curve.endValue = -s / u;
             }
         } else if (const KvKeyframe* p = m_drag.work[0].list->leftKey(m_currentFrame)) {
             const float t = KvEndHandleTime(p->curve.endTime, dt, m_currentFrame);
-            const float s = p->curve.endValue + dv;
+            const float s = p->curve.endValue * u + dv;
             first->curve.endTime = t;
-            first->curve.endValue = s;
+            first->curve.endValue = s / u;
             if (linked && second->curve.syncStartEnd) {
                 second->curve.startTime = -t;
-                second->curve.startValue = -s;
+                second->curve.startValue = -s / u;
             }
         }
     }
@@ -866,18 +876,21 @@ void CurveEditerGadget::LineDragFunc()
         const KvCurve& m = m_pLineLeftKey->curve;
         const float t = KvStartHandleTime(m.startTime, dt, m_frameCount, m_currentFrame);
         const float e = KvEndHandleTime(m.endTime, dt, m_currentFrame);
-        const float sv = m.startValue + dv, ev = m.endValue + dv;
+        float u = 1;
+        if (!GetUnitRatio(m_pActiveLine, u) || u == 0)
+            u = 1;
+        const float sv = m.startValue * u + dv, ev = m.endValue * u + dv;
         left->curve.startTime = t;
-        left->curve.startValue = sv;
+        left->curve.startValue = sv / u;
         left->curve.endTime = e;
-        left->curve.endValue = ev;
+        left->curve.endValue = ev / u;
         if (prev && left->curve.syncStartEnd && prev->ipType == left->ipType) {
             prev->curve.endTime = -t;
-            prev->curve.endValue = -sv;
+            prev->curve.endValue = -sv / u;
         }
         if (right && left->curve.syncStartEnd && right->ipType == left->ipType) {
             right->curve.startTime = -e;
-            right->curve.startValue = -ev;
+            right->curve.startValue = -ev / u;
         }
     }
     m_image->update();
@@ -945,6 +958,12 @@ void CurveEditerGadget::DragScrollFunc()
 
 // ---- wheel
 
+CurveEditerGadget::SpaceHeldHook CurveEditerGadget::setSpaceHeldHook(SpaceHeldHook hook)
+{
+    std::swap(hook, spaceHeldHook);
+    return hook;
+}
+
 void CurveEditerGadget::MouseWheelFunc(int delta, int modifiers, bool& handled)
 {
     handled = true;
@@ -959,6 +978,12 @@ void CurveEditerGadget::MouseWheelFunc(int delta, int modifiers, bool& handled)
     } else if (control) {
         if (v->maximum() > 0)
             v->setValue(KvWheelScrollByRows(v->value(), delta, m_image->height()));
+    } else if (shift) {
+        ZoomChangeH(delta, true);
+    } else if (wheelSettings().syncXYZoom) {
+        ZoomChangeHV(delta, true);
+    } else {
+        ZoomChangeV(delta, true);
     }
     m_image->update();
 }

@@ -26,17 +26,24 @@ namespace {
 
 int pixel(double coordinate) { return KvCurvePixel(coordinate); }
 
-// A one-pixel column or row at a drawn coordinate.
+// A one-pixel column or row at a drawn coordinate, on whole pixels: a rectangle on whole
+// pixels is filled directly, without the antialiasing rasteriser. A column goes in short
+// pieces: the raster engine hands a fill of many rows to its worker threads, which costs far
+// more than filling one pixel a row.
 void column(QPainter& p, double x, double top, double bottom, const QBrush& brush, double opacity)
 {
+    constexpr int kRowsAtOnce = 64;
     p.setOpacity(opacity);
-    p.fillRect(QRectF(pixel(x) - 1, top, 1, bottom - top), brush);
+    const int t = static_cast<int>(std::lround(top)), b = static_cast<int>(std::lround(bottom));
+    for (int y = t; y < b; y += kRowsAtOnce)
+        p.fillRect(QRect(pixel(x) - 1, y, 1, std::min(kRowsAtOnce, b - y)), brush);
 }
 
 void row(QPainter& p, double y, double left, double right, const QBrush& brush, double opacity)
 {
     p.setOpacity(opacity);
-    p.fillRect(QRectF(left, pixel(y) - 1, right - left, 1), brush);
+    const int l = static_cast<int>(std::lround(left)), r = static_cast<int>(std::lround(right));
+    p.fillRect(QRect(l, pixel(y) - 1, r - l, 1), brush);
 }
 
 bool markedKind(const KvAttributeTraits* traits)
@@ -128,18 +135,7 @@ void CurveEditerGadget::onPaintImage()
         if (list == m_pKeyList)
             PaintDataLine(p, list, points);
 
-    const KvCurveViewport view = viewport();
-    if (m_modifier->isShow()) {
-        const KvBoxPixels box = KvBoxPixelFrame(view, m_modifier->rect());
-        const QRectF r(QPointF(pixel(box.left), pixel(box.top)), QPointF(pixel(box.right), pixel(box.bottom)));
-        p.setOpacity(1);
-        p.fillRect(r.normalized(), m_resources->boxFrame);
-        const QRectF n = r.normalized();
-        row(p, n.top() + 0.5, n.left(), n.right(), m_resources->boxHandle, 1);
-        row(p, n.bottom() - 0.5, n.left(), n.right(), m_resources->boxHandle, 1);
-        column(p, n.left() + 0.5, n.top(), n.bottom(), m_resources->boxHandle, 1);
-        column(p, n.right() - 0.5, n.top(), n.bottom(), m_resources->boxHandle, 1);
-    }
+    m_modifier->draw(&p, 1, &m_resources->boxFrame, &m_resources->boxHandle);
     if (m_drag.kind == Drag::Select) {
         const QPointF a = contentPoint(static_cast<float>(m_pressPos.x()), static_cast<float>(m_pressPos.y()));
         const QPointF b = contentPoint(static_cast<float>(m_dragPos.x()), static_cast<float>(m_dragPos.y()));
@@ -324,6 +320,9 @@ std::vector<QPoint> CurveEditerGadget::CreateDataLine(const KvCurvePaintDic& dic
     sampler.minValue = m_minValue;
     sampler.maxValue = m_maxValue;
     sampler.rateMode = m_bRateMode;
+    float ratio = 0;
+    if (GetUnitRatio(list, ratio))
+        sampler.unitRatio = ratio;
     sampler.value = [this, list](const KvKeyframe* key) { return GetKeyValue(list, key); };
     return KvSampleCurve(dic, sampler);
 }

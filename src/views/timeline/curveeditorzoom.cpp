@@ -3,12 +3,22 @@
 
 #include "views/timeline/curveeditergadget.h"
 
+#include "views/attributes/cellmapsize.h"
+
 #include "edit/controllers/controller.h"
 #include "foundation/math/kvmath.h"
 #include "gui/commands/gui.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/options/windowsettings.h"
+#include "model/anim/animation.h"
+#include "model/attr/coordunit.h"
+#include "model/attr/value/coloranime.h"
+#include "model/attr/value/shaderanime.h"
+#include "model/attr/value/vertexanime.h"
+#include "model/project/project.h"
+#include "foundation/values/vector.h"
 
 #include <QCursor>
 #include <QListWidget>
@@ -21,12 +31,103 @@
 
 namespace {
 
-// The wheel's zoom setting keeps its default for the program's life.
-constexpr double kZoomMulFactorByWheel = 1.25;
+// What a colour, shader or corner value shows as one number outside rate mode: the blend rate
+// (of the first corner for a per-corner blend), the mean parameter, the mean corner offset.
+float shownNumber(const KvColorAnime& v)
+{
+    return v.target == KvColorBlendTarget::vertex ? v.colors[0].rate : v.color.rate;
+}
+float shownNumber(const KvPartsColorAnime& v)
+{
+    return v.target == KvColorBlendTarget::vertex ? v.colors[0].rate : v.color.rate;
+}
+float shownNumber(const KvShaderAnime& v)
+{
+    float sum = 0;
+    for (float p : v.param)
+        sum += p;
+    return sum / static_cast<float>(v.param.size());
+}
+float shownNumber(const KvVertexAnime& v)
+{
+    float sum = 0;
+    for (const KvVector2& o : v.offsets)
+        sum += o.x + o.y;
+    return sum / 8;
+}
 
-double zoomFactor() { return KvCurveZoomFactor(kZoomMulFactorByWheel); }
+template <class T> bool keyNumber(const KvKeyframe* key, float& out)
+{
+    const auto* value = key ? dynamic_cast<const KvTAttrValue<T>*>(key->value) : nullptr;
+    if (value)
+        out = shownNumber(value->value);
+    return value != nullptr;
+}
+
+template <class T> float frameNumber(const KvAttrKeyList* list, int frame)
+{
+    T value;
+    const T* at = list->value(frame, &value);
+    return at ? shownNumber(*at) : 0;
+}
+
+// Colour, shader, corner and deform lists; rate mode shows them as 0.
+bool isStructuredKind(KvAttributeKind kind)
+{
+    return kind == KvAttributeKind::PCOL || kind == KvAttributeKind::VCOL || kind == KvAttributeKind::SHDR ||
+           kind == KvAttributeKind::VERT || kind == KvAttributeKind::DEFM;
+}
+
+// Outside rate mode; a deformation has no one number and lies on the 0 line with its keys.
+float structuredKeyNumber(KvAttributeKind kind, const KvKeyframe* key)
+{
+    float v = 0;
+    switch (kind) {
+    case KvAttributeKind::PCOL:
+        if (!keyNumber<KvPartsColorAnime>(key, v))
+            keyNumber<KvColorAnime>(key, v);
+        break;
+    case KvAttributeKind::VCOL:
+        if (!keyNumber<KvColorAnime>(key, v))
+            keyNumber<KvPartsColorAnime>(key, v);
+        break;
+    case KvAttributeKind::SHDR:
+        keyNumber<KvShaderAnime>(key, v);
+        break;
+    case KvAttributeKind::VERT:
+        keyNumber<KvVertexAnime>(key, v);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+float structuredFrameNumber(KvAttributeKind kind, const KvAttrKeyList* list, int frame)
+{
+    switch (kind) {
+    case KvAttributeKind::PCOL:
+        return frameNumber<KvPartsColorAnime>(list, frame);
+    case KvAttributeKind::VCOL:
+        return frameNumber<KvColorAnime>(list, frame);
+    case KvAttributeKind::SHDR:
+        return frameNumber<KvShaderAnime>(list, frame);
+    case KvAttributeKind::VERT:
+        return frameNumber<KvVertexAnime>(list, frame);
+    default:
+        return 0;
+    }
+}
+
+double zoomFactor() { return KvCurveZoomFactor(CurveEditerGadget::wheelSettings().zoomMulFactorByWheel); }
 
 }  // namespace
+
+const KvCurveEditorWindowSettings& CurveEditerGadget::wheelSettings()
+{
+    static const KvCurveEditorWindowSettings settings;
+    return settings;
+}
 
 double CurveEditerGadget::visibleWidth() const
 {
@@ -54,7 +155,40 @@ int CurveEditerGadget::CalcGraphSize()
     return (oldZero - size.zeroYPixels) + (size.height - oldHeight);
 }
 
-float CurveEditerGadget::ToUnitValue(const KvAttrKeyList*, float v) const { return v; }
+bool CurveEditerGadget::GetCurrentCellMapSize(const KvAttrKeyList*, KvVector2& size) const
+{
+    KvProject* project = gController.getProject();
+    return project && KvShownCellMapSize(project->currentAnimation(), project->currentPart(), m_currentFrame, size);
+}
+
+bool CurveEditerGadget::GetUnitRatio(const KvAttrKeyList* list, float& ratio) const
+{
+    if (!list)
+        return false;
+    const KvAttributeKind kind = list->attrKind();
+    KvProject* project = gController.getProject();
+    if ((kind != KvAttributeKind::UVTX && kind != KvAttributeKind::UVTY) || !project ||
+        project->settings().coordUnit != KvCoordUnit::pix)
+        return false;
+    KvVector2 size;
+    if (!GetCurrentCellMapSize(list, size))
+        return false;
+    ratio = kind == KvAttributeKind::UVTX ? size.x : size.y;
+    return true;
+}
+
+float CurveEditerGadget::ToUnitValue(const KvAttrKeyList* list, float v) const
+{
+    float ratio = 1;
+    return GetUnitRatio(list, ratio) ? v * ratio : v;
+}
+
+float CurveEditerGadget::FromUnitValue(const KvAttrKeyList* list, float v) const
+{
+    // A map without pixels has no pixel unit: the value stays as shown.
+    float ratio = 1;
+    return GetUnitRatio(list, ratio) && ratio != 0 ? v / ratio : v;
+}
 
 float CurveEditerGadget::GetKeyValue(const KvAttrKeyList* list, const KvKeyframe* key) const
 {
@@ -63,7 +197,9 @@ float CurveEditerGadget::GetKeyValue(const KvAttrKeyList* list, const KvKeyframe
     const KvAttrKeyList* shown = m_pPaintKeyList ? m_pPaintKeyList : list;
     const KvAttributeTraits* traits = traitsOf(static_cast<int>(shown->attrKind()));
     float v = 0;
-    if (traits) {
+    if (isStructuredKind(list->attrKind())) {
+        v = m_bRateMode ? 0 : structuredKeyNumber(list->attrKind(), key);
+    } else if (traits) {
         switch (traits->valueType) {
         case KvValueType::boolean:
         case KvValueType::integer:
@@ -86,7 +222,9 @@ float CurveEditerGadget::GetFrameValue(const KvAttrKeyList* list, int frame) con
         return 0;
     const KvAttributeTraits* traits = traitsOf(static_cast<int>(list->attrKind()));
     float v = 0;
-    if (traits) {
+    if (isStructuredKind(list->attrKind())) {
+        v = m_bRateMode ? 0 : structuredFrameNumber(list->attrKind(), list, frame);
+    } else if (traits) {
         switch (traits->valueType) {
         case KvValueType::boolean: {
             bool b = false;

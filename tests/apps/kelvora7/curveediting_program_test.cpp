@@ -11,7 +11,9 @@
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
@@ -26,6 +28,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,90 @@ TEST(EditorAsMain, TheCurveEditorsDockPaintsItsKeysAndItsBindingsStepAndZoom)
     const float fitted = panel->scaleX();
     panel->ZoomAllKeys();
     EXPECT_EQ(panel->scaleX(), fitted) << "A ran the fit to all keys";
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+}
+
+// The wheel over the graph zooms both axes; with Space held (the application's own key
+// watch) a left press scrolls the graph by hand instead of picking.
+TEST(EditorAsMain, TheCurveEditorsWheelZoomsAndALeftPressWithSpaceHeldScrollsByHand)
+{
+    KvAttrKeyList* list = openWithKeys();
+    ASSERT_NE(list, nullptr);
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    QWidget* image = panel->image();
+    const QPoint over = keyPoint(list, 2) + QPoint(3, 20);
+
+    const float sx = panel->scaleX(), sy = panel->scaleY();
+    ASSERT_LT(sx, 800);
+    ASSERT_LT(sy, 800);
+    QWheelEvent wheel(QPointF(over), QPointF(image->mapToGlobal(over)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(image, &wheel);
+    EXPECT_FLOAT_EQ(panel->scaleX(), sx * 1.09375f);
+    EXPECT_FLOAT_EQ(panel->scaleY(), sy * 1.09375f);
+
+    QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
+    QScrollBar* v = panel->scrollBox()->verticalScrollBar();
+    for (int i = 0; i < 9 && v->maximum() <= 0; ++i)
+        panel->ZoomInV();
+    QApplication::processEvents();
+    ASSERT_GT(h->maximum() + v->maximum(), 0) << "a scroll bar to move";
+
+    QObject anyone;
+    QKeyEvent spaceDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&anyone, &spaceDown);
+    QTest::mousePress(image, Qt::LeftButton, {}, over);
+    EXPECT_TRUE(panel->isScrollDragging());
+    EXPECT_TRUE(panel->keySelection().empty());
+    QTest::mouseRelease(image, Qt::LeftButton, {}, over);
+    EXPECT_FALSE(panel->isScrollDragging());
+
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&anyone, &spaceUp);
+    QTest::mousePress(image, Qt::LeftButton, {}, over);
+    EXPECT_FALSE(panel->isScrollDragging());
+    QTest::mouseRelease(image, Qt::LeftButton, {}, over);
+    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+    QApplication::processEvents();
+}
+
+// An undo step keeps what the curve editor showed: undo brings back its list and its picked
+// key, whatever it showed since.
+TEST(EditorAsMain, UndoBringsBackTheCurveEditorsListAndPickedKeys)
+{
+    KvAttrKeyList* list = openWithKeys();
+    ASSERT_NE(list, nullptr);
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    QWidget* image = panel->image();
+    const auto valueAt = [list](int frame) {
+        const KvKeyframe* k = list->equalKey(frame);
+        return k ? static_cast<const KvTAttrValue<float>*>(k->value)->value : -1e9f;
+    };
+    const float before = valueAt(2);
+    // Key 2 picked and dragged up: one undo step that changes its value.
+    const QPoint at = keyPoint(list, 2);
+    QTest::mousePress(image, Qt::LeftButton, {}, at);
+    QTest::mouseMove(image, at + QPoint(0, -6));
+    QTest::mouseMove(image, at + QPoint(0, -30));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, at + QPoint(0, -30));
+    ASSERT_NE(valueAt(2), before);
+    ASSERT_EQ(panel->keySelection().size(), 1u);
+    ASSERT_EQ(panel->GetKeyList(), list);
+
+    // The editor shows nothing now, and nothing is picked.
+    panel->Update(nullptr, true, false);
+    ASSERT_EQ(panel->GetKeyList(), nullptr);
+    ASSERT_TRUE(panel->keySelection().empty());
+
+    ASSERT_TRUE(run("Undo"));
+    QApplication::processEvents();
+    EXPECT_EQ(valueAt(2), before);
+    EXPECT_EQ(panel->GetKeyList(), list);
+    EXPECT_EQ(panel->CurrentAttributeKind(), static_cast<int>(KvAttributeKind::POSX));
+    ASSERT_EQ(panel->keySelection().size(), 1u);
+    EXPECT_EQ(panel->keySelection().begin()->first, list);
+    EXPECT_EQ(panel->keySelection().begin()->second, list->equalKey(2));
     gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
     QApplication::processEvents();
 }

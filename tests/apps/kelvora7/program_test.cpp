@@ -39,6 +39,7 @@
 #include "views/cellmap/cellmapwidget.h"
 #include "views/attributes/attributewidget.h"
 #include "views/timeline/attrvalueeditor.h"
+#include "views/timeline/curveeditergadget.h"
 #include "views/timeline/framecontrolpanel.h"
 #include "views/timeline/framecontrolstate.h"
 #include "views/valuedialogs/attreditdialog.h"
@@ -240,6 +241,9 @@ TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
         cellmapWidget::SpaceHeldHook space = cellmapWidget::setSpaceHeldHook({});
         EXPECT_TRUE(static_cast<bool>(space));
         cellmapWidget::setSpaceHeldHook(std::move(space));
+        CurveEditerGadget::SpaceHeldHook curveSpace = CurveEditerGadget::setSpaceHeldHook({});
+        EXPECT_TRUE(static_cast<bool>(curveSpace));
+        CurveEditerGadget::setSpaceHeldHook(std::move(curveSpace));
         KvController::AnimeStateUpdate update = KvController::setAnimeStateUpdateHook({});
         EXPECT_TRUE(static_cast<bool>(update));
         KvController::setAnimeStateUpdateHook(std::move(update));

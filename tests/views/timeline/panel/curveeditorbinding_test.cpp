@@ -8,6 +8,16 @@
 
 #include "foundation/qtsupport/stringresource.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/coordunit.h"
+#include "model/attr/value/cellanime.h"
+#include "model/attr/value/coloranime.h"
+#include "model/attr/value/shaderanime.h"
+#include "model/attr/value/vertexanime.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "foundation/values/vector.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace timelinetest;
 using K = KvAttributeKind;
@@ -280,6 +292,195 @@ TEST_F(CurveBinding, AnInvalidatedPartAnimationLeavesTheListAndItsItemCannotBeco
     EXPECT_TRUE(panel->test());
     EXPECT_EQ(failures, 0);
     CurveEditerGadget::setSelfTestFailureHook(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// UV translation of a part whose cell lies on a 256 x 128 image.
+class CurveUnits : public CurveBinding {
+protected:
+    void SetUp() override
+    {
+        CurveBinding::SetUp();
+        auto* map = new KvCellMap;
+        map->filePath = "chara.kvce";
+        map->setName("chara");
+        map->pixelSize = KvPoint2(256, 128);
+        auto* cell = new KvCell;
+        cell->setName("body");
+        map->addCell(cell);
+        ASSERT_TRUE(scene.project.addResource(map));
+        KvKeyframe* u = key(K::UVTX, 0, 0.25f, body, KvInterpolationType::bezier);
+        u->curve.startTime = 2;
+        u->curve.startValue = 0.5f;
+        u->curve.endTime = -2;
+        key(K::UVTX, 10, 0.5f);
+        key(K::UVTY, 0, 0.5f);
+        scene.walk->anime(body)->addKeyframeNonUndo(
+            K::CELL, new KvKeyframe(0, new KvTAttrValue<KvCellAnime>(KvCellAnime(cell))));
+    }
+    void showUVTX()
+    {
+        panel->SetPartsSelection({body});
+        panel->Update(list(K::UVTX), true, false);
+        QApplication::processEvents();
+    }
+    float shown(K kind, int frame) const { return panel->GetKeyValue(list(kind), list(kind)->equalKey(frame)); }
+};
+
+TEST_F(CurveUnits, UVTranslationIsShownInPixelsOfTheCellsMapOnlyWhileTheProjectCountsInPixels)
+{
+    showUVTX();
+    float ratio = 0;
+    EXPECT_FALSE(panel->GetUnitRatio(list(K::UVTX), ratio)) << "the project counts in rates";
+    EXPECT_FLOAT_EQ(shown(K::UVTX, 0), 0.25f);
+    EXPECT_FLOAT_EQ(panel->GetAttributeTraits(static_cast<int>(K::UVTX))->step, KvAttributeConst::get(K::UVTX)->step);
+
+    scene.project.settings().coordUnit = KvCoordUnit::pix;
+    showUVTX();
+    ASSERT_TRUE(panel->GetUnitRatio(list(K::UVTX), ratio));
+    EXPECT_FLOAT_EQ(ratio, 256);
+    ASSERT_TRUE(panel->GetUnitRatio(list(K::UVTY), ratio));
+    EXPECT_FLOAT_EQ(ratio, 128);
+    EXPECT_FALSE(panel->GetUnitRatio(list(K::CELL), ratio));
+    EXPECT_FLOAT_EQ(shown(K::UVTX, 0), 64);
+    EXPECT_FLOAT_EQ(shown(K::UVTX, 10), 128);
+    EXPECT_FLOAT_EQ(shown(K::UVTY, 0), 64);
+    EXPECT_FLOAT_EQ(panel->FromUnitValue(list(K::UVTX), 64), 0.25f);
+    EXPECT_FLOAT_EQ(panel->FromUnitValue(list(K::POSX), 64), 64) << "other kinds as stored";
+    const KvAttributeTraits* traits = panel->GetAttributeTraits(static_cast<int>(K::UVTX));
+    ASSERT_NE(traits, nullptr);
+    EXPECT_EQ(traits->tag, "UVTX");
+    EXPECT_FLOAT_EQ(traits->step, 10);
+    EXPECT_FLOAT_EQ(traits->minValue, -9999);
+    EXPECT_FLOAT_EQ(traits->maxValue, 9999);
+    EXPECT_EQ(traits->curveColor, 0xffd00000u);
+    EXPECT_EQ(panel->GetAttributeTraits(static_cast<int>(K::UVTY))->curveColor, 0xff00d000u);
+    EXPECT_LE(panel->minValue(), -9999);
+    EXPECT_GE(panel->maxValue(), 9999);
+    EXPECT_NEAR(panel->viewMax(), 64 + 128, 0.01) << "the start handle's end counts in pixels too";
+
+    // The curve runs through the shown values, and the handle lies where its pixels put it.
+    KvAttrKeyList* uv = list(K::UVTX);
+    const std::vector<QPoint> line = panel->CreateDataLine(panel->CreatePaintDic(uv), uv);
+    ASSERT_FALSE(line.empty());
+    const KvCurveViewport v = view();
+    EXPECT_EQ(line.front(), QPoint(KvCurvePixel(KvCurveX(v, 0)), KvCurvePixel(KvCurveY(v, 64))));
+    const QPoint second(KvCurvePixel(KvCurveX(v, 10)), KvCurvePixel(KvCurveY(v, 128)));
+    EXPECT_NE(std::find(line.begin(), line.end(), second), line.end());
+    KvAttrKeyList* hit = nullptr;
+    const KvKeyframe* owner = nullptr;
+    bool isStart = false;
+    EXPECT_TRUE(panel->IsMouseOverHandle(static_cast<float>(KvCurveX(v, 2)), static_cast<float>(KvCurveY(v, 64 + 128)),
+                                         hit, owner, isStart));
+    EXPECT_TRUE(isStart);
+    EXPECT_EQ(owner, uv->equalKey(0));
+
+    // Without a cell map size the values stay as stored.
+    static_cast<KvTAttrValue<KvCellAnime>*>(scene.walk->anime(body)->keyframes(K::CELL)->equalKey(0)->value)->value =
+        KvCellAnime();
+    EXPECT_FALSE(panel->GetUnitRatio(uv, ratio));
+    EXPECT_FLOAT_EQ(shown(K::UVTX, 0), 0.25f);
+}
+
+TEST_F(CurveBinding, ColourShaderAndCornerListsPlotOneNumberOutsideRateMode)
+{
+    KvKeyframe* whole = key(K::PCOL, 0, 0);
+    auto& w = static_cast<KvTAttrValue<KvPartsColorAnime>*>(whole->value)->value;
+    w.target = KvColorBlendTarget::whole;
+    w.color.rate = 0.4f;
+    w.colors[0].rate = 0.9f;
+    KvKeyframe* corners = key(K::PCOL, 10, 0);
+    auto& c = static_cast<KvTAttrValue<KvPartsColorAnime>*>(corners->value)->value;
+    c.target = KvColorBlendTarget::vertex;
+    c.color.rate = 0.1f;
+    c.colors[0].rate = 0.8f;
+    KvKeyframe* shader = key(K::SHDR, 0, 0);
+    auto& s = static_cast<KvTAttrValue<KvShaderAnime>*>(shader->value)->value;
+    for (int i = 0; i < 8; ++i)
+        s.param[i] = static_cast<float>(i);  // mean 3.5
+    KvKeyframe* vertex = key(K::VERT, 0, 0);
+    auto& o = static_cast<KvTAttrValue<KvVertexAnime>*>(vertex->value)->value;
+    o.offsets = {KvVector2(1, 2), KvVector2(3, 4), KvVector2(5, 6), KvVector2(7, 8)};  // mean 4.5
+    key(K::POSX, 0, 0);
+    key(K::POSX, 20, 10);
+    panel->SetPartsSelection({body});
+    panel->Update(list(K::POSX), true, false);
+    ASSERT_FALSE(panel->isRateMode());
+    // Limits wide enough for every number.
+    panel->SetCurrentAttributeKind(static_cast<int>(K::POSX), false);
+    row(K::SHDR)->setCheckState(1, Qt::Checked);
+    row(K::VERT)->setCheckState(1, Qt::Checked);
+    row(K::PCOL)->setCheckState(1, Qt::Checked);
+    panel->updateVisibleAttrKeyListMap(true);
+    const auto shown = [&](K kind, int frame) { return panel->GetKeyValue(list(kind), list(kind)->equalKey(frame)); };
+    EXPECT_FLOAT_EQ(shown(K::PCOL, 0), 0.4f) << "the whole colour's rate";
+    EXPECT_FLOAT_EQ(shown(K::PCOL, 10), 0.8f) << "the first corner's rate";
+    EXPECT_FLOAT_EQ(shown(K::SHDR, 0), 3.5f);
+    EXPECT_FLOAT_EQ(shown(K::VERT, 0), 4.5f);
+    EXPECT_TRUE(panel->hasAttrKeyList(list(K::PCOL)));
+    KvAttrKeyList* colours = list(K::PCOL);
+    const std::vector<QPoint> line = panel->CreateDataLine(panel->CreatePaintDic(colours), colours);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.front().y(), KvCurvePixel(KvCurveY(view(), 0.4)));
+
+    // In rate mode the same lists show 0.
+    panel->Update(colours, true, false);
+    ASSERT_TRUE(panel->isRateMode());
+    EXPECT_FLOAT_EQ(shown(K::PCOL, 10), 0);
+    EXPECT_FLOAT_EQ(shown(K::SHDR, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveBinding, UpAndDownInTheTreeStepOverGroupRowsAndOtherKeysAreSwallowed)
+{
+    key(K::POSX, 0, 0);
+    panel->SetPartsSelection({body});
+    panel->Update(list(K::POSX), true, false);
+    QTreeWidget* tree = panel->attributeTree();
+    std::vector<QTreeWidgetItem*> rows;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        rows.push_back(*it);
+    const auto kindOf = [](QTreeWidgetItem* r) { return r->data(0, Qt::UserRole).toInt(); };
+    // A group row with attribute rows just above and below it.
+    size_t g = 0;
+    for (size_t i = 1; i + 1 < rows.size() && !g; ++i)
+        if (kindOf(rows[i]) < 0 && kindOf(rows[i - 1]) >= 0 && kindOf(rows[i + 1]) >= 0)
+            g = i;
+    ASSERT_GT(g, 0u) << "the tree has a group row between attribute rows";
+    tree->setFocus();
+    const auto current = [&] {
+        QApplication::processEvents();  // the posted selection
+        return tree->currentItem();
+    };
+
+    tree->setCurrentItem(rows[g + 1]);
+    QTest::keyClick(tree, Qt::Key_Up);
+    EXPECT_EQ(current(), rows[g - 1]) << "Up over the group row";
+    EXPECT_TRUE(rows[g - 1]->isSelected());
+    EXPECT_EQ(panel->CurrentAttributeKind(), kindOf(rows[g - 1]));
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(current(), rows[g + 1]) << "Down over the group row";
+    EXPECT_EQ(panel->CurrentAttributeKind(), kindOf(rows[g + 1]));
+
+    // Keys other than Up and Down do nothing in the tree.
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Left, Qt::Key_P}) {
+        QTest::keyClick(tree, k);
+        EXPECT_EQ(current(), rows[g + 1]) << k;
+    }
+
+    // Up onto a group row at the top with nothing above: the row stays where it was.
+    if (kindOf(rows[0]) < 0 && kindOf(rows[1]) >= 0) {
+        tree->setCurrentItem(rows[1]);
+        QTest::keyClick(tree, Qt::Key_Up);
+        EXPECT_EQ(current(), rows[1]);
+        EXPECT_TRUE(rows[1]->isSelected());
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "views/timeline/curveeditergadget.h"
 
 #include "edit/undo/editundotest.h"
+#include "support/hookscope.h"
 
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/modelcontroller.h"
@@ -26,13 +27,18 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -79,6 +85,21 @@ protected:
             return nullptr;
         auto it = anime->attrKeyListDic().find(kind);
         return it == anime->attrKeyListDic().end() ? nullptr : it->second;
+    }
+    // As the editor shows a list: the part current and listed, the list shown and fitted.
+    void bind(K kind)
+    {
+        panel->Rebuild(&scene.project);
+        scene.project.setCurrentPart(body);
+        panel->SetPartsSelection({body});
+        panel->Update(list(kind), true, false);
+        QApplication::processEvents();
+        enter();
+    }
+    void enter()
+    {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(panel->scrollBox(), &e);
     }
     void show(K kind)
     {
@@ -518,6 +539,173 @@ TEST_F(CurveEditing, WheelScrollsFiveFramesWithShiftControlAndSixtyRowsWithContr
     panel->MouseWheelFunc(-120, Qt::ControlModifier, handled);
     EXPECT_EQ(v->value(), 100);
     QTest::mouseRelease(image(), Qt::MiddleButton, {}, at(30, 0));
+}
+
+TEST_F(CurveEditing, TheWheelZoomsBothAxesShiftStepsTheFrameTableAndTheHandScrollKeepsItOut)
+{
+    key(K::POSX, 0, 0);
+    key(K::POSX, 59, 30);
+    show(K::POSX);
+    const float sx = panel->scaleX(), sy = panel->scaleY();
+    ASSERT_FLOAT_EQ(sx, 10);
+    // A real wheel step over the graph: both axes grow by the wheel's factor.
+    const QPointF over(300, 150);
+    QWheelEvent up(over, image()->mapToGlobal(over), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(image(), &up);
+    EXPECT_FLOAT_EQ(panel->scaleX(), sx * 1.09375f);
+    EXPECT_FLOAT_EQ(panel->scaleY(), sy * 1.09375f);
+    bool handled = false;
+    panel->MouseWheelFunc(-120, Qt::NoModifier, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_NEAR(panel->scaleX(), sx, 1e-4);
+    EXPECT_NEAR(panel->scaleY(), sy, 1e-4);
+
+    // Shift: frames only, through the table (10 goes to 15 and back).
+    const float values = panel->scaleY();
+    panel->MouseWheelFunc(120, Qt::ShiftModifier, handled);
+    EXPECT_FLOAT_EQ(panel->scaleX(), 15);
+    EXPECT_FLOAT_EQ(panel->scaleY(), values);
+    panel->MouseWheelFunc(-120, Qt::ShiftModifier, handled);
+    EXPECT_FLOAT_EQ(panel->scaleX(), 10);
+
+    // While the hand scroll runs, no wheel zooms.
+    QTest::mousePress(image(), Qt::MiddleButton, {}, at(30, 0));
+    ASSERT_TRUE(panel->isScrollDragging());
+    panel->MouseWheelFunc(120, Qt::NoModifier, handled);
+    panel->MouseWheelFunc(120, Qt::ShiftModifier, handled);
+    EXPECT_FLOAT_EQ(panel->scaleX(), 10);
+    EXPECT_FLOAT_EQ(panel->scaleY(), values);
+    QTest::mouseRelease(image(), Qt::MiddleButton, {}, at(30, 0));
+}
+
+TEST_F(CurveEditing, ALeftPressWithSpaceHeldScrollsTheViewByHand)
+{
+    key(K::POSX, 0, 0);
+    key(K::POSX, 59, 3000);
+    bind(K::POSX);
+    for (int i = 0; i < 3; ++i)
+        panel->ZoomInH();  // 30 pixels a frame or more: wider than the view
+    for (int i = 0; i < 9; ++i)
+        panel->ZoomInV();
+    QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
+    QScrollBar* v = panel->scrollBox()->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 100);
+    ASSERT_GT(v->maximum(), 100);
+    h->setValue(100);
+    v->setValue(100);
+    const QPoint from(400, 200);
+
+    // Without Space a left press (Shift: on no key or curve) starts the rubber band.
+    press(from, Qt::ShiftModifier);
+    EXPECT_TRUE(panel->isSelectDragging());
+    release(from);
+
+    bool space = true;
+    kvtest::HookScope held(&CurveEditerGadget::setSpaceHeldHook, [&space] { return space; });
+    QCursor::setPos(image()->mapToGlobal(from));
+    QApplication::processEvents();
+    enter();  // the pointer's own crossing may have come as a leave
+    press(from);
+    ASSERT_TRUE(panel->isScrollDragging());
+    EXPECT_EQ(panel->cursorShape(), Qt::ClosedHandCursor);
+    // The content follows the hand: 40 pixels left and 30 up scroll right and down by as much.
+    const QPoint to = from - QPoint(40, 30);
+    QCursor::setPos(image()->mapToGlobal(to));
+    QApplication::processEvents();
+    QMouseEvent drag(QEvent::MouseMove, QPointF(to), QPointF(image()->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(image(), &drag);
+    EXPECT_EQ(h->value(), 140);
+    EXPECT_EQ(v->value(), 130);
+    release(to);
+    EXPECT_FALSE(panel->isScrollDragging());
+    EXPECT_TRUE(panel->keySelection().empty());
+    EXPECT_EQ(keysOf(K::POSX), (std::map<int, float>{{0, 0}, {59, 3000}}));
+}
+
+TEST_F(CurveEditing, TheBoxIsDrawnFilledWithOnePixelEdgesAndNotAtAllAroundOneKey)
+{
+    panel->splitter()->setSizes({120, 880});  // the whole box in view, unscrolled
+    boxThreeKeys();
+    CurveEditerGadget::AttrKeyModifier& box = panel->modifier();
+    ASSERT_TRUE(box.isShow());
+    QCursor::setPos(1900, 1000);  // no crosshair over the pictures
+    QApplication::processEvents();
+    QWidget* view = panel->scrollBox()->viewport();
+    const auto grab = [view] { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage shown = grab();
+    box.hide();
+    const QImage hidden = grab();
+    box.show();
+
+    const KvBoxPixels px = KvBoxPixelFrame(panel->viewport(), box.rect());
+    const QPoint scroll(panel->scrollBox()->horizontalScrollBar()->value(),
+                        panel->scrollBox()->verticalScrollBar()->value());
+    const QRect frame = QRect(QPoint(KvCurvePixel(px.left), KvCurvePixel(px.top)),
+                              QPoint(KvCurvePixel(px.right), KvCurvePixel(px.bottom)))
+                            .translated(-scroll);
+    // What the fill, and the fill under an edge, make of the colour beneath.
+    const auto over = [](QColor under, std::vector<QColor> layers) {
+        QImage one(1, 1, QImage::Format_RGB32);
+        one.fill(under);
+        QPainter p(&one);
+        for (const QColor& c : layers)
+            p.fillRect(QRect(0, 0, 1, 1), c);
+        p.end();
+        return one.pixelColor(0, 0);
+    };
+    const auto close = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    const QColor fill(0, 144, 144, 128), edge(0, 255, 255, 170);
+    // The key markers are drawn over the box.
+    std::vector<QRect> markers;
+    for (const auto& [frame, k] : list(K::POSX)->keyframeDic())
+        markers.push_back(QRect(at(frame, valueOf(k)) - scroll - QPoint(9, 9), QSize(19, 19)));
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QPoint at(x, y);
+            const bool inside = frame.contains(at);
+            // The fill runs corner to corner; the right and bottom bands lie just beyond it.
+            const bool outerEdge = x == frame.right() || y == frame.bottom();
+            const bool innerEdge = !outerEdge && (x == frame.left() || y == frame.top());
+            if (!inside) {
+                differing += shown.pixel(at) != hidden.pixel(at);
+                continue;
+            }
+            if (std::any_of(markers.begin(), markers.end(), [&](const QRect& m) { return m.contains(at); }))
+                continue;
+            // The far corner lies on no band.
+            const bool farCorner = x == frame.right() && y == frame.bottom();
+            const QColor under = hidden.pixelColor(at);
+            // The near corner lies on both the left and the top band.
+            const bool nearCorner = x == frame.left() && y == frame.top();
+            const QColor expected = farCorner    ? under
+                                    : nearCorner ? over(under, {fill, edge, edge})
+                                    : outerEdge  ? over(under, {edge})
+                                    : innerEdge ? over(under, {fill, edge})
+                                                : over(under, {fill});
+            if (!close(shown.pixelColor(at), expected)) {
+                ADD_FAILURE() << "at " << x << ", " << y << ": " << shown.pixelColor(at).name().toStdString()
+                              << " instead of " << expected.name().toStdString();
+                return;
+            }
+        }
+    EXPECT_EQ(differing, 0) << "nothing drawn outside the frame";
+
+    // Around a single key the frame has no width or height: nothing is drawn.
+    enter();
+    band(at(12, 3), at(14, 1));
+    ASSERT_EQ(panel->keySelection().size(), 1u);
+    ASSERT_TRUE(box.isShow());
+    QCursor::setPos(1900, 1000);
+    QApplication::processEvents();
+    const QImage single = grab();
+    box.hide();
+    EXPECT_EQ(single, grab());
 }
 
 TEST_F(CurveEditing, TheBoxScaleDoublesDistancesFromTheLeftEdgeInOneUndoGroup)
