@@ -611,11 +611,8 @@ void KvShellViewPort::cellMapViewOnTimeChange(int) { KvCellMapViewUVAnimeChange(
 
 void KvShellViewPort::attributePanelChangeTime(int frame)
 {
-    if (!AttributeFloating || AttributeFloating->frame() == frame)
-        return;
-    AttributeFloating->ChangeTime(frame);
-    // Without a part the panel keeps the frame for the part chosen next.
-    AttributeFloating->setCurrentFrame(frame);
+    if (AttributeFloating && AttributeFloating->frame() != frame)
+        AttributeFloating->ChangeTime(frame);
 }
 
 void KvShellViewPort::cellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells)

@@ -1852,9 +1852,10 @@ void AttributeWidget::SetInterpolationTypeCurrentPart(KvInterpolationType type, 
 
 void AttributeWidget::ChangeTime(int frame)
 {
+    // Kept without a part too: the part chosen next shows its values at this frame.
+    m_frame = frame;
     if (!m_pPart || !m_pAnimation)
         return;
-    m_frame = frame;
     Update();
 }
 

@@ -43,15 +43,6 @@ IModelFrameControl* timeLineModel()
     return holder ? holder->model.get() : nullptr;
 }
 
-template <typename Fn>
-void eachRow(TKVItem* row, Fn fn)
-{
-    if (!row)
-        return;
-    fn(*row);
-    for (auto& child : row->children)
-        eachRow(child.get(), fn);
-}
 
 // The chart columns' widths, narrowest first.
 constexpr int kChipWidths[] = {8, 12, 16, 20, 24, 28, 32};
@@ -202,14 +193,14 @@ void TFrameControlFloatingWidget::PartToggleVisibility()
 void TFrameControlFloatingWidget::PartToggleAllVisibility()
 {
     int total = 0, shown = 0;
-    eachRow(m_pRootItem.get(), [&](TKVItem& row) {
+    KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& row) {
         ++total;
         shown += row.visible ? 1 : 0;
     });
     const bool show = shown <= total / 2;
     {
         KvUndoGroupScope group;
-        eachRow(m_pRootItem.get(), [&](TKVItem& row) { applyVisibility(row, show); });
+        KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& row) { applyVisibility(row, show); });
     }
     UpdateTreeBuffer(nullptr, false);
     m_pTree->update();
@@ -218,14 +209,14 @@ void TFrameControlFloatingWidget::PartToggleAllVisibility()
 void TFrameControlFloatingWidget::PartToggleExcludeVisibility()
 {
     int shown = 0;
-    eachRow(m_pRootItem.get(), [&](TKVItem& row) {
+    KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& row) {
         if (&row != m_Sel.active && row.visible)
             ++shown;
     });
     const bool show = shown == 0;
     {
         KvUndoGroupScope group;
-        eachRow(m_pRootItem.get(), [&](TKVItem& row) {
+        KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& row) {
             if (&row != m_Sel.active)
                 applyVisibility(row, show);
         });
@@ -244,7 +235,7 @@ void TFrameControlFloatingWidget::TreeFoldOrExpand()
     KvTimelineSetChildrenFolded(*m_Sel.active, !unfolds);
     if (unfolds)
         for (auto& child : m_Sel.active->children)
-            eachRow(child.get(), [](TKVItem& row) { KvTimelineSetChildrenFolded(row, false); });
+            KvTimelineEachRow(child.get(), [](TKVItem& row) { KvTimelineSetChildrenFolded(row, false); });
     UpdateContent(false, false, false);
 }
 
@@ -252,13 +243,13 @@ void TFrameControlFloatingWidget::TreeExpandAllChildren()
 {
     if (!m_Sel.active)
         return;
-    eachRow(m_Sel.active, [](TKVItem& row) { KvTimelineSetChildrenFolded(row, false); });
+    KvTimelineEachRow(m_Sel.active, [](TKVItem& row) { KvTimelineSetChildrenFolded(row, false); });
     UpdateContent(false, false, false);
 }
 
 void TFrameControlFloatingWidget::FoldOrAllExpandPartType(bool fold, KvPartType type)
 {
-    eachRow(m_pRootItem.get(), [&](TKVItem& row) {
+    KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& row) {
         if (&row == m_pRootItem.get()) {
             if (!fold)
                 KvTimelineSetChildrenFolded(row, false);
@@ -274,7 +265,7 @@ void TFrameControlFloatingWidget::FoldOrAllExpandPartType(bool fold, KvPartType 
 
 void TFrameControlFloatingWidget::TreeFoldAllAttributeLines()
 {
-    eachRow(m_pRootItem.get(), [](TKVItem& row) { KvTimelineSetLinesFolded(row, true); });
+    KvTimelineEachRow(m_pRootItem.get(), [](TKVItem& row) { KvTimelineSetLinesFolded(row, true); });
     UpdateContent(false, false, false);
     TKVItem* previous = std::exchange(m_Sel.active, nullptr);
     if (isAlive(previous) && !previous->hidden)
@@ -285,7 +276,7 @@ void TFrameControlFloatingWidget::TreeExpandActivePartAttributeLinesOnly()
 {
     if (!m_pRootItem || !m_bAutoExpand)
         return;
-    eachRow(m_pRootItem.get(), [](TKVItem& row) { KvTimelineSetLinesFolded(row, true); });
+    KvTimelineEachRow(m_pRootItem.get(), [](TKVItem& row) { KvTimelineSetLinesFolded(row, true); });
     if (m_Sel.active)
         KvTimelineSetLinesFolded(*m_Sel.active, false);
     UpdateContent(false, false, false);
@@ -303,7 +294,7 @@ void TFrameControlFloatingWidget::SetActiveItem(bool exclusive, TKVItem* row, in
         changed = true;
     }
     if (exclusive)
-        eachRow(m_pRootItem.get(), [&](TKVItem& r) {
+        KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& r) {
             changed = changed || (&r != row && r.selected);
             r.selected = r.selected && &r == row;
         });

@@ -56,15 +56,6 @@ bool ignoresTree(Qt::MouseButton button)
            animation->isSequence();
 }
 
-template <typename Fn>
-void eachRow(TKVItem* row, Fn fn)
-{
-    if (!row)
-        return;
-    fn(*row);
-    for (auto& child : row->children)
-        eachRow(child.get(), fn);
-}
 
 bool sameHit(const TKVItemFromPointResult& a, const TKVItemFromPointResult& b)
 {
@@ -190,7 +181,7 @@ void TFrameControlFloatingWidget::TreeMouseDown(QObject*, Qt::MouseButton button
         if (!ItemFromTreePoint(at, hit, false)) {
             m_Sel.anchor = nullptr;
             bool changed = false;
-            eachRow(m_pRootItem.get(), [&](TKVItem& r) {
+            KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& r) {
                 changed = changed || r.selected;
                 r.selected = false;
             });
@@ -379,7 +370,7 @@ void TFrameControlFloatingWidget::treeRowClick(Qt::MouseButton button, int modif
         const bool folded = !row->childrenFolded;
         KvTimelineSetChildrenFolded(*row, folded);
         if (row->selected)
-            eachRow(m_pRootItem.get(), [&](TKVItem& r) {
+            KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& r) {
                 if (r.selected)
                     KvTimelineSetChildrenFolded(r, folded);
             });
@@ -415,7 +406,7 @@ void TFrameControlFloatingWidget::treeRowClick(Qt::MouseButton button, int modif
             else
                 TreeFoldAllAttributeLines();
         } else if (row->selected) {
-            eachRow(m_pRootItem.get(), [&](TKVItem& r) {
+            KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& r) {
                 if (r.selected)
                     KvTimelineSetLinesFolded(r, folded);
             });
@@ -525,7 +516,7 @@ bool TFrameControlFloatingWidget::treeKeyUpDown(bool up)
     TKVItem* active = m_Sel.active;
     m_Sel.anchor = nullptr;
     if (!m_Sel.attrLineMode)
-        eachRow(m_pRootItem.get(), [](TKVItem& r) { r.selected = false; });
+        KvTimelineEachRow(m_pRootItem.get(), [](TKVItem& r) { r.selected = false; });
     auto lineKinds = [](const TKVItem& row) {
         std::vector<KvAttributeKind> kinds;
         for (const auto& line : row.AttrsMerged)
@@ -537,7 +528,7 @@ bool TFrameControlFloatingWidget::treeKeyUpDown(bool up)
         return ItemFromTreePoint(QPoint(active->level * TKVItem::TreeLevelWidth + 1, y), hit, true) ? hit.item : nullptr;
     };
     auto onlyRow = [&](TKVItem* row) {
-        eachRow(m_pRootItem.get(), [&](TKVItem& r) { r.selected = &r == row; });
+        KvTimelineEachRow(m_pRootItem.get(), [&](TKVItem& r) { r.selected = &r == row; });
         m_Sel.active = row;
     };
     auto makeAttrCurrent = [&](TKVItem* row, int kind, bool partToo) {

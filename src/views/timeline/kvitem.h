@@ -139,3 +139,14 @@ private:
     void DrawRangeMarks(FMXCanvas* canvas, const QRect& row, int first, int last,
                         const std::vector<std::pair<int, int>>& spans) const;
 };
+
+// Calls fn with the row, then with every row under it, depth first; nothing for null.
+template <typename Row, typename Fn>
+void KvTimelineEachRow(Row* row, Fn&& fn)
+{
+    if (!row)
+        return;
+    fn(*row);
+    for (auto& child : row->children)
+        KvTimelineEachRow(child.get(), fn);
+}

@@ -9,15 +9,6 @@
 
 namespace {
 
-template <typename Fn>
-void eachRow(const TKVItem* row, Fn&& fn)
-{
-    if (!row)
-        return;
-    fn(const_cast<TKVItem&>(*row));
-    for (const auto& child : row->children)
-        eachRow(child.get(), fn);
-}
 
 void widen(KvFrameControlSelection& out, int frame)
 {
@@ -54,7 +45,7 @@ void KvTimelineSetLinesFolded(TKVItem& row, bool folded)
 
 void KvTimelineSelectedParts(const TKVItem* root, std::list<KvPart*>& parts)
 {
-    eachRow(root, [&](TKVItem& row) {
+    KvTimelineEachRow(root, [&](const TKVItem& row) {
         if (row.selected)
             parts.push_back(row.Part);
     });
@@ -140,7 +131,7 @@ bool KvTimelineSetSelection(KvTimelineSelection& state, TKVItem* root,
         }
     }
     if (restoreTree) {
-        eachRow(root, [](TKVItem& row) { row.selected = false; });
+        KvTimelineEachRow(root, [](TKVItem& row) { row.selected = false; });
         std::list<KvPart*> parts;
         if (in.treePartSelection && !in.treePartSelection->empty())
             parts = *in.treePartSelection;
@@ -264,14 +255,14 @@ bool setSelected(TKVItem& row, bool on)
 bool selectOnly(TKVItem* root, const std::set<TKVItem*>& rows)
 {
     bool changed = false;
-    eachRow(root, [&](TKVItem& r) { changed = setSelected(r, rows.count(&r) != 0) || changed; });
+    KvTimelineEachRow(root, [&](TKVItem& r) { changed = setSelected(r, rows.count(&r) != 0) || changed; });
     return changed;
 }
 
 TKVItem* firstSelected(TKVItem* root)
 {
     TKVItem* first = nullptr;
-    eachRow(root, [&](TKVItem& r) {
+    KvTimelineEachRow(root, [&](TKVItem& r) {
         if (!first && r.selected)
             first = &r;
     });

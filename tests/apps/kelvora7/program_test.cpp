@@ -189,6 +189,21 @@ bool isFallback(const std::string& line)
     return false;
 }
 
+// The file dropped on the main window as the desktop drops it: the entry first, then the
+// drop. Whether the window took the entry.
+bool dropOnWindow(const std::string& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    const QPoint centre = gMainFormUnit->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gMainFormUnit, &enter);
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(gMainFormUnit, &drop);
+    QCoreApplication::processEvents();
+    return enter.isAccepted();
+}
+
 std::string fixtureProject()
 {
     const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-project";
@@ -430,16 +445,7 @@ TEST(EditorAsMain, ADroppedImageJoinsTheOpenProject)
         return chooser != nullptr;
     });
     LogTap tap;
-    // Dropped on the window as the desktop drops it: the entry first, then the drop.
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(png))});
-    const QPoint centre = gMainFormUnit->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(gMainFormUnit, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(gMainFormUnit, &drop);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(dropOnWindow(png));
     const std::vector<std::string> lines = tap.take();
     for (const std::string& line : lines)
         EXPECT_FALSE(isFallback(line)) << line;
@@ -765,15 +771,7 @@ TEST(EditorAsMain, ImportPsdAndADroppedPsdOpenTheImportDialogAndImportRunsTheCon
     // Without one, a dropped PSD makes a new project.
     kvshell::executeCommand(QStringLiteral("CloseProject"), gMainFormUnit, QStringLiteral("NoQuery"));
     ASSERT_EQ(gController.getProject(), nullptr);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(psd))});
-    const QPoint centre = gMainFormUnit->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(gMainFormUnit, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(gMainFormUnit, &drop);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(dropOnWindow(psd));
     EXPECT_EQ(dialogs, 2);
     lines = runs();
     ASSERT_EQ(lines.size(), 2u);
@@ -783,13 +781,7 @@ TEST(EditorAsMain, ImportPsdAndADroppedPsdOpenTheImportDialogAndImportRunsTheCon
     // A dropped project file opens.
     ASSERT_EQ(gController.getProject(), nullptr);
     const std::string project = fixtureProject();
-    QMimeData projectData;
-    projectData.setUrls({QUrl::fromLocalFile(QString::fromStdString(project))});
-    QDragEnterEvent enterProject(centre, Qt::CopyAction, &projectData, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(gMainFormUnit, &enterProject);
-    QDropEvent dropProject(QPointF(centre), Qt::CopyAction, &projectData, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(gMainFormUnit, &dropProject);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(dropOnWindow(project));
     ASSERT_NE(gController.getProject(), nullptr);
     EXPECT_EQ(gController.getProject()->filePath, project);
 
