@@ -61,6 +61,12 @@ void KvShellViewPort::timeLineRebuild(KvAnimation* animation)
     }
 }
 
+void KvShellViewPort::timeLineSetWidgetEnable(bool enabled)
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->setWidgetEnable(enabled);
+}
+
 void KvShellViewPort::projectBusy(bool busy)
 {
     KvProject* project = gController.getProject();
@@ -280,6 +286,12 @@ void KvShellViewPort::attributePanelChangePart(KvPart* part)
     KvCellMapViewUVAnimeChange();
 }
 
+void KvShellViewPort::attributePanelChangeAnimation(KvAnimation* animation)
+{
+    if (AttributeFloating)
+        AttributeFloating->ChangeAnimation(animation);
+}
+
 void KvShellViewPort::attributePanelUpdate()
 {
     if (AttributeFloating)
@@ -396,6 +408,12 @@ void KvShellViewPort::projectTreeSetCurrentCellMap(KvCellMap* map)
 {
     if (projectTree())
         projectTree()->SetCurrentCellMap(map);
+}
+
+void KvShellViewPort::projectTreeSetCurrentAnimation(KvAnimation* animation, bool expand)
+{
+    if (projectTree())
+        projectTree()->SetCurrentAnimation(animation, expand);
 }
 
 void KvShellViewPort::projectTreeSetCurrentCharMap(KvCharMap* map)
@@ -590,6 +608,8 @@ bool KvShellViewPort::partTreeHadFocusLast()
 
 void KvShellViewPort::partTreeRefresh() { KvPartTreeRefresh(); }
 
+void KvShellViewPort::partTreeClear() { KvPartTreeClear(); }
+
 void KvShellViewPort::updatePart(KvPart* part) { KvPartTreeRefreshItem(part); }
 
 void KvShellViewPort::instanceListRebuildAnimeList() { KvInstanceListRebuildAnimeList(); }
@@ -618,6 +638,11 @@ void KvShellViewPort::attributePanelChangeTime(int frame)
 void KvShellViewPort::cellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells)
 {
     KvCellMapViewSetCellSelectionSub(cells);
+}
+
+void KvShellViewPort::cellMapViewSetCellSelection(const std::vector<KvCell*>& cells)
+{
+    KvSetCellViewSelection(cells);
 }
 
 void KvShellViewPort::cellMapViewCellUpdate(KvCell* cell) { KvCellMapViewCellUpdate(cell); }

@@ -22,6 +22,7 @@ public:
     void timeLineZoomIn() override;
     // The panel's current frame follows the editor's, through the facade's model.
     void timeLineSetCurrentTime(int frame) override;
+    void timeLineSetWidgetEnable(bool enabled) override;
     bool timeLineItemValidation() override;
     void timeLineZoomOut() override;
     void timeLineFoldOrExpand() override;
@@ -51,6 +52,7 @@ public:
     void attributePanelRebuild(KvProject* project) override;
     void attributePanelChangePartsSelection() override;
     void attributePanelChangePart(KvPart* part) override;
+    void attributePanelChangeAnimation(KvAnimation* animation) override;
     void attributePanelUpdate() override;
     void attributePanelUpdateAvailability() override;
     // The value dialogs the main window created.
@@ -93,6 +95,7 @@ public:
     void partTreeOnChangeTime(int frame) override;
     bool partTreeHadFocusLast() override;
     void partTreeRefresh() override;
+    void partTreeClear() override;
     void updatePart(KvPart* part) override;
     void instanceListRebuildAnimeList() override;
     void instanceListCurrentAnimationChange() override;
@@ -103,6 +106,7 @@ public:
     void cellMapViewOnTimeChange(int frame) override;
     void attributePanelChangeTime(int frame) override;
     void cellMapViewSetCellSelectionSub(const std::vector<KvCell*>& cells) override;
+    void cellMapViewSetCellSelection(const std::vector<KvCell*>& cells) override;
     void cellMapViewCellUpdate(KvCell* cell) override;
     void updateCellTagList(const std::vector<KvTag>* tags) override;
 
@@ -110,6 +114,7 @@ public:
     void projectTreeRebuild(KvProject* project, bool reselect) override;
     void projectTreeSetCurrentCellMap(KvCellMap* map) override;
     void projectTreeSetCurrentCharMap(KvCharMap* map) override;
+    void projectTreeSetCurrentAnimation(KvAnimation* animation, bool expand) override;
     void projectTreeAddObject(KvObject* parent, KvObject* object) override;
     void projectTreeRemoveObject(KvObject* parent, KvObject* object) override;
     void projectTreeRenameObject(KvObject* object, const std::string& name) override;

@@ -333,6 +333,8 @@ void KvShellUndoPlaybackViews::timeLineRepaint()
         FrameControlFloating->RepaintAll();
 }
 
+void KvShellUndoPlaybackViews::frameControlFoldOrExpand() { gController.FrameControlFoldOrExpand(); }
+
 KvLabel* KvShellUndoPlaybackViews::timeLineCurrentLabel()
 {
     return FrameControlFloating ? FrameControlFloating->selectedLabel() : nullptr;

@@ -63,6 +63,8 @@ public:
     // The time line panel, while it exists.
     void redrawChartPart(KvPart* part) override;
     void timeLineRepaint() override;
+    // The time line's active row folds or opens its children.
+    void frameControlFoldOrExpand() override;
     // The label the time ruler marks, while the time line exists.
     KvLabel* timeLineCurrentLabel() override;
     // The attribute selector without presets, offering every kind.

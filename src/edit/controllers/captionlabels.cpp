@@ -5,6 +5,7 @@
 
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/modelcontroller.h"
+#include "edit/controllers/modelframecontrol.h"
 #include "edit/controllers/viewcontroller.h"
 #include "edit/undo/partundo.h"
 #include "foundation/platform/appfolders.h"
@@ -224,7 +225,16 @@ KvController::TickSource KvController::setTickSourceHook(TickSource source)
 
 void KvController::SetPlayRange(int start, int end)
 {
-    KvGetEditorViewPort().playbackSetPlayRange(true, start, end);
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.playbackSetPlayRange(true, start, end);
+    if (IModelFrameControl* timeLine = views.frameControl())
+        timeLine->setPlayAreaTime(start, end);
 }
 
-void KvController::ClearPlayRange() { KvGetEditorViewPort().playbackSetPlayRange(false, 0, 0); }
+void KvController::ClearPlayRange()
+{
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.playbackSetPlayRange(false, 0, 0);
+    if (IModelFrameControl* timeLine = views.frameControl())
+        timeLine->clearPlayArea();
+}

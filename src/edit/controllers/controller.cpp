@@ -10,6 +10,7 @@
 #include "edit/undo/undoupdater.h"
 #include "foundation/log/assert.h"
 #include "foundation/log/log.h"
+#include "foundation/log/logcapture.h"
 #include "foundation/thread/criticalsection.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -21,13 +22,16 @@
 #include "model/cell/cell.h"
 #include "model/options/option.h"
 #include "model/clipboard/clipboard.h"
+#include "model/message/message.h"
 #include "model/object/fileobject.h"
 #include "model/project/project.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/undo/globalundobuffer.h"
 #include "model/undo/undoobject.h"
+#include "playback/animecontroller.h"
 #include "playback/sound/audiocontroller.h"
+#include "playback/state/drawcallstats.h"
 
 #include <algorithm>
 #include <set>
@@ -113,18 +117,10 @@ void KvController::SetCurrentProject(KvProject* project, bool justStore)
     KvPart* part = project ? project->currentPart() : nullptr;
     SetCurrentCellMap(cellMap, true);
     SetCurrentCell(project ? project->currentCell() : nullptr, true, true, true);
-    // The animation and part setters belong to the views' own edits; here the project keeps
-    // what it remembered.
-    if (project) {
-        project->setCurrentAnimation(animation);
-        project->setCurrentPart(part);
-        // The value dialogs start from what the project remembered.
-        views.attrDialogsChangeAnimation(animation);
-        views.attrDialogsChangePart(part);
-        views.attrDialogsChangeTime(m_time);
-        views.weightDialogChangeAnimation(animation);
-        views.weightDialogChangePart(part);
-    }
+    SetCurrentAnimation(animation);
+    // The part the project remembered, not the one the animation switch chose.
+    SetCurrentPart(nullptr, -1, false);
+    SetCurrentPart(part, -1, false);
 
     views.mainWindowUpdateVisibility();
     gViewController.UpdateCellTagList(project ? &project->settings().cellTags : nullptr);
@@ -216,28 +212,98 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
 {
     if (!m_project)
         return;
-    KvGetEditorViewPort().attrDialogsBeforeChange();
-    m_project->setCurrentAnimation(animation);
     KvEditorViewPort& views = KvGetEditorViewPort();
-    views.attrDialogsChangeAnimation(animation);
-    // Still playing the old animation, the weight dialog applies to the old pack.
-    views.weightDialogChangeAnimation(animation);
-    views.playbackChange(animation);
-    views.curveEditorReset();
-    views.timeLineRebuild(animation);
-    views.layoutRebuild(animation);
-    views.cellListCurrentAnimationChange();
-    views.instanceListCurrentAnimationChange();
-    if (animation) {
-        // The project's setup mode follows the animation shown.
-        if (animation->isSetup != m_project->setupmode())
-            gModelController.ChangeAnimationSetupmode(animation->isSetup);
-        gViewController.UpdateSetupMode();
+    KvAnimation* previous = m_project->currentAnimation();
+    // Found among the new animation's pack without being read: the animation shown before may
+    // already be gone.
+    bool samePack = false;
+    if (previous && animation && animation->pack())
+        for (const auto& entry : animation->pack()->animes())
+            samePack = samePack || entry.second == previous;
+    if (animation != previous)
+        views.attrDialogsBeforeChange();
+    m_project->setCurrentAnimation(animation);
+    {
+        KvCriticalSection scope;
+        const bool sequence = animation && animation->isSequence();
+        views.timeLineRebuild(animation);
+        views.layoutRebuild(animation);
+        views.layoutInfoRebuild(animation, true);
+        views.attributePanelChangeAnimation(animation);
+        views.layoutInfoSetEnabled(animation && !sequence);
+        views.timeLineSetWidgetEnable(animation != nullptr);
+        if (!animation)
+            views.partTreeClear();
+        views.projectTreeSetCurrentAnimation(animation, true);
+        views.curveEditorReset();
+        views.weightDialogChangeAnimation(animation);
+        views.attrDialogsChangeAnimation(animation);
+
+        if (sequence) {
+            // A sequence plays several animations: no part of one of them is current, and the
+            // sequence stays chosen.
+            SetCurrentPart(nullptr, -1, false);
+        } else {
+            KvModel* model = !animation        ? nullptr
+                             : animation->animeModel() ? animation->animeModel()
+                             : animation->pack()       ? animation->pack()->model()
+                                                       : nullptr;
+            KvPart* kept = samePack ? m_project->currentPart() : nullptr;
+            // A part taken out of the model since it was made current is not given again.
+            if (kept && (!model || std::find(model->partArray().begin(), model->partArray().end(),
+                                             kept) == model->partArray().end()))
+                kept = nullptr;
+            SetCurrentPart(samePack ? kept : model ? model->rootPart() : nullptr, -1, false);
+            m_project->setCurrentSequence(nullptr);
+        }
+        views.playbackChange(animation);
+        warnInstanceDepth(animation);
+        if (const AnimeStateUpdate& update = animeStateUpdate())
+            update();
+        views.cellListCurrentAnimationChange();
+        views.instanceListCurrentAnimationChange();
+
+        views.playbackStop();
+        if (animation) {
+            const int count = animation->settings.frameCount;
+            SetCurrentTime(animation->lastFrame < count ? animation->lastFrame
+                                                        : std::max(count - 1, 0));
+            const KvAnimationSettings::PlayArea& area = animation->settings.playArea;
+            if (gUndoBuffer && gUndoBuffer->isPerforming())
+                KvUndoUpdater::requestUpdatePlaybackRange(&area);
+            else if (area.isON)
+                SetPlayRange(area.start, area.end);
+            else
+                ClearPlayRange();
+            views.setCommandEnabled("RenderAll", true);
+            // The project's setup mode follows the animation shown.
+            if (animation->isSetup != m_project->setupmode())
+                gModelController.ChangeAnimationSetupmode(animation->isSetup);
+            gViewController.UpdateSetupMode();
+        } else {
+            views.setCommandEnabled("RenderAll", false);
+        }
     }
-    if (const AnimeStateUpdate& update = animeStateUpdate())
-        update();
     if (animation && KvOption::getInstance()->boolValue("env.other.preloadSoundFile"))
         KvPreloadSoundDataForAnimation(animation);
+}
+
+void KvController::warnInstanceDepth(KvAnimation* animation)
+{
+    KvAnimeController* playback = gAnimeController.load();
+    if (!animation || !animation->pack() || !playback)
+        return;
+    int depth = 0;
+    playback->checkInstanceStack(&depth);
+    if (depth <= m_project->settings().instanceStackMax)
+        return;
+    // The warning goes to the log, not into a list an operation is collecting.
+    KvLogPauseCapture(true);
+    KvLog(WRN, "%s",
+          KvGetMessageDirect_("WarningInstanceStackMax", animation->pack()->name().c_str(),
+                              animation->name().c_str())
+              .c_str());
+    KvLogPauseCapture(false);
 }
 
 void KvPreloadSoundDataForAnimation(KvAnimation* animation)
@@ -277,7 +343,7 @@ KvController::AnimeStateUpdate KvController::setAnimeStateUpdateHook(AnimeStateU
     return std::exchange(animeStateUpdate(), std::move(hook));
 }
 
-void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTimeLine)
+void KvController::SetCurrentPart(KvPart* part, int kind, bool activateInTimeLine)
 {
     if (!m_project)
         return;
@@ -285,14 +351,18 @@ void KvController::SetCurrentPart(KvPart* part, int /*kind*/, bool activateInTim
     if (part != m_project->currentPart())
         views.attrDialogsBeforeChange();
     m_project->setCurrentPart(part);
-    views.attrDialogsChangePart(part);
-    views.weightDialogChangePart(part);
-    if (activateInTimeLine)
-        views.timeLineSetCurrentPart(part);
+    if (IModelFrameControl* timeLine = views.frameControl())
+        timeLine->SetActiveItem(!part || activateInTimeLine, part,
+                                KvToString(static_cast<KvAttributeKind>(kind)));
+    std::list<KvPart*> selection;
+    GetPartsSelection(selection, false);
+    views.partTreeSetCurrent(part);
+    views.curveEditorSetPartsSelection(selection);
+    views.curveEditorChangePart(part);
     views.attributePanelChangePart(part);
     views.layoutChangePart(part);
-    views.curveEditorChangePart(part);
-    views.partTreeSetCurrent(part);
+    views.attrDialogsChangePart(part);
+    views.weightDialogChangePart(part);
     views.cellMapViewSetCellSelectionSub(cellsOfSelectedParts());
     // The part edits need a part that is not the root; the key edits one that is not locked.
     const bool editable = part && part->parentPart();
@@ -314,7 +384,9 @@ std::vector<KvCell*> KvController::cellsOfSelectedParts()
         return cells;
     const int frame = KvGetEditorViewPort().frameControl() ? m_time : 0;
     std::set<KvCell*> found;
-    for (KvPart* selected : GetPartsSelectionInTree()) {
+    std::list<KvPart*> selection;
+    GetPartsSelection(selection, false);
+    for (KvPart* selected : selection) {
         // The part and its descendants, which end at its last descendant in tree order.
         const KvPart* last = selected->endPart();
         for (KvPart* p = selected; p; p = p == last ? nullptr : p->nextPart(true)) {
@@ -332,17 +404,41 @@ std::vector<KvCell*> KvController::cellsOfSelectedParts()
     return cells;
 }
 
-void KvController::SetCurrentAttribute(KvAttributeKind kind, bool /*selectInTimeLine*/,
+void KvController::SetCurrentAttribute(KvAttributeKind kind, bool selectInTimeLine,
                                        bool updateCurveEditor, bool updateAttributePanel)
 {
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    const KvAttributeKind old = m_project ? m_project->currentAttribute() : KvAttributeKind::invalid;
+    if (kind != old)
+        views.attrDialogsBeforeChange();
+    const KvAttributeTraits* traits =
+        kind == KvAttributeKind::invalid ? nullptr : KvAttributeConst::get(kind);
+    const bool curve = traits && traits->interpolatable;
+    if (int(curve) != m_curveCommandsOn) {
+        m_curveCommandsOn = int(curve);
+        for (const char* name : {"CopyCurveParam", "PasteCurveParam", "PasteCurveFlipParam"})
+            views.setCommandEnabled(name, curve);
+    }
     if (!m_project)
         return;
-    KvGetEditorViewPort().attrDialogsBeforeChange();
     m_project->setCurrentAttribute(kind);
-    if (updateCurveEditor)
-        KvGetEditorViewPort().curveEditorSetCurrentAttribute(kind);
+    KvPart* part = m_project->currentPart();
+    if (selectInTimeLine) {
+        if (IModelFrameControl* timeLine = views.frameControl())
+            timeLine->SetActiveItem(true, part, KvToString(kind));
+        views.partTreeSetCurrent(part);
+    }
+    if (updateCurveEditor) {
+        KvAnimation* animation = m_project->currentAnimation();
+        KvPartAnime* anime = animation && part ? animation->anime(part) : nullptr;
+        KvAttrKeyList* list = curve && anime ? anime->keyframes(kind) : nullptr;
+        if (list)
+            views.curveEditorShowKeyList(list);
+        else
+            views.curveEditorSetCurrentAttribute(kind);
+    }
     if (updateAttributePanel)
-        KvGetEditorViewPort().attributePanelUpdate();
+        views.attributePanelUpdate();
 }
 
 void KvController::SetCurrentTime(int frame)
@@ -372,6 +468,10 @@ void KvController::SetCurrentTime(int frame)
     views.curveEditorSetCurrent(frame);
     views.cellMapViewOnTimeChange(frame);
     views.partTreeOnChangeTime(frame);
+    views.setCommandEnabled("AnimeMoveToPrevLabel", KvAnimeCtrlUty::AnimationHasPrevLabel());
+    views.setCommandEnabled("AnimeMoveToNextLabel", KvAnimeCtrlUty::AnimationHasNextLabel());
+    if (KvAnimation* animation = m_project ? m_project->currentAnimation() : nullptr)
+        animation->lastFrame = frame;
     if (requested != old && follow)
         ChangeCurrentCellReferencedFromPart(part);
 }

@@ -104,6 +104,11 @@ public:
     int SetPartsSelection(const std::list<KvPart*>& parts, KvPart* activePart);
     // A copy of the time line's tree part selection; empty without one.
     std::list<KvPart*> GetPartsSelectionInTree();
+    // The tree part selection; when it is empty and includeChartParts is set, the parts of the
+    // chart selection.
+    void GetPartsSelection(std::list<KvPart*>& out, bool includeChartParts);
+    // The cells selected in the cell list, handed to the cell map view.
+    void SetCellSelection(std::vector<KvCell*>& cells);
     // Drops selected chart cells where the current animation has no key, applied.
     void ExcludeBlankSelection();
     // The time line shows no attribute cells of part, and the curve editor no keys.
@@ -195,8 +200,12 @@ private:
     // The cells the selected parts and their descendants show at the current frame, in
     // address order; none unless the canvas outlines descendants.
     std::vector<KvCell*> cellsOfSelectedParts();
+    // Logs a warning when the animation's instance parts nest deeper than the project allows.
+    void warnInstanceDepth(KvAnimation* animation);
 
     KvProject* m_project = nullptr;
+    // Whether the curve parameter commands were last enabled; -1 before the first attribute.
+    int m_curveCommandsOn = -1;
     std::unique_ptr<KvTmplateContainer> m_tmplates;
     int m_time = 0;
     std::string m_caption;

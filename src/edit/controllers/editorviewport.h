@@ -64,7 +64,8 @@ public:
     virtual void projectBusy(bool /*busy*/) {}
     virtual void timeLineUpdateContent(bool, bool, bool) {}
     virtual void timeLineSetCurrentTime(int) {}
-    virtual void timeLineSetCurrentPart(KvPart*) {}
+    // The panel takes input only while an animation is shown.
+    virtual void timeLineSetWidgetEnable(bool) {}
     // Redraws the part's rows (its part animation's keys).
     virtual void timeLineUpdatePartAnime(KvPart*) {}
     // Enables and shows the part-creation and time-line commands the part allows.
@@ -113,6 +114,8 @@ public:
     virtual void layoutRequestUpdate() {}
     // The animation's settings gadget of the layout canvas.
     virtual void layoutInfoRebuild(KvAnimation*) {}
+    // Off for no animation and for a sequence's playback animation.
+    virtual void layoutInfoSetEnabled(bool) {}
     virtual void layoutSetPartsSelection(const std::list<KvPart*>&) {}
     // The parts selected on the current layout canvas.
     virtual std::list<KvPart*> layoutSelectedParts() { return {}; }
@@ -123,6 +126,8 @@ public:
     // The part's row becomes current, with the time line's part selection beside it.
     virtual void partTreeSetCurrent(KvPart*) {}
     virtual void partTreeOnChangeTime(int) {}
+    // No animation is shown: the tree empties.
+    virtual void partTreeClear() {}
     // Whether the part tree's dock is the one that last had keyboard focus.
     virtual bool partTreeHadFocusLast() { return false; }
     // The part tree rebuilt from the model, after a bulk edit that bypassed its notices.
@@ -139,6 +144,8 @@ public:
     // The current animation changed: the instance list lists what it may show.
     virtual void instanceListCurrentAnimationChange() {}
     virtual std::vector<KvCell*> cellListSelectedCells() { return {}; }
+    // The cell map view marks the cells selected in the cell list.
+    virtual void cellMapViewSetCellSelection(const std::vector<KvCell*>&) {}
     virtual void cellListSetSelection(const std::vector<KvCell*>&) {}
     virtual void instanceListThumbnailClear() {}
     virtual void cellMapViewRebuild(KvCellMap*) {}
@@ -153,6 +160,8 @@ public:
     virtual void projectTreeRebuild(KvProject*, bool) {}
     virtual void projectTreeSetCurrentCellMap(KvCellMap*) {}
     virtual void projectTreeSetCurrentCharMap(KvCharMap*) {}
+    // The animation's entry becomes current, the tree opened down to it when asked.
+    virtual void projectTreeSetCurrentAnimation(KvAnimation*, bool) {}
     // A null parent lets the tree place the entry.
     virtual void projectTreeAddObject(KvObject*, KvObject*) {}
     virtual void projectTreeRemoveObject(KvObject*, KvObject*) {}
@@ -174,6 +183,8 @@ public:
     virtual void attributePanelChangePartsSelection() {}
     // The panel shows the part's own settings.
     virtual void attributePanelChangePart(KvPart*) {}
+    // The next part shown is taken from this animation.
+    virtual void attributePanelChangeAnimation(KvAnimation*) {}
     virtual void attributePanelUpdate() {}
     // The panel shows the values at frame.
     virtual void attributePanelChangeTime(int) {}

@@ -28,6 +28,23 @@ std::list<KvPart*> KvController::GetPartsSelectionInTree()
     return selection.treePartSelection ? *selection.treePartSelection : std::list<KvPart*>();
 }
 
+void KvController::GetPartsSelection(std::list<KvPart*>& out, bool includeChartParts)
+{
+    out.clear();
+    KvFrameControlSelection selection;
+    GetFrameControlSelection(selection);
+    if (selection.treePartSelection && !selection.treePartSelection->empty())
+        out = *selection.treePartSelection;
+    else if (includeChartParts && selection.chartPartSelection)
+        for (KvPart* part : selection.GetChartParts())
+            out.push_back(part);
+}
+
+void KvController::SetCellSelection(std::vector<KvCell*>& cells)
+{
+    KvGetEditorViewPort().cellMapViewSetCellSelection(cells);
+}
+
 void KvController::ExcludeBlankSelection()
 {
     KvAnimation* animation = m_project ? m_project->currentAnimation() : nullptr;

@@ -63,6 +63,12 @@ void KvCanvasViewPort::layoutInfoRebuild(KvAnimation* animation)
         LayoutInfoGadget::m_pForm->Rebuild(animation);
 }
 
+void KvCanvasViewPort::layoutInfoSetEnabled(bool enabled)
+{
+    if (LayoutInfoGadget::m_pForm)
+        LayoutInfoGadget::m_pForm->SetEnabled(enabled);
+}
+
 void KvCanvasViewPort::layoutInfoRebuild(KvAnimation* animation, bool flag)
 {
     if (LayoutInfoGadget::m_pForm)

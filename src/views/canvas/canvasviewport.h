@@ -16,6 +16,7 @@ public:
     // The canvas info panel, while it exists.
     void layoutInfoRebuild(KvAnimation* animation) override;
     void layoutInfoRebuild(KvAnimation* animation, bool) override;
+    void layoutInfoSetEnabled(bool enabled) override;
     void layoutSetPartsSelection(const std::list<KvPart*>& parts) override;
     std::list<KvPart*> layoutSelectedParts() override;
     void layoutChangePart(KvPart* part) override;

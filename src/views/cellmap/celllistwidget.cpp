@@ -547,7 +547,8 @@ void celllistWidget::onChangeSelection()
 {
     if (selectionSyncSuspended)
         return;
-    KvSetCellViewSelection(selectedCells());
+    std::vector<KvCell*> cells = selectedCells();
+    gController.SetCellSelection(cells);
 }
 
 void celllistWidget::on_ListBox_itemSelectionChanged() { onChangeSelection(); }

@@ -965,6 +965,12 @@ void KvPartTreeOnChangeTime(int frame)
         PartTreeWidget::m_pForm->OnChangeTime(frame);
 }
 
+void KvPartTreeClear()
+{
+    if (PartTreeWidget::m_pForm)
+        PartTreeWidget::m_pForm->clear();
+}
+
 void KvPartTreeRefresh()
 {
     if (PartTreeWidget::m_pForm)

@@ -241,6 +241,7 @@ void KvPartTreeSetSelection(const std::list<KvPart*>& parts);
 void KvPartTreeSetCurrent(KvPart* part);
 void KvPartTreeOnChangeTime(int frame);
 void KvPartTreeRefresh();
+void KvPartTreeClear();
 void KvPartTreeRefreshItem(KvPart* part);
 void KvPartTreeRequestUpdate(bool rebuild, bool flag2, bool flag3);
 void KvPartTreeDisableProject();

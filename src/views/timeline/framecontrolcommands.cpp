@@ -176,9 +176,10 @@ void TFrameControlFloatingWidget::AddAttrScaleKeepRatio(float amount)
 
 void TFrameControlFloatingWidget::applyVisibility(TKVItem& row, bool show)
 {
-    if (row.Part)
-        gModelController.ChangePartVisibility(row.Part, show);
+    // The edit's view update may rebuild the rows: the row is not touched after it.
     row.visible = show;
+    if (KvPart* part = row.Part)
+        gModelController.ChangePartVisibility(part, show);
 }
 
 void TFrameControlFloatingWidget::PartToggleVisibility()

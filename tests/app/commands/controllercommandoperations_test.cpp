@@ -61,12 +61,12 @@ TEST_F(ControllerCommandOperations, CommandsEditThePackAsTheControllerDoes)
         }
         while (global.undo()) {
         }
-        ASSERT_TRUE(p.saved() == before);
+        ASSERT_TRUE(p.savedKeys() == before);
         c.direct(*this);
         EXPECT_TRUE(p.saved() == byCommand);
         while (p.buffer() && p.buffer()->undo()) {
         }
-        ASSERT_TRUE(p.saved() == before);
+        ASSERT_TRUE(p.savedKeys() == before);
     }
 }
 

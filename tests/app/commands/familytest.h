@@ -156,7 +156,8 @@ protected:
             });
         ASSERT_TRUE(p.loaded);
         p.select("walk", "body");
-        before = p.saved();
+        // The frame an animation remembers moves with the time line, not with an edit.
+        before = p.savedKeys();
     }
     void TearDown() override
     {
@@ -179,7 +180,7 @@ protected:
     {
         ASSERT_EQ(undoDepth(), depthBefore + 1);
         ASSERT_TRUE(p.buffer()->undo());
-        EXPECT_TRUE(p.saved() == before);
+        EXPECT_TRUE(p.savedKeys() == before);
     }
 
     struct Shown {

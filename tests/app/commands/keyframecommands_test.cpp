@@ -35,7 +35,7 @@ protected:
         label->name = name;
         label->time = frame;
         walk()->labels.push_back(label);
-        before = p.saved();
+        before = p.savedKeys();
     }
     void selectFrames(const char* part, int first, int last)
     {
@@ -59,7 +59,7 @@ TEST_F(KeyFrameCommands, InsertFrameOverTheChartFramesMovesLaterLabelsAndUndoesI
     EXPECT_EQ(labels(), (std::map<std::string, int>{{"hit", 4}, {"late", 17}}));
     ASSERT_EQ(global.undoStack().size(), global_ + 1) << "one step of the global history";
     ASSERT_TRUE(global.undo());
-    EXPECT_TRUE(p.saved() == before) << "every file as it was";
+    EXPECT_TRUE(p.savedKeys() == before) << "every file as it was";
 }
 
 TEST_F(KeyFrameCommands, DeleteFrameOverTheChartFramesDropsTheirLabelsAndPullsLaterOnes)
@@ -72,7 +72,7 @@ TEST_F(KeyFrameCommands, DeleteFrameOverTheChartFramesDropsTheirLabelsAndPullsLa
     EXPECT_EQ(walk()->settings.frameCount, frames - 5);
     EXPECT_EQ(labels(), (std::map<std::string, int>{{"hit", 4}, {"after", 12}}));
     ASSERT_TRUE(global.undo());
-    EXPECT_TRUE(p.saved() == before);
+    EXPECT_TRUE(p.savedKeys() == before);
 }
 
 TEST_F(KeyFrameCommands, WithoutAChartSelectionOneFrameGoesInAtTheCurrentFrame)
@@ -87,11 +87,11 @@ TEST_F(KeyFrameCommands, WithoutAChartSelectionOneFrameGoesInAtTheCurrentFrame)
 TEST_F(KeyFrameCommands, FrameCommandsInASetupAnimationChangeNothing)
 {
     p.select("Setup", "bone");
-    before = p.saved();
+    before = p.savedKeys();
     selectFrames("bone", 0, 0);
     for (const char* command : {"DeleteFrame", "InsertFrame"}) {
         run(command);
-        EXPECT_TRUE(p.saved() == before) << command;
+        EXPECT_TRUE(p.savedKeys() == before) << command;
         EXPECT_TRUE(global.undoStack().empty()) << command;
     }
 }
@@ -116,7 +116,7 @@ TEST_F(KeyFrameCommands, DeleteKeyframeOverTreePartsRemovesEveryKindOfEachInOneS
 {
     gModelController.AddKeyframe(3, static_cast<KvAttributeKind>(-1), p.part("body"));
     gModelController.AddKeyframe(3, static_cast<KvAttributeKind>(-1), p.part("arm"));
-    before = p.saved();
+    before = p.savedKeys();
     selectTree({"body", "arm"});
     gController.SetCurrentTime(3);
     const size_t depth = undoDepth();
@@ -305,7 +305,7 @@ TEST_F(KeyOperationCommands, APickedCellCarriesThePickersTagToTheUnlockedTreePar
     p.select("walk", "arm");
     selectTree({"body", "arm", "bone"});
     p.part("bone")->locked = true;
-    before = p.saved();
+    before = p.savedKeys();
 
     windows.pickCell = nullptr;
     run("OpenCellReferenceSelector");

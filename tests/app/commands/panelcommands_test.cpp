@@ -21,7 +21,7 @@ protected:
         FamilyTest::SetUp();
         p.select("walk", "arm");
         m_keepPivot = KvOption::getInstance()->keepPivotPosition;
-        before = p.saved();
+        before = p.savedKeys();
     }
     void TearDown() override
     {
@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(log.has(DBG, expected.window + " " + expected.operation + ": no window"));
         EXPECT_TRUE(log.has(INF, std::string("command:") + command + " arg:"));
         KvOption::getInstance()->logCommand = false;
-        EXPECT_TRUE(p.saved() == before);
+        EXPECT_TRUE(p.savedKeys() == before);
         EXPECT_TRUE(global.undoStack().empty());
     }
 
@@ -111,7 +111,7 @@ TEST_F(PanelCommands, EveryWindowCommandMakesExactlyOneCall)
     windows.calls.clear();
     run("ManualWeightNop");
     EXPECT_TRUE(windows.calls.empty());
-    EXPECT_TRUE(p.saved() == before);
+    EXPECT_TRUE(p.savedKeys() == before);
 }
 
 TEST_F(PanelCommands, TheManualWeightGroupsPassTheEntryIndexOrZero)

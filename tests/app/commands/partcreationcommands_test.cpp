@@ -47,7 +47,7 @@ protected:
     {
         gController.ChangeSetupMode(true);
         p.select("Setup", part);
-        before = p.saved();
+        before = p.savedKeys();
     }
     KvAnimation* setup() { return p.pack->anime("Setup"); }
     KvPart* child(KvPart* parent, int index)
@@ -170,7 +170,7 @@ TEST_F(PartCreationCommands, SimpleCreationsPlaceTheirTypeBesideOrUnderTheCurren
             EXPECT_EQ(made->name().rfind(c.name, 0), 0u) << made->name();
         }
         ASSERT_TRUE(p.buffer()->undo());
-        EXPECT_TRUE(p.saved() == before);
+        EXPECT_TRUE(p.savedKeys() == before);
     }
 }
 
@@ -182,9 +182,9 @@ TEST_F(PartCreationCommands, ASiblingIsAllowedByTheParentAndTheRootByItself)
     tip->setName("tip");
     p.pack->model()->addPart(p.part("bone"), tip, KvNodeOffset::cbtm);
     p.select("walk", "tip");
-    before = p.saved();
+    before = p.savedKeys();
     run("AddShapePart");
-    EXPECT_TRUE(p.saved() == before) << "a bone takes no shape child outside setup mode";
+    EXPECT_TRUE(p.savedKeys() == before) << "a bone takes no shape child outside setup mode";
 
     KvPart* root = p.pack->model()->rootPart();
     p.project->setCurrentPart(root);
@@ -196,10 +196,10 @@ TEST_F(PartCreationCommands, ASiblingIsAllowedByTheParentAndTheRootByItself)
 TEST_F(PartCreationCommands, CreationRefusedByTheAbilitiesChangesNothing)
 {
     p.select("walk", "bone");
-    before = p.saved();
+    before = p.savedKeys();
     for (const char* command : {"AddBonePart", "AddJointPart", "AddConstPart", "AddCameraPart"}) {
         run(command);
-        EXPECT_TRUE(p.saved() == before) << command;
+        EXPECT_TRUE(p.savedKeys() == before) << command;
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(TimeLineCommands, AnEmptyLabelNameIsRefusedAndNotLogged)
     EXPECT_EQ(windows.requests[0].maxLength, 255);
     EXPECT_FALSE(logged("AddLabel"));
     EXPECT_EQ(undoDepth(), depth);
-    EXPECT_TRUE(p.saved() == before);
+    EXPECT_TRUE(p.savedKeys() == before);
 
     run("AddLabel");
     EXPECT_FALSE(logged("AddLabel")) << "cancelled";
@@ -74,7 +74,7 @@ TEST_F(TimeLineCommands, RenamingALabelUnchangedOrEmptyChangesNothingAndIsNotLog
         windows.answers = {answer};
         run("RenameLabel");
         EXPECT_FALSE(logged("RenameLabel")) << answer;
-        EXPECT_TRUE(p.saved() == before) << answer;
+        EXPECT_TRUE(p.savedKeys() == before) << answer;
     }
     EXPECT_EQ(windows.requests.back().initial, "hit");
     const size_t depth = undoDepth();
@@ -96,7 +96,7 @@ TEST_F(TimeLineCommands, LabelDeletionsEachUndoInOneStep)
     add("a", 8);
     add("b", 12);
     add("c", 12);
-    before = p.saved();
+    before = p.savedKeys();
     chartPort.range = {true, 6, 12, 20};
     struct Case {
         const char* command;

@@ -3,6 +3,7 @@
 // the current animation, whose focus shows that animation in the project tree.
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
+#include "gui/commands/command.h"
 #include "gui/qtsupport/imagestore.h"
 #include "gui/tools/simplecatalog.h"
 #include "model/anim/animation.h"
@@ -12,9 +13,11 @@
 #include "gui/propertybrowser/qtpropertybrowser.h"
 #include "model/anim/animepack.h"
 #include "model/project/project.h"
+#include "playback/animecontroller.h"
 #include "programfixture.h"
 #include "views/attributes/attributewidget.h"
 #include "views/panels/projectlistwidget.h"
+#include "views/timeline/framecontrolfloating.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +28,19 @@
 
 #include <filesystem>
 #include <string>
+
+namespace {
+
+// The run animation of a fresh copy of the shell fixture under the temporary folder.
+KvAnimation* openRunOfACopy(const char* name)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    return kvprogram::openRunAnimation(dir + "/game.kvpj");
+}
+
+} // namespace
 
 TEST(EditorAsMain, TheIconCatalogueHasLoadedEveryIconBeforeTheWindowIsUsed)
 {
@@ -51,10 +67,7 @@ TEST(EditorAsMain, TheIconCatalogueHasLoadedEveryIconBeforeTheWindowIsUsed)
 
 TEST(EditorAsMain, FocusOnAPaneOfTheAnimationShowsTheAnimationInTheProjectTree)
 {
-    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-panes";
-    std::filesystem::remove_all(dir);
-    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
-    KvAnimation* run = kvprogram::openRunAnimation(dir + "/game.kvpj");
+    KvAnimation* run = openRunOfACopy("panes");
     ASSERT_NE(run, nullptr);
     ProjectListWidget* tree = ProjectListWidget::m_pForm;
     ASSERT_NE(tree, nullptr);
@@ -94,10 +107,7 @@ TEST(EditorAsMain, FocusOnAPaneOfTheAnimationShowsTheAnimationInTheProjectTree)
 // follows the time by default, makes the cell the current part shows there current.
 TEST(EditorAsMain, TheFrameMovesTheAttributePanelsValuesAndTheCurrentCellWithIt)
 {
-    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-frame";
-    std::filesystem::remove_all(dir);
-    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
-    KvAnimation* run = kvprogram::openRunAnimation(dir + "/game.kvpj");
+    KvAnimation* run = openRunOfACopy("frame");
     ASSERT_NE(run, nullptr);
     KvAnimation* walk = run->pack()->anime("walk");
     ASSERT_NE(walk, nullptr);
@@ -127,5 +137,49 @@ TEST(EditorAsMain, TheFrameMovesTheAttributePanelsValuesAndTheCurrentCellWithIt)
     gController.SetCurrentTime(1);
     ASSERT_NE(project->currentCell(), nullptr);
     EXPECT_EQ(project->currentCell()->name(), "body");
+    gController.SetCurrentTime(0);
+}
+
+// Each animation opens at the frame it was left at with its own play range, on the time line
+// and in playback; the project tree shows it, and the render command is there while one is.
+TEST(EditorAsMain, AnAnimationChosenAgainOpensAtItsFrameWithItsPlayRangeAndTheTreeShowsIt)
+{
+    KvAnimation* run = openRunOfACopy("switch");
+    ASSERT_NE(run, nullptr);
+    KvAnimation* walk = run->pack()->anime("walk");
+    ASSERT_NE(walk, nullptr);
+    TFrameControlFloatingWidget* timeLine = FrameControlFloating;
+    ASSERT_NE(timeLine, nullptr);
+    ProjectListWidget* tree = ProjectListWidget::m_pForm;
+    ASSERT_NE(tree, nullptr);
+    KvCommand* render = gCommandController.getCommand(QStringLiteral("RenderAll"));
+
+    gController.SetCurrentTime(4);
+    walk->settings.playArea = {true, 2, 6};
+    walk->lastFrame = 3;
+    gController.SetCurrentAnimation(walk);
+    QApplication::processEvents();
+    EXPECT_EQ(timeLine->GetChartCurrentTime(), 3);
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(timeLine->GetPlayArea(&start, &end), 5);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 6);
+    ASSERT_NE(gAnimeController.load(), nullptr);
+    EXPECT_TRUE(gAnimeController.load()->isPlayRangeOn());
+    EXPECT_EQ(tree->GetActiveItem(), walk);
+    EXPECT_TRUE(render->isEnable());
+
+    gController.SetCurrentAnimation(run);
+    QApplication::processEvents();
+    EXPECT_EQ(timeLine->GetChartCurrentTime(), 4) << "run was left at frame 4";
+    EXPECT_EQ(timeLine->GetPlayArea(), 0);
+    EXPECT_FALSE(gAnimeController.load()->isPlayRangeOn());
+    EXPECT_EQ(tree->GetActiveItem(), run);
+
+    gController.SetCurrentAnimation(nullptr);
+    EXPECT_FALSE(render->isEnable());
+    gController.SetCurrentAnimation(run);
+    walk->settings.playArea = {};
     gController.SetCurrentTime(0);
 }

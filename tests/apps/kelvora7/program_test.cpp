@@ -671,6 +671,8 @@ TEST(EditorAsMain, TheValueDialogCommandsOpenTheMainWindowsDialogsAtThePointer)
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->parentWidget(), gMainFormUnit);
 
+    // The commands tried before may have left it open where it was then.
+    effect->Close();
     QCursor::setPos(screen.center());
     run("OpenEffectSetting");
     ASSERT_TRUE(effect->isVisible());

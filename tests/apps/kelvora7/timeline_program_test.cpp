@@ -471,8 +471,16 @@ TEST(EditorAsMainTimeLine, CellsDraggedFromTheCellListMakeAPartOnTheTreeAndCellK
     const std::vector<KvCell*> selected = list->selectedCells();
     ASSERT_EQ(selected.size(), 2u);
     const int w = TKVItem::ChartChipWidth;
-    const QPoint onChart(3 * w + w / 2 - panel->ChartLeftTime_().first * w - panel->ChartLeftTime_().second,
-                         onRow.y());
+    // The chart's own row: its scroll need not be the tree's after earlier work in the window.
+    QPoint onChart(3 * w + w / 2 - panel->ChartLeftTime_().first * w - panel->ChartLeftTime_().second,
+                   -1);
+    for (int y = 0; y < panel->chartWidget()->height() && onChart.y() < 0; ++y) {
+        TKVItemFromPointResult hit;
+        if (panel->ItemFromChartPoint(QPoint(onChart.x(), y), hit, false) && hit.item == row &&
+            hit.attribute == -1)
+            onChart.setY(y);
+    }
+    ASSERT_GE(onChart.y(), 0);
     EXPECT_TRUE(dragEntry(1, panel->chartWidget(), onChart));
     const KvPartAnime* anime = animation->anime(part);
     const KvAttrKeyList* keys = anime ? anime->keyframes(KvAttributeKind::CELL) : nullptr;

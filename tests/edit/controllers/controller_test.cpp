@@ -76,7 +76,7 @@ TEST(Controller, MakingAProjectCurrentRebuildsTheViewsInOrderAndClosingItEmpties
 
     auto* project = new KvProject(kvtest::makeTempDir("current"), "game");
     gController.SetCurrentProject(project, false);
-    const std::vector<std::string> opening = {
+    std::vector<std::string> opening = {
         "attrDialogsBeforeChange", "effectEditorClearCopy", "command Undo off",
         "command Redo off", "timeLineReset", "curveEditorReset", "layoutProjectLoadSetup",
         "cellListRebuild(null)", "instanceListRebuild(null)", "cellMapViewRebuild(null)",
@@ -87,9 +87,31 @@ TEST(Controller, MakingAProjectCurrentRebuildsTheViewsInOrderAndClosingItEmpties
         // the editing state re-applied
         "cellMapViewRebuild(null)", "cellListRebuild(null)", "instanceListRebuild(null)",
         "projectTreeSetCurrentCellMap(null)", "cellMapViewSetCurrentCell(null)",
-        "cellListSetCurrentCell(null)", "mainWindowUpdateVisibility", "updateCellTagList",
-        "layoutRequestUpdate", "mainWindowShowVer4Indicator"};
-    EXPECT_EQ(port.calls, opening);
+        "cellListSetCurrentCell(null)"};
+    // Each setting of no part turns the part and key commands off.
+    std::vector<std::string> noPart;
+    for (const char* name :
+         {"CutPart", "DuplicatePart", "DeletePart", "AddKeyframe", "CutKeyframe", "PasteKeyframe",
+          "PasteKeyframeInsert", "DuplicatePreviousKeyframe", "FlipKeyframeSelected",
+          "AddPartBookmarkFromCurrent", "AddTimeBookmarkFromCurrent", "AddTmplateFromSelected",
+          "DeleteKeyframe", "JumpToSourceAnime", "AddPart", "AddAudioPart", "AddShapePart",
+          "AddTextPart", "AddNinesPart", "AddEmitterPart", "AddJointPart", "AddBonePart",
+          "AddCameraPart", "AddEmptyInstancePart"})
+        noPart.push_back(std::string("command ") + name + " off");
+    std::vector<std::string> expected = opening;
+    // No animation is made current: its views empty and no part is current.
+    for (const char* call : {"timeLineRebuild(null)", "layoutRebuild(null)", "curveEditorReset"})
+        expected.push_back(call);
+    expected.insert(expected.end(), noPart.begin(), noPart.end());
+    expected.push_back("playbackChange(null)");
+    expected.push_back("command RenderAll off");
+    // The project's remembered part: none, given after none.
+    expected.insert(expected.end(), noPart.begin(), noPart.end());
+    expected.insert(expected.end(), noPart.begin(), noPart.end());
+    for (const char* call : {"mainWindowUpdateVisibility", "updateCellTagList",
+                             "layoutRequestUpdate", "mainWindowShowVer4Indicator"})
+        expected.push_back(call);
+    EXPECT_EQ(port.calls, expected);
     EXPECT_EQ(gController.getProject(), project);
     setCurrentKvProject(project);
 
@@ -175,7 +197,9 @@ TEST(Controller, TheValueDialogsHearBeforeAndAfterThePartFrameAnimationOrAttribu
         {[&] { gController.SetCurrentPart(nullptr, -1, false); }, {"before", "part(null)"}},
         {[&] { gController.SetCurrentTime(5); }, {"before", "time 5"}},
         {[&] { gController.SetCurrentTime(5); }, {"time 5"}},
-        {[&] { gController.SetCurrentAnimation(pack.pack->anime("walk")); }, {"before", "animation"}},
+        // The same pack keeps the (no) part; walk opens at the frame it remembers.
+        {[&] { gController.SetCurrentAnimation(pack.pack->anime("walk")); },
+         {"before", "animation", "part(null)", "before", "time 0"}},
         {[&] { gController.SetCurrentAttribute(KvAttributeKind::POSX, false, false, false); }, {"before"}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -212,7 +236,8 @@ TEST(Controller, TheWeightDialogHearsAnimationAndPartAndUndoFollowsItsHistoryWhi
     port.calls.clear();
     gController.SetCurrentPart(pack.part("arm"), -1, false);
     gController.SetCurrentAnimation(pack.pack->anime("walk"));
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"part", "animation"}));
+    // The animation's pack is the part's: the part is given again.
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"part", "animation", "part"}));
 
     bool& shown = KvOption::getInstance()->layoutViewSettings.manualWeight;
     const bool was = shown;

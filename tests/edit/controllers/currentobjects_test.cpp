@@ -3,7 +3,13 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/modelframecontrol.h"
+#include "model/anim/animation.h"
+#include "model/part/model.h"
+#include "model/sequence/sequence.h"
+#include "model/undo/globalundobuffer.h"
+#include "model/undo/undoobject.h"
 #include "model/cell/cell.h"
 #include "foundation/files/file.h"
 #include "model/anim/partanime.h"
@@ -20,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <list>
 #include <string>
 #include <vector>
@@ -266,4 +275,262 @@ TEST(CurrentObjects, AFrameOutsideTheTimeLineIsBroughtBackToItsEnds)
         EXPECT_EQ(port.shown, c.frame) << c.length << " " << c.asked;
     }
     gController.SetCurrentTime(0);
+}
+
+namespace {
+
+// A time line of fixed length that records what the controller asks of it and of the views
+// around it.
+class SwitchPort : public KvEditorViewPort, public IModelFrameControl {
+public:
+    IModelFrameControl* frameControl() override { return this; }
+    int frameLength() override { return length; }
+    void setPlayAreaTime(int start, int end) override
+    {
+        calls.push_back("area " + std::to_string(start) + "-" + std::to_string(end));
+    }
+    void clearPlayArea() override { calls.push_back("area cleared"); }
+    void SetActiveItem(bool only, KvAtom* atom, std::string tag) override
+    {
+        active.push_back(std::string(only ? "only " : "") + (atom ? "part " : "none ") + tag);
+    }
+    bool GetFrameControlSelection(KvFrameControlSelection& s) override
+    {
+        for (const auto& [part, frame] : partCells)
+            s.AddPartSelection(part, frame);
+        for (KvPart* part : treeParts)
+            s.AddTreePartSelection(part);
+        return true;
+    }
+    void getVisibleItems(std::list<KvAtom*>& out) override
+    {
+        out.assign(visible.begin(), visible.end());
+    }
+    void playbackSetPlayRange(bool on, int start, int end) override
+    {
+        calls.push_back(on ? "range " + std::to_string(start) + "-" + std::to_string(end)
+                           : std::string("range off"));
+    }
+    void playbackStop() override { calls.push_back("stop"); }
+    void setCommandEnabled(const char* name, bool on) override { enabled[name] = on; }
+    void projectTreeSetCurrentAnimation(KvAnimation* a, bool expand) override
+    {
+        calls.push_back(std::string("tree ") + (a ? a->name() : "none") + (expand ? " open" : ""));
+    }
+    void partTreeClear() override { calls.push_back("part tree cleared"); }
+    void layoutInfoSetEnabled(bool on) override { calls.push_back(on ? "info on" : "info off"); }
+    void timeLineSetWidgetEnable(bool on) override
+    {
+        calls.push_back(on ? "time line on" : "time line off");
+    }
+    void curveEditorShowKeyList(KvAttrKeyList* list) override { shownList = list; }
+    void curveEditorSetCurrentAttribute(KvAttributeKind kind) override { curveKind = int(kind); }
+    void curveEditorSetPartsSelection(const std::list<KvPart*>& parts) override
+    {
+        curveParts = parts;
+    }
+    void cellMapViewSetCellSelection(const std::vector<KvCell*>& cells) override
+    {
+        viewCells = cells;
+    }
+    bool has(const std::string& call) const
+    {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+
+    int length = 100;
+    std::vector<std::string> calls;
+    std::vector<std::string> active;
+    std::map<std::string, bool> enabled;
+    std::set<KvFrameControlSelection::PartCell> partCells;
+    std::list<KvPart*> treeParts;
+    std::vector<KvPart*> visible;
+    KvAttrKeyList* shownList = nullptr;
+    int curveKind = -2;
+    std::list<KvPart*> curveParts;
+    std::vector<KvCell*> viewCells;
+};
+
+} // namespace
+
+// Another animation of the same pack keeps the current part; with no animation shown before,
+// the root of the model becomes current; a sequence's playback animation leaves no part and
+// keeps the chosen sequence, which any other animation clears.
+TEST(CurrentObjects, SwitchingAnimationsChoosesThePartAndLeavesOrKeepsTheSequence)
+{
+    EditScope edit;
+    SwitchPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    KvProject* project = pack.project.get();
+    KvAnimation* run = pack.pack->anime("run");
+    KvAnimation* walk = pack.pack->anime("walk");
+    KvSequencePack sequences;
+    KvSequence sequence;
+
+    pack.select("run", "arm");
+    gController.SetCurrentAnimation(walk);
+    EXPECT_EQ(project->currentAnimation(), walk);
+    EXPECT_EQ(project->currentPart(), pack.part("arm")) << "the same pack";
+    EXPECT_TRUE(port.has("tree walk open"));
+    EXPECT_TRUE(port.has("info on"));
+    EXPECT_TRUE(port.has("time line on"));
+
+    project->setCurrentAnimation(nullptr);
+    project->setCurrentPart(pack.part("arm"));
+    gController.SetCurrentAnimation(run);
+    EXPECT_EQ(project->currentPart(), pack.pack->model()->rootPart()) << "nothing shown before";
+
+    // The sequence's own animation: no part, the sequence stays chosen.
+    project->setCurrentSequence(&sequence);
+    walk->setSequence(true, 0);
+    port.calls.clear();
+    gController.SetCurrentAnimation(walk);
+    walk->setSequence(false, 0);
+    EXPECT_EQ(project->currentPart(), nullptr);
+    EXPECT_EQ(project->currentSequence(), &sequence);
+    EXPECT_TRUE(port.has("info off")) << "a sequence's animation has no settings to edit";
+
+    gController.SetCurrentAnimation(run);
+    EXPECT_EQ(project->currentSequence(), nullptr) << "an animation leaves sequence playback";
+    EXPECT_EQ(project->currentPart(), nullptr) << "walk stood for the sequence in run's own pack";
+
+    port.calls.clear();
+    gController.SetCurrentAnimation(nullptr);
+    EXPECT_EQ(project->currentPart(), nullptr);
+    EXPECT_TRUE(port.has("part tree cleared"));
+    EXPECT_TRUE(port.has("time line off"));
+    EXPECT_FALSE(port.enabled["RenderAll"]);
+    gController.SetCurrentAnimation(run);
+    EXPECT_TRUE(port.enabled["RenderAll"]);
+    gController.SetCurrentTime(0);
+}
+
+// Each animation opens at the frame it was left at, brought inside its frames; its play
+// range goes to playback and the time line, or both are cleared; while an undo is performed
+// the range waits for the undo updater.
+TEST(CurrentObjects, AnAnimationOpensAtItsRememberedFrameWithItsPlayRange)
+{
+    EditScope edit;
+    SwitchPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvGlobalUndoBuffer global(0);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    KvAnimation* run = pack.pack->anime("run");   // 11 frames
+    KvAnimation* walk = pack.pack->anime("walk"); // 20 frames
+    pack.select("run", "body");
+
+    gController.SetCurrentTime(7);
+    EXPECT_EQ(run->lastFrame, 7) << "the frame shown is remembered";
+    walk->lastFrame = 25;
+    walk->settings.playArea = {true, 3, 9};
+    port.calls.clear();
+    gController.SetCurrentAnimation(walk);
+    EXPECT_EQ(gController.getTime_(), 19) << "beyond the frames: the last one";
+    EXPECT_EQ(walk->lastFrame, 19);
+    EXPECT_TRUE(port.has("stop"));
+    EXPECT_TRUE(port.has("range 3-9"));
+    EXPECT_TRUE(port.has("area 3-9"));
+
+    port.calls.clear();
+    gController.SetCurrentAnimation(run);
+    EXPECT_EQ(gController.getTime_(), 7);
+    EXPECT_TRUE(port.has("range off"));
+    EXPECT_TRUE(port.has("area cleared"));
+
+    // Undo is performing: neither playback nor the time line hears the range now.
+    class Perform : public KvUndoObject {
+    public:
+        explicit Perform(std::function<void()> f) : m_f(std::move(f)) { description = "switch"; }
+        void onPerform() override {}
+        void onDeperform() override { m_f(); }
+        std::function<void()> m_f;
+    };
+    std::vector<std::string> during;
+    gModelController.performAction_(pack.pack, new Perform([&] {
+        port.calls.clear();
+        gController.SetCurrentAnimation(walk);
+        during = port.calls;
+    }));
+    ASSERT_TRUE(global.undo());
+    EXPECT_EQ(std::count_if(during.begin(), during.end(),
+                            [](const std::string& c) { return c.rfind("range", 0) == 0 ||
+                                                              c.rfind("area", 0) == 0; }),
+              0);
+    walk->settings.playArea = {};
+    gController.SetCurrentTime(0);
+}
+
+// The part goes to the time line as its active row (only the part without attribute unless
+// asked), and the selection the time line holds to the curve editor; the attribute's curve
+// commands change only when the kind's curve state changes, and the curve editor shows the
+// part's key list of the kind when it has one.
+TEST(CurrentObjects, PartAndAttributeReachTheTimeLineTheCurveEditorAndTheCurveCommands)
+{
+    EditScope edit;
+    SwitchPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    pack.select("walk", nullptr);
+    KvPart* body = pack.part("body");
+    KvPart* arm = pack.part("arm");
+    port.treeParts = {body, arm};
+    // The commands' state from before this test is not known: start from no attribute.
+    gController.SetCurrentAttribute(KvAttributeKind::invalid, false, false, false);
+
+    gController.SetCurrentPart(body, static_cast<int>(KvAttributeKind::POSX), false);
+    gController.SetCurrentPart(body, -1, true);
+    gController.SetCurrentPart(nullptr, -1, false);
+    EXPECT_EQ(port.active,
+              (std::vector<std::string>{"part POSX", "only part invalid", "only none invalid"}));
+    EXPECT_EQ(port.curveParts, (std::list<KvPart*>{body, arm}));
+
+    gController.SetCurrentPart(body, -1, false);
+    port.enabled.clear();
+    port.active.clear();
+    gController.SetCurrentAttribute(KvAttributeKind::POSX, true, true, false);
+    EXPECT_EQ(port.enabled.count("CopyCurveParam"), 1u);
+    EXPECT_TRUE(port.enabled["PasteCurveFlipParam"]);
+    EXPECT_EQ(port.active, (std::vector<std::string>{"only part POSX"}));
+    KvPartAnime* anime = pack.pack->anime("walk")->anime(body);
+    ASSERT_NE(anime, nullptr);
+    EXPECT_EQ(port.shownList, anime->keyframes(KvAttributeKind::POSX));
+
+    port.enabled.clear();
+    gController.SetCurrentAttribute(KvAttributeKind::POSY, false, false, false);
+    EXPECT_TRUE(port.enabled.empty()) << "still a curve kind: the commands are left alone";
+    gController.SetCurrentAttribute(KvAttributeKind::invalid, false, true, false);
+    EXPECT_FALSE(port.enabled["CopyCurveParam"]);
+    EXPECT_EQ(port.curveKind, -1);
+}
+
+// The tree selection wins; without one, the chart's parts come only when asked for. The
+// cell list's selection reaches the cell map view through the controller.
+TEST(CurrentObjects, PartsSelectionTakesTheChartsPartsOnlyWithoutATreeSelection)
+{
+    EditScope edit;
+    SwitchPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    KvPart* body = pack.part("body");
+    KvPart* arm = pack.part("arm");
+    port.visible = pack.pack->model()->partArray();
+    port.partCells = {{arm, 2}, {arm, 4}};
+    std::list<KvPart*> out = {body};
+    gController.GetPartsSelection(out, false);
+    EXPECT_TRUE(out.empty());
+    gController.GetPartsSelection(out, true);
+    EXPECT_EQ(out, (std::list<KvPart*>{arm}));
+    port.treeParts = {body};
+    gController.GetPartsSelection(out, true);
+    EXPECT_EQ(out, (std::list<KvPart*>{body}));
+
+    KvCell cell;
+    std::vector<KvCell*> cells = {&cell};
+    gController.SetCellSelection(cells);
+    EXPECT_EQ(port.viewCells, cells);
 }

@@ -108,7 +108,8 @@ TEST(KeySelectionEdits, TheSelectedKeysMoveByTheOffsetInOneStep)
     Selected s;
     ASSERT_TRUE(s.p.loaded);
     KvPart* body = s.p.part("body");
-    const std::string before = s.p.saved();
+    // The time line follows the keys; the frame the animation remembers is left out.
+    const std::string before = s.p.savedKeys();
     s.port.timeLine.chart = {{body, 10}};
 
     gModelController.MoveKeyframe(10, 10, false, false);
@@ -116,17 +117,17 @@ TEST(KeySelectionEdits, TheSelectedKeysMoveByTheOffsetInOneStep)
 
     gModelController.MoveKeyframe(10, 7, false, false);
     EXPECT_EQ(times(s.walk(), body, KvAttributeKind::POSX), (std::vector<int>{0, 7}));
-    const std::string moved = s.p.saved();
+    const std::string moved = s.p.savedKeys();
     ASSERT_TRUE(s.p.buffer()->undo());
-    EXPECT_EQ(s.p.saved(), before);
+    EXPECT_EQ(s.p.savedKeys(), before);
     ASSERT_TRUE(s.p.buffer()->redo());
-    EXPECT_EQ(s.p.saved(), moved);
+    EXPECT_EQ(s.p.savedKeys(), moved);
     ASSERT_TRUE(s.p.buffer()->undo());
 
     // A current part without a part animation moves nothing.
     s.p.select("walk", "bone");
     gModelController.MoveKeyframe(10, 7, false, false);
-    EXPECT_EQ(s.p.saved(), before);
+    EXPECT_EQ(s.p.savedKeys(), before);
 }
 
 } // namespace

@@ -40,11 +40,11 @@ TEST_P(LabelEdit, ChangesTheListAsOneUndoStep)
 {
     Scene s;
     ASSERT_TRUE(s.p.loaded);
-    const std::string before = s.p.saved();
+    const std::string before = s.p.savedKeys();
     GetParam().edit(s);
     EXPECT_EQ(labelsOf(s.walk()), GetParam().after);
     ASSERT_TRUE(s.p.buffer()->undo());
-    EXPECT_EQ(s.p.saved(), before);
+    EXPECT_EQ(s.p.savedKeys(), before);
     EXPECT_FALSE(s.p.buffer()->undo()) << "one step";
 }
 

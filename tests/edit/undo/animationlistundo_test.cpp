@@ -38,18 +38,18 @@ std::string withoutRun(std::string text)
 void checkUndoRedo(FramesPack& p, const std::function<void()>& edit,
                    const std::function<void()>& check)
 {
-    const std::string before = p.saved();
+    const std::string before = p.savedKeys();
     edit();
     check();
-    const std::string done = p.saved();
+    const std::string done = p.savedKeys();
     EXPECT_NE(done, before);
     ASSERT_TRUE(p.buffer()->undo());
-    EXPECT_EQ(p.saved(), before);
+    EXPECT_EQ(p.savedKeys(), before);
     ASSERT_TRUE(p.buffer()->redo());
     check();
-    EXPECT_EQ(p.saved(), done);
+    EXPECT_EQ(p.savedKeys(), done);
     ASSERT_TRUE(p.buffer()->undo());
-    EXPECT_EQ(p.saved(), before);
+    EXPECT_EQ(p.savedKeys(), before);
 }
 
 TEST(AnimationListUndo, DeletingOneOfTwoAnimationsAddsAReplacementThatBecomesCurrent)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace edittest {
@@ -85,6 +86,12 @@ inline std::string fixturePackPath() { return kvtest::fixture("project/hero.kvae
 
 // The fixture pack, loaded in a project made of the fixture cell maps that its cell keys name.
 // The project is current for the scope.
+// A pack's text with each animation's remembered frame blanked.
+inline std::string withoutRememberedFrames(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("<lastFrame>[0-9]+</lastFrame>"), "<lastFrame/>");
+}
+
 struct LoadedPack {
     // edit, when given, changes the pack's text before the project loads it.
     explicit LoadedPack(const std::function<std::string(std::string)>& edit = {})
@@ -137,6 +144,9 @@ struct LoadedPack {
         pack->setDirty_(dirty);
         return kvtest::readFile(out);
     }
+    // The same, with each animation's remembered frame left out: moving the time line is no
+    // part of an edit and its undo.
+    std::string savedKeys() { return withoutRememberedFrames(saved()); }
 
     std::string dir;
     std::string path;

@@ -104,6 +104,9 @@ protected:
         dock->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
         gController.SetCurrentAnimation(animation);
+        // Another pack's animation makes the root current; the tests start with no part, as
+        // after a click on empty canvas.
+        gController.SetCurrentPart(nullptr, -1, false);
         panel->core().GetCamera().ZoomSetup(100);
         panel->view()->installEventFilter(&counter);
         QApplication::processEvents();
