@@ -1,13 +1,14 @@
 // Backups of a generated project of ten packs of about 20 MiB (about 200 MiB in all), each
 // figure beside what a user accepts:
 //   BM_FullBackup: every file copied, beside `cp -r` of the project folder (ratio <= 1.5),
-//     and beside the same cp -r with its copies synced to the disk, as the backup's are;
+//     and, for comparison, beside the same cp -r with its copies synced to the disk;
 //   BM_DiffOfOneModifiedPack: the one modified pack written from memory, beside saving that
 //     pack (ratio <= 1.2);
 //   BM_LongestEventLoopGapDuringTheAutomaticBackup: every pack modified, the longest time the
 //     event loop waits while the automatic backup writes them (<= 200 ms). The loop runs during
-//     a backup where its progress steps pump it, as the main window's progress bar does; the
-//     benchmark's progress pumps at the same places.
+//     a backup where its progress steps pump it, as the main window's progress bar does (between
+//     files, between a pack's animations and while a file's text is written); the benchmark's
+//     progress pumps at the same places.
 // The project is generated once into KV_BENCH_DIR (default /tmp/kv-bench)/backup and kept.
 #include "projectgen/projectgen.h"
 
@@ -162,9 +163,9 @@ void BM_FullBackup(benchmark::State& state)
             return;
         }
     }
-    // The reference, as often: the same files copied by cp -r. The backup's copies are
-    // written through to the disk before they count, which cp -r leaves to the system: the
-    // same cp -r with its files synced after is the like-for-like figure.
+    // The reference, as often: the same files copied by cp -r, which leaves writing them
+    // through to the disk to the system as the backup does; the same cp -r with its files
+    // synced after is shown beside it.
     const double copyMs = copyTimesMs(run.path + "/cp", n, false);
     const double syncedMs = copyTimesMs(run.path + "/cps", n, true);
     if (copyMs < 0 || syncedMs < 0) {

@@ -15,6 +15,7 @@
 #include "model/effect/effectfile.h"
 #include "model/image/image.h"
 #include "model/message/message.h"
+#include "model/object/saveturns.h"
 #include "model/project/project.h"
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
@@ -28,12 +29,17 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <fstream>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 KvAutoBackup* gAutoBackup = nullptr;
 
@@ -116,6 +122,73 @@ bool saveFromMemory(KvProject* project, KvFileObject* file, const std::string& d
         ok = false;
     }
     project->setSaveAllModifiedFilesWhenSaveProject(saveAll);
+    return ok;
+}
+
+// Copies the file's bytes in the kernel into a temporary file of the fresh backup folder and
+// gives the copy its name by a rename, so a name there never holds half a file. The copy is
+// not synced to the disk first, as a save is: the project's own files are untouched, and a
+// copy a power cut left short fails the check that restoring makes of every copy before it
+// writes anything.
+bool copyIntoBackup(const std::string& source, const std::string& destination)
+{
+    const int in = KvFile::openRegularFileDescriptor(source);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        ::close(in);
+        return false;
+    }
+    std::string temporary = destination + ".copying~XXXXXX";
+    // Made anew with O_EXCL: a link planted under the name is never followed.
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    bool kernel = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t n = -1;
+        if (kernel) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                          errno == EOPNOTSUPP)) {
+                // Across file systems on older kernels: plain reads and writes from where
+                // the kernel stopped.
+                kernel = false;
+                continue;
+            }
+        } else {
+            buffer.resize(std::size_t(1) << 20);
+            n = ::read(in, buffer.data(), buffer.size());
+            for (ssize_t done = 0; n > 0 && done < n;) {
+                const ssize_t w = ::write(out, buffer.data() + done, std::size_t(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    n = -1;
+                    break;
+                }
+                done += w;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+    }
+    ::close(in);
+    ok = ::fchmod(out, st.st_mode & 0777) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), destination.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(temporary.c_str());
     return ok;
 }
 
@@ -305,7 +378,7 @@ bool KvCreateBackup(KvBackupInfo* info, KvBackupParams& params)
         KvBackupInfo::FileInfo entry = KvBackup::makeFileInfo(file->fullPath(), folder);
         const std::string destination = KvPath::combine(folder, entry.filename);
         const bool ok = file->isDirty() ? saveFromMemory(project, file, destination, folder)
-                                        : KvFile::copy(file->fullPath(), destination, true);
+                                        : copyIntoBackup(file->fullPath(), destination);
         if (ok) {
             ++params.savedCount;
             entry.stored = true;
@@ -510,14 +583,35 @@ void KvAutoBackup::saveProc_(const std::vector<KvFileObject*>& files)
         if (!file->isDirty() || file->missing)
             continue;
         ++n;
+        std::string text;
         if (progress) {
             const std::string name =
                 file == project ? KvPath::getFilename(file->fullPath()) : file->relpath();
-            progress->step(KvGUIStringArgs("Backup_NowSaving", name.c_str()), n);
+            text = KvGUIStringArgs("Backup_NowSaving", name.c_str());
+            progress->step(text, n);
         }
         KvBackupInfo::FileInfo entry = KvBackup::makeFileInfo(file->fullPath(), currentPath);
         const std::string destination = KvPath::combine(currentPath, entry.filename);
-        if (saveFromMemory(project, file, destination, currentPath)) {
+        bool saved = false;
+        bool gaveUp = false;
+        if (progress) {
+            // The events keep running while the file is written, not only between files: a
+            // large pack's text is built a piece at a time and written on a worker thread.
+            // A change of the model during a turn gives that text up, so that the copy never
+            // mixes two states of the model.
+            KvSaveTurnsScope turns([&] {
+                const uint32_t before = KvModificationCount();
+                progress->step(text, n);
+                KvPath::setCurrentDirectory(currentPath);
+                return KvModificationCount() == before;
+            });
+            saved = saveFromMemory(project, file, destination, currentPath);
+            gaveUp = turns.gaveUp();
+        }
+        // Without a progress display, or after a change during a turn: written whole.
+        if (!progress || (!saved && gaveUp))
+            saved = saveFromMemory(project, file, destination, currentPath);
+        if (saved) {
             entry.stored = true;
             ++written;
         } else {
@@ -567,7 +661,7 @@ bool KvCopyCurrentProject(KvProject* project, const std::string& folder, int tri
         KvBackupInfo::FileInfo entry = KvBackup::makeFileInfo(file->fullPath(), folder);
         const std::string destination = KvPath::combine(folder, entry.filename);
         qDebug("%s to %s", file->fullPath().c_str(), destination.c_str());
-        entry.stored = KvFile::copy(file->fullPath(), destination, true);
+        entry.stored = copyIntoBackup(file->fullPath(), destination);
         (entry.stored ? copied : failed)++;
         info.files.push_back(entry);
     }

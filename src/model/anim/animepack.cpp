@@ -19,6 +19,7 @@
 #include "model/attr/value/modelhooks.h"
 #include "model/cell/cellmap.h"
 #include "model/message/msgstore.h"
+#include "model/object/saveturns.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partlinks.h"
@@ -455,8 +456,27 @@ bool KvAnimePack::saveBody_(KvXmlOArchive& ar, unsigned version,
     }
     KvXmlOArchive::saveNvp(ar, KvNvp("cellmapNames", &cellmapNames));
     const KvXmlNodeHandle list = KvXmlOArchive::pushNode_(ar, "animeList");
-    for (const auto& [name, animation] : animes_)
-        KvXmlOArchive::saveNvp(ar, KvNvp("anime", animation));
+    if (!KvSaveTurnsActive()) {
+        for (const auto& [name, animation] : animes_)
+            KvXmlOArchive::saveNvp(ar, KvNvp("anime", animation));
+    } else {
+        // One animation a piece, with the event loop run between pieces. The loop may change
+        // the list, so no iterator is held across a turn: each name is looked up again, and
+        // a change the turn reports gives the text up.
+        std::vector<std::string> names;
+        names.reserve(animes_.size());
+        for (const auto& entry : animes_)
+            names.push_back(entry.first);
+        for (const std::string& name : names) {
+            const auto at = animes_.find(name);
+            if (at == animes_.end())
+                return false;
+            KvXmlOArchive::saveNvp(ar, KvNvp("anime", at->second));
+            if (!KvSaveTurn())
+                return false;
+            sSerializingInstance = const_cast<KvAnimePack*>(this);
+        }
+    }
     KvXmlOArchive::popNode_(ar, list);
     return true;
 }

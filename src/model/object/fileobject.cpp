@@ -8,9 +8,12 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/object/saveturns.h"
 #include "model/undo/undobuffer.h"
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <regex>
 #include <utility>
 
@@ -25,7 +28,66 @@ int32_t versionNumber(const std::string& text)
     value.setValue(text, KvVersionValue::threeParts);
     return static_cast<int32_t>(value.integer(KvVersionValue::threeParts));
 }
+thread_local KvSaveTurnsScope* tTurns = nullptr;
+
+// Writes the finished text: on a worker thread while a scope serves turns, which run until
+// the file is written.
+bool writeArchive(KvXmlOArchive& ar)
+{
+    if (!tTurns)
+        return ar.saveToFile();
+    std::future<bool> written = std::async(std::launch::async, [&ar] { return ar.saveToFile(); });
+    KvSaveTurnsWait([&] {
+        return written.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+    });
+    return written.get();
+}
 } // namespace
+
+KvSaveTurnsScope::KvSaveTurnsScope(std::function<bool()> turn)
+    : m_turn(std::move(turn)), m_outer(tTurns)
+{
+    tTurns = this;
+}
+
+KvSaveTurnsScope::~KvSaveTurnsScope() { tTurns = m_outer; }
+
+bool KvSaveTurnsActive() { return tTurns != nullptr; }
+
+namespace {
+// Runs the scope's turn with no scope open, so that a save an event of the turn starts is
+// written whole, without turns of its own.
+bool runTurn(KvSaveTurnsScope* scope, const std::function<bool()>& turn)
+{
+    struct Reopen {
+        KvSaveTurnsScope* scope;
+        ~Reopen() { tTurns = scope; }
+    } reopen{scope};
+    tTurns = nullptr;
+    return turn();
+}
+} // namespace
+
+bool KvSaveTurn()
+{
+    KvSaveTurnsScope* scope = tTurns;
+    if (!scope)
+        return true;
+    if (scope->m_gaveUp)
+        return false;
+    if (!runTurn(scope, scope->m_turn))
+        scope->m_gaveUp = true;
+    return !scope->m_gaveUp;
+}
+
+void KvSaveTurnsWait(const std::function<bool()>& done)
+{
+    KvSaveTurnsScope* scope = tTurns;
+    // The text is complete: what the turns report of the model no longer matters.
+    while (!done())
+        if (scope)
+            runTurn(scope, scope->m_turn);
+}
 
 const std::string KvFileObject::s_defaultFilePath = ":***INVALID***:";
 const KvFileIoOption KvFileObject::s_defaultFileIoOption(false);
@@ -80,7 +142,7 @@ bool KvFileObject::saveToFile(const std::string& path, const KvFileIoOption&, bo
         return false;
     const std::string& target = path == s_defaultFilePath ? filePath : path;
     KvXmlOArchive ar(target);
-    if (!serialize_(ar) || !ar.saveToFile())
+    if (!serialize_(ar) || !KvSaveTurn() || !writeArchive(ar))
         return false;
     if (setCleanDirtyCallbac_)
         setCleanDirtyCallbac_(this, markClean);

@@ -1,5 +1,7 @@
 #include "model/object/object.h"
 
+#include "model/object/saveturns.h"
+
 #include "foundation/time/tickcount.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
@@ -49,11 +51,18 @@ void KvObject::debugDump() const {}
 
 void KvObject::onChangeDirty(bool) {}
 
+namespace {
+uint32_t gModificationCount = 0;
+} // namespace
+
+uint32_t KvModificationCount() { return gModificationCount; }
+
 void KvObject::setDirty_(bool dirty)
 {
     onChangeDirty(dirty);
     m_dirty = dirty;
     lastModifiedTime = static_cast<int32_t>(KvGetTickCount());
+    ++gModificationCount;
 }
 
 bool KvObject::hasTag(const std::string& tag) const { return m_tags.count(tag) != 0; }

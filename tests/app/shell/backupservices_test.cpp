@@ -9,6 +9,7 @@
 #include "foundation/files/path.h"
 #include "foundation/thread/criticalsection.h"
 #include "foundation/time/timer.h"
+#include "model/anim/animepack.h"
 #include "model/cell/cellmap.h"
 #include "model/object/object.h"
 #include "model/project/project.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -396,21 +399,30 @@ TEST_F(AutoBackup, PruningKeepsTheNewestAutomaticOnesAndEveryManualOne)
     EXPECT_EQ(found[2], made[1]); // the manual one
 }
 
-// A progress display that runs a command while it pumps, as a click in the window would.
+// A progress display that runs a command while it pumps, as a click in the window would;
+// with pump set it also runs the pending events, as the main window's progress bar does.
 struct CommandWhilePumping final : IKvEditProgress {
     void begin(int) override {}
     void step(const std::string&, int) override
     {
+        ++steps;
         qtliblayer::KvCommandProcessor::setHandler("BackupProbe", [this](KvCommandContext&) {
             ++ran;
             return KvCommandResult::completed;
         });
         qtliblayer::KvCommandProcessor::getInstance()->OnCommand(nullptr, "BackupProbe", {});
         busySeen = KvAutoBackup::instance()->busy;
+        if (onStep)
+            onStep(steps);
+        if (pump)
+            QCoreApplication::processEvents();
     }
     void end() override {}
     int ran = 0;
+    int steps = 0;
     bool busySeen = false;
+    bool pump = false;
+    std::function<void(int)> onStep;
 };
 
 TEST_F(AutoBackup, ACommandWhileTheBackupWritesDoesNotRun)
@@ -425,6 +437,81 @@ TEST_F(AutoBackup, ACommandWhileTheBackupWritesDoesNotRun)
     EXPECT_FALSE(KvAutoBackup::instance()->busy);
     qtliblayer::KvCommandProcessor::getInstance()->OnCommand(nullptr, "BackupProbe", {});
     EXPECT_EQ(progress.ran, 1);
+    qtliblayer::KvCommandProcessor::setHandler("BackupProbe", nullptr);
+}
+
+// The fixture's pack with many more animations, modified, and what saving it writes now.
+KvAnimePack* grownPack(KvFileObject* file, int extra)
+{
+    auto* pack = dynamic_cast<KvAnimePack*>(file);
+    if (!pack)
+        return nullptr;
+    for (int i = 0; i < extra; ++i)
+        pack->createAnimeNonUndo("extra" + std::to_string(i), true, false);
+    pack->setDirty_(true);
+    return pack;
+}
+
+// Saved from the folder it goes into, as a backup writes its copies.
+std::string savedText(KvAnimePack* pack, const std::string& path)
+{
+    const std::string directory = KvPath::currentDirectory();
+    KvPath::setCurrentDirectory(KvPath::getDirectory(path));
+    EXPECT_TRUE(pack->saveToFile(path, KvFileObject::s_defaultFileIoOption, false));
+    KvPath::setCurrentDirectory(directory);
+    return kvtest::readFile(path);
+}
+
+TEST_F(AutoBackup, TheEventLoopRunsWhileAPackIsWrittenAndTheCopyIsWhatASaveWrites)
+{
+    KvAnimePack* pack = grownPack(file("hero.kvae"), 40);
+    ASSERT_TRUE(pack);
+    CommandWhilePumping progress;
+    progress.pump = true;
+    IKvEditProgress* previous = KvSetEditProgress(&progress);
+    // A timer due at once counts the turns of the loop.
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    KvAutoBackup::instance()->doBackup();
+    tick.stop();
+    KvSetEditProgress(previous);
+    // One file, yet the loop ran between its 43 animations and not only before it.
+    EXPECT_GE(progress.steps, 43);
+    EXPECT_GE(ticks, 43);
+    EXPECT_TRUE(progress.busySeen);
+    EXPECT_EQ(progress.ran, 0);
+    const std::string copy = kvtest::readFile(KvAutoBackup::instance()->currentPath + "hero.kvae");
+    EXPECT_FALSE(copy.empty());
+    EXPECT_EQ(copy, savedText(pack, KvAutoBackup::instance()->currentPath + "saved.kvae"));
+    EXPECT_TRUE(pack->isDirty());
+    qtliblayer::KvCommandProcessor::setHandler("BackupProbe", nullptr);
+}
+
+TEST_F(AutoBackup, AChangeWhileAPackIsWrittenGivesACopyOfTheChangedPackOnly)
+{
+    KvAnimePack* pack = grownPack(file("hero.kvae"), 20);
+    ASSERT_TRUE(pack);
+    CommandWhilePumping progress;
+    // An edit that reaches the model without a command, half-way through the animations.
+    progress.onStep = [&](int step) {
+        if (step == 10) {
+            pack->createAnimeNonUndo("late", true, false);
+            // extra0 is written by then, late sorts after every animation yet to come.
+            pack->deleteAnime(pack->animes().at("extra0"), true);
+            pack->setDirty_(true);
+        }
+    };
+    IKvEditProgress* previous = KvSetEditProgress(&progress);
+    KvAutoBackup::instance()->doBackup();
+    KvSetEditProgress(previous);
+    const std::string copy = kvtest::readFile(KvAutoBackup::instance()->currentPath + "hero.kvae");
+    EXPECT_NE(copy.find("<name>late</name>"), std::string::npos);
+    EXPECT_EQ(copy.find("<name>extra0</name>"), std::string::npos);
+    EXPECT_NE(copy.find("<name>extra1</name>"), std::string::npos);
+    EXPECT_EQ(copy, savedText(pack, KvAutoBackup::instance()->currentPath + "saved.kvae"));
     qtliblayer::KvCommandProcessor::setHandler("BackupProbe", nullptr);
 }
 
