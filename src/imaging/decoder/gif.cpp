@@ -76,8 +76,8 @@ struct GifPrivate {
     uint32_t imagesSeen;
     uint32_t frames;
 
-    // Writing the caller's RGBA target: each row's indices go to the last quarter of its
-    // target row and widen in place to the colours of lut once the row is complete.
+    // Writing the caller's RGBA target: each pixel goes there as the colour lut gives its
+    // index, and rowsDone tells the rows the data completed.
     bool intoTarget;
     uint32_t lut[256];
     uint8_t fillIndex;
@@ -299,29 +299,9 @@ void skipRest(DNIDECODER_IMPL* dec, GifPrivate* p)
     skipBlocks(dec);
 }
 
-uint8_t* targetIndices(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t y)
-{
-    return rgba_y_adr(dec, y) + 3 * size_t(p->width);
-}
-
-// The row's indices, read left to right, become its colours: pixel x's four bytes end at or
-// before index x, so no index is overwritten before it is read.
-void widenRow(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t y)
-{
-    uint8_t* row = rgba_y_adr(dec, y);
-    const size_t width = size_t(p->width);
-    const uint8_t* index = row + 3 * width;
-    const uint32_t* lut = p->lut;
-    for (size_t x = 0; x < width; ++x) {
-        const uint32_t colour = lut[index[x]];
-        std::memcpy(row + 4 * x, &colour, 4);
-    }
-    p->rowsDone[y] = 1;
-}
-
 void startRow(DNIDECODER_IMPL* dec, GifPrivate* p)
 {
-    p->rowBits = p->intoTarget ? targetIndices(dec, p, p->row) : rowOf(p->frame, p->row);
+    p->rowBits = p->intoTarget ? rgba_y_adr(dec, p->row) : rowOf(p->frame, p->row);
 }
 
 void finishRow(DNIDECODER_IMPL* dec, GifPrivate* p)
@@ -329,7 +309,7 @@ void finishRow(DNIDECODER_IMPL* dec, GifPrivate* p)
     static const int32_t kStart[4] = {0, 4, 2, 1};
     static const int32_t kStep[4] = {8, 8, 4, 2};
     if (p->intoTarget)
-        widenRow(dec, p, p->row);
+        p->rowsDone[p->row] = 1;
     p->column = 0;
     if (!p->interlaced) {
         dnimg::do_progress(&dec->progress, p->rowsDecoded, p->rowTotal);
@@ -353,15 +333,24 @@ void finishRow(DNIDECODER_IMPL* dec, GifPrivate* p)
     startRow(dec, p);
 }
 
+// IntoTarget is p->intoTarget, fixed for the frame so that neither kind of row pays for the
+// other's test per pixel.
+template <bool IntoTarget>
 void putPixel(DNIDECODER_IMPL* dec, GifPrivate* p, uint8_t v)
 {
     if (p->frameComplete)
         return;
-    p->rowBits[p->column] = v;
+    if constexpr (IntoTarget) {
+        const uint32_t colour = p->lut[v];
+        std::memcpy(p->rowBits + 4 * size_t(p->column), &colour, 4);
+    } else {
+        p->rowBits[p->column] = v;
+    }
     if (++p->column >= p->width)
         finishRow(dec, p);
 }
 
+template <bool IntoTarget>
 void decodeImageData(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
 {
     resetTable(p, minimum);
@@ -387,7 +376,7 @@ void decodeImageData(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
         if (previous < 0) {
             if (code > p->endCode)
                 dnimg::error_abort(DNIRESULT_STREAM);
-            putPixel(dec, p, static_cast<uint8_t>(code));
+            putPixel<IntoTarget>(dec, p, static_cast<uint8_t>(code));
             previous = code;
             continue;
         }
@@ -406,9 +395,9 @@ void decodeImageData(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
         p->stack[sp++] = static_cast<uint8_t>(c);
         const uint8_t first = p->stack[sp - 1];
         while (sp > 0)
-            putPixel(dec, p, p->stack[--sp]);
+            putPixel<IntoTarget>(dec, p, p->stack[--sp]);
         if (code == p->nextFree)
-            putPixel(dec, p, first);
+            putPixel<IntoTarget>(dec, p, first);
         if (p->nextFree < kTableSize) {
             p->prefix[p->nextFree] = static_cast<uint32_t>(previous);
             p->suffix[p->nextFree] = first;
@@ -594,17 +583,17 @@ void decodeFrameIntoTarget(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
         dnimg::error_abort(DNIRESULT_MEMORY);
     p->frameTransparent[p->frames] = p->transparent;
 
-    decodeImageData(dec, p, minimum);
+    decodeImageData<true>(dec, p, minimum);
 
-    // Rows the data ended in or before keep the starting index where nothing was decoded.
+    // Pixels of rows the data ended in or before take the colour of the starting index.
+    const uint32_t fill = p->lut[p->fillIndex];
     for (int32_t y = 0; y < p->height; ++y) {
         if (p->rowsDone[y])
             continue;
-        uint8_t* index = targetIndices(dec, p, y);
+        uint8_t* row = rgba_y_adr(dec, y);
         const bool current = !p->frameComplete && y == p->row;
-        std::memset(index + (current ? p->column : 0), p->fillIndex,
-                    size_t(p->width - (current ? p->column : 0)));
-        widenRow(dec, p, y);
+        for (int32_t x = current ? p->column : 0; x < p->width; ++x)
+            std::memcpy(row + 4 * size_t(x), &fill, 4);
     }
     ++p->frames;
     dec->targetWritten = true;
@@ -632,7 +621,7 @@ void decodeFrame(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
     if (p->previousDisposal == 2)
         fillIndex(p->frame, nullptr, p->background < colours ? p->background : 0);
 
-    decodeImageData(dec, p, minimum);
+    decodeImageData<false>(dec, p, minimum);
 
     const int32_t transparent = p->transparent;
     if (p->compose)
