@@ -1,8 +1,8 @@
 // The decoders beside their libraries called directly on the same 4096 x 4096 files (written
 // once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 (the decoder keeps
 // the float IDCT, which alone costs about 1.2x), PNG RGB and RGBA beside libpng's simplified
-// interface, lossy WebP with alpha and without beside WebPDecode, 24-bit BMP and 32-bit TGA
-// (the decoder alone their floor); and the model's image load
+// interface, lossy WebP with alpha and without beside WebPDecode, 24-bit BMP, 32-bit TGA and
+// a still 8-bit GIF (the decoder alone their floor); and the model's image load
 // (the decoder writing the image the model keeps, where the format can, else its pictures
 // converted into that image) beside the decoder alone delivering its pictures.
 // Each iteration reads the file, as every side must.
@@ -136,6 +136,64 @@ std::string fileOf(const std::string& kind)
         for (size_t i = 0; i < px.size(); i += 4)
             file.insert(file.end(), {px[i + 2], px[i + 1], px[i], px[i + 3]});
         writeBytes(path, file.data(), file.size());
+    } else if (kind == "still.gif") {
+        // The picture reduced to 3-3-2 bit colours, one full-screen image, LZW coded with a
+        // clear code whenever the table fills.
+        const std::vector<uint8_t> px = picture(3);
+        std::vector<uint8_t> file = {'G', 'I', 'F', '8', '9', 'a', uint8_t(kSide & 0xFF),
+                                     uint8_t(kSide >> 8), uint8_t(kSide & 0xFF), uint8_t(kSide >> 8),
+                                     0xF7, 0, 0};
+        for (int i = 0; i < 256; ++i)
+            file.insert(file.end(), {uint8_t((i >> 5) * 255 / 7), uint8_t(((i >> 2) & 7) * 255 / 7),
+                                     uint8_t((i & 3) * 255 / 3)});
+        file.insert(file.end(), {0x2C, 0, 0, 0, 0, uint8_t(kSide & 0xFF), uint8_t(kSide >> 8),
+                                 uint8_t(kSide & 0xFF), uint8_t(kSide >> 8), 0, 8});
+        std::vector<uint8_t> codes;
+        uint32_t buffer = 0;
+        int bits = 0, size = 9, next = 258;
+        auto put = [&](int code) {
+            buffer |= uint32_t(code) << bits;
+            for (bits += size; bits >= 8; bits -= 8, buffer >>= 8)
+                codes.push_back(uint8_t(buffer));
+        };
+        std::vector<uint16_t> table(size_t(4096) * 256, 0); // prefix code and byte to code
+        put(256);
+        int current = -1;
+        for (size_t i = 0; i < px.size(); i += 3) {
+            const int index = (px[i] >> 5) << 5 | (px[i + 1] >> 5) << 2 | px[i + 2] >> 6;
+            if (current < 0) {
+                current = index;
+                continue;
+            }
+            const size_t slot = size_t(current) * 256 + size_t(index);
+            if (table[slot]) {
+                current = table[slot];
+                continue;
+            }
+            put(current);
+            if (next < 4096) {
+                table[slot] = uint16_t(next);
+                if (next++ == (1 << size) && size < 12)
+                    ++size;
+            } else {
+                put(256);
+                std::fill(table.begin(), table.end(), uint16_t(0));
+                size = 9;
+                next = 258;
+            }
+            current = index;
+        }
+        put(current);
+        put(257);
+        if (bits > 0)
+            codes.push_back(uint8_t(buffer));
+        for (size_t i = 0; i < codes.size(); i += 255) {
+            const size_t n = std::min<size_t>(255, codes.size() - i);
+            file.push_back(uint8_t(n));
+            file.insert(file.end(), codes.begin() + long(i), codes.begin() + long(i + n));
+        }
+        file.insert(file.end(), {0, 0x3B});
+        writeBytes(path, file.data(), file.size());
     } else {
         const bool alpha = kind == "alpha.webp";
         const std::vector<uint8_t> px = picture(alpha ? 4 : 3);
@@ -176,6 +234,24 @@ void BM_ModelImageLoad(benchmark::State& state, const char* kind)
     for (auto _ : state) {
         int code = 0;
         std::unique_ptr<QImage> image(DNILoadImage(path, code, nullptr, nullptr));
+        if (!image) {
+            state.SkipWithError("the load failed");
+            return;
+        }
+        benchmark::DoNotOptimize(image->constBits());
+    }
+}
+
+// The same load with a transparent index listed, which takes the decoder's indexed pictures
+// and converts them, as every GIF load did before the decoder wrote the image itself.
+void BM_ModelImageLoadListedIndex(benchmark::State& state, const char* kind)
+{
+    const std::string path = fileOf(kind);
+    DNILoadImageParams params;
+    params.transparentIndexes = {255};
+    for (auto _ : state) {
+        int code = 0;
+        std::unique_ptr<QImage> image(DNILoadImage(path, code, nullptr, &params));
         if (!image) {
             state.SkipWithError("the load failed");
             return;
@@ -254,6 +330,10 @@ BENCHMARK_CAPTURE(BM_Decoder, bmp_rgb, "rgb.bmp")->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_ModelImageLoad, bmp_rgb, "rgb.bmp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, tga_rgba, "rgba.tga")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelImageLoad, tga_rgba, "rgba.tga")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decoder, gif_still, "still.gif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoad, gif_still, "still.gif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelImageLoadListedIndex, gif_still, "still.gif")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WebPDecode, webp_plain, "plain.webp")->Unit(benchmark::kMillisecond);
 
 } // namespace

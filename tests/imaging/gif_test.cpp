@@ -2,7 +2,7 @@
 // to ImageMagick's own pixels (frame by frame, composed, when asked); hand-made files cover
 // the parameters, the LZW edge cases and damaged data.
 #include "imaging/decoder/gif.h"
-#include "layerdecode.h"
+#include "targetdecode.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +39,8 @@ TEST(GifTools, StillImagesMatchImageMagick)
         EXPECT_TRUE(dniDIBIsIndexColor(l.layers[0].image.get()));
         EXPECT_EQ(l.layers[0].alpha != nullptr, c.alpha);
         EXPECT_EQ(differingPixels(l.layers[0].rgba(), magickRGBA(path)), 0u);
+        // Each fills its screen: it goes straight into an RGBA target with the same pixels.
+        expectSamePixels(path, true);
     }
 }
 
@@ -327,3 +329,112 @@ TEST_F(GifFiles, ParametersBelongToTheFormat)
     });
 }
 } // namespace
+
+TEST_F(GifFiles, AStillThatFillsItsScreenGoesStraightIntoAnRgbaTarget)
+{
+    // The target takes the colours and alpha of the picture and its alpha table, pixels the
+    // data leaves out included; frames that are not the whole screen, and animations, keep
+    // their pictures.
+    auto pixels = [](int count, int colours) {
+        std::vector<uint8_t> v;
+        for (int i = 0; i < count; ++i)
+            v.push_back(uint8_t((i * 5 + i / 3) % colours));
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool writes;
+    };
+    std::vector<Case> cases;
+    {
+        GifWriter g(7, 5);
+        cases.push_back({"plain", g.image(0, 0, 7, 5, lzw(pixels(35, 8))).end(), true});
+    }
+    {
+        GifWriter g(5, 9);
+        cases.push_back({"interlaced", g.image(0, 0, 5, 9, lzw(pixels(45, 8)), 0x40).end(), true});
+    }
+    {
+        GifWriter g(6, 2);
+        cases.push_back({"transparent", g.control(0, 2).image(0, 0, 6, 2, lzw(pixels(12, 8))).end(),
+                         true});
+    }
+    {
+        // Four colours in the table, indices up to 7 in the data: the others read black.
+        GifWriter g(9, 1, 4);
+        cases.push_back({"beyondTheTable", g.image(0, 0, 9, 1, lzw(pixels(9, 8))).end(), true});
+    }
+    {
+        // A local table of eight colours of its own.
+        GifWriter g(4, 2);
+        std::vector<uint8_t> data;
+        for (int i = 0; i < 8; ++i)
+            data.insert(data.end(), {uint8_t(200 - i), uint8_t(i * 9), uint8_t(77)});
+        const std::vector<uint8_t> codes = lzw(pixels(8, 8));
+        data.insert(data.end(), codes.begin(), codes.end());
+        cases.push_back({"localTable", g.image(0, 0, 4, 2, data, 0x82).end(), true});
+    }
+    {
+        // The data stops in the middle of a row, without an end code.
+        GifWriter g(6, 4);
+        cases.push_back({"cut", g.image(0, 0, 6, 4, lzw(pixels(9, 8), 3, false)).end(), true});
+    }
+    {
+        GifWriter g(6, 4);
+        cases.push_back({"cutInterlaced",
+                         g.image(0, 0, 6, 4, lzw(pixels(9, 8), 3, false), 0x40).end(), true});
+    }
+    {
+        // A disposal of 2 before the first image: left-out pixels take the background.
+        GifWriter g(6, 4);
+        g.f[11] = 5;
+        cases.push_back({"cutOverBackground",
+                         g.control(0, 3, 2).control(0, 3).image(0, 0, 6, 4, lzw(pixels(13, 8), 3, false)).end(),
+                         true});
+    }
+    {
+        GifWriter g(4, 1);
+        cases.push_back({"twoImagesNoControl",
+                         g.image(0, 0, 4, 1, lzw(pixels(4, 8))).image(0, 0, 2, 1, lzw({1, 2})).end(),
+                         true});
+    }
+    {
+        GifWriter g(10, 8);
+        cases.push_back({"offset", g.image(2, 3, 3, 2, lzw(pixels(6, 8))).end(), false});
+    }
+    {
+        GifWriter g(10, 8);
+        cases.push_back({"smallerAtTheCorner", g.image(0, 0, 3, 2, lzw(pixels(6, 8))).end(), false});
+    }
+    {
+        GifWriter g(3, 2);
+        g.control(10, -1).image(0, 0, 3, 2, lzw(pixels(6, 8)));
+        cases.push_back({"animation", g.control(10, -1).image(0, 0, 3, 2, lzw(pixels(6, 4))).end(),
+                         false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name + ".gif";
+        writeFile(path, c.file);
+        expectSamePixels(path, c.writes);
+    }
+}
+
+TEST_F(GifFiles, ParametersThatKeepEveryFrameKeepThePictures)
+{
+    GifWriter g(3, 2);
+    const std::string path = dir + "/still.gif";
+    writeFile(path, g.image(0, 0, 3, 2, lzw({1, 2, 3, 4, 5, 6})).end());
+    for (const auto& [id, second] : {std::pair{dnimgdecoder_gif::DNIDEC_GIF_ALL_FRAMES, 0},
+                                     std::pair{dnimgdecoder_gif::DNIDEC_GIF_COALESCE, 1}}) {
+        SCOPED_TRACE(id);
+        const TargetDecode t = decodeIntoTarget(path, {}, [&, id = id, second = second](DNIDECODER dec) {
+            dniSetDecoderParam(dec, id, 1, uint64_t(second));
+        });
+        ASSERT_EQ(t.executeCode, 0);
+        EXPECT_EQ(t.written, 0);
+        EXPECT_EQ(t.layers, 1u);
+        EXPECT_TRUE(t.untouched);
+    }
+}

@@ -1,7 +1,8 @@
 // Decoding straight into a caller's RGBA picture: the same pixels as the pictures the layer
 // callback gets, nothing written outside the rows, and used only where it fits.
+#include "imaging/decoder/bmp.h"
 #include "imaging/decoder/jpeg.h"
-#include "layerdecode.h"
+#include "targetdecode.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -12,109 +13,6 @@
 using namespace imgtest;
 
 namespace {
-constexpr uint8_t kGuard = 0xA5;
-constexpr size_t kTail = 64;
-
-// How the target differs from the opened image.
-struct Geometry {
-    int32_t widthChange = 0;
-    int32_t heightChange = 0;
-    int32_t padding = 12; // bytes after each row's pixels (negative: a stride too short)
-    bool nullBits = false;
-};
-
-struct TargetDecode {
-    int32_t openCode = -1;
-    int32_t executeCode = -1;
-    int32_t written = -1;
-    int32_t depth = 0;
-    size_t layers = 0;
-    std::vector<uint8_t> rgba; // the target's pixels, top row first, rows without padding
-    bool untouched = false;    // not one byte of the buffer changed
-    bool onlyPixels = false;   // the padding and the bytes after the last row kept
-};
-
-int32_t countLayer(DNIDEC_LAYERINFO* info, uint32_t)
-{
-    ++*reinterpret_cast<size_t*>(info->user);
-    return 0;
-}
-
-TargetDecode decodeIntoTarget(const std::string& path, const Geometry& g = {},
-                              const BeforeExecute& before = {})
-{
-    dniDecoderEnableFormatWEBP();
-    TargetDecode out;
-    Decoder dec(dniCreateDecoder());
-    dniSetDecoderLayerCallback(dec.get(), countLayer, reinterpret_cast<uint64_t>(&out.layers));
-    out.openCode = dniDecoderInitializeFromFile(dec.get(), path.c_str());
-    if (out.openCode != 0)
-        return out;
-    int32_t w = 0, h = 0;
-    dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_WIDTH, &w);
-    dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_HEIGHT, &h);
-    const int32_t tw = w + g.widthChange, th = h + g.heightChange;
-    const uint32_t stride = uint32_t(4 * tw + g.padding);
-    std::vector<uint8_t> buffer(size_t(stride) * size_t(th) + kTail, kGuard);
-    DNIDEC_RGBA_TARGET target;
-    target.bits = g.nullBits ? nullptr : buffer.data();
-    target.stride = stride;
-    target.width = tw;
-    target.height = th;
-    EXPECT_EQ(dniSetDecoderParam(dec.get(), DNIDEC_PARAM_RGBA_TARGET,
-                                 reinterpret_cast<uintptr_t>(&target), 0),
-              0);
-    if (before)
-        before(dec.get());
-    out.executeCode = dniDecoderExecute(dec.get());
-    dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_RGBA_TARGET_WRITTEN, &out.written);
-    dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_DEPTH, &out.depth);
-    out.untouched = std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == kGuard; });
-    out.onlyPixels = true;
-    for (int32_t y = 0; y < th; ++y) {
-        const uint8_t* row = buffer.data() + size_t(y) * stride;
-        out.rgba.insert(out.rgba.end(), row, row + 4 * size_t(tw));
-        if (g.padding > 0)
-            out.onlyPixels &= std::all_of(row + 4 * size_t(tw), row + stride,
-                                          [](uint8_t b) { return b == kGuard; });
-    }
-    out.onlyPixels &= std::all_of(buffer.end() - kTail, buffer.end(),
-                                  [](uint8_t b) { return b == kGuard; });
-    return out;
-}
-
-// The file decoded both ways: written into the target with the delivered pictures' pixels,
-// or (where the target cannot be written) the pictures delivered and the target untouched.
-void expectSamePixels(const std::string& path, bool mustWrite)
-{
-    SCOPED_TRACE(path);
-    const Layers reference = decodeLayers(path);
-    const TargetDecode t = decodeIntoTarget(path);
-    ASSERT_EQ(t.openCode, reference.openCode);
-    if (reference.openCode != 0)
-        return;
-    ASSERT_EQ(t.executeCode, reference.executeCode);
-    if (reference.executeCode != 0) {
-        EXPECT_EQ(t.written, 0);
-        return;
-    }
-    ASSERT_EQ(reference.layers.size(), 1u);
-    EXPECT_EQ(t.depth, reference.depth);
-    EXPECT_EQ(t.written, mustWrite ? 1 : 0);
-    if (t.written == 1) {
-        EXPECT_EQ(t.layers, 0u);
-        EXPECT_TRUE(t.onlyPixels);
-        const std::vector<uint8_t> expected = reference.layers[0].rgba();
-        ASSERT_EQ(t.rgba.size(), expected.size());
-        EXPECT_EQ(differingPixels(t.rgba, expected, 0, true), 0u);
-        // Also where both are fully transparent: the colour is the file's either way.
-        EXPECT_TRUE(t.rgba == expected);
-    } else {
-        EXPECT_EQ(t.layers, 1u);
-        EXPECT_TRUE(t.untouched);
-    }
-}
-
 // A gradient with hard edges and (when asked) soft and fully transparent areas, as RGBA top
 // row first; any size from 1 x 1.
 std::vector<uint8_t> pattern(int w, int h, bool withAlpha)
@@ -285,4 +183,201 @@ TEST(RgbaTarget, ForgottenWhenClearedOrReset)
     dniDecoderGetDocInfo(dec.get(), DNIDEC_INFO_RGBA_TARGET_WRITTEN, &written);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(layers, 2u);
+}
+
+namespace {
+// Noise bytes from a seed, the same on every run.
+struct Noise {
+    uint32_t seed;
+    uint8_t next()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return uint8_t(seed >> 24);
+    }
+};
+
+void putLe(std::vector<uint8_t>& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A bottom-up BMP of noise rows (padded to four bytes): a 40-byte header, or a 124-byte one
+// holding the masks. Without alpha the fourth byte of 32-bit pixels is 0.
+struct BmpSpec {
+    int w, h, bits;
+    uint32_t compression = 0;
+    uint32_t masks[4] = {};
+    bool maskHeader = false;
+    bool zeroAlpha = false;
+};
+
+std::vector<uint8_t> bmpFile(const BmpSpec& s, uint32_t seed)
+{
+    const uint32_t rowBytes = uint32_t((s.w * s.bits + 31) / 32 * 4);
+    const uint32_t header = s.maskHeader ? 124 : 40;
+    const uint32_t palette = s.bits <= 8 ? (4u << s.bits) : 0;
+    const uint32_t offset = 14 + header + palette;
+    std::vector<uint8_t> f = {'B', 'M'};
+    putLe(f, offset + rowBytes * uint32_t(s.h), 4);
+    putLe(f, 0, 4);
+    putLe(f, offset, 4);
+    putLe(f, header, 4);
+    putLe(f, uint32_t(s.w), 4);
+    putLe(f, uint32_t(s.h), 4);
+    putLe(f, 1, 2);
+    putLe(f, uint32_t(s.bits), 2);
+    putLe(f, s.compression, 4);
+    putLe(f, rowBytes * uint32_t(s.h), 4);
+    putLe(f, 2835, 4);
+    putLe(f, 2835, 4);
+    putLe(f, 0, 4);
+    putLe(f, 0, 4);
+    if (s.maskHeader) {
+        for (uint32_t m : s.masks)
+            putLe(f, m, 4);
+        f.resize(14 + header, 0);
+    }
+    Noise noise{seed};
+    for (uint32_t i = 0; i < palette; ++i)
+        f.push_back(i % 4 == 3 ? 0 : noise.next());
+    for (int y = 0; y < s.h; ++y) {
+        const size_t start = f.size();
+        for (uint32_t i = 0; i < rowBytes; ++i)
+            f.push_back(noise.next());
+        if (s.bits == 32 && s.zeroAlpha)
+            for (int x = 0; x < s.w; ++x)
+                f[start + 4 * size_t(x) + 3] = 0;
+    }
+    return f;
+}
+
+// A TGA of noise pixels with runs of equal ones, plain or run-length coded.
+struct TgaSpec {
+    int w, h, type, depth;
+    uint8_t descriptor;
+};
+
+std::vector<uint8_t> tgaFile(const TgaSpec& s, uint32_t seed)
+{
+    std::vector<uint8_t> f(18, 0);
+    f[2] = uint8_t(s.type);
+    f[12] = uint8_t(s.w);
+    f[13] = uint8_t(s.w >> 8);
+    f[14] = uint8_t(s.h);
+    f[15] = uint8_t(s.h >> 8);
+    f[16] = uint8_t(s.depth);
+    f[17] = s.descriptor;
+    const size_t bytes = size_t(s.depth / 8);
+    Noise noise{seed};
+    for (int y = 0; y < s.h; ++y) {
+        // Pixels in pairs and longer runs, so that a coded row has runs and raw packets.
+        std::vector<std::vector<uint8_t>> row;
+        while (int(row.size()) < s.w) {
+            std::vector<uint8_t> v(bytes);
+            for (uint8_t& b : v)
+                b = noise.next();
+            const int repeat = 1 + noise.next() % 4;
+            for (int k = 0; k < repeat && int(row.size()) < s.w; ++k)
+                row.push_back(v);
+        }
+        if (s.type < 9) {
+            for (const auto& v : row)
+                f.insert(f.end(), v.begin(), v.end());
+            continue;
+        }
+        for (size_t x = 0; x < row.size();) {
+            size_t run = 1;
+            while (x + run < row.size() && run < 128 && row[x + run] == row[x])
+                ++run;
+            if (run > 1) {
+                f.push_back(uint8_t(0x80 | (run - 1)));
+                f.insert(f.end(), row[x].begin(), row[x].end());
+                x += run;
+                continue;
+            }
+            size_t raw = 1;
+            while (x + raw < row.size() && raw < 128 && row[x + raw] != row[x + raw - 1])
+                ++raw;
+            if (x + raw < row.size() && raw > 1)
+                --raw; // the last one starts the next run
+            f.push_back(uint8_t(raw - 1));
+            for (size_t k = 0; k < raw; ++k)
+                f.insert(f.end(), row[x + k].begin(), row[x + k].end());
+            x += raw;
+        }
+    }
+    return f;
+}
+} // namespace
+
+TEST(RgbaTarget, DirectColourBmpAndTrueColourTgaGiveThePixelsOfTheirPictures)
+{
+    // Widths that leave partial groups of four pixels and padded rows; every way a BMP decides
+    // its alpha (kept, all zero so opaque, none); TGA rows both ways up, mirrored and coded.
+    // Indexed and grey files keep delivering their pictures.
+    const std::string dir = kvtest::makeTempDir("rgbatarget-bmptga");
+    struct BmpCase {
+        const char* name;
+        BmpSpec spec;
+        bool writes;
+    };
+    const BmpCase bmps[] = {
+        {"rgb24-1x1", {1, 1, 24}, true},
+        {"rgb24-5x3", {5, 3, 24}, true},
+        {"rgb24-37x9", {37, 9, 24}, true},
+        {"rgba32-7x4", {7, 4, 32}, true},
+        {"rgba32-zeroAlpha-9x3", {9, 3, 32, 0, {}, false, true}, true},
+        {"rgb555-11x5", {11, 5, 16}, true},
+        {"bitfields565-6x6", {6, 6, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, true}, true},
+        {"bitfields4444-13x2", {13, 2, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, true}, true},
+        {"bitfields32-10x3", {10, 3, 32, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, true}, true},
+        {"bitfields32-noAlphaMask-10x3", {10, 3, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0}, true}, true},
+        {"indexed8-9x5", {9, 5, 8}, false},
+        {"indexed4-9x5", {9, 5, 4}, false},
+    };
+    uint32_t seed = 1;
+    for (const BmpCase& c : bmps) {
+        const std::string path = dir + "/" + c.name + ".bmp";
+        writeFile(path, bmpFile(c.spec, seed++));
+        expectSamePixels(path, c.writes);
+    }
+    struct TgaCase {
+        const char* name;
+        TgaSpec spec;
+        bool writes;
+    };
+    const TgaCase tgas[] = {
+        {"bgra32-top-37x5", {37, 5, 2, 32, 0x28}, true},
+        {"bgra32-bottom-6x7", {6, 7, 2, 32, 0x08}, true},
+        {"bgra32-mirrored-9x3", {9, 3, 2, 32, 0x38}, true},
+        {"bgr24-1x1", {1, 1, 2, 24, 0x20}, true},
+        {"bgr24-bottom-13x4", {13, 4, 2, 24, 0x00}, true},
+        {"rgb16-7x3", {7, 3, 2, 16, 0x20}, true},
+        {"rle32-40x6", {40, 6, 10, 32, 0x28}, true},
+        {"rle24-mirrored-bottom-21x5", {21, 5, 10, 24, 0x10}, true},
+        {"rle16-17x3", {17, 3, 10, 16, 0x20}, true},
+        {"grey8-9x4", {9, 4, 3, 8, 0x20}, false},
+        {"greyRle8-9x4", {9, 4, 11, 8, 0x20}, false},
+    };
+    for (const TgaCase& c : tgas) {
+        const std::string path = dir + "/" + c.name + ".tga";
+        writeFile(path, tgaFile(c.spec, seed++));
+        expectSamePixels(path, c.writes);
+    }
+}
+
+TEST(RgbaTarget, ABmpWithRawAlphaDeliversItsPictures)
+{
+    // The alpha as decoded belongs to the caller's pictures, not to an RGBA picture.
+    const std::string dir = kvtest::makeTempDir("rgbatarget-rawalpha");
+    const std::string path = dir + "/raw.bmp";
+    writeFile(path, bmpFile({9, 3, 32}, 7));
+    const TargetDecode t = decodeIntoTarget(path, {}, [](DNIDECODER dec) {
+        dniSetDecoderParam(dec, dnimgdecoder_bmp::DNIDEC_BMP_RAW_ALPHA, 1, 0);
+    });
+    ASSERT_EQ(t.executeCode, 0);
+    EXPECT_EQ(t.written, 0);
+    EXPECT_EQ(t.layers, 1u);
+    EXPECT_TRUE(t.untouched);
 }

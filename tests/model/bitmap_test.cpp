@@ -480,3 +480,92 @@ TEST_F(Bitmap, TrueColourBmpAndTgaLoadToTheirExactPixels)
         EXPECT_EQ(got, expected);
     }
 }
+
+TEST_F(Bitmap, AStillGifLoadsItsColoursWithItsOwnAndTheListedTransparency)
+{
+    // Three pixels of indices 0, 1, 2 on a table of four colours; index 1 is the file's
+    // transparent one and the caller lists index 2.
+    std::string gif = "GIF89a";
+    gif += {3, 0, 1, 0, char(0x81), 0, 0};
+    gif += {10, 20, 30, 40, 50, 60, 70, 80, 90, char(200), char(210), char(220)};
+    gif += {0x21, char(0xF9), 4, 1, 0, 0, 1, 0};
+    gif += {0x2C, 0, 0, 0, 0, 3, 0, 1, 0, 0};
+    // Minimum code size 2 (codes of 3 bits): clear 0 clear 1 clear 2 end.
+    const int codes[] = {4, 0, 4, 1, 4, 2, 5};
+    uint32_t bits = 0;
+    int count = 0;
+    std::string data;
+    for (int code : codes) {
+        bits |= uint32_t(code) << count;
+        for (count += 3; count >= 8; count -= 8, bits >>= 8)
+            data.push_back(char(bits & 0xFF));
+    }
+    if (count > 0)
+        data.push_back(char(bits & 0xFF));
+    gif += {2, char(data.size())};
+    gif += data;
+    gif += {0, 0x3B};
+    const std::string file = writeBytes("still.gif", gif);
+
+    int code = -1;
+    DNILoadImageResult result;
+    std::unique_ptr<QImage> plain(DNILoadImage(file, code, &result, nullptr));
+    ASSERT_NE(plain, nullptr) << code;
+    EXPECT_EQ(result.bpp, 8);
+    const uint8_t* p = plain->constBits();
+    EXPECT_EQ(std::vector<int>(p, p + 12),
+              (std::vector<int>{10, 20, 30, 255, 40, 50, 60, 0, 70, 80, 90, 255}));
+
+    DNILoadImageParams params;
+    params.transparentIndexes = {2};
+    std::unique_ptr<QImage> listed(DNILoadImage(file, code, nullptr, &params));
+    ASSERT_NE(listed, nullptr) << code;
+    p = listed->constBits();
+    EXPECT_EQ(std::vector<int>(p, p + 12),
+              (std::vector<int>{10, 20, 30, 255, 40, 50, 60, 0, 70, 80, 90, 0}));
+}
+
+TEST_F(Bitmap, TrueColourFilesReportTheBitCountOfTheirPictures)
+{
+    // 32-bit BMP and TGA and a 16-bit BMP decode to 24-bit pictures with alpha beside them.
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    auto bmp = [&](int bits) {
+        std::string f = "BM";
+        const uint32_t row = uint32_t((2 * bits + 31) / 32 * 4);
+        le(f, 54 + row, 4);
+        le(f, 0, 4);
+        le(f, 54, 4);
+        le(f, 40, 4);
+        le(f, 2, 4);
+        le(f, 1, 4);
+        le(f, 1, 2);
+        le(f, uint32_t(bits), 2);
+        for (int i = 0; i < 6; ++i)
+            le(f, 0, 4);
+        f.append(row, char(0x81));
+        return f;
+    };
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 2;
+    tga[14] = 1;
+    tga[16] = 32;
+    tga[17] = 0x28;
+    tga.append(8, char(0x81));
+    const Case cases[] = {{"rgba.bmp", bmp(32)}, {"rgb555.bmp", bmp(16)}, {"rgba.tga", tga}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code = -1;
+        DNILoadImageResult result;
+        std::unique_ptr<QImage> image(DNILoadImage(writeBytes(c.name, c.bytes), code, &result, nullptr));
+        ASSERT_NE(image, nullptr) << code;
+        EXPECT_EQ(result.bpp, 24);
+    }
+}

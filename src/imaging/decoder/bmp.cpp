@@ -392,6 +392,10 @@ struct Rows {
     }
 };
 
+// Direct-colour rows can go straight into the caller's picture; the alpha as decoded has no
+// place there.
+bool canWriteTarget(const BmpPrivate* p) { return p->bitCount > 8 && !p->rawAlpha; }
+
 int32_t decodePass(DNIDECODER_IMPL* dec, BmpPrivate* p)
 {
     readHeaders(dec, p);
@@ -413,17 +417,28 @@ int32_t decodePass(DNIDECODER_IMPL* dec, BmpPrivate* p)
     }
     rdpos_set(dec, p->pixelOffset);
 
+    const bool carries = p->bitCount == 32 || (p->compression == 3 && p->masks[3] != 0) ||
+                         (p->bitCount == 16 && p->compression == 0);
+    const bool mayKeep = p->directRule == 1 ? carries : p->directRule == 2 && carries;
+    // Written into the caller's picture, an alpha that cannot count is not written at all.
+    if (dec->out.rgba && !mayKeep)
+        dec->out.alphaLine = nullptr;
+
     Rows rows{dec, p};
     if (p->compression == 0 || p->compression == 3 || p->compression == kR565)
         rows.plain();
     else
         rows.runLength();
 
+    if (dec->out.rgba) {
+        if (mayKeep && p->directRule == 2 && !rows.anyAlpha)
+            opaque_rgba(dec);
+        dec->targetWritten = true;
+        return 0;
+    }
     if (!p->rawAlpha) {
         if (p->bitCount > 8) {
-            const bool carries = p->bitCount == 32 || (p->compression == 3 && p->masks[3] != 0) ||
-                                 (p->bitCount == 16 && p->compression == 0);
-            const bool keep = p->directRule == 1 ? carries : p->directRule == 2 && carries && rows.anyAlpha;
+            const bool keep = p->directRule == 1 ? carries : mayKeep && rows.anyAlpha;
             if (!keep)
                 reset_alpha(dec);
         } else {
@@ -442,7 +457,10 @@ int32_t dnidec_setparam_bmp(DNIDECODER_IMPL* dec, uint32_t id, uintptr_t value, 
         return DNIRESULT_UNSUPPORTED;
     BmpPrivate* p = privateOf(dec);
     switch (id) {
-    case DNIDEC_BMP_RAW_ALPHA: p->rawAlpha = value != 0; return 0;
+    case DNIDEC_BMP_RAW_ALPHA:
+        p->rawAlpha = value != 0;
+        dec->out.targetable = canWriteTarget(p);
+        return 0;
     case DNIDEC_BMP_INDEXED_ALPHA:
     case DNIDEC_BMP_DIRECT_ALPHA:
         if (value > 2)
@@ -465,6 +483,7 @@ int32_t dni_decode_bmp(DNIDECODER_IMPL* dec, int32_t pass)
         p->indexedRule = 2;
         p->directRule = 2;
         readHeaders(dec, p);
+        dec->out.targetable = canWriteTarget(p);
         return 0;
     }
     BmpPrivate* p = privateOf(dec);

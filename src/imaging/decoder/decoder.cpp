@@ -157,9 +157,19 @@ int32_t executeChecked(DNIDECODER_IMPL* dec)
     const DNIDEC_RGBA_TARGET& target = dec->target;
     if (o.targetable && target.bits && target.width == o.width && target.height == o.height &&
         target.stride >= 4 * uint64_t(w)) {
-        // The format writes the caller's picture: no pictures of our own.
+        // The format writes the caller's picture: no pictures of our own, only the line
+        // buffers of formats that hand over their rows by put_line.
         o.rgba = target.bits;
         o.rgbaStride = target.stride;
+        if (o.depth > 8) {
+            o.stride = dniWidthBytes(3 * w);
+            o.lineBuffers = static_cast<uint8_t*>(dnialloc(size_t(dniWidthBytes(w)) + o.stride + 16));
+            if (!o.lineBuffers)
+                return DNIRESULT_MEMORY;
+            o.line = o.lineBuffers + dniWidthBytes(w);
+            if (o.alphaOn)
+                o.alphaLine = o.lineBuffers;
+        }
         return runDecodePass(dec);
     }
     o.stride = dniWidthBytes(o.depth <= 8 ? w : 3 * w);

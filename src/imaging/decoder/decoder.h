@@ -60,8 +60,9 @@ enum : uint32_t {
 // pictures and handing them to the layer callback: top-down rows of red, green, blue and
 // alpha bytes, not premultiplied, alpha 255 where the file has none. It is used only when
 // it has the opened image's width and height and the format can write that image in this
-// form (colour JPEG without turning, still WebP); otherwise the execution delivers layers
-// as always. DNIDEC_INFO_RGBA_TARGET_WRITTEN tells afterwards which of the two happened.
+// form (colour JPEG without turning, still WebP, direct-colour BMP without raw alpha,
+// true-colour TGA, a GIF of one still image that fills its screen, flattened to its own
+// picture); otherwise the execution delivers layers as always. DNIDEC_INFO_RGBA_TARGET_WRITTEN tells afterwards which of the two happened.
 // Set it after opening; resetting the decoder forgets it.
 struct DNIDEC_RGBA_TARGET {
     uint8_t* bits = nullptr; // first byte of the top row

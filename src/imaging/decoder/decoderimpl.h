@@ -178,7 +178,13 @@ uint8_t* y_adr(DNIDECODER_IMPL* dec, int32_t y);
 void reserve_image_bytes(DNIDECODER_IMPL* dec, size_t bytes);
 // Gives back a tail reserve_image_bytes added.
 void release_image_tail(DNIDECODER_IMPL* dec);
+// The line (and the alpha line, when there is one) into row y of the image; while the
+// caller's RGBA target is written (direct colour only) into its row instead, and then
+// put_alpha_line does nothing.
 void put_line(DNIDECODER_IMPL* dec, int32_t y);
+// Every alpha byte of the caller's RGBA target 255 (nothing without one): for a format that
+// decides after its rows that the alpha it wrote does not count.
+void opaque_rgba(DNIDECODER_IMPL* dec);
 // w pixels of blue, green, red, alpha into blue, green, red pixels and alpha bytes; fill
 // (blue, green, red, or null) is the colour of fully transparent pixels. The colour may be
 // written over the pixels themselves, at or before them: every four pixels are read before

@@ -75,6 +75,13 @@ struct GifPrivate {
     uint8_t fill[3]; // blue, green, red
     uint32_t imagesSeen;
     uint32_t frames;
+
+    // Writing the caller's RGBA target: each pixel goes there as the colour lut gives its
+    // index, and rowsDone tells the rows the data completed.
+    bool intoTarget;
+    uint32_t lut[256];
+    uint8_t fillIndex;
+    uint8_t* rowsDone; // one flag a row
 };
 
 GifPrivate* privateOf(DNIDECODER_IMPL* dec) { return static_cast<GifPrivate*>(dec->priv); }
@@ -83,6 +90,8 @@ void freeImage(BITMAPINFO** dib) { dniMemFree(dib); }
 
 void releaseImages(GifPrivate* p)
 {
+    dnifree(p->rowsDone);
+    p->rowsDone = nullptr;
     for (BITMAPINFO** d : {&p->frame, &p->frameAlpha, &p->canvas, &p->colourCanvas,
                            &p->colourCanvasAlpha, &p->saved, &p->savedAlpha, &p->output, &p->outputAlpha})
         freeImage(d);
@@ -290,12 +299,17 @@ void skipRest(DNIDECODER_IMPL* dec, GifPrivate* p)
     skipBlocks(dec);
 }
 
-void startRow(GifPrivate* p) { p->rowBits = rowOf(p->frame, p->row); }
+void startRow(DNIDECODER_IMPL* dec, GifPrivate* p)
+{
+    p->rowBits = p->intoTarget ? rgba_y_adr(dec, p->row) : rowOf(p->frame, p->row);
+}
 
 void finishRow(DNIDECODER_IMPL* dec, GifPrivate* p)
 {
     static const int32_t kStart[4] = {0, 4, 2, 1};
     static const int32_t kStep[4] = {8, 8, 4, 2};
+    if (p->intoTarget)
+        p->rowsDone[p->row] = 1;
     p->column = 0;
     if (!p->interlaced) {
         dnimg::do_progress(&dec->progress, p->rowsDecoded, p->rowTotal);
@@ -316,18 +330,27 @@ void finishRow(DNIDECODER_IMPL* dec, GifPrivate* p)
             p->row = kStart[p->interlacePass];
         }
     }
-    startRow(p);
+    startRow(dec, p);
 }
 
+// IntoTarget is p->intoTarget, fixed for the frame so that neither kind of row pays for the
+// other's test per pixel.
+template <bool IntoTarget>
 void putPixel(DNIDECODER_IMPL* dec, GifPrivate* p, uint8_t v)
 {
     if (p->frameComplete)
         return;
-    p->rowBits[p->column] = v;
+    if constexpr (IntoTarget) {
+        const uint32_t colour = p->lut[v];
+        std::memcpy(p->rowBits + 4 * size_t(p->column), &colour, 4);
+    } else {
+        p->rowBits[p->column] = v;
+    }
     if (++p->column >= p->width)
         finishRow(dec, p);
 }
 
+template <bool IntoTarget>
 void decodeImageData(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
 {
     resetTable(p, minimum);
@@ -337,7 +360,7 @@ void decodeImageData(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
     p->dataEnded = false;
     p->column = p->row = p->interlacePass = 0;
     p->frameComplete = false;
-    startRow(p);
+    startRow(dec, p);
     int32_t previous = -1;
     while (!p->frameComplete) {
         const int32_t code = readCode(dec, p);
@@ -353,7 +376,7 @@ void decodeImageData(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
         if (previous < 0) {
             if (code > p->endCode)
                 dnimg::error_abort(DNIRESULT_STREAM);
-            putPixel(dec, p, static_cast<uint8_t>(code));
+            putPixel<IntoTarget>(dec, p, static_cast<uint8_t>(code));
             previous = code;
             continue;
         }
@@ -372,9 +395,9 @@ void decodeImageData(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
         p->stack[sp++] = static_cast<uint8_t>(c);
         const uint8_t first = p->stack[sp - 1];
         while (sp > 0)
-            putPixel(dec, p, p->stack[--sp]);
+            putPixel<IntoTarget>(dec, p, p->stack[--sp]);
         if (code == p->nextFree)
-            putPixel(dec, p, first);
+            putPixel<IntoTarget>(dec, p, first);
         if (p->nextFree < kTableSize) {
             p->prefix[p->nextFree] = static_cast<uint32_t>(previous);
             p->suffix[p->nextFree] = first;
@@ -537,8 +560,49 @@ void moveTransparentFirst(GifPrivate* p)
     p->transparent = 0;
 }
 
+// The still image straight into the caller's picture: the colours and alpha its picture and
+// alpha table would give, pixels the data leaves out at the index the picture starts with.
+void decodeFrameIntoTarget(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
+{
+    if (p->left != 0 || p->top != 0 || p->width != dec->out.width || p->height != dec->out.height)
+        dnimg::error_abort(DNIRESULT_DATA);
+    const int32_t colours = p->localFlag ? p->localSize : p->globalSize;
+    const int32_t entries = std::min(colours, 256);
+    const uint8_t (*table)[3] = frameTable(p);
+    for (int32_t i = 0; i < 256; ++i) {
+        const uint8_t* rgb = i < entries ? table[i] : nullptr;
+        const bool clear = p->alphaTables && i == p->transparent;
+        const uint8_t px[4] = {rgb ? rgb[0] : uint8_t(0), rgb ? rgb[1] : uint8_t(0),
+                               rgb ? rgb[2] : uint8_t(0), clear ? uint8_t(0) : uint8_t(255)};
+        std::memcpy(&p->lut[i], px, 4);
+    }
+    p->fillIndex = uint8_t(p->previousDisposal == 2 && p->background < colours ? p->background : 0);
+    dnifree(p->rowsDone);
+    p->rowsDone = static_cast<uint8_t*>(dnialloc(size_t(p->height)));
+    if (!p->rowsDone)
+        dnimg::error_abort(DNIRESULT_MEMORY);
+    p->frameTransparent[p->frames] = p->transparent;
+
+    decodeImageData<true>(dec, p, minimum);
+
+    // Pixels of rows the data ended in or before take the colour of the starting index.
+    const uint32_t fill = p->lut[p->fillIndex];
+    for (int32_t y = 0; y < p->height; ++y) {
+        if (p->rowsDone[y])
+            continue;
+        uint8_t* row = rgba_y_adr(dec, y);
+        const bool current = !p->frameComplete && y == p->row;
+        for (int32_t x = current ? p->column : 0; x < p->width; ++x)
+            std::memcpy(row + 4 * size_t(x), &fill, 4);
+    }
+    ++p->frames;
+    dec->targetWritten = true;
+}
+
 void decodeFrame(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
 {
+    if (p->intoTarget)
+        return decodeFrameIntoTarget(dec, p, minimum);
     const int32_t colours = p->localFlag ? p->localSize : p->globalSize;
     p->frameTransparent[p->frames] = p->transparent;
     p->frame = need(dniDIBAlloc(p->width, p->height, 8, colours));
@@ -557,7 +621,7 @@ void decodeFrame(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
     if (p->previousDisposal == 2)
         fillIndex(p->frame, nullptr, p->background < colours ? p->background : 0);
 
-    decodeImageData(dec, p, minimum);
+    decodeImageData<false>(dec, p, minimum);
 
     const int32_t transparent = p->transparent;
     if (p->compose)
@@ -586,7 +650,8 @@ void decodeFrame(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t minimum)
 // False ends the block loop.
 bool readImage(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t pass)
 {
-    if (pass == DNIDEC_PASS_DECODE && (ilGetSize(dec) >= kMaxFrames || (p->frames > 0 && !p->allFrames)))
+    if (pass == DNIDEC_PASS_DECODE &&
+        (ilGetSize(dec) >= kMaxFrames || (p->frames > 0 && (!p->allFrames || p->intoTarget))))
         return false;
     if (pass == DNIDEC_PASS_INFO && p->imagesSeen >= 1) {
         p->animated = p->controlSeen;
@@ -657,7 +722,17 @@ int32_t runPass(DNIDECODER_IMPL* dec, GifPrivate* p, int32_t pass)
     }
     if (!p->globalFlag && p->localSeen)
         std::memcpy(dec->out.palette, p->lastLocal, size_t(3) * p->lastLocalSize);
+    if (p->intoTarget)
+        return 0;
     return call_layercallback(dec);
+}
+
+// One still image filling the screen, shown as its own picture, can go straight into the
+// caller's picture; every other flattening keeps its pictures.
+bool canWriteTarget(const DNIDECODER_IMPL* dec, const GifPrivate* p)
+{
+    return !p->animated && !p->compose && !p->allFrames && p->imagesSeen == 1 && p->left == 0 &&
+           p->top == 0 && p->width == dec->out.width && p->height == dec->out.height;
 }
 } // namespace
 
@@ -673,8 +748,12 @@ int32_t dnidec_setparam_gif(DNIDECODER_IMPL* dec, uint32_t id, uintptr_t value, 
     case DNIDEC_GIF_COALESCE:
         p->coalesce = on;
         p->compose = on && second != 0;
+        dec->out.targetable = canWriteTarget(dec, p);
         return 0;
-    case DNIDEC_GIF_ALL_FRAMES: p->allFrames = on; return 0;
+    case DNIDEC_GIF_ALL_FRAMES:
+        p->allFrames = on;
+        dec->out.targetable = canWriteTarget(dec, p);
+        return 0;
     default: return DNIRESULT_UNSUPPORTED;
     }
 }
@@ -694,11 +773,14 @@ int32_t dni_decode_gif(DNIDECODER_IMPL* dec, int32_t pass)
         p->alphaTables = true;
         p->coalesce = true;
         std::memset(p->fill, 255, sizeof p->fill);
-        return runPass(dec, p, pass);
+        const int32_t rc = runPass(dec, p, pass);
+        dec->out.targetable = rc == 0 && canWriteTarget(dec, p);
+        return rc;
     }
     GifPrivate* p = privateOf(dec);
     if (!p)
         dnimg::error_abort(DNIRESULT_MEMORY);
+    p->intoTarget = dec->out.rgba != nullptr;
     return runPass(dec, p, pass);
 }
 

@@ -220,7 +220,27 @@ uint8_t* rgba_y_adr(DNIDECODER_IMPL* dec, int32_t y)
 
 void put_line(DNIDECODER_IMPL* dec, int32_t y)
 {
-    std::memcpy(y_adr(dec, y), dec->out.line, dec->out.stride);
+    DNIDEC_OUTPUT& o = dec->out;
+    if (o.rgba) {
+        // Straight into the caller's picture, with the row's alpha when there is one.
+        if (o.depth <= 8 || !o.line)
+            dnimg::error_abort(DNIRESULT_DATA);
+        dniBgrRowToRgba(o.line, o.alphaLine, rgba_y_adr(dec, y), o.width);
+        return;
+    }
+    std::memcpy(y_adr(dec, y), o.line, o.stride);
+}
+
+void opaque_rgba(DNIDECODER_IMPL* dec)
+{
+    DNIDEC_OUTPUT& o = dec->out;
+    if (!o.rgba)
+        return;
+    for (int32_t y = 0; y < o.height; ++y) {
+        uint8_t* row = rgba_y_adr(dec, y);
+        for (int32_t x = 0; x < o.width; ++x)
+            row[4 * size_t(x) + 3] = 255;
+    }
 }
 
 uint8_t* alpha_y_adr(DNIDECODER_IMPL* dec, int32_t y)
@@ -237,7 +257,8 @@ uint8_t* alpha_y_adr(DNIDECODER_IMPL* dec, int32_t y)
 
 void put_alpha_line(DNIDECODER_IMPL* dec, int32_t y)
 {
-    if (!dec->out.alphaLine)
+    // put_line took the alpha row into the caller's picture already.
+    if (!dec->out.alphaLine || dec->out.rgba)
         return;
     if (uint8_t* row = alpha_y_adr(dec, y))
         std::memcpy(row, dec->out.alphaLine, dniWidthBytes(uint32_t(dec->out.width)));

@@ -184,6 +184,10 @@ int32_t decodePass(DNIDECODER_IMPL* dec, TgaPrivate* p)
     }
     if (crossedRow)
         dnimg::error_abort(DNIRESULT_STREAM);
+    if (dec->out.rgba) {
+        dec->targetWritten = true;
+        return 0;
+    }
     return call_singleimage_layercallback(dec, 0);
 }
 } // namespace
@@ -198,7 +202,9 @@ int32_t dni_decode_tga(DNIDECODER_IMPL* dec, int32_t pass)
         if (!dniMemAlloc(&dec->priv, sizeof(TgaPrivate)))
             dnimg::error_abort(DNIRESULT_MEMORY);
         privateOf(dec)->dec = dec;
-        readHeader(dec, privateOf(dec));
+        const Header h = readHeader(dec, privateOf(dec));
+        // True-colour rows can go straight into the caller's picture.
+        dec->out.targetable = (h.type == 2 || h.type == 10) && h.depth > 8;
         return 0;
     }
     TgaPrivate* p = privateOf(dec);

@@ -5,6 +5,10 @@
 #include "imaging/dib/memory.h"
 
 #include <cstdint>
+#include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 using namespace dnimg::detail;
 
@@ -39,9 +43,60 @@ uint64_t stride64(int32_t width, uint32_t bytesPerPixel)
 {
     return (static_cast<uint64_t>(width < 0 ? 0 : width) * bytesPerPixel + 3) & ~uint64_t{3};
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step; returns the pixels done. 16 bytes are loaded for 12, so it stops while
+// six pixels remain and reads nothing past the row.
+__attribute__((target("ssse3"))) int32_t bgrToRgbaSsse3(const uint8_t* src, const uint8_t* alpha,
+                                                        uint8_t* dst, int32_t count)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i toTop = _mm_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1,
+                                        -1, 3);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int32_t x = 0;
+    for (; x + 6 <= count; x += 4) {
+        __m128i v = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * size_t(x))), order);
+        if (alpha) {
+            int32_t a;
+            std::memcpy(&a, alpha + x, 4);
+            v = _mm_or_si128(v, _mm_shuffle_epi8(_mm_cvtsi32_si128(a), toTop));
+        } else {
+            v = _mm_or_si128(v, opaque);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * size_t(x)), v);
+    }
+    return x;
+}
+
+int32_t bgrToRgbaFast(const uint8_t* src, const uint8_t* alpha, uint8_t* dst, int32_t count)
+{
+    static const bool ssse3 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return ssse3 ? bgrToRgbaSsse3(src, alpha, dst, count) : 0;
+}
+#else
+int32_t bgrToRgbaFast(const uint8_t*, const uint8_t*, uint8_t*, int32_t) { return 0; }
+#endif
 } // namespace
 
 uint32_t dniWidthBytes(uint32_t bytes) { return (bytes + 3) & ~3u; }
+
+void dniBgrRowToRgba(const uint8_t* bgr, const uint8_t* alpha, uint8_t* rgba, int32_t count)
+{
+    int32_t x = bgrToRgbaFast(bgr, alpha, rgba, count);
+    for (; x < count; ++x) {
+        const uint8_t* s = bgr + 3 * size_t(x);
+        uint8_t* d = rgba + 4 * size_t(x);
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = alpha ? alpha[x] : 255;
+    }
+}
 
 BITMAPINFO* dniDIBAlloc(int32_t width, int32_t height, int32_t bitCount, int32_t colours)
 {

@@ -95,6 +95,10 @@ bool dniDIBIndexToDirectLowLevel(uint8_t* dstBits, uint32_t dstStride, const RGB
                                  const uint8_t* srcBits, uint32_t srcStride, int32_t width,
                                  int32_t height, int32_t bitCount, bool flip, bool keepReserved);
 
+// One row of blue, green, red pixels as red, green, blue, alpha bytes: the alpha from alpha
+// (count bytes) or 255 without it. Reads no byte past the count pixels.
+void dniBgrRowToRgba(const uint8_t* bgr, const uint8_t* alpha, uint8_t* rgba, int32_t count);
+
 // --- Palettes and whole copies --------------------------------------------------------
 void dniDIBCopyPalette(BITMAPINFO* destination, const BITMAPINFO* source);
 void dniDIBCopyAlphaPalette(BITMAPINFO* destination, const BITMAPINFO* source);

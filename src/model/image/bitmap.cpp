@@ -16,10 +16,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 #include <utility>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 class LoadImageThread_ : public QThread {
 public:
@@ -133,42 +134,6 @@ int32_t keepFirstLayer(DNIDEC_LAYERINFO* info, uint32_t index)
     return 0;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// Four BGR pixels a step into RGBA, the alpha from alpha (count bytes) or 255. Returns the
-// pixels done; the rest is the caller's. It reads no byte past the count pixels.
-__attribute__((target("ssse3"))) int bgrToRgbaSsse3(const uint8_t* src, const uint8_t* alpha,
-                                                      uint8_t* dst, int count)
-{
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m128i toTop = _mm_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1,
-                                        -1, 3);
-    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    int x = 0;
-    // 16 bytes are loaded for 12: stop while 6 pixels remain.
-    for (; x + 6 <= count; x += 4) {
-        __m128i v = _mm_shuffle_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * size_t(x))), order);
-        if (alpha) {
-            int32_t a;
-            std::memcpy(&a, alpha + x, 4);
-            v = _mm_or_si128(v, _mm_shuffle_epi8(_mm_cvtsi32_si128(a), toTop));
-        } else {
-            v = _mm_or_si128(v, opaque);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * size_t(x)), v);
-    }
-    return x;
-}
-
-int bgrToRgbaFast(const uint8_t* src, const uint8_t* alpha, uint8_t* dst, int count)
-{
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    return ssse3 ? bgrToRgbaSsse3(src, alpha, dst, count) : 0;
-}
-#else
-int bgrToRgbaFast(const uint8_t*, const uint8_t*, uint8_t*, int) { return 0; }
-#endif
-
 // The palette index of pixel x of a row of an indexed picture.
 inline unsigned indexAt(const uint8_t* row, int x, int bitCount)
 {
@@ -245,25 +210,9 @@ QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& c
             // The common case in a loop of its own: the alpha row where it reaches, then
             // opaque.
             const int covered = alphaRow ? std::min(width, alphaWidth) : 0;
-            int x = bgrToRgbaFast(src, alphaRow, dst, covered);
-            dst += 4 * size_t(x);
-            src += 3 * size_t(x);
-            for (; x < covered; ++x, dst += 4, src += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = alphaRow[x];
-            }
-            const int opaque = bgrToRgbaFast(src, nullptr, dst, width - x);
-            x += opaque;
-            dst += 4 * size_t(opaque);
-            src += 3 * size_t(opaque);
-            for (; x < width; ++x, dst += 4, src += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                dst[3] = 255;
-            }
+            dniBgrRowToRgba(src, alphaRow, dst, covered);
+            dniBgrRowToRgba(src + 3 * size_t(covered), nullptr, dst + 4 * size_t(covered),
+                            width - covered);
             continue;
         }
         for (int x = 0; x < width; ++x, dst += 4) {
@@ -290,6 +239,26 @@ QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& c
         }
     }
     return image;
+}
+
+// The pages of a big new image mapped in one call: one fault a page, which a decoder would
+// take one by one, costs more than the decode of a simple format. Where the system cannot,
+// the pages fault in as they are written.
+void prefault(uchar* bits, size_t size)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr size_t kWorthIt = size_t(1) << 20;
+    if (size < kWorthIt)
+        return;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(bits) + page - 1) & ~(page - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(bits) + size) & ~(page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)bits;
+    (void)size;
+#endif
 }
 
 // Every format other than PNG and TIFF, through the image library's decoders.
@@ -341,24 +310,31 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
     if (tooLarge(width, height))
         return fail(DNIRESULT_SIZE);
     // Formats that can decode straight into the image the model keeps do so; the others
-    // deliver their pictures, which are converted into it.
+    // deliver their pictures, which are converted into it. Indices made transparent by the
+    // caller need the pictures of an indexed image.
     layer.target.reset(new (std::nothrow) QImage(width, height, QImage::Format_RGBA8888));
     if (!layer.target || layer.target->isNull())
         return fail(DNIRESULT_MEMORY);
-    DNIDEC_RGBA_TARGET target;
-    target.bits = layer.target->bits();
-    target.stride = uint32_t(layer.target->bytesPerLine());
-    target.width = width;
-    target.height = height;
-    if (int32_t rc = dniSetDecoderParam(decoder, DNIDEC_PARAM_RGBA_TARGET,
-                                        reinterpret_cast<uintptr_t>(&target), 0))
-        return fail(rc);
+    prefault(layer.target->bits(), size_t(layer.target->sizeInBytes()));
+    int32_t depth = 0;
+    const bool indexed = dniDecoderGetDocInfo(decoder, DNIDEC_INFO_DEPTH, &depth) != 0 || depth <= 8;
+    if (!(indexed && params && !params->transparentIndexes.empty())) {
+        DNIDEC_RGBA_TARGET target;
+        target.bits = layer.target->bits();
+        target.stride = uint32_t(layer.target->bytesPerLine());
+        target.width = width;
+        target.height = height;
+        if (int32_t rc = dniSetDecoderParam(decoder, DNIDEC_PARAM_RGBA_TARGET,
+                                            reinterpret_cast<uintptr_t>(&target), 0))
+            return fail(rc);
+    }
     if (int32_t rc = dniDecoderExecute(decoder))
         return fail(rc);
     int32_t written = 0;
     if (dniDecoderGetDocInfo(decoder, DNIDEC_INFO_RGBA_TARGET_WRITTEN, &written) == 0 && written) {
+        // The bit count of the pictures the decoder would have delivered.
         if (result)
-            dniDecoderGetDocInfo(decoder, DNIDEC_INFO_DEPTH, &result->bpp);
+            result->bpp = indexed ? 8 : 24;
         return layer.target.release();
     }
     if (layer.image == layer.target.get())
