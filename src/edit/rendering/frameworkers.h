@@ -5,7 +5,7 @@
 //
 //   KvFrameWorkers<bool> workers;
 //   workers.submit([image, path] { return write(image, path); });
-//   while (workers.readyCount()) ok &= workers.takeNext();
+//   while (workers.nextReady()) ok &= workers.takeNext();
 //
 // The destructor waits for the jobs still running and drops their results.
 
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -41,8 +42,13 @@ public:
     // Jobs given and not taken back.
     size_t pendingCount() const { return pending_.size(); }
     // Enough waiting that the caller should take one back before giving another: two a
-    // thread keep every thread busy without holding many frames.
-    bool full() const { return pending_.size() >= size_t(2 * pool_.maxThreadCount()); }
+    // thread keep every thread busy without holding many frames, and at most limit.
+    bool full() const
+    {
+        return pending_.size() >= std::min(limit_, size_t(2 * pool_.maxThreadCount()));
+    }
+    // At least 1.
+    void setPendingLimit(size_t limit) { limit_ = std::max<size_t>(1, limit); }
     // Whether the oldest job has finished.
     bool nextReady() const
     {
@@ -59,5 +65,6 @@ public:
 
 private:
     QThreadPool pool_;
+    size_t limit_ = SIZE_MAX;
     std::deque<std::future<Result>> pending_;
 };

@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -87,6 +88,15 @@ bool setApngFrameCount(const std::string& path, int frames)
     file.seekp(kActl);
     file.write(reinterpret_cast<char*>(chunk), sizeof chunk);
     return static_cast<bool>(file);
+}
+
+// Frames handed to workers and not yet taken back hold at most this many bytes, however
+// large the output.
+constexpr size_t kHeldFrameBytes = size_t(512) << 20;
+
+size_t heldFrames(const QImage& frame)
+{
+    return kHeldFrameBytes / std::max<size_t>(1, size_t(frame.sizeInBytes()));
 }
 
 void removeQuietly(const std::string& path)
@@ -236,8 +246,10 @@ void KvPngRenderer::writeNumberedPng_()
         setResultCode(kRenderError);
         return;
     }
-    if (!pngFiles_)
+    if (!pngFiles_) {
         pngFiles_ = std::make_unique<KvFrameWorkers<std::string>>();
+        pngFiles_->setPendingLimit(heldFrames(*capture.image));
+    }
     while (pngFiles_->full())
         notePngResult_(pngFiles_->takeNext());
     // A shallow copy: the capture makes a new image for its next frame.
@@ -267,8 +279,10 @@ void KvPngRenderer::reduceGifFrame_(int delay)
     capture.CreateTBitmap();
     if (!capture.image)
         return;
-    if (!gifFrames_)
+    if (!gifFrames_) {
         gifFrames_ = std::make_unique<KvFrameWorkers<ReducedGifFrame>>();
+        gifFrames_->setPendingLimit(heldFrames(*capture.image));
+    }
     while (gifFrames_->full())
         addGifFrame_(gifFrames_->takeNext());
     kvimglib::DNI_WRITE_GIFA_FIXED_COLOR fixed{};

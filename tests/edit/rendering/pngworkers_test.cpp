@@ -108,6 +108,21 @@ TEST(FrameWorkers, ResultsComeBackInTheOrderTheJobsWereGiven)
     for (int i = 0; i < 12; ++i)
         expected.push_back(i);
     EXPECT_EQ(taken, expected);
+
+    // A limit below two a thread holds fewer (large frames); a limit of 0 counts as 1.
+    workers.setPendingLimit(3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(workers.full()) << i;
+        workers.submit([i] { return i; });
+    }
+    EXPECT_TRUE(workers.full());
+    EXPECT_EQ(workers.takeNext(), 0);
+    EXPECT_FALSE(workers.full());
+    workers.setPendingLimit(0);
+    EXPECT_TRUE(workers.full());
+    while (workers.pendingCount())
+        workers.takeNext();
+    EXPECT_FALSE(workers.full());
 }
 
 TEST(GifFrameWorkers, FramesReducedOnThreadsGiveTheBytesOfSerialSaves)
