@@ -4,12 +4,15 @@
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
 #include "imaging/encoder/apng.h"
+#include "imaging/encoder/colorreduce.h"
 #include "imaging/encoder/gifenc.h"
+#include "imaging/encoder/pngframe.h"
 #include "model/anim/animation.h"
 #include "playback/animecontroller.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -87,6 +90,15 @@ bool setApngFrameCount(const std::string& path, int frames)
     return static_cast<bool>(file);
 }
 
+// Frames handed to workers and not yet taken back hold at most this many bytes, however
+// large the output.
+constexpr size_t kHeldFrameBytes = size_t(512) << 20;
+
+size_t heldFrames(const QImage& frame)
+{
+    return kHeldFrameBytes / std::max<size_t>(1, size_t(frame.sizeInBytes()));
+}
+
 void removeQuietly(const std::string& path)
 {
     std::error_code ignored;
@@ -95,8 +107,34 @@ void removeQuietly(const std::string& path)
 
 } // namespace
 
+void KvPngRenderer::ReducedGifFrame::FreeDib::operator()(BITMAPINFO* dib) const
+{
+    dnisimplereduce::FreeDib(dib);
+}
+
+bool KvPngRenderer::writePngFile(const QImage& frame, std::FILE* file, const std::string& path)
+{
+    const QImage straight = frame.format() == QImage::Format_ARGB32
+                                ? frame
+                                : frame.convertToFormat(QImage::Format_ARGB32);
+    const int32_t result =
+        straight.isNull()
+            ? int32_t(kvimglib::KVIMG_NO_MEMORY)
+            : kvimglib::encode_png_frame(file, straight.constBits(), straight.width(),
+                                         straight.height(), int32_t(straight.bytesPerLine()), 0,
+                                         straight.dotsPerMeterX(), straight.dotsPerMeterY());
+    const bool closed = std::fclose(file) == 0;
+    if (result == 0 && closed)
+        return true;
+    removeQuietly(path);
+    return false;
+}
+
 KvPngRenderer::~KvPngRenderer()
 {
+    // The workers finish before anything they write to goes.
+    pngFiles_.reset();
+    gifFrames_.reset();
     // Deleted without its end step (the manager torn down mid-pass): leave no half file.
     if (encoderOpen_) {
         if (isGif)
@@ -168,35 +206,21 @@ void KvPngRenderer::CaptureAfterFunc()
         if (!animation || !encoderOpen_)
             return;
         const int delay = frameDelay(frameStep, animation->settings.fps);
-        int32_t result = 0;
         if (isGif) {
-            kvimglib::DNI_WRITE_GIFA_FIXED_COLOR fixed{};
-            fixed.red = static_cast<uint8_t>(backgroundColor.r * 255);
-            fixed.green = static_cast<uint8_t>(backgroundColor.g * 255);
-            fixed.blue = static_cast<uint8_t>(backgroundColor.b * 255);
-            kvimglib::DNI_WRITE_GIFA_FRAME_OPTION frame{};
-            frame.transparent_index = -1;
-            frame.delay = static_cast<uint32_t>(delay);
-            frame.fixed_color_count = keepGifBgColor ? 1 : 0;
-            frame.fixed_colors = keepGifBgColor ? &fixed : nullptr;
-            capture.CreateTBitmap();
-            if (!capture.image)
-                return;
-            const QImage& image = *capture.image;
-            result = kvimglib::encode_gifa_save(image.constBits(), image.width(), image.height(),
-                                                image.width() * 4, 0, &frame);
-        } else {
-            kvimglib::DNI_WRITE_APNG_FRAME_OPTION frame{};
-            frame.delay = delay;
-            if (addAlpha)
-                capture.unpremultiply = true;
-            capture.CreateTBitmap();
-            if (!capture.image)
-                return;
-            const QImage& image = *capture.image;
-            result = kvimglib::encode_apng_save(image.constBits(), image.width(), image.height(),
-                                                image.width() * 4, 0, &frame);
+            reduceGifFrame_(delay);
+            return;
         }
+        kvimglib::DNI_WRITE_APNG_FRAME_OPTION frame{};
+        frame.delay = delay;
+        if (addAlpha)
+            capture.unpremultiply = true;
+        capture.CreateTBitmap();
+        if (!capture.image)
+            return;
+        const QImage& image = *capture.image;
+        const int32_t result = kvimglib::encode_apng_save(image.constBits(), image.width(),
+                                                          image.height(), image.width() * 4, 0,
+                                                          &frame);
         if (result == 0) {
             ++framesWritten_;
         } else {
@@ -208,12 +232,116 @@ void KvPngRenderer::CaptureAfterFunc()
     }
     const std::string name = baseFileName + dnlib::Format("_%04d", outputNumber);
     outputPath = KvPath::combine(outputFolder, name);
-    if (!capture.SaveBitmap(outputPath, ".png"))
+    writeNumberedPng_();
+}
+
+void KvPngRenderer::writeNumberedPng_()
+{
+    capture.CreateTBitmap();
+    const std::string path = KvOpenGLFBO::savePath(outputPath, ".png");
+    // Opened here, so a folder that cannot be written ends the pass with this frame.
+    std::FILE* file = capture.image ? std::fopen(path.c_str(), "wb") : nullptr;
+    if (!file) {
+        KvLog(WRN, "Capture target: could not save %s", path.c_str());
         setResultCode(kRenderError);
+        return;
+    }
+    if (!pngFiles_) {
+        pngFiles_ = std::make_unique<KvFrameWorkers<std::string>>();
+        pngFiles_->setPendingLimit(heldFrames(*capture.image));
+    }
+    while (pngFiles_->full())
+        notePngResult_(pngFiles_->takeNext());
+    // A shallow copy: the capture makes a new image for its next frame.
+    const QImage frame = *capture.image;
+    pngFiles_->submit([frame, file, path] {
+        return writePngFile(frame, file, path) ? std::string() : path;
+    });
+    takePngResults_(false);
+}
+
+void KvPngRenderer::takePngResults_(bool wait)
+{
+    while (pngFiles_ && pngFiles_->pendingCount() > 0 && (wait || pngFiles_->nextReady()))
+        notePngResult_(pngFiles_->takeNext());
+}
+
+void KvPngRenderer::notePngResult_(const std::string& failed)
+{
+    if (failed.empty())
+        return;
+    KvLog(WRN, "Capture target: could not save %s", failed.c_str());
+    setResultCode(kRenderError);
+}
+
+void KvPngRenderer::reduceGifFrame_(int delay)
+{
+    capture.CreateTBitmap();
+    if (!capture.image)
+        return;
+    if (!gifFrames_) {
+        gifFrames_ = std::make_unique<KvFrameWorkers<ReducedGifFrame>>();
+        gifFrames_->setPendingLimit(heldFrames(*capture.image));
+    }
+    while (gifFrames_->full())
+        addGifFrame_(gifFrames_->takeNext());
+    kvimglib::DNI_WRITE_GIFA_FIXED_COLOR fixed{};
+    fixed.red = static_cast<uint8_t>(backgroundColor.r * 255);
+    fixed.green = static_cast<uint8_t>(backgroundColor.g * 255);
+    fixed.blue = static_cast<uint8_t>(backgroundColor.b * 255);
+    const bool keep = keepGifBgColor;
+    const int frame = currentFrame;
+    // A shallow copy: the capture makes a new image for its next frame.
+    const QImage image = *capture.image;
+    gifFrames_->submit([image, fixed, keep, frame, delay] {
+        kvimglib::DNI_WRITE_GIFA_FRAME_OPTION option{};
+        option.transparent_index = -1;
+        option.fixed_color_count = keep ? 1 : 0;
+        option.fixed_colors = keep ? &fixed : nullptr;
+        BITMAPINFO* dib = nullptr;
+        ReducedGifFrame reduced;
+        reduced.result = kvimglib::encode_gifa_reduce(image.constBits(), image.width(),
+                                                      image.height(), image.width() * 4, 0,
+                                                      &option, &dib);
+        reduced.dib.reset(dib);
+        reduced.frame = frame;
+        reduced.delay = delay;
+        return reduced;
+    });
+    takeGifFrames_(false);
+}
+
+void KvPngRenderer::takeGifFrames_(bool wait)
+{
+    while (gifFrames_ && gifFrames_->pendingCount() > 0 && (wait || gifFrames_->nextReady()))
+        addGifFrame_(gifFrames_->takeNext());
+}
+
+void KvPngRenderer::addGifFrame_(ReducedGifFrame frame)
+{
+    // After a failure the file keeps the frames before it, as when the pass stopped there.
+    if (resultCode != 0 || !encoderOpen_)
+        return;
+    int32_t result = frame.result;
+    if (result == 0) {
+        kvimglib::DNI_WRITE_GIFA_FRAME_OPTION option{};
+        option.transparent_index = -1;
+        option.delay = static_cast<uint32_t>(frame.delay);
+        result = kvimglib::encode_gifa_save_reduced(frame.dib.release(), &option);
+    }
+    if (result == 0) {
+        ++framesWritten_;
+        return;
+    }
+    KvLog(WRN, "Rendering: frame %d of %s not written (%d)", frame.frame, outputPath.c_str(),
+          result);
+    setResultCode(kRenderError);
 }
 
 void KvPngRenderer::EndAfterFunc()
 {
+    takePngResults_(true);
+    takeGifFrames_(true);
     if (!(isGif || isApng) || !encoderOpen_)
         return;
     encoderOpen_ = false;

@@ -3,10 +3,22 @@
 // Animated files are written under a temporary name beside the output and renamed when the
 // pass closes them, so a failed pass leaves no half file and a stopped one a whole file of
 // the frames drawn.
+//
+// Numbered files are encoded and written, and GIF frames reduced to their palettes, on
+// worker threads while the next frame draws; the GIF frames are added to the file in order
+// on the pass's thread. A file that cannot be created ends the pass with the frame in hand;
+// a failure a worker meets ends it with the frame in hand when the failure is taken back,
+// and the end of the pass waits for every worker.
 
 #include "edit/rendering/animerenderer.h"
+#include "edit/rendering/frameworkers.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
+
+class QImage;
+struct BITMAPINFO;
 
 class KvPngRenderer : public KvAnimeRenderer {
 public:
@@ -19,9 +31,36 @@ public:
 
     // Hundredths of a second per output frame at the animation's frame rate.
     static int frameDelay(int step, int fps);
+    // One numbered frame (any format, premultiplied alpha taken back by Qt's conversion, as
+    // a save through QImage does) into file, which it closes; a file it could not write is
+    // removed. Any thread.
+    static bool writePngFile(const QImage& frame, std::FILE* file, const std::string& path);
+
+    // A GIF frame reduced by a worker, waiting to be added to the file.
+    struct ReducedGifFrame {
+        struct FreeDib {
+            void operator()(BITMAPINFO* dib) const;
+        };
+        int32_t result = 0;
+        std::unique_ptr<BITMAPINFO, FreeDib> dib;
+        int frame = 0;
+        int delay = 0;
+    };
 
 private:
+    void writeNumberedPng_();
+    // Takes back the finished numbered files, every one when wait.
+    void takePngResults_(bool wait);
+    void notePngResult_(const std::string& failed);
+    void reduceGifFrame_(int delay);
+    // Adds the reduced frames to the file in order, every one when wait.
+    void takeGifFrames_(bool wait);
+    void addGifFrame_(ReducedGifFrame frame);
+
     bool encoderOpen_ = false;
     int framesWritten_ = 0;
     std::string partialPath_;
+    // The path of a file not written, empty for a written one.
+    std::unique_ptr<KvFrameWorkers<std::string>> pngFiles_;
+    std::unique_ptr<KvFrameWorkers<ReducedGifFrame>> gifFrames_;
 };

@@ -200,21 +200,14 @@ int32_t encode_gifa_open(const char* path, const DNI_WRITE_GIFA_OPTION* option)
     return KVIMG_OK;
 }
 
-int32_t encode_gifa_save(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
-                         const DNI_WRITE_GIFA_FRAME_OPTION* option)
+int32_t encode_gifa_reduce(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                           const DNI_WRITE_GIFA_FRAME_OPTION* option, BITMAPINFO** out)
 {
+    if (!out)
+        return KVIMG_BAD_ARG;
+    *out = nullptr;
     if (!pixels)
         return KVIMG_BAD_DATA;
-    if (!g.open)
-        return KVIMG_FAILED; // no file to write into
-    if (option) {
-        g.transparent = option->transparent_index;
-        if (option->delay <= 65535)
-            g.delay = option->delay < 3 ? 2 : option->delay;
-    }
-    if (width != g.width || height != g.height)
-        return KVIMG_BAD_ARG;
-
     DNI_SIMPLE_REDUCE_PARAM param;
     dnisimplereduce::SimpleReduceParamInit(&param);
     DNISR_LOGPALETTE* fixed = nullptr;
@@ -239,7 +232,24 @@ int32_t encode_gifa_save(const uint8_t* pixels, int32_t width, int32_t height, i
         return KVIMG_NO_MEMORY;
     if (reduced != DNISR_OK)
         return KVIMG_BAD_DATA;
+    *out = dib;
+    return KVIMG_OK;
+}
 
+namespace {
+// The frame's option read into the file's state; false for a frame of another size.
+bool takeFrameOption(int32_t width, int32_t height, const DNI_WRITE_GIFA_FRAME_OPTION* option)
+{
+    if (option) {
+        g.transparent = option->transparent_index;
+        if (option->delay <= 65535)
+            g.delay = option->delay < 3 ? 2 : option->delay;
+    }
+    return width == g.width && height == g.height;
+}
+
+int32_t writeReduced(BITMAPINFO* dib)
+{
     try {
         const uint32_t entries = pal_num(dib);
         const RGBQUAD* pal = dniDIBPalette(dib);
@@ -300,6 +310,38 @@ int32_t encode_gifa_save(const uint8_t* pixels, int32_t width, int32_t height, i
         return KVIMG_FAILED; // the file refused the bytes
     ++g.frames;
     return KVIMG_OK;
+}
+} // namespace
+
+int32_t encode_gifa_save(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                         const DNI_WRITE_GIFA_FRAME_OPTION* option)
+{
+    if (!pixels)
+        return KVIMG_BAD_DATA;
+    if (!g.open)
+        return KVIMG_FAILED; // no file to write into
+    if (!takeFrameOption(width, height, option))
+        return KVIMG_BAD_ARG;
+    BITMAPINFO* dib = nullptr;
+    const int32_t reduced = encode_gifa_reduce(pixels, width, height, stride, order, option, &dib);
+    if (reduced != KVIMG_OK)
+        return reduced;
+    return writeReduced(dib);
+}
+
+int32_t encode_gifa_save_reduced(BITMAPINFO* reduced, const DNI_WRITE_GIFA_FRAME_OPTION* option)
+{
+    if (!reduced)
+        return KVIMG_BAD_DATA;
+    if (!g.open) {
+        dnisimplereduce::FreeDib(reduced);
+        return KVIMG_FAILED;
+    }
+    if (!takeFrameOption(reduced->bmiHeader.biWidth, reduced->bmiHeader.biHeight, option)) {
+        dnisimplereduce::FreeDib(reduced);
+        return KVIMG_BAD_ARG;
+    }
+    return writeReduced(reduced);
 }
 
 int32_t encode_gifa_close()

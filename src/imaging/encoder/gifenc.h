@@ -44,6 +44,17 @@ int32_t encode_gifa_save(const uint8_t* pixels, int32_t width, int32_t height, i
                          const DNI_WRITE_GIFA_FRAME_OPTION* option);
 int32_t encode_gifa_close();
 
+// The two halves of a save, for callers that reduce frames on worker threads while earlier
+// ones are written. The reduction touches no file state, so it may run on any thread,
+// several at once: it reads only the fixed colours of option and hands over the frame's
+// 8-bit DIB in *out (results 0, 3, 4 for a null out, 5). The write takes the DIB (freed in
+// every case) and the rest of option and adds the frame as a save would (0, 4, 5 for a null
+// DIB, 8); one thread at a time, like the other calls. A reduction then a write of the same
+// pixels and option give the bytes a save gives.
+int32_t encode_gifa_reduce(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                           const DNI_WRITE_GIFA_FRAME_OPTION* option, BITMAPINFO** out);
+int32_t encode_gifa_save_reduced(BITMAPINFO* reduced, const DNI_WRITE_GIFA_FRAME_OPTION* option);
+
 // The LZW coder of the image data, for the encoder and its tests: writes the code size
 // byte, the sub-blocks of an 8-bit DIB's indices (rows from the top, in interlace order
 // when asked) and the block terminator. table holds kGifCodeTableSize zeroed slots.
