@@ -1,4 +1,4 @@
-// Drawing 1,000 and 10,000 textured parts of one animation state into a 512 x 512 capture
+// Drawing 1,000 and 5,000 textured parts of one animation state into a 512 x 512 capture
 // target, beside one glDrawArrays of the same quads with the same texture. Both include the
 // target's Begin and End (its clear and read-back). Runs on Mesa's software renderer under
 // Xvfb with Qt's xcb platform and GLX; the frame is evaluated once, outside the timing, and
@@ -15,6 +15,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partvaluelinks.h"
+#include "playback/opengl/glstatecache.h"
 #include "playback/opengl/openglfbo.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/playbackinstall.h"
@@ -115,15 +116,19 @@ void BM_DrawParts(benchmark::State& state)
         state.SkipWithError("the parts do not draw their cell");
         return;
     }
+    const uint64_t callsBefore = KvGlState().calls();
     for (auto _ : state) {
         s.fbo.Begin();
         s.state.draw(1, false, false);
         s.fbo.End();
     }
     state.counters["drawCalls"] = s.state.drawCallCount;
+    // The state calls the cache let through, per part.
+    state.counters["stateCallsPerPart"] =
+        double(KvGlState().calls() - callsBefore) / double(state.iterations() * state.range(0));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_DrawParts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawParts)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The same quads as one array of triangles: positions and texture coordinates, one call.
 void BM_OneDrawArraysOfTheSameQuads(benchmark::State& state)
@@ -165,6 +170,6 @@ void BM_OneDrawArraysOfTheSameQuads(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * parts);
 }
-BENCHMARK(BM_OneDrawArraysOfTheSameQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDrawArraysOfTheSameQuads)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
