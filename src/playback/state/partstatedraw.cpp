@@ -679,8 +679,8 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             }
             gl.activeTexture(0);
         }
-    } else {
-        // Nothing to texture with: texturing stays off, as the last part left it.
+    } else if (gl.running()) {
+        // Nothing to texture with: texturing stays off, as a part outside a run leaves it.
         gl.enable(GL_TEXTURE_2D, false);
     }
     if (cell) {
@@ -717,8 +717,9 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     } else {
         std::fill_n(&vertexUVs[0][0], 10, 0.0f);
         gl.bindTexture(0);
-        // The identity the last part left.
-        gl.identityMatrix();
+        // The identity a part outside a run leaves.
+        if (gl.running())
+            gl.identityMatrix();
         if (!shapePart)
             program = nullptr;
     }
@@ -764,7 +765,7 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             gl.enable(GL_BLEND, false);
         if (program)
             setShaderArgs_(program, info, rates, colourBlendFlag, cell, texture, texWidth, texHeight);
-        else
+        else if (gl.running())
             gl.useProgram(0);
         gl.sync();
         if (p->type == KvPartType::nines || shapePart) {
