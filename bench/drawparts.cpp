@@ -1,8 +1,9 @@
-// Drawing 1,000 and 10,000 textured parts of one animation state into a 512 x 512 capture
-// target, beside one glDrawArrays of the same quads with the same texture. Both include the
-// target's Begin and End (its clear and read-back). Runs on Mesa's software renderer under
-// Xvfb with Qt's xcb platform and GLX; the frame is evaluated once, outside the timing, and
-// the parts are checked to draw their cell before they are timed.
+// Drawing 1,000 and 5,000 textured parts of one animation state into a 512 x 512 capture
+// target, with the drawing state cache and without it, beside one glDrawArrays of the same
+// quads with the same texture. Both include the target's Begin and End (its clear and
+// read-back). Runs on Mesa's software renderer under Xvfb with Qt's xcb platform and GLX; the
+// frame is evaluated once, outside the timing, and the parts are checked to draw their cell
+// before they are timed.
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/partanime.h"
@@ -15,6 +16,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/part/partvaluelinks.h"
+#include "playback/opengl/glstatecache.h"
 #include "playback/opengl/openglfbo.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/playbackinstall.h"
@@ -115,15 +117,28 @@ void BM_DrawParts(benchmark::State& state)
         state.SkipWithError("the parts do not draw their cell");
         return;
     }
+    // Without the cache every part sets and resets its whole state.
+    KvGlState().setCaching(state.range(1) != 0);
+    const uint64_t callsBefore = KvGlState().calls();
     for (auto _ : state) {
         s.fbo.Begin();
         s.state.draw(1, false, false);
         s.fbo.End();
     }
+    KvGlState().setCaching(true);
     state.counters["drawCalls"] = s.state.drawCallCount;
+    // The state calls the cache let through, per part.
+    state.counters["stateCallsPerPart"] =
+        double(KvGlState().calls() - callsBefore) / double(state.iterations() * state.range(0));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_DrawParts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawParts)
+    ->ArgNames({"parts", "cached"})
+    ->Args({1000, 1})
+    ->Args({5000, 1})
+    ->Args({1000, 0})
+    ->Args({5000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The same quads as one array of triangles: positions and texture coordinates, one call.
 void BM_OneDrawArraysOfTheSameQuads(benchmark::State& state)
@@ -165,6 +180,6 @@ void BM_OneDrawArraysOfTheSameQuads(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * parts);
 }
-BENCHMARK(BM_OneDrawArraysOfTheSameQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDrawArraysOfTheSameQuads)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "playback/shader/openglshader.h"
 
 #include "foundation/log/log.h"
+#include "playback/opengl/glstatecache.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 // The driver's information log of a shader or program object.
@@ -125,6 +129,8 @@ int KVOpenGLProgramObject::Link()
         failures_.fail(Linking, INF, "KVOpenGLProgramObject: Link error");
         return -1;
     }
+    // A new link may place its uniforms and attributes anywhere, with their values reset.
+    locations_.clear();
     glLinkProgramARB(handle_);
     GLint status = 0;
     glGetObjectParameterivARB(handle_, GL_OBJECT_LINK_STATUS_ARB, &status);
@@ -137,26 +143,68 @@ int KVOpenGLProgramObject::Link()
 
 int KVOpenGLProgramObject::Use()
 {
-    glUseProgramObjectARB(handle_);
+    KvGlStateCache& gl = KvGlState();
+    if (gl.programIs(handle_))
+        return 0;
+    gl.useProgram(handle_);
     if (glFailed()) {
+        gl.forget();
         failures_.fail(Using, INF, "KVOpenGLProgramObject: glUseProgramObjectARB cannot use object\n");
         return -1;
     }
     return 0;
 }
 
+KVOpenGLProgramObject::Location& KVOpenGLProgramObject::location_(const char* name,
+                                                                   bool attribute)
+{
+    for (Location& known : locations_)
+        if (known.attribute == attribute && known.name == name)
+            return known;
+    Location made;
+    made.name = name;
+    made.attribute = attribute;
+    made.location = attribute ? glGetAttribLocationARB(handle_, name)
+                              : glGetUniformLocationARB(handle_, name);
+    if (made.location < 0)
+        missing_.insert(name);
+    locations_.push_back(std::move(made));
+    return locations_.back();
+}
+
 int KVOpenGLProgramObject::uniformLocation(const char* name)
 {
-    const GLint location = glGetUniformLocationARB(handle_, name);
-    if (location < 0)
-        missing_.insert(name);
-    return location;
+    return location_(name, false).location;
 }
 
 int KVOpenGLProgramObject::attributeLocation(const char* name)
 {
-    const GLint location = glGetAttribLocationARB(handle_, name);
-    if (location < 0)
-        missing_.insert(name);
-    return location;
+    return location_(name, true).location;
+}
+
+bool KVOpenGLProgramObject::setUniform(const char* name, const float* values, int count)
+{
+    Location& known = location_(name, false);
+    if (known.location < 0)
+        return false;
+    if (known.values.size() == size_t(count) && std::equal(values, values + count, known.values.begin(),
+                                                           [](float a, float b) {
+                                                               return std::memcmp(&a, &b, sizeof a) == 0;
+                                                           }))
+        return true;
+    glUniform1fvARB(known.location, count, values);
+    known.values.assign(values, values + count);
+    return true;
+}
+
+bool KVOpenGLProgramObject::setSampler(const char* name, int unit)
+{
+    Location& known = location_(name, false);
+    if (known.location < 0)
+        return false;
+    if (known.unit != unit) {
+        glUniform1iARB(known.location, unit);
+        known.unit = unit;
+    }
+    return true;
 }

@@ -89,11 +89,29 @@ public:
 
     // The location of a uniform or attribute; -1 when the program has none, and the name is
     // then recorded among the missing ones. Missing names are no error for drawing.
+    // Looked up once per name (until the next link).
     int uniformLocation(const char* name);
     int attributeLocation(const char* name);
     const std::set<std::string>& missingNames() const { return missing_; }
 
+    // Uniforms set with the program current, skipped when they hold these values already
+    // (only these calls set this program's uniforms). False when the program has no such
+    // uniform.
+    bool setUniform(const char* name, const float* values, int count);
+    bool setSampler(const char* name, int unit);
+
 private:
+    struct Location {
+        std::string name;
+        bool attribute = false;
+        int location = -1;
+        // The values last set, as floats or as the sampler's unit.
+        std::vector<float> values;
+        int unit = -1;
+    };
+    Location& location_(const char* name, bool attribute);
+
+    std::vector<Location> locations_;
     unsigned handle_ = 0;
     KvGlFailures failures_;
     std::set<std::string> missing_;

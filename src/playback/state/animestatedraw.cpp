@@ -9,6 +9,7 @@
 #include "model/project/project.h"
 #include "playback/drawtarget.h"
 #include "playback/effect/effectrenderv3.h"
+#include "playback/opengl/glstatecache.h"
 
 bool KvAnimeState::rootAlpha_(float* out)
 {
@@ -21,7 +22,7 @@ bool KvAnimeState::rootAlpha_(float* out)
         return true;
     if (root->hide) {
         glDisable(GL_DEPTH_TEST);
-        glDisable(GL_ALPHA_TEST);
+        KvGlState().enable(GL_ALPHA_TEST, false);
         return false;
     }
     *out = root->alpha;
@@ -42,18 +43,21 @@ void KvAnimeState::chooseBuffer_(KvPartState& ps) const
 
 void KvAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
 {
+    // The parts set only the state that changes from one to the next.
+    KvGlDrawRun run;
+    KvGlStateCache& gl = KvGlState();
     drawCallCount = 0;
-    glEnable(GL_BLEND);
+    gl.enable(GL_BLEND, true);
     const bool bySortMode0 = !animation || animation->settings.sortMode == KvPartsSortMode::prio;
     glDisable(GL_DEPTH_TEST);
     if (bySortMode0) {
-        glEnable(GL_ALPHA_TEST);
+        gl.enable(GL_ALPHA_TEST, true);
         glAlphaFunc(GL_GREATER, 0);
     } else {
-        glDisable(GL_ALPHA_TEST);
+        gl.enable(GL_ALPHA_TEST, false);
     }
     if (maskFuncFlag)
-        glDisable(GL_STENCIL_TEST);
+        gl.enable(GL_STENCIL_TEST, false);
 
     float rootAlpha = 1;
     if (!rootAlpha_(&rootAlpha))
@@ -113,8 +117,9 @@ void KvAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
     }
 
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl.enable(GL_ALPHA_TEST, false);
+    gl.activeTexture(0);
+    gl.texEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 void KvAnimeState::applyMask(float alpha, bool separateAlpha)

@@ -21,6 +21,7 @@
 #include "playback/drawtarget.h"
 #include "playback/mesh/meshpart.h"
 #include "playback/effect/effectrenderv3.h"
+#include "playback/opengl/glstatecache.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/opengl/polygondrawer.h"
 #include "playback/playbackhost.h"
@@ -107,37 +108,40 @@ float withRate(KvBlendType type, float channel, float rate)
 
 void combine(GLint rgb, GLint alpha)
 {
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, rgb);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, alpha);
+    KvGlStateCache& gl = KvGlState();
+    gl.texEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    gl.texEnv(GL_COMBINE_RGB, rgb);
+    gl.texEnv(GL_COMBINE_ALPHA, alpha);
 }
 
 void rgbSources(GLint s0, GLint s1, GLint s2)
 {
+    KvGlStateCache& gl = KvGlState();
     if (s0)
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, s0);
+        gl.texEnv(GL_SOURCE0_RGB, s0);
     if (s1)
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, s1);
+        gl.texEnv(GL_SOURCE1_RGB, s1);
     if (s2)
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, s2);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+        gl.texEnv(GL_SOURCE2_RGB, s2);
+    gl.texEnv(GL_OPERAND0_RGB, GL_SRC_COLOR);
+    gl.texEnv(GL_OPERAND1_RGB, GL_SRC_COLOR);
     // The interpolation factor is argument 2's alpha.
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+    gl.texEnv(GL_OPERAND2_RGB, GL_SRC_ALPHA);
 }
 
 void alphaSources(GLint s0, GLint s1)
 {
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, s0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, s1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    KvGlStateCache& gl = KvGlState();
+    gl.texEnv(GL_SOURCE0_ALPHA, s0);
+    gl.texEnv(GL_SOURCE1_ALPHA, s1);
+    gl.texEnv(GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    gl.texEnv(GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
 }
 
 void constantColour(float value)
 {
     const float c[4] = {0.5f, 0.5f, 0.5f, value};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c);
+    KvGlState().texEnvColour(c);
 }
 
 // mul, add and sub: texture and vertex colour combined, alphas multiplied.
@@ -166,11 +170,12 @@ void setupColorBlendCombiner(KvBlendType type, float rate)
 
 void blendFor(KvBlendType type, bool separateAlpha)
 {
-    auto both = [separateAlpha](GLenum src, GLenum dst) {
+    KvGlStateCache& gl = KvGlState();
+    auto both = [separateAlpha, &gl](GLenum src, GLenum dst) {
         if (separateAlpha)
-            glBlendFuncSeparate(src, dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.blendFuncSeparate(src, dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         else
-            glBlendFunc(src, dst);
+            gl.blendFunc(src, dst);
     };
     switch (type) {
     case KvBlendType::mix:
@@ -183,7 +188,7 @@ void blendFor(KvBlendType type, bool separateAlpha)
         both(GL_SRC_ALPHA, GL_ONE);
         break;
     case KvBlendType::sub:
-        glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+        gl.blendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
         both(GL_SRC_ALPHA, GL_ONE);
         break;
     case KvBlendType::mulalpha:
@@ -221,27 +226,12 @@ float shaderBlendIndex(KvBlendType type)
     }
 }
 
-void setUniform(KVOpenGLProgramObject* program, const char* name, const float* values, int count)
-{
-    const int location = program->uniformLocation(name);
-    if (location >= 0)
-        glUniform1fvARB(location, count, values);
-}
-
-void setSampler(KVOpenGLProgramObject* program, const char* name, int unit)
-{
-    const int location = program->uniformLocation(name);
-    if (location >= 0)
-        glUniform1iARB(location, unit);
-}
-
 void bindBuffer(int unit, unsigned name, const KvVector2& scale)
 {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, name);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glScalef(scale.x, scale.y, 1);
+    KvGlStateCache& gl = KvGlState();
+    gl.activeTexture(unit);
+    gl.bindTexture(name);
+    gl.scaleMatrix(scale.x, scale.y);
 }
 
 // u and v of the cell's four texture coordinates: smallest, average, largest.
@@ -379,8 +369,8 @@ bool KvPartState::applyColours_(float d, bool withProgram, float rates[5])
     for (auto& colour : vertexColors)
         colour[3] = d;
     combine(GL_REPLACE, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    KvGlState().texEnv(GL_SOURCE0_RGB, GL_TEXTURE);
+    KvGlState().texEnv(GL_OPERAND0_RGB, GL_SRC_COLOR);
     alphaSources(GL_TEXTURE, GL_PRIMARY_COLOR);
     if (!hasColorBlendKeys)
         return colourBlendFlag;
@@ -442,30 +432,27 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
     }
     // A quad needs five entries; a smaller buffer is replaced by one of exactly five.
     float* args = shaderArgsFor(std::max(count, 5));
+    // Current first: a program change lets go of the arrays of the one before.
+    program->Use();
     if (args) {
         for (int i = 0; i < count; ++i)
             varg(single ? rates[0] : rates[i], args + i * 4);
-        const int location = program->attributeLocation("varg");
-        if (location >= 0) {
-            glVertexAttribPointerARB(static_cast<GLuint>(location), 4, GL_FLOAT, GL_FALSE, 0, args);
-            glEnableVertexAttribArrayARB(static_cast<GLuint>(location));
-        }
+        KvGlState().attribArray(program->attributeLocation("varg"), args);
     }
-    program->Use();
 
     const IKvDrawTarget& target = KvDrawTarget();
     bindBuffer(1, target.getColorBufferName(), target.getColorBufferScale());
-    setSampler(program, "kvBuf1", 1);
+    program->setSampler("kvBuf1", 1);
     bindBuffer(2, target.getAlphaBufferName(), target.getAlphaBufferScale());
-    setSampler(program, "kvBuf2", 2);
-    glActiveTexture(GL_TEXTURE0);
+    program->setSampler("kvBuf2", 2);
+    KvGlState().activeTexture(0);
     glMatrixMode(GL_MODELVIEW);
 
     float kvArgs[16] = {};
     kvArgs[0] = p->maskInfluence ? 1.0f : 0.0f;
     kvArgs[1] = toAlphaBuffer ? maskThreshold / 255.0f : -1.0f;
     kvArgs[2] = shaderBlendIndex(p->alphaBlendType);
-    setUniform(program, "kvArgs", kvArgs, 16);
+    program->setUniform("kvArgs", kvArgs, 16);
 
     const KvProjectSettings* s = settings();
     const float unpremultiply = s && s->unpremultiplyAlpha ? 1.0f : 0.0f;
@@ -490,8 +477,8 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
             mapArgs[8] = map->uvs[3].x;
             mapArgs[9] = map->uvs[3].y;
             mapArgs[10] = unpremultiply;
-            setSampler(program, k == 0 ? "maps1" : "maps2", 3 + k);
-            setUniform(program, k == 0 ? "mapargs1" : "mapargs2", mapArgs, 16);
+            program->setSampler(k == 0 ? "maps1" : "maps2", 3 + k);
+            program->setUniform(k == 0 ? "mapargs1" : "mapargs2", mapArgs, 16);
         }
     }
 
@@ -506,8 +493,8 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
         std::copy_n(span, 6, partArgs + 4);
         partArgs[10] = unpremultiply;
     }
-    setUniform(program, "args", partArgs, 16);
-    setUniform(program, "params", shaderValue.param.data(), 8);
+    program->setUniform("args", partArgs, 16);
+    program->setUniform("params", shaderValue.param.data(), 8);
 }
 
 bool KvPartState::drawsMesh_() const
@@ -526,14 +513,18 @@ void KvPartState::drawMesh_(float drawAlpha, KVOpenGLProgramObject* program)
         glLoadIdentity();
     }
     meshPart->renderMesh(drawAlpha);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    // The mesh set state of its own.
+    KvGlStateCache& gl = KvGlState();
+    gl.forget();
+    gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.enable(GL_BLEND, true);
     if (program)
-        glUseProgramObjectARB(0);
+        gl.useProgram(0);
     const bool preview = KvDrawTarget().IsPreviewMode();
     if (gOption && gOption->layoutViewSettings.weightOverlay && !preview)
         meshPart->renderBoneWeightColor(drawAlpha);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    gl.forget();
+    gl.bindTexture(0);
     if (!preview)
         meshPart->renderVertex();
 }
@@ -558,6 +549,7 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     KvPart* p = part();
     if (!p)
         return;
+    KvGlStateCache& gl = KvGlState();
     float a = hasLocalAlpha ? localAlpha : alpha * alphaArg;
     if (isMask)
         a = 1;
@@ -573,6 +565,7 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             return;
         }
         if (refAnimeState) {
+            // The child draws within this run: its own draw keeps to the cache.
             host.AddInstanceStack(1);
             refAnimeState->draw(alphaArg, separateAlpha, false);
             host.AddInstanceStack(-1);
@@ -605,9 +598,9 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
 
     if (p->maskParams.isSoftMask) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDisable(GL_STENCIL_TEST);
+        gl.enable(GL_STENCIL_TEST, false);
     } else {
-        glEnable(GL_STENCIL_TEST);
+        gl.enable(GL_STENCIL_TEST, true);
         if (!KvMaskDisplayed())
             isMask = false;
         const bool influence = p->maskInfluence && animeState && animeState->maskParentSetting;
@@ -615,12 +608,12 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             glStencilFunc(GL_ALWAYS, 1, ~0u);
             glStencilOp(GL_KEEP, GL_KEEP, influence ? GL_INCR : GL_REPLACE);
-            glEnable(GL_ALPHA_TEST);
+            gl.enable(GL_ALPHA_TEST, true);
             glAlphaFunc(GL_GREATER, static_cast<float>(255 - maskThreshold) / 255.0f);
             a = 1;
         } else if (maskPass) {
-            glDisable(GL_ALPHA_TEST);
-            glEnable(GL_BLEND);
+            gl.enable(GL_ALPHA_TEST, false);
+            gl.enable(GL_BLEND, true);
             return;
         } else if (influence) {
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -629,16 +622,19 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
                 p->visibleInsideMask || (owner && owner->part() && owner->part()->visibleInsideMask);
             glStencilFunc(inside ? GL_EQUAL : GL_NOTEQUAL, 1, 1);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-            glDisable(GL_ALPHA_TEST);
+            gl.enable(GL_ALPHA_TEST, false);
         } else {
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glDisable(GL_STENCIL_TEST);
-            glDisable(GL_ALPHA_TEST);
+            gl.enable(GL_STENCIL_TEST, false);
+            gl.enable(GL_ALPHA_TEST, false);
         }
     }
 
     if (p->type == KvPartType::effect) {
         if (effectRenderer) {
+            // The particles draw with state of their own, from the state between parts.
+            gl.settleOwed();
+            gl.sync();
             effectRenderer->separateAlpha = separateAlpha;
             // The particles take the local scale too: the renderer reads worldMatrix.
             float saved[16];
@@ -646,11 +642,12 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             std::copy_n(drawMatrix, 16, worldMatrix);
             effectRenderer->draw();
             std::copy_n(saved, 16, worldMatrix);
-            glDisable(GL_TEXTURE_2D);
+            gl.forget();
+            gl.enable(GL_TEXTURE_2D, false);
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDisable(GL_ALPHA_TEST);
-        glEnable(GL_BLEND);
+        gl.enable(GL_ALPHA_TEST, false);
+        gl.enable(GL_BLEND, true);
         return;
     }
 
@@ -660,7 +657,7 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     int texWidth = 16, texHeight = 16;
     const bool shapePart = p->type == KvPartType::shape;
     if (cell || shapePart) {
-        glEnable(GL_TEXTURE_2D);
+        gl.enable(GL_TEXTURE_2D, true);
         KvShaderMng* shaders = KvShaderMng::GetSelf();
         if (hasShaderKeys) {
             const QString id = QString::fromStdString(shaderValue.id);
@@ -677,39 +674,35 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             for (int k = 0; k < KvShaderInfo::kMaps; ++k) {
                 if (!info->mapEnable[size_t(k)])
                     continue;
-                glActiveTexture(static_cast<GLenum>(GL_TEXTURE3 + k));
-                glBindTexture(GL_TEXTURE_2D, cellTextureName(shaderValue.getCell(k)));
+                gl.activeTexture(3 + k);
+                gl.bindTexture(cellTextureName(shaderValue.getCell(k)));
             }
-            glActiveTexture(GL_TEXTURE0);
+            gl.activeTexture(0);
         }
+    } else if (gl.running()) {
+        // Nothing to texture with: texturing stays off, as a part outside a run leaves it.
+        gl.enable(GL_TEXTURE_2D, false);
     }
     if (cell) {
         const auto* changed = dynamic_cast<const KvBgImage*>(texChangeValue.image);
         texture = changed ? textureNameOf(changed, &texWidth, &texHeight)
                           : cellTextureName(cell, &texWidth, &texHeight);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        gl.bindTexture(texture);
+        gl.texEnv(GL_TEXTURE_ENV_MODE, GL_REPLACE);
         const KvCellMap* map = cell->getSrcMap();
         const GLint filter =
             map && map->getFilterMode() == KvTexFilterMode::linear ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         const KvTexWrapMode wrapMode = map ? map->getWrapMode() : KvTexWrapMode::clamp;
         const GLint wrap = wrapMode == KvTexWrapMode::repeat   ? GL_REPEAT
                            : wrapMode == KvTexWrapMode::mirror ? GL_MIRRORED_REPEAT
                                                                : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        gl.textureSampling(filter, wrap);
 
         const float cx = (cell->uvs[0].x + cell->uvs[3].x) / 2;
         const float cy = (cell->uvs[0].y + cell->uvs[3].y) / 2;
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glTranslatef(uvTranslate.x + cx, uvTranslate.y + cy, 0);
-        glRotatef(uvRotation, 0, 0, 1);
-        glScalef(imageFlipH ? -uvScale.x : uvScale.x, imageFlipV ? -uvScale.y : uvScale.y, 0);
-        glTranslatef(-cx, -cy, 0);
-        glMatrixMode(GL_MODELVIEW);
+        gl.uvMatrix(uvTranslate.x + cx, uvTranslate.y + cy, uvRotation,
+                    imageFlipH ? -uvScale.x : uvScale.x, imageFlipV ? -uvScale.y : uvScale.y, cx,
+                    cy);
 
         // Where each of the cell's corners goes under the flips.
         static const int kPlace[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {2, 3, 0, 1}, {3, 2, 1, 0}};
@@ -723,22 +716,26 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
         }
     } else {
         std::fill_n(&vertexUVs[0][0], 10, 0.0f);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        gl.bindTexture(0);
+        // The identity a part outside a run leaves.
+        if (gl.running())
+            gl.identityMatrix();
         if (!shapePart)
             program = nullptr;
     }
 
     // Blending by the part's blend type.
-    glBlendEquation(GL_FUNC_ADD);
+    gl.blendEquation(GL_FUNC_ADD);
     bool colourBlendFlag = false;
     const bool noColourKeys = !hasColorBlendKeys && !hasKeyframeEx(KvAttributeKind::PCOL);
     if (p->alphaBlendType == KvBlendType::mix && pma) {
         if (a >= 1 && noColourKeys)
-            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+            gl.blendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
         else if (separateAlpha)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                 GL_ONE_MINUS_SRC_ALPHA);
         else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE);
+            gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE);
     } else {
         blendFor(p->alphaBlendType, separateAlpha);
     }
@@ -752,33 +749,35 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
         colourBlendFlag = true;
     }
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, vertexUVs);
-    glColorPointer(4, GL_FLOAT, 0, vertexColors);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    gl.clientState(GL_VERTEX_ARRAY, true);
+    gl.clientState(GL_COLOR_ARRAY, true);
+    gl.clientActiveTexture(0);
+    gl.clientState(GL_TEXTURE_COORD_ARRAY, true);
+    gl.texCoordPointer(2, vertexUVs);
+    gl.colorPointer(4, vertexColors);
+    gl.vertexPointer(3, vertices);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(drawMatrix);
 
-    int vargLocation = -1;
     if (!notDrawn) {
         if (toAlphaBuffer)
-            glDisable(GL_BLEND);
-        if (program) {
+            gl.enable(GL_BLEND, false);
+        if (program)
             setShaderArgs_(program, info, rates, colourBlendFlag, cell, texture, texWidth, texHeight);
-            vargLocation = glGetAttribLocationARB(program->handle(), "varg");
-        }
+        else if (gl.running())
+            gl.useProgram(0);
+        gl.sync();
         if (p->type == KvPartType::nines || shapePart) {
             glTranslatef(-pivotOffset.x * size.x, -pivotOffset.y * size.y, 0);
             float corners[16];
             for (int i = 0; i < 4; ++i)
                 std::copy_n(vertexColors[i], 4, corners + i * 4);
             if (auto* value = dynamic_cast<KvPartValueNines*>(p->partValue)) {
-                if (KvNines* nines = value->getNines())
+                if (KvNines* nines = value->getNines()) {
                     KvOpenGLNinesDrawer().execute(*nines, &vertices[0][0], corners);
+                    gl.forget();
+                }
             } else if (auto* shapeValue = dynamic_cast<KvPartValueShape*>(p->partValue)) {
                 if (KvShape* shape = shapeValue->getShape()) {
                     KvOpenGLShapeDrawer drawer;
@@ -787,10 +786,12 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
                                    QPointF(skewedCorners[2].x, skewedCorners[2].y),
                                    QPointF(skewedCorners[3].x, skewedCorners[3].y));
                     drawer.execute(*shape, &vertices[0][0], corners);
+                    gl.forget();
                 }
             }
         } else if (drawsMesh_()) {
             drawMesh_(a, program);
+            gl.forget();
         } else if (hasVertexKeys || perVertexColor) {
             static const GLubyte kFan[6] = {4, 3, 1, 0, 2, 3};
             glDrawElements(GL_TRIANGLE_FAN, 6, GL_UNSIGNED_BYTE, kFan);
@@ -799,24 +800,17 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
         }
     }
 
-    if (program) {
-        glUseProgramObjectARB(0);
-        if (vargLocation >= 0)
-            glDisableVertexAttribArrayARB(static_cast<GLuint>(vargLocation));
-    }
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glBlendEquation(GL_FUNC_ADD);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    // In a run the next part sets what it needs and the run's end settles the rest.
+    if (gl.running())
+        gl.owe();
+    else
+        gl.settle();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     if (!notDrawn)
         calcDrawCall(cell, hasColorBlendKeys, partsColorValue.blendType);
-    glDisable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
+    gl.enable(GL_ALPHA_TEST, false);
+    gl.enable(GL_BLEND, true);
 }
