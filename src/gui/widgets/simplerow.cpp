@@ -247,19 +247,25 @@ int measuredTextWidth(const QFont& font, const QString& text)
 int KvSimpleRow::getWidth()
 {
     updateRect();
-    const int h = rowRect_.height();
+    return widthAt(rowRect_.height(), rowIndent());
+}
+
+int KvSimpleRow::widthAt(int h, int indent) const
+{
+    // The parts laid out square take the row's height, as updateRect gives them; the tools
+    // only while hovered.
     int width = 0;
     for (Check* check : std::as_const(checks_))
         width += check->isFixed() ? 0 : h;
-    width += rowIndent();
+    width += indent;
     if (Branch* branch = rowBranch(); branch && branch->isVisible() && !branch->isFixed())
-        width += branch->getRect().width();
+        width += h;
     if (icon_ && icon_->isVisible() && !icon_->isFixed())
-        width += icon_->getRect().width();
+        width += h;
     if (text_ && text_->isVisible() && !text_->isFixed())
         width += measuredTextWidth(text_->getFont(), text_->getDisp()) + 24;
     for (Tool* tool : std::as_const(tools_))
-        width += tool->isFixed() ? 0 : tool->getRect().width();
+        width += tool->isFixed() ? 0 : hover_ ? h : tool->getRect().width();
     return width;
 }
 

@@ -453,7 +453,10 @@ void ProjectListWidget::setupItem(ProjectTreeItem* item, KvObject* object)
     else if (dynamic_cast<KvSequence*>(object))
         set(KvMimeType::Sequence, true, true, false);
     if (file) {
-        const int folder = int(KvPath::getDirectory(fullPath).size());
+        // The folder is the path up to its last separator: a row names a file, so the disk
+        // is not asked whether the path is a folder.
+        const size_t slash = fullPath.rfind('/');
+        const int folder = slash == std::string::npos || slash == 0 ? 1 : int(slash);
         item->setTextLength(255 - folder);
     }
 }
