@@ -228,17 +228,40 @@ int measuredTextWidth(const QFont& font, const QString& text)
     static QHash<std::pair<QFont, QString>, int> widths;
     // Unset properties come from the application's font.
     static QFont applicationFont;
-    if (QGuiApplication::font() != applicationFont) {
-        applicationFont = QGuiApplication::font();
+    // The rows of a list mostly share one font: its widths are looked up by text alone.
+    static QFont lastFont;
+    static QHash<QString, int> lastWidths;
+    const QFont current = QGuiApplication::font();
+    if (!current.isCopyOf(applicationFont) && current != applicationFont) {
+        applicationFont = current;
         widths.clear();
+        lastWidths.clear();
+        lastFont = QFont();
+    }
+    const bool last = font.isCopyOf(lastFont);
+    if (last) {
+        if (auto it = lastWidths.constFind(text); it != lastWidths.constEnd())
+            return *it;
     }
     const std::pair<QFont, QString> key(font, text);
-    if (auto it = widths.constFind(key); it != widths.constEnd())
-        return *it;
-    if (widths.size() >= 32768)
-        widths.clear();
-    const int width = QFontMetrics(font).boundingRect(text).width();
-    widths.insert(key, width);
+    int width = 0;
+    if (auto it = widths.constFind(key); it != widths.constEnd()) {
+        width = *it;
+    } else {
+        if (widths.size() >= 32768) {
+            widths.clear();
+            lastWidths.clear();
+        }
+        width = QFontMetrics(font).boundingRect(text).width();
+        widths.insert(key, width);
+    }
+    if (!last) {
+        lastFont = font;
+        lastWidths.clear();
+    }
+    if (lastWidths.size() >= 32768)
+        lastWidths.clear();
+    lastWidths.insert(text, width);
     return width;
 }
 
