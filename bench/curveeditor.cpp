@@ -2,9 +2,9 @@
 // into an image of the visible size, so the window system's flush is not counted) with N
 // visible lists of 1,000 frames, a Bezier key every 10 frames, the whole length in view: POSX
 // lists for U = 0, UVTX lists shown in pixels of a 256 x 128 map for U = 1.
-// BM_CurvePaintFloor/N/U: the same sampled points drawn with QPainter::drawPolyline, 2 pixels
-// wide, into an image of the graph's visible size, nothing else; the paint should stay within 2x
-// of it and 10 lists under 16.7 ms. Runs under Qt's offscreen platform unless one is set.
+// BM_CurvePaintFloor/N/U: the same sampled points drawn with QPainter::drawPolyline, each list
+// with the graph's pen for it, over the same visible area, nothing else; the paint should stay
+// within 2x of it and 10 lists under 16.7 ms. Runs under Qt's offscreen platform unless one is set.
 #include "views/timeline/curveeditergadget.h"
 
 #include "edit/controllers/controller.h"
@@ -15,6 +15,7 @@
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/attr/attributekind.h"
 #include "model/attr/coordunit.h"
 #include "model/attr/value/attrvalue.h"
 #include "model/attr/value/cellanime.h"
@@ -158,20 +159,38 @@ BENCHMARK(BM_CurvePaint)->ArgsProduct({{1, 10, 50}, {0, 1}})->Unit(benchmark::kM
 void BM_CurvePaintFloor(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
-    std::vector<std::vector<QPoint>> lines;
-    for (KvAttrKeyList* list : scene.panel->GetVisibleKeyLists())
-        lines.push_back(scene.panel->CreateDataLine(scene.panel->CreatePaintDic(list), list));
-    QImage target(scene.panel->scrollBox()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const QPen pen(QColor(208, 0, 0), 2);
+    // Each list with the pen the graph draws it with: the current one 2 pixels wide in its
+    // kind's colour, the others with their kind's own pen.
+    std::vector<std::pair<QPen, std::vector<QPoint>>> lines;
+    KvAttrKeyList* current = scene.panel->GetKeyList();
+    for (KvAttrKeyList* list : scene.panel->GetVisibleKeyLists()) {
+        QPen pen;
+        const int kind = static_cast<int>(list->attrKind());
+        if (list == current) {
+            const KvAttributeTraits* traits = scene.panel->GetAttributeTraits(kind);
+            QColor colour = traits ? QColor::fromRgba(traits->curveColor) : QColor(Qt::white);
+            colour.setAlpha(255);
+            pen = QPen(colour, 2);
+        } else if (const QPen* own = scene.panel->attrPen(kind)) {
+            pen = *own;
+        }
+        lines.emplace_back(pen, scene.panel->CreateDataLine(scene.panel->CreatePaintDic(list), list));
+    }
+    // The points are in the graph's coordinates and the paint draws its visible area: the
+    // same area here, so the same part of each line reaches pixels.
+    const QRect area = visibleArea(scene);
+    QImage target(area.size(), QImage::Format_ARGB32_Premultiplied);
     size_t points = 0;
     for (const auto& line : lines)
-        points += line.size();
+        points += line.second.size();
     for (auto _ : state) {
         QPainter p(&target);
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(pen);
-        for (const auto& line : lines)
+        p.translate(-area.topLeft());
+        for (const auto& [pen, line] : lines) {
+            p.setPen(pen);
             p.drawPolyline(line.data(), static_cast<int>(line.size()));
+        }
         benchmark::DoNotOptimize(target.constBits());
     }
     state.counters["points"] = static_cast<double>(points);

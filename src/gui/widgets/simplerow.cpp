@@ -228,17 +228,40 @@ int measuredTextWidth(const QFont& font, const QString& text)
     static QHash<std::pair<QFont, QString>, int> widths;
     // Unset properties come from the application's font.
     static QFont applicationFont;
-    if (QGuiApplication::font() != applicationFont) {
-        applicationFont = QGuiApplication::font();
+    // The rows of a list mostly share one font: its widths are looked up by text alone.
+    static QFont lastFont;
+    static QHash<QString, int> lastWidths;
+    const QFont current = QGuiApplication::font();
+    if (!current.isCopyOf(applicationFont) && current != applicationFont) {
+        applicationFont = current;
         widths.clear();
+        lastWidths.clear();
+        lastFont = QFont();
+    }
+    const bool last = font.isCopyOf(lastFont);
+    if (last) {
+        if (auto it = lastWidths.constFind(text); it != lastWidths.constEnd())
+            return *it;
     }
     const std::pair<QFont, QString> key(font, text);
-    if (auto it = widths.constFind(key); it != widths.constEnd())
-        return *it;
-    if (widths.size() >= 32768)
-        widths.clear();
-    const int width = QFontMetrics(font).boundingRect(text).width();
-    widths.insert(key, width);
+    int width = 0;
+    if (auto it = widths.constFind(key); it != widths.constEnd()) {
+        width = *it;
+    } else {
+        if (widths.size() >= 32768) {
+            widths.clear();
+            lastWidths.clear();
+        }
+        width = QFontMetrics(font).boundingRect(text).width();
+        widths.insert(key, width);
+    }
+    if (!last) {
+        lastFont = font;
+        lastWidths.clear();
+    }
+    if (lastWidths.size() >= 32768)
+        lastWidths.clear();
+    lastWidths.insert(text, width);
     return width;
 }
 
@@ -247,19 +270,25 @@ int measuredTextWidth(const QFont& font, const QString& text)
 int KvSimpleRow::getWidth()
 {
     updateRect();
-    const int h = rowRect_.height();
+    return widthAt(rowRect_.height(), rowIndent());
+}
+
+int KvSimpleRow::widthAt(int h, int indent) const
+{
+    // The parts laid out square take the row's height, as updateRect gives them; the tools
+    // only while hovered.
     int width = 0;
     for (Check* check : std::as_const(checks_))
         width += check->isFixed() ? 0 : h;
-    width += rowIndent();
+    width += indent;
     if (Branch* branch = rowBranch(); branch && branch->isVisible() && !branch->isFixed())
-        width += branch->getRect().width();
+        width += h;
     if (icon_ && icon_->isVisible() && !icon_->isFixed())
-        width += icon_->getRect().width();
+        width += h;
     if (text_ && text_->isVisible() && !text_->isFixed())
         width += measuredTextWidth(text_->getFont(), text_->getDisp()) + 24;
     for (Tool* tool : std::as_const(tools_))
-        width += tool->isFixed() ? 0 : tool->getRect().width();
+        width += tool->isFixed() ? 0 : hover_ ? h : tool->getRect().width();
     return width;
 }
 

@@ -192,6 +192,9 @@ public:
     // Lays the parts out in the row's rectangle in its view.
     void updateRect();
     int getWidth();
+    // The width getWidth gives for a row of that height and indentation, without laying the
+    // row out in its view.
+    int widthAt(int rowHeight, int indent) const;
     Check* pickCheck(const QPoint& p);
     Tool* pickTool(const QPoint& p);
     Object* pickIcon(const QPoint&) { return nullptr; }

@@ -312,9 +312,15 @@ QRect KvSimpleTreeWidget::visualColumnItemRect(const QTreeWidgetItem* item) cons
 
 void KvSimpleTreeWidget::adjustItemWidthHint(bool resizeSection)
 {
+    // Rows of one height need not each ask the view for their rectangle.
+    int rowHeight = -1;
+    if (uniformRowHeights())
+        for (int i = 0; i < topLevelItemCount() && rowHeight < 0; ++i)
+            if (QTreeWidgetItem* top = topLevelItem(i); !top->isHidden())
+                rowHeight = visualItemRect(top).height();
     int widest = 0;
     for (int i = 0; i < topLevelItemCount(); ++i)
-        widest = std::max(widest, calcItemMaxWidth(dynamic_cast<Item*>(topLevelItem(i))));
+        widest = std::max(widest, calcItemMaxWidth(dynamic_cast<Item*>(topLevelItem(i)), rowHeight, 0));
     int avail = contentsRect().width();
     if (verticalScrollBar()->isVisible())
         avail -= verticalScrollBar()->width();
@@ -369,6 +375,19 @@ int KvSimpleTreeWidget::calcItemMaxWidth(Item* item)
     if (item->isExpanded()) {
         for (int i = 0; i < item->childCount(); ++i)
             width = std::max(width, calcItemMaxWidth(dynamic_cast<Item*>(item->child(i))));
+    }
+    return width;
+}
+
+int KvSimpleTreeWidget::calcItemMaxWidth(Item* item, int rowHeight, int indent)
+{
+    if (!item || item->isHidden())
+        return 0;
+    int width = rowHeight < 0 ? item->getWidth() : item->widthAt(rowHeight, indent);
+    if (item->isExpanded()) {
+        const int childIndent = indent + item->getSrcIndent();
+        for (int i = 0; i < item->childCount(); ++i)
+            width = std::max(width, calcItemMaxWidth(dynamic_cast<Item*>(item->child(i)), rowHeight, childIndent));
     }
     return width;
 }

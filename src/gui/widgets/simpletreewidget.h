@@ -201,6 +201,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // The widest of the row and its shown descendants, the row at that indentation; a row
+    // height below 0 asks each row its own.
+    int calcItemMaxWidth(Item* item, int rowHeight, int indent);
     friend class Item;
     Item* rowAt(const QModelIndex& index) const;
     void postAdjust();

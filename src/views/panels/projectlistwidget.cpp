@@ -46,6 +46,19 @@ using qtliblayer::qtlStringResource;
 
 ProjectTreeItem* row(QTreeWidgetItem* item) { return dynamic_cast<ProjectTreeItem*>(item); }
 
+// An animation row's style and kind.
+const std::string& animationStyle(const KvAnimation* animation)
+{
+    static const std::string setup = "TreeViewItem1Style_setup", other = "TreeViewItem1Style2";
+    return animation->isSetup ? setup : other;
+}
+
+const QString& animationKind()
+{
+    static const QString kind = QStringLiteral("KvAnimation");
+    return kind;
+}
+
 bool isMissing(const KvObject* object)
 {
     auto* file = dynamic_cast<const KvFileObject*>(object);
@@ -242,7 +255,6 @@ bool isPlainName(const QString& name)
 
 ProjectTreeItem::ProjectTreeItem(QTreeWidget* tree) : KvSimpleTreeWidget::Item(tree)
 {
-    setData(0, Qt::SizeHintRole, QSize(0, 20));
     setEditType(EditOnDoubleClick, false);
     setDropType(DropBefore, true);
     setDropType(DropAfter, true);
@@ -254,6 +266,14 @@ ProjectTreeItem::~ProjectTreeItem()
 {
     if (ProjectListWidget::m_pForm)
         ProjectListWidget::m_pForm->forgetItem(this);
+}
+
+QVariant ProjectTreeItem::data(int column, int role) const
+{
+    QVariant value = KvSimpleTreeWidget::Item::data(column, role);
+    if (role == Qt::SizeHintRole && column == 0 && !value.isValid())
+        return QSize(0, 20);
+    return value;
 }
 
 QByteArray ProjectTreeItem::getMimeData()
@@ -367,8 +387,7 @@ ProjectListWidget::ItemInfo ProjectListWidget::itemInfo(KvObject* object) const
     };
     // Animations first: most rows are theirs.
     if (auto* a = dynamic_cast<KvAnimation*>(object)) {
-        info = {QString::fromStdString(a->name()),
-                a->isSetup ? "TreeViewItem1Style_setup" : "TreeViewItem1Style2", "KvAnimation",
+        info = {QString::fromStdString(a->name()), animationStyle(a), animationKind(),
                 findTreeItem(a->pack())};
     } else if (dynamic_cast<KvAnimePack*>(object)) {
         info = {rel(), "TreeViewItem1Style1", "KvAnimePack", category("KvAnimePackDic")};
@@ -453,7 +472,10 @@ void ProjectListWidget::setupItem(ProjectTreeItem* item, KvObject* object)
     else if (dynamic_cast<KvSequence*>(object))
         set(KvMimeType::Sequence, true, true, false);
     if (file) {
-        const int folder = int(KvPath::getDirectory(fullPath).size());
+        // The folder is the path up to its last separator: a row names a file, so the disk
+        // is not asked whether the path is a folder.
+        const size_t slash = fullPath.rfind('/');
+        const int folder = slash == std::string::npos || slash == 0 ? 1 : int(slash);
         item->setTextLength(255 - folder);
     }
 }
@@ -647,8 +669,12 @@ void ProjectListWidget::AddObject(KvObject* parent, KvObject* object)
                 std::stable_sort(animations.begin(), animations.end(), [](auto* a, auto* b) {
                     return lessB(a, a->name(), b, b->name());
                 });
-                for (KvAnimation* a : animations)
-                    AddObject(pack, a);
+                // The rows go under the pack's row, looked up once: an animation row has
+                // nothing under it.
+                if (QTreeWidgetItem* packRow = findTreeItem(pack))
+                    for (KvAnimation* a : animations)
+                        makeItem(packRow, QString::fromStdString(a->name()), animationStyle(a),
+                                 animationKind(), a);
             } else if (auto* pack = dynamic_cast<KvSequencePack*>(object)) {
                 std::vector<KvSequence*> sequences;
                 for (const auto& [name, s] : pack->sequences())
@@ -739,7 +765,8 @@ std::vector<ProjectTreeItem*> ProjectListWidget::ItemsFromObjectAll(KvObject* ob
     if (!tree || !object)
         return {};
     auto it = itemsOf.find(object);
-    return it == itemsOf.end() ? std::vector<ProjectTreeItem*>() : it->second;
+    return it == itemsOf.end() ? std::vector<ProjectTreeItem*>()
+                               : std::vector<ProjectTreeItem*>(it->second.begin(), it->second.end());
 }
 
 ProjectTreeItem* ProjectListWidget::findTreeItem(KvObject* object) const
@@ -772,7 +799,7 @@ void ProjectListWidget::forgetItem(ProjectTreeItem* item)
     auto it = item->object ? itemsOf.find(item->object) : itemsOf.end();
     if (it == itemsOf.end())
         return;
-    std::erase(it->second, item);
+    it->second.removeAll(item);
     if (it->second.empty())
         itemsOf.erase(it);
 }

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +43,9 @@ public:
     QByteArray getMimeData() override;
     // Refuses, without reading the addresses, a payload another process made.
     bool isSupportedMimeData(const QString& kind, const QByteArray& payload) override;
+    // A row is 20 pixels high unless told otherwise; answered, not stored, as a tree holds
+    // thousands of rows.
+    QVariant data(int column, int role) const override;
 
     QString kind;
     KvObject* object = nullptr;
@@ -222,7 +226,8 @@ private:
     KvSimpleTreeWidget* tree = nullptr;
     std::map<QString, QTreeWidgetItem*> categories;
     // Each object's rows, in the order they were made.
-    std::unordered_map<KvObject*, std::vector<ProjectTreeItem*>> itemsOf;
+    // Most objects have one row: it is held in the table's own entry.
+    std::unordered_map<KvObject*, QVarLengthArray<ProjectTreeItem*, 1>> itemsOf;
     bool updating = false;
     std::string lastSelType;
     KvObject* lastSel = nullptr;

@@ -417,6 +417,12 @@ private:
     std::unique_ptr<KvAttrKeyList> m_pDummyKeyList;
     std::unique_ptr<KvKeyframe> m_pHeadKey, m_pTailKey;
     KvAttrKeyList* m_pPaintKeyList = nullptr;
+    // The cell map size looked up once for a paint: every key value shown asks for it.
+    struct PaintMapSize {
+        bool held = false, found = false;
+        float x = 0, y = 0;
+    };
+    mutable PaintMapSize m_paintMapSize;
     int m_lastKind = 1;
     std::vector<KvPartAnime*> m_visibleParts;
     std::set<int> m_visibleKinds;

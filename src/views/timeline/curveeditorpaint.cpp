@@ -7,6 +7,7 @@
 #include "views/timeline/curveeditorboxscale.h"
 
 #include "foundation/interp/interpolation.h"
+#include "foundation/values/vector.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
@@ -14,6 +15,7 @@
 #include "model/part/part.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,46 @@ void column(QPainter& p, double x, double top, double bottom, const QBrush& brus
     const int t = static_cast<int>(std::lround(top)), b = static_cast<int>(std::lround(bottom));
     for (int y = t; y < b; y += kRowsAtOnce)
         p.fillRect(QRect(pixel(x) - 1, y, 1, std::min(kRowsAtOnce, b - y)), brush);
+}
+
+// Many one-pixel columns over the same rows, each with its own opacity. The columns are laid
+// into one transparent row first, which is then drawn down the rows: drawing a source-over
+// image blends each pixel as the solid fill would, and its transparent pixels leave the
+// ground as it is, while a fill per column costs one call per pixel.
+struct Column {
+    int x;
+    double opacity;
+};
+
+void columns(QPainter& p, const std::vector<Column>& list, double top, double bottom, const QBrush& brush)
+{
+    if (list.empty())
+        return;
+    const int t = static_cast<int>(std::lround(top)), b = static_cast<int>(std::lround(bottom));
+    if (b <= t)
+        return;
+    const auto [lo, hi] = std::minmax_element(list.begin(), list.end(),
+                                              [](const Column& a, const Column& c) { return a.x < c.x; });
+    const int left = lo->x, width = hi->x - lo->x + 1;
+    constexpr int kRowsAtOnce = 64;
+    const int rows = std::min(kRowsAtOnce, b - t);
+    QImage strip(width, rows, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    {
+        QPainter s(&strip);
+        for (const Column& c : list) {
+            s.setOpacity(c.opacity);
+            s.fillRect(QRect(c.x - left, 0, 1, 1), brush);
+        }
+    }
+    const qsizetype rowBytes = strip.bytesPerLine();
+    for (int y = 1; y < rows; ++y)
+        std::memcpy(strip.scanLine(y), strip.constScanLine(0), static_cast<size_t>(rowBytes));
+    p.setOpacity(1);
+    for (int y = t; y < b; y += rows) {
+        const int h = std::min(rows, b - y);
+        p.drawImage(QPoint(left, y), strip, QRect(0, 0, width, h));
+    }
 }
 
 void row(QPainter& p, double y, double left, double right, const QBrush& brush, double opacity)
@@ -105,6 +149,17 @@ void CurveEditerGadget::onPaintImage()
         vBar->value(), (m_viewMaxMargin + 2.0 * m_padding + std::fabs(m_viewMinMargin)) * m_scaleY));
     if (!m_pKeyList || m_bMovingKey)
         return;
+    {
+        KvVector2 size;
+        m_paintMapSize.found = GetCurrentCellMapSize(m_pKeyList, size);
+        m_paintMapSize.x = size.x;
+        m_paintMapSize.y = size.y;
+        m_paintMapSize.held = true;
+    }
+    struct Release {
+        PaintMapSize& held;
+        ~Release() { held = PaintMapSize(); }
+    } release{m_paintMapSize};
     QFont font = p.font();
     font.setPixelSize(11);
     p.setFont(font);
@@ -237,6 +292,17 @@ void CurveEditerGadget::PaintVGridLine(QPainter& p)
     const int step = m_scaleX >= 20 ? 1 : 5;
     const double bandTop = m_scrollBox->height() + m_paintScrollY - m_frameLabelHeight - hBarHeight();
     const int labelEvery = m_scaleX >= 40 ? 1 : m_scaleX >= 10 ? 5 : m_scaleX >= 2 ? 10 : m_scaleX >= 0.9 ? 25 : 50;
+    // The columns go under the labels, as one drawing.
+    std::vector<Column> lines;
+    for (int f = 0; f < 9999; f += step) {
+        const double sx = m_leftMargin + m_scaleX * f - m_paintScrollX;
+        if (sx < m_leftMargin)
+            continue;
+        if (sx > w)
+            break;
+        lines.push_back({pixel(sx + m_paintScrollX) - 1, f % 10 == 0 ? 1.0 : 0.5});
+    }
+    columns(p, lines, m_paintScrollY, bandTop, m_resources->grid);
     for (int f = 0; f < 9999; f += step) {
         const double sx = m_leftMargin + m_scaleX * f - m_paintScrollX;
         if (sx < m_leftMargin)
@@ -247,7 +313,6 @@ void CurveEditerGadget::PaintVGridLine(QPainter& p)
         m_visibleLastFrame = std::max(m_visibleLastFrame, f);
         const double x = sx + m_paintScrollX;
         const double opacity = f % 10 == 0 ? 1 : 0.5;
-        column(p, x, m_paintScrollY, bandTop, m_resources->grid, opacity);
         if (f % labelEvery == 0) {
             p.setOpacity(opacity);
             p.setPen(m_resources->label);

@@ -157,6 +157,11 @@ int CurveEditerGadget::CalcGraphSize()
 
 bool CurveEditerGadget::GetCurrentCellMapSize(const KvAttrKeyList*, KvVector2& size) const
 {
+    if (m_paintMapSize.held) {
+        if (m_paintMapSize.found)
+            size = KvVector2(m_paintMapSize.x, m_paintMapSize.y);
+        return m_paintMapSize.found;
+    }
     KvProject* project = gController.getProject();
     return project && KvShownCellMapSize(project->currentAnimation(), project->currentPart(), m_currentFrame, size);
 }

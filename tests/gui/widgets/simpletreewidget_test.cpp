@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -132,6 +133,31 @@ TEST_F(SimpleTreeTest, TheFirstColumnFillsTheViewportOrFitsTheWidestVisibleRow)
     child->setExpanded(true);
     tree->adjustItemWidthHint(true);
     EXPECT_EQ(tree->columnWidth(0), grandchild->getWidth());
+}
+
+// With rows of one height the tree measures them without laying each out in the view: the
+// column must still be as wide as the widest shown row measures itself, checks and the
+// ancestors' indents counted, a hidden row not.
+TEST_F(SimpleTreeTest, RowsOfOneHeightSizeTheColumnAsEachRowMeasuresItself)
+{
+    root->setIndent(16);
+    child->setIndent(8);
+    grandchild->getCheck(0);
+    grandchild->getCheck(1);
+    grandchild->getText()->setDisp(QString(60, QLatin1Char('W')));
+    leaf->getText()->setDisp(QString(90, QLatin1Char('W')));
+    leaf->setHidden(true);
+    root->setExpanded(true);
+    child->setExpanded(true);
+    for (const bool uniform : {false, true}) {
+        SCOPED_TRACE(uniform ? "one height" : "own heights");
+        tree->setUniformRowHeights(uniform);
+        tree->adjustItemWidthHint(true);
+        const int widest = std::max({root->getWidth(), child->getWidth(), grandchild->getWidth()});
+        EXPECT_EQ(widest, grandchild->getWidth());
+        EXPECT_GT(widest, tree->contentsRect().width());
+        EXPECT_EQ(tree->columnWidth(0), widest);
+    }
 }
 
 TEST_F(SimpleTreeTest, RenameEditorSitsOverTheTextWithTheHeaderShown)
