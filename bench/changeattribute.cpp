@@ -93,15 +93,7 @@ struct Scene : KvBenchEditorScene {
 
     void change()
     {
-        KvChangeAttributeParams params;
-        params.attrTarget = ListedAttrs;
-        params.attrs = {KvAttributeKind::POSX};
-        params.partTarget = AutoParts;
-        params.timeTarget = SelectedTimes;
-        params.createKey = true;
-        params.valuePredicate = &KvAttrValuePredicate_set;
-        params.value.f = 12.5f;
-        gModelController.ChangeAttributeEx(params, true);
+        KvBenchTypePosXOverTheSelection(12.5f);
     }
 
     void report(benchmark::State& state) const

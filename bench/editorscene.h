@@ -4,7 +4,9 @@
 // parts p0, p1, ... at the top of its model and the animation walk, current with the first
 // part. The pack is the scene's, not the project's.
 
+#include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
 #include "app/appinstall.h"
 #include "edit/editinstall.h"
 #include "gui/guiinstall.h"
@@ -22,6 +24,21 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// POSX typed into the attribute panel over the time line's selected cells, keys made where
+// none stand, through the attribute change engine.
+inline void KvBenchTypePosXOverTheSelection(float value)
+{
+    KvChangeAttributeParams params;
+    params.attrTarget = ListedAttrs;
+    params.attrs = {KvAttributeKind::POSX};
+    params.partTarget = AutoParts;
+    params.timeTarget = SelectedTimes;
+    params.createKey = true;
+    params.valuePredicate = &KvAttrValuePredicate_set;
+    params.value.f = value;
+    gModelController.ChangeAttributeEx(params, true);
+}
 
 struct KvBenchEditorScene {
     KvBenchEditorScene(const char* folder, int partCount)

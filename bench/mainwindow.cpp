@@ -1,15 +1,19 @@
-// The start of the editor with its window, as a user starts it: the time from the log's
-// banner line to "Started auto backup task.", which the window logs at its first paint.
-// Both moments are read from the log's own timestamps, so the process start before the log
-// opens and the kill after the paint are not counted. Needs an X display (run under
-// xvfb-run); each figure is the median of 5 starts in one prepared home, whose first start
-// (which writes the folders, the option file and the working layout) is not timed.
+// The start of the editor with its window, as a user starts it. BM_WindowStartToFirstPaint:
+// the time from the log's banner line to "Started auto backup task.", which the window logs at
+// its first paint, both read from the log's own timestamps. BM_StartToFirstPaintBesideBareWindow:
+// from the spawn of the process to that first paint, interleaved start by start with the floor,
+// a bare Qt widgets window (kv_barewindow) from its spawn to its own first paint; the medians of
+// both and their ratio are its counters (bound: 3x). Needs an X display (run under xvfb-run);
+// every start runs in one prepared home, whose first start (which writes the folders, the
+// option file and the working layout) is not timed.
 #include "editorhome.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,18 +45,24 @@ public:
     }
     std::string logPath() const { return root + "/data/Kelvora7/Kelvora.log"; }
 
-    // Starts the editor with its window, waits for its first paint and ends it; the
-    // milliseconds from banner to paint by the log, -1 when it never painted.
-    double start() const
+    struct Start {
+        double bannerToPaint = -1; // by the log's timestamps
+        double spawnToPaint = -1;  // from the spawn, by the wall clock
+    };
+
+    // Starts the editor with its window, waits for its first paint and ends it; -1 figures
+    // when it never painted.
+    Start start() const
     {
         std::filesystem::remove(logPath());
+        const double spawned = localMillisecondsNow();
         const pid_t pid = spawn(KV_EDITOR_EXE, {});
         if (pid < 0)
-            return -1;
+            return {};
         double banner = -1, painted = -1;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (painted < 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::ifstream log(logPath());
             for (std::string line; std::getline(log, line);) {
                 if (banner < 0 && line.find(kBanner) != std::string::npos)
@@ -61,16 +72,64 @@ public:
             }
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid)
-                return -1;
+                return {};
         }
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         if (banner < 0 || painted < 0)
-            return -1;
-        // A start across midnight.
-        return painted >= banner ? painted - banner : painted + 86400000.0 - banner;
+            return {};
+        return {since(banner, painted), since(spawned, painted)};
     }
+
+    // The bare window from its spawn to its first paint, in milliseconds; -1 when it never
+    // painted.
+    double startBare() const
+    {
+        const std::string stamp = root + "/bare-painted";
+        std::filesystem::remove(stamp);
+        const auto spawned = std::chrono::system_clock::now();
+        const pid_t pid = spawn(KV_BARE_WINDOW_EXE, {stamp});
+        if (pid < 0)
+            return -1;
+        ::waitpid(pid, nullptr, 0);
+        std::ifstream in(stamp);
+        long long painted = -1;
+        if (!(in >> painted))
+            return -1;
+        const long long from = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   spawned.time_since_epoch())
+                                   .count();
+        return static_cast<double>(painted - from);
+    }
+
+private:
+    // The wall clock as the log writes it: local milliseconds since midnight.
+    static double localMillisecondsNow()
+    {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+        std::tm t{};
+        localtime_r(&secs, &t);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        return ((t.tm_hour * 60.0 + t.tm_min) * 60.0 + t.tm_sec) * 1000.0 + static_cast<double>(ms);
+    }
+
+    // From one time of day to a later one, across midnight too.
+    static double since(double from, double to) { return to >= from ? to - from : to + 86400000.0 - from; }
 };
+
+Home& home()
+{
+    static Home h; // removed at exit
+    return h;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 void BM_WindowStartToFirstPaint(benchmark::State& state)
 {
@@ -78,14 +137,13 @@ void BM_WindowStartToFirstPaint(benchmark::State& state)
         state.SkipWithError("no X display: run under xvfb-run");
         return;
     }
-    static Home home; // removed at exit
-    static const bool primed = home.start() >= 0;
+    static const bool primed = home().start().bannerToPaint >= 0;
     if (!primed) {
         state.SkipWithError("the editor never painted its window");
         return;
     }
     for (auto _ : state) {
-        const double ms = home.start();
+        const double ms = home().start().bannerToPaint;
         if (ms < 0) {
             state.SkipWithError("the editor never painted its window");
             return;
@@ -97,6 +155,42 @@ BENCHMARK(BM_WindowStartToFirstPaint)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+void BM_StartToFirstPaintBesideBareWindow(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    if (home().start().spawnToPaint < 0 || home().startBare() < 0) { // primes both
+        state.SkipWithError("a window never painted");
+        return;
+    }
+    std::vector<double> editor, bare;
+    for (auto _ : state) {
+        for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+            const double e = home().start().spawnToPaint;
+            const double b = home().startBare();
+            if (e < 0 || b < 0) {
+                state.SkipWithError("a window never painted");
+                return;
+            }
+            editor.push_back(e);
+            bare.push_back(b);
+        }
+        state.SetIterationTime(median(editor) / 1000.0);
+    }
+    state.counters["editor_ms"] = median(editor);
+    state.counters["bareWindow_ms"] = median(bare);
+    state.counters["ratio"] = median(editor) / median(bare);
+    state.counters["bound"] = 3.0;
+}
+// One iteration of seven interleaved pairs; the time is the editor's median.
+BENCHMARK(BM_StartToFirstPaintBesideBareWindow)
+    ->Arg(7)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -8,7 +8,7 @@
 
 #include "model/part/part.h"
 
-#include <QGuiApplication>
+#include "viewsapp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,15 +24,8 @@ constexpr int kFrames = 1000;
 
 QGuiApplication& application()
 {
-    static int argc = 1;
     static char name[] = "bench_timelineselection";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
+    return KvBenchGuiApplication(name);
 }
 
 struct Rows {

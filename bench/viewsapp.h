@@ -10,6 +10,22 @@
 
 #include <QApplication>
 
+#include <QGuiApplication>
+
+// A GUI application alone, for text and images without widgets, offscreen unless a platform
+// is named; made once. name lives as long as the program.
+inline QGuiApplication& KvBenchGuiApplication(char* name)
+{
+    static int argc = 1;
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
 // name lives as long as the program (the application keeps it as its argument).
 inline QApplication& KvBenchViewsApplication(char* name)
 {

@@ -91,7 +91,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QThread>
 #include <QFileOpenEvent>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -341,15 +340,8 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     layouts->addWindowState(new MainWindowState(this));
     layouts->saveToJson(QString::fromLatin1(kOriginLayout), -1);
 
-    // The catalogue tells of its end by a queued call, delivered here without running the
-    // rest of the event loop.
-    KvImageStore* icons = KvImageStore::getInstance();
-    for (;;) {
-        QCoreApplication::sendPostedEvents(icons, QEvent::MetaCall);
-        if (icons->isReady())
-            break;
-        QThread::msleep(10);
-    }
+    // The icon catalogue goes on loading behind the first paint (finishStartUp_); until then
+    // its icons show their placeholders.
 
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
@@ -438,10 +430,7 @@ void MainFormUnit::initModules()
     KvAutoBackup::instance();
     KvProgressBar::instance();
 
-    KvAudioController::create();
-    const int cacheSize = KvOption::getInstance()->intValue("env.other.soundFileDataCacheSize");
-    KvLog(INF, "audioDataCasheSize: %d", cacheSize);
-    KvAudioController::setDataCacheSize(cacheSize);
+    // The sound devices are opened after the first paint (startSound_).
     const KvAnimeController::EventType events[] = {KvAnimeController::Play, KvAnimeController::Stop,
                                                    KvAnimeController::Wrap};
     for (size_t i = 0; i < m_playbackTokens.size(); ++i)
@@ -647,6 +636,34 @@ void MainFormUnit::closeSplash()
     }
 }
 
+void MainFormUnit::startSound_()
+{
+    if (std::exchange(m_soundStarted, true))
+        return;
+    KvAudioController::create();
+    const int cacheSize = KvOption::getInstance()->intValue("env.other.soundFileDataCacheSize");
+    KvLog(INF, "audioDataCasheSize: %d", cacheSize);
+    KvAudioController::setDataCacheSize(cacheSize);
+}
+
+void MainFormUnit::finishStartUp_()
+{
+    startSound_();
+    if (m_iconWait)
+        return;
+    // The catalogue tells of its end by a queued call; the event loop delivers it while the
+    // window already answers.
+    m_iconWait = new QTimer(this);
+    m_iconWait->setInterval(10);
+    connect(m_iconWait, &QTimer::timeout, this, [this] {
+        if (!KvImageStore::getInstance()->isReady())
+            return;
+        m_iconWait->stop();
+        m_startUpPending = false;
+    });
+    m_iconWait->start();
+}
+
 void MainFormUnit::paintEvent(QPaintEvent*)
 {
     if (!m_firstPaintPending)
@@ -660,6 +677,7 @@ void MainFormUnit::paintEvent(QPaintEvent*)
     backup->init(settings);
     if (settings.enabled)
         backup->start();
+    QTimer::singleShot(0, this, &MainFormUnit::finishStartUp_);
 }
 
 bool MainFormUnit::event(QEvent* event)
@@ -693,6 +711,8 @@ void MainFormUnit::timerEvent(QTimerEvent* event)
     m_taskTimer = -1;
     if (!m_tasks)
         return;
+    // The tasks may play sound, even when they come before the first paint.
+    startSound_();
     KvLog(INF, "Running tasks in GUI mode.");
     m_taskResult = std::exchange(m_tasks, nullptr)->execute();
     if (m_taskResult != 0)

@@ -36,6 +36,7 @@ class NoticeListWidget;
 class KvNotifierWidget;
 class QAction;
 class QDockWidget;
+class QTimer;
 class QDragEnterEvent;
 class QDropEvent;
 class QFileOpenEvent;
@@ -105,6 +106,9 @@ public:
     bool newDay() const { return m_newDay; }
     bool noSavedLayout() const { return m_noSavedLayout; }
     bool firstPaintPending() const { return m_firstPaintPending; }
+    // True until the start-up work queued behind the first paint is done: sound set up and
+    // the icon catalogue loaded.
+    bool startUpPending() const { return m_startUpPending; }
     bool taskTimerArmed() const { return m_taskTimer != -1; }
 
     // Adds the whole minutes of a run of elapsedMs to the profile's "totalRunningTime".
@@ -169,6 +173,11 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    // Sound set-up, which the first paint need not wait for; once, whichever comes first of
+    // the queued call after the first paint and the task list.
+    void startSound_();
+    // The rest of the start after the first paint: sound, then the icon catalogue's end.
+    void finishStartUp_();
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -197,6 +206,9 @@ private:
     std::vector<QWidget*> m_animationPanes;
     bool m_firstShowPending = true;
     bool m_firstPaintPending = true;
+    bool m_startUpPending = true;
+    bool m_soundStarted = false;
+    QTimer* m_iconWait = nullptr;
     bool m_firstActivationPending = true;
     int m_taskTimer = -1;
     QElapsedTimer m_runTimer;

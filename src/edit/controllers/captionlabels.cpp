@@ -138,7 +138,8 @@ void KvController::SetMainFormCaption(const std::string& text)
 
 void KvController::UpdateMainFormCaption()
 {
-    const std::string version = KvGetFileVersionString(true);
+    // The same for the whole run; every edit comes through here.
+    static const std::string version = KvGetFileVersionString(true);
     m_title = m_caption.empty() ? kProductName : m_caption;
     if (!version.empty())
         m_title += " " + version;

@@ -80,34 +80,33 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
     if (!chartPartSelection || chartPartSelection->empty())
         return sortedChartCells;
     IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
-    // Rows are matched by address only, so the selection's parts are never cast down.
-    std::list<KvAtom*> visible;
-    if (timeLine)
-        timeLine->getVisibleItems(visible);
-    if (visible.empty())
+    if (!timeLine)
         return sortedChartCells;
-    std::map<const KvAtom*, std::pair<KvPart*, std::vector<int>>> framesOf;
-    for (const auto& [part, frame] : *chartPartSelection) {
-        auto& entry = framesOf[part];
-        entry.first = part;
-        entry.second.push_back(frame); // the set gives each part's frames ascending
-    }
-    int row = 0;
-    for (const KvAtom* atom : visible) {
-        auto found = framesOf.find(atom);
-        if (found != framesOf.end()) {
-            KvPart* part = found->second.first;
-            const auto* it = &found->second;
-            if (std::find(sortedChartParts.begin(), sortedChartParts.end(), part) ==
-                sortedChartParts.end()) {
-                sortedChartParts.push_back(part);
-                if (rowIndexes)
-                    rowIndexes->push_back(row);
-            }
-            for (int frame : it->second)
-                sortedChartCells.emplace_back(part, frame);
+    // The set holds each part's cells together, frames ascending.
+    std::vector<KvPart*> parts;
+    std::vector<std::pair<size_t, size_t>> cellsOf; // first cell and count, per part
+    std::vector<PartCell> cells(chartPartSelection->begin(), chartPartSelection->end());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (parts.empty() || parts.back() != cells[i].first) {
+            parts.push_back(cells[i].first);
+            cellsOf.emplace_back(i, 0);
         }
-        ++row;
+        ++cellsOf.back().second;
+    }
+    // Only the selected parts' rows are asked for, so the cost follows the selection, not the
+    // rows of the time line.
+    const std::vector<int> rows = timeLine->visibleRowsOf(parts);
+    std::vector<size_t> order;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (i < rows.size() && rows[i] >= 0)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows[a] < rows[b]; });
+    for (size_t i : order) {
+        sortedChartParts.push_back(parts[i]);
+        if (rowIndexes)
+            rowIndexes->push_back(rows[i]);
+        for (size_t c = 0; c < cellsOf[i].second; ++c)
+            sortedChartCells.push_back(cells[cellsOf[i].first + c]);
     }
     return sortedChartCells;
 }

@@ -82,6 +82,21 @@ const Names kNeedAPart = {"JumpToSourceAnime", "AddPart",       "AddAudioPart",
                           "AddShapePart",      "AddTextPart",   "AddNinesPart",
                           "AddEmitterPart",    "AddJointPart",  "AddBonePart",
                           "AddCameraPart",     "AddEmptyInstancePart"};
+
+// The caption's name of a project path. Every edit updates the caption, and the name asks the
+// file system, so it is worked out once per path.
+const std::string& captionNameOf(const std::string& path)
+{
+    static std::string lastPath;
+    static std::string lastName;
+    static bool known = false;
+    if (!known || path != lastPath) {
+        lastName = KvPath::getFilenameOnly(path);
+        lastPath = path;
+        known = true;
+    }
+    return lastName;
+}
 } // namespace
 
 void KvViewController::UpdateProject(KvProject* project)
@@ -91,8 +106,7 @@ void KvViewController::UpdateProject(KvProject* project)
         return;
     }
     const bool modified = project->isDirty() || project->hasModifiedResource();
-    const std::string name = KvPath::getFilenameOnly(project->filePath);
-    gController.SetMainFormCaption((modified ? "* " : "") + name);
+    gController.SetMainFormCaption((modified ? "* " : "") + captionNameOf(project->filePath));
     KvGetEditorViewPort().updateProject(project);
 }
 

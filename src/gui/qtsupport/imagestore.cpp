@@ -238,8 +238,10 @@ KvImageStore::KvImageStore()
 
 KvImageStore::~KvImageStore()
 {
-    // The runner ends its thread before the icons it steps go.
-    delete m_runner;
+    // The runner ends its thread before the icons it steps go. A runner that has deleted
+    // itself cleared its slot already, while the queued call that clears m_runner may still
+    // wait in the event queue: only the slot tells whether it is still there.
+    delete m_runnerSlot;
     m_runner = nullptr;
     delete m_catalog;
     qDeleteAll(m_icons);

@@ -9,8 +9,27 @@
 #include "model/undo/undohooks.h"
 
 #include <cinttypes>
+#include <mutex>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
+
+namespace {
+
+// Demangling costs more than the rest of an entry, and each class has one name.
+const std::string& demangledClassName(const std::type_info& type)
+{
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto found = names.find(type);
+    if (found == names.end())
+        found = names.emplace(type, KvDemangleTypeName(type.name())).first;
+    return found->second;
+}
+
+} // namespace
 
 KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, bool value)
 {
@@ -134,7 +153,7 @@ void KvUndoObject::setDebugLoggerEnabled(bool enabled, bool always)
 
 void KvUndoObject::logDebugEntry_(const char* suffix) const
 {
-    const std::string text = KvDemangleTypeName(typeid(*this).name()) + suffix;
+    const std::string text = demangledClassName(typeid(*this)) + suffix;
     KvUndoHooks::pushCommandLog(text, m_debugLogger);
     if (s_enabledDebugLoggerAlways_)
         KvLog(DBG, text + m_debugLogger.line);

@@ -845,6 +845,7 @@ void TFrameControlFloatingWidget::UpdateContentSub(TKVItem& row, int level, int 
     if (row.hidden) {
         row.treeRect = QRect();
     } else {
+        row.visibleRow = static_cast<int>(m_VisibleRows.size());
         m_VisibleRows.push_back(&row);
         m_pLastVisibleItem = &row;
         if (row.titleChanged) {
@@ -1113,6 +1114,15 @@ std::vector<KvPart*> TFrameControlFloatingWidget::GetVisibleParts() const
     for (TKVItem* row : m_VisibleRows)
         parts.push_back(row->Part);
     return parts;
+}
+
+int TFrameControlFloatingWidget::VisibleRowOf(const KvPart* part) const
+{
+    const TKVItem* row = ItemFromPart(part);
+    if (!row || row->visibleRow < 0 || static_cast<size_t>(row->visibleRow) >= m_VisibleRows.size() ||
+        m_VisibleRows[static_cast<size_t>(row->visibleRow)] != row)
+        return -1;
+    return row->visibleRow;
 }
 
 void TFrameControlFloatingWidget::GetSelectedParts(std::list<KvPart*>& parts) const

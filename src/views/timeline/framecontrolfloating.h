@@ -153,6 +153,7 @@ public:
     // The leftmost chart column and how many of its pixels are scrolled away.
     std::pair<int, int> ChartLeftTime_() const;
     std::vector<KvPart*> GetVisibleParts() const override;
+    int VisibleRowOf(const KvPart* part) const override;
     void GetSelectedParts(std::list<KvPart*>& parts) const;
     // A part without a row answers from its own flags; no part answers true.
     bool IsPartsLocked(const KvPart* part) const;

@@ -22,6 +22,8 @@ public:
     virtual void ClearPlayArea() = 0;
     // The parts of the laid-out rows, top to bottom.
     virtual std::vector<KvPart*> GetVisibleParts() const = 0;
+    // The part's place in GetVisibleParts, -1 when it has no laid-out row.
+    virtual int VisibleRowOf(const KvPart* part) const;
     // only: the part's row becomes the only selected one.
     virtual void SetActivePart(bool only, KvPart* part, KvAttributeKind kind) = 0;
     virtual KvPart* GetActivePart() const = 0;

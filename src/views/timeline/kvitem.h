@@ -132,6 +132,9 @@ public:
     bool hidden = false;
     QRect treeRect;
     int depth = -1;
+    // The place in the panel's visible rows when last laid out; the panel checks it is still
+    // there before trusting it.
+    int visibleRow = -1;
 
 private:
     int lineCount() const;

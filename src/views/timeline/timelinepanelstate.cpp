@@ -33,6 +33,12 @@ std::vector<KvPart*> KvTimelinePanelState::GetVisibleParts() const
     return parts;
 }
 
+int KvTimelinePanelState::VisibleRowOf(const KvPart* part) const
+{
+    const auto found = m_rowOf.find(part);
+    return found == m_rowOf.end() ? -1 : found->second;
+}
+
 void KvTimelinePanelState::SetActivePart(bool only, KvPart* part, KvAttributeKind kind)
 {
     m_active = part;
@@ -90,6 +96,7 @@ void KvTimelinePanelState::UpdateContent(bool recreateTree, bool, bool)
 void KvTimelinePanelState::layOutRows_()
 {
     m_rows.clear();
+    m_rowOf.clear();
     ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
     IModelFrameControl* model = holder ? holder->model.get() : nullptr;
     if (!m_animation || !model)
@@ -97,6 +104,8 @@ void KvTimelinePanelState::layOutRows_()
     model->updateModel();
     if (const std::vector<MFCItem>* items = model->getItemList())
         for (const MFCItem& item : *items)
-            if (item.kind == 0 && item.part)
+            if (item.kind == 0 && item.part) {
+                m_rowOf.emplace(item.part, static_cast<int>(m_rows.size()));
                 m_rows.push_back(std::make_unique<TKVItem>(item.name, item.part));
+            }
 }

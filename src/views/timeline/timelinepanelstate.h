@@ -8,6 +8,7 @@
 #include "views/timeline/framecontrolpanel.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class KvTimelinePanelState final : public IFrameControlPanel {
@@ -21,6 +22,7 @@ public:
     void SetPlayArea(int start, int end) override;
     void ClearPlayArea() override;
     std::vector<KvPart*> GetVisibleParts() const override;
+    int VisibleRowOf(const KvPart* part) const override;
     void SetActivePart(bool only, KvPart* part, KvAttributeKind kind) override;
     KvPart* GetActivePart() const override { return m_active; }
     bool SetFrameControlSelection(const KvFrameControlSelection& selection) override;
@@ -59,6 +61,8 @@ private:
 
     KvAnimation* m_animation = nullptr;
     std::vector<std::unique_ptr<TKVItem>> m_rows;
+    // Each part's place in m_rows, the first one it has.
+    std::unordered_map<const KvPart*, int> m_rowOf;
     int m_current = 0;
     int m_playStart = -1;
     int m_playEnd = -1;

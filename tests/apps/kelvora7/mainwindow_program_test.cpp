@@ -3,8 +3,10 @@
 // the current animation, whose focus shows that animation in the project tree.
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
+#include "foundation/qtsupport/appdatafolder.h"
 #include "gui/commands/command.h"
 #include "gui/qtsupport/imagestore.h"
+#include "playback/sound/audiocontroller.h"
 #include "gui/tools/simplecatalog.h"
 #include "model/anim/animation.h"
 #include "model/cell/cell.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,25 @@ TEST(EditorAsMain, TheIconCatalogueHasLoadedEveryIconBeforeTheWindowIsUsed)
     }
     // The window answers renames of the objects its attribute panel names.
     EXPECT_EQ(gController.renameCallbacks().size(), 1u);
+}
+
+// The window paints first; the sound set-up and the end of the icon catalogue's loading come
+// right after, before anything else the event loop runs for the user.
+TEST(EditorAsMain, TheSoundIsSetUpAndTheIconsLoadedRightAfterTheFirstPaint)
+{
+    ASSERT_NE(gMainFormUnit, nullptr);
+    EXPECT_FALSE(gMainFormUnit->firstPaintPending());
+    EXPECT_FALSE(gMainFormUnit->startUpPending());
+    EXPECT_NE(KvAudioController::getInstance(), nullptr);
+    EXPECT_TRUE(KvImageStore::getInstance()->isReady());
+    QFile log(qtliblayer::getApplicationDataFolderAppendPath(QStringLiteral("Kelvora.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const qsizetype painted = text.indexOf("Started auto backup task.");
+    const qsizetype sound = text.indexOf("audioDataCasheSize:");
+    ASSERT_GE(painted, 0);
+    ASSERT_GE(sound, 0);
+    EXPECT_LT(painted, sound) << "the sound devices open after the first paint";
 }
 
 TEST(EditorAsMain, FocusOnAPaneOfTheAnimationShowsTheAnimationInTheProjectTree)

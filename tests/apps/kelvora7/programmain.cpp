@@ -1,6 +1,7 @@
 // The editor's own main with the tests inside it: a private home, then KvEditorMain exactly
 // as the program calls it. A start-up function of the application waits for the main window's
-// first paint, runs every test in the event loop and then quits the editor.
+// first paint and the start-up work queued behind it, runs every test in the event loop and
+// then quits the editor.
 #include "app/shell/mainformunit.h"
 #include "app/shell/startup.h"
 #include "edit/controllers/controller.h"
@@ -50,7 +51,8 @@ void runWhenReady()
 {
     if (g_ran)
         return;
-    if (!gMainFormUnit || gMainFormUnit->firstPaintPending() || !gMainFormUnit->isVisible()) {
+    if (!gMainFormUnit || gMainFormUnit->firstPaintPending() || gMainFormUnit->startUpPending() ||
+        !gMainFormUnit->isVisible()) {
         QTimer::singleShot(100, runWhenReady);
         return;
     }

@@ -4,6 +4,10 @@
 
 #include "views/timeline/modelframecontrolholder.h"
 #include "views/timeline/modelframecontrolkv6.h"
+#include "views/timeline/timelinepanelstate.h"
+
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,54 @@ TEST(TimelineModel, ActiveItemTimePlayRangeAndSelectionGoThroughThePanel)
     EXPECT_EQ(panel.rebuilt, scene.walk);
     EXPECT_EQ(model.getModelKind(), 6);
     EXPECT_EQ(model.getMinusFrameLabel(), QStringLiteral("S"));
+}
+
+// The chart cells in the order of the time line's rows, each part's frames ascending; a part
+// without a row is left out. The program's model asks the panel for the selected parts' rows
+// alone; a model that only lists its visible items gives the same answer.
+TEST(TimelineModel, TheSelectionsChartCellsComeInTheOrderOfTheRows)
+{
+    Scene scene;
+    KvPart* a = scene.add("A");
+    KvPart* b = scene.add("B");
+    KvPart* c = scene.add("C");
+    KvPart* folded = scene.add("D", c);
+    c->expandChildren = false;
+    ModelFrameControlHolder::create();
+    ModelFrameControlHolder::getHolder()->InitModel(6);
+    KvTimelinePanelState state;
+    kvtest::HookScopeOf<&KvSetFrameControlPanel> panelScope{&KvSetFrameControlPanel, &state};
+    state.Rebuild(scene.walk);
+    ASSERT_EQ(state.GetVisibleParts(), (std::vector<KvPart*>{scene.root(), a, b, c}));
+    EXPECT_EQ(state.VisibleRowOf(c), 3);
+    EXPECT_EQ(state.VisibleRowOf(folded), -1);
+    EXPECT_EQ(state.VisibleRowOf(nullptr), -1);
+
+    // The same rows listed only, as a model without a panel lists them.
+    struct ListingModel : IModelFrameControl {
+        void getVisibleItems(std::list<KvAtom*>& out) override { out.assign(rows.begin(), rows.end()); }
+        std::vector<KvPart*> rows;
+    } listing;
+    listing.rows = state.GetVisibleParts();
+
+    struct Port : KvEditorViewPort {
+        IModelFrameControl* frameControl() override { return model; }
+        IModelFrameControl* model = nullptr;
+    } port;
+    kvtest::HookScopeOf<&KvSetEditorViewPort> portScope{&KvSetEditorViewPort, &port};
+    for (IModelFrameControl* model : {ModelFrameControlHolder::getHolder()->model.get(),
+                                      static_cast<IModelFrameControl*>(&listing)}) {
+        port.model = model;
+        KvFrameControlSelection selection;
+        selection.chartPartStore = {{c, 2}, {a, 5}, {folded, 3}, {b, 4}, {a, 1}};
+        selection.chartPartSelection = &selection.chartPartStore;
+        std::vector<int> rows;
+        EXPECT_EQ(selection.GetSortedChartParts(&rows),
+                  (std::vector<KvFrameControlSelection::PartCell>{{a, 1}, {a, 5}, {b, 4}, {c, 2}}));
+        EXPECT_EQ(rows, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(selection.GetChartParts(), (std::vector<KvPart*>{a, b, c}));
+    }
+    ModelFrameControlHolder::destroy();
 }
 
 TEST(TimelineModel, TheInterfaceAnswersItsDefaults)

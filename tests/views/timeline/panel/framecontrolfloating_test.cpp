@@ -134,6 +134,14 @@ TEST_F(TimelinePanel, RowsFollowThePartTreeInPreOrderAndFoldedDescendantsAreNeit
     panel->Rebuild(scene.walk);
     const QString root = QString::fromStdString(scene.root()->name());
     EXPECT_EQ(shownTitles(), (std::vector<QString>{root, "a", "a1", "b"}));
+    // A part's row as asked alone is its place among the visible parts; none for a folded one.
+    const auto rowsAskedAlone = [&] {
+        std::vector<int> rows;
+        for (const KvPart* part : {scene.root(), a, a1, b, static_cast<KvPart*>(nullptr)})
+            rows.push_back(panel->VisibleRowOf(part));
+        return rows;
+    };
+    EXPECT_EQ(rowsAskedAlone(), (std::vector<int>{0, 1, 2, 3, -1}));
     // Each row starts where the previous visible one ends; rows without keys are 20 high.
     int top = -1;
     for (const TKVItem* row : panel->visibleRows()) {
@@ -149,6 +157,7 @@ TEST_F(TimelinePanel, RowsFollowThePartTreeInPreOrderAndFoldedDescendantsAreNeit
     a->expandChildren = false;
     panel->UpdateContent(true, false, false);
     EXPECT_EQ(shownTitles(), (std::vector<QString>{root, "a", "b"}));
+    EXPECT_EQ(rowsAskedAlone(), (std::vector<int>{0, 1, -1, 2, -1}));
     EXPECT_TRUE(rowOf(a1)->hidden);
     EXPECT_TRUE(rowOf(a1)->treeRect.isNull());
     EXPECT_EQ(panel->treeContentRect().height(), 60);
