@@ -147,6 +147,7 @@ void LayoutCore::drawFront_()
     DrawEditInfo();
     DrawRuler();
     drawOverlayControls_();
+    drawStatistics_();
     glDisable(GL_BLEND);
 }
 
@@ -200,6 +201,22 @@ void LayoutCore::drawOverlayControls_()
     m_overlay->ExecuteGLThread(m_targetWidth, m_targetHeight);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
+}
+
+// While the frame-rate frame is open, the figures inside it.
+void LayoutCore::drawStatistics_()
+{
+    KvAnimeController* controller = gAnimeController.load();
+    const KvAnimeState* state = controller ? controller->animeState() : nullptr;
+    if (!m_overlay || !m_overlay->fpsFrame()->visible || !state)
+        return;
+    const KvAnimation* played = controller->anime();
+    const float fps = played ? static_cast<float>(played->settings.fps) : 0;
+    LoadScreenMatrix();
+    m_render.DrawProfiler(fps, state->drawCallCount, KvAnimeCtrlUty::GetDrawCallCount(),
+                          -m_targetWidth / 2, m_targetHeight / 2,
+                          m_overlay->fpsFrame()->absolutePosition, KvTColor<float>(1, 1, 1, 1));
+    UnLoadScreenMatrix();
 }
 
 void LayoutCore::LoadScreenMatrix()

@@ -24,6 +24,7 @@
 #include "views/canvas/layoutoverlayui.h"
 #include "edit/controllers/modelcontroller.h"
 #include "model/project/project.h"
+#include "playback/overlay/calcfps.h"
 #include "playback/overlay/openglfont.h"
 
 #include <QApplication>
@@ -806,6 +807,76 @@ TEST_F(CanvasPlayPanel, TheOpenPanelLooksAsReviewed)
     // The position line's glyphs in the gizmo's colour.
     EXPECT_GE(countOf(region, QRect(0, 46, 320, 16), qRgb(135, 206, 235)), 40);
     compareGolden(region, "play_panel.png");
+}
+
+// The open frame-rate frame shows the playback counter's rates, the frame-time bars against
+// the animation's 30 frames a second (100 pixels a target frame time, at most 210; blue up
+// to 1.1 of it, magenta to 1.5, red above) and the part and draw-call counts; closed, none.
+TEST_F(CanvasPlayPanel, TheFrameRateFrameShowsTheRatesTheFrameTimeBarsAndTheCounts)
+{
+    ASSERT_TRUE(pack.loaded);
+    animation->settings.fps = 30;
+    player()->change(animation);
+    KvCalcFPS& counter = KvGL_GetFPS_Counter();
+    const KvCalcFPS kept = counter;
+    panel->view()->makeCurrent();
+    auto font = std::make_unique<KvOpenGLFont>("");
+    font->Rebuild();
+    panel->view()->doneCurrent();
+    const QImage closed = shot();
+    click(centre(ui()->tab(Panel::IdFpsTab)));
+    ASSERT_TRUE(ui()->fpsFrame()->visible);
+    counter.averageInterval = counter.slowestAverageInterval = 0;
+    const QImage empty = shot();
+    const QPoint at(int(ui()->fpsFrame()->absolutePosition.x), int(ui()->fpsFrame()->absolutePosition.y));
+    // Rows and columns of the view: the bars start 16 pixels into the frame, the base line
+    // 44 rows down, the long bar below it and the short one below that.
+    const int x0 = at.x() + 16, line = at.y() + 44;
+    struct Case {
+        double frameTime, slowest; // milliseconds
+        int width, slowWidth;
+        QRgb colour;
+    } cases[] = {
+        {1000.0 / 30, 50, 100, 150, qRgb(0, 0, 255)},
+        {1.1 * 1000 / 30, 20, 110, 60, qRgb(0, 0, 255)},
+        {1.2 * 1000 / 30, 40, 120, 120, qRgb(255, 0, 255)},
+        {1.6 * 1000 / 30, 100, 160, 210, qRgb(255, 0, 0)},
+        {3.0 * 1000 / 30, 300, 210, 210, qRgb(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        counter.averageInterval = c.frameTime;
+        counter.slowestAverageInterval = static_cast<float>(c.slowest);
+        panel->core().requestUpdateGL();
+        const QImage image = shot();
+        EXPECT_EQ(countOf(image, QRect(x0, line + 1, 220, 7), c.colour), 7 * c.width - (c.width > 100 ? 7 : 0))
+            << "the long bar, cut by the 100 % tick";
+        EXPECT_EQ(image.pixel(x0 + c.width, line + 4), empty.pixel(x0 + c.width, line + 4)) << std::hex
+            << image.pixel(x0 + c.width, line + 4);
+        EXPECT_EQ(countOf(image, QRect(x0, line + 8, 220, 4), qRgb(204, 51, 51)), 4 * c.slowWidth)
+            << "the short bar";
+        EXPECT_EQ(countOf(image, QRect(x0, line, 220, 1), qRgb(255, 255, 255)), 200) << "the base line";
+        EXPECT_EQ(countOf(image, QRect(x0 + 100, line, 1, 8), qRgb(255, 255, 255)), 8) << "the tick";
+    }
+
+    // The text, as reviewed: the rates and the counts of the one block.
+    counter.displayedRate = 29.5f;
+    counter.rateAtSlowest = 12.25f;
+    counter.averageInterval = 1.2 * 1000 / 30;
+    counter.slowestAverageInterval = 40;
+    panel->core().requestUpdateGL();
+    const QImage image = shot();
+    panel->view()->makeCurrent();
+    font.reset();
+    panel->view()->doneCurrent();
+    counter = kept;
+    compareGolden(image.copy(at.x(), at.y(), 370, 60), "fps_frame.png");
+
+    click(centre(ui()->tab(Panel::IdFpsTab)));
+    ASSERT_FALSE(ui()->fpsFrame()->visible);
+    const QImage shut = shot();
+    EXPECT_EQ(countOf(shut, QRect(x0, line, 220, 12), qRgb(204, 51, 51)), 0);
+    EXPECT_EQ(shut, closed);
 }
 
 // A solid red guideline at x = 150 and a dotted green one at y = 150 (screen 550 and 150):
