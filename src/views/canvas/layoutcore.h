@@ -273,6 +273,8 @@ private:
     void drawBack_();
     void drawFront_();
     void drawGrid_();
+    void drawCanvasFrame_();
+    void drawGroupRotationHandle_();
     void drawHitBounds_();
     void drawFocusParts_(KvPart* part);
     void drawSelectArea_();

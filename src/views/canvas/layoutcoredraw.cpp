@@ -120,6 +120,8 @@ void LayoutCore::drawBack_()
         state = m_mode.getKeyControlState();
     for (KvPart* part : m_selecter.MakeParentPartList(state))
         previewState(state, played->partState(part));
+    if (m_redrawRequested.load() || m_timeChanged)
+        CalcGroupBoundingBox();
 }
 
 void LayoutCore::drawFront_()
@@ -134,6 +136,7 @@ void LayoutCore::drawFront_()
     glDisable(GL_TEXTURE_2D);
 
     const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
+    drawCanvasFrame_();
     drawGrid_();
     MakeHitTestList();
     drawSelectArea_();
@@ -142,6 +145,8 @@ void LayoutCore::drawFront_()
     if (view.showFocusFrame)
         for (KvPart* part : m_selecter.selectedParts)
             drawFocusParts_(part);
+    if (m_selecter.selectedParts.size() >= 2 && m_allow.isAllowRotationHandleDisp(m_selecter))
+        drawGroupRotationHandle_();
     if (m_allow.isAllowDispGizmo(m_mode))
         m_gizmo.draw(this, m_selecter);
     DrawEditInfo();
@@ -297,6 +302,48 @@ void LayoutCore::drawGrid_()
         }
     }
     glDisable(GL_BLEND);
+}
+
+// Everything outside the animation's canvas darkened; black while playing when the project
+// asks for it.
+void LayoutCore::drawCanvasFrame_()
+{
+    if (!KvOption::getInstance()->layoutViewSettings.showCanvasFrame || !m_animation)
+        return;
+    const int w = m_animation->settings.canvasSize.x, h = m_animation->settings.canvasSize.y;
+    const KvVector2 anchor = m_animation->settings.pivot;
+    const KvVector2 half = m_camera.getScreenSizeAtZoom();
+    const int hw = static_cast<int>(half.x), hh = static_cast<int>(half.y);
+    const int cx = static_cast<int>(m_camera.getCameraPos().x);
+    const int cy = static_cast<int>(m_camera.getCameraPos().y);
+    const int left = cx - hw, right = cx + hw, top = cy + hh, bottom = cy - hh;
+    const int l = static_cast<int>(-(w / 2) - w * anchor.x);
+    const int t = static_cast<int>(h / 2 - h * anchor.y);
+    Colour shade(0, 0, 0, 0.7f);
+    KvAnimeController* controller = gAnimeController.load();
+    KvProject* project = gController.getProject();
+    if (controller && controller->isPlaying() && project &&
+        project->settings().opacifyOutsideCanvasFrame)
+        shade.a = 1;
+    KvOpenGLRender render;
+    render.fillRectangle(left, top, 2 * hw, top - t, shade);
+    render.fillRectangle(left, t - h, 2 * hw, t - bottom, shade);
+    render.fillRectangle(left, t, l - left, h, shade);
+    render.fillRectangle(l + w, t, right - l, h, shade);
+}
+
+// The box around a selection of several parts, tinted green, with the grips of the group.
+void LayoutCore::drawGroupRotationHandle_()
+{
+    setGroupRotation();
+    const Colour fill(0, 1, 0, 0.15f), frame(0, 1, 0, 1);
+    KvOpenGLRender render;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    render.fillTriangle(m_groupBox[0], m_groupBox[1], m_groupBox[2], fill, 1);
+    render.fillTriangle(m_groupBox[0], m_groupBox[2], m_groupBox[3], fill, 1);
+    m_render.DrawVertexFrame(m_groupBox, frame);
+    DrawEditGrip(m_groupBox, m_groupCentre, m_mode.getGroupRotation(), true, true);
 }
 
 void LayoutCore::drawSelectArea_()

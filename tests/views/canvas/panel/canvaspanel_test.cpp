@@ -809,6 +809,80 @@ TEST_F(CanvasPlayPanel, TheOpenPanelLooksAsReviewed)
     compareGolden(region, "play_panel.png");
 }
 
+// With "showCanvasFrame" on, everything outside the 320 x 320 canvas (screen 240 to 559 and
+// 140 to 459) is darkened by black at 0.7, the canvas itself untouched; while playing, and
+// the project opacifying the outside, the outside is black.
+TEST_F(CanvasOverlays, TheCanvasFrameDarkensTheOutsideAndPlayingMakesItBlack)
+{
+    ASSERT_TRUE(pack.loaded);
+    const QImage plain = shot();
+    options.settings().showCanvasFrame = true;
+    panel->core().requestUpdateGL();
+    const QImage framed = shot();
+    struct Case {
+        QPoint at;
+        bool outside;
+    } cases[] = {
+        // Clear of the grid's lines (every 32 px from the centre) and of the root's cross.
+        {{100, 310}, true}, {{239, 310}, true}, {{241, 310}, false}, {{558, 310}, false},
+        {{561, 310}, true}, {{310, 139}, true}, {{310, 141}, false}, {{310, 458}, false},
+        {{310, 461}, true}, {{700, 50}, true},  {{780, 420}, true},  {{420, 310}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        const QRgb expected = c.outside ? over(plain.pixel(c.at), QColor(0, 0, 0), 0.7) : plain.pixel(c.at);
+        EXPECT_TRUE(close(framed.pixel(c.at), expected)) << std::hex << framed.pixel(c.at);
+    }
+
+    ASSERT_TRUE(pack.project->settings().opacifyOutsideCanvasFrame);
+    gAnimeController.load()->play();
+    const QImage playing = shot();
+    gAnimeController.load()->stop();
+    // Black but for the grid's dots drawn over it.
+    EXPECT_GE(countOf(playing, QRect(0, 0, 230, 130), qRgb(0, 0, 0)), 230 * 130 * 8 / 10);
+    EXPECT_EQ(countOf(playing, QRect(0, 0, 230, 130), plain.pixel(100, 310)), 0);
+}
+
+// Two selected parts, the block and one 150 above it: their box (screen 368 to 432 and 118
+// to 332) tinted and framed green, the group's rotation handle 68 px right of the box's
+// centre (400, 225); Control held hides the handle but not the box.
+TEST_F(CanvasOverlays, TwoSelectedPartsShowTheirGreenGroupBoxAndItsRotationHandle)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart* second = addPart("second");
+    key(second, K::CELL, 0, KvCellAnime(cell));
+    key(second, K::HIDE, 0, false);
+    key(second, K::POSX, 0, 0.0f);
+    key(second, K::POSY, 0, 150.0f);
+    gController.SetCurrentAnimation(animation);
+    const QImage plain = shot();
+    ASSERT_TRUE(panel->core().SetPartsSelection({block, second}));
+    panel->core().requestUpdateGL();
+    const QImage image = shot();
+    const QRgb green = qRgb(0, 255, 0);
+    // Edges clear of the grips on their midpoints and corners and of the parts' own frames.
+    const QRect leftEdge(360, 235, 16, 28), rightEdge(424, 235, 16, 28), topEdge(406, 110, 20, 16);
+    EXPECT_EQ(countOf(image, leftEdge, green), 28) << "the left edge";
+    EXPECT_EQ(countOf(image, rightEdge, green), 28) << "the right edge";
+    EXPECT_EQ(countOf(image, topEdge, green), 20) << "the top edge";
+    for (const QRect& edge : {leftEdge, rightEdge, topEdge})
+        EXPECT_EQ(countOf(plain, edge, green), 0);
+    for (const QPoint at : {QPoint(390, 230), QPoint(420, 200), QPoint(380, 250)})
+        EXPECT_TRUE(close(image.pixel(at), over(plain.pixel(at), QColor(0, 255, 0), 0.15)))
+            << std::hex << image.pixel(at);
+    const QRect handle(455, 212, 28, 29);
+    EXPECT_GE(redPixels(image, handle), 20);
+    EXPECT_EQ(redPixels(plain, handle), 0);
+    // Outside the box nothing changes but the handle.
+    EXPECT_EQ(image.pixel(300, 225), plain.pixel(300, 225));
+
+    QTest::keyPress(view(), Qt::Key_Control, Qt::ControlModifier);
+    const QImage held = shot();
+    QTest::keyRelease(view(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(redPixels(held, handle), 0);
+    EXPECT_EQ(countOf(held, leftEdge, green), 28);
+}
+
 // The open frame-rate frame shows the playback counter's rates, the frame-time bars against
 // the animation's 30 frames a second (100 pixels a target frame time, at most 210; blue up
 // to 1.1 of it, magenta to 1.5, red above) and the part and draw-call counts; closed, none.
