@@ -232,6 +232,37 @@ TEST_F(CanvasPanel, ADragMovesThePartAsOneUndoStepByTheScreenMovementOverTheZoom
     EXPECT_TRUE(near(redCentre(shot()), {400, 300}));
 }
 
+// Sizes and pointer positions are logical and the frame buffer physical: at a device pixel
+// ratio r (2 when run with QT_SCALE_FACTOR=2) the read-back is r times the view's size, the
+// 64-pixel block covers 64 r pixels, and a drag of (+40, -30) logical pixels still moves it
+// by 40 and 30 canvas pixels, 40 r and 30 r in the read-back.
+TEST_F(CanvasPanel, SizesAndPointerPositionsAreLogicalAndTheFrameBufferPhysical)
+{
+    ASSERT_TRUE(pack.loaded);
+    const qreal ratio = view()->devicePixelRatioF();
+    const int r = static_cast<int>(ratio);
+    ASSERT_EQ(ratio, r) << "a whole ratio";
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) {
+        ASSERT_EQ(r, 2) << "the screen really scaled";
+    }
+    EXPECT_EQ(view()->size(), QSize(800, 600));
+    const QImage before = shot();
+    ASSERT_EQ(before.size(), QSize(800 * r, 600 * r));
+    // The block's columns: those with at least 30 red pixels (the grid's dots cross it).
+    int columns = 0;
+    for (int x = 0; x < before.width(); ++x)
+        columns += redPixels(before, QRect(x, 0, 1, before.height())) >= 30;
+    EXPECT_EQ(columns, 64 * r);
+    EXPECT_TRUE(near(redCentre(before), {400 * r, 300 * r}));
+
+    drag({400, 300}, {40, -30});
+    EXPECT_FLOAT_EQ(keyAt(K::POSX), 40);
+    EXPECT_FLOAT_EQ(keyAt(K::POSY), 30);
+    const QImage after = shot();
+    EXPECT_TRUE(near(redCentre(after), {440 * r, 270 * r})) << redCentre(after).x() << ","
+                                                           << redCentre(after).y();
+}
+
 // Two steps out: 75 %, then 50 %; the same screen drag moves the part twice as far.
 TEST_F(CanvasPanel, AtHalfZoomTheSameScreenDragMovesThePartTwiceAsFar)
 {
