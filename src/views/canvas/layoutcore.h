@@ -274,6 +274,8 @@ private:
     void drawFront_();
     void drawGrid_();
     void drawCanvasFrame_();
+    void drawOutlineMode_();
+    void drawOutlines_();
     void drawGroupRotationHandle_();
     void drawHitBounds_();
     void drawFocusParts_(KvPart* part);

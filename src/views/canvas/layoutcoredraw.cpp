@@ -22,6 +22,8 @@
 #include "views/canvas/layoutoverlayui.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -136,9 +138,11 @@ void LayoutCore::drawFront_()
     glDisable(GL_TEXTURE_2D);
 
     const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
+    drawOutlineMode_();
     drawCanvasFrame_();
     drawGrid_();
     MakeHitTestList();
+    drawOutlines_();
     drawSelectArea_();
     if (view.showBounds)
         drawHitBounds_();
@@ -299,6 +303,84 @@ void LayoutCore::drawGrid_()
             render.drawLine(rx - 8, ry + 8, rx + 8, ry - 8, green, 1);
             render.drawLine(rx + 8, ry + 8, rx - 8, ry - 8, green, 1);
             render.drawRectangle(rx - 8, ry + 8, 16, 16, green, 1);
+        }
+    }
+    glDisable(GL_BLEND);
+}
+
+// With outlines shown, the view cleared again and only the selected parts drawn on it.
+void LayoutCore::drawOutlineMode_()
+{
+    if (!KvOption::getInstance()->layoutViewSettings.showOutline)
+        return;
+    KvAnimeController* controller = gAnimeController.load();
+    if (!controller->draw_clearbg())
+        return;
+    for (KvPart* part : m_selecter.selectedParts)
+        if (KvPartState* state = KvPlayedPartState(part))
+            state->draw(false, false, 1);
+    // Back to the overlays' state.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glUseProgram(0);
+}
+
+// The frame of every part the pointer can take (crossed when hidden) and, when asked, the
+// frames of the selected parts' normal and mesh descendants.
+void LayoutCore::drawOutlines_()
+{
+    const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
+    const Colour frame = getLayoutColor("FocusFrame");
+    KvOpenGLRender render;
+    if (view.showOutline) {
+        Colour faint = frame;
+        faint.a = 0.5f;
+        for (const LayoutViewRenderPart& entry : m_selecter.checkList()) {
+            if (!m_allow.isAllowDrawOutLine(entry.part->type))
+                continue;
+            m_render.DrawVertexFrame(entry.vertex, frame);
+            const KvPartState* state = KvPlayedPartState(entry.part);
+            if (state && state->hide) {
+                glEnable(GL_BLEND);
+                render.drawLine(entry.vertex[0].x, entry.vertex[0].y, entry.vertex[2].x,
+                                entry.vertex[2].y, faint, 1);
+                render.drawLine(entry.vertex[1].x, entry.vertex[1].y, entry.vertex[3].x,
+                                entry.vertex[3].y, faint, 1);
+            }
+        }
+    }
+    if (!view.showDescendantOutline)
+        return;
+    std::vector<KvPart*> parts;
+    std::function<void(KvPart*)> gather = [&](KvPart* part) {
+        if (part->type == KvPartType::normal || part->type == KvPartType::mesh)
+            parts.push_back(part);
+        for (KvNode* child = part->firstChild(); child; child = child->nextSibling())
+            gather(static_cast<KvPart*>(child));
+    };
+    for (KvPart* part : m_selecter.selectedParts)
+        gather(part);
+    Colour below = frame;
+    below.a = 0.75f;
+    glEnable(GL_BLEND);
+    for (KvPart* part : parts) {
+        const KvPartState* state = KvPlayedPartState(part);
+        if (!state || state->hide)
+            continue;
+        for (const LayoutViewRenderPart& entry : m_selecter.checkList()) {
+            if (entry.part != part)
+                continue;
+            const KvVector2* v = entry.vertex;
+            for (int i = 0; i < 4; ++i)
+                render.drawLine(v[i].x, v[i].y, v[(i + 1) % 4].x, v[(i + 1) % 4].y, below, 1);
+            render.drawLine(v[0].x, v[0].y, v[2].x, v[2].y, below, 1);
+            render.drawLine(v[1].x, v[1].y, v[3].x, v[3].y, below, 1);
+            break;
         }
     }
     glDisable(GL_BLEND);

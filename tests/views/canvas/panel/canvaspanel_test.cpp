@@ -874,6 +874,45 @@ TEST_F(CanvasOverlays, TheCanvasFrameDarkensTheOutsideAndPlayingMakesItBlack)
     EXPECT_EQ(countOf(playing, QRect(0, 0, 230, 130), plain.pixel(100, 310)), 0);
 }
 
+// With "showOutline" on only the selected block stays drawn over the background; every part
+// the pointer can take keeps its frame in the 0.7 grey, so the other part (150 right, screen
+// 518 to 582) shows as its frame alone.
+TEST_F(CanvasOverlays, OutlinesShowOnlyTheSelectedPartsAndFrameEveryPart)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart* second = addPart("second");
+    key(second, K::CELL, 0, KvCellAnime(cell));
+    key(second, K::HIDE, 0, false);
+    key(second, K::POSX, 0, 150.0f);
+    key(second, K::POSY, 0, 0.0f);
+    gController.SetCurrentAnimation(animation);
+    ASSERT_TRUE(panel->core().SetPartsSelection({block}));
+    panel->core().requestUpdateGL();
+    const QImage plain = shot();
+    // Clear of the grid's dots (every 32 px from the centre) and of the root's own frame
+    // over the block's middle.
+    const QRect inside(532, 304, 24, 24), blockInside(420, 272, 10, 24);
+    EXPECT_EQ(redPixels(plain, inside), 24 * 24);
+    options.settings().showOutline = true;
+    panel->core().requestUpdateGL();
+    const QImage outlined = shot();
+    EXPECT_EQ(redPixels(outlined, inside), 0);
+    EXPECT_EQ(redPixels(outlined, blockInside), 10 * 24);
+    auto grey = [](const QImage& image, const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && std::abs(qRed(p) - 179) <= 1;
+            }
+        return n;
+    };
+    // The second part's left and right edges, clear of the grid's rows.
+    EXPECT_EQ(grey(outlined, QRect(510, 305, 16, 20)), 20);
+    EXPECT_EQ(grey(outlined, QRect(575, 305, 16, 20)), 20);
+    EXPECT_EQ(grey(plain, QRect(510, 305, 16, 20)), 0);
+}
+
 // Two selected parts, the block and one 150 above it: their box (screen 368 to 432 and 118
 // to 332) tinted and framed green, the group's rotation handle 68 px right of the box's
 // centre (400, 225); Control held hides the handle but not the box.
