@@ -131,6 +131,16 @@ protected:
         KvTAttrValue<T> value(v);
         animation->createPartAnime(part, -1)->addKeyframeNonUndo(kind, frame, &value);
     }
+    // A part showing the red cell at (x, y) from frame 0.
+    KvPart* addRedPart(const char* name, float x, float y)
+    {
+        KvPart* part = addPart(name);
+        key(part, K::CELL, 0, KvCellAnime(cell));
+        key(part, K::HIDE, 0, false);
+        key(part, K::POSX, 0, x);
+        key(part, K::POSY, 0, y);
+        return part;
+    }
     float keyAt(K kind) const
     {
         const KvKeyframe* k = animation->anime(block)->keyframe(kind, 0);
@@ -880,11 +890,7 @@ TEST_F(CanvasOverlays, TheCanvasFrameDarkensTheOutsideAndPlayingMakesItBlack)
 TEST_F(CanvasOverlays, OutlinesShowOnlyTheSelectedPartsAndFrameEveryPart)
 {
     ASSERT_TRUE(pack.loaded);
-    KvPart* second = addPart("second");
-    key(second, K::CELL, 0, KvCellAnime(cell));
-    key(second, K::HIDE, 0, false);
-    key(second, K::POSX, 0, 150.0f);
-    key(second, K::POSY, 0, 0.0f);
+    addRedPart("second", 150, 0);
     gController.SetCurrentAnimation(animation);
     ASSERT_TRUE(panel->core().SetPartsSelection({block}));
     panel->core().requestUpdateGL();
@@ -919,11 +925,7 @@ TEST_F(CanvasOverlays, OutlinesShowOnlyTheSelectedPartsAndFrameEveryPart)
 TEST_F(CanvasOverlays, TwoSelectedPartsShowTheirGreenGroupBoxAndItsRotationHandle)
 {
     ASSERT_TRUE(pack.loaded);
-    KvPart* second = addPart("second");
-    key(second, K::CELL, 0, KvCellAnime(cell));
-    key(second, K::HIDE, 0, false);
-    key(second, K::POSX, 0, 0.0f);
-    key(second, K::POSY, 0, 150.0f);
+    KvPart* second = addRedPart("second", 0, 150);
     gController.SetCurrentAnimation(animation);
     const QImage plain = shot();
     ASSERT_TRUE(panel->core().SetPartsSelection({block, second}));
