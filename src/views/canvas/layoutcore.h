@@ -276,6 +276,7 @@ private:
     void drawCanvasFrame_();
     void drawOutlineMode_();
     void drawOutlines_();
+    void drawNodeToNode_();
     void drawGroupRotationHandle_();
     void drawHitBounds_();
     void drawFocusParts_(KvPart* part);

@@ -144,6 +144,8 @@ void LayoutCore::drawFront_()
     MakeHitTestList();
     drawOutlines_();
     drawSelectArea_();
+    if (m_mode.getDragState() == LayoutValue::OperateIK)
+        drawNodeToNode_();
     if (view.showBounds)
         drawHitBounds_();
     if (view.showFocusFrame)
@@ -381,6 +383,28 @@ void LayoutCore::drawOutlines_()
             render.drawLine(v[0].x, v[0].y, v[2].x, v[2].y, below, 1);
             render.drawLine(v[1].x, v[1].y, v[3].x, v[3].y, below, 1);
             break;
+        }
+    }
+    glDisable(GL_BLEND);
+}
+
+// While a chain is pulled: each part joined to its parent in magenta, a magenta dot on each
+// part with a parent and a green one on each without.
+void LayoutCore::drawNodeToNode_()
+{
+    KvAnimeState* played = gAnimeController.load()->animeState();
+    const Colour magenta(1, 0, 1, 1), green(0, 1, 0, 1);
+    KvOpenGLRender render;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < played->partCount; ++i) {
+        const KvPartState* state = played->partStateAt(i);
+        const float x = state->worldMatrix[12], y = state->worldMatrix[13];
+        if (const KvPartState* parent = state->parent) {
+            render.drawLine(x, y, parent->worldMatrix[12], parent->worldMatrix[13], magenta, 1);
+            render.fillCircle(x, y, 2, magenta, 1);
+        } else {
+            render.fillCircle(x, y, 2, green, 1);
         }
     }
     glDisable(GL_BLEND);

@@ -919,6 +919,31 @@ TEST_F(CanvasOverlays, OutlinesShowOnlyTheSelectedPartsAndFrameEveryPart)
     EXPECT_EQ(grey(plain, QRect(510, 305, 16, 20)), 0);
 }
 
+// While an Alt drag pulls the block's chain each part is joined to its parent in magenta;
+// before the press and after the release there is no magenta.
+TEST_F(CanvasOverlays, AnAltDragShowsThePartsJoinedToTheirParentsInMagenta)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart* second = addRedPart("second", 150, 100);
+    gController.SetCurrentAnimation(animation);
+    shot();
+    QTest::mouseClick(view(), Qt::LeftButton, {}, {550, 200});
+    ASSERT_EQ(panel->core().GetCurrentPart(), second);
+    const QImage plain = shot();
+    const QRgb magenta = qRgb(255, 0, 255);
+    EXPECT_EQ(countOf(plain, plain.rect(), magenta), 0);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::AltModifier, {550, 200});
+    QTest::mouseMove(view(), {555, 200});
+    QTest::mouseMove(view(), {575, 180});
+    ASSERT_EQ(panel->core().GetMode().getDragState(), LayoutValue::OperateIK);
+    const QImage pulling = shot();
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::AltModifier, {575, 180});
+    EXPECT_EQ(panel->core().GetCurrentPart(), second);
+    // The line from the pulled part towards the root at the centre, clear of both blocks.
+    EXPECT_GE(countOf(pulling, QRect(440, 200, 80, 100), magenta), 40);
+    EXPECT_EQ(countOf(shot(), plain.rect(), magenta), 0);
+}
+
 // Two selected parts, the block and one 150 above it: their box (screen 368 to 432 and 118
 // to 332) tinted and framed green, the group's rotation handle 68 px right of the box's
 // centre (400, 225); Control held hides the handle but not the box.
