@@ -12,6 +12,7 @@
 #include "views/canvas/layoutgizmo.h"
 #include "views/canvas/layoutmode.h"
 #include "views/canvas/layoutpartsselecter.h"
+#include "views/canvas/layoutrender.h"
 #include "views/canvas/layoutruler.h"
 #include "views/canvas/layoututl.h"
 
@@ -272,10 +273,16 @@ private:
     void drawBack_();
     void drawFront_();
     void drawGrid_();
+    void drawCanvasFrame_();
+    void drawOutlineMode_();
+    void drawOutlines_();
+    void drawNodeToNode_();
+    void drawGroupRotationHandle_();
     void drawHitBounds_();
     void drawFocusParts_(KvPart* part);
     void drawSelectArea_();
     void drawOverlayControls_();
+    void drawStatistics_();
     void releaseCursors_();
     void releaseMade_();
     void refreshPathPreview_();
@@ -309,6 +316,7 @@ private:
     bool m_lasso = false;
     long m_cursors[5] = {0, 0, 0, 0, 0};
     LayoutRuler m_ruler;
+    LayoutRender m_render;
     int m_frameBuffer = -1;
     std::map<std::string, KvTColor<float>> m_colors;
     KvVector2 m_mouseWorldPos;

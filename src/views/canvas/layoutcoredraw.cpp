@@ -22,6 +22,8 @@
 #include "views/canvas/layoutoverlayui.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -120,6 +122,8 @@ void LayoutCore::drawBack_()
         state = m_mode.getKeyControlState();
     for (KvPart* part : m_selecter.MakeParentPartList(state))
         previewState(state, played->partState(part));
+    if (m_redrawRequested.load() || m_timeChanged)
+        CalcGroupBoundingBox();
 }
 
 void LayoutCore::drawFront_()
@@ -134,19 +138,27 @@ void LayoutCore::drawFront_()
     glDisable(GL_TEXTURE_2D);
 
     const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
+    drawOutlineMode_();
+    drawCanvasFrame_();
     drawGrid_();
     MakeHitTestList();
+    drawOutlines_();
     drawSelectArea_();
+    if (m_mode.getDragState() == LayoutValue::OperateIK)
+        drawNodeToNode_();
     if (view.showBounds)
         drawHitBounds_();
     if (view.showFocusFrame)
         for (KvPart* part : m_selecter.selectedParts)
             drawFocusParts_(part);
+    if (m_selecter.selectedParts.size() >= 2 && m_allow.isAllowRotationHandleDisp(m_selecter))
+        drawGroupRotationHandle_();
     if (m_allow.isAllowDispGizmo(m_mode))
         m_gizmo.draw(this, m_selecter);
     DrawEditInfo();
     DrawRuler();
     drawOverlayControls_();
+    drawStatistics_();
     glDisable(GL_BLEND);
 }
 
@@ -200,6 +212,22 @@ void LayoutCore::drawOverlayControls_()
     m_overlay->ExecuteGLThread(m_targetWidth, m_targetHeight);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
+}
+
+// While the frame-rate frame is open, the figures inside it.
+void LayoutCore::drawStatistics_()
+{
+    KvAnimeController* controller = gAnimeController.load();
+    const KvAnimeState* state = controller ? controller->animeState() : nullptr;
+    if (!m_overlay || !m_overlay->fpsFrame()->visible || !state)
+        return;
+    const KvAnimation* played = controller->anime();
+    const float fps = played ? static_cast<float>(played->settings.fps) : 0;
+    LoadScreenMatrix();
+    m_render.DrawProfiler(fps, state->drawCallCount, KvAnimeCtrlUty::GetDrawCallCount(),
+                          -m_targetWidth / 2, m_targetHeight / 2,
+                          m_overlay->fpsFrame()->absolutePosition, KvTColor<float>(1, 1, 1, 1));
+    UnLoadScreenMatrix();
 }
 
 void LayoutCore::LoadScreenMatrix()
@@ -280,6 +308,148 @@ void LayoutCore::drawGrid_()
         }
     }
     glDisable(GL_BLEND);
+}
+
+// With outlines shown, the view cleared again and only the selected parts drawn on it.
+void LayoutCore::drawOutlineMode_()
+{
+    if (!KvOption::getInstance()->layoutViewSettings.showOutline)
+        return;
+    KvAnimeController* controller = gAnimeController.load();
+    if (!controller->draw_clearbg())
+        return;
+    for (KvPart* part : m_selecter.selectedParts)
+        if (KvPartState* state = KvPlayedPartState(part))
+            state->draw(false, false, 1);
+    // Back to the overlays' state.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glUseProgram(0);
+}
+
+// The frame of every part the pointer can take (crossed when hidden) and, when asked, the
+// frames of the selected parts' normal and mesh descendants.
+void LayoutCore::drawOutlines_()
+{
+    const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
+    const Colour frame = getLayoutColor("FocusFrame");
+    KvOpenGLRender render;
+    if (view.showOutline) {
+        Colour faint = frame;
+        faint.a = 0.5f;
+        for (const LayoutViewRenderPart& entry : m_selecter.checkList()) {
+            if (!m_allow.isAllowDrawOutLine(entry.part->type))
+                continue;
+            m_render.DrawVertexFrame(entry.vertex, frame);
+            const KvPartState* state = KvPlayedPartState(entry.part);
+            if (state && state->hide) {
+                glEnable(GL_BLEND);
+                render.drawLine(entry.vertex[0].x, entry.vertex[0].y, entry.vertex[2].x,
+                                entry.vertex[2].y, faint, 1);
+                render.drawLine(entry.vertex[1].x, entry.vertex[1].y, entry.vertex[3].x,
+                                entry.vertex[3].y, faint, 1);
+            }
+        }
+    }
+    if (!view.showDescendantOutline)
+        return;
+    std::vector<KvPart*> parts;
+    std::function<void(KvPart*)> gather = [&](KvPart* part) {
+        if (part->type == KvPartType::normal || part->type == KvPartType::mesh)
+            parts.push_back(part);
+        for (KvNode* child = part->firstChild(); child; child = child->nextSibling())
+            gather(static_cast<KvPart*>(child));
+    };
+    for (KvPart* part : m_selecter.selectedParts)
+        gather(part);
+    Colour below = frame;
+    below.a = 0.75f;
+    glEnable(GL_BLEND);
+    for (KvPart* part : parts) {
+        const KvPartState* state = KvPlayedPartState(part);
+        if (!state || state->hide)
+            continue;
+        for (const LayoutViewRenderPart& entry : m_selecter.checkList()) {
+            if (entry.part != part)
+                continue;
+            const KvVector2* v = entry.vertex;
+            for (int i = 0; i < 4; ++i)
+                render.drawLine(v[i].x, v[i].y, v[(i + 1) % 4].x, v[(i + 1) % 4].y, below, 1);
+            render.drawLine(v[0].x, v[0].y, v[2].x, v[2].y, below, 1);
+            render.drawLine(v[1].x, v[1].y, v[3].x, v[3].y, below, 1);
+            break;
+        }
+    }
+    glDisable(GL_BLEND);
+}
+
+// While a chain is pulled: each part joined to its parent in magenta, a magenta dot on each
+// part with a parent and a green one on each without.
+void LayoutCore::drawNodeToNode_()
+{
+    KvAnimeState* played = gAnimeController.load()->animeState();
+    const Colour magenta(1, 0, 1, 1), green(0, 1, 0, 1);
+    KvOpenGLRender render;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < played->partCount; ++i) {
+        const KvPartState* state = played->partStateAt(i);
+        const float x = state->worldMatrix[12], y = state->worldMatrix[13];
+        if (const KvPartState* parent = state->parent) {
+            render.drawLine(x, y, parent->worldMatrix[12], parent->worldMatrix[13], magenta, 1);
+            render.fillCircle(x, y, 2, magenta, 1);
+        } else {
+            render.fillCircle(x, y, 2, green, 1);
+        }
+    }
+    glDisable(GL_BLEND);
+}
+
+// Everything outside the animation's canvas darkened; black while playing when the project
+// asks for it.
+void LayoutCore::drawCanvasFrame_()
+{
+    if (!KvOption::getInstance()->layoutViewSettings.showCanvasFrame || !m_animation)
+        return;
+    const int w = m_animation->settings.canvasSize.x, h = m_animation->settings.canvasSize.y;
+    const KvVector2 anchor = m_animation->settings.pivot;
+    const KvVector2 half = m_camera.getScreenSizeAtZoom();
+    const int hw = static_cast<int>(half.x), hh = static_cast<int>(half.y);
+    const int cx = static_cast<int>(m_camera.getCameraPos().x);
+    const int cy = static_cast<int>(m_camera.getCameraPos().y);
+    const int left = cx - hw, right = cx + hw, top = cy + hh, bottom = cy - hh;
+    const int l = static_cast<int>(-(w / 2) - w * anchor.x);
+    const int t = static_cast<int>(h / 2 - h * anchor.y);
+    Colour shade(0, 0, 0, 0.7f);
+    KvAnimeController* controller = gAnimeController.load();
+    KvProject* project = gController.getProject();
+    if (controller && controller->isPlaying() && project &&
+        project->settings().opacifyOutsideCanvasFrame)
+        shade.a = 1;
+    KvOpenGLRender render;
+    render.fillRectangle(left, top, 2 * hw, top - t, shade);
+    render.fillRectangle(left, t - h, 2 * hw, t - bottom, shade);
+    render.fillRectangle(left, t, l - left, h, shade);
+    render.fillRectangle(l + w, t, right - l, h, shade);
+}
+
+// The box around a selection of several parts, tinted green, with the grips of the group.
+void LayoutCore::drawGroupRotationHandle_()
+{
+    setGroupRotation();
+    const Colour fill(0, 1, 0, 0.15f), frame(0, 1, 0, 1);
+    KvOpenGLRender render;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    render.fillTriangle(m_groupBox[0], m_groupBox[1], m_groupBox[2], fill, 1);
+    render.fillTriangle(m_groupBox[0], m_groupBox[2], m_groupBox[3], fill, 1);
+    m_render.DrawVertexFrame(m_groupBox, frame);
+    DrawEditGrip(m_groupBox, m_groupCentre, m_mode.getGroupRotation(), true, true);
 }
 
 void LayoutCore::drawSelectArea_()

@@ -24,6 +24,7 @@
 #include "views/canvas/layoutoverlayui.h"
 #include "edit/controllers/modelcontroller.h"
 #include "model/project/project.h"
+#include "playback/overlay/calcfps.h"
 #include "playback/overlay/openglfont.h"
 
 #include <QApplication>
@@ -133,6 +134,16 @@ protected:
         KvTAttrValue<T> value(v);
         animation->createPartAnime(part, -1)->addKeyframeNonUndo(kind, frame, &value);
     }
+    // A part showing the red cell at (x, y) from frame 0.
+    KvPart* addRedPart(const char* name, float x, float y)
+    {
+        KvPart* part = addPart(name);
+        key(part, K::CELL, 0, KvCellAnime(cell));
+        key(part, K::HIDE, 0, false);
+        key(part, K::POSX, 0, x);
+        key(part, K::POSY, 0, y);
+        return part;
+    }
     float keyAt(K kind) const
     {
         const KvKeyframe* k = animation->anime(block)->keyframe(kind, 0);
@@ -232,6 +243,37 @@ TEST_F(CanvasPanel, ADragMovesThePartAsOneUndoStepByTheScreenMovementOverTheZoom
     EXPECT_FLOAT_EQ(keyAt(K::POSX), 0);
     EXPECT_FLOAT_EQ(keyAt(K::POSY), 0);
     EXPECT_TRUE(near(redCentre(shot()), {400, 300}));
+}
+
+// Sizes and pointer positions are logical and the frame buffer physical: at a device pixel
+// ratio r (2 when run with QT_SCALE_FACTOR=2) the read-back is r times the view's size, the
+// 64-pixel block covers 64 r pixels, and a drag of (+40, -30) logical pixels still moves it
+// by 40 and 30 canvas pixels, 40 r and 30 r in the read-back.
+TEST_F(CanvasPanel, SizesAndPointerPositionsAreLogicalAndTheFrameBufferPhysical)
+{
+    ASSERT_TRUE(pack.loaded);
+    const qreal ratio = view()->devicePixelRatioF();
+    const int r = static_cast<int>(ratio);
+    ASSERT_EQ(ratio, r) << "a whole ratio";
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) {
+        ASSERT_EQ(r, 2) << "the screen really scaled";
+    }
+    EXPECT_EQ(view()->size(), QSize(800, 600));
+    const QImage before = shot();
+    ASSERT_EQ(before.size(), QSize(800 * r, 600 * r));
+    // The block's columns: those with at least 30 red pixels (the grid's dots cross it).
+    int columns = 0;
+    for (int x = 0; x < before.width(); ++x)
+        columns += redPixels(before, QRect(x, 0, 1, before.height())) >= 30;
+    EXPECT_EQ(columns, 64 * r);
+    EXPECT_TRUE(near(redCentre(before), {400 * r, 300 * r}));
+
+    drag({400, 300}, {40, -30});
+    EXPECT_FLOAT_EQ(keyAt(K::POSX), 40);
+    EXPECT_FLOAT_EQ(keyAt(K::POSY), 30);
+    const QImage after = shot();
+    EXPECT_TRUE(near(redCentre(after), {440 * r, 270 * r})) << redCentre(after).x() << ","
+                                                           << redCentre(after).y();
 }
 
 // Two steps out: 75 %, then 50 %; the same screen drag moves the part twice as far.
@@ -809,6 +851,206 @@ TEST_F(CanvasPlayPanel, TheOpenPanelLooksAsReviewed)
     // The position line's glyphs in the gizmo's colour.
     EXPECT_GE(countOf(region, QRect(0, 46, 320, 16), qRgb(135, 206, 235)), 40);
     compareGolden(region, "play_panel.png");
+}
+
+// With "showCanvasFrame" on, everything outside the 320 x 320 canvas (screen 240 to 559 and
+// 140 to 459) is darkened by black at 0.7, the canvas itself untouched; while playing, and
+// the project opacifying the outside, the outside is black.
+TEST_F(CanvasOverlays, TheCanvasFrameDarkensTheOutsideAndPlayingMakesItBlack)
+{
+    ASSERT_TRUE(pack.loaded);
+    const QImage plain = shot();
+    options.settings().showCanvasFrame = true;
+    panel->core().requestUpdateGL();
+    const QImage framed = shot();
+    struct Case {
+        QPoint at;
+        bool outside;
+    } cases[] = {
+        // Clear of the grid's lines (every 32 px from the centre) and of the root's cross.
+        {{100, 310}, true}, {{239, 310}, true}, {{241, 310}, false}, {{558, 310}, false},
+        {{561, 310}, true}, {{310, 139}, true}, {{310, 141}, false}, {{310, 458}, false},
+        {{310, 461}, true}, {{700, 50}, true},  {{780, 420}, true},  {{420, 310}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        const QRgb expected = c.outside ? over(plain.pixel(c.at), QColor(0, 0, 0), 0.7) : plain.pixel(c.at);
+        EXPECT_TRUE(close(framed.pixel(c.at), expected)) << std::hex << framed.pixel(c.at);
+    }
+
+    ASSERT_TRUE(pack.project->settings().opacifyOutsideCanvasFrame);
+    gAnimeController.load()->play();
+    const QImage playing = shot();
+    gAnimeController.load()->stop();
+    // Black but for the grid's dots drawn over it.
+    EXPECT_GE(countOf(playing, QRect(0, 0, 230, 130), qRgb(0, 0, 0)), 230 * 130 * 8 / 10);
+    EXPECT_EQ(countOf(playing, QRect(0, 0, 230, 130), plain.pixel(100, 310)), 0);
+}
+
+// With "showOutline" on only the selected block stays drawn over the background; every part
+// the pointer can take keeps its frame in the 0.7 grey, so the other part (150 right, screen
+// 518 to 582) shows as its frame alone.
+TEST_F(CanvasOverlays, OutlinesShowOnlyTheSelectedPartsAndFrameEveryPart)
+{
+    ASSERT_TRUE(pack.loaded);
+    addRedPart("second", 150, 0);
+    gController.SetCurrentAnimation(animation);
+    ASSERT_TRUE(panel->core().SetPartsSelection({block}));
+    panel->core().requestUpdateGL();
+    const QImage plain = shot();
+    // Clear of the grid's dots (every 32 px from the centre) and of the root's own frame
+    // over the block's middle.
+    const QRect inside(532, 304, 24, 24), blockInside(420, 272, 10, 24);
+    EXPECT_EQ(redPixels(plain, inside), 24 * 24);
+    options.settings().showOutline = true;
+    panel->core().requestUpdateGL();
+    const QImage outlined = shot();
+    EXPECT_EQ(redPixels(outlined, inside), 0);
+    EXPECT_EQ(redPixels(outlined, blockInside), 10 * 24);
+    auto grey = [](const QImage& image, const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && std::abs(qRed(p) - 179) <= 1;
+            }
+        return n;
+    };
+    // The second part's left and right edges, clear of the grid's rows.
+    EXPECT_EQ(grey(outlined, QRect(510, 305, 16, 20)), 20);
+    EXPECT_EQ(grey(outlined, QRect(575, 305, 16, 20)), 20);
+    EXPECT_EQ(grey(plain, QRect(510, 305, 16, 20)), 0);
+}
+
+// While an Alt drag pulls the block's chain each part is joined to its parent in magenta;
+// before the press and after the release there is no magenta.
+TEST_F(CanvasOverlays, AnAltDragShowsThePartsJoinedToTheirParentsInMagenta)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart* second = addRedPart("second", 150, 100);
+    gController.SetCurrentAnimation(animation);
+    shot();
+    QTest::mouseClick(view(), Qt::LeftButton, {}, {550, 200});
+    ASSERT_EQ(panel->core().GetCurrentPart(), second);
+    const QImage plain = shot();
+    const QRgb magenta = qRgb(255, 0, 255);
+    EXPECT_EQ(countOf(plain, plain.rect(), magenta), 0);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::AltModifier, {550, 200});
+    QTest::mouseMove(view(), {555, 200});
+    QTest::mouseMove(view(), {575, 180});
+    ASSERT_EQ(panel->core().GetMode().getDragState(), LayoutValue::OperateIK);
+    const QImage pulling = shot();
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::AltModifier, {575, 180});
+    EXPECT_EQ(panel->core().GetCurrentPart(), second);
+    // The line from the pulled part towards the root at the centre, clear of both blocks.
+    EXPECT_GE(countOf(pulling, QRect(440, 200, 80, 100), magenta), 40);
+    EXPECT_EQ(countOf(shot(), plain.rect(), magenta), 0);
+}
+
+// Two selected parts, the block and one 150 above it: their box (screen 368 to 432 and 118
+// to 332) tinted and framed green, the group's rotation handle 68 px right of the box's
+// centre (400, 225); Control held hides the handle but not the box.
+TEST_F(CanvasOverlays, TwoSelectedPartsShowTheirGreenGroupBoxAndItsRotationHandle)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart* second = addRedPart("second", 0, 150);
+    gController.SetCurrentAnimation(animation);
+    const QImage plain = shot();
+    ASSERT_TRUE(panel->core().SetPartsSelection({block, second}));
+    panel->core().requestUpdateGL();
+    const QImage image = shot();
+    const QRgb green = qRgb(0, 255, 0);
+    // Edges clear of the grips on their midpoints and corners and of the parts' own frames.
+    const QRect leftEdge(360, 235, 16, 28), rightEdge(424, 235, 16, 28), topEdge(406, 110, 20, 16);
+    EXPECT_EQ(countOf(image, leftEdge, green), 28) << "the left edge";
+    EXPECT_EQ(countOf(image, rightEdge, green), 28) << "the right edge";
+    EXPECT_EQ(countOf(image, topEdge, green), 20) << "the top edge";
+    for (const QRect& edge : {leftEdge, rightEdge, topEdge})
+        EXPECT_EQ(countOf(plain, edge, green), 0);
+    for (const QPoint at : {QPoint(390, 230), QPoint(420, 200), QPoint(380, 250)})
+        EXPECT_TRUE(close(image.pixel(at), over(plain.pixel(at), QColor(0, 255, 0), 0.15)))
+            << std::hex << image.pixel(at);
+    const QRect handle(455, 212, 28, 29);
+    EXPECT_GE(redPixels(image, handle), 20);
+    EXPECT_EQ(redPixels(plain, handle), 0);
+    // Outside the box nothing changes but the handle.
+    EXPECT_EQ(image.pixel(300, 225), plain.pixel(300, 225));
+
+    QTest::keyPress(view(), Qt::Key_Control, Qt::ControlModifier);
+    const QImage held = shot();
+    QTest::keyRelease(view(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(redPixels(held, handle), 0);
+    EXPECT_EQ(countOf(held, leftEdge, green), 28);
+}
+
+// The open frame-rate frame shows the playback counter's rates, the frame-time bars against
+// the animation's 30 frames a second (100 pixels a target frame time, at most 210; blue up
+// to 1.1 of it, magenta to 1.5, red above) and the part and draw-call counts; closed, none.
+TEST_F(CanvasPlayPanel, TheFrameRateFrameShowsTheRatesTheFrameTimeBarsAndTheCounts)
+{
+    ASSERT_TRUE(pack.loaded);
+    animation->settings.fps = 30;
+    player()->change(animation);
+    KvCalcFPS& counter = KvGL_GetFPS_Counter();
+    const KvCalcFPS kept = counter;
+    panel->view()->makeCurrent();
+    auto font = std::make_unique<KvOpenGLFont>("");
+    font->Rebuild();
+    panel->view()->doneCurrent();
+    const QImage closed = shot();
+    click(centre(ui()->tab(Panel::IdFpsTab)));
+    ASSERT_TRUE(ui()->fpsFrame()->visible);
+    counter.averageInterval = counter.slowestAverageInterval = 0;
+    const QImage empty = shot();
+    const QPoint at(int(ui()->fpsFrame()->absolutePosition.x), int(ui()->fpsFrame()->absolutePosition.y));
+    // Rows and columns of the view: the bars start 16 pixels into the frame, the base line
+    // 44 rows down, the long bar below it and the short one below that.
+    const int x0 = at.x() + 16, line = at.y() + 44;
+    struct Case {
+        double frameTime, slowest; // milliseconds
+        int width, slowWidth;
+        QRgb colour;
+    } cases[] = {
+        {1000.0 / 30, 50, 100, 150, qRgb(0, 0, 255)},
+        {1.1 * 1000 / 30, 20, 110, 60, qRgb(0, 0, 255)},
+        {1.2 * 1000 / 30, 40, 120, 120, qRgb(255, 0, 255)},
+        {1.6 * 1000 / 30, 100, 160, 210, qRgb(255, 0, 0)},
+        {3.0 * 1000 / 30, 300, 210, 210, qRgb(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        counter.averageInterval = c.frameTime;
+        counter.slowestAverageInterval = static_cast<float>(c.slowest);
+        panel->core().requestUpdateGL();
+        const QImage image = shot();
+        EXPECT_EQ(countOf(image, QRect(x0, line + 1, 220, 7), c.colour), 7 * c.width - (c.width > 100 ? 7 : 0))
+            << "the long bar, cut by the 100 % tick";
+        EXPECT_EQ(image.pixel(x0 + c.width, line + 4), empty.pixel(x0 + c.width, line + 4)) << std::hex
+            << image.pixel(x0 + c.width, line + 4);
+        EXPECT_EQ(countOf(image, QRect(x0, line + 8, 220, 4), qRgb(204, 51, 51)), 4 * c.slowWidth)
+            << "the short bar";
+        EXPECT_EQ(countOf(image, QRect(x0, line, 220, 1), qRgb(255, 255, 255)), 200) << "the base line";
+        EXPECT_EQ(countOf(image, QRect(x0 + 100, line, 1, 8), qRgb(255, 255, 255)), 8) << "the tick";
+    }
+
+    // The text, as reviewed: the rates and the counts of the one block.
+    counter.displayedRate = 29.5f;
+    counter.rateAtSlowest = 12.25f;
+    counter.averageInterval = 1.2 * 1000 / 30;
+    counter.slowestAverageInterval = 40;
+    panel->core().requestUpdateGL();
+    const QImage image = shot();
+    panel->view()->makeCurrent();
+    font.reset();
+    panel->view()->doneCurrent();
+    counter = kept;
+    compareGolden(image.copy(at.x(), at.y(), 370, 60), "fps_frame.png");
+
+    click(centre(ui()->tab(Panel::IdFpsTab)));
+    ASSERT_FALSE(ui()->fpsFrame()->visible);
+    const QImage shut = shot();
+    EXPECT_EQ(countOf(shut, QRect(x0, line, 220, 12), qRgb(204, 51, 51)), 0);
+    EXPECT_EQ(shut, closed);
 }
 
 // A solid red guideline at x = 150 and a dotted green one at y = 150 (screen 550 and 150):
