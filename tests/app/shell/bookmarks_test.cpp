@@ -42,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -238,6 +239,8 @@ TEST_F(Bookmarks, FollowingALinkMakesItsTargetsCurrentAsFarAsTheyExist)
 {
     KvAnimation* walk = pack->pack->anime("walk");
     KvAnimation* run = pack->pack->anime("run");
+    // An animation made current opens at the frame it was left at.
+    const int walkFrame = std::min(walk->lastFrame, walk->settings.frameCount - 1);
     const struct {
         const char* link;
         KvAnimation* animation;
@@ -246,7 +249,7 @@ TEST_F(Bookmarks, FollowingALinkMakesItsTargetsCurrentAsFarAsTheyExist)
     } cases[] = {
         {"kelvora://link?ap=hero&a=run&t=5", run, 5, false},
         {"kelvora://link?ap=nope&a=walk&p=body&t=3", run, 3, false},
-        {"kelvora://link?ap=hero&a=walk", walk, 3, false},
+        {"kelvora://link?ap=hero&a=walk", walk, walkFrame, false},
         {"kelvora://link?ap=hero&a=run&t=0", run, 0, false},
         {"kelvora://link?cm=hero&c=body", run, 0, true},
         {"kelvora://link?ap=hero&a=walk&t=x", walk, 0, true},

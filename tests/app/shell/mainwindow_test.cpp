@@ -1003,7 +1003,8 @@ TEST_F(MainWindow, TheTimeLineDockHoldsTheOnePanelWhichFollowsTheAnimationAndThe
         EXPECT_EQ(panel->findChild<KvIntegerEdit*>(QStringLiteral("TotalFramesEdit"))->value(),
                   walk->settings.frameCount);
 
-        // The chart of the fixture, as the dock shows it.
+        // The chart of the fixture, as the dock shows it: walk at the frame it remembers, the
+        // root's row active (another pack's animation makes the root current).
         QCoreApplication::processEvents();
         QWidget* chart = panel->chartWidget();
         ASSERT_GE(chart->width(), 160);
