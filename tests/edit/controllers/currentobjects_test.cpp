@@ -5,6 +5,12 @@
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/modelframecontrol.h"
+#include "edit/controllers/playbackviewport.h"
+#include "foundation/log/logcapture.h"
+#include "model/anim/animepack.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/message/message.h"
+#include "model/part/part.h"
 #include "model/anim/animation.h"
 #include "model/part/model.h"
 #include "model/sequence/sequence.h"
@@ -27,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -533,4 +540,59 @@ TEST(CurrentObjects, PartsSelectionTakesTheChartsPartsOnlyWithoutATreeSelection)
     std::vector<KvCell*> cells = {&cell};
     gController.SetCellSelection(cells);
     EXPECT_EQ(port.viewCells, cells);
+}
+
+// Instance parts nesting through more packs than the project allows: the animation is made
+// current all the same, with one warning in the log that no capture collects.
+TEST(CurrentObjects, InstancePartsNestedDeeperThanTheProjectAllowsAreWarnedOf)
+{
+    EditScope edit;
+    class PlayingPort : public KvPlaybackViewPort {} port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    KvProject* project = pack.project.get();
+    // run shows an instance of middle's animation, which shows one of inner's.
+    auto* middle = new KvAnimePack;
+    middle->filePath = project->filePath + "/../middle.kvae";
+    auto* inner = new KvAnimePack;
+    inner->filePath = project->filePath + "/../inner.kvae";
+    ASSERT_TRUE(project->addResource(middle));
+    ASSERT_TRUE(project->addResource(inner));
+    auto instance = [](KvAnimePack* in, KvAnimation* target, const char* name) {
+        auto* part = new KvPart;
+        part->setName(name);
+        part->type = KvPartType::instance;
+        in->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
+        part->setRefAnime_(target);
+        return part;
+    };
+    instance(middle, inner->createAnimeNonUndo("deep", true, false), "inner");
+    KvPart* outer = instance(pack.pack, middle->createAnimeNonUndo("mid", true, false), "middle");
+    KvAnimation* run = pack.pack->anime("run");
+    KvTAttrValue<bool> shown(false);
+    run->createPartAnime(outer, -1)->addKeyframeNonUndo(KvAttributeKind::HIDE, 0, &shown);
+    const std::string warning =
+        "2:" + KvGetMessageDirect_("WarningInstanceStackMax", pack.pack->name().c_str(), "run");
+    auto warnings = [&](const std::vector<std::string>& lines) {
+        return std::count(lines.begin(), lines.end(), warning);
+    };
+
+    for (const int allowed : {1, 2}) {
+        project->settings().instanceStackMax = allowed;
+        kvtest::LogLines log;
+        KvLogCaptureScope capture(0xF, 0);
+        gController.SetCurrentAnimation(nullptr);
+        gController.SetCurrentAnimation(run);
+        EXPECT_EQ(project->currentAnimation(), run);
+        EXPECT_EQ(warnings(log.lines), allowed == 1 ? 1 : 0) << "two packs deep, " << allowed << " allowed";
+        const std::deque<std::string> captured = KvLogGetCaptureLines(-1);
+        EXPECT_EQ(std::count_if(captured.begin(), captured.end(),
+                                [](const std::string& l) {
+                                    return l.find("nested") != std::string::npos ||
+                                           l.find("WarningInstanceStackMax") != std::string::npos;
+                                }),
+                  0);
+    }
+    project->settings().instanceStackMax = 100;
 }
