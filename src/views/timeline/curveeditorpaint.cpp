@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -294,15 +295,7 @@ void CurveEditerGadget::PaintVGridLine(QPainter& p)
     const int labelEvery = m_scaleX >= 40 ? 1 : m_scaleX >= 10 ? 5 : m_scaleX >= 2 ? 10 : m_scaleX >= 0.9 ? 25 : 50;
     // The columns go under the labels, as one drawing.
     std::vector<Column> lines;
-    for (int f = 0; f < 9999; f += step) {
-        const double sx = m_leftMargin + m_scaleX * f - m_paintScrollX;
-        if (sx < m_leftMargin)
-            continue;
-        if (sx > w)
-            break;
-        lines.push_back({pixel(sx + m_paintScrollX) - 1, f % 10 == 0 ? 1.0 : 0.5});
-    }
-    columns(p, lines, m_paintScrollY, bandTop, m_resources->grid);
+    std::vector<std::pair<int, double>> labels;
     for (int f = 0; f < 9999; f += step) {
         const double sx = m_leftMargin + m_scaleX * f - m_paintScrollX;
         if (sx < m_leftMargin)
@@ -311,14 +304,16 @@ void CurveEditerGadget::PaintVGridLine(QPainter& p)
             break;
         m_visibleFirstFrame = std::min(m_visibleFirstFrame, f);
         m_visibleLastFrame = std::max(m_visibleLastFrame, f);
-        const double x = sx + m_paintScrollX;
-        const double opacity = f % 10 == 0 ? 1 : 0.5;
-        if (f % labelEvery == 0) {
-            p.setOpacity(opacity);
-            p.setPen(m_resources->label);
-            p.drawText(QRectF(x - 20, bandTop, 40, m_frameLabelHeight), Qt::AlignCenter,
-                       KvCurveGridLabel(static_cast<float>(f), false));
-        }
+        lines.push_back({pixel(sx + m_paintScrollX) - 1, f % 10 == 0 ? 1.0 : 0.5});
+        if (f % labelEvery == 0)
+            labels.emplace_back(f, sx + m_paintScrollX);
+    }
+    columns(p, lines, m_paintScrollY, bandTop, m_resources->grid);
+    p.setPen(m_resources->label);
+    for (const auto& [f, x] : labels) {
+        p.setOpacity(f % 10 == 0 ? 1 : 0.5);
+        p.drawText(QRectF(x - 20, bandTop, 40, m_frameLabelHeight), Qt::AlignCenter,
+                   KvCurveGridLabel(static_cast<float>(f), false));
     }
 }
 
