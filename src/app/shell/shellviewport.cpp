@@ -30,7 +30,16 @@
 #include "app/shell/validateproject.h"
 #include "model/project/filetype.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/filechooser.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/controllers/viewcontroller.h"
+#include "gui/widgets/rebuildsection.h"
+#include "views/templates/tmplatecontainerview.h"
+#include "views/canvas/layoutgadget.h"
 #include "model/project/project.h"
+
+#include <QLabel>
+#include <QToolBar>
 
 #include <utility>
 
@@ -283,7 +292,92 @@ void KvShellViewPort::attributePanelChangePart(KvPart* part)
 {
     if (AttributeFloating)
         AttributeFloating->ChangePart(part);
-    KvCellMapViewUVAnimeChange();
+}
+
+void KvShellViewPort::cellMapViewOnPartChange(KvPart*) { KvCellMapViewUVAnimeChange(); }
+
+void KvShellViewPort::attributePanelChangeAttribute(KvAttributeKind kind)
+{
+    if (AttributeFloating)
+        AttributeFloating->ChangeAttribute(kind);
+}
+
+void KvShellViewPort::attributePanelUpdateChartSelection()
+{
+    if (AttributeFloating)
+        AttributeFloating->OnUpdateChartSelection();
+}
+
+namespace {
+
+// Opened in the order of the members, closed in reverse.
+struct AnimationViewsHold final : KvViewRepaintHold {
+    AnimationViewsHold(QWidget* timeLine, QWidget* canvas, QWidget* preview)
+        : timeLine(timeLine), canvas(canvas), preview(preview)
+    {
+    }
+    KvRebuildSection timeLine;
+    KvRebuildSection canvas;
+    KvRebuildSection preview;
+};
+
+} // namespace
+
+std::unique_ptr<KvViewRepaintHold> KvShellViewPort::holdAnimationViewRepaints()
+{
+    return std::make_unique<AnimationViewsHold>(FrameControlFloating, LayoutGadget::getCurrent(),
+                                                PreviewDialog::getInstance());
+}
+
+void KvShellViewPort::updateProjectSettings(KvProject* project)
+{
+    gViewController.UpdateProjectSettings(project);
+}
+
+void KvShellViewPort::linkMissingCellKeys(KvProject* project, KvAnimePack* pack)
+{
+    gModelController.LinkMissingCellKeyToCellMap(project, pack, false);
+}
+
+std::string KvShellViewPort::openImageFile(const std::string& folder)
+{
+    std::string chosen;
+    return KvOpenImageFile(folder, &chosen) ? chosen : std::string();
+}
+
+void KvShellViewPort::mainWindowShowVer4Indicator(bool visible)
+{
+    if (!gMainFormUnit)
+        return;
+    auto* label = gMainFormUnit->findChild<QLabel*>(QStringLiteral("versionLabel"));
+    auto* bar = label ? qobject_cast<QToolBar*>(label->parentWidget()) : nullptr;
+    if (!bar)
+        return;
+    // A widget on a tool bar is shown and hidden through its action.
+    for (QAction* action : bar->actions())
+        if (bar->widgetForAction(action) == label)
+            action->setVisible(visible);
+}
+
+void KvShellViewPort::templateViewRefreshItemHeight()
+{
+    if (TmplateContainerView::m_pForm)
+        TmplateContainerView::m_pForm->refreshItemHeight();
+}
+
+bool KvShellViewPort::curveEditorKeyValue(const KvAttrKeyList* list, const KvKeyframe* key,
+                                          float* value)
+{
+    if (!CurveEditerGadget::m_pForm)
+        return false;
+    *value = CurveEditerGadget::m_pForm->GetKeyValue(list, key);
+    return true;
+}
+
+void KvShellViewPort::timeLineResetForProject()
+{
+    if (IModelFrameControl* timeLine = frameControl())
+        timeLine->clearPlayArea();
 }
 
 void KvShellViewPort::attributePanelChangeAnimation(KvAnimation* animation)

@@ -53,6 +53,23 @@ public:
     void attributePanelChangePartsSelection() override;
     void attributePanelChangePart(KvPart* part) override;
     void attributePanelChangeAnimation(KvAnimation* animation) override;
+    void attributePanelChangeAttribute(KvAttributeKind kind) override;
+    void attributePanelUpdateChartSelection() override;
+    // The time line's window, the current canvas panel and the preview window.
+    std::unique_ptr<KvViewRepaintHold> holdAnimationViewRepaints() override;
+    // The project settings' refresh of every view, as the undo updater asks it.
+    void updateProjectSettings(KvProject* project) override;
+    // Cell keys of the pack that name no cell linked again by cell map name.
+    void linkMissingCellKeys(KvProject* project, KvAnimePack* pack) override;
+    // The image chooser in the folder; empty when cancelled.
+    std::string openImageFile(const std::string& folder) override;
+    // The main window's "Ver.4" label.
+    void mainWindowShowVer4Indicator(bool visible) override;
+    void templateViewRefreshItemHeight() override;
+    bool curveEditorKeyValue(const KvAttrKeyList* list, const KvKeyframe* key, float* value) override;
+    // A new project starts with the time line's play area cleared.
+    void timeLineResetForProject() override;
+    void cellMapViewOnPartChange(KvPart* part) override;
     void attributePanelUpdate() override;
     void attributePanelUpdateAvailability() override;
     // The value dialogs the main window created.

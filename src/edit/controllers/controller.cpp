@@ -225,6 +225,8 @@ void KvController::SetCurrentAnimation(KvAnimation* animation)
     m_project->setCurrentAnimation(animation);
     {
         KvCriticalSection scope;
+        // One repaint each when the switch is done, not one per view call.
+        const std::unique_ptr<KvViewRepaintHold> hold = views.holdAnimationViewRepaints();
         const bool sequence = animation && animation->isSequence();
         views.timeLineRebuild(animation);
         views.layoutRebuild(animation);
@@ -364,6 +366,7 @@ void KvController::SetCurrentPart(KvPart* part, int kind, bool activateInTimeLin
     views.attrDialogsChangePart(part);
     views.weightDialogChangePart(part);
     views.cellMapViewSetCellSelectionSub(cellsOfSelectedParts());
+    views.cellMapViewOnPartChange(part);
     // The part edits need a part that is not the root; the key edits one that is not locked.
     const bool editable = part && part->parentPart();
     for (const char* name : {"CutPart", "DuplicatePart", "DeletePart"})
@@ -438,7 +441,7 @@ void KvController::SetCurrentAttribute(KvAttributeKind kind, bool selectInTimeLi
             views.curveEditorSetCurrentAttribute(kind);
     }
     if (updateAttributePanel)
-        views.attributePanelUpdate();
+        views.attributePanelChangeAttribute(kind);
 }
 
 void KvController::SetCurrentTime(int frame)

@@ -9,6 +9,7 @@
 #include "model/attr/attributekind.h"
 
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -32,6 +33,12 @@ class KvPartAnime;
 class KvProject;
 class KvSequence;
 class KvTag;
+
+// While it lives the views it holds do not repaint; each repaints once when it ends.
+class KvViewRepaintHold {
+public:
+    virtual ~KvViewRepaintHold() = default;
+};
 
 // The playback controller's play range, and the frame count of its animation state (0 with
 // none).
@@ -146,6 +153,7 @@ public:
     virtual std::vector<KvCell*> cellListSelectedCells() { return {}; }
     // The cell map view marks the cells selected in the cell list.
     virtual void cellMapViewSetCellSelection(const std::vector<KvCell*>&) {}
+    virtual void cellMapViewOnPartChange(KvPart*) {}
     virtual void cellListSetSelection(const std::vector<KvCell*>&) {}
     virtual void instanceListThumbnailClear() {}
     virtual void cellMapViewRebuild(KvCellMap*) {}
@@ -185,6 +193,9 @@ public:
     virtual void attributePanelChangePart(KvPart*) {}
     // The next part shown is taken from this animation.
     virtual void attributePanelChangeAnimation(KvAnimation*) {}
+    virtual void attributePanelChangeAttribute(KvAttributeKind) {}
+    // The time line, the canvas and the preview held still while an animation is switched.
+    virtual std::unique_ptr<KvViewRepaintHold> holdAnimationViewRepaints() { return nullptr; }
     virtual void attributePanelUpdate() {}
     // The panel shows the values at frame.
     virtual void attributePanelChangeTime(int) {}
@@ -295,7 +306,6 @@ public:
     virtual void updatePart(KvPart*) {}
     // A cell's entries in the views; then the cell editor and the cell map view repaint.
     virtual void updateCell(KvCell*) {}
-    virtual void updateSetupMode() {}
     // Empties the main window's bookmark bar and enables it for settings, disables it for
     // null; the view controller then appends the entries.
     virtual void refreshBookmark(const KvBookmarkBarSettings*) {}

@@ -137,7 +137,6 @@ void KvViewController::UpdateSetupMode()
         enable(kPartCreation, false);
     enable(kEditing, editable);
     KvGetEditorViewPort().setCommandChecked("LoToggleSetupMode", setup);
-    KvGetEditorViewPort().updateSetupMode();
 }
 
 void KvViewController::UpdatePartsEditCommandStatus()

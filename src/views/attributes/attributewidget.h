@@ -110,6 +110,9 @@ public:
     void SetInterpolationTypeCurrentPart(KvInterpolationType type, float rate);
     // The part name row after the time line's selection changed: "*" for several parts.
     void onChangePartsSelection();
+    void OnUpdateChartSelection() { onChangePartsSelection(); }
+    // The panel shows every attribute of the part whichever is current.
+    void ChangeAttribute(KvAttributeKind) {}
     QtProperty* partNameRow() const { return m_pPartNameRow; }
     QtProperty* partTypeRow() const { return m_pPartTypeRow; }
     QtProperty* boundsTypeRow() const { return m_pBoundsTypeRow; }

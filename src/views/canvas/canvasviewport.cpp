@@ -1,5 +1,9 @@
 #include "views/canvas/canvasviewport.h"
 
+#include "edit/controllers/controller.h"
+#include "gui/widgets/openglwidget.h"
+#include "model/options/option.h"
+#include "playback/opengl/opengltexture.h"
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutcoreholder.h"
 #include "views/canvas/layoutgadget.h"
@@ -55,6 +59,46 @@ void KvCanvasViewPort::layoutRequestUpdate()
     if (!core->GetRuler().isDragging())
         core->updateGuideline(true);
     core->requestUpdateGL();
+}
+
+void KvCanvasViewPort::layoutNudgeSize()
+{
+    LayoutGadget* panel = LayoutGadget::getCurrent();
+    if (!panel)
+        return;
+    const QSize size = panel->size();
+    panel->resize(size.width(), size.height() + 1);
+    panel->resize(size);
+}
+
+void KvCanvasViewPort::layoutUpdateSubStatus()
+{
+    if (LayoutGadget* panel = LayoutGadget::getCurrent())
+        panel->UpdateSubStatus();
+}
+
+void KvCanvasViewPort::layoutEnterDeformDragMode()
+{
+    LayoutGadget* panel = LayoutGadget::getCurrent();
+    if (!panel)
+        return;
+    if (!KvOption::getInstance()->layoutViewSettings.deformDragMode)
+        panel->ToggleDeformDragMode();
+    if (gController.IsModeSetup())
+        gController.ChangeSetupMode(false);
+    QWidget* shown = panel->parentWidget() ? panel->parentWidget() : panel;
+    shown->raise();
+}
+
+void KvCanvasViewPort::deleteTexturesOfGroup(int group)
+{
+    LayoutGadget* panel = LayoutGadget::getCurrent();
+    KvOpenGLWidget* view = panel ? panel->view() : nullptr;
+    if (!view || !view->context())
+        return;
+    view->makeCurrent();
+    KvOpenGLTextureManager::instance()->deleteTextureByGroup(group);
+    view->doneCurrent();
 }
 
 void KvCanvasViewPort::layoutInfoRebuild(KvAnimation* animation)

@@ -13,6 +13,13 @@ public:
     void layoutProjectLoadSetup() override;
     void layoutResetViewPosition() override;
     void layoutRequestUpdate() override;
+    // One pixel taller and back, so the panel lays its view out again.
+    void layoutNudgeSize() override;
+    void layoutUpdateSubStatus() override;
+    // Deform drag mode on (left on when on), setup mode left, the panel raised.
+    void layoutEnterDeformDragMode() override;
+    // In the current panel's context; nothing without one.
+    void deleteTexturesOfGroup(int group) override;
     // The canvas info panel, while it exists.
     void layoutInfoRebuild(KvAnimation* animation) override;
     void layoutInfoRebuild(KvAnimation* animation, bool) override;

@@ -3,6 +3,13 @@
 // the current animation, whose focus shows that animation in the project tree.
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/editorviewport.h"
+#include "edit/controllers/filechooser.h"
+#include "edit/controllers/modelcontroller.h"
+#include "edit/undo/projectundo.h"
+#include "model/undo/globalundobuffer.h"
+#include "views/canvas/layoutgadget.h"
+#include "model/options/option.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "gui/commands/command.h"
 #include "gui/qtsupport/imagestore.h"
@@ -14,6 +21,11 @@
 #include "model/part/model.h"
 #include "gui/propertybrowser/qtpropertybrowser.h"
 #include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
 #include "programfixture.h"
@@ -25,7 +37,11 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +220,134 @@ TEST(EditorAsMain, AnAnimationChosenAgainOpensAtItsFrameWithItsPlayRangeAndTheTr
     gController.SetCurrentAnimation(run);
     walk->settings.playArea = {};
     gController.SetCurrentTime(0);
+}
+
+namespace {
+
+// Whether the tool bar shows the label; a tool bar hides a widget through its action.
+bool shownOnItsToolBar(QLabel* label)
+{
+    auto* bar = label ? qobject_cast<QToolBar*>(label->parentWidget()) : nullptr;
+    if (!bar)
+        return false;
+    for (QAction* action : bar->actions())
+        if (bar->widgetForAction(action) == label)
+            return action->isVisible();
+    return false;
+}
+
+} // namespace
+
+// The views a switch holds are the time line and the canvas panel, painting again once it
+// ends; a settings change and its undo reach the "Ver.4" label through the undo updater.
+TEST(EditorAsMain, ASwitchHoldsTheTimeLineAndCanvasAndSettingsUndoReachesTheVer4Label)
+{
+    KvAnimation* run = openRunOfACopy("hold");
+    ASSERT_NE(run, nullptr);
+    QWidget* timeLine = FrameControlFloating;
+    QWidget* canvas = LayoutGadget::getCurrent();
+    ASSERT_NE(timeLine, nullptr);
+    ASSERT_NE(canvas, nullptr);
+    {
+        const std::unique_ptr<KvViewRepaintHold> hold = KvGetEditorViewPort().holdAnimationViewRepaints();
+        ASSERT_NE(hold, nullptr);
+        EXPECT_FALSE(timeLine->updatesEnabled());
+        EXPECT_FALSE(canvas->updatesEnabled());
+    }
+    EXPECT_TRUE(timeLine->updatesEnabled());
+    EXPECT_TRUE(canvas->updatesEnabled());
+
+    KvProject* project = gController.getProject();
+    auto* label = gMainFormUnit->findChild<QLabel*>(QStringLiteral("versionLabel"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_FALSE(project->settings().strictVer4);
+    EXPECT_FALSE(shownOnItsToolBar(label));
+    KvProjectSettings changed = project->settings();
+    changed.strictVer4 = true;
+    {
+        KvGlobalUndoGroupScope group;
+        gModelController.performAction_(project,
+                                        KvProjectUndo::createChangeProjectSettingsUndo(project, changed));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(shownOnItsToolBar(label));
+    ASSERT_TRUE(gUndoBuffer->undo());
+    QApplication::processEvents();
+    EXPECT_FALSE(project->settings().strictVer4);
+    EXPECT_FALSE(shownOnItsToolBar(label));
+    EXPECT_EQ(project->currentAnimation(), run) << "the settings' refresh chose the animation again";
+}
+
+// Cell keys that lost their cells are linked again by cell map name when a dropped image
+// adds a cell map, without a question while their maps are in the project.
+TEST(EditorAsMain, AnImageDroppedOnTheWindowLinksCellKeysThatLostTheirCellsAgain)
+{
+    KvAnimation* run = openRunOfACopy("droprelink");
+    ASSERT_NE(run, nullptr);
+    KvProject* project = gController.getProject();
+    std::vector<KvCellAnime*> references;
+    for (const auto& [name, animation] : run->pack()->animes())
+        for (const auto& [part, partAnime] : animation->partAnimeDic())
+            if (const KvAttrKeyList* cells = partAnime->keyframes(KvAttributeKind::CELL))
+                for (const auto& [time, key] : cells->keyframeDic())
+                    references.push_back(&static_cast<KvTAttrValue<KvCellAnime>*>(key->value)->value);
+    ASSERT_FALSE(references.empty());
+    for (KvCellAnime* reference : references)
+        reference->setCell(nullptr);
+    const size_t maps = project->cellMaps().size();
+    const std::string dropped = QDir::tempPath().toStdString() + "/kvprogram-droprelink/dropped.png";
+    std::filesystem::copy_file(QDir::tempPath().toStdString() + "/kvprogram-droprelink/sheet.png", dropped);
+    QList<QString> files{QString::fromStdString(dropped)};
+    // Whatever the drop shows is noted and answered.
+    std::vector<std::string> shown;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            shown.push_back(box ? box->text().toStdString() : dialog->windowTitle().toStdString());
+            dialog->accept();
+        }
+    });
+    answerer.start();
+    // The copy of the image and the new cell map are named as the user would name them.
+    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-droprelink";
+    const KvOpenFileDialogHook chooser = KvSetOpenFileDialogHook([dir](KvOpenFileDialogOption& option) {
+        option.path = dir + (option.defaultExtension == "kvce" ? "/dropped.kvce" : "/dropped_copy.png");
+        option.files = {option.path};
+        return true;
+    });
+    gModelController.OnDropFiles(&files, true);
+    QApplication::processEvents();
+    KvSetOpenFileDialogHook(chooser);
+    answerer.stop();
+    for (const std::string& text : shown)
+        ADD_FAILURE() << "the drop showed: " << text;
+    EXPECT_EQ(project->cellMaps().size(), maps + 1);
+    for (const KvCellAnime* reference : references)
+        EXPECT_NE(reference->cell(), nullptr);
+}
+
+// The road of the attribute panel's deform button: the canvas turns deform drag mode on and
+// keeps it on when asked again, and setup mode is left.
+TEST(EditorAsMain, TheCanvasEntersDeformDragModeOnceAndLeavesSetupMode)
+{
+    KvAnimation* run = openRunOfACopy("deform");
+    ASSERT_NE(run, nullptr);
+    LayoutGadget* canvas = LayoutGadget::getCurrent();
+    ASSERT_NE(canvas, nullptr);
+    bool& deform = KvOption::getInstance()->layoutViewSettings.deformDragMode;
+    if (deform)
+        canvas->ToggleDeformDragMode();
+    gController.ChangeSetupMode(true);
+    const bool wasSetup = gController.IsModeSetup();
+    KvGetEditorViewPort().layoutEnterDeformDragMode();
+    EXPECT_TRUE(deform);
+    EXPECT_FALSE(gController.IsModeSetup());
+    EXPECT_TRUE(gCommandController.getCommand(QStringLiteral("LoDeformDragMode"))->isChecked());
+    KvGetEditorViewPort().layoutEnterDeformDragMode();
+    EXPECT_TRUE(deform) << "asked again it stays on";
+    canvas->ToggleDeformDragMode();
+    EXPECT_FALSE(deform);
+    EXPECT_TRUE(wasSetup) << "the fixture's pack has a setup animation to leave";
 }

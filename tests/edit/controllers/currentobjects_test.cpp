@@ -340,6 +340,23 @@ public:
     {
         viewCells = cells;
     }
+    std::unique_ptr<KvViewRepaintHold> holdAnimationViewRepaints() override
+    {
+        struct Hold final : KvViewRepaintHold {
+            explicit Hold(std::vector<std::string>& calls) : calls(calls) { calls.push_back("hold"); }
+            ~Hold() override { calls.push_back("release"); }
+            std::vector<std::string>& calls;
+        };
+        return std::make_unique<Hold>(calls);
+    }
+    void cellMapViewOnPartChange(KvPart* part) override
+    {
+        calls.push_back("cell map part " + (part ? part->name() : std::string("none")));
+    }
+    void attributePanelChangeAttribute(KvAttributeKind kind) override
+    {
+        calls.push_back("attribute panel " + KvToString(kind));
+    }
     bool has(const std::string& call) const
     {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -411,6 +428,38 @@ TEST(CurrentObjects, SwitchingAnimationsChoosesThePartAndLeavesOrKeepsTheSequenc
     EXPECT_FALSE(port.enabled["RenderAll"]);
     gController.SetCurrentAnimation(run);
     EXPECT_TRUE(port.enabled["RenderAll"]);
+    gController.SetCurrentTime(0);
+}
+
+// A switch holds the views still from before the first view hears of it until after the
+// play range is set, once; the part reaches the cell map view and the attribute the panel.
+TEST(CurrentObjects, TheViewsOfASwitchAreHeldStillUntilItEndsAndThePartReachesTheCellMapView)
+{
+    EditScope edit;
+    SwitchPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    CurrentPack pack;
+    ASSERT_TRUE(pack.loaded);
+    pack.select("run", "arm");
+    port.calls.clear();
+    gController.SetCurrentAnimation(pack.pack->anime("walk"));
+    ASSERT_FALSE(port.calls.empty());
+    EXPECT_EQ(port.calls.front(), "hold");
+    EXPECT_EQ(port.calls.back(), "release");
+    EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "hold"), 1);
+    EXPECT_TRUE(port.has("cell map part arm")) << "the kept part, inside the hold";
+    const auto released = std::find(port.calls.begin(), port.calls.end(), "release");
+    EXPECT_LT(std::find(port.calls.begin(), port.calls.end(), "tree walk open"), released);
+    EXPECT_LT(std::find(port.calls.begin(), port.calls.end(), "range off"), released);
+
+    port.calls.clear();
+    gController.SetCurrentPart(pack.part("body"), -1, false);
+    EXPECT_EQ(port.calls, std::vector<std::string>{"cell map part body"}) << "no hold for a part";
+    port.calls.clear();
+    gController.SetCurrentAttribute(KvAttributeKind::POSX, false, false, true);
+    gController.SetCurrentAttribute(KvAttributeKind::POSY, false, false, false);
+    EXPECT_EQ(port.calls, std::vector<std::string>{"attribute panel POSX"});
+    gController.SetCurrentAttribute(KvAttributeKind::invalid, false, false, false);
     gController.SetCurrentTime(0);
 }
 
