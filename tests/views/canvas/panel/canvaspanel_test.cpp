@@ -17,7 +17,10 @@
 #include "model/part/model.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
+#include "playback/ik/ccdik.h"
+#include "playback/mesh/meshpart.h"
 #include "playback/opengl/opengl.h"
+#include "playback/state/partstate.h"
 #include "views/canvas/canvasviewport.h"
 #include "views/canvas/layoutcoreholder.h"
 #include "views/canvas/layoutgadget.h"
@@ -1166,6 +1169,157 @@ TEST_F(CanvasOverlays, GizmoPiecesAreHalfWhiteTheHoveredOneSkyBlueAndModeFourDra
     panel->core().setEditMode(LayoutValue::GUIModeClassic);
     panel->core().requestUpdateGL();
     EXPECT_EQ(shot().pixel(ring), classic.pixel(ring));
+}
+
+// ---- bones, their markers and mesh vertices (world (x, y) is screen (400 + x, 300 - y))
+
+namespace {
+
+class CanvasBones : public CanvasOverlays {
+protected:
+    CanvasBones()
+    {
+        // Two bones of 200 pointing right, roots at screen (50, 150) and (50, 400).
+        bound = addTyped("boundBone", KvPartType::armature, -350, 150, 0);
+        free = addTyped("freeBone", KvPartType::armature, -350, -100, 0);
+        bound->boneLength = free->boneLength = 200;
+        skin = addTyped("boundSkin", KvPartType::mesh, 200, -200, 0);
+        gController.SetCurrentAnimation(animation);
+        // The skin's vertices are bound to the first bone only.
+        KvPartState* ps = KvPlayedPartState(skin);
+        if (ps && !ps->meshPart) {
+            ps->meshPart = new KvMeshPart; // the state deletes it
+            ps->meshPart->ownerState = ps;
+            ps->meshPart->bindBones = {KvPlayedPartState(bound)};
+        }
+    }
+    KvPart* addTyped(const char* name, KvPartType type, float x, float y, uint32_t label)
+    {
+        KvPart* part = addPart(name);
+        part->type = type;
+        part->colorLabel = label;
+        key(part, K::HIDE, 0, false);
+        key(part, K::POSX, 0, x);
+        key(part, K::POSY, 0, y);
+        return part;
+    }
+    QImage select(std::list<KvPart*> parts)
+    {
+        EXPECT_TRUE(panel->core().SetPartsSelection(parts));
+        panel->core().requestUpdateGL();
+        return shot();
+    }
+    static int countWhere(const QImage& image, const QRect& area, bool (*test)(QRgb))
+    {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += test(image.pixel(x, y));
+        return n;
+    }
+    KvPart* bound = nullptr;
+    KvPart* free = nullptr;
+    KvPart* skin = nullptr;
+    // Inside each bone's upper half, 50 along it, clear of its edges and the grid.
+    const QPoint boundInside{100, 146}, freeInside{100, 396};
+};
+
+} // namespace
+
+// With one mesh selected the bones its vertices are bound to are filled at 0.8 and the
+// others at 0.3 of that; with one bone selected, that bone (and those below it) at full.
+TEST_F(CanvasBones, OneSelectedMeshShowsItsBoundBonesAtFullStrengthAndTheOthersFaint)
+{
+    ASSERT_TRUE(pack.loaded);
+    ASSERT_TRUE(KvPlayedPartState(skin) && KvPlayedPartState(skin)->meshPart);
+    options.settings().boneDisp = false;
+    panel->core().requestUpdateGL();
+    const QImage plain = shot();
+    options.settings().boneDisp = true;
+    const QColor white(255, 255, 255);
+    struct Case {
+        std::list<KvPart*> selection;
+        double boundAlpha, freeAlpha;
+        bool groupBox; // two selected parts: their box is tinted green over both bones
+    } cases[] = {
+        {{skin}, 0.8, 0.24, false},  {{free}, 0.24, 0.8, false}, {{bound}, 0.8, 0.24, false},
+        {{}, 0.24, 0.24, false},     {{bound, free}, 0.8, 0.8, true},
+    };
+    auto expected = [&](QPoint at, double alpha, bool box) {
+        const QRgb bone = over(plain.pixel(at), white, alpha);
+        return box ? over(bone, QColor(0, 255, 0), 0.15) : bone;
+    };
+    // Two blends round twice.
+    auto within2 = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selection.size() << " " << c.boundAlpha);
+        const QImage image = select(c.selection);
+        EXPECT_TRUE(within2(image.pixel(boundInside), expected(boundInside, c.boundAlpha, c.groupBox)))
+            << std::hex << image.pixel(boundInside);
+        EXPECT_TRUE(within2(image.pixel(freeInside), expected(freeInside, c.freeAlpha, c.groupBox)))
+            << std::hex << image.pixel(freeInside);
+    }
+}
+
+// The markers at their parts' positions in their colour labels: a constraint's plus, a bone
+// point's cross (both over a black outline) and a joint's circle; "boneDisp" off draws none
+// of them nor the bones, and leaves the picture as without those parts.
+TEST_F(CanvasBones, ConstraintBonePointAndJointMarkersShowAtTheirPositionsAndBoneDispHidesAll)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart* plus = addTyped("plusMarker", KvPartType::constraint, 150, 150, 0xff00ff00);
+    KvPart* cross = addTyped("crossMarker", KvPartType::bonepoint, 250, 150, 0xff0000ff);
+    KvPart* joint = addTyped("jointMarker", KvPartType::joint, 150, -150, 0xffff0000);
+    gController.SetCurrentAnimation(animation);
+    ASSERT_TRUE(panel->core().SetPartsSelection({joint}));
+    panel->core().requestUpdateGL();
+    const QImage image = shot();
+    const QRgb green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), black = qRgb(0, 0, 0);
+    // The plus at (550, 150): its right and upper arms, not its diagonals.
+    EXPECT_GE(countOf(image, QRect(555, 147, 6, 7), green), 6);
+    EXPECT_GE(countOf(image, QRect(547, 140, 7, 6), green), 6);
+    EXPECT_GE(countOf(image, QRect(555, 145, 6, 11), black), 6) << "the outline";
+    EXPECT_EQ(countOf(image, QRect(554, 140, 6, 6), green), 0);
+    // The cross at (650, 150): its upper-right arm, not its right one.
+    EXPECT_GE(countOf(image, QRect(654, 141, 5, 5), blue), 3);
+    EXPECT_EQ(countOf(image, QRect(656, 148, 6, 5), blue), 0);
+    // The joint's ring of radius 12 around (550, 450) in half its red, selected so opaque.
+    auto darkRed = [](QRgb p) {
+        return std::abs(qRed(p) - 128) <= 2 && qGreen(p) == 0 && qBlue(p) == 0;
+    };
+    EXPECT_GE(countWhere(image, QRect(536, 436, 29, 29), darkRed), 40);
+    EXPECT_EQ(countWhere(image, QRect(546, 446, 9, 9), darkRed), 0) << "a ring, not a disc";
+
+    options.settings().boneDisp = false;
+    panel->core().requestUpdateGL();
+    const QImage hidden = shot();
+    options.settings().boneDisp = true;
+    for (KvPart* part : {plus, cross, joint, bound, free})
+        part->show = false;
+    panel->core().requestUpdateGL();
+    EXPECT_EQ(hidden, shot());
+    EXPECT_NE(hidden.pixel(boundInside), image.pixel(boundInside));
+}
+
+// The one selected bone gets a yellow circle round its tip, screen (250, 150), in setup mode
+// only, and not beside another selected part.
+TEST_F(CanvasBones, TheSelectedBonesTipCircleShowsOnlyInSetupMode)
+{
+    ASSERT_TRUE(pack.loaded);
+    const QRect tip(236, 136, 29, 29);
+    auto yellow = [](QRgb p) { return p == qRgb(255, 255, 0); };
+    const QImage animating = select({bound});
+    EXPECT_EQ(countWhere(animating, tip, yellow), 0);
+    pack.project->setSetupmode(true);
+    const QImage setup = select({bound});
+    const QImage two = select({bound, free});
+    pack.project->setSetupmode(false);
+    EXPECT_GE(countWhere(setup, tip, yellow), 40);
+    EXPECT_EQ(countWhere(setup, QRect(250 - 3, 150 - 3, 7, 7), yellow), 0) << "a ring";
+    EXPECT_EQ(countWhere(two, tip, yellow), 0);
 }
 
 TEST(CanvasPanelAliases, GenericCommandsBecomeTheCanvassOwnAndOtherGlobalOnesRunNothing)
