@@ -1203,6 +1203,19 @@ protected:
         key(part, K::POSY, 0, y);
         return part;
     }
+    // A mesh cell of the red picture: a 64 x 64 square of two triangles.
+    KvCell* addSquareMesh()
+    {
+        auto* square = new KvCell;
+        square->setName("square");
+        square->size = KvPoint2(64, 64);
+        square->ismesh = true;
+        square->meshPointList = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+        square->meshTriList = {KvTriangle(0, 1, 2), KvTriangle(0, 2, 3)};
+        map->addCell(square);
+        square->calcUvs();
+        return square;
+    }
     QImage select(std::list<KvPart*> parts)
     {
         EXPECT_TRUE(panel->core().SetPartsSelection(parts));
@@ -1320,6 +1333,106 @@ TEST_F(CanvasBones, TheSelectedBonesTipCircleShowsOnlyInSetupMode)
     EXPECT_GE(countWhere(setup, tip, yellow), 40);
     EXPECT_EQ(countWhere(setup, QRect(250 - 3, 150 - 3, 7, 7), yellow), 0) << "a ring";
     EXPECT_EQ(countWhere(two, tip, yellow), 0);
+}
+
+// The current mesh's vertices, a 64 x 64 square around world (200, -100) with its corners at
+// screen (568, 368), (632, 368), (632, 432), (568, 432): in animation mode its deformed
+// wireframe, with dots and the selected vertices in green while deforming; in setup mode
+// with manual weights the selected vertices ringed, the first green and the others darker.
+TEST_F(CanvasBones, TheCurrentMeshShowsItsVerticesForTheModeAndItsSelectedOnesInGreen)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvCell* meshCell = addSquareMesh();
+    KvPart* mesh = addTyped("square", KvPartType::mesh, 200, -100, 0);
+    key(mesh, K::CELL, 0, KvCellAnime(meshCell));
+    gController.SetCurrentAnimation(animation);
+    ASSERT_TRUE(KvPlayedPartState(mesh) && KvPlayedPartState(mesh)->IsMeshInitOK());
+    const QImage plain = select({mesh});
+    gController.SetCurrentPart(mesh, -1, false);
+    ASSERT_EQ(panel->core().GetCurrentPart(), mesh);
+    std::vector<int>& vertices = panel->core().GetSelecter().selectedVertices;
+    const QPoint v0(568, 368), v1(632, 368), v2(632, 432), edge(600, 368);
+    const QRgb green = qRgb(51, 255, 51), darker = qRgb(38, 191, 38);
+
+    vertices = {0};
+    panel->core().requestUpdateGL();
+    const QImage wire = shot();
+    EXPECT_NE(wire.pixel(edge), plain.pixel(edge)) << "the wireframe";
+    EXPECT_NE(wire.pixel(v0), green) << "no selected vertices unless deforming";
+
+    options.settings().deformDragMode = true;
+    panel->core().requestUpdateGL();
+    const QImage deforming = shot();
+    options.settings().deformDragMode = false;
+    EXPECT_EQ(deforming.pixel(v0), green);
+    EXPECT_GE(countOf(deforming, QRect(v0 - QPoint(4, 4), QSize(9, 9)), green), 20);
+    EXPECT_NE(deforming.pixel(v1), green);
+    EXPECT_NE(deforming.pixel(v1), wire.pixel(v1)) << "a dot at every vertex";
+    EXPECT_EQ(deforming.pixel(edge), wire.pixel(edge));
+
+    struct Weights : canvastest::FakeWeightTool {
+        int GetWeightCircleSize() override { return 5; }
+    } tool;
+    IKvManualWeightTool* kept = panel->core().setManualWeightTool(&tool);
+    pack.project->setSetupmode(true);
+    options.settings().manualWeight = true;
+    vertices = {0, 2};
+    panel->core().requestUpdateGL();
+    const QImage weights = shot();
+    options.settings().manualWeight = false;
+    pack.project->setSetupmode(false);
+    panel->core().setManualWeightTool(kept);
+    // Rings of radius 6.25 round the two selected vertices, none round the others.
+    auto ring = [&](QPoint at, QRgb colour) {
+        return countOf(weights, QRect(at - QPoint(8, 8), QSize(17, 17)), colour);
+    };
+    EXPECT_GE(ring(v0, green), 20);
+    EXPECT_GE(ring(v2, darker), 20);
+    EXPECT_EQ(ring(v2, green), 0);
+    EXPECT_EQ(ring(v1, green) + ring(v1, darker), 0);
+    EXPECT_NE(weights.pixel(v0), green) << "a ring, not a dot";
+    EXPECT_NE(weights.pixel(edge), wire.pixel(edge)) << "no wireframe in setup mode";
+}
+
+// In the setup animation the current mesh's bound vertices show their weight pies in their
+// bones' colour, at every vertex without manual weights.
+TEST_F(CanvasBones, InTheSetupAnimationTheCurrentMeshShowsTheWeightsOfItsVertices)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvAnimation* setup = pack.pack->getSetupAnimation();
+    ASSERT_TRUE(setup);
+    KvCell* meshCell = addSquareMesh();
+    KvPart* mesh = addPart("square");
+    mesh->type = KvPartType::mesh;
+    bound->colorLabel = 0xff0000ff;
+    for (auto [kind, value] : {std::pair{K::POSX, 200.0f}, std::pair{K::POSY, -100.0f}}) {
+        KvTAttrValue<float> v(value);
+        setup->createPartAnime(mesh, -1)->addKeyframeNonUndo(kind, 0, &v);
+    }
+    KvTAttrValue<bool> shown(false);
+    setup->createPartAnime(mesh, -1)->addKeyframeNonUndo(K::HIDE, 0, &shown);
+    KvTAttrValue<KvCellAnime> cellKey{KvCellAnime(meshCell)};
+    setup->createPartAnime(mesh, -1)->addKeyframeNonUndo(K::CELL, 0, &cellKey);
+    pack.project->setSetupmode(true);
+    gController.SetCurrentAnimation(setup);
+    KvPartState* ps = KvPlayedPartState(mesh);
+    ASSERT_TRUE(ps && ps->IsMeshInitOK());
+    select({mesh});
+    gController.SetCurrentPart(mesh, -1, false);
+    ASSERT_EQ(panel->core().GetCurrentPart(), mesh);
+    const QImage unbound = shot();
+    std::vector<KvPartState*> bones{KvPlayedPartState(bound)};
+    ps->meshPart->bindBoneSmoth(bones);
+    panel->core().requestUpdateGL();
+    const QImage weights = shot();
+    pack.project->setSetupmode(false);
+    const QRgb blue = qRgb(0, 0, 255);
+    for (const QPoint at : {QPoint(568, 368), QPoint(632, 368), QPoint(632, 432), QPoint(568, 432)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        EXPECT_GE(countOf(weights, QRect(at - QPoint(3, 3), QSize(7, 7)), blue), 9);
+        EXPECT_EQ(countOf(unbound, QRect(at - QPoint(3, 3), QSize(7, 7)), blue), 0)
+            << "no weights, no pies";
+    }
 }
 
 TEST(CanvasPanelAliases, GenericCommandsBecomeTheCanvassOwnAndOtherGlobalOnesRunNothing)
