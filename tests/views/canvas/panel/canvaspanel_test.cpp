@@ -1363,7 +1363,21 @@ TEST_F(CanvasBones, TheCurrentMeshShowsItsVerticesForTheModeAndItsSelectedOnesIn
     options.settings().deformDragMode = true;
     panel->core().requestUpdateGL();
     const QImage deforming = shot();
+    // The vertex under the pointer in magenta inside grey.
+    QTest::mouseMove(view(), v1);
+    const QImage hovering = shot();
+    QTest::mouseMove(view(), {700, 550});
     options.settings().deformDragMode = false;
+    EXPECT_EQ(panel->core().getHoveredVertex(), -1);
+    EXPECT_EQ(hovering.pixel(v1), qRgb(255, 0, 255));
+    EXPECT_GE(countWhere(hovering, QRect(v1 - QPoint(4, 4), QSize(9, 9)),
+                         [](QRgb p) {
+                             return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) &&
+                                    std::abs(qRed(p) - 128) <= 1;
+                         }),
+              8);
+    EXPECT_NE(deforming.pixel(v1), qRgb(255, 0, 255));
+    EXPECT_EQ(hovering.pixel(v0), green);
     EXPECT_EQ(deforming.pixel(v0), green);
     EXPECT_GE(countOf(deforming, QRect(v0 - QPoint(4, 4), QSize(9, 9)), green), 20);
     EXPECT_NE(deforming.pixel(v1), green);
@@ -1433,6 +1447,18 @@ TEST_F(CanvasBones, InTheSetupAnimationTheCurrentMeshShowsTheWeightsOfItsVertice
         EXPECT_EQ(countOf(unbound, QRect(at - QPoint(3, 3), QSize(7, 7)), blue), 0)
             << "no weights, no pies";
     }
+}
+
+// A selected bone in an orange label: its diamond filled at 0.8, edged in half its colour
+// under its own, the line towards its parent, and the yellow tip circle of setup mode.
+TEST_F(CanvasBones, ASelectedBoneInSetupModeLooksAsReviewed)
+{
+    ASSERT_TRUE(pack.loaded);
+    bound->colorLabel = 0xffff8000;
+    pack.project->setSetupmode(true);
+    const QImage image = select({bound});
+    pack.project->setSetupmode(false);
+    compareGolden(image.copy(36, 126, 232, 48), "bone.png");
 }
 
 TEST(CanvasPanelAliases, GenericCommandsBecomeTheCanvassOwnAndOtherGlobalOnesRunNothing)
