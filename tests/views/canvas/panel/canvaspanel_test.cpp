@@ -1222,6 +1222,13 @@ protected:
         panel->core().requestUpdateGL();
         return shot();
     }
+    // The real pointer moves: its events come when they come.
+    bool hoveredBecomes(int vertex)
+    {
+        for (int i = 0; i < 200 && panel->core().getHoveredVertex() != vertex; ++i)
+            QTest::qWait(10);
+        return panel->core().getHoveredVertex() == vertex;
+    }
     static int countWhere(const QImage& image, const QRect& area, bool (*test)(QRgb))
     {
         int n = 0;
@@ -1365,10 +1372,11 @@ TEST_F(CanvasBones, TheCurrentMeshShowsItsVerticesForTheModeAndItsSelectedOnesIn
     const QImage deforming = shot();
     // The vertex under the pointer in magenta inside grey.
     QTest::mouseMove(view(), v1);
+    ASSERT_TRUE(hoveredBecomes(1));
     const QImage hovering = shot();
     QTest::mouseMove(view(), {700, 550});
+    ASSERT_TRUE(hoveredBecomes(-1));
     options.settings().deformDragMode = false;
-    EXPECT_EQ(panel->core().getHoveredVertex(), -1);
     EXPECT_EQ(hovering.pixel(v1), qRgb(255, 0, 255));
     EXPECT_GE(countWhere(hovering, QRect(v1 - QPoint(4, 4), QSize(9, 9)),
                          [](QRgb p) {
@@ -1393,7 +1401,18 @@ TEST_F(CanvasBones, TheCurrentMeshShowsItsVerticesForTheModeAndItsSelectedOnesIn
     vertices = {0, 2};
     panel->core().requestUpdateGL();
     const QImage weights = shot();
+    // With weights edited vertex by vertex the one under the pointer is marked too.
+    QTest::mouseMove(view(), v1);
+    ASSERT_TRUE(hoveredBecomes(1));
+    const QImage brushing = shot();
+    tool.editable = true;
+    panel->core().requestUpdateGL();
+    const QImage editing = shot();
+    QTest::mouseMove(view(), {700, 550});
+    ASSERT_TRUE(hoveredBecomes(-1));
     options.settings().manualWeight = false;
+    EXPECT_NE(brushing.pixel(v1), qRgb(255, 0, 255));
+    EXPECT_EQ(editing.pixel(v1), qRgb(255, 0, 255));
     pack.project->setSetupmode(false);
     panel->core().setManualWeightTool(kept);
     // Rings of radius 6.25 round the two selected vertices, none round the others.
