@@ -1185,7 +1185,11 @@ protected:
         bound->boneLength = free->boneLength = 200;
         skin = addTyped("boundSkin", KvPartType::mesh, 200, -200, 0);
         gController.SetCurrentAnimation(animation);
-        // The skin's vertices are bound to the first bone only.
+        bindSkin();
+    }
+    // The skin's vertices are bound to the first bone only; again after every rebuild.
+    void bindSkin()
+    {
         KvPartState* ps = KvPlayedPartState(skin);
         if (ps && !ps->meshPart) {
             ps->meshPart = new KvMeshPart; // the state deletes it
@@ -1193,9 +1197,15 @@ protected:
             ps->meshPart->bindBones = {KvPlayedPartState(bound)};
         }
     }
-    KvPart* addTyped(const char* name, KvPartType type, float x, float y, uint32_t label)
+    // At (x, y) in its parent's space, the last child of parent or else of the root.
+    KvPart* addTyped(const char* name, KvPartType type, float x, float y, uint32_t label,
+                     KvPart* parent = nullptr)
     {
-        KvPart* part = addPart(name);
+        KvPart* part = parent ? new KvPart : addPart(name);
+        if (parent) {
+            part->setName(name);
+            pack.pack->model()->addPart(parent, part, KvNodeOffset::cbtm);
+        }
         part->type = type;
         part->colorLabel = label;
         key(part, K::HIDE, 0, false);
@@ -1251,36 +1261,46 @@ protected:
 TEST_F(CanvasBones, OneSelectedMeshShowsItsBoundBonesAtFullStrengthAndTheOthersFaint)
 {
     ASSERT_TRUE(pack.loaded);
+    // Below the second bone: a bone (screen (50, 500) to (250, 500)), and a bone under a
+    // joint (screen (50, 550) on), which its chain leaves out.
+    KvPart* child = addTyped("childBone", KvPartType::armature, 0, -100, 0, free);
+    KvPart* joint = addTyped("chainJoint", KvPartType::joint, 0, -150, 0, free);
+    KvPart* deep = addTyped("deepBone", KvPartType::armature, 0, 0, 0, joint);
+    child->boneLength = deep->boneLength = 200;
+    gController.SetCurrentAnimation(animation);
+    bindSkin();
     ASSERT_TRUE(KvPlayedPartState(skin) && KvPlayedPartState(skin)->meshPart);
     options.settings().boneDisp = false;
     panel->core().requestUpdateGL();
     const QImage plain = shot();
     options.settings().boneDisp = true;
     const QColor white(255, 255, 255);
+    const QPoint childInside(100, 496), deepInside(100, 546);
     struct Case {
         std::list<KvPart*> selection;
-        double boundAlpha, freeAlpha;
-        bool groupBox; // two selected parts: their box is tinted green over both bones
+        double bound, free, child, deep; // fill alphas
     } cases[] = {
-        {{skin}, 0.8, 0.24, false},  {{free}, 0.24, 0.8, false}, {{bound}, 0.8, 0.24, false},
-        {{}, 0.24, 0.24, false},     {{bound, free}, 0.8, 0.8, true},
-    };
-    auto expected = [&](QPoint at, double alpha, bool box) {
-        const QRgb bone = over(plain.pixel(at), white, alpha);
-        return box ? over(bone, QColor(0, 255, 0), 0.15) : bone;
-    };
-    // Two blends round twice.
-    auto within2 = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
-               std::abs(qBlue(a) - qBlue(b)) <= 2;
+        {{skin}, 0.8, 0.24, 0.24, 0.24},  {{free}, 0.24, 0.8, 0.8, 0.24},
+        {{child}, 0.24, 0.24, 0.8, 0.24}, {{bound}, 0.8, 0.24, 0.24, 0.24},
+        {{}, 0.24, 0.24, 0.24, 0.24},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.selection.size() << " " << c.boundAlpha);
+        SCOPED_TRACE(testing::Message() << c.selection.size() << " " << c.bound << " " << c.free);
         const QImage image = select(c.selection);
-        EXPECT_TRUE(within2(image.pixel(boundInside), expected(boundInside, c.boundAlpha, c.groupBox)))
-            << std::hex << image.pixel(boundInside);
-        EXPECT_TRUE(within2(image.pixel(freeInside), expected(freeInside, c.freeAlpha, c.groupBox)))
-            << std::hex << image.pixel(freeInside);
+        for (const auto& [at, alpha] : {std::pair{boundInside, c.bound}, std::pair{freeInside, c.free},
+                                        std::pair{childInside, c.child}, std::pair{deepInside, c.deep}})
+            EXPECT_TRUE(close(image.pixel(at), over(plain.pixel(at), white, alpha)))
+                << at.x() << "," << at.y() << " " << std::hex << image.pixel(at);
+    }
+    // Two selected parts: both at full strength, under their green-tinted group box.
+    const QImage two = select({bound, free});
+    for (const QPoint at : {boundInside, freeInside}) {
+        const QRgb want = over(over(plain.pixel(at), white, 0.8), QColor(0, 255, 0), 0.15);
+        // Two blends round twice.
+        EXPECT_LE(std::abs(qRed(two.pixel(at)) - qRed(want)) + std::abs(qGreen(two.pixel(at)) - qGreen(want)) +
+                      std::abs(qBlue(two.pixel(at)) - qBlue(want)),
+                  4)
+            << std::hex << two.pixel(at);
     }
 }
 
