@@ -38,6 +38,12 @@ namespace LayoutOverlayUI {
 class PlayCtrlPanel;
 }
 
+class LayoutCore;
+// One hit-test entry's bone or marker; marked entries at full strength, the others faint.
+void callbackTest(LayoutCore* core, LayoutViewRenderPart& entry);
+// The tip circle of the one selected bone in setup mode.
+void callbackTest2(LayoutCore* core, KvPart* part);
+
 // The part type a drop of the cell makes: instance without a cell, mesh for a mesh cell.
 KvPartType getCellType(KvCell* cell);
 
@@ -122,6 +128,13 @@ public:
     // The corner grips, pivot square and rotation handle of a part's focus frame.
     void DrawEditGrip(const KvVector2 corners[4], const KvVector2& pivot, float rotationZ,
                       bool showCorners, bool showRotation);
+
+    // The current mesh's vertices for the mode: weight pies in setup mode, the deformed
+    // wireframe in animation mode (layoutcorebones.cpp).
+    void drawMeshVertices();
+    // Bones and the constraint, bone-point and joint markers, the ones that go with the
+    // selection at full strength.
+    void drawBoneTypes();
 
     // The drag's current values written into a dragged part's played state
     // (layoutcorepreview.cpp); an IK pull solves the chain and lists the parts it turned.

@@ -148,6 +148,8 @@ void LayoutCore::drawFront_()
         drawNodeToNode_();
     if (view.showBounds)
         drawHitBounds_();
+    drawMeshVertices();
+    drawBoneTypes();
     if (view.showFocusFrame)
         for (KvPart* part : m_selecter.selectedParts)
             drawFocusParts_(part);

@@ -51,6 +51,15 @@ LayoutViewRenderPart* LayoutPartsSelecter::getViewRenderPart(KvPart* part) const
                                  : const_cast<LayoutViewRenderPart*>(&m_checkList[it->second]);
 }
 
+void LayoutPartsSelecter::executeCheckingPart(
+    const std::list<KvPart*>& parts, const std::function<void(LayoutViewRenderPart&)>& callback)
+{
+    for (LayoutViewRenderPart& entry : m_checkList)
+        entry.selected = std::find(parts.begin(), parts.end(), entry.part) != parts.end();
+    for (LayoutViewRenderPart& entry : m_checkList)
+        callback(entry);
+}
+
 bool LayoutPartsSelecter::isSelectedPart(KvPart* part) const
 {
     return std::find(selectedParts.begin(), selectedParts.end(), part) != selectedParts.end();

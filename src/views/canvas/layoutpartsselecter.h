@@ -4,6 +4,7 @@
 
 #include "foundation/values/vector.h"
 
+#include <functional>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     }
     LayoutViewRenderPart* getViewRenderPart(KvPart* part) const;
     const std::vector<LayoutViewRenderPart>& checkList() const { return m_checkList; }
+    // Marks the entries whose part is listed (and unmarks the rest), then runs the callback
+    // on every entry in the list's order.
+    void executeCheckingPart(const std::list<KvPart*>& parts,
+                             const std::function<void(LayoutViewRenderPart&)>& callback);
 
     std::list<KvPart*>& getSelectedParts() { return selectedParts; }
     void addSelectParts(KvPart* part) { selectedParts.push_back(part); }

@@ -16,6 +16,7 @@
 #include "views/canvas/layoutcalc.h"
 #include "views/canvas/layoutfunc.h"
 #include "views/canvas/layoutruler.h"
+#include "views/canvas/layoututl.h"
 #include "views/canvas/manualweighttool.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,40 @@ TEST(CanvasGeometry, CornersThroughAMatrixComeInPolygonOrder)
     EXPECT_EQ(out[2], KvVector2(74, -76));  // bottom right
     EXPECT_EQ(out[3], KvVector2(-54, -76)); // bottom left
     EXPECT_EQ(LayoutFunc::BmpCoordinateToScreen(0, 256), KvVector2(-128, -128));
+}
+
+// A bone's drawn shape and its hit box, in local units along the bone (x) and across (y).
+TEST(CanvasGeometry, ABonesShapeAndHitBoxScaleWithItsLength)
+{
+    struct Row {
+        float length;
+        float shape[12]; // tip, upper shoulder, lower shoulder, base
+        float box[12];   // top left, top right, bottom left, bottom right
+    };
+    const float s = 0.8660254f; // cos 30
+    const Row rows[] = {
+        {100, {100, 0, 0, 10 * s, 5, 0, 10 * s, -5, 0, 0, 0, 0},
+         {-10, 15, 0, 110, 15, 0, -10, -15, 0, 110, -15, 0}},
+        {64, {64, 0, 0, 6.4f * s, 3.2f, 0, 6.4f * s, -3.2f, 0, 0, 0, 0},
+         {-6.4f, 9.6f, 0, 70.4f, 9.6f, 0, -6.4f, -9.6f, 0, 70.4f, -9.6f, 0}},
+        {-20, {-20, 0, 0, -2 * s, -1, 0, -2 * s, 1, 0, 0, 0, 0},
+         {2, -3, 0, -22, -3, 0, 2, 3, 0, -22, 3, 0}},
+        {0, {}, {}},
+    };
+    LayoutUtl utl;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        const float* shape = utl.GetBoneVertex(row.length);
+        const float* box = utl.GetBoneUIVertex(row.length);
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_NEAR(shape[i], row.shape[i], 1e-4f) << "shape " << i;
+            EXPECT_NEAR(box[i], row.box[i], 1e-4f) << "box " << i;
+        }
+    }
+    // Each buffer keeps its own shape until its own next call.
+    const float* shape = utl.GetBoneVertex(10);
+    utl.GetBoneUIVertex(50);
+    EXPECT_EQ(shape[0], 10);
 }
 
 TEST(CanvasGeometry, WithoutAPlayedStateThereIsNoFlipAnswer)

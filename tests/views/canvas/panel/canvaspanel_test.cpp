@@ -17,7 +17,10 @@
 #include "model/part/model.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
+#include "playback/ik/ccdik.h"
+#include "playback/mesh/meshpart.h"
 #include "playback/opengl/opengl.h"
+#include "playback/state/partstate.h"
 #include "views/canvas/canvasviewport.h"
 #include "views/canvas/layoutcoreholder.h"
 #include "views/canvas/layoutgadget.h"
@@ -1166,6 +1169,335 @@ TEST_F(CanvasOverlays, GizmoPiecesAreHalfWhiteTheHoveredOneSkyBlueAndModeFourDra
     panel->core().setEditMode(LayoutValue::GUIModeClassic);
     panel->core().requestUpdateGL();
     EXPECT_EQ(shot().pixel(ring), classic.pixel(ring));
+}
+
+// ---- bones, their markers and mesh vertices (world (x, y) is screen (400 + x, 300 - y))
+
+namespace {
+
+class CanvasBones : public CanvasOverlays {
+protected:
+    CanvasBones()
+    {
+        // Two bones of 200 pointing right, roots at screen (50, 150) and (50, 400).
+        bound = addTyped("boundBone", KvPartType::armature, -350, 150, 0);
+        free = addTyped("freeBone", KvPartType::armature, -350, -100, 0);
+        bound->boneLength = free->boneLength = 200;
+        skin = addTyped("boundSkin", KvPartType::mesh, 200, -200, 0);
+        gController.SetCurrentAnimation(animation);
+        bindSkin();
+    }
+    // The skin's vertices are bound to the first bone only; again after every rebuild.
+    void bindSkin()
+    {
+        KvPartState* ps = KvPlayedPartState(skin);
+        if (ps && !ps->meshPart) {
+            ps->meshPart = new KvMeshPart; // the state deletes it
+            ps->meshPart->ownerState = ps;
+            ps->meshPart->bindBones = {KvPlayedPartState(bound)};
+        }
+    }
+    // At (x, y) in its parent's space, the last child of parent or else of the root.
+    KvPart* addTyped(const char* name, KvPartType type, float x, float y, uint32_t label,
+                     KvPart* parent = nullptr)
+    {
+        KvPart* part = parent ? new KvPart : addPart(name);
+        if (parent) {
+            part->setName(name);
+            pack.pack->model()->addPart(parent, part, KvNodeOffset::cbtm);
+        }
+        part->type = type;
+        part->colorLabel = label;
+        key(part, K::HIDE, 0, false);
+        key(part, K::POSX, 0, x);
+        key(part, K::POSY, 0, y);
+        return part;
+    }
+    // A mesh cell of the red picture: a 64 x 64 square of two triangles.
+    KvCell* addSquareMesh()
+    {
+        auto* square = new KvCell;
+        square->setName("square");
+        square->size = KvPoint2(64, 64);
+        square->ismesh = true;
+        square->meshPointList = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+        square->meshTriList = {KvTriangle(0, 1, 2), KvTriangle(0, 2, 3)};
+        map->addCell(square);
+        square->calcUvs();
+        return square;
+    }
+    QImage select(std::list<KvPart*> parts)
+    {
+        EXPECT_TRUE(panel->core().SetPartsSelection(parts));
+        panel->core().requestUpdateGL();
+        return shot();
+    }
+    // The real pointer moves: its events come when they come.
+    bool hoveredBecomes(int vertex)
+    {
+        for (int i = 0; i < 200 && panel->core().getHoveredVertex() != vertex; ++i)
+            QTest::qWait(10);
+        return panel->core().getHoveredVertex() == vertex;
+    }
+    static int countWhere(const QImage& image, const QRect& area, bool (*test)(QRgb))
+    {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += test(image.pixel(x, y));
+        return n;
+    }
+    KvPart* bound = nullptr;
+    KvPart* free = nullptr;
+    KvPart* skin = nullptr;
+    // Inside each bone's upper half, 50 along it, clear of its edges and the grid.
+    const QPoint boundInside{100, 146}, freeInside{100, 396};
+};
+
+} // namespace
+
+// With one mesh selected the bones its vertices are bound to are filled at 0.8 and the
+// others at 0.3 of that; with one bone selected, that bone (and those below it) at full.
+TEST_F(CanvasBones, OneSelectedMeshShowsItsBoundBonesAtFullStrengthAndTheOthersFaint)
+{
+    ASSERT_TRUE(pack.loaded);
+    // Below the second bone: a bone (screen (50, 500) to (250, 500)), and a bone under a
+    // joint (screen (50, 550) on), which its chain leaves out.
+    KvPart* child = addTyped("childBone", KvPartType::armature, 0, -100, 0, free);
+    KvPart* joint = addTyped("chainJoint", KvPartType::joint, 0, -150, 0, free);
+    KvPart* deep = addTyped("deepBone", KvPartType::armature, 0, 0, 0, joint);
+    child->boneLength = deep->boneLength = 200;
+    gController.SetCurrentAnimation(animation);
+    bindSkin();
+    ASSERT_TRUE(KvPlayedPartState(skin) && KvPlayedPartState(skin)->meshPart);
+    options.settings().boneDisp = false;
+    panel->core().requestUpdateGL();
+    const QImage plain = shot();
+    options.settings().boneDisp = true;
+    const QColor white(255, 255, 255);
+    const QPoint childInside(100, 496), deepInside(100, 546);
+    struct Case {
+        std::list<KvPart*> selection;
+        double bound, free, child, deep; // fill alphas
+    } cases[] = {
+        {{skin}, 0.8, 0.24, 0.24, 0.24},  {{free}, 0.24, 0.8, 0.8, 0.24},
+        {{child}, 0.24, 0.24, 0.8, 0.24}, {{bound}, 0.8, 0.24, 0.24, 0.24},
+        {{}, 0.24, 0.24, 0.24, 0.24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selection.size() << " " << c.bound << " " << c.free);
+        const QImage image = select(c.selection);
+        for (const auto& [at, alpha] : {std::pair{boundInside, c.bound}, std::pair{freeInside, c.free},
+                                        std::pair{childInside, c.child}, std::pair{deepInside, c.deep}})
+            EXPECT_TRUE(close(image.pixel(at), over(plain.pixel(at), white, alpha)))
+                << at.x() << "," << at.y() << " " << std::hex << image.pixel(at);
+    }
+    // Two selected parts: both at full strength, under their green-tinted group box.
+    const QImage two = select({bound, free});
+    for (const QPoint at : {boundInside, freeInside}) {
+        const QRgb want = over(over(plain.pixel(at), white, 0.8), QColor(0, 255, 0), 0.15);
+        // Two blends round twice.
+        EXPECT_LE(std::abs(qRed(two.pixel(at)) - qRed(want)) + std::abs(qGreen(two.pixel(at)) - qGreen(want)) +
+                      std::abs(qBlue(two.pixel(at)) - qBlue(want)),
+                  4)
+            << std::hex << two.pixel(at);
+    }
+}
+
+// The markers at their parts' positions in their colour labels: a constraint's plus, a bone
+// point's cross (both over a black outline) and a joint's circle; "boneDisp" off draws none
+// of them nor the bones, and leaves the picture as without those parts.
+TEST_F(CanvasBones, ConstraintBonePointAndJointMarkersShowAtTheirPositionsAndBoneDispHidesAll)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart* plus = addTyped("plusMarker", KvPartType::constraint, 150, 150, 0xff00ff00);
+    KvPart* cross = addTyped("crossMarker", KvPartType::bonepoint, 250, 150, 0xff0000ff);
+    KvPart* joint = addTyped("jointMarker", KvPartType::joint, 150, -150, 0xffff0000);
+    gController.SetCurrentAnimation(animation);
+    ASSERT_TRUE(panel->core().SetPartsSelection({joint}));
+    panel->core().requestUpdateGL();
+    const QImage image = shot();
+    const QRgb green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), black = qRgb(0, 0, 0);
+    // The plus at (550, 150): its right and upper arms, not its diagonals.
+    EXPECT_GE(countOf(image, QRect(555, 147, 6, 7), green), 6);
+    EXPECT_GE(countOf(image, QRect(547, 140, 7, 6), green), 6);
+    EXPECT_GE(countOf(image, QRect(555, 145, 6, 11), black), 6) << "the outline";
+    EXPECT_EQ(countOf(image, QRect(554, 140, 6, 6), green), 0);
+    // The cross at (650, 150): its upper-right arm, not its right one.
+    EXPECT_GE(countOf(image, QRect(654, 141, 5, 5), blue), 3);
+    EXPECT_EQ(countOf(image, QRect(656, 148, 6, 5), blue), 0);
+    // The joint's ring of radius 12 around (550, 450) in half its red, selected so opaque.
+    auto darkRed = [](QRgb p) {
+        return std::abs(qRed(p) - 128) <= 2 && qGreen(p) == 0 && qBlue(p) == 0;
+    };
+    EXPECT_GE(countWhere(image, QRect(536, 436, 29, 29), darkRed), 40);
+    EXPECT_EQ(countWhere(image, QRect(546, 446, 9, 9), darkRed), 0) << "a ring, not a disc";
+
+    options.settings().boneDisp = false;
+    panel->core().requestUpdateGL();
+    const QImage hidden = shot();
+    options.settings().boneDisp = true;
+    for (KvPart* part : {plus, cross, joint, bound, free})
+        part->show = false;
+    panel->core().requestUpdateGL();
+    EXPECT_EQ(hidden, shot());
+    EXPECT_NE(hidden.pixel(boundInside), image.pixel(boundInside));
+}
+
+// The one selected bone gets a yellow circle round its tip, screen (250, 150), in setup mode
+// only, and not beside another selected part.
+TEST_F(CanvasBones, TheSelectedBonesTipCircleShowsOnlyInSetupMode)
+{
+    ASSERT_TRUE(pack.loaded);
+    const QRect tip(236, 136, 29, 29);
+    auto yellow = [](QRgb p) { return p == qRgb(255, 255, 0); };
+    const QImage animating = select({bound});
+    EXPECT_EQ(countWhere(animating, tip, yellow), 0);
+    pack.project->setSetupmode(true);
+    const QImage setup = select({bound});
+    const QImage two = select({bound, free});
+    pack.project->setSetupmode(false);
+    EXPECT_GE(countWhere(setup, tip, yellow), 40);
+    EXPECT_EQ(countWhere(setup, QRect(250 - 3, 150 - 3, 7, 7), yellow), 0) << "a ring";
+    EXPECT_EQ(countWhere(two, tip, yellow), 0);
+}
+
+// The current mesh's vertices, a 64 x 64 square around world (200, -100) with its corners at
+// screen (568, 368), (632, 368), (632, 432), (568, 432): in animation mode its deformed
+// wireframe, with dots and the selected vertices in green while deforming; in setup mode
+// with manual weights the selected vertices ringed, the first green and the others darker.
+TEST_F(CanvasBones, TheCurrentMeshShowsItsVerticesForTheModeAndItsSelectedOnesInGreen)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvCell* meshCell = addSquareMesh();
+    KvPart* mesh = addTyped("square", KvPartType::mesh, 200, -100, 0);
+    key(mesh, K::CELL, 0, KvCellAnime(meshCell));
+    gController.SetCurrentAnimation(animation);
+    ASSERT_TRUE(KvPlayedPartState(mesh) && KvPlayedPartState(mesh)->IsMeshInitOK());
+    const QImage plain = select({mesh});
+    gController.SetCurrentPart(mesh, -1, false);
+    ASSERT_EQ(panel->core().GetCurrentPart(), mesh);
+    std::vector<int>& vertices = panel->core().GetSelecter().selectedVertices;
+    const QPoint v0(568, 368), v1(632, 368), v2(632, 432), edge(600, 368);
+    const QRgb green = qRgb(51, 255, 51), darker = qRgb(38, 191, 38);
+
+    vertices = {0};
+    panel->core().requestUpdateGL();
+    const QImage wire = shot();
+    EXPECT_NE(wire.pixel(edge), plain.pixel(edge)) << "the wireframe";
+    EXPECT_NE(wire.pixel(v0), green) << "no selected vertices unless deforming";
+
+    options.settings().deformDragMode = true;
+    panel->core().requestUpdateGL();
+    const QImage deforming = shot();
+    // The vertex under the pointer in magenta inside grey.
+    QTest::mouseMove(view(), v1);
+    ASSERT_TRUE(hoveredBecomes(1));
+    const QImage hovering = shot();
+    QTest::mouseMove(view(), {700, 550});
+    ASSERT_TRUE(hoveredBecomes(-1));
+    options.settings().deformDragMode = false;
+    EXPECT_EQ(hovering.pixel(v1), qRgb(255, 0, 255));
+    EXPECT_GE(countWhere(hovering, QRect(v1 - QPoint(4, 4), QSize(9, 9)),
+                         [](QRgb p) {
+                             return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) &&
+                                    std::abs(qRed(p) - 128) <= 1;
+                         }),
+              8);
+    EXPECT_NE(deforming.pixel(v1), qRgb(255, 0, 255));
+    EXPECT_EQ(hovering.pixel(v0), green);
+    EXPECT_EQ(deforming.pixel(v0), green);
+    EXPECT_GE(countOf(deforming, QRect(v0 - QPoint(4, 4), QSize(9, 9)), green), 20);
+    EXPECT_NE(deforming.pixel(v1), green);
+    EXPECT_NE(deforming.pixel(v1), wire.pixel(v1)) << "a dot at every vertex";
+    EXPECT_EQ(deforming.pixel(edge), wire.pixel(edge));
+
+    struct Weights : canvastest::FakeWeightTool {
+        int GetWeightCircleSize() override { return 5; }
+    } tool;
+    IKvManualWeightTool* kept = panel->core().setManualWeightTool(&tool);
+    pack.project->setSetupmode(true);
+    options.settings().manualWeight = true;
+    vertices = {0, 2};
+    panel->core().requestUpdateGL();
+    const QImage weights = shot();
+    // With weights edited vertex by vertex the one under the pointer is marked too.
+    QTest::mouseMove(view(), v1);
+    ASSERT_TRUE(hoveredBecomes(1));
+    const QImage brushing = shot();
+    tool.editable = true;
+    panel->core().requestUpdateGL();
+    const QImage editing = shot();
+    QTest::mouseMove(view(), {700, 550});
+    ASSERT_TRUE(hoveredBecomes(-1));
+    options.settings().manualWeight = false;
+    EXPECT_NE(brushing.pixel(v1), qRgb(255, 0, 255));
+    EXPECT_EQ(editing.pixel(v1), qRgb(255, 0, 255));
+    pack.project->setSetupmode(false);
+    panel->core().setManualWeightTool(kept);
+    // Rings of radius 6.25 round the two selected vertices, none round the others.
+    auto ring = [&](QPoint at, QRgb colour) {
+        return countOf(weights, QRect(at - QPoint(8, 8), QSize(17, 17)), colour);
+    };
+    EXPECT_GE(ring(v0, green), 20);
+    EXPECT_GE(ring(v2, darker), 20);
+    EXPECT_EQ(ring(v2, green), 0);
+    EXPECT_EQ(ring(v1, green) + ring(v1, darker), 0);
+    EXPECT_NE(weights.pixel(v0), green) << "a ring, not a dot";
+    EXPECT_NE(weights.pixel(edge), wire.pixel(edge)) << "no wireframe in setup mode";
+}
+
+// In the setup animation the current mesh's bound vertices show their weight pies in their
+// bones' colour, at every vertex without manual weights.
+TEST_F(CanvasBones, InTheSetupAnimationTheCurrentMeshShowsTheWeightsOfItsVertices)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvAnimation* setup = pack.pack->getSetupAnimation();
+    ASSERT_TRUE(setup);
+    KvCell* meshCell = addSquareMesh();
+    KvPart* mesh = addPart("square");
+    mesh->type = KvPartType::mesh;
+    bound->colorLabel = 0xff0000ff;
+    for (auto [kind, value] : {std::pair{K::POSX, 200.0f}, std::pair{K::POSY, -100.0f}}) {
+        KvTAttrValue<float> v(value);
+        setup->createPartAnime(mesh, -1)->addKeyframeNonUndo(kind, 0, &v);
+    }
+    KvTAttrValue<bool> shown(false);
+    setup->createPartAnime(mesh, -1)->addKeyframeNonUndo(K::HIDE, 0, &shown);
+    KvTAttrValue<KvCellAnime> cellKey{KvCellAnime(meshCell)};
+    setup->createPartAnime(mesh, -1)->addKeyframeNonUndo(K::CELL, 0, &cellKey);
+    pack.project->setSetupmode(true);
+    gController.SetCurrentAnimation(setup);
+    KvPartState* ps = KvPlayedPartState(mesh);
+    ASSERT_TRUE(ps && ps->IsMeshInitOK());
+    select({mesh});
+    gController.SetCurrentPart(mesh, -1, false);
+    ASSERT_EQ(panel->core().GetCurrentPart(), mesh);
+    const QImage unbound = shot();
+    std::vector<KvPartState*> bones{KvPlayedPartState(bound)};
+    ps->meshPart->bindBoneSmoth(bones);
+    panel->core().requestUpdateGL();
+    const QImage weights = shot();
+    pack.project->setSetupmode(false);
+    const QRgb blue = qRgb(0, 0, 255);
+    for (const QPoint at : {QPoint(568, 368), QPoint(632, 368), QPoint(632, 432), QPoint(568, 432)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        EXPECT_GE(countOf(weights, QRect(at - QPoint(3, 3), QSize(7, 7)), blue), 9);
+        EXPECT_EQ(countOf(unbound, QRect(at - QPoint(3, 3), QSize(7, 7)), blue), 0)
+            << "no weights, no pies";
+    }
+}
+
+// A selected bone in an orange label: its diamond filled at 0.8, edged in half its colour
+// under its own, the line towards its parent, and the yellow tip circle of setup mode.
+TEST_F(CanvasBones, ASelectedBoneInSetupModeLooksAsReviewed)
+{
+    ASSERT_TRUE(pack.loaded);
+    bound->colorLabel = 0xffff8000;
+    pack.project->setSetupmode(true);
+    const QImage image = select({bound});
+    pack.project->setSetupmode(false);
+    compareGolden(image.copy(36, 126, 232, 48), "bone.png");
 }
 
 TEST(CanvasPanelAliases, GenericCommandsBecomeTheCanvassOwnAndOtherGlobalOnesRunNothing)
