@@ -26,6 +26,7 @@
 #include "model/project/project.h"
 #include "playback/overlay/calcfps.h"
 #include "playback/overlay/openglfont.h"
+#include "playback/text/fonttexturemng.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -1549,10 +1550,22 @@ TEST_F(CanvasNames, ThePointedPartIsNamedBelowThePointerButNotWhileDraggingOrInA
     EXPECT_GE(lightPixels(named, below), 15);
     // Below the block's half-white frame over the grid's row at y 332.
     EXPECT_EQ(lightPixels(named, QRect(410, 335, 70, 20)), 0) << "nothing further down";
-    EXPECT_EQ(panel->core().GetLabel(LayoutCore::LabelPointed).text(), QStringLiteral("block"));
+    const LayoutLabel& label = panel->core().GetLabel(LayoutCore::LabelPointed);
+    EXPECT_EQ(label.text(), QStringLiteral("block"));
+    const KvFontTexture* texture = label.texture();
+    ASSERT_NE(texture, nullptr);
+    const int textures = KvFontTextureMng::getInstance().size();
+    shot();
+    EXPECT_EQ(label.texture(), texture) << "kept while the name is the same";
     options.settings().showPartName = false;
     EXPECT_EQ(lightPixels(shot(), below), 0);
     options.settings().showPartName = true;
+    // Deforming meshes and painting weights name no part.
+    for (bool* mode : {&options.settings().deformDragMode, &options.settings().manualWeight}) {
+        *mode = true;
+        EXPECT_EQ(lightPixels(shot(), below), 0);
+        *mode = false;
+    }
 
     QTest::mousePress(view(), Qt::MiddleButton, {}, {410, 290});
     QTest::mouseMove(view(), {415, 290});
@@ -1571,7 +1584,8 @@ TEST_F(CanvasNames, ThePointedPartIsNamedBelowThePointerButNotWhileDraggingOrInA
     hover({8, 290});
     const QRect left(8, 306, 70, 20);
     EXPECT_GE(lightPixels(shot(), left), 15);
-    EXPECT_EQ(panel->core().GetLabel(LayoutCore::LabelPointed).text(), QStringLiteral("edge"));
+    EXPECT_EQ(label.text(), QStringLiteral("edge"));
+    EXPECT_EQ(KvFontTextureMng::getInstance().size(), textures) << "the old name's texture given back";
     options.settings().showRuler = true;
     ASSERT_TRUE(panel->core().IsInsideRuler());
     const QImage inRuler = shot();
