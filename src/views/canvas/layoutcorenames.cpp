@@ -130,6 +130,8 @@ void LayoutCore::DrawCameraArea()
     const float h = static_cast<float>(m_animation->settings.canvasSize.y);
     float matrix[16];
     played->GetCameraMatrix(matrix);
+    // The overlays after it find blending as it was.
+    const GLboolean blending = glIsEnabled(GL_BLEND);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(matrix);
@@ -137,6 +139,8 @@ void LayoutCore::DrawCameraArea()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     KvOpenGLRender().drawRectangle(-w / 2, h / 2, w, h, Colour(1, 0.5f, 0.5f, 1), 1);
     glPopMatrix();
+    if (!blending)
+        glDisable(GL_BLEND);
 }
 
 void LayoutCore::drawMovePathLine()
