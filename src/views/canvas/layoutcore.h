@@ -10,6 +10,7 @@
 #include "views/canvas/layoutattributechange.h"
 #include "views/canvas/layoutcamera.h"
 #include "views/canvas/layoutgizmo.h"
+#include "views/canvas/layoutlabel.h"
 #include "views/canvas/layoutmode.h"
 #include "views/canvas/layoutpartsselecter.h"
 #include "views/canvas/layoutrender.h"
@@ -135,6 +136,24 @@ public:
     // Bones and the constraint, bone-point and joint markers, the ones that go with the
     // selection at full strength.
     void drawBoneTypes();
+
+    // ---- names, camera area, motion path and brush (layoutcorenames.cpp)
+
+    // Which of the core's labels: the focused part's, the pointed part's, the first pointed
+    // part of a type, a bone by its index. Others use the focused part's.
+    enum LabelType { LabelFocus = 0, LabelPointed = 1, LabelTopOfType = 2, LabelBoneOfIndex = 3 };
+    LayoutLabel& GetLabel(LabelType type) { return m_labels[type >= 0 && type < 4 ? type : 0]; }
+    // The part's name in its colour label (white without) at the world position, kept at its
+    // screen size.
+    void DrawPartName(LabelType label, const KvVector2& pos, KvPart* part, float scale, float alpha);
+    void drawPartNameMain();
+    void drawPartNameTopOfType(KvPartType type);
+    void drawBoneNameTopOfIndex(int index);
+    // The weight brush around the pointer, its radius in screen pixels.
+    void DrawWeightPaintCursor();
+    // The canvas where the animation's camera part sees it, while a camera is enabled.
+    void DrawCameraArea();
+    void drawMovePathLine();
 
     // The drag's current values written into a dragged part's played state
     // (layoutcorepreview.cpp); an IK pull solves the chain and lists the parts it turned.
@@ -295,6 +314,7 @@ private:
     void drawFocusParts_(KvPart* part);
     void drawSelectArea_();
     void drawOverlayControls_();
+    void drawNames_();
     void drawStatistics_();
     void releaseCursors_();
     void releaseMade_();
@@ -354,4 +374,5 @@ private:
     IKvManualWeightTool* m_weightTool = nullptr;
     KvVector2 m_groupBox[4];
     KvVector2 m_groupCentre;
+    LayoutLabel m_labels[4];
 };

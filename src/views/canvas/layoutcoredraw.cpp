@@ -139,8 +139,10 @@ void LayoutCore::drawFront_()
 
     const KvLayoutViewSettings& view = KvOption::getInstance()->layoutViewSettings;
     drawOutlineMode_();
+    drawMovePathLine();
     drawCanvasFrame_();
     drawGrid_();
+    DrawCameraArea();
     MakeHitTestList();
     drawOutlines_();
     drawSelectArea_();
@@ -157,6 +159,7 @@ void LayoutCore::drawFront_()
         drawGroupRotationHandle_();
     if (m_allow.isAllowDispGizmo(m_mode))
         m_gizmo.draw(this, m_selecter);
+    drawNames_();
     DrawEditInfo();
     DrawRuler();
     drawOverlayControls_();
@@ -519,6 +522,8 @@ void LayoutCore::drawFocusParts_(KvPart* part)
     const KvVector2 scale = KvPart_GetWorldScale(part);
     if (m_allow.isAllowDrawEditGrip(m_mode, part->type))
         DrawEditGrip(v, pivot, state->rotation.z, scale.x != 0 && scale.y != 0, true);
+    if (KvOption::getInstance()->layoutViewSettings.showPartName)
+        DrawPartName(LabelFocus, KvVector2(v[0].x, v[0].y + 12), part, 1, 1);
 }
 
 void LayoutCore::DrawEditGrip(const KvVector2 corners[4], const KvVector2& pivot, float rotationZ,

@@ -29,6 +29,7 @@
 #include "model/project/project.h"
 #include "playback/overlay/calcfps.h"
 #include "playback/overlay/openglfont.h"
+#include "playback/text/fonttexturemng.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -36,6 +37,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QDir>
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -1812,4 +1814,301 @@ TEST_F(CanvasDrops, DropsTheCanvasMayNotTakeAreRefusedAndMakeNothing)
     settings.availableFeatures = features;
     EXPECT_TRUE(plain.dropped) << "a plain cell still goes";
     EXPECT_EQ(steps(), before + 1);
+}
+
+// ---- part names, the weight brush, the camera's view and the motion path
+
+namespace {
+
+struct BrushTool : canvastest::FakeWeightTool {
+    float GetCurrentBrushRadius() override { return radius; }
+    int GetCurrentBoneIndex() override { return bone; }
+    float radius = 30;
+    int bone = -1;
+};
+
+class CanvasNames : public CanvasOverlays {
+protected:
+    ~CanvasNames() override { panel->core().setManualWeightTool(nullptr); }
+    // Manual-weight mode with the test's weight dialog.
+    void paintWeights()
+    {
+        panel->core().setManualWeightTool(&tool);
+        options.settings().manualWeight = true;
+    }
+    void enter()
+    {
+        QEnterEvent e(QPointF(400, 300), QPointF(400, 300), view()->mapToGlobal(QPointF(400, 300)));
+        QApplication::sendEvent(view(), &e);
+    }
+    void hover(QPoint at, Qt::KeyboardModifiers modifiers = {})
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), view()->mapToGlobal(QPointF(at)),
+                      Qt::NoButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(view(), &e);
+    }
+    // Pixels light in every channel: a white label's text or a dark one's border, over the
+    // red block (255, 204, 204) or the grey background (223); the pointed part's half-white
+    // frame, the grid's dots and a quarter-white border stay below.
+    static int lightPixels(const QImage& image, const QRect& area)
+    {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) >= 190 && qGreen(p) >= 190 && qBlue(p) >= 190;
+            }
+        return n;
+    }
+    BrushTool tool;
+};
+
+} // namespace
+
+// The part under the pointer is framed and named 26 screen pixels below the pointer, the
+// label's left edge on it; no name while any view runs a mouse drag (here a middle-button
+// pan), with "showPartName" off, or while the pointer is inside a shown ruler.
+TEST_F(CanvasNames, ThePointedPartIsNamedBelowThePointerButNotWhileDraggingOrInARuler)
+{
+    ASSERT_TRUE(pack.loaded);
+    addRedPart("edge", -380, 0);
+    gController.SetCurrentAnimation(animation);
+    shot();
+    enter();
+    hover({410, 290});
+    // Right of the zero line at x 400, below the one at y 300.
+    const QRect below(410, 306, 70, 20);
+    const QImage named = shot();
+    EXPECT_GE(lightPixels(named, below), 15);
+    // Below the block's half-white frame over the grid's row at y 332.
+    EXPECT_EQ(lightPixels(named, QRect(410, 335, 70, 20)), 0) << "nothing further down";
+    const LayoutLabel& label = panel->core().GetLabel(LayoutCore::LabelPointed);
+    EXPECT_EQ(label.text(), QStringLiteral("block"));
+    const KvFontTexture* texture = label.texture();
+    ASSERT_NE(texture, nullptr);
+    const int textures = KvFontTextureMng::getInstance().size();
+    shot();
+    EXPECT_EQ(label.texture(), texture) << "kept while the name is the same";
+    options.settings().showPartName = false;
+    EXPECT_EQ(lightPixels(shot(), below), 0);
+    options.settings().showPartName = true;
+    // Deforming meshes and painting weights name no part.
+    for (bool* mode : {&options.settings().deformDragMode, &options.settings().manualWeight}) {
+        *mode = true;
+        EXPECT_EQ(lightPixels(shot(), below), 0);
+        *mode = false;
+    }
+
+    QTest::mousePress(view(), Qt::MiddleButton, {}, {410, 290});
+    QTest::mouseMove(view(), {415, 290});
+    QTest::mouseMove(view(), {430, 290});
+    ASSERT_TRUE(KvGUI::gIsMouseDragging);
+    const QRect moved(430, 306, 70, 20);
+    EXPECT_EQ(lightPixels(shot(), moved), 0) << "while dragging";
+    QTest::mouseRelease(view(), Qt::MiddleButton, {}, {430, 290});
+    ASSERT_FALSE(KvGUI::gIsMouseDragging);
+    // The pan took the block along: the same part is under the pointer.
+    EXPECT_GE(lightPixels(shot(), moved), 15) << "after the release";
+    panel->core().GetCamera().setCameraPos(0, 0);
+
+    // The part at the left edge (screen x -12 to 52) under a pointer 8 pixels in: named with
+    // the rulers hidden; inside the shown ruler the picture is the one without names.
+    hover({8, 290});
+    const QRect left(8, 306, 70, 20);
+    EXPECT_GE(lightPixels(shot(), left), 15);
+    EXPECT_EQ(label.text(), QStringLiteral("edge"));
+    EXPECT_EQ(KvFontTextureMng::getInstance().size(), textures) << "the old name's texture given back";
+    options.settings().showRuler = true;
+    ASSERT_TRUE(panel->core().IsInsideRuler());
+    const QImage inRuler = shot();
+    options.settings().showPartName = false;
+    EXPECT_EQ(shot().copy(left), inRuler.copy(left));
+}
+
+// A dark colour label is drawn with a light border: many more light pixels than the white
+// name's text alone gives, whose border is a quarter grey.
+TEST_F(CanvasNames, ADarkColourLabelNamesItsPartWithALightBorder)
+{
+    ASSERT_TRUE(pack.loaded);
+    shot();
+    enter();
+    // Over the block's lower edge, the label over the grey background below it.
+    hover({410, 326});
+    const QRect label(408, 342, 74, 20);
+    const int white = lightPixels(shot(), label);
+    EXPECT_GE(white, 15);
+    block->colorLabel = 0xff203040;
+    const QImage dark = shot();
+    const LayoutLabel& shown = panel->core().GetLabel(LayoutCore::LabelPointed);
+    EXPECT_FLOAT_EQ(shown.colorText().b, 64 / 255.0f);
+    EXPECT_FLOAT_EQ(shown.colorText().a, 0.8f);
+    EXPECT_GT(shown.colorBorder().r, 0.9f);
+    EXPECT_GE(lightPixels(dark, label), 2 * white);
+}
+
+// The single selected current part is named at its first corner raised by 12: above the
+// block's top left (screen 368, 268), clear of its focus frame and grips.
+TEST_F(CanvasNames, TheFocusedPartIsNamedAboveItsFirstCorner)
+{
+    ASSERT_TRUE(pack.loaded);
+    shot();
+    gController.SetCurrentPart(block, -1, false);
+    ASSERT_TRUE(panel->core().SetPartsSelection({block}));
+    panel->core().requestUpdateGL();
+    const QRect above(368, 247, 60, 16);
+    EXPECT_GE(lightPixels(shot(), above), 15);
+    const LayoutLabel& focus = panel->core().GetLabel(LayoutCore::LabelFocus);
+    EXPECT_EQ(focus.text(), QStringLiteral("block"));
+    const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    ASSERT_FALSE(family.isEmpty());
+    EXPECT_EQ(focus.fontDesc().getFamily(), family) << "the system font";
+    EXPECT_EQ(focus.fontDesc().getSize(), 14);
+    options.settings().showPartName = false;
+    EXPECT_EQ(lightPixels(shot(), above), 0);
+}
+
+// In manual-weight mode, weights painted with the brush: a white circle of the brush's
+// radius in screen pixels around the pointer at any zoom; none while weights are edited
+// directly or Alt is held.
+TEST_F(CanvasNames, TheWeightBrushIsACircleOfItsRadiusInScreenPixelsAroundThePointer)
+{
+    ASSERT_TRUE(pack.loaded);
+    paintWeights();
+    shot();
+    enter();
+    const QPoint at(600, 180);
+    // White pixels at each distance from the pointer, in whole pixels.
+    auto ring = [&](const QImage& image) {
+        std::vector<int> byDistance(80);
+        for (int y = at.y() - 79; y <= at.y() + 79; ++y)
+            for (int x = at.x() - 79; x <= at.x() + 79; ++x) {
+                const int d = int(std::lround(std::hypot(x - at.x(), y - at.y())));
+                if (d < 80 && image.pixel(x, y) == qRgb(255, 255, 255))
+                    ++byDistance[d];
+            }
+        return byDistance;
+    };
+    for (float zoom : {100.0f, 200.0f, 50.0f}) {
+        SCOPED_TRACE(zoom);
+        panel->core().GetCamera().ZoomSetup(zoom);
+        hover(at);
+        const std::vector<int> d = ring(shot());
+        int onCircle = 0, elsewhere = 0;
+        for (int i = 0; i < 80; ++i)
+            (std::abs(i - 30) <= 1 ? onCircle : elsewhere) += d[i];
+        EXPECT_GE(onCircle, 150) << "2 pi 30 is 188";
+        EXPECT_EQ(elsewhere, 0);
+    }
+    panel->core().GetCamera().ZoomSetup(100);
+    tool.radius = 12;
+    auto near12 = [&] {
+        const std::vector<int> d = ring(shot());
+        return d[11] + d[12] + d[13];
+    };
+    hover(at);
+    EXPECT_GE(near12(), 50) << "2 pi 12 is 75";
+    hover(at, Qt::AltModifier);
+    EXPECT_EQ(near12(), 0) << "Alt held";
+    hover(at);
+    tool.editable = true;
+    EXPECT_EQ(near12(), 0) << "weights edited";
+}
+
+// Painting weights, the bone the dialog has current is framed and named at its root raised
+// by 12 (bone 7 from (100, -100): screen 500, 388); with Alt held the bone under the pointer
+// is named in its place of the brush; a bone of another index is not named.
+TEST_F(CanvasNames, PaintingWeightsNamesTheDialogsBoneAndWithAltTheBoneUnderThePointer)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvPart* bone = addPart("upperArm");
+    bone->type = KvPartType::armature;
+    bone->boneLength = 100;
+    bone->boneIndex = 7;
+    key(bone, K::HIDE, 0, false);
+    key(bone, K::POSX, 0, 100.0f);
+    key(bone, K::POSY, 0, -100.0f);
+    gController.SetCurrentAnimation(animation);
+    paintWeights();
+    tool.radius = 2;
+    const QRect label(500, 379, 70, 16);
+    shot();
+    enter();
+    hover({700, 150});
+    EXPECT_EQ(lightPixels(shot(), label), 0) << "no bone current";
+    tool.bone = 7;
+    EXPECT_GE(lightPixels(shot(), label), 15);
+    EXPECT_EQ(panel->core().GetLabel(LayoutCore::LabelBoneOfIndex).text(), QStringLiteral("upperArm"));
+    tool.bone = 3;
+    EXPECT_EQ(lightPixels(shot(), label), 0) << "another bone";
+
+    // On the bone's axis, its middle.
+    hover({550, 400});
+    EXPECT_EQ(lightPixels(shot(), label), 0) << "the brush without Alt";
+    hover({550, 400}, Qt::AltModifier);
+    EXPECT_GE(lightPixels(shot(), label), 15) << "Alt held";
+    EXPECT_EQ(panel->core().GetLabel(LayoutCore::LabelTopOfType).text(), QStringLiteral("upperArm"));
+}
+
+// A camera part enabled this frame shows the 320 x 320 canvas where it looks: moved with
+// the camera 40 right, screen 280 to 600 and 140 to 460, in (255, 128, 128).
+TEST_F(CanvasNames, AnEnabledCameraShowsTheCanvasAreaItSees)
+{
+    ASSERT_TRUE(pack.loaded);
+    const QRgb pink = qRgb(255, 128, 128);
+    const QImage without = shot();
+    EXPECT_EQ(countOf(without, without.rect(), pink), 0);
+    KvPart* camera = addPart("camera");
+    camera->type = KvPartType::camera;
+    key(camera, K::HIDE, 0, false);
+    key(camera, K::POSX, 0, 40.0f);
+    key(camera, K::POSY, 0, 0.0f);
+    gController.SetCurrentAnimation(animation);
+    const QImage with = shot();
+    ASSERT_TRUE(gAnimeController.load()->animeState()->IsCameraEnable());
+    struct Edge {
+        QRect area;
+        int least;
+    } edges[] = {
+        {{278, 150, 5, 300}, 290}, // left
+        {{597, 150, 5, 300}, 290}, // right
+        {{290, 138, 300, 5}, 290}, // top
+        {{290, 457, 300, 5}, 290}, // bottom
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.area.x());
+        EXPECT_GE(countOf(with, e.area, pink), e.least);
+        EXPECT_LE(countOf(with, e.area, pink), 310) << "one line";
+    }
+    EXPECT_EQ(countOf(with, QRect(300, 160, 280, 280), pink), 0) << "inside";
+}
+
+// With "showMovePath" on, the current part's path from its key at (0, 0) at frame 0 to
+// (100, 50) at frame 20: the line rising to the right and a magenta dot on the key that is
+// not the current frame's; the same selection without the option shows neither.
+TEST_F(CanvasNames, TheMovePathShowsTheCurrentPartsPathAndItsKeys)
+{
+    ASSERT_TRUE(pack.loaded);
+    key(block, K::POSX, 20, 100.0f);
+    key(block, K::POSY, 20, 50.0f);
+    gController.SetCurrentAnimation(animation);
+    shot();
+    options.settings().showMovePath = true;
+    gController.SetCurrentPart(block, -1, false);
+    ASSERT_TRUE(panel->core().SetPartsSelection({block}));
+    ASSERT_NE(panel->core().GetPathPreview(), nullptr);
+    panel->core().requestUpdateGL();
+    const QImage path = shot();
+    options.settings().showMovePath = false;
+    panel->core().requestUpdateGL();
+    const QImage plain = shot();
+    const QRgb magenta = qRgb(230, 0, 230);
+    EXPECT_GE(countOf(path, QRect(490, 240, 21, 21), magenta), 20) << "the frame-20 key";
+    EXPECT_EQ(countOf(plain, plain.rect(), magenta), 0);
+    // Between the block and the key, above the rotation handle.
+    const QRect between(440, 250, 50, 32);
+    int changed = 0;
+    for (int y = between.top(); y <= between.bottom(); ++y)
+        for (int x = between.left(); x <= between.right(); ++x)
+            changed += path.pixel(x, y) != plain.pixel(x, y);
+    EXPECT_GE(changed, 40);
 }
