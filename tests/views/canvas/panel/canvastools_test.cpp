@@ -21,6 +21,7 @@
 #include "support/hookscope.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDockWidget>
 #include <QImage>
 #include <QMouseEvent>
@@ -398,6 +399,25 @@ TEST_F(CanvasTools, AGroupWhoseModeIsOneFoldsBehindAHoverLabelAndKeepsItsStoredP
     QApplication::sendEvent(label, &leave);
     EXPECT_FALSE(component->isVisible());
     EXPECT_EQ(label->styleSheet(), KvNestLabel::lookSheet(false));
+}
+
+TEST_F(CanvasTools, TheCoresFiveCursorsAreMadeFromTheirPicturesWithTheirHotSpots)
+{
+    open();
+    const struct {
+        QSize size;
+        QPoint hot;
+    } cursors[5] = {{{32, 32}, {5, 0}}, {{32, 32}, {5, 0}}, {{32, 32}, {5, 0}},
+                    {{32, 32}, {5, 0}}, {{8, 8}, {0, 0}}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const long handle = panel->core().customCursorHandle(i);
+        ASSERT_NE(handle, 0);
+        const QCursor* cursor = reinterpret_cast<const QCursor*>(handle);
+        EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
+        EXPECT_EQ(cursor->pixmap().size(), cursors[i].size);
+        EXPECT_EQ(cursor->hotSpot(), cursors[i].hot);
+    }
 }
 
 TEST(CanvasToolPictures, EveryButtonPictureAndCursorLoads)
