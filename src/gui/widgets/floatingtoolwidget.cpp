@@ -65,8 +65,9 @@ KvToolButton* KvFloatingToolWidget::addButton(const QIcon& icon, const QString& 
 {
     KvToolButton* button = addButton();
     button->setIcon(icon);
-    button->setCommand(command, accelCommand, target);
+    // Checkable before it is bound, so that it takes the command's current check.
     button->setCheckable(checkable);
+    button->setCommand(command, accelCommand, target);
     return button;
 }
 

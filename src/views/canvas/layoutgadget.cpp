@@ -75,8 +75,6 @@ LayoutGadget::LayoutGadget(QWidget* parent) : QWidget(parent)
     m_toolBarLayout = new KvFlowBox(this);
     m_toolBarLayout->setObjectName(QStringLiteral("ToolBarLayout"));
     m_verticalLayout->addWidget(m_toolBarLayout);
-    // No tool group is docked in the row yet.
-    m_toolBarLayout->setVisible(false);
     m_contentLayout = new QWidget(this);
     m_contentLayout->setObjectName(QStringLiteral("ContentLayout"));
     m_contentLayout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -98,14 +96,15 @@ LayoutGadget::LayoutGadget(QWidget* parent) : QWidget(parent)
     m_view->setEventHandler(this);
 
     m_core.initialize();
-    m_weightDialog = new ManualWeightDialog(this);
-    m_core.setManualWeightTool(m_weightDialog);
-    connect(m_weightDialog, &QDialog::finished, this, &LayoutGadget::onManualWeightFinished);
     LayoutCoreHolder::getInstance()->add(&m_core, false);
     if (!s_current)
         s_current = this;
     if (!LayoutCoreHolder::getInstance()->getCurrent())
         LayoutCoreHolder::getInstance()->setCurrent(&m_core);
+    buildToolGroups_();
+    m_weightDialog = new ManualWeightDialog(this);
+    m_core.setManualWeightTool(m_weightDialog);
+    connect(m_weightDialog, &QDialog::finished, this, &LayoutGadget::onManualWeightFinished);
     m_cursor = KvGUI::crNone;
 }
 
@@ -129,13 +128,14 @@ LayoutGadget::~LayoutGadget()
     m_core.destroy();
     if (current)
         m_view->doneCurrent();
+    deleteToolGroups_();
 }
 
 void LayoutGadget::Rebuild(KvAnimation* animation)
 {
     KvCriticalSection scope;
     const bool enabled = animation != nullptr;
-    m_toolBarLayout->setEnabled(enabled);
+    setToolGroupsEnabled_(enabled);
     m_view->setAcceptDrops(enabled);
     m_core.Rebuild(animation);
     SetSubStatus(animation);
@@ -301,7 +301,11 @@ void LayoutGadget::onInitializeGL()
     m_core.Rebuild(nullptr);
 }
 
-void LayoutGadget::onResizeGL(int width, int height) { m_core.setTargetScreeenSize(width, height); }
+void LayoutGadget::onResizeGL(int width, int height)
+{
+    adjustToolGroups_();
+    m_core.setTargetScreeenSize(width, height);
+}
 
 void LayoutGadget::onPaintGL()
 {

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <list>
@@ -17,7 +18,9 @@
 #include <vector>
 
 class KvAnimation;
+class KvFloatingToolWidget;
 class KvFlowBox;
+class KvNestLabel;
 class KvPart;
 class ManualWeightDialog;
 class QDropEvent;
@@ -53,6 +56,12 @@ public:
     // The panel's bone-weight window, made with the panel.
     ManualWeightDialog* manualWeightDialog() const { return m_weightDialog; }
     bool isRenderPending() const { return m_renderPending.load(); }
+    // The tool groups "edit" to "settings" in that order, the row they dock into, and each
+    // group's hover label (null unless the group is folded into one).
+    static constexpr int kToolGroupCount = 8;
+    KvFloatingToolWidget* toolGroup(int index) const { return m_toolGroups[size_t(index)]; }
+    KvNestLabel* nestLabel(int index) const { return m_nestLabels[size_t(index)]; }
+    KvFlowBox* toolBar() const { return m_toolBarLayout; }
 
     void Rebuild(KvAnimation* animation);
     void ProjectLoadSetup();
@@ -144,6 +153,9 @@ public:
 
 public slots:
     void onTopLevelChanged(bool floating);
+    // A tool group moved or docked: its place is kept in the options.
+    void onMovedToolWidget(const QPointF& anchor);
+    void onExpandedToolWidget(bool expanded);
     // Every selected part, or vertex while deforming or weighting, onto that world x or y, as
     // one undo step.
     void onAlignHorz(float x);
@@ -156,6 +168,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void buildToolGroups_();
+    void deleteToolGroups_();
+    void setToolGroupsEnabled_(bool enabled);
+    void adjustToolGroups_();
+    void showToolBarIfDocked_();
     // The command states that follow the options and the mode.
     void updateCommandStates_();
     // The selection's box for the alignment popups; false when there is nothing to align.
@@ -168,6 +185,8 @@ private:
     QWidget* m_contentLayout = nullptr;
     QGridLayout* m_gridLayout = nullptr;
     KvOpenGLWidget* m_view = nullptr;
+    std::array<KvNestLabel*, kToolGroupCount> m_nestLabels{};
+    std::array<KvFloatingToolWidget*, kToolGroupCount> m_toolGroups{};
     LayoutCore m_core;
     ManualWeightDialog* m_weightDialog = nullptr; // a child
     std::atomic<bool> m_renderPending{false};

@@ -29,6 +29,8 @@
 #include "model/undo/undobuffer.h"
 #include "foundation/log/log.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/floatingtoolwidget.h"
+#include "gui/widgets/toolbutton.h"
 #include "../../gui/widgets/goldenimage.h"
 
 #include <QApplication>
@@ -188,6 +190,35 @@ TEST(EditorAsMainCanvas, TheLayoutDockHoldsTheCanvasPanelAndItDrawsTheOpenedProj
         for (int x = shot.width() / 2 - 40; x < shot.width() / 2 + 40; ++x)
             drawn += shot.pixel(x, y) != qRgb(96, 96, 96);
     EXPECT_GT(drawn, 200);
+}
+
+TEST(EditorAsMainCanvas, TheCanvasHasItsEightToolGroupsAndTheirButtonsRunTheCanvasCommands)
+{
+    LayoutGadget* panel = gMainFormUnit->findChild<LayoutGadget*>();
+    ASSERT_TRUE(panel);
+    auto* dock = qobject_cast<QDockWidget*>(panel->parentWidget());
+    ASSERT_TRUE(dock);
+    const char* names[] = {"edit", "zoom", "guide", "align", "view", "lock", "weight", "settings"};
+    for (int i = 0; i < LayoutGadget::kToolGroupCount; ++i) {
+        KvFloatingToolWidget* group = panel->toolGroup(i);
+        ASSERT_TRUE(group) << i;
+        EXPECT_EQ(group->objectName(), QString::fromLatin1(names[i]));
+        EXPECT_FALSE(group->items().isEmpty()) << names[i];
+    }
+    ASSERT_TRUE(walkShownIn(dock));
+
+    // The zoom group's first button zooms the canvas in through the command dispatcher.
+    auto* zoomIn = qobject_cast<KvToolButton*>(panel->toolGroup(1)->items().value(0));
+    ASSERT_TRUE(zoomIn);
+    ASSERT_TRUE(zoomIn->isEnabled());
+    panel->core().GetCamera().ZoomSetup(100);
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(static_cast<float>(panel->core().GetCamera().getZoomScale()), 1.5f);
+    EXPECT_TRUE(dock->windowTitle().endsWith(QStringLiteral(" - (150%) 320 x 320")))
+        << dock->windowTitle().toStdString();
+    panel->core().GetCamera().ZoomSetup(100);
+    panel->UpdateSubStatus();
 }
 
 TEST(EditorAsMainCanvas, KeysOnTheCanvasRunItsAliasedCommands)
@@ -352,6 +383,26 @@ TEST(EditorAsMainCanvas, ThePlayPanelPlaysLoopsAndSwitchesTheSetupMode)
     const KvLayoutViewSettings kept = options;
     Panel* ui = panel->core().GetOverlayPanel();
     ASSERT_TRUE(ui);
+    // The tool groups float over the view for the test, so that their row leaves the small
+    // dock's view its height; they dock again after it.
+    struct Floated {
+        explicit Floated(LayoutGadget* panel)
+        {
+            for (int i = 0; i < LayoutGadget::kToolGroupCount; ++i)
+                if (KvFloatingToolWidget* g = panel->toolGroup(i); g->isExpand() && !g->isFixed()) {
+                    g->setExpand(false);
+                    groups.push_back(g);
+                }
+            QApplication::processEvents();
+        }
+        ~Floated()
+        {
+            for (KvFloatingToolWidget* g : groups)
+                g->setExpand(true);
+            QApplication::processEvents();
+        }
+        std::vector<KvFloatingToolWidget*> groups;
+    } floated(panel);
     // A paint lays the panel out; the play frame's last button must be inside the view.
     const auto paint = [&] { panel->view()->grabFramebuffer(); };
     paint();

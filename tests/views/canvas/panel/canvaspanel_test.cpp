@@ -47,7 +47,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,19 @@ public:
         return false;
     }
     int paints = 0;
+};
+
+// Every tool group floating over the view, so that no tool bar row takes the view's height:
+// the panel's 808 x 608 leave the view its 800 x 600.
+struct FloatingToolGroups {
+    FloatingToolGroups() : kept(settings().floatingTool)
+    {
+        for (const char* name : {"edit", "zoom", "guide", "align", "view", "lock", "weight", "settings"})
+            settings().floatingTool[name].expanded = false;
+    }
+    ~FloatingToolGroups() { settings().floatingTool = kept; }
+    static KvLayoutViewSettings& settings() { return KvOption::getInstance()->layoutViewSettings; }
+    std::map<std::string, KvFloatingToolSettings> kept;
 };
 
 class CanvasPanel : public ::testing::Test {
@@ -202,6 +217,7 @@ protected:
         &LayoutGadget::setGLInitHook, [] { KvOpenGL::getInstance().initGlew(); }};
     kvtest::HookScope<LayoutCore::OpenGLReady, LayoutCore::OpenGLReady> glReady{
         &LayoutCore::setOpenGLReadyHook, [] { return true; }};
+    FloatingToolGroups floatingGroups;
     canvastest::TimeLinePort port;
     kvtest::HookScope<KvEditorViewPort*, KvEditorViewPort*> views{&KvSetEditorViewPort, &port};
     // Goes after the project, so that no project takes part in releasing the image.
