@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <typeindex>
 #include <typeinfo>
@@ -175,9 +176,40 @@ T* duplicate(T* source)
     return copy.release();
 }
 
+// Whether the value's exact decimal has at most digits significant digits (up to 8): then
+// any "%.Ng" with N >= digits writes it exactly, and it reads back as the same bits. Asked
+// first because it is cheap, and true of most values people type.
+bool shortExactDecimal(float value, int digits)
+{
+    if (std::bit_cast<uint32_t>(value) == 0)
+        return true;
+    if (!std::isfinite(value) || value == 0.0f)
+        return false;
+    int exponent = 0;
+    const float fraction = std::frexp(std::fabs(value), &exponent);
+    // value = m * 2^e, m odd.
+    uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 24));
+    int e = exponent - 24;
+    while (!(m & 1)) {
+        m >>= 1;
+        ++e;
+    }
+    uint64_t limit = 1;
+    for (int i = 0; i < digits; ++i)
+        limit *= 10;
+    if (e >= 0)
+        return e < 30 && (m << e) < limit;
+    // m / 2^j is m * 5^j / 10^j, whose digits are those of m * 5^j.
+    for (int j = -e; j > 0 && m < limit; --j)
+        m *= 5;
+    return m < limit;
+}
+
 // A decimal whose file text reads back as the same bits.
 bool decimalKeeps(float value)
 {
+    if (shortExactDecimal(value, 8))
+        return true;
     const float read = dnlib::KvClampedFloat(KvFloatTextG8(value).c_str());
     return std::bit_cast<uint32_t>(read) == std::bit_cast<uint32_t>(value);
 }
@@ -224,7 +256,10 @@ bool keyKeeps(const KvKeyframe* key, const KvAttributeTraits& traits)
     if (type <= KvInterpolationType::invalid || type >= KvInterpolationType::num ||
         (type != KvInterpolationType::none && !traits.interpolatable))
         return false;
-    if (KvNeedsCurveParams(type)) {
+    const KvCurve& c = key->curve;
+    if (KvNeedsCurveParams(type) &&
+        !(shortExactDecimal(c.startTime, 6) && shortExactDecimal(c.startValue, 6) &&
+          shortExactDecimal(c.endTime, 6) && shortExactDecimal(c.endValue, 6))) {
         const KvCurve read = curveAsRead(key->curve);
         if (!sameBits(read.startTime, key->curve.startTime) ||
             !sameBits(read.startValue, key->curve.startValue) ||
