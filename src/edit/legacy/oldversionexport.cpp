@@ -29,6 +29,7 @@
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
 #include "model/image/image.h"
+#include "model/object/saveturns.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/filetype.h"
@@ -359,9 +360,12 @@ KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source)
     std::unique_ptr<KvAnimePack> copy;
     {
         struct FrameOnly {
-            FrameOnly() { gKvSaveAnimationsWithoutPartAnimes = true; }
-            ~FrameOnly() { gKvSaveAnimationsWithoutPartAnimes = false; }
-        } frameOnly;
+            explicit FrameOnly(const KvAnimePack* pack) { gKvPackWrittenWithoutPartAnimes = pack; }
+            ~FrameOnly() { gKvPackWrittenWithoutPartAnimes = nullptr; }
+        } frameOnly(source);
+        // No event loop runs while the pack writes only its frame: nothing else may save it
+        // meanwhile.
+        KvSaveTurnsScope noTurns([] { return true; });
         copy.reset(KvDuplicateFileObjectViaTempFile(source));
     }
     if (!copy)

@@ -369,7 +369,8 @@ bool KvAnimation::save(KvXmlOArchive& ar, unsigned version) const
     // In the order of the parts in the model, which the pack has just numbered.
     std::map<int32_t, const KvPartAnime*> partAnimes;
     static const PartAnimeDic none;
-    for (const auto& e : gKvSaveAnimationsWithoutPartAnimes ? none : partAnimeDic_) {
+    const bool frameOnly = pack_ && pack_ == gKvPackWrittenWithoutPartAnimes;
+    for (const auto& e : frameOnly ? none : partAnimeDic_) {
         if (!e.first) {
             KvLog(WRN, "Excluded partAnime not linked with any parts.");
             continue;
