@@ -312,3 +312,37 @@ TEST(FloatTextG8, WritesWhatPrintfWritesForEveryKindOfFloat)
         ASSERT_EQ(KvFloatTextG8(value), expected) << expected;
     }
 }
+
+// Four at a time, as curve handles are written, in both behaviours of the formatter.
+TEST(FloatTextsG, WriteWhatFormatWritesForEveryKindOfFloat)
+{
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 1.0f / 3.0f, 100.0f,
+                                 123456789.0f, 1e-5f, 999999.0f, 9999995.0f, 0.0001f,
+                                 FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 -std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(9);
+    for (int i = 0; i < 100000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        values.push_back(static_cast<float>(static_cast<int>(random() % 200001) - 100000) / 7.0f);
+    }
+    while (values.size() % 4)
+        values.push_back(0.5f);
+    for (bool fm : {false, true}) {
+        const bool previous = changeFormatFuncBehaviorAsFM(fm);
+        for (size_t i = 0; i < values.size(); i += 4) {
+            const float* v = &values[i];
+            const std::string expected =
+                Format("%g %g %g %g", static_cast<double>(v[0]), static_cast<double>(v[1]),
+                       static_cast<double>(v[2]), static_cast<double>(v[3]));
+            ASSERT_EQ(KvFloatTextsG(v, 4), expected) << fm;
+        }
+        changeFormatFuncBehaviorAsFM(previous);
+    }
+    EXPECT_EQ(KvFloatTextsG(values.data(), 0), "");
+}

@@ -4,6 +4,7 @@
 #include "foundation/text/pseudonym.h"
 #include "model/anim/animationsettings.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/partanimesaving.h"
 #include "model/message/msgstore.h"
 #include "model/part/partlinks.h"
 #include "model/project/project.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace packtest;
@@ -687,4 +689,36 @@ TEST(AnimePackSequenceLinks, ASequencePlaysThroughAPrivatePackOfItsOwn)
     ASSERT_NE(seq->animePack(), nullptr);
     EXPECT_NE(seq->animation(), nullptr);
     EXPECT_EQ(seq->animePack()->anime(seq->animation()->name()), seq->animation());
+}
+
+// Only the pack the switch names writes its animations without their keys, and only on the
+// thread that set it.
+TEST(AnimePackFile, OnlyTheNamedPackOnItsThreadWritesItsFrameWithoutKeys)
+{
+    Scope scope;
+    KvAnimePack named, other;
+    for (KvAnimePack* pack : {&named, &other}) {
+        const std::vector<KvPart*> parts = threePartPack(*pack, "pack");
+        KvAnimation* walk = pack->createAnimeNonUndo("walk", true, false);
+        KvTAttrValue<float> value(2.5f);
+        walk->createPartAnime(parts[1], -1)->addKeyframeNonUndo(KvAttributeKind::POSX, 3, &value);
+    }
+    const std::string whole = saved(named, scope.path("whole.kvae"));
+    gKvPackWrittenWithoutPartAnimes = &named;
+    const std::string frame = saved(named, scope.path("frame.kvae"));
+    const std::string otherPack = saved(other, scope.path("other.kvae"));
+    std::string elsewhere;
+    std::thread([&] { elsewhere = saved(named, scope.path("elsewhere.kvae")); }).join();
+    gKvPackWrittenWithoutPartAnimes = nullptr;
+
+    EXPECT_NE(whole.find("<partName>p1</partName>"), std::string::npos);
+    EXPECT_EQ(frame.find("<partAnime>"), std::string::npos);
+    EXPECT_NE(frame.find("<name>walk</name>"), std::string::npos) << frame;
+    EXPECT_EQ(withoutEditorVersion(otherPack), withoutEditorVersion(whole));
+    EXPECT_EQ(withoutEditorVersion(elsewhere), withoutEditorVersion(whole));
+    auto read = loaded(scope.path("frame.kvae"));
+    ASSERT_NE(read->anime("walk"), nullptr);
+    // The repair after loading may give the root its hide key; the part keeps none.
+    EXPECT_EQ(read->anime("walk")->anime(read->model()->findPart("p1")), nullptr);
+    EXPECT_EQ(read->model()->partsCount(), named.model()->partsCount());
 }

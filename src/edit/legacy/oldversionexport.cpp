@@ -11,20 +11,27 @@
 #include "foundation/log/log.h"
 #include "foundation/log/logcapture.h"
 #include "foundation/platform/os.h"
+#include "foundation/text/floattext.h"
 #include "foundation/text/strings.h"
 #include "foundation/thread/criticalsection.h"
 #include "foundation/values/classhash.h"
+#include "foundation/values/valuetext.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/anim/partanimesaving.h"
+#include "model/attr/attributekind.h"
 #include "model/attr/value/attrvalue.h"
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
 #include "model/image/image.h"
+#include "model/object/saveturns.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/project/filetype.h"
 #include "model/project/locationstring.h"
 #include "model/project/project.h"
@@ -42,6 +49,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <typeindex>
 #include <typeinfo>
 #include <cstdlib>
@@ -167,6 +177,211 @@ T* duplicate(T* source)
     return copy.release();
 }
 
+// Whether the value's exact decimal has at most digits significant digits (up to 8): then
+// any "%.Ng" with N >= digits writes it exactly, and it reads back as the same bits. Asked
+// first because it is cheap, and true of most values people type.
+bool shortExactDecimal(float value, int digits)
+{
+    if (std::bit_cast<uint32_t>(value) == 0)
+        return true;
+    if (!std::isfinite(value) || value == 0.0f)
+        return false;
+    int exponent = 0;
+    const float fraction = std::frexp(std::fabs(value), &exponent);
+    // value = m * 2^e, m odd.
+    uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 24));
+    int e = exponent - 24;
+    while (!(m & 1)) {
+        m >>= 1;
+        ++e;
+    }
+    uint64_t limit = 1;
+    for (int i = 0; i < digits; ++i)
+        limit *= 10;
+    if (e >= 0)
+        return e < 30 && (m << e) < limit;
+    // m / 2^j is m * 5^j / 10^j, whose digits are those of m * 5^j.
+    for (int j = -e; j > 0 && m < limit; --j)
+        m *= 5;
+    return m < limit;
+}
+
+// A decimal whose file text reads back as the same bits.
+bool decimalKeeps(float value)
+{
+    if (shortExactDecimal(value, 8))
+        return true;
+    const float read = dnlib::KvClampedFloat(KvFloatTextG8(value).c_str());
+    return std::bit_cast<uint32_t>(read) == std::bit_cast<uint32_t>(value);
+}
+
+// The curve a key reads back from its file: the four handles and the flag, nothing else.
+KvCurve curveAsRead(const KvCurve& curve)
+{
+    const float handles[] = {curve.startTime, curve.startValue, curve.endTime, curve.endValue};
+    KvCurve read;
+    float* const out[] = {&read.startTime, &read.startValue, &read.endTime, &read.endValue};
+    kvvalue::readFloats(KvFloatTextsG(handles, 4).c_str(), out, 4);
+    read.syncStartEnd = curve.syncStartEnd;
+    return read;
+}
+
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// Whether a pack's file gives the key back as it stands and without a message: a value of
+// its own kind that the key holds itself, a type the kind takes, and numbers whose texts
+// read back to the same bits. The copies go through the file as the current version, which
+// writes easing rates.
+bool keyKeeps(const KvKeyframe* key, const KvAttributeTraits& traits)
+{
+    const KvAttrValue* value = key->value;
+    if (!value || value->valueType != traits.valueType)
+        return false;
+    switch (traits.valueType) {
+    case KvValueType::boolean:
+        if (typeid(*value) != typeid(KvTAttrValue<bool>))
+            return false;
+        break;
+    case KvValueType::integer:
+        if (typeid(*value) != typeid(KvTAttrValue<int32_t>))
+            return false;
+        break;
+    case KvValueType::decimal:
+        if (typeid(*value) != typeid(KvTAttrValue<float>) ||
+            !decimalKeeps(static_cast<const KvTAttrValue<float>*>(value)->value))
+            return false;
+        break;
+    default: return false;
+    }
+    const KvInterpolationType type = key->ipType;
+    if (type <= KvInterpolationType::invalid || type >= KvInterpolationType::num ||
+        (type != KvInterpolationType::none && !traits.interpolatable))
+        return false;
+    const KvCurve& c = key->curve;
+    if (KvNeedsCurveParams(type) &&
+        !(shortExactDecimal(c.startTime, 6) && shortExactDecimal(c.startValue, 6) &&
+          shortExactDecimal(c.endTime, 6) && shortExactDecimal(c.endValue, 6))) {
+        const KvCurve read = curveAsRead(key->curve);
+        if (!sameBits(read.startTime, key->curve.startTime) ||
+            !sameBits(read.startValue, key->curve.startValue) ||
+            !sameBits(read.endTime, key->curve.endTime) ||
+            !sameBits(read.endValue, key->curve.endValue))
+            return false;
+    }
+    return !KvNeedsEasingParams(type) || decimalKeeps(key->easingRate);
+}
+
+// The frames a read of the animation keeps keys in: a setup animation has one.
+int framesRead(const KvAnimation* animation)
+{
+    return animation->isSetup ? 1 : animation->settings.frameCount;
+}
+
+// Whether every part animation of the animation comes back from the pack's file as it
+// stands: each for a part its model holds by name, with lists that are not empty and keys
+// on distinct frames inside the frames a read keeps.
+bool partAnimesKeep(const KvAnimation* animation)
+{
+    const KvModel* model = animation->pack() ? animation->pack()->model() : nullptr;
+    if (!model)
+        return false;
+    const int frames = framesRead(animation);
+    for (const auto& [part, partAnime] : animation->partAnimeDic()) {
+        if (!part || !partAnime || partAnime->attrKeyListDic().empty())
+            return false;
+        const auto named = model->nameDic().find(part->name());
+        if (named == model->nameDic().end() || named->second != part)
+            return false;
+        for (const auto& [kind, list] : partAnime->attrKeyListDic()) {
+            const KvAttributeTraits* traits =
+                kind == KvAttributeKind::invalid ? nullptr : KvAttributeConst::get(kind);
+            if (!list || list->attrKind() != kind || !traits || list->empty() ||
+                list->isDeleting())
+                return false;
+            const KvAttrKeyList::KeyframeDic& keys = list->keyframeDic();
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const auto& [frame, key] = keys[i];
+                if (!key || key->time != frame || (i && frame <= keys[i - 1].first) ||
+                    frame >= frames || !keyKeeps(key, *traits))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether read, the animation read back from the pack's frame, takes the source's part
+// animations as its file would: the same frames, and every part found by name.
+bool takesPartAnimes(const KvAnimation* source, const KvAnimation* read)
+{
+    if (!read || !read->animeModel() || !read->partAnimeDic().empty() ||
+        read->settings.frameCount != framesRead(source))
+        return false;
+    for (const auto& [part, partAnime] : source->partAnimeDic())
+        if (!read->animeModel()->findPart(part->name()))
+            return false;
+    return true;
+}
+
+// The source's part animations copied into copy as the file would give them back: a key's
+// curve and easing rate only where its type writes them.
+void copyPartAnimes(const KvAnimation* source, KvAnimation* copy)
+{
+    for (const auto& [part, partAnime] : source->partAnimeDic()) {
+        KvPart* target = copy->animeModel()->findPart(part->name());
+        auto* copied = new KvPartAnime(*partAnime, copy, target);
+        for (const auto& [kind, list] : copied->attrKeyListDic()) {
+            for (const auto& [frame, key] : list->keyframeDic()) {
+                key->curve = KvNeedsCurveParams(key->ipType) ? curveAsRead(key->curve) : KvCurve();
+                if (!KvNeedsEasingParams(key->ipType))
+                    key->easingRate = 1.0f;
+            }
+        }
+        copy->addPartAnime(target, copied);
+    }
+}
+
+} // namespace
+
+// Everything but the part animations goes through the file (small: the model, settings and
+// animations without keys); the part animations, nearly all of a pack, are copied when the
+// file would give every one of them back as it stands. A pack with any other key goes
+// through the file whole.
+KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source)
+{
+    if (!source)
+        return nullptr;
+    // A repair after loading would see the pack's frame without its keys.
+    if (KvAnimePack::enableCorrectInvalidDataAfterLoading)
+        return KvDuplicateFileObjectViaTempFile(source);
+    for (const auto& [name, animation] : source->animes())
+        if (!partAnimesKeep(animation))
+            return KvDuplicateFileObjectViaTempFile(source);
+    std::unique_ptr<KvAnimePack> copy;
+    {
+        struct FrameOnly {
+            explicit FrameOnly(const KvAnimePack* pack) { gKvPackWrittenWithoutPartAnimes = pack; }
+            ~FrameOnly() { gKvPackWrittenWithoutPartAnimes = nullptr; }
+        } frameOnly(source);
+        // No event loop runs while the pack writes only its frame: nothing else may save it
+        // meanwhile.
+        KvSaveTurnsScope noTurns([] { return true; });
+        copy.reset(KvDuplicateFileObjectViaTempFile(source));
+    }
+    if (!copy)
+        return nullptr;
+    bool takes = copy->animes().size() == source->animes().size();
+    for (auto it = source->animes().begin(); takes && it != source->animes().end(); ++it)
+        takes = takesPartAnimes(it->second, copy->anime(it->first));
+    if (!takes)
+        return KvDuplicateFileObjectViaTempFile(source);
+    KvUndoBuffer::RecordingOff recordingOff;
+    for (const auto& [name, animation] : source->animes())
+        copyPartAnimes(animation, copy->anime(name));
+    return copy.release();
+}
+
+namespace {
 // Everything a run changes for its length, put back on every way out.
 class RunState {
 public:
@@ -512,7 +727,7 @@ private:
             auto* pack = dynamic_cast<KvAnimePack*>(object);
             if (!pack || !exportable(pack->filePath))
                 continue;
-            KvAnimePack* copy = KvDuplicateFileObjectViaTempFile(pack);
+            KvAnimePack* copy = KvCopyAnimePackForExport(pack);
             if (!copy || !adopt(pack, copy))
                 continue;
             KvConvertAnimePackForOldVersion(copy, pack, m_settings);

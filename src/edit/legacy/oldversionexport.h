@@ -21,3 +21,9 @@ KvCellMap* KvDuplicateFileObjectViaTempFile(KvCellMap* source);
 KvAnimePack* KvDuplicateFileObjectViaTempFile(KvAnimePack* source);
 KvEffectFile* KvDuplicateFileObjectViaTempFile(KvEffectFile* source);
 KvSequencePack* KvDuplicateFileObjectViaTempFile(KvSequencePack* source);
+
+// The export's copy of an animation pack: the same as KvDuplicateFileObjectViaTempFile gives,
+// with the part animations copied in memory when the file would give every key back as it
+// stands. As the export reads its copies: only with the repair after loading switched off
+// (otherwise always through the file).
+KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source);

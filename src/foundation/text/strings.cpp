@@ -1,5 +1,7 @@
 #include "foundation/text/strings.h"
 
+#include "foundation/text/floattext.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -88,6 +90,36 @@ std::string Format(const char* format, ...)
 }
 
 bool changeFormatFuncBehaviorAsFM(bool on) { return g_formatAsFM.exchange(on); }
+
+} // namespace dnlib
+
+std::string KvFloatTextsG(const float* values, int count)
+{
+    const int precision = dnlib::g_formatAsFM.load() ? 16 : 6;
+    const bool dot = dnlib::KvDecimalPointIsDot();
+    std::string out;
+    char buffer[64];
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ' ';
+        const double value = static_cast<double>(values[i]);
+        // to_chars writes what printf writes in the C locale, several times faster; keys
+        // write these by the hundred thousand.
+        if (dot && std::isfinite(value)) {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                              std::chars_format::general, precision);
+            if (result.ec == std::errc()) {
+                out.append(buffer, result.ptr);
+                continue;
+            }
+        }
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        out += buffer;
+    }
+    return out;
+}
+
+namespace dnlib {
 
 std::string ReplaceStr(const std::string& text, const std::string& from, const std::string& to)
 {

@@ -1,16 +1,14 @@
 #include "foundation/values/curve.h"
 
-#include "foundation/text/strings.h"
+#include "foundation/text/floattext.h"
 #include "foundation/values/valuetext.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 
 bool KvCurve::save(KvXmlOArchive& ar, unsigned) const
 {
-    kvvalue::saveText(ar, dnlib::Format("%g %g %g %g", static_cast<double>(startTime),
-                                        static_cast<double>(startValue),
-                                        static_cast<double>(endTime),
-                                        static_cast<double>(endValue)));
+    const float handles[] = {startTime, startValue, endTime, endValue};
+    kvvalue::saveText(ar, KvFloatTextsG(handles, 4));
     ar.save(KvNvp<bool>("syncStartEnd", &syncStartEnd, true));
     return true;
 }

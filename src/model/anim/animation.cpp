@@ -9,6 +9,7 @@
 #include "model/anim/animhooks.h"
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
+#include "model/anim/partanimesaving.h"
 #include "model/anim/serializingscope.h"
 #include "model/attr/value/cellanime.h"
 #include "model/modellinks.h"
@@ -367,7 +368,9 @@ bool KvAnimation::save(KvXmlOArchive& ar, unsigned version) const
 
     // In the order of the parts in the model, which the pack has just numbered.
     std::map<int32_t, const KvPartAnime*> partAnimes;
-    for (const auto& e : partAnimeDic_) {
+    static const PartAnimeDic none;
+    const bool frameOnly = pack_ && pack_ == gKvPackWrittenWithoutPartAnimes;
+    for (const auto& e : frameOnly ? none : partAnimeDic_) {
         if (!e.first) {
             KvLog(WRN, "Excluded partAnime not linked with any parts.");
             continue;

@@ -1,5 +1,6 @@
 #include "edit/legacy/oldversionexport.h"
 
+#include "edit/legacy/animepackconvert.h"
 #include "edit/legacy/kvwfile.h"
 #include "model/anim/animepack.h"
 #include "model/attr/value/cellanime.h"
@@ -18,6 +19,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <regex>
 #include <iostream>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -609,4 +613,149 @@ TEST_F(OldVersionExport, WorkingFoldersOfExportsThatDiedAreRemoved)
         qputenv("TMPDIR", tmpdir);
     else
         qunsetenv("TMPDIR");
+}
+
+namespace {
+// One pack of the copy table: built on three parts (p2 under p0) of 60 frames with its setup
+// animation, and an animation "walk" holding the case's keys.
+struct PackCase {
+    const char* name;
+    std::function<void(KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>&)> keys;
+};
+
+// Keys of every plain kind and type: decimals, flags and numbers, handles and easing rates
+// that their texts give back, and handles a type does not write.
+void plainKeys(KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>& p)
+{
+    using K = KvAttributeKind;
+    using I = KvInterpolationType;
+    addKey(setup, p[0], K::POSX, 0, 4.5f);
+    KvKeyframe* bezier = addKey(walk, p[0], K::POSX, 0, 0.25f, I::bezier);
+    bezier->curve.startTime = 0.375f;
+    bezier->curve.startValue = -2.5f;
+    bezier->curve.endTime = 7.125f;
+    bezier->curve.endValue = 1e-3f;
+    bezier->curve.syncStartEnd = true;
+    addKey(walk, p[0], K::POSX, 30, -0.0f, I::hermite);
+    KvKeyframe* linear = addKey(walk, p[1], K::ROTZ, 0, 1e20f, I::linear);
+    linear->curve.startTime = 9.0f;
+    linear->curve.prevEndValue = 3.0f;
+    linear->easingRate = 2.0f;
+    addKey(walk, p[1], K::ROTZ, 59, 123456.79f, I::none);
+    KvKeyframe* eased = addKey(walk, p[2], K::SCLX, 10, 0.1f, I::easeIn);
+    eased->easingRate = 0.37f;
+    addKey(walk, p[2], K::HIDE, 0, true);
+    addKey(walk, p[2], K::HIDE, 20, false);
+    addKey(walk, p[2], K::PRIO, 5, int32_t(-42), I::linear);
+}
+
+const PackCase kPackCases[] = {
+    {"plain keys", plainKeys},
+    // Six digits (the current version's handles) do not give it back; sixteen do.
+    {"a bezier handle of more than six digits",
+     [](KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>& p) {
+         plainKeys(setup, walk, p);
+         KvKeyframe* key =
+             addKey(walk, p[1], KvAttributeKind::POSY, 3, 1.0f, KvInterpolationType::bezier);
+         key->curve.startValue = 1.0f / 3;
+     }},
+    {"a decimal whose text reads back as another",
+     [](KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>& p) {
+         plainKeys(setup, walk, p);
+         addKey(walk, p[1], KvAttributeKind::POSY, 3, 10.0f + 11.0f * std::ldexp(1.0f, -20));
+     }},
+    {"a bezier handle whose text reads back as another",
+     [](KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>& p) {
+         plainKeys(setup, walk, p);
+         KvKeyframe* key =
+             addKey(walk, p[1], KvAttributeKind::POSY, 3, 1.0f, KvInterpolationType::bezier);
+         key->curve.endValue = 10.0f + 11.0f * std::ldexp(1.0f, -20);
+     }},
+    {"a key past the animation's frames",
+     [](KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>& p) {
+         plainKeys(setup, walk, p);
+         addKey(walk, p[1], KvAttributeKind::POSY, 70, 1.0f);
+     }},
+    {"a setup key past its one frame",
+     [](KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>& p) {
+         plainKeys(setup, walk, p);
+         addKey(setup, p[1], KvAttributeKind::POSY, 5, 1.0f);
+     }},
+    {"a type the kind does not take",
+     [](KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>& p) {
+         plainKeys(setup, walk, p);
+         addKey(walk, p[1], KvAttributeKind::HIDE, 7, true, KvInterpolationType::linear);
+     }},
+    {"a cell key",
+     [](KvAnimation* setup, KvAnimation* walk, const std::vector<KvPart*>& p) {
+         plainKeys(setup, walk, p);
+         packtest::addCellKey(walk, p[1], 0, nullptr);
+     }},
+};
+
+// The lines with the private folders' names taken out.
+std::vector<std::string> withoutFolderNames(std::vector<std::string> lines)
+{
+    for (std::string& line : lines)
+        line = std::regex_replace(line, std::regex("kelvora-export-[0-9]+-[A-Za-z0-9]+"), "*");
+    return lines;
+}
+
+// The pack's file as written for the version after the export's conversion, with the
+// formatter as the export sets it.
+std::string convertedBytes(KvAnimePack* copy, KvAnimePack* source, V version,
+                           const std::string& path)
+{
+    KvOldVersionExporterSettings settings = settingsFor(version, KvPath::getDirectory(path));
+    const bool fm = dnlib::changeFormatFuncBehaviorAsFM(version <= V::v6_6_3);
+    KvSetEditorVersionToSave(version);
+    KvConvertAnimePackForOldVersion(copy, source, settings);
+    KvPath::createDirectoryForFile(path);
+    EXPECT_TRUE(copy->saveToFileIndependently(path, &copy->cellmapNames));
+    KvSetEditorVersionToSave(V::v7_5_0);
+    dnlib::changeFormatFuncBehaviorAsFM(fm);
+    return kvtest::readFile(path);
+}
+} // namespace
+
+// The export's copy of a pack writes, converted, the bytes of a copy that went through its
+// file, and logs the same while it is made: keys the file gives back as they stand are
+// copied, and a pack holding any other key goes through the file.
+TEST_F(OldVersionExport, APacksCopyWritesWhatACopyThroughItsFileWrites)
+{
+    packtest::Scope scope;
+    KvUndoBuffer::RecordingOff recordingOff;
+    const bool correct = std::exchange(KvAnimePack::enableCorrectInvalidDataAfterLoading, false);
+    const bool ignoreCells = std::exchange(gIgnoreCellmapValidationInCellAnimeLoader, true);
+    for (const PackCase& c : kPackCases) {
+        for (V version : {V::v6_0, V::v7_5_0}) {
+            SCOPED_TRACE(std::string(c.name) + " for " + KvToString(version));
+            KvAnimePack source;
+            source.filePath = dir + "/pack.kvae";
+            const std::vector<KvPart*> parts = packtest::threePartPack(source, "pack");
+            KvAnimation* walk = source.createAnimeNonUndo("walk", true, false);
+            walk->settings.frameCount = 60;
+            c.keys(source.getSetupAnimation(), walk, parts);
+            // The export copies its packs with the formatter switched for the version.
+            const bool fm = dnlib::changeFormatFuncBehaviorAsFM(version <= V::v6_6_3);
+            std::unique_ptr<KvAnimePack> throughFile, copied;
+            kvtest::LogLines fileLog;
+            throughFile.reset(KvDuplicateFileObjectViaTempFile(&source));
+            const std::vector<std::string> fileLines = withoutFolderNames(fileLog.lines);
+            fileLog.lines.clear();
+            copied.reset(KvCopyAnimePackForExport(&source));
+            const std::vector<std::string> copyLines = withoutFolderNames(fileLog.lines);
+            dnlib::changeFormatFuncBehaviorAsFM(fm);
+            ASSERT_NE(throughFile, nullptr);
+            ASSERT_NE(copied, nullptr);
+            EXPECT_EQ(copyLines, fileLines);
+            const std::string expected =
+                convertedBytes(throughFile.get(), &source, version, dir + "/file/pack.kvae");
+            EXPECT_EQ(convertedBytes(copied.get(), &source, version, dir + "/copy/pack.kvae"),
+                      expected);
+            EXPECT_NE(expected.find("walk"), std::string::npos);
+        }
+    }
+    gIgnoreCellmapValidationInCellAnimeLoader = ignoreCells;
+    KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
 }
