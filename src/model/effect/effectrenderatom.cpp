@@ -3,6 +3,8 @@
 #include "model/effect/effectbehavior.h"
 #include "model/effect/effectmodel.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr uint32_t kSeedTable[32] = {485,  583,  814,  907,  1311, 1901, 2236, 3051,
@@ -187,10 +189,19 @@ void KvEffectRenderParticle::updateDelta(float delta)
     rotation += rotationAdd * delta;
     elapsed += delta;
     remaining = life - elapsed;
-    KvVector2 u;
-    KvVector2::normalize(currentPosition, u);
-    tangential = KvVector2(u.x * tangentialCos - u.y * tangentialAccel,
-                           u.x * tangentialAccel + tangentialCos * u.y);
+    // KvVector2::normalize written out: it starts the step's longest chain.
+    const float x = currentPosition.x;
+    const float y = currentPosition.y;
+    const float len = std::sqrt(x * x + y * y);
+    float ux = 0;
+    float uy = 0;
+    if (len != 0.0f) {
+        const float inv = 1.0f / len;
+        ux = x * inv;
+        uy = y * inv;
+    }
+    tangential.x = ux * tangentialCos - uy * tangentialAccel;
+    tangential.y = ux * tangentialAccel + tangentialCos * uy;
 }
 
 void KvEffectRenderParticle::updateForce(float delta)
