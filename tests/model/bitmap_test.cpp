@@ -608,7 +608,7 @@ TEST(BitmapBuffer, MappingAnImagesPagesKeepsWhatItHoldsAndMapsEveryPageOfABigOne
     DNIMapImagePages(fresh.bits(), size_t(fresh.sizeInBytes()));
     std::vector<unsigned char> resident((last - first) / page);
     ASSERT_EQ(::mincore(reinterpret_cast<void*>(first), last - first, resident.data()), 0);
-    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); }),
-              0);
+    const auto absent = [](unsigned char r) { return !(r & 1); };
+    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), absent), 0);
 #endif
 }

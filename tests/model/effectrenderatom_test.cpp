@@ -312,10 +312,14 @@ TEST(LegacyEffectAtoms, TheColourChangeBlendsEachChannelAndKeepsItWithin0To255)
             p.update(1);
             const Colour& s = starts[k];
             const Colour& e = ends[k];
-            EXPECT_EQ(p.color.r, reference(s.r, e.r, c.elapsed, c.life)) << c.elapsed << " " << c.life;
-            EXPECT_EQ(p.color.g, reference(s.g, e.g, c.elapsed, c.life)) << c.elapsed << " " << c.life;
-            EXPECT_EQ(p.color.b, reference(s.b, e.b, c.elapsed, c.life)) << c.elapsed << " " << c.life;
-            EXPECT_EQ(p.color.a, reference(s.a, e.a, c.elapsed, c.life)) << c.elapsed << " " << c.life;
+            const auto at = [&](unsigned char from, unsigned char to) {
+                return reference(from, to, c.elapsed, c.life);
+            };
+            SCOPED_TRACE(testing::Message() << c.elapsed << " of " << c.life << ", pair " << k);
+            EXPECT_EQ(p.color.r, at(s.r, e.r));
+            EXPECT_EQ(p.color.g, at(s.g, e.g));
+            EXPECT_EQ(p.color.b, at(s.b, e.b));
+            EXPECT_EQ(p.color.a, at(s.a, e.a));
         }
     }
 }
