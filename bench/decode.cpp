@@ -1,10 +1,11 @@
 // The decoders beside their libraries called directly on the same 4096 x 4096 files (written
-// once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 (the decoder keeps
-// the float IDCT, which alone costs about 1.2x), PNG RGB and RGBA beside libpng's simplified
-// interface, lossy WebP with alpha and without beside WebPDecode, 24-bit BMP, 32-bit TGA and
-// a still 8-bit GIF (the decoder alone their floor); and the model's image load
-// (the decoder writing the image the model keeps, where the format can, else its pictures
-// converted into that image) beside the decoder alone delivering its pictures.
+// once into KV_BENCH_DIR, default /tmp/kv-bench): JPEG beside tjDecompress2 into a fresh
+// buffer and into an RGBA image with its pages mapped as the model maps its own (the decoder
+// keeps the float IDCT, which alone costs about 1.2x), PNG RGB and RGBA beside libpng's
+// simplified interface, lossy WebP with alpha and without beside WebPDecode, 24-bit BMP,
+// 32-bit TGA and a still 8-bit GIF (the decoder alone their floor); and the model's image
+// load (the decoder writing the image the model keeps, where the format can, else its
+// pictures converted into that image) beside the decoder alone delivering its pictures.
 // Each iteration reads the file, as every side must.
 #include "imaging/decoder/decoder.h"
 #include "model/image/bitmap.h"
@@ -278,6 +279,26 @@ void BM_tjDecompress2(benchmark::State& state)
     tjDestroy(tj);
 }
 
+// tjDecompress2 into the same kind of buffer as the model's load writes: a new RGBA image
+// whose pages are asked for the same way before the decode.
+void BM_tjDecompress2IntoMappedImage(benchmark::State& state)
+{
+    const std::string path = fileOf("photo.jpg");
+    tjhandle tj = tjInitDecompress();
+    for (auto _ : state) {
+        QImage image(kSide, kSide, QImage::Format_RGBA8888);
+        DNIMapImagePages(image.bits(), size_t(image.sizeInBytes()));
+        const std::vector<uint8_t> file = readBytes(path);
+        if (tjDecompress2(tj, file.data(), file.size(), image.bits(), kSide,
+                          int(image.bytesPerLine()), kSide, TJPF_RGBA, 0) != 0) {
+            state.SkipWithError("tjDecompress2 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    tjDestroy(tj);
+}
+
 void BM_LibpngSimplified(benchmark::State& state, const char* kind)
 {
     const std::string path = fileOf(kind);
@@ -318,6 +339,7 @@ void BM_WebPDecode(benchmark::State& state, const char* kind)
 BENCHMARK_CAPTURE(BM_Decoder, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ModelImageLoad, jpeg, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tjDecompress2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tjDecompress2IntoMappedImage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpngSimplified, png_rgb, "rgb.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decoder, png_rgba, "rgba.png")->Unit(benchmark::kMillisecond);

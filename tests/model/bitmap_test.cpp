@@ -13,12 +13,18 @@
 #include <QImageWriter>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 class Bitmap : public ::testing::Test {
@@ -568,4 +574,41 @@ TEST_F(Bitmap, TrueColourFilesReportTheBitCountOfTheirPictures)
         ASSERT_NE(image, nullptr) << code;
         EXPECT_EQ(result.bpp, 24);
     }
+}
+
+TEST(BitmapBuffer, MappingAnImagesPagesKeepsWhatItHoldsAndMapsEveryPageOfABigOne)
+{
+    // Images below 1 MiB and above, whole and from an odd start: the contents stay.
+    struct Case {
+        int width, height;
+        size_t skip; // bytes left out at the start
+    };
+    const Case cases[] = {{64, 64, 0}, {512, 511, 0}, {4096, 1024, 0}, {4096, 1024, 4097},
+                          {3001, 977, 13}};
+    for (const Case& c : cases) {
+        QImage image(c.width, c.height, QImage::Format_RGBA8888);
+        ASSERT_FALSE(image.isNull());
+        const size_t size = size_t(image.sizeInBytes());
+        uchar* bits = image.bits();
+        for (size_t i = 0; i < size; ++i)
+            bits[i] = uchar(i * 2654435761u >> 24);
+        DNIMapImagePages(bits + c.skip, size - c.skip);
+        size_t changed = 0;
+        for (size_t i = 0; i < size; ++i)
+            changed += bits[i] != uchar(i * 2654435761u >> 24);
+        EXPECT_EQ(changed, 0u) << c.width << "x" << c.height << " from " << c.skip;
+    }
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // A new 16 MiB image has every whole page inside it mapped before anything is written.
+    QImage fresh(4096, 1024, QImage::Format_RGBA8888);
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(fresh.bits());
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t last = (start + size_t(fresh.sizeInBytes())) & ~(page - 1);
+    DNIMapImagePages(fresh.bits(), size_t(fresh.sizeInBytes()));
+    std::vector<unsigned char> resident((last - first) / page);
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(first), last - first, resident.data()), 0);
+    const auto absent = [](unsigned char r) { return !(r & 1); };
+    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), absent), 0);
+#endif
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,23 @@ TEST(EffectElements, FactoriesRegisterTheKindsInOrder)
         EXPECT_EQ(prototype->name(), name);
         EXPECT_FALSE(prototype->inUse);
     }
+}
+
+TEST(EffectElements, OnlyKindsThatChangeAParticleTakePartInItsStep)
+{
+    // The particle step passes by the kinds that leave the update as it is; an element of
+    // any other class is asked, whether or not it acts.
+    expectFactories();
+    const std::vector<std::string> updating = {"Gravity",           "trans_speed",
+                                               "trans_rotation",    "add_pointgravity",
+                                               "trans_vertexcolor", "trans_size",
+                                               "trans_colorfade"};
+    for (const std::string& name : kEmitterElements) {
+        const bool expected = std::find(updating.begin(), updating.end(), name) != updating.end();
+        EXPECT_EQ(EmitterFuncFactory::myInst->prototype(name)->updatesParticles(), expected)
+            << name;
+    }
+    EXPECT_TRUE(KvEffectElementBase().updatesParticles());
 }
 
 TEST(EffectElements, FactoriesComeAndGo)

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -383,4 +386,134 @@ TEST(EffectEmitter, BehavioursHandTheLegacyEventsOnlyToElementsInUse)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(basic->calls, 4);
     EXPECT_EQ(other->calls, 0);
+}
+
+namespace {
+
+// FNV-1a over the bytes of each number (the vectors and colours by their fields: they
+// carry a virtual table pointer).
+struct Fingerprint {
+    template <class T>
+    void add(const T& value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (unsigned char b : bytes)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    void add(const KvVector2& v)
+    {
+        add(v.x);
+        add(v.y);
+    }
+    void add(const KvTColor<unsigned char>& c)
+    {
+        add(c.r);
+        add(c.g);
+        add(c.b);
+        add(c.a);
+    }
+    uint64_t hash = 14695981039346656037ull;
+};
+
+} // namespace
+
+// Emitters with every parameter in use, and their branches (a rotation change with and
+// without its end time, a point that attracts and one that repels, a fade to the end),
+// drawn over 600 frames: every particle, and the generator after it, hash to what they
+// always gave, so a faster step cannot change a particle or the random sequence.
+TEST(EffectEmitter, EveryParameterGivesTheSameParticlesFrameAfterFrame)
+{
+    std::vector<std::unique_ptr<KvEffectEmitter>> list;
+    for (int k = 0; k < 4; ++k) {
+        auto e = std::make_unique<KvEffectEmitter>();
+        e->maxParticles = 300;
+        e->burstCount = 3 + k;
+        e->interval = 1 + k % 2;
+        e->emitterLife = 400;
+        e->infiniteEmit = k == 3;
+        e->particleLifeMin = 20 + 10 * k;
+        e->particleLifeRange = 80;
+        e->speedMin = 0.5f;
+        e->speedRange = 3;
+        e->angle = 1.2f * static_cast<float>(k);
+        e->angleRange = 2.5f;
+        e->gravityEnabled = true;
+        e->gravity = KvVector2(0.01f, -0.04f);
+        e->offsetEnabled = k != 1;
+        e->offsetMin = KvVector2(-10, -5);
+        e->offsetRange = KvVector2(20, 10);
+        e->rotationEnabled = true;
+        e->rotationRange = 360;
+        e->rotationSpeedMin = -2;
+        e->rotationSpeedRange = 4;
+        e->rotationTransEnabled = k != 0;
+        e->rotationSpeedFactor = 3;
+        e->rotationSpeedEndRate = k == 1 ? 0 : 0.4f;
+        e->tangentialEnabled = k != 2;
+        e->tangentialMin = -0.5f;
+        e->tangentialRange = 1;
+        e->initColorEnabled = true;
+        e->initColorMin = KvTColor<unsigned char>(0, 20, 40, 128);
+        e->initColorRange = KvTColor<unsigned char>(255, 200, 100, 127);
+        e->transColorEnabled = k != 3;
+        e->transColorMin = KvTColor<unsigned char>(200, 0, 10, 0);
+        e->transColorRange = KvTColor<unsigned char>(55, 255, 30, 255);
+        e->sizeEnabled = true;
+        e->scaleMin = KvVector2(0.5f, 0.25f);
+        e->scaleRange = KvVector2(1, 2);
+        e->scaleFactorMin = 0.5f;
+        e->scaleFactorRange = 1;
+        e->transSizeEnabled = k % 2 == 0;
+        e->endScaleMin = KvVector2(2, 3);
+        e->endScaleRange = KvVector2(1, 1);
+        e->endScaleFactorMin = 1;
+        e->endScaleFactorRange = 0.5f;
+        e->pointGravityEnabled = k >= 2;
+        e->pointGravityPosition = KvVector2(40, -30);
+        e->pointGravityPower = k == 2 ? 0.7f : -0.2f;
+        e->alphaFadeEnabled = true;
+        e->fadeInEnd = 10;
+        e->fadeOutStart = k == 1 ? 100 : 70;
+        e->transSpeedEnabled = k != 0;
+        e->endSpeedMin = 0;
+        e->endSpeedRange = 5;
+        e->turnToDirectionEnabled = k != 1;
+        e->directionOffset = 15;
+        e->position = KvVector2(5.0f * static_cast<float>(k), -3);
+        e->seed = 7573u * static_cast<uint32_t>(k + 1);
+        e->precalculate2();
+        list.push_back(std::move(e));
+    }
+    Fingerprint print;
+    int drawn = 0;
+    for (int frame = 0; frame < 600; frame += 3) {
+        for (size_t k = 0; k < list.size(); ++k) {
+            KvEffectEmitter& e = *list[k];
+            e.updateEmitter(frame, static_cast<int>(k));
+            for (int i = 0; i < e.maxParticles; ++i) {
+                const particleSlotState* slot = e.getParticleDataFromID(i);
+                print.add(slot->alive);
+                if (!slot->alive)
+                    continue;
+                particleDrawData p;
+                p.id = slot->cycleIndex + i;
+                p.parentId = static_cast<int32_t>(k) * 11;
+                p.startFrame = static_cast<int32_t>(slot->startFrame);
+                p.endFrame = static_cast<int32_t>(slot->endFrame);
+                e.updateParticle(static_cast<float>(frame) + 0.5f, &p, false);
+                print.add(p.x);
+                print.add(p.y);
+                print.add(p.rotation);
+                print.add(p.direction);
+                print.add(p.color);
+                print.add(p.scale);
+                print.add(e.randState);
+                ++drawn;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 50000);
+    EXPECT_EQ(print.hash, 0xb163343144dbc14full);
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -270,6 +272,56 @@ TEST(LegacyEffectAtoms, TheColourFadeStaysTransparentPastTheEndOfTheLife)
     p.elapsed = -101;
     p.update(1);
     EXPECT_EQ(p.color.a, 255);
+}
+
+TEST(LegacyEffectAtoms, TheColourChangeBlendsEachChannelAndKeepsItWithin0To255)
+{
+    // The colour change works on its four channels at once; each must come out as the
+    // channel's own blend, start + (end - start) * min(1, elapsed / life), truncated and
+    // kept within 0..255, NaN as 0.
+    OneEmitter fx;
+    use<ParticleElementTransColor>(fx.emitterNode);
+    StartedParticle started(fx);
+    KvEffectRenderParticle& p = started.particle;
+    using Colour = KvTColor<unsigned char>;
+    const auto reference = [](unsigned char from, unsigned char to, float elapsed, float life) {
+        const float t = std::min(1.0f, elapsed / life);
+        const float v = static_cast<float>(from) +
+                        (static_cast<float>(to) - static_cast<float>(from)) * t;
+        if (!(v > 0))
+            return 0;
+        return v >= 255 ? 255 : static_cast<int>(v);
+    };
+    struct Case {
+        float elapsed; // after the update's step of 1
+        float life;
+    };
+    const Case cases[] = {
+        {0, 100},   {1, 100},    {37, 100},  {50, 100},   {99.5f, 100}, {100, 100},
+        {250, 100}, {10, -100},  {90, -20},  {5, -0.0f},  {0, 0},      {-3, 0},
+        {7, 1e-30f}, {1e30f, 1}, {-50, 100}, {3, -1e-30f},
+    };
+    const Colour starts[] = {{0, 255, 17, 200}, {255, 255, 0, 0}, {128, 3, 250, 60}};
+    const Colour ends[] = {{255, 0, 17, 10}, {0, 255, 255, 0}, {129, 200, 1, 255}};
+    for (const Case& c : cases) {
+        for (size_t k = 0; k < std::size(starts); ++k) {
+            p.startColor = starts[k];
+            p.endColor = ends[k];
+            p.life = c.life;
+            p.elapsed = c.elapsed - 1;
+            p.update(1);
+            const Colour& s = starts[k];
+            const Colour& e = ends[k];
+            const auto at = [&](unsigned char from, unsigned char to) {
+                return reference(from, to, c.elapsed, c.life);
+            };
+            SCOPED_TRACE(testing::Message() << c.elapsed << " of " << c.life << ", pair " << k);
+            EXPECT_EQ(p.color.r, at(s.r, e.r));
+            EXPECT_EQ(p.color.g, at(s.g, e.g));
+            EXPECT_EQ(p.color.b, at(s.b, e.b));
+            EXPECT_EQ(p.color.a, at(s.a, e.a));
+        }
+    }
 }
 
 TEST(LegacyEffectAtoms, DelayHoldsGenerationUntilItsTime)

@@ -20,7 +20,10 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +233,119 @@ TEST(EffectRendererLegacy, DeadAtomsLeaveTheListAndALoopingEffectRestarts)
     EXPECT_EQ(renderer.getEmitterCount(), 1);
     EXPECT_EQ(renderer.getParticleCount(), 0);
     EXPECT_EQ(renderer.getUpdateList().size(), 1u);
+}
+
+namespace {
+
+template <class Element>
+Element& inUse(KvEffectNode* node)
+{
+    auto* element = dynamic_cast<Element*>(node->behavior()->getModuleDataByName(Element::kName));
+    EXPECT_NE(element, nullptr) << Element::kName;
+    element->inUse = true;
+    return *element;
+}
+
+// FNV-1a over the bytes of each number (the vectors and colours by their fields: they
+// carry a virtual table pointer).
+struct Fingerprint {
+    template <class T>
+    void add(const T& value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (unsigned char b : bytes)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    void add(const KvVector2& v)
+    {
+        add(v.x);
+        add(v.y);
+    }
+    void add(const KvTColor<unsigned char>& c)
+    {
+        add(c.r);
+        add(c.g);
+        add(c.b);
+        add(c.a);
+    }
+    uint64_t hash = 14695981039346656037ull;
+};
+
+} // namespace
+
+// Every element that acts on particles, on two emitters, over 300 steps: the positions,
+// colours, sizes, angles and counts of every step hash to what they always gave, so a
+// faster step cannot change a particle.
+TEST(EffectRendererLegacy, EveryElementGivesTheSameParticlesStepAfterStep)
+{
+    KvEffectModel model;
+    KvEffectNode* first = firstEmitter(model);
+    KvEffectNode* second = KvEffectModelController::AddEmmiterNode(model.root());
+    for (KvEffectNode* node : {first, second}) {
+        ParticleElementBasic& basic = basicOf(node);
+        basic.maximumParticle = 400;
+        basic.attimeCreate = 6;
+        basic.lifespan = {20, 90};
+        basic.lifetime = 200;
+        basic.speed = {1, 4};
+        basic.angleVariance = 120;
+        inUse<ParticleElementGravity>(node).gravity = KvVector2(0.02f, -0.05f);
+        inUse<ParticleElementTransSpeed>(node).speed = {0.5f, 6};
+        auto& colour = inUse<ParticleElementInitColor>(node).color;
+        colour = {{10, 200, 30, 255}, {250, 20, 90, 60}};
+        auto& end = inUse<ParticleElementTransColor>(node).color;
+        end = {{255, 0, 128, 0}, {0, 255, 3, 200}};
+        auto& size = inUse<ParticleElementSize>(node);
+        size.sizeX = {0.5f, 2};
+        size.sizeY = {1, 3};
+        auto& endSize = inUse<ParticleElementTransSize>(node);
+        endSize.sizeX = {4, 5};
+        endSize.scaleFactor = {0.5f, 1.5f};
+        inUse<ParticleElementAlphaFade>(node).disprange = {15, 60};
+    }
+    inUse<ParticleElementPosition>(first).offsetX = {-20, 20};
+    auto& rotation = inUse<ParticleElementRotation>(first);
+    rotation.rotation = {0, 360};
+    rotation.rotationAdd = {-3, 3};
+    auto& rotationTrans = inUse<ParticleElementRotationTrans>(first);
+    rotationTrans.rotationFactor = 2;
+    rotationTrans.endLifeTimePer = 50;
+    inUse<ParticleElementTangentialAcceleration>(first).acceleration = {-0.2f, 0.3f};
+    auto& point = inUse<ParticlePointGravity>(second);
+    point.position = KvVector2(30, 40);
+    point.power = 0.3f;
+    inUse<ParticleTurnToDirectionEnabled>(second);
+    inUse<ParticleElementRndSeedChange>(second).seed = 12;
+
+    KvEffectRenderer renderer;
+    renderer.setEffectData(&model);
+    renderer.setSeed(3);
+    renderer.play();
+    renderer.setFrame(0);
+    Fingerprint print;
+    size_t seen = 0;
+    for (int step = 0; step < 300; ++step) {
+        renderer.update(step % 3 == 0 ? 1.0f : 0.5f);
+        print.add(renderer.getUpdateList().size());
+        for (const KvEffectRenderAtom* atom : renderer.getUpdateList()) {
+            const auto* p = dynamic_cast<const KvEffectRenderParticle*>(atom);
+            if (!p)
+                continue;
+            ++seen;
+            print.add(p->position.x);
+            print.add(p->position.y);
+            print.add(p->currentPosition);
+            print.add(p->rotation);
+            print.add(p->size);
+            print.add(p->color);
+            print.add(p->directionAngle);
+            print.add(p->remaining);
+        }
+    }
+    EXPECT_GT(seen, 50000u);
+    EXPECT_EQ(print.hash, 0xf5c4a300901a60feull);
 }
 
 namespace {

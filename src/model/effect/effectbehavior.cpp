@@ -52,6 +52,8 @@ void KvEffectBehavior::initializeAllModule(EffectFuncFactoryBase* factory)
         module->inUse = false;
         modules.push_back(module);
         m_walk.push_back(module);
+        if (module->updatesParticles())
+            m_particleWalk.push_back(module);
     }
     if (KvEffectElementBase* basic = getBasicData())
         basic->inUse = true;
@@ -95,48 +97,48 @@ KvCell* KvEffectBehavior::refCell() const
 }
 
 template <class Fn>
-void KvEffectBehavior::dispatch_(Fn fn) const
+void KvEffectBehavior::dispatch_(const std::vector<KvEffectElementBase*>& walk, Fn fn) const
 {
     // The walk sees the list as it was at its start, so an element may change the list
     // meanwhile. The list only ever grows at its end, so the first n entries, read by index,
     // are that copy without making one: the particle events come per particle per step.
-    const size_t n = m_walk.size();
+    const size_t n = walk.size();
     for (size_t i = 0; i < n; ++i)
-        if (KvEffectElementBase* module = m_walk[i]; module && module->inUse)
+        if (KvEffectElementBase* module = walk[i]; module && module->inUse)
             fn(*module);
 }
 
 void KvEffectBehavior::initalize(KvEffectRenderEmitter* emitter)
 {
     setup();
-    dispatch_([&](KvEffectElementBase& m) { m.InitializeEmmiter(emitter); });
+    dispatch_(m_walk, [&](KvEffectElementBase& m) { m.InitializeEmmiter(emitter); });
     emitter->cell = refCell();
 }
 
 void KvEffectBehavior::updateEmmiter(KvEffectRenderEmitter* emitter)
 {
-    dispatch_([&](KvEffectElementBase& m) { m.UpdateEmmiter(emitter); });
+    dispatch_(m_walk, [&](KvEffectElementBase& m) { m.UpdateEmmiter(emitter); });
 }
 
 void KvEffectBehavior::initializeParticle(KvEffectRenderEmitter* emitter,
                                           KvEffectRenderParticle* particle)
 {
-    dispatch_([&](KvEffectElementBase& m) { m.InitializeParticle(emitter, particle); });
+    dispatch_(m_walk, [&](KvEffectElementBase& m) { m.InitializeParticle(emitter, particle); });
 }
 
 void KvEffectBehavior::updateParticle(KvEffectRenderEmitter*, KvEffectRenderParticle* particle)
 {
-    dispatch_([&](KvEffectElementBase& m) { m.UpdateParticle(particle); });
+    dispatch_(m_particleWalk, [&](KvEffectElementBase& m) { m.UpdateParticle(particle); });
 }
 
 void KvEffectBehavior::drawToolGuide(KvEffectRenderEmitter* emitter)
 {
-    dispatch_([&](KvEffectElementBase& m) { m.ToolGuideDraw(emitter); });
+    dispatch_(m_walk, [&](KvEffectElementBase& m) { m.ToolGuideDraw(emitter); });
 }
 
 void KvEffectBehavior::initializeParticle(KvEffectEmitter* emitter)
 {
-    dispatch_([&](KvEffectElementBase& m) { m.InitializeEmmiter(emitter); });
+    dispatch_(m_walk, [&](KvEffectElementBase& m) { m.InitializeEmmiter(emitter); });
 }
 
 void KvEffectBehavior::setRefCell_(KvCell* cell)

@@ -69,12 +69,14 @@ public:
 
 private:
     template <class Fn>
-    void dispatch_(Fn fn) const;
+    void dispatch_(const std::vector<KvEffectElementBase*>& walk, Fn fn) const;
     void setRefCell_(KvCell* cell);
 
     std::deque<KvEffectElementBase*> modules;
     // modules again, in one block, for the dispatches; it only grows at its end.
     std::vector<KvEffectElementBase*> m_walk;
+    // The entries of m_walk that act on particles, in the same order, for the particle step.
+    std::vector<KvEffectElementBase*> m_particleWalk;
     KvEffectElementBase* basicModule = nullptr;
     KvCell* m_refCell = nullptr;
     std::weak_ptr<KvObject> m_refCellAlive;

@@ -39,6 +39,9 @@ public:
     virtual void InitializeEmmiter(KvEffectEmitter*) {}
     virtual void InitializeParticle(KvEffectRenderEmitter*, KvEffectRenderParticle*) {}
     virtual void UpdateParticle(KvEffectRenderParticle*) {}
+    // False only for a class that leaves UpdateParticle as it is here: the particle step,
+    // which runs per particle per step, then passes the element by.
+    virtual bool updatesParticles() const { return true; }
     // Into and from the element of the behaviour's list that the behaviour opened for it.
     // Loading puts the element in use.
     virtual bool save(KvXmlOArchive& ar, unsigned version) const;

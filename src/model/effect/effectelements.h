@@ -8,6 +8,8 @@
 #include "model/effect/effectelement.h"
 #include "model/effect/variancevalue.h"
 
+#include <type_traits>
+
 using KvColorVariance = VarianceValue<KvTColor<unsigned char>>;
 
 // What every kind shares; Derived supplies kName and visitParams.
@@ -20,6 +22,11 @@ public:
     bool load(KvXmlIArchive& ar, unsigned version) override;
     KvEffectElementBase* CopyFrom(const KvEffectElementBase& source) override;
     bool operator==(const KvEffectElementBase& other) const override;
+    bool updatesParticles() const override
+    {
+        return !std::is_same_v<decltype(&Derived::UpdateParticle),
+                               void (KvEffectElementBase::*)(KvEffectRenderParticle*)>;
+    }
 
 protected:
     // The parameters come before the object part in the file.

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -58,18 +63,29 @@ KvVector2 sizeFrom(KvEffectRenderEmitter* e, const VarianceValue<float>& sx,
 // straight to unsigned char is undefined.
 unsigned char toChannel(float value)
 {
-    if (!(value > 0))
-        return 0;
-    if (value >= 255)
-        return 255;
-    return static_cast<unsigned char>(value);
+    // Two selects rather than branches: the colour elements run per particle per step.
+    const float low = value > 0 ? value : 0.0f;
+    return static_cast<unsigned char>(low < 255 ? low : 255.0f);
 }
 
+#if !defined(__SSE2__)
 unsigned char blend(unsigned char start, unsigned char end, float t)
 {
     return toChannel(static_cast<float>(start) +
                      (static_cast<float>(end) - static_cast<float>(start)) * t);
 }
+#else
+// r, g, b and a as four floats; blend for each lane is start + (end - start) * t, then maxps
+// and minps clamp as toChannel does: a lane not above 0 (NaN too) takes the 0, one not below
+// 255 the 255.
+__m128 channelLanes(const KvTColor<unsigned char>& c)
+{
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(
+        uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16 | uint32_t{c.a} << 24));
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+#endif
 
 } // namespace
 
@@ -220,10 +236,27 @@ void ParticleElementTransColor::InitializeParticle(KvEffectRenderEmitter* e,
 void ParticleElementTransColor::UpdateParticle(KvEffectRenderParticle* p)
 {
     const float t = std::min(1.0f, p->elapsed / p->life);
+#if defined(__SSE2__)
+    // The four channels side by side, each lane doing what blend does: it runs per particle
+    // per step.
+    const __m128 from = channelLanes(p->startColor);
+    const __m128 to = channelLanes(p->endColor);
+    __m128 v = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), _mm_set1_ps(t)));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255));
+    const __m128i words = _mm_cvttps_epi32(v);
+    const __m128i zero = _mm_setzero_si128();
+    const auto packed = static_cast<uint32_t>(
+        _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(words, zero), zero)));
+    p->color.r = static_cast<unsigned char>(packed);
+    p->color.g = static_cast<unsigned char>(packed >> 8);
+    p->color.b = static_cast<unsigned char>(packed >> 16);
+    p->color.a = static_cast<unsigned char>(packed >> 24);
+#else
     p->color.a = blend(p->startColor.a, p->endColor.a, t);
     p->color.r = blend(p->startColor.r, p->endColor.r, t);
     p->color.g = blend(p->startColor.g, p->endColor.g, t);
     p->color.b = blend(p->startColor.b, p->endColor.b, t);
+#endif
 }
 
 void ParticleElementSize::InitializeParticle(KvEffectRenderEmitter* e, KvEffectRenderParticle* p)

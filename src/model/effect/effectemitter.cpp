@@ -145,14 +145,18 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     uint32_t offset = 0;
     if (seedTableSize > 0) {
         const auto id = static_cast<uint64_t>(static_cast<int64_t>(p->id));
-        offset = static_cast<uint32_t>(seedTable[id % seedTableSize]);
+        // Ids mostly lie within the table: no division for those.
+        offset = static_cast<uint32_t>(seedTable[id < seedTableSize ? id : id % seedTableSize]);
     }
-    randState = seed + offset + static_cast<uint32_t>(p->parentId);
+    // The generator and the results are kept in locals until the end: stores of the colour's
+    // bytes through p could otherwise alias every member, which would then be read again and
+    // the state written back after each draw.
+    uint32_t rs = seed + offset + static_cast<uint32_t>(p->parentId);
 
-    float a = genrand_float32(randState) * angleRange + (-0.5f * angleRange) + angle;
-    const float s = genrand_float32(randState) * speedRange + speedMin;
+    float a = genrand_float32(rs) * angleRange + (-0.5f * angleRange) + angle;
+    const float s = genrand_float32(rs) * speedRange + speedMin;
     if (tangentialEnabled) {
-        const float acc = genrand_float32(randState) * tangentialRange + tangentialMin;
+        const float acc = genrand_float32(rs) * tangentialRange + tangentialMin;
         const float sp = s > 0 ? s : 0.1f;
         const auto k = static_cast<float>(static_cast<double>(sp * Lf * 0.2f) * 3.14);
         a = a + (acc / k) * t;
@@ -165,7 +169,7 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     float posX;
     float posY;
     if (transSpeedEnabled) {
-        const float e = (genrand_float32(randState) * endSpeedRange + endSpeedMin) / Lf;
+        const float e = (genrand_float32(rs) * endSpeedRange + endSpeedMin) / Lf;
         posX = (1 + t) * (dx * e * t + wx) * 0.5f;
         posY = (1 + t) * (dy * e * t + wy) * 0.5f;
     } else {
@@ -180,59 +184,59 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     float ox = 0;
     float oy = 0;
     if (offsetEnabled) {
-        ox = genrand_float32(randState) * offsetRange.x + offsetMin.x;
-        oy = genrand_float32(randState) * offsetRange.y + offsetMin.y;
+        ox = genrand_float32(rs) * offsetRange.x + offsetMin.x;
+        oy = genrand_float32(rs) * offsetRange.y + offsetMin.y;
     }
 
-    p->rotation = 0;
+    float rotation = 0;
     if (rotationEnabled) {
-        const float rot0 = genrand_float32(randState) * rotationRange + rotationMin;
-        const float w = genrand_float32(randState) * rotationSpeedRange + rotationSpeedMin;
+        const float rot0 = genrand_float32(rs) * rotationRange + rotationMin;
+        const float w = genrand_float32(rs) * rotationSpeedRange + rotationSpeedMin;
         if (!rotationTransEnabled) {
-            p->rotation = w * t + rot0;
+            rotation = w * t + rot0;
         } else {
             const float T = rotationSpeedEndRate * Lf;
             const float F = rotationSpeedFactor;
             if (T == 0) {
-                p->rotation = (w * F) * t + rot0;
+                rotation = (w * F) * t + rot0;
             } else {
                 const float g = (F * w - w) / T;
                 const float m = std::min(T, t);
                 const float wm = g * m + w;
                 const float q = std::max(0.0f, t - T);
-                p->rotation = wm * q + ((m + 1) * (w + wm) * 0.5f - w) + rot0;
+                rotation = wm * q + ((m + 1) * (w + wm) * 0.5f - w) + rot0;
             }
         }
     }
 
-    p->color = KvTColor<unsigned char>(255, 255, 255, 255);
+    KvTColor<unsigned char> color(255, 255, 255, 255);
     if (initColorEnabled)
         for (int i = 0; i < 4; ++i)
-            channel(p->color, i) = asByte(static_cast<float>(channel(initColorRange, i)) *
-                                              genrand_float32(randState) +
+            channel(color, i) = asByte(static_cast<float>(channel(initColorRange, i)) *
+                                              genrand_float32(rs) +
                                           static_cast<float>(channel(initColorMin, i)));
     const float n = t / Lf;
     if (transColorEnabled) {
         unsigned char end[4];
         for (int i = 0; i < 4; ++i)
             end[i] = asByte(static_cast<float>(channel(transColorRange, i)) *
-                                genrand_float32(randState) +
+                                genrand_float32(rs) +
                             static_cast<float>(channel(transColorMin, i)));
         for (int i = 0; i < 4; ++i) {
-            unsigned char& c = channel(p->color, i);
+            unsigned char& c = channel(color, i);
             c = asByte(static_cast<float>(end[i] - c) * n + static_cast<float>(c));
         }
     }
     if (alphaFadeEnabled) {
         const float x = 100 * n;
-        const auto alpha = static_cast<float>(p->color.a);
+        const auto alpha = static_cast<float>(color.a);
         if (fadeInEnd > x && fadeInEnd > 0) {
-            p->color.a = asByte(alpha * (1 - (fadeInEnd - x) / fadeInEnd));
+            color.a = asByte(alpha * (1 - (fadeInEnd - x) / fadeInEnd));
         } else if (x > fadeOutStart) {
             if (fadeOutStart >= 100)
-                p->color.a = 0;
+                color.a = 0;
             else
-                p->color.a = asByte(
+                color.a = asByte(
                     alpha * (1 - std::min(1.0f, (x - fadeOutStart) / (100 - fadeOutStart))));
         }
     }
@@ -241,22 +245,22 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     float sy = 1;
     float sf = 1;
     if (sizeEnabled) {
-        sx = genrand_float32(randState) * scaleRange.x + scaleMin.x;
-        sy = genrand_float32(randState) * scaleRange.y + scaleMin.y;
-        sf = genrand_float32(randState) * scaleFactorRange + scaleFactorMin;
+        sx = genrand_float32(rs) * scaleRange.x + scaleMin.x;
+        sy = genrand_float32(rs) * scaleRange.y + scaleMin.y;
+        sf = genrand_float32(rs) * scaleFactorRange + scaleFactorMin;
     }
     if (transSizeEnabled) {
-        const float ex = genrand_float32(randState) * endScaleRange.x + endScaleMin.x;
-        const float ey = genrand_float32(randState) * endScaleRange.y + endScaleMin.y;
-        const float ef = genrand_float32(randState) * endScaleFactorRange + endScaleFactorMin;
+        const float ex = genrand_float32(rs) * endScaleRange.x + endScaleMin.x;
+        const float ey = genrand_float32(rs) * endScaleRange.y + endScaleMin.y;
+        const float ef = genrand_float32(rs) * endScaleFactorRange + endScaleFactorMin;
         sx = sx + n * (ex - sx);
         sy = (ey - sy) * n + sy;
         sf = sf + n * (ef - sf);
     }
-    p->scale = KvVector2(sx * sf, sy * sf);
+    const KvVector2 scale(sx * sf, sy * sf);
 
-    p->x = (posX + ox) + position.x;
-    p->y = (posY + oy) + position.y;
+    float x = (posX + ox) + position.x;
+    float y = (posY + oy) + position.y;
 
     if (pointGravityEnabled) {
         const KvVector2 G = pointGravityPosition;
@@ -272,21 +276,28 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
             }
             const float R = (len / power) * 0.9f;
             const float m = t < std::trunc(R) ? t : 0.9f * R;
-            const float px = u.x * power * m + p->x;
-            const float py = u.y * power * m + p->y;
+            const float px = u.x * power * m + x;
+            const float py = u.y * power * m + y;
             float O = 0;
             if (R != 0) {
                 const double h = static_cast<double>(std::min(m, R)) / static_cast<double>(R);
                 O = static_cast<float>((h - 2) * (-static_cast<double>(0.9f) * h));
             }
             const float b = n * 0.1f + O;
-            p->x = (G.x - px) * b + px;
-            p->y = (G.y - py) * b + py;
+            x = (G.x - px) * b + px;
+            y = (G.y - py) * b + py;
         } else {
-            p->x = u.x * power * t + p->x;
-            p->y = u.y * power * t + p->y;
+            x = u.x * power * t + x;
+            y = u.y * power * t + y;
         }
     }
+
+    randState = rs;
+    p->x = x;
+    p->y = y;
+    p->rotation = rotation;
+    p->color = color;
+    p->scale = scale;
 
     p->direction = 0;
     if (turnToDirectionEnabled && !recursive) {

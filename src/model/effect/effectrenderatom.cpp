@@ -3,6 +3,8 @@
 #include "model/effect/effectbehavior.h"
 #include "model/effect/effectmodel.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr uint32_t kSeedTable[32] = {485,  583,  814,  907,  1311, 1901, 2236, 3051,
@@ -154,6 +156,48 @@ bool KvEffectRenderParticle::genarate(IKvEffectAtomMaker* maker)
     return true;
 }
 
+namespace {
+
+// The step's parts, in line in update: they run per particle per step.
+void stepDelta(KvEffectRenderParticle& p, float delta)
+{
+    p.rotation += p.rotationAdd * delta;
+    p.elapsed += delta;
+    p.remaining = p.life - p.elapsed;
+    // KvVector2::normalize written out: it starts the step's longest chain.
+    const float x = p.currentPosition.x;
+    const float y = p.currentPosition.y;
+    const float len = std::sqrt(x * x + y * y);
+    float ux = 0;
+    float uy = 0;
+    if (len != 0.0f) {
+        const float inv = 1.0f / len;
+        ux = x * inv;
+        uy = y * inv;
+    }
+    p.tangential.x = ux * p.tangentialCos - uy * p.tangentialAccel;
+    p.tangential.y = ux * p.tangentialAccel + p.tangentialCos * uy;
+}
+
+void stepForce(KvEffectRenderParticle& p, float delta)
+{
+    p.previousPosition = p.currentPosition;
+    p.force = p.gravity;
+    const KvVector2 v(p.force.x + (p.direction.x * p.speed + p.tangential.x),
+                      p.force.y + (p.speed * p.direction.y + p.tangential.y));
+    if (p.turnToDirection) {
+        KvVector2 unit;
+        KvVector2::normalize(v, unit);
+        p.directionAngle = KvVector2::get_angle_360_unit(KvVector2(1, 0), unit) - 1.5707964f;
+    } else {
+        p.directionAngle = 0;
+    }
+    p.currentPosition.x += v.x * delta;
+    p.currentPosition.y += v.y * delta;
+}
+
+} // namespace
+
 void KvEffectRenderParticle::update(float delta)
 {
     if (!isInit)
@@ -165,10 +209,10 @@ void KvEffectRenderParticle::update(float delta)
     color = startColor;
     if (!emitter)
         return;
-    updateDelta(delta);
+    stepDelta(*this, delta);
     if (behavior)
         behavior->updateParticle(emitter, this);
-    updateForce(delta);
+    stepForce(*this, delta);
     // Once the emitter has died its particles' position lags a step behind.
     if (parent && parent->remaining > 0) {
         position.x = currentPosition.x;
@@ -184,28 +228,10 @@ void KvEffectRenderParticle::countParticle()
 
 void KvEffectRenderParticle::updateDelta(float delta)
 {
-    rotation += rotationAdd * delta;
-    elapsed += delta;
-    remaining = life - elapsed;
-    KvVector2 u;
-    KvVector2::normalize(currentPosition, u);
-    tangential = KvVector2(u.x * tangentialCos - u.y * tangentialAccel,
-                           u.x * tangentialAccel + tangentialCos * u.y);
+    stepDelta(*this, delta);
 }
 
 void KvEffectRenderParticle::updateForce(float delta)
 {
-    previousPosition = currentPosition;
-    force = gravity;
-    const KvVector2 v(force.x + (direction.x * speed + tangential.x),
-                      force.y + (speed * direction.y + tangential.y));
-    if (turnToDirection) {
-        KvVector2 unit;
-        KvVector2::normalize(v, unit);
-        directionAngle = KvVector2::get_angle_360_unit(KvVector2(1, 0), unit) - 1.5707964f;
-    } else {
-        directionAngle = 0;
-    }
-    currentPosition.x += v.x * delta;
-    currentPosition.y += v.y * delta;
+    stepForce(*this, delta);
 }

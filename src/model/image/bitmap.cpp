@@ -241,26 +241,6 @@ QImage* convertPictures(const BITMAPINFO* color, const BITMAPINFO* alpha, int& c
     return image;
 }
 
-// The pages of a big new image mapped in one call: one fault a page, which a decoder would
-// take one by one, costs more than the decode of a simple format. Where the system cannot,
-// the pages fault in as they are written.
-void prefault(uchar* bits, size_t size)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr size_t kWorthIt = size_t(1) << 20;
-    if (size < kWorthIt)
-        return;
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(bits) + page - 1) & ~(page - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(bits) + size) & ~(page - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-    (void)bits;
-    (void)size;
-#endif
-}
-
 // Every format other than PNG and TIFF, through the image library's decoders.
 QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int& code,
                         DNILoadImageResult* result, const DNILoadImageParams* params)
@@ -315,7 +295,7 @@ QImage* loadWithDecoder(const std::string& path, const std::string& suffix, int&
     layer.target.reset(new (std::nothrow) QImage(width, height, QImage::Format_RGBA8888));
     if (!layer.target || layer.target->isNull())
         return fail(DNIRESULT_MEMORY);
-    prefault(layer.target->bits(), size_t(layer.target->sizeInBytes()));
+    DNIMapImagePages(layer.target->bits(), size_t(layer.target->sizeInBytes()));
     int32_t depth = 0;
     const bool indexed = dniDecoderGetDocInfo(decoder, DNIDEC_INFO_DEPTH, &depth) != 0 || depth <= 8;
     if (!(indexed && params && !params->transparentIndexes.empty())) {
@@ -363,6 +343,36 @@ int bitsPerPixel(QImage::Format format)
     return QImage::toPixelFormat(format).bitsPerPixel();
 }
 } // namespace
+
+// The pages of a big new image mapped in one call: one fault a page, which a decoder would
+// take one by one, costs more than the decode of a simple format. Where the system cannot,
+// the pages fault in as they are written.
+void DNIMapImagePages(unsigned char* bits, size_t size)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr size_t kWorthIt = size_t(1) << 20;
+    if (size < kWorthIt)
+        return;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(bits) + page - 1) & ~(page - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(bits) + size) & ~(page - 1);
+    if (last <= first)
+        return;
+#if defined(MADV_HUGEPAGE)
+    // Where the system hands out huge pages on request, the whole 2 MiB blocks inside the
+    // image take one fault each instead of 512.
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const uintptr_t hugeFirst = (first + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t hugeLast = last & ~(kHuge - 1);
+    if (hugeLast > hugeFirst)
+        ::madvise(reinterpret_cast<void*>(hugeFirst), hugeLast - hugeFirst, MADV_HUGEPAGE);
+#endif
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)bits;
+    (void)size;
+#endif
+}
 
 QImage* DNILoadImage(const std::string& path, int& code, DNILoadImageResult* result,
                      const DNILoadImageParams* params)

@@ -42,6 +42,11 @@ inline std::atomic<int> DNI_MAX_LOADABLE_HEIGHT{4096};
 QImage* DNILoadImage(const std::string& path, int& code, DNILoadImageResult* result,
                      const DNILoadImageParams* params);
 
+// Asks the system for every page of a new image of size bytes in one call, before a decoder
+// writes it (huge pages where the system gives them on request); images below 1 MiB, and
+// systems that cannot, fault their pages in as they are written.
+void DNIMapImagePages(unsigned char* bits, size_t size);
+
 class KvBitmap {
 public:
     // No image; the name is "default" and the bitmap does not own an image lent to it.
