@@ -9,6 +9,7 @@
 #include "gui/widgets/mainwindowhook.h"
 #include "model/options/option.h"
 #include "views/panels/parttreewidget.h"
+#include "views/timeline/framecontrolfloating.h"
 #include "views/timeline/modelframecontrolholder.h"
 
 #include <QWidget>
@@ -75,6 +76,12 @@ bool KvShellProjectServices::adjustLinks(std::vector<KvLinkAdjustEntry>& entries
     return true;
 }
 void KvShellProjectServices::partTreeDisableProject() { KvPartTreeDisableProject(); }
+
+void KvShellProjectServices::timeLineDisableAnimation()
+{
+    if (FrameControlFloating)
+        FrameControlFloating->DisenableAnimation();
+}
 
 KvShellProjectServices* KvShellProjectServices::instance()
 {

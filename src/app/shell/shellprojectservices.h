@@ -22,6 +22,8 @@ public:
     bool adjustLinks(std::vector<KvLinkAdjustEntry>& entries) override;
     // The part tree forgets a selection it was about to hand over.
     void partTreeDisableProject() override;
+    // The time line lets go of its animation.
+    void timeLineDisableAnimation() override;
 
     // The backups under the automatic backup's root (backupservices.cpp).
     std::string backupFolder() override;

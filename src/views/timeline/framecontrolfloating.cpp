@@ -1247,3 +1247,11 @@ void FrameControlFucntionButtonShow(KvPart* part)
                              "AddBonePointPart", "AddCameraPart", "AddEmptyInstancePart"})
         set(name, flag(own, name));
 }
+
+KvAnimation* TFrameControlFloatingWidget::DisenableAnimation()
+{
+    KvAnimation* shown = m_pAnimation;
+    if (shown)
+        Rebuild(nullptr);
+    return shown;
+}

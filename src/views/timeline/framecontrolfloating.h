@@ -84,6 +84,10 @@ public:
 
     // ---- content
     void Rebuild(KvAnimation* animation) override;
+    // Lets go of the animation, rows and all, so that nothing is drawn from a project being
+    // closed; returns it for EnableAnimation.
+    KvAnimation* DisenableAnimation();
+    void EnableAnimation(KvAnimation* animation) { Rebuild(animation); }
     void UpdateContent(bool rebuildRows, bool keepFoldState, bool keepChartSelection) override;
     void UpdatePartAnime(KvPart* part);
     TKVItem* ItemFromPart(const KvPart* part) const override;

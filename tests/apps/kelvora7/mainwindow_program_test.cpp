@@ -5,6 +5,7 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/filechooser.h"
+#include "app/commands/projectservices.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/undo/projectundo.h"
 #include "model/undo/globalundobuffer.h"
@@ -350,4 +351,20 @@ TEST(EditorAsMain, TheCanvasEntersDeformDragModeOnceAndLeavesSetupMode)
     canvas->ToggleDeformDragMode();
     EXPECT_FALSE(deform);
     EXPECT_TRUE(wasSetup) << "the fixture's pack has a setup animation to leave";
+}
+
+// Closing lets the time line go of its animation first, rows and all; it takes it back.
+TEST(EditorAsMain, TheTimeLineLetsGoOfItsAnimationBeforeAProjectCloses)
+{
+    KvAnimation* run = openRunOfACopy("letgo");
+    ASSERT_NE(run, nullptr);
+    TFrameControlFloatingWidget* timeLine = FrameControlFloating;
+    ASSERT_NE(timeLine, nullptr);
+    ASSERT_EQ(timeLine->animation(), run);
+    KvGetProjectServices().timeLineDisableAnimation();
+    EXPECT_EQ(timeLine->animation(), nullptr);
+    EXPECT_EQ(timeLine->ItemFromPart(run->pack()->model()->rootPart()), nullptr);
+    timeLine->EnableAnimation(run);
+    EXPECT_EQ(timeLine->animation(), run);
+    EXPECT_NE(timeLine->ItemFromPart(run->pack()->model()->rootPart()), nullptr);
 }
