@@ -30,8 +30,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <map>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -125,6 +128,66 @@ CellInfo* recordOf(CellInventory& inventory, const KvCell* cell)
     const auto c = m->second->cells.find(cell->name());
     return c != m->second->cells.end() && c->second->cell == cell ? c->second : nullptr;
 }
+
+} // namespace
+
+// Sheets are encoded and written on threads of their own while the maps and packs are
+// rewritten. Each is the same save call as on the optimiser's thread, so the same bytes;
+// a second write to one path waits for the first, so the last still wins.
+class KvSheetWrites {
+public:
+    KvSheetWrites() = default;
+    KvSheetWrites(const KvSheetWrites&) = delete;
+    KvSheetWrites& operator=(const KvSheetWrites&) = delete;
+    ~KvSheetWrites() { finishAll(); }
+
+    // Waits for the writes under way to target.
+    void finish(const std::string& target)
+    {
+        const std::string key = cleanPath(target);
+        for (Write& w : m_pending)
+            if (w.key == key && w.done.valid())
+                w.done.wait();
+    }
+
+    void start(const QImage& image, const std::string& target)
+    {
+        finish(target);
+        // Each waiting sheet holds its pixels; a few at a time bound the memory.
+        while (m_pending.size() >= kAtOnce) {
+            m_pending.front().done.wait();
+            m_pending.pop_front();
+        }
+        const QString path = QString::fromStdString(target);
+        try {
+            m_pending.push_back(
+                {cleanPath(target), std::async(std::launch::async, [image, path] {
+                     // Like the saved image itself, a failed write here is not reported.
+                     image.save(path, nullptr, -1);
+                 })});
+        } catch (const std::system_error&) {
+            image.save(path, nullptr, -1);
+        }
+    }
+
+    void finishAll()
+    {
+        for (Write& w : m_pending)
+            if (w.done.valid())
+                w.done.wait();
+        m_pending.clear();
+    }
+
+private:
+    static constexpr std::size_t kAtOnce = 4;
+    struct Write {
+        std::string key;
+        std::future<void> done;
+    };
+    std::deque<Write> m_pending;
+};
+
+namespace {
 
 QImage sourceImageOf(const KvCell* cell)
 {
@@ -241,6 +304,8 @@ bool KvProjectOptimizer::writeResource_(KvProject* project, KvFileObject* object
     if (!mayWrite_(project, target))
         return false;
     KvPath::createDirectoryForFile(target);
+    if (m_sheetWrites)
+        m_sheetWrites->finish(target);
     return object->saveToFile(target, KvFileIoOption(), true);
 }
 
@@ -250,8 +315,12 @@ bool KvProjectOptimizer::writeImage_(KvProject* project, const QImage& image,
     if (!mayWrite_(project, target))
         return false;
     KvPath::createDirectoryForFile(target);
-    // Like the saved image itself, a failed write here is not reported.
-    image.save(QString::fromStdString(target), nullptr, -1);
+    if (m_sheetWrites) {
+        m_sheetWrites->start(image, target);
+    } else {
+        // Like the saved image itself, a failed write here is not reported.
+        image.save(QString::fromStdString(target), nullptr, -1);
+    }
     return true;
 }
 
@@ -453,6 +522,12 @@ bool KvProjectOptimizer::ImportKVPJ(KvProject* project)
         }
     };
     std::map<std::string, KvCellMap*> newMaps;
+    KvSheetWrites sheetWrites;
+    struct WritesScope {
+        KvSheetWrites*& slot;
+        ~WritesScope() { slot = nullptr; }
+    } writesScope{m_sheetWrites};
+    m_sheetWrites = &sheetWrites;
 
     if (!m_option.combineCellMap) {
         rewriteReferences(project, *this, [](KvCell*) -> KvCell* { return nullptr; });
@@ -582,6 +657,8 @@ bool KvProjectOptimizer::ImportKVPJ(KvProject* project)
     for (const auto& [path, map] : project->charMaps())
         ok = writeResource_(project, map, KvBaseDirType::Anime) && ok;
 
+    // A copied texture may land on a sheet's path: the sheets are on disk first.
+    sheetWrites.finishAll();
     for (TextureInfo* texture : project->textureList().files) {
         if (!texture)
             continue;
