@@ -264,6 +264,7 @@ BENCHMARK(Inventory)->Apply(cells);
 BENCHMARK_CAPTURE(Packing, perMap, false)->Apply(cells);
 BENCHMARK_CAPTURE(Packing, combined, true)->Apply(cells);
 BENCHMARK(Shelf)->Apply(cells);
-BENCHMARK_CAPTURE(Optimize, combined, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Optimize, perMap, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadAndSave)->Unit(benchmark::kMillisecond);
+// The sheets are written on threads of their own: CPU time counts every thread.
+BENCHMARK_CAPTURE(Optimize, combined, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Optimize, perMap, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(LoadAndSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
