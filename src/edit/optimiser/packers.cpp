@@ -319,19 +319,38 @@ void BLF::bottom_left_fill(int k)
     rectStamp[uk] = ++nextStamp;
     gridInsert_(k);
 
-    addCandidate_(k, x + w, 0, 0, y);
-    addCandidate_(k, 0, y + h, x, 0);
+    // Most candidates are covered by the rectangle that covered the one before: that test
+    // is made here, on copies, before the call.
+    bool coverKnown = false;
+    double lx = 0, ly = 0, lw = 0, lh = 0;
+    auto readCover = [&] {
+        const int c = lastCover;
+        coverKnown = c >= 0 && c < k && rectStamp[std::size_t(c)] != 0;
+        if (coverKnown) {
+            const auto u = std::size_t(c);
+            lx = rectX[u], ly = rectY[u], lw = rectW[u], lh = rectH[u];
+        }
+    };
+    auto add = [&](double cx, double cy, double minW, double minH) {
+        if (coverKnown && coversForGood(lx, ly, lw, lh, cx, cy, minW, minH))
+            return;
+        addCandidate_(k, cx, cy, minW, minH);
+        readCover();
+    };
+    readCover();
+    add(x + w, 0, 0, y);
+    add(0, y + h, x, 0);
     for (int i = 0; i < k; ++i) {
         const auto u = std::size_t(i);
         const double xi = rectX[u], yi = rectY[u], wi = rectW[u], hi = rectH[u];
         if (xi + kTol > x + w && y + h > yi + hi + kTol)
-            addCandidate_(k, x + w, yi + hi, xi - (x + w), yi + hi < y ? y - (yi + hi) : 0);
+            add(x + w, yi + hi, xi - (x + w), yi + hi < y ? y - (yi + hi) : 0);
         if (x + kTol > xi + wi && yi + hi > y + h + kTol)
-            addCandidate_(k, xi + wi, y + h, x - (xi + wi), y + h < yi ? yi - (y + h) : 0);
+            add(xi + wi, y + h, x - (xi + wi), y + h < yi ? yi - (y + h) : 0);
         if (yi + kTol > y + h && x + w > xi + wi + kTol)
-            addCandidate_(k, xi + wi, y + h, xi + wi < x ? x - (xi + wi) : 0, yi - (y + h));
+            add(xi + wi, y + h, xi + wi < x ? x - (xi + wi) : 0, yi - (y + h));
         if (y + kTol > yi + hi && xi + wi > x + w + kTol)
-            addCandidate_(k, x + w, yi + hi, x + w < xi ? xi - (x + w) : 0, y - (yi + hi));
+            add(x + w, yi + hi, x + w < xi ? xi - (x + w) : 0, y - (yi + hi));
     }
 }
 
