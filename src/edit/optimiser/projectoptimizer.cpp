@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -240,18 +241,20 @@ void KvProjectOptimizer::CopyBitmap(QImage* dst, QImage* src, QRect& area, int x
     // The rectangle's stored right and bottom are the first column and row not copied.
     const int left = area.left(), top = area.top();
     const int x2 = area.right(), y2 = area.bottom();
+    const int srcW = src->width(), srcH = src->height();
+    const int dstW = dst->width(), dstH = dst->height();
+    // The columns inside both images, the same for every row.
+    const int sx0 = std::max({left, 0, left - x});
+    const int sx1 = std::min({x2, srcW, dstW - x + left});
     for (int sy = top; sy < y2; ++sy) {
         const int dy = y + sy - top;
-        if (sy < 0 || sy >= src->height() || dy < 0 || dy >= dst->height())
+        if (sy < 0 || sy >= srcH || dy < 0 || dy >= dstH)
             continue;
         const uchar* in = src->constScanLine(sy);
         uchar* out = dst->scanLine(dy);
-        for (int sx = left; sx < x2; ++sx) {
-            const int dx = x + sx - left;
-            if (sx < 0 || sx >= src->width() || dx < 0 || dx >= dst->width())
-                continue;
+        for (int sx = sx0; sx < sx1; ++sx) {
             const uchar* p = in + 4 * sx;
-            uchar* q = out + 4 * dx;
+            uchar* q = out + 4 * (x + sx - left);
             if (p[3] == 0)
                 std::memset(q, 0, 4);
             else
@@ -464,7 +467,14 @@ void rewriteReferences(KvProject* project, const KvProjectOptimizer& optimizer, 
 
 QImage blankSheet(int width, int height)
 {
-    QImage sheet(std::max(width, 1), std::max(height, 1), QImage::Format_RGBA8888);
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    // Zeroed memory from the system costs nothing until it is touched, where a fill would
+    // write the whole sheet first; what no cell covers stays transparent.
+    const qsizetype pitch = qsizetype(w) * 4;
+    if (void* bits = std::calloc(std::size_t(pitch) * std::size_t(h), 1))
+        return QImage(static_cast<uchar*>(bits), w, h, pitch, QImage::Format_RGBA8888,
+                      [](void* p) { std::free(p); }, bits);
+    QImage sheet(w, h, QImage::Format_RGBA8888);
     sheet.fill(Qt::transparent);
     return sheet;
 }
