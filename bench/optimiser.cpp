@@ -262,8 +262,10 @@ void cells(benchmark::internal::Benchmark* b)
 
 BENCHMARK(Inventory)->Apply(cells);
 BENCHMARK_CAPTURE(Packing, perMap, false)->Apply(cells);
-BENCHMARK_CAPTURE(Packing, combined, true)->Apply(cells);
+// Its likely second attempt runs on a thread of its own beside the first.
+BENCHMARK_CAPTURE(Packing, combined, true)->Apply(cells)->MeasureProcessCPUTime();
 BENCHMARK(Shelf)->Apply(cells);
-BENCHMARK_CAPTURE(Optimize, combined, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Optimize, perMap, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadAndSave)->Unit(benchmark::kMillisecond);
+// The sheets are written on threads of their own: CPU time counts every thread.
+BENCHMARK_CAPTURE(Optimize, combined, true)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(Optimize, perMap, false)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(LoadAndSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -38,6 +38,10 @@ void BLF::Init(int width, int height, int count)
     candMinH.clear();
     candBlocker.clear();
     candBlockerStamp.clear();
+    candLastHit.clear();
+    candLastHitStamp.clear();
+    resetLive_();
+    highestPlaced = -1;
     candidateCount = 0;
     addCandidate_(0, 0, 0, 0, 0);
 }
@@ -82,20 +86,45 @@ void BLF::copyStateFrom(const BLF& other)
                             other.candBlockerStamp.begin() + long(marks));
     candBlocker.resize(c, -1);
     candBlockerStamp.resize(c, 0);
+    candLastHit.assign(c, -1);
+    candLastHitStamp.assign(c, 0);
     // Cover marks of rectangles this packer has no room for do not hold here.
     for (std::size_t j = 0; j < c; ++j)
         if (candBlocker[j] >= rectCount)
             candBlocker[j] = -1;
     candidateCount = other.candidateCount;
+    resetLive_();
+    highestPlaced = -1;
+    for (int i = 0; i < rectCount; ++i)
+        if (rectStamp[std::size_t(i)] != 0)
+            highestPlaced = i;
+}
+
+void BLF::resetLive_()
+{
+    liveList.clear();
+    liveUpTo = 0;
 }
 
 void BLF::addCandidate_(int k, double x, double y, double minW, double minH)
 {
     // A candidate an earlier rectangle covers for good can never be taken: it is not kept.
+    // The rectangles a placement adds candidates around are close together, so the one
+    // that covered the last is tried first.
+    const int last = lastCover;
+    if (last >= 0 && last < k && rectStamp[std::size_t(last)] != 0) {
+        const auto u = std::size_t(last);
+        if (coversForGood(rectX[u], rectY[u], rectW[u], rectH[u], x, y, minW, minH))
+            return;
+    }
     const CellRange near = cellsOf_(x, y, std::max(minW, 0.0), std::max(minH, 0.0));
     if (anyNear_(near, [&](int i) {
             const auto u = std::size_t(i);
-            return i < k && coversForGood(rectX[u], rectY[u], rectW[u], rectH[u], x, y, minW, minH);
+            if (i < k && coversForGood(rectX[u], rectY[u], rectW[u], rectH[u], x, y, minW, minH)) {
+                lastCover = i;
+                return true;
+            }
+            return false;
         }))
         return;
     syncCandidates_();
@@ -105,6 +134,8 @@ void BLF::addCandidate_(int k, double x, double y, double minW, double minH)
     candMinH.push_back(minH);
     candBlocker.push_back(-1);
     candBlockerStamp.push_back(0);
+    candLastHit.push_back(-1);
+    candLastHitStamp.push_back(0);
     ++candidateCount;
 }
 
@@ -118,15 +149,21 @@ void BLF::syncCandidates_()
     candMinH.resize(n);
     candBlocker.resize(n, -1);
     candBlockerStamp.resize(n, 0);
+    candLastHit.resize(n, -1);
+    candLastHitStamp.resize(n, 0);
+}
+
+bool BLF::overlapsOne_(int i, double cx, double cy, double w, double h) const
+{
+    const auto u = std::size_t(i);
+    const double xi = rectX[u], yi = rectY[u], wi = rectW[u], hi = rectH[u];
+    return xi + wi - kTol > cx && cx + w > xi + kTol && cy + h > yi + kTol && yi + hi - kTol > cy;
 }
 
 bool BLF::overlaps_(int k, double cx, double cy, double w, double h, int* blocker) const
 {
     return anyNear_(cellsOf_(cx, cy, w, h), [&](int i) {
-        const auto u = std::size_t(i);
-        const double xi = rectX[u], yi = rectY[u], wi = rectW[u], hi = rectH[u];
-        if (i < k && xi + wi - kTol > cx && cx + w > xi + kTol && cy + h > yi + kTol &&
-            yi + hi - kTol > cy) {
+        if (i < k && overlapsOne_(i, cx, cy, w, h)) {
             *blocker = i;
             return true;
         }
@@ -199,34 +236,76 @@ void BLF::bottom_left_fill(int k)
     const auto uk = std::size_t(k);
     const double w = rectW[uk], h = rectH[uk];
     syncCandidates_();
+    if (k < highestPlaced)
+        resetLive_();
+    highestPlaced = std::max(highestPlaced, k);
+    // Candidates the caller dropped leave the list.
+    while (!liveList.empty() && liveList.back() >= candidateCount)
+        liveList.pop_back();
+    liveUpTo = std::min(liveUpTo, candidateCount);
+
+    // Each scan looks for candidates the rectangle placed before this one covers for good,
+    // so the list holds only live candidates after the first scan.
+    const auto up = std::size_t(std::max(k - 1, 0));
+    const bool hasPrevious = k > 0 && rectStamp[up] != 0;
+    const double px = rectX[up], py = rectY[up], pw = rectW[up], ph = rectH[up];
+
     double bestX = kFar, bestY = kFar;
-    const int candidates = candidateCount;
-    for (int j = 0; j < candidates; ++j) {
+    // Tests candidate j in index order, as a scan of every candidate would; false when it
+    // is dead.
+    auto consider = [&](int j) {
         const auto u = std::size_t(j);
         const double cx = candX[u], cy = candY[u];
-        if (!(w > candMinW[u] + kTol && h > candMinH[u] + kTol))
-            continue;
-        if (!(cx >= 0 && cx + w <= usableWidth && cy >= 0))
-            continue;
-        // Only a candidate that would win is worth the overlap test.
-        if (!(cy < bestY || (cy < bestY + kTol && cx < bestX)))
-            continue;
+        if (!(cx >= 0 && cy >= 0))
+            return false;
+        if (hasPrevious && coversForGood(px, py, pw, ph, cx, cy, candMinW[u], candMinH[u]))
+            return false;
         const int b = candBlocker[u];
         if (b >= 0 && b < k && candBlockerStamp[u] == rectStamp[std::size_t(b)])
-            continue;
+            return false;
+        if (!(w > candMinW[u] + kTol && h > candMinH[u] + kTol))
+            return true;
+        if (!(cx + w <= usableWidth))
+            return true;
+        // Only a candidate that would win is worth the overlap test.
+        if (!(cy < bestY || (cy < bestY + kTol && cx < bestX)))
+            return true;
+        // A rectangle still where it was when it last overlapped is in the grid, so this
+        // answers as the grid walk would.
+        const int last = candLastHit[u];
+        if (last >= 0 && last < k && candLastHitStamp[u] == rectStamp[std::size_t(last)] &&
+            overlapsOne_(last, cx, cy, w, h))
+            return true;
         int hit = -1;
         if (overlaps_(k, cx, cy, w, h, &hit)) {
             const auto uh = std::size_t(hit);
+            candLastHit[u] = hit;
+            candLastHitStamp[u] = rectStamp[uh];
             if (coversForGood(rectX[uh], rectY[uh], rectW[uh], rectH[uh], cx, cy, candMinW[u],
                               candMinH[u])) {
                 candBlocker[u] = hit;
                 candBlockerStamp[u] = rectStamp[uh];
+                return false;
             }
-            continue;
+            return true;
         }
         bestX = cx;
         bestY = cy;
+        return true;
+    };
+    // The listed candidates, then the ones added since; the live ones are written back in
+    // place, never ahead of the one being read.
+    const std::size_t listed = liveList.size();
+    const std::size_t total = listed + std::size_t(candidateCount - liveUpTo);
+    liveList.resize(total);
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < total; ++n) {
+        const int j = n < listed ? liveList[n] : liveUpTo + int(n - listed);
+        if (consider(j))
+            liveList[kept++] = j;
     }
+    liveList.resize(kept);
+    liveUpTo = candidateCount;
     double x, y;
     if (bestX < kFar && bestY < kFar) {
         x = bestX;
@@ -240,19 +319,38 @@ void BLF::bottom_left_fill(int k)
     rectStamp[uk] = ++nextStamp;
     gridInsert_(k);
 
-    addCandidate_(k, x + w, 0, 0, y);
-    addCandidate_(k, 0, y + h, x, 0);
+    // Most candidates are covered by the rectangle that covered the one before: that test
+    // is made here, on copies, before the call.
+    bool coverKnown = false;
+    double lx = 0, ly = 0, lw = 0, lh = 0;
+    auto readCover = [&] {
+        const int c = lastCover;
+        coverKnown = c >= 0 && c < k && rectStamp[std::size_t(c)] != 0;
+        if (coverKnown) {
+            const auto u = std::size_t(c);
+            lx = rectX[u], ly = rectY[u], lw = rectW[u], lh = rectH[u];
+        }
+    };
+    auto add = [&](double cx, double cy, double minW, double minH) {
+        if (coverKnown && coversForGood(lx, ly, lw, lh, cx, cy, minW, minH))
+            return;
+        addCandidate_(k, cx, cy, minW, minH);
+        readCover();
+    };
+    readCover();
+    add(x + w, 0, 0, y);
+    add(0, y + h, x, 0);
     for (int i = 0; i < k; ++i) {
         const auto u = std::size_t(i);
         const double xi = rectX[u], yi = rectY[u], wi = rectW[u], hi = rectH[u];
         if (xi + kTol > x + w && y + h > yi + hi + kTol)
-            addCandidate_(k, x + w, yi + hi, xi - (x + w), yi + hi < y ? y - (yi + hi) : 0);
+            add(x + w, yi + hi, xi - (x + w), yi + hi < y ? y - (yi + hi) : 0);
         if (x + kTol > xi + wi && yi + hi > y + h + kTol)
-            addCandidate_(k, xi + wi, y + h, x - (xi + wi), y + h < yi ? yi - (y + h) : 0);
+            add(xi + wi, y + h, x - (xi + wi), y + h < yi ? yi - (y + h) : 0);
         if (yi + kTol > y + h && x + w > xi + wi + kTol)
-            addCandidate_(k, xi + wi, y + h, xi + wi < x ? x - (xi + wi) : 0, yi - (y + h));
+            add(xi + wi, y + h, xi + wi < x ? x - (xi + wi) : 0, yi - (y + h));
         if (y + kTol > yi + hi && xi + wi > x + w + kTol)
-            addCandidate_(k, x + w, yi + hi, x + w < xi ? xi - (x + w) : 0, y - (yi + hi));
+            add(x + w, yi + hi, x + w < xi ? xi - (x + w) : 0, y - (yi + hi));
     }
 }
 

@@ -64,6 +64,7 @@ private:
     void syncCandidates_();
     void addCandidate_(int k, double x, double y, double minW, double minH);
     bool overlaps_(int k, double cx, double cy, double w, double h, int* blocker) const;
+    bool overlapsOne_(int i, double cx, double cy, double w, double h) const;
 
     // A grid of the placed rectangles, so that the overlap and cover tests look only at
     // rectangles near a candidate. Coordinates beyond the grid fall into its edge cells.
@@ -85,6 +86,19 @@ private:
     // while that rectangle keeps its place: its index and the placement that covered it.
     std::vector<int> candBlocker;
     std::vector<uint32_t> candBlockerStamp;
+    // The rectangle that last overlapped a candidate, tried first at the next test: the
+    // next rectangle is of much the same size, so it mostly overlaps again.
+    std::vector<int> candLastHit;
+    std::vector<uint32_t> candLastHitStamp;
+    int lastCover = -1;
+    // The candidates below liveUpTo that are not yet known to be dead, in index order, so
+    // that the scan skips the dead ones. A dead one stays dead while its blocker keeps
+    // its place, and a blocker is always below the highest index placed: placing a lower
+    // index may move one, and the list starts again.
+    std::vector<int> liveList;
+    int liveUpTo = 0;
+    int highestPlaced = -1;
+    void resetLive_();
     std::vector<uint32_t> rectStamp;
     uint32_t nextStamp = 0;
 };

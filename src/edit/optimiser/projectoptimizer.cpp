@@ -29,9 +29,13 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <map>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -126,6 +130,66 @@ CellInfo* recordOf(CellInventory& inventory, const KvCell* cell)
     return c != m->second->cells.end() && c->second->cell == cell ? c->second : nullptr;
 }
 
+} // namespace
+
+// Sheets are encoded and written on threads of their own while the maps and packs are
+// rewritten. Each is the same save call as on the optimiser's thread, so the same bytes;
+// a second write to one path waits for the first, so the last still wins.
+class KvSheetWrites {
+public:
+    KvSheetWrites() = default;
+    KvSheetWrites(const KvSheetWrites&) = delete;
+    KvSheetWrites& operator=(const KvSheetWrites&) = delete;
+    ~KvSheetWrites() { finishAll(); }
+
+    // Waits for the writes under way to target.
+    void finish(const std::string& target)
+    {
+        const std::string key = cleanPath(target);
+        for (Write& w : m_pending)
+            if (w.key == key && w.done.valid())
+                w.done.wait();
+    }
+
+    void start(const QImage& image, const std::string& target)
+    {
+        finish(target);
+        // Each waiting sheet holds its pixels; a few at a time bound the memory.
+        while (m_pending.size() >= kAtOnce) {
+            m_pending.front().done.wait();
+            m_pending.pop_front();
+        }
+        const QString path = QString::fromStdString(target);
+        try {
+            m_pending.push_back(
+                {cleanPath(target), std::async(std::launch::async, [image, path] {
+                     // Like the saved image itself, a failed write here is not reported.
+                     image.save(path, nullptr, -1);
+                 })});
+        } catch (const std::system_error&) {
+            image.save(path, nullptr, -1);
+        }
+    }
+
+    void finishAll()
+    {
+        for (Write& w : m_pending)
+            if (w.done.valid())
+                w.done.wait();
+        m_pending.clear();
+    }
+
+private:
+    static constexpr std::size_t kAtOnce = 4;
+    struct Write {
+        std::string key;
+        std::future<void> done;
+    };
+    std::deque<Write> m_pending;
+};
+
+namespace {
+
 QImage sourceImageOf(const KvCell* cell)
 {
     const QImage* image = cell ? cell->getSrcMapImageBitmapComponent() : nullptr;
@@ -177,18 +241,20 @@ void KvProjectOptimizer::CopyBitmap(QImage* dst, QImage* src, QRect& area, int x
     // The rectangle's stored right and bottom are the first column and row not copied.
     const int left = area.left(), top = area.top();
     const int x2 = area.right(), y2 = area.bottom();
+    const int srcW = src->width(), srcH = src->height();
+    const int dstW = dst->width(), dstH = dst->height();
+    // The columns inside both images, the same for every row.
+    const int sx0 = std::max({left, 0, left - x});
+    const int sx1 = std::min({x2, srcW, dstW - x + left});
     for (int sy = top; sy < y2; ++sy) {
         const int dy = y + sy - top;
-        if (sy < 0 || sy >= src->height() || dy < 0 || dy >= dst->height())
+        if (sy < 0 || sy >= srcH || dy < 0 || dy >= dstH)
             continue;
         const uchar* in = src->constScanLine(sy);
         uchar* out = dst->scanLine(dy);
-        for (int sx = left; sx < x2; ++sx) {
-            const int dx = x + sx - left;
-            if (sx < 0 || sx >= src->width() || dx < 0 || dx >= dst->width())
-                continue;
+        for (int sx = sx0; sx < sx1; ++sx) {
             const uchar* p = in + 4 * sx;
-            uchar* q = out + 4 * dx;
+            uchar* q = out + 4 * (x + sx - left);
             if (p[3] == 0)
                 std::memset(q, 0, 4);
             else
@@ -241,6 +307,8 @@ bool KvProjectOptimizer::writeResource_(KvProject* project, KvFileObject* object
     if (!mayWrite_(project, target))
         return false;
     KvPath::createDirectoryForFile(target);
+    if (m_sheetWrites)
+        m_sheetWrites->finish(target);
     return object->saveToFile(target, KvFileIoOption(), true);
 }
 
@@ -250,8 +318,12 @@ bool KvProjectOptimizer::writeImage_(KvProject* project, const QImage& image,
     if (!mayWrite_(project, target))
         return false;
     KvPath::createDirectoryForFile(target);
-    // Like the saved image itself, a failed write here is not reported.
-    image.save(QString::fromStdString(target), nullptr, -1);
+    if (m_sheetWrites) {
+        m_sheetWrites->start(image, target);
+    } else {
+        // Like the saved image itself, a failed write here is not reported.
+        image.save(QString::fromStdString(target), nullptr, -1);
+    }
     return true;
 }
 
@@ -395,7 +467,14 @@ void rewriteReferences(KvProject* project, const KvProjectOptimizer& optimizer, 
 
 QImage blankSheet(int width, int height)
 {
-    QImage sheet(std::max(width, 1), std::max(height, 1), QImage::Format_RGBA8888);
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    // Zeroed memory from the system costs nothing until it is touched, where a fill would
+    // write the whole sheet first; what no cell covers stays transparent.
+    const qsizetype pitch = qsizetype(w) * 4;
+    if (void* bits = std::calloc(std::size_t(pitch) * std::size_t(h), 1))
+        return QImage(static_cast<uchar*>(bits), w, h, pitch, QImage::Format_RGBA8888,
+                      [](void* p) { std::free(p); }, bits);
+    QImage sheet(w, h, QImage::Format_RGBA8888);
     sheet.fill(Qt::transparent);
     return sheet;
 }
@@ -453,6 +532,12 @@ bool KvProjectOptimizer::ImportKVPJ(KvProject* project)
         }
     };
     std::map<std::string, KvCellMap*> newMaps;
+    KvSheetWrites sheetWrites;
+    struct WritesScope {
+        KvSheetWrites*& slot;
+        ~WritesScope() { slot = nullptr; }
+    } writesScope{m_sheetWrites};
+    m_sheetWrites = &sheetWrites;
 
     if (!m_option.combineCellMap) {
         rewriteReferences(project, *this, [](KvCell*) -> KvCell* { return nullptr; });
@@ -582,6 +667,8 @@ bool KvProjectOptimizer::ImportKVPJ(KvProject* project)
     for (const auto& [path, map] : project->charMaps())
         ok = writeResource_(project, map, KvBaseDirType::Anime) && ok;
 
+    // A copied texture may land on a sheet's path: the sheets are on disk first.
+    sheetWrites.finishAll();
     for (TextureInfo* texture : project->textureList().files) {
         if (!texture)
             continue;

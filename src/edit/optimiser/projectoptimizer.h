@@ -23,6 +23,7 @@ class KvProject;
 class QImage;
 class QRect;
 class QString;
+class KvSheetWrites;
 
 class KvProjectOptimizer {
 public:
@@ -82,4 +83,6 @@ private:
     WriteRules m_rules;
     Listener* m_listener = nullptr;
     SameImageTable m_sameImages;
+    // The sheet writes under way while ImportKVPJ runs.
+    KvSheetWrites* m_sheetWrites = nullptr;
 };

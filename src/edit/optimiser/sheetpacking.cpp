@@ -5,7 +5,12 @@
 #include "model/cell/cellmap.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <exception>
 #include <functional>
+#include <future>
+#include <system_error>
 
 int AdjustSafeSize(int size)
 {
@@ -145,6 +150,46 @@ bool reshape(int W, int H, int& w, int& h, bool& narrowing, bool& flattening)
     return false;
 }
 
+// The second attempt on one sheet, run on a thread of its own beside the first: a first
+// attempt with many cells fills its sheet's width, so the second is half as wide. Where a
+// cell lands does not depend on the sheet's height, so the guess runs without one; it is
+// taken only when the second attempt has its width and every cell fits the height that
+// attempt gets, for then that attempt makes the same placements one by one.
+struct SecondGuess {
+    int width = 0;
+    std::unique_ptr<BLF> packer;
+    int bottom = 0;
+    bool whole = false;
+};
+
+constexpr int kGuessFrom = 256;
+
+SecondGuess guessSecond(const Packing& packing, CellInfo* const* list, int count, int width,
+                        const std::atomic<bool>& cancel)
+{
+    SecondGuess guess;
+    guess.width = width;
+    OptimizerSheet s;
+    s.width = width;
+    s.height = INT_MAX;
+    packing.prepare(s);
+    const double b = packing.option.borderPadding;
+    for (int i = count - 1; i >= 0; --i) {
+        const CellInfo& r = *list[i];
+        if (r.container)
+            continue;
+        if (cancel.load(std::memory_order_relaxed) || !packing.place(s, r))
+            return guess;
+        int x = 0, y = 0;
+        s.packer->GetRectPosisiton(s.count, x, y);
+        guess.bottom = std::max(guess.bottom, int(y + s.packer->rectH[std::size_t(s.count)] + b));
+        ++s.count;
+    }
+    guess.packer = std::move(s.packer);
+    guess.whole = true;
+    return guess;
+}
+
 void savePlacements(const std::vector<CellInfo*>& records)
 {
     for (CellInfo* r : records)
@@ -244,13 +289,76 @@ std::vector<OptimizerSheet> PackCombined(const KvProjectOptimizerOption& option,
     std::vector<OptimizerSheet> current = makeSheets(nullptr), previous;
     int inUse = 0, previousInUse = -1;
     bool hasPrevious = false, narrowing = false, flattening = false;
-    for (;;) {
+
+    std::atomic<bool> cancelGuess{false};
+    std::future<SecondGuess> guess;
+    int guessWidth = option.limitSize / 2;
+    if (option.adjustSafeSize)
+        guessWidth = AdjustSafeSize(guessWidth);
+    guessWidth = std::min(guessWidth, option.limitSize);
+    if (count >= kGuessFrom && !option.keepSquare && (!stats || stats->allowGuess)) {
+        try {
+            guess = std::async(std::launch::async, guessSecond, std::cref(packing), list, count,
+                               guessWidth, std::cref(cancelGuess));
+        } catch (const std::system_error&) {
+        }
+    }
+    struct GuessScope {
+        std::atomic<bool>& cancel;
+        std::future<SecondGuess>& guess;
+        ~GuessScope()
+        {
+            cancel = true;
+            if (guess.valid())
+                guess.wait();
+        }
+    } guessScope{cancelGuess, guess};
+    // The guess, when the second attempt can take it.
+    auto takeGuess = [&]() -> std::unique_ptr<BLF> {
+        if (!guess.valid())
+            return nullptr;
+        if (current[0].width != guessWidth) {
+            cancelGuess = true;
+            return nullptr;
+        }
+        SecondGuess g;
+        try {
+            g = guess.get();
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        if (!g.whole || g.width != current[0].width || g.bottom > current[0].height)
+            return nullptr;
+        g.packer->usableHeight = double(current[0].height) - 2 * packing.option.borderPadding;
+        return std::move(g.packer);
+    };
+
+    for (int attempt = 0;; ++attempt) {
         if (stats) {
             ++stats->attempts;
             stats->sheetSizes.emplace_back(current[0].width, current[0].height);
         }
         bool failed = false;
-        for (int i = count - 1; i >= 0; --i) {
+        std::unique_ptr<BLF> guessed = attempt == 1 ? takeGuess() : nullptr;
+        const bool placed = guessed != nullptr;
+        if (placed) {
+            if (stats)
+                stats->secondAttemptGuessed = true;
+            // Every cell goes on the first sheet, as the placement loop would put them.
+            current[0].packer = std::move(guessed);
+            for (int i = count - 1; i >= 0; --i) {
+                CellInfo& r = *list[i];
+                if (r.container)
+                    continue;
+                if (inUse == 0) {
+                    inUse = 1;
+                    if (inUse < sheetCount)
+                        packing.prepare(current[std::size_t(inUse)]);
+                }
+                packing.accept(current[0], 0, r);
+            }
+        }
+        for (int i = placed ? -1 : count - 1; i >= 0; --i) {
             CellInfo& r = *list[i];
             if (r.container)
                 continue;

@@ -23,10 +23,14 @@ struct OptimizerSheet {
     bool bigCell = false;
 };
 
-// What the attempts were, for tests and measurements: the size of sheet 0 in each attempt.
+// What the attempts were, for tests and measurements: the size of sheet 0 in each attempt,
+// and whether the combined packing's second attempt was the one guessed beside the first
+// (which a test may forbid, to compare).
 struct SheetPackingStats {
     int attempts = 0;
     std::vector<std::pair<int, int>> sheetSizes;
+    bool allowGuess = true;
+    bool secondAttemptGuessed = false;
 };
 
 // The smallest power of two at least size, from 2 to 32768.

@@ -416,5 +416,74 @@ TEST_F(Packing, CombinedMapsShareSheetsUntilTheyAreFull)
     EXPECT_EQ(sheets[1].width, 128);
 }
 
+TEST_F(Packing, ASecondAttemptGuessedBesideTheFirstPlacesEveryCellAsThatAttemptWould)
+{
+    struct Case {
+        const char* what;
+        int cells, low, high;
+        bool safeSize;
+        int border, shape;
+    };
+    const std::vector<Case> cases = {
+        {"the benchmark's cells, power-of-two sheets", 600, 8, 64, true, 4, 8},
+        {"exact sizes, the guess may not fit the doubled height", 600, 8, 64, false, 4, 8},
+        {"larger cells, no paddings", 400, 20, 120, true, 0, 0},
+        {"exact sizes, larger cells", 400, 20, 120, false, 2, 2},
+        {"too few cells for a guess", 100, 8, 64, true, 4, 8},
+    };
+    int guessed = 0, notGuessed = 0;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const Case& k = cases[c];
+        SCOPED_TRACE(k.what);
+        ClearCellMapInfo(inventory);
+        std::mt19937 rng{unsigned(c)};
+        std::uniform_int_distribution<int> size(k.low, k.high);
+        for (int m = 0; m < 4; ++m) {
+            std::vector<std::pair<int, int>> sizes;
+            for (int i = 0; i < k.cells / 4; ++i)
+                sizes.emplace_back(size(rng), size(rng));
+            mapOf("m" + std::to_string(c) + "_" + std::to_string(m), sizes);
+        }
+        std::vector<CellInfo*> list;
+        for (auto& [name, info] : inventory)
+            for (auto& [cellName, r] : info->cells)
+                list.push_back(r);
+        const int count = int(list.size());
+        SortCellInfoByArea(list.data(), count);
+        KvProjectOptimizerOption option = plainOption(4096);
+        option.adjustSafeSize = k.safeSize;
+        option.borderPadding = k.border;
+        option.shapePadding = k.shape;
+
+        auto pack = [&](bool allow, SheetPackingStats& stats) {
+            stats.allowGuess = allow;
+            std::vector<std::pair<int, int>> sizes;
+            for (const OptimizerSheet& s : PackCombined(option, inventory, list.data(), count,
+                                                        "game", &stats))
+                sizes.emplace_back(s.width, s.height);
+            std::vector<CellPlacement> at;
+            for (CellInfo* r : list)
+                at.push_back(r->placement);
+            return std::make_pair(sizes, at);
+        };
+        SheetPackingStats plain, withGuess;
+        const auto expected = pack(false, plain);
+        const auto got = pack(true, withGuess);
+        EXPECT_FALSE(plain.secondAttemptGuessed);
+        (withGuess.secondAttemptGuessed ? guessed : notGuessed) += 1;
+        EXPECT_EQ(got.first, expected.first);
+        EXPECT_EQ(withGuess.sheetSizes, plain.sheetSizes);
+        ASSERT_EQ(got.second.size(), expected.second.size());
+        for (std::size_t i = 0; i < got.second.size(); ++i) {
+            const CellPlacement &a = got.second[i], &b = expected.second[i];
+            EXPECT_TRUE(a.sheet == b.sheet && a.index == b.index && a.x == b.x && a.y == b.y)
+                << "cell " << i << ": " << a.sheet << " " << a.x << "," << a.y << " against "
+                << b.sheet << " " << b.x << "," << b.y;
+        }
+    }
+    EXPECT_GT(guessed, 0);
+    EXPECT_GT(notGuessed, 0);
+}
+
 } // namespace
 } // namespace opttest

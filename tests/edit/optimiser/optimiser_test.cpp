@@ -322,5 +322,44 @@ TEST_F(Optimiser, FailuresLeaveTheEditorAsItWas)
     gController.SetCurrentProject(nullptr, true);
 }
 
+TEST(OptimiserCopy, CopyBitmapCopiesOnlyWhereBothImagesAreAndClearsTransparentPixels)
+{
+    // Every source pixel differs; every third one is fully transparent with colour bits.
+    QImage src(20, 16, QImage::Format_RGBA8888);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            src.setPixel(x, y, qRgba(x * 9, y * 13, 77, (x + y) % 3 ? 200 : 0));
+    struct Case {
+        const char* what;
+        QRect area;
+        int x, y;
+    };
+    const std::vector<Case> cases = {
+        {"inside both", QRect(QPoint(2, 3), QPoint(9, 8)), 5, 4},
+        {"off the left and top of the sheet", QRect(QPoint(0, 0), QPoint(10, 10)), -4, -3},
+        {"off the right and bottom of the sheet", QRect(QPoint(4, 2), QPoint(18, 14)), 20, 22},
+        {"an area beyond the source", QRect(QPoint(-3, -2), QPoint(25, 20)), 1, 2},
+        {"an empty area", QRect(QPoint(5, 5), QPoint(5, 9)), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage sheet(30, 28, QImage::Format_RGBA8888);
+        sheet.fill(qRgba(1, 2, 3, 4));
+        QImage expected = sheet.copy();
+        // The rule pixel by pixel: right and bottom not copied, both images clip.
+        for (int sy = c.area.top(); sy < c.area.bottom(); ++sy)
+            for (int sx = c.area.left(); sx < c.area.right(); ++sx) {
+                const int dx = c.x + sx - c.area.left(), dy = c.y + sy - c.area.top();
+                if (!src.rect().contains(sx, sy) || !expected.rect().contains(dx, dy))
+                    continue;
+                const QRgb p = src.pixel(sx, sy);
+                expected.setPixel(dx, dy, qAlpha(p) ? p : 0);
+            }
+        QRect area = c.area;
+        KvProjectOptimizer::CopyBitmap(&sheet, &src, area, c.x, c.y);
+        EXPECT_EQ(sheet, expected);
+    }
+}
+
 } // namespace
 } // namespace opttest

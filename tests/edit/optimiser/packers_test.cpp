@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -171,6 +173,96 @@ TEST(BlfPacker, GivesTheNaivePositionsOnRandomSeeds)
     }
 }
 
+TEST(BlfPacker, GivesTheNaivePositionsForCellSizesLargestFirst)
+{
+    // The optimiser's order: cells of 8 to 64 px, the largest area first.
+    for (unsigned seed = 0; seed < 60; ++seed) {
+        std::mt19937 rng(seed);
+        const int count = std::uniform_int_distribution<int>(100, 300)(rng);
+        const int sheet = std::uniform_int_distribution<int>(200, 1600)(rng);
+        std::uniform_int_distribution<int> size(8, 64);
+        std::vector<std::pair<int, int>> sizes(std::size_t(count), {0, 0});
+        for (auto& s : sizes)
+            s = {size(rng), size(rng)};
+        std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
+            return a.first * a.second > b.first * b.second;
+        });
+        BLF packer = makeBlf(sheet, count, 4, 8);
+        NaiveBlf naive(sheet, 4, 8);
+        bool same = true;
+        for (int i = 0; i < count && same; ++i) {
+            const auto [w, h] = sizes[std::size_t(i)];
+            packer.SetRect(i, w, h);
+            const auto expected = naive.place(w, h);
+            same = positionOf(packer, i) == expected;
+            EXPECT_EQ(positionOf(packer, i), expected) << "seed " << seed << " rectangle " << i;
+        }
+        if (!same)
+            break;
+    }
+}
+
+// The lowest free place among the packer's own candidates, each tested against every
+// rectangle below index at its present place: what one placement must give, whatever
+// came before it.
+std::pair<int, int> lowestFreeCandidate(const BLF& p, int index, int width, int height)
+{
+    const double tol = 0.001, far = 3.4028234663852886e38;
+    const double w = width + p.shapePadding, h = height + p.shapePadding;
+    double bx = far, by = far;
+    for (int j = 0; j < p.candidateCount; ++j) {
+        const auto u = std::size_t(j);
+        const double cx = p.candX[u], cy = p.candY[u];
+        if (!(w > p.candMinW[u] + tol && h > p.candMinH[u] + tol) || cx < 0 ||
+            cx + w > p.usableWidth || cy < 0)
+            continue;
+        bool hit = false;
+        for (int i = 0; i < index && !hit; ++i) {
+            const auto v = std::size_t(i);
+            hit = p.rectX[v] + p.rectW[v] - tol > cx && cx + w > p.rectX[v] + tol &&
+                  cy + h > p.rectY[v] + tol && p.rectY[v] + p.rectH[v] - tol > cy;
+        }
+        if (!hit && (cy < by || (cy < by + tol && cx < bx)))
+            bx = cx, by = cy;
+    }
+    if (bx >= far)
+        return {-1, -1};
+    return {int(bx + p.borderPadding), int(by + p.borderPadding)};
+}
+
+TEST(BlfPacker, EveryPlacementIsTheLowestFreeCandidateWhateverCameBefore)
+{
+    // Trials whose candidates are dropped, earlier rectangles placed again (which frees
+    // what they covered), and copies into a larger packer, in random order.
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> size(4, 70), pick(0, 9);
+        auto packer = std::make_unique<BLF>(makeBlf(320, 120, 2, 4));
+        int placed = 0;
+        for (int step = 0; step < 160 && placed < 100; ++step) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
+            const int w = size(rng), h = size(rng);
+            const int what = pick(rng);
+            int index = placed;
+            if (what == 0 && placed > 1)
+                index = std::uniform_int_distribution<int>(0, placed - 1)(rng);
+            if (what == 1 && placed > 0) {
+                auto larger = std::make_unique<BLF>(makeBlf(320, 240, 2, 4));
+                larger->copyStateFrom(*packer);
+                packer = std::move(larger);
+            }
+            const auto expected = lowestFreeCandidate(*packer, index, w, h);
+            const int saved = packer->candidateCount;
+            packer->SetRect(index, w, h);
+            ASSERT_EQ(positionOf(*packer, index), expected) << "rectangle " << index;
+            if (what == 2)
+                packer->candidateCount = saved;
+            else if (index == placed)
+                ++placed;
+        }
+    }
+}
+
 TEST(BlfPacker, RetrialsAtOneIndexMatchTheNaiveRoad)
 {
     // The optimiser's road: a trial placement whose candidates are dropped, a failed one
@@ -203,7 +295,8 @@ TEST(BlfPacker, FiveThousandRectanglesStayBelowTwoHundredMegabytes)
         BLF packer = makeBlf(4096, 5000, 4, 8);
         for (int i = 0; i < 5000; ++i)
             packer.SetRect(i, size(rng), size(rng));
-        const std::size_t bytes = packer.candidateCapacity() * (4 * sizeof(double) + 8) +
+        // Per candidate: four coordinates, two marks with their stamps, a list entry.
+        const std::size_t bytes = packer.candidateCapacity() * (4 * sizeof(double) + 20) +
                                   5000 * (4 * sizeof(double) + 4);
         EXPECT_LT(bytes, std::size_t(200) << 20) << high;
         EXPECT_GT(packer.candidateCount, 5000);
