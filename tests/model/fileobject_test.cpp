@@ -1,4 +1,5 @@
 #include "model/object/fileobject.h"
+#include "model/object/pathscope.h"
 
 #include "foundation/files/file.h"
 #include "foundation/platform/appfolders.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -280,6 +282,34 @@ TEST(FileObject, PathsAndNames)
     EXPECT_TRUE(KvFileObject::s_defaultFileIoOption.reconcileName);
     EXPECT_EQ(KvFileObject::s_defaultFileIoOption.context, nullptr);
     EXPECT_FALSE(KvFileObject::s_defaultFileIoOption.extraFlag);
+}
+
+TEST(FileObject, AFullPathScopeAsksAboutEachParentFolderOnceAndForgetsItWhenItCloses)
+{
+    const std::string dir = kvtest::makeTempDir("pathscope");
+    Sheet project;
+    project.filePath = dir + "/game";
+    Sheet other;
+    other.filePath = dir + "/other/other.kvpj";
+    Sheet sheet;
+    sheet.filePath = "hero.kvce";
+    sheet.parent = &project;
+    Sheet elsewhere;
+    elsewhere.filePath = "hero.kvce";
+    elsewhere.parent = &other;
+    const std::string plain = dir + "/cellmaps/hero.kvce";
+    EXPECT_EQ(sheet.fullPath(), plain);
+    {
+        const KvFullPathScope paths;
+        EXPECT_EQ(sheet.fullPath(), plain);
+        // Another parent path is asked about on its own.
+        EXPECT_EQ(elsewhere.fullPath(), dir + "/other/cellmaps/hero.kvce");
+        EXPECT_EQ(sheet.fullPath(), plain);
+        // The project's path becomes a folder: the open scope keeps what it learnt.
+        std::filesystem::create_directories(dir + "/game");
+        EXPECT_EQ(sheet.fullPath(), plain);
+    }
+    EXPECT_EQ(sheet.fullPath(), dir + "/game/cellmaps/hero.kvce");
 }
 
 TEST(FileObject, RelativePathNeedsAProjectWithAnAbsolutePath)

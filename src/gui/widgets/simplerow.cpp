@@ -124,7 +124,7 @@ void KvSimpleRow::Branch::draw(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(r, Qt::AlignCenter, expanded ? QStringLiteral("↓") : QStringLiteral("→"));
 }
 
-KvSimpleRow::KvSimpleRow() : icon_(new Icon(this)), text_(new Text(this)) {}
+KvSimpleRow::KvSimpleRow() = default;
 
 KvSimpleRow::~KvSimpleRow()
 {
@@ -162,17 +162,9 @@ void KvSimpleRow::clearTool()
     tools_.clear();
 }
 
-void KvSimpleRow::clearIcon()
-{
-    delete icon_;
-    icon_ = nullptr;
-}
+void KvSimpleRow::clearIcon() { icon_ = nullptr; }
 
-void KvSimpleRow::clearText()
-{
-    delete text_;
-    text_ = nullptr;
-}
+void KvSimpleRow::clearText() { text_ = nullptr; }
 
 void KvSimpleRow::setEditable(bool editable)
 {
@@ -222,46 +214,50 @@ void KvSimpleRow::updateRect()
 namespace {
 
 // Measuring shapes the text, the dearest step of sizing a list; a rebuilt list mostly shows
-// texts it measured before. Kept bounded, for the GUI thread only.
+// texts it measured before. The widths are kept by text for the few fonts last used (a tree's
+// bold rows of changed files interleave with its plain ones), bounded, GUI thread only.
 int measuredTextWidth(const QFont& font, const QString& text)
 {
-    static QHash<std::pair<QFont, QString>, int> widths;
+    struct FontWidths {
+        QFont font;
+        QHash<QString, int> widths;
+        bool used = false;
+    };
+    constexpr int kFonts = 4;
+    constexpr qsizetype kTexts = 32768;
+    static std::array<FontWidths, kFonts> recent;
+    static int next = 0;
     // Unset properties come from the application's font.
     static QFont applicationFont;
-    // The rows of a list mostly share one font: its widths are looked up by text alone.
-    static QFont lastFont;
-    static QHash<QString, int> lastWidths;
     const QFont current = QGuiApplication::font();
     if (!current.isCopyOf(applicationFont) && current != applicationFont) {
         applicationFont = current;
-        widths.clear();
-        lastWidths.clear();
-        lastFont = QFont();
+        recent = {};
+        next = 0;
     }
-    const bool last = font.isCopyOf(lastFont);
-    if (last) {
-        if (auto it = lastWidths.constFind(text); it != lastWidths.constEnd())
-            return *it;
-    }
-    const std::pair<QFont, QString> key(font, text);
-    int width = 0;
-    if (auto it = widths.constFind(key); it != widths.constEnd()) {
-        width = *it;
-    } else {
-        if (widths.size() >= 32768) {
-            widths.clear();
-            lastWidths.clear();
+    FontWidths* slot = nullptr;
+    for (FontWidths& r : recent)
+        if (r.used && font.isCopyOf(r.font)) {
+            slot = &r;
+            break;
         }
-        width = QFontMetrics(font).boundingRect(text).width();
-        widths.insert(key, width);
+    if (!slot)
+        for (FontWidths& r : recent)
+            if (r.used && font == r.font) {
+                slot = &r;
+                break;
+            }
+    if (!slot) {
+        slot = &recent[size_t(next)];
+        next = (next + 1) % kFonts;
+        *slot = FontWidths{font, {}, true};
     }
-    if (!last) {
-        lastFont = font;
-        lastWidths.clear();
-    }
-    if (lastWidths.size() >= 32768)
-        lastWidths.clear();
-    lastWidths.insert(text, width);
+    if (auto it = slot->widths.constFind(text); it != slot->widths.constEnd())
+        return *it;
+    if (slot->widths.size() >= kTexts)
+        slot->widths.clear();
+    const int width = QFontMetrics(font).boundingRect(text).width();
+    slot->widths.insert(text, width);
     return width;
 }
 

@@ -249,8 +249,12 @@ private:
     std::array<QColor, kHeldColors> heldColors_;
     QMap<int, QColor> colors_;
     QMap<int, Check*> checks_;
-    Icon* icon_;
-    Text* text_;
+    // The icon and the text live in the row (a list makes a row for each of its entries);
+    // a cleared part is no longer reached.
+    Icon iconPart_{this};
+    Text textPart_{this};
+    Icon* icon_ = &iconPart_;
+    Text* text_ = &textPart_;
     QMap<int, Tool*> tools_;
     QRect rowRect_;
     bool hover_ = false;

@@ -56,7 +56,7 @@ QSize KvSimpleTreeWidgetHeader::sectionSizeFromContents(int logicalIndex) const
 // ---- row
 
 KvSimpleTreeWidget::Item::Item(QTreeWidget* tree)
-    : QTreeWidgetItem(tree, QTreeWidgetItem::Type), branch_(new Branch(this))
+    : QTreeWidgetItem(tree, QTreeWidgetItem::Type)
 {
     setColor(ColorBackground, Qt::transparent);
     setColor(ColorText, Qt::white);
@@ -84,11 +84,7 @@ int KvSimpleTreeWidget::Item::getIndent() const
     return indent;
 }
 
-void KvSimpleTreeWidget::Item::clearBranch()
-{
-    delete branch_;
-    branch_ = nullptr;
-}
+void KvSimpleTreeWidget::Item::clearBranch() { branch_ = nullptr; }
 
 KvSimpleRow::Branch* KvSimpleTreeWidget::Item::pickBranch(const QPoint& p)
 {

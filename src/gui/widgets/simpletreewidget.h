@@ -118,7 +118,9 @@ public:
 
     private:
         int indent_ = 0;
-        Branch* branch_;
+        // Held in the row as its icon and text are; a cleared branch is no longer reached.
+        Branch branchPart_{this};
+        Branch* branch_ = &branchPart_;
     };
 
     explicit KvSimpleTreeWidget(QWidget* parent = nullptr);

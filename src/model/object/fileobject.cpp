@@ -8,6 +8,7 @@
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
+#include "model/object/pathscope.h"
 #include "model/object/saveturns.h"
 #include "model/undo/undobuffer.h"
 
@@ -92,13 +93,45 @@ void KvSaveTurnsWait(const std::function<bool()>& done)
 const std::string KvFileObject::s_defaultFilePath = ":***INVALID***:";
 const KvFileIoOption KvFileObject::s_defaultFileIoOption(false);
 
+namespace {
+// The folder of the parent path last asked while a full-path scope is open.
+struct ParentFolder {
+    int scopes = 0;
+    bool held = false;
+    std::string path;
+    std::string folder;
+};
+thread_local ParentFolder tParentFolder;
+
+std::string parentFolder(const std::string& path)
+{
+    ParentFolder& memo = tParentFolder;
+    if (memo.scopes == 0)
+        return KvPath::getDirectory(path);
+    if (!memo.held || memo.path != path) {
+        memo.folder = KvPath::getDirectory(path);
+        memo.path = path;
+        memo.held = true;
+    }
+    return memo.folder;
+}
+} // namespace
+
+KvFullPathScope::KvFullPathScope() { ++tParentFolder.scopes; }
+
+KvFullPathScope::~KvFullPathScope()
+{
+    if (--tParentFolder.scopes == 0)
+        tParentFolder = ParentFolder();
+}
+
 std::string KvFileObject::fullPath() const
 {
     if (KvPath::isAbsolute(filePath))
         return filePath;
     KV_MUST_EXIST(parent);
     KV_ASSERT(KvPath::isAbsolute(parent->filePath));
-    return KvPath::makeAbsolute(KvPath::getDirectory(parent->filePath), projRelPath());
+    return KvPath::makeAbsolute(parentFolder(parent->filePath), projRelPath());
 }
 
 std::string KvFileObject::projRelPath() const { return kNoImplement; }

@@ -20,6 +20,7 @@
 #include "model/font/charmap.h"
 #include "model/image/image.h"
 #include "model/mime/mimetype.h"
+#include "model/object/pathscope.h"
 #include "model/options/option.h"
 #include "model/project/project.h"
 #include "model/project/texturelist.h"
@@ -30,6 +31,7 @@
 #include "model/undo/undobuffer.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -57,6 +59,16 @@ const QString& animationKind()
 {
     static const QString kind = QStringLiteral("KvAnimation");
     return kind;
+}
+
+// A row takes drops of its own kind: one shared list per kind rather than one per row.
+const QStringList& acceptedOnly(const QString& mime)
+{
+    static QHash<QString, QStringList> lists;
+    auto it = lists.find(mime);
+    if (it == lists.end())
+        it = lists.insert(mime, QStringList{mime});
+    return *it;
 }
 
 bool isMissing(const KvObject* object)
@@ -437,12 +449,12 @@ void ProjectListWidget::setupItem(ProjectTreeItem* item, KvObject* object)
         item->setToolTip(0, QString::fromStdString(fullPath));
     if (!object)
         return;
-    const bool missing = isMissing(object);
+    const bool missing = file && file->missing;
     auto set = [&](const QString& mime, bool flag, bool accepts, bool editable) {
         item->mimeType = mime;
         item->setUp = flag;
         if (accepts)
-            item->accepted << mime;
+            item->accepted = acceptedOnly(mime);
         item->setEditable(editable);
     };
     if (auto* a = dynamic_cast<KvAnimation*>(object)) {
@@ -488,16 +500,28 @@ void ProjectListWidget::setExpanded(QTreeWidgetItem* item, bool expanded)
         item->setExpanded(expanded);
 }
 
+const QIcon* ProjectListWidget::styleIcon(const std::string& style) const
+{
+    auto icon = iconMap.find(style);
+    return icon == iconMap.end() ? nullptr : &icon->second;
+}
+
 ProjectTreeItem* ProjectListWidget::makeItem(QTreeWidgetItem* parent, const QString& text,
                                              const std::string& style, const QString& kind,
+                                             KvObject* object)
+{
+    return makeItem(parent, text, styleIcon(style), kind, object);
+}
+
+ProjectTreeItem* ProjectListWidget::makeItem(QTreeWidgetItem* parent, const QString& text,
+                                             const QIcon* icon, const QString& kind,
                                              KvObject* object)
 {
     auto* item = new ProjectTreeItem;
     item->getText()->setFont(font());
     item->getBranch()->setIcon(branchIcon);
-    auto icon = iconMap.find(style);
-    if (icon != iconMap.end())
-        item->getIcon()->setIcon(icon->second);
+    if (icon)
+        item->getIcon()->setIcon(*icon);
     item->getText()->setText(fileNameOnly(text));
     item->getText()->setDisp(text);
     item->kind = kind;
@@ -533,6 +557,8 @@ bool ProjectListWidget::Rebuild(KvProject* project, bool reselect)
     recordingExpansion = true;
     pendingExpansion.clear();
     if (project) {
+        // Every pack's tip is its full path; they share the project's folder.
+        const KvFullPathScope paths;
         tree = new KvSimpleTreeWidget(tabs);
         tree->setUniformRowHeights(true);
         tree->setUpdatesEnabled(false);
@@ -671,10 +697,16 @@ void ProjectListWidget::AddObject(KvObject* parent, KvObject* object)
                 });
                 // The rows go under the pack's row, looked up once: an animation row has
                 // nothing under it.
-                if (QTreeWidgetItem* packRow = findTreeItem(pack))
-                    for (KvAnimation* a : animations)
-                        makeItem(packRow, QString::fromStdString(a->name()), animationStyle(a),
-                                 animationKind(), a);
+                if (QTreeWidgetItem* packRow = findTreeItem(pack)) {
+                    const QIcon* setupIcon = nullptr;
+                    const QIcon* otherIcon = nullptr;
+                    for (KvAnimation* a : animations) {
+                        const QIcon*& icon = a->isSetup ? setupIcon : otherIcon;
+                        if (!icon)
+                            icon = styleIcon(animationStyle(a));
+                        makeItem(packRow, QString::fromStdString(a->name()), icon, animationKind(), a);
+                    }
+                }
             } else if (auto* pack = dynamic_cast<KvSequencePack*>(object)) {
                 std::vector<KvSequence*> sequences;
                 for (const auto& [name, s] : pack->sequences())

@@ -190,6 +190,10 @@ private:
     ItemInfo itemInfo(KvObject* object) const;
     ProjectTreeItem* makeItem(QTreeWidgetItem* parent, const QString& text,
                               const std::string& style, const QString& kind, KvObject* object);
+    // The same with the style's icon looked up already (null for none).
+    ProjectTreeItem* makeItem(QTreeWidgetItem* parent, const QString& text, const QIcon* icon,
+                              const QString& kind, KvObject* object);
+    const QIcon* styleIcon(const std::string& style) const;
     void setupItem(ProjectTreeItem* item, KvObject* object);
     void setExpanded(QTreeWidgetItem* item, bool expanded);
     void sortChildren(QTreeWidgetItem* item, bool setupFirst);

@@ -68,10 +68,32 @@ void columns(QPainter& p, const std::vector<Column>& list, double top, double bo
     QImage strip(width, rows, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     {
-        QPainter s(&strip);
+        // Every column of one opacity is the same pixel over the transparent row: it is
+        // filled once, as the painter fills it, and copied to the others. Columns closer than
+        // a pixel blend over each other as the painter blends them.
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        std::vector<std::pair<double, QRgb>> made;
+        std::vector<bool> laid(static_cast<size_t>(width), false);
+        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(0));
         for (const Column& c : list) {
-            s.setOpacity(c.opacity);
-            s.fillRect(QRect(c.x - left, 0, 1, 1), brush);
+            if (laid[static_cast<size_t>(c.x - left)]) {
+                QPainter s(&strip);
+                s.setOpacity(c.opacity);
+                s.fillRect(QRect(c.x - left, 0, 1, 1), brush);
+                continue;
+            }
+            laid[static_cast<size_t>(c.x - left)] = true;
+            auto it = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == c.opacity; });
+            if (it == made.end()) {
+                one.fill(Qt::transparent);
+                QPainter s(&one);
+                s.setOpacity(c.opacity);
+                s.fillRect(QRect(0, 0, 1, 1), brush);
+                s.end();
+                made.emplace_back(c.opacity, reinterpret_cast<const QRgb*>(one.constScanLine(0))[0]);
+                it = std::prev(made.end());
+            }
+            line[c.x - left] = it->second;
         }
     }
     const qsizetype rowBytes = strip.bytesPerLine();
