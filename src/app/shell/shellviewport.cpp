@@ -325,8 +325,10 @@ struct AnimationViewsHold final : KvViewRepaintHold {
 
 std::unique_ptr<KvViewRepaintHold> KvShellViewPort::holdAnimationViewRepaints()
 {
-    return std::make_unique<AnimationViewsHold>(FrameControlFloating, LayoutGadget::getCurrent(),
-                                                PreviewDialog::getInstance());
+    // The preview window is held only when it exists: asking for it would make one.
+    return std::make_unique<AnimationViewsHold>(
+        FrameControlFloating, LayoutGadget::getCurrent(),
+        PreviewDialog::existsInstance() ? PreviewDialog::getInstance() : nullptr);
 }
 
 void KvShellViewPort::updateProjectSettings(KvProject* project)

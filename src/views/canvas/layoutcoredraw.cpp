@@ -520,8 +520,13 @@ void LayoutCore::drawFocusParts_(KvPart* part)
     ModifyPartSize(part, v);
     const KvVector2 pivot(state->worldMatrix[12], state->worldMatrix[13]);
     const KvVector2 scale = KvPart_GetWorldScale(part);
+    const bool corners = scale.x != 0 && scale.y != 0;
     if (m_allow.isAllowDrawEditGrip(m_mode, part->type))
-        DrawEditGrip(v, pivot, state->rotation.z, scale.x != 0 && scale.y != 0, true);
+        DrawEditGrip(v, pivot, state->rotation.z, corners, true);
+    // Bones have grips of their own; in setup mode, where a bone is laid out by its length
+    // and turn, without corners.
+    if (part->type == KvPartType::armature)
+        DrawEditGrip(v, pivot, state->rotation.z, corners && !m_mode.isSetupModeNow(), true);
     if (KvOption::getInstance()->layoutViewSettings.showPartName)
         DrawPartName(LabelFocus, KvVector2(v[0].x, v[0].y + 12), part, 1, 1);
 }

@@ -1380,6 +1380,23 @@ TEST_F(CanvasBones, TheSelectedBonesTipCircleShowsOnlyInSetupMode)
     EXPECT_EQ(countWhere(two, tip, yellow), 0);
 }
 
+// The current bone has grips of its own: corner circles, pivot square and rotation handle
+// while animating, no corners in setup mode.
+TEST_F(CanvasBones, TheCurrentBonesGripsLoseTheirCornersInSetupModeAsReviewed)
+{
+    ASSERT_TRUE(pack.loaded);
+    select({bound});
+    gController.SetCurrentPart(bound, -1, false);
+    ASSERT_EQ(panel->core().GetCurrentPart(), bound);
+    panel->core().requestUpdateGL();
+    compareGolden(shot().copy(30, 120, 240, 60), "bone_grips.png");
+    pack.project->setSetupmode(true);
+    panel->core().requestUpdateGL();
+    const QImage setup = shot();
+    pack.project->setSetupmode(false);
+    compareGolden(setup.copy(30, 120, 240, 60), "bone_grips_setup.png");
+}
+
 // The current mesh's vertices, a 64 x 64 square around world (200, -100) with its corners at
 // screen (568, 368), (632, 368), (632, 432), (568, 432): in animation mode its deformed
 // wireframe, with dots and the selected vertices in green while deforming; in setup mode
