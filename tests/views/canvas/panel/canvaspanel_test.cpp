@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QSignalSpy>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -174,6 +175,15 @@ protected:
         return panel->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
     QWidget* view() const { return panel->view(); }
+    // The real pointer moves and its event comes when it comes; the same move is handed to
+    // the view at once, so what follows sees the pointer there.
+    void pointAt(QPoint at)
+    {
+        QTest::mouseMove(view(), at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view(), &move);
+    }
 
     // The centre of the red block in a read-back: of the rows and columns with at least 30
     // red pixels (the rotation handle's circle has fewer, the white focus frame may cover
@@ -360,7 +370,7 @@ TEST_F(CanvasPanel, AWheelStepZoomsAboutThePointerAndTheTitleShowsTheZoom)
     shot();
     QEnterEvent enter(QPointF(500, 200), QPointF(500, 200), view()->mapToGlobal(QPointF(500, 200)));
     QApplication::sendEvent(view(), &enter);
-    QTest::mouseMove(view(), {500, 200});
+    pointAt({500, 200});
     LayoutCamera& camera = panel->core().GetCamera();
     const KvVector2 under = camera.ScreenPosToWorldPos(500, 200);
     // Half steps add up: the first changes nothing, the second makes one step.
@@ -1152,7 +1162,7 @@ TEST_F(CanvasOverlays, GizmoPiecesAreHalfWhiteTheHoveredOneSkyBlueAndModeFourDra
     shot();
     QTest::mouseClick(view(), Qt::LeftButton, {}, {400, 300});
     ASSERT_EQ(panel->core().GetCurrentPart(), block);
-    QTest::mouseMove(view(), {700, 550});
+    pointAt({700, 550});
     const QImage classic = shot();
     panel->core().setEditMode(LayoutValue::GUIModeGizmoSRT);
     panel->core().requestUpdateGL();
@@ -1169,13 +1179,13 @@ TEST_F(CanvasOverlays, GizmoPiecesAreHalfWhiteTheHoveredOneSkyBlueAndModeFourDra
             << p.x() << "," << p.y() << " " << std::hex << srt.pixel(p);
 
     // Over the arrow's head its piece, head and shaft, turns sky blue.
-    QTest::mouseMove(view(), {520, 300});
+    pointAt({520, 300});
     const QImage hovered = shot();
     EXPECT_EQ(hovered.pixel(shaft), qRgb(135, 206, 235));
     EXPECT_TRUE(close(hovered.pixel(bar), srt.pixel(bar)));
     if (!std::getenv("KV_DUMP"))
         compareGolden(hovered.copy(260, 160, 280, 280), "gizmo.png");
-    QTest::mouseMove(view(), {700, 550});
+    pointAt({700, 550});
 
     panel->core().setEditMode(LayoutValue::GUIModeGizmoScale);
     panel->core().requestUpdateGL();
