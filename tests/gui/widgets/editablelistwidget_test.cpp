@@ -149,12 +149,22 @@ protected:
         QHoverEvent e(QEvent::HoverMove, QPointF(pos), QPointF(pos), QPointF(pos));
         QCoreApplication::sendEvent(list, &e);
     }
-    // A second click on the same row, slower than a double click.
+    // A second click on the same row, slower than a double click. Test programs share one
+    // display: another one's window may take the focus between the clicks, which forgets the
+    // first, so the pair is tried again with this window active (at most three times).
     void slowSecondClick(QListWidgetItem* r)
     {
         click(r);
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-        click(r);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+            if (!window->isActiveWindow()) {
+                window->activateWindow();
+                (void)QTest::qWaitForWindowActive(window.get(), 1000);
+            }
+            click(r);
+            if (list->reservedItem() == r)
+                return;
+        }
     }
     KvEditableRowWidget* rowOf(int i) { return rows[i]->rowWidget(); }
 
