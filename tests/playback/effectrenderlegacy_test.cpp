@@ -16,6 +16,8 @@
 #include "support/gltest.h"
 #include "support/testenv.h"
 
+#include "support/fingerprint.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -246,32 +248,7 @@ Element& inUse(KvEffectNode* node)
     return *element;
 }
 
-// FNV-1a over the bytes of each number (the vectors and colours by their fields: they
-// carry a virtual table pointer).
-struct Fingerprint {
-    template <class T>
-    void add(const T& value)
-    {
-        static_assert(std::is_arithmetic_v<T>);
-        unsigned char bytes[sizeof value];
-        std::memcpy(bytes, &value, sizeof value);
-        for (unsigned char b : bytes)
-            hash = (hash ^ b) * 1099511628211ull;
-    }
-    void add(const KvVector2& v)
-    {
-        add(v.x);
-        add(v.y);
-    }
-    void add(const KvTColor<unsigned char>& c)
-    {
-        add(c.r);
-        add(c.g);
-        add(c.b);
-        add(c.a);
-    }
-    uint64_t hash = 14695981039346656037ull;
-};
+using kvtest::Fingerprint;
 
 } // namespace
 

@@ -149,6 +149,25 @@ TEST(BlfPacker, CopyIntoLargerCapacityPlacesTheNextLikeTheOriginal)
     }
 }
 
+// The packer places the rectangles, in order, where the naive packer does; false at the first
+// that differs.
+bool placesAsTheNaivePacker(int sheet, int border, int shape, const std::vector<std::pair<int, int>>& sizes,
+                            unsigned seed)
+{
+    const int count = static_cast<int>(sizes.size());
+    BLF packer = makeBlf(sheet, count, border, shape);
+    NaiveBlf naive(sheet, border, shape);
+    for (int i = 0; i < count; ++i) {
+        const auto [w, h] = sizes[std::size_t(i)];
+        packer.SetRect(i, w, h);
+        const auto expected = naive.place(w, h);
+        EXPECT_EQ(positionOf(packer, i), expected) << "seed " << seed << " rectangle " << i;
+        if (positionOf(packer, i) != expected)
+            return false;
+    }
+    return true;
+}
+
 TEST(BlfPacker, GivesTheNaivePositionsOnRandomSeeds)
 {
     for (unsigned seed = 0; seed < 1000; ++seed) {
@@ -158,17 +177,12 @@ TEST(BlfPacker, GivesTheNaivePositionsOnRandomSeeds)
         const int border = std::uniform_int_distribution<int>(0, 4)(rng);
         const int shape = std::uniform_int_distribution<int>(0, 8)(rng);
         std::uniform_int_distribution<int> size(1, 200);
-        BLF packer = makeBlf(sheet, count, border, shape);
-        NaiveBlf naive(sheet, border, shape);
-        bool same = true;
-        for (int i = 0; i < count && same; ++i) {
-            const int w = size(rng), h = size(rng);
-            packer.SetRect(i, w, h);
-            const auto expected = naive.place(w, h);
-            same = positionOf(packer, i) == expected;
-            EXPECT_EQ(positionOf(packer, i), expected) << "seed " << seed << " rectangle " << i;
+        std::vector<std::pair<int, int>> sizes(std::size_t(count), {0, 0});
+        for (auto& s : sizes) {
+            const int w = size(rng);
+            s = {w, size(rng)};
         }
-        if (!same)
+        if (!placesAsTheNaivePacker(sheet, border, shape, sizes, seed))
             break;
     }
 }
@@ -187,17 +201,7 @@ TEST(BlfPacker, GivesTheNaivePositionsForCellSizesLargestFirst)
         std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
             return a.first * a.second > b.first * b.second;
         });
-        BLF packer = makeBlf(sheet, count, 4, 8);
-        NaiveBlf naive(sheet, 4, 8);
-        bool same = true;
-        for (int i = 0; i < count && same; ++i) {
-            const auto [w, h] = sizes[std::size_t(i)];
-            packer.SetRect(i, w, h);
-            const auto expected = naive.place(w, h);
-            same = positionOf(packer, i) == expected;
-            EXPECT_EQ(positionOf(packer, i), expected) << "seed " << seed << " rectangle " << i;
-        }
-        if (!same)
+        if (!placesAsTheNaivePacker(sheet, 4, 8, sizes, seed))
             break;
     }
 }
