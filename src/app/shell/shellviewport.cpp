@@ -706,7 +706,12 @@ void KvShellViewPort::partTreeRefresh() { KvPartTreeRefresh(); }
 
 void KvShellViewPort::partTreeClear() { KvPartTreeClear(); }
 
-void KvShellViewPort::updatePart(KvPart* part) { KvPartTreeRefreshItem(part); }
+void KvShellViewPort::updatePart(KvPart* part)
+{
+    KvPartTreeRefreshItem(part);
+    // The canvas's own answer, which this one would otherwise hide.
+    KvCanvasViewPort::updatePart(part);
+}
 
 void KvShellViewPort::instanceListRebuildAnimeList() { KvInstanceListRebuildAnimeList(); }
 

@@ -10,6 +10,8 @@
 #include "edit/undo/projectundo.h"
 #include "model/undo/globalundobuffer.h"
 #include "views/canvas/layoutgadget.h"
+#include "edit/controllers/viewcontroller.h"
+#include "playback/overlay/pathpreview.h"
 #include "model/options/option.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "gui/commands/command.h"
@@ -367,4 +369,28 @@ TEST(EditorAsMain, TheTimeLineLetsGoOfItsAnimationBeforeAProjectCloses)
     timeLine->EnableAnimation(run);
     EXPECT_EQ(timeLine->animation(), run);
     EXPECT_NE(timeLine->ItemFromPart(run->pack()->model()->rootPart()), nullptr);
+}
+
+// A changed part reaches the canvas as well as the part tree: the current part's motion path
+// follows it.
+TEST(EditorAsMain, AnUpdatedCurrentPartReachesTheCanvasItsPathFollows)
+{
+    KvAnimation* run = openRunOfACopy("partupdate");
+    ASSERT_NE(run, nullptr);
+    LayoutGadget* canvas = LayoutGadget::getCurrent();
+    ASSERT_NE(canvas, nullptr);
+    KvPart* root = run->pack()->model()->rootPart();
+    KvPart* part = root ? root->nextPart(true) : nullptr;
+    ASSERT_NE(part, nullptr);
+    bool& showPath = KvOption::getInstance()->layoutViewSettings.showMovePath;
+    const bool shown = showPath;
+    showPath = false;
+    gController.SetCurrentPart(part, -1, false);
+    AnimeStatePathPreview* path = canvas->core().GetPathPreview();
+    ASSERT_NE(path, nullptr);
+    path->targetPart = nullptr;
+    showPath = true;
+    gViewController.UpdatePart(part);
+    EXPECT_EQ(path->targetPart, part);
+    showPath = shown;
 }
