@@ -3,7 +3,9 @@
 // its first paint, both read from the log's own timestamps. BM_StartToFirstPaintBesideBareWindow:
 // from the spawn of the process to that first paint, interleaved start by start with the floor,
 // a bare Qt widgets window (kv_barewindow) from its spawn to its own first paint; the medians of
-// both and their ratio are its counters (bound: 3x). Needs an X display (run under xvfb-run);
+// both and their ratio are its counters (bound: 3x). Beside them, interleaved the same way, a
+// window of one OpenGL widget in shared contexts (kv_glwindow): the part of any start that
+// shows an OpenGL view, which the editor's first paint does. Needs an X display (run under xvfb-run);
 // every start runs in one prepared home, whose first start (which writes the folders, the
 // option file and the working layout) is not timed.
 #include "editorhome.h"
@@ -81,14 +83,14 @@ public:
         return {since(banner, painted), since(spawned, painted)};
     }
 
-    // The bare window from its spawn to its first paint, in milliseconds; -1 when it never
-    // painted.
-    double startBare() const
+    // A floor window (the bare one unless named) from its spawn to its first paint, in
+    // milliseconds; -1 when it never painted.
+    double startBare(const char* program = KV_BARE_WINDOW_EXE) const
     {
         const std::string stamp = root + "/bare-painted";
         std::filesystem::remove(stamp);
         const auto spawned = std::chrono::system_clock::now();
-        const pid_t pid = spawn(KV_BARE_WINDOW_EXE, {stamp});
+        const pid_t pid = spawn(program, {stamp});
         if (pid < 0)
             return -1;
         ::waitpid(pid, nullptr, 0);
@@ -164,21 +166,24 @@ void BM_StartToFirstPaintBesideBareWindow(benchmark::State& state)
         state.SkipWithError("no X display: run under xvfb-run");
         return;
     }
-    if (home().start().spawnToPaint < 0 || home().startBare() < 0) { // primes both
+    // Primes all three.
+    if (home().start().spawnToPaint < 0 || home().startBare() < 0 || home().startBare(KV_GL_WINDOW_EXE) < 0) {
         state.SkipWithError("a window never painted");
         return;
     }
-    std::vector<double> editor, bare;
+    std::vector<double> editor, bare, gl;
     for (auto _ : state) {
         for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
             const double e = home().start().spawnToPaint;
             const double b = home().startBare();
-            if (e < 0 || b < 0) {
+            const double g = home().startBare(KV_GL_WINDOW_EXE);
+            if (e < 0 || b < 0 || g < 0) {
                 state.SkipWithError("a window never painted");
                 return;
             }
             editor.push_back(e);
             bare.push_back(b);
+            gl.push_back(g);
         }
         state.SetIterationTime(median(editor) / 1000.0);
     }
@@ -186,8 +191,10 @@ void BM_StartToFirstPaintBesideBareWindow(benchmark::State& state)
     state.counters["bareWindow_ms"] = median(bare);
     state.counters["ratio"] = median(editor) / median(bare);
     state.counters["bound"] = 3.0;
+    state.counters["glWindow_ms"] = median(gl);
+    state.counters["glWindowRatio"] = median(gl) / median(bare);
 }
-// One iteration of seven interleaved pairs; the time is the editor's median.
+// One iteration of seven interleaved starts of each; the time is the editor's median.
 BENCHMARK(BM_StartToFirstPaintBesideBareWindow)
     ->Arg(7)
     ->Iterations(1)
