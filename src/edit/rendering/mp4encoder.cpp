@@ -13,12 +13,81 @@ extern "C" {
 
 #include <QDebug>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 namespace {
+
+// The muxer's libraries are loaded on the first MP4, not at every start of the editor: with
+// what they pull in they are about a tenth of the start-up before the first paint.
+struct LibAv {
+    decltype(&::avformat_alloc_output_context2) alloc_output_context2 = nullptr;
+    decltype(&::avio_open) avio_open = nullptr;
+    decltype(&::avio_closep) avio_closep = nullptr;
+    decltype(&::avformat_new_stream) new_stream = nullptr;
+    decltype(&::avformat_write_header) write_header = nullptr;
+    decltype(&::av_write_frame) write_frame = nullptr;
+    decltype(&::av_write_trailer) write_trailer = nullptr;
+    decltype(&::avformat_free_context) free_context = nullptr;
+    decltype(&::av_packet_alloc) packet_alloc = nullptr;
+    decltype(&::av_new_packet) new_packet = nullptr;
+    decltype(&::av_packet_free) packet_free = nullptr;
+    decltype(&::av_mallocz) mallocz = nullptr;
+    decltype(&::av_opt_set_int) opt_set_int = nullptr;
+    decltype(&::av_dict_set_int) dict_set_int = nullptr;
+    decltype(&::av_dict_free) dict_free = nullptr;
+    decltype(&::av_rescale_q) rescale_q = nullptr;
+};
+
+#define KV_SONAME(lib, major) "lib" lib ".so." AV_STRINGIFY(major)
+
+template <typename F>
+bool bind(void* library, const char* name, F* slot)
+{
+    *slot = library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+    return *slot != nullptr;
+}
+
+// The loaded functions, or null when a library or a function is missing (logged once).
+const LibAv* libav()
+{
+    static const LibAv* const loaded = []() -> const LibAv* {
+        // Kept loaded for the rest of the run.
+        void* util = dlopen(KV_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        void* codec = dlopen(KV_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        void* format = dlopen(KV_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        static LibAv av;
+        const bool ok = bind(format, "avformat_alloc_output_context2", &av.alloc_output_context2) &&
+                        bind(format, "avio_open", &av.avio_open) &&
+                        bind(format, "avio_closep", &av.avio_closep) &&
+                        bind(format, "avformat_new_stream", &av.new_stream) &&
+                        bind(format, "avformat_write_header", &av.write_header) &&
+                        bind(format, "av_write_frame", &av.write_frame) &&
+                        bind(format, "av_write_trailer", &av.write_trailer) &&
+                        bind(format, "avformat_free_context", &av.free_context) &&
+                        bind(codec, "av_packet_alloc", &av.packet_alloc) &&
+                        bind(codec, "av_new_packet", &av.new_packet) &&
+                        bind(codec, "av_packet_free", &av.packet_free) &&
+                        bind(util, "av_mallocz", &av.mallocz) &&
+                        bind(util, "av_opt_set_int", &av.opt_set_int) &&
+                        bind(util, "av_dict_set_int", &av.dict_set_int) &&
+                        bind(util, "av_dict_free", &av.dict_free) &&
+                        bind(util, "av_rescale_q", &av.rescale_q);
+        if (!ok) {
+            const char* why = dlerror();
+            KvLog(ERR, "MP4: the muxer's libraries could not be loaded: %s", why ? why : "a function is missing");
+            return nullptr;
+        }
+        return &av;
+    }();
+    return loaded;
+}
+
+#undef KV_SONAME
 
 constexpr int kStartCode = 4;
 
@@ -57,12 +126,13 @@ int Mp4Encoder::init(const char* path, int width, int height, int fps)
     samples_ = 0;
     failed_ = false;
     path_ = path ? path : "";
+    const LibAv* av = libav();
     partialPath_ = KvPath::combine(KvPath::getDirectory(path_),
                                    "." + KvPath::getFilename(path_) + ".part");
     // A frame rate below one would give samples without a duration.
-    if (path_.empty() || fps_ < 1 || width_ < 1 || height_ < 1 ||
-        avformat_alloc_output_context2(&file_, nullptr, "mp4", partialPath_.c_str()) < 0 ||
-        avio_open(&file_->pb, partialPath_.c_str(), AVIO_FLAG_WRITE) < 0) {
+    if (!av || path_.empty() || fps_ < 1 || width_ < 1 || height_ < 1 ||
+        av->alloc_output_context2(&file_, nullptr, "mp4", partialPath_.c_str()) < 0 ||
+        av->avio_open(&file_->pb, partialPath_.c_str(), AVIO_FLAG_WRITE) < 0) {
         std::printf("error : MP4Create  \n");
         std::fflush(stdout);
         KvLog(WRN, "MP4: cannot create %s", path_.c_str());
@@ -76,7 +146,8 @@ int Mp4Encoder::openTrack_()
 {
     if (sps_.size() < 4 || pps_.empty())
         return -1;
-    AVStream* track = avformat_new_stream(file_, nullptr);
+    const LibAv* av = libav(); // loaded, since the file is open
+    AVStream* track = av->new_stream(file_, nullptr);
     if (!track)
         return -1;
     // The decoder configuration: profile, compatibility and level from the sequence
@@ -92,7 +163,7 @@ int Mp4Encoder::openTrack_()
     par->codec_id = AV_CODEC_ID_H264;
     par->width = width_;
     par->height = height_;
-    par->extradata = static_cast<uint8_t*>(av_mallocz(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    par->extradata = static_cast<uint8_t*>(av->mallocz(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!par->extradata)
         return -1;
     std::memcpy(par->extradata, config.data(), config.size());
@@ -100,12 +171,12 @@ int Mp4Encoder::openTrack_()
     track->time_base = AVRational{1, timeScale_};
     track->avg_frame_rate = AVRational{fps_, 1};
     track->r_frame_rate = AVRational{fps_, 1};
-    av_opt_set_int(file_->priv_data, "iods_video_profile", 0x7F, 0);
+    av->opt_set_int(file_->priv_data, "iods_video_profile", 0x7F, 0);
     AVDictionary* options = nullptr;
-    av_dict_set_int(&options, "movie_timescale", timeScale_, 0);
-    av_dict_set_int(&options, "video_track_timescale", timeScale_, 0);
-    const int written = avformat_write_header(file_, &options);
-    av_dict_free(&options);
+    av->dict_set_int(&options, "movie_timescale", timeScale_, 0);
+    av->dict_set_int(&options, "video_track_timescale", timeScale_, 0);
+    const int written = av->write_header(file_, &options);
+    av->dict_free(&options);
     if (written < 0)
         return -1;
     videoTrack_ = track;
@@ -159,9 +230,10 @@ int Mp4Encoder::endFrame()
         failed_ = true;
         return -1;
     }
-    AVPacket* packet = av_packet_alloc();
-    if (!packet || av_new_packet(packet, static_cast<int>(sample_.size())) < 0) {
-        av_packet_free(&packet);
+    const LibAv* av = libav();
+    AVPacket* packet = av->packet_alloc();
+    if (!packet || av->new_packet(packet, static_cast<int>(sample_.size())) < 0) {
+        av->packet_free(&packet);
         sample_.clear();
         failed_ = true;
         return -1;
@@ -169,13 +241,13 @@ int Mp4Encoder::endFrame()
     std::memcpy(packet->data, sample_.data(), sample_.size());
     const int64_t duration = sampleDuration();
     packet->stream_index = videoTrack_->index;
-    packet->pts = packet->dts = av_rescale_q(samples_ * duration, AVRational{1, timeScale_},
+    packet->pts = packet->dts = av->rescale_q(samples_ * duration, AVRational{1, timeScale_},
                                              videoTrack_->time_base);
-    packet->duration = av_rescale_q(duration, AVRational{1, timeScale_}, videoTrack_->time_base);
+    packet->duration = av->rescale_q(duration, AVRational{1, timeScale_}, videoTrack_->time_base);
     if (sampleIsKey_)
         packet->flags |= AV_PKT_FLAG_KEY;
-    const int written = av_write_frame(file_, packet);
-    av_packet_free(&packet);
+    const int written = av->write_frame(file_, packet);
+    av->packet_free(&packet);
     sample_.clear();
     sampleIsKey_ = false;
     if (written < 0) {
@@ -191,9 +263,10 @@ void Mp4Encoder::close()
     if (!file_)
         return;
     endFrame();
-    bool ok = videoTrack_ && samples_ > 0 && !failed_ && av_write_trailer(file_) >= 0;
-    ok = avio_closep(&file_->pb) >= 0 && ok;
-    avformat_free_context(file_);
+    const LibAv* av = libav();
+    bool ok = videoTrack_ && samples_ > 0 && !failed_ && av->write_trailer(file_) >= 0;
+    ok = av->avio_closep(&file_->pb) >= 0 && ok;
+    av->free_context(file_);
     file_ = nullptr;
     videoTrack_ = nullptr;
     std::error_code error;
@@ -210,9 +283,10 @@ void Mp4Encoder::discard_()
 {
     if (!file_)
         return;
+    const LibAv* av = libav();
     if (file_->pb)
-        avio_closep(&file_->pb);
-    avformat_free_context(file_);
+        av->avio_closep(&file_->pb);
+    av->free_context(file_);
     file_ = nullptr;
     videoTrack_ = nullptr;
     removeQuietly(partialPath_);
