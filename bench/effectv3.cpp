@@ -90,7 +90,8 @@ int64_t computeFrame(double frame, float& sink)
             if (!slot->alive)
                 continue;
             particleDrawData& p = batch[n];
-            p = particleDrawData{};
+            if (slot->startFrame == slot->endFrame)
+                p = particleDrawData{};
             p.id = slot->cycleIndex + i;
             p.parentId = 0;
             p.startFrame = static_cast<int32_t>(slot->startFrame);

@@ -656,7 +656,9 @@ TEST(EffectEmitter, SlotsAtAnyFrameMatchAFreshEmitterWhateverCameBefore)
         {"repeats", false, 0, {{10}, {10}, {10}, {11}, {11}, {40}, {40}, {39}}},
         {"before the start", true, 5, {{-5}, {-1}, {0}, {3}, {-20}, {7}, {-0.5}, {6}}},
         {"beyond 32 bits", true, 0, {{5e9}, {5e9 + 1}, {5e9 + 1}, {3}, {9e12}}},
-        {"slides", true, 0, {{10, 0}, {10, 1}, {11, 7}, {11, 1000000}, {12, -3}, {12, 0}}},
+        // The last slide's key wraps past 32 bits at slot 10.
+        {"slides", true, 0,
+         {{10, 0}, {10, 1}, {11, 7}, {11, 1000000}, {12, -3}, {12, 0}, {13, -323271010}}},
         {"parameters change",
          false,
          0,
@@ -687,6 +689,28 @@ TEST(EffectEmitter, SlotsAtAnyFrameMatchAFreshEmitterWhateverCameBefore)
                 ASSERT_EQ(a.alive, b.alive) << "slot " << i;
                 ASSERT_EQ(a.born, b.born) << "slot " << i;
             }
+        }
+    }
+}
+
+// Slot i of slide s takes the pattern entry (s * 7573 + i) % count, the key in 32 bits: here
+// each entry's life is its index, read back from the slots' frames, for slides whose keys
+// wrap past 32 bits within the emitter or not at all.
+TEST(EffectEmitter, EachSlotTakesTheEntryItsKeyNames)
+{
+    for (const int slide : {0, 1, 5, -3, 1000000, -323271010}) {
+        SCOPED_TRACE(testing::Message() << "slide " << slide);
+        KvEffectEmitter e;
+        e.maxParticles = 40;
+        e.infiniteEmit = true;
+        e.precalculate2();
+        for (size_t k = 0; k < e.patterns.size(); ++k)
+            e.patterns[k] = emitPattern{0, static_cast<int32_t>(k) + 1, 100000};
+        e.updateEmitter(0, slide);
+        for (uint32_t i = 0; i < 40; ++i) {
+            const particleSlotState& s = *e.getParticleDataFromID(static_cast<int>(i));
+            const uint32_t key = static_cast<uint32_t>(slide) * 7573u + i;
+            EXPECT_EQ(s.endFrame - s.startFrame, key % e.patterns.size() + 1) << "slot " << i;
         }
     }
 }

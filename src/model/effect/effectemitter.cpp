@@ -137,10 +137,15 @@ void KvEffectEmitter::updateEmitter(double time, int slide)
     if (slotStates.empty() || patternCount == 0)
         return;
     const auto count = std::min(slotStates.size(), static_cast<size_t>(std::max(maxParticles, 0)));
-    for (size_t i = 0; i < count; ++i) {
-        // The product may leave 32 bits for large parent ids; any remainder in range serves.
-        const uint32_t key = static_cast<uint32_t>(slide) * 7573u + static_cast<uint32_t>(i);
-        const emitPattern& e = patterns[key % patternCount];
+    // Slot i uses the entry key % patternCount for key = slide * 7573 + i in 32 bits (the
+    // product may leave 32 bits for large parent ids; any remainder in range serves). The key
+    // goes up by one a slot, so the entry does too, back to 0 at the count or when the key
+    // wraps: one division for the emitter, not one a slot.
+    uint32_t key = static_cast<uint32_t>(slide) * 7573u;
+    size_t entry = key % patternCount;
+    for (size_t i = 0; i < count;
+         ++i, entry = ++key == 0 || entry + 1 == patternCount ? 0 : entry + 1) {
+        const emitPattern& e = patterns[entry];
         particleSlotState& s = slotStates[i];
         s.alive = 0;
         s.born = 0;
@@ -172,7 +177,7 @@ void KvEffectEmitter::updateEmitter(double time, int slide)
     }
 }
 
-uint32_t KvEffectEmitter::particleSeed(const particleDrawData& p) const
+inline uint32_t KvEffectEmitter::particleSeed(const particleDrawData& p) const
 {
     uint32_t offset = 0;
     if (seedTableSize > 0) {
@@ -260,7 +265,7 @@ void KvEffectEmitter::updateParticle(particleDrawData* p, const particleDraws& d
              draws.direction[lane]);
 }
 
-float KvEffectEmitter::heading(float t, float Lf, const float* r, int stride, float& speed) const
+inline float KvEffectEmitter::heading(float t, float Lf, const float* r, int stride, float& speed) const
 {
     float a = r[0] * angleRange + (-0.5f * angleRange) + angle;
     const float s = r[stride] * speedRange + speedMin;

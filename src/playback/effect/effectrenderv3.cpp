@@ -315,9 +315,11 @@ void KvEffectRenderV3::particleDraw(KvEffectEmitter* e, double time, KvEffectEmi
             ++slotCount;
             continue;
         }
-        // Fresh, as a particle of no length is drawn with what it started with.
+        // updateParticle writes every field the last particle of this lane left, except for
+        // a particle of no length (never alive, but it would be drawn as it started).
         particleDrawData& lp = batch[n];
-        lp = particleDrawData{};
+        if (slot->startFrame == slot->endFrame)
+            lp = particleDrawData{};
         lp.id = slot->cycleIndex + i;
         lp.parentId = child ? parentData->id : 0;
         lp.startFrame = static_cast<int32_t>(slot->startFrame);
