@@ -1,6 +1,7 @@
 // One frame of the version-3 effect renderer: 10 emitters of 1,000 live particles each at
 // frame 500, every particle computed from time (the slot update, then the particle's closed
-// form), as the renderer's draw does before it hands each sprite to OpenGL. Printed in
+// form), as the renderer's draw does before it hands each sprite to OpenGL; the same frame
+// again (a paused view) and the next frame each time (playback). Printed in
 // nanoseconds per particle beside the floor of the same work: the random draws every
 // particle needs and its one sine and cosine. Also the cost of jumping to frame 1000, which
 // for this renderer is a store: the frame is computed when drawn.

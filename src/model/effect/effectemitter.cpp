@@ -6,10 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 uint32_t xorshiftStep(uint32_t x)
@@ -209,42 +205,17 @@ void KvEffectEmitter::drawParticles(float time, const particleDrawData* data, in
                                     particleDraws& draws) const
 {
     // Every lane is stepped, the unused ones from 0 (which stays 0).
-    uint32_t seeds[kKvEffectBatch] = {};
+    uint32_t state[kKvEffectBatch] = {};
     const int n = std::clamp(count, 0, kKvEffectBatch);
     for (int j = 0; j < n; ++j)
-        seeds[j] = particleSeed(data[j]);
+        state[j] = particleSeed(data[j]);
     const int perParticle = drawCount();
-#if defined(__SSE2__)
-    // genrand_float32 on four lanes a register, the states kept in registers throughout.
-    static_assert(kKvEffectBatch == 8);
-    __m128i lo = _mm_setr_epi32(static_cast<int>(seeds[0]), static_cast<int>(seeds[1]),
-                                static_cast<int>(seeds[2]), static_cast<int>(seeds[3]));
-    __m128i hi = _mm_setr_epi32(static_cast<int>(seeds[4]), static_cast<int>(seeds[5]),
-                                static_cast<int>(seeds[6]), static_cast<int>(seeds[7]));
-    const __m128i exponent = _mm_set1_epi32(0x3F800000);
-    const __m128 one = _mm_set1_ps(1.0f);
-    auto step = [&](__m128i x) {
-        x = _mm_xor_si128(x, _mm_slli_epi32(x, 13));
-        x = _mm_xor_si128(x, _mm_srli_epi32(x, 17));
-        return _mm_xor_si128(x, _mm_slli_epi32(x, 15));
-    };
-    auto value = [&](__m128i x) {
-        return _mm_sub_ps(_mm_castsi128_ps(_mm_or_si128(_mm_srli_epi32(x, 9), exponent)), one);
-    };
-    for (int k = 0; k < perParticle; ++k) {
-        lo = step(lo);
-        hi = step(hi);
-        _mm_storeu_ps(&draws.value[k][0], value(lo));
-        _mm_storeu_ps(&draws.value[k][4], value(hi));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&draws.last[0]), lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&draws.last[4]), hi);
-#else
+    // Eight independent generators in step: each particle's steps wait on one another, the
+    // lanes' do not.
     for (int k = 0; k < perParticle; ++k)
         for (int j = 0; j < kKvEffectBatch; ++j)
-            draws.value[k][j] = genrand_float32(seeds[j]);
-    std::memcpy(draws.last, seeds, sizeof seeds);
-#endif
+            draws.value[k][j] = genrand_float32(state[j]);
+    std::memcpy(draws.last, state, sizeof state);
     // The sines and cosines apart from the rest, so that the calls of one batch overlap.
     draws.time = time;
     for (int j = 0; j < n; ++j) {

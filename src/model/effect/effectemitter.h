@@ -10,6 +10,9 @@
 //   emitter.updateEmitter(frame, 0);
 //   for (int i = 0; i < emitter.maxParticles; ++i)
 //       if (emitter.getParticleDataFromID(i)->alive) { particleDrawData p{...}; emitter.updateParticle(frame, &p, false); }
+//
+// The renderer takes the live particles kKvEffectBatch at a time instead: drawParticles(frame,
+// batch, n, draws), then updateParticle(&batch[j], draws, j) for each j, with the same results.
 
 #include "foundation/values/color.h"
 #include "foundation/values/vector.h"
