@@ -1,6 +1,7 @@
 // One frame of the version-3 effect renderer: 10 emitters of 1,000 live particles each at
 // frame 500, every particle computed from time (the slot update, then the particle's closed
-// form), as the renderer's draw does before it hands each sprite to OpenGL. Printed in
+// form), as the renderer's draw does before it hands each sprite to OpenGL; the same frame
+// again (a paused view) and the next frame each time (playback). Printed in
 // nanoseconds per particle beside the floor of the same work: the random draws every
 // particle needs and its one sine and cosine. Also the cost of jumping to frame 1000, which
 // for this renderer is a store: the frame is computed when drawn.
@@ -66,34 +67,79 @@ std::vector<std::unique_ptr<KvEffectEmitter>>& emitters()
     return list;
 }
 
-void BM_EffectV3Frame(benchmark::State& state)
+// One frame of every emitter, the live particles in batches as the renderer takes them.
+int64_t computeFrame(double frame, float& sink)
 {
-    auto& list = emitters();
     int64_t particles = 0;
-    float sink = 0;
-    for (auto _ : state) {
-        for (auto& e : list) {
-            e->updateEmitter(kFrame, 0);
-            for (int i = 0; i < e->maxParticles; ++i) {
-                const particleSlotState* slot = e->getParticleDataFromID(i);
-                if (!slot->alive)
-                    continue;
-                particleDrawData p;
-                p.id = slot->cycleIndex + i;
-                p.startFrame = static_cast<int32_t>(slot->startFrame);
-                p.endFrame = static_cast<int32_t>(slot->endFrame);
-                e->updateParticle(static_cast<float>(kFrame), &p, false);
+    particleDrawData batch[kKvEffectBatch];
+    particleDraws draws;
+    for (auto& e : emitters()) {
+        int n = 0;
+        auto flush = [&] {
+            e->drawParticles(static_cast<float>(frame), batch, n, draws);
+            for (int j = 0; j < n; ++j) {
+                particleDrawData& p = batch[j];
+                e->updateParticle(&p, draws, j);
                 sink += p.x + p.y + p.rotation + p.scale.x + p.color.a;
-                ++particles;
             }
+            particles += n;
+            n = 0;
+        };
+        e->updateEmitter(frame, 0);
+        for (int i = 0; i < e->maxParticles; ++i) {
+            const particleSlotState* slot = e->getParticleDataFromID(i);
+            if (!slot->alive)
+                continue;
+            particleDrawData& p = batch[n];
+            if (slot->startFrame == slot->endFrame)
+                p = particleDrawData{};
+            p.id = slot->cycleIndex + i;
+            p.parentId = 0;
+            p.startFrame = static_cast<int32_t>(slot->startFrame);
+            p.endFrame = static_cast<int32_t>(slot->endFrame);
+            if (++n == kKvEffectBatch)
+                flush();
         }
-        benchmark::DoNotOptimize(sink);
+        flush();
     }
+    return particles;
+}
+
+void report(benchmark::State& state, int64_t particles)
+{
     state.counters["ns/particle"] = benchmark::Counter(
         static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["particles"] = static_cast<double>(particles) / static_cast<double>(state.iterations());
 }
+
+// The same frame again each time, as a paused view redraws it.
+void BM_EffectV3Frame(benchmark::State& state)
+{
+    int64_t particles = 0;
+    float sink = 0;
+    for (auto _ : state) {
+        particles += computeFrame(kFrame, sink);
+        benchmark::DoNotOptimize(sink);
+    }
+    report(state, particles);
+}
 BENCHMARK(BM_EffectV3Frame)->Unit(benchmark::kMicrosecond);
+
+// The next frame each time, as playback asks (frames 400 to 599 over and over; every
+// particle stays alive throughout).
+void BM_EffectV3FramePlaying(benchmark::State& state)
+{
+    int64_t particles = 0;
+    float sink = 0;
+    double frame = 400;
+    for (auto _ : state) {
+        particles += computeFrame(frame, sink);
+        benchmark::DoNotOptimize(sink);
+        frame = frame >= 599 ? 400 : frame + 1;
+    }
+    report(state, particles);
+}
+BENCHMARK(BM_EffectV3FramePlaying)->Unit(benchmark::kMicrosecond);
 
 // The floor: per particle, its seed, the random draws and one sine and cosine.
 void BM_EffectV3FrameFloor(benchmark::State& state)

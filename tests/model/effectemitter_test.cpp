@@ -395,11 +395,11 @@ using kvtest::Fingerprint;
 
 } // namespace
 
-// Emitters with every parameter in use, and their branches (a rotation change with and
-// without its end time, a point that attracts and one that repels, a fade to the end),
-// drawn over 600 frames: every particle, and the generator after it, hash to what they
-// always gave, so a faster step cannot change a particle or the random sequence.
-TEST(EffectEmitter, EveryParameterGivesTheSameParticlesFrameAfterFrame)
+namespace {
+
+// Four emitters with every parameter in use, and their branches (a rotation change with and
+// without its end time, a point that attracts and one that repels, a fade to the end).
+std::vector<std::unique_ptr<KvEffectEmitter>> everyParameterEmitters()
 {
     std::vector<std::unique_ptr<KvEffectEmitter>> list;
     for (int k = 0; k < 4; ++k) {
@@ -462,6 +462,33 @@ TEST(EffectEmitter, EveryParameterGivesTheSameParticlesFrameAfterFrame)
         e->precalculate2();
         list.push_back(std::move(e));
     }
+    return list;
+}
+
+// What every particle of those emitters hashes to over 600 frames, the generator after each
+// particle included.
+constexpr uint64_t kEveryParameterPrint = 0xb163343144dbc14full;
+
+void addParticle(Fingerprint& print, const particleDrawData& p, uint32_t generator)
+{
+    print.add(p.x);
+    print.add(p.y);
+    print.add(p.rotation);
+    print.add(p.direction);
+    print.add(p.color);
+    print.add(p.scale);
+    print.add(generator);
+}
+
+} // namespace
+
+// Emitters with every parameter in use, and their branches (a rotation change with and
+// without its end time, a point that attracts and one that repels, a fade to the end),
+// drawn over 600 frames: every particle, and the generator after it, hash to what they
+// always gave, so a faster step cannot change a particle or the random sequence.
+TEST(EffectEmitter, EveryParameterGivesTheSameParticlesFrameAfterFrame)
+{
+    std::vector<std::unique_ptr<KvEffectEmitter>> list = everyParameterEmitters();
     Fingerprint print;
     int drawn = 0;
     for (int frame = 0; frame < 600; frame += 3) {
@@ -479,17 +506,211 @@ TEST(EffectEmitter, EveryParameterGivesTheSameParticlesFrameAfterFrame)
                 p.startFrame = static_cast<int32_t>(slot->startFrame);
                 p.endFrame = static_cast<int32_t>(slot->endFrame);
                 e.updateParticle(static_cast<float>(frame) + 0.5f, &p, false);
-                print.add(p.x);
-                print.add(p.y);
-                print.add(p.rotation);
-                print.add(p.direction);
-                print.add(p.color);
-                print.add(p.scale);
-                print.add(e.randState);
+                addParticle(print, p, e.randState);
                 ++drawn;
             }
         }
     }
     EXPECT_GT(drawn, 50000);
-    EXPECT_EQ(print.hash, 0xb163343144dbc14full);
+    EXPECT_EQ(print.hash, kEveryParameterPrint);
+}
+
+// The same emitters and frames with the particles taken in batches of every size from one to
+// a full batch: the same hash, so a batch gives each particle and the generator after it
+// exactly as one particle at a time does.
+TEST(EffectEmitter, BatchesGiveTheSameParticlesAsOneAtATime)
+{
+    std::vector<std::unique_ptr<KvEffectEmitter>> list = everyParameterEmitters();
+    Fingerprint print;
+    particleDraws draws;
+    int size = 1;
+    std::vector<particleDrawData> live;
+    std::vector<uint32_t> generator;
+    for (int frame = 0; frame < 600; frame += 3) {
+        for (size_t k = 0; k < list.size(); ++k) {
+            KvEffectEmitter& e = *list[k];
+            e.updateEmitter(frame, static_cast<int>(k));
+            live.clear();
+            for (int i = 0; i < e.maxParticles; ++i) {
+                const particleSlotState* slot = e.getParticleDataFromID(i);
+                if (!slot->alive)
+                    continue;
+                particleDrawData& p = live.emplace_back();
+                p.id = slot->cycleIndex + i;
+                p.parentId = static_cast<int32_t>(k) * 11;
+                p.startFrame = static_cast<int32_t>(slot->startFrame);
+                p.endFrame = static_cast<int32_t>(slot->endFrame);
+            }
+            generator.assign(live.size(), 0);
+            const float time = static_cast<float>(frame) + 0.5f;
+            for (size_t first = 0; first < live.size(); first += static_cast<size_t>(size)) {
+                size = size % kKvEffectBatch + 1;
+                const int n = static_cast<int>(std::min(live.size() - first, static_cast<size_t>(size)));
+                e.drawParticles(time, &live[first], n, draws);
+                // Lanes in reverse: each gives its own particle whatever came before.
+                for (int j = n - 1; j >= 0; --j) {
+                    e.updateParticle(&live[first + static_cast<size_t>(j)], draws, j);
+                    generator[first + static_cast<size_t>(j)] = e.randState;
+                }
+            }
+            size_t next = 0;
+            for (int i = 0; i < e.maxParticles; ++i) {
+                const particleSlotState* slot = e.getParticleDataFromID(i);
+                print.add(slot->alive);
+                if (!slot->alive)
+                    continue;
+                const particleDrawData& p = live[next];
+                addParticle(print, p, generator[next]);
+                ++next;
+            }
+        }
+    }
+    EXPECT_EQ(print.hash, kEveryParameterPrint);
+
+    // A particle of no length is left as it was, and so is the generator.
+    KvEffectEmitter& e = *list[0];
+    particleDrawData pair[2];
+    pair[0].id = 3;
+    pair[0].endFrame = 40;
+    pair[1].id = 4;
+    pair[1].startFrame = pair[1].endFrame = 12;
+    pair[1].x = 7;
+    e.drawParticles(20, pair, 2, draws);
+    e.updateParticle(&pair[0], draws, 0);
+    const uint32_t after = e.randState;
+    e.updateParticle(&pair[1], draws, 1);
+    EXPECT_EQ(pair[1].x, 7);
+    EXPECT_EQ(pair[1].y, 0);
+    EXPECT_EQ(e.randState, after);
+}
+
+namespace {
+
+// A change made to an emitter between two frames.
+enum class Change { None, Seed, Lives, Fewer, Infinite, Pattern };
+
+void apply(KvEffectEmitter& e, Change change)
+{
+    switch (change) {
+    case Change::None: return;
+    case Change::Seed: e.seed = 99991; break;
+    case Change::Lives: e.particleLifeMin = 60; e.particleLifeRange = 5; break;
+    case Change::Fewer: e.maxParticles = 9; break;
+    case Change::Infinite: e.infiniteEmit = !e.infiniteEmit; return;
+    // (A cycle of 0 leaves its slot's frames as they were, so it is not among these.)
+    case Change::Pattern: e.patterns[3].cycle = 1; e.patterns[5].cycle = 500; return;
+    }
+    e.precalculate2();
+}
+
+std::unique_ptr<KvEffectEmitter> slotEmitter(bool infinite, float delay)
+{
+    auto e = std::make_unique<KvEffectEmitter>();
+    e->maxParticles = 40;
+    e->burstCount = 3;
+    e->interval = 2;
+    e->emitterLife = 30;
+    e->particleLifeMin = 5;
+    e->particleLifeRange = 20;
+    e->delay = delay;
+    e->infiniteEmit = infinite;
+    e->precalculate2();
+    return e;
+}
+
+struct FrameStep {
+    double time;
+    int slide = 0;
+    Change change = Change::None;
+};
+
+std::vector<FrameStep> steps(double from, double to, double by)
+{
+    std::vector<FrameStep> out;
+    for (double t = from; by > 0 ? t <= to : t >= to; t += by)
+        out.push_back({t});
+    return out;
+}
+
+} // namespace
+
+// One emitter taken through frames in many orders gives, at every frame, the slots a new
+// emitter with the same parameters gives when asked that frame alone: what a slot remembers
+// of the frame before never shows.
+TEST(EffectEmitter, SlotsAtAnyFrameMatchAFreshEmitterWhateverCameBefore)
+{
+    using C = Change;
+    struct Case {
+        const char* name;
+        bool infinite;
+        float delay;
+        std::vector<FrameStep> frames;
+    };
+    const Case cases[] = {
+        {"forwards", false, 0, steps(0, 90, 1)},
+        {"forwards, infinite", true, 0, steps(0, 200, 1)},
+        {"backwards", false, 0, steps(90, 0, -1)},
+        {"backwards, infinite", true, 3, steps(200, -4, -1)},
+        {"half frames", true, 0, steps(0, 40, 0.5)},
+        {"jumps", true, 0, {{5}, {200}, {3}, {1000}, {17}, {16}, {100000}, {2}, {1e6 + 0.5}}},
+        {"repeats", false, 0, {{10}, {10}, {10}, {11}, {11}, {40}, {40}, {39}}},
+        {"before the start", true, 5, {{-5}, {-1}, {0}, {3}, {-20}, {7}, {-0.5}, {6}}},
+        {"beyond 32 bits", true, 0, {{5e9}, {5e9 + 1}, {5e9 + 1}, {3}, {9e12}}},
+        // The last slide's key wraps past 32 bits at slot 10.
+        {"slides", true, 0,
+         {{10, 0}, {10, 1}, {11, 7}, {11, 1000000}, {12, -3}, {12, 0}, {13, -323271010}}},
+        {"parameters change",
+         false,
+         0,
+         {{10}, {11, 0, C::Seed}, {12}, {12, 0, C::Lives}, {13}, {14, 0, C::Fewer}, {15},
+          {15, 0, C::Infinite}, {40}, {41, 0, C::Pattern}, {42}, {42, 0, C::Infinite}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<KvEffectEmitter> e = slotEmitter(c.infinite, c.delay);
+        std::vector<Change> changes;
+        for (const FrameStep& step : c.frames) {
+            SCOPED_TRACE(testing::Message() << "frame " << step.time << " slide " << step.slide);
+            apply(*e, step.change);
+            changes.push_back(step.change);
+            e->updateEmitter(step.time, step.slide);
+
+            std::unique_ptr<KvEffectEmitter> fresh = slotEmitter(c.infinite, c.delay);
+            for (Change change : changes)
+                apply(*fresh, change);
+            fresh->updateEmitter(step.time, step.slide);
+            ASSERT_EQ(e->slotStates.size(), fresh->slotStates.size());
+            for (size_t i = 0; i < fresh->slotStates.size(); ++i) {
+                const particleSlotState& a = e->slotStates[i];
+                const particleSlotState& b = fresh->slotStates[i];
+                ASSERT_EQ(a.cycleIndex, b.cycleIndex) << "slot " << i;
+                ASSERT_EQ(a.startFrame, b.startFrame) << "slot " << i;
+                ASSERT_EQ(a.endFrame, b.endFrame) << "slot " << i;
+                ASSERT_EQ(a.alive, b.alive) << "slot " << i;
+                ASSERT_EQ(a.born, b.born) << "slot " << i;
+            }
+        }
+    }
+}
+
+// Slot i of slide s takes the pattern entry (s * 7573 + i) % count, the key in 32 bits: here
+// each entry's life is its index, read back from the slots' frames, for slides whose keys
+// wrap past 32 bits within the emitter or not at all.
+TEST(EffectEmitter, EachSlotTakesTheEntryItsKeyNames)
+{
+    for (const int slide : {0, 1, 5, -3, 1000000, -323271010}) {
+        SCOPED_TRACE(testing::Message() << "slide " << slide);
+        KvEffectEmitter e;
+        e.maxParticles = 40;
+        e.infiniteEmit = true;
+        e.precalculate2();
+        for (size_t k = 0; k < e.patterns.size(); ++k)
+            e.patterns[k] = emitPattern{0, static_cast<int32_t>(k) + 1, 100000};
+        e.updateEmitter(0, slide);
+        for (uint32_t i = 0; i < 40; ++i) {
+            const particleSlotState& s = *e.getParticleDataFromID(static_cast<int>(i));
+            const uint32_t key = static_cast<uint32_t>(slide) * 7573u + i;
+            EXPECT_EQ(s.endFrame - s.startFrame, key % e.patterns.size() + 1) << "slot " << i;
+        }
+    }
 }

@@ -33,6 +33,40 @@ unsigned char& channel(KvTColor<unsigned char>& c, int i)
     }
 }
 
+// a / c and a % c as C++ gives them; in 32 bits when both fit, a 64-bit division costing
+// several times more.
+int64_t quotient(int64_t a, int32_t c)
+{
+    if (a >= 0 && c > 0 && a <= INT64_C(0xFFFFFFFF))
+        return static_cast<uint32_t>(a) / static_cast<uint32_t>(c);
+    return a / c;
+}
+
+int64_t remainder(int64_t a, int32_t c)
+{
+    if (a >= 0 && c > 0 && a <= INT64_C(0xFFFFFFFF))
+        return static_cast<uint32_t>(a) % static_cast<uint32_t>(c);
+    return a % c;
+}
+
+// t / c for a slot whose last cycle index was last: playback asks the same frame again or
+// the next one, so the time mostly lies in that cycle or the one after and needs no
+// division. Checked against t each time, so a stale index (a jump, another slide, a new
+// pattern) only costs the division.
+int64_t cycleOf(int64_t t, int32_t c, int32_t last)
+{
+    if (t >= 0 && c > 0) {
+        const int64_t start = static_cast<int64_t>(last) * c;
+        if (start <= t) {
+            if (t < start + c)
+                return last;
+            if (t < start + 2 * static_cast<int64_t>(c))
+                return static_cast<int64_t>(last) + 1;
+        }
+    }
+    return quotient(t, c);
+}
+
 } // namespace
 
 bool compare_life(const emitPattern& a, const emitPattern& b)
@@ -99,10 +133,15 @@ void KvEffectEmitter::updateEmitter(double time, int slide)
     if (slotStates.empty() || patternCount == 0)
         return;
     const auto count = std::min(slotStates.size(), static_cast<size_t>(std::max(maxParticles, 0)));
-    for (size_t i = 0; i < count; ++i) {
-        // The product may leave 32 bits for large parent ids; any remainder in range serves.
-        const uint32_t key = static_cast<uint32_t>(slide) * 7573u + static_cast<uint32_t>(i);
-        const emitPattern& e = patterns[key % patternCount];
+    // Slot i uses the entry key % patternCount for key = slide * 7573 + i in 32 bits (the
+    // product may leave 32 bits for large parent ids; any remainder in range serves). The key
+    // goes up by one a slot, so the entry does too, back to 0 at the count or when the key
+    // wraps: one division for the emitter, not one a slot.
+    uint32_t key = static_cast<uint32_t>(slide) * 7573u;
+    size_t entry = key % patternCount;
+    for (size_t i = 0; i < count;
+         ++i, entry = ++key == 0 || entry + 1 == patternCount ? 0 : entry + 1) {
+        const emitPattern& e = patterns[entry];
         particleSlotState& s = slotStates[i];
         s.alive = 0;
         s.born = 0;
@@ -110,7 +149,7 @@ void KvEffectEmitter::updateEmitter(double time, int slide)
             continue;
         const int64_t first = slotStartFrames[i];
         const auto t = static_cast<int64_t>(time - static_cast<double>(first));
-        s.cycleIndex = static_cast<int32_t>(t / e.cycle);
+        s.cycleIndex = static_cast<int32_t>(cycleOf(t, e.cycle, s.cycleIndex));
         s.startFrame = static_cast<int64_t>(s.cycleIndex) * e.cycle + first;
         s.endFrame = s.startFrame + e.life;
         if (static_cast<double>(s.startFrame) <= time && time < static_cast<double>(s.endFrame)) {
@@ -123,7 +162,7 @@ void KvEffectEmitter::updateEmitter(double time, int slide)
             } else {
                 s.alive = 0;
                 s.born = 0;
-                s.startFrame = emitterLife - ((emitterLife - first) % e.cycle);
+                s.startFrame = emitterLife - remainder(emitterLife - first, e.cycle);
                 s.endFrame = s.startFrame + e.life;
             }
         }
@@ -134,7 +173,85 @@ void KvEffectEmitter::updateEmitter(double time, int slide)
     }
 }
 
+inline uint32_t KvEffectEmitter::particleSeed(const particleDrawData& p) const
+{
+    uint32_t offset = 0;
+    if (seedTableSize > 0) {
+        const auto id = static_cast<uint64_t>(static_cast<int64_t>(p.id));
+        // Ids mostly lie within the table: no division for those.
+        offset = static_cast<uint32_t>(seedTable[id < seedTableSize ? id : id % seedTableSize]);
+    }
+    return seed + offset + static_cast<uint32_t>(p.parentId);
+}
+
+int KvEffectEmitter::drawCount() const
+{
+    return 2 + int(tangentialEnabled) + int(transSpeedEnabled) + 2 * int(offsetEnabled) +
+           2 * int(rotationEnabled) + 4 * int(initColorEnabled) + 4 * int(transColorEnabled) +
+           3 * int(sizeEnabled) + 3 * int(transSizeEnabled);
+}
+
 void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recursive)
+{
+    float draws[kKvEffectMaxDraws];
+    uint32_t rs = particleSeed(*p);
+    const int count = drawCount();
+    for (int k = 0; k < count; ++k)
+        draws[k] = genrand_float32(rs);
+    evaluate(time, p, draws, 1, rs, recursive, nullptr);
+}
+
+void KvEffectEmitter::drawParticles(float time, const particleDrawData* data, int count,
+                                    particleDraws& draws) const
+{
+    // Every lane is stepped, the unused ones from 0 (which stays 0).
+    uint32_t state[kKvEffectBatch] = {};
+    const int n = std::clamp(count, 0, kKvEffectBatch);
+    for (int j = 0; j < n; ++j)
+        state[j] = particleSeed(data[j]);
+    const int perParticle = drawCount();
+    // Eight independent generators in step: each particle's steps wait on one another, the
+    // lanes' do not.
+    for (int k = 0; k < perParticle; ++k)
+        for (int j = 0; j < kKvEffectBatch; ++j)
+            draws.value[k][j] = genrand_float32(state[j]);
+    std::memcpy(draws.last, state, sizeof state);
+    // The sines and cosines apart from the rest, so that the calls of one batch overlap.
+    draws.time = time;
+    for (int j = 0; j < n; ++j) {
+        const int32_t L = data[j].endFrame - data[j].startFrame;
+        if (L == 0)
+            continue;
+        float speed;
+        const float a = heading(time - static_cast<float>(data[j].startFrame),
+                                static_cast<float>(L), &draws.value[0][j], kKvEffectBatch, speed);
+        draws.direction[j][0] = std::cos(a);
+        draws.direction[j][1] = std::sin(a);
+    }
+}
+
+void KvEffectEmitter::updateParticle(particleDrawData* p, const particleDraws& draws, int lane)
+{
+    evaluate(draws.time, p, &draws.value[0][lane], kKvEffectBatch, draws.last[lane], false,
+             draws.direction[lane]);
+}
+
+inline float KvEffectEmitter::heading(float t, float Lf, const float* r, int stride, float& speed) const
+{
+    float a = r[0] * angleRange + (-0.5f * angleRange) + angle;
+    const float s = r[stride] * speedRange + speedMin;
+    if (tangentialEnabled) {
+        const float acc = r[2 * stride] * tangentialRange + tangentialMin;
+        const float sp = s > 0 ? s : 0.1f;
+        const auto k = static_cast<float>(static_cast<double>(sp * Lf * 0.2f) * 3.14);
+        a = a + (acc / k) * t;
+    }
+    speed = s;
+    return a;
+}
+
+void KvEffectEmitter::evaluate(float time, particleDrawData* p, const float* draws, int stride,
+                               uint32_t last, bool recursive, const float* direction)
 {
     const int32_t L = p->endFrame - p->startFrame;
     if (L == 0)
@@ -142,34 +259,34 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     const float t = time - static_cast<float>(p->startFrame);
     const auto Lf = static_cast<float>(L);
 
-    uint32_t offset = 0;
-    if (seedTableSize > 0) {
-        const auto id = static_cast<uint64_t>(static_cast<int64_t>(p->id));
-        // Ids mostly lie within the table: no division for those.
-        offset = static_cast<uint32_t>(seedTable[id < seedTableSize ? id : id % seedTableSize]);
+    // The draws in the order the generator made them; kept in locals until the end: stores
+    // of the colour's bytes through p could otherwise alias every member, which would then
+    // be read again after each draw.
+    const float* r = draws;
+    auto next = [&r, stride] {
+        const float v = *r;
+        r += stride;
+        return v;
+    };
+    float s;
+    const float a = heading(t, Lf, r, stride, s);
+    r += (tangentialEnabled ? 3 : 2) * stride;
+    float dx;
+    float dy;
+    if (direction) {
+        dx = direction[0];
+        dy = direction[1];
+    } else {
+        dx = std::cos(a);
+        dy = std::sin(a);
     }
-    // The generator and the results are kept in locals until the end: stores of the colour's
-    // bytes through p could otherwise alias every member, which would then be read again and
-    // the state written back after each draw.
-    uint32_t rs = seed + offset + static_cast<uint32_t>(p->parentId);
-
-    float a = genrand_float32(rs) * angleRange + (-0.5f * angleRange) + angle;
-    const float s = genrand_float32(rs) * speedRange + speedMin;
-    if (tangentialEnabled) {
-        const float acc = genrand_float32(rs) * tangentialRange + tangentialMin;
-        const float sp = s > 0 ? s : 0.1f;
-        const auto k = static_cast<float>(static_cast<double>(sp * Lf * 0.2f) * 3.14);
-        a = a + (acc / k) * t;
-    }
-    const float dx = std::cos(a);
-    const float dy = std::sin(a);
     const float wx = s * dx;
     const float wy = s * dy;
 
     float posX;
     float posY;
     if (transSpeedEnabled) {
-        const float e = (genrand_float32(rs) * endSpeedRange + endSpeedMin) / Lf;
+        const float e = (next() * endSpeedRange + endSpeedMin) / Lf;
         posX = (1 + t) * (dx * e * t + wx) * 0.5f;
         posY = (1 + t) * (dy * e * t + wy) * 0.5f;
     } else {
@@ -184,14 +301,14 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     float ox = 0;
     float oy = 0;
     if (offsetEnabled) {
-        ox = genrand_float32(rs) * offsetRange.x + offsetMin.x;
-        oy = genrand_float32(rs) * offsetRange.y + offsetMin.y;
+        ox = next() * offsetRange.x + offsetMin.x;
+        oy = next() * offsetRange.y + offsetMin.y;
     }
 
     float rotation = 0;
     if (rotationEnabled) {
-        const float rot0 = genrand_float32(rs) * rotationRange + rotationMin;
-        const float w = genrand_float32(rs) * rotationSpeedRange + rotationSpeedMin;
+        const float rot0 = next() * rotationRange + rotationMin;
+        const float w = next() * rotationSpeedRange + rotationSpeedMin;
         if (!rotationTransEnabled) {
             rotation = w * t + rot0;
         } else {
@@ -213,14 +330,14 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     if (initColorEnabled)
         for (int i = 0; i < 4; ++i)
             channel(color, i) = asByte(static_cast<float>(channel(initColorRange, i)) *
-                                              genrand_float32(rs) +
+                                              next() +
                                           static_cast<float>(channel(initColorMin, i)));
     const float n = t / Lf;
     if (transColorEnabled) {
         unsigned char end[4];
         for (int i = 0; i < 4; ++i)
             end[i] = asByte(static_cast<float>(channel(transColorRange, i)) *
-                                genrand_float32(rs) +
+                                next() +
                             static_cast<float>(channel(transColorMin, i)));
         for (int i = 0; i < 4; ++i) {
             unsigned char& c = channel(color, i);
@@ -245,14 +362,14 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     float sy = 1;
     float sf = 1;
     if (sizeEnabled) {
-        sx = genrand_float32(rs) * scaleRange.x + scaleMin.x;
-        sy = genrand_float32(rs) * scaleRange.y + scaleMin.y;
-        sf = genrand_float32(rs) * scaleFactorRange + scaleFactorMin;
+        sx = next() * scaleRange.x + scaleMin.x;
+        sy = next() * scaleRange.y + scaleMin.y;
+        sf = next() * scaleFactorRange + scaleFactorMin;
     }
     if (transSizeEnabled) {
-        const float ex = genrand_float32(rs) * endScaleRange.x + endScaleMin.x;
-        const float ey = genrand_float32(rs) * endScaleRange.y + endScaleMin.y;
-        const float ef = genrand_float32(rs) * endScaleFactorRange + endScaleFactorMin;
+        const float ex = next() * endScaleRange.x + endScaleMin.x;
+        const float ey = next() * endScaleRange.y + endScaleMin.y;
+        const float ef = next() * endScaleFactorRange + endScaleFactorMin;
         sx = sx + n * (ex - sx);
         sy = (ey - sy) * n + sy;
         sf = sf + n * (ef - sf);
@@ -292,7 +409,7 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
         }
     }
 
-    randState = rs;
+    randState = last;
     p->x = x;
     p->y = y;
     p->rotation = rotation;
@@ -302,7 +419,7 @@ void KvEffectEmitter::updateParticle(float time, particleDrawData* p, bool recur
     p->direction = 0;
     if (turnToDirectionEnabled && !recursive) {
         particleDrawData ahead = *p;
-        updateParticle(time + 1, &ahead, true);
+        evaluate(time + 1, &ahead, draws, stride, last, true, nullptr);
         KvVector2 back;
         KvVector2::normalize(KvVector2(p->x - ahead.x, p->y - ahead.y), back);
         KvVector2 unitX;

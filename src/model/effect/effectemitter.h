@@ -10,6 +10,9 @@
 //   emitter.updateEmitter(frame, 0);
 //   for (int i = 0; i < emitter.maxParticles; ++i)
 //       if (emitter.getParticleDataFromID(i)->alive) { particleDrawData p{...}; emitter.updateParticle(frame, &p, false); }
+//
+// The renderer takes the live particles kKvEffectBatch at a time instead: drawParticles(frame,
+// batch, n, draws), then updateParticle(&batch[j], draws, j) for each j, with the same results.
 
 #include "foundation/values/color.h"
 #include "foundation/values/vector.h"
@@ -39,6 +42,22 @@ inline float genrand_float32(uint32_t& state)
     std::memcpy(&value, &bits, sizeof value);
     return value - 1.0f;
 }
+
+// Particles whose random draws are made side by side, and the most draws one particle takes
+// (angle and speed, tangential, end speed, offset 2, rotation 2, colours 4 + 4, size 3 + 3).
+constexpr int kKvEffectBatch = 8;
+constexpr int kKvEffectMaxDraws = 22;
+
+// The draws of up to kKvEffectBatch particles: value[k][lane] is the k-th draw of that lane's
+// particle, last[lane] the generator after its last draw. Each particle's draws follow one
+// another, so a particle alone waits on every step; a batch keeps the steps of eight going.
+struct particleDraws {
+    float value[kKvEffectMaxDraws][kKvEffectBatch];
+    uint32_t last[kKvEffectBatch];
+    float time;
+    // The cosine and sine of each lane's heading at time.
+    float direction[kKvEffectBatch][2];
+};
 
 struct emitPattern {
     int32_t uid = 0;
@@ -90,6 +109,14 @@ public:
     // The particle's position, rotation, direction, colour and scale at time, from its id,
     // parent id, start and end; nothing is written for a particle of no length.
     void updateParticle(float time, particleDrawData* data, bool recursive);
+    // The same for a batch: drawParticles makes the draws of data[0, count) at time (count at
+    // most kKvEffectBatch), then each lane gives the result updateParticle(time, .., false)
+    // would, generator included. The lanes are evaluated in any order the caller likes.
+    void drawParticles(float time, const particleDrawData* data, int count,
+                       particleDraws& draws) const;
+    void updateParticle(particleDrawData* data, const particleDraws& draws, int lane);
+    // How many draws each particle takes, from the features in use.
+    int drawCount() const;
 
     int32_t priority = 0;
     int32_t emitterLife = 15;
@@ -168,4 +195,13 @@ public:
     int64_t endFrame = 0;
     size_t seedTableSize = 0;
     int32_t uid = 0;
+
+private:
+    uint32_t particleSeed(const particleDrawData& p) const;
+    // The closed form, taking the draws from draws[0], draws[stride], ...; last is the
+    // generator after them; direction, if given, the cosine and sine of the heading at time.
+    void evaluate(float time, particleDrawData* p, const float* draws, int stride, uint32_t last,
+                  bool recursive, const float* direction);
+    // The heading at t of a particle of length Lf, and its start speed.
+    float heading(float t, float Lf, const float* r, int stride, float& speed) const;
 };
