@@ -531,6 +531,8 @@ bool KvPartState::gatherQuad_(const float rates[5], bool colourBlendFlag, const 
     KvGlStateCache& gl = KvGlState();
     gl.activeTexture(0);
     gl.sync();
+    // The matrix mode a part drawn alone leaves: what follows the run may rely on it.
+    glMatrixMode(GL_MODELVIEW);
     const KvGatheredQuad quad{vertices,    vertexColors, vertexUVs,
                               vargs,       drawMatrix,   texture,
                               kvArgs,      partArgs,     shaderValue.param.data()};
@@ -804,8 +806,12 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     gl.clientState(GL_TEXTURE_COORD_ARRAY, true);
 
     // A cell quad with the default shader that blends without reading the target: drawn
-    // together with the parts like it next to it.
+    // together with the parts like it next to it. Not yet where the target composes through
+    // colour and alpha buffers of its own (the canvas): there the parts are drawn alone.
+    const IKvDrawTarget& drawTarget = KvDrawTarget();
     const bool plain = (p->type == KvPartType::normal || p->type == KvPartType::mesh) &&
+                       drawTarget.getColorBufferName() == 0 &&
+                       drawTarget.getAlphaBufferName() == 0 &&
                        gl.gathering() && !notDrawn && !isMask && !toAlphaBuffer && program &&
                        defaultShaderInUse && cell && texture && !drawsMesh_() &&
                        !hasVertexKeys && !perVertexColor &&
