@@ -1,6 +1,7 @@
 // Drawing 1,000 and 5,000 textured parts of one animation state into a 512 x 512 capture
-// target, with the drawing state cache and without it, beside one glDrawArrays of the same
-// quads with the same texture. Both include the target's Begin and End (its clear and
+// target, with the drawing state cache and the parts drawn together (the default), with the
+// cache and a call per part, and without the cache, beside one glDrawArrays of the same quads
+// with the same texture. Both include the target's Begin and End (its clear and
 // read-back). Runs on Mesa's software renderer under Xvfb with Qt's xcb platform and GLX; the
 // frame is evaluated once, outside the timing, and the parts are checked to draw their cell
 // before they are timed.
@@ -21,6 +22,7 @@
 #include "playback/opengl/opengltexture.h"
 #include "playback/playbackinstall.h"
 #include "playback/state/animestate.h"
+#include "playback/state/partgather.h"
 
 #include "benchdir.h"
 #include "benchgl.h"
@@ -117,27 +119,50 @@ void BM_DrawParts(benchmark::State& state)
         state.SkipWithError("the parts do not draw their cell");
         return;
     }
+    // Drawn together or a call per part, the picture is the same to the byte.
+    auto picture = [&s](bool gathering) {
+        KvGlState().setGathering(gathering);
+        s.fbo.Begin();
+        s.state.draw(1, false, false);
+        s.fbo.End();
+        s.fbo.CreateTBitmap();
+        return s.fbo.image ? s.fbo.image->copy() : QImage();
+    };
+    if (picture(true) != picture(false)) {
+        KvGlState().setGathering(true);
+        state.SkipWithError("the parts drawn together differ from the parts drawn alone");
+        return;
+    }
     // Without the cache every part sets and resets its whole state.
     KvGlState().setCaching(state.range(1) != 0);
+    KvGlState().setGathering(state.range(2) != 0);
     const uint64_t callsBefore = KvGlState().calls();
+    const KvGatherCounts gatheredBefore = KvGatheredCounts();
     for (auto _ : state) {
         s.fbo.Begin();
         s.state.draw(1, false, false);
         s.fbo.End();
     }
     KvGlState().setCaching(true);
+    KvGlState().setGathering(true);
+    // Parts drawn, as the draw-call statistics count them, and the calls that drew them
+    // together.
     state.counters["drawCalls"] = s.state.drawCallCount;
+    state.counters["gatheredCallsPerFrame"] =
+        double(KvGatheredCounts().draws - gatheredBefore.draws) / double(state.iterations());
     // The state calls the cache let through, per part.
     state.counters["stateCallsPerPart"] =
         double(KvGlState().calls() - callsBefore) / double(state.iterations() * state.range(0));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_DrawParts)
-    ->ArgNames({"parts", "cached"})
-    ->Args({1000, 1})
-    ->Args({5000, 1})
-    ->Args({1000, 0})
-    ->Args({5000, 0})
+    ->ArgNames({"parts", "cached", "gathered"})
+    ->Args({1000, 1, 1})
+    ->Args({5000, 1, 1})
+    ->Args({1000, 1, 0})
+    ->Args({5000, 1, 0})
+    ->Args({1000, 0, 0})
+    ->Args({5000, 0, 0})
     ->Unit(benchmark::kMillisecond);
 
 // The same quads as one array of triangles: positions and texture coordinates, one call.

@@ -10,6 +10,7 @@
 #include "model/image/bgimage.h"
 #include "model/options/option.h"
 #include "model/project/project.h"
+#include "playback/opengl/glstatecache.h"
 #include "playback/opengl/offscreen.h"
 #include "playback/opengl/opengltexture.h"
 #include "playback/playbackhost.h"
@@ -174,6 +175,8 @@ void KvAnimeController::projection_(int width, int height)
 void KvAnimeController::updateBuffer(int& id, bool& clear, KvVector2& scale,
                                      KvTColor<unsigned char> colour)
 {
+    // Parts gathered for the buffer attached now are drawn into it.
+    KvGlState().drawPending();
     KvOpenGLOffscreenMng& mng = offscreen();
     if (attachedFrameBuffer >= 0 && attachedTexture >= 0) {
         mng.Detach(attachedFrameBuffer, attachedTexture);

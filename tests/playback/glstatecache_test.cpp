@@ -10,6 +10,7 @@
 #include "statetestsupport.h"
 #include "support/gltest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,14 @@ protected:
     void TearDown() override
     {
         KvGlState().setCaching(true);
+        KvGlState().setGathering(true);
         kvtest::GlTest::TearDown();
     }
 
     // A part showing cell at (x, y), its other keys added by the caller.
     KvPart* part(Scene& s, const std::string& name, KvCell* cell, float x, float y)
     {
-        KvPart* p = s.add(name);
-        s.show(p);
-        if (cell)
-            s.key(s.walk, p, K::CELL, 0, KvCellAnime(cell));
-        s.key(s.walk, p, K::POSX, 0, x);
-        s.key(s.walk, p, K::POSY, 0, y);
-        return p;
+        return s.shownAt(name, cell, x, y);
     }
 
     // Two textures, filters and wraps that differ, every blend type, part and vertex
@@ -182,8 +178,12 @@ TEST_F(GlStateCache, EqualPartsSetOnlyTheirArraysAndTheRunEndsAtRest)
     // The first part finds the texture unit unknown, so the second sets texturing once more;
     // from then on each part points the vertex, colour and texture coordinate arrays at its
     // own and sets nothing else.
+    KvGlState().setGathering(false);
     const uint64_t two = callsFor(2), ten = callsFor(10);
     EXPECT_EQ(ten - two, 8u * 3u);
+    // Gathered, equal parts set nothing at all: they are drawn together at the run's end.
+    KvGlState().setGathering(true);
+    EXPECT_EQ(callsFor(10), callsFor(2));
     KvGlState().setCaching(false);
     EXPECT_GT(callsFor(10) - callsFor(2), 8u * 30u);
 }
@@ -258,4 +258,72 @@ TEST_F(GlStateCache, AProgramSetsAUniformOnlyWhenItsValuesChangeAndLooksNamesUpO
     EXPECT_FALSE(program->setSampler("noSuchSampler", 1));
     EXPECT_EQ(program->missingNames().count("noSuchUniform"), 1u);
     glUseProgramObjectARB(0);
+}
+
+namespace {
+int g_drawn = 0;
+// What a pending draw sees: the colour mask and stencil function at the time it draws.
+GLboolean g_maskSeen = GL_FALSE;
+GLint g_funcSeen = 0;
+void pendingDraw()
+{
+    ++g_drawn;
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    g_maskSeen = mask[0];
+    glGetIntegerv(GL_STENCIL_FUNC, &g_funcSeen);
+}
+} // namespace
+
+// A pending draw is made before the first call the cache lets through, with the state it was
+// pended under; calls that change nothing, including the colour mask and stencil, leave it
+// pending; the run's end draws it.
+TEST_F(GlStateCache, WhatIsPendingIsDrawnBeforeAnyCallGoesThroughAndAtTheRunsEnd)
+{
+    KvGlStateCache& gl = KvGlState();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"colour mask", [&] { gl.colourMask(false); }},
+        {"stencil function", [&] { gl.stencilFunc(GL_EQUAL, 1, 1); }},
+        {"stencil operation", [&] { gl.stencilOp(GL_KEEP, GL_KEEP, GL_INCR); }},
+        {"blend", [&] { gl.blendFunc(GL_ONE, GL_ONE); }},
+        {"texture", [&] { gl.bindTexture(0); }},
+        {"forget", [&] { gl.forget(); }},
+        {"asked for", [&] { gl.drawPending(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvGlDrawRun run;
+        gl.colourMask(true);
+        gl.stencilFunc(GL_ALWAYS, 1, ~0u);
+        gl.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.activeTexture(0);
+        gl.bindTexture(quadrants.textureName());
+        g_drawn = 0;
+        gl.pend(&pendingDraw);
+        gl.colourMask(true);
+        gl.stencilFunc(GL_ALWAYS, 1, ~0u);
+        gl.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.bindTexture(quadrants.textureName());
+        EXPECT_EQ(g_drawn, 0);
+        c.change();
+        EXPECT_EQ(g_drawn, 1);
+        EXPECT_FALSE(gl.pending());
+        EXPECT_EQ(g_maskSeen, GL_TRUE);
+        EXPECT_EQ(g_funcSeen, GL_ALWAYS);
+    }
+    {
+        KvGlDrawRun run;
+        g_drawn = 0;
+        gl.pend(&pendingDraw);
+    }
+    EXPECT_EQ(g_drawn, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }

@@ -8,6 +8,7 @@
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/attr/value/cellanime.h"
 #include "model/attr/value/modelhooks.h"
 #include "model/cell/cellmodel.h"
 #include "model/part/model.h"
@@ -112,6 +113,17 @@ public:
     }
     // A HIDE key at 0 that shows the part in "walk".
     void show(KvPart* part) { key(walk, part, KvAttributeKind::HIDE, 0, false); }
+    // A part shown in "walk" at (x, y) with the cell (none when null).
+    KvPart* shownAt(const std::string& name, KvCell* cell, float x, float y)
+    {
+        KvPart* p = add(name);
+        show(p);
+        if (cell)
+            key(walk, p, KvAttributeKind::CELL, 0, KvCellAnime(cell));
+        key(walk, p, KvAttributeKind::POSX, 0, x);
+        key(walk, p, KvAttributeKind::POSY, 0, y);
+        return p;
+    }
 
     // A new state of "walk", built now.
     KvAnimeState& play(KvAnimation* animation = nullptr)

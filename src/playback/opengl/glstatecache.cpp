@@ -43,6 +43,7 @@ KvGlDrawRun::~KvGlDrawRun()
     if (!cached_)
         return;
     if (cache.depth_ == 1) {
+        cache.drawPending();
         cache.settleOwed();
         cache.sync();
     }
@@ -52,6 +53,9 @@ KvGlDrawRun::~KvGlDrawRun()
 
 void KvGlStateCache::forget()
 {
+    drawPending();
+    colourMask_ = Unknown;
+    stencilFuncKnown_ = stencilOpKnown_ = false;
     std::fill_n(caps_, 4, Unknown);
     std::fill_n(arrays_, 3, Unknown);
     clientUnit_ = -1;
@@ -113,7 +117,7 @@ void KvGlStateCache::enable(unsigned cap, bool on)
         return;
     if (cap == GL_TEXTURE_2D)
         sync();
-    ++calls_;
+    call_();
     if (on)
         glEnable(cap);
     else
@@ -122,11 +126,52 @@ void KvGlStateCache::enable(unsigned cap, bool on)
         *known = wanted;
 }
 
+void KvGlStateCache::drawPending()
+{
+    if (PendingDraw draw = pending_) {
+        pending_ = nullptr;
+        draw();
+    }
+}
+
+void KvGlStateCache::colourMask(bool on)
+{
+    const Tri wanted = on ? On : Off;
+    if (running() && colourMask_ == wanted)
+        return;
+    call_();
+    const GLboolean b = on ? GL_TRUE : GL_FALSE;
+    glColorMask(b, b, b, b);
+    colourMask_ = running() ? wanted : Unknown;
+}
+
+void KvGlStateCache::stencilFunc(unsigned func, int ref, unsigned mask)
+{
+    const unsigned wanted[3] = {func, unsigned(ref), mask};
+    if (running() && stencilFuncKnown_ && std::equal(wanted, wanted + 3, stencilFunc_))
+        return;
+    call_();
+    glStencilFunc(func, ref, mask);
+    std::copy_n(wanted, 3, stencilFunc_);
+    stencilFuncKnown_ = running();
+}
+
+void KvGlStateCache::stencilOp(unsigned fail, unsigned depthFail, unsigned pass)
+{
+    const unsigned wanted[3] = {fail, depthFail, pass};
+    if (running() && stencilOpKnown_ && std::equal(wanted, wanted + 3, stencilOp_))
+        return;
+    call_();
+    glStencilOp(fail, depthFail, pass);
+    std::copy_n(wanted, 3, stencilOp_);
+    stencilOpKnown_ = running();
+}
+
 void KvGlStateCache::clientActiveTexture(unsigned unit)
 {
     if (running() && clientUnit_ == int(unit))
         return;
-    ++calls_;
+    call_();
     glClientActiveTexture(GL_TEXTURE0 + unit);
     if (running())
         clientUnit_ = int(unit);
@@ -143,7 +188,7 @@ void KvGlStateCache::clientState(unsigned array, bool on)
     const Tri wanted = on ? On : Off;
     if (i >= 0 && arrays_[i] == wanted)
         return;
-    ++calls_;
+    call_();
     if (on)
         glEnableClientState(array);
     else
@@ -157,7 +202,7 @@ bool KvGlStateCache::pointerChanges_(int array, int size, const void* pointer, b
     if (keep && pointersKnown_[array] && pointers_[array] == pointer &&
         pointerSizes_[array] == size)
         return false;
-    ++calls_;
+    call_();
     pointersKnown_[array] = keep;
     pointers_[array] = pointer;
     pointerSizes_[array] = size;
@@ -189,12 +234,12 @@ void KvGlStateCache::useProgram(unsigned handle)
         return;
     // The arrays enabled for the program before are not this one's attributes.
     for (uint32_t left = attribArrays_ | attribMaybe_; left; left &= left - 1) {
-        ++calls_;
+        call_();
         glDisableVertexAttribArrayARB(static_cast<GLuint>(__builtin_ctz(left)));
     }
     attribArrays_ = attribMaybe_ = 0;
     std::fill_n(attribPointers_, 32, nullptr);
-    ++calls_;
+    call_();
     glUseProgramObjectARB(handle);
     program_ = running() ? long(handle) : -1;
 }
@@ -206,13 +251,13 @@ void KvGlStateCache::attribArray(int location, const float* pointer)
     const bool kept = location < 32;
     const uint32_t bit = kept ? 1u << location : 0;
     if (!running() || !kept || attribPointers_[location] != pointer) {
-        ++calls_;
+        call_();
         glVertexAttribPointerARB(static_cast<GLuint>(location), 4, GL_FLOAT, GL_FALSE, 0, pointer);
         if (kept)
             attribPointers_[location] = running() ? pointer : nullptr;
     }
     if (!running() || !kept || !(attribArrays_ & bit)) {
-        ++calls_;
+        call_();
         glEnableVertexAttribArrayARB(static_cast<GLuint>(location));
     }
     // Outside a run it is remembered too, so that the next program change disables it.
@@ -226,7 +271,7 @@ void KvGlStateCache::blendFuncSeparate(unsigned src, unsigned dst, unsigned srcA
     const unsigned wanted[4] = {src, dst, srcAlpha, dstAlpha};
     if (running() && blendKnown_ && std::equal(wanted, wanted + 4, blend_))
         return;
-    ++calls_;
+    call_();
     if (src == srcAlpha && dst == dstAlpha)
         glBlendFunc(src, dst);
     else
@@ -239,7 +284,7 @@ void KvGlStateCache::blendEquationSeparate(unsigned rgb, unsigned alpha)
 {
     if (running() && equationKnown_ && equation_[0] == rgb && equation_[1] == alpha)
         return;
-    ++calls_;
+    call_();
     if (rgb == alpha)
         glBlendEquation(rgb);
     else
@@ -256,7 +301,7 @@ void KvGlStateCache::activeTexture(int unit)
         wantedUnit_ = unit;
         return;
     }
-    ++calls_;
+    call_();
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
 }
 
@@ -267,7 +312,7 @@ void KvGlStateCache::sync()
     flushEnv_();
     if (wantedUnit_ < 0 || activeUnit_ == wantedUnit_)
         return;
-    ++calls_;
+    count_();
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + wantedUnit_));
     activeUnit_ = wantedUnit_;
 }
@@ -278,7 +323,7 @@ void KvGlStateCache::bindTexture(unsigned name)
     if (keep && textures_[wantedUnit_] == long(name))
         return;
     sync();
-    ++calls_;
+    call_();
     glBindTexture(GL_TEXTURE_2D, name);
     if (keep)
         textures_[wantedUnit_] = long(name);
@@ -303,7 +348,7 @@ void KvGlStateCache::textureSampling(int filter, int wrap)
             *known = {name, filter, wrap};
     }
     sync();
-    calls_ += 4;
+    call_(4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -351,7 +396,7 @@ void KvGlStateCache::passEnv_()
         envColourKnown_ = envColourPending_ = envPending_ = false;
     }
     sync();
-    ++calls_;
+    call_();
 }
 
 void KvGlStateCache::flushEnv_()
@@ -360,7 +405,7 @@ void KvGlStateCache::flushEnv_()
         return;
     envPending_ = false;
     if (activeUnit_ != 0) {
-        ++calls_;
+        count_();
         glActiveTexture(GL_TEXTURE0);
         activeUnit_ = 0;
     }
@@ -368,14 +413,14 @@ void KvGlStateCache::flushEnv_()
         Env& env = envs_[i];
         if (!env.pending)
             continue;
-        ++calls_;
+        count_();
         glTexEnvi(GL_TEXTURE_ENV, env.name, env.wanted);
         env.set = env.wanted;
         env.known = true;
         env.pending = false;
     }
     if (envColourPending_) {
-        ++calls_;
+        count_();
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColourWanted_);
         std::copy_n(envColourWanted_, 4, envColour_);
         envColourKnown_ = true;
@@ -394,7 +439,10 @@ void KvGlStateCache::setMatrix_(const float key[8])
     if (known && known->known && std::memcmp(known->key, key, sizeof known->key) == 0)
         return;
     sync();
-    ++calls_;
+    if (wantedUnit_ == 0)
+        count_();
+    else
+        call_();
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     if (key[0] == kUv) {

@@ -29,6 +29,19 @@ public:
     void setCaching(bool on) { caching_ = on; }
     bool caching() const { return caching_; }
 
+    // Off: every part is drawn with a call of its own, as without a run. On by default.
+    void setGathering(bool on) { gathering_ = on; }
+    bool gathering() const { return gathering_ && caching_ && running(); }
+    // Parts gathered to be drawn together are drawn by the function pend() hands over: before
+    // the cache lets any call through, at forget(), at the run's end, and at drawPending()
+    // (before code that draws or sets state behind the cache). The calls that set only which
+    // unit is active, unit 0's combiner or unit 0's texture matrix leave it pending: the
+    // gathered parts draw with a program and bring their own texture matrix.
+    using PendingDraw = void (*)();
+    void pend(PendingDraw draw) { pending_ = draw; }
+    bool pending() const { return pending_ != nullptr; }
+    void drawPending();
+
     // Everything unknown: the next call of each kind sets its state.
     void forget();
     // The rest state the part draws leave between them: no program and no attribute arrays,
@@ -42,6 +55,10 @@ public:
     // glEnable / glDisable of GL_TEXTURE_2D (on unit 0), GL_BLEND, GL_ALPHA_TEST and
     // GL_STENCIL_TEST; any other capability goes straight through.
     void enable(unsigned cap, bool on);
+    // glColorMask of all four channels alike.
+    void colourMask(bool on);
+    void stencilFunc(unsigned func, int ref, unsigned mask);
+    void stencilOp(unsigned fail, unsigned depthFail, unsigned pass);
     // glEnableClientState / glDisableClientState of the vertex, colour and texture coordinate
     // arrays (the latter on client unit 0).
     void clientState(unsigned array, bool on);
@@ -92,6 +109,16 @@ private:
         float key[8] = {};
     };
     void setMatrix_(const float key[8]);
+    // Before every call let through: what is gathered is drawn with the state it was
+    // gathered under.
+    void call_(int n = 1)
+    {
+        if (pending_)
+            drawPending();
+        calls_ += uint64_t(n);
+    }
+    // A call a pending draw does not depend on.
+    void count_(int n = 1) { calls_ += uint64_t(n); }
     // Whether the array's pointer is to be set (and then counted); keep remembers it.
     bool pointerChanges_(int array, int size, const void* pointer, bool keep);
     bool unitKnown_() const { return wantedUnit_ >= 0 && wantedUnit_ < kUnits; }
@@ -100,6 +127,11 @@ private:
     int depth_ = 0;
     bool caching_ = true;
     bool owed_ = false;
+    bool gathering_ = true;
+    PendingDraw pending_ = nullptr;
+    Tri colourMask_ = Unknown;
+    bool stencilFuncKnown_ = false, stencilOpKnown_ = false;
+    unsigned stencilFunc_[3] = {}, stencilOp_[3] = {};
     uint64_t calls_ = 0;
     Tri caps_[4] = {Unknown, Unknown, Unknown, Unknown};
     Tri arrays_[3] = {Unknown, Unknown, Unknown};

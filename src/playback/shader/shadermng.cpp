@@ -1,5 +1,7 @@
 #include "playback/shader/shadermng.h"
 
+#include "playback/shader/openglshader.h"
+
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
@@ -62,6 +64,10 @@ KvShaderMng::~KvShaderMng()
     clearShaders_();
     defaultShader_->Clear();
     delete defaultShader_;
+    if (gatherShader_) {
+        gatherShader_->Clear();
+        delete gatherShader_;
+    }
 }
 
 void KvShaderMng::clearShaders_()
@@ -181,6 +187,30 @@ const KvShaderInfo* KvShaderMng::GetInfo(const QString& id) const
 KVOpenGLProgramObject* KvShaderMng::GetDefaultProgramObject() const
 {
     return defaultShader_ ? defaultShader_->program : nullptr;
+}
+
+KVOpenGLProgramObject* KvShaderMng::GetDefaultGatherProgramObject()
+{
+    if (!gatherTried_ && defaultShader_) {
+        gatherTried_ = true;
+        gatherShader_ = new KvShader();
+        gatherShader_->id = QStringLiteral("system::default-gather");
+        gatherShader_->name = QStringLiteral("default-gather");
+        gatherShader_->vertexSource =
+            QString::fromUtf8(builtinText(":/shader/shader-default-gather-vs"));
+        gatherShader_->fragmentSource = defaultShader_->fragmentSource;
+        gatherShader_->isSystem = true;
+        gatherShader_->baseVertexText = defaultShader_->baseVertexText;
+        gatherShader_->baseFragmentText = defaultShader_->baseFragmentText;
+        gatherShader_->inlineSource = true;
+        if (gatherShader_->Load() != 0 || !gatherShader_->program ||
+            gatherShader_->program->hasError()) {
+            gatherShader_->Clear();
+            delete gatherShader_;
+            gatherShader_ = nullptr;
+        }
+    }
+    return gatherShader_ ? gatherShader_->program : nullptr;
 }
 
 const KvShaderInfo* KvShaderMng::GetDefaultInfo() const

@@ -57,6 +57,10 @@ public:
     const KvShaderInfo* GetInfo(const QString& id) const;
     KVOpenGLProgramObject* GetDefaultProgramObject() const;
     const KvShaderInfo* GetDefaultInfo() const;
+    // The default shader for parts drawn together: its matrices come with each vertex
+    // (attributes kvMvp0..3 and kvTex0..3, the columns). Built at the first call; null when
+    // it does not link.
+    KVOpenGLProgramObject* GetDefaultGatherProgramObject();
     // The names of the listed (non-system) shaders in ascending order of their ids.
     int GetLoadedShaderNameAll(std::vector<QString>& names) const;
 
@@ -73,6 +77,8 @@ private:
     QByteArray defaultVertexText_;
     QByteArray defaultFragmentText_;
     KvShader* defaultShader_ = nullptr;
+    KvShader* gatherShader_ = nullptr;
+    bool gatherTried_ = false;
     bool needUpdate_ = false;
     std::vector<KvShaderSeekPath> seekPaths_;
     std::map<QString, KvShader*> shaders_;

@@ -116,6 +116,7 @@ void KvAnimeState::draw(float alpha, bool separateAlpha, bool withMasks)
         }
     }
 
+    gl.drawPending();
     glDisable(GL_DEPTH_TEST);
     gl.enable(GL_ALPHA_TEST, false);
     gl.activeTexture(0);

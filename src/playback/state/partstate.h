@@ -240,6 +240,12 @@ private:
     void setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderInfo* info,
                         const float rates[5], bool colourBlendFlag, const KvCell* cell,
                         unsigned texture, int texWidth, int texHeight);
+    // The default program's kvArgs and args of the part.
+    void shaderUniforms_(const KvCell* cell, unsigned texture, int texWidth, int texHeight,
+                         float kvArgs[16], float partArgs[16]) const;
+    // Gathers the quad to be drawn with the parts like it; false when it has to draw alone.
+    bool gatherQuad_(const float rates[5], bool colourBlendFlag, const KvCell* cell,
+                     unsigned texture, int texWidth, int texHeight);
     // Whether the part draws its deformed mesh: a mesh part whose cell is a mesh cell.
     bool drawsMesh_() const;
     void drawMesh_(float drawAlpha, KVOpenGLProgramObject* program);

@@ -30,6 +30,7 @@
 #include "playback/shader/shadermng.h"
 #include "playback/state/animestate.h"
 #include "playback/state/drawcallstats.h"
+#include "playback/state/partgather.h"
 
 #include <QPointF>
 
@@ -234,6 +235,15 @@ void bindBuffer(int unit, unsigned name, const KvVector2& scale)
     gl.scaleMatrix(scale.x, scale.y);
 }
 
+// The default shader's blend arguments of a vertex at rate r.
+void vargOf(KvBlendType bt, float r, float* out)
+{
+    out[0] = bt == KvBlendType::mix || bt == KvBlendType::mul ? 1 - r : 1;
+    out[1] = bt == KvBlendType::sub ? -r : r;
+    out[2] = bt == KvBlendType::mul ? 1 : 0;
+    out[3] = 0;
+}
+
 // u and v of the cell's four texture coordinates: smallest, average, largest.
 void uvSpan(const KvCell& cell, float out[6])
 {
@@ -405,12 +415,7 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
 {
     const KvPart* p = part();
     const KvBlendType bt = colourBlendFlag ? colorBlendValue.blendType : partsColorValue.blendType;
-    auto varg = [bt](float r, float* out) {
-        out[0] = bt == KvBlendType::mix || bt == KvBlendType::mul ? 1 - r : 1;
-        out[1] = bt == KvBlendType::sub ? -r : r;
-        out[2] = bt == KvBlendType::mul ? 1 : 0;
-        out[3] = 0;
-    };
+    auto varg = [bt](float r, float* out) { vargOf(bt, r, out); };
 
     int count = 5;
     bool single = false;
@@ -448,10 +453,8 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
     KvGlState().activeTexture(0);
     glMatrixMode(GL_MODELVIEW);
 
-    float kvArgs[16] = {};
-    kvArgs[0] = p->maskInfluence ? 1.0f : 0.0f;
-    kvArgs[1] = toAlphaBuffer ? maskThreshold / 255.0f : -1.0f;
-    kvArgs[2] = shaderBlendIndex(p->alphaBlendType);
+    float kvArgs[16], partArgs[16];
+    shaderUniforms_(cell, texture, texWidth, texHeight, kvArgs, partArgs);
     program->setUniform("kvArgs", kvArgs, 16);
 
     const KvProjectSettings* s = settings();
@@ -482,8 +485,22 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
         }
     }
 
-    float partArgs[16] = {};
+    program->setUniform("args", partArgs, 16);
+    program->setUniform("params", shaderValue.param.data(), 8);
+}
+
+void KvPartState::shaderUniforms_(const KvCell* cell, unsigned texture, int texWidth,
+                                  int texHeight, float kvArgs[16], float partArgs[16]) const
+{
+    const KvPart* p = part();
+    std::fill_n(kvArgs, 16, 0.0f);
+    kvArgs[0] = p->maskInfluence ? 1.0f : 0.0f;
+    kvArgs[1] = toAlphaBuffer ? maskThreshold / 255.0f : -1.0f;
+    kvArgs[2] = shaderBlendIndex(p->alphaBlendType);
+
+    std::fill_n(partArgs, 16, 0.0f);
     if (cell && texture) {
+        const KvProjectSettings* s = settings();
         float span[6];
         uvSpan(*cell, span);
         partArgs[0] = static_cast<float>(texWidth);
@@ -491,10 +508,35 @@ void KvPartState::setShaderArgs_(KVOpenGLProgramObject* program, const KvShaderI
         partArgs[2] = texWidth ? 1.0f / static_cast<float>(texWidth) : 0;
         partArgs[3] = texHeight ? 1.0f / static_cast<float>(texHeight) : 0;
         std::copy_n(span, 6, partArgs + 4);
-        partArgs[10] = unpremultiply;
+        partArgs[10] = s && s->unpremultiplyAlpha ? 1.0f : 0.0f;
     }
-    program->setUniform("args", partArgs, 16);
-    program->setUniform("params", shaderValue.param.data(), 8);
+}
+
+bool KvPartState::gatherQuad_(const float rates[5], bool colourBlendFlag, const KvCell* cell,
+                              unsigned texture, int texWidth, int texHeight)
+{
+    const KvBlendType bt = colourBlendFlag ? colorBlendValue.blendType : partsColorValue.blendType;
+    // Into the shared buffer too, as a part drawn alone leaves them.
+    float vargs[5][4];
+    for (int i = 0; i < 5; ++i)
+        vargOf(bt, rates[i], vargs[i]);
+    if (float* shared = shaderArgsFor(5))
+        std::copy_n(&vargs[0][0], 20, shared);
+    float kvArgs[16], partArgs[16];
+    shaderUniforms_(cell, texture, texWidth, texHeight, kvArgs, partArgs);
+    // The buffers the default program reads, as a part drawn alone binds them.
+    const IKvDrawTarget& target = KvDrawTarget();
+    bindBuffer(1, target.getColorBufferName(), target.getColorBufferScale());
+    bindBuffer(2, target.getAlphaBufferName(), target.getAlphaBufferScale());
+    KvGlStateCache& gl = KvGlState();
+    gl.activeTexture(0);
+    gl.sync();
+    // The matrix mode a part drawn alone leaves: what follows the run may rely on it.
+    glMatrixMode(GL_MODELVIEW);
+    const KvGatheredQuad quad{vertices,    vertexColors, vertexUVs,
+                              vargs,       drawMatrix,   texture,
+                              kvArgs,      partArgs,     shaderValue.param.data()};
+    return KvGatherQuad(quad);
 }
 
 bool KvPartState::drawsMesh_() const
@@ -565,6 +607,7 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             return;
         }
         if (refAnimeState) {
+            gl.drawPending();
             // The child draws within this run: its own draw keeps to the cache.
             host.AddInstanceStack(1);
             refAnimeState->draw(alphaArg, separateAlpha, false);
@@ -575,6 +618,9 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     const bool pma = s && s->blendImageAsPMA;
     const bool unpremultiply = s && s->unpremultiplyAlpha;
     const KvCell* cell = nullptr;
+    // Shapes, texts and nine-slices may render their textures now, behind the cache.
+    if (p->type != KvPartType::normal && p->type != KvPartType::mesh)
+        gl.drawPending();
     switch (p->type) {
     case KvPartType::shape:
         update_shape();
@@ -597,17 +643,21 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
         isMask = true;
 
     if (p->maskParams.isSoftMask) {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.colourMask(true);
         gl.enable(GL_STENCIL_TEST, false);
     } else {
-        gl.enable(GL_STENCIL_TEST, true);
         if (!KvMaskDisplayed())
             isMask = false;
         const bool influence = p->maskInfluence && animeState && animeState->maskParentSetting;
+        // On only for masks and the parts they act on: on and off again in every part would
+        // end the runs of parts drawn together.
+        if (isMask || maskPass || influence)
+            gl.enable(GL_STENCIL_TEST, true);
         if (isMask) {
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glStencilFunc(GL_ALWAYS, 1, ~0u);
-            glStencilOp(GL_KEEP, GL_KEEP, influence ? GL_INCR : GL_REPLACE);
+            gl.drawPending();
+            gl.colourMask(false);
+            gl.stencilFunc(GL_ALWAYS, 1, ~0u);
+            gl.stencilOp(GL_KEEP, GL_KEEP, influence ? GL_INCR : GL_REPLACE);
             gl.enable(GL_ALPHA_TEST, true);
             glAlphaFunc(GL_GREATER, static_cast<float>(255 - maskThreshold) / 255.0f);
             a = 1;
@@ -616,15 +666,15 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             gl.enable(GL_BLEND, true);
             return;
         } else if (influence) {
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            gl.colourMask(true);
             const KvPartState* owner = animeState ? animeState->parentInstancePartState : nullptr;
             const bool inside =
                 p->visibleInsideMask || (owner && owner->part() && owner->part()->visibleInsideMask);
-            glStencilFunc(inside ? GL_EQUAL : GL_NOTEQUAL, 1, 1);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            gl.stencilFunc(inside ? GL_EQUAL : GL_NOTEQUAL, 1, 1);
+            gl.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
             gl.enable(GL_ALPHA_TEST, false);
         } else {
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            gl.colourMask(true);
             gl.enable(GL_STENCIL_TEST, false);
             gl.enable(GL_ALPHA_TEST, false);
         }
@@ -633,6 +683,7 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     if (p->type == KvPartType::effect) {
         if (effectRenderer) {
             // The particles draw with state of their own, from the state between parts.
+            gl.drawPending();
             gl.settleOwed();
             gl.sync();
             effectRenderer->separateAlpha = separateAlpha;
@@ -645,7 +696,7 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
             gl.forget();
             gl.enable(GL_TEXTURE_2D, false);
         }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.colourMask(true);
         gl.enable(GL_ALPHA_TEST, false);
         gl.enable(GL_BLEND, true);
         return;
@@ -753,61 +804,79 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     gl.clientState(GL_COLOR_ARRAY, true);
     gl.clientActiveTexture(0);
     gl.clientState(GL_TEXTURE_COORD_ARRAY, true);
-    gl.texCoordPointer(2, vertexUVs);
-    gl.colorPointer(4, vertexColors);
-    gl.vertexPointer(3, vertices);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadMatrixf(drawMatrix);
 
-    if (!notDrawn) {
-        if (toAlphaBuffer)
-            gl.enable(GL_BLEND, false);
-        if (program)
-            setShaderArgs_(program, info, rates, colourBlendFlag, cell, texture, texWidth, texHeight);
-        else if (gl.running())
-            gl.useProgram(0);
-        gl.sync();
-        if (p->type == KvPartType::nines || shapePart) {
-            glTranslatef(-pivotOffset.x * size.x, -pivotOffset.y * size.y, 0);
-            float corners[16];
-            for (int i = 0; i < 4; ++i)
-                std::copy_n(vertexColors[i], 4, corners + i * 4);
-            if (auto* value = dynamic_cast<KvPartValueNines*>(p->partValue)) {
-                if (KvNines* nines = value->getNines()) {
-                    KvOpenGLNinesDrawer().execute(*nines, &vertices[0][0], corners);
-                    gl.forget();
+    // A cell quad with the default shader that blends without reading the target: drawn
+    // together with the parts like it next to it. Not yet where the target composes through
+    // colour and alpha buffers of its own (the canvas): there the parts are drawn alone.
+    const IKvDrawTarget& drawTarget = KvDrawTarget();
+    const bool plain = (p->type == KvPartType::normal || p->type == KvPartType::mesh) &&
+                       drawTarget.getColorBufferName() == 0 &&
+                       drawTarget.getAlphaBufferName() == 0 &&
+                       gl.gathering() && !notDrawn && !isMask && !toAlphaBuffer && program &&
+                       defaultShaderInUse && cell && texture && !drawsMesh_() &&
+                       !hasVertexKeys && !perVertexColor &&
+                       shaderBlendIndex(p->alphaBlendType) == 0;
+    const bool gathered =
+        plain && gatherQuad_(rates, colourBlendFlag, cell, texture, texWidth, texHeight);
+    if (!gathered) {
+        gl.drawPending();
+        gl.texCoordPointer(2, vertexUVs);
+        gl.colorPointer(4, vertexColors);
+        gl.vertexPointer(3, vertices);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadMatrixf(drawMatrix);
+
+        if (!notDrawn) {
+            if (toAlphaBuffer)
+                gl.enable(GL_BLEND, false);
+            if (program)
+                setShaderArgs_(program, info, rates, colourBlendFlag, cell, texture, texWidth,
+                               texHeight);
+            else if (gl.running())
+                gl.useProgram(0);
+            gl.sync();
+            if (p->type == KvPartType::nines || shapePart) {
+                glTranslatef(-pivotOffset.x * size.x, -pivotOffset.y * size.y, 0);
+                float corners[16];
+                for (int i = 0; i < 4; ++i)
+                    std::copy_n(vertexColors[i], 4, corners + i * 4);
+                if (auto* value = dynamic_cast<KvPartValueNines*>(p->partValue)) {
+                    if (KvNines* nines = value->getNines()) {
+                        KvOpenGLNinesDrawer().execute(*nines, &vertices[0][0], corners);
+                        gl.forget();
+                    }
+                } else if (auto* shapeValue = dynamic_cast<KvPartValueShape*>(p->partValue)) {
+                    if (KvShape* shape = shapeValue->getShape()) {
+                        KvOpenGLShapeDrawer drawer;
+                        drawer.setSkew(QPointF(skewedCorners[0].x, skewedCorners[0].y),
+                                       QPointF(skewedCorners[1].x, skewedCorners[1].y),
+                                       QPointF(skewedCorners[2].x, skewedCorners[2].y),
+                                       QPointF(skewedCorners[3].x, skewedCorners[3].y));
+                        drawer.execute(*shape, &vertices[0][0], corners);
+                        gl.forget();
+                    }
                 }
-            } else if (auto* shapeValue = dynamic_cast<KvPartValueShape*>(p->partValue)) {
-                if (KvShape* shape = shapeValue->getShape()) {
-                    KvOpenGLShapeDrawer drawer;
-                    drawer.setSkew(QPointF(skewedCorners[0].x, skewedCorners[0].y),
-                                   QPointF(skewedCorners[1].x, skewedCorners[1].y),
-                                   QPointF(skewedCorners[2].x, skewedCorners[2].y),
-                                   QPointF(skewedCorners[3].x, skewedCorners[3].y));
-                    drawer.execute(*shape, &vertices[0][0], corners);
-                    gl.forget();
-                }
+            } else if (drawsMesh_()) {
+                drawMesh_(a, program);
+                gl.forget();
+            } else if (hasVertexKeys || perVertexColor) {
+                static const GLubyte kFan[6] = {4, 3, 1, 0, 2, 3};
+                glDrawElements(GL_TRIANGLE_FAN, 6, GL_UNSIGNED_BYTE, kFan);
+            } else {
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
             }
-        } else if (drawsMesh_()) {
-            drawMesh_(a, program);
-            gl.forget();
-        } else if (hasVertexKeys || perVertexColor) {
-            static const GLubyte kFan[6] = {4, 3, 1, 0, 2, 3};
-            glDrawElements(GL_TRIANGLE_FAN, 6, GL_UNSIGNED_BYTE, kFan);
-        } else {
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
-    }
 
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
     // In a run the next part sets what it needs and the run's end settles the rest.
     if (gl.running())
         gl.owe();
     else
         gl.settle();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.colourMask(true);
 
     if (!notDrawn)
         calcDrawCall(cell, hasColorBlendKeys, partsColorValue.blendType);
