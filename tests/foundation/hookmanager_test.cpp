@@ -265,3 +265,50 @@ TEST_F(HookManagerTest, RegisteringTwiceFailsTheCheck)
         },
         "Assertion");
 }
+
+namespace {
+
+// A step that pumps events the way a renderer does, during which a paint runs the manager
+// again; it finishes in that first step.
+class PumpingHook : public KvHook {
+public:
+    explicit PumpingHook(int* steps, bool* deleted) : m_steps(steps), m_deleted(deleted) {}
+    ~PumpingHook() override { *m_deleted = true; }
+    void Execute() override
+    {
+        ++*m_steps;
+        KvHookManager::MyInstance()->Execute();
+        // Still alive: the nested run must neither step nor drop this hook.
+        EXPECT_FALSE(*m_deleted);
+        SetFinished(true);
+    }
+
+private:
+    int* m_steps;
+    bool* m_deleted;
+};
+
+} // namespace
+
+TEST_F(HookManagerTest, ARunStartedInsideAHooksStepStepsNothingAndDropsNothing)
+{
+    std::vector<std::string> log;
+    int steps = 0;
+    bool pumpDeleted = false, otherDeleted = false;
+    auto* pump = new PumpingHook(&steps, &pumpDeleted);
+    auto* other = new StepHook(&log, 1, 0, &otherDeleted);
+    const std::string id = std::to_string(other->GetID());
+    KvHookManager::ResistFunction(pump);
+    KvHookManager::ResistFunction(other);
+    KvHookManager::MyInstance()->Execute();
+    EXPECT_EQ(steps, 1);
+    // The other hook was stepped once, by the outer run only.
+    EXPECT_EQ(log, (std::vector<std::string>{"init" + id, "exec" + id}));
+    EXPECT_TRUE(pumpDeleted);
+    EXPECT_TRUE(otherDeleted);
+    // The next run works as before.
+    bool thirdDeleted = false;
+    KvHookManager::ResistFunction(new StepHook(&log, 1, 0, &thirdDeleted));
+    KvHookManager::MyInstance()->Execute();
+    EXPECT_TRUE(thirdDeleted);
+}

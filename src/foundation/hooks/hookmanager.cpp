@@ -81,6 +81,15 @@ int32_t KvHookManager::GetErrorCode()
 
 void KvHookManager::Execute()
 {
+    // A hook's step may pump events (a renderer keeps its dialog alive that way), and a paint
+    // among them would step the hooks again and drop the very hook still inside its step.
+    if (m_executing)
+        return;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; } // also when a step throws
+    } running(m_executing);
     if (!m_hooks.empty()) {
         // A hook may register another during its step; list iterators stay valid.
         for (KvHook* hook : m_hooks) {

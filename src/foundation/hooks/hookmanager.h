@@ -47,4 +47,5 @@ private:
     std::atomic<bool> m_needUpdate{false};
     int32_t m_uidCounter = 0;
     int32_t m_lastError = 0;
+    bool m_executing = false;
 };
