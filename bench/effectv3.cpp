@@ -71,36 +71,16 @@ std::vector<std::unique_ptr<KvEffectEmitter>>& emitters()
 int64_t computeFrame(double frame, float& sink)
 {
     int64_t particles = 0;
-    particleDrawData batch[kKvEffectBatch];
-    particleDraws draws;
     for (auto& e : emitters()) {
-        int n = 0;
-        auto flush = [&] {
-            e->drawParticles(static_cast<float>(frame), batch, n, draws);
-            for (int j = 0; j < n; ++j) {
-                particleDrawData& p = batch[j];
-                e->updateParticle(&p, draws, j);
-                sink += p.x + p.y + p.rotation + p.scale.x + p.color.a;
-            }
-            particles += n;
-            n = 0;
-        };
         e->updateEmitter(frame, 0);
-        for (int i = 0; i < e->maxParticles; ++i) {
-            const particleSlotState* slot = e->getParticleDataFromID(i);
-            if (!slot->alive)
-                continue;
-            particleDrawData& p = batch[n];
-            if (slot->startFrame == slot->endFrame)
-                p = particleDrawData{};
-            p.id = slot->cycleIndex + i;
-            p.parentId = 0;
-            p.startFrame = static_cast<int32_t>(slot->startFrame);
-            p.endFrame = static_cast<int32_t>(slot->endFrame);
-            if (++n == kKvEffectBatch)
-                flush();
-        }
-        flush();
+        e->batchParticles(
+            static_cast<float>(frame), 0,
+            [&](particleDrawData& p, const particleDraws& draws, int lane) {
+                e->updateParticle(&p, draws, lane);
+                sink += p.x + p.y + p.rotation + p.scale.x + p.color.a;
+                ++particles;
+            },
+            [] {});
     }
     return particles;
 }

@@ -11,8 +11,9 @@
 //   for (int i = 0; i < emitter.maxParticles; ++i)
 //       if (emitter.getParticleDataFromID(i)->alive) { particleDrawData p{...}; emitter.updateParticle(frame, &p, false); }
 //
-// The renderer takes the live particles kKvEffectBatch at a time instead: drawParticles(frame,
-// batch, n, draws), then updateParticle(&batch[j], draws, j) for each j, with the same results.
+// The renderer takes the live particles kKvEffectBatch at a time instead (batchParticles:
+// drawParticles(frame, batch, n, draws), then updateParticle(&batch[j], draws, j) for each j),
+// with the same results.
 
 #include "foundation/values/color.h"
 #include "foundation/values/vector.h"
@@ -117,6 +118,12 @@ public:
     void updateParticle(particleDrawData* data, const particleDraws& draws, int lane);
     // How many draws each particle takes, from the features in use.
     int drawCount() const;
+    // After updateEmitter: the particles of the live slots at time, in slot order, their draws
+    // made kKvEffectBatch at a time; live(particle, draws, lane) is to call
+    // updateParticle(&particle, draws, lane). dead() is called for each slot born but not
+    // alive. parentId: the parent particle's id, 0 without one.
+    template <typename Live, typename Dead>
+    void batchParticles(float time, int32_t parentId, Live&& live, Dead&& dead);
 
     int32_t priority = 0;
     int32_t emitterLife = 15;
@@ -205,3 +212,38 @@ private:
     // The heading at t of a particle of length Lf, and its start speed.
     float heading(float t, float Lf, const float* r, int stride, float& speed) const;
 };
+
+template <typename Live, typename Dead>
+void KvEffectEmitter::batchParticles(float time, int32_t parentId, Live&& live, Dead&& dead)
+{
+    particleDrawData batch[kKvEffectBatch];
+    particleDraws draws;
+    int n = 0;
+    auto flush = [&] {
+        drawParticles(time, batch, n, draws);
+        for (int j = 0; j < n; ++j)
+            live(batch[j], static_cast<const particleDraws&>(draws), j);
+        n = 0;
+    };
+    for (int i = 0; i < maxParticles; ++i) {
+        const particleSlotState* slot = getParticleDataFromID(i);
+        if (slot->born != 1)
+            continue;
+        if (!slot->alive) {
+            dead();
+            continue;
+        }
+        // updateParticle writes every field the last particle of this lane left, except for
+        // a particle of no length (never alive, but it would be drawn as it started).
+        particleDrawData& p = batch[n];
+        if (slot->startFrame == slot->endFrame)
+            p = particleDrawData{};
+        p.id = slot->cycleIndex + i;
+        p.parentId = parentId;
+        p.startFrame = static_cast<int32_t>(slot->startFrame);
+        p.endFrame = static_cast<int32_t>(slot->endFrame);
+        if (++n == kKvEffectBatch)
+            flush();
+    }
+    flush();
+}

@@ -264,11 +264,6 @@ void KvEffectRenderV3::particleDraw(KvEffectEmitter* e, double time, KvEffectEmi
     const bool child = parent && parentData;
     e->updateEmitter(time, child ? parentData->id : 0);
     const int blendType = e->behavior ? e->behavior->blendType : 0;
-    // The live particles go in batches, whose random draws are made side by side; each is
-    // then drawn in slot order.
-    particleDrawData batch[kKvEffectBatch];
-    particleDraws draws;
-    int n = 0;
     // The parent particle (of a child emitter) at time at.
     auto parentAt = [&](float at) {
         particleDrawData pp;
@@ -279,55 +274,33 @@ void KvEffectRenderV3::particleDraw(KvEffectEmitter* e, double time, KvEffectEmi
         parent->updateParticle(at, &pp, false);
         return pp;
     };
-    auto flush = [&] {
-        e->drawParticles(static_cast<float>(time), batch, n, draws);
-        for (int j = 0; j < n; ++j) {
-            particleDrawData& lp = batch[j];
-            if (child) {
-                const particleDrawData pp =
-                    parentAt(static_cast<float>(lp.startFrame + parentData->startFrame));
-                e->position = KvVector2(pp.x, pp.y);
-            }
-            e->updateParticle(&lp, draws, j);
-            const KvTColor<float> colour(lp.color.r / 255.0f, lp.color.g / 255.0f,
-                                         lp.color.b / 255.0f, lp.color.a / 255.0f);
-            drawSprite(e->cell, KvVector2(lp.x, lp.y), lp.scale, lp.rotation, lp.direction,
-                       colour, blendType);
-            ++drawCount;
-            ++drawCountThisDraw;
-            if (drawable(e->cell)) {
-                KvAnimeCtrlUty::KvDrawCallStats stats;
-                stats.blendType = blendType == 1 ? 2 : 0;
-                stats.vertexColorBlend = 0;
-                stats.partsColorBlendType = 0;
-                stats.textureName = static_cast<int32_t>(cellTexture(e->cell));
-                KvAnimeCtrlUty::SetDrawCallStats(stats);
-            }
-            ++slotCount;
+    // The live particles go in batches, whose random draws are made side by side; each is
+    // then drawn in slot order.
+    auto live = [&](particleDrawData& lp, const particleDraws& draws, int lane) {
+        if (child) {
+            const particleDrawData pp =
+                parentAt(static_cast<float>(lp.startFrame + parentData->startFrame));
+            e->position = KvVector2(pp.x, pp.y);
         }
-        n = 0;
+        e->updateParticle(&lp, draws, lane);
+        const KvTColor<float> colour(lp.color.r / 255.0f, lp.color.g / 255.0f,
+                                     lp.color.b / 255.0f, lp.color.a / 255.0f);
+        drawSprite(e->cell, KvVector2(lp.x, lp.y), lp.scale, lp.rotation, lp.direction, colour,
+                   blendType);
+        ++drawCount;
+        ++drawCountThisDraw;
+        if (drawable(e->cell)) {
+            KvAnimeCtrlUty::KvDrawCallStats stats;
+            stats.blendType = blendType == 1 ? 2 : 0;
+            stats.vertexColorBlend = 0;
+            stats.partsColorBlendType = 0;
+            stats.textureName = static_cast<int32_t>(cellTexture(e->cell));
+            KvAnimeCtrlUty::SetDrawCallStats(stats);
+        }
+        ++slotCount;
     };
-    for (int i = 0; i < e->maxParticles; ++i) {
-        const particleSlotState* slot = e->getParticleDataFromID(i);
-        if (slot->born != 1)
-            continue;
-        if (!slot->alive) {
-            ++slotCount;
-            continue;
-        }
-        // updateParticle writes every field the last particle of this lane left, except for
-        // a particle of no length (never alive, but it would be drawn as it started).
-        particleDrawData& lp = batch[n];
-        if (slot->startFrame == slot->endFrame)
-            lp = particleDrawData{};
-        lp.id = slot->cycleIndex + i;
-        lp.parentId = child ? parentData->id : 0;
-        lp.startFrame = static_cast<int32_t>(slot->startFrame);
-        lp.endFrame = static_cast<int32_t>(slot->endFrame);
-        if (++n == kKvEffectBatch)
-            flush();
-    }
-    flush();
+    e->batchParticles(static_cast<float>(time), child ? parentData->id : 0, live,
+                      [&] { ++slotCount; });
 
     if (debugDrawRequested) {
         glEnable(GL_BLEND);
