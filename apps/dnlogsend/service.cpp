@@ -379,9 +379,9 @@ std::string clientServiceName(const std::string& appId, unsigned long long proce
 void SendLogServer::sendlog(const std::string& record)
 {
     picojson::value v;
-    std::string error;
-    const auto end = picojson::parse(v, record.begin(), record.end(), &error);
-    if (!error.empty() || !v.is<picojson::object>())
+    std::string::const_iterator end;
+    // Refused alone: the records already taken stay queued.
+    if (!parseJson(record, v, &end) || !v.is<picojson::object>())
         return;
     if (std::any_of(end, record.end(), [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }))
         return;

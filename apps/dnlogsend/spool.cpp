@@ -263,15 +263,26 @@ std::string openSpoolFile(const std::string& prefix)
     return folder + makeSpoolFileName(prefix);
 }
 
+bool parseJson(const std::string& text, picojson::value& out, std::string::const_iterator* end)
+{
+    std::string error;
+    try {
+        const auto stop = picojson::parse(out, text.begin(), text.end(), &error);
+        if (end)
+            *end = stop;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return error.empty();
+}
+
 std::string addMachineIdToRecord(const std::string& record)
 {
     const std::string mid = makeMachineId();
     if (mid.empty())
         return record;
     picojson::value v;
-    std::string error;
-    picojson::parse(v, record.begin(), record.end(), &error);
-    if (!error.empty() || !v.is<picojson::object>())
+    if (!parseJson(record, v) || !v.is<picojson::object>())
         return record;
     v.get<picojson::object>()["mid"] = picojson::value(mid);
     // picojson's object is a std::map: members come out in byte order of their names.

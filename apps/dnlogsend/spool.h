@@ -2,9 +2,15 @@
 // The spool worker: the record queue between the service and the worker thread, the hourly
 // spool files and the optional debug log.
 
+#include <picojson.h>
+
 #include <string>
 
 namespace dnlog {
+
+// Reads text as one JSON value; false for a syntax error or a number beyond a double's range
+// (which picojson throws on). *end gets where the value ended.
+bool parseJson(const std::string& text, picojson::value& out, std::string::const_iterator* end = nullptr);
 
 // Main thread: adds a record for the worker; an empty text is ignored.
 void queueLogRecord(const std::string& record);

@@ -323,6 +323,8 @@ TEST(LogSendProgram, RecordsAreSpooledAndSentAtTheStop)
     // Not records: refused without harm.
     for (const std::string& junk : {std::string("not json"), std::string("[1,2]"), std::string("{\"a\":1} {}"),
                                     std::string("{\"a\":"), std::string("\"text\""),
+                                    // Past a double's range: picojson throws on these.
+                                    std::string("{\"procid\":1e400}"), std::string("{\"a\":[-1e999]}"),
                                     "{\"big\":\"" + std::string(dnlog::kMaxRecordBytes, 'x') + "\"}"})
         sendRecord(setup.runtime, junk);
     // A connection that ends before its line feed carries no record.

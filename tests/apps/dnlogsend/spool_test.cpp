@@ -1,5 +1,6 @@
 #include "logsendtest.h"
 
+#include "service.h"
 #include "support/httpstestserver.h"
 #include "upload.h"
 
@@ -42,6 +43,23 @@ TEST(LogSendSpool, RecordsJoinTheHoursFileWithTheMachineId)
     const std::string bare = makeSpoolFileName("");
     EXPECT_TRUE(std::regex_match(bare, std::regex("20[0-9]{6}_[0-2][0-9]\\.json"))) << bare;
     EXPECT_EQ(kvtest::readText(scope.spool + bare), "{\"Data\":[" + raw);
+}
+
+TEST(LogSendSpool, ANumberPastADoublesRangeRefusesItsRecordAloneAndKeepsTheQueue)
+{
+    kvtest::LogSendScope scope;
+    SendLogServer server;
+    server.sendlog(R"({"n":1})");
+    for (const char* record : {R"({"procid":1e400})", R"({"procid":-1e400,"n":2})", R"({"a":[1,{"b":1e999}]})"})
+        EXPECT_NO_THROW(server.sendlog(record)) << record;
+    server.sendlog(R"({"n":3,"procid":12})");
+    EXPECT_EQ(queuedLogRecordCount(), 2u);
+    EXPECT_EQ(logSendSettings().processIds, (std::set<uint64_t>{12}));
+    // Taken by the worker, such a record is stored as it came, never thrown on.
+    EXPECT_EQ(addMachineIdToRecord(R"({"a":1e400})"), R"({"a":1e400})");
+    picojson::value v;
+    EXPECT_FALSE(parseJson("[1e400]", v));
+    EXPECT_TRUE(parseJson("[1e300]", v));
 }
 
 TEST(LogSendSpool, ARecordThatWouldPassTheSizeLimitIsDropped)
