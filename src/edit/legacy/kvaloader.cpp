@@ -1,5 +1,6 @@
 #include "edit/legacy/kvaloader.h"
 
+#include "foundation/files/file.h"
 #include "foundation/log/log.h"
 
 #include <cstdlib>
@@ -164,7 +165,8 @@ KVAL_FILE* kvaOpen(const char* path)
 {
     if (!path || !*path)
         return nullptr;
-    FILE* fp = fopen(path, "rb");
+    // Only a regular file: a FIFO would wait for a writer for ever.
+    FILE* fp = KvFile::openRegularFile(path);
     if (!fp)
         return nullptr;
     int64_t size = -1;

@@ -8,6 +8,7 @@
 #include "model/cell/cellmap.h"
 #include "model/anim/attrkeylist.h"
 #include "model/project/filesethooks.h"
+#include "support/fifo.h"
 
 #include <set>
 
@@ -57,6 +58,20 @@ TEST_F(KvwImporter, ABinaryMotionFileIsConvertedAndImported)
     ASSERT_NE(pack, nullptr);
     ASSERT_NE(pack->model()->rootPart(), nullptr);
     EXPECT_TRUE(KvFile::exists(animeFolder + "/hero.kvae"));
+}
+
+TEST_F(KvwImporter, MotionFilesThatAreNoRegularFilesAreListedAsFailedWithoutWaiting)
+{
+    kvtest::makeFifo(source + "/pipe.kva");
+    kvtest::makeFifo(source + "/pipe.kvax");
+    KvFile::copy(kvtest::fixture("fuzz/kva/root.kva"), source + "/hero.kva", true);
+    const std::string kvw =
+        workspace("Animation001=.\\\\pipe.kva\nAnimation002=.\\\\pipe.kvax\nAnimation003=.\\\\hero.kva\n");
+    bool imported = false;
+    ASSERT_TRUE(kvtest::returnsWithin(source + "/pipe.kva", [&] { imported = run(kvw); }));
+    EXPECT_TRUE(imported);
+    EXPECT_EQ(failed, (std::vector<std::string>{source + "/pipe.kva", source + "/pipe.kvax"}));
+    EXPECT_NE(project->getAnimePackByName("hero"), nullptr);
 }
 
 TEST_F(KvwImporter, AnEmptyWorkspaceChangesNothing)
