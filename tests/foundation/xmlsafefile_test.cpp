@@ -130,6 +130,31 @@ TEST(SafeFileWriter, TheNextSaveRemovesLeftoversThatNoSaveHolds)
     EXPECT_EQ(entriesIn(dir), 3);
 }
 
+TEST(SafeFileWriter, TheShortTemporaryNameOfALongTargetIsALeftoverOnlyWhenNoSaveHoldsIt)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/" + std::string(250, 'n');
+    spit(dir + "/.kvsave-Ab12Cd", "half a file");
+    spit(dir + "/.kvsave-Ab12C", "not ours");
+    KvSafeFileWriter running(path);
+    ASSERT_TRUE(running.open());
+    ASSERT_EQ(std::filesystem::path(running.temporaryPath()).filename().string().substr(0, 8), ".kvsave-");
+
+    KvSafeFileWriter next(path);
+    ASSERT_TRUE(next.open());
+    ASSERT_TRUE(next.commit());
+    EXPECT_FALSE(std::filesystem::exists(dir + "/.kvsave-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/.kvsave-Ab12C"));
+    EXPECT_TRUE(std::filesystem::exists(running.temporaryPath()));
+    // Called alone, as an open of the file does.
+    spit(dir + "/.kvsave-Xy34Zw", "half a file");
+    KvSafeFileWriter::removeLeftovers(path);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/.kvsave-Xy34Zw"));
+    EXPECT_TRUE(std::filesystem::exists(running.temporaryPath()));
+    ASSERT_TRUE(running.commit());
+    EXPECT_EQ(entriesIn(dir), 2);
+}
+
 TEST(SafeFileWriter, PastTheFileSizeLimitTheSaveFailsWithEFBIGInsteadOfEnding)
 {
     const std::string dir = kvtest::makeTempDir("safe");

@@ -5,6 +5,7 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/values/versionvalue.h"
+#include "foundation/xml/safefilewriter.h"
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/undo/undobuffer.h"
@@ -138,6 +139,28 @@ TEST(FileObject, SaveAndLoadRoundTrip)
                                        .integer(KvVersionValue::threeParts)));
     ASSERT_EQ(hooks.dirtyWhileLoading.size(), 1u);
     EXPECT_EQ(hooks.dirtyWhileLoading[0], (std::pair<KvFileObject*, bool>{&loaded, false}));
+}
+
+TEST(FileObject, AnOpenRemovesWhatKilledSavesOfItsFileLeftAndNothingElse)
+{
+    const std::string dir = kvtest::makeTempDir("fileobject");
+    Sheet sheet;
+    sheet.filePath = dir + "/hero.kvce";
+    ASSERT_TRUE(sheet.saveToFile(KvFileObject::s_defaultFilePath, KvFileObject::s_defaultFileIoOption, true));
+    // What killed saves left, and files that only look alike.
+    writeText(dir + "/hero.kvce.kvsave-Ab12Cd", "half a cell map");
+    writeText(dir + "/other.kvce.kvsave-Ab12Cd", "another file's");
+    writeText(dir + "/hero.kvce.kvsave-longer1", "not ours");
+    // A save that still runs keeps its temporary file.
+    KvSafeFileWriter running(dir + "/hero.kvce");
+    ASSERT_TRUE(running.open());
+
+    Sheet loaded;
+    ASSERT_TRUE(loaded.loadFromFile(sheet.filePath, KvFileObject::s_defaultFileIoOption));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/hero.kvce.kvsave-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/other.kvce.kvsave-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/hero.kvce.kvsave-longer1"));
+    EXPECT_TRUE(std::filesystem::exists(running.temporaryPath()));
 }
 
 TEST(FileObject, DefaultPathStandsForTheOwnFileAndNothingElseDoes)

@@ -45,11 +45,17 @@ std::string resolveLink(const std::string& path)
 constexpr char kTempMark[] = ".kvsave-";
 constexpr size_t kSuffixLength = 6;
 
-// Temporary files of earlier saves of the same target that a killed save left behind. Each
-// writer holds a lock on its temporary file until it is renamed or removed, and the system
-// drops the lock of a process that died: a file nobody holds is a leftover.
-void removeLeftovers(const std::string& target)
+bool hasTempName(const std::string& name, const std::string& prefix)
 {
+    return name.size() == prefix.size() + kSuffixLength && name.compare(0, prefix.size(), prefix) == 0;
+}
+} // namespace
+
+// Each writer holds a lock on its temporary file until it is renamed or removed, and the
+// system drops the lock of a process that died: a file nobody holds is a leftover.
+void KvSafeFileWriter::removeLeftovers(const std::string& path)
+{
+    const std::string target = resolveLink(path);
     const std::string folder = folderOf(target);
     const size_t slash = target.rfind('/');
     const std::string prefix =
@@ -59,7 +65,8 @@ void removeLeftovers(const std::string& target)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + kSuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+        // Also the short name a save of a target too long for the suffix takes.
+        if (!hasTempName(name, prefix) && !hasTempName(name, kTempMark))
             continue;
         const std::string path = folder + "/" + name;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -76,7 +83,6 @@ void removeLeftovers(const std::string& target)
     }
     ::closedir(dir);
 }
-} // namespace
 
 KvSafeFileWriter::KvSafeFileWriter(std::string target) : m_target(std::move(target)) {}
 

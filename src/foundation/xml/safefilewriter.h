@@ -23,6 +23,10 @@ public:
     // over the target.
     bool commit();
 
+    // Removes the temporary files of saves of path that were killed: those no running save
+    // holds. A save does this itself; an open of the file calls it.
+    static void removeLeftovers(const std::string& path);
+
     // The system error number of the first failure, 0 while none.
     int error() const { return m_error; }
     const std::string& temporaryPath() const { return m_temp; }

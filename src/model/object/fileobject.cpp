@@ -7,6 +7,7 @@
 #include "foundation/log/log.h"
 #include "foundation/values/versionvalue.h"
 #include "foundation/xml/xmliarchive.h"
+#include "foundation/xml/safefilewriter.h"
 #include "foundation/xml/xmloarchive.h"
 #include "model/object/pathscope.h"
 #include "model/object/saveturns.h"
@@ -208,6 +209,8 @@ bool KvFileObject::loadFromFile(const std::string& path, const KvFileIoOption& o
         return false;
     }
     missing = false;
+    // What saves of this file killed midway left beside it.
+    KvSafeFileWriter::removeLeftovers(target);
     // Objects built as a side effect of reading record nothing.
     KvUndoBuffer::RecordingOff recordingOff;
 
