@@ -1,6 +1,8 @@
 #include "app/usage/brixolupdate.h"
 
+#include "app/usage/finitejson.h"
 #include "app/usage/usagehooks.h"
+#include "foundation/files/file.h"
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/platform/buildfacts.h"
@@ -134,14 +136,23 @@ bool KvBrixolUpdate::CustomExecuteBrixolUpdate(const QStringList& arguments)
 
 picojson::value KvBrixolUpdate::loadSettingFile()
 {
-    QFile file(QDir(qtliblayer::getApplicationDataFolder()).filePath(QStringLiteral("Brixol Update/setting.json")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString path = QDir(qtliblayer::getApplicationDataFolder())
+                             .filePath(QStringLiteral("Brixol Update/setting.json"));
+    QFile file(path);
+    // A FIFO in its place would hold the start up.
+    if (!KvFile::openRegularFile(file)) {
         KvLog(INF, "Not found Brixol Update setting file.");
         return picojson::value();
     }
     const std::string text = file.readAll().toStdString();
     picojson::value v;
     std::string error;
-    picojson::parse(v, text.begin(), text.end(), &error);
-    return error.empty() ? v : picojson::value();
+    std::vector<std::string> dropped;
+    if (!KvParseFiniteJson(text, v, error, &dropped))
+        return picojson::value();
+    // Such a member reads as missing; the others stand.
+    for (const std::string& key : dropped)
+        KvLog(WRN, "Ignored \"%s\" in %s: its number is out of range.", key.c_str(),
+              path.toStdString().c_str());
+    return v;
 }

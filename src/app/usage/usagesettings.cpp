@@ -1,5 +1,6 @@
 #include "app/usage/usagesettings.h"
 
+#include "app/usage/finitejson.h"
 #include "app/usageserver.h"
 #include "foundation/log/log.h"
 
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -44,8 +46,8 @@ KvUsageServerSettings KvReadUsageServerSettings(const std::string& folder)
     ::close(fd);
     picojson::value v;
     std::string error;
-    picojson::parse(v, text.begin(), text.end(), &error);
-    if (!error.empty() || !v.is<picojson::object>()) {
+    std::vector<std::string> dropped;
+    if (!KvParseFiniteJson(text, v, error, &dropped) || !v.is<picojson::object>()) {
         KvLog(WRN, "Ignored " + path + ": it is no JSON object.");
         return s;
     }
@@ -59,14 +61,25 @@ KvUsageServerSettings KvReadUsageServerSettings(const std::string& folder)
         {"caFile", &KvUsageServerSettings::caFile},     {"user", &KvUsageServerSettings::user},
         {"password", &KvUsageServerSettings::password}, {"userAgent", &KvUsageServerSettings::userAgent},
     };
+    const auto ignored = [&](const char* key) {
+        KvLog(WRN, std::string("Ignored \"") + key + "\" in " + path + ": its number is out of range.");
+    };
     for (const Member& m : members) {
         const auto it = o.find(m.key);
         if (it == o.end())
             continue;
-        if (it->second.is<std::string>())
+        if (it->second.is<std::string>()) {
             s.*m.field = it->second.get<std::string>();
-        else if (it->second.is<double>())
-            s.*m.field = std::to_string(static_cast<long long>(it->second.get<double>()));
+        } else if (it->second.is<double>()) {
+            const double n = it->second.get<double>();
+            // Only where a whole number of 64 bits can hold it.
+            if (n > -9223372036854775808.0 && n < 9223372036854775808.0)
+                s.*m.field = std::to_string(static_cast<long long>(n));
+            else
+                ignored(m.key);
+        } else if (std::find(dropped.begin(), dropped.end(), m.key) != dropped.end()) {
+            ignored(m.key);
+        }
     }
     return s;
 }

@@ -2,10 +2,12 @@
 #include "usagetest.h"
 
 #include "app/shell/userprofile.h"
+#include "app/usage/brixolupdate.h"
 #include "app/usage/environmentrecord.h"
 #include "app/usage/usagehooks.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "model/options/option.h"
+#include "support/fifo.h"
 #include "support/loglines.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,46 @@ TEST(EnvironmentRecord, TheUpdatersShowOptionIsANumberTruncatedAndMinusOneOtherw
         EXPECT_EQ(KvEnvironmentInfo().at("dnupdate").serialize(), c.dnupdate) << c.file;
         EXPECT_EQ(countLine(log.lines, "1:Not found Brixol Update setting file."), 0u) << c.file;
     }
+}
+
+TEST(EnvironmentRecord, ANumberBeyondADoublesRangeInTheStateFileCostsOnlyItsMemberWithAWarning)
+{
+    const struct {
+        const char* file;
+        const char* dnupdate;
+        const char* warned; // the member named in the warning
+        size_t members;     // all kept, the bad one as null
+    } cases[] = {
+        {R"({"ShowHello":1,"ShowOption":1e400})", "-1", "ShowOption", 2},
+        {R"({"ShowOption":2,"LastExecDate":"2024/01/15","ShowHello":-1e999})", "2", "ShowHello", 3},
+        {R"({"ShowOption":[1E400]})", "-1", "ShowOption", 1},
+    };
+    for (const auto& c : cases) {
+        StateFile state(c.file);
+        kvtest::LogLines log;
+        const picojson::value v = KvBrixolUpdate::loadSettingFile();
+        ASSERT_TRUE(v.is<picojson::object>()) << c.file;
+        EXPECT_EQ(v.get<picojson::object>().size(), c.members) << c.file;
+        EXPECT_FALSE(v.get(c.warned).is<double>()) << c.file;
+        EXPECT_EQ(KvEnvironmentInfo().at("dnupdate").serialize(), c.dnupdate) << c.file;
+        const auto warnings = std::count_if(log.lines.begin(), log.lines.end(), [&](const std::string& line) {
+            return line.find(std::string(":Ignored \"") + c.warned + "\" in " + statePath()) != std::string::npos;
+        });
+        // Once for the reading above, once for the record's.
+        EXPECT_EQ(warnings, 2) << c.file;
+    }
+}
+
+TEST(EnvironmentRecord, AFifoInTheStateFilesPlaceIsNoStateFile)
+{
+    StateFile none(nullptr);
+    std::filesystem::create_directories(std::filesystem::path(statePath()).parent_path());
+    kvtest::makeFifo(statePath());
+    kvtest::LogLines log;
+    std::string dnupdate;
+    ASSERT_TRUE(kvtest::returnsWithin(statePath(), [&] { dnupdate = KvEnvironmentInfo().at("dnupdate").serialize(); }));
+    EXPECT_EQ(dnupdate, "-1");
+    EXPECT_EQ(countLine(log.lines, "1:Not found Brixol Update setting file."), 1u);
 }
 
 TEST(EnvironmentRecord, EachScreenIsItsOriginAndSizeInPlatformOrder)

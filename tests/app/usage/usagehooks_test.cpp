@@ -209,6 +209,10 @@ TEST(UsageHooks, ServerSettingsComeFromAPrivateUsageFileOverTheBuildsValues)
         // Others could read the password: the file is not used.
         {R"({"host":"127.0.0.1","password":"Secret0123456789"})", 0644, build.host, "", build.password, true},
         {R"(["host"])", 0600, build.host, "", build.password, true},
+        // A number out of range: that member keeps the build's value, the others are taken.
+        {R"({"host":"127.0.0.1","port":1e400})", 0600, "127.0.0.1", "", build.password, true},
+        {R"({"port":-1e999,"password":"Secret0123456789"})", 0600, build.host, "", "Secret0123456789", true},
+        {R"({"port":1e300,"host":"127.0.0.1"})", 0600, "127.0.0.1", "", build.password, true},
     };
     for (const auto& c : cases) {
         const std::string folder = kvtest::makeTempDir("usagejson");
