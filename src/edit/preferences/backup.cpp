@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@
 #include <set>
 #include <fstream>
 #include <optional>
+#include <regex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,12 +194,6 @@ bool copyIntoBackup(const std::string& source, const std::string& destination)
     return ok;
 }
 
-bool isLink(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_symlink(std::filesystem::path(path), error);
-}
-
 // A plain file, not a link to one.
 bool isPlainFile(const std::string& path)
 {
@@ -229,7 +225,88 @@ std::string canonical(const std::string& path)
     return error ? std::string() : p.string();
 }
 
+KvBackupRenameFunction gRestoreRename = nullptr;
+
+int restoreRename(const char* from, const char* to)
+{
+    return gRestoreRename ? gRestoreRename(from, to) : std::rename(from, to);
+}
+
+// A fresh empty file beside path, named path, mark and six random letters; empty when none
+// could be made.
+std::string uniqueSibling(const std::string& path, const char* mark)
+{
+    std::string name = path + mark + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return name;
+}
+
+// A second name for the file at path, so that it can be put back: a hard link, which keeps
+// path in place meanwhile (*linked), else path itself moved there. Empty when neither works.
+std::string keepUnderSecondName(const std::string& path, bool* linked)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = uniqueSibling(path, ".replaced~");
+        if (name.empty())
+            return {};
+        ::unlink(name.c_str());
+        *linked = ::link(path.c_str(), name.c_str()) == 0;
+        if (*linked)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        // A file system without hard links.
+        if (std::rename(path.c_str(), name.c_str()) == 0)
+            return name;
+        return {};
+    }
+    return {};
+}
+
+// Folders a backup killed before its index was written leave under the root, which no
+// listing finds: named as KvMakeBackupFolder names them, real folders of the user's directly
+// under the root, holding only files, and untouched for an hour, so that a backup another
+// editor is writing now is never one. The folder this editor writes is never one either.
+void removeUnindexedBackups(const std::string& root, const std::string& current)
+{
+    static const std::regex backupName("[0-9]{8}_[0-9]{6}(_[0-9]+)?");
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::string writing = canonical(current);
+    std::error_code error;
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const fs::path folder = it->path();
+        struct stat st {};
+        if (!std::regex_match(folder.filename().string(), backupName) ||
+            ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+            canonical(folder.string()) == writing)
+            continue;
+        std::error_code inner;
+        bool stale = fs::last_write_time(folder, inner) < cutoff && !inner;
+        for (fs::directory_iterator f(folder, inner), last; stale && !inner && f != last;
+             f.increment(inner)) {
+            std::error_code e;
+            stale = f->path().filename() != KvBackup::backupInfoFileName() &&
+                    fs::is_regular_file(f->symlink_status(e)) && !e &&
+                    fs::last_write_time(f->path(), e) < cutoff && !e;
+        }
+        if (stale && !inner) {
+            KvLog(INF, "Removed a backup folder without its index: " + folder.string());
+            KvPath::removeDirectory(folder.string());
+        }
+    }
+}
+
 } // namespace
+
+KvBackupRenameFunction KvSetBackupRenameFunction(KvBackupRenameFunction rename)
+{
+    const KvBackupRenameFunction previous = gRestoreRename;
+    gRestoreRename = rename;
+    return previous;
+}
 
 bool KvBackupInfo::loadFromFile(const std::string& path)
 {
@@ -634,6 +711,7 @@ void KvAutoBackup::saveProc_(const std::vector<KvFileObject*>& files)
                 KvDeleteBackup(candidates.back());
                 candidates.pop_back();
             }
+            removeUnindexedBackups(savePath(), currentPath);
         }
     }
     if (progress)
@@ -723,14 +801,19 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
     // Every copy is checked before anything is written.
     const std::string folder = KvPath::getDirectory(indexPath);
     bool ok = true;
+    std::set<std::string> targets;
     for (const KvBackupInfo::FileInfo& entry : info.files) {
         const std::string copy = KvPath::combine(folder, entry.filename);
         const bool font = KvPath::getExtension(copy) == "fnt";
+        std::error_code error;
+        const bool present = fs::exists(fs::symlink_status(entry.orgPath, error));
         if (!isPlainName(entry.filename) || !isPlainFile(copy) ||
             (!font && !KvVerifyKVFile(copy))) {
             KvLog(ERR, "Failed to load the backup file. It might be corrupt:" + entry.orgPath);
             ok = false;
-        } else if (!owned.count(entry.orgPath) || isLink(entry.orgPath)) {
+        } else if (!owned.count(entry.orgPath) || (present && !isPlainFile(entry.orgPath)) ||
+                   !targets.insert(entry.orgPath).second) {
+            // Also a file named twice: its second copy would replace the first.
             KvLog(ERR, "Failed to restore the file:" + entry.orgPath);
             ok = false;
         }
@@ -738,33 +821,65 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
     if (!ok)
         return false;
 
-    // Temporaries beside the targets first, so that a failed copy leaves every file as it was.
-    std::vector<std::pair<std::string, std::string>> staged;
-    const auto dropStaged = [&] {
-        for (const auto& s : staged)
-            std::remove(s.first.c_str());
+    // All or nothing: every copy is staged beside its target first; then each target is
+    // kept under a second name and replaced, and a failed step puts back what was replaced.
+    struct Step {
+        std::string target;
+        std::string staged;
+        std::string kept; // the target as it was; empty when there was none
+        bool linked = false; // kept is a second link while the target still holds it
+        bool swapped = false;
+    };
+    std::vector<Step> steps;
+    const auto undo = [&] {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+            if (!it->staged.empty())
+                ::unlink(it->staged.c_str());
+            if (it->kept.empty()) {
+                if (it->swapped)
+                    ::unlink(it->target.c_str());
+            } else if (it->linked && !it->swapped) {
+                ::unlink(it->kept.c_str());
+            } else if (std::rename(it->kept.c_str(), it->target.c_str()) != 0) {
+                // Left under its second name rather than lost.
+                KvLog(ERR, "Failed to put back the file:" + it->target + " (kept as " + it->kept + ")");
+            }
+        }
     };
     for (const KvBackupInfo::FileInfo& entry : info.files) {
-        const std::string temporary = entry.orgPath + ".restoring~";
-        std::remove(temporary.c_str());
-        if (!KvFile::copy(KvPath::combine(folder, entry.filename), temporary, true)) {
+        Step step;
+        step.target = entry.orgPath;
+        step.staged = uniqueSibling(entry.orgPath, ".restoring~");
+        steps.push_back(step);
+        if (steps.back().staged.empty() ||
+            !copyIntoBackup(KvPath::combine(folder, entry.filename), steps.back().staged)) {
             KvLog(ERR, "Failed to restore the file:" + entry.orgPath);
-            dropStaged();
+            undo();
             return false;
         }
-        staged.emplace_back(temporary, entry.orgPath);
     }
-    for (const auto& [temporary, target] : staged) {
-        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-            KvLog(ERR, "Failed to restore the file:" + target);
-            ok = false;
-            continue;
+    for (Step& step : steps) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(step.target, error))) {
+            step.kept = keepUnderSecondName(step.target, &step.linked);
+            if (step.kept.empty()) {
+                KvLog(ERR, "Failed to restore the file:" + step.target);
+                undo();
+                return false;
+            }
         }
-        restored.push_back(target);
+        if (restoreRename(step.staged.c_str(), step.target.c_str()) != 0) {
+            KvLog(ERR, "Failed to restore the file:" + step.target);
+            undo();
+            return false;
+        }
+        step.staged.clear();
+        step.swapped = true;
     }
-    if (!ok) {
-        dropStaged();
-        return false;
+    for (const Step& step : steps) {
+        if (!step.kept.empty())
+            ::unlink(step.kept.c_str());
+        restored.push_back(step.target);
     }
     info.applied = true;
     info.saveToFile(indexPath);

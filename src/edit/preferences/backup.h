@@ -77,10 +77,14 @@ bool KvGetBackup(const std::string& projectPath, const std::string& folder,
 bool KvGetBackup(KvProject* project, const std::string& folder, std::vector<std::string>& out);
 // Restores the copies of the backup over the project's own files and marks it applied.
 // Every copy is checked before any file is written, and either every file is replaced or
-// none: a backup that names a file outside its folder or a path the project does not own
-// is refused whole.
+// none: a backup that names a file outside its folder, a path the project does not own or
+// one path twice is refused whole, and a replacement that fails puts back those before it.
 bool KvApplyBackup(KvProject* project, const std::string& indexPath,
                    std::vector<std::string>& restored);
+// The rename that puts a restored copy in its target's place (std::rename while null), so
+// that a test can make one fail. Returns the previous one.
+using KvBackupRenameFunction = int (*)(const char* from, const char* to);
+KvBackupRenameFunction KvSetBackupRenameFunction(KvBackupRenameFunction rename);
 // True when the file is of a known kind and loads on its own.
 bool KvVerifyKVFile(const std::string& path);
 // Removes the folder of the index, only when it is a real folder directly under the root.

@@ -13,6 +13,7 @@
 #include "model/cell/cellmap.h"
 #include "model/object/object.h"
 #include "model/project/project.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
@@ -24,6 +25,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -240,6 +244,11 @@ TEST_F(Backups, ABackupThatDoesNotCheckOutRestoresNothing)
              info.files[1].orgPath = game + "/elsewhere.kvce";
          },
          "Failed to restore the file:"},
+        {"one file named twice",
+         [](KvBackupInfo& info, const std::string&, const std::string&) {
+             info.files[1].orgPath = info.files[0].orgPath;
+         },
+         "Failed to restore the file:"},
         {"another project's backup",
          [](KvBackupInfo& info, const std::string&, const std::string& game) {
              info.project = game + "/GAME.kvpj";
@@ -272,6 +281,60 @@ TEST_F(Backups, ABackupThatDoesNotCheckOutRestoresNothing)
             << c.what;
         fs::remove(folder + "/game/elsewhere.kvce");
     }
+}
+
+// Fails the rename that puts the n-th copy in place.
+int gFailingRename = 0;
+int gRenames = 0;
+int renameFailingOnce(const char* from, const char* to)
+{
+    if (++gRenames == gFailingRename) {
+        errno = EIO;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+TEST_F(Backups, AReplacementThatFailsPutsBackEveryFileReplacedBeforeIt)
+{
+    for (const char* name : {"hero.kvce", "one/ui.kvce", "two/ui.kvce"})
+        file(name)->setDirty_(true);
+    const KvBackupInfo info = backup(false);
+    ASSERT_EQ(info.files.size(), 3u);
+    // The disk differs from the copies, so a partial restore would show.
+    for (const KvBackupInfo::FileInfo& f : info.files)
+        kvtest::writeFile(f.orgPath, kvtest::readFile(f.orgPath) + "\n");
+    const auto before = snapshot(folder + "/game");
+    kvtest::HookScope renames(&KvSetBackupRenameFunction, &renameFailingOnce);
+    for (const int failing : {1, 2, 3}) {
+        gFailingRename = failing;
+        gRenames = 0;
+        kvtest::LogLines log;
+        std::vector<std::string> restored;
+        EXPECT_FALSE(KvApplyBackup(project, info.infoPath, restored)) << failing;
+        EXPECT_TRUE(restored.empty()) << failing;
+        EXPECT_EQ(snapshot(folder + "/game"), before) << failing;
+        KvBackupInfo after;
+        ASSERT_TRUE(after.loadFromFile(info.infoPath));
+        EXPECT_FALSE(after.applied) << failing;
+        EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(),
+                               [&](const std::string& l) {
+                                   return l.find("Failed to restore the file:" + info.files[failing - 1].orgPath) !=
+                                          std::string::npos;
+                               }),
+                  log.lines.end())
+            << failing;
+    }
+    // Without a failure every file is replaced and nothing else is left beside them.
+    gFailingRename = 0;
+    std::vector<std::string> restored;
+    ASSERT_TRUE(KvApplyBackup(project, info.infoPath, restored));
+    EXPECT_EQ(restored.size(), 3u);
+    const auto now = snapshot(folder + "/game");
+    ASSERT_EQ(now.size(), before.size());
+    for (const KvBackupInfo::FileInfo& f : info.files)
+        EXPECT_EQ(now.at(f.orgPath), kvtest::readFile(KvPath::getDirectory(info.infoPath) + "/" + f.filename))
+            << f.orgPath;
 }
 
 TEST_F(Backups, ListingFindsTheProjectByExactPathAndFollowsNoLinks)
@@ -397,6 +460,55 @@ TEST_F(AutoBackup, PruningKeepsTheNewestAutomaticOnesAndEveryManualOne)
     EXPECT_EQ(found[0], autoBackup->currentPath + "KvBackupInfo.json");
     EXPECT_EQ(found[1], made[3]);
     EXPECT_EQ(found[2], made[1]); // the manual one
+}
+
+TEST_F(AutoBackup, PruningRemovesOldFoldersThatAKilledBackupLeftWithoutAnIndex)
+{
+    KvAutoBackup* autoBackup = KvAutoBackup::instance();
+    autoBackup->settings.numOfHistorySaved = 5;
+    file("hero.kvce")->setDirty_(true);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto make = [&](const std::string& name, std::vector<std::string> files, bool aged) {
+        const std::string path = root + "/" + name;
+        fs::create_directories(path);
+        for (const std::string& f : files) {
+            if (f.back() == '/') {
+                fs::create_directories(path + "/" + f);
+            } else {
+                kvtest::writeFile(path + "/" + f, "half a backup");
+            }
+            if (aged)
+                fs::last_write_time(path + "/" + f, old);
+        }
+        if (aged)
+            fs::last_write_time(path, old);
+    };
+    make("20240115_140509", {"hero.kvce", "ui.kvce.kvsave-Ab12Cd"}, true);
+    make("20240115_140509_2", {}, true);
+    // Kept: written to within the hour (another editor may be writing it), named otherwise,
+    // holding a folder or a link, or with its index (another project's backup).
+    make("20240115_150000", {"hero.kvce"}, false);
+    make("mine", {"hero.kvce"}, true);
+    make("20240115_160000", {"hero.kvce", "sub/"}, true);
+    make("20240115_170000", {}, false);
+    fs::create_symlink(folder + "/game/hero.kvce", root + "/20240115_170000/hero.kvce");
+    fs::last_write_time(root + "/20240115_170000", old);
+    KvBackupInfo other;
+    other.project = folder + "/other.kvpj";
+    other.time = std::time(nullptr) - 7200;
+    ASSERT_TRUE(other.saveToFile(root + "/20240115_180000/KvBackupInfo.json"));
+    fs::last_write_time(root + "/20240115_180000/KvBackupInfo.json", old);
+    fs::last_write_time(root + "/20240115_180000", old);
+
+    autoBackup->doBackup();
+    std::vector<std::string> expected = {"20240115_150000", "20240115_160000", "20240115_170000",
+                                         "20240115_180000", "mine",
+                                         fs::path(KvPath::excludeTrailingPathDelimiter(autoBackup->currentPath))
+                                             .filename()
+                                             .string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(foldersUnder(root), expected);
+    EXPECT_TRUE(fs::exists(folder + "/game/hero.kvce"));
 }
 
 // A progress display that runs a command while it pumps, as a click in the window would;
