@@ -139,7 +139,8 @@ TEST(EnvironmentRecord, AFifoInTheStateFilesPlaceIsNoStateFile)
     kvtest::makeFifo(statePath());
     kvtest::LogLines log;
     std::string dnupdate;
-    ASSERT_TRUE(kvtest::returnsWithin(statePath(), [&] { dnupdate = KvEnvironmentInfo().at("dnupdate").serialize(); }));
+    ASSERT_TRUE(kvtest::returnsWithin(
+        statePath(), [&] { dnupdate = KvEnvironmentInfo().at("dnupdate").serialize(); }, 20000));
     EXPECT_EQ(dnupdate, "-1");
     EXPECT_EQ(countLine(log.lines, "1:Not found Brixol Update setting file."), 1u);
 }

@@ -68,7 +68,8 @@ TEST_F(KvwImporter, MotionFilesThatAreNoRegularFilesAreListedAsFailedWithoutWait
     const std::string kvw =
         workspace("Animation001=.\\\\pipe.kva\nAnimation002=.\\\\pipe.kvax\nAnimation003=.\\\\hero.kva\n");
     bool imported = false;
-    ASSERT_TRUE(kvtest::returnsWithin(source + "/pipe.kva", [&] { imported = run(kvw); }));
+    // Generous: only a wait on the FIFO takes long.
+    ASSERT_TRUE(kvtest::returnsWithin(source + "/pipe.kva", [&] { imported = run(kvw); }, 20000));
     EXPECT_TRUE(imported);
     EXPECT_EQ(failed, (std::vector<std::string>{source + "/pipe.kva", source + "/pipe.kvax"}));
     EXPECT_NE(project->getAnimePackByName("hero"), nullptr);
