@@ -128,6 +128,15 @@ protected:
         gController.SetCurrentProject(&p, true);
         return p;
     }
+    // A new project name.kvpj made in dir/out.
+    ImportPsdOption newProjectOption(const std::string& name) const
+    {
+        ImportPsdOption option;
+        option.out_kvpj = true;
+        option.outputpath = dir + "/out";
+        option.outputname = name;
+        return option;
+    }
     ImportPsdOption mergeOption(const std::string& name) const
     {
         ImportPsdOption option;
@@ -463,10 +472,7 @@ TEST_F(PsdImport, OutputThatIsNotNewEmptyOrHalfWrittenFailsTheImport)
 
     // A project left in the output folder by an earlier run is not this run's.
     writeProject(dir + "/out", "hero");
-    ImportPsdOption option;
-    option.out_kvpj = true;
-    option.outputpath = dir + "/out";
-    option.outputname = "hero";
+    const ImportPsdOption option = newProjectOption("hero");
     EXPECT_FALSE(run(option, source("stdout.psd")));
     EXPECT_TRUE(port.opened.empty());
 }
@@ -532,10 +538,7 @@ TEST_F(PsdImport, ANewProjectReplacesTheOpenOneAndShowsThePackOfItsName)
     gController.SetCurrentProject(open, false);
 
     writeProject(bin + "/payload", "hero");
-    ImportPsdOption option;
-    option.out_kvpj = true;
-    option.outputpath = dir + "/out";
-    option.outputname = "hero";
+    const ImportPsdOption option = newProjectOption("hero");
     EXPECT_TRUE(run(option, source("ok.psd")));
     EXPECT_EQ(port.opened, std::vector<std::string>{"hero.kvpj"});
     KvProject* now = gController.getProject();
