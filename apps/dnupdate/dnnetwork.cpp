@@ -19,13 +19,36 @@ void ApplyTls(QNetworkRequest& request)
     request.setSslConfiguration(tls);
 }
 
-QNetworkReply::NetworkError SyncGet(const QUrl& url, QByteArray& body, int transferTimeoutMs)
+void VerifyRedirects(QNetworkRequest& request)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+void FollowCheckedRedirects(QNetworkReply* reply, int (*check)(const QUrl& address), int* refused)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, check, refused](const QUrl& address) {
+        // A hop to another host would hand the transfer, and what it answers, to that host.
+        if (const int answer = check(address)) {
+            *refused = answer;
+            reply->abort();
+            return;
+        }
+        emit reply->redirectAllowed();
+    });
+}
+
+QNetworkReply::NetworkError SyncGet(const QUrl& url, QByteArray& body, int transferTimeoutMs,
+                                    int* refusedHost)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeoutMs);
     ApplyTls(request);
+    VerifyRedirects(request);
+    int refused = 0;
     QNetworkReply* reply = manager.get(request);
+    FollowCheckedRedirects(reply, &CheckFeedHost, &refused);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -34,6 +57,8 @@ QNetworkReply::NetworkError SyncGet(const QUrl& url, QByteArray& body, int trans
     if (error == QNetworkReply::NoError)
         body = reply->readAll();
     delete reply;
+    if (refusedHost)
+        *refusedHost = refused;
     return error;
 }
 
@@ -58,7 +83,10 @@ int FetchFeed(const QString& url, QByteArray& body, int family)
     const QUrl address(url);
     if (const int host = CheckFeedHost(address))
         return family + host;
-    const QNetworkReply::NetworkError error = SyncGet(address, body, 15000);
+    int refused = 0;
+    const QNetworkReply::NetworkError error = SyncGet(address, body, 15000, &refused);
+    if (refused)
+        return family + refused;
     if (error != QNetworkReply::NoError)
         return MapNetworkError(error, family + 200);
     return family;

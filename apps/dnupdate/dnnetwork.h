@@ -11,9 +11,19 @@ namespace DnNetwork {
 // The system's CA certificates plus those of the "CAFile" setting; peers are always verified.
 void ApplyTls(QNetworkRequest& request);
 
+// Lets the request follow a redirect only where the reply is allowed to.
+void VerifyRedirects(QNetworkRequest& request);
+
+// Follows each redirect of reply whose address check(address) answers 0 for; any other
+// answer aborts the reply and is stored in refused.
+void FollowCheckedRedirects(QNetworkReply* reply, int (*check)(const QUrl& address), int* refused);
+
 // GET url on the calling thread; returns when the reply has finished (transferTimeoutMs
-// without data aborts it). The body is stored on success.
-QNetworkReply::NetworkError SyncGet(const QUrl& url, QByteArray& body, int transferTimeoutMs);
+// without data aborts it). The body is stored on success. A redirect is followed only to an
+// address that passes the feed host test; refusedHost receives that test's answer for the
+// redirect that was refused, 0 when none was.
+QNetworkReply::NetworkError SyncGet(const QUrl& url, QByteArray& body, int transferTimeoutMs,
+                                    int* refusedHost = nullptr);
 
 // 0 when url is https on exactly the update host; 3 when the host (or the scheme) differs in
 // length, 4 when it has the same length but other characters.
@@ -21,7 +31,8 @@ int CheckFeedHost(const QUrl& url);
 
 // Tests url as a feed address and fetches it (15 s without data aborts). Answers family (the
 // family's success code) with the body, or family + 1 for an empty address, + 3 or + 4 for
-// another host, or the network error's code above family + 200.
+// another host (of the address or of any redirect), or the network error's code above
+// family + 200.
 int FetchFeed(const QString& url, QByteArray& body, int family);
 
 // base + 1 + the error's place in the fixed order, or base for any other error.

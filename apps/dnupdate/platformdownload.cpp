@@ -16,8 +16,9 @@ namespace {
 // One transfer: the reply, the ".part" file it fills and the two functions it reports to.
 class FileDownloader : public QObject {
 public:
-    FileDownloader(PlatformProgressFunction progress, PlatformFinishedFunction finished)
-        : progress_(progress), finished_(finished)
+    FileDownloader(PlatformProgressFunction progress, PlatformFinishedFunction finished,
+                   PlatformAddressFunction allowed)
+        : progress_(progress), finished_(finished), allowed_(allowed)
     {
     }
 
@@ -34,7 +35,9 @@ public:
         QNetworkRequest request{QUrl(url)};
         DnNetwork::ApplyTls(request);
         request.setTransferTimeout(30000);
+        DnNetwork::VerifyRedirects(request);
         reply_ = manager_.get(request);
+        DnNetwork::FollowCheckedRedirects(reply_, allowed_, &refused_);
         connect(reply_, &QNetworkReply::readyRead, this, &FileDownloader::onReadyRead);
         connect(reply_, &QNetworkReply::downloadProgress, this, &FileDownloader::onProgress);
         connect(reply_, &QNetworkReply::finished, this, &FileDownloader::onFinished);
@@ -73,7 +76,9 @@ private:
         onReadyRead();
         part_.close();
         const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (aborted_) {
+        if (refused_) {
+            fail(QStringLiteral("invalid URL domain"));
+        } else if (aborted_) {
             fail(QStringLiteral("cancelled"));
         } else if (!failure_.isEmpty()) {
             fail(failure_);
@@ -105,12 +110,14 @@ private:
 
     PlatformProgressFunction progress_;
     PlatformFinishedFunction finished_;
+    PlatformAddressFunction allowed_;
     QNetworkAccessManager manager_;
     QNetworkReply* reply_ = nullptr;
     QFile part_;
     QString target_;
     QString failure_;
     qint64 written_ = 0;
+    int refused_ = 0;
     bool aborted_ = false;
     bool reported_ = false;
 };
@@ -129,14 +136,14 @@ QString PlatformDownloadTarget(const QString& url)
 }
 
 void PlatformDownload(const QString& url, PlatformProgressFunction progress,
-                      PlatformFinishedFunction finished)
+                      PlatformFinishedFunction finished, PlatformAddressFunction allowed)
 {
     const QString target = PlatformDownloadTarget(url);
     if (QFileInfo::exists(target)) {
         finished(false, target, PlatformDownloadFileExists, QStringLiteral("file already exists"));
         return;
     }
-    auto* downloader = new FileDownloader(progress, finished);
+    auto* downloader = new FileDownloader(progress, finished, allowed);
     running() = downloader;
     downloader->start(url);
 }

@@ -38,6 +38,11 @@ void onFinished(bool success, QString filePath, PlatformDownloadErrorCode errorC
         QFile::remove(filePath); // nobody is left to verify it
 }
 
+int redirectAllowed(const QUrl& address)
+{
+    return ProgressDialog::IsAllowedHost(address, g_localUpdateCheck) ? 0 : 1;
+}
+
 void showBox(QMessageBox::Icon icon, const QString& text)
 {
     DnShowMessage(icon, DnGUIStringArgs("DNUpdateWindowTitle"), text, nullptr);
@@ -100,6 +105,13 @@ bool ProgressDialog::IsAllowedFileURL(const QString& url, bool local)
     const QString name = address.fileName(QUrl::FullyDecoded);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
+    return IsAllowedHost(address, local);
+}
+
+bool ProgressDialog::IsAllowedHost(const QUrl& address, bool local)
+{
+    if (!address.isValid() || address.scheme() != QLatin1String("https"))
+        return false;
     if (local)
         return true;
     const QString domain = g_settingData.DownloadDomain.toLower();
@@ -114,7 +126,7 @@ void ProgressDialog::showEvent(QShowEvent* e)
     started = true;
     const QString url = g_settingData.updateData.FileURL;
     if (IsAllowedFileURL(url, g_localUpdateCheck))
-        PlatformDownload(url, onProgress, onFinished);
+        PlatformDownload(url, onProgress, onFinished, redirectAllowed);
     else
         emit downloadCompleted(false, QString(), PlatformDownloadFailed, QStringLiteral("invalid URL domain"));
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QUrl;
 class QProgressBar;
 class QPushButton;
 
@@ -21,6 +22,8 @@ public:
     // The address check before anything is fetched: https, a file name, and (unless the
     // update information came from the local file) a host inside the download domain.
     static bool IsAllowedFileURL(const QString& url, bool local);
+    // The same check of a redirect's address, which needs no file name.
+    static bool IsAllowedHost(const QUrl& address, bool local);
 
 signals:
     void setProgress(int percent);

@@ -560,3 +560,57 @@ TEST_F(OptionFile, ANewerFileNestingTooDeeplyIsKeptAsideAndNoLongerCrashesTheSta
     load();
     EXPECT_EQ(keptFiles().size(), 1u);
 }
+
+TEST_F(OptionFile, AValueOfTheWrongTypeGivesItsDefaultAndAWarning)
+{
+    const KvOption defaults;
+    const struct {
+        const char* path; // below the root, '/' between the elements
+        const char* bad;
+        const char* good;
+        std::function<std::string(const KvOption&)> value;
+        std::string goodValue;
+    } cases[] = {
+        {"undoBufferMax", "many", "7", [](const KvOption& o) { return std::to_string(o.undoBufferMax); }, "7"},
+        {"undoBufferMax", "12abc", " -3 ", [](const KvOption& o) { return std::to_string(o.undoBufferMax); }, "-3"},
+        {"includeDependenciesAtExport", "maybe", "false",
+         [](const KvOption& o) { return std::to_string(o.includeDependenciesAtExport); }, "0"},
+        {"keepPivotView", "yes", "1", [](const KvOption& o) { return std::to_string(o.keepPivotView); }, "1"},
+        {"backupSettings/interval", "soon", "9",
+         [](const KvOption& o) { return std::to_string(o.backupSettings.interval); }, "9"},
+        {"deprecatedFeatureConverterSettings/lowerLimitRate", "low", "2.5e-1",
+         [](const KvOption& o) { return std::to_string(o.deprecatedFeatureConverterSettings.lowerLimitRate); },
+         std::to_string(0.25f)},
+        {"deprecatedFeatureConverterSettings/lowerLimitRate", "1.2.3", ".5",
+         [](const KvOption& o) { return std::to_string(o.deprecatedFeatureConverterSettings.lowerLimitRate); },
+         std::to_string(0.5f)},
+    };
+    const auto setText = [](pugi::xml_node root, const std::string& path, const char* text) {
+        pugi::xml_node node = root;
+        size_t start = 0;
+        for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+            node = node.child(path.substr(start, slash - start).c_str());
+        node = node.child(path.substr(start).c_str());
+        ASSERT_TRUE(node) << path;
+        node.text().set(text);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " = " + c.bad);
+        writeFile([&](pugi::xml_node root) { setText(root, c.path, c.bad); });
+        kvtest::LogLines log;
+        KvOption& o = load();
+        EXPECT_EQ(c.value(o), c.value(defaults));
+        const std::string name = std::string(c.path).substr(std::string(c.path).rfind('/') + 1);
+        const auto warned = std::count_if(log.lines.begin(), log.lines.end(), [&](const std::string& l) {
+            return l.rfind(std::to_string(WRN) + ":", 0) == 0 && l.find(path) != std::string::npos &&
+                   l.find("\"" + std::string(c.bad) + "\" for " + name + ",") != std::string::npos;
+        });
+        EXPECT_EQ(warned, 1);
+        EXPECT_TRUE(box.texts.empty());
+        writeFile([&](pugi::xml_node root) { setText(root, c.path, c.good); });
+        kvtest::LogLines quiet;
+        EXPECT_EQ(c.value(load()), c.goodValue);
+        EXPECT_FALSE(std::any_of(quiet.lines.begin(), quiet.lines.end(),
+                                 [](const std::string& l) { return l.find("which is no") != std::string::npos; }));
+    }
+}

@@ -64,6 +64,7 @@ TEST(OptionStore, EveryKeyHasItsDefault)
         {"layout.conditionToIgnoreBinding", std::string("none")},
         {"layout.conditionToIgnoreMeshWhenAutoWeight", std::string("none")},
         {"snippetTimeLimitMs", 30000},
+        {"snippetMemoryLimitMB", 1024},
         {"textEditorCommand", std::string()},
     };
     KvOption o;

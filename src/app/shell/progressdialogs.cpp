@@ -1,5 +1,6 @@
 #include "app/shell/progressdialogs.h"
 
+#include "app/preview/snippetdialog.h"
 #include "app/shell/mainformunit.h"
 #include "edit/preview/previewmanager.h"
 #include "edit/preview/snippetprogress.h"
@@ -7,8 +8,11 @@
 #include "model/project/filesethooks.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -56,8 +60,65 @@ private:
     QPointer<LoadProgressDialog> dialog_;
 };
 
+// A snippet's run waits this long before its dialog shows: most runs end before.
+constexpr int kRunDialogDelayMs = 500;
+
+// The window a run's dialog sits over: the main window, or the snippet panel alone.
+QWidget* runParent()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        QThread::currentThread() != qApp->thread())
+        return nullptr;
+    if (gMainFormUnit)
+        return gMainFormUnit;
+    return SnippetDialog::existsInstance() ? SnippetDialog::getInstance() : nullptr;
+}
+
 class DialogSnippetProgress final : public IKvSnippetProgress {
 public:
+    bool canWaitForRun() override { return runParent() != nullptr; }
+    void waitForRun(const QString& name, const std::function<bool()>& finished,
+                    const std::function<void()>& cancel) override
+    {
+        QProgressDialog dialog(runParent());
+        dialog.setObjectName(QStringLiteral("SnippetRunDialog"));
+        dialog.setWindowTitle(QStringLiteral("Snippet"));
+        dialog.setLabelText(name);
+        dialog.setRange(0, 0);
+        dialog.setAutoReset(false);
+        dialog.setAutoClose(false);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        // Shown by the timer below, not by the dialog's own.
+        dialog.setMinimumDuration(24 * 60 * 60 * 1000);
+        dialog.hide();
+        QEventLoop loop;
+        bool cancelled = false;
+        QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+            if (!cancelled) {
+                cancelled = true;
+                cancel();
+            }
+            loop.quit();
+        });
+        QTimer show;
+        show.setSingleShot(true);
+        QObject::connect(&show, &QTimer::timeout, &loop, [&] {
+            if (!cancelled && !finished()) {
+                dialog.show();
+                loop.quit();
+            }
+        });
+        show.start(kRunDialogDelayMs);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (finished())
+                loop.quit();
+        });
+        poll.start(10);
+        // Until the modal dialog is up, no click or key may start anything else.
+        while (!finished())
+            loop.exec(dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
     void runSetup(const std::function<void(LoadProgressDialogAccessor&)>& worker) override
     {
         KvRunWithProgressDialog(progressParent(), worker, true, QString());

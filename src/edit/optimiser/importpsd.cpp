@@ -17,8 +17,11 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,43 @@ template <class File> File* loadWritten(const std::string& path, const char* kin
     KvLog(ERR, "The %s %s could not be read and was not added.", kind, path.c_str());
     delete file;
     return nullptr;
+}
+
+// A file as it lies on disk: a file the converter writes, or only touches, changes it.
+std::string stampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+           std::to_string(st.st_size) + ':' + std::to_string(st.st_ctim.tv_sec) + '.' +
+           std::to_string(st.st_ctim.tv_nsec);
+}
+
+std::set<std::string> stampsOf(const std::vector<std::string>& paths)
+{
+    std::set<std::string> stamps;
+    for (const std::string& path : paths)
+        stamps.insert(path + '|' + stampOf(path));
+    return stamps;
+}
+
+// The projects of the output folder whose file name fits the output name, in name order.
+std::vector<std::string> projectsIn(const std::string& folder, const std::string& outputName)
+{
+    std::vector<std::string> found;
+    const QFileInfoList entries = QDir(QString::fromStdString(folder))
+                                      .entryInfoList({QStringLiteral("*.kvpj")}, QDir::Files,
+                                                     QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+        const std::string name = entry.fileName().toStdString();
+        if (!outputName.empty() && !KvSameFileNameForm(baseNameOf(name), outputName))
+            continue;
+        if (entry.suffix() != QLatin1String("kvpj"))
+            continue;
+        found.push_back(entry.absoluteFilePath().toStdString());
+    }
+    return found;
 }
 
 } // namespace
@@ -226,6 +266,17 @@ bool ImportPsd::exec(int waitMs)
     const std::string workFolder =
         target ? target->projectDir() : (o.outputpath.empty() ? sourceFolder : o.outputpath);
     process.setWorkingDirectory(QString::fromStdString(workFolder));
+    std::string folder = sourceFolder;
+    if (!o.outputpath.empty() && QFileInfo(QString::fromStdString(o.outputpath)).isDir())
+        folder = o.outputpath;
+    m_before.clear();
+    if (target) {
+        const KvPsdOutputs found = KvFindPsdOutputs(folder, m_option.outputname);
+        m_before = stampsOf(found.cellMaps);
+        m_before.merge(stampsOf(found.animePacks));
+    } else {
+        m_before = stampsOf(projectsIn(folder, m_option.outputname));
+    }
     process.start(program, arguments, QIODevice::ReadWrite);
     const bool finished = process.waitForFinished(waitMs);
     if (!finished && process.state() != QProcess::NotRunning) {
@@ -257,27 +308,45 @@ bool ImportPsd::exec(int waitMs)
     if (m_failed)
         return false;
 
-    std::string folder = sourceFolder;
-    if (!o.outputpath.empty() && QFileInfo(QString::fromStdString(o.outputpath)).isDir())
-        folder = o.outputpath;
     KvLog(DBG, "ImportPsd: search folder %s", folder.c_str());
     return target ? mergeInto(target, folder) : openNewProject(folder);
+}
+
+bool ImportPsd::written(const std::string& path) const
+{
+    return !m_before.count(path + '|' + stampOf(path));
 }
 
 bool ImportPsd::mergeInto(KvProject* project, const std::string& folder)
 {
     const KvPsdOutputs found = KvFindPsdOutputs(folder, m_option.outputname);
     const int resources = project->getNumOfResources();
+    // A run that exits well but leaves nothing new, or a new file that does not read, is no
+    // import; what did read is still brought in.
+    bool anyWritten = false;
+    bool allRead = true;
+    for (const auto* list : {&found.cellMaps, &found.animePacks})
+        for (const std::string& path : *list)
+            anyWritten = anyWritten || written(path);
+    if (!anyWritten) {
+        KvLog(ERR, "ZURozUR6 wrote no cell map and no animation pack; nothing was imported.");
+        return false;
+    }
 
     KvCellMap* currentReloaded = nullptr;
     for (const std::string& path : found.cellMaps) {
         if (auto* held = dynamic_cast<KvCellMap*>(project->getResourceAbsPath(path))) {
-            held->reload(nullptr);
+            if (!held->reload(nullptr)) {
+                KvLog(ERR, "The cell map %s could not be read; the held one stays.", path.c_str());
+                allRead = allRead && !written(path);
+                continue;
+            }
             if (held == project->currentCellMap())
                 currentReloaded = held;
             continue;
         }
         KvCellMap* map = loadWritten<KvCellMap>(path, "cell map");
+        allRead = allRead && (map || !written(path));
         if (map && project->addResourceOrFree(map))
             gModelController.AddFileObject(map);
     }
@@ -286,8 +355,10 @@ bool ImportPsd::mergeInto(KvProject* project, const std::string& folder)
     for (const std::string& path : found.animePacks) {
         // Read before the held pack goes, so that an unreadable file costs nothing.
         KvAnimePack* pack = loadWritten<KvAnimePack>(path, "animation pack");
-        if (!pack)
+        if (!pack) {
+            allRead = allRead && !written(path);
             continue;
+        }
         bool replaces = false;
         if (auto* held = dynamic_cast<KvAnimePack*>(project->getResourceAbsPath(path))) {
             if (!gModelController.RemoveFromProject(held, true)) {
@@ -312,22 +383,16 @@ bool ImportPsd::mergeInto(KvProject* project, const std::string& folder)
     }
     if (currentReloaded)
         gController.SetCurrentCellMap(currentReloaded, true);
-    return true;
+    return allRead;
 }
 
 bool ImportPsd::openNewProject(const std::string& folder)
 {
-    const QFileInfoList entries = QDir(QString::fromStdString(folder))
-                                      .entryInfoList({QStringLiteral("*.kvpj")}, QDir::Files,
-                                                     QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
-        const std::string name = entry.fileName().toStdString();
-        if (!m_option.outputname.empty() && !KvSameFileNameForm(baseNameOf(name), m_option.outputname))
+    for (const std::string& path : projectsIn(folder, m_option.outputname)) {
+        KvLog(DBG, "ImportPsd: project %s", KvPath::getFilename(path).c_str());
+        // A project left from an earlier run is not what this run made.
+        if (!written(path))
             continue;
-        KvLog(DBG, "ImportPsd: project %s", name.c_str());
-        if (entry.suffix() != QLatin1String("kvpj"))
-            continue;
-        const std::string path = entry.absoluteFilePath().toStdString();
         KvProject* before = gController.getProject();
         KvGetEditorViewPort().openDroppedProject(path);
         KvProject* project = gController.getProject();

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QString>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ public:
     QString getSource() const { return m_source; }
 
     // Runs the converter, waiting for it at most waitMs, and brings in its output; true on
-    // success. A converter still running after the wait is ended and the run fails.
+    // success: the converter ended well, wrote or rewrote at least one file of the output
+    // name, and every file it wrote reads. A converter still running after the wait is
+    // ended and the run fails.
     bool exec(int waitMs = kWaitMs);
 
     // The converter, absolute: "../libexec/kelvora7/ZURozUR6" beside the program's folder
@@ -61,6 +64,8 @@ public slots:
 private:
     bool mergeInto(class KvProject* project, const std::string& folder);
     bool openNewProject(const std::string& folder);
+    // Whether the file at path is new or changed since the converter started.
+    bool written(const std::string& path) const;
 
     ImportPsdOption m_option;
     QString m_source;
@@ -68,4 +73,6 @@ private:
     bool m_failed = false;
     // The process reported an error (it did not start, or reading from it failed).
     bool m_processError = false;
+    // The output files found before the run, with how they lay on disk.
+    std::set<std::string> m_before;
 };

@@ -2,18 +2,24 @@
 
 #include "edit/controllers/modelcontroller.h"
 #include "edit/preview/snippetdynamic.h"
+#include "edit/preview/snippetprogress.h"
 #include "foundation/log/log.h"
 #include "model/options/option.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMimeDatabase>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 QString KvSnippet::FileExtension;
 QMimeType KvSnippet::MimeType;
@@ -21,18 +27,44 @@ uint32_t KvSnippet::IdPool = 0;
 
 namespace {
 
-// Interrupts the engine when a call outlives the limit; the engine is free again after.
+// Resident memory of the process in bytes; 0 when it cannot be read.
+size_t residentBytes()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    const int read = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? size_t(resident) * size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Interrupts the engine when a call outlives the time limit or the process grows by more
+// than the memory ceiling meanwhile; the engine is free again after.
 class Watchdog {
 public:
-    Watchdog(QJSEngine& engine, int limitMs) : m_engine(engine)
+    Watchdog(QJSEngine& engine, int limitMs, size_t ceilingBytes) : m_engine(engine)
     {
-        if (limitMs <= 0)
+        if (limitMs <= 0 && ceilingBytes == 0)
             return;
-        m_thread = std::thread([this, limitMs] {
+        const size_t base = ceilingBytes ? residentBytes() : 0;
+        m_thread = std::thread([this, limitMs, ceilingBytes, base] {
+            const auto start = std::chrono::steady_clock::now();
             std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_over; })) {
-                m_fired = true;
-                m_engine.setInterrupted(true);
+            for (;;) {
+                // A script can take a gigabyte in well under a second.
+                if (m_done.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_over; }))
+                    return;
+                const bool late = limitMs > 0 && std::chrono::steady_clock::now() - start >=
+                                                     std::chrono::milliseconds(limitMs);
+                const bool large = ceilingBytes && base && residentBytes() > base + ceilingBytes;
+                if (late || large) {
+                    m_fired = true;
+                    m_overMemory = large && !late;
+                    m_engine.setInterrupted(true);
+                    return;
+                }
             }
         });
     }
@@ -48,6 +80,8 @@ public:
         m_thread.join();
         if (m_fired)
             m_engine.setInterrupted(false);
+        if (m_overMemory)
+            KvLog(ERR, "snippet: stopped when it passed its memory ceiling");
     }
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
@@ -58,12 +92,19 @@ private:
     std::condition_variable m_done;
     bool m_over = false;
     bool m_fired = false;
+    bool m_overMemory = false;
     std::thread m_thread;
 };
 
 int timeLimitMs()
 {
     return KvOption::getInstance()->intValue("snippetTimeLimitMs");
+}
+
+size_t memoryCeilingBytes()
+{
+    const int mb = KvOption::getInstance()->intValue("snippetMemoryLimitMB");
+    return mb > 0 ? size_t(mb) << 20 : 0;
 }
 
 // The snippet object that "init" and "main" receive: a wrapped empty object that this side
@@ -162,7 +203,7 @@ void KvSnippet::logScriptError(const QJSValue& error) const
 
 QJSValue KvSnippet::callLimited(QJSValue function, const QJSValueList& arguments)
 {
-    Watchdog watchdog(m_engine, timeLimitMs());
+    Watchdog watchdog(m_engine, timeLimitMs(), memoryCeilingBytes());
     return function.call(arguments);
 }
 
@@ -175,7 +216,7 @@ bool KvSnippet::load()
     }
     {
         // The module's own top level runs here.
-        Watchdog watchdog(m_engine, timeLimitMs());
+        Watchdog watchdog(m_engine, timeLimitMs(), memoryCeilingBytes());
         m_module = m_engine.importModule(QDir::cleanPath(m_path));
     }
     if (m_module.isError()) {
@@ -268,10 +309,47 @@ bool KvSnippet::evaluate(const Options* given)
     snippet.value.setProperty(QStringLiteral("options"), values);
     if (!m_main.isCallable())
         return true;
-    const QJSValue result = callLimited(m_main, {snippet.value});
+    const QJSValue result = runMain(snippet.value);
     if (result.isError()) {
         logScriptError(result);
         return false;
     }
     return true;
+}
+
+QJSValue KvSnippet::runMain(const QJSValue& snippet)
+{
+    IKvSnippetProgress* progress = KvGetSnippetProgress();
+    QCoreApplication* app = QCoreApplication::instance();
+    QThread* gui = QThread::currentThread();
+    if (!progress || !app || gui != app->thread() || !progress->canWaitForRun())
+        return callLimited(m_main, {snippet});
+    // The script works on a thread of its own, so that the window stays drawn and its
+    // Cancel can stop it; its edits come back to the GUI thread.
+    QJSValue result;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> cancelled{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = callLimited(m_main, {snippet});
+        // Only the thread an object lives on may hand it on.
+        m_engine.moveToThread(gui);
+        ended.store(true);
+    }));
+    m_engine.moveToThread(worker.get());
+    {
+        KvSnippetDynamic::RunOffGuiScope handOver;
+        worker->start();
+        progress->waitForRun(
+            m_product, [&ended] { return ended.load(); },
+            [this, &cancelled] {
+                cancelled.store(true);
+                m_engine.setInterrupted(true);
+            });
+        worker->wait();
+    }
+    if (cancelled.load()) {
+        m_engine.setInterrupted(false);
+        KvLog(WRN, "snippet: %s was cancelled", m_product.toStdString().c_str());
+    }
+    return result;
 }

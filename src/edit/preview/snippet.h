@@ -73,8 +73,12 @@ public:
 
 private:
     void logScriptError(const QJSValue& error) const;
-    // The call under the time limit; an interrupted call gives an error value.
+    // The call under the time limit and the memory ceiling; an interrupted call gives an
+    // error value.
     QJSValue callLimited(QJSValue function, const QJSValueList& arguments);
+    // "main" through callLimited: on a thread of its own while the GUI thread waits in the
+    // progress registration's dialog, where it allows that, or here.
+    QJSValue runMain(const QJSValue& snippet);
     void freeIcon();
 
     QJSEngine m_engine;

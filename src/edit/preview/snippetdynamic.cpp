@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -66,6 +67,8 @@ std::optional<KvNodeOffset> placementNamed(const QString& name)
     return lookUp(table, name);
 }
 
+std::atomic<int> g_runsOffGui{0};
+
 KvAnimation* currentAnimation()
 {
     KvProject* project = gController.getProject();
@@ -84,6 +87,21 @@ bool KvSnippetDynamic::onGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+KvSnippetDynamic::RunOffGuiScope::RunOffGuiScope() { ++g_runsOffGui; }
+
+KvSnippetDynamic::RunOffGuiScope::~RunOffGuiScope() { --g_runsOffGui; }
+
+void KvSnippetDynamic::onGui(const std::function<void()>& work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (onGuiThread() || g_runsOffGui.load() == 0) {
+        work();
+        return;
+    }
+    // The GUI thread waits for the run in an event loop, which takes this call.
+    QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
 void KvSnippetDynamic::createDynamic(KvSnippetDynamic* child)
@@ -156,12 +174,16 @@ bool KvSnippetDynamicKeyframe::changeAttribute(const QString& name, const QVaria
 
 bool KvSnippetDynamicKeyframe::set_or_create(const QString& strAttr, const QVariant& attrValue)
 {
-    return changeAttribute(strAttr, attrValue, false);
+    bool done = false;
+    onGui([&] { done = changeAttribute(strAttr, attrValue, false); });
+    return done;
 }
 
 bool KvSnippetDynamicKeyframe::add_or_create(const QString& strAttr, const QVariant& attrValue)
 {
-    return changeAttribute(strAttr, attrValue, true);
+    bool done = false;
+    onGui([&] { done = changeAttribute(strAttr, attrValue, true); });
+    return done;
 }
 
 QJSValue KvSnippetDynamicKeyframe::adoptPart(KvPart* part)
@@ -172,6 +194,13 @@ QJSValue KvSnippetDynamicKeyframe::adoptPart(KvPart* part)
 }
 
 QJSValue KvSnippetDynamicKeyframe::add_part(const QString& strType, const QString& strHierarchy)
+{
+    QJSValue made;
+    onGui([&] { made = addPart_(strType, strHierarchy); });
+    return made;
+}
+
+QJSValue KvSnippetDynamicKeyframe::addPart_(const QString& strType, const QString& strHierarchy)
 {
     const QJSValue none(QJSValue::UndefinedValue);
     if (!usable() || !currentAnimation())
@@ -186,6 +215,13 @@ QJSValue KvSnippetDynamicKeyframe::add_part(const QString& strType, const QStrin
 }
 
 QJSValue KvSnippetDynamicKeyframe::duplicate(const QString& strHierarchy)
+{
+    QJSValue made;
+    onGui([&] { made = duplicate_(strHierarchy); });
+    return made;
+}
+
+QJSValue KvSnippetDynamicKeyframe::duplicate_(const QString& strHierarchy)
 {
     const QJSValue none(QJSValue::UndefinedValue);
     KvAnimation* animation = currentAnimation();
@@ -256,25 +292,46 @@ void KvSnippetInvoker::setupFrameControlSelection()
     }
 }
 
+// The log's listeners include windows.
 bool KvSnippetInvoker::log_info(const QString& str)
 {
-    KvLog(INF, str.toStdString());
+    onGui([&] { KvLog(INF, str.toStdString()); });
     return true;
 }
 
 bool KvSnippetInvoker::log_warn(const QString& str)
 {
-    KvLog(WRN, str.toStdString());
+    onGui([&] { KvLog(WRN, str.toStdString()); });
     return true;
 }
 
 bool KvSnippetInvoker::log_error(const QString& str)
 {
-    KvLog(ERR, str.toStdString());
+    onGui([&] { KvLog(ERR, str.toStdString()); });
     return true;
 }
 
 bool KvSnippetInvoker::progress_show()
+{
+    bool shown = false;
+    onGui([&] { shown = progressShow_(); });
+    return shown;
+}
+
+bool KvSnippetInvoker::progress_hide()
+{
+    bool hidden = false;
+    onGui([&] { hidden = progressHide_(); });
+    return hidden;
+}
+
+bool KvSnippetInvoker::progress_update(double dProgress)
+{
+    onGui([&] { progressUpdate_(dProgress); });
+    return true;
+}
+
+bool KvSnippetInvoker::progressShow_()
 {
     if (!onGuiThread())
         return false;
@@ -284,7 +341,7 @@ bool KvSnippetInvoker::progress_show()
     return true;
 }
 
-bool KvSnippetInvoker::progress_hide()
+bool KvSnippetInvoker::progressHide_()
 {
     if (!m_progressDialog)
         return false;
@@ -292,7 +349,7 @@ bool KvSnippetInvoker::progress_hide()
     return true;
 }
 
-bool KvSnippetInvoker::progress_update(double dProgress)
+void KvSnippetInvoker::progressUpdate_(double dProgress)
 {
     if (m_progressDialog) {
         // Outside 0 to 1 (or not a number) a script's value would overflow the integer.
@@ -301,7 +358,6 @@ bool KvSnippetInvoker::progress_update(double dProgress)
     }
     if (onGuiThread())
         QCoreApplication::processEvents();
-    return true;
 }
 
 QJSValue KvSnippetInvoker::current_keyframe() { return m_currentKeyframe; }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,21 @@ public:
     QJSEngine* scriptEngine() const { return m_scriptEngine; }
     const QList<KvSnippetDynamic*>& dynamics() const { return m_dynamics; }
 
+    // While one lives, a run's script works on a thread of its own and the calls it makes
+    // that edit the model or touch windows are handed to the GUI thread and waited for.
+    class RunOffGuiScope {
+    public:
+        RunOffGuiScope();
+        ~RunOffGuiScope();
+        RunOffGuiScope(const RunOffGuiScope&) = delete;
+        RunOffGuiScope& operator=(const RunOffGuiScope&) = delete;
+    };
+
 protected:
+    // Runs work on the GUI thread: here when this is it or no run is off it; otherwise
+    // handed over, waiting until it is done.
+    static void onGui(const std::function<void()>& work);
+
     // The snippet's model edits and windows belong to the GUI thread; during setup "init"
     // runs on the progress dialog's worker, where they do nothing.
     static bool onGuiThread();
@@ -67,6 +82,8 @@ public:
 
 private:
     bool changeAttribute(const QString& name, const QVariant& value, bool add);
+    QJSValue addPart_(const QString& strType, const QString& strHierarchy);
+    QJSValue duplicate_(const QString& strHierarchy);
     bool usable() const;
     QJSValue adoptPart(KvPart* part);
 
@@ -93,6 +110,9 @@ public:
 private:
     void setupFrameControlSelection();
     QJSValue adopt(KvPart* part, int time);
+    bool progressShow_();
+    bool progressHide_();
+    void progressUpdate_(double dProgress);
 
     QJSValue m_currentKeyframe;
     QList<QJSValue> m_selection;

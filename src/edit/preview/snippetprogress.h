@@ -4,6 +4,8 @@
 // without a registration the worker runs inline on a stand-alone accessor and the window is
 // a record that nobody sees.
 
+#include <QString>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -27,6 +29,19 @@ public:
     // A closed window over 0 to 1000 at value 0, titled "Snippet progress", parented to the
     // main window.
     virtual std::unique_ptr<IKvSnippetProgressWindow> createWindow() = 0;
+    // Whether a run's script may work on a thread of its own while the GUI thread waits in
+    // waitForRun; false runs it on the GUI thread.
+    virtual bool canWaitForRun() { return false; }
+    // Waits on the GUI thread until finished() holds, under a dialog that shows after a
+    // short delay and whose Cancel calls cancel(); no input reaches the other windows
+    // meanwhile.
+    virtual void waitForRun(const QString& name, const std::function<bool()>& finished,
+                            const std::function<void()>& cancel)
+    {
+        (void)name;
+        (void)finished;
+        (void)cancel;
+    }
 
 protected:
     ~IKvSnippetProgress() = default;

@@ -87,6 +87,8 @@ void KvOption::defineKeys_()
     addKey_("layout.conditionToIgnoreMeshWhenAutoWeight", "none", ignoreConditions);
     // How long one call of a snippet's "init" or "main" may run before it is stopped.
     addKey_("snippetTimeLimitMs", 30000);
+    // How far the process may grow in one such call, in megabytes, before it is stopped.
+    addKey_("snippetMemoryLimitMB", 1024);
     // The program a player capability file is opened with when the desktop has no
     // application for it; started without a shell, the file its one argument. Empty: none.
     addKey_("textEditorCommand", S());

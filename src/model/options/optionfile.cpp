@@ -235,7 +235,11 @@ bool KvOption::deserialize_(KvXmlIArchive& ar)
         }
     }
 
-    const bool ok = load(ar, 0);
+    bool ok = false;
+    {
+        KvXmlTypeCheckScope types(ar.filePath());
+        ok = load(ar, 0);
+    }
     afterLoad_();
     upgrade_(fileVersion);
     return ok;

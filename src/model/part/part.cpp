@@ -9,6 +9,7 @@
 #include "model/part/model.h"
 #include "model/part/partlinks.h"
 #include "model/part/partstatebase.h"
+#include "model/part/partvalue.h"
 #include "model/project/versioncompat.h"
 
 #include <algorithm>
@@ -182,8 +183,11 @@ void KvPart::destroyPartValue_()
 {
     if (!partValue)
         return;
+    // Owned whether or not the links are filled: without them the value is still freed.
     if (const auto& destroy = KvGetPartValueLinks().destroy)
         destroy(partValue);
+    else
+        delete partValue;
     partValue = nullptr;
 }
 

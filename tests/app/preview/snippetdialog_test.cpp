@@ -25,14 +25,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -295,4 +299,74 @@ TEST_F(SnippetPanel, TheFirstShowLoadsClosingUnchecksAndTheLayoutKeepsTheSizeBut
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->size(), QSize(250, 330));
     EXPECT_EQ(p->pos(), QPoint(200, 150));
+}
+
+namespace {
+// The run's dialog while it is shown, or null.
+QProgressDialog* shownRunDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible() && d->objectName() == "SnippetRunDialog")
+            return d;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(SnippetPanel, ALongRunShowsADialogWhoseCancelStopsIt)
+{
+    write("spin.mjs", "export function init(s) {\n  s.product = 'Spin'; s.auther = 'A'; s.version = '1';\n"
+                      "  s.description = 'D'; s.group = 'G'; s.options.mode = 'spin';\n}\n"
+                      "export function main(s) {\n  s.functions.log_info('run Spin ' + s.options.mode);\n"
+                      "  if (s.options.mode === 'spin') { while (true) {} }\n}\n");
+    SnippetDialog* p = panel();
+    p->reload();
+    ASSERT_EQ(p->buttons().size(), 1);
+    KvPropertyButton* button = p->buttons()[0];
+    p->show();
+    kvtest::LogLines log;
+
+    // Clicks Cancel once the dialog is up; the click on the button below is still running then.
+    QTimer watcher;
+    watcher.setInterval(20);
+    QString label;
+    bool enabledMeanwhile = true;
+    bool clicked = false;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QProgressDialog* d = shownRunDialog();
+        if (!d || clicked)
+            return;
+        auto* cancel = d->findChild<QPushButton*>();
+        if (!cancel || !cancel->isVisible())
+            return;
+        clicked = true;
+        label = d->labelText();
+        enabledMeanwhile = p->isEnabled();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    watcher.start();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(button->toolButton(), Qt::LeftButton);
+    const qint64 tookMs = clock.elapsed();
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(tookMs, 25000) << "stopped by Cancel, not by the 30 s limit";
+    EXPECT_EQ(label, "Spin");
+    EXPECT_FALSE(enabledMeanwhile);
+    EXPECT_EQ(shownRunDialog(), nullptr);
+    EXPECT_TRUE(p->isEnabled());
+    EXPECT_EQ(runs.lines, std::vector<std::string>{"run Spin spin"});
+    const auto has = [&](const std::string& part) {
+        return std::any_of(log.lines.begin(), log.lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Spin was cancelled"));
+    EXPECT_TRUE(has("Interrupted"));
+
+    // The engine runs again.
+    watcher.stop();
+    QFormLayout* form = button->optionContainer()->formLayout();
+    ASSERT_EQ(form->rowCount(), 1);
+    static_cast<QLineEdit*>(form->itemAt(0, QFormLayout::FieldRole)->widget())->setText("quick");
+    QTest::mouseClick(button->toolButton(), Qt::LeftButton);
+    EXPECT_EQ(runs.lines, (std::vector<std::string>{"run Spin spin", "run Spin quick"}));
 }

@@ -8,6 +8,7 @@ with a sidecar "<file>.route" (JSON) that changes how it is sent:
   {"cut": N}                  announce the whole length, send N bytes, then close
   {"delay": S, "chunk": N}    send N bytes every S seconds
   {"length": N}               announce N as the length instead of the real one
+  {"redirect": URL}           answer 302 with URL as the Location
 It ends on SIGTERM, or by itself after --lifetime seconds.
 """
 import argparse
@@ -42,6 +43,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 route = json.load(f)
         if "status" in route:
             self.send_error_body(route["status"])
+            return
+        if "redirect" in route:
+            self.send_response(302)
+            self.send_header("Location", route["redirect"])
+            self.send_header("Content-Length", "0")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
             return
         with open(local, "rb") as f:
             body = f.read()

@@ -156,6 +156,45 @@ TEST(DnUpdateDownload, NothingUncheckedIsKeptOrOpened)
     EXPECT_EQ(downloadedFiles(), QStringList{"kv7.deb"});
 }
 
+TEST(DnUpdateDownload, ARedirectToAnotherHostKeepsAndOpensNothing)
+{
+    HttpsServer server;
+    ASSERT_TRUE(server.ok());
+    RecordingOpener opener;
+    const QByteArray body = installer(50000);
+    server.serve("/real/kv7.deb", body);
+    server.serve("/away/kv7.deb", "", "{\"redirect\": \"" + server.url("/real/kv7.deb", "localhost").toUtf8() + "\"}");
+    server.serve("/plain/kv7.deb", "", "{\"redirect\": \"" + server.url("/real/kv7.deb").replace("https:", "http:").toUtf8() + "\"}");
+    server.serve("/home/kv7.deb", "", "{\"redirect\": \"/real/kv7.deb\"}");
+    const struct {
+        const char* path;
+        bool kept;
+        int requests;
+    } cases[] = {
+        {"/away/kv7.deb", false, 1},
+        {"/plain/kv7.deb", false, 1},
+        {"/home/kv7.deb", true, 2},
+    };
+    for (const auto& c : cases) {
+        freshDownloads();
+        const int before = int(server.requests().size());
+        const Outcome run = runDownload(server.url(c.path), md5Of(body));
+        EXPECT_EQ(run.result, QDialog::Accepted) << c.path;
+        EXPECT_EQ(run.opened, c.kept) << c.path;
+        EXPECT_EQ(int(server.requests().size()) - before, c.requests) << c.path;
+        if (c.kept) {
+            EXPECT_TRUE(run.boxes.isEmpty()) << c.path;
+            EXPECT_EQ(downloadedFiles(), QStringList{"kv7.deb"}) << c.path;
+            continue;
+        }
+        ASSERT_EQ(run.boxes.size(), 1) << c.path;
+        EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical) << c.path;
+        EXPECT_FALSE(run.boxes[0].text.isEmpty()) << c.path;
+        EXPECT_TRUE(downloadedFiles().isEmpty()) << c.path;
+    }
+    EXPECT_EQ(opener.calls(), QStringList{downloads() + "/kv7.deb"});
+}
+
 TEST(DnUpdateDownload, TheLocalUpdateFileLetsAnyHttpsHostServe)
 {
     HttpsServer server;

@@ -98,6 +98,36 @@ TEST(DnUpdateInfo, RefusesAddressesAndReportsFailures)
     EXPECT_EQ(UpdateInfo::GetErrorMessage(UpdateInfo::HostName), "Could not get the correct URL:40004");
 }
 
+TEST(DnUpdateInfo, EveryRedirectPassesTheHostTest)
+{
+    HttpsServer server;
+    ASSERT_TRUE(server.ok());
+    server.serve("/check.xml", kFullInfo);
+    // "localhost" is as long as "127.0.0.1"; "127.0.0.10" is longer. Both reach the server.
+    server.serve("/away.xml", "", "{\"redirect\": \"" + server.url("/check.xml", "localhost").toUtf8() + "\"}");
+    server.serve("/far.xml", "", "{\"redirect\": \"" + server.url("/check.xml", "localhost.").toUtf8() + "\"}");
+    server.serve("/home.xml", "", "{\"redirect\": \"/check.xml\"}");
+    server.serve("/twice.xml", "", "{\"redirect\": \"" + server.url("/away.xml").toUtf8() + "\"}");
+    const struct {
+        const char* path;
+        int code;
+        QStringList requests;
+    } cases[] = {
+        {"/away.xml", 40004, {"GET /away.xml"}},
+        {"/far.xml", 40003, {"GET /far.xml"}},
+        {"/twice.xml", 40004, {"GET /twice.xml", "GET /away.xml"}},
+        {"/home.xml", 40000, {"GET /home.xml", "GET /check.xml"}},
+    };
+    for (const auto& c : cases) {
+        resetSettings();
+        const int before = int(server.requests().size());
+        UpdateData data;
+        EXPECT_EQ(UpdateInfo::ReadUpdateInfo(data, server.url(c.path)), c.code) << c.path;
+        EXPECT_EQ(data.VersionString, c.code == 40000 ? "7.2.3" : "") << c.path;
+        EXPECT_EQ(server.requests().mid(before), c.requests) << c.path;
+    }
+}
+
 TEST(DnUpdateInfo, TheLocalFileReplacesTheNetwork)
 {
     HttpsServer server;

@@ -128,6 +128,15 @@ protected:
         gController.SetCurrentProject(&p, true);
         return p;
     }
+    // A new project name.kvpj made in dir/out.
+    ImportPsdOption newProjectOption(const std::string& name) const
+    {
+        ImportPsdOption option;
+        option.out_kvpj = true;
+        option.outputpath = dir + "/out";
+        option.outputname = name;
+        return option;
+    }
     ImportPsdOption mergeOption(const std::string& name) const
     {
         ImportPsdOption option;
@@ -245,7 +254,7 @@ TEST_F(PsdImport, MergeModeEndsWithTheStoredBaseFoldersAndRunsInTheProjectFolder
     option.outputpath = dir + "/in/converted";
     const std::string input = source("stdout.psd");
     const std::string before = KvPath::currentDirectory();
-    EXPECT_TRUE(run(option, input));
+    EXPECT_FALSE(run(option, input)); // the stand-in writes no file
     std::vector<std::string> expected = switches(option, input);
     for (const char* tail : {"-OPI", "art/images", "-OPC", "cells", "-OPA", ""})
         expected.push_back(tail);
@@ -277,9 +286,10 @@ TEST_F(PsdImport, NamesAndFoldersThatWouldLeaveTheOutputAreRefusedBeforeAnything
         EXPECT_FALSE(converterRan()) << folder;
     }
     // Folders inside the project are fine, the project folder itself too.
+    writePack(payload("anime/hero.kvae"), "walk");
     for (const std::string& folder : std::vector<std::string>{"", ".", "cells/../maps", dir + "/in/cells"}) {
         p.settings().cellMapBaseDirectory = folder;
-        EXPECT_TRUE(run(mergeOption("hero"), source("stdout.psd"))) << folder;
+        EXPECT_TRUE(run(mergeOption("hero"), source("ok.psd"))) << folder;
         EXPECT_TRUE(converterRan()) << folder;
         forgetRun();
     }
@@ -385,7 +395,8 @@ TEST_F(PsdImport, MergeTakesTheOutputNameAtAnyDepthAndReplacesAHeldPack)
     kvtest::writeFile(payload("cells/broken/hero.kvce.kvce"), "not a cell map");
 
     const int before = p.getNumOfResources();
-    EXPECT_TRUE(run(mergeOption("hero"), source("ok.psd")));
+    // The unreadable one fails the import; what did read is brought in.
+    EXPECT_FALSE(run(mergeOption("hero"), source("ok.psd")));
     // hero.kvce, hero.old.kvce; the pack replaced; hero2.kvce and the unreadable one left out.
     EXPECT_EQ(p.getNumOfResources(), before + 2);
     EXPECT_NE(p.getResource("hero.kvce"), nullptr);
@@ -410,9 +421,60 @@ TEST_F(PsdImport, AnUnreadablePackLeavesTheHeldOneInPlace)
     saveAll(p);
     KvPath::createDirectory(payload("anime"));
     kvtest::writeFile(payload("anime/hero.kvae"), "half written");
-    EXPECT_TRUE(run(mergeOption("hero"), source("ok.psd")));
+    EXPECT_FALSE(run(mergeOption("hero"), source("ok.psd")));
     EXPECT_EQ(p.getResource("hero.kvae"), held);
     EXPECT_TRUE(loggedPart(3, "could not be read"));
+}
+
+TEST_F(PsdImport, OutputThatIsNotNewEmptyOrHalfWrittenFailsTheImport)
+{
+    KvProject& p = target();
+    KvAnimePack* held = addPack(p, "hero");
+    saveAll(p);
+    writePack(dir + "/whole/hero.kvae", "walk");
+    const std::string whole = kvtest::readFile(dir + "/whole/hero.kvae");
+    ASSERT_GT(whole.size(), 100u);
+    const struct {
+        const char* name;
+        const char* pack; // null: the converter writes no pack
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        // The held pack's file is still there from before the run.
+        {"nothing written", nullptr, {}, "wrote no cell map and no animation pack"},
+        {"empty", "anime/hero.kvae", {}, "could not be read"},
+        {"half", "anime/hero.kvae", whole.substr(0, whole.size() / 2), "could not be read"},
+        {"half map", "cells/hero.kvce", "<?xml version=\"1.0\"?>\n<KelvoraCellMap version=\"2.", "hero.kvce could not be read"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(bin + "/payload");
+        KvPath::createDirectory(bin + "/payload");
+        if (c.pack) {
+            KvPath::createDirectoryForFile(payload(c.pack));
+            kvtest::writeFile(payload(c.pack), c.bytes);
+        }
+        log.lines.clear();
+        const int before = p.getNumOfResources();
+        EXPECT_FALSE(run(mergeOption("hero"), source("ok.psd"))) << c.name;
+        EXPECT_TRUE(loggedPart(3, c.line)) << c.name;
+        EXPECT_EQ(p.getResource("hero.kvae"), held) << c.name;
+        EXPECT_EQ(p.getNumOfResources(), before) << c.name;
+    }
+    // The whole file is taken.
+    fs::remove_all(bin + "/payload/cells");
+    fs::remove(dir + "/in/cells/hero.kvce");
+    KvPath::createDirectoryForFile(payload("anime/hero.kvae"));
+    kvtest::writeFile(payload("anime/hero.kvae"), whole);
+    EXPECT_TRUE(run(mergeOption("hero"), source("ok.psd")));
+    auto* pack = dynamic_cast<KvAnimePack*>(p.getResource("hero.kvae"));
+    ASSERT_NE(pack, nullptr);
+    EXPECT_NE(pack->anime("walk"), nullptr);
+
+    // A project left in the output folder by an earlier run is not this run's.
+    writeProject(dir + "/out", "hero");
+    const ImportPsdOption option = newProjectOption("hero");
+    EXPECT_FALSE(run(option, source("stdout.psd")));
+    EXPECT_TRUE(port.opened.empty());
 }
 
 TEST_F(PsdImport, ANewPackIsShownAndCellMapsTheProjectHoldsAreReloadedInPlace)
@@ -476,10 +538,7 @@ TEST_F(PsdImport, ANewProjectReplacesTheOpenOneAndShowsThePackOfItsName)
     gController.SetCurrentProject(open, false);
 
     writeProject(bin + "/payload", "hero");
-    ImportPsdOption option;
-    option.out_kvpj = true;
-    option.outputpath = dir + "/out";
-    option.outputname = "hero";
+    const ImportPsdOption option = newProjectOption("hero");
     EXPECT_TRUE(run(option, source("ok.psd")));
     EXPECT_EQ(port.opened, std::vector<std::string>{"hero.kvpj"});
     KvProject* now = gController.getProject();

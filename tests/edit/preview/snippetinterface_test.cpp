@@ -202,6 +202,20 @@ TEST_F(SnippetInterface, AnEndlessMainIsStoppedAndAThrowingOneIsLoggedOnce)
         folder.snippet("edits.mjs").getId(), {{"case", "throws"}}, alone, 0, 10, false));
 }
 
+TEST_F(SnippetInterface, AMainThatPassesTheMemoryCeilingIsStoppedLongBeforeItsTimeLimit)
+{
+    TimeLimit time(40000);
+    MemoryLimit memory(100);
+    kvtest::LogLines log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run("hog"), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Interrupted"), std::string::npos) << errors[0];
+    EXPECT_EQ(linesStarting(log, "snippet: stopped when it passed its memory ceiling").size(), 1u);
+    EXPECT_EQ(run("setpos"), "true false false true") << "the engine runs again";
+}
+
 // Events pumped by progress_update may carry a reload or the main window's close.
 TEST_F(SnippetInterface, NoSetupOrTermDeletesTheSnippetThatIsRunning)
 {

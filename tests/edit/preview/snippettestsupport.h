@@ -73,18 +73,30 @@ inline std::vector<std::string> linesStarting(const kvtest::LogLines& log, const
     return found;
 }
 
-class TimeLimit {
+// One integer option for one scope.
+class IntOptionScope {
 public:
-    explicit TimeLimit(int ms)
-        : m_previous(std::exchange(KvOption::getInstance()->getValues<int>()["snippetTimeLimitMs"], ms))
+    IntOptionScope(const char* key, int value)
+        : m_key(key), m_previous(std::exchange(KvOption::getInstance()->getValues<int>()[key], value))
     {
     }
-    ~TimeLimit() { KvOption::getInstance()->getValues<int>()["snippetTimeLimitMs"] = m_previous; }
-    TimeLimit(const TimeLimit&) = delete;
-    TimeLimit& operator=(const TimeLimit&) = delete;
+    ~IntOptionScope() { KvOption::getInstance()->getValues<int>()[m_key] = m_previous; }
+    IntOptionScope(const IntOptionScope&) = delete;
+    IntOptionScope& operator=(const IntOptionScope&) = delete;
 
 private:
+    std::string m_key;
     int m_previous;
+};
+
+class TimeLimit : public IntOptionScope {
+public:
+    explicit TimeLimit(int ms) : IntOptionScope("snippetTimeLimitMs", ms) {}
+};
+
+class MemoryLimit : public IntOptionScope {
+public:
+    explicit MemoryLimit(int mb) : IntOptionScope("snippetMemoryLimitMB", mb) {}
 };
 
 } // namespace snippettest

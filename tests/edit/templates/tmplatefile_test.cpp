@@ -6,6 +6,8 @@
 #include "model/part/partvalueshape.h"
 #include "model/part/partvaluetext.h"
 
+#include "model/part/partlinks.h"
+#include "support/hookscope.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -298,4 +300,22 @@ TEST(TmplateFileTest, DocumentsWithoutTemplateOrCutShort)
     }
 }
 
+} // namespace
+
+namespace {
+// Leak detection is on for this program: a value left behind fails the run. A reader run
+// without the model's links (a harness of its own) frees the values too.
+TEST(TmplateFileTest, ReadPartValuesLeaveNothingBehind)
+{
+    kvtest::HookScope noLinks(&KvSetPartValueLinks, KvPartValueLinks{});
+    for (const char* text : {"<tmplate><parts><part type=\"shape\">",
+                             "<tmplate><parts><part type=\"shape\"><shape t=\"circle\"/>",
+                             "<tmplate><parts><part type=\"shape\"><shape/><shape/></part></parts></tmplate>",
+                             "<tmplate><parts><part type=\"text\"><text/><shape/></part></parts></tmplate>",
+                             "<tmplate><attrs><part type=\"shape\"><shape/></part></attrs></tmplate>"}) {
+        SCOPED_TRACE(text);
+        const std::unique_ptr<KvTmplate> read(loaded(text));
+        ASSERT_TRUE(read);
+    }
+}
 } // namespace
