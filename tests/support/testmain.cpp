@@ -123,6 +123,11 @@ int main(int argc, char** argv)
 #endif
     int rc = 0;
     {
+#if defined(KV_TEST_GUI) || defined(KV_TEST_GUI_APPLICATION)
+        // As the editor's start-up does: every window's context shares the objects the
+        // drawing keeps for the whole run (shader programs, textures).
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
 #ifdef KV_TEST_GUI
         QApplication app(argc, argv);
 #elif defined(KV_TEST_GUI_APPLICATION)

@@ -7,10 +7,13 @@
 
 #include "views/timeline/curveeditergadget.h"
 
+#include "gui/qtsupport/windowstate.h"
+
 #include "model/anim/attrkeylist.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -29,6 +32,9 @@ class CurvePainting : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The panel takes its last saved layout at a show: the pictures want the one set here,
+        // whatever an earlier panel of this program saved at its close.
+        forgetLayout();
         QCursor::setPos(1900, 1000);  // no crosshair or add marker in the pictures
         scene.walk->settings.frameCount = 40;
         body = scene.add("body");
@@ -43,7 +49,17 @@ protected:
         panel->Rebuild(&scene.project);
         scene.project.setCurrentPart(body);
     }
-    void TearDown() override { host.reset(); }
+    void TearDown() override
+    {
+        host.reset();
+        forgetLayout();
+    }
+    static void forgetLayout()
+    {
+        QtlWindowStateFile* states = QtlWindowStateFile::getInstance();
+        states->clearForTest();
+        QFile::remove(states->getLayoutFolderPath() + QStringLiteral("/default.json"));
+    }
 
     KvKeyframe* key(int frame, float value, KvInterpolationType type = KvInterpolationType::linear)
     {
