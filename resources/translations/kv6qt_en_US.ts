@@ -2158,15 +2158,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ResizeAnimation</source>
-        <translation>Resize Animation</translation>
+        <translation>Resize</translation>
     </message>
     <message>
         <source>OptimizeKey</source>
-        <translation>Optimize Keys</translation>
+        <translation>Remove Changeless Keys</translation>
     </message>
     <message>
         <source>ChangeCellmapReference</source>
-        <translation>Change Cell Map Reference</translation>
+        <translation>Change Referenced Cellmap</translation>
     </message>
     <message>
         <source>ScaleAnimationLength</source>
@@ -2174,7 +2174,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AnimationToSetupKey</source>
-        <translation>Copy Animation to Setup Keys</translation>
+        <translation>Apply Animation Keys to Setup</translation>
     </message>
     <message>
         <source>PartToggleVisibility</source>
@@ -2342,7 +2342,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>RenderAll</source>
-        <translation>Render</translation>
+        <translation>Rendering</translation>
     </message>
     <message>
         <source>MinimizeWindow</source>
@@ -2542,11 +2542,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>NewFileBetaPro</source>
-        <translation>New File (Beta)</translation>
+        <translation>New File</translation>
     </message>
     <message>
         <source>DuplicateFile</source>
-        <translation>Duplicate File</translation>
+        <translation>Duplicate</translation>
     </message>
     <message>
         <source>DeleteFile</source>
@@ -2554,11 +2554,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>RemoveFromProject</source>
-        <translation>Remove from Project</translation>
+        <translation>Remove From Project</translation>
     </message>
     <message>
         <source>RenameFile</source>
-        <translation>Rename File</translation>
+        <translation>Rename</translation>
     </message>
     <message>
         <source>ShowInExplorer</source>
@@ -2570,15 +2570,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ReloadCellMap</source>
-        <translation>Reload Cell Map</translation>
+        <translation>Reload</translation>
     </message>
     <message>
         <source>ChangeCellMapImage</source>
-        <translation>Change Cell Map Image</translation>
+        <translation>Change Reference Image</translation>
     </message>
     <message>
         <source>ReloadCellMapImage</source>
-        <translation>Reload Cell Map Image</translation>
+        <translation>Reload Reference Image</translation>
     </message>
     <message>
         <source>CellMapSetting</source>
@@ -2586,31 +2586,31 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>CellMapAutoCell</source>
-        <translation>Create Cells Automatically</translation>
+        <translation>Auto Cutout</translation>
     </message>
     <message>
         <source>OpenCharMapFile</source>
-        <translation>Open Character Map</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>OpenEffectFile</source>
-        <translation>Open Effect</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>OpenSoundListFile</source>
-        <translation>Open Sound List</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>AddToTexureList</source>
-        <translation>Add to Texture List</translation>
+        <translation>Add Texture</translation>
     </message>
     <message>
         <source>DeleteFromTextureList</source>
-        <translation>Remove from Texture List</translation>
+        <translation>Remove Texture</translation>
     </message>
     <message>
         <source>ReloadImage</source>
-        <translation>Reload Image</translation>
+        <translation>Reload</translation>
     </message>
     <message>
         <source>OpenSequenceFile</source>
@@ -2618,35 +2618,35 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AddAnimation</source>
-        <translation>Add Animation</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>DuplicateAnimation</source>
-        <translation>Duplicate Animation</translation>
+        <translation>Duplicate</translation>
     </message>
     <message>
         <source>DeleteAnimation</source>
-        <translation>Delete Animation</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>RenameAnimation</source>
-        <translation>Rename Animation</translation>
+        <translation>Rename</translation>
     </message>
     <message>
         <source>AddSequence</source>
-        <translation>Add Sequence</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>DuplicateSequence</source>
-        <translation>Duplicate Sequence</translation>
+        <translation>Duplicate</translation>
     </message>
     <message>
         <source>EditSequence</source>
-        <translation>Edit Sequence</translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>DeleteSequence</source>
-        <translation>Delete Sequence</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>EditCell</source>
@@ -3062,7 +3062,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AddAnimationBookmarkFromCurrent</source>
-        <translation>Bookmark This Animation</translation>
+        <translation>Add animation bookmark from current</translation>
     </message>
     <message>
         <source>AddCellBookmarkFromCurrent</source>
@@ -3434,7 +3434,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EditAttrPrio</source>
-        <translation>Attribute Order</translation>
+        <translation>Edit Priority</translation>
     </message>
     <message>
         <source>SoZoomIn</source>
@@ -4542,7 +4542,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionTreeHeader1</source>
-        <translation>Settings</translation>
+        <translation>General</translation>
     </message>
     <message>
         <source>ProjectOptionTreeHeader2</source>
@@ -4566,7 +4566,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage5</source>
-        <translation>Animation</translation>
+        <translation>Misc</translation>
     </message>
     <message>
         <source>ProjectOptionPage6</source>
@@ -4578,7 +4578,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage8</source>
-        <translation>Output</translation>
+        <translation>Cell Map</translation>
     </message>
     <message>
         <source>ProjectOptionPageViewport</source>
@@ -4638,7 +4638,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ButtonResetSetting</source>
-        <translation>Reset setting</translation>
+        <translation>Reset Settings</translation>
     </message>
     <message>
         <source>ButtonEdit</source>
@@ -4938,7 +4938,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellMapAutoCellDlgResetWarn</source>
-        <translation>Reset warn</translation>
+        <translation>Animations that use deleted cells will no longer be shown correctly.</translation>
     </message>
     <message>
         <source>CellMapAutoCellDlgLimitWarn</source>
@@ -4950,7 +4950,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CaptionCellReference</source>
-        <translation>Choose Cell</translation>
+        <translation>Select reference cell</translation>
     </message>
     <message>
         <source>CellTagOrganizer_Caption</source>
@@ -5718,7 +5718,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>MeshEditorForm_Name</source>
-        <translation>Form name</translation>
+        <translation>Mesh Editor</translation>
     </message>
     <message>
         <source>MeshEditorButtonBGColor</source>
@@ -6654,11 +6654,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>RenderingDialogFileSetting</source>
-        <translation>File setting</translation>
+        <translation>Output File Setting</translation>
     </message>
     <message>
         <source>RenderingDialogDataSetting</source>
-        <translation>Data setting</translation>
+        <translation>Image Setting</translation>
     </message>
     <message>
         <source>RenderingDialogOutPathPreview</source>
@@ -6666,31 +6666,31 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>RenderingDialogOutPath</source>
-        <translation>Output folder</translation>
+        <translation>Output Folder:</translation>
     </message>
     <message>
         <source>RenderingDialogBaseFilename</source>
-        <translation>Base filename</translation>
+        <translation>Base Filename</translation>
     </message>
     <message>
         <source>RenderingDialogNumber</source>
-        <translation>Number</translation>
+        <translation>Start File Number</translation>
     </message>
     <message>
         <source>RenderingDialogStartF</source>
-        <translation>Start frame</translation>
+        <translation>Start Frame</translation>
     </message>
     <message>
         <source>RenderingDialogEndF</source>
-        <translation>End frame</translation>
+        <translation>End Frame</translation>
     </message>
     <message>
         <source>RenderingDialogInterval</source>
-        <translation>Interval</translation>
+        <translation>Rendering Interval</translation>
     </message>
     <message>
         <source>RenderingDialogChkAlpha</source>
-        <translation>Keep transparency</translation>
+        <translation>Add Alpha Channel(BG Color is not applied)</translation>
     </message>
     <message>
         <source>RenderingDialogOutputPreviewHTML</source>
@@ -6698,55 +6698,55 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>RenderingDialogusepixart</source>
-        <translation>Pixel art (no smoothing)</translation>
+        <translation>Apply &quot;Simulate pixel art&quot;option</translation>
     </message>
     <message>
         <source>RenderingDialogImageSize</source>
-        <translation>Image size</translation>
+        <translation>Output Image Size</translation>
     </message>
     <message>
         <source>RenderingDialogScalePix</source>
-        <translation>Scale pixels</translation>
+        <translation>As Pixel</translation>
     </message>
     <message>
         <source>RenderingDialogScaleRatio</source>
-        <translation>Scale ratio</translation>
+        <translation>As Ratio</translation>
     </message>
     <message>
         <source>RenderingDialogPWidth</source>
-        <translation>Width (pixels)</translation>
+        <translation>Width(px)</translation>
     </message>
     <message>
         <source>RenderingDialogPHeight</source>
-        <translation>Height (pixels)</translation>
+        <translation>Height(px)</translation>
     </message>
     <message>
         <source>RenderingDialogRWidth</source>
-        <translation>Width (%)</translation>
+        <translation>Width(%)</translation>
     </message>
     <message>
         <source>RenderingDialogRHeight</source>
-        <translation>Height (%)</translation>
+        <translation>Height(%)</translation>
     </message>
     <message>
         <source>RenderingDialogAspect</source>
-        <translation>Aspect</translation>
+        <translation>Preserve Aspect Ratio</translation>
     </message>
     <message>
         <source>RenderingDialogChkAnimeName</source>
-        <translation>Add animation name</translation>
+        <translation>Create Animation Name Folder</translation>
     </message>
     <message>
         <source>RenderingDialogChkTimestamp</source>
-        <translation>Add time stamp</translation>
+        <translation>Create Time Stamp Folder</translation>
     </message>
     <message>
         <source>RenderingDialogBackground</source>
-        <translation>Background</translation>
+        <translation>Background Color</translation>
     </message>
     <message>
         <source>RenderingDialogOutGroup</source>
-        <translation>Output</translation>
+        <translation>Output File Type</translation>
     </message>
     <message>
         <source>RenderingDialogRenBan</source>
@@ -6778,11 +6778,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>RenderingDialogButtonApplyToDefault</source>
-        <translation>Save as Default</translation>
+        <translation>Save to Backup</translation>
     </message>
     <message>
         <source>RenderingDialogButtonRestoreFromDefault</source>
-        <translation>Restore Default</translation>
+        <translation>Restore from Backup</translation>
     </message>
     <message>
         <source>RenderingDialogloopcount</source>
@@ -6791,79 +6791,79 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>RenderingDialogCanvasSize</source>
-        <translation>Canvas size</translation>
+        <translation>Rendering Area Expansion</translation>
     </message>
     <message>
         <source>RenderingDialogCanvasSize0Label</source>
-        <translation>Canvas size</translation>
+        <translation>Up</translation>
     </message>
     <message>
         <source>RenderingDialogCanvasSize1Label</source>
-        <translation>Bounds of all frames</translation>
+        <translation>Down</translation>
     </message>
     <message>
         <source>RenderingDialogCanvasSize2Label</source>
-        <translation>Bounds of each frame</translation>
+        <translation>Left</translation>
     </message>
     <message>
         <source>RenderingDialogCanvasSize3Label</source>
-        <translation>Custom size</translation>
+        <translation>Right</translation>
     </message>
     <message>
         <source>GifOption_KeepBGColor</source>
-        <translation>Keep background color</translation>
+        <translation>Keep BG Color</translation>
     </message>
     <message>
         <source>AWebPOption_LossyType</source>
-        <translation>Lossy type</translation>
+        <translation>Comp Type</translation>
     </message>
     <message>
         <source>AWebPOption_Lossless</source>
-        <translation>Lossless</translation>
+        <translation>lossless</translation>
     </message>
     <message>
         <source>AWebPOption_Lossy</source>
-        <translation>Lossy</translation>
+        <translation>lossy</translation>
     </message>
     <message>
         <source>AWebPOption_Mixed</source>
-        <translation>Mixed</translation>
+        <translation>mixed</translation>
     </message>
     <message>
         <source>AWebPOption_CompLevel</source>
-        <translation>Compression level</translation>
+        <translation>Comp Level (higher makes it slower)</translation>
     </message>
     <message>
         <source>AWebPOption_Quality</source>
-        <translation>Quality</translation>
+        <translation>Quality&amp;Size (higher makes it larger)</translation>
     </message>
     <message>
         <source>AWebPOption_CompMethod</source>
-        <translation>Compression method</translation>
+        <translation>Quality&amp;Speed Method (higher makes it slower)</translation>
     </message>
     <message>
         <source>MP4Option_Bitrate</source>
-        <translation>Bitrate</translation>
+        <translation>Bitrate (Kbps)</translation>
     </message>
     <message>
         <source>KVOption_CellMapSettings</source>
-        <translation>Cell map settings</translation>
+        <translation>Cell Map Setting</translation>
     </message>
     <message>
         <source>KVOption_LimitWidth</source>
-        <translation>Limit width</translation>
+        <translation>Width limit</translation>
     </message>
     <message>
         <source>KVOption_LimitHeight</source>
-        <translation>Limit height</translation>
+        <translation>Height limit</translation>
     </message>
     <message>
         <source>KVOption_AdjustSquare</source>
-        <translation>Adjust square</translation>
+        <translation>Adjust to square</translation>
     </message>
     <message>
         <source>KVOption_RemoveSameCell</source>
-        <translation>Remove same cell</translation>
+        <translation>Remove identical cell (take longer)</translation>
     </message>
     <message>
         <source>SendLogSettings_Caption</source>
@@ -7175,51 +7175,51 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>SignalSettingsEditorGroupBoxItem</source>
-        <translation>Item</translation>
+        <translation>List Item</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelCommandId</source>
-        <translation>Command id</translation>
+        <translation>ID</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelCommandName</source>
-        <translation>Command name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelCommandValueId</source>
-        <translation>Command value id</translation>
+        <translation>Value ID</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelValueId</source>
-        <translation>Value id</translation>
+        <translation>ID</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelParamId</source>
-        <translation>Parameter id</translation>
+        <translation>ID</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelParamName</source>
-        <translation>Parameter name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelParamType</source>
-        <translation>Parameter type</translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelParamListId</source>
-        <translation>Parameter list id</translation>
+        <translation>List ID</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelListId</source>
-        <translation>List id</translation>
+        <translation>ID</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelItemId</source>
-        <translation>Item id</translation>
+        <translation>ID</translation>
     </message>
     <message>
         <source>SignalSettingsEditorLabelItemName</source>
-        <translation>Item name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>LoadFromSignalHistoryFile</source>
@@ -7287,7 +7287,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>VertexAnimeEditorCaption</source>
-        <translation>Vertex Animation Editor</translation>
+        <translation>Edit Vertex Deformation</translation>
     </message>
     <message>
         <source>EditAttrPrioTitle</source>
@@ -8102,6 +8102,21 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
 </context>
 <context>
+    <name>AttrAudioEditDialog</name>
+    <message>
+        <source>SoundAttrEditor</source>
+        <translation>Sound Editor</translation>
+    </message>
+    <message>
+        <source>NumberOfRepeat</source>
+        <translation>Number of Repeats</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+</context>
+<context>
     <name>attrInterpolateEditDialog</name>
     <message>
         <source>InterpolationType</source>
@@ -8110,6 +8125,204 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     <message>
         <source>Intensity</source>
         <translation>Intensity</translation>
+    </message>
+</context>
+<context>
+    <name>AttrUserEditDialog</name>
+    <message>
+        <source>UserDataEditorCaption</source>
+        <translation>User Data Editor</translation>
+    </message>
+    <message>
+        <source>UserDataEditorSetLastValueButton</source>
+        <translation>Set Last Updated Value</translation>
+    </message>
+    <message>
+        <source>ValueTypeNumeric</source>
+        <translation>Numeric</translation>
+    </message>
+    <message>
+        <source>UserDataEditorIntegerLabel</source>
+        <translation>32-bit Integer</translation>
+    </message>
+    <message>
+        <source>ValueTypeRectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>ValueTypePosition</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>ValueTypeString</source>
+        <translation>String</translation>
+    </message>
+    <message>
+        <source>UserDataEditorStringLengthLabel</source>
+        <translation>Bytes: %d</translation>
+    </message>
+</context>
+<context>
+    <name>AttrVertexTransEditDialog</name>
+    <message>
+        <source>VertexAnimeEditorCaption</source>
+        <translation>Edit Vertex Deformation</translation>
+    </message>
+    <message>
+        <source>VertexDeformation</source>
+        <translation>Vertex deformation</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Skew</translation>
+    </message>
+</context>
+<context>
+    <name>CellEditorDialog</name>
+    <message>
+        <source>CaptionCellPivot</source>
+        <translation>Cell Pivot</translation>
+    </message>
+    <message>
+        <source>CellPivotCellName</source>
+        <translation>Cell name</translation>
+    </message>
+    <message>
+        <source>CellEditPositionText</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>CellEditPositionPix</source>
+        <translation>Position pixels</translation>
+    </message>
+    <message>
+        <source>CellEditZoomRate</source>
+        <translation>Zoom Ratio: %d%%</translation>
+    </message>
+    <message>
+        <source>CellEditImageSize</source>
+        <translation>Size: %d x %d</translation>
+    </message>
+    <message>
+        <source>CellPivotReset</source>
+        <translation>Reset pivot</translation>
+    </message>
+    <message>
+        <source>CellEditAdjustXYPosAfterCellPivotChange</source>
+        <translation>Adjust XY position after cell pivot change</translation>
+    </message>
+    <message>
+        <source>CellEditAdjustXYPosEvenIfPartsAreLocked</source>
+        <translation>Adjust XY position even if parts are locked</translation>
+    </message>
+</context>
+<context>
+    <name>CellMapSettingDialog</name>
+    <message>
+        <source>EnvironmentDefProjTitle</source>
+        <translation>Default Project Settings</translation>
+    </message>
+    <message>
+        <source>CellMapSettingDlgCheck1</source>
+        <translation>Override project settings</translation>
+    </message>
+    <message>
+        <source>CellMapSettingDlgLabel1</source>
+        <translation>Texture Wrap Mode:</translation>
+    </message>
+    <message>
+        <source>CellMapSettingDlgLabel2</source>
+        <translation>Texture Filter Mode:</translation>
+    </message>
+    <message>
+        <source>CellMapOptimizeOption</source>
+        <translation>Optimization options</translation>
+    </message>
+    <message>
+        <source>FitToImage</source>
+        <translation>Fit to image</translation>
+    </message>
+    <message>
+        <source>MargeSameImage</source>
+        <translation>Merge identical images</translation>
+    </message>
+    <message>
+        <source>CompressOneColor</source>
+        <translation>Compress single-color cells</translation>
+    </message>
+    <message>
+        <source>IncludeZeroAlpha</source>
+        <translation>Include fully transparent pixels</translation>
+    </message>
+    <message>
+        <source>ShapePadding</source>
+        <translation>Shape padding</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CellReferenceDialog</name>
+    <message>
+        <source>CaptionCellReference</source>
+        <translation>Select reference cell</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Tag</translation>
+    </message>
+</context>
+<context>
+    <name>CellTagEditorDialog</name>
+    <message>
+        <source>CellTagEditor_Caption</source>
+        <translation>Cell Tag Editor</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>ButtonOk</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ButtonCancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -8200,6 +8413,231 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     <message>
         <source>Value</source>
         <translation>Value</translation>
+    </message>
+</context>
+<context>
+    <name>PsdImportDialog</name>
+    <message>
+        <source>PSD Import</source>
+        <translation>Import PSD</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>InputSettings</source>
+        <translation>Input settings</translation>
+    </message>
+    <message>
+        <source>Input file</source>
+        <translation>Input file</translation>
+    </message>
+    <message>
+        <source>OutputSettings</source>
+        <translation>Output settings</translation>
+    </message>
+    <message>
+        <source>Output folder</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>Output filename</source>
+        <translation>Output filename</translation>
+    </message>
+    <message>
+        <source>Create new project</source>
+        <translation>Create new project</translation>
+    </message>
+    <message>
+        <source>Create Setup data</source>
+        <translation>Create kvae file(Setup data)</translation>
+    </message>
+    <message>
+        <source>Query overwrting file</source>
+        <translation>Query overwriting file</translation>
+    </message>
+    <message>
+        <source>CellmapSettings</source>
+        <translation>Cellmap Setting</translation>
+    </message>
+    <message>
+        <source>Texture size</source>
+        <translation>Texture size</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>Sort mode</source>
+        <translation>Sort by</translation>
+    </message>
+    <message>
+        <source>Cell distance</source>
+        <translation>Cell distance</translation>
+    </message>
+    <message>
+        <source>Cell margin</source>
+        <translation>Cell margin</translation>
+    </message>
+    <message>
+        <source>Cell padding</source>
+        <translation>Cell padding</translation>
+    </message>
+    <message>
+        <source>Merge cellmap</source>
+        <translation>Use existing cell pivot</translation>
+    </message>
+    <message>
+        <source>Apply pivot layer</source>
+        <translation>Apply pivot layer</translation>
+    </message>
+    <message>
+        <source>Cellmap border</source>
+        <translation>Cellmap border</translation>
+    </message>
+    <message>
+        <source>AnimationSettings</source>
+        <translation>Animation settings</translation>
+    </message>
+    <message>
+        <source>Apply root layer</source>
+        <translation>Apply root layer</translation>
+    </message>
+    <message>
+        <source>Add null part</source>
+        <translation>Add NULL part</translation>
+    </message>
+    <message>
+        <source>Priority addition</source>
+        <translation>Priority addition</translation>
+    </message>
+    <message>
+        <source>Canvas size</source>
+        <translation>Canvas size</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Area Size</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Layer name</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>From layer size</source>
+        <translation>From layer size</translation>
+    </message>
+    <message>
+        <source>HintAddNullPart</source>
+        <translation>A NULL part is inserted into the parent of each part created by converting the layer.</translation>
+    </message>
+    <message>
+        <source>HintApplyPivotLayer</source>
+        <translation>If there is a layer whose name begins with +, it will be applied as the pivot of the layer with the same name without the + portion.
+The center of the layer image beginning with + will be used as the pivot position of the target layer.</translation>
+    </message>
+    <message>
+        <source>HintApplyRootLayer</source>
+        <translation>The position of each part are adjusted so that the center of the image of the layer named &quot;root&quot; becomes the origin point of the layout.</translation>
+    </message>
+    <message>
+        <source>HintCanvasSize</source>
+        <translation>Specifies how to determine the Canvas size of the animation to be created.
+Default: &quot;Preferences&quot; → &quot;New Project Default Settings&quot; → &quot;New animation&quot; → &quot;Canvas size&quot; is used.
+Layer size: The horizontal and vertical sizes of the layer image in the PSD file are used. Specifically, the width and height of the layer last read from the PSD file are used.</translation>
+    </message>
+    <message>
+        <source>HintCellDistance</source>
+        <translation>Specify this when you want to align cells with a certain amount of spacing between them.
+For example, if you specify 32, the top left position of the cell will be aligned to a multiple of 32 pixels.
+This works in the same way as grid snapping.</translation>
+    </message>
+    <message>
+        <source>HintCellMargin</source>
+        <translation>Specifies the amount of space between adjacent cells in pixels.</translation>
+    </message>
+    <message>
+        <source>HintCellPadding</source>
+        <translation>Specifies the amount of space to be reserved around each cell in pixels.</translation>
+    </message>
+    <message>
+        <source>HintCellmapBorder</source>
+        <translation>Specifies the amount of space to add around the cell map, in pixels.</translation>
+    </message>
+    <message>
+        <source>HintCreateNewProject</source>
+        <translation>Outputs a new kvpj file. Uncheck this box if you want to add the converted kvce and kvae files to an existing project.</translation>
+    </message>
+    <message>
+        <source>HintCreateSetupData</source>
+        <translation>Creates an .kvae file with Setup data converted from layers in the PSD into parts.</translation>
+    </message>
+    <message>
+        <source>HintMergeCellmap</source>
+        <translation>If an kvce file with the same name as the output kvce file already exists, it will be merged with the existing file.
+Specifically, if an existing cell map contains a cell with the same name as the layer to be converted, the origin set for the existing cell will be used.
+However, if &quot;Apply pivot layer&quot; is checked, the information in the pivot layer will take priority.
+If the existing cell map contains an unknown cell (a cell with a name that does not exist in the layers to be converted), a small transparent area will be added to the texture and the texture will be changed to reference this range.</translation>
+    </message>
+    <message>
+        <source>HintOutputFilename</source>
+        <translation>Specify the file name for outputting kvpj, kvce, and kvae.</translation>
+    </message>
+    <message>
+        <source>HintPriorityAddition</source>
+        <translation>Specifies the priority key increment to set for each part created.</translation>
+    </message>
+    <message>
+        <source>HintQueryOverwriteFile</source>
+        <translation>Check this box if you want to confirm whether to overwrite existing files before executing the import.</translation>
+    </message>
+    <message>
+        <source>HintSortMode</source>
+        <translation>Cells are placed from the top left of the texture, and you can specify the order in which they are arranged.
+You can choose to arrange them in ascending order by layer image area, width, or height, or by layer name.</translation>
+    </message>
+    <message>
+        <source>HintTextureSize</source>
+        <translation>Specifies the size of the texture after packing.
+If you select &quot;Auto&quot;, the vertical and horizontal sizes will be adjusted to the minimum necessary.
+*Rounded to a power of 2.</translation>
+    </message>
+</context>
+<context>
+    <name>RenderingDialog</name>
+    <message>
+        <source>_OutputPathPreview</source>
+        <translation>Output path preview</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Others</translation>
+    </message>
+    <message>
+        <source>Apply viewport size</source>
+        <translation>Apply viewport size</translation>
     </message>
 </context>
 <context>

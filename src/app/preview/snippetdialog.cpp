@@ -169,7 +169,7 @@ void SnippetDialog::reload()
         connect(button, &KvPropertyButton::triggered, this, &SnippetDialog::on_PropertyButton_triggered);
         button->setProperty(kIdProperty, snippet.getId());
         button->setText(snippet.getDisplayText());
-        button->setShortcut(QKeySequence::fromString(snippet.getShortcut(), QKeySequence::PortableText));
+        button->setShortcut(snippet.getKeySequence());
         KvSnippet::Options options;
         snippet.getOption(options);
         for (auto it = options.begin(); it != options.end(); ++it)

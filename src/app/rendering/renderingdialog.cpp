@@ -32,12 +32,16 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QVBoxLayout>
 
@@ -83,9 +87,10 @@ void openFolder(const std::string& folder)
 
 QString text(const char* id) { return QString::fromStdString(KvGUIStringArgs(id)); }
 
+// The text colour is set with the background, so the labels stay readable under either style.
 const char* kButtonStyle =
-    "QPushButton{background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f4f4, "
-    "stop:1 #d8d8d8); padding: 4px; border: 1px solid #a0a0a0; border-radius: 3px;}"
+    "QPushButton{background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #828282, "
+    "stop:0.7 #595959); color: #ffffff; padding: 4px; border: 1px solid #404040; border-radius: 3px;}"
     "QPushButton:default{border: 1px solid #3a7bd5;}"
     "QPushButton:disabled{color: rgba(255, 255, 255, 77);}";
 
@@ -175,9 +180,19 @@ void RenderingDialog::build_()
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, &RenderingDialog::onTimeout);
     auto* root = new QVBoxLayout(this);
+    // The settings scroll and the button row stays, so the dialog fits any screen.
+    m_scroll = named(new QScrollArea(this), "scrollArea");
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = named(new QWidget(m_scroll), "scrollAreaWidgetContents");
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setWidget(body);
+    root->addWidget(m_scroll, 1);
 
     // Output file
-    GroupBox1 = named(new QGroupBox(text("RenderingDialogFileSetting"), this), "GroupBox1");
+    GroupBox1 = named(new QGroupBox(text("RenderingDialogFileSetting"), body), "GroupBox1");
     auto* files = new QFormLayout(GroupBox1);
     textOutputPathPreview = named(new KvLineEdit(GroupBox1), "textOutputPathPreview");
     textOutputPathPreview->setReadOnly(true);
@@ -185,7 +200,7 @@ void RenderingDialog::build_()
     textOutputPathPreview->setMaxLength(500);
     textOutputPathPreview->setFocusPolicy(Qt::ClickFocus);
     textOutputPathPreview->setStyleSheet(QStringLiteral("background: transparent;"));
-    files->addRow(named(new QLabel(tr("Output path preview"), GroupBox1), "labelOutputPathPreview"),
+    files->addRow(named(new QLabel(tr("_OutputPathPreview"), GroupBox1), "labelOutputPathPreview"),
                   textOutputPathPreview);
     auto* folderRow = new QHBoxLayout;
     outFilepath = named(new KvLineEdit(GroupBox1), "outFilepath");
@@ -207,10 +222,10 @@ void RenderingDialog::build_()
                                     "CheckAddTimeStampFolder");
     files->addRow(CheckAddAnimeNameFolder);
     files->addRow(CheckAddTimeStampFolder);
-    root->addWidget(GroupBox1);
+    bodyLayout->addWidget(GroupBox1);
 
     // Image
-    GroupBox2 = named(new QGroupBox(text("RenderingDialogDataSetting"), this), "GroupBox2");
+    GroupBox2 = named(new QGroupBox(text("RenderingDialogDataSetting"), body), "GroupBox2");
     auto* image = new QFormLayout(GroupBox2);
     startFrame = slider(GroupBox2, "startFrame", 0, 0, 0);
     endFrame = slider(GroupBox2, "endFrame", 0, 0, 0);
@@ -345,7 +360,8 @@ void RenderingDialog::build_()
                                                       cbLockAspectRatio, cbApplyViewportSize})
         sizes->addWidget(w);
     image->addRow(sizeGroup);
-    root->addWidget(GroupBox2);
+    bodyLayout->addWidget(GroupBox2);
+    bodyLayout->addStretch();
     for (KvCompositeSlider* box : {NumberBox1, NumberBox2, NumberBox3, NumberBox4})
         box->setEventHandler(this);
 
@@ -386,6 +402,14 @@ void RenderingDialog::build_()
         KvRenderingLossyTypeIndex(name);
     for (QComboBox* limit : {pbKVLimitWidth, pbKVLimitHeight})
         limit->addItems({"256", "512", "1024", "2048", "4096", "8192"});
+    // Narrower than its settings the dialog would cut them: only the height scrolls.
+    int widest = m_scroll->widget()->minimumSizeHint().width();
+    for (QWidget* panel : {layoutWebPOptions, layoutMP4Options, layoutKVOptions, layoutGIFOptions}) {
+        panel->show();
+        widest = std::max(widest, m_scroll->widget()->minimumSizeHint().width());
+        panel->hide();
+    }
+    m_scroll->setMinimumWidth(widest + m_scroll->verticalScrollBar()->sizeHint().width());
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -415,10 +439,58 @@ bool RenderingDialog::Open()
     QtlWindowStateFile* layouts = QtlWindowStateFile::getInstance();
     layouts->addWindowState(new RenderingDialogState(this));
     layouts->restoreFromJson(QStringLiteral("default.json"), this);
-    adjustSize();
+    fitToScreen_();
     exec();
     layouts->saveToJson(QStringLiteral("default.json"), -1);
     return true;
+}
+
+void RenderingDialog::fitToScreen_()
+{
+    QScreen* screen = isVisible() || !parentWidget() ? this->screen() : parentWidget()->window()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        fitIntoArea(screen->availableGeometry());
+}
+
+void RenderingDialog::fitIntoArea(const QRect& area)
+{
+    QWidget* body = m_scroll->widget();
+    // What the whole dialog asks for: the scrolled settings at full height beside the fixed rows.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = std::max(layout()->spacing(), 0);
+    const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
+    int rows = 0;
+    for (QWidget* row : {LayoutNormal, LayoutRunning})
+        if (!row->isHidden())
+            rows += row->sizeHint().height() + spacing;
+    const QSize bodyHint = body->sizeHint().expandedTo(body->minimumSizeHint());
+    QSize wanted(bodyHint.width() + scrollBar + margins.left() + margins.right(),
+                 bodyHint.height() + rows + margins.top() + margins.bottom());
+    wanted = wanted.expandedTo(QSize(LayoutNormal->sizeHint().width() + margins.left() + margins.right(), 0));
+    // The title bar and borders, once a window manager has given them.
+    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                  geometry().top() - frameGeometry().top(),
+                                                  frameGeometry().right() - geometry().right(),
+                                                  frameGeometry().bottom() - geometry().bottom())
+                                       : QMargins();
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    const QSize size(std::min(std::max(width(), wanted.width()), room.width()),
+                     std::min(wanted.height(), room.height()));
+    resize(size.expandedTo(minimumSizeHint()).boundedTo(room));
+    QRect placed(pos(), QSize(width() + frame.left() + frame.right(), height() + frame.top() + frame.bottom()));
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed.left() < area.left())
+        placed.moveLeft(area.left());
+    if (placed.top() < area.top())
+        placed.moveTop(area.top());
+    // Left unplaced, the dialog is centred on its parent when shown, inside the screen.
+    if (isVisible() || testAttribute(Qt::WA_Moved))
+        move(placed.topLeft());
 }
 
 void RenderingDialog::setIdle_()
@@ -801,7 +873,14 @@ void RenderingDialog::on_HelpButton_clicked() { KvHelp::open("urlRendering"); }
 void RenderingDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!std::exchange(m_firstShow, false) || !m_project)
+    if (!std::exchange(m_firstShow, false))
+        return;
+    // The frame is known only now.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            fitToScreen_();
+    });
+    if (!m_project)
         return;
     std::string& stored = m_project->settings().renderingSettings.outputFolder;
     if (stored.empty())

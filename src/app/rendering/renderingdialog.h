@@ -30,6 +30,8 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
+class QScrollArea;
+
 class RenderingDialog : public QDialog, public KvCompositeSlider::EventHandler {
     Q_OBJECT
 public:
@@ -100,6 +102,7 @@ protected:
 private:
     void build_();
     void setIdle_();
+    void fitToScreen_();
     void computeBase_();
     // The size boxes into the shared memory and the working settings.
     void storeImageSize_();
@@ -126,6 +129,10 @@ private:
     QWidget* m_shownPanel = nullptr;
 
 public:
+    // Sized for its contents as far as the area allows (title bar and borders included), and
+    // moved inside it.
+    void fitIntoArea(const QRect& area);
+
     // The form's controls, by their object names.
     QGroupBox* GroupBox1 = nullptr;
     QGroupBox* GroupBox2 = nullptr;
@@ -177,6 +184,7 @@ public:
     KvCompositeSlider* NumberBox4 = nullptr;
     QCheckBox* cbLockAspectRatio = nullptr;
     QCheckBox* cbApplyViewportSize = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QWidget* LayoutNormal = nullptr;
     QPushButton* BtnReset = nullptr;
     QPushButton* BtnRestoreFromDefault = nullptr;

@@ -35,10 +35,22 @@ bool KvSnippetManager::SnippetInfo::load()
 QString KvSnippetManager::Snippet::getDisplayText() const
 {
     const QString product = getProduct();
-    const QKeySequence keys = QKeySequence::fromString(getShortcut(), QKeySequence::PortableText);
+    const QKeySequence keys = getKeySequence();
     if (keys.isEmpty())
         return product;
     return product + QLatin1Char('(') + keys.toString(QKeySequence::PortableText) + QLatin1Char(')');
+}
+
+QKeySequence KvSnippetManager::Snippet::getKeySequence() const
+{
+    // "Ctrl+Shift+Nokey" reads as the modifiers on an unknown key, which writes back as nothing.
+    const QKeySequence keys = QKeySequence::fromString(getShortcut(), QKeySequence::PortableText);
+    for (int i = 0; i < keys.count(); ++i)
+        if (keys[i].key() == Qt::Key_unknown)
+            return QKeySequence();
+    if (keys.toString(QKeySequence::PortableText).isEmpty())
+        return QKeySequence();
+    return keys;
 }
 
 KvSnippetManager* KvSnippetManager::getInstance()

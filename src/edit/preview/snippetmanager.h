@@ -5,6 +5,7 @@
 
 #include "edit/preview/snippet.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,8 @@ public:
         bool getOption(KvSnippet::Options& options) const { return m_snippet->getOption(options); }
         // The product, and the shortcut in brackets when it reads as a key sequence.
         QString getDisplayText() const;
+        // The shortcut as keys; empty when its text names a key Qt does not know.
+        QKeySequence getKeySequence() const;
 
     private:
         KvSnippet* m_snippet;

@@ -26,6 +26,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -346,3 +347,30 @@ TEST(PsdOptionEditor, HasOneRowPerSwitchLabelledWithItsKey)
 }
 
 } // namespace
+
+TEST_F(PsdDialog, GroupsLabelsAndHintsReadAsTheirEnglishTexts)
+{
+    PsdImportDialog dialog;
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Import PSD");
+    const std::pair<const char*, const char*> groups[] = {{"groupBoxInput", "Input settings"},
+                                                          {"groupBoxOutput", "Output settings"},
+                                                          {"groupBoxCellmap", "Cellmap Setting"},
+                                                          {"groupBoxAnimation", "Animation settings"}};
+    for (const auto& [name, title] : groups)
+        EXPECT_EQ(child<QGroupBox>(dialog, name)->title().toStdString(), title) << name;
+    const std::pair<const char*, const char*> boxes[] = {{"checkBoxCreateAnimation", "Create kvae file(Setup data)"},
+                                                         {"checkBoxQueryOverwriteFile", "Query overwriting file"},
+                                                         {"checkBoxMergeCellmap", "Use existing cell pivot"},
+                                                         {"checkBoxAddNullPart", "Add NULL part"}};
+    for (const auto& [name, text] : boxes)
+        EXPECT_EQ(child<QCheckBox>(dialog, name)->text().toStdString(), text) << name;
+    EXPECT_EQ(child<QLabel>(dialog, "labelSortMode")->text().toStdString(), "Sort by");
+    EXPECT_EQ(child<QCheckBox>(dialog, "checkBoxAddNullPart")->toolTip().toStdString(),
+              "A NULL part is inserted into the parent of each part created by converting the layer.");
+    EXPECT_EQ(child<QLabel>(dialog, "labelCellMargin")->toolTip().toStdString(),
+              "Specifies the amount of space between adjacent cells in pixels.");
+    auto* sort = child<QComboBox>(dialog, "comboBoxSortMode");
+    ASSERT_EQ(sort->count(), 4);
+    EXPECT_EQ(sort->itemText(0).toStdString(), "Area");
+    EXPECT_EQ(sort->itemText(3).toStdString(), "Layer name");
+}

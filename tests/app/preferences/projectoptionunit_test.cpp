@@ -119,6 +119,11 @@ TEST_F(ProjectOptionUnitTest, TheTreeListsTheSixPagesInTwoGroupsAndOpensOnTheFir
         ASSERT_EQ(tree->topLevelItemCount(), 2);
         EXPECT_EQ(tree->topLevelItem(0)->childCount(), 4);
         EXPECT_EQ(tree->topLevelItem(1)->childCount(), 2);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "General");
+        EXPECT_EQ(tree->topLevelItem(0)->child(1)->text(0).toStdString(), "Misc");
+        EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "Default Settings");
+        EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0).toStdString(), "New Animation");
+        EXPECT_EQ(tree->topLevelItem(1)->child(1)->text(0).toStdString(), "Cell Map");
         EXPECT_EQ(d.tabs()->currentWidget()->objectName(), "ProjectSetting_Compatibility");
         EXPECT_FALSE(d.tabs()->tabBar()->isVisible());
         const char* const names[] = {"ProjectSetting_Compatibility", "ProjectSetting_Others",

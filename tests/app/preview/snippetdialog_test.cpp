@@ -370,3 +370,26 @@ TEST_F(SnippetPanel, ALongRunShowsADialogWhoseCancelStopsIt)
     QTest::mouseClick(button->toolButton(), Qt::LeftButton);
     EXPECT_EQ(runs.lines, (std::vector<std::string>{"run Spin spin", "run Spin quick"}));
 }
+
+TEST_F(SnippetPanel, AShortcutNamingNoKeyLeavesTheProductTextAloneOnButtonAndAction)
+{
+    const std::string button = "s.toolbutton = { icon: ['2 1 1 1', '  c None', '  '] };";
+    write("nokey.mjs", snippet("Mirror", "G", "s.shortcut = 'Ctrl+Shift+Nokey'; " + button));
+    write("keyed.mjs", snippet("Flip", "G", "s.shortcut = 'Ctrl+Shift+M'; " + button));
+    SnippetDialog* p = panel();
+    p->reload();
+    std::map<QString, KvPropertyButton*> byText;
+    for (KvPropertyButton* b : p->buttons())
+        byText[b->toolButton()->text()] = b;
+    ASSERT_EQ(byText.size(), 2u);
+    ASSERT_TRUE(byText.count(QStringLiteral("Mirror")));
+    EXPECT_TRUE(byText[QStringLiteral("Mirror")]->getShortcut().isEmpty());
+    ASSERT_TRUE(byText.count(QStringLiteral("Flip(Ctrl+Shift+M)")));
+    EXPECT_EQ(byText[QStringLiteral("Flip(Ctrl+Shift+M)")]->getShortcut(),
+              QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+    std::vector<QString> actions;
+    for (QAction* a : p->actions())
+        actions.push_back(a->text());
+    std::sort(actions.begin(), actions.end());
+    EXPECT_EQ(actions, std::vector<QString>({QStringLiteral("Flip(Ctrl+Shift+M)"), QStringLiteral("Mirror")}));
+}

@@ -29,24 +29,30 @@
 #include "support/shownboxes.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +100,58 @@ bool plain(const QImage& image)
             if (image.pixel(x, y) != image.pixel(0, 0))
                 return false;
     return true;
+}
+
+// Every text the form shows, as the reader sees it.
+std::vector<QString> shownTexts(const QWidget& dialog)
+{
+    std::vector<QString> texts{dialog.windowTitle()};
+    for (const QLabel* l : dialog.findChildren<QLabel*>())
+        texts.push_back(l->text());
+    for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+        texts.push_back(b->text());
+    for (const QGroupBox* g : dialog.findChildren<QGroupBox*>())
+        texts.push_back(g->title());
+    for (const QComboBox* c : dialog.findChildren<QComboBox*>())
+        for (int i = 0; i < c->count(); ++i)
+            texts.push_back(c->itemText(i));
+    return texts;
+}
+
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// The contrast between a button's face (its commonest colour inside the border) and the
+// pixel of its label that stands out most from it.
+double labelContrast(QWidget& button)
+{
+    const QImage image = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inner = image.rect().adjusted(3, 3, -3, -3);
+    std::map<QRgb, int> counts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QRgb face = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first;
+    const double lf = luminance(face);
+    double best = 1.0;
+    for (const auto& [colour, n] : counts) {
+        const double l = luminance(colour);
+        best = std::max(best, (std::max(l, lf) + 0.05) / (std::min(l, lf) + 0.05));
+    }
+    return best;
+}
+
+bool inside(const QRect& area, const QWidget& widget)
+{
+    return area.contains(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
 }
 
 class RenderingDialogTest : public ::testing::Test {
@@ -607,6 +665,102 @@ TEST_F(RenderingDialogTest, RenderAllOpensTheDialogOverTheMainWindow)
     });
     EXPECT_TRUE(kvshell::executeCommand(QStringLiteral("RenderAll"), window.get(), QString()));
     EXPECT_EQ(seen, "Rendering");
+}
+
+TEST_F(RenderingDialogTest, EveryControlShowsItsEnglishText)
+{
+    RenderingDialog& d = open(into("PNGs"));
+    const std::vector<QString> texts = shownTexts(d);
+    const char* expected[] = {
+        "Rendering", "Output File Setting", "Output path preview", "Output Folder:", "Base Filename",
+        "Start File Number", "Create Animation Name Folder", "Create Time Stamp Folder", "Image Setting",
+        "Start Frame", "End Frame", "Rendering Interval", "Loop Count\n(0=infinity)", "Background Color",
+        "Add Alpha Channel(BG Color is not applied)", "Others", "Apply \"Simulate pixel art\"option",
+        "Output File Type", "Option", "Bitrate (Kbps)", "lossless", "lossy", "mixed", "Comp Type",
+        "Comp Level (higher makes it slower)", "Quality&Size (higher makes it larger)",
+        "Quality&Speed Method (higher makes it slower)", "Keep BG Color", "Cell Map Setting", "Width limit",
+        "Height limit", "Adjust to square", "Remove identical cell (take longer)", "Rendering Area Expansion",
+        "Up", "Down", "Left", "Right", "Output Image Size", "As Pixel", "Width(px)", "Height(px)", "As Ratio",
+        "Width(%)", "Height(%)", "Preserve Aspect Ratio", "Apply viewport size", "Reset Settings",
+        "Restore from Backup", "Save to Backup", "Output", "Close", "Help", "Abort", "Sequential Images",
+        "Uncompressed AVI (4GB max)", "Uncompressed AVI2.0 (Unlimited size)", "Animated GIF", "Animated PNG",
+        "Animated WebP", "MP4 (OpenH264)", "Sprite sheet(KVCE)"};
+    for (const char* text : expected)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), QString::fromUtf8(text)), texts.end()) << text;
+    for (const char* stale : {"Canvas size", "Bounds of all frames", "Save as Default", "Restore Default"})
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), QString::fromUtf8(stale)), texts.end()) << stale;
+}
+
+TEST_F(RenderingDialogTest, TheButtonLabelsAreReadableUnderTheLightAndTheDarkStyle)
+{
+    QString dark;
+    // The program's dark style, as main sets it.
+    for (const char* file : {"brixol_dark.qss", "brixol_kv_dark.qss"}) {
+        QFile qss(QStringLiteral(KV_FIXTURES_DIR "/../../apps/kelvora7/resources/") + QLatin1String(file));
+        ASSERT_TRUE(qss.open(QIODevice::ReadOnly)) << file;
+        dark += QString::fromUtf8(qss.readAll());
+    }
+    struct StyleScope {
+        QString before = qApp->styleSheet();
+        ~StyleScope() { qApp->setStyleSheet(before); }
+    } restore;
+    for (const QString& style : {QString(), dark}) {
+        qApp->setStyleSheet(style);
+        RenderingDialog& d = open(into("PNGs"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        for (QPushButton* b : {d.BtnReset, d.BtnRestoreFromDefault, d.BtnApplyToDefault, d.BtnOK, d.BtnCancel,
+                               d.HelpButton})
+            EXPECT_GE(labelContrast(*b), 4.5)
+                << b->objectName().toStdString() << (style.isEmpty() ? " light" : " dark");
+        d.close();
+        dialog.reset();
+    }
+}
+
+TEST_F(RenderingDialogTest, WithTheSpriteSheetOptionsShownTheDialogAndItsButtonsLieOnTheScreen)
+{
+    KvOption::getInstance()->renderingSettings = into("KV");
+    for (int round = 0; round < 2; ++round) {
+        // The second opening starts from the layout the first one saved.
+        dialog = std::make_unique<RenderingDialog>(window.get());
+        RenderingDialog* d = dialog.get();
+        QRect area;
+        bool fits = false;
+        QElapsedTimer since;
+        since.start();
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != d && since.elapsed() < 20000)
+                return;
+            area = d->screen()->availableGeometry();
+            fits = d->isVisible() && !d->layoutKVOptions->isHidden() && area.contains(d->frameGeometry()) &&
+                   inside(area, *d->BtnOK) && inside(area, *d->BtnCancel) && inside(area, *d->HelpButton);
+            if (fits || since.elapsed() > 20000) {
+                poll.stop();
+                d->close();
+            }
+        });
+        poll.start();
+        EXPECT_TRUE(d->Open());
+        EXPECT_TRUE(fits) << "round " << round << ": " << d->frameGeometry().height() << " px in "
+                          << area.height();
+        dialog.reset();
+    }
+
+    // A smaller screen: the settings scroll, the buttons stay in sight.
+    RenderingDialog& d = open(into("KV"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    // The fit of the first show comes first.
+    QTRY_VERIFY_WITH_TIMEOUT(d.screen()->availableGeometry().contains(d.frameGeometry()), 10000);
+    const QRect small(0, 0, 1280, 720);
+    d.fitIntoArea(small);
+    QTRY_VERIFY_WITH_TIMEOUT(small.contains(d.frameGeometry()), 10000);
+    for (QPushButton* b : {d.BtnReset, d.BtnOK, d.BtnCancel, d.HelpButton}) {
+        EXPECT_TRUE(inside(small, *b)) << b->objectName().toStdString();
+        EXPECT_TRUE(b->isVisible());
+    }
+    EXPECT_GE(d.width(), d.GroupBox2->minimumSizeHint().width()) << "nothing is cut at the side";
 }
 
 } // namespace

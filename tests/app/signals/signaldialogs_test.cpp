@@ -9,6 +9,7 @@
 #include "app/signals/signalsettingseditor.h"
 #include "edit/controllers/filechooser.h"
 #include "foundation/qtsupport/stringresource.h"
+#include "foundation/qtsupport/translations.h"
 #include "gui/widgets/integeredit.h"
 #include "gui/widgets/lineedit.h"
 #include "gui/widgets/textedit.h"
@@ -18,12 +19,14 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace valuedialogtest;
@@ -543,3 +546,31 @@ TEST_F(SignalSettingsEditorTest, CancelLeavesSettingsAndFileAndOkWritesBoth)
 }
 
 } // namespace
+
+namespace {
+
+template <class W> std::vector<std::string> sortedTexts(const QWidget& dialog, QString (W::*text)() const)
+{
+    std::vector<std::string> texts;
+    for (const W* w : dialog.findChildren<W*>())
+        texts.push_back((w->*text)().toStdString());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+} // namespace
+
+TEST(SignalSettingsEditorTexts, LabelsAndGroupsReadAsTheirEnglishTexts)
+{
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
+    SignalSettingsEditor editor(nullptr);
+    EXPECT_EQ(editor.windowTitle().toStdString(), "Signal Settings Editor");
+    EXPECT_EQ(sortedTexts<QLabel>(editor, &QLabel::text),
+              (std::vector<std::string>{"ID", "ID", "ID", "ID", "ID", "List ID", "Name", "Name", "Name", "Type",
+                                        "Value ID"}));
+    EXPECT_EQ(sortedTexts<QGroupBox>(editor, &QGroupBox::title),
+              (std::vector<std::string>{"Command", "Commands", "List", "List Item", "Lists", "Parameter", "Value",
+                                        "Values"}));
+    EXPECT_EQ(editor.findChild<QPushButton*>("ButtonOK")->text().toStdString(), "OK");
+    EXPECT_EQ(editor.findChild<QPushButton*>("ButtonCancel")->text().toStdString(), "Cancel");
+}

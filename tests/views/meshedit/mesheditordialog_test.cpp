@@ -191,6 +191,7 @@ TEST(MeshEditorDialog, NonMeshCellOpensOnTheAutomaticPreviewAndApplyMakesItTheMe
     ScriptedBoxes boxes({});
     CellProject p;
     runEditor(p.cell, [&](MeshEditorDialog& d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "Mesh Editor");
         EXPECT_TRUE(commandChecked("MeshEditorAuto"));
         EXPECT_FALSE(commandChecked("MeshEditorManual"));
         EXPECT_FALSE(child<QGroupBox>(&d, "ExpandManual")->isEnabled());

@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -591,6 +592,49 @@ TEST_F(ProjectTree, MenusOfMissingFilesAndTheSoundListFolder)
     EXPECT_TRUE(sounds->createdActions().front()->isEnabled());
     KvGUI::SetCommandEnabled("NewSoundListFile", true);
     EXPECT_EQ(panel.buildContextMenu(category("KvTextureListFolder"))->createdActions().size(), 1);
+}
+
+TEST_F(ProjectTree, TheMenusOfAnAnimationAndACellMapReadAsTheirCommands)
+{
+    KvAnimePack* pack = addPack("hero.kvae", {{"walk", 0}});
+    KvCellMap* sheet = addMap("sheet.kvce");
+    build();
+    const std::map<std::string, std::string> english = {
+        {"AddAnimation", "Add"},
+        {"DuplicateAnimation", "Duplicate"},
+        {"AddAnimationBookmarkFromCurrent", "Add animation bookmark from current"},
+        {"ResizeAnimation", "Resize"},
+        {"OptimizeKey", "Remove Changeless Keys"},
+        {"ChangeCellmapReference", "Change Referenced Cellmap"},
+        {"ScaleAnimationLength", "Scale Animation Length"},
+        {"EditAttrPrio", "Edit Priority"},
+        {"AnimationToSetupKey", "Apply Animation Keys to Setup"},
+        {"DeleteAnimation", "Delete"},
+        {"RenameAnimation", "Rename"},
+        {"RenderAll", "Rendering"},
+        {"NewCellMapFile", "New File"},
+        {"DuplicateFile", "Duplicate"},
+        {"DeleteFile", "Delete File"},
+        {"RemoveFromProject", "Remove From Project"},
+        {"RenameFile", "Rename"},
+        // The Linux name of the macOS "Reveal in Finder".
+        {"ShowInExplorer", "Show in File Manager"},
+        {"ReloadCellMap", "Reload"},
+        {"ChangeCellMapImage", "Change Reference Image"},
+        {"ReloadCellMapImage", "Reload Reference Image"},
+        {"CellMapSetting", "Cell Map Settings"},
+        {"CellMapAutoCell", "Auto Cutout"}};
+    for (ProjectTreeItem* row : {panel.findTreeItem(pack->anime("walk")), panel.findTreeItem(sheet)}) {
+        ASSERT_TRUE(row);
+        std::unique_ptr<PopupMenu> menu(panel.buildContextMenu(row));
+        ASSERT_TRUE(menu);
+        ASSERT_FALSE(menu->createdActions().empty());
+        for (KvMenuAction* entry : menu->createdActions()) {
+            const std::string command = entry->getCommand().toStdString();
+            ASSERT_TRUE(english.count(command)) << command;
+            EXPECT_EQ(entry->text().section(QLatin1Char('\t'), 0, 0).toStdString(), english.at(command)) << command;
+        }
+    }
 }
 
 TEST_F(ProjectTree, ClipboardNamesFollowTheSelection)

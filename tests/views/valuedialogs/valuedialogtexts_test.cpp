@@ -1,0 +1,45 @@
+// The texts the sound, user data and vertex deformation dialogs show with the program's
+// English catalogue loaded: each control's own text, never a text id.
+#include "foundation/qtsupport/translations.h"
+#include "support/controltexts.h"
+#include "views/valuedialogs/attraudioeditdialog.h"
+#include "views/valuedialogs/attrusereditdialog.h"
+#include "views/valuedialogs/attrvertextranseditdialog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kvtest::expectControlTexts;
+
+class ValueDialogTexts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1)); }
+};
+
+} // namespace
+
+TEST_F(ValueDialogTexts, TheSoundUserDataAndVertexDialogsShowTheirTexts)
+{
+    AttrAudioEditDialog sound(nullptr);
+    expectControlTexts(sound, {{"", "Sound Editor"}, {"label", "Number of Repeats"}, {"toolButton", "..."}});
+    AttrUserEditDialog user(nullptr);
+    expectControlTexts(user, {{"", "User Data Editor"},
+                              {"SetLastValueButton", "Set Last Updated Value"},
+                              {"IntegerCheckBox", "Numeric"},
+                              {"IntegerLabel", "32-bit Integer"},
+                              {"RectCheckBox", "Rectangle"},
+                              {"RectLeftLabel", "Left"},
+                              {"RectTopLabel", "Top"},
+                              {"RectRightLabel", "Right"},
+                              {"RectBottomLabel", "Bottom"},
+                              {"PosCheckBox", "Position"},
+                              {"StringCheckBox", "String"},
+                              {"StringLengthLabel", "Bytes: %d"}});
+    AttrVertexTransEditDialog vertex(nullptr);
+    expectControlTexts(vertex, {{"", "Edit Vertex Deformation"},
+                                {"groupBox", "Vertex deformation"},
+                                {"groupBox_2", "Skew"},
+                                {"checkBoxAbs", "AbsolutePosition"},
+                                {"ClearButton", "Reset"}});
+}
