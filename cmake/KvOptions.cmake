@@ -180,3 +180,17 @@ function(kv_add_test_program name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${props})
 endfunction()
+
+# The small controls' pictures a layer's widgets ask for (drawn by tools/icons/controls.py):
+# resources/icons/<layer>/<prefix>/<name>.png is found as ":/<prefix>/<name>". Further files,
+# their aliases already set, come after the layer.
+function(kv_add_control_icons target layer)
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/${layer}/*/*.png)
+  foreach(file ${files})
+    get_filename_component(name ${file} NAME_WE)
+    get_filename_component(dir ${file} DIRECTORY)
+    get_filename_component(prefix ${dir} NAME)
+    set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${prefix}/${name})
+  endforeach()
+  qt_add_resources(${target} ${target}_control_icons PREFIX / FILES ${files} ${ARGN})
+endfunction()

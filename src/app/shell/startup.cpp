@@ -119,17 +119,6 @@ bool loadFrom(QTranslator& translator, const char* name)
     return name && translator.load(QString::fromLatin1(name), QString::fromLatin1(kTranslationFolder));
 }
 
-void applyStyleSheets(QApplication& app)
-{
-    QFile dark(QStringLiteral(":/brixoldarkstyle/brixol_dark.qss"));
-    QFile kvDark(QStringLiteral(":/brixolkvdarkstyle/brixol_kv_dark.qss"));
-    if (!dark.exists() || !kvDark.exists() || !dark.open(QIODevice::ReadOnly) ||
-        !kvDark.open(QIODevice::ReadOnly)) {
-        std::printf("Unable to set stylesheet, file not found\n");
-        return;
-    }
-    app.setStyleSheet(QString::fromUtf8(dark.readAll()) + QString::fromUtf8(kvDark.readAll()));
-}
 
 // Start-up makes on both roads the services the window would otherwise make: a project
 // opened without a window loads with its player, keeps its effects and edits real buffers.
@@ -148,6 +137,19 @@ void createWidgetFreeServices()
 }
 
 } // namespace
+
+bool KvApplyStyleSheets(QApplication& app)
+{
+    QFile dark(QStringLiteral(":/brixoldarkstyle/brixol_dark.qss"));
+    QFile kvDark(QStringLiteral(":/brixolkvdarkstyle/brixol_kv_dark.qss"));
+    if (!dark.exists() || !kvDark.exists() || !dark.open(QIODevice::ReadOnly) ||
+        !kvDark.open(QIODevice::ReadOnly)) {
+        std::printf("Unable to set stylesheet, file not found\n");
+        return false;
+    }
+    app.setStyleSheet(QString::fromUtf8(dark.readAll()) + QString::fromUtf8(kvDark.readAll()));
+    return true;
+}
 
 bool KvAskRunBesideOtherVersion(QWidget* parent, bool withWindow)
 {
@@ -346,7 +348,7 @@ int KvEditorMain(int argc, char** argv)
         KvLog(WRN, "  NG: There may be a different version running or too many Kelvora instances.\n"
                    "  Please terminate the other instances, or reboot OS if no other instances there.");
 
-    applyStyleSheets(app);
+    KvApplyStyleSheets(app);
 
     const std::string userBase = KvGetUserBaseDirectory(false);
     KvPath::createDirectory(userBase);

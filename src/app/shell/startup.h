@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class QApplication;
 class QMessageLogContext;
 class QString;
 class QWidget;
@@ -31,6 +32,10 @@ void consoleMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 bool KvLoadEditorTranslations(int language);
 // The toolkit's own translation "qt_" + language; a failure is logged and start-up goes on.
 bool KvLoadToolkitTranslation(int language);
+
+// The program's two dark style sheets on the application; false, with a line on standard
+// output, when the program holds neither.
+bool KvApplyStyleSheets(QApplication& app);
 
 // Whether to run while an editor of another version runs; without a window nobody can
 // answer, and the answer is No.

@@ -36,7 +36,8 @@ KeyBindEditorDialog* KeyBindEditorDialog::m_pSelf = nullptr;
 namespace {
 
 const QString kDefaultLayout = QStringLiteral("default.json");
-const QColor kCategoryBack(98, 99, 100);
+// Dark enough for the row text to read on it (5 : 1), still apart from the alternating rows.
+const QColor kCategoryBack(74, 75, 76);
 const QColor kRowText(208, 208, 208);
 const QColor kWarnText(208, 0, 0);
 const QColor kHeaderText(50, 50, 50);
