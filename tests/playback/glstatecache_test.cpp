@@ -3,12 +3,15 @@
 #include "model/cell/cellmap.h"
 #include "playback/opengl/glstatecache.h"
 #include "playback/opengl/openglfbo.h"
+#include "playback/opengl/opengltexture.h"
 #include "playback/shader/openglshader.h"
 #include "playback/shader/shadermng.h"
 
 #include "drawtestsupport.h"
 #include "statetestsupport.h"
 #include "support/gltest.h"
+
+#include <QImage>
 
 #include <functional>
 #include <string>
@@ -228,6 +231,42 @@ TEST_F(GlStateCache, OutsideARunEveryCallReachesOpenGLAndARunTrustsNothingBefore
         gl.enable(GL_BLEND, true);
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
     }
+}
+
+GLint g_boundWhenDrawn = -1;
+
+TEST_F(GlStateCache, ATextureUploadedInARunComesAfterWhatIsPendingAndTheCacheBindsAgain)
+{
+    // A text part renders its text into a texture of its own while the parts are drawn.
+    KvGlStateCache& gl = KvGlState();
+    GLuint own = 0;
+    glGenTextures(1, &own);
+    QImage pixels(16, 16, QImage::Format_RGBA8888);
+    pixels.fill(Qt::white);
+    KvOpenGLImage image(&pixels);
+    KvOpenGLTextureManager* textures = KvOpenGLTextureManager::instance();
+    KvOpenGLTexture* uploaded = nullptr;
+    {
+        KvGlDrawRun run;
+        gl.activeTexture(0);
+        gl.bindTexture(own);
+        gl.sync();
+        g_boundWhenDrawn = -1;
+        gl.pend([] { glGetIntegerv(GL_TEXTURE_BINDING_2D, &g_boundWhenDrawn); });
+        uploaded = textures->newTexture(&image);
+        uploaded->setGroup(1);
+        textures->send(uploaded);
+        EXPECT_EQ(g_boundWhenDrawn, GLint(own)) << "the gathered parts drew with their texture";
+        ASSERT_NE(uploaded->glTexName(), own);
+        gl.activeTexture(0);
+        gl.bindTexture(own);
+        gl.sync();
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound, GLint(own)) << "the cache did not trust the binding the upload left";
+    }
+    textures->deleteTexture(uploaded);
+    glDeleteTextures(1, &own);
 }
 
 TEST_F(GlStateCache, AProgramSetsAUniformOnlyWhenItsValuesChangeAndLooksNamesUpOnce)

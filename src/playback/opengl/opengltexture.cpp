@@ -2,6 +2,8 @@
 
 #include "playback/opengl/opengltexture.h"
 
+#include "playback/opengl/glstatecache.h"
+
 #include "model/image/bitmapcache.h"
 
 #include "foundation/hooks/hook.h"
@@ -110,6 +112,22 @@ bool KvOpenGLTexture::send()
     const uint8_t* bits = image->mapbits();
     const int pitch = image->getpitch();
 
+    // An upload in the middle of the parts' drawing (a text part rendering its text) binds
+    // and sets behind the state cache: what is gathered is drawn first, with the state it
+    // was gathered under, and the cache trusts nothing afterwards.
+    KvGlStateCache& cache = KvGlState();
+    const bool inRun = cache.running();
+    if (inRun)
+        cache.drawPending();
+    struct Forget {
+        KvGlStateCache& cache;
+        bool on;
+        ~Forget()
+        {
+            if (on)
+                cache.forget();
+        }
+    } forget{cache, inRun};
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, glName_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
