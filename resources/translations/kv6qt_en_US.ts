@@ -9142,6 +9142,13 @@ Click the lock icon to turn a range off for a while.</translation>
     </message>
 </context>
 <context>
+    <name>InputPopBoxUnit</name>
+    <message>
+        <source>InputNameDlg</source>
+        <translation>Rename</translation>
+    </message>
+</context>
+<context>
     <name>InputRectDialog</name>
     <message>
         <source>Text1</source>

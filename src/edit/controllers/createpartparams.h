@@ -27,4 +27,7 @@ struct KvCreatePartParams {
     const KvVector2* initialPosition = nullptr;
     // The new part becomes current when the creation is performed.
     bool select = true;
+    // The name is kept while the model has no part of that name (a dropped animation's
+    // "pack_animation"); otherwise a part made without a cell is always numbered.
+    bool keepFreeName = false;
 };

@@ -263,9 +263,10 @@ public:
     // rename on disk. outName receives the name given, which may have been made unique.
     bool RenameObjectName(KvObject* object, const std::string& name,
                           std::string* outName = nullptr);
-    bool ChangeCellName(const std::string& name);
+    // Without a cell (or animation) these rename the current one.
+    bool ChangeCellName(const std::string& name, KvCell* cell = nullptr);
     bool ChangePartName(const std::string& name, KvPart* part);
-    bool ChangeAnimationName(const std::string& name);
+    bool ChangeAnimationName(const std::string& name, KvAnimation* animation = nullptr);
     // The effect parts of every pack, in project order, that play the effect by name.
     void EnumerateEffectPartsReferTo(std::vector<KvPart*>* out, const KvEffectFile* effect);
 

@@ -273,7 +273,7 @@ KvPart* KvModelController::CreatePart(const KvCreatePartParams& params)
     KvPart* part = nullptr;
     performAction_(pack, KvPartUndo::createPart(pack->model(), params.name, params.type,
                                                 params.parent, params.placement, params.cell,
-                                                params.select, &part));
+                                                params.select, &part, params.keepFreeName));
     if (!part)
         return nullptr;
     refreshMeshWeights({part});

@@ -74,11 +74,16 @@ bool isResourceFile(const KvObject* object)
 
 } // namespace
 
-bool KvModelController::ChangeCellName(const std::string& name)
+bool KvModelController::ChangeCellName(const std::string& name, KvCell* cell)
 {
     KvProject* project = getProject_();
-    KvCellMap* cellMap = project ? project->currentCellMap() : nullptr;
-    KvCell* cell = project ? project->currentCell() : nullptr;
+    KvCellMap* cellMap = nullptr;
+    if (cell) {
+        cellMap = cell->getSrcMap();
+    } else if (project) {
+        cellMap = project->currentCellMap();
+        cell = project->currentCell();
+    }
     if (!cellMap || !cell)
         return false;
     KvCell settings;
@@ -111,10 +116,11 @@ bool KvModelController::ChangePartName(const std::string& name, KvPart* part)
     return true;
 }
 
-bool KvModelController::ChangeAnimationName(const std::string& name)
+bool KvModelController::ChangeAnimationName(const std::string& name, KvAnimation* animation)
 {
     KvProject* project = getProject_();
-    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+    if (!animation)
+        animation = project ? project->currentAnimation() : nullptr;
     if (!animation || !animation->pack())
         return false;
     KvAnimePack* pack = animation->pack();
@@ -139,17 +145,19 @@ bool KvModelController::RenameObjectName(KvObject* object, const std::string& na
                                  KvMsgDlgBtn_Ok);
             return false;
         }
+        // The object given is renamed, current or not: a row edited in place need not be
+        // the current one.
         if (isExactly<KvCell>(object)) {
-            if (!ChangeCellName(name)) {
+            if (!ChangeCellName(name, static_cast<KvCell*>(object))) {
                 KvShowMessage_(KvMessageId::WarningSameNameCellExists, name.c_str());
                 return false;
             }
         } else if (isExactly<KvPart>(object)) {
-            if (!ChangePartName(name, nullptr)) {
+            if (!ChangePartName(name, static_cast<KvPart*>(object))) {
                 KvShowMessage_(KvMessageId::WarningSameNamePartExists, name.c_str());
                 return false;
             }
-        } else if (!ChangeAnimationName(name)) {
+        } else if (!ChangeAnimationName(name, static_cast<KvAnimation*>(object))) {
             KvShowMessage_(KvMessageId::WarningSameNameAnimeExists, name.c_str());
             return false;
         }

@@ -65,7 +65,8 @@ void KvAnimeCapture::MakePicture(int frame)
             const QMatrix4x4 inverse = QMatrix4x4(m).transposed().inverted();
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
-            glOrtho(-(width / 2), width / 2, height / 2, -(height / 2), -2048, 2048);
+            // Halves in floating point: an odd width keeps one pixel per world unit.
+            glOrtho(-width / 2.0, width / 2.0, height / 2.0, -height / 2.0, -2048, 2048);
             glTranslatef(viewX, viewY, 0);
             glScalef(1, 1, 1);
             KvLookAtFromFront(0, 0);

@@ -64,7 +64,7 @@ void deleteAll(std::vector<KvUndoObject*>& objects)
 
 KvCreatePartUndo::KvCreatePartUndo(KvModel* model, const std::string& name, KvPartType type,
                                    KvPart* parent, KvNodeOffset offset, KvCell* cell,
-                                   bool select_)
+                                   bool select_, bool keepFreeName)
     : select(select_)
 {
     if (s_enabledDebugLogger_)
@@ -81,8 +81,9 @@ KvCreatePartUndo::KvCreatePartUndo(KvModel* model, const std::string& name, KvPa
     std::string wanted = name;
     if (wanted.empty())
         wanted = cell ? cell->name() : "part";
-    // A part named after a cell keeps the cell's name while it is free.
-    newPart->setName(model->getUniquePartName(wanted, cell == nullptr));
+    // A part named after a cell, or by a drop, keeps its name while it is free; other new
+    // parts are always numbered.
+    newPart->setName(model->getUniquePartName(wanted, cell == nullptr && !keepFreeName));
     if (isOpenOffset(offset) || !parent)
         offset = KvNodeOffset::cbtm;
     else if (parent == model->rootPart() &&
@@ -546,9 +547,10 @@ void KvPartChangeInfoUndo::onRequestUpdates()
 
 KvCreatePartUndo* KvPartUndo::createPart(KvModel* model, const std::string& name,
                                          KvPartType type, KvPart* parent, KvNodeOffset offset,
-                                         KvCell* cell, bool select, KvPart** newPart)
+                                         KvCell* cell, bool select, KvPart** newPart,
+                                         bool keepFreeName)
 {
-    auto* undo = new KvCreatePartUndo(model, name, type, parent, offset, cell, select);
+    auto* undo = new KvCreatePartUndo(model, name, type, parent, offset, cell, select, keepFreeName);
     if (newPart)
         *newPart = undo->newPart;
     return undo;

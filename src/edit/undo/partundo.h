@@ -41,7 +41,7 @@ using KvPartPlacement = std::tuple<KvPart*, KvPart*, KvPart*>;
 class KvCreatePartUndo : public KvUndoObject {
 public:
     KvCreatePartUndo(KvModel* model, const std::string& name, KvPartType type, KvPart* parent,
-                     KvNodeOffset offset, KvCell* cell, bool select);
+                     KvNodeOffset offset, KvCell* cell, bool select, bool keepFreeName = false);
     ~KvCreatePartUndo() override;
     void onPerform() override;
     void onDeperform() override;
@@ -170,7 +170,8 @@ public:
     // An offset outside the four (-1) is left to the factory.
     static KvCreatePartUndo* createPart(KvModel* model, const std::string& name, KvPartType type,
                                         KvPart* parent, KvNodeOffset offset, KvCell* cell,
-                                        bool select = true, KvPart** newPart = nullptr);
+                                        bool select = true, KvPart** newPart = nullptr,
+                                        bool keepFreeName = false);
     // parts in tree order, each with all its descendants.
     static KvPartDeleteUndo* createDelete(const std::vector<KvPart*>& parts,
                                           KvAnimation* animation);

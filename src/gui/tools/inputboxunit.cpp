@@ -6,6 +6,7 @@
 #include "gui/widgets/pushbutton.h"
 #include "gui/widgets/spinbox.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -137,4 +138,17 @@ void InputBoxUnit::SpinBoxReturnPressed()
 void InputBoxUnit::maskLabel(const QString& edited)
 {
     m_ok->setEnabled(!m_refused.contains(edited, Qt::CaseSensitive));
+}
+
+InputPopBoxUnit::InputPopBoxUnit(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("InputPopBoxUnit"));
+    resize(400, 300);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                         Qt::Horizontal, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    buttons->setGeometry(30, 240, 341, 32);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    setWindowTitle(kvtools::formText("InputPopBoxUnit", "InputNameDlg"));
 }

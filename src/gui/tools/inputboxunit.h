@@ -58,3 +58,10 @@ private:
     bool m_textMode = true;
     QStringList m_refused;
 };
+
+// A bare OK/Cancel dialog of the input box's family, with no field of its own.
+class InputPopBoxUnit : public QDialog {
+    Q_OBJECT
+public:
+    explicit InputPopBoxUnit(QWidget* parent = nullptr);
+};

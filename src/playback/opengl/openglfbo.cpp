@@ -104,7 +104,8 @@ void KvOpenGLFBO::Begin()
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(0, 0, texWidth, texHeight);
-    glOrtho(-(width / 2), width / 2, height / 2, -(height / 2), -2048, 2048);
+    // Halves in floating point: an odd width keeps one pixel per world unit.
+    glOrtho(-width / 2.0, width / 2.0, height / 2.0, -height / 2.0, -2048, 2048);
     glTranslatef(static_cast<float>(offsetX), static_cast<float>(offsetY), 0);
     glScalef(1, 1, 1);
     KvLookAtFromFront(0, 0);

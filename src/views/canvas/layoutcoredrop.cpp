@@ -78,8 +78,15 @@ bool LayoutCore::dropAddPart(KvCell* cell, KvAnimation* animation, KvVector2 pos
     // rebuild since the last paint leaves unevaluated.
     if (KvAnimeController* player = gAnimeController.load())
         player->update();
-    KvPart* part = gModelController.CreatePart(name, type, place.parent, place.offset, cell, &position, -1,
-                                               nullptr);
+    KvCreatePartParams params;
+    params.name = name;
+    params.type = type;
+    params.parent = place.parent;
+    params.placement = place.offset;
+    params.cell = cell;
+    params.dropPosition = &position;
+    params.keepFreeName = true;
+    KvPart* part = gModelController.CreatePart(params);
     if (!part)
         return true;
     gController.SetCurrentPart(nullptr, -1, false);

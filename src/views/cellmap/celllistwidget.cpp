@@ -814,6 +814,7 @@ void celllistWidget::ShowCellListContextMenu(float x, float y)
                    {nullptr, nullptr},
                    {"SelectCellTag", "T"},
                    {"ClearCellTag", "C"},
+                   {"OpenCellTagOrganizer", "O"},
                    {nullptr, nullptr},
                    {"MergeCells", "R"},
                    {nullptr, nullptr},

@@ -12,6 +12,7 @@
 #include "gui/commands/commandalias.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/qtsupport/viewupdater.h"
 #include "gui/widgets/dragpayload.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -375,6 +376,8 @@ ProjectListWidget::ProjectListWidget(QWidget* parent) : QWidget(parent)
     m_pForm = this;
     setObjectName(QStringLiteral("SourceList"));
     Rebuild(nullptr, false);
+    connect(KvViewUpdater::getInstance(), &KvViewUpdater::SignalUpdateView, this,
+            &ProjectListWidget::updateView);
 }
 
 ProjectListWidget::~ProjectListWidget()
@@ -383,7 +386,13 @@ ProjectListWidget::~ProjectListWidget()
         m_pForm = nullptr;
 }
 
-void ProjectListWidget::updateView() { Rebuild(gController.getProject(), false); }
+void ProjectListWidget::updateView()
+{
+    // A request that arrives while the tree is being rebuilt would tear it down under itself.
+    if (rebuilding)
+        return;
+    Rebuild(gController.getProject(), false);
+}
 
 // ---- building
 

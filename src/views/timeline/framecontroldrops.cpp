@@ -305,9 +305,13 @@ void TFrameControlFloatingWidget::TreeDragDrop(QDropEvent* e)
                 {
                     KvUndoGroupScope group;
                     const std::string pack = animation->pack() ? animation->pack()->name() : std::string();
-                    part = gModelController.CreatePart(pack + "_" + animation->name(), KvPartType::instance,
-                                                       target->Part, KvNodeOffset::cbtm, nullptr, nullptr, -1,
-                                                       nullptr);
+                    KvCreatePartParams params;
+                    params.name = pack + "_" + animation->name();
+                    params.type = KvPartType::instance;
+                    params.parent = target->Part;
+                    params.placement = KvNodeOffset::cbtm;
+                    params.keepFreeName = true;
+                    part = gModelController.CreatePart(params);
                     if (part)
                         part->setRefAnime_(animation);
                 }

@@ -167,6 +167,38 @@ TEST(RenameObject, APartRenameToATakenNameGetsAFreeNameAndUndoes)
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
+TEST(RenameObject, TheObjectGivenIsRenamedNotTheCurrentOne)
+{
+    EditScope edit;
+    CurrentPack fixture;
+    ASSERT_TRUE(fixture.loaded);
+    Boxes boxes(KvQueryResult_Ok);
+    fixture.select("walk", "arm");
+    KvCellMap* hero = fixture.project->getCellMapByName("hero");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_GE(hero->getCellList().size(), 2u);
+    KvCell* current = hero->getCellList()[0];
+    KvCell* other = hero->getCellList()[1];
+    fixture.project->setCurrentCellMap(hero);
+    fixture.project->setCurrentCell(current);
+    const std::string currentCell = current->name();
+
+    ASSERT_TRUE(gModelController.RenameObjectName(other, "renamed_cell"));
+    EXPECT_EQ(other->name(), "renamed_cell");
+    EXPECT_EQ(current->name(), currentCell);
+
+    ASSERT_TRUE(gModelController.RenameObjectName(fixture.part("body"), "torso"));
+    EXPECT_EQ(fixture.part("arm")->name(), "arm");
+    EXPECT_NE(fixture.pack->model()->findPart("torso"), nullptr);
+
+    KvAnimation* run = fixture.pack->anime("run");
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(gModelController.RenameObjectName(run, "sprint"));
+    EXPECT_EQ(run->name(), "sprint");
+    EXPECT_NE(fixture.pack->anime("walk"), nullptr) << "the current animation keeps its name";
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 } // namespace
 
 namespace {

@@ -1,5 +1,7 @@
 // The render pass: which frames it hands over, how a stop or a failure ends it, and the
 // capture target it draws through (size, placement, background, the editor's frame).
+#include <GL/glew.h>
+
 #include "edit/rendering/animecapture.h"
 #include "edit/rendering/animerenderer.h"
 
@@ -198,6 +200,26 @@ TEST_F(RenderTest, TheOutputSizeScalesTheViewAndIgnoresTheScreensPixelRatio)
     EXPECT_EQ(renderer.capture.image->convertToFormat(QImage::Format_ARGB32), plain);
     // Half size: the 10 x 10 cell becomes 5 x 5.
     EXPECT_EQ(opaqueBox(plain).size(), QSize(5, 5));
+}
+
+TEST_F(RenderTest, OddAndEvenCanvasSizesDrawOnePixelPerWorldUnit)
+{
+    // The target's projection spans its whole size: one world unit is one pixel across and
+    // down whether a side is odd or even (halving in whole numbers spans one unit less).
+    for (const QSize canvas : {QSize(64, 48), QSize(63, 47), QSize(11, 9), QSize(21, 14)}) {
+        SCOPED_TRACE(testing::Message() << canvas.width() << "x" << canvas.height());
+        s.walk->settings.canvasSize = KvPoint2(canvas.width(), canvas.height());
+        KvAnimeCapture capture;
+        capture.CurrentAnimeFramebufferSetup(nullptr);
+        ASSERT_TRUE(capture.framebufferReady);
+        ASSERT_EQ(capture.texWidth, canvas.width());
+        capture.Begin();
+        float m[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, m);
+        capture.End();
+        EXPECT_FLOAT_EQ(m[0] * static_cast<float>(canvas.width()) / 2, 1.0f);
+        EXPECT_FLOAT_EQ(-m[5] * static_cast<float>(canvas.height()) / 2, 1.0f);
+    }
 }
 
 TEST_F(RenderTest, ACaptureOfTheEditorsStateLeavesItsFrameAsItWasWhole)

@@ -1,10 +1,13 @@
 // The input box typed into for real: refused texts, Return, Cancel, number limits and size.
 
+#include "foundation/qtsupport/translations.h"
 #include "gui/tools/inputboxunit.h"
 #include "gui/widgets/lineedit.h"
 #include "gui/widgets/pushbutton.h"
 #include "gui/widgets/spinbox.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -160,6 +163,28 @@ TEST(InputBoxUnit, TheLongestTextIsHeldByTheFieldButTheResultKeepsTheWholeInitia
     box.SetExecutionData("Rename", "New name", "abcdefgh", nullptr, 4);
     EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("abcd"));
     EXPECT_EQ(box.GetResultStr(), QStringLiteral("abcdefgh"));
+}
+
+TEST(InputPopBoxUnit, ItsOkAcceptsAndItsCancelRejects)
+{
+    ASSERT_TRUE(qtliblayer::KvLoadTextTranslations(1));
+    for (const QDialogButtonBox::StandardButton which :
+         {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+        InputPopBoxUnit box;
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Rename"));
+        EXPECT_EQ(box.size(), QSize(400, 300));
+        auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(buttons);
+        EXPECT_EQ(buttons->geometry(), QRect(30, 240, 341, 32));
+        QPushButton* button = buttons->button(which);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->text().isEmpty());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(box.result(), which == QDialogButtonBox::Ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_FALSE(box.isVisible());
+    }
 }
 
 } // namespace

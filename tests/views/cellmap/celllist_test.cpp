@@ -11,6 +11,7 @@
 #include "gui/commands/command.h"
 #include "gui/tools/inputindexednamedialog.h"
 #include "gui/widgets/messagedialog.h"
+#include "views/cellmap/celltageditordialog.h"
 #include "model/anim/animation.h"
 #include "model/options/option.h"
 #include "model/settings/projectsettings.h"
@@ -19,6 +20,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -391,4 +394,82 @@ TEST(CellList, RenamingByPatternAsksTheIndexedNameDialogAndNamesTheSelectionInOr
     EXPECT_EQ(beginMax, 1000000 - 3);
     EXPECT_EQ(namesOf(s.map->getCellList()),
               (std::vector<std::string>{"A", "sheet_08", "sheet_09", "sheet_10"}));
+}
+
+TEST(CellList, ItsContextMenuOpensTheCellTagOrganizer)
+{
+    FourCells s;
+    s.views.list->resize(200, 300);
+    s.views.list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.views.list.get()));
+    QListWidget* list = s.views.list->listBox();
+    const QPoint at = list->visualItemRect(list->item(1)).center() + QPoint(20, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(s.project->currentCell(), s.cells[1]);
+
+    // The menu and then the organizer run their own loops: a repeating check answers each
+    // as it comes up, by choosing the entry with the keys and then cancelling the dialog.
+    QStringList entries;
+    bool organizerShown = false, missing = false;
+    int tries = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CellTagEditorDialog*>(top); dialog && dialog->isVisible()) {
+                organizerShown = true;
+                dialog->reject();
+                return;
+            }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        entries.clear();
+        QAction* organize = nullptr;
+        for (QAction* action : menu->actions()) {
+            entries << action->text();
+            if (action->text().startsWith(QLatin1String("Organize Cell Tags")))
+                organize = action;
+        }
+        if (!organize) {
+            missing = true;
+            menu->close();
+            return;
+        }
+        // A menu that takes no choice must not hold the test for ever.
+        if (++tries > 250) {
+            missing = true;
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(organize);
+        // Pressed from the event loop, not inside this timer's own call: the organizer's loop
+        // then still gets the timer, which closes it.
+        QPointer<QMenu> target = menu;
+        QMetaObject::invokeMethod(
+            menu,
+            [target] {
+                if (target && target->isVisible())
+                    QTest::keyClick(target, Qt::Key_Return);
+            },
+            Qt::QueuedConnection);
+    });
+    answer.start();
+    // The application's dispatcher hands the command to the panel; here the hook does.
+    std::vector<std::string> run;
+    kvtest::HookScope commands(&KvCommand::setDispatchHook,
+                               KvCommand::DispatchHook([&](QWidget*, const QString& name, const QString&) {
+                                   run.push_back(name.toStdString());
+                                   if (name == QLatin1String("OpenCellTagOrganizer"))
+                                       s.views.list->OpenCellTagOrganizer();
+                               }));
+    // A right press through the window, as the platform delivers it, asks for the menu.
+    QWidget* window = list->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      list->viewport()->mapTo(window, at));
+    QTRY_VERIFY_WITH_TIMEOUT(organizerShown || missing, 20000);
+    answer.stop();
+    EXPECT_EQ(run, std::vector<std::string>{"OpenCellTagOrganizer"});
+    EXPECT_TRUE(organizerShown) << entries.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s.project->currentCell(), s.cells[1]) << "cancelled, nothing changes";
 }

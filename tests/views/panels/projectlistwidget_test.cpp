@@ -16,6 +16,7 @@
 #include "gui/commands/gui.h"
 #include "gui/commands/command.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/qtsupport/viewupdater.h"
 #include "gui/widgets/menuaction.h"
 #include "gui/widgets/popupmenu.h"
 #include "model/anim/animation.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QImage>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -329,6 +331,28 @@ TEST_F(ProjectTree, ARebuildOfTheSameProjectShowsTheSameRowsAndFollowsTheFont)
     panel.Rebuild(project, false);
     QApplication::processEvents();
     EXPECT_EQ(shownRows(panel.treeWidget()), first);
+}
+
+TEST_F(ProjectTree, TheViewUpdaterRebuildsTheTreeOncePerCall)
+{
+    addPack("hero.kvae", {{"walk", 1}});
+    build();
+    QPointer<QTreeWidget> before = panel.treeWidget();
+    // A pack the panel was never told of shows up only when the tree is rebuilt.
+    addPack("late.kvae", {{"run", 1}});
+    auto shows = [&](const std::string& wanted) {
+        const std::vector<std::string> rows = shownRows(panel.treeWidget());
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const std::string& r) { return r.find(wanted) != std::string::npos; });
+    };
+    EXPECT_FALSE(shows("late.kvae"));
+    KvViewUpdater::getInstance()->UpdateView();
+    QPointer<QTreeWidget> after = panel.treeWidget();
+    EXPECT_TRUE(before.isNull()) << "the tree was rebuilt";
+    EXPECT_TRUE(shows("late.kvae"));
+    KvViewUpdater::getInstance()->UpdateView();
+    EXPECT_TRUE(after.isNull()) << "each call rebuilds";
+    EXPECT_EQ(KvViewUpdater::getInstance(), KvViewUpdater::getInstance());
 }
 
 TEST_F(ProjectTree, SelectionMakesCurrentAndDirtyFilesTurnBoldWithOneMark)

@@ -1770,8 +1770,9 @@ TEST_F(CanvasDrops, AnInstancePayloadMakesAnInstancePartReferringToTheAnimation)
     ASSERT_NE(walk, nullptr);
     gController.SetCurrentPart(block, -1, false);
     const size_t before = steps();
-    // Parts made without a cell always take a number.
-    const std::string name = pack.pack->model()->getUniquePartName(pack.pack->name() + "_walk", true);
+    // A dropped animation's part keeps the name pack_animation while it is free.
+    const std::string name = pack.pack->name() + "_walk";
+    ASSERT_EQ(pack.pack->model()->findPart(name), nullptr);
     const Answer a = drop({{KvMimeType::Instance, KvDragPayload::instance(walk)}}, {400, 300});
     EXPECT_TRUE(a.entered);
     EXPECT_TRUE(a.dropped);

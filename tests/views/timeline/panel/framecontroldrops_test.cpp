@@ -330,8 +330,8 @@ TEST_F(TimelineListDrops, CellsAndAnimationsFromAListMakePartsAsTheRowsLastChild
     } cases[] = {
         {"a plain cell", KvMimeType::Cell, plain, "face", KvPartType::normal},
         {"a mesh cell", KvMimeType::Cell, mesh, "cloth", KvPartType::mesh},
-        // Parts made without a cell are always numbered.
-        {"an animation", KvMimeType::Instance, scene.walk, "hero_walk_1", KvPartType::instance},
+        // A dropped animation's part is named pack_animation while that name is free.
+        {"an animation", KvMimeType::Instance, scene.walk, "hero_walk", KvPartType::instance},
     };
     for (const Case& c : cases) {
         const Answer answer = drag(&listBox, c.type, addressPayload(c.address), panel->treeWidget(), cell(body, 0));
@@ -352,6 +352,20 @@ TEST_F(TimelineListDrops, CellsAndAnimationsFromAListMakePartsAsTheRowsLastChild
         EXPECT_EQ(panel->dropTarget(), nullptr);
         ASSERT_TRUE(undo()->undo()) << c.what;
         EXPECT_EQ(childNames(body), std::vector<std::string>{"first"}) << c.what << ": one undo step";
+        panel->Rebuild(scene.walk);
+    }
+}
+
+TEST_F(TimelineListDrops, ASecondDropOfTheSameAnimationTakesTheNextFreeName)
+{
+    panel->Rebuild(scene.walk);
+    for (const char* wanted : {"hero_walk", "hero_walk_1"}) {
+        const Answer answer =
+            drag(&listBox, KvMimeType::Instance, addressPayload(scene.walk), panel->treeWidget(), cell(body, 0));
+        ASSERT_TRUE(answer.dropped) << wanted;
+        KvPart* made = lastChild(body);
+        ASSERT_NE(made, nullptr) << wanted;
+        EXPECT_EQ(made->name(), wanted);
         panel->Rebuild(scene.walk);
     }
 }
