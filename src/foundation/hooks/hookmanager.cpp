@@ -86,6 +86,8 @@ void KvHookManager::NeedUpdate(bool on)
 
 bool KvHookManager::IsNeedUpdate() { return MyInstance()->m_needUpdate; }
 
+void KvHookManager::AskRun() { g_runAsked.store(true); }
+
 bool KvHookManager::HasWork()
 {
     return g_runAsked.load() || g_hookCount.load() > 0;

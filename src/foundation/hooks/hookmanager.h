@@ -31,6 +31,8 @@ public:
     // The request for a run; the OpenGL ticker reads it from its own thread.
     static void NeedUpdate(bool on);
     static bool IsNeedUpdate();
+    // Asks for one run from any thread, as work queued for the OpenGL run does.
+    static void AskRun();
     // Whether a hook is registered or a run was asked for; safe from any thread.
     static bool HasWork();
     static int32_t GetUID();

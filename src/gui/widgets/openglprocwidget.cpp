@@ -135,10 +135,14 @@ void KvOpenGLProcWidget::runWork_()
     KvCriticalSection scope;
     // Without the OpenGL layer the entry points these need are missing.
     if (KvOpenGLProcHost().isOpenGLInit()) {
-        if (KvOpenGLTextureManager* textures = KvOpenGLTextureManager::existing())
+        KvOpenGLTextureManager* textures = KvOpenGLTextureManager::existing();
+        if (textures)
             textures->run();
         KvShaderMng::GetSelf()->Update();
         KvHookManager::MyInstance()->Execute();
+        // Queued while the hooks ran: the next tick uploads them.
+        if (textures && textures->queuedCount() > 0)
+            KvHookManager::AskRun();
     }
     renderPending_.store(false);
 }
