@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -311,4 +312,35 @@ TEST_F(HookManagerTest, ARunStartedInsideAHooksStepStepsNothingAndDropsNothing)
     KvHookManager::ResistFunction(new StepHook(&log, 1, 0, &thirdDeleted));
     KvHookManager::MyInstance()->Execute();
     EXPECT_TRUE(thirdDeleted);
+}
+
+// What the ticker reads: work while a hook is registered or a run was asked for (from any
+// thread too), none once the run happened and the last hook left.
+TEST_F(HookManagerTest, ThereIsWorkWhileAHookIsRegisteredOrARunIsAsked)
+{
+    EXPECT_FALSE(KvHookManager::HasWork());
+    std::thread([] { KvHookManager::AskRun(); }).join();
+    EXPECT_TRUE(KvHookManager::HasWork());
+    KvHookManager::MyInstance()->Execute();
+    EXPECT_FALSE(KvHookManager::HasWork());
+    KvHookManager::NeedUpdate(true);
+    EXPECT_TRUE(KvHookManager::HasWork());
+    KvHookManager::NeedUpdate(false);
+    EXPECT_FALSE(KvHookManager::HasWork());
+
+    std::vector<std::string> log;
+    StoppableHook kept;
+    kept.SetAutoDelete(false);
+    KvHookManager::ResistFunction(&kept);
+    const int id = KvHookManager::ResistFunction(new StepHook(&log, 2, 0, nullptr));
+    KvHookManager::MyInstance()->Execute();
+    EXPECT_TRUE(KvHookManager::HasWork());
+    KvHookManager::MyInstance()->Execute();
+    EXPECT_FALSE(KvHookManager::isLive(id));
+    EXPECT_TRUE(KvHookManager::HasWork());
+    KvHookManager::UnresistFunction(&kept);
+    EXPECT_FALSE(KvHookManager::HasWork());
+    KvHookManager::ResistFunction(&kept);
+    KvHookManager::MyInstance()->clear();
+    EXPECT_FALSE(KvHookManager::HasWork());
 }

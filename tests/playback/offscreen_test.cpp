@@ -185,6 +185,64 @@ TEST_F(Offscreen, TextureBuffersKeepTheirStencil)
     mng().DeleteFrameBuffer(fb);
 }
 
+void quadAt(float x0, float y0, float x1, float y1, float z, float r, float g, float b)
+{
+    glColor4f(r, g, b, 1);
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y0, z);
+    glVertex3f(x1, y0, z);
+    glVertex3f(x1, y1, z);
+    glVertex3f(x0, y1, z);
+    glEnd();
+}
+
+// Every attachment is kept, with no warning, and the depth is a real one: of two quads over
+// a first, the one behind it is hidden and the one before it drawn.
+TEST_F(Offscreen, EveryAttachmentIsCompleteAndTheDepthHidesWhatLiesBehind)
+{
+    const int fb = mng().CreateFrameBuffer();
+    // Another buffer through the same frame buffer first, as the views and renderers share it.
+    const int other = mng().CreateTextureBuffer(300, 200, 0, 0);
+    mng().Attach(fb, other, true, KvTColor<unsigned char>(0, 0, 0, 0));
+    mng().Detach(fb, other);
+    const int tb = mng().CreateTextureBuffer(64, 64, 0, 0);
+    Capture capture;
+    mng().SetCaptureEvent(tb, &capture, keep);
+    kvtest::LogLines log;
+    mng().Attach(fb, tb, true, KvTColor<unsigned char>(0, 0, 0, 0));
+    EXPECT_EQ(mng().textureBuffer(tb)->attachments(),
+              KvOpenGLTextureBuffer::ColourTexture | KvOpenGLTextureBuffer::DepthTexture |
+                  KvOpenGLTextureBuffer::DepthStencil);
+    EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), GLenum(GL_FRAMEBUFFER_COMPLETE_EXT));
+    EXPECT_EQ(countWith(log, "incomplete"), 0) << joined(log);
+    GLint depthBits = 0, stencilBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    EXPECT_EQ(depthBits, 24);
+    EXPECT_EQ(stencilBits, 8);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // The eye looks down the z axis from +1: a larger z is nearer.
+    quadAt(-32, -32, 32, 32, 0, 1, 0, 0);
+    quadAt(-32, -32, 0, 32, -100, 0, 1, 0);
+    quadAt(0, -32, 32, 32, 100, 0, 0, 1);
+    glDisable(GL_DEPTH_TEST);
+    mng().Detach(fb, tb);
+    EXPECT_EQ(capture.at(10, 32), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(capture.at(50, 32), (std::vector<int>{0, 0, 255, 255}));
+    // And the first again, after the second.
+    mng().Attach(fb, other, true, KvTColor<unsigned char>(0, 0, 0, 0));
+    mng().Detach(fb, other);
+    EXPECT_EQ(mng().textureBuffer(other)->attachments(), 7);
+    EXPECT_EQ(countWith(log, "incomplete"), 0) << joined(log);
+    mng().SetCaptureEvent(tb, nullptr, nullptr);
+    mng().DeleteTextureBuffer(tb);
+    mng().DeleteTextureBuffer(other);
+    mng().DeleteFrameBuffer(fb);
+}
+
 TEST_F(Offscreen, TheLookAtHelperIsATranslationTowardsTheEye)
 {
     glMatrixMode(GL_MODELVIEW);

@@ -5,6 +5,7 @@
 #include "model/sound/soundplaytime.h"
 #include "playback/playbackhost.h"
 #include "playback/sound/audiomixierstream.h"
+#include "foundation/log/logcapture.h"
 
 #include "sound_support.h"
 #include "support/loglines.h"
@@ -367,6 +368,9 @@ TEST(SoundPlayerDevice, TheMonitorOfTheNullSinkHearsThePlayedSamples)
     EXPECT_GE(inOrder, 22050u) << "frames of the ramp heard in order";
 }
 
+// Without a server there is no output device: the player runs silently and says so once, at
+// warning level, into the log alone: the box of the operation that started the sound (the
+// lines it collects) never names it.
 TEST(SoundPlayerDevice, WithoutASoundServerThePlayerRunsSilently)
 {
     const std::string dir = kvtest::makeTempDir("nosrv");
@@ -377,16 +381,27 @@ TEST(SoundPlayerDevice, WithoutASoundServerThePlayerRunsSilently)
             // A fresh process, which has not connected to any server yet.
             ::setenv("PULSE_SERVER", "unix:/nonexistent/pulse", 1);
             kvtest::LogLines log;
-            KvAudioController::create();
+            size_t collected = 0;
+            {
+                KvLogCaptureScope operation((1u << WRN) | (1u << ERR), 0);
+                KvAudioController::create();
+                collected = KvLogGetCaptureLines(-1).size();
+            }
             const bool started = KvAudioController::playSoundFromFilename(path, 1, 0);
             pump(200);
             KvAudioController::stopSound();
             KvAudioController::destroy();
+            const auto warnings = std::count_if(log.lines.begin(), log.lines.end(), [](auto& l) {
+                return l.rfind("2:", 0) == 0 || l.rfind("3:", 0) == 0;
+            });
             const bool warned =
                 std::find(log.lines.begin(), log.lines.end(),
-                          "2:Raw audio format is not supported by backend, so try to play with "
-                          "nearest format.") != log.lines.end();
-            std::_Exit(started && warned ? 0 : 1);
+                          "2:Sound is off: there is no audio output device (error 1).") !=
+                log.lines.end();
+            std::fprintf(stderr, "collected %zu, warnings and errors %ld\n", collected,
+                         static_cast<long>(warnings));
+            std::fflush(stderr);
+            std::_Exit(started && warned && warnings == 1 && collected == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1252,9 +1252,6 @@ void MainFormUnit::UpdateVisibility(bool enable)
     }
     // The playback controller always exists here.
     setCommandEnabled("RenderAll", KvAnimeController::instance()->anime() != nullptr);
-    // The ticker repaints the processing widget, and so runs the hooks, only while both hold.
-    KvOpenGLProcWidget::publishCurrent(project != nullptr,
-                                       KvAnimeController::instance()->anime() != nullptr);
     setCommandEnabled("AddMaskPartsWithSelectedCells", open && project->supportsFeature("mask"));
     gViewController.UpdatePartsEditCommandStatus();
 }

@@ -7,12 +7,22 @@
 
 KvHookManager* KvHookManager::m_myInst = nullptr;
 
+namespace {
+// What the ticker reads, kept outside the manager, which the GUI thread creates and deletes.
+std::atomic<int> g_hookCount{0};
+std::atomic<bool> g_runAsked{false};
+} // namespace
+
 KvHookManager::~KvHookManager()
 {
     for (KvHook* hook : m_hooks)
         delete hook;
     m_hooks.clear();
+    g_hookCount.store(0);
+    g_runAsked.store(false);
 }
+
+void KvHookManager::counted_() { g_hookCount.store(static_cast<int>(m_hooks.size())); }
 
 KvHookManager* KvHookManager::MyInstance()
 {
@@ -35,6 +45,7 @@ int32_t KvHookManager::ResistFunction(KvHook* hook)
     // A second registration would step the hook twice a frame and delete it twice.
     KV_ASSERT_MSG(!isLive(hook), "hook %d registered twice", hook->GetID());
     self->m_hooks.push_back(hook);
+    self->counted_();
     hook->SetStarted(false);
     hook->SetFinished(false);
     return hook->GetID();
@@ -42,8 +53,10 @@ int32_t KvHookManager::ResistFunction(KvHook* hook)
 
 void KvHookManager::UnresistFunction(KvHook* hook)
 {
-    if (m_myInst)
+    if (m_myInst) {
         m_myInst->m_hooks.remove(hook);
+        m_myInst->counted_();
+    }
 }
 
 bool KvHookManager::isLive(KvHook* hook)
@@ -65,9 +78,20 @@ void KvHookManager::stop()
         hook->SetStopRequested(true);
 }
 
-void KvHookManager::NeedUpdate(bool on) { MyInstance()->m_needUpdate = on; }
+void KvHookManager::NeedUpdate(bool on)
+{
+    MyInstance()->m_needUpdate = on;
+    g_runAsked.store(on);
+}
 
 bool KvHookManager::IsNeedUpdate() { return MyInstance()->m_needUpdate; }
+
+void KvHookManager::AskRun() { g_runAsked.store(true); }
+
+bool KvHookManager::HasWork()
+{
+    return g_runAsked.load() || g_hookCount.load() > 0;
+}
 
 int32_t KvHookManager::GetUID() { return MyInstance()->m_uidCounter++; }
 
@@ -111,8 +135,14 @@ void KvHookManager::Execute()
             if (hook->IsAutoDelete())
                 delete hook;
         }
+        counted_();
     }
     m_needUpdate = false;
+    g_runAsked.store(false);
 }
 
-void KvHookManager::clear() { m_hooks.clear(); }
+void KvHookManager::clear()
+{
+    m_hooks.clear();
+    counted_();
+}

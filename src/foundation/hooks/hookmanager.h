@@ -1,6 +1,7 @@
 #pragma once
-// The process-wide list of running hooks. One Execute() per paint of the OpenGL process
-// view advances every hook by one step. GUI thread only; nothing is locked.
+// The process-wide list of running hooks. One Execute() per run of the OpenGL process view
+// advances every hook by one step. GUI thread only, but for HasWork(), which the ticker
+// reads from its own thread.
 
 #include <atomic>
 #include <cstdint>
@@ -27,9 +28,13 @@ public:
     static bool isLive(KvHook* hook);
     static bool isLive(int id);
     static void stop();
-    // The request for a paint; the OpenGL ticker reads it from its own thread.
+    // The request for a run; the OpenGL ticker reads it from its own thread.
     static void NeedUpdate(bool on);
     static bool IsNeedUpdate();
+    // Asks for one run from any thread, as work queued for the OpenGL run does.
+    static void AskRun();
+    // Whether a hook is registered or a run was asked for; safe from any thread.
+    static bool HasWork();
     static int32_t GetUID();
     // The last failure of a finished auto-deleted hook; taking it resets it to 0.
     static int32_t GetErrorCode();
@@ -42,6 +47,8 @@ private:
     KvHookManager() = default;
 
     static KvHookManager* m_myInst;
+
+    void counted_();
 
     std::list<KvHook*> m_hooks;
     std::atomic<bool> m_needUpdate{false};

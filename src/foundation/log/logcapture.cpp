@@ -89,6 +89,13 @@ void KvLogPauseCapture(bool paused)
     s.paused = paused;
 }
 
+bool KvLogIsCapturePaused()
+{
+    CaptureState& s = capture();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.paused;
+}
+
 std::deque<std::string> KvLogGetCaptureLines(int level)
 {
     CaptureState& s = capture();

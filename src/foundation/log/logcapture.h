@@ -13,12 +13,26 @@ void KvLogBeginCapture(unsigned levelMask, int maxLines);
 // The outermost close discards everything captured; a close without a capture does nothing.
 void KvLogEndCapture();
 void KvLogPauseCapture(bool paused);
+bool KvLogIsCapturePaused();
 // The lines of one level, oldest first; -1 gives every captured line in arrival order.
 std::deque<std::string> KvLogGetCaptureLines(int level);
 // Lines captured since the outermost begin, including those dropped from the lists.
 int KvLogGetCaptureTotal();
 int KvLogGetCaptureLimit();
 int KvLogGetCaptureDepth();
+
+// Lines written in the scope go to the log only, never into an open capture; the pause is
+// as it was afterwards.
+class KvLogUncapturedScope {
+public:
+    KvLogUncapturedScope() : was_(KvLogIsCapturePaused()) { KvLogPauseCapture(true); }
+    ~KvLogUncapturedScope() { KvLogPauseCapture(was_); }
+    KvLogUncapturedScope(const KvLogUncapturedScope&) = delete;
+    KvLogUncapturedScope& operator=(const KvLogUncapturedScope&) = delete;
+
+private:
+    bool was_;
+};
 
 // A capture open for the life of the scope, closed on every way out.
 class KvLogCaptureScope {

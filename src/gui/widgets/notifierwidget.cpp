@@ -236,6 +236,11 @@ void KvNotifierWidget::on_Timer_timeout()
         std::lock_guard<std::mutex> lock(pendingMutex_);
         batch.swap(pending_);
     }
+    // Nothing new: the row stays as it is, unpainted, so an idle window costs nothing.
+    if (batch.empty()) {
+        busy_ = false;
+        return;
+    }
     for (Pending& p : batch)
         noticeList_->AddNotice(std::move(p.text), p.level, std::move(p.link));
     showNewest();

@@ -16,9 +16,6 @@
 
 namespace {
 
-std::atomic<bool> g_projectOpen{false};
-std::atomic<bool> g_hasCurrentAnimation{false};
-
 // The help button of the error box opens the help page and keeps the box open.
 class OpenGLErrorHandler : public KvMsgDlgHandler {
 public:
@@ -47,12 +44,6 @@ KvOpenGLProcWidget::~KvOpenGLProcWidget()
 {
     // The ticker must not call into this object while it is being torn down.
     stop();
-}
-
-void KvOpenGLProcWidget::publishCurrent(bool projectOpen, bool hasCurrentAnimation)
-{
-    g_hasCurrentAnimation.store(hasCurrentAnimation);
-    g_projectOpen.store(projectOpen);
 }
 
 bool KvOpenGLProcWidget::event(QEvent* event)
@@ -98,8 +89,16 @@ void KvOpenGLProcWidget::glInit()
 
 void KvOpenGLProcWidget::glRender()
 {
-    if (isVisible() && updatesEnabled())
-        update();
+    // Before the first initialisation there is no context; the next tick asks again.
+    if (!isValid()) {
+        renderPending_.store(false);
+        return;
+    }
+    makeCurrent();
+    runWork_();
+    // A hook's step may pump events in which another view made its own context current.
+    if (QOpenGLContext::currentContext() == context())
+        doneCurrent();
 }
 
 void KvOpenGLProcWidget::onProgress()
@@ -107,8 +106,8 @@ void KvOpenGLProcWidget::onProgress()
     KvCriticalSection scope;
     if (renderPending_.load())
         return;
-    // A hook that asked for a run gets its paint even before an animation is current.
-    if ((!g_projectOpen.load() || !g_hasCurrentAnimation.load()) && !KvHookManager::IsNeedUpdate())
+    // Nothing registered and nothing asked: no event, so an idle window costs nothing.
+    if (!KvHookManager::HasWork())
         return;
     renderPending_.store(true);
     QCoreApplication::postEvent(this, new GlRenderEvent());
@@ -125,16 +124,25 @@ void KvOpenGLProcWidget::onInitializeGL()
 
 void KvOpenGLProcWidget::onPaintGL()
 {
-    KvCriticalSection scope;
     QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
     f->glClearColor(0.1764706f, 0.1764706f, 0.1882353f, 1.0f);
     f->glClear(GL_COLOR_BUFFER_BIT);
+    runWork_();
+}
+
+void KvOpenGLProcWidget::runWork_()
+{
+    KvCriticalSection scope;
     // Without the OpenGL layer the entry points these need are missing.
     if (KvOpenGLProcHost().isOpenGLInit()) {
-        if (KvOpenGLTextureManager* textures = KvOpenGLTextureManager::existing())
+        KvOpenGLTextureManager* textures = KvOpenGLTextureManager::existing();
+        if (textures)
             textures->run();
         KvShaderMng::GetSelf()->Update();
         KvHookManager::MyInstance()->Execute();
+        // Queued while the hooks ran: the next tick uploads them.
+        if (textures && textures->queuedCount() > 0)
+            KvHookManager::AskRun();
     }
     renderPending_.store(false);
 }

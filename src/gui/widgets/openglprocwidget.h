@@ -1,8 +1,10 @@
 #pragma once
 // The main window's one hidden 1 x 1 OpenGL widget. Its first initialisation initialises the
-// OpenGL layer and tells the user when OpenGL is unusable; each render tick it runs the GL
-// work that belongs to no view: queued texture uploads, shader reloads and the OpenGL hooks.
-// All contexts are shared, so what it uploads every view sees.
+// OpenGL layer and tells the user when OpenGL is unusable; on a render tick while a hook is
+// registered or a run was asked for, it runs the GL work that belongs to no view (queued
+// texture uploads, shader reloads and the OpenGL hooks) in its own context, without a
+// repaint: a repaint would make Qt compose and flush the whole window. All contexts are
+// shared, so what it uploads every view sees.
 
 #include "gui/widgets/openglwidget.h"
 
@@ -27,15 +29,10 @@ public:
     explicit KvOpenGLProcWidget(QWidget* parent = nullptr);
     ~KvOpenGLProcWidget() override;
 
-    // The editing state publishes here, on the GUI thread, whether a project is open and
-    // whether it has a current animation; the ticker reads these flags, never the project,
-    // which the GUI thread may delete at any time.
-    static void publishCurrent(bool projectOpen, bool hasCurrentAnimation);
-
     bool event(QEvent* event) override;
     // The checks after the first initialisation: the error box, then the version question.
     void glInit();
-    // A repaint when visible with updates enabled.
+    // One run of the work with the widget's context made current, once it has one.
     void glRender();
 
     // Both the ticker's and the handler's pass: posts a render event when one is due.
@@ -45,6 +42,8 @@ public:
     void onPaintGL() override;
 
 private:
+    void runWork_();
+
     bool initPosted_ = false;
     std::atomic<bool> renderPending_{false};
 };

@@ -51,7 +51,6 @@ KvOpenGLTextureBuffer::KvOpenGLTextureBuffer()
 {
     glGenTextures(1, &colour_);
     glGenTextures(1, &depth_);
-    glGenRenderbuffersEXT(1, &renderBuffer_);
 }
 
 KvOpenGLTextureBuffer::~KvOpenGLTextureBuffer()
@@ -61,8 +60,6 @@ KvOpenGLTextureBuffer::~KvOpenGLTextureBuffer()
         glDeleteTextures(1, &colour_);
     if (depth_)
         glDeleteTextures(1, &depth_);
-    if (renderBuffer_)
-        glDeleteRenderbuffersEXT(1, &renderBuffer_);
 }
 
 int KvOpenGLTextureBuffer::textureSide(int n)
@@ -94,32 +91,25 @@ void KvOpenGLTextureBuffer::Resize(int width, int height, int texWidth, int texH
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     if (depth_) {
+        // Depth and stencil in one packed image: drivers may refuse (Mesa does) a depth
+        // image and a stencil image that are not the same, and every OpenGL 3 driver takes
+        // this format for both.
         glBindTexture(GL_TEXTURE_2D, depth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, tw, th, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_BYTE, nullptr);
-        (void)glGetError();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, tw, th, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (renderBuffer_) {
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderBuffer_);
-        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH24_STENCIL8_EXT, tw, th);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-    }
 }
 
-void KvOpenGLTextureBuffer::attachOrDrop_(int bit, unsigned point, unsigned name,
-                                          bool renderBuffer)
+void KvOpenGLTextureBuffer::attachOrDrop_(int bit, unsigned point, unsigned name)
 {
     if (!(attachments_ & bit))
         return;
-    if (renderBuffer)
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, point, GL_RENDERBUFFER_EXT, name);
-    else
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, point, GL_TEXTURE_2D, name, 0);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, point, GL_TEXTURE_2D, name, 0);
     const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     if (status == GL_FRAMEBUFFER_COMPLETE_EXT)
         return;
@@ -127,10 +117,7 @@ void KvOpenGLTextureBuffer::attachOrDrop_(int bit, unsigned point, unsigned name
     KvLog(WRN, "Offscreen buffer: attachment %d left the frame buffer incomplete (0x%X); dropped",
           bit, status);
     attachments_ &= ~bit;
-    if (renderBuffer)
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, point, GL_RENDERBUFFER_EXT, 0);
-    else
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, point, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, point, GL_TEXTURE_2D, 0, 0);
 }
 
 void KvOpenGLTextureBuffer::Attach(bool clear, KvTColor<unsigned char> colour)
@@ -139,9 +126,14 @@ void KvOpenGLTextureBuffer::Attach(bool clear, KvTColor<unsigned char> colour)
         return;
     glGetIntegerv(GL_VIEWPORT, savedViewport_);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, savedClear_);
-    attachOrDrop_(DepthStencil, GL_STENCIL_ATTACHMENT_EXT, renderBuffer_, true);
-    attachOrDrop_(ColourTexture, GL_COLOR_ATTACHMENT0_EXT, colour_, false);
-    attachOrDrop_(DepthTexture, GL_DEPTH_ATTACHMENT_EXT, depth_, false);
+    // The frame buffer may still hold another buffer's depth and stencil, and a depth and a
+    // stencil of two images are refused: both points are emptied first. The depth and the
+    // stencil are then the two halves of the one packed texture.
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_TEXTURE_2D, 0, 0);
+    attachOrDrop_(ColourTexture, GL_COLOR_ATTACHMENT0_EXT, colour_);
+    attachOrDrop_(DepthTexture, GL_DEPTH_ATTACHMENT_EXT, depth_);
+    attachOrDrop_(DepthStencil, GL_STENCIL_ATTACHMENT_EXT, depth_);
     const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     if (status != GL_FRAMEBUFFER_COMPLETE_EXT)
         KvLog(WRN, "Offscreen buffer: the frame buffer is incomplete (0x%X)", status);

@@ -71,7 +71,7 @@ public:
     static int textureSide(int n);
 
 private:
-    void attachOrDrop_(int bit, unsigned point, unsigned name, bool renderBuffer);
+    void attachOrDrop_(int bit, unsigned point, unsigned name);
 
     bool attached_ = false;
     int attachments_ = ColourTexture | DepthTexture | DepthStencil;
@@ -80,8 +80,8 @@ private:
     int texWidth_ = 0;
     int texHeight_ = 0;
     unsigned colour_ = 0;
+    // Depth and stencil in one packed texture.
     unsigned depth_ = 0;
-    unsigned renderBuffer_ = 0;
     int savedViewport_[4] = {};
     float savedClear_[4] = {};
 };

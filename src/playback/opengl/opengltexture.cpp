@@ -248,6 +248,8 @@ KvOpenGLTexture* KvOpenGLTextureManager::newTexture(KvBgImage* image)
     texture->setTexSize(KvMath::convPow2(w), KvMath::convPow2(h));
     registry_.emplace(image, texture);
     queue_.push_back(texture);
+    // The upload happens in the next OpenGL run, which runs only when asked.
+    KvHookManager::AskRun();
     return texture;
 }
 

@@ -3,6 +3,7 @@
 #include "playback/shader/openglshader.h"
 
 #include "foundation/files/path.h"
+#include "foundation/hooks/hookmanager.h"
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/thread/criticalsection.h"
@@ -149,6 +150,8 @@ void KvShaderMng::Reload()
 {
     KvCriticalSection scope;
     needUpdate_ = true;
+    // The reload happens in the next run of the OpenGL work, which runs only when asked.
+    KvHookManager::NeedUpdate(true);
 }
 
 void KvShaderMng::Update()

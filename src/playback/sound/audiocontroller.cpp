@@ -3,6 +3,7 @@
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
+#include "foundation/log/logcapture.h"
 #include "model/project/project.h"
 #include "model/sound/audiopack.h"
 #include "playback/playbackhost.h"
@@ -110,7 +111,7 @@ KvAudioController::KvAudioController()
     m_format.setChannelCount(2);
     m_format.setChannelConfig(QAudioFormat::defaultChannelConfigForChannelCount(2));
     m_format.setSampleRate(44100);
-    if (!device.isFormatSupported(m_format))
+    if (!device.isNull() && !device.isFormatSupported(m_format))
         KvLog(WRN, "Raw audio format is not supported by backend, so try to play with nearest format.");
 
     KvLog(INF, "Audio format to be used is below:");
@@ -123,16 +124,30 @@ KvAudioController::KvAudioController()
     KvLog(INF, "isValid: %d", valid ? 1 : 0);
 
     m_mixer = std::make_unique<KvAudioMixierStream>(m_format, 0);
-    m_output = std::make_unique<QAudioSink>(device, m_format);
-    m_error = int(m_output->error());
-    if (m_error != 0)
-        KvLog(ERR, "Audio::Error init");
-    m_output->setVolume(0.5);
-    m_error = int(m_output->error());
-    if (m_error != 0)
-        KvLog(ERR, "Audio::Error setVolume");
-    m_output->start(m_mixer.get());
-    m_error = int(m_output->error());
+    const char* failed = nullptr;
+    if (device.isNull()) {
+        failed = "there is no audio output device";
+        m_error = int(QAudio::OpenError);
+    } else {
+        m_output = std::make_unique<QAudioSink>(device, m_format);
+        m_error = int(m_output->error());
+        if (m_error != 0)
+            failed = "the audio output cannot be opened";
+        m_output->setVolume(0.5);
+        m_error = m_error != 0 ? m_error : int(m_output->error());
+        if (m_error != 0 && !failed)
+            failed = "the audio output refuses its volume";
+        m_output->start(m_mixer.get());
+        m_error = m_error != 0 ? m_error : int(m_output->error());
+        if (m_error != 0 && !failed)
+            failed = "the audio output cannot be started";
+    }
+    if (failed) {
+        // Without sound the editor works on silently: the user is told by nothing but the
+        // log, not by the box of the operation that happened to start the sound.
+        KvLogUncapturedScope uncaptured;
+        KvLog(WRN, "Sound is off: %s (error %d).", failed, m_error);
+    }
 
     m_sink = std::make_unique<SinkAdapter>();
     m_previousSink = KvSetSoundSink(m_sink.get());

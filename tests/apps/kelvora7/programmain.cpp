@@ -7,6 +7,8 @@
 #include "edit/controllers/controller.h"
 #include "foundation/platform/processstart.h"
 
+#include "programsandbox.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -24,23 +26,7 @@ namespace {
 int g_result = 1;
 bool g_ran = false;
 
-void sandbox()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string root = std::string(base && *base ? base : "/tmp") + "/kvprogram-XXXXXX";
-    if (!::mkdtemp(root.data()))
-        std::abort();
-    for (const char* sub : {"home", "config", "data", "cache", "state", "runtime"})
-        std::filesystem::create_directories(root + "/" + sub);
-    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    ::setenv("HOME", (root + "/home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
-}
+void sandbox() { kvprogram::makeSandbox("kvprogram"); }
 
 // Each test starts without a project, and what one changed is dropped unasked.
 class DropTheProjectAfterEachTest : public ::testing::EmptyTestEventListener {

@@ -407,3 +407,33 @@ TEST(Notifier, SimpleListKeepsTheNewestHundred)
 }
 
 } // namespace
+
+// Shown with a notice and nothing new: its ticks repaint nothing, so an idle window is not
+// composed again every second; a new line is shown at the next tick.
+TEST(Notifier, TicksWithNothingNewPaintNothing)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    RecordingList list;
+    KvNotifierWidget notifier(nullptr, &list);
+    notifier.resize(400, 40);
+    notifier.SetNotice("shown", Row::Warning, "");
+    notifier.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notifier));
+    for (QWidget* w : notifier.findChildren<QWidget*>())
+        w->installEventFilter(&counter);
+    notifier.installEventFilter(&counter);
+    // What the show asked for is painted first.
+    QTest::qWait(300);
+    counter.paints = 0;
+    QTest::qWait(2500); // two ticks at least
+    EXPECT_EQ(counter.paints, 0);
+    notifier.PushNotice("new", Row::Information, "");
+    QTRY_COMPARE_WITH_TIMEOUT(notifier.rowItem()->GetText(), std::string("new"), 20000);
+}

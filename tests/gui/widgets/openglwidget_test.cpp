@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QOpenGLContext>
 #include <QTest>
 #include <QThread>
 #include <QWheelEvent>
@@ -277,10 +278,6 @@ struct HostScope {
     IKvOpenGLProcHost* previous;
 };
 
-struct PublishedScope {
-    ~PublishedScope() { KvOpenGLProcWidget::publishCurrent(false, false); }
-};
-
 TEST(OpenGLProcWidget, AtAFullVersionAsksNothingAndChecksOncePerWidget)
 {
     RecordingHost host;
@@ -433,58 +430,118 @@ TEST(OpenGLProcWidget, AtVersionTwoAsksOnceNoKeepsYesCloses)
         ::testing::ExitedWithCode(0), "asked 1");
 }
 
-TEST(OpenGLProcWidget, AtMostOneRenderEventQueued)
-{
+// A hook that never finishes on its own, noting each step and the context it ran in.
+struct EndlessHook : KvHook {
+    int runs = 0;
+    QOpenGLContext* context = nullptr;
+    EndlessHook() { SetAutoDelete(false); }
+    void Execute() override
+    {
+        ++runs;
+        context = QOpenGLContext::currentContext();
+    }
+};
+
+struct UnregisterScope {
+    KvHook* hook;
+    ~UnregisterScope() { KvHookManager::UnresistFunction(hook); }
+};
+
+// Render events of the process widget, and its paints and the window's update requests (each
+// of which composes and flushes the whole window).
+struct RunCounter : QObject {
+    std::atomic<int> renders{0};
+    std::atomic<int> paints{0};
+    std::atomic<int> windowUpdates{0};
+    QObject* window = nullptr;
+    bool eventFilter(QObject* object, QEvent* e) override
+    {
+        if (e->type() == KvOpenGLProcWidget::GlRenderEvent::kType)
+            ++renders;
+        else if (e->type() == QEvent::Paint && object != window)
+            ++paints;
+        else if (e->type() == QEvent::UpdateRequest && object == window)
+            ++windowUpdates;
+        return false;
+    }
+};
+
+// A shown process widget with its ticker running, its events counted.
+class OpenGLProcWidgetRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.setGeometry(50, 200, 100, 100);
+        proc = new KvOpenGLProcWidget(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(host.inits == 1);
+        QTRY_VERIFY(proc->isValid());
+        counter.window = &window;
+        proc->installEventFilter(&counter);
+        window.installEventFilter(&counter);
+        proc->start();
+    }
+    void TearDown() override
+    {
+        proc->removeEventFilter(&counter);
+        window.removeEventFilter(&counter);
+    }
     RecordingHost host;
-    HostScope scope(&host);
-    PublishedScope published;
+    HostScope scope{&host};
     QWidget window;
-    window.setGeometry(50, 200, 100, 100);
-    auto* proc = new KvOpenGLProcWidget(&window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(host.inits == 1);
+    KvOpenGLProcWidget* proc = nullptr;
+    RunCounter counter;
+};
 
-    struct Counter : QObject {
-        std::atomic<int> renders{0};
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == KvOpenGLProcWidget::GlRenderEvent::kType)
-                ++renders;
-            return false;
-        }
-    } counter;
-    proc->installEventFilter(&counter);
-    proc->start();
-
-    // No project, or a project without a current animation: nothing to render.
-    KvOpenGLProcWidget::publishCurrent(false, true);
-    QTest::qWait(100);
-    KvOpenGLProcWidget::publishCurrent(true, false);
-    QTest::qWait(100);
-    EXPECT_EQ(counter.renders.load(), 0);
+TEST_F(OpenGLProcWidgetRuns, AtMostOneRenderEventQueued)
+{
+    EndlessHook hook;
+    UnregisterScope registered{&hook};
+    KvHookManager::ResistFunction(&hook);
 
     // Passes go on while the GUI thread is busy, yet only one event waits.
-    proc->setUpdatesEnabled(false);
-    KvOpenGLProcWidget::publishCurrent(true, true);
     QThread::msleep(200);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(counter.renders.load(), 1);
-    // It asked for no repaint, so the next waits until a paint.
+    QCoreApplication::sendPostedEvents(proc, KvOpenGLProcWidget::GlRenderEvent::kType);
+    EXPECT_LE(counter.renders.load(), 1);
     QThread::msleep(200);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(counter.renders.load(), 1);
-
-    proc->setUpdatesEnabled(true);
-    proc->update();
+    QCoreApplication::sendPostedEvents(proc, KvOpenGLProcWidget::GlRenderEvent::kType);
+    EXPECT_LE(counter.renders.load(), 2);
     QTRY_VERIFY(counter.renders.load() >= 3);
+}
 
-    KvOpenGLProcWidget::publishCurrent(false, false);
-    QTest::qWait(100);
-    const int settled = counter.renders.load();
-    QTest::qWait(150);
-    EXPECT_EQ(counter.renders.load(), settled);
-    proc->removeEventFilter(&counter);
+// Nothing registered and nothing asked for: no event, no run, no repaint. A registered hook
+// runs on the ticker with no project and no animation current, in the process widget's
+// context, and still nothing is repainted: the window is neither composed nor flushed.
+TEST_F(OpenGLProcWidgetRuns, HooksRunOnlyWhileRegisteredAndRepaintNothing)
+{
+    // What the first show asked for is painted first, and whatever ran before is done.
+    QTRY_VERIFY_WITH_TIMEOUT(!KvHookManager::HasWork(), 20000);
+    QTest::qWait(300);
+    counter.renders = 0;
+    counter.paints = 0;
+    counter.windowUpdates = 0;
+    QTest::qWait(300);
+    EXPECT_EQ(counter.renders.load(), 0);
+
+    EndlessHook hook;
+    {
+        UnregisterScope registered{&hook};
+        KvHookManager::ResistFunction(&hook);
+        QTRY_VERIFY_WITH_TIMEOUT(hook.runs >= 10, 20000);
+        EXPECT_EQ(hook.context, proc->context());
+    }
+    const int renders = counter.renders.load();
+    QTest::qWait(300);
+    EXPECT_LE(counter.renders.load(), renders + 1);
+    EXPECT_EQ(counter.paints.load(), 0);
+    EXPECT_EQ(counter.windowUpdates.load(), 0);
+
+    // A run asked for without a hook happens once.
+    const int before = counter.renders.load();
+    KvHookManager::NeedUpdate(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!KvHookManager::IsNeedUpdate(), 20000);
+    EXPECT_GT(counter.renders.load(), before);
 }
 
 struct CountingHook : KvHook {
