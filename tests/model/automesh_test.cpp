@@ -191,7 +191,7 @@ TEST(AutoMeshGenerator, OutlineOfTheWidenedArea)
     gen.setMargin(0.5);
     gen.setEpsilon(0.5);
     gen.setSpace(1);
-    EXPECT_EQ(gen.getOuterPoints(), points({{3, 3}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(gen.getOuterPoints(), points({{3, 3}, {3, 4}, {4, 4}, {4, 3}}));
     EXPECT_EQ(bitmap.at(4, 4).potential, 1.0);
     EXPECT_FALSE(bitmap.at(4, 4).flag);
     EXPECT_TRUE(bitmap.at(3, 3).flag);
@@ -218,6 +218,86 @@ TEST(AutoMeshGenerator, OutlineOfTheWidenedArea)
     gen.setBitmap(&clear);
     const std::vector<Point<double>> before = outline;
     EXPECT_EQ(gen.getOuterPoints(), before);
+}
+
+// The outline is closed: thin shapes, whose traced outline comes back to a neighbour of its
+// start, still give a polygon with an area, whatever the tolerance.
+TEST(AutoMeshGenerator, ThinAndSmallShapesGiveAnOutlineWithAnArea)
+{
+    struct Shape {
+        const char* name;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    std::vector<Shape> shapes;
+    Shape line{"28 x 1 line", {}};
+    for (int x = 2; x < 30; ++x)
+        line.pixels.push_back({x, 2});
+    shapes.push_back(line);
+    Shape column{"1 x 20 column", {}};
+    for (int y = 2; y < 22; ++y)
+        column.pixels.push_back({3, y});
+    shapes.push_back(column);
+    shapes.push_back({"single pixel", {{5, 5}}});
+    Shape ell{"L shape", {}};
+    for (int i = 0; i < 15; ++i) {
+        ell.pixels.push_back({3, 3 + i});
+        ell.pixels.push_back({3 + i, 17});
+    }
+    shapes.push_back(ell);
+    Shape ring{"ring", {}};
+    for (int y = -8; y <= 8; ++y)
+        for (int x = -8; x <= 8; ++x)
+            if (x * x + y * y <= 64 && x * x + y * y > 36)
+                ring.pixels.push_back({12 + x, 12 + y});
+    shapes.push_back(ring);
+    Shape thinRing{"one pixel ring", {}};
+    for (int i = 0; i < 10; ++i) {
+        thinRing.pixels.push_back({4 + i, 4});
+        thinRing.pixels.push_back({4 + i, 13});
+        thinRing.pixels.push_back({4, 4 + i});
+        thinRing.pixels.push_back({13, 4 + i});
+    }
+    shapes.push_back(thinRing);
+
+    const struct {
+        double margin, epsilon, space;
+    } settings[] = {{0.5, 0.5, 1}, {0.5, 2, 100}, {1, 1, 4}, {2, 10, 1000}};
+    for (const Shape& shape : shapes)
+        for (const auto& set : settings) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", margin " << set.margin
+                                            << ", epsilon " << set.epsilon << ", space "
+                                            << set.space);
+            Bitmap bitmap(34, 26);
+            for (const auto& [x, y] : shape.pixels)
+                setOpaque(bitmap, x, y);
+            auto_mesh::AutoMesh gen;
+            gen.setBitmap(&bitmap);
+            gen.setMargin(set.margin);
+            gen.setEpsilon(set.epsilon);
+            gen.setSpace(set.space);
+            const std::vector<Point<double>>& outline = gen.getOuterPoints();
+            ASSERT_GE(outline.size(), 3u);
+            double twiceArea = 0;
+            for (size_t i = 0; i < outline.size(); ++i) {
+                const Point<double>& a = outline[i];
+                const Point<double>& b = outline[(i + 1) % outline.size()];
+                twiceArea += a.x * b.y - b.x * a.y;
+                EXPECT_GT(bitmap.at(int(a.x), int(a.y)).potential, 0.0)
+                    << "on the widened area: " << a.x << "," << a.y;
+            }
+            EXPECT_GE(std::fabs(twiceArea) / 2, 0.5 * double(shape.pixels.size()));
+        }
+
+    // The line with no widening comes back as the corners of its 29 x 2 block.
+    Bitmap bitmap(34, 6);
+    for (const auto& [x, y] : line.pixels)
+        setOpaque(bitmap, x, y);
+    auto_mesh::AutoMesh gen;
+    gen.setBitmap(&bitmap);
+    gen.setMargin(0);
+    gen.setEpsilon(1.5);
+    gen.setSpace(100);
+    EXPECT_EQ(gen.getOuterPoints(), points({{2, 2}, {2, 3}, {30, 3}, {30, 2}}));
 }
 
 TEST(AutoMeshGenerator, InnerPointsNeedATriangulator)

@@ -11,6 +11,21 @@
 #include "model/options/option.h"
 #include "model/undo/undobuffer.h"
 #include "playback/animecontroller.h"
+#include "views/panels/parttreewidget.h"
+
+void KvOptimiserQuietEditor(bool quiet)
+{
+    if (!quiet) {
+        KvGetEditorViewPort().projectBusy(false);
+        return;
+    }
+    // The optimiser swaps the current project while it works: nothing may redraw from it,
+    // nor hand a click on the part tree over to it.
+    KvPartTreeDisableProject();
+    KvGetEditorViewPort().projectBusy(true);
+    if (KvAnimeController* playback = KvAnimeController::instance())
+        playback->stop();
+}
 
 void KvOptimizeProject(QWidget* parent)
 {
@@ -25,15 +40,12 @@ void KvOptimizeProject(QWidget* parent)
     run.option = dialog.GetOption();
     {
         KvLogCaptureScope capture(14, 32);
-        // The optimiser swaps the current project while it works: nothing may redraw from it.
-        if (KvAnimeController* playback = KvAnimeController::instance())
-            playback->stop();
-        KvGetEditorViewPort().projectBusy(true);
+        KvOptimiserQuietEditor(true);
         const bool updates = KvUndoBuffer::setUpdateViewEnabled(false);
         LoadProgressDialog progress(&dialog);
         progress.Execute(&OptimizeProjectThreadProc, reinterpret_cast<long>(&run), true, QString(), true);
         KvUndoBuffer::setUpdateViewEnabled(updates);
-        KvGetEditorViewPort().projectBusy(false);
+        KvOptimiserQuietEditor(false);
         KvShowCapturedLog(true, "");
     }
     if (run.converted > 0 || run.failed > 0)

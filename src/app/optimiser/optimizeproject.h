@@ -6,3 +6,6 @@
 class QWidget;
 
 void KvOptimizeProject(QWidget* parent);
+// Before the run (true) the part tree, the time line and playback let go of the current
+// project; afterwards (false) the time line takes its animation back.
+void KvOptimiserQuietEditor(bool quiet);

@@ -36,6 +36,7 @@
 #include "gui/widgets/rebuildsection.h"
 #include "views/templates/tmplatecontainerview.h"
 #include "views/canvas/layoutgadget.h"
+#include "model/part/part.h"
 #include "model/project/project.h"
 
 #include <QLabel>
@@ -711,6 +712,18 @@ void KvShellViewPort::updatePart(KvPart* part)
     KvPartTreeRefreshItem(part);
     // The canvas's own answer, which this one would otherwise hide.
     KvCanvasViewPort::updatePart(part);
+}
+
+void KvShellViewPort::timeLineUpdatePart(KvPart* part)
+{
+    if (ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder())
+        holder->updatePart(part);
+}
+
+void KvShellViewPort::curveEditorUpdatePart(KvPart* part)
+{
+    if (CurveEditerGadget::m_pForm)
+        CurveEditerGadget::m_pForm->UpdatePart(part);
 }
 
 void KvShellViewPort::instanceListRebuildAnimeList() { KvInstanceListRebuildAnimeList(); }

@@ -114,6 +114,8 @@ public:
     void partTreeRefresh() override;
     void partTreeClear() override;
     void updatePart(KvPart* part) override;
+    void timeLineUpdatePart(KvPart* part) override;
+    void curveEditorUpdatePart(KvPart* part) override;
     void instanceListRebuildAnimeList() override;
     void instanceListCurrentAnimationChange() override;
     void instanceListThumbnailClear() override;

@@ -75,6 +75,8 @@ public:
     virtual void timeLineSetWidgetEnable(bool) {}
     // Redraws the part's rows (its part animation's keys).
     virtual void timeLineUpdatePartAnime(KvPart*) {}
+    // The rows of one part on the time line.
+    virtual void timeLineUpdatePart(KvPart*) {}
     // Enables and shows the part-creation and time-line commands the part allows.
     virtual void timeLineFunctionButtonShow(KvPart*) {}
     virtual void timeLineZoomIn() {}
@@ -107,6 +109,8 @@ public:
     virtual void curveEditorShowKeyList(KvAttrKeyList*) {}
     // The controller's current part, frame and attribute kind, as the curve editor follows them.
     virtual void curveEditorChangePart(KvPart*) {}
+    // The curves of the part the editor shows, redrawn after the part changed.
+    virtual void curveEditorUpdatePart(KvPart*) {}
     virtual void curveEditorSetCurrent(int) {}
     virtual void curveEditorSetCurrentAttribute(KvAttributeKind) {}
     // What the curve editor shows, kept with an undo step; false without a curve editor.

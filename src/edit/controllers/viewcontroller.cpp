@@ -112,8 +112,17 @@ void KvViewController::UpdateProject(KvProject* project)
 
 void KvViewController::UpdatePart(KvPart* part)
 {
-    if (part)
-        KvGetEditorViewPort().updatePart(part);
+    if (!part)
+        return;
+    KvEditorViewPort& views = KvGetEditorViewPort();
+    views.timeLineUpdatePart(part);
+    // The part tree's row and the canvas.
+    views.updatePart(part);
+    KvProject* project = gController.getProject();
+    if (!project || project->currentPart() != part)
+        return;
+    views.attributePanelChangePart(part);
+    views.curveEditorUpdatePart(part);
 }
 
 void KvViewController::UpdateSetupMode()

@@ -3,7 +3,6 @@
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
-#include "foundation/platform/inifile.h"
 #include "foundation/text/strings.h"
 #include "model/cell/cellmap.h"
 #include "model/image/image.h"
@@ -11,6 +10,8 @@
 #include "model/project/project.h"
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -65,6 +66,94 @@ bool removeByteOrderMark(const std::string& path)
     std::fclose(out);
     return written == rest;
 }
+
+// The older editor reads the file as plain INI text, where a backslash is just a path
+// separator; Qt's INI format would double it on writing and take it as an escape on
+// reading. Sections and keys are written sorted, as that format did.
+class PlainIni {
+public:
+    void write(const std::string& section, const std::string& key, const std::string& value)
+    {
+        m_sections[section][key] = value;
+    }
+    void write(const std::string& section, const std::string& key, int value)
+    {
+        write(section, key, std::to_string(value));
+    }
+
+    bool save(const std::string& path) const
+    {
+        std::string text;
+        for (const auto& [section, entries] : m_sections) {
+            if (!text.empty())
+                text += '\n';
+            text += '[' + section + "]\n";
+            for (const auto& [key, value] : entries)
+                text += key + '=' + value + '\n';
+        }
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out)
+            return false;
+        const size_t written = std::fwrite(text.data(), 1, text.size(), out);
+        return std::fclose(out) == 0 && written == text.size();
+    }
+
+    // A missing file reads as empty.
+    void load(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string line, section;
+        for (bool first = true; std::getline(in, line); first = false) {
+            if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                line.erase(0, 3);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::string t = trimmed(line);
+            if (t.empty() || t[0] == ';')
+                continue;
+            if (t.front() == '[' && t.back() == ']') {
+                section = trimmed(t.substr(1, t.size() - 2));
+                continue;
+            }
+            const size_t eq = t.find('=');
+            if (eq == std::string::npos)
+                continue;
+            m_values.emplace(section + '\n' + trimmed(t.substr(0, eq)), trimmed(t.substr(eq + 1)));
+        }
+    }
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& def) const
+    {
+        const auto it = m_values.find(section + '\n' + key);
+        return it == m_values.end() ? def : it->second;
+    }
+    // The default when the key is absent, 0 when its value is not an integer.
+    int readInt(const std::string& section, const std::string& key, int def) const
+    {
+        const auto it = m_values.find(section + '\n' + key);
+        if (it == m_values.end())
+            return def;
+        try {
+            size_t used = 0;
+            const int v = std::stoi(it->second, &used, 10);
+            return used == it->second.size() ? v : 0;
+        } catch (...) {
+            return 0;
+        }
+    }
+
+private:
+    static std::string trimmed(const std::string& s)
+    {
+        const size_t b = s.find_first_not_of(" \t");
+        if (b == std::string::npos)
+            return {};
+        return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+    }
+
+    std::map<std::string, std::map<std::string, std::string>> m_sections;
+    std::map<std::string, std::string> m_values;
+};
 } // namespace
 
 KV_XML_MEMBERS_IO(KvKvwExportSettings, members)
@@ -110,43 +199,42 @@ KvKvwContents KvCreateKvwContents(const std::string& kvwPath, KvProject* project
 }
 
 bool KvKvwExporter::save(const std::string& path, const KvKvwContents& contents,
-                         const KvKvwExportSettings& settings)
+                         const KvKvwExportSettings&)
 {
     try {
         if (!KvFile::isWritable(path))
             throw false;
-        std::unique_ptr<KvIIniFile> ini(KvOpenIniFile(path));
-        if (!settings.saveAsUTF8)
-            ini->SetCodec("Shift-JIS");
-        ini->WriteString("Kelvora", "Application", "Kelvora 4");
-        ini->WriteString("Kelvora", "Version", "400");
+        // UTF-8 whatever the settings ask for.
+        PlainIni ini;
+        ini.write("Kelvora", "Application", "Kelvora 4");
+        ini.write("Kelvora", "Version", "400");
         for (size_t i = 0; i < contents.baseImages.size(); ++i)
-            ini->WriteString("File", numbered("BaseImage%03d", i + 1),
+            ini.write("File", numbered("BaseImage%03d", i + 1),
                              KvPath::slashToYen(contents.baseImages[i]));
         for (size_t i = 0; i < contents.animations.size(); ++i)
-            ini->WriteString("File", numbered("Animation%03d", i + 1),
+            ini.write("File", numbered("Animation%03d", i + 1),
                              KvPath::slashToYen(contents.animations[i]));
         const auto low = [](int64_t v) { return static_cast<int>(static_cast<int32_t>(v)); };
-        ini->WriteInt("Animation_Screen", "ScreenW", contents.screenW);
-        ini->WriteInt("Animation_Screen", "ScreenH", contents.screenH);
-        ini->WriteInt("Animation_Screen", "MarginX", contents.marginX);
-        ini->WriteInt("Animation_Screen", "MarginY", contents.marginY);
-        ini->WriteString("Animation_Screen", "BGColor", hexText(contents.bgColor));
-        ini->WriteInt("Animation_Screen", "BGImagePos", low(contents.bgImagePos));
-        ini->WriteInt("Animation_Screen", "BGImageTile", low(contents.bgImageTile));
-        ini->WriteString("Animation_Screen", "BGImage", contents.bgImage);
-        ini->WriteInt("Animation_Transparent", "Direct_TransType", low(contents.directTransType));
-        ini->WriteString("Animation_Transparent", "Direct_TransColor",
+        ini.write("Animation_Screen", "ScreenW", contents.screenW);
+        ini.write("Animation_Screen", "ScreenH", contents.screenH);
+        ini.write("Animation_Screen", "MarginX", contents.marginX);
+        ini.write("Animation_Screen", "MarginY", contents.marginY);
+        ini.write("Animation_Screen", "BGColor", hexText(contents.bgColor));
+        ini.write("Animation_Screen", "BGImagePos", low(contents.bgImagePos));
+        ini.write("Animation_Screen", "BGImageTile", low(contents.bgImageTile));
+        ini.write("Animation_Screen", "BGImage", contents.bgImage);
+        ini.write("Animation_Transparent", "Direct_TransType", low(contents.directTransType));
+        ini.write("Animation_Transparent", "Direct_TransColor",
                          hexText(contents.directTransColor));
-        ini->WriteInt("Animation_Transparent", "Index_TransType", low(contents.indexTransType));
-        ini->WriteInt("Animation_Transparent", "IcTransIndex", low(contents.icTransIndex));
-        ini->WriteInt("Animation_Transparent", "DefaultBlendType",
+        ini.write("Animation_Transparent", "Index_TransType", low(contents.indexTransType));
+        ini.write("Animation_Transparent", "IcTransIndex", low(contents.icTransIndex));
+        ini.write("Animation_Transparent", "DefaultBlendType",
                       low(contents.defaultBlendType));
-        ini->WriteInt("Animation_Transparent", "SkipRestFrames", low(contents.skipRestFrames));
-        ini->WriteInt("Animation_Other", "UseImageFlip", low(contents.useImageFlip));
-        ini->WriteString("Env_Layout", "UseDirectX", "0");
-        ini->Flush();
-        ini.reset();
+        ini.write("Animation_Transparent", "SkipRestFrames", low(contents.skipRestFrames));
+        ini.write("Animation_Other", "UseImageFlip", low(contents.useImageFlip));
+        ini.write("Env_Layout", "UseDirectX", "0");
+        if (!ini.save(path))
+            throw false;
         if (!removeByteOrderMark(path))
             throw false;
         return true;
@@ -162,29 +250,30 @@ bool LoadKVW(const std::string& path, KvKvwContents* contents)
         return false;
     try {
         contents->path = path;
-        std::unique_ptr<KvIIniFile> ini(KvOpenIniFile(path));
-        contents->screenW = ini->ReadInt("Animation_Screen", "ScreenW", 256);
-        contents->screenH = ini->ReadInt("Animation_Screen", "ScreenH", 256);
-        contents->marginX = ini->ReadInt("Animation_Screen", "MarginX", 8);
-        contents->marginY = ini->ReadInt("Animation_Screen", "MarginY", 8);
+        PlainIni ini;
+        ini.load(path);
+        contents->screenW = ini.readInt("Animation_Screen", "ScreenW", 256);
+        contents->screenH = ini.readInt("Animation_Screen", "ScreenH", 256);
+        contents->marginX = ini.readInt("Animation_Screen", "MarginX", 8);
+        contents->marginY = ini.readInt("Animation_Screen", "MarginY", 8);
         contents->bgColor =
-            colourFromText(ini->ReadString("Animation_Screen", "BGColor", "0x00000000"), 0);
-        contents->bgImagePos = ini->ReadInt("Animation_Screen", "BGImagePos", 0);
-        contents->bgImageTile = ini->ReadInt("Animation_Screen", "BGImageTile", 0);
-        contents->bgImage = ini->ReadString("Animation_Screen", "BGImage", std::string());
-        contents->directTransType = ini->ReadInt("Animation_Transparent", "Direct_TransType", 0);
+            colourFromText(ini.readString("Animation_Screen", "BGColor", "0x00000000"), 0);
+        contents->bgImagePos = ini.readInt("Animation_Screen", "BGImagePos", 0);
+        contents->bgImageTile = ini.readInt("Animation_Screen", "BGImageTile", 0);
+        contents->bgImage = ini.readString("Animation_Screen", "BGImage", std::string());
+        contents->directTransType = ini.readInt("Animation_Transparent", "Direct_TransType", 0);
         contents->directTransColor = colourFromText(
-            ini->ReadString("Animation_Transparent", "Direct_TransColor", "0x00000000"), 0);
-        contents->indexTransType = ini->ReadInt("Animation_Transparent", "Index_TransType", 0);
-        contents->icTransIndex = ini->ReadInt("Animation_Transparent", "IcTransIndex", 0);
+            ini.readString("Animation_Transparent", "Direct_TransColor", "0x00000000"), 0);
+        contents->indexTransType = ini.readInt("Animation_Transparent", "Index_TransType", 0);
+        contents->icTransIndex = ini.readInt("Animation_Transparent", "IcTransIndex", 0);
         contents->defaultBlendType =
-            ini->ReadInt("Animation_Transparent", "DefaultBlendType", 0);
-        contents->skipRestFrames = ini->ReadInt("Animation_Transparent", "SkipRestFrames", 0);
-        contents->useImageFlip = ini->ReadInt("Animation_Other", "UseImageFlip", 0);
+            ini.readInt("Animation_Transparent", "DefaultBlendType", 0);
+        contents->skipRestFrames = ini.readInt("Animation_Transparent", "SkipRestFrames", 0);
+        contents->useImageFlip = ini.readInt("Animation_Other", "UseImageFlip", 0);
         auto list = [&](const char* format, std::vector<std::string>& out) {
             for (size_t i = 1;; ++i) {
                 const std::string entry =
-                    ini->ReadString("File", numbered(format, i), std::string());
+                    ini.readString("File", numbered(format, i), std::string());
                 if (entry.empty())
                     break;
                 out.push_back(KvPath::yenToSlash(entry));

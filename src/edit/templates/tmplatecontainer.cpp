@@ -24,6 +24,10 @@ bool hasEntry(const QDir& dir, const QString& name)
     return info.exists() || info.isSymLink();
 }
 
+// A template is stored as its title and ".xml", and a title may hold dots
+// ("v1.2 walk"): only the last dot starts the extension.
+QString titleOfFile(const QString& name) { return QFileInfo(name).completeBaseName(); }
+
 } // namespace
 
 KvTmplateContainer::KvTmplateContainer(QObject* parent) : QObject(parent) { Q_EMIT cleared(); }
@@ -147,8 +151,7 @@ void KvTmplateContainer::load(const QString& name)
     KvTmplate* tmplate = KvTmplate::loadFrom(file);
     if (!tmplate)
         return;
-    // "v1.2 walk.xml" is the template "v1.2 walk", as save names it.
-    tmplate->setTitle(QFileInfo(name).completeBaseName());
+    tmplate->setTitle(titleOfFile(name));
     append(tmplate);
 }
 
@@ -157,9 +160,8 @@ QString KvTmplateContainer::getFreeName(const QString& name) const
     if (!isAcceptedName(name))
         return {};
     const QDir dir = currentDir_();
-    const QFileInfo info(name);
-    const QString base = info.baseName();
-    const QString suffix = info.completeSuffix();
+    const QString base = titleOfFile(name);
+    const QString suffix = QFileInfo(name).suffix();
     if (!hasEntry(dir, name))
         return base;
     for (int n = 2; n <= kLastCandidate; ++n) {
@@ -179,7 +181,7 @@ bool KvTmplateContainer::save(const QString& name, KvTmplate* tmplate)
     QDir dir;
     if (!makeCurrentDir_(dir))
         return false;
-    tmplate->setTitle(QFileInfo(name).completeBaseName());
+    tmplate->setTitle(titleOfFile(name));
     QSaveFile file(dir.filePath(name));
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -43,9 +43,11 @@ bool builtInDialog(KvOpenFileDialogOption& option)
         dialog.setFileMode(option.isMultiple ? QFileDialog::ExistingFiles
                                              : QFileDialog::ExistingFile);
     }
-    // The dialog completes a typed name itself, so its overwrite question is about the
-    // file that will really be written.
-    dialog.setDefaultSuffix(QString::fromStdString(option.defaultExtension));
+    // Saving, the dialog completes a typed name itself, so its overwrite question is about
+    // the file that will really be written. Opening, a typed name must name the file as it
+    // is, as choosing it in the list does; the extension is completed afterwards.
+    if (option.saveMode)
+        dialog.setDefaultSuffix(QString::fromStdString(option.defaultExtension));
     const KvFileDialogStart start = KvFileDialogStartOf(option);
     dialog.setDirectory(QString::fromStdString(start.folder));
     if (!start.name.empty())

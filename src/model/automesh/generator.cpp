@@ -129,7 +129,45 @@ void DouglasPeucker::approxPoly(const std::vector<Point<int>>& points, double ep
 {
     kept.clear();
     kept.insert(0);
-    douglasPeucker(points, 0, int(points.size()) - 1, epsilon, space, kept);
+    const int count = int(points.size());
+    if (count < 2)
+        return;
+    // The outline is closed: its last point neighbours its first, so a run from one to the
+    // other would measure every point against a line one pixel long (a thin shape would
+    // keep nothing). It is cut at the point farthest from the first into two runs, the
+    // second ending at the first point again.
+    std::vector<Point<int>> closed(points);
+    closed.push_back(points.front());
+    int opposite = 0;
+    long long largest = 0;
+    for (int i = 1; i < count; ++i) {
+        const long long dx = closed[size_t(i)].x - closed[0].x;
+        const long long dy = closed[size_t(i)].y - closed[0].y;
+        if (dx * dx + dy * dy > largest) {
+            largest = dx * dx + dy * dy;
+            opposite = i;
+        }
+    }
+    if (opposite == 0)
+        return;
+    kept.insert(opposite);
+    for (const auto& [first, last] : {std::pair{0, opposite}, std::pair{opposite, count}}) {
+        douglasPeucker(closed, first, last, epsilon, space, kept);
+        // Each run keeps at least its farthest point off its chord, so that a shape
+        // smaller than the tolerance still gives an outline with an area.
+        if (kept.upper_bound(first) != kept.lower_bound(last))
+            continue;
+        int farthest = first;
+        double distance = 0.0;
+        for (int i = first + 1; i < last; ++i)
+            if (const double d = getDistance(closed, first, last, i); d > distance) {
+                distance = d;
+                farthest = i;
+            }
+        if (farthest != first)
+            kept.insert(farthest);
+    }
+    kept.erase(count);
 }
 
 void DouglasPeucker::douglasPeucker(const std::vector<Point<int>>& points, int first, int last,

@@ -101,16 +101,10 @@ void LayoutCore::drawView()
     controller->SetFrameBuffer(m_frameBuffer);
     controller->SetCameraStatus(z, cam.x, cam.y);
     KvProject* project = gController.getProject();
-    bool pixelArt = project->settings().simulatePixelArt;
-    KvVector2 scale(1, 1);
-    if (pixelArt && m_animation) {
-        const KvVector2 ups = getUps();
-        if (ups.x != 1 || ups.y != 1)
-            scale = ups;
-        else
-            pixelArt = false;
-    }
-    controller->draw(true, pixelArt, scale);
+    const LayoutFunc::PixelArtDraw pixelArt = LayoutFunc::PixelArtDrawFor(
+        project, m_animation ? project->currentAnimation() : nullptr,
+        static_cast<float>(m_camera.getScaleValue()));
+    controller->draw(true, pixelArt.on, pixelArt.scale);
     drawFront_();
 }
 

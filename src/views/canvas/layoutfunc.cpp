@@ -165,6 +165,16 @@ KvVector2 LayoutFunc::PixelArtScale(const KvProject* project, const KvAnimation*
     return {cw / pw * zoom, ch / ph * zoom};
 }
 
+LayoutFunc::PixelArtDraw LayoutFunc::PixelArtDrawFor(const KvProject* project,
+                                                     const KvAnimation* animation, float zoom)
+{
+    PixelArtDraw draw;
+    draw.on = project && project->settings().simulatePixelArt;
+    if (draw.on && animation)
+        draw.scale = PixelArtScale(project, animation, zoom);
+    return draw;
+}
+
 namespace {
 
 // The played states of the direct children of the state's part.

@@ -43,6 +43,14 @@ public:
     // size at that zoom; (1, 1) when the project does not simulate pixel art or a size is 0.
     static KvVector2 PixelArtScale(const KvProject* project, const KvAnimation* animation,
                                    float zoom);
+    // Whether the canvas draws through the pixel-art path, and at what scale. The project's
+    // flag alone decides the path: a scale of (1, 1) still draws through it.
+    struct PixelArtDraw {
+        bool on = false;
+        KvVector2 scale{1, 1};
+    };
+    static PixelArtDraw PixelArtDrawFor(const KvProject* project, const KvAnimation* animation,
+                                        float zoom);
     // A rotation drag keeps the direct children's transforms in their states' saved slots,
     // puts their rotation back and turns them, so that while the parental relation is off
     // they keep their world rotation. Locked children are left out unless includeLocked.

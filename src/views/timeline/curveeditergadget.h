@@ -153,6 +153,10 @@ public:
     using SelfTestFailure = void (*)(const char* expression, const char* file, int line);
     static SelfTestFailure setSelfTestFailureHook(SelfTestFailure hook);
     void setCurrentKind(int kind, bool notify);
+    // The row of the part list showing the list's part becomes current and selected.
+    void setCurrentPart(KvAttrKeyList* list, bool notify);
+    // The frames under the visible width of the graph, 5 pixels to spare on each side.
+    std::pair<int, int> GetVisibleTime() const;
     // Stored value to shown value and back: UV translation is shown in pixels of the current
     // part's cell map while the project counts in pixels; everything else as stored.
     float ToUnitValue(const KvAttrKeyList* list, float v) const;

@@ -564,6 +564,22 @@ void CurveEditerGadget::setCurrentKind(int kind, bool notify)
         }
 }
 
+void CurveEditerGadget::setCurrentPart(KvAttrKeyList* list, bool notify)
+{
+    if (!list || static_cast<int>(list->attrKind()) == -1)
+        return;
+    for (int i = 0; i < m_listWidgetPart->count(); ++i) {
+        QListWidgetItem* row = m_listWidgetPart->item(i);
+        if (animeOf(row) != list->partAnime())
+            continue;
+        const bool quiet = std::exchange(m_bInHandler, m_bInHandler || !notify);
+        m_listWidgetPart->setCurrentItem(row);
+        row->setSelected(true);
+        m_bInHandler = quiet;
+        return;
+    }
+}
+
 KvPart* CurveEditerGadget::getCurrentPart() const
 {
     KvPartAnime* anime = animeOf(m_listWidgetPart->currentItem());

@@ -587,10 +587,11 @@ void CurveEditerGadget::onMouseMoveScrollBox(float x, float y, int, int, bool)
 void CurveEditerGadget::onMouseUpScrollBox(float x, float y, int button, int, bool)
 {
     KvGUI::gIsMouseDragging = false;
-    m_pressedKey = {nullptr, nullptr};
+    KvAttrKeyList* pressed = std::exchange(m_pressedKey, KeyRef{nullptr, nullptr}).first;
     const QPointF p = contentPoint(x, y);
     m_modifier->onMouseUp(static_cast<float>(p.x()), static_cast<float>(p.y()));
     if (m_bPressState) {
+        bool ended = true;
         switch (m_drag.kind) {
         case Drag::Key:
             KeyDragEnd();
@@ -605,7 +606,18 @@ void CurveEditerGadget::onMouseUpScrollBox(float x, float y, int button, int, bo
             m_modifier->show();
             break;
         default:
+            ended = false;
             break;
+        }
+        // The released key's curve becomes the current one.
+        setCurrentPart(pressed, true);
+        if (pressed)
+            setCurrentKind(static_cast<int>(pressed->attrKind()), true);
+        // A drag that scrolled the view sideways shows other frames: fit the values to them.
+        if (ended && m_scrollBox->horizontalScrollBar()->value() != m_pressScroll.x()) {
+            const auto [first, last] = GetVisibleTime();
+            if (first < m_visibleFirstFrame || last > m_visibleLastFrame)
+                ZoomValuesInFrames(first, last);
         }
         m_drag = Drag{};
         m_bPressState = false;

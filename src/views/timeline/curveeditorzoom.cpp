@@ -134,6 +134,15 @@ double CurveEditerGadget::visibleWidth() const
     return m_scrollBox->width() - vBarWidth();
 }
 
+std::pair<int, int> CurveEditerGadget::GetVisibleTime() const
+{
+    const double w = m_scrollBox->width() - (m_scrollBox->verticalScrollBar()->isVisible()
+                                                 ? m_scrollBox->verticalScrollBar()->width()
+                                                 : 0);
+    const double h = m_scrollBox->horizontalScrollBar()->value();
+    return {static_cast<int>((h - 5) / m_scaleX), static_cast<int>((w + h + 5) / m_scaleX)};
+}
+
 double CurveEditerGadget::visibleHeight() const
 {
     return std::max(0, m_scrollBox->height() - m_frameLabelHeight - hBarHeight());

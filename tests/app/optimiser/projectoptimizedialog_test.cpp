@@ -5,6 +5,8 @@
 #include "app/optimiser/projectoptimizedialog.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/controllers/currentpack.h"
+#include "views/panels/parttreewidget.h"
 #include "model/message/message.h"
 #include "model/message/messagedisplay.h"
 #include "model/options/option.h"
@@ -318,3 +320,30 @@ TEST_F(OptimizeCommand, CancelRunsNothingAndStoresNothing)
 }
 
 } // namespace
+
+// A click on the part tree is handed over to the editing state 5 ms later: before the run
+// swaps the project, a click still pending is dropped, not handed over to the swapped one.
+TEST(OptimizeQuiet, APartTreeClickNotYetHandedOverIsDroppedBeforeTheRun)
+{
+    edittest::EditScope scope;
+    edittest::CurrentPack pack;
+    pack.select("run", nullptr);
+    PartTreeWidget panel;
+    panel.resize(320, 420);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.refresh();
+    PartTreeItem* body = panel.findItem(pack.part("body"));
+    ASSERT_TRUE(body);
+    KvPart* before = pack.project->currentPart();
+    ASSERT_NE(before, pack.part("body"));
+    body->updateRect();
+    QTest::mouseClick(panel.treeWidget()->viewport(), Qt::LeftButton, {},
+                      body->getText()->calcRect().center());
+    ASSERT_TRUE(panel.isHandOverPending());
+    KvOptimiserQuietEditor(true);
+    EXPECT_FALSE(panel.isHandOverPending());
+    QTest::qWait(40);
+    EXPECT_EQ(pack.project->currentPart(), before);
+    KvOptimiserQuietEditor(false);
+}

@@ -1,4 +1,5 @@
 #include "../undo/editundotest.h"
+#include "edit/controllers/currentpack.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
@@ -354,6 +355,40 @@ TEST(ViewControllerForwards, EachNotificationReachesItsViews)
     // The option's steps, installed before the zoom snaps to them.
     EXPECT_EQ(port.table, KvOption::getInstance()->layoutViewSettings.zoomTable);
     EXPECT_FALSE(port.table.empty());
+}
+
+TEST(ViewControllerForwards, APartsUpdateReachesItsRowsAndForTheCurrentPartItsPanels)
+{
+    EditScope edit;
+    struct Port : KvEditorViewPort {
+        void note(const char* view, KvPart* part) { calls.push_back({view, part}); }
+        void timeLineUpdatePart(KvPart* p) override { note("time line", p); }
+        void updatePart(KvPart* p) override { note("part tree and canvas", p); }
+        void attributePanelChangePart(KvPart* p) override { note("attributes", p); }
+        void curveEditorUpdatePart(KvPart* p) override { note("curves", p); }
+        std::vector<std::pair<std::string, KvPart*>> calls;
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    edittest::CurrentPack pack;
+    pack.select("run", "body");
+    KvPart* body = pack.part("body");
+    KvPart* root = pack.part("root");
+    ASSERT_TRUE(body && root);
+    port.calls.clear();
+
+    gViewController.UpdatePart(root);
+    EXPECT_EQ(port.calls, (std::vector<std::pair<std::string, KvPart*>>{
+                              {"time line", root}, {"part tree and canvas", root}}));
+    port.calls.clear();
+    gViewController.UpdatePart(body);
+    EXPECT_EQ(port.calls, (std::vector<std::pair<std::string, KvPart*>>{
+                              {"time line", body},
+                              {"part tree and canvas", body},
+                              {"attributes", body},
+                              {"curves", body}}));
+    port.calls.clear();
+    gViewController.UpdatePart(nullptr);
+    EXPECT_TRUE(port.calls.empty());
 }
 
 TEST(ViewControllerBookmarks, TheBarShowsFoldersWithTheirPlainBookmarksOnly)

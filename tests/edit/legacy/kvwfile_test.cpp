@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSettings>
 
 namespace {
 KvKvwContents contentsFor(KvPoint2 canvas, KvVector2 pivot)
@@ -65,12 +64,39 @@ TEST(KvwFile, WrittenWithoutByteOrderMarkAndReadBack)
         settings.saveAsUTF8 = utf8;
         ASSERT_TRUE(KvKvwExporter::save(path, contents, settings));
         const std::string bytes = kvtest::readFile(path);
-        EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
-        QSettings ini(QString::fromStdString(path), QSettings::IniFormat);
-        EXPECT_EQ(ini.value("Animation_Screen/BGColor").toString(), "0xFFFF8000");
-        EXPECT_EQ(ini.value("Kelvora/Version").toString(), "400");
-        EXPECT_EQ(ini.value("Env_Layout/UseDirectX").toString(), "0");
-        EXPECT_EQ(ini.value("File/BaseImage002").toString(), "\\abs\\b.png");
+        EXPECT_EQ(bytes, "[Animation_Other]\n"
+                         "UseImageFlip=1\n"
+                         "\n"
+                         "[Animation_Screen]\n"
+                         "BGColor=0xFFFF8000\n"
+                         "BGImage=\n"
+                         "BGImagePos=0\n"
+                         "BGImageTile=0\n"
+                         "MarginX=1\n"
+                         "MarginY=2\n"
+                         "ScreenH=240\n"
+                         "ScreenW=320\n"
+                         "\n"
+                         "[Animation_Transparent]\n"
+                         "DefaultBlendType=0\n"
+                         "Direct_TransColor=0x00000000\n"
+                         "Direct_TransType=0\n"
+                         "IcTransIndex=0\n"
+                         "Index_TransType=0\n"
+                         "SkipRestFrames=0\n"
+                         "\n"
+                         "[Env_Layout]\n"
+                         "UseDirectX=0\n"
+                         "\n"
+                         "[File]\n"
+                         "Animation001=.\\a_walk.kvax\n"
+                         "BaseImage001=.\\images\\a.png\n"
+                         "BaseImage002=\\abs\\b.png\n"
+                         "\n"
+                         "[Kelvora]\n"
+                         "Application=Kelvora 4\n"
+                         "Version=400\n")
+            << "one backslash per separator, no byte-order mark";
         KvKvwContents read;
         ASSERT_TRUE(LoadKVW(path, &read));
         contents.path = path;
@@ -96,6 +122,22 @@ TEST(KvwFile, ReadingStopsAtTheFirstMissingNumberAndDefaultsTheRest)
     ASSERT_TRUE(LoadKVW(dir + "/none.kvw", &missing));
     EXPECT_TRUE(missing.animations.empty());
     EXPECT_EQ(missing.screenH, 256);
+}
+
+TEST(KvwFile, BackslashesOfTheOlderEditorReadAsSeparators)
+{
+    const std::string path = kvtest::makeTempDir("kvw") + "/old.kvw";
+    kvtest::writeFile(path, "\xEF\xBB\xBF[File]\r\n"
+                            "BaseImage001=.\\images\\a.png\r\n"
+                            "Animation001=.\\hero_run.kvax\r\n"
+                            "Animation002=C:\\work\\new folder\\b.kva\r\n"
+                            "[Animation_Screen]\r\n"
+                            "ScreenW = 100\r\n");
+    KvKvwContents read;
+    ASSERT_TRUE(LoadKVW(path, &read));
+    EXPECT_EQ(read.baseImages, std::vector<std::string>{"./images/a.png"});
+    EXPECT_EQ(read.animations, (std::vector<std::string>{"./hero_run.kvax", "C:/work/new folder/b.kva"}));
+    EXPECT_EQ(read.screenW, 100);
 }
 
 TEST(KvwFile, AnUnwritablePathFailsWithOneError)

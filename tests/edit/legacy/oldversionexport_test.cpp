@@ -15,7 +15,6 @@
 #include "support/loglines.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -243,11 +242,9 @@ TEST_F(OldVersionExport, TheOldestTargetWritesMotionFilesAndAWorkspace)
     const std::string kvw = kvtest::readFile(out + "/game.kvw");
     ASSERT_GE(kvw.size(), 3u);
     EXPECT_NE(kvw.substr(0, 3), "\xEF\xBB\xBF");
-    QSettings ini(QString::fromStdString(out + "/game.kvw"), QSettings::IniFormat);
-    EXPECT_EQ(ini.value("Kelvora/Application").toString(), "Kelvora 4");
-    EXPECT_EQ(ini.value("File/BaseImage001").toString(), ".\\images\\sheet.png");
-    EXPECT_EQ(ini.value("File/Animation001").toString(), ".\\hero_Setup.kvax");
-    EXPECT_EQ(ini.value("Animation_Screen/BGColor").toString(), "0xFFFF8000");
+    for (const char* line : {"\nApplication=Kelvora 4\n", "\nBaseImage001=.\\images\\sheet.png\n",
+                             "\nAnimation001=.\\hero_Setup.kvax\n", "\nBGColor=0xFFFF8000\n"})
+        EXPECT_NE(kvw.find(line), std::string::npos) << line;
     KvKvwContents contents;
     ASSERT_TRUE(LoadKVW(out + "/game.kvw", &contents));
     EXPECT_EQ(contents.animations, (std::vector<std::string>{"./hero_Setup.kvax",

@@ -141,7 +141,7 @@ TEST_F(TmplateLibrary, InsideASubFolderTheWayUpIsListed)
     library.popSubDir(); // nothing left to pop
 }
 
-TEST_F(TmplateLibrary, FreeNamesCountFromTwoBeforeTheFirstDot)
+TEST_F(TmplateLibrary, FreeNamesCountFromTwoBeforeTheLastDot)
 {
     QDir().mkpath(root);
     struct Step {
@@ -155,7 +155,10 @@ TEST_F(TmplateLibrary, FreeNamesCountFromTwoBeforeTheFirstDot)
         {"x (2).xml", "x.xml", "x (3)"},
         {"new folder", "new folder", "new folder (2)"},
         {"new folder (2)", "new folder", "new folder (3)"},
-        {"a.b.xml", "a.b.xml", "a (2)"},
+        {"a.b.xml", "a.b.xml", "a.b (2)"},
+        {nullptr, "v1.2 walk.xml", "v1.2 walk"},
+        {"v1.2 walk.xml", "v1.2 walk.xml", "v1.2 walk (2)"},
+        {"v1.2 walk (2).xml", "v1.2 walk.xml", "v1.2 walk (3)"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.ask);

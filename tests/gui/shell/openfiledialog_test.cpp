@@ -12,6 +12,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -134,6 +139,67 @@ TEST(FileChooserDialog, ANameThatGetsTheDefaultExtensionAsksBeforeReplacingThatF
     EXPECT_FALSE(KvShowFileDialog(option));
     EXPECT_TRUE(asked.contains(QStringLiteral("x.png"))) << asked.toStdString();
     EXPECT_EQ(kvtest::readFile(dir + "/x.png"), "keep");
+}
+
+// Typing a file's name opens the same file as choosing it in the list: an existing "readme"
+// is not taken for a "readme.png" that does not exist.
+TEST(FileChooserDialog, ATypedNameWithoutExtensionOpensTheFileAsChoosingItDoes)
+{
+    const std::string dir = kvtest::makeTempDir("typed");
+    kvtest::writeFile(dir + "/readme", "text");
+    Boxes boxes(KvQueryResult_Ok);
+    KvOpenFileDialogOption option;
+    option.defaultExtension = "png";
+    option.initialPath = dir;
+    QString refused;
+    bool typed = false, done = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (clock.elapsed() > 20000) {
+            if (modal)
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            refused = box->text();
+            box->done(0);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!refused.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!edit || !open)
+            return;
+        if (!typed) {
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("readme"));
+            typed = edit->text() == QStringLiteral("readme");
+            return;
+        }
+        if (!done && open->isEnabled() && edit->text() == QStringLiteral("readme")) {
+            done = true;
+            QTest::mouseClick(open, Qt::LeftButton);
+        }
+    });
+    poll.start(20);
+    const bool chosen = KvShowFileDialog(option);
+    poll.stop();
+    EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(option.path, dir + "/readme.png");
+    EXPECT_EQ(option.files, std::vector<std::string>{dir + "/readme.png"});
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST(FileChooserDialog, TheLastOfSeveralFiltersIsPreselected)

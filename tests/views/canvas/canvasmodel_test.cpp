@@ -542,3 +542,36 @@ TEST(CanvasRuler, TheDivisionUsedIsTheLargestUpToTheWantedThatDividesTheTick)
         EXPECT_EQ(ruler.GetSafeDiv(), c.used) << c.tick << " / " << c.wanted;
     }
 }
+
+TEST_F(CanvasModel, PixelArtIsDrawnWheneverTheProjectSimulatesItEvenAtAScaleOfOne)
+{
+    KvProjectSettings& settings = p.pack.project->settings();
+    const KvPoint2 canvas(200, 100);
+    p.animation->settings.canvasSize = canvas;
+    const struct {
+        bool simulate;
+        int w, h;
+        float zoom;
+        bool on;
+        KvVector2 scale;
+    } rows[] = {
+        {true, canvas.x / 2, canvas.y / 2, 1, true, {2, 2}},
+        {true, canvas.x, canvas.y, 1, true, {1, 1}}, // works out to one: still pixel art
+        {true, canvas.x * 2, canvas.y * 2, 2, true, {1, 1}},
+        {true, 0, canvas.y, 1, true, {1, 1}},        // no simulated size: plain zoom
+        {false, canvas.x / 2, canvas.y / 2, 1, false, {1, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.simulate << " " << row.w << "x" << row.h);
+        settings.simulatePixelArt = row.simulate;
+        settings.simulatePixelArtWidth = row.w;
+        settings.simulatePixelArtHeight = row.h;
+        const LayoutFunc::PixelArtDraw draw =
+            LayoutFunc::PixelArtDrawFor(p.pack.project.get(), p.animation, row.zoom);
+        EXPECT_EQ(draw.on, row.on);
+        EXPECT_FLOAT_EQ(draw.scale.x, row.scale.x);
+        EXPECT_FLOAT_EQ(draw.scale.y, row.scale.y);
+    }
+    EXPECT_FALSE(LayoutFunc::PixelArtDrawFor(nullptr, p.animation, 1).on);
+    settings.simulatePixelArt = false;
+}

@@ -249,6 +249,65 @@ TEST_F(CurveEditing, AKeyDraggedTwoFramesRightLandsThereInOneUndoStep)
     EXPECT_EQ(keysOf(K::POSX), (std::map<int, float>{{10, 4}, {30, 0}})) << "one undo step";
 }
 
+// A key dragged to the right edge scrolls the view on; at the release the values are fitted
+// to the frames now in view.
+TEST_F(CurveEditing, AReleaseAfterADragScrolledTheViewFitsTheValuesToTheFramesInView)
+{
+    key(K::POSX, 10, 4);
+    key(K::POSX, 20, 4);
+    key(K::POSX, 59, 3000);
+    bind(K::POSX);
+    for (int i = 0; i < 3; ++i)
+        panel->ZoomInH();
+    QScrollBar* h = panel->scrollBox()->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 400);
+    h->setValue(0);
+    const auto [first, last] = panel->GetVisibleTime();
+    ASSERT_LT(last, 40);
+    panel->ZoomValuesInFrames(first, last);
+    image()->update();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->visibleLastFrame() <= last + 1, 10000);
+    const float fitted = panel->scaleY();
+
+    const QPoint start = at(20, 4);
+    press(start);
+    move(start + QPoint(6, 0));
+    ASSERT_TRUE(panel->isKeyDragging());
+    // Near the right edge every move scrolls the view on.
+    const int edge = panel->scrollBox()->width() - 8;
+    for (int i = 0; i < 30 && h->value() < 300; ++i)
+        move(QPoint(h->value() + edge, start.y()));
+    ASSERT_GE(h->value(), 300);
+    const QPoint end(h->value() + edge, start.y());
+    release(end);
+    EXPECT_FALSE(panel->isKeyDragging());
+    const auto [nowFirst, nowLast] = panel->GetVisibleTime();
+    EXPECT_GT(nowLast, last);
+    EXPECT_LT(panel->scaleY(), fitted / 10) << "the rising curve now in view fits the height";
+}
+
+// Of two parts' curves, the one whose key was pressed becomes current at the release.
+TEST_F(CurveEditing, TheReleasedKeysPartBecomesTheCurrentCurve)
+{
+    KvPart* arm = scene.add("arm");
+    key(K::POSX, 10, 0);
+    key(K::POSX, 30, 0);
+    key(K::POSX, 20, 8, KvInterpolationType::linear, arm);
+    key(K::POSX, 40, 8, KvInterpolationType::linear, arm);
+    panel->Rebuild(&scene.project);
+    scene.project.setCurrentPart(body);
+    panel->SetPartsSelection({body, arm});
+    panel->Update(list(K::POSX), true, false);
+    QApplication::processEvents();
+    enter();
+    ASSERT_EQ(panel->getCurrentPart(), body);
+
+    press(at(20, 8));
+    release(at(20, 8));
+    EXPECT_EQ(panel->getCurrentPart(), arm);
+    EXPECT_EQ(panel->GetKeyList(), list(K::POSX, arm));
+}
+
 // The time line's side of a selection sent from the curve editor.
 class SelectionSink : public IModelFrameControl {
 public:
