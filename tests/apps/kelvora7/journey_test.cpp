@@ -1,0 +1,240 @@
+// The editor as a user meets it, one journey a process: started with a copied project on the
+// command line, driven by clicks and keys on its windows while its ticker and timers run, and
+// judged by what it shows (canvas pixels, time line rows) and what it writes.
+#include "app/shell/mainformunit.h"
+#include "edit/controllers/controller.h"
+#include "edit/undo/undobuffermanager.h"
+#include "journey.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
+#include "model/project/project.h"
+#include "model/undo/undobuffer.h"
+#include "playback/animecontroller.h"
+#include "views/panels/projectlistwidget.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "views/timeline/kvitem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QProcess>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace kvjourney;
+
+namespace {
+
+// ---- Run in the child: the editor's own process. ----
+
+KvProject* project() { return gController.getProject(); }
+
+KvAnimePack* heroPack()
+{
+    KvProject* p = project();
+    if (!p)
+        return nullptr;
+    for (const auto& [file, object] : p->animePacks())
+        if (auto* pack = dynamic_cast<KvAnimePack*>(object))
+            return pack;
+    return nullptr;
+}
+
+KvAnimation* current() { return project() ? project()->currentAnimation() : nullptr; }
+
+const KvKeyframe* keyAt(KvAnimation* animation, const char* part, KvAttributeKind kind, int frame)
+{
+    KvPart* p = animation ? animation->pack()->model()->findPart(part) : nullptr;
+    const KvPartAnime* anime = p ? animation->anime(p) : nullptr;
+    return anime ? anime->keyframe(kind, frame) : nullptr;
+}
+
+// The project tree's row of the object, its category and pack rows opened by clicks on their
+// arrows as needed; null when it is not there.
+QTreeWidgetItem* treeRow(const KvObject* object)
+{
+    auto* list = gMainFormUnit->findChild<ProjectListWidget*>();
+    QTreeWidget* tree = list ? list->treeWidget() : nullptr;
+    if (!tree)
+        return nullptr;
+    QTreeWidgetItem* row = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !row; ++it)
+        if (auto* item = dynamic_cast<ProjectTreeItem*>(*it); item && item->object == object)
+            row = item;
+    if (!row)
+        return nullptr;
+    std::vector<QTreeWidgetItem*> closed;
+    for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+        if (!up->isExpanded())
+            closed.insert(closed.begin(), up);
+    for (QTreeWidgetItem* up : closed) {
+        // The arrow left of the row's text.
+        const QRect rect = tree->visualItemRect(up);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+        if (!waitFor([&] { return up->isExpanded(); }))
+            return nullptr;
+    }
+    return row;
+}
+
+// The row picked by a double-click in the project tree, as a user opens an animation.
+bool doubleClickInTree(const KvObject* object)
+{
+    QTreeWidgetItem* row = treeRow(object);
+    if (!row)
+        return false;
+    QTreeWidget* tree = row->treeWidget();
+    // The tree is short: the wheel turned over it until the row shows whole.
+    const auto inView = [&] { return tree->viewport()->rect().contains(tree->visualItemRect(row)); };
+    for (int turn = 0; turn < 100 && !inView(); ++turn) {
+        const QPoint middle = tree->viewport()->rect().center();
+        const int down = tree->visualItemRect(row).top() > middle.y() ? -120 : 120;
+        QWheelEvent wheel(middle, tree->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, down),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tree->viewport(), &wheel);
+        QApplication::processEvents();
+    }
+    if (!inView())
+        return false;
+    const QPoint at = tree->visualItemRect(row).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    return true;
+}
+
+bool boxSeen(const char* text, const char* pressed)
+{
+    for (const SeenBox& box : seenBoxes())
+        if (box.text.find(text) != std::string::npos && box.pressed == pressed)
+            return true;
+    return false;
+}
+
+std::string boxesText()
+{
+    std::string all;
+    for (const SeenBox& box : seenBoxes())
+        all += "[" + box.pressed + "] " + box.text + "\n";
+    return all;
+}
+
+// ---- Run in the parent: each journey a child process. ----
+
+
+struct Journey {
+    std::string root;
+    std::string projectFile;
+};
+
+Journey prepare(const char* fixture)
+{
+    const std::string base = QDir::tempPath().toStdString() + "/kvjourney-XXXXXX";
+    std::string root = base;
+    if (!::mkdtemp(root.data()))
+        std::abort();
+    for (const char* sub : {"home", "config", "data", "cache", "state", "runtime"})
+        std::filesystem::create_directories(root + "/" + sub);
+    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    std::filesystem::copy(std::string(KV_FIXTURES_DIR "/") + fixture, root + "/project",
+                          std::filesystem::copy_options::recursive);
+    return {root, root + "/project/game.kvpj"};
+}
+
+// The journey's step run in an editor started with the project; its output on failure.
+void runStep(const Journey& journey, const char* step, const char* answer = "Later")
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString root = QString::fromStdString(journey.root);
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/state"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("KV_JOURNEY_ANSWER"), QString::fromLatin1(answer));
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.setProcessChannelMode(QProcess::MergedChannels);
+    editor.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--journey-child"),
+                  QStringLiteral("--gtest_filter=JourneyStep.") + QLatin1String(step),
+                  QString::fromStdString(journey.projectFile)});
+    ASSERT_TRUE(editor.waitForStarted(30000));
+    const bool finished = editor.waitForFinished(150000);
+    if (!finished) {
+        editor.kill();
+        editor.waitForFinished(10000);
+    }
+    const std::string output = editor.readAll().toStdString();
+    EXPECT_TRUE(finished) << "the editor did not end\n" << output;
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(editor.exitCode(), 0) << output;
+}
+
+} // namespace
+
+// ---- The journeys' steps, each inside its editor. ----
+
+TEST(JourneyStep, LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation)
+{
+    ASSERT_TRUE(boxSeen("deprecated functions", "Later")) << boxesText();
+    KvAnimePack* pack = heroPack();
+    ASSERT_TRUE(pack);
+    KvAnimation* walk = pack->anime("walk");
+    ASSERT_TRUE(walk);
+    // Nothing converted: the arm's horizontal flip key of the old player is still there.
+    EXPECT_TRUE(keyAt(walk, "arm", KvAttributeKind::FLPH, 3));
+    EXPECT_FALSE(pack->isDirty());
+
+    const QImage before = canvasPicture();
+    ASSERT_TRUE(doubleClickInTree(walk));
+    ASSERT_TRUE(waitFor([&] { return current() == walk; }));
+    EXPECT_TRUE(waitFor([&] { return canvasPicture() != before; })) << "the canvas shows walk";
+    EXPECT_TRUE(waitFor([&] { return FrameControlFloating->visibleRows().size() == 5; }))
+        << FrameControlFloating->visibleRows().size() << " rows on the time line";
+}
+
+TEST(EditorJourney, LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation)
+{
+    const Journey journey = prepare("oldexport/project");
+    runStep(journey, "LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation");
+}
+
+TEST(JourneyStep, ConvertRemovesTheOldKeys)
+{
+    ASSERT_TRUE(boxSeen("deprecated functions", "Convert Now")) << boxesText();
+    KvAnimePack* pack = heroPack();
+    ASSERT_TRUE(pack);
+    KvAnimation* walk = pack->anime("walk");
+    ASSERT_TRUE(walk);
+    EXPECT_TRUE(waitFor([&] { return !keyAt(walk, "arm", KvAttributeKind::FLPH, 3); })) << boxesText();
+    EXPECT_TRUE(boxSeen("converter", "OK")) << boxesText();
+}
+
+TEST(EditorJourney, ConvertRemovesTheOldKeys)
+{
+    const Journey journey = prepare("oldexport/project");
+    runStep(journey, "ConvertRemovesTheOldKeys", "Convert Now");
+}
+
