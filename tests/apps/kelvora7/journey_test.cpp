@@ -4,6 +4,7 @@
 #include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
 #include "edit/undo/undobuffermanager.h"
+#include "edit/undo/undobuffermanager.h"
 #include "journey.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -15,11 +16,16 @@
 #include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
+#include "model/undo/undobuffer.h"
 #include "playback/animecontroller.h"
+#include "views/attributes/attributewidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "views/timeline/kvitem.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "views/timeline/kvitem.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -66,6 +72,62 @@ const KvKeyframe* keyAt(KvAnimation* animation, const char* part, KvAttributeKin
     KvPart* p = animation ? animation->pack()->model()->findPart(part) : nullptr;
     const KvPartAnime* anime = p ? animation->anime(p) : nullptr;
     return anime ? anime->keyframe(kind, frame) : nullptr;
+}
+
+size_t undoDepth(KvAnimePack* pack)
+{
+    KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(pack);
+    return buffer ? buffer->undoStack().size() : 0;
+}
+
+// The part picked by a click on its row of the time line's tree.
+bool pickOnTimeLine(KvPart* part)
+{
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    int top = 0;
+    bool found = false;
+    for (TKVItem* row : panel->visibleRows()) {
+        if ((found = row->Part == part))
+            break;
+        top += row->CalcTreeTotalHeight();
+    }
+    if (!found)
+        return false;
+    // On the row's name, right of its buttons and icon.
+    QTest::mouseClick(panel->treeWidget(), Qt::LeftButton, {}, QPoint(100, top + TKVItem::ItemHeight / 2));
+    return waitFor([&] { return project()->currentPart() == part; });
+}
+
+// The attribute panel's part row of that title, in the tree of the part browser.
+QTreeWidgetItem* partRow(const QString& title)
+{
+    QTreeWidget* tree = AttributeFloating ? AttributeFloating->partBrowser()->findChild<QTreeWidget*>() : nullptr;
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == title)
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+// A check box row of the attribute panel toggled as a user does: a click on its value opens
+// the box, a click on the box toggles it.
+bool toggleInAttributePanel(const QString& title)
+{
+    QTreeWidgetItem* row = partRow(title);
+    if (!row)
+        return false;
+    QTreeWidget* tree = row->treeWidget();
+    const QPoint value(tree->columnWidth(0) + 20, tree->visualItemRect(row).center().y());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, value);
+    QCheckBox* box = nullptr;
+    if (!waitFor([&] {
+            for (QCheckBox* b : tree->findChildren<QCheckBox*>())
+                if (b->isVisible() && b->geometry().contains(value))
+                    box = b;
+            return box != nullptr;
+        }))
+        return false;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    return true;
 }
 
 // The project tree's row of the object, its category and pack rows opened by clicks on their
@@ -187,6 +249,8 @@ void runStep(const Journey& journey, const char* step, const char* answer = "Lat
         editor.waitForFinished(10000);
     }
     const std::string output = editor.readAll().toStdString();
+    if (qEnvironmentVariableIsSet("KV_JOURNEY_VERBOSE"))
+        std::fputs(output.c_str(), stdout);
     EXPECT_TRUE(finished) << "the editor did not end\n" << output;
     EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(editor.exitCode(), 0) << output;
@@ -238,3 +302,61 @@ TEST(EditorJourney, ConvertRemovesTheOldKeys)
     runStep(journey, "ConvertRemovesTheOldKeys", "Convert Now");
 }
 
+
+// Output of the body switched off in the attribute panel: one undo step, saved by the File menu,
+// and the editor quit by it.
+TEST(JourneyStep, AValueChangedInTheAttributePanelAndSaved)
+{
+    KvAnimePack* pack = heroPack();
+    ASSERT_TRUE(pack);
+    KvAnimation* walk = pack->anime("walk");
+    ASSERT_TRUE(doubleClickInTree(walk));
+    ASSERT_TRUE(waitFor([&] { return current() == walk; }));
+    KvPart* body = pack->model()->findPart("body");
+    ASSERT_TRUE(pickOnTimeLine(body));
+    ASSERT_TRUE(waitFor([] { return partRow(QStringLiteral("Output")) &&
+                                    partRow(QStringLiteral("Part name"))->text(1) == QLatin1String("body"); }));
+    ASSERT_TRUE(body->outputInfluence);
+    const size_t depth = undoDepth(pack);
+
+    ASSERT_TRUE(toggleInAttributePanel(QStringLiteral("Output")));
+    ASSERT_TRUE(waitFor([&] { return !body->outputInfluence; }));
+    EXPECT_EQ(undoDepth(pack), depth + 1);
+    EXPECT_TRUE(waitFor([] { return partRow(QStringLiteral("Output"))->text(1) == QLatin1String("False"); }));
+    ASSERT_TRUE(waitFor([&] { return pack->isDirty(); }));
+
+    ASSERT_TRUE(clickMenu(QStringLiteral("Save")));
+    ASSERT_TRUE(waitFor([&] { return !pack->isDirty(); }));
+    ASSERT_TRUE(clickMenu(QStringLiteral("Exit")));
+    EXPECT_TRUE(waitFor([] { return !gMainFormUnit || !gMainFormUnit->isVisible(); }));
+    for (const SeenBox& box : seenBoxes())
+        EXPECT_FALSE(box.whileTestsRan) << box.text;
+}
+
+TEST(JourneyStep, TheValueSavedBeforeQuittingIsThereOnTheNextStart)
+{
+    KvAnimePack* pack = heroPack();
+    ASSERT_TRUE(pack);
+    KvPart* body = pack->model()->findPart("body");
+    ASSERT_TRUE(body);
+    EXPECT_FALSE(body->outputInfluence);
+    EXPECT_FALSE(pack->isDirty());
+    KvAnimation* walk = pack->anime("walk");
+    ASSERT_TRUE(doubleClickInTree(walk));
+    ASSERT_TRUE(waitFor([&] { return current() == walk; }));
+    ASSERT_TRUE(pickOnTimeLine(body));
+    EXPECT_TRUE(waitFor([] { return partRow(QStringLiteral("Part name"))->text(1) == QLatin1String("body") &&
+                                    partRow(QStringLiteral("Output"))->text(1) == QLatin1String("False"); }));
+}
+
+TEST(EditorJourney, AValueChangedInTheAttributePanelAndSavedIsThereOnTheNextStart)
+{
+    const Journey journey = prepare("journey");
+    runStep(journey, "AValueChangedInTheAttributePanelAndSaved");
+    std::ifstream saved(journey.root + "/project/anime/hero.kvae");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const size_t body = text.find("<name>body</name>");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(text.find("<outputInfluence>0</outputInfluence>"), text.find("<outputInfluence>", body));
+    runStep(journey, "TheValueSavedBeforeQuittingIsThereOnTheNextStart");
+}
