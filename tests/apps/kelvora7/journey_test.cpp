@@ -18,6 +18,7 @@
 #include "model/undo/undobuffer.h"
 #include "model/undo/undobuffer.h"
 #include "playback/animecontroller.h"
+#include "app/tools/oldversionexporterdialog.h"
 #include "views/attributes/attributewidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -44,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 using namespace kvjourney;
@@ -203,12 +205,20 @@ std::string boxesText()
 // ---- Run in the parent: each journey a child process. ----
 
 
+// A journey's home and copied project, removed with it.
 struct Journey {
     std::string root;
     std::string projectFile;
+    Journey(std::string r, std::string p) : root(std::move(r)), projectFile(std::move(p)) {}
+    Journey(const Journey&) = delete;
+    ~Journey()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
 };
 
-Journey prepare(const char* fixture)
+std::unique_ptr<Journey> prepare(const char* fixture)
 {
     const std::string base = QDir::tempPath().toStdString() + "/kvjourney-XXXXXX";
     std::string root = base;
@@ -220,7 +230,7 @@ Journey prepare(const char* fixture)
                                  std::filesystem::perm_options::replace);
     std::filesystem::copy(std::string(KV_FIXTURES_DIR "/") + fixture, root + "/project",
                           std::filesystem::copy_options::recursive);
-    return {root, root + "/project/game.kvpj"};
+    return std::make_unique<Journey>(root, root + "/project/game.kvpj");
 }
 
 // The journey's step run in an editor started with the project; its output on failure.
@@ -281,8 +291,8 @@ TEST(JourneyStep, LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation)
 
 TEST(EditorJourney, LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation)
 {
-    const Journey journey = prepare("oldexport/project");
-    runStep(journey, "LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation");
+    const auto journey = prepare("oldexport/project");
+    runStep(*journey, "LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation");
 }
 
 TEST(JourneyStep, ConvertRemovesTheOldKeys)
@@ -298,8 +308,8 @@ TEST(JourneyStep, ConvertRemovesTheOldKeys)
 
 TEST(EditorJourney, ConvertRemovesTheOldKeys)
 {
-    const Journey journey = prepare("oldexport/project");
-    runStep(journey, "ConvertRemovesTheOldKeys", "Convert Now");
+    const auto journey = prepare("oldexport/project");
+    runStep(*journey, "ConvertRemovesTheOldKeys", "Convert Now");
 }
 
 
@@ -351,12 +361,57 @@ TEST(JourneyStep, TheValueSavedBeforeQuittingIsThereOnTheNextStart)
 
 TEST(EditorJourney, AValueChangedInTheAttributePanelAndSavedIsThereOnTheNextStart)
 {
-    const Journey journey = prepare("journey");
-    runStep(journey, "AValueChangedInTheAttributePanelAndSaved");
-    std::ifstream saved(journey.root + "/project/anime/hero.kvae");
+    const auto journey = prepare("journey");
+    runStep(*journey, "AValueChangedInTheAttributePanelAndSaved");
+    std::ifstream saved(journey->root + "/project/anime/hero.kvae");
     const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     const size_t body = text.find("<name>body</name>");
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(text.find("<outputInfluence>0</outputInfluence>"), text.find("<outputInfluence>", body));
-    runStep(journey, "TheValueSavedBeforeQuittingIsThereOnTheNextStart");
+    runStep(*journey, "TheValueSavedBeforeQuittingIsThereOnTheNextStart");
+}
+
+// Project > export with an older version: the dialog's folder as it comes, its opening of the
+// folder ticked off, Output. The project itself stays as it was.
+TEST(JourneyStep, ExportedToAnOlderVersion)
+{
+    ASSERT_TRUE(boxSeen("deprecated functions", "Later")) << boxesText();
+    KvAnimePack* pack = heroPack();
+    ASSERT_TRUE(pack);
+    bool ticked = false;
+    const auto shown = onShown<OldVersionExporterDialog>([&](OldVersionExporterDialog& d) {
+        auto* open = d.findChild<QCheckBox*>(QStringLiteral("checkOpenOutputFolder"));
+        if (open && open->isChecked())
+            QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
+        ticked = open && !open->isChecked();
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("buttonOK")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(clickMenu(QStringLiteral("ExportProjectWithVersion")));
+    ASSERT_TRUE(waitFor([&] { return *shown; }));
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_FALSE(pack->isDirty());
+    EXPECT_FALSE(project()->isDirty());
+}
+
+TEST(EditorJourney, ExportedToAnOlderVersion)
+{
+    const auto journey = prepare("oldexport/project");
+    runStep(*journey, "ExportedToAnOlderVersion");
+    const std::string out = journey->root + "/project/Exported";
+    ASSERT_TRUE(std::filesystem::is_directory(out));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), out).string());
+    std::string listed;
+    for (const std::string& f : files)
+        listed += f + " ";
+    EXPECT_FALSE(files.empty());
+    bool project = false, pack = false;
+    for (const std::string& f : files) {
+        project = project || f.ends_with(".kvpj");
+        pack = pack || f.ends_with("hero.kvae");
+    }
+    EXPECT_TRUE(project && pack) << listed;
 }
