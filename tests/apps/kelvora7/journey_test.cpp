@@ -18,7 +18,9 @@
 #include "model/undo/undobuffer.h"
 #include "model/undo/undobuffer.h"
 #include "playback/animecontroller.h"
+#include "app/preferences/backupselectordialog.h"
 #include "app/tools/oldversionexporterdialog.h"
+#include "gui/tools/inputboxunit.h"
 #include "views/attributes/attributewidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -29,6 +31,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QProcess>
@@ -414,4 +417,81 @@ TEST(EditorJourney, ExportedToAnOlderVersion)
         pack = pack || f.ends_with("hero.kvae");
     }
     EXPECT_TRUE(project && pack) << listed;
+}
+
+namespace {
+
+// File > Restore from Backup, and in its manager what act does, then Close.
+bool inBackupManager(const std::function<void(BackupSelectorDialog&)>& act)
+{
+    const auto shown = onShown<BackupSelectorDialog>([act](BackupSelectorDialog& d) {
+        act(d);
+        if (d.isVisible())
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    });
+    return clickMenu(QStringLiteral("OpenBackupSelector")) && waitFor([&] { return *shown; }) &&
+           waitFor([] { return !QApplication::activeModalWidget(); });
+}
+
+} // namespace
+
+// A full backup made in the manager with a typed comment, the project then changed and saved,
+// and the backup applied: the project opens again as the backup holds it.
+TEST(JourneyStep, ABackupCreatedAndAppliedBringsTheProjectBack)
+{
+    KvAnimePack* pack = heroPack();
+    ASSERT_TRUE(pack);
+    ASSERT_TRUE(pack->model()->findPart("body")->outputInfluence);
+    int rows = -1;
+    ASSERT_TRUE(inBackupManager([&](BackupSelectorDialog& d) {
+        onShown<InputBoxUnit>([](InputBoxUnit& box) {
+            auto* line = box.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+            QTest::keyClicks(line, QStringLiteral("before"));
+            QTest::mouseClick(box.okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnCreate")), Qt::LeftButton);
+        rows = d.findChild<QTreeWidget*>(QStringLiteral("treeWidget"))->topLevelItemCount();
+    }));
+    ASSERT_EQ(rows, 1) << boxesText();
+
+    // Changed and saved.
+    KvAnimation* walk = pack->anime("walk");
+    ASSERT_TRUE(doubleClickInTree(walk));
+    ASSERT_TRUE(waitFor([&] { return current() == walk; }));
+    KvPart* body = pack->model()->findPart("body");
+    ASSERT_TRUE(pickOnTimeLine(body));
+    ASSERT_TRUE(waitFor([] { return partRow(QStringLiteral("Part name")) &&
+                                    partRow(QStringLiteral("Part name"))->text(1) == QLatin1String("body"); }));
+    ASSERT_TRUE(toggleInAttributePanel(QStringLiteral("Output")));
+    ASSERT_TRUE(waitFor([&] { return !body->outputInfluence; }));
+    ASSERT_TRUE(clickMenu(QStringLiteral("Save")));
+    ASSERT_TRUE(waitFor([&] { return !pack->isDirty(); }));
+
+    // Applied: the project opens again from the restored files.
+    ASSERT_TRUE(inBackupManager([](BackupSelectorDialog& d) {
+        auto* tree = d.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        if (tree->topLevelItemCount() == 0)
+            return;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
+    }));
+    ASSERT_TRUE(waitFor([&] { return heroPack() && heroPack() != pack; })) << "the project opened again";
+    KvPart* restored = heroPack()->model()->findPart("body");
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->outputInfluence);
+    // The project opened again asks its deprecation question again, and nothing else.
+    for (const SeenBox& box : seenBoxes())
+        EXPECT_TRUE(!box.whileTestsRan || box.pressed == "Later") << box.text;
+}
+
+TEST(EditorJourney, ABackupCreatedAndAppliedBringsTheProjectBack)
+{
+    const auto journey = prepare("journey");
+    runStep(*journey, "ABackupCreatedAndAppliedBringsTheProjectBack");
+    std::ifstream saved(journey->root + "/project/anime/hero.kvae");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const size_t body = text.find("<name>body</name>");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(text.find("<outputInfluence>1</outputInfluence>", body), text.find("<outputInfluence>", body))
+        << text.substr(body, 1200);
 }
