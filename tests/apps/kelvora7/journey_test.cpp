@@ -269,6 +269,17 @@ void runStep(const Journey& journey, const char* step, const char* answer = "Lat
     EXPECT_EQ(editor.exitCode(), 0) << output;
 }
 
+// The body's output switch as the journey's saved pack holds it: "1", "0", or empty.
+std::string savedBodyOutput(const Journey& journey)
+{
+    std::ifstream saved(journey.root + "/project/anime/hero.kvae");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const std::string tag = "<outputInfluence>";
+    const size_t body = text.find("<name>body</name>");
+    const size_t at = body == std::string::npos ? body : text.find(tag, body);
+    return at == std::string::npos ? std::string() : text.substr(at + tag.size(), 1);
+}
+
 } // namespace
 
 // ---- The journeys' steps, each inside its editor. ----
@@ -366,11 +377,7 @@ TEST(EditorJourney, AValueChangedInTheAttributePanelAndSavedIsThereOnTheNextStar
 {
     const auto journey = prepare("journey");
     runStep(*journey, "AValueChangedInTheAttributePanelAndSaved");
-    std::ifstream saved(journey->root + "/project/anime/hero.kvae");
-    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-    const size_t body = text.find("<name>body</name>");
-    ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(text.find("<outputInfluence>0</outputInfluence>"), text.find("<outputInfluence>", body));
+    EXPECT_EQ(savedBodyOutput(*journey), "0");
     runStep(*journey, "TheValueSavedBeforeQuittingIsThereOnTheNextStart");
 }
 
@@ -488,10 +495,5 @@ TEST(EditorJourney, ABackupCreatedAndAppliedBringsTheProjectBack)
 {
     const auto journey = prepare("journey");
     runStep(*journey, "ABackupCreatedAndAppliedBringsTheProjectBack");
-    std::ifstream saved(journey->root + "/project/anime/hero.kvae");
-    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-    const size_t body = text.find("<name>body</name>");
-    ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(text.find("<outputInfluence>1</outputInfluence>", body), text.find("<outputInfluence>", body))
-        << text.substr(body, 1200);
+    EXPECT_EQ(savedBodyOutput(*journey), "1");
 }
