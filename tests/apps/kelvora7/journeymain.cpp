@@ -1,0 +1,182 @@
+// The journeys: each is the editor started as a user starts it, with a project on the command
+// line, in a process of its own. Run plainly, the program runs the EditorJourney tests, each of
+// which starts this program again with --journey-child, its project and its home; the child is
+// the editor's own main with that journey's JourneyStep test run inside its event loop once the
+// start-up is over. The message boxes of the start-up are answered by clicks on their buttons.
+#include "app/shell/bootlock.h"
+#include "app/shell/mainformunit.h"
+#include "app/shell/startup.h"
+#include "app/tools/convertdeprecatedfeaturesdialog.h"
+#include "edit/controllers/controller.h"
+#include "foundation/platform/processstart.h"
+#include "gui/widgets/messagedialog.h"
+#include "journey.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kvjourney {
+std::vector<SeenBox>& seenBoxes()
+{
+    static std::vector<SeenBox> boxes;
+    return boxes;
+}
+} // namespace kvjourney
+
+namespace {
+
+bool g_child = false;
+bool g_ran = false;
+int g_result = 1;
+QWidget* g_answered = nullptr;
+
+// The button of the box a user would press: the one the journey names for the deprecation
+// question, otherwise the box's OK (or its only button).
+QPushButton* buttonToPress(QWidget* box, const QString& text)
+{
+    const QString answer = qEnvironmentVariable("KV_JOURNEY_ANSWER", QStringLiteral("Later"));
+    const bool deprecation = text.contains(QStringLiteral("deprecated functions"));
+    QPushButton* ok = nullptr;
+    QPushButton* only = nullptr;
+    int shown = 0;
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        if (button->isHidden() || !button->isEnabled() || button->objectName() == QLatin1String("IconImage"))
+            continue;
+        ++shown;
+        only = button;
+        const QString label = kvjourney::plain(button->text());
+        if (deprecation && label == answer)
+            return button;
+        if (label == QLatin1String("OK") || label == QLatin1String("Ok"))
+            ok = button;
+    }
+    if (deprecation)
+        return nullptr;
+    return ok ? ok : (shown == 1 ? only : nullptr);
+}
+
+// Answers the box in front with a click on its button; a box the journey does not know is
+// closed with Escape, so a journey fails on it instead of waiting for ever.
+void answerBoxes()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    // The converter the deprecation question's "Convert Now" opens is run as it comes.
+    if (auto* converter = qobject_cast<ConvertDeprecatedFeaturesDialog*>(modal)) {
+        auto* ok = converter->findChild<QPushButton*>(QStringLiteral("buttonOK"));
+        if (modal == g_answered || !converter->isVisible() || !ok || !ok->isEnabled())
+            return;
+        g_answered = modal;
+        kvjourney::seenBoxes().push_back({"converter", "OK", g_ran});
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return;
+    }
+    auto* ours = qobject_cast<KvMessageDialog*>(modal);
+    auto* qt = qobject_cast<QMessageBox*>(modal);
+    if (!ours && !qt) {
+        g_answered = nullptr;
+        return;
+    }
+    if (modal == g_answered || !modal->isVisible())
+        return;
+    QString text;
+    if (ours) {
+        if (auto* memo = ours->findChild<QPlainTextEdit*>(QStringLiteral("Memo")))
+            text = memo->toPlainText();
+    } else {
+        text = qt->text();
+    }
+    kvjourney::SeenBox seen{text.toStdString(), std::string(), g_ran};
+    g_answered = modal;
+    if (QPushButton* button = buttonToPress(modal, text)) {
+        seen.pressed = kvjourney::plain(button->text()).toStdString();
+        kvjourney::seenBoxes().push_back(seen);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    seen.pressed = "Escape";
+    kvjourney::seenBoxes().push_back(seen);
+    QTest::keyClick(modal, Qt::Key_Escape);
+}
+
+// The start-up is over once the window has painted, its start-up work is done, nothing modal
+// is up and the application's own loop runs: the project opened from the command line opens
+// in the window's first show, before that loop.
+bool startUpOver()
+{
+    return gMainFormUnit && gMainFormUnit->isVisible() && !gMainFormUnit->firstPaintPending() &&
+           !gMainFormUnit->startUpPending() && !QApplication::activeModalWidget() &&
+           !ApplicationLock::held() && QThread::currentThread()->loopLevel() == 1;
+}
+
+void runWhenReady()
+{
+    if (g_ran)
+        return;
+    if (!startUpOver()) {
+        QTimer::singleShot(100, runWhenReady);
+        return;
+    }
+    g_ran = true;
+    g_result = RUN_ALL_TESTS();
+    // A journey that did not quit the editor leaves it as it is, unasked.
+    if (gMainFormUnit && gMainFormUnit->isVisible())
+        gController.SetCurrentProject(nullptr, false);
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+}
+
+void scheduleChild()
+{
+    if (!g_child)
+        return;
+    auto* boxes = new QTimer(qApp);
+    QObject::connect(boxes, &QTimer::timeout, answerBoxes);
+    boxes->start(20);
+    QTimer::singleShot(0, runWhenReady);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(scheduleChild)
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (std::strcmp(*it, "--journey-child") == 0) {
+            g_child = true;
+            args.erase(it);
+            break;
+        }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    ::testing::InitGoogleTest(&count, args.data());
+    if (!g_child) {
+        if (::testing::GTEST_FLAG(filter) == "*")
+            ::testing::GTEST_FLAG(filter) = "EditorJourney.*";
+        QCoreApplication app(count, args.data());
+        return RUN_ALL_TESTS();
+    }
+    KvPrepareProcess();
+    // The editor sees its own name and the project, as from a shell.
+    char name[] = "Kelvora7";
+    std::vector<char*> editor{name};
+    for (int i = 1; i < count; ++i)
+        editor.push_back(args[i]);
+    editor.push_back(nullptr);
+    const int rc = KvEditorMain(static_cast<int>(editor.size()) - 1, editor.data());
+    if (!g_ran)
+        return 2;
+    return g_result != 0 ? g_result : rc;
+}
