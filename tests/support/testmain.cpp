@@ -125,8 +125,11 @@ int main(int argc, char** argv)
     {
 #if defined(KV_TEST_GUI) || defined(KV_TEST_GUI_APPLICATION)
         // As the editor's start-up does: every window's context shares the objects the
-        // drawing keeps for the whole run (shader programs, textures).
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // drawing keeps for the whole run (shader programs, textures). Not when only listing
+        // the tests: the shared context's driver memory would count as a leak at that exit,
+        // where no test environment turns leak detection off.
+        if (!::testing::GTEST_FLAG(list_tests))
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
 #ifdef KV_TEST_GUI
         QApplication app(argc, argv);
