@@ -51,10 +51,15 @@ void AttrTextureChangeDialog::on_imagelists_currentItemChanged(QListWidgetItem* 
 {
     if (isBlockUpdate() || !current)
         return;
+    // A row made current without being chosen (the list taking the focus makes its first row
+    // current) or the texture already keyed changes nothing.
+    const std::string chosen = current->data(Qt::UserRole).toString().toStdString();
+    if (!current->isSelected() || chosen == m_value.TextureName)
+        return;
     KvLog(DBG, "%s", current->text().toUtf8().constData());
     KvLog(DBG, "Qt::UserRole");
     KvLog(DBG, "%s", current->data(Qt::UserRole).toString().toUtf8().constData());
-    m_value.TextureName = current->data(Qt::UserRole).toString().toStdString();
+    m_value.TextureName = chosen;
     modified();
     changeValue(0);
 }
