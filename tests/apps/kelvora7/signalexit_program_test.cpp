@@ -36,6 +36,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -124,6 +125,22 @@ struct Home {
         project = root + "/game";
         std::filesystem::copy(KV_FIXTURES_DIR "/shell", project, std::filesystem::copy_options::recursive);
     }
+    ~Home()
+    {
+        // A normal quit leaves the sender to its next probe; it is stopped before its folder goes.
+        for (int i = 0; i < 200; ++i) {
+            const pid_t pid = sender();
+            if (pid <= 0)
+                break;
+            if (i % 50 == 0)
+                ::kill(pid, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
 
     // The editor child started with the project on its command line.
     void start(QProcess& child, const char* part) const
