@@ -159,6 +159,9 @@ void MainWindow::buildForm()
     tabWidget->setCurrentIndex(1);
     splitter->addWidget(stackedWidget);
     splitter->addWidget(tabWidget);
+    // The page takes what the window grows by; its first share is set at the first show.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
     grid->addWidget(splitter, 0, 0);
 
     auto* buttons = named(new QHBoxLayout, "horizontalLayout_2");
@@ -444,6 +447,10 @@ void MainWindow::showEvent(QShowEvent* e)
     if (shownOnce)
         return;
     shownOnce = true;
+    // Left to itself the splitter gives the page stack a few pixels and the lists the rest:
+    // the page takes three quarters, before the cover takes its size.
+    const int height = splitter->height();
+    splitter->setSizes({height - height / 4, height / 4});
     cover = new QWidget(this);
     cover->setObjectName(QStringLiteral("cover"));
     const QPoint at = stackedWidget->mapTo(this, QPoint(0, 0));

@@ -31,6 +31,7 @@ void validateProject(KvProject* project, bool withDialogs)
 
 void logSenderInit() { KvLogsenderInit(); }
 void logSenderExit() { KvLogsenderExit(); }
+void logSenderEndBySignal() { KvLogsenderEndBySignal(); }
 void sendEnvironmentLog() { KvSendEnvironmentLog(); }
 void sendCommandLog(const std::string& name) { KvSendCommandLog(name); }
 

@@ -28,6 +28,9 @@ void validateProject(KvProject* project, bool withDialogs);
 // The usage-record client and the records a run without a window sends.
 void logSenderInit();
 void logSenderExit();
+// The end of a run ended by a signal: the exit records, and the sender stopped when no other
+// editor uses it.
+void logSenderEndBySignal();
 void sendEnvironmentLog();
 void sendCommandLog(const std::string& name);
 

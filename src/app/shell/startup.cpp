@@ -13,6 +13,7 @@
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/taskprocess.h"
+#include "app/shell/termination.h"
 #include "app/shell/userprofile.h"
 #include "edit/undo/undoupdater.h"
 #include "foundation/files/path.h"
@@ -68,6 +69,17 @@ void onFatalSignal(int signal, const std::string& stackText)
     const std::string message = KvGetMessageDirect_("ErrorFatalHappens");
     kvshell::showException(message, "Caught signal:" + std::to_string(signal) + "\nCall stack:\n" +
                                         stackText);
+}
+
+// A stop asked by a signal: nothing is asked, the unsaved work goes where a crash puts it.
+void endOnSignal(int signal)
+{
+    KvLog(WRN, "Ending on signal %d.", signal);
+    releaseForCrash();
+    const std::string folder = kvfatal::writeCrashBackup();
+    if (!folder.empty())
+        KvLog(INF, "  Unsaved files were backed up to %s", folder.c_str());
+    kvshell::logSenderEndBySignal();
 }
 
 void showFatalException(const std::string& what)
@@ -333,6 +345,11 @@ int KvEditorMain(int argc, char** argv)
     }
     KvInstallCrashCallback();
     kvfatal::setRunHasWindow(withWindow);
+    // With a window the stop signals are taken on the event loop; without one the tasks run
+    // straight through and the crash path keeps them.
+    std::unique_ptr<KvTerminationSignals> endOnRequest;
+    if (withWindow)
+        endOnRequest = std::make_unique<KvTerminationSignals>(endOnSignal);
 
     std::unique_ptr<QSplashScreen> splash;
     if (withWindow)

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,9 +16,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +315,56 @@ void waitForStartedSender()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+// Whether an editor of the application id other than this one still serves its name.
+bool otherClientAnswers()
+{
+    const std::string folder = serviceFolder();
+    DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!d)
+        return false;
+    const std::string prefix = encodeName(g_config.appid + "_");
+    const std::string suffix = encodeName(std::string("_client")) + ".sock";
+    const std::string own = encodeName(clientServiceName(g_config.appid, ::getpid())) + ".sock";
+    bool found = false;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == own || name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const int fd = connectTo(folder + name);
+        if (fd >= 0) {
+            ::close(fd);
+            found = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// The process is still the sender started for this editor: its arguments name this
+// application id and this process, so a reused process id is never taken for it.
+bool isOwnSender(long long pid)
+{
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), "rb");
+    if (!f)
+        return false;
+    std::string all;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        all.append(buffer, n);
+    std::fclose(f);
+    bool app = false, process = false;
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find('\0', at), all.size());
+        const std::string arg = all.substr(at, end - at);
+        app = app || arg == "/AppID:" + g_config.appid;
+        process = process || arg == "/ProcessID:" + std::to_string(::getpid());
+        at = end + 1;
+    }
+    return app && process;
+}
+
 } // namespace
 
 void setServerConnection(const std::string& port, const std::string& caFile)
@@ -567,4 +620,13 @@ void dnlogRelease()
     waitForStartedSender();
     dnlog_SendData();
     clientServer().stop();
+}
+
+bool dnlogEndUnusedSender()
+{
+    const long long pid = g_lastPid;
+    if (!g_initialized || pid <= 0 || otherClientAnswers() || !isOwnSender(pid))
+        return false;
+    // Stopped, the sender spools and uploads what it holds, as at its own end.
+    return ::kill(static_cast<pid_t>(pid), SIGTERM) == 0;
 }

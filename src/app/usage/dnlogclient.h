@@ -30,6 +30,10 @@ void dnlogDisable(bool disabled);
 // Hands the queue over and stops serving this editor's socket; records given later are
 // still handed over.
 void dnlogRelease();
+// After dnlogRelease, at an end by signal: stops the sender this editor started when no other
+// editor of the application id answers any more, as the sender would by itself at its next
+// probe. True when it was told to stop.
+bool dnlogEndUnusedSender();
 
 namespace dnlog {
 

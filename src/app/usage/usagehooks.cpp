@@ -73,6 +73,13 @@ void KvLogsenderExit()
     dnlogLogExit();
 }
 
+void KvLogsenderEndBySignal()
+{
+    KvLogsenderExit();
+    if (dnlogEndUnusedSender())
+        KvLog(INF, "  The log sender was stopped.");
+}
+
 void KvLogsenderSettingUpdate() { dnlogDisable(!KvOption::getInstance()->sendUsageStatistics); }
 
 void KvSendEnvironmentLog() { makeEnvironmentInfo(); }

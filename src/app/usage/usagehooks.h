@@ -11,6 +11,9 @@
 
 void KvLogsenderInit();
 void KvLogsenderExit();
+// An end by signal: the records of KvLogsenderExit, then the sender stopped when no other
+// editor uses it.
+void KvLogsenderEndBySignal();
 // dnlogDisable(true) while "sendUsageStatistics" is off, false while it is on.
 void KvLogsenderSettingUpdate();
 // The daily "environment" record.

@@ -284,11 +284,14 @@ bool CellReferenceDialog::Execute(CellSelectorParams* params, CellReferenceFormD
     QWidget* parent = params->parent ? params->parent : KvGetMainWindowWidget();
     if (parent != parentWidget())
         setParent(parent, windowFlags());
+    m_chosen = false;
     Init();
     if (params->modal) {
         exec();
-        params->resultCell = m_cell;
-        params->resultTag = m_tagFilter->currentText().toStdString();
+        // Closed without a double-click on a cell, the picker hands nothing back: the row it
+        // stood on was never chosen.
+        params->resultCell = m_chosen ? m_cell : nullptr;
+        params->resultTag = m_chosen ? m_tagFilter->currentText().toStdString() : params->tag;
         clearLists();
     } else {
         show();
@@ -446,7 +449,14 @@ void CellReferenceDialog::on_ListBox_currentItemChanged(QListWidgetItem*, QListW
     Timer1Timer();
 }
 
-void CellReferenceDialog::on_ListBox_itemDoubleClicked(QListWidgetItem*) { close(); }
+void CellReferenceDialog::on_ListBox_itemDoubleClicked(QListWidgetItem* item)
+{
+    if (auto* row = dynamic_cast<CellRefListItem*>(item)) {
+        m_cell = row->cell();
+        m_chosen = true;
+    }
+    close();
+}
 
 void CellReferenceDialog::on_TagFilter_ComboBox_currentIndexChanged(int) { TreeViewTypeChange(); }
 

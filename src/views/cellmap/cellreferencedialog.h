@@ -2,7 +2,8 @@
 // The cell picker: the project's cell maps on the left, the chosen map's cells on the right
 // (thumbnail, name and tag chips) under a tag filter. A caller describes one run in a
 // CellSelectorParams record and reads the chosen cell and the filter text back from it; a
-// modal run returns after the picker closed, a non-modal one reports through its callbacks.
+// modal run returns after the picker closed (a cell only when one was double-clicked), a
+// non-modal one reports through its callbacks.
 
 #include "foundation/values/tag.h"
 #include "gui/qtsupport/windowstate.h"
@@ -133,6 +134,8 @@ private:
     QRect m_rect;
     bool m_closing = true;
     bool m_initialised = false;
+    // A cell was double-clicked in this run.
+    bool m_chosen = false;
     std::map<std::string, QIcon> m_icons;
 
     QSplitter* m_splitter = nullptr;

@@ -223,5 +223,6 @@ void TKvShaderEditorParamListItem::ButtonMapClick(QObject*)
         CellReferenceDialog picker(m_widget);
         picker.Execute(&params, CellReferenceFormDispType::AllCells);
     }
-    report(CellChosen, 0, &params);
+    if (params.resultCell)
+        report(CellChosen, 0, &params);
 }

@@ -7,6 +7,7 @@
 #include "model/project/texturelist.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 
@@ -22,7 +23,21 @@ AttrTextureChangeDialog::AttrTextureChangeDialog(QWidget* parent)
     m_list->setObjectName("imagelists");
     layout->addWidget(m_list);
     setWindowTitle(QCoreApplication::translate("AttrTextureChangeDialog", "AttrTExtureDialog"));
+    m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(item); });
     QMetaObject::connectSlotsByName(this);
+}
+
+bool AttrTextureChangeDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // A list taking the focus without a current row makes its first row current: that is no
+    // choice, so the list handles the focus with the commit blocked. A click on that row
+    // still chooses it (itemClicked).
+    if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentItem()) {
+        const UpdateSection quiet(this);
+        return static_cast<QObject*>(m_list)->event(event);
+    }
+    return AttrEditDialog::eventFilter(watched, event);
 }
 
 AttrTextureChangeDialog::~AttrTextureChangeDialog() = default;
@@ -49,12 +64,21 @@ void AttrTextureChangeDialog::update(KvAttrKeyList* keys)
 
 void AttrTextureChangeDialog::on_imagelists_currentItemChanged(QListWidgetItem* current, QListWidgetItem*)
 {
+    choose(current);
+}
+
+void AttrTextureChangeDialog::choose(QListWidgetItem* current)
+{
     if (isBlockUpdate() || !current)
+        return;
+    // The texture already keyed changes nothing.
+    const std::string chosen = current->data(Qt::UserRole).toString().toStdString();
+    if (chosen == m_value.TextureName)
         return;
     KvLog(DBG, "%s", current->text().toUtf8().constData());
     KvLog(DBG, "Qt::UserRole");
     KvLog(DBG, "%s", current->data(Qt::UserRole).toString().toUtf8().constData());
-    m_value.TextureName = current->data(Qt::UserRole).toString().toStdString();
+    m_value.TextureName = chosen;
     modified();
     changeValue(0);
 }

@@ -22,9 +22,13 @@ public Q_SLOTS:
 
 protected:
     void update(KvAttrKeyList* keys) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void hidden() override { changeValue(0); }
 
 private:
+    // Commits the row's texture unless it is the one keyed already.
+    void choose(QListWidgetItem* item);
+
     QListWidget* m_list = nullptr;
     KvTexChangeAttr m_value;
 };

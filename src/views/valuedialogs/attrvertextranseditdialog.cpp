@@ -170,6 +170,7 @@ void AttrVertexTransEditDialog::commitNow()
         return;
     modified();
     changeValue(0);
+    m_shown = m_value;
 }
 
 void AttrVertexTransEditDialog::update(KvAttrKeyList* keys)
@@ -210,6 +211,7 @@ void AttrVertexTransEditDialog::update(KvAttrKeyList* keys)
         m_boxes[i]->setDecimals(digits);
     }
     showCorners();
+    m_shown = m_value;
 }
 
 void AttrVertexTransEditDialog::showCorners()
@@ -267,7 +269,13 @@ void AttrVertexTransEditDialog::on_num3X_valueChanged(double) { cornerChanged(4)
 void AttrVertexTransEditDialog::on_num3Y_valueChanged(double) { cornerChanged(5); }
 void AttrVertexTransEditDialog::on_num4X_valueChanged(double) { cornerChanged(6); }
 void AttrVertexTransEditDialog::on_num4Y_valueChanged(double) { cornerChanged(7); }
-void AttrVertexTransEditDialog::on_num1X_editingFinished() { commitNow(); }
+void AttrVertexTransEditDialog::on_num1X_editingFinished()
+{
+    // The same mode and the same numbers of that mode: nothing was changed.
+    if (m_value.useSkew == m_shown.useSkew && m_value == m_shown)
+        return;
+    commitNow();
+}
 
 void AttrVertexTransEditDialog::on_ClearButton_clicked()
 {

@@ -53,6 +53,9 @@ private:
     bool floatOffsets() const;
 
     KvVertexAnime m_value;
+    // What the boxes showed at the last refresh or commit: leaving a box with nothing typed
+    // (closing the dialog takes the focus away) has nothing to commit.
+    KvVertexAnime m_shown;
     KvDecimalEdit* m_boxes[8] = {};
     KvDecimalEdit* m_skewX = nullptr;
     KvDecimalEdit* m_skewY = nullptr;

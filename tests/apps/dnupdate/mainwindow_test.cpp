@@ -98,6 +98,14 @@ bool waitForText(QWebEngineView* view, const QString& text)
 {
     return waitFor([&] { return runScript(view, "document.body ? document.body.innerText : ''").toString().contains(text); }, 30000);
 }
+// The server offers version 7.2.0 with this installer, and one news item.
+void serveNewerOffer(HttpsServer& server, const QByteArray& installer)
+{
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Md5).toHex());
+    server.serve("/kv7.deb", installer);
+    server.serve("/check.xml", updateInfo("7", "2", "0", server.url("/kv7.deb"), md5));
+    server.serve("/news.xml", news(newsItem("One", "Mon, 06 May 2024 09:00:00 +0000")));
+}
 } // namespace
 
 TEST(DnUpdateWindow, ANewerOfferOpensOnTheUpdateTabAndItsButtonDownloads)
@@ -106,10 +114,7 @@ TEST(DnUpdateWindow, ANewerOfferOpensOnTheUpdateTabAndItsButtonDownloads)
     ASSERT_TRUE(server.ok());
     RecordingOpener opener;
     const QByteArray installer(5000, 'k');
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Md5).toHex());
-    server.serve("/kv7.deb", installer);
-    server.serve("/check.xml", updateInfo("7", "2", "0", server.url("/kv7.deb"), md5));
-    server.serve("/news.xml", news(newsItem("One", "Mon, 06 May 2024 09:00:00 +0000")));
+    serveNewerOffer(server, installer);
     Installed installed(server);
     installed.writeState(kGreeted);
     BoxAnswerer boxes;
@@ -348,4 +353,56 @@ TEST(DnUpdateWindow, TheSettingsButtonStoresTheAcceptedChoice)
         // The failure entry of an empty news list.
         EXPECT_EQ(rowText(window.findChild<QListView*>("listView"), 0), "RSS情報を取得することができませんでした。");
     }
+}
+
+// The window opens with room for its page: the update text and its button show inside the
+// page's view above the lists, and a click where the button shows starts the download.
+TEST(DnUpdateWindow, TheUpdatePageOpensTallerThanTheListsWithItsButtonInViewAndClickable)
+{
+    HttpsServer server;
+    ASSERT_TRUE(server.ok());
+    RecordingOpener opener;
+    serveNewerOffer(server, QByteArray(3000, 'u'));
+    Installed installed(server);
+    installed.writeState(kGreeted);
+    BoxAnswerer boxes;
+    MainWindow window(nullptr, {"dnupdate"});
+    ASSERT_FALSE(window.closedAtStart);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<QWebEngineView*>("widget");
+    ASSERT_TRUE(waitForText(view, "What is new"));
+
+    auto* stack = window.findChild<QStackedWidget*>("stackedWidget");
+    auto* tabs = window.findChild<QTabWidget*>("tabWidget");
+    EXPECT_GT(stack->height(), tabs->height());
+    EXPECT_GE(view->height(), 200);
+    EXPECT_GE(tabs->height(), 100);
+    EXPECT_TRUE(view->isVisible());
+
+    // The button's box in the page, in the view's pixels (the page is not zoomed).
+    QRect button;
+    ASSERT_TRUE(waitFor([&] {
+        const QVariantList r =
+            runScript(view, "(function(){var b=document.querySelector('button');if(!b)return [];"
+                            "var r=b.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
+                .toList();
+        if (r.size() != 4 || r[2].toDouble() <= 0)
+            return false;
+        button = QRect(int(r[0].toDouble()), int(r[1].toDouble()), int(r[2].toDouble()), int(r[3].toDouble()));
+        return true;
+    }, 30000));
+    EXPECT_TRUE(view->rect().contains(button)) << button.x() << "," << button.y() << " " << button.width() << "x"
+                                               << button.height() << " in " << view->width() << "x"
+                                               << view->height();
+
+    // A real click there reaches the button.
+    QWidget* surface = view->focusProxy();
+    ASSERT_TRUE(surface);
+    const QPoint centre = surface->mapFrom(view, button.center());
+    QTest::mouseMove(surface, centre);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(waitFor([&] { return !opener.calls().isEmpty(); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return !window.isVisible(); }, 10000));
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + "/kv7.deb");
 }

@@ -116,17 +116,7 @@ TEST(EditorAsMain, RestoreFromBackupOpensTheManagerWhoseSettingsButtonOpensTheSe
     EXPECT_EQ(settingsParent, manager);
 }
 
-// The pack of the open project and whether its animation of that name exists.
-KvAnimePack* openPack()
-{
-    KvProject* project = gController.getProject();
-    if (!project)
-        return nullptr;
-    for (const auto& [file, object] : project->animePacks())
-        if (auto* pack = dynamic_cast<KvAnimePack*>(object))
-            return pack;
-    return nullptr;
-}
+KvAnimePack* openPack() { return kvprogram::openedPack(); }
 
 // The crash write of this editor with the current animation renamed, dated time; the files on
 // disk stay as they were. The index's path.

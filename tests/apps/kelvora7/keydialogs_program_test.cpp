@@ -11,16 +11,31 @@
 #include "views/timeline/attrvalueeditor.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "views/valuedialogs/editattrpriodialog.h"
+#include "gui/propertybrowser/propertymanagers.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
+#include "gui/widgets/editablelistwidget.h"
+#include "model/cell/cellmap.h"
+#include "model/undo/undobuffer.h"
+#include "model/undo/globalundobuffer.h"
+#include "views/attributes/attributewidget.h"
+#include "views/cellmap/cellreferencedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,4 +124,181 @@ TEST(EditorAsMainKeyDialogs, TheCommandsOpenTheirDialogsAtTheCursor)
     EXPECT_EQ(prio->target(), EditAttrPrioDialog::AnimationRenum);
     EXPECT_TRUE(run("EditAttrPrio"));
     EXPECT_FALSE(prio->isVisible());
+}
+
+namespace {
+
+// The project's undo depth and whether anything carries a modified mark.
+struct EditState {
+    size_t steps = 0;
+    bool dirty = false;
+    bool operator==(const EditState&) const = default;
+};
+
+EditState editState()
+{
+    EditState state;
+    state.steps = gUndoBuffer ? gUndoBuffer->undoStack().size() : 0;
+    if (KvProject* project = gController.getProject()) {
+        state.dirty = project->isDirty();
+        for (const auto& [path, file] : project->animePacks())
+            state.dirty = state.dirty || (file && file->isDirty());
+        for (const auto& [path, map] : project->cellMaps())
+            state.dirty = state.dirty || (map && map->isDirty());
+    }
+    return state;
+}
+
+// The attribute panel shown, and the point of its row of the kind in the given column of the
+// row's view, scrolled into sight; null view when the panel has no such row.
+struct PanelRow {
+    QtPropertyEditorView* view = nullptr;
+    QPoint at;
+};
+
+PanelRow panelRow(KvAttributeKind kind, int column)
+{
+    PanelRow found;
+    AttributeWidget* panel = AttributeFloating;
+    if (!panel)
+        return found;
+    for (QWidget* w = panel; w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+            dock->show();
+            dock->raise();
+        }
+    QtProperty* row = panel->attributeRow(kind);
+    QtTreePropertyBrowser* browser = panel->attributeBrowser();
+    if (!row || !browser || browser->items(row).isEmpty())
+        return found;
+    QTreeWidgetItem* item = browser->browserPrivate()->browserItemToTreeItem.value(browser->items(row).front());
+    if (!item || item->isHidden())
+        return found;
+    found.view = browser->editorView();
+    const QModelIndex cell = found.view->indexFromItem(item, column);
+    found.view->scrollTo(cell);
+    const QRect rect = found.view->visualRect(cell);
+    found.at = QPoint(rect.left() + std::min(6, rect.width() / 2), rect.center().y());
+    return found;
+}
+
+// A click where the user clicks, once the row's place can be seen.
+bool clickPanelRow(KvAttributeKind kind, int column)
+{
+    PanelRow row;
+    if (!QTest::qWaitFor([&] {
+            row = panelRow(kind, column);
+            return row.view && row.view->isVisible() && row.view->viewport()->rect().contains(row.at);
+        }, 10000))
+        return false;
+    QTest::mouseClick(row.view->viewport(), Qt::LeftButton, {}, row.at);
+    return true;
+}
+
+// The window active with the keyboard focus inside it: the precondition of a key reaching it
+// as the user's key does. Asked again until it holds.
+bool focusInside(QWidget* window, QWidget* wanted = nullptr)
+{
+    return QTest::qWaitFor([&] {
+        if (!window->isActiveWindow())
+            window->activateWindow();
+        if (wanted && QApplication::focusWidget() != wanted)
+            wanted->setFocus(Qt::TabFocusReason);
+        QWidget* focus = QApplication::focusWidget();
+        return window->isActiveWindow() && focus && window->isAncestorOf(focus) &&
+               (!wanted || focus == wanted);
+    }, 10000);
+}
+
+} // namespace
+
+// Every key dialog the attribute panel opens, opened by a click on its row's value and closed
+// with Escape from the box that holds the focus, leaves the project as it was: no undo step,
+// no modified mark. The vertex dialog's first box commits on losing the focus, so it is the one
+// holding it there.
+TEST(EditorAsMainKeyDialogs, OpeningAKeyDialogFromThePanelAndEscapingChangesNothing)
+{
+    KvPart* body = openFixturePart();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(AttributeFloating, nullptr);
+    QApplication::processEvents();
+    const EditState before = editState();
+    ASSERT_FALSE(before.dirty);
+    std::vector<KvAttributeKind> tried;
+    for (const KvAttributeKind kind : kAttrEditDialogKinds) {
+        const std::string name = std::to_string(static_cast<int>(kind));
+        // Kinds the project does not offer have no row to click (vertex colour shares the
+        // part colour's dialog), those the part cannot take a disabled or hidden one, and a
+        // row that edits its value in place opens no dialog.
+        QtProperty* row = AttributeFloating->attributeRow(kind);
+        if (!row || !row->isEnabled() || !qobject_cast<KvPushButtonPropertyManager*>(row->propertyManager()) ||
+            !panelRow(kind, 1).view)
+            continue;
+        tried.push_back(kind);
+        AttrEditDialog* dialog = gAttrEditDialogController.findDialogFirst(kind);
+        ASSERT_NE(dialog, nullptr) << name;
+        dialog->Close();
+        ASSERT_TRUE(clickPanelRow(kind, 1)) << name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 10000)) << name;
+        QWidget* first = kind == KvAttributeKind::VERT ? dialog->findChild<QWidget*>("num1X") : nullptr;
+        ASSERT_TRUE(focusInside(dialog, first)) << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 10000)) << name;
+        QApplication::processEvents();
+        EXPECT_EQ(editState(), before) << name << ": " << editState().steps << " steps, dirty "
+                                       << editState().dirty;
+    }
+    EXPECT_GE(tried.size(), 5u);
+    for (const KvAttributeKind kind : {KvAttributeKind::VERT, KvAttributeKind::TCHG})
+        EXPECT_NE(std::find(tried.begin(), tried.end(), kind), tried.end()) << static_cast<int>(kind);
+}
+
+// The cell picker opened from the panel's cell row, a cell clicked to look at it, then Escape:
+// the part's cell key stays as it was.
+TEST(EditorAsMainKeyDialogs, ACellPickedFromThePanelAndCancelledChangesNothing)
+{
+    KvPart* body = openFixturePart();
+    ASSERT_NE(body, nullptr);
+    QApplication::processEvents();
+    const EditState before = editState();
+    ASSERT_FALSE(before.dirty);
+    bool looked = false;
+    bool escaped = false;
+    int ticksAfter = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* picker = qobject_cast<CellReferenceDialog*>(QApplication::activeModalWidget());
+        if (!picker || !picker->isVisible())
+            return;
+        // A picker that does not get where the steps lead is failed and closed, not waited on.
+        if (++ticksAfter > 750) {
+            ADD_FAILURE() << "the picker stayed open; looked " << looked << ", escaped " << escaped;
+            picker->reject();
+            return;
+        }
+        if (escaped)
+            return;
+        KvEditableListWidget* cells = picker->cellList();
+        if (!looked) {
+            if (cells->count() < 2 || !cells->isVisible())
+                return;
+            QListWidgetItem* other = cells->item(1);
+            QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cells->visualItemRect(other).center());
+            looked = picker->currentCell() != nullptr;
+            return;
+        }
+        if (!picker->isActiveWindow()) {
+            picker->activateWindow();
+            return;
+        }
+        escaped = true;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picker, Qt::Key_Escape);
+    });
+    watch.start();
+    ASSERT_TRUE(clickPanelRow(KvAttributeKind::CELL, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return escaped && !QApplication::activeModalWidget(); }, 20000));
+    watch.stop();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(editState(), before) << editState().steps << " steps, dirty " << editState().dirty;
 }

@@ -14,6 +14,18 @@
 
 namespace kvprogram {
 
+// The first animation pack of the open project; null without one.
+inline KvAnimePack* openedPack()
+{
+    KvProject* project = gController.getProject();
+    if (!project)
+        return nullptr;
+    for (const auto& [file, object] : project->animePacks())
+        if (auto* pack = dynamic_cast<KvAnimePack*>(object))
+            return pack;
+    return nullptr;
+}
+
 // The project at path opened by the command, with its pack's "run" animation current; null
 // when either is missing.
 inline KvAnimation* openRunAnimation(const std::string& path)

@@ -307,16 +307,36 @@ TEST(CellPicker, TheItemHeightRefreshesEveryRowAndTheCellMapRowsStay20)
     d.hide();
 }
 
-TEST(CellPicker, ThePickerOfTheCellPathEditorStartsAtTheCellAndAnswersTheCurrentOne)
+TEST(CellPicker, ThePickerOfTheCellPathEditorStartsAtTheCellAndAnswersTheDoubleClickedOne)
 {
     PickerFixture f;
     whenShown([](CellReferenceDialog* shown) {
         shown->cellList()->setCurrentRow(3);
-        shown->close();
+        emit shown->cellList()->itemDoubleClicked(shown->cellList()->item(3));
     });
     std::string tag = "unchanged";
     EXPECT_EQ(KvPickCell(nullptr, f.hero, &f.sheet.project->settings().cellTags, "", &tag), f.mesh);
     EXPECT_EQ(tag, "");
+}
+
+// Closed or escaped from without a double-click, the picker answers no cell and the filter it
+// was given, whatever row it stood on.
+TEST(CellPicker, APickerClosedWithoutAChoiceAnswersNoCell)
+{
+    PickerFixture f;
+    for (const bool escape : {false, true}) {
+        whenShown([escape](CellReferenceDialog* shown) {
+            shown->cellList()->setCurrentRow(3);
+            if (escape)
+                QTest::keyClick(shown, Qt::Key_Escape);
+            else
+                shown->close();
+        });
+        std::string tag = "unchanged";
+        EXPECT_EQ(KvPickCell(nullptr, f.hero, &f.sheet.project->settings().cellTags, "Hero", &tag), nullptr)
+            << escape;
+        EXPECT_EQ(tag, "Hero") << escape;
+    }
 }
 
 TEST(CellPicker, RowsAreNotDraggableAndCarryTheCellAndRowAddresses)

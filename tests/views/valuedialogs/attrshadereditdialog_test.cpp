@@ -379,9 +379,10 @@ TEST_F(ShaderDialogTest, AMapButtonRunsThePickerFromTheShownCellAndCommitsTheCho
     row(d, 9)->widget()->mapButton()->click();
     ASSERT_TRUE(ran);
     EXPECT_EQ(initial, withoutCell);
-    // The picker hands back the cell it stood on, and the slot takes it.
-    EXPECT_EQ(steps(), before + 2);
-    EXPECT_EQ(stored<KvShaderAnime>(body, kShdr, 0).getCell(1), withoutCell);
+    // Rejected, the picker hands back nothing, whatever it stood on: the key keeps its cells.
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(stored<KvShaderAnime>(body, kShdr, 0).getCell(1), nullptr);
+    EXPECT_EQ(stored<KvShaderAnime>(body, kShdr, 0).getCell(0), heroArm);
 }
 
 TEST_F(ShaderDialogTest, ResetPutsTheDefaultsBackWithoutCells)

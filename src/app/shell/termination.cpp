@@ -1,0 +1,109 @@
+#include "app/shell/termination.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_pending = 0;
+struct sigaction g_previous[std::size(kSignals)];
+
+void setDefaultAction(int signal)
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Only what is safe inside a handler: a flag, one byte into the pipe, and for a second signal
+// its default action.
+void onTerminationSignal(int signal)
+{
+    if (g_pending != 0) {
+        // The main thread has not come to the first one (it may be stuck): end now. The
+        // signal is blocked while its handler runs, so it lands as soon as this returns.
+        setDefaultAction(signal);
+        ::raise(signal);
+        return;
+    }
+    g_pending = signal;
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    if (::write(g_pipe[1], &byte, 1) < 0) {
+        // The pipe holds a byte already: the main thread is told.
+    }
+    errno = saved;
+}
+
+void closePipe()
+{
+    for (int& fd : g_pipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+} // namespace
+
+KvTerminationSignals::KvTerminationSignals(Ending ending) : m_ending(std::move(ending))
+{
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_pending = 0;
+    m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { onSignal(); });
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction action {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(kSignals[i], &action, &g_previous[i]);
+    }
+}
+
+KvTerminationSignals::~KvTerminationSignals()
+{
+    if (!m_notifier)
+        return;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    m_notifier.reset();
+    closePipe();
+}
+
+void KvTerminationSignals::onSignal()
+{
+    unsigned char byte = 0;
+    if (::read(g_pipe[0], &byte, 1) != 1)
+        return;
+    const int signal = byte;
+    m_notifier->setEnabled(false);
+    if (m_ending)
+        m_ending(signal);
+    KvEndBySignal(signal);
+}
+
+void KvEndBySignal(int signal)
+{
+    setDefaultAction(signal);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The signals that ask the editor to stop (SIGTERM from a plain kill or a logout, SIGINT,
+// SIGHUP) end it without a question. Their handler only writes the signal's number into a
+// pipe; the main thread, woken by the pipe, runs the ending and then ends the process by the
+// signal's default action, so that the exit status names the signal. A second signal while the
+// first is still waiting or being handled ends the process at once.
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+class KvTerminationSignals {
+public:
+    // What the main thread does before the end.
+    using Ending = std::function<void(int signal)>;
+
+    // Takes the three signals over from whatever handled them (the crash hook takes SIGTERM);
+    // needs the application object, and one instance at a time.
+    explicit KvTerminationSignals(Ending ending);
+    // The earlier handlers back.
+    ~KvTerminationSignals();
+    KvTerminationSignals(const KvTerminationSignals&) = delete;
+    KvTerminationSignals& operator=(const KvTerminationSignals&) = delete;
+
+    bool installed() const { return m_notifier != nullptr; }
+
+private:
+    void onSignal();
+
+    Ending m_ending;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// Ends the process by the signal's default action, or with status 128 + signal where that
+// action would not end it.
+[[noreturn]] void KvEndBySignal(int signal);

@@ -1,0 +1,274 @@
+// A stop asked by a signal, as a logout or a plain kill sends it, to the editor started as its
+// main starts it with unsaved work: it ends without a question, with the signal as its status,
+// its log sender goes too, and the next start offers the crash backup.
+//
+// The editor runs in a child: this program run again with KV_SIGNAL_CHILD naming its part.
+#include "app/shell/mainformunit.h"
+#include "app/shell/startup.h"
+#include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
+#include "foundation/platform/processstart.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/message/message.h"
+#include "model/project/project.h"
+#include "programfixture.h"
+#include "support/messageboxanswers.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr const char* kChildVariable = "KV_SIGNAL_CHILD";
+constexpr const char* kProjectVariable = "KV_SIGNAL_PROJECT";
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---- the child: the editor
+
+void say(const std::string& line)
+{
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+bool windowReady()
+{
+    return gMainFormUnit && !gMainFormUnit->firstPaintPending() && !gMainFormUnit->startUpPending() &&
+           gMainFormUnit->isVisible();
+}
+
+// Once the project given on the command line is open: one edit left unsaved, then "READY",
+// and the editor waits for its end.
+void editAndWait()
+{
+    KvAnimePack* pack = windowReady() ? kvprogram::openedPack() : nullptr;
+    if (!pack || !pack->anime("run")) {
+        QTimer::singleShot(50, editAndWait);
+        return;
+    }
+    gController.SetCurrentAnimation(pack->anime("run"));
+    if (!gModelController.ChangeAnimationName("sprint") || !pack->isDirty()) {
+        say("EDIT FAILED");
+        return;
+    }
+    say("READY");
+}
+
+// The next start: the question the opening asked, answered No, then the editor quits.
+void reportOffer()
+{
+    static kvtest::MessageBoxAnswers* answers = [] {
+        auto* a = new kvtest::MessageBoxAnswers;
+        a->answers = {KvQueryResult_No};
+        return a;
+    }();
+    if (!windowReady() || !kvprogram::openedPack() || answers->shown.empty()) {
+        QTimer::singleShot(50, reportOffer);
+        return;
+    }
+    const std::string expected = KvLookupMessageText("QueryApplyBackup");
+    say("EXPECTED " + expected.substr(0, expected.find('\n')));
+    for (const std::string& text : answers->texts())
+        say("SHOWN " + text.substr(0, text.find('\n')));
+    gController.SetCurrentProject(nullptr, false);
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+}
+
+void scheduleChild()
+{
+    const char* part = std::getenv(kChildVariable);
+    if (!part)
+        return;
+    QTimer::singleShot(0, std::string(part) == "edit" ? editAndWait : reportOffer);
+}
+
+// ---- the test side
+
+// A home of its own, and a copy of the fixture project in it.
+struct Home {
+    Home()
+    {
+        const char* base = std::getenv("TMPDIR");
+        root = std::string(base && *base ? base : "/tmp") + "/kvsignal-XXXXXX";
+        if (!::mkdtemp(root.data()))
+            std::abort();
+        for (const char* sub : {"home", "config", "data", "cache", "state", "runtime"})
+            std::filesystem::create_directories(root + "/" + sub);
+        ::chmod((root + "/runtime").c_str(), 0700);
+        project = root + "/game";
+        std::filesystem::copy(KV_FIXTURES_DIR "/shell", project, std::filesystem::copy_options::recursive);
+    }
+    ~Home()
+    {
+        // A normal quit leaves the sender to its next probe; it is stopped before its folder goes.
+        for (int i = 0; i < 200; ++i) {
+            const pid_t pid = sender();
+            if (pid <= 0)
+                break;
+            if (i % 50 == 0)
+                ::kill(pid, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
+
+    // The editor child started with the project on its command line.
+    void start(QProcess& child, const char* part) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString r = QString::fromStdString(root);
+        env.insert("HOME", r + "/home");
+        env.insert("XDG_CONFIG_HOME", r + "/config");
+        env.insert("XDG_DATA_HOME", r + "/data");
+        env.insert("XDG_CACHE_HOME", r + "/cache");
+        env.insert("XDG_STATE_HOME", r + "/state");
+        env.insert("XDG_RUNTIME_DIR", r + "/runtime");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
+        env.insert(kChildVariable, part);
+        env.insert(kProjectVariable, QString::fromStdString(project + "/game.kvpj"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+    }
+
+    std::string dataFolder() const { return root + "/data/Kelvora7"; }
+
+    // The log sender this home's editor started, 0 when none runs.
+    pid_t sender() const
+    {
+        const std::string mark = "/DataPath:" + dataFolder() + "/Statistics";
+        pid_t found = 0;
+        if (DIR* d = ::opendir("/proc")) {
+            while (const dirent* e = ::readdir(d)) {
+                const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+                if (pid > 0 && readAll("/proc/" + std::to_string(pid) + "/cmdline").find(mark) != std::string::npos)
+                    found = pid;
+            }
+            ::closedir(d);
+        }
+        return found;
+    }
+
+    std::string root;
+    std::string project;
+};
+
+// Reads the child's output until a line starts with one of the marks or the time is up; all
+// that was read.
+std::string readUntil(QProcess& child, const std::string& mark, int ms)
+{
+    std::string out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        child.waitForReadyRead(200);
+        out += child.readAllStandardOutput().toStdString();
+        if (out.find("\n" + mark) != std::string::npos || out.rfind(mark, 0) == 0)
+            break;
+        if (child.state() == QProcess::NotRunning)
+            break;
+    }
+    return out;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(EditorSignals, AStopSignalEndsTheEditorWithoutAQuestionAndTheNextStartOffersTheCrashBackup)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Home home;
+        QProcess editor;
+        home.start(editor, "edit");
+        ASSERT_TRUE(editor.waitForStarted(20000)) << signal;
+        const std::string ready = readUntil(editor, "READY", 120000);
+        ASSERT_NE(ready.find("READY"), std::string::npos) << signal << ready;
+        ASSERT_TRUE(waitUntil([&] { return home.sender() > 0; }, 20000)) << signal;
+
+        ::kill(static_cast<pid_t>(editor.processId()), signal);
+        // A question would keep it alive: it ends by itself, by the signal.
+        ASSERT_TRUE(editor.waitForFinished(60000)) << signal;
+        EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit) << signal;
+        EXPECT_EQ(editor.exitCode(), signal);
+        const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
+        EXPECT_NE(log.find("Ending on signal " + std::to_string(signal) + "."), std::string::npos) << log;
+        EXPECT_EQ(log.find("Caught signal"), std::string::npos) << log;
+        // The sender it started does not stay behind.
+        EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << signal;
+        // The project's own file is as it was; the edit is in the crash backup.
+        EXPECT_EQ(readAll(home.project + "/hero.kvae").find("sprint"), std::string::npos);
+        if (signal != SIGTERM)
+            continue;
+
+        QProcess again;
+        home.start(again, "offer");
+        ASSERT_TRUE(again.waitForStarted(20000));
+        std::string said = readUntil(again, "SHOWN", 120000);
+        again.waitForFinished(60000);
+        said += again.readAllStandardOutput().toStdString();
+        ASSERT_EQ(again.state(), QProcess::NotRunning) << said;
+        said += again.readAllStandardError().toStdString();
+        const size_t expected = said.find("EXPECTED ");
+        ASSERT_NE(expected, std::string::npos) << said;
+        const std::string question = said.substr(expected + 9, said.find('\n', expected) - expected - 9);
+        ASSERT_FALSE(question.empty()) << said;
+        EXPECT_NE(said.find("SHOWN " + question), std::string::npos) << said;
+        EXPECT_EQ(again.exitStatus(), QProcess::NormalExit) << said;
+    }
+}
+
+Q_COREAPP_STARTUP_FUNCTION(scheduleChild)
+
+int main(int argc, char** argv)
+{
+    if (std::getenv(kChildVariable)) {
+        KvPrepareProcess();
+        std::string project = std::getenv(kProjectVariable) ? std::getenv(kProjectVariable) : "";
+        char name[] = "Kelvora7";
+        char* args[] = {name, project.data(), nullptr};
+        return KvEditorMain(2, args);
+    }
+    // The children find QCoreApplication's file path through this.
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
