@@ -4,8 +4,9 @@
 // after the chain (every fourth hangs from an earlier one). BM_FlatCcdIk runs the same steps
 // on arrays of local positions, angles and world matrices, refreshing the matrices from the
 // joint down to the effector with the same matrix products, and ends at the same angles (the
-// setup checks it). A solve should cost the same whatever else the animation holds and stay
-// within 3x of the flat loop. One iteration puts the chain back and solves once.
+// setup checks it). BM_AffineCcdIk runs the steps on 2x3 affine matrices, the floor: a solve
+// should cost the same whatever else the animation holds and stay within 3x of it. One
+// iteration puts the chain back and solves once.
 #include "foundation/math/openglmatrix.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -214,24 +216,100 @@ struct Flat {
     std::vector<float> posX, posY, rot, world;
 };
 
-Flat& flatOf(int bones)
+// The same chain on 2x3 affine matrices (x row, y row, translation), the least a step can
+// refresh: the floor a solve is held to.
+struct Affine {
+    explicit Affine(const Scene& scene)
+    {
+        const float* m = scene.states[0]->parent->worldMatrix;
+        base = {m[0], m[1], m[4], m[5], m[12], m[13]};
+        for (const KvPartState* s : scene.states)
+            pos.push_back({s->position.x, s->position.y});
+        rot.assign(pos.size(), 0);
+        world.assign(pos.size(), {});
+        reset(scene.rest);
+    }
+    using M = std::array<float, 6>;
+    void update(size_t i)
+    {
+        const M& p = i ? world[i - 1] : base;
+        M& o = world[i];
+        const float x = pos[i][0], y = pos[i][1];
+        o = {p[0], p[1], p[2], p[3], x * p[0] + y * p[2] + p[4], x * p[1] + y * p[3] + p[5]};
+        if (rot[i] != 0) {
+            const float c = std::cos(rot[i] * kDegToRad), s = std::sin(rot[i] * kDegToRad);
+            const float a = o[0], b = o[1], d = o[2], e = o[3];
+            o[0] = c * a + s * d;
+            o[1] = c * b + s * e;
+            o[2] = -s * a + c * d;
+            o[3] = -s * b + c * e;
+        }
+    }
+    void reset(const std::vector<float>& angles)
+    {
+        std::copy(angles.begin(), angles.end(), rot.begin());
+        for (size_t i = 0; i < rot.size(); ++i)
+            update(i);
+    }
+    void solve(KvVector2 goal)
+    {
+        const int n = int(rot.size());
+        for (int pass = 0; pass < 100; ++pass) {
+            for (int j = n - 1; j >= 0; --j) {
+                const M& w = world[size_t(n - 1)];
+                const float ex = w[0] * kBone + w[4], ey = w[1] * kBone + w[5];
+                const float px = world[size_t(j)][4], py = world[size_t(j)][5];
+                if (std::hypot(ex - goal.x, ey - goal.y) < 1.0f)
+                    return;
+                float ux = ex - px, uy = ey - py, tx = goal.x - px, ty = goal.y - py;
+                const float ul = std::sqrt(ux * ux + uy * uy), tl = std::sqrt(tx * tx + ty * ty);
+                if (ul > 0)
+                    ux /= ul, uy /= ul;
+                if (tl > 0)
+                    tx /= tl, ty /= tl;
+                const float theta = std::acos(std::clamp(ux * tx + uy * ty, -1.0f, 1.0f));
+                if (theta > 0.00001f) {
+                    const float kz = ux * ty - uy * tx;
+                    rot[size_t(j)] += std::clamp((kz < 0 ? -theta : theta) * 57.2957764f,
+                                                 -15.0f, 15.0f);
+                }
+                for (int i = j; i < n; ++i)
+                    update(size_t(i));
+            }
+        }
+    }
+
+    M base;
+    std::vector<std::array<float, 2>> pos;
+    std::vector<float> rot;
+    std::vector<M> world;
+};
+
+// The loop for bones, made once and checked to end at the solve's angles within tolerance.
+template <class Loop>
+Loop& loopOf(int bones, float tolerance, const char* name)
 {
-    static auto* flats = new std::map<int, Flat*>;
-    Flat*& flat = (*flats)[bones];
-    if (!flat) {
+    static auto* loops = new std::map<int, Loop*>;
+    Loop*& loop = (*loops)[bones];
+    if (!loop) {
         Scene& scene = sceneOf(bones, 0);
-        flat = new Flat(scene);
+        loop = new Loop(scene);
         scene.reset();
         scene.solve();
-        flat->solve(targetOf(bones));
+        loop->solve(targetOf(bones));
         for (size_t i = 0; i < scene.states.size(); ++i)
-            if (scene.states[i]->rotation.z != flat->rot[i]) {
-                std::fprintf(stderr, "bench_ccdik: the flat loop ends at other angles\n");
+            if (std::abs(scene.states[i]->rotation.z - loop->rot[i]) > tolerance) {
+                std::fprintf(stderr, "bench_ccdik: the %s loop ends at other angles\n", name);
                 std::abort();
             }
     }
-    return *flat;
+    return *loop;
 }
+
+Flat& flatOf(int bones) { return loopOf<Flat>(bones, 0, "flat"); }
+
+// Its products drop the terms that are 0 and so round a little otherwise.
+Affine& affineOf(int bones) { return loopOf<Affine>(bones, 0.01f, "affine"); }
 
 void BM_CcdIkSolve(benchmark::State& st)
 {
@@ -256,7 +334,22 @@ void BM_FlatCcdIk(benchmark::State& st)
         benchmark::ClobberMemory();
     }
 }
+
+
+void BM_AffineCcdIk(benchmark::State& st)
+{
+    const int bones = int(st.range(0));
+    Affine& affine = affineOf(bones);
+    const Scene& scene = sceneOf(bones, 0);
+    for (auto _ : st) {
+        affine.reset(scene.rest);
+        affine.solve(targetOf(bones));
+        benchmark::DoNotOptimize(affine.world.data());
+        benchmark::ClobberMemory();
+    }
+}
 } // namespace
 
 BENCHMARK(BM_CcdIkSolve)->ArgsProduct({{8, 32}, {0, 1000, 5000}});
 BENCHMARK(BM_FlatCcdIk)->Arg(8)->Arg(32);
+BENCHMARK(BM_AffineCcdIk)->Arg(8)->Arg(32);

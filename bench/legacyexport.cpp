@@ -2,7 +2,8 @@
 // save of the same files, in the same run: BM_LoadAndSave loads the project and writes the
 // project file and every pack into a folder of its own (the floor); BM_ExportV6_0 loads it
 // and exports it. The project is 10 packs x 60 parts x 10 animations x 300 frames, a key every
-// 30 frames on three attributes, written once under this benchmark's own folder.
+// 30 frames on three attributes, written once under this benchmark's own folder. Each reports
+// the peak memory its run adds (peak_MiB).
 #include "projectgen/projectgen.h"
 
 #include "edit/legacy/oldversionexport.h"
@@ -14,6 +15,7 @@
 #include "model/project/versioncompat.h"
 
 #include "benchdir.h"
+#include "benchmemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +60,7 @@ void BM_LoadAndSave(benchmark::State& state)
 {
     const std::string& path = projectPath();
     const std::string out = kvbench::ownFolder("legacyexport") + "/saved";
+    const long before = kvbench::resetPeak();
     for (auto _ : state) {
         std::unique_ptr<KvProject> project = open(path);
         if (!project) {
@@ -79,12 +82,14 @@ void BM_LoadAndSave(benchmark::State& state)
             return;
         }
     }
+    state.counters["peak_MiB"] = double(kvbench::statusKiB("VmHWM") - before) / 1024;
 }
 
 void BM_ExportV6_0(benchmark::State& state)
 {
     const std::string& path = projectPath();
     const std::string out = kvbench::ownFolder("legacyexport") + "/exported";
+    const long before = kvbench::resetPeak();
     for (auto _ : state) {
         std::unique_ptr<KvProject> project = open(path);
         if (!project) {
@@ -103,6 +108,7 @@ void BM_ExportV6_0(benchmark::State& state)
             return;
         }
     }
+    state.counters["peak_MiB"] = double(kvbench::statusKiB("VmHWM") - before) / 1024;
 }
 
 } // namespace

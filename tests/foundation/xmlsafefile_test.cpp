@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +63,24 @@ TEST(SafeFileWriter, CommitReplacesAndKeepsPermissions)
     EXPECT_EQ(std::filesystem::status(path).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(entriesIn(dir), 1);
+}
+
+TEST(SafeFileWriter, AScratchCommitStillReplacesTheTargetWhole)
+{
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/copy.kvpj";
+    spit(path, "old");
+    for (const char* text : {"scratch", "durable again"}) {
+        std::optional<KvSafeFileWriter::ScratchScope> scratch;
+        if (text == std::string("scratch"))
+            scratch.emplace();
+        KvSafeFileWriter w(path);
+        ASSERT_TRUE(w.open());
+        ASSERT_TRUE(w.write(text, std::strlen(text)));
+        ASSERT_TRUE(w.commit());
+        EXPECT_EQ(slurp(path), text);
+        EXPECT_EQ(entriesIn(dir), 1);
+    }
 }
 
 TEST(SafeFileWriter, WritesThroughASymbolicLink)

@@ -268,9 +268,18 @@ void referenceSolve(KvPart* effector, KvVector3 goal, int depth, bool useOffset,
     }
 }
 
+// How the rig's bones stand beyond their angles about z.
+enum class Pose {
+    flat,
+    tilted,   // the chain's first bone turned out of the plane: the rest sees z move
+    turnedY,  // a bone in the middle turned about y: no longer a turn about z alone
+    anchored, // a bone placed by its anchor within its parent's size
+    raised,   // a bone moved off the plane
+};
+
 // A chain of six bones with parts hanging from the bones, between them and after them.
 struct Rig : Arm {
-    Rig()
+    explicit Rig(Pose pose = Pose::flat)
     {
         chain.push_back(a);
         chain.push_back(b);
@@ -287,6 +296,18 @@ struct Rig : Arm {
             bone("after" + std::to_string(i), nullptr, 3.0f * i, 9, 5.0f * i);
         key(walk, a, K::SCLX, 0, 1.5f);
         key(walk, chain[2], K::SCLY, 0, 0.75f);
+        switch (pose) {
+        case Pose::flat: break;
+        case Pose::tilted: key(walk, a, K::ROTX, 0, 35.0f); break;
+        case Pose::turnedY: key(walk, chain[3], K::ROTY, 0, 25.0f); break;
+        case Pose::anchored:
+            key(walk, chain[2], K::SIZX, 0, 30.0f);
+            key(walk, chain[2], K::SIZY, 0, 20.0f);
+            key(walk, chain[3], K::ANCX, 0, 0.5f);
+            key(walk, chain[3], K::ANCY, 0, -0.25f);
+            break;
+        case Pose::raised: key(walk, chain[4], K::POSZ, 0, 6.0f); break;
+        }
     }
     // Every part state's rotation and matrices, in part order.
     std::vector<float> snapshot()
@@ -324,18 +345,23 @@ TEST(CcdIk, ASolveLeavesTheSameAnglesAndMatricesAsRefreshingEveryStepsSubtree)
         {"deeper than the tree", KvVector2(-50, -80), 20, false, IkRotationArrow::arrowfree, 5},
         {"middle effector", KvVector2(20, 70), 4, true, IkRotationArrow::arrowfree, 3},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Rig expected;
-        expected.start();
-        referenceSolve(expected.chain[size_t(c.effector)], KvVector3(c.target.x, c.target.y, 0),
-                       c.depth, c.useOffset, KvVector3(50, 0, 0), c.arrow);
-        Rig actual;
-        actual.start();
-        std::vector<KvPart*> chain;
-        KVPartCcdIK(actual.chain[size_t(c.effector)], c.target, c.depth, chain, c.useOffset,
-                    KvVector2(50, 0), c.arrow);
-        ASSERT_FALSE(chain.empty());
-        EXPECT_EQ(actual.snapshot(), expected.snapshot());
+    // The solve keeps the chain's matrices in the rows that points in the plane meet, summed
+    // as the products sum them: the same bits, not merely close.
+    for (Pose pose : {Pose::flat, Pose::tilted, Pose::turnedY, Pose::anchored, Pose::raised}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + std::string(" pose ") + std::to_string(int(pose)));
+            Rig expected(pose);
+            expected.start();
+            referenceSolve(expected.chain[size_t(c.effector)],
+                           KvVector3(c.target.x, c.target.y, 0), c.depth, c.useOffset,
+                           KvVector3(50, 0, 0), c.arrow);
+            Rig actual(pose);
+            actual.start();
+            std::vector<KvPart*> chain;
+            KVPartCcdIK(actual.chain[size_t(c.effector)], c.target, c.depth, chain, c.useOffset,
+                        KvVector2(50, 0), c.arrow);
+            ASSERT_FALSE(chain.empty());
+            EXPECT_EQ(actual.snapshot(), expected.snapshot());
+        }
     }
 }

@@ -1,3 +1,4 @@
+#include "foundation/math/openglmatrix.h"
 #include "model/attr/value/cellanime.h"
 #include "model/attr/value/instanceattr.h"
 #include "model/attr/value/vertexanime.h"
@@ -9,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 using statetest::ClockHost;
@@ -440,4 +445,91 @@ TEST(PartStateMatrix, WithoutMatricesAChildTurnsAndScalesWithItsParent)
                   std::vector<float>(c.worldMatrix, c.worldMatrix + 16));
     }
     setCurrentKvProject(previous);
+}
+
+namespace {
+// The world and draw matrices as the 4x4 products give them: translate, turn about x, y and z,
+// scale (by the local scale as well for the draw matrix), after the parent's world matrix.
+void productMatrices(const KvPartState& s, float* world, float* draw)
+{
+    constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        KvOpenGLMatrix m, step;
+        if (s.parent)
+            m.pushMatrix(s.parent->worldMatrix);
+        else
+            m.identityMatrix();
+        step.setTranslationMatrix(s.position.x, s.position.y, s.position.z);
+        m.multiply(step, m);
+        if (s.rotation.x != 0) {
+            step.Matrix4RotationX(s.rotation.x * kDegToRad);
+            m.multiply(step, m);
+        }
+        if (s.rotation.z != 0) {
+            step.Matrix4RotationZ(s.rotation.z * kDegToRad);
+            m.multiply(step, m);
+        }
+        const float lx = pass ? s.localScale.x : 1, ly = pass ? s.localScale.y : 1;
+        step.setScaleMatrix(s.scale.x * lx, s.scale.y * ly, 1);
+        m.multiply(step, m);
+        m.popMatrix(pass ? draw : world);
+    }
+}
+
+std::vector<uint32_t> bits(const float* m)
+{
+    std::vector<uint32_t> out;
+    for (int i = 0; i < 16; ++i)
+        out.push_back(std::bit_cast<uint32_t>(m[i]));
+    return out;
+}
+} // namespace
+
+TEST(PartStateMatrix, TheMatricesAreTheProductsOfTheirStepsToTheBitSignedZerosIncluded)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    // Parents: none, tilted out of the plane and moved, holding a -0, and one gone infinite.
+    KvOpenGLMatrix tilt, step;
+    tilt.setTranslationMatrix(12.5f, -3.25f, 1.0f);
+    step.Matrix4RotationX(0.5f);
+    tilt.multiply(step, tilt);
+    step.Matrix4RotationZ(-0.7f);
+    tilt.multiply(step, tilt);
+    KvOpenGLMatrix signedZero;
+    signedZero.identityMatrix();
+    signedZero.m[1] = -0.0f;
+    signedZero.m[4] = -0.0f;
+    signedZero.m[13] = -0.0f;
+    signedZero.m[0] = -1.0f;
+    KvOpenGLMatrix infinite = tilt;
+    infinite.m[12] = kInf;
+    const KvOpenGLMatrix* parents[] = {nullptr, &tilt, &signedZero, &infinite};
+    const KvVector3 positions[] = {{3, -4, 0}, {0, 0, 2.5f}, {-0.0f, 0, 0}};
+    const KvVector3 rotations[] = {{0, 0, 0}, {0, 0, 37.5f}, {0, 0, -90}, {0, 0, 180},
+                                   {20, 0, 10}};
+    const KvVector2 scales[] = {{1, 1}, {-2, 0.5f}, {0, -0.0f}};
+    const KvVector2 localScales[] = {{1, 1}, {2, 3}};
+    int cases = 0;
+    for (const KvOpenGLMatrix* parentMatrix : parents)
+        for (const KvVector3& position : positions)
+            for (const KvVector3& rotation : rotations)
+                for (const KvVector2& scale : scales)
+                    for (const KvVector2& localScale : localScales) {
+                        SCOPED_TRACE(cases++);
+                        KvPartState parent;
+                        if (parentMatrix)
+                            std::copy_n(parentMatrix->m, 16, parent.worldMatrix);
+                        KvPartState s;
+                        s.parent = parentMatrix ? &parent : nullptr;
+                        s.keyPosition = position;
+                        s.position = position;
+                        s.rotation = rotation;
+                        s.scale = scale;
+                        s.localScale = localScale;
+                        s.update_matrix();
+                        float world[16], draw[16];
+                        productMatrices(s, world, draw);
+                        EXPECT_EQ(bits(s.worldMatrix), bits(world));
+                        EXPECT_EQ(bits(s.drawMatrix), bits(draw));
+                    }
 }

@@ -322,7 +322,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
 
     m_messageDialog = new KvMessageDialog(this);
     for (KvAttributeKind kind : kAttrEditDialogKinds)
-        gAttrEditDialogController.createDialog(kind, this);
+        gAttrEditDialogController.declareDialog(kind, this);
 
     if (gProgressBar) {
         gProgressBar->init();

@@ -16,6 +16,7 @@
 #include "foundation/thread/criticalsection.h"
 #include "foundation/values/classhash.h"
 #include "foundation/values/valuetext.h"
+#include "foundation/xml/safefilewriter.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
@@ -56,7 +57,9 @@
 #include <typeinfo>
 #include <cstdlib>
 #include <type_traits>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 using V = KvEditorVersionId;
@@ -156,6 +159,7 @@ T* duplicate(T* source)
     const std::string path = KvPath::combine(folder.path(), KvPath::getFilename(source->filePath));
     const V previous = KvGetEditorVersionToSave();
     KvSetEditorVersionToSave(V::v7_5_0);
+    KvSafeFileWriter::ScratchScope scratch;
     bool saved = false;
     if constexpr (std::is_same_v<T, KvAnimePack>)
         saved = source->saveToFileIndependently(path, nullptr);
@@ -221,7 +225,14 @@ KvCurve curveAsRead(const KvCurve& curve)
     const float handles[] = {curve.startTime, curve.startValue, curve.endTime, curve.endValue};
     KvCurve read;
     float* const out[] = {&read.startTime, &read.startValue, &read.endTime, &read.endValue};
-    kvvalue::readFloats(KvFloatTextsG(handles, 4).c_str(), out, 4);
+    // Handles of six digits or fewer are written exactly and read back as they are.
+    if (std::all_of(std::begin(handles), std::end(handles),
+                    [](float h) { return shortExactDecimal(h, 6); })) {
+        for (int i = 0; i < 4; ++i)
+            *out[i] = handles[i];
+    } else {
+        kvvalue::readFloats(KvFloatTextsG(handles, 4).c_str(), out, 4);
+    }
     read.syncStartEnd = curve.syncStartEnd;
     return read;
 }
@@ -733,6 +744,22 @@ private:
             KvConvertAnimePackForOldVersion(copy, pack, m_settings);
             if (perform)
                 savePack(copy);
+            if (m_target >= V::v5_8)
+                dropPartAnimes(copy);
+        }
+    }
+
+    // Once its file is written nothing reads a pack's keys again (the project file names its
+    // packs, and older workspaces are built from the packs whole, so they keep theirs): the
+    // copies of the packs are not all held at once beside the project's own.
+    static void dropPartAnimes(KvAnimePack* copy)
+    {
+        for (const auto& [name, animation] : copy->animes()) {
+            std::vector<KvPart*> parts;
+            for (const auto& [part, partAnime] : animation->partAnimeDic())
+                parts.push_back(part);
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+                animation->removePartAnime(*it, true);
         }
     }
 
@@ -840,7 +867,11 @@ KvProject* KvDuplicateFileObjectViaTempFile(KvProject* source)
     source->makeSerializerCache(cache);
     const V previous = KvGetEditorVersionToSave();
     KvSetEditorVersionToSave(V::v7_5_0);
-    const bool saved = source->saveToFileIndependently(path, &cache);
+    bool saved = false;
+    {
+        KvSafeFileWriter::ScratchScope scratch;
+        saved = source->saveToFileIndependently(path, &cache);
+    }
     KvSetEditorVersionToSave(previous);
     source->serializerCache() = kept;
     if (!saved)

@@ -210,6 +210,14 @@ bool KvSafeFileWriter::write(const void* data, size_t size)
     return true;
 }
 
+namespace {
+thread_local int tScratchDepth = 0;
+} // namespace
+
+KvSafeFileWriter::ScratchScope::ScratchScope() { ++tScratchDepth; }
+
+KvSafeFileWriter::ScratchScope::~ScratchScope() { --tScratchDepth; }
+
 bool KvSafeFileWriter::commit()
 {
     if (m_fd < 0)
@@ -220,7 +228,7 @@ bool KvSafeFileWriter::commit()
     }
     if (m_keepMode)
         ::fchmod(m_fd, static_cast<mode_t>(m_mode));
-    if (::fsync(m_fd) != 0) {
+    if (tScratchDepth == 0 && ::fsync(m_fd) != 0) {
         fail(errno);
         discard();
         return false;

@@ -26,6 +26,16 @@ public:
     // Removes the temporary files of saves of path that were killed: those no running save
     // holds. A save does this itself; an open of the file calls it.
     static void removeLeftovers(const std::string& path);
+    // While one lives on the thread, commits there leave out the flush to disk: for scratch
+    // copies that are read back and removed at once, which a crash cannot leave behind half
+    // written where anything would read them.
+    class ScratchScope {
+    public:
+        ScratchScope();
+        ~ScratchScope();
+        ScratchScope(const ScratchScope&) = delete;
+        ScratchScope& operator=(const ScratchScope&) = delete;
+    };
 
     // The system error number of the first failure, 0 while none.
     int error() const { return m_error; }

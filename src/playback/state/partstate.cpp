@@ -70,6 +70,43 @@ void matrixScale(const float* m, float* sx, float* sy)
         *sy = -*sy;
 }
 
+// The world matrix that translates by t, turns by angle degrees about z and scales by sx, sy
+// after parent (the identity when null): the sums the 4x4 products make, less their terms
+// that are 0. That holds only for finite elements, so with any other it returns false; the
+// 0.0f each sum starts from, as the products' sums do, keeps their signed zeros alike.
+bool composeTurnZ(const float* parent, const KvVector3& t, float angle, float sx, float sy,
+                  float* o)
+{
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* m = parent ? parent : kIdentity;
+    float c = 1, s = 0;
+    if (angle != 0) {
+        c = std::cos(angle * kDegToRad);
+        s = std::sin(angle * kDegToRad);
+    }
+    bool finite = std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z) &&
+                  std::isfinite(c) && std::isfinite(s) && std::isfinite(sx) && std::isfinite(sy);
+    for (int i = 0; i < 16 && finite; ++i)
+        finite = std::isfinite(m[i]);
+    if (!finite)
+        return false;
+    for (int j = 0; j < 4; ++j) {
+        float r0 = 0.0f + m[j], r1 = 0.0f + m[4 + j];
+        const float r2 = 0.0f + m[8 + j];
+        const float r3 = 0.0f + t.x * m[j] + t.y * m[4 + j] + t.z * m[8 + j] + m[12 + j];
+        if (angle != 0) {
+            const float a = r0, b = r1;
+            r0 = 0.0f + c * a + s * b;
+            r1 = 0.0f + -s * a + c * b;
+        }
+        o[j] = 0.0f + sx * r0;
+        o[4 + j] = 0.0f + sy * r1;
+        o[8 + j] = r2;
+        o[12 + j] = r3;
+    }
+    return true;
+}
+
 void identity(float* m)
 {
     std::fill(m, m + 16, 0.0f);
@@ -702,6 +739,12 @@ void KvPartState::update_matrix()
     }
     const bool twoPasses = !(localScale == KvVector2(1, 1));
     for (int pass = 0; pass < (twoPasses ? 2 : 1); ++pass) {
+        const float sx = pass == 0 ? scale.x : scale.x * localScale.x;
+        const float sy = pass == 0 ? scale.y : scale.y * localScale.y;
+        if (rotation.x == 0 && rotation.y == 0 &&
+            composeTurnZ(parent && !constraint ? parent->worldMatrix : nullptr, position,
+                         rotation.z, sx, sy, pass == 0 ? worldMatrix : drawMatrix))
+            continue;
         KvOpenGLMatrix m;
         if (parent && !constraint)
             m.pushMatrix(parent->worldMatrix);
@@ -722,10 +765,7 @@ void KvPartState::update_matrix()
             step.Matrix4RotationZ(rotation.z * kDegToRad);
             m.multiply(step, m);
         }
-        if (pass == 0)
-            step.setScaleMatrix(scale.x, scale.y, 1);
-        else
-            step.setScaleMatrix(scale.x * localScale.x, scale.y * localScale.y, 1);
+        step.setScaleMatrix(sx, sy, 1);
         m.multiply(step, m);
         m.popMatrix(pass == 0 ? worldMatrix : drawMatrix);
     }
@@ -743,15 +783,15 @@ void KvPartState::update_matrix()
     }
 
     if (p && p->type == KvPartType::armature) {
-        KvOpenGLMatrix m;
-        m.pushMatrix(worldMatrix);
+        const float* m = worldMatrix;
         const float length = p->boneLength;
         // The part keeps only the arrow's direction, no offset: it sits half a bone out.
         const float arrowX = length / 2;
-        auto place = [&](float x, float y, KvVector2& out) {
-            KvVector3 v;
-            m.TransformVector3(KvVector3(x, y, 0), v);
-            out = KvVector2(v.x, v.y);
+        // The matrix's own transform of (x, y, 0), written out so it is not a call a point.
+        auto place = [m](float x, float y, KvVector2& out) {
+            const float z = 0;
+            out = KvVector2(m[0] * x + m[4] * y + m[8] * z + m[12],
+                            m[1] * x + m[5] * y + m[9] * z + m[13]);
         };
         place(0, 0, boneStart);
         place(length / 2, 0, boneMiddle);
@@ -959,6 +999,8 @@ void KvPartState::update_effect(int frame)
         effectRenderer->setFrame(static_cast<float>(frame));
     }
 }
+
+bool KvPartMatricesFlat() { return settingDontUseMatrix(); }
 
 KvVector3 KvPartState::layoutPos() const
 {

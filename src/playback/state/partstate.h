@@ -56,6 +56,9 @@ bool KvIsMaskPart(const KvPart& part);
 // Whether the layout view shows masks as masks ("maskDisp" on, "showOutline" off); without
 // options it does.
 bool KvMaskDisplayed();
+// Whether the current project composes the part states' matrices the ver. 4 way, from flat
+// positions, angles and scales, rather than as products down the tree.
+bool KvPartMatricesFlat();
 
 class KvPartState : public KvPartStateBase {
 public:

@@ -230,69 +230,103 @@ void AttrEditDialog::flushPending()
 
 AttrEditDialogController::~AttrEditDialogController() { term(); }
 
-int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent)
+namespace {
+// The kind's dialog; null for a kind without one.
+AttrEditDialog* makeDialog(KvAttributeKind kind, QWidget* parent)
 {
-    AttrEditDialog* dialog = nullptr;
     switch (kind) {
     case KvAttributeKind::PCOL:
-    case KvAttributeKind::VCOL:
-        dialog = new AttrVertexColorEditDialog(kind, parent);
-        break;
-    case KvAttributeKind::SHDR:
-        dialog = new AttrShaderEditDialog(parent);
-        break;
-    case KvAttributeKind::VERT:
-        dialog = new AttrVertexTransEditDialog(parent);
-        break;
-    case KvAttributeKind::USER:
-        dialog = new AttrUserEditDialog(parent);
-        break;
-    case KvAttributeKind::SIGN:
-        dialog = new AttrSignalEditDialog(parent);
-        break;
-    case KvAttributeKind::IPRM:
-        dialog = new AttrInstanceEditDialog(parent);
-        break;
-    case KvAttributeKind::EFCT:
-        dialog = new AttrEffectEditDialog(parent);
-        break;
-    case KvAttributeKind::ADIO:
-        dialog = new AttrAudioEditDialog(parent);
-        break;
-    case KvAttributeKind::TCHG:
-        dialog = new AttrTextureChangeDialog(parent);
-        break;
-    default:
-        return -1;
+    case KvAttributeKind::VCOL: return new AttrVertexColorEditDialog(kind, parent);
+    case KvAttributeKind::SHDR: return new AttrShaderEditDialog(parent);
+    case KvAttributeKind::VERT: return new AttrVertexTransEditDialog(parent);
+    case KvAttributeKind::USER: return new AttrUserEditDialog(parent);
+    case KvAttributeKind::SIGN: return new AttrSignalEditDialog(parent);
+    case KvAttributeKind::IPRM: return new AttrInstanceEditDialog(parent);
+    case KvAttributeKind::EFCT: return new AttrEffectEditDialog(parent);
+    case KvAttributeKind::ADIO: return new AttrAudioEditDialog(parent);
+    case KvAttributeKind::TCHG: return new AttrTextureChangeDialog(parent);
+    default: return nullptr;
     }
-    if (!m_freeSlots.isEmpty()) {
-        const int slot = m_freeSlots.takeFirst();
-        m_dialogs[slot] = dialog;
-        return slot;
-    }
-    m_dialogs.append(dialog);
+}
+
+bool hasDialog(KvAttributeKind kind)
+{
+    for (KvAttributeKind k : {KvAttributeKind::PCOL, KvAttributeKind::VCOL, KvAttributeKind::SHDR,
+                              KvAttributeKind::VERT, KvAttributeKind::USER, KvAttributeKind::SIGN,
+                              KvAttributeKind::IPRM, KvAttributeKind::EFCT, KvAttributeKind::ADIO,
+                              KvAttributeKind::TCHG})
+        if (k == kind)
+            return true;
+    return false;
+}
+} // namespace
+
+int AttrEditDialogController::takeSlot()
+{
+    if (!m_freeSlots.isEmpty())
+        return m_freeSlots.takeFirst();
+    m_dialogs.append(nullptr);
+    m_declared.append(Declared());
     return static_cast<int>(m_dialogs.size()) - 1;
+}
+
+int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent)
+{
+    AttrEditDialog* dialog = makeDialog(kind, parent);
+    if (!dialog)
+        return -1;
+    const int slot = takeSlot();
+    m_dialogs[slot] = dialog;
+    return slot;
+}
+
+int AttrEditDialogController::declareDialog(KvAttributeKind kind, QWidget* parent)
+{
+    if (!hasDialog(kind))
+        return -1;
+    const int slot = takeSlot();
+    m_declared[slot] = Declared{kind, parent, true};
+    return slot;
 }
 
 bool AttrEditDialogController::destroyDialog(int slot)
 {
-    if (slot < 0 || slot >= m_dialogs.size())
+    if (slot < 0 || slot >= m_dialogs.size() || (!m_dialogs[slot] && !m_declared[slot].waiting))
         return false;
     delete std::exchange(m_dialogs[slot], nullptr);
+    m_declared[slot] = Declared();
     m_freeSlots.append(slot);
     return true;
 }
 
-AttrEditDialog* AttrEditDialogController::getDialog(int slot) const
+AttrEditDialog* AttrEditDialogController::getDialog(int slot)
 {
-    return slot < 0 || slot >= m_dialogs.size() ? nullptr : m_dialogs[slot];
+    if (slot < 0 || slot >= m_dialogs.size())
+        return nullptr;
+    Declared& declared = m_declared[slot];
+    if (!m_dialogs[slot] && declared.waiting) {
+        declared.waiting = false;
+        AttrEditDialog* dialog = makeDialog(declared.kind, declared.parent);
+        m_dialogs[slot] = dialog;
+        if (m_heardProject)
+            dialog->OnChangeProject(m_project);
+        if (m_animation)
+            dialog->OnChangeAnimation(m_animation);
+        if (m_part)
+            dialog->OnChangePart(m_part);
+        dialog->OnChangeTime(m_time);
+    }
+    return m_dialogs[slot];
 }
 
-AttrEditDialog* AttrEditDialogController::findDialogFirst(KvAttributeKind kind) const
+AttrEditDialog* AttrEditDialogController::findDialogFirst(KvAttributeKind kind)
 {
-    for (AttrEditDialog* dialog : m_dialogs)
-        if (dialog && dialog->getKind() == kind)
-            return dialog;
+    for (int slot = 0; slot < m_dialogs.size(); ++slot) {
+        const AttrEditDialog* made = m_dialogs[slot];
+        if (made ? made->getKind() == kind
+                 : m_declared[slot].waiting && m_declared[slot].kind == kind)
+            return getDialog(slot);
+    }
     return nullptr;
 }
 
@@ -301,26 +335,43 @@ void AttrEditDialogController::term()
     forEach([](AttrEditDialog* d) { d->Close(); });
     forEach([](AttrEditDialog* d) { delete d; });
     m_dialogs.clear();
+    m_declared.clear();
     m_freeSlots.clear();
+    m_heardProject = false;
+    m_project = nullptr;
+    m_animation = nullptr;
+    m_part = nullptr;
+    m_time = 0;
 }
 
 void AttrEditDialogController::OnChangeProject(KvProject* project)
 {
+    m_heardProject = true;
+    m_project = project;
+    m_animation = nullptr;
+    m_part = nullptr;
+    m_time = 0;
     forEach([project](AttrEditDialog* d) { d->OnChangeProject(project); });
 }
 
 void AttrEditDialogController::OnChangeAnimation(KvAnimation* animation)
 {
+    if (!(animation && m_animation && animation->pack() == m_animation->pack()))
+        m_part = nullptr;
+    m_animation = animation;
+    m_time = 0;
     forEach([animation](AttrEditDialog* d) { d->OnChangeAnimation(animation); });
 }
 
 void AttrEditDialogController::OnChangePart(KvPart* part)
 {
+    m_part = part;
     forEach([part](AttrEditDialog* d) { d->OnChangePart(part); });
 }
 
 void AttrEditDialogController::OnChangeTime(int frame)
 {
+    m_time = frame;
     forEach([frame](AttrEditDialog* d) { d->OnChangeTime(frame); });
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 
 class KvAnimation;
@@ -112,9 +113,12 @@ public:
     // The slot that received the kind's new dialog; -1, and nothing made, for a kind without
     // one.
     int createDialog(KvAttributeKind kind, QWidget* parent);
+    // The same slot, with the dialog made when it is first asked for (getDialog,
+    // findDialogFirst) and told then the project, animation, part and frame it missed.
+    int declareDialog(KvAttributeKind kind, QWidget* parent);
     bool destroyDialog(int slot);
-    AttrEditDialog* getDialog(int slot) const;
-    AttrEditDialog* findDialogFirst(KvAttributeKind kind) const;
+    AttrEditDialog* getDialog(int slot);
+    AttrEditDialog* findDialogFirst(KvAttributeKind kind);
     void term();
 
     void OnChangeProject(KvProject* project);
@@ -132,8 +136,22 @@ private:
                 f(dialog);
     }
 
+    int takeSlot();
+
+    struct Declared {
+        KvAttributeKind kind = KvAttributeKind::invalid;
+        QPointer<QWidget> parent;
+        bool waiting = false;
+    };
     QList<AttrEditDialog*> m_dialogs;
+    QList<Declared> m_declared; // beside m_dialogs, slot for slot
     QList<int> m_freeSlots;
+    // What every dialog has been told, for one made later.
+    bool m_heardProject = false;
+    KvProject* m_project = nullptr;
+    KvAnimation* m_animation = nullptr;
+    KvPart* m_part = nullptr;
+    int m_time = 0;
 };
 
 extern AttrEditDialogController gAttrEditDialogController;

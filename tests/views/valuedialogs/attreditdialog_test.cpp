@@ -86,6 +86,50 @@ TEST(AttrEditDialogController, TheTimeLineOpensTheRegisteredDialogOfTheKind)
 
 class AttrEditDialogTest : public ValueDialogTest {};
 
+TEST_F(AttrEditDialogTest, ADeclaredDialogIsMadeWhenAskedForAndHoldsTheContextItMissed)
+{
+    QWidget parent;
+    AttrEditDialogController owner;
+    const int made = owner.createDialog(KvAttributeKind::EFCT, &parent);
+    const int declared = owner.declareDialog(KvAttributeKind::SIGN, &parent);
+    const int later = owner.declareDialog(KvAttributeKind::EFCT, &parent);
+    EXPECT_EQ(owner.declareDialog(KvAttributeKind::POSX, &parent), -1);
+    EXPECT_EQ(parent.findChildren<AttrEditDialog*>().size(), 1) << "declaring makes nothing";
+
+    // No animation drops the part, another of the same pack keeps it, as a dialog does.
+    KvAnimation* walk = pack.pack->anime("walk");
+    owner.OnChangeProject(pack.project.get());
+    owner.OnChangeAnimation(walk);
+    owner.OnChangePart(body);
+    owner.OnChangeAnimation(nullptr);
+    owner.OnChangeAnimation(run);
+    EXPECT_EQ(owner.getDialog(made)->part(), nullptr);
+    owner.OnChangePart(arm);
+    owner.OnChangeAnimation(walk);
+    owner.OnChangeTime(6);
+    EXPECT_EQ(parent.findChildren<AttrEditDialog*>().size(), 1);
+
+    AttrEditDialog* first = owner.findDialogFirst(KvAttributeKind::SIGN);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, owner.getDialog(declared));
+    EXPECT_EQ(first->parentWidget(), &parent);
+    EXPECT_EQ(parent.findChildren<AttrEditDialog*>().size(), 2) << "only the one asked for";
+    AttrEditDialog* early = owner.getDialog(made);
+    for (AttrEditDialog* d : {early, first}) {
+        EXPECT_EQ(d->project(), pack.project.get());
+        EXPECT_EQ(d->animation(), walk);
+        EXPECT_EQ(d->part(), arm);
+        EXPECT_EQ(d->time(), 6);
+    }
+    EXPECT_EQ(owner.findDialogFirst(KvAttributeKind::EFCT), early) << "slots in order";
+    EXPECT_TRUE(owner.destroyDialog(later));
+    EXPECT_FALSE(owner.destroyDialog(later)) << "a slot is freed once";
+    EXPECT_EQ(owner.getDialog(later), nullptr);
+    EXPECT_EQ(parent.findChildren<AttrEditDialog*>().size(), 2);
+    owner.term();
+    EXPECT_TRUE(parent.findChildren<AttrEditDialog*>().isEmpty());
+}
+
 TEST_F(AttrEditDialogTest, TheContextFollowsTheNoticesAndAnEqualFrameRefreshesNothing)
 {
     ProbeDialog dialog;
