@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -256,6 +257,31 @@ std::vector<uint8_t> reducedRGBA(const std::vector<uint8_t>& px, int w, int h,
     return out;
 }
 
+// The pictures a viewer shows for frames (order 0) saved one after another: each frame's
+// reduced picture, except that a pixel whose colour bytes equal the previous frame's keeps
+// what was shown there unless its new colour is nearer it by more than 27 in squared
+// distance.
+std::vector<std::vector<uint8_t>> shownPictures(const std::vector<std::vector<uint8_t>>& frames, int w, int h,
+                                                const DNI_WRITE_GIFA_FRAME_OPTION* opt = nullptr)
+{
+    std::vector<std::vector<uint8_t>> shown;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        shown.push_back(reducedRGBA(frames[i], w, h, opt));
+        if (i == 0)
+            continue;
+        for (size_t p = 0; p < size_t(w) * size_t(h) * 4; p += 4) {
+            const uint8_t* src = &frames[i][p];
+            auto err = [src](const uint8_t* rgba) {
+                const int r = rgba[0] - src[2], g = rgba[1] - src[1], b = rgba[2] - src[0];
+                return r * r + g * g + b * b;
+            };
+            if (std::equal(src, src + 3, &frames[i - 1][p]) && err(&shown[i - 1][p]) <= err(&shown[i][p]) + 27)
+                std::copy(&shown[i - 1][p], &shown[i - 1][p] + 4, &shown[i][p]);
+        }
+    }
+    return shown;
+}
+
 int open(const std::string& path, int w, int h, int interlace = 0, const char* comment = nullptr)
 {
     const DNI_WRITE_GIFA_OPTION opt{w, h, interlace, comment ? 1 : 0, comment};
@@ -320,9 +346,10 @@ TEST(GifEncoder, FiveFramesAsToolsReadThem)
     const auto all = magickFrames(path, &errors);
     EXPECT_EQ(errors, "");
     ASSERT_EQ(all.size(), size_t(w) * h * 4 * 5);
+    const auto shown = shownPictures({frames, frames + 5}, w, h);
     for (int i = 0; i < 5; ++i) {
         const std::vector<uint8_t> one(all.begin() + long(i) * w * h * 4, all.begin() + long(i + 1) * w * h * 4);
-        EXPECT_EQ(one, reducedRGBA(frames[i], w, h)) << "frame " << i;
+        EXPECT_EQ(one, shown[size_t(i)]) << "frame " << i;
     }
 }
 
@@ -369,7 +396,7 @@ TEST(GifEncoder, LaterFramesAreCutToWhatChanged)
         EXPECT_EQ(img.gcePacked, i == 0 ? 0 : 0x05);
     }
 
-    // Every frame as viewers build it is the frame's whole reduced picture.
+    // Every frame as viewers build it is the frame's whole reduced picture where it changed.
     std::string errors;
     const auto all = magickFrames(path, &errors);
     EXPECT_EQ(errors, "");
@@ -380,9 +407,10 @@ TEST(GifEncoder, LaterFramesAreCutToWhatChanged)
     });
     ASSERT_EQ(composed.executeCode, 0);
     ASSERT_EQ(composed.layers.size(), 4u);
+    const auto shown = shownPictures(frames, w, h);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const std::vector<uint8_t> expected = reducedRGBA(frames[size_t(i)], w, h);
+        const std::vector<uint8_t>& expected = shown[size_t(i)];
         EXPECT_EQ(std::vector<uint8_t>(all.begin() + long(i) * w * h * 4, all.begin() + long(i + 1) * w * h * 4), expected);
         EXPECT_EQ(composed.layers[size_t(i)].rgba(), expected);
     }
@@ -524,7 +552,7 @@ TEST(GifEncoder, FixedColoursKeepTheirIndexesInEveryFrame)
     const auto all = magickFrames(path, &errors);
     EXPECT_EQ(errors, "");
     ASSERT_EQ(all.size(), size_t(w) * h * 4 * 3);
-    EXPECT_EQ(std::vector<uint8_t>(all.begin() + long(w) * h * 4 * 2, all.end()), reducedRGBA(frames[2], w, h, &opt));
+    EXPECT_EQ(std::vector<uint8_t>(all.begin() + long(w) * h * 4 * 2, all.end()), shownPictures(frames, w, h, &opt)[2]);
 }
 
 TEST(GifEncoder, DelaysTransparencyAlphaAndComments)

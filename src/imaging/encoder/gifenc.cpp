@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace kvimglib {
@@ -12,6 +14,12 @@ namespace kvimglib {
 namespace {
 constexpr int32_t kMaxSide = 12999;
 constexpr uint32_t kSubBlock = 254; // data sub-blocks carry 254 bytes, never 255
+// How much nearer (squared distance over red, green and blue) a pixel's new colour must be
+// before a pixel equal to the last frame's is written again: about 3 levels a channel.
+constexpr int32_t kKeepSlack = 27;
+
+
+
 
 struct GifState {
     DNIENCODER_IMPL wr;
@@ -31,6 +39,8 @@ struct GifState {
     // later frame is cut to the rectangle where it differs and keeps the rest transparent.
     std::vector<uint8_t> shown;
     std::vector<uint8_t> cut;
+    std::vector<uint8_t> source; // the last frame saved from pixels, 4 bytes a pixel
+    int32_t sourceOrder;
     bool cutting; // no frame so far left pixels transparent, so shown is what a viewer has
 };
 GifState g;
@@ -83,6 +93,7 @@ void releaseFile()
     dniMemFree(&g.table);
     g.shown = {};
     g.cut = {};
+    g.source = {};
     g.open = false;
 }
 } // namespace
@@ -217,8 +228,35 @@ int32_t encode_gifa_open(const char* path, const DNI_WRITE_GIFA_OPTION* option)
     return KVIMG_OK;
 }
 
-int32_t encode_gifa_reduce(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
-                           const DNI_WRITE_GIFA_FRAME_OPTION* option, BITMAPINFO** out)
+namespace {
+// The pixels each DIB handed out by encode_gifa_reduce was reduced from, so that writing it
+// can tell the pixels the previous frame had. Reductions run on any thread.
+struct ReducedSource {
+    std::vector<uint8_t> pixels; // 4 bytes a pixel, rows packed
+    int32_t width, height, order;
+};
+std::mutex reducedSourcesLock;
+std::map<const BITMAPINFO*, ReducedSource> reducedSources;
+
+ReducedSource takeReducedSource(const BITMAPINFO* dib)
+{
+    std::lock_guard<std::mutex> lock(reducedSourcesLock);
+    ReducedSource taken{};
+    if (const auto it = reducedSources.find(dib); it != reducedSources.end()) {
+        taken = std::move(it->second);
+        reducedSources.erase(it);
+    }
+    return taken;
+}
+
+void dropReducedSources()
+{
+    std::lock_guard<std::mutex> lock(reducedSourcesLock);
+    reducedSources.clear();
+}
+
+int32_t reduceFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                    const DNI_WRITE_GIFA_FRAME_OPTION* option, BITMAPINFO** out)
 {
     if (!out)
         return KVIMG_BAD_ARG;
@@ -252,6 +290,27 @@ int32_t encode_gifa_reduce(const uint8_t* pixels, int32_t width, int32_t height,
     *out = dib;
     return KVIMG_OK;
 }
+} // namespace
+
+int32_t encode_gifa_reduce(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                           const DNI_WRITE_GIFA_FRAME_OPTION* option, BITMAPINFO** out)
+{
+    const int32_t result = reduceFrame(pixels, width, height, stride, order, option, out);
+    if (result != KVIMG_OK)
+        return result;
+    try {
+        ReducedSource source{std::vector<uint8_t>(size_t(width) * size_t(height) * 4), width, height, order};
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(&source.pixels[size_t(y) * size_t(width) * 4], pixels + size_t(y) * size_t(stride),
+                        size_t(width) * 4);
+        std::lock_guard<std::mutex> lock(reducedSourcesLock);
+        reducedSources[*out] = std::move(source); // a freed DIB's address may come back
+    } catch (...) {
+        // Without its pixels the frame is still written; only its colours are compared.
+    }
+    return KVIMG_OK;
+}
+
 namespace {
 // The frame's option read into the file's state; false for a frame of another size.
 bool takeFrameOption(int32_t width, int32_t height, const DNI_WRITE_GIFA_FRAME_OPTION* option)
@@ -274,8 +333,10 @@ struct Cut {
 // A frame after the first, with no transparent index of the caller's, is cut to the
 // rectangle whose colours differ from what is shown; inside it, pixels of the shown colour
 // take an index the changed ones do not use, so the picture a viewer builds is the whole
-// frame's. Updates what is shown.
-Cut cutFrame(BITMAPINFO* dib)
+// frame's. With the frame's pixels, those equal to the last frame's stay as shown too (they
+// show the same pixels reduced before) unless the new colour is clearly nearer. Updates
+// what is shown.
+Cut cutFrame(BITMAPINFO* dib, const uint8_t* pixels, int32_t stride)
 {
     const int32_t w = g.width, h = g.height;
     const uint8_t* table = g.frameTable;
@@ -293,8 +354,23 @@ Cut cutFrame(BITMAPINFO* dib)
         }
         return {0, 0, w, h, -1};
     }
+    if (!pixels || g.source.empty())
+        pixels = nullptr;
     // Whether pixel (x, y) of dib is to be written.
     auto differs = [&](const uint8_t* row, int32_t x, int32_t y) {
+        if (pixels) {
+            const size_t at = size_t(y) * size_t(stride) + size_t(x) * 4;
+            const size_t was = (size_t(y) * size_t(w) + size_t(x)) * 4;
+            if (std::memcmp(pixels + at, &g.source[was], 3) == 0) {
+                // Kept unless its new colour is clearly nearer the pixel than what is shown.
+                const uint8_t* src = pixels + at;
+                const int32_t r = src[g.sourceOrder == 0 ? 2 : 0], gr = src[1], b = src[g.sourceOrder == 0 ? 0 : 2];
+                auto err = [&](const uint8_t* c) {
+                    return (c[0] - r) * (c[0] - r) + (c[1] - gr) * (c[1] - gr) + (c[2] - b) * (c[2] - b);
+                };
+                return err(shownAt(x, y)) > err(table + 3 * row[x]) + kKeepSlack;
+            }
+        }
         return std::memcmp(shownAt(x, y), table + 3 * row[x], 3) != 0;
     };
     int32_t left = w, right = -1, top = h, bottom = -1;
@@ -352,7 +428,16 @@ Cut cutFrame(BITMAPINFO* dib)
     return c;
 }
 
-int32_t writeReduced(BITMAPINFO* dib)
+void keepSource(const uint8_t* pixels, int32_t stride, int32_t order)
+{
+    const size_t rowBytes = size_t(g.width) * 4;
+    g.source.resize(rowBytes * size_t(g.height));
+    for (int32_t y = 0; y < g.height; ++y)
+        std::memcpy(&g.source[size_t(y) * rowBytes], pixels + size_t(y) * size_t(stride), rowBytes);
+    g.sourceOrder = order;
+}
+
+int32_t writeReduced(BITMAPINFO* dib, const uint8_t* pixels = nullptr, int32_t stride = 0)
 {
     try {
         const uint32_t entries = pal_num(dib);
@@ -387,7 +472,7 @@ int32_t writeReduced(BITMAPINFO* dib)
             put_word(wr, 0); // loop forever
             put_byte(wr, 0);
         }
-        const Cut cut = cutFrame(dib);
+        const Cut cut = cutFrame(dib, pixels, stride);
         const bool whole = cut.w == g.width && cut.h == g.height && cut.key < 0;
         // A cut frame is left in place (disposal 1) for the next to be drawn over.
         const int32_t key = whole ? g.transparent : cut.key;
@@ -435,16 +520,21 @@ int32_t encode_gifa_save(const uint8_t* pixels, int32_t width, int32_t height, i
     if (!takeFrameOption(width, height, option))
         return KVIMG_BAD_ARG;
     BITMAPINFO* dib = nullptr;
-    const int32_t reduced = encode_gifa_reduce(pixels, width, height, stride, order, option, &dib);
+    const int32_t reduced = reduceFrame(pixels, width, height, stride, order, option, &dib);
     if (reduced != KVIMG_OK)
         return reduced;
-    return writeReduced(dib);
+    // Pixels the last frame had stay as they were shown.
+    const int32_t written = writeReduced(dib, g.sourceOrder == order ? pixels : nullptr, stride);
+    if (written == KVIMG_OK)
+        keepSource(pixels, stride, order);
+    return written;
 }
 
 int32_t encode_gifa_save_reduced(BITMAPINFO* reduced, const DNI_WRITE_GIFA_FRAME_OPTION* option)
 {
     if (!reduced)
         return KVIMG_BAD_DATA;
+    const ReducedSource source = takeReducedSource(reduced);
     if (!g.open) {
         dnisimplereduce::FreeDib(reduced);
         return KVIMG_FAILED;
@@ -453,7 +543,15 @@ int32_t encode_gifa_save_reduced(BITMAPINFO* reduced, const DNI_WRITE_GIFA_FRAME
         dnisimplereduce::FreeDib(reduced);
         return KVIMG_BAD_ARG;
     }
-    return writeReduced(reduced);
+    if (source.pixels.empty() || source.width != g.width || source.height != g.height) {
+        g.source.clear(); // its pixels are not known, so the next frame compares colours only
+        return writeReduced(reduced);
+    }
+    const bool sameOrder = source.order == g.sourceOrder;
+    const int32_t written = writeReduced(reduced, sameOrder ? source.pixels.data() : nullptr, g.width * 4);
+    if (written == KVIMG_OK)
+        keepSource(source.pixels.data(), g.width * 4, source.order);
+    return written;
 }
 
 int32_t encode_gifa_close()
@@ -465,6 +563,7 @@ int32_t encode_gifa_close()
     put_byte(&g.wr, 0x3B);
     const bool written = wr_close(&g.wr) != 0;
     releaseFile();
+    dropReducedSources(); // of frames reduced but never written
     return written ? KVIMG_OK : KVIMG_FAILED;
 }
 
