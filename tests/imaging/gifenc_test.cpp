@@ -2,6 +2,7 @@
 // code stream, fixed colours, delays, transparency, interlace and failures.
 #include "encodertest.h"
 #include "imagingtest.h"
+#include "layerdecode.h"
 #include "imaging/dib/memory.h"
 #include "imaging/encoder/colorreduce.h"
 #include "imaging/encoder/gifenc.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -255,6 +257,31 @@ std::vector<uint8_t> reducedRGBA(const std::vector<uint8_t>& px, int w, int h,
     return out;
 }
 
+// The pictures a viewer shows for frames (order 0) saved one after another: each frame's
+// reduced picture, except that a pixel whose colour bytes equal the previous frame's keeps
+// what was shown there unless its new colour is nearer it by more than 27 in squared
+// distance.
+std::vector<std::vector<uint8_t>> shownPictures(const std::vector<std::vector<uint8_t>>& frames, int w, int h,
+                                                const DNI_WRITE_GIFA_FRAME_OPTION* opt = nullptr)
+{
+    std::vector<std::vector<uint8_t>> shown;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        shown.push_back(reducedRGBA(frames[i], w, h, opt));
+        if (i == 0)
+            continue;
+        for (size_t p = 0; p < size_t(w) * size_t(h) * 4; p += 4) {
+            const uint8_t* src = &frames[i][p];
+            auto err = [src](const uint8_t* rgba) {
+                const int r = rgba[0] - src[2], g = rgba[1] - src[1], b = rgba[2] - src[0];
+                return r * r + g * g + b * b;
+            };
+            if (std::equal(src, src + 3, &frames[i - 1][p]) && err(&shown[i - 1][p]) <= err(&shown[i][p]) + 27)
+                std::copy(&shown[i - 1][p], &shown[i - 1][p] + 4, &shown[i][p]);
+        }
+    }
+    return shown;
+}
+
 int open(const std::string& path, int w, int h, int interlace = 0, const char* comment = nullptr)
 {
     const DNI_WRITE_GIFA_OPTION opt{w, h, interlace, comment ? 1 : 0, comment};
@@ -319,10 +346,84 @@ TEST(GifEncoder, FiveFramesAsToolsReadThem)
     const auto all = magickFrames(path, &errors);
     EXPECT_EQ(errors, "");
     ASSERT_EQ(all.size(), size_t(w) * h * 4 * 5);
+    const auto shown = shownPictures({frames, frames + 5}, w, h);
     for (int i = 0; i < 5; ++i) {
         const std::vector<uint8_t> one(all.begin() + long(i) * w * h * 4, all.begin() + long(i + 1) * w * h * 4);
-        EXPECT_EQ(one, reducedRGBA(frames[i], w, h)) << "frame " << i;
+        EXPECT_EQ(one, shown[size_t(i)]) << "frame " << i;
     }
+}
+
+// A frame of three colours, each reduced alike in every frame: a flat field with a square
+// of two colours at (sx, sy).
+std::vector<uint8_t> squareFrame(int w, int h, int sx, int sy)
+{
+    return enctest::bgra(w, h, [sx, sy](int x, int y) {
+        if (x >= sx && x < sx + 4 && y >= sy && y < sy + 4)
+            return x == sx ? 0xFFC8285Au : 0xFF1E285Au;
+        return 0xFFE6DC8Cu;
+    });
+}
+
+TEST(GifEncoder, LaterFramesAreCutToWhatChanged)
+{
+    const std::string path = kvtest::makeTempDir("gif") + "/cut.gif";
+    const int w = 40, h = 30;
+    struct Step {
+        int sx, sy;
+        int left, top, width, height; // the rectangle written
+    } steps[] = {{2, 2, 0, 0, w, h}, {5, 5, 2, 2, 7, 7}, {20, 10, 5, 5, 19, 9}, {20, 10, 0, 0, 1, 1}};
+    std::vector<std::vector<uint8_t>> frames;
+    ASSERT_EQ(open(path, w, h), 0);
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(squareFrame(w, h, steps[i].sx, steps[i].sy));
+        const DNI_WRITE_GIFA_FRAME_OPTION opt{-1, uint32_t(4 + i), 0, nullptr};
+        ASSERT_EQ(save(frames.back(), w, h, &opt), 0);
+    }
+    ASSERT_EQ(encode_gifa_close(), 0);
+
+    const GifFile g = parse(imgtest::readFile(path));
+    ASSERT_TRUE(g.ok);
+    ASSERT_EQ(g.images.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const GifImage& img = g.images[size_t(i)];
+        EXPECT_EQ(img.left, steps[i].left);
+        EXPECT_EQ(img.top, steps[i].top);
+        EXPECT_EQ(img.w, steps[i].width);
+        EXPECT_EQ(img.h, steps[i].height);
+        EXPECT_EQ(img.delay, 4 + i);
+        // Cut frames stay on the screen (disposal 1) and show what was there where transparent.
+        EXPECT_EQ(img.gcePacked, i == 0 ? 0 : 0x05);
+    }
+
+    // Every frame as viewers build it is the frame's whole reduced picture where it changed.
+    std::string errors;
+    const auto all = magickFrames(path, &errors);
+    EXPECT_EQ(errors, "");
+    ASSERT_EQ(all.size(), size_t(w) * h * 4 * 4);
+    const imgtest::Layers composed = imgtest::decodeLayers(path, [](DNIDECODER dec) {
+        EXPECT_EQ(dniSetDecoderParam(dec, 304, 1, 0), 0);
+        EXPECT_EQ(dniSetDecoderParam(dec, 303, 1, 1), 0);
+    });
+    ASSERT_EQ(composed.executeCode, 0);
+    ASSERT_EQ(composed.layers.size(), 4u);
+    const auto shown = shownPictures(frames, w, h);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<uint8_t>& expected = shown[size_t(i)];
+        EXPECT_EQ(std::vector<uint8_t>(all.begin() + long(i) * w * h * 4, all.begin() + long(i + 1) * w * h * 4), expected);
+        EXPECT_EQ(composed.layers[size_t(i)].rgba(), expected);
+    }
+
+    int rc = -1;
+    const std::string info = imgtest::run("gifsicle --info '" + path + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << info;
+    EXPECT_NE(info.find("4 images"), std::string::npos) << info;
+    EXPECT_NE(info.find("loop forever"), std::string::npos) << info;
+    const std::string probe = imgtest::run("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                           "stream=nb_read_frames -of csv=p=0 '" + path + "' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << probe;
+    EXPECT_EQ(probe.substr(0, 2), "4\n") << probe;
 }
 
 TEST(GifEncoder, BlocksOfAFileAndOfNoFrames)
@@ -451,7 +552,7 @@ TEST(GifEncoder, FixedColoursKeepTheirIndexesInEveryFrame)
     const auto all = magickFrames(path, &errors);
     EXPECT_EQ(errors, "");
     ASSERT_EQ(all.size(), size_t(w) * h * 4 * 3);
-    EXPECT_EQ(std::vector<uint8_t>(all.begin() + long(w) * h * 4 * 2, all.end()), reducedRGBA(frames[2], w, h, &opt));
+    EXPECT_EQ(std::vector<uint8_t>(all.begin() + long(w) * h * 4 * 2, all.end()), shownPictures(frames, w, h, &opt)[2]);
 }
 
 TEST(GifEncoder, DelaysTransparencyAlphaAndComments)

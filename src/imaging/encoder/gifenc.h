@@ -3,7 +3,9 @@
 // save reduces one frame to at most 256 colours and adds it, close writes the trailer.
 // One file can be open at a time (besides one animated PNG). The animation loops forever;
 // the first frame's palette is the global colour table and a frame whose palette differs
-// carries a local one.
+// carries a local one. A frame after the first is cut to the rectangle where it changes what
+// is shown, the rest of it transparent, and is left in place for the next; a pixel equal to
+// the previous frame's keeps what is shown unless its new colour is clearly nearer.
 //
 // Pixels have 4 bytes, top row first: order 0 blue, green, red, alpha; order 1 red, green,
 // blue, alpha. Alpha never reaches the file.

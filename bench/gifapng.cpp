@@ -1,0 +1,258 @@
+// The animated GIF and APNG encoders beside ffmpeg on the same 30 frames: ffmpeg writes the
+// GIF through palettegen + paletteuse and the APNG through its apng muxer, both reading the
+// frames from a raw file made outside the timing. Every output is decoded back with ffmpeg
+// and its mean PSNR against the source frames reported beside its size. Wall-clock times;
+// ffmpeg's work is in its own process. The bounds: GIF bytes <= 1.2x ffmpeg's at no lower
+// PSNR, each encoder's time <= 1.5x ffmpeg's. A missing ffmpeg skips the references.
+#include "imaging/encoder/apng.h"
+#include "imaging/encoder/gifenc.h"
+
+#include "benchdir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kWidth = 320, kHeight = 240, kFrames = 30, kFps = 25;
+
+const std::string& workDir()
+{
+    static const kvbench::RunFolder dir("gifapng");
+    return dir.path;
+}
+
+double cover(double d) { return std::clamp(0.5 - d, 0.0, 1.0); }
+
+void mix(uint8_t* p, double r, double g, double b, double a)
+{
+    p[2] = uint8_t(p[2] * (1 - a) + r * a + 0.5);
+    p[1] = uint8_t(p[1] * (1 - a) + g * a + 0.5);
+    p[0] = uint8_t(p[0] * (1 - a) + b * a + 0.5);
+}
+
+// A rendered animation frame: a still shaded backdrop with a textured floor, a shaded
+// antialiased figure walking across, and a swinging gradient bar; order 0 (BGRA).
+std::vector<uint8_t> render(int t)
+{
+    std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
+    const double cx = 50 + 7 * t, cy = 140 - 8 * std::sin(t * 0.6);
+    const double angle = 0.6 * std::sin(t * 0.2), c = std::cos(angle), s = std::sin(angle);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* p = &px[(size_t(y) * kWidth + x) * 4];
+            const double u = double(x) / kWidth, v = double(y) / kHeight;
+            p[2] = uint8_t(80 + 110 * v + 30 * u);
+            p[1] = uint8_t(130 + 60 * v - 20 * u);
+            p[0] = uint8_t(230 - 60 * v - 10 * u);
+            p[3] = 255;
+            if (y > 190) {
+                const int grain = (x * 7919 + y * 104729) % 29;
+                mix(p, 70 + grain + (y - 190), 100 + grain / 2, 50 + x % 13, 1.0);
+            }
+            const double r = std::hypot(x - cx, y - cy), shade = std::clamp(1.1 - r / 40, 0.3, 1.0);
+            mix(p, 235 * shade, 160 * shade, 70 * shade, cover(r - 26));
+            const double rh = std::hypot(x - cx - 5, y - cy + 34), hs = std::clamp(1.2 - rh / 22, 0.5, 1.0);
+            mix(p, 250 * hs, 210 * hs, 180 * hs, cover(rh - 14));
+            const double ux = (x - 250) * c + (y - 40) * s, uy = -(x - 250) * s + (y - 40) * c;
+            mix(p, 200 + ux, 50 + uy * 4, 100 - ux, cover(std::max(std::fabs(ux) - 35, std::fabs(uy) - 5)));
+        }
+    return px;
+}
+
+struct Frames {
+    std::vector<std::vector<uint8_t>> bgra;
+    std::string raw; // all frames, BGRA, for ffmpeg
+};
+
+const Frames& frames()
+{
+    static const Frames f = [] {
+        Frames fr;
+        fr.raw = workDir() + "/frames.bgra";
+        std::ofstream out(fr.raw, std::ios::binary);
+        for (int t = 0; t < kFrames; ++t) {
+            fr.bgra.push_back(render(t));
+            out.write(reinterpret_cast<const char*>(fr.bgra.back().data()), std::streamsize(fr.bgra.back().size()));
+        }
+        return fr;
+    }();
+    return f;
+}
+
+bool haveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
+
+std::string readAll(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Mean PSNR over the colour channels of every decoded frame; 0 when the frame count differs.
+double meanPsnr(const std::string& path)
+{
+    const std::string rgb = readAll("ffmpeg -loglevel error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -");
+    const size_t frameBytes = size_t(kWidth) * kHeight * 3;
+    if (rgb.size() != frameBytes * kFrames)
+        return 0;
+    double total = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        const auto& src = frames().bgra[size_t(f)];
+        double se = 0;
+        for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const double d = double(src[i * 4 + size_t(2 - k)]) - double(uint8_t(rgb[f * frameBytes + i * 3 + size_t(k)]));
+                se += d * d;
+            }
+        const double mse = se / double(frameBytes);
+        total += mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+    }
+    return total / kFrames;
+}
+
+// Median seconds of each benchmark, to print the ratios at the end.
+std::map<std::string, double>& seconds()
+{
+    static std::map<std::string, double> s;
+    return s;
+}
+std::map<std::string, double>& bytes()
+{
+    static std::map<std::string, double> b;
+    return b;
+}
+std::map<std::string, double>& psnrs()
+{
+    static std::map<std::string, double> p;
+    return p;
+}
+
+template <class Body>
+void timed(benchmark::State& state, const std::string& name, const std::string& out, Body body)
+{
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!body()) {
+            state.SkipWithError("the encoder failed");
+            return;
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        runs.push_back(s);
+    }
+    std::sort(runs.begin(), runs.end());
+    seconds()[name] = runs[runs.size() / 2];
+    bytes()[name] = double(std::filesystem::file_size(out));
+    psnrs()[name] = haveFfmpeg() ? meanPsnr(out) : 0;
+    state.counters["bytes"] = bytes()[name];
+    state.counters["PSNR_dB"] = psnrs()[name];
+}
+
+void report()
+{
+    auto ratio = [](std::map<std::string, double>& m, const char* a, const char* b) {
+        return m.count(a) && m.count(b) && m[b] > 0 ? m[a] / m[b] : 0.0;
+    };
+    std::printf("GIF  size  %.2fx ffmpeg (bound 1.20x), PSNR %.2f dB beside %.2f dB\n",
+                ratio(bytes(), "gif", "ffgif"), psnrs()["gif"], psnrs()["ffgif"]);
+    std::printf("GIF  time  %.2fx ffmpeg (bound 1.50x)\n", ratio(seconds(), "gif", "ffgif"));
+    std::printf("GIF, each frame reduced apart: size %.2fx, time %.2fx ffmpeg, PSNR %.2f dB\n",
+                ratio(bytes(), "gifreduced", "ffgif"), ratio(seconds(), "gifreduced", "ffgif"), psnrs()["gifreduced"]);
+    std::printf("APNG time  %.2fx ffmpeg (bound 1.50x), size %.2fx, PSNR %.2f dB beside %.2f dB\n",
+                ratio(seconds(), "apng", "ffapng"), ratio(bytes(), "apng", "ffapng"), psnrs()["apng"],
+                psnrs()["ffapng"]);
+}
+
+// Each frame saved, or (the renderer's road) reduced apart, on a worker there, then written.
+void gifOfOurs(benchmark::State& state, const char* name, bool apart)
+{
+    const auto& f = frames();
+    const std::string out = workDir() + "/" + name + ".gif";
+    timed(state, name, out, [&] {
+        const kvimglib::DNI_WRITE_GIFA_OPTION opt{kWidth, kHeight, 0, 0, nullptr};
+        if (kvimglib::encode_gifa_open(out.c_str(), &opt) != 0)
+            return false;
+        const kvimglib::DNI_WRITE_GIFA_FRAME_OPTION frame{-1, 100 / kFps, 0, nullptr};
+        for (const auto& px : f.bgra) {
+            BITMAPINFO* dib = nullptr;
+            const bool saved =
+                apart ? kvimglib::encode_gifa_reduce(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame, &dib) == 0 &&
+                            kvimglib::encode_gifa_save_reduced(dib, &frame) == 0
+                      : kvimglib::encode_gifa_save(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame) == 0;
+            if (!saved)
+                return false;
+        }
+        return kvimglib::encode_gifa_close() == 0;
+    });
+}
+
+void BM_GifKelvora7(benchmark::State& state) { gifOfOurs(state, "gif", false); }
+void BM_GifKelvora7Reduced(benchmark::State& state) { gifOfOurs(state, "gifreduced", true); }
+
+void BM_ApngKelvora7(benchmark::State& state)
+{
+    const auto& f = frames();
+    const std::string out = workDir() + "/ours.png";
+    timed(state, "apng", out, [&] {
+        const kvimglib::DNI_WRITE_APNG_OPTION opt{kFrames, 0, 1, 0};
+        if (kvimglib::encode_apng_open(out.c_str(), &opt) != 0)
+            return false;
+        const kvimglib::DNI_WRITE_APNG_FRAME_OPTION frame{100 / kFps};
+        for (const auto& px : f.bgra)
+            if (kvimglib::encode_apng_save(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame) != 0)
+                return false;
+        return kvimglib::encode_apng_close() == 0;
+    });
+}
+
+void ffmpeg(benchmark::State& state, const char* name, const std::string& out, const std::string& tail)
+{
+    if (!haveFfmpeg())
+        return state.SkipWithError("ffmpeg is not installed");
+    const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format bgra -video_size " +
+                                std::to_string(kWidth) + "x" + std::to_string(kHeight) + " -framerate " +
+                                std::to_string(kFps) + " -i '" + frames().raw + "' " + tail + " '" + out + "'";
+    timed(state, name, out, [&] { return std::system(command.c_str()) == 0; });
+}
+
+void BM_GifFfmpeg(benchmark::State& state)
+{
+    ffmpeg(state, "ffgif", workDir() + "/ffmpeg.gif", "-vf 'split[a][b];[a]palettegen[p];[b][p]paletteuse' -loop 0");
+}
+
+void BM_ApngFfmpeg(benchmark::State& state)
+{
+    ffmpeg(state, "ffapng", workDir() + "/ffmpeg.png", "-f apng -plays 0 -pix_fmt rgb24");
+}
+
+void BM_Report(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    report();
+}
+} // namespace
+
+BENCHMARK(BM_GifKelvora7)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_GifKelvora7Reduced)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_GifFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ApngKelvora7)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ApngFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_Report)->Iterations(1);
