@@ -175,31 +175,37 @@ void KvAnimeController::projection_(int width, int height)
 void KvAnimeController::updateBuffer(int& id, bool& clear, KvVector2& scale,
                                      KvTColor<unsigned char> colour)
 {
-    // Parts gathered for the buffer attached now are drawn into it.
-    KvGlState().drawPending();
     KvOpenGLOffscreenMng& mng = offscreen();
-    if (attachedFrameBuffer >= 0 && attachedTexture >= 0) {
-        mng.Detach(attachedFrameBuffer, attachedTexture);
-        attachedFrameBuffer = attachedTexture = -1;
-    }
     const int w = viewport[2] + 2 * kMargin;
     const int h = viewport[3] + 2 * kMargin;
     KvVector2 bitmap, texture;
-    if (id < 0) {
-        id = mng.CreateTextureBuffer(w, h, w, h);
-    } else {
-        // Only a new viewport size reallocates: masks switch buffers many times a picture.
+    if (id >= 0)
         mng.GetSize(id, &bitmap, &texture);
-        if (bitmap != KvVector2(float(w), float(h)))
+    // Every part asks for its buffer: the one attached already, of the viewport's size and
+    // not to be cleared, stays attached, and the parts gathered for it stay pending.
+    const bool attached = id >= 0 && !clear && attachedFrameBuffer == frameBuffer &&
+                          attachedTexture == id && bitmap == KvVector2(float(w), float(h));
+    if (!attached) {
+        // Parts gathered for the buffer attached now are drawn into it.
+        KvGlState().drawPending();
+        if (attachedFrameBuffer >= 0 && attachedTexture >= 0) {
+            mng.Detach(attachedFrameBuffer, attachedTexture);
+            attachedFrameBuffer = attachedTexture = -1;
+        }
+        if (id < 0) {
+            id = mng.CreateTextureBuffer(w, h, w, h);
+        } else if (bitmap != KvVector2(float(w), float(h))) {
+            // Only a new viewport size reallocates: masks switch buffers many times a picture.
             mng.ResizeTextureBuffer(id, w, h, w, h);
+        }
+        mng.GetSize(id, &bitmap, &texture);
+        mng.Attach(frameBuffer, id, clear, colour);
+        clear = false;
+        attachedFrameBuffer = frameBuffer;
+        attachedTexture = id;
     }
-    mng.GetSize(id, &bitmap, &texture);
     scale = KvVector2(texture.x > 0 ? bitmap.x / texture.x : 0,
                       texture.y > 0 ? bitmap.y / texture.y : 0);
-    mng.Attach(frameBuffer, id, clear, colour);
-    clear = false;
-    attachedFrameBuffer = frameBuffer;
-    attachedTexture = id;
     projection_(w, h);
 }
 

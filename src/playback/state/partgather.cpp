@@ -45,6 +45,16 @@ bool affine(const float m[16])
 }
 
 const char* const kMvpNames[4] = {"kvMvp0", "kvMvp1", "kvMvp2", "kvMvp3"};
+
+// Whether the program is one of the current context: a context that shares nothing with the
+// one the programs were built in (a view made after that one was gone) knows no such handle,
+// or another program by it. Parts drawn alone there fall back as they always did.
+bool usable(const KVOpenGLProgramObject& program)
+{
+    const GLhandleARB handle = program.handle();
+    return glIsProgram(handle) && glGetAttribLocationARB(handle, kMvpNames[0]) >= 0;
+}
+
 const char* const kTexNames[4] = {"kvTex0", "kvTex1", "kvTex2", "kvTex3"};
 
 void drawGathered()
@@ -139,9 +149,7 @@ bool KvGatherQuad(const KvGatheredQuad& quad)
 {
     Gathered& g = gathered();
     KvGlStateCache& gl = KvGlState();
-    if (!g.program)
-        g.program = KvShaderMng::GetSelf()->GetDefaultGatherProgramObject();
-    if (!g.program)
+    if (!KvGatherReady())
         return false;
     float projection[16], texture[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -179,6 +187,15 @@ bool KvGatherQuad(const KvGatheredQuad& quad)
     ++g.quads;
     gl.pend(&drawGathered);
     return true;
+}
+
+bool KvGatherReady()
+{
+    Gathered& g = gathered();
+    if (!g.program)
+        g.program = KvShaderMng::GetSelf()->GetDefaultGatherProgramObject();
+    // Asked once a run of gathered quads: those pending were gathered in this context.
+    return g.program && (g.quads > 0 || usable(*g.program));
 }
 
 KvGatherCounts KvGatheredCounts()

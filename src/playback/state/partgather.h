@@ -29,6 +29,8 @@ struct KvGatheredQuad {
 // blend, enables and the rest are those set now; the projection and unit 0's texture
 // matrix are read from OpenGL (unit 0 must be the active one).
 bool KvGatherQuad(const KvGatheredQuad& quad);
+// Whether quads can be gathered in the current context: its program is one of it.
+bool KvGatherReady();
 
 // The draw calls of gathered quads and the quads they drew, since the program started
 // (for tests and benchmarks).

@@ -806,16 +806,12 @@ void KvPartState::draw(bool separateAlpha, bool maskPass, float alphaArg)
     gl.clientState(GL_TEXTURE_COORD_ARRAY, true);
 
     // A cell quad with the default shader that blends without reading the target: drawn
-    // together with the parts like it next to it. Not yet where the target composes through
-    // colour and alpha buffers of its own (the canvas): there the parts are drawn alone.
-    const IKvDrawTarget& drawTarget = KvDrawTarget();
+    // together with the parts like it next to it.
     const bool plain = (p->type == KvPartType::normal || p->type == KvPartType::mesh) &&
-                       drawTarget.getColorBufferName() == 0 &&
-                       drawTarget.getAlphaBufferName() == 0 &&
                        gl.gathering() && !notDrawn && !isMask && !toAlphaBuffer && program &&
                        defaultShaderInUse && cell && texture && !drawsMesh_() &&
                        !hasVertexKeys && !perVertexColor &&
-                       shaderBlendIndex(p->alphaBlendType) == 0;
+                       shaderBlendIndex(p->alphaBlendType) == 0 && KvGatherReady();
     const bool gathered =
         plain && gatherQuad_(rates, colourBlendFlag, cell, texture, texWidth, texHeight);
     if (!gathered) {

@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 // The canvas panel shown for real: a 320 x 320 animation with a red 64 x 64 block at the
 // origin, the view 800 x 600 at 100 %, read back from its frame buffer after each paint.
 // Set KV_WRITE_GOLDENS=1 to write the reviewed picture anew (then look at it).
@@ -19,7 +21,11 @@
 #include "playback/animecontroller.h"
 #include "playback/ik/ccdik.h"
 #include "playback/mesh/meshpart.h"
+#include "playback/opengl/glstatecache.h"
 #include "playback/opengl/opengl.h"
+#include "playback/shader/openglshader.h"
+#include "playback/shader/shadermng.h"
+#include "playback/state/partgather.h"
 #include "playback/state/partstate.h"
 #include "views/canvas/canvasviewport.h"
 #include "views/canvas/layoutcoreholder.h"
@@ -488,6 +494,46 @@ TEST_F(CanvasPanel, ARotationDragShowsThePartTurnedBeforeTheReleaseWritesIt)
 }
 
 // X11 repeats a held key as a release and a press each time; only the last release is real.
+// Equal parts over one another, turned, scaled, at fractional places and half seen: drawn
+// together the canvas shows the very pixels it shows with every part drawn alone. Where the
+// view's context holds the programs built at the first draw (the test run on its own, as
+// CTest runs it) the parts really are drawn together, several to a call.
+TEST_F(CanvasPanel, EqualPartsDrawnTogetherShowThePixelsOfPartsDrawnAlone)
+{
+    ASSERT_TRUE(pack.loaded);
+    for (int i = 0; i < 12; ++i) {
+        KvPart* part = addRedPart(("p" + std::to_string(i)).c_str(), float(i) * 13.37f - 80.5f,
+                                  float(i % 4) * 17.61f - 30.25f);
+        key(part, K::ROTZ, 0, float(i * 29 % 360) + 0.3f);
+        key(part, K::SCLX, 0, 0.45f + float(i % 5) * 0.17f);
+        key(part, K::SCLY, 0, 0.6f + float(i % 3) * 0.21f);
+        key(part, K::ALPH, 0, 0.35f + float(i % 6) * 0.1f);
+    }
+    gController.SetCurrentAnimation(animation);
+    gController.SetCurrentPart(nullptr, -1, false);
+    KvGlState().setGathering(false);
+    const QImage first = shot();
+    KvGlState().setGathering(true);
+
+    panel->view()->makeCurrent();
+    const bool programsHere =
+        glIsProgram(KvShaderMng::GetSelf()->GetDefaultProgramObject()->handle()) == GL_TRUE;
+    panel->view()->doneCurrent();
+    const KvGatherCounts before = KvGatheredCounts();
+    const QImage together = shot();
+    const KvGatherCounts after = KvGatheredCounts();
+    KvGlState().setGathering(false);
+    const QImage alone = shot();
+    KvGlState().setGathering(true);
+    EXPECT_GT(redPixels(alone, QRect(0, 0, 800, 600)), 2000);
+    EXPECT_TRUE(together == alone);
+    EXPECT_TRUE(first == alone);
+    if (programsHere) {
+        EXPECT_GT(after.draws, before.draws);
+        EXPECT_LT(after.draws - before.draws, after.quads - before.quads);
+    }
+}
+
 TEST_F(CanvasPanel, AHeldArrowKeyNudgesEveryRepeatAndIsOneUndoStep)
 {
     ASSERT_TRUE(pack.loaded);
