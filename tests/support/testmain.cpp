@@ -39,9 +39,11 @@
 #include <QGuiApplication>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace kvtest {
@@ -108,6 +110,11 @@ int main(int argc, char** argv)
 {
     const std::string root = makeSandbox();
     kvtest::setSandboxRoot(root);
+    // A death test's child runs the program again; what it asks of OpenGL (an older version,
+    // say) must not meet a shared context made before its statement runs.
+    const bool deathTestChild = std::any_of(argv, argv + argc, [](const char* arg) {
+        return std::string_view(arg).starts_with("--gtest_internal_run_death_test");
+    });
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     installLinkedLayers();
@@ -128,7 +135,7 @@ int main(int argc, char** argv)
         // drawing keeps for the whole run (shader programs, textures). Not when only listing
         // the tests: the shared context's driver memory would count as a leak at that exit,
         // where no test environment turns leak detection off.
-        if (!::testing::GTEST_FLAG(list_tests))
+        if (!::testing::GTEST_FLAG(list_tests) && !deathTestChild)
             QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
 #ifdef KV_TEST_GUI
