@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -312,6 +313,36 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
             EXPECT_EQ(gMainFormUnit->windowTitle(), title) << where << " marked the project modified";
         }
     }
+    // The context menus of the main window's lists and trees, on their first row.
+    for (QAbstractItemView* view : gMainFormUnit->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model() || view->model()->rowCount() == 0 ||
+            view->contextMenuPolicy() == Qt::NoContextMenu)
+            continue;
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        if (!view->viewport()->rect().intersects(row))
+            continue;
+        const std::set<QWidget*> before = shownWindows();
+        const QPoint at = row.center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QTimer::singleShot(0, [&] {
+            QMenu* popup = nullptr;
+            (void)QTest::qWaitFor([&] {
+                for (QWidget* w : shownWindows())
+                    if (!before.count(w) && qobject_cast<QMenu*>(w))
+                        popup = static_cast<QMenu*>(w);
+                return popup != nullptr;
+            }, 3000);
+            if (!popup)
+                return;
+            sweep.checkMenu(windowName(view) + " menu", popup);
+            std::printf("sweep: %s menu of %d entries\n", windowName(view).c_str(),
+                        static_cast<int>(popup->actions().size()));
+            popup->close();
+        });
+        QApplication::sendEvent(view->viewport(), &event);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(gUndoBuffer ? gUndoBuffer->undoStack().size() : 0, steps) << "a context menu changed the project";
     EXPECT_GT(windows, 0);
     std::string all;
     for (const std::string& f : sweep.findings)
