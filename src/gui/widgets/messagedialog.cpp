@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLayout>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 KvMessageDialog* gMessageDialog = nullptr;
 
@@ -333,6 +335,7 @@ void KvMessageDialog::releaseCheckBox_()
 
 void KvMessageDialog::resize(bool)
 {
+    ensurePolished();
     const QRect area = screenRegionAt(this);
     const int W = area.width();
     const int H = area.height();
@@ -341,13 +344,47 @@ void KvMessageDialog::resize(bool)
     const QFontMetrics metrics(Memo->font());
     const int a = metrics.averageCharWidth();
     const int h = metrics.height();
-    const QSize textSize = metrics.size(0, Memo->toPlainText());
+    const QString text = Memo->toPlainText();
+    const QSize textSize = metrics.size(0, text);
 
+    const int maxW = W - 129;
+    const int maxH = H - 129;
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int w = (width() - Memo->width()) + textSize.width() + 4 * a;
-    w = std::min(std::max(w, 128), W - 129);
+    w = std::min(std::max(w, 128), maxW);
     int ht = (height() - Memo->height()) + textSize.height() + 2 * h;
-    ht = std::min(std::max(ht, 64), H - 129);
+    ht = std::min(std::max(ht, 64), maxH);
     QDialog::resize(w, ht);
+    if (QLayout* l = layout())
+        l->activate();
+
+    // The estimate above misses what styles add around the text; measure the view as laid
+    // out and grow by what it lacks, wrapping the lines a screen-wide box still cannot hold.
+    const int margin = static_cast<int>(std::ceil(2 * Memo->document()->documentMargin()));
+    const int lack = textSize.width() + margin + 2 - Memo->viewport()->width();
+    if (lack > 0) {
+        w = std::min(width() + lack, maxW);
+        QDialog::resize(w, height());
+        if (QLayout* l = layout())
+            l->activate();
+    }
+    const int room = Memo->viewport()->width() - margin - 2;
+    int textHeight = textSize.height();
+    if (textSize.width() > room) {
+        Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        textHeight = metrics.boundingRect(QRect(0, 0, std::max(room, 1), INT_MAX),
+                                          Qt::TextWordWrap | Qt::TextWrapAnywhere, text)
+                         .height();
+    }
+    const int lackHeight = textHeight + margin + 2 - Memo->viewport()->height();
+    if (lackHeight > 0) {
+        QDialog::resize(width(), std::min(height() + lackHeight, maxH));
+        if (QLayout* l = layout())
+            l->activate();
+        if (textHeight + margin + 2 > Memo->viewport()->height())
+            Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 }
 
 void KvMessageDialog::initPos()

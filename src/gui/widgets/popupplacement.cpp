@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -31,6 +32,37 @@ void place(QWidget* popup, const QPoint& pos)
     r.moveTopLeft(pos);
     r = KvMath::adjustInside(r, screenRegion());
     popup->setGeometry(r);
+}
+
+void keepInside(QWidget* window, const QRect& region)
+{
+    if (region.isEmpty())
+        return;
+    QRect frame = window->frameGeometry();
+    const QSize border = frame.size() - window->size();
+    if (frame.width() > region.width() || frame.height() > region.height()) {
+        window->resize(window->size().boundedTo(region.size() - border));
+        frame = window->frameGeometry();
+    }
+    const QRect inside = KvMath::adjustInside(frame, region);
+    if (inside.topLeft() != frame.topLeft())
+        window->move(inside.topLeft());
+}
+
+void showInside(QWidget* window, const QPoint& pos, const QRect& region)
+{
+    // Give the hidden window the size it will show with, as far as it can be known now.
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    QRect frame = window->frameGeometry();
+    frame.moveTopLeft(pos);
+    window->move(frame.topLeft());
+    keepInside(window, region);
+    window->show();
+    keepInside(window, region);
 }
 
 } // namespace KvPopupPlacement

@@ -14,4 +14,9 @@ QRect screenRegion();
 QPoint cursorPosition();
 // Fits the popup to its contents and puts its top-left corner at pos, inside the region.
 void place(QWidget* popup, const QPoint& pos);
+// Shows the window with the top-left corner of its frame at pos, moved inside the region.
+// A layout may still grow a window when it is shown, so it is placed again once it is.
+void showInside(QWidget* window, const QPoint& pos, const QRect& region);
+// Moves the window's frame inside the region, shrinking it to the region where it is larger.
+void keepInside(QWidget* window, const QRect& region);
 } // namespace KvPopupPlacement

@@ -1588,6 +1588,8 @@ void EffectEditorDialog::drawStatistics_(IKvEffectRenderer* renderer)
     glLoadIdentity();
     const float x0 = static_cast<float>(32 - w / 2), y0 = static_cast<float>(h / 2 - 32);
     KvOpenGLFontLabel label;
+    // The font's rows run the other way from this projection's y.
+    label.flip = true;
     const std::wstring lines[] = {
         L"draw particles = " + std::to_wstring(renderer->getDrawCountThisDraw()),
         L"max particle = " + std::to_wstring(renderer->getMaxDrawCount()),

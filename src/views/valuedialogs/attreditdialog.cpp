@@ -1,8 +1,8 @@
 #include "views/valuedialogs/attreditdialog.h"
 
 #include "edit/controllers/modelcontroller.h"
-#include "foundation/math/kvmath.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/anim/animation.h"
 #include "model/anim/partanime.h"
 #include "model/part/part.h"
@@ -60,9 +60,8 @@ AttrEditDialog::~AttrEditDialog() = default;
 void AttrEditDialog::Open(bool atCursor)
 {
     if (atCursor && !isVisible()) {
-        QRect rect = geometry();
-        rect.moveTopLeft(KvGUI::GetCursorPosition());
-        setGeometry(KvMath::adjustInside(rect, KvGUI::GetScreenRegion(nullptr)));
+        KvPopupPlacement::showInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
+        return;
     }
     show();
 }

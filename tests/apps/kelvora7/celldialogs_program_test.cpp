@@ -2,6 +2,8 @@
 // main window made on the current cell, its background command reaches it, and
 // "OpenCellReferenceSelector" picks the cell key of the current part at the current frame;
 // "OpenCharMapFile" shows the character map viewer on the current character map.
+#include "programfixture.h"
+
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
@@ -49,16 +51,7 @@ bool run(const char* command)
     return kvshell::executeCommand(QString::fromUtf8(command), gMainFormUnit, QString());
 }
 
-KvProject* openFixture()
-{
-    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-celldialogs";
-    std::filesystem::remove_all(dir);
-    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
-    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
-                            QString::fromStdString(dir + "/game.kvpj"));
-    QApplication::processEvents();
-    return gController.getProject();
-}
+KvProject* openFixture() { return kvprogram::openShellCopy("kvprogram-celldialogs"); }
 
 KvCell* cellAt(KvAnimation* animation, KvPart* part, int frame)
 {

@@ -8,7 +8,11 @@
 #include "model/anim/animepack.h"
 #include "model/project/project.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QString>
+
+#include <filesystem>
 
 #include <string>
 
@@ -41,6 +45,19 @@ inline KvAnimation* openRunAnimation(const std::string& path)
                 return run;
             }
     return nullptr;
+}
+
+// A fresh copy of the shell fixture under the folder name, opened by the command; the
+// project, or null when it did not open.
+inline KvProject* openShellCopy(const char* folder)
+{
+    const std::string dir = QDir::tempPath().toStdString() + "/" + folder;
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
+                            QString::fromStdString(dir + "/game.kvpj"));
+    QApplication::processEvents();
+    return gController.getProject();
 }
 
 } // namespace kvprogram

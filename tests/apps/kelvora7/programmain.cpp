@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +30,37 @@ int g_result = 1;
 bool g_ran = false;
 
 void sandbox() { kvprogram::makeSandbox("kvprogram"); }
+
+// With KV_TEST_SCREEN set ("1280x720"), a display of that size started for this run alone:
+// the run's own X server, so the size holds whatever display the caller gave.
+pid_t startOwnDisplay()
+{
+    const char* size = std::getenv("KV_TEST_SCREEN");
+    if (!size || !*size)
+        return 0;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        std::abort();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::string(size) + "x24";
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                 "tcp", "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (pid < 0 || number.empty())
+        std::abort();
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return pid;
+}
 
 // Each test starts without a project, and what one changed is dropped unasked.
 class DropTheProjectAfterEachTest : public ::testing::EmptyTestEventListener {
@@ -59,11 +93,16 @@ Q_COREAPP_STARTUP_FUNCTION(scheduleTests)
 int main(int argc, char** argv)
 {
     sandbox();
+    const pid_t display = startOwnDisplay();
     ::testing::InitGoogleTest(&argc, argv);
     KvPrepareProcess();
     char name[] = "Kelvora7";
     char* args[] = {name, nullptr};
     const int rc = KvEditorMain(1, args);
+    if (display > 0) {
+        ::kill(display, SIGTERM);
+        ::waitpid(display, nullptr, 0);
+    }
     if (!g_ran)
         return 2;
     return g_result != 0 ? g_result : rc;

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
@@ -342,6 +344,79 @@ TEST_F(MessageDialog, LabelsComeFromTheLanguageOfTheRun)
                  KvMsgDlgBtn(0), nullptr, nullptr, nullptr);
     EXPECT_EQ(labels, (std::set<QString>{"はい(&Y)", "すべていいえ(&O)"}));
     EXPECT_EQ(title, "確認");
+}
+
+} // namespace
+
+namespace {
+
+// The first text position whose caret lies outside the visible area of the box's text view,
+// checked at the end of every line, or -1 when the whole text is seen.
+int firstHiddenPosition(QPlainTextEdit* memo)
+{
+    const QRect seen = memo->viewport()->rect();
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        if (!seen.contains(memo->cursorRect(cursor)))
+            return cursor.position();
+    }
+    return -1;
+}
+
+class MessageDialogText : public MessageDialog {
+protected:
+    // Opens the box through show, and answers what is hidden of the text as it was drawn.
+    int hiddenAfter(const std::function<void()>& show, QString* shown)
+    {
+        int hidden = -2;
+        whileOpen([&] {
+            auto* memo = part<QPlainTextEdit>("Memo");
+            if (memo->isVisible())
+                hidden = firstHiddenPosition(memo);
+            *shown = memo->toPlainText();
+            dialog->close();
+        });
+        show();
+        return hidden;
+    }
+};
+
+TEST_F(MessageDialogText, TheConversionResultIsSeenWhole)
+{
+    // The editor's style: borders on text views and padded buttons.
+    qApp->setStyleSheet(QStringLiteral(
+        "QLineEdit, QPlainTextEdit, QTextEdit { border: 1px solid #45484f; }"
+        "QPushButton { border: 1px solid #4d5058; padding: 3px 10px; }"));
+    QString shown;
+    const int hidden = hiddenAfter(
+        [] {
+            KvShowMessageDirect_("InfoConversionResult", KvMsgDlgType_Information, KvMsgDlgBtn_Ok,
+                                 KvMsgDlgBtn_Ok, 12, 3);
+        },
+        &shown);
+    qApp->setStyleSheet(QString());
+    ASSERT_TRUE(shown.contains("(not including file loading error, etc.)")) << shown.toStdString();
+    EXPECT_EQ(hidden, -1) << shown.mid(0, std::max(hidden, 0)).toStdString();
+}
+
+TEST_F(MessageDialogText, LinesWiderThanTheScreenWrapInsideTheBox)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    std::string text = "A path too long for any screen:\n";
+    for (int i = 0; i < 60; ++i)
+        text += "folder" + std::to_string(i) + "/subfolder ";
+    text += "\nend";
+    QString shown;
+    const int hidden = hiddenAfter(
+        [&] {
+            dialog->Open(KvMsgDlgType_Warning, "", text, KvMsgDlgBtn_Ok, KvMsgDlgBtn(0), nullptr,
+                         nullptr, nullptr);
+        },
+        &shown);
+    ASSERT_EQ(shown.toStdString(), text);
+    EXPECT_EQ(hidden, -1) << shown.mid(0, std::max(hidden, 0)).toStdString();
+    EXPECT_LE(dialog->width(), area.width());
 }
 
 } // namespace

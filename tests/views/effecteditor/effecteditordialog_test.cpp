@@ -9,6 +9,7 @@
 #include "model/effect/effectelement.h"
 #include "model/effect/effectmodel.h"
 #include "playback/effect/effectrenderv3.h"
+#include "playback/overlay/openglfont.h"
 #include "views/effecteditor/effecteditorpages.h"
 #include "views/popups/collapsiblebox.h"
 
@@ -23,6 +24,8 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 using eetest::child;
@@ -333,5 +336,67 @@ TEST(EffectEditorWindow, ElementListRowsFollowTheirCheckBoxesAndTheFirstStaysOn)
         EXPECT_FALSE(editor.findCollapsibleBox("Basic")->isVisible());
         editor.Undo();
         EXPECT_FALSE(editor.currentBehavior()->getModuleDataByName("Delay")->inUse);
+    });
+}
+
+namespace {
+
+// Pixels of the shot that differ, at the offset, from the glyphs of the text as the font image
+// holds them (a glyph pixel is drawn where its alpha is not 0), flipped top to bottom or not.
+int glyphMismatches(const QImage& image, const QImage& font, const char* text, QPoint at, bool flipped)
+{
+    int count = 0;
+    for (int i = 0; text[i]; ++i) {
+        const int code = static_cast<unsigned char>(text[i]);
+        const int cx = (code % 16) * 8, cy = (code - 32) / 16 * 16;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool glyph = qAlpha(font.pixel(cx + x, cy + (flipped ? 15 - y : y))) != 0;
+                const QPoint p = at + QPoint(8 * i + x, y);
+                const bool drawn = image.pixel(p) != qRgb(0, 0, 255);
+                count += glyph != drawn;
+            }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(EffectEditorWindow, PreviewStatisticsReadTheRightWayUp)
+{
+    eetest::EffectProject p;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        ASSERT_EQ(editor.version(), 2);
+        stillOnBlue(editor);
+        KvOption::getInstance()->effectEditorSettings.gridDraw = false;
+        const QImage font = QImage(":LayoutUI/GLFont").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(font.size(), QSize(128, 128));
+        // The canvases' font, as the program's OpenGL start-up makes it.
+        auto* view = static_cast<QOpenGLWidget*>(editor.preview());
+        view->makeCurrent();
+        auto live = std::make_unique<KvOpenGLFont>("");
+        live->Rebuild();
+        view->doneCurrent();
+        // The first line starts near (36, 24): look for the text's best fit around there.
+        const char* text = "draw particles =";
+        int upright = INT_MAX, flipped = INT_MAX;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                const QImage image = shot(editor);
+                upright = flipped = INT_MAX;
+                for (int dy = 14; dy <= 34; ++dy)
+                    for (int dx = 26; dx <= 46; ++dx) {
+                        upright = std::min(upright, glyphMismatches(image, font, text, {dx, dy}, false));
+                        flipped = std::min(flipped, glyphMismatches(image, font, text, {dx, dy}, true));
+                    }
+                return upright == 0 || flipped == 0;
+            },
+            10000);
+        EXPECT_TRUE(found) << upright << " " << flipped;
+        view->makeCurrent();
+        live.reset();
+        view->doneCurrent();
+        EXPECT_EQ(upright, 0);
+        EXPECT_GT(flipped, 0);
     });
 }

@@ -276,4 +276,28 @@ TEST_F(AttrEditDialogTest, EscapeClosesAndOtherKeysGoToTheDialogAlone)
     EXPECT_EQ(dialog.keys, 2);
 }
 
+TEST_F(AttrEditDialogTest, EveryValueDialogOpenedAtAnEdgeEndsInsideTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corners[] = {area.topLeft(), area.topRight() - QPoint(2, 0),
+                              area.bottomLeft() - QPoint(0, 2), area.bottomRight() - QPoint(2, 2)};
+    const KvAttributeKind kinds[] = {KvAttributeKind::PCOL, KvAttributeKind::SHDR, KvAttributeKind::VERT,
+                                     KvAttributeKind::USER, KvAttributeKind::SIGN, KvAttributeKind::IPRM,
+                                     KvAttributeKind::EFCT, KvAttributeKind::ADIO, KvAttributeKind::TCHG};
+    for (const QPoint& corner : corners) {
+        for (KvAttributeKind kind : kinds) {
+            // A dialog never shown yet, whose layout grows it as it is shown.
+            gAttrEditDialogController.term();
+            QCursor::setPos(corner);
+            AttrEditDialog* dialog = open<AttrEditDialog>(kind);
+            ASSERT_NE(dialog, nullptr) << static_cast<int>(kind);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(dialog->frameGeometry()); }, 10000))
+                << static_cast<int>(kind) << " at " << corner.x() << "," << corner.y() << ": "
+                << dialog->frameGeometry().x() << "," << dialog->frameGeometry().y() << " "
+                << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
+        }
+    }
+}
+
 } // namespace
