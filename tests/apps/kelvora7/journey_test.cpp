@@ -309,6 +309,35 @@ TEST(EditorJourney, LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation
     runStep(*journey, "LaterKeepsTheOldKeysAndADoubleClickInTheTreeOpensAnAnimation");
 }
 
+// The sheet's body cell is plain green and its arm plain blue: opened from the project tree,
+// "walk" shows both on the canvas at frame 0.
+TEST(JourneyStep, TheCanvasDrawsThePartsInTheColoursOfTheirCells)
+{
+    KvAnimePack* pack = heroPack();
+    ASSERT_TRUE(pack);
+    KvAnimation* walk = pack->anime("walk");
+    ASSERT_TRUE(walk);
+    ASSERT_TRUE(doubleClickInTree(walk));
+    ASSERT_TRUE(waitFor([&] { return current() == walk; }));
+    const QRgb green = qRgb(40, 200, 40), blue = qRgb(40, 40, 220);
+    const bool shown = waitFor([&] {
+        const QImage picture = canvasPicture();
+        return blobOf(picture, green, 8).count > 400 && blobOf(picture, blue, 8).count > 200;
+    });
+    if (!shown && qEnvironmentVariableIsSet("KV_JOURNEY_VERBOSE"))
+        canvasPicture().save(QDir::tempPath() + QStringLiteral("/kvjourney-canvas.png"));
+    const QImage picture = canvasPicture();
+    EXPECT_TRUE(shown) << "green " << blobOf(picture, green, 8).count << ", blue "
+                       << blobOf(picture, blue, 8).count << " pixels on a canvas of "
+                       << picture.width() << "x" << picture.height();
+}
+
+TEST(EditorJourney, TheCanvasDrawsThePartsInTheColoursOfTheirCells)
+{
+    const auto journey = prepare("journey");
+    runStep(*journey, "TheCanvasDrawsThePartsInTheColoursOfTheirCells");
+}
+
 TEST(JourneyStep, ConvertRemovesTheOldKeys)
 {
     ASSERT_TRUE(boxSeen("deprecated functions", "Convert Now")) << boxesText();
