@@ -181,9 +181,14 @@ bool doubleClickInTree(const KvObject* object)
         QApplication::sendEvent(tree->viewport(), &wheel);
         QApplication::processEvents();
     }
+    // A viewport lower than a row never holds it whole: then the row is brought to its
+    // middle and clicked where it shows.
     if (!inView())
+        tree->scrollToItem(row, QAbstractItemView::PositionAtCenter);
+    const QRect shown = tree->visualItemRect(row).intersected(tree->viewport()->rect());
+    if (shown.height() < 3)
         return false;
-    const QPoint at = tree->visualItemRect(row).center();
+    const QPoint at = shown.center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
     return true;
