@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     kvtest::setSandboxRoot(root);
     // A death test's child runs the program again; what it asks of OpenGL (an older version,
     // say) must not meet a shared context made before its statement runs.
-    const bool deathTestChild = std::any_of(argv, argv + argc, [](const char* arg) {
+    [[maybe_unused]] const bool deathTestChild = std::any_of(argv, argv + argc, [](const char* arg) {
         return std::string_view(arg).starts_with("--gtest_internal_run_death_test");
     });
     ::testing::InitGoogleTest(&argc, argv);
