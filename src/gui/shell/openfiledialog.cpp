@@ -7,8 +7,10 @@
 #include "model/message/message.h"
 #include "model/message/messagedisplay.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QWidget>
@@ -44,10 +46,22 @@ bool builtInDialog(KvOpenFileDialogOption& option)
                                              : QFileDialog::ExistingFile);
     }
     // Saving, the dialog completes a typed name itself, so its overwrite question is about
-    // the file that will really be written. Opening, a typed name must name the file as it
-    // is, as choosing it in the list does; the extension is completed afterwards.
-    if (option.saveMode)
-        dialog.setDefaultSuffix(QString::fromStdString(option.defaultExtension));
+    // the file that will really be written. Opening, a typed name that names a file as it is
+    // opens that file, as choosing it in the list does (the extension is completed
+    // afterwards); one that names none is completed, so "hero" still opens hero.kvpj.
+    const QString suffix = QString::fromStdString(option.defaultExtension);
+    dialog.setDefaultSuffix(suffix);
+    if (!option.saveMode)
+        if (auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            QObject::connect(typed, &QLineEdit::textChanged, &dialog, [&dialog, typed, suffix](const QString& name) {
+                const QFileInfo asTyped(QDir(dialog.directory()).filePath(name));
+                const QString wanted = !name.isEmpty() && asTyped.isFile() ? QString() : suffix;
+                if (wanted == dialog.defaultSuffix())
+                    return;
+                dialog.setDefaultSuffix(wanted);
+                // The dialog judged its Open button with the old suffix: once more with this.
+                emit typed->textChanged(name);
+            });
     const KvFileDialogStart start = KvFileDialogStartOf(option);
     dialog.setDirectory(QString::fromStdString(start.folder));
     if (!start.name.empty())
