@@ -103,7 +103,7 @@ TEST(EditorAsMain, TheInstanceListDockShowsThePicturesOfTheAnimationsItMayUse)
     KvPart* made = static_cast<KvPart*>(rootPart->firstChild());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->type, KvPartType::instance);
-    EXPECT_EQ(made->name(), "hero_run_1") << "parts without a cell are numbered";
+    EXPECT_EQ(made->name(), "hero_run") << "a dropped animation names its part pack_animation while that is free";
     EXPECT_EQ(made->getRefAnime_(), run);
     ASSERT_NE(AttributeFloating, nullptr);
     EXPECT_EQ(AttributeFloating->GetCurrentPart(), made);
