@@ -81,6 +81,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -246,6 +247,11 @@ TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
         KvPreviewRequestHook preview = KvSetPreviewRequestHook({});
         EXPECT_TRUE(static_cast<bool>(preview));
         KvSetPreviewRequestHook(std::move(preview));
+    }
+    {
+        const KvBackupRenameFunction rename = KvSetBackupRenameFunction(nullptr);
+        EXPECT_EQ(rename, &::rename) << "a restore renames through the system";
+        KvSetBackupRenameFunction(rename);
     }
     EXPECT_TRUE(filled<IKvAttrValueEditor>(KvSetAttrValueEditor));
     EXPECT_TRUE(filled<IKvTimeLineExpect>(KvSetTimeLineExpect));
