@@ -174,6 +174,32 @@ TEST(TaskRunner, AutoDeletedEmptyRunnerEndsAtItsFirstStep)
     QCoreApplication::processEvents();
 }
 
+TEST(TaskRunner, AnOwnerDeletingARunnerThatIsEndingItselfDeletesItOnce)
+{
+    // The owner's delete lands at every moment around the runner's own end: before its
+    // last step, while it claims itself and after it has gone. Either one deletes it.
+    int ownerDeleted = 0;
+    for (int round = 0; round < 300; ++round) {
+        CountingJob job(0);
+        TaskRunner* runner = new TaskRunner;
+        TaskRunner* slot = runner;
+        runner->push(&job);
+        runner->setAutoDelete(true, &slot);
+        runner->setInterval(0);
+        runner->start();
+        if (round % 3)
+            QThread::usleep(static_cast<unsigned long>(round % 50) * 20);
+        TaskRunner* taken = TaskRunner::takeFromSlot(&slot);
+        if (taken)
+            ++ownerDeleted;
+        delete taken;
+        EXPECT_EQ(slot, nullptr);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(ownerDeleted, 0);
+    QCoreApplication::processEvents();
+}
+
 TEST(TaskRunner, DeletingTheRunnerDeletesOnlyAutoDeletedJobs)
 {
     bool autoDeleted = false;

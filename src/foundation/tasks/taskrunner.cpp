@@ -5,6 +5,13 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+// Guards every owner's slot: a runner ending itself and its owner deleting it both claim
+// the runner through the slot, and only the one that finds it there goes on.
+std::mutex g_slotMutex;
+} // namespace
 
 TaskRunnerThread::TaskRunnerThread(TaskRunner* runner) : QThread(nullptr), m_runner(runner) {}
 
@@ -58,8 +65,15 @@ TaskRunner::~TaskRunner()
                 delete job;
         m_queue.clear();
     }
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     if (m_ownerSlot)
         *m_ownerSlot = nullptr;
+}
+
+TaskRunner* TaskRunner::takeFromSlot(TaskRunner** slot)
+{
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    return std::exchange(*slot, nullptr);
 }
 
 void TaskRunner::push(TaskObject* job)
@@ -108,6 +122,15 @@ bool TaskRunner::exec()
     }
     if (!m_autoDelete)
         return false;
+    if (m_ownerSlot) {
+        std::lock_guard<std::mutex> lock(g_slotMutex);
+        const bool ownerTookIt = *m_ownerSlot == nullptr;
+        *m_ownerSlot = nullptr;
+        m_ownerSlot = nullptr;
+        // The owner is deleting the runner and waits for this thread to end.
+        if (ownerTookIt)
+            return true;
+    }
     // Both go once the loop has ended: the runner on its thread as it finishes, the
     // thread object on the thread that made it.
     connect(m_thread, &QThread::finished, this, &QObject::deleteLater);

@@ -53,6 +53,9 @@ public:
     // the slot, when given, is the owner's pointer to the runner, set to null then.
     void setAutoDelete(bool on, TaskRunner** slot = nullptr);
     bool isAutoDelete() const;
+    // Takes the runner out of its owner's slot for the owner to delete; null when the
+    // runner has already ended itself. Owners of auto-deleted runners delete only this.
+    static TaskRunner* takeFromSlot(TaskRunner** slot);
 
     // One step, on the runner's thread; true when the runner is ending.
     bool exec();

@@ -238,10 +238,10 @@ KvImageStore::KvImageStore()
 
 KvImageStore::~KvImageStore()
 {
-    // The runner ends its thread before the icons it steps go. A runner that has deleted
-    // itself cleared its slot already, while the queued call that clears m_runner may still
-    // wait in the event queue: only the slot tells whether it is still there.
-    delete m_runnerSlot;
+    // The runner ends its thread before the icons it steps go. A runner ending itself
+    // empties its slot as it stops stepping, while the queued call that clears m_runner may
+    // still wait in the event queue: only the slot tells whether it is still there.
+    delete TaskRunner::takeFromSlot(&m_runnerSlot);
     m_runner = nullptr;
     delete m_catalog;
     qDeleteAll(m_icons);
@@ -277,6 +277,13 @@ void KvImageStore::initialize()
     m_runner->setInterval(10);
     m_runner->start();
 
+    m_attribute = QFlags<SimpleCatalog::Attribute>::fromInt(SimpleCatalog::All);
+}
+
+SimpleCatalog* KvImageStore::catalog()
+{
+    if (m_catalog || !m_initialized)
+        return m_catalog;
     m_catalog = new SimpleCatalog(nullptr);
     QList<QListWidgetItem*> items;
     for (int id = 2; id < IconCount; ++id)
@@ -284,8 +291,7 @@ void KvImageStore::initialize()
                                         id, QFlags<SimpleCatalog::Attribute>::fromInt(groupOf(id))));
     for (int id = 2; id < IconCount; ++id)
         applyIcon(id, items.at(id - 2));
-
-    m_attribute = QFlags<SimpleCatalog::Attribute>::fromInt(SimpleCatalog::All);
+    return m_catalog;
 }
 
 TaskIcon* KvImageStore::iconOf_(int id) const
@@ -339,7 +345,7 @@ void KvImageStore::setCatalogAttribute(QFlags<SimpleCatalog::Attribute> attribut
 
 int KvImageStore::selectIcon()
 {
-    if (!m_catalog)
+    if (!catalog())
         return Invalid;
     QRect rect = m_catalog->geometry();
     rect.moveTopLeft(QCursor::pos());

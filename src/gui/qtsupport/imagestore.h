@@ -189,7 +189,8 @@ public:
     QFlags<SimpleCatalog::Attribute> catalogAttribute() const { return m_attribute; }
     // The chosen id, or -1 when the catalogue was closed without a choice.
     int selectIcon();
-    SimpleCatalog* catalog() const { return m_catalog; }
+    // Made at its first call once the store is initialised; null before.
+    SimpleCatalog* catalog();
 
     // The image path of an id, empty for those without one; its catalogue group.
     static QString sourceOf(int id);
