@@ -1,10 +1,13 @@
+#include "gui/commands/command.h"
 #include "gui/commands/commonshortcuts.h"
 #include "gui/commands/mousedragdetect.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDragMoveEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QWidget>
@@ -102,3 +105,49 @@ TEST_F(DragDetect, TheNewestDetectorAnswers)
 }
 
 } // namespace
+
+// A command in two menus holds its key in both: the key runs it once a press. A key two
+// commands hold is a conflict and runs neither.
+TEST(CommandShortcuts, AKeyHeldByTwoEntriesOfOneCommandRunsItAndAConflictRunsNothing)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto* first = new QMenu(&window);
+    auto* second = new QMenu(&window);
+    QAction* a = first->addAction(QStringLiteral("Settings"));
+    QAction* b = second->addAction(QStringLiteral("Settings"));
+    for (QAction* entry : {a, b})
+        window.addAction(entry);
+    KvCommand settings(QStringLiteral("TestSettings"));
+    KvCommand other(QStringLiteral("TestOther"));
+    settings.bindAction(a, QString());
+    settings.bindAction(b, QString());
+    int runs = 0;
+    // Other test programs share the display and their windows can take its focus at any
+    // moment; an application-wide context keeps each press independent of which window
+    // was focused last, and the conflict is seen the same way in either context.
+    for (QAction* entry : {a, b}) {
+        entry->setShortcutContext(Qt::ApplicationShortcut);
+        entry->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F7));
+        QObject::connect(entry, &QAction::triggered, [&] { ++runs; });
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
+    EXPECT_EQ(runs, 1);
+    QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
+    EXPECT_EQ(runs, 2);
+
+    // The same key on an entry of another command.
+    QAction* c = second->addAction(QStringLiteral("Other"));
+    window.addAction(c);
+    other.bindAction(c, QString());
+    c->setShortcutContext(Qt::ApplicationShortcut);
+    c->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F7));
+    QObject::connect(c, &QAction::triggered, [&] { ++runs; });
+    QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
+    QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
+    EXPECT_EQ(runs, 2);
+}
