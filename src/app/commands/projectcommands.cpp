@@ -14,6 +14,7 @@
 #include "edit/controllers/filechooser.h"
 #include "app/shell/optionupgrade.h"
 #include "edit/undo/undobuffermanager.h"
+#include "gui/qtsupport/afterfirstpaint.h"
 #include "gui/widgets/mainwindowhook.h"
 #include "foundation/files/file.h"
 #include "foundation/files/path.h"
@@ -39,6 +40,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -84,11 +86,16 @@ void deleteFailed(KvProject* project)
     delete project;
 }
 
-void rememberProjectFolder(IKvProjectServices& services, const std::string& path)
+// The project named at the start opens before the window's first paint, and the files
+// written on opening (each synced to disk, which can take long while the disk is busy) would
+// only hold that paint back.
+void rememberProjectFolder(const std::string& path)
 {
-    services.updateRecentFiles(QString::fromStdString(path));
     KvOption::getInstance()->lastProjectDirectory = KvPath::getDirectory(path);
-    saveOptionFile();
+    KvAfterFirstPaint(KvGetMainWindowWidget(), [path] {
+        KvGetProjectServices().updateRecentFiles(QString::fromStdString(path));
+        saveOptionFile();
+    });
 }
 
 // A new project made current and loaded, its status messages into messages. The project
@@ -111,7 +118,7 @@ KvProject* loadAsCurrent(IKvProjectServices& services, const std::string& path,
     KvUndoBufferManager::createFromProject(project);
     gController.SetCurrentProject(project, false);
     services.validateProject(project, true);
-    rememberProjectFolder(services, path);
+    rememberProjectFolder(path);
     return project;
 }
 
@@ -297,7 +304,7 @@ Result newProject(KvCommandContext&)
         return Result::completed;
     }
     project->createBaseDirectories();
-    rememberProjectFolder(services, path);
+    rememberProjectFolder(path);
     setCurrentKvProject(project);
     gController.SetCurrentProject(project, false);
     return Result::completed;

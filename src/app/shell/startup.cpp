@@ -8,6 +8,7 @@
 #include "app/shell/application.h"
 #include "app/shell/bootlock.h"
 #include "app/shell/fatalerror.h"
+#include "gui/qtsupport/afterfirstpaint.h"
 #include "gui/shell/headlessmessagebox.h"
 #include "app/shell/optionupgrade.h"
 #include "app/shell/shellcallpoints.h"
@@ -39,6 +40,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
@@ -48,6 +51,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <future>
 #include <memory>
 
 namespace {
@@ -205,6 +210,8 @@ int runWithoutWindow(KvApplication& app, KvTaskProcess& tasks)
 int runWithWindow(KvApplication& app, MainFormUnit& window, KvTaskProcess& tasks,
                   QSplashScreen* splash)
 {
+    // The usage-record client's start (a process spawned) waits for the window's first paint.
+    KvAfterFirstPaint(&window, [] { kvshell::logSenderInit(); });
     QObject::connect(&app, &QApplication::focusChanged, &window, &MainFormUnit::processFocusChange);
     app.setFileOpenCallback(&MainFormUnit::onAppFileOpen);
     window.setTaskProcess(&tasks);
@@ -351,10 +358,16 @@ int KvEditorMain(int argc, char** argv)
     if (withWindow)
         endOnRequest = std::make_unique<KvTerminationSignals>(endOnSignal);
 
+    // The splash picture decodes on a thread of its own while the window is built.
+    std::future<QImage> splashPicture;
     std::unique_ptr<QSplashScreen> splash;
     if (withWindow)
-        splash = std::make_unique<QSplashScreen>(QPixmap(QStringLiteral(":launcher/kv7splash_x1_2")),
-                                                 Qt::WindowStaysOnTopHint);
+        splashPicture = std::async(std::launch::async,
+                                   [] { return QImage(QStringLiteral(":launcher/kv7splash_x1_2")); });
+    // So does the font database, which the window's first text would otherwise wait to fill.
+    std::future<void> fonts;
+    if (withWindow)
+        fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
     kvshell::installApplicationEventFilters(&app);
 
     KvLog(INF, "Checking previous instance...");
@@ -418,12 +431,16 @@ int KvEditorMain(int argc, char** argv)
     }
 
     // The main window closes it once its first show is done.
-    if (splash) {
+    if (withWindow) {
+        splash = std::make_unique<QSplashScreen>(QPixmap::fromImage(splashPicture.get()),
+                                                 Qt::WindowStaysOnTopHint);
         splash->show();
         splash->showMessage(QStringLiteral("starting"), Qt::AlignLeft, Qt::black);
     }
 
-    kvshell::logSenderInit();
+    // With a window the client starts once the window has painted.
+    if (!withWindow)
+        kvshell::logSenderInit();
     int code = 0;
     {
         KvTaskProcess tasks(&app.taskList());

@@ -1,0 +1,52 @@
+#include "gui/qtsupport/afterfirstpaint.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
+
+namespace {
+
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> work)
+        : QObject(QCoreApplication::instance()), m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] { finish(); });
+        QTimer::singleShot(kKvFirstPaintLongestWaitMs, this, [this] { finish(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { finish(); });
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        if (std::function<void()> work = std::exchange(m_work, nullptr))
+            work();
+        deleteLater();
+    }
+
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void KvAfterFirstPaint(QWidget* window, std::function<void()> work)
+{
+    if (!window || (window->windowHandle() && window->windowHandle()->isExposed())) {
+        work();
+        return;
+    }
+    new FirstPaintWatch(window, std::move(work));
+}

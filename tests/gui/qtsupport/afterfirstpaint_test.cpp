@@ -1,0 +1,68 @@
+// Work held for a window's first paint runs after that paint, on a later turn of the loop,
+// once; at once for a window that already shows; and is not lost when the window goes.
+#include "gui/qtsupport/afterfirstpaint.h"
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+class CountingWindow : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::darkCyan);
+    }
+};
+
+TEST(AfterFirstPaint, RunsOnceAfterThePaintAndAtOnceForAWindowThatShows)
+{
+    CountingWindow window;
+    window.resize(120, 80);
+    int runs = 0;
+    int paintsSeenByWork = -1;
+    KvAfterFirstPaint(&window, [&] {
+        ++runs;
+        paintsSeenByWork = window.paints;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0) << "a window not shown yet has not painted";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 3000));
+    EXPECT_GE(paintsSeenByWork, 1) << "the work ran before the paint it waits for";
+    window.update();
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 1);
+
+    int later = 0;
+    KvAfterFirstPaint(&window, [&] { ++later; });
+    EXPECT_EQ(later, 1) << "a window that shows runs the work at once";
+    int without = 0;
+    KvAfterFirstPaint(nullptr, [&] { ++without; });
+    EXPECT_EQ(without, 1);
+}
+
+TEST(AfterFirstPaint, AWindowThatGoesBeforeItPaintsStillRunsTheWork)
+{
+    auto window = std::make_unique<QWidget>();
+    int runs = 0;
+    KvAfterFirstPaint(window.get(), [&] { ++runs; });
+    window.reset();
+    EXPECT_EQ(runs, 1);
+    QTest::qWait(20);
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace
