@@ -4,7 +4,6 @@
 
 #include "foundation/qtsupport/appdatafolder.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,10 +164,6 @@ void QtlWindowState::restore(const QJsonObject& json)
     QPoint at(toInt(p[0]), toInt(p[1]));
     QSize extent(toInt(s[0]), toInt(s[1]));
     const QList<QRect>& screens = QtlWindowStateFile::getInstance()->screens();
-    qDebug() << "pos:" << at;
-    qDebug() << "size:" << extent;
-    for (const QRect& r : screens)
-        qDebug() << r;
     // Without any screen the geometry blob's placement stands.
     if (!place(screens, at, extent))
         return;
@@ -198,6 +193,8 @@ void QtlWindowStateFile::clearForTest()
     qDeleteAll(m_dropped);
     m_states.clear();
     m_dropped.clear();
+    m_stored = QJsonObject();
+    m_savesHeld = false;
 }
 
 QString QtlWindowStateFile::getLayoutFolderPath() const
@@ -290,6 +287,8 @@ bool QtlWindowStateFile::renameJsonFile(const QString& from, const QString& to)
 
 bool QtlWindowStateFile::saveToJson(const QString& name, int index)
 {
+    if (m_savesHeld)
+        return false;
     const QString path = pathOf_(name);
     makeParent(path);
     QJsonObject json;
@@ -299,6 +298,10 @@ bool QtlWindowStateFile::saveToJson(const QString& name, int index)
         QJsonObject member;
         state->save(member);
         json.insert(state->getName(), member);
+    }
+    for (auto it = m_stored.constBegin(); it != m_stored.constEnd(); ++it) {
+        if (it.value().isObject() && !json.contains(it.key()))
+            json.insert(it.key(), it.value());
     }
     return writeObject(path, json);
 }
@@ -311,6 +314,7 @@ bool QtlWindowStateFile::restoreFromJson(const QString& name, QWidget* window)
     if (!isPlainFile(path) || !file.open(QIODevice::ReadOnly))
         return false;
     const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    m_stored = json;
     m_screens.clear();
     for (const QScreen* screen : QGuiApplication::screens())
         m_screens.append(screen->geometry());
@@ -324,6 +328,14 @@ bool QtlWindowStateFile::restoreFromJson(const QString& name, QWidget* window)
     for (QtlWindowState* state : m_states)
         state->restore(json.value(state->getName()).toObject());
     return true;
+}
+
+QJsonObject QtlWindowStateFile::savedEntry(const QString& name, const QString& windowName) const
+{
+    QJsonObject json;
+    if (!readObject(pathOf_(name), json))
+        return {};
+    return json.value(windowName).toObject();
 }
 
 QtlWindowState* QtlWindowStateFile::getWindowState(const QWidget* window) const
@@ -362,6 +374,8 @@ void QtlWindowStateFile::reset()
 {
     for (QtlWindowState* state : m_states)
         state->reset();
+    // Windows not made yet take the factory placement too.
+    m_stored = QJsonObject();
     restoreFromJson(kOrigin, nullptr);
     saveToJson(kDefault, -1);
 }

@@ -2,9 +2,12 @@
 // where a window saved off screen comes back.
 #include "gui/qtsupport/windowstate.h"
 
+#include "support/qtmessages.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,8 +111,11 @@ TEST_F(WindowStateTest, RestoringPutsMovedWindowsBack)
     a->setGeometry(QRect(300, 400, 200, 100));
     b->setGeometry(QRect(50, 60, 100, 100));
     QApplication::processEvents();
-    // One window alone: the other stays where it was moved.
+    // One window alone: the other stays where it was moved. A restore, which runs at each
+    // start, writes nothing to the program's output.
+    kvtest::QtMessages said;
     ASSERT_TRUE(registry()->restoreFromJson(QStringLiteral("default.json"), a.get()));
+    EXPECT_TRUE(said.lines().empty()) << said.lines().front();
     EXPECT_EQ(a->pos(), aPos);
     EXPECT_EQ(a->size(), QSize(320, 200));
     EXPECT_EQ(b->pos(), QPoint(50, 60));
@@ -130,6 +136,104 @@ TEST_F(WindowStateTest, RestoringPutsMovedWindowsBack)
     EXPECT_EQ(read(QStringLiteral("default.json")).value(QStringLiteral("WinB")).toObject()
                   .value(QStringLiteral("pos")).toString(),
               last);
+}
+
+// A window made on first use is not registered when the layout is read or first saved: its
+// entry goes on being written as the file had it, until it is made and restored from it.
+TEST_F(WindowStateTest, AWindowNotMadeYetKeepsItsEntryThroughSavesUntilItIsMade)
+{
+    write(QStringLiteral("default.json"),
+          R"({"index": 2, "WinA": {"pos": "1,1", "size": "10,10"},
+              "Later": {"geometry": "", "maximize": "false", "pos": "640,410", "size": "230,170",
+                        "isShow": true}, "note": 7})");
+    auto a = window(QStringLiteral("WinA"), QRect(120, 90, 320, 200));
+    ASSERT_TRUE(registry()->restoreFromJson(QStringLiteral("default.json"), nullptr));
+    a->setGeometry(QRect(200, 150, 300, 180));
+    QApplication::processEvents();
+    EXPECT_EQ(registry()->savedEntry(QStringLiteral("default.json"), QStringLiteral("Later"))
+                  .value(QStringLiteral("pos")).toString(),
+              QStringLiteral("640,410"));
+    EXPECT_TRUE(registry()->savedEntry(QStringLiteral("default.json"), QStringLiteral("Gone")).isEmpty());
+    EXPECT_TRUE(registry()->savedEntry(QStringLiteral("absent.json"), QStringLiteral("Later")).isEmpty());
+
+    for (int save = 0; save < 2; ++save) {
+        ASSERT_TRUE(registry()->saveToJson(QStringLiteral("default.json"), -1));
+        const QJsonObject json = read(QStringLiteral("default.json"));
+        // The live window writes what it holds now; what is no window's entry stays out.
+        EXPECT_EQ(json.value(QStringLiteral("WinA")).toObject().value(QStringLiteral("size")).toString(),
+                  QStringLiteral("300,180"));
+        EXPECT_FALSE(json.contains(QStringLiteral("index")));
+        EXPECT_FALSE(json.contains(QStringLiteral("note")));
+        const QJsonObject later = json.value(QStringLiteral("Later")).toObject();
+        EXPECT_EQ(later.value(QStringLiteral("pos")).toString(), QStringLiteral("640,410"));
+        EXPECT_EQ(later.value(QStringLiteral("size")).toString(), QStringLiteral("230,170"));
+        EXPECT_TRUE(later.value(QStringLiteral("isShow")).toBool());
+    }
+    // A user layout saved now holds the window not made yet as well.
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("mine.json"), 0));
+    EXPECT_EQ(read(QStringLiteral("mine.json")).value(QStringLiteral("Later")).toObject()
+                  .value(QStringLiteral("pos")).toString(),
+              QStringLiteral("640,410"));
+
+    // Made at last, a tool window of the shown one, it comes back where the file had it; hidden
+    // and shown again by its owner, it stays there.
+    auto later = std::make_unique<QDialog>(a.get(), Qt::Tool | Qt::FramelessWindowHint);
+    later->setObjectName(QStringLiteral("Later"));
+    registry()->addWindowState(new QtlShownWindowState(later.get(), [w = later.get()] { return w->isVisible(); }));
+    ASSERT_TRUE(registry()->restoreFromJson(QStringLiteral("default.json"), later.get()));
+    QApplication::processEvents();
+    EXPECT_TRUE(later->isVisible());
+    EXPECT_EQ(later->pos(), QPoint(640, 410));
+    later->hide();
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("default.json"), -1));
+    auto again = std::make_unique<QDialog>(a.get(), Qt::Tool | Qt::FramelessWindowHint);
+    later.reset();
+    again->setObjectName(QStringLiteral("Later"));
+    registry()->addWindowState(new QtlShownWindowState(again.get(), [w = again.get()] { return w->isVisible(); }));
+    ASSERT_TRUE(registry()->restoreFromJson(QStringLiteral("default.json"), again.get()));
+    EXPECT_FALSE(again->isVisible());
+    again->show();
+    QApplication::processEvents();
+    EXPECT_EQ(again->pos(), QPoint(640, 410));
+    later = std::move(again);
+    later->hide();
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("default.json"), -1));
+    EXPECT_FALSE(read(QStringLiteral("default.json")).value(QStringLiteral("Later")).toObject()
+                     .value(QStringLiteral("isShow")).toBool());
+}
+
+// Back to the factory layout, a window not made yet loses its entry as a made one does.
+TEST_F(WindowStateTest, ResetDropsTheEntriesOfWindowsNotMadeYet)
+{
+    auto a = window(QStringLiteral("WinA"), QRect(120, 90, 320, 200));
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("origin.json"), -1));
+    write(QStringLiteral("default.json"), R"({"Later": {"pos": "640,410", "size": "230,170"}})");
+    ASSERT_TRUE(registry()->restoreFromJson(QStringLiteral("default.json"), nullptr));
+    registry()->reset();
+    const QJsonObject json = read(QStringLiteral("default.json"));
+    EXPECT_TRUE(json.contains(QStringLiteral("WinA")));
+    EXPECT_FALSE(json.contains(QStringLiteral("Later")));
+}
+
+// Held, as the quit holds it after the session's layout was saved, a save writes nothing.
+TEST_F(WindowStateTest, AHeldSaveWritesNothingUntilReleased)
+{
+    auto a = window(QStringLiteral("WinA"), QRect(120, 90, 320, 200));
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("default.json"), -1));
+    a->hide();
+    a->setGeometry(QRect(300, 400, 200, 100));
+    registry()->holdSaves(true);
+    EXPECT_FALSE(registry()->saveToJson(QStringLiteral("default.json"), -1));
+    EXPECT_FALSE(registry()->saveToJson(QStringLiteral("other.json"), -1));
+    EXPECT_EQ(read(QStringLiteral("default.json")).value(QStringLiteral("WinA")).toObject()
+                  .value(QStringLiteral("size")).toString(),
+              QStringLiteral("320,200"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other.json"))));
+    registry()->holdSaves(false);
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("default.json"), -1));
+    EXPECT_EQ(read(QStringLiteral("default.json")).value(QStringLiteral("WinA")).toObject()
+                  .value(QStringLiteral("size")).toString(),
+              QStringLiteral("200,100"));
 }
 
 TEST_F(WindowStateTest, AWindowSavedOffScreenComesBackCentredOnTheFirstScreen)
