@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <malloc.h>
+
 namespace kvbench {
 // A field of /proc/self/status in KiB; 0 when it is missing.
 inline long statusKiB(const char* field)
@@ -20,9 +22,11 @@ inline long statusKiB(const char* field)
     return 0;
 }
 
-// The resident size now, with the peak brought down to it.
+// The resident size now, with the peak brought down to it. What earlier runs freed goes back
+// to the system first; kept by the allocator it would hide this run's peak.
 inline long resetPeak()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     return statusKiB("VmRSS");
 }

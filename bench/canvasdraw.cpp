@@ -1,15 +1,18 @@
 // One frame of the layout canvas (LayoutCore::drawView: the projection, the playback
 // controller's draw and the canvas overlays) of 50, 200 and 1,000 parts at 1280 x 720, beside
-// the controller's own draw of the same frame with the same camera (the floor). Runs on
-// Mesa's software renderer under Xvfb with Qt's xcb platform and GLX.
+// the controller's own draw of the same frame with the same camera (the floor), each with the
+// equal parts gathered into few calls and with every part drawn with a call of its own. Runs
+// on Mesa's software renderer under Xvfb with Qt's xcb platform and GLX.
 #include "edit/controllers/controller.h"
 #include "edit/editinstall.h"
 #include "model/modelinstall.h"
 #include "model/project/currentproject.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
+#include "playback/opengl/glstatecache.h"
 #include "playback/opengl/openglfbo.h"
 #include "playback/playbackinstall.h"
+#include "playback/state/partgather.h"
 #include "views/canvas/layoutcore.h"
 #include "views/canvas/layoutcoreholder.h"
 
@@ -101,6 +104,38 @@ LayoutCore& core()
     return *made;
 }
 
+// Times frame() with the parts gathered or not (range 1), once it has drawn the same picture
+// both ways; the gathered calls a frame are counted beside the time.
+template <class Frame>
+void timeFrames(benchmark::State& state, Scene& s, Frame frame)
+{
+    auto picture = [&](bool gathering) {
+        KvGlState().setGathering(gathering);
+        s.fbo.Begin();
+        frame();
+        s.fbo.End();
+        KvGlState().setGathering(true);
+        s.fbo.CreateTBitmap();
+        return s.fbo.image ? s.fbo.image->copy() : QImage();
+    };
+    const QImage alone = picture(false);
+    if (alone.isNull() || picture(true) != alone) {
+        state.SkipWithError("the parts drawn together differ from the parts drawn alone");
+        return;
+    }
+    KvGlState().setGathering(state.range(1) != 0);
+    const KvGatherCounts before = KvGatheredCounts();
+    for (auto _ : state) {
+        s.fbo.Begin();
+        frame();
+        s.fbo.End();
+    }
+    KvGlState().setGathering(true);
+    state.counters["gatheredCallsPerFrame"] =
+        double(KvGatheredCounts().draws - before.draws) / double(state.iterations());
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 void BM_DrawView(benchmark::State& state)
 {
     if (!benchgl::ready("bench_canvasdraw")) {
@@ -110,16 +145,16 @@ void BM_DrawView(benchmark::State& state)
     Scene& s = scene(int(state.range(0)));
     LayoutCore& c = core();
     s.makeCurrent(c);
-    for (auto _ : state) {
-        s.fbo.Begin();
+    timeFrames(state, s, [&c] {
         c.OnBeginPaint();
         c.drawView();
         c.OnEndPaint();
-        s.fbo.End();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    });
 }
-BENCHMARK(BM_DrawView)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawView)
+    ->ArgNames({"parts", "gathered"})
+    ->ArgsProduct({{50, 200, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: the controller's draw of the same frame with the same camera, no overlays.
 void BM_ControllerDraw(benchmark::State& state)
@@ -132,15 +167,15 @@ void BM_ControllerDraw(benchmark::State& state)
     LayoutCore& c = core();
     s.makeCurrent(c);
     KvAnimeController* controller = KvAnimeController::instance();
-    for (auto _ : state) {
-        s.fbo.Begin();
+    timeFrames(state, s, [&c, controller] {
         c.ProjectionSetup();
         controller->SetCameraStatus(1, 0, 0);
         controller->draw(true, false, KvVector2(1, 1));
-        s.fbo.End();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    });
 }
-BENCHMARK(BM_ControllerDraw)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerDraw)
+    ->ArgNames({"parts", "gathered"})
+    ->ArgsProduct({{50, 200, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,8 +2,8 @@
 // with 10,000 live particles, each drawn into a 512 x 512 capture target, beside a plain loop
 // doing the same vertex arithmetic (the 4-bone blend; each particle's matrix and quad) and one
 // draw call of the result with the same texture. Every row includes the target's Begin and End
-// (its clear and read-back). Runs on Mesa's software renderer under Xvfb with Qt's xcb
-// platform and GLX.
+// (its clear and read-back); the effect row's median is printed beside its floor's. Runs on
+// Mesa's software renderer under Xvfb with Qt's xcb platform and GLX.
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/partanime.h"
@@ -38,7 +38,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,6 +52,27 @@ constexpr int kMeshes = 1000;
 constexpr int kGrid = 8; // 8 x 8 = 64 vertices a mesh
 constexpr int kBones = 4;
 constexpr int kParticles = 10000;
+
+// The median wall time of a row's frames, in ms.
+double medianMs(std::vector<double> ms)
+{
+    if (ms.empty())
+        return 0;
+    std::nth_element(ms.begin(), ms.begin() + std::ptrdiff_t(ms.size() / 2), ms.end());
+    return ms[ms.size() / 2];
+}
+// The medians of the last runs of the effect row and of its floor (the runs Google Benchmark
+// reports), printed side by side when the program ends.
+struct EffectFigures {
+    double frameMs = 0, floorMs = 0;
+    ~EffectFigures()
+    {
+        if (frameMs > 0 && floorMs > 0)
+            std::printf("effect frame of %d particles: median %.2f ms beside its plain-loop floor "
+                        "%.2f ms: %.2f x (bound 2 x)\n",
+                        kParticles, frameMs, floorMs, frameMs / floorMs);
+    }
+} effectFigures;
 
 bool glReady()
 {
@@ -318,11 +342,16 @@ void BM_EffectFrame(benchmark::State& state)
     }
     Textures& t = textures();
     EffectScene& s = effectScene();
+    std::vector<double> frames;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         t.fbo.Begin();
         s.renderer.draw();
         t.fbo.End();
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    effectFigures.frameMs = medianMs(frames);
     state.counters["sprites"] = s.renderer.getDrawCountThisDraw();
     state.SetItemsProcessed(int64_t(state.iterations()) * s.renderer.getDrawCountThisDraw());
 }
@@ -360,7 +389,9 @@ void BM_EffectPlainLoop(benchmark::State& state)
             uvs[(i * 6 + size_t(c)) * 2] = coords[c][0] * 8 / 64;
             uvs[(i * 6 + size_t(c)) * 2 + 1] = coords[c][1] * 8 / 64;
         }
+    std::vector<double> frames;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < particles.size(); ++i) {
             const Particle& p = particles[i];
             const float cs = std::cos(p.rotation) * p.scale, sn = std::sin(p.rotation) * p.scale;
@@ -375,7 +406,10 @@ void BM_EffectPlainLoop(benchmark::State& state)
                               [] { glDrawArrays(GL_TRIANGLES, 0, kParticles * 6); });
         t.fbo.End();
         benchmark::DoNotOptimize(positions.data());
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    effectFigures.floorMs = medianMs(frames);
     state.SetItemsProcessed(int64_t(state.iterations()) * kParticles);
 }
 BENCHMARK(BM_EffectPlainLoop)->Unit(benchmark::kMillisecond);

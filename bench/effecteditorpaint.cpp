@@ -1,7 +1,8 @@
 // One paint of the effect editor's preview with 5,000 and with 50,000 live particles (10
 // emitters of 500; 10 emitters of 50 whose particles each carry a sub-emitter of 100), beside
 // the version-3 renderer's own update and draw of the same effect into the same target: the
-// window's share is the difference, printed against the 33.3 ms of a 30 fps frame. Playback
+// window's share is the difference, printed beside its bound (under 10 % of the renderer's) and
+// the 33.3 ms of a 30 fps frame. Playback
 // is stopped at frame 120; each row ends in glFinish. Runs under Xvfb with Qt's xcb platform.
 #include "edit/controllers/controller.h"
 #include "edit/editinstall.h"
@@ -132,7 +133,7 @@ void run(benchmark::State& state, bool nested)
             state.counters["window_ms"] = windowMs;
             state.counters["renderer_ms"] = rendererMs;
             std::printf("%d particles: window paint %.2f ms, renderer alone %.2f ms, the window's share %.1f %% "
-                        "of the renderer's (frame budget 33.3 ms)\n",
+                        "of the renderer's (bound: under 10 %%; frame budget 33.3 ms)\n",
                         particles, windowMs, rendererMs, 100.0 * (windowMs - rendererMs) / rendererMs);
         }
         view->doneCurrent();

@@ -5,10 +5,20 @@
 // a bare Qt widgets window (kv_barewindow) from its spawn to its own first paint; the medians of
 // both and their ratio are its counters (bound: 3x). Beside them, interleaved the same way, a
 // window of one OpenGL widget in shared contexts (kv_glwindow): the part of any start that
-// shows an OpenGL view, which the editor's first paint does. Needs an X display (run under xvfb-run);
+// shows an OpenGL view, which the editor's first paint does; the editor over it is
+// overGlWindow (bound: 2x, glBound). Needs an X display (run under xvfb-run);
 // every start runs in one prepared home, whose first start (which writes the folders, the
-// option file and the working layout) is not timed.
+// option file and the working layout) is not timed. BM_StartToFirstPaintWithA32MBProject: the
+// editor started with a generated project of about 32 MB on its command line beside the editor
+// started without one, interleaved; what the project adds to the first paint beside the
+// project's own load by the model (bound: the load), interleaved with them, each load the first
+// of a fresh process (kv_loadonce) as the editor's start is: a load repeated in this process
+// reuses the memory the one before freed and takes about half as long (warmLoad_ms, beside).
 #include "editorhome.h"
+#include "projectgen/projectgen.h"
+
+#include "model/anim/animepack.h"
+#include "model/project/project.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,11 +64,12 @@ public:
 
     // Starts the editor with its window, waits for its first paint and ends it; -1 figures
     // when it never painted.
-    Start start() const
+    Start start(const std::string& project = std::string()) const
     {
         std::filesystem::remove(logPath());
         const double spawned = localMillisecondsNow();
-        const pid_t pid = spawn(KV_EDITOR_EXE, {});
+        const pid_t pid = spawn(KV_EDITOR_EXE, project.empty() ? std::vector<std::string>{}
+                                                               : std::vector<std::string>{project});
         if (pid < 0)
             return {};
         double banner = -1, painted = -1;
@@ -81,6 +92,24 @@ public:
         if (banner < 0 || painted < 0)
             return {};
         return {since(banner, painted), since(spawned, painted)};
+    }
+
+    // The project's load by the model in a fresh process, in milliseconds; -1 when it did not
+    // load.
+    double loadOnce(const std::string& project) const
+    {
+        const std::string stamp = root + "/loaded-ms";
+        std::filesystem::remove(stamp);
+        const pid_t pid = spawn(KV_LOAD_ONCE_EXE, {project, stamp});
+        if (pid < 0)
+            return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::ifstream in(stamp);
+        double ms = -1;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(in >> ms))
+            return -1;
+        return ms;
     }
 
     // A floor window (the bare one unless named) from its spawn to its first paint, in
@@ -193,10 +222,99 @@ void BM_StartToFirstPaintBesideBareWindow(benchmark::State& state)
     state.counters["bound"] = 3.0;
     state.counters["glWindow_ms"] = median(gl);
     state.counters["glWindowRatio"] = median(gl) / median(bare);
+    // The editor beside the window of one OpenGL widget, the floor of its own first paint.
+    state.counters["overGlWindow"] = median(editor) / median(gl);
+    state.counters["glBound"] = 2.0;
 }
 // One iteration of seven interleaved starts of each; the time is the editor's median.
 BENCHMARK(BM_StartToFirstPaintBesideBareWindow)
     ->Arg(7)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// About 32 MB of packs: 4 packs x 142 parts x 10 animations x 600 frames, a key every 30.
+kvbench::ProjectShape bigShape() { return {4, 142, 10, 600, 30}; }
+
+// The generated project in the home, written on first use; empty when it could not be.
+const std::string& bigProject()
+{
+    static const std::string path = [] {
+        KvInstallAnimePackLinks();
+        return kvbench::writeProject(home().root + "/big", bigShape());
+    }();
+    return path;
+}
+
+// The project's load by the model alone in this process, in milliseconds; -1 when it did not
+// load whole.
+double warmLoadMs(const std::string& path)
+{
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    const auto from = std::chrono::steady_clock::now();
+    double ms = -1;
+    {
+        KvProject project(path);
+        setCurrentKvProject(&project);
+        const bool loaded = project.loadFromFile(path, KvFileIoOption()) &&
+                            project.getResources().size() == size_t(bigShape().packs);
+        if (loaded)
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        setCurrentKvProject(nullptr);
+    }
+    return ms;
+}
+
+void BM_StartToFirstPaintWithA32MBProject(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    const std::string& path = bigProject();
+    if (path.empty()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    double bytes = 0;
+    for (const std::string& f : kvbench::projectFiles(path, bigShape()))
+        bytes += double(std::filesystem::file_size(f));
+    // Primes both.
+    if (home().start().spawnToPaint < 0 || home().start(path).spawnToPaint < 0) {
+        state.SkipWithError("the editor never painted its window");
+        return;
+    }
+    std::vector<double> empty, withProject, load, warmLoad;
+    for (auto _ : state) {
+        for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+            const double e = home().start().spawnToPaint;
+            const double p = home().start(path).spawnToPaint;
+            const double l = home().loadOnce(path);
+            const double w = warmLoadMs(path);
+            if (e < 0 || p < 0 || l < 0 || w < 0) {
+                state.SkipWithError("a start never painted or the project did not load");
+                return;
+            }
+            empty.push_back(e);
+            withProject.push_back(p);
+            load.push_back(l);
+            warmLoad.push_back(w);
+        }
+        state.SetIterationTime(median(withProject) / 1000.0);
+    }
+    state.counters["filesMiB"] = bytes / (1024.0 * 1024.0);
+    state.counters["editor_ms"] = median(empty);
+    state.counters["withProject_ms"] = median(withProject);
+    state.counters["added_ms"] = median(withProject) - median(empty);
+    state.counters["load_ms"] = median(load);
+    state.counters["warmLoad_ms"] = median(warmLoad);
+    state.counters["addedOverLoad"] = (median(withProject) - median(empty)) / median(load);
+    state.counters["bound"] = 1.0;
+}
+// One iteration of nine interleaved starts of each and nine loads of each kind; the time is the
+// median start with the project.
+BENCHMARK(BM_StartToFirstPaintWithA32MBProject)
+    ->Arg(9)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -7675,19 +7675,19 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>LeftTop</source>
-        <translation>Left top</translation>
+        <translation>Top Left</translation>
     </message>
     <message>
         <source>RightTop</source>
-        <translation>Right top</translation>
+        <translation>Top Right</translation>
     </message>
     <message>
         <source>LeftButtom</source>
-        <translation>Left bottom</translation>
+        <translation>Buttom Left</translation>
     </message>
     <message>
         <source>RightButtom</source>
-        <translation>Right bottom</translation>
+        <translation>Buttom Right</translation>
     </message>
     <message>
         <source>Add</source>
@@ -7731,11 +7731,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>BackgroundColor</source>
-        <translation>Background color</translation>
+        <translation>Background Color</translation>
     </message>
     <message>
         <source>PlaySpeed</source>
-        <translation>Playback speed</translation>
+        <translation>Play Speed</translation>
     </message>
     <message>
         <source>CanvasFrame</source>

@@ -195,8 +195,8 @@ void KvInstallAppHooks()
 
     KvSetOpenFileDialogHook(&KvShowFileDialog);
     KvSetStopAskingHook([](const std::string& label, bool* option) {
-        if (gMessageDialog)
-            gMessageDialog->setCheckBox(label, option);
+        if (KvMessageDialog* box = MainFormUnit::messageDialog())
+            box->setCheckBox(label, option);
     });
     KvSetCapturedLogCommandHook([](const std::string& command) {
         kvshell::executeCommand(QString::fromStdString(command), nullptr, QString());

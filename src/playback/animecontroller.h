@@ -8,6 +8,7 @@
 // The clock's share of the state (playing, dirty, the pending frames, the last tick, the
 // frame rate of the played animation) is atomic or under the controller's own mutex.
 
+#include "foundation/thread/thread.h"
 #include "foundation/values/color.h"
 #include "foundation/values/point.h"
 #include "foundation/values/vector.h"
@@ -178,9 +179,9 @@ private:
     void resetFpsCounter_();
 
     std::unique_ptr<KvAnimeState> state;
-    std::atomic<bool> playing{false};
+    KvTickerFlag playing;
     bool loop = true;
-    std::atomic<bool> dirty{false};
+    KvTickerFlag dirty;
     bool playRangeOn = false;
     int32_t playRangeStart = 0;
     int32_t playRangeEnd = 0;

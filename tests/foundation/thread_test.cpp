@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -187,4 +188,62 @@ TEST(Ticker, BecomesTheGLThreadAndStopsWhileTheMainSectionIsHeld)
         thread.stop(); // must not wait for the blocked pass
     }
     EXPECT_TRUE(waitFor([&] { return !handler.inside.load(); }, 5000ms));
+}
+
+namespace {
+// A client that needs passes only while it is busy.
+struct OnDemandHandler : KvThread::EventHandler {
+    std::atomic<int> calls{0};
+    std::atomic<int> idleCalls{0};
+    std::atomic<bool> busy{true};
+    void onProgress() override
+    {
+        ++calls;
+        if (!busy)
+            ++idleCalls;
+    }
+    bool wantsNextPass() const override { return busy; }
+};
+} // namespace
+
+// Once no client wants the next pass the ticker sleeps; a wake, a raised flag or a new client
+// brings the passes back.
+TEST(Ticker, ClientsThatNeedNoPassLetTheTickerSleepUntilWoken)
+{
+    OnDemandHandler handler;
+    KvThread thread(&handler);
+    thread.start();
+    ASSERT_TRUE(waitFor([&] { return handler.calls >= 3; }, 5000ms));
+    handler.busy = false;
+    ASSERT_TRUE(waitFor([&] { return handler.idleCalls >= 1; }, 5000ms));
+    // The first idle answer puts the ticker to sleep: a busy one would make a pass every
+    // 17 ms, a sleeping one only its late pass every half second (a late wake-up of this
+    // thread lengthens the window, never shortens it).
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(300ms);
+    const int idle = handler.idleCalls;
+    const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_LE(idle, 2 + int(window.count() / 500)) << window.count() << " ms";
+
+    const auto woken = [&](const std::function<void()>& wake, const char* how) {
+        const int before = handler.calls;
+        wake();
+        EXPECT_TRUE(waitFor([&] { return handler.calls > before; }, 5000ms)) << how;
+    };
+    woken([] { KvThread::wake(); }, "wake");
+    KvTickerFlag flag;
+    woken([&] { flag = true; }, "flag raised");
+    OnDemandHandler other;
+    other.busy = false;
+    KvThread second(&other);
+    woken([&] { second.start(); }, "a new client");
+    second.stop();
+
+    // Busy again: passes at the usual pace.
+    handler.busy = true;
+    KvThread::wake();
+    const int before = handler.calls;
+    EXPECT_TRUE(waitFor([&] { return handler.calls >= before + 10; }, 5000ms));
+    thread.stop();
 }

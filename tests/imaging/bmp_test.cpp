@@ -369,7 +369,8 @@ TEST_F(BmpFiles, RunLengthEscapes)
     r4.palette = paletteOf(16);
     r4.pixels = {5, 0x12, 0, 4, 0x34, 0x56, 0, 0,           // 1 2 1 2 1, absolute 3 4 5 6
                  9, 0xAB, 0, 0,                           // a whole row of A B ...
-                 0, 3, 0xCD, 0xE0, 2, 0xFF, 0, 1};
+                 0, 3, 0xCD, 0xE0, 2, 0xFF, 0, 1,
+                 0, 0}; // a padding word past the end: ImageMagick reads one word ahead
     const std::string path = save(makeBmp(r4));
     d = decodeFile(path);
     ASSERT_EQ(d.executeCode, 0);

@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "playback/opengl/glstatecache.h"
 #include "playback/opengl/offscreen.h"
 #include "playback/opengl/openglfbo.h"
 #include "support/gltest.h"
@@ -182,6 +183,56 @@ TEST_F(Offscreen, TextureBuffersKeepTheirStencil)
     EXPECT_EQ(countWith(log, "dropped") == 0, kept == 7) << joined(log);
     mng().SetCaptureEvent(tb, nullptr, nullptr);
     mng().DeleteTextureBuffer(tb);
+    mng().DeleteFrameBuffer(fb);
+}
+
+// Parts gathered while a buffer is attached are drawn into it: before it is detached (and
+// captured), and before another buffer is attached, which keeps none of them.
+TEST_F(Offscreen, WhatIsGatheredIsDrawnIntoTheBufferAttachedWhenItWasGathered)
+{
+    const int fb = mng().CreateFrameBuffer();
+    const int other = mng().CreateFrameBuffer();
+    const int first = mng().CreateTextureBuffer(64, 64, 0, 0);
+    const int second = mng().CreateTextureBuffer(64, 64, 0, 0);
+    Capture one, two;
+    mng().SetCaptureEvent(first, &one, keep);
+    mng().SetCaptureEvent(second, &two, keep);
+    const KvTColor<unsigned char> clear(0, 0, 0, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    const KvGlStateCache::PendingDraw red = [] { quad(-32, -32, 0, 32, 1, 0, 0); };
+    struct Case {
+        bool byAttach; // ended by attaching the second buffer, or by detaching the first
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.byAttach ? "attach" : "detach");
+        one.pixels.clear();
+        two.pixels.clear();
+        {
+            KvGlDrawRun run;
+            mng().Attach(fb, first, true, clear);
+            KvGlState().pend(red);
+            if (c.byAttach) {
+                mng().Attach(other, second, true, clear);
+                EXPECT_FALSE(KvGlState().pending());
+                mng().Detach(other, second);
+            }
+            mng().Detach(fb, first);
+            EXPECT_FALSE(KvGlState().pending());
+        }
+        ASSERT_EQ(one.width, 64);
+        EXPECT_EQ(one.at(10, 32), (std::vector<int>{255, 0, 0, 255}));
+        EXPECT_EQ(one.at(50, 32), (std::vector<int>{0, 0, 0, 0}));
+        if (c.byAttach) {
+            ASSERT_EQ(two.width, 64);
+            EXPECT_EQ(two.at(10, 32), (std::vector<int>{0, 0, 0, 0}));
+        }
+    }
+    mng().SetCaptureEvent(first, nullptr, nullptr);
+    mng().SetCaptureEvent(second, nullptr, nullptr);
+    mng().DeleteTextureBuffer(first);
+    mng().DeleteTextureBuffer(second);
+    mng().DeleteFrameBuffer(other);
     mng().DeleteFrameBuffer(fb);
 }
 

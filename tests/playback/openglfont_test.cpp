@@ -153,3 +153,95 @@ TEST_F(OpenGLFont, AScaledCharacterCoversItsCellScaledOneAdvanceRight)
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 }
+
+// A held text, drawn with one call and drawn again after its text changes, gives the pixels
+// of its characters drawn one call each, as the font lays them out: plain, scaled and
+// flipped, and outlined in translucent colours over each other.
+TEST_F(OpenGLFont, AHeldTextMatchesItsCharactersDrawnOneByOne)
+{
+    KvOpenGLFont font("");
+    font.Rebuild();
+    ASSERT_NE(font.texture(), nullptr);
+    KvTColor<float> outline(1, 0.2f, 0, 0.6f), text(0.1f, 1, 0.5f, 0.8f);
+    struct Case {
+        const char* name;
+        const wchar_t* first;
+        const wchar_t* second;
+        KvVector2 scale;
+        bool flip;
+        KvTColor<float>* outline;
+        KvTColor<float>* colour;
+    };
+    const Case cases[] = {
+        {"plain", L"x = 12", L"x = 123", KvVector2(1, 1), false, nullptr, nullptr},
+        {"scaled and flipped", L"Ag", L"draw particles = 7", KvVector2(1.5f, 2), true, nullptr,
+         &text},
+        {"outlined", L"max 40", L"max 4", KvVector2(1, 1), true, &outline, &text},
+    };
+    // The characters one call each, as a label drew them.
+    auto alone = [&](const Case& c, KvVector2 at, const wchar_t* chars) {
+        std::list<GLFontStringTexUV> entries;
+        font.GetStringUVList(chars, entries);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, font.texture()->glTexName());
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        const float hw = 8 * c.scale.x * 0.5f, hh = 16 * c.scale.y * 0.5f * (c.flip ? -1 : 1);
+        const float top = at.y - hh, bottom = at.y + hh;
+        const KvTColor<float> white(1, 1, 1, 1);
+        const KvTColor<float>& colour = c.colour ? *c.colour : white;
+        const float offsets[8][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1},
+                                     {1, 0},  {1, 1},   {0, 1},  {-1, 1}};
+        float x = at.x;
+        for (const GLFontStringTexUV& e : entries) {
+            x += c.scale.x * 8;
+            glBegin(GL_QUADS);
+            auto pass = [&](float ox, float oy, const KvTColor<float>& k) {
+                ox *= c.scale.x;
+                oy *= c.scale.y;
+                glColor4f(k.r, k.g, k.b, k.a);
+                glTexCoord2f(e.left, e.top);
+                glVertex2f(x - hw + ox, top + oy);
+                glTexCoord2f(e.left, e.bottom);
+                glVertex2f(x - hw + ox, bottom + oy);
+                glTexCoord2f(e.right, e.bottom);
+                glVertex2f(x + hw + ox, bottom + oy);
+                glTexCoord2f(e.right, e.top);
+                glVertex2f(x + hw + ox, top + oy);
+            };
+            if (c.outline)
+                for (const auto& o : offsets)
+                    pass(o[0], o[1], *c.outline);
+            pass(0, 0, colour);
+            glEnd();
+        }
+    };
+    kvtest::GlCanvas canvas(QSize(200, 64));
+    const KvVector2 at(-90.25f, 4.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvOpenGLFontLabel label;
+        label.scale = c.scale;
+        label.flip = c.flip;
+        label.outlineColor = c.outline;
+        for (const wchar_t* chars : {c.first, c.second}) {
+            canvas.clear();
+            label.setText(chars);
+            label.draw(at, c.colour);
+            const QImage held = canvas.readBack();
+            canvas.clear();
+            alone(c, at, chars);
+            const QImage one = canvas.readBack();
+            EXPECT_TRUE(label.text() == chars);
+            EXPECT_TRUE(held == one);
+            int lit = 0;
+            for (int y = 0; y < held.height(); ++y)
+                for (int x = 0; x < held.width(); ++x)
+                    lit += qAlpha(held.pixel(x, y)) != 0;
+            EXPECT_GT(lit, 20);
+        }
+    }
+}

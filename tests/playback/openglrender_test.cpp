@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 class OpenGLRender : public kvtest::GlTest {};
@@ -218,6 +220,124 @@ TEST_F(OpenGLRender, TheMovingDotAdvancesOnePlacePerCallAndStartsAgain)
     GLint pattern = 0;
     glGetIntegerv(GL_LINE_STIPPLE_PATTERN, &pattern);
     EXPECT_EQ(pattern, 0x10);
+}
+
+namespace {
+// One segment, stippled or not, drawn with a call of its own.
+void segmentAlone(float x1, float y1, float x2, float y2, const KvTColor<float>& c, int width,
+                  bool stippled)
+{
+    if (stippled) {
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(1, 0x1111);
+    }
+    glLineWidth(float(width));
+    glBegin(GL_LINES);
+    glColor4f(c.r, c.g, c.b, c.a);
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y2);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+}
+} // namespace
+
+// The shapes drawn with one call (fins, grids, runs of lines) give the pixels of their
+// pieces drawn one call each, translucent over translucent, where pieces meet and cross.
+TEST_F(OpenGLRender, ShapesDrawnWithOneCallMatchTheirPiecesDrawnAlone)
+{
+    const KvTColor<float> halfRed(1, 0, 0, 0.35f), halfGreen(0.2f, 1, 0.4f, 0.6f);
+    struct Case {
+        const char* name;
+        std::function<void(KvOpenGLRender&)> together, alone;
+    };
+    // The fin's rim as the drawer steps it: 64 triangles from the centre.
+    auto finAlone = [](float x, float y, float r, float angle, float spread, bool fromX,
+                       const KvTColor<float>& c) {
+        const float step = spread * 0.015625f;
+        auto rim = [&](int k) {
+            const float a = angle - spread / 2.0f + static_cast<float>(k) * step;
+            return fromX ? QPointF(x + r * std::cos(a), y + r * std::sin(a))
+                         : QPointF(x + r * std::sin(a), y + r * std::cos(a));
+        };
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (int k = 1; k <= 64; ++k) {
+            glBegin(GL_TRIANGLES);
+            glColor4f(c.r, c.g, c.b, c.a);
+            const QPointF a = rim(k - 1), b = rim(k);
+            glVertex2f(float(a.x()), float(a.y()));
+            glVertex2f(float(b.x()), float(b.y()));
+            glVertex2f(x, y);
+            glEnd();
+        }
+        glDisable(GL_BLEND);
+    };
+    const std::vector<KvVector2> ends{{-60.5f, -20}, {70, 33.25f}, {-50, 40}, {55.5f, -45},
+                                      {0, -60},      {0, 60},      {-61, 0}, {61, 0.5f}};
+    const std::vector<KvTColor<float>> colours{halfRed, halfGreen, halfRed, halfGreen};
+    const std::vector<Case> cases{
+        {"a fin from +X",
+         [&](KvOpenGLRender& r) { r.fillFinL(3, -4, 55, 0.7f, 2.1f, halfRed, 1); },
+         [&](KvOpenGLRender&) { finAlone(3, -4, 55, 0.7f, 2.1f, true, halfRed); }},
+        {"a wide fin from +Y",
+         [&](KvOpenGLRender& r) { r.fillFin(-5, 2, 60, -0.4f, 5.5f, halfGreen, 2); },
+         [&](KvOpenGLRender&) { finAlone(-5, 2, 60, -0.4f, 5.5f, false, halfGreen); }},
+        // Told the transform's scale, fins are tiled with wide triangles instead of the fan.
+        {"a tiled fin from +X",
+         [&](KvOpenGLRender& r) { r.fillFinL(3, -4, 55, 0.7f, 2.1f, halfRed, 1, KvOpenGLRender::pixelsPerUnit()); },
+         [&](KvOpenGLRender&) { finAlone(3, -4, 55, 0.7f, 2.1f, true, halfRed); }},
+        {"a tiled wide fin from +Y, turning the other way",
+         [&](KvOpenGLRender& r) { r.fillFin(-5, 2, 60, -0.4f, -5.5f, halfGreen, 2, KvOpenGLRender::pixelsPerUnit()); },
+         [&](KvOpenGLRender&) { finAlone(-5, 2, 60, -0.4f, -5.5f, false, halfGreen); }},
+        {"a tiled narrow fin",
+         [&](KvOpenGLRender& r) { r.fillFinL(-20, 10, 64, 2.5f, 1.2f, halfRed, 1, KvOpenGLRender::pixelsPerUnit()); },
+         [&](KvOpenGLRender&) { finAlone(-20, 10, 64, 2.5f, 1.2f, true, halfRed); }},
+        {"a grid",
+         [&](KvOpenGLRender& r) { r.drawGridLine(13.7f, 5, halfGreen, 1); },
+         [&](KvOpenGLRender&) {
+             const float e = float(int(5 * 13.7f));
+             for (int i = 0; i < 5; ++i) {
+                 const float p = float(int(float(i) * 13.7f));
+                 segmentAlone(-e, p, e, p, halfGreen, 1, true);
+                 segmentAlone(-e, -p, e, -p, halfGreen, 1, true);
+                 segmentAlone(p, -e, p, e, halfGreen, 1, true);
+                 segmentAlone(-p, -e, -p, e, halfGreen, 1, true);
+             }
+         }},
+        {"crossing lines",
+         [&](KvOpenGLRender& r) {
+             glEnable(GL_BLEND);
+             r.drawLines(ends, colours, 2);
+         },
+         [&](KvOpenGLRender&) {
+             glEnable(GL_BLEND);
+             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+             for (size_t i = 0; i < colours.size(); ++i)
+                 segmentAlone(ends[2 * i].x, ends[2 * i].y, ends[2 * i + 1].x, ends[2 * i + 1].y,
+                              colours[i], 2, false);
+         }},
+    };
+    kvtest::GlCanvas canvas(QSize(140, 140));
+    KvOpenGLRender render;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage pictures[2];
+        for (int way = 0; way < 2; ++way) {
+            canvas.clear();
+            // A translucent field under the shape, whatever the case before left.
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            render.fillRectangle(-70, 70, 140, 140, KvTColor<float>(0.1f, 0.2f, 0.9f, 0.5f));
+            (way == 0 ? c.together : c.alone)(render);
+            glLineWidth(1);
+            pictures[way] = canvas.readBack();
+        }
+        int lit = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 140; ++x)
+                lit += pictures[0].pixel(x, y) != pictures[0].pixel(0, 0);
+        EXPECT_GT(lit, 100);
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+    }
 }
 
 TEST(OpenGLRenderEasing, CurvesMeetTheirEnds)

@@ -178,6 +178,20 @@ def align_icons():
     }
 
 
+def anchor_icons():
+    """The anchor grid's nine boxes: a square with a dot where its anchor lies; the chosen
+    one a larger blue square with a yellow dot."""
+    icons = {}
+    for h, hx in enumerate("LCR"):
+        for v, vy in enumerate("TCB"):
+            name = f"anchor{h}{v}_{hx}{vy}"
+            off = [3.5, 8.0, 12.5]
+            on = [2.5, 8.0, 13.5]
+            icons[name] = box(3.5, 3.5, 12.5, 12.5, GREY) + disc(off[h], off[v], 1.6, LIGHT)
+            icons[name + "_on"] = box(2.5, 2.5, 13.5, 13.5, BLUE) + disc(on[h], on[v], 2.2, YELLOW)
+    return icons
+
+
 def mesh(col=LIGHT):
     pts = [(3, 5), (12, 3), (20, 7), (19, 17), (10, 20), (4, 15)]
     inner = (11, 11)
@@ -364,6 +378,8 @@ def write(layer, prefix, name, size, shapes):
 def main():
     for name, shapes in align_icons().items():
         write("gui", "LayoutUI", name, 16, shapes)
+    for name, shapes in anchor_icons().items():
+        write("gui", "AnchorUI", name, 16, shapes)
     for name, shapes in tree_icons().items():
         write("views", "ProjectTreeUI", name, 16, shapes)
     # The mesh editor's tool panel shows them at 24 x 24.

@@ -125,8 +125,10 @@ KvCommandResult showPane(KvCommandContext& c, const char* objectName)
 
 KvCommandResult showKeyBindEditor(KvCommandContext&)
 {
+    // As the user sees it: one made now may come up shown by the layout it restores.
+    const bool shown = KeyBindEditorDialog::existingInstance() && KeyBindEditorDialog::existingInstance()->isVisible();
     KeyBindEditorDialog* dialog = KeyBindEditorDialog::getInstance();
-    if (dialog->isVisible())
+    if (shown)
         dialog->Close();
     else
         dialog->Open(false);
@@ -219,6 +221,8 @@ KvCommandHandler restoreLayout(int slot)
             qDebug() << ".json file not found (kvcmd)";
             return kCancelled;
         }
+        if (gMainFormUnit)
+            MainFormUnit::makeWindowsShownIn(name);
         file->restoreFromJson(name, nullptr);
         return kDone;
     };

@@ -1,4 +1,5 @@
 #include "app/optimiser/psdimportdialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "app/tools/tooldialogsupport.h"
 #include "edit/controllers/controller.h"
@@ -105,7 +106,7 @@ struct PsdImportDialog::Form {
     static QPushButton* folderButton(QWidget* parent, const char* name)
     {
         auto* b = kvtools::makeNamed<QPushButton>(parent, name);
-        b->setIcon(QIcon(QStringLiteral(":/ToolbarIcons/MainToolBar02")));
+        b->setIcon(KvResourceIcon(QStringLiteral(":/ToolbarIcons/MainToolBar02")));
         b->setAutoDefault(false);
         return b;
     }

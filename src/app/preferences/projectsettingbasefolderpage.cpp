@@ -1,4 +1,5 @@
 #include "app/preferences/projectsettingbasefolderpage.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "app/preferences/projectsettingform.h"
 #include "edit/controllers/controller.h"
@@ -59,7 +60,7 @@ ProjectSettingBaseFolderPage::ProjectSettingBaseFolderPage(QWidget* parent, KvPr
         // Without its picture a flat button would not be seen at all.
         const QString icon = QStringLiteral(":/LayoutInfoUI/Select");
         if (QFile::exists(icon))
-            button->setIcon(QIcon(icon));
+            button->setIcon(KvResourceIcon(icon));
         else
             button->setText(QStringLiteral("..."));
         pair->addWidget(button);

@@ -1,10 +1,12 @@
 #include "app/preferences/projectsettingcompatibilitypage.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "app/preferences/compatibilitypages.h"
 #include "app/preferences/projectsettingdefaultanimationpage.h"
 #include "app/preferences/projectsettingform.h"
 #include "app/preferences/projectsettingotherspage.h"
 #include "app/shell/help.h"
+#include "app/shell/mainformunit.h"
 #include "app/signals/signalsettingseditor.h"
 #include "edit/controllers/editqueries.h"
 #include "edit/controllers/filechooser.h"
@@ -247,7 +249,7 @@ void ProjectSettingCompatibilityPage::load(const KvProjectSettings* settings)
     const std::string id = currentPlayer();
     const KvPlayerCapabilities* record = KvPlayerCapabilities::get(id);
 
-    const QIcon warning(QStringLiteral(":/consoleicons/warning16"));
+    const QIcon warning = KvResourceIcon(QStringLiteral(":/consoleicons/warning16"));
     for (int k = 0; k <= kLastKind; ++k) {
         const auto kind = static_cast<KvAttributeKind>(k);
         auto* item = new QListWidgetItem(QString::fromStdString(KvToLocalizedString(kind)));
@@ -421,9 +423,9 @@ void ProjectSettingCompatibilityPage::PlayerPopupBoxChange(int)
 
     if (record && !m_initializing && !record->notification.empty()) {
         const std::string text = dnlib::ReplaceStr(record->notification, "\\n", "\n");
-        if (gMessageDialog)
-            gMessageDialog->Open(KvMsgDlgType_Warning, KvGUIStringArgs("Warning"), text,
-                                 KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok, nullptr, nullptr, this);
+        if (KvMessageDialog* box = MainFormUnit::messageDialog())
+            box->Open(KvMsgDlgType_Warning, KvGUIStringArgs("Warning"), text, KvMsgDlgBtn_Ok,
+                      KvMsgDlgBtn_Ok, nullptr, nullptr, this);
         else
             KvShowMessageText_(KvMsgDlgType_Warning, text, KvMsgDlgBtn_Ok, KvMsgDlgBtn_Ok);
     }

@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include "app/preview/previewdialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "app/preview/toolwindow.h"
 
@@ -9,10 +10,12 @@
 #include "foundation/math/openglmatrix.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/thread/criticalsection.h"
+#include "foundation/thread/thread.h"
 #include "foundation/time/tickcount.h"
 #include "gui/commands/command.h"
 #include "gui/commands/gui.h"
 #include "gui/widgets/floatingtoolwidget.h"
+#include "gui/widgets/mainwindowhook.h"
 #include "gui/widgets/popupcolordialog.h"
 #include "gui/widgets/toolbutton.h"
 #include "model/anim/animation.h"
@@ -108,7 +111,16 @@ PreviewDialog* PreviewDialog::createInstance(QWidget* parent)
     return m_pSelf;
 }
 
-PreviewDialog* PreviewDialog::getInstance() { return createInstance(nullptr); }
+PreviewDialog* PreviewDialog::getInstance()
+{
+    if (m_pSelf)
+        return m_pSelf;
+    createInstance(KvGetMainWindowWidget());
+    m_pSelf->Restore();
+    // It missed the editor's choice of animation: it takes the current one as it would have.
+    m_pSelf->OnChangeAnimation(editorAnimation());
+    return m_pSelf;
+}
 
 void PreviewDialog::destroyInstance() { delete m_pSelf; }
 
@@ -265,7 +277,7 @@ void PreviewDialog::buildToolPanels_()
         connect(panel, &KvFloatingToolWidget::expanded, this, &PreviewDialog::onExpandedToolWidget);
         panel->setCaption(uiText(p.caption));
         for (const Button& b : p.buttons)
-            panel->addButton(QIcon(QString::fromLatin1(b.icon)), QString::fromLatin1(b.command),
+            panel->addButton(KvResourceIcon(QString::fromLatin1(b.icon)), QString::fromLatin1(b.command),
                              QStringLiteral("Preview"), b.checkable);
         panel->setExpandTarget(p.target);
         panel->setExpand(true);
@@ -880,6 +892,7 @@ void PreviewDialog::showEvent(QShowEvent* event)
     }
     s_lastTick = tick_();
     s_isShown = true;
+    KvThread::wake();
     KvGUI::SetCommandChecked("ShowPreview", true);
     QDialog::showEvent(event);
     m_workaround.onShow(this);

@@ -43,7 +43,8 @@ public:
     static const float kZoomTable[kZoomCount];
 
     static PreviewDialog* createInstance(QWidget* parent);
-    // Makes the window without a parent when there is none.
+    // Made on first use, under the main window when there is one, placed as the working
+    // layout has it and showing the current animation.
     static PreviewDialog* getInstance();
     static bool existsInstance() { return m_pSelf != nullptr; }
     static void destroyInstance();
@@ -112,6 +113,7 @@ public:
     void onResizeGL(int w, int h) override;
     void onPaintGL() override;
     void onProgress() override;
+    bool wantsNextPass() const override { return s_isShown; }
     void onKeyDown(int key, int modifiers) override;
     // KvCompositeSlider::EventHandler
     void onValueChanged(QWidget* sender, double value) override;

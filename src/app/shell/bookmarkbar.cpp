@@ -1,8 +1,11 @@
 #include "app/shell/bookmarkbar.h"
 
 #include "app/commands/windowcommands.h"
+#include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
+#include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/viewcontroller.h"
+#include "edit/undo/projectundo.h"
 #include "gui/qtsupport/imagestore.h"
 #include "gui/widgets/popupmenu.h"
 #include "foundation/qtsupport/stringresource.h"
@@ -58,10 +61,18 @@ double ratioAcross(const KvToolBarItem* target, const QPoint& point)
 
 void KvMarkProjectModifiedByBookmarks()
 {
-    if (KvProject* project = gController.getProject()) {
-        project->setDirty_(true);
-        gViewController.UpdateProject(project);
-    }
+    KvProject* project = gController.getProject();
+    if (!project || !gMainFormUnit)
+        return;
+    // The project's record follows the bar step by step, so it holds the bar as it was
+    // before this change; the change is one undo step from there.
+    KvBookmarkBarSettings now;
+    gMainFormUnit->toBookmarkBarSettings(&now);
+    const KvBookmarkBarSettings& before = project->settings().bookmarkBarSettings;
+    if (now == before)
+        return;
+    gModelController.performAction_(project, KvProjectUndo::createBookmarkBarChangeUndo(project, before, now));
+    gViewController.UpdateProject(project);
 }
 
 bool KvBookmarkFromCurrent(KvBookmarkKind kind, KvBookmarkOfCurrent* out)

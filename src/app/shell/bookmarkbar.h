@@ -14,8 +14,9 @@
 class KvBookmarkBar;
 class KvBookmarkBarMenu;
 
-// A change of the bar is a change of the open project: its dirty mark and the views that
-// show it. Nothing without a project.
+// A change of the bar is a change of the open project: one undo step from the bar as the
+// project last recorded it, its dirty mark and the views that show it. Nothing without a
+// project, or when the bar reads as recorded.
 void KvMarkProjectModifiedByBookmarks();
 
 enum class KvBookmarkKind { animation, cell, part, time };

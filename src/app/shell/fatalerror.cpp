@@ -237,6 +237,7 @@ void KvShowException(const std::string& message, const std::string& detail, bool
     KvSendCommandLog("FatalError");
 
     bool quit = false;
+    MainFormUnit::messageDialog();
     if (gMessageDialog)
         quit = askInMessageDialog(report, fullReport, canContinue);
     else if (g_runHasWindow && qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -1,4 +1,5 @@
 #include "app/shell/mainformunit.h"
+#include "gui/qtsupport/resourceicon.h"
 #include "edit/controllers/filechooser.h"
 #include "model/project/filesethooks.h"
 
@@ -55,6 +56,7 @@
 #include "gui/widgets/mainwindowhook.h"
 #include "gui/widgets/menuaction.h"
 #include "gui/widgets/messagedialog.h"
+#include "model/message/messagedisplay.h"
 #include "gui/widgets/openglprochost.h"
 #include "gui/widgets/openglprocwidget.h"
 #include "gui/widgets/popupmenu.h"
@@ -112,6 +114,20 @@ public:
     bool initOpenGL() override { return gOpenGLController.init(); }
     bool isOpenGLInit() override { return gOpenGLController.isInit(); }
     IKvOpenGLProcHost* previous = nullptr;
+};
+
+// The message box's place until it is made: the first question makes it and goes to it.
+class MainFormUnit::MessageBoxStandIn : public KvMessageBoxHook {
+public:
+    int Open(KvMsgDlgType type, const std::string& caption, const std::string& text,
+             unsigned int buttons, KvMsgDlgBtn defaultButton,
+             const std::vector<std::string>* labels, KvMsgDlgHandler* handler,
+             QWidget* owner) override
+    {
+        KvMessageDialog* box = messageDialog();
+        return box ? box->Open(type, caption, text, buttons, defaultButton, labels, handler, owner)
+                   : KvQueryResult_Cancel;
+    }
 };
 
 // The main window answers the view controller's bookmark bar rebuilds, through the shell's port.
@@ -320,7 +336,9 @@ MainFormUnit::MainFormUnit(QWidget* parent)
         KvPath::combine(KvGetUserBaseDirectory(), "plugins/templates")));
     templates->loadAll();
 
-    m_messageDialog = new KvMessageDialog(this);
+    // The message box is made when first asked for, else after the first paint.
+    m_messageBoxStandIn = std::make_unique<MessageBoxStandIn>();
+    KvSetMessageBoxHook(m_messageBoxStandIn.get());
     for (KvAttributeKind kind : kAttrEditDialogKinds)
         gAttrEditDialogController.declareDialog(kind, this);
 
@@ -345,18 +363,68 @@ MainFormUnit::MainFormUnit(QWidget* parent)
 
     KvAnimeController::instance()->stop();
     gController.SetCurrentProject(nullptr, false);
-    KeyBindEditorDialog::createInstance(this);
-    KeyBindEditorDialog::getInstance()->Restore();
     SnippetDialog* snippets = SnippetDialog::createInstance(this);
-    PreviewDialog::createInstance(this);
     snippets->setToolBar(m_form->toolBarSnippet);
     snippets->reload();
-    PreviewDialog::getInstance()->Restore();
+    makeWindowsShownIn(QString::fromLatin1(kDefaultLayout));
     gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
     KvGUI::SetCommandChecked("PreviewToggleLoop", true);
     snippets->Restore();
     KvPrevGuard::getInstance()->SetHandle(this);
     setAcceptDrops(true);
+}
+
+KvMessageDialog* MainFormUnit::messageDialog()
+{
+    MainFormUnit* window = gMainFormUnit;
+    // Made, the box registers itself in the stand-in's place.
+    if (window && !window->m_messageDialog && !window->m_messageDialogGone)
+        window->m_messageDialog = new KvMessageDialog(window);
+    return window ? window->m_messageDialog : gMessageDialog;
+}
+
+TmplateContainerView* MainFormUnit::templateView()
+{
+    MainFormUnit* window = gMainFormUnit;
+    QDockWidget* dock = window ? window->m_docks[Templates] : nullptr;
+    if (dock && !TmplateContainerView::m_pForm) {
+        auto* view = new TmplateContainerView(dock);
+        placePanel(dock, view);
+        // Made after the library's load, it takes the rows the load would have brought it.
+        KvTmplateContainer* library = gController.tmplateContainer();
+        view->setContainer(library);
+        for (const QString& sub : library->getSubs())
+            view->onContainerAppendedSub(sub);
+        for (KvTmplate* tmplate : library->getTmplates())
+            view->onContainerAppended(tmplate);
+        if (dock->isVisible())
+            view->show();
+    }
+    return TmplateContainerView::m_pForm;
+}
+
+void MainFormUnit::makeWindowsShownIn(const QString& layout)
+{
+    // The key-binding editor and the preview are made on first use, except when the layout
+    // shows them: then they are made now, so that restoring it shows them.
+    QtlWindowStateFile* layouts = QtlWindowStateFile::getInstance();
+    const auto shown = [&](const char* name) {
+        return layouts->savedEntry(layout, QString::fromLatin1(name))
+            .value(QStringLiteral("isShow"))
+            .toBool(false);
+    };
+    if (shown("KvKeyBindEditor"))
+        KeyBindEditorDialog::getInstance();
+    if (PreviewDialog::existsInstance())
+        return;
+    if (shown("KvPreview")) {
+        PreviewDialog::getInstance();
+        return;
+    }
+    // Its menu's checks tell the saved flips while it is not made.
+    const QJsonObject preview = layouts->savedEntry(layout, QStringLiteral("KvPreview"));
+    KvGUI::SetCommandChecked("PreviewFlipHorz", preview.value(QStringLiteral("flipHorz")).toBool(false));
+    KvGUI::SetCommandChecked("PreviewFlipVert", preview.value(QStringLiteral("flipVert")).toBool(false));
 }
 
 void MainFormUnit::setupForm()
@@ -484,10 +552,13 @@ void MainFormUnit::createDocks()
     partTree->layout()->activate();
     splitDockWidget(project, partTree, Qt::Horizontal);
     partTree->hide();
+    // Hidden at start: its panel is made when it first shows or is asked for, else after the
+    // first paint.
     QDockWidget* templates = makeDock(Templates, "Tmplate");
-    auto* templateView = new TmplateContainerView(templates);
-    placePanel(templates, templateView);
-    templateView->setContainer(gController.tmplateContainer());
+    connect(templates, &QDockWidget::visibilityChanged, this, [](bool visible) {
+        if (visible)
+            templateView();
+    });
     splitDockWidget(partTree, templates, Qt::Horizontal);
     templates->hide();
     QDockWidget* attribute = makeDock(Attribute, "Attribute");
@@ -563,7 +634,10 @@ MainFormUnit::~MainFormUnit()
     KvUndoBufferManager::destroyManager();
     for (QDockWidget*& d : m_docks)
         delete std::exchange(d, nullptr);
+    m_messageDialogGone = true;
     delete std::exchange(m_messageDialog, nullptr);
+    if (KvGetMessageBoxHook() == m_messageBoxStandIn.get())
+        KvSetMessageBoxHook(nullptr);
     m_form.reset();
     delete std::exchange(m_glProc, nullptr);
     KvOpenGLTextureManager::destroy();
@@ -574,6 +648,7 @@ MainFormUnit::~MainFormUnit()
         KvSetMainWindowWidget(nullptr);
     KvPrevGuard::getInstance()->SetHandle(nullptr);
     ModelFrameControlHolder::destroy();
+    QtlWindowStateFile::getInstance()->holdSaves(false);
     gMainFormUnit = nullptr;
 }
 
@@ -634,6 +709,7 @@ void MainFormUnit::closeSplash()
         if (m_updater)
             m_updater->BootBrixolUpdate();
     }
+    m_splashPending = false;
 }
 
 void MainFormUnit::startSound_()
@@ -649,6 +725,9 @@ void MainFormUnit::startSound_()
 void MainFormUnit::finishStartUp_()
 {
     startSound_();
+    // What the first paint did not show and nothing asked for yet.
+    templateView();
+    messageDialog();
     if (m_iconWait)
         return;
     // The catalogue tells of its end by a queued call; the event loop delivers it while the
@@ -753,6 +832,8 @@ void MainFormUnit::closeEvent(QCloseEvent* event)
     addRunningMinutes(m_runTimer.isValid() ? m_runTimer.elapsed() : 0);
     showEnqueteDialog();
     event->accept();
+    // The quit that follows closes the other windows: the layout stays as saved above.
+    QtlWindowStateFile::getInstance()->holdSaves(true);
 }
 
 void MainFormUnit::setOpenedFile(const QString& path) { openedFile() = path; }
@@ -929,7 +1010,7 @@ void MainFormUnit::createToolBar()
     };
     for (size_t i = 0; i < m_toolBarActions.size(); ++i) {
         const Entry& e = entries[i];
-        auto* action = new QAction(QIcon(QString::fromLatin1(e.icon)), commandText(e.command), this);
+        auto* action = new QAction(KvResourceIcon(QString::fromLatin1(e.icon)), commandText(e.command), this);
         action->setStatusTip(QString::fromStdString(KvGUIStringArgs(e.tip)));
         connect(action, &QAction::triggered, this, e.slot);
         m_toolBarActions[i] = action;
@@ -1341,7 +1422,7 @@ void MainFormUnit::showEnqueteDialog()
                          oldest.integer(KvVersionValue::threeParts) &&
                      !answered && today != last &&
                      (skipped ? last.daysTo(today) >= 7 : minutes >= 60);
-    if (due && m_messageDialog) {
+    if (due && messageDialog()) {
         std::vector<std::string> labels{KvGUIStringArgs("ButtonAnswer"),
                                         KvGUIStringArgs("ButtonLaterAgain")};
         unsigned buttons = KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2;

@@ -33,6 +33,7 @@ class KvOpenGLProcWidget;
 class KvTaskProcess;
 class KvUiLayoutSettings;
 class NoticeListWidget;
+class TmplateContainerView;
 class KvNotifierWidget;
 class QAction;
 class QDockWidget;
@@ -85,6 +86,9 @@ public:
 
     void showFirst();
     void loadProject();
+    // Makes the windows made on first use that the layout file shows; the restore of the
+    // whole layout then shows them.
+    static void makeWindowsShownIn(const QString& layout);
     void closeSplash();
 
     // The window keeps no layout settings of that kind: its arrangement is its window state.
@@ -109,6 +113,8 @@ public:
     // True until the start-up work queued behind the first paint is done: sound set up and
     // the icon catalogue loaded.
     bool startUpPending() const { return m_startUpPending; }
+    // Until the splash closes, which also runs the first day's checks.
+    bool splashPending() const { return m_splashPending; }
     bool taskTimerArmed() const { return m_taskTimer != -1; }
 
     // Adds the whole minutes of a run of elapsedMs to the profile's "totalRunningTime".
@@ -143,6 +149,9 @@ public:
     void addLayoutFileToMenu();
     // New, Open, Save, Save All, Undo, Redo.
     const std::array<QAction*, 6>& toolBarActions() const { return m_toolBarActions; }
+    // The message box and the template panel, made on first call while the window exists.
+    static KvMessageDialog* messageDialog();
+    static TmplateContainerView* templateView();
     // At the end of a close: invites the user to the usability questionnaire when due, and
     // keeps the evaluation in the profile.
     void showEnqueteDialog();
@@ -207,6 +216,7 @@ private:
     bool m_firstShowPending = true;
     bool m_firstPaintPending = true;
     bool m_startUpPending = true;
+    bool m_splashPending = true;
     bool m_soundStarted = false;
     QTimer* m_iconWait = nullptr;
     bool m_firstActivationPending = true;
@@ -219,6 +229,9 @@ private:
     bool m_newDay = false;
     bool m_noSavedLayout = true;
     KvMessageDialog* m_messageDialog = nullptr;
+    class MessageBoxStandIn;
+    std::unique_ptr<MessageBoxStandIn> m_messageBoxStandIn;
+    bool m_messageDialogGone = false;
     int m_taskResult = 0;
     std::array<int, 3> m_playbackTokens{};
     std::array<QAction*, 6> m_toolBarActions{};

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <utility>
+
 namespace kvshell {
 
 bool executeCommand(const QString& name, QWidget* target, const QString& argument)
@@ -29,10 +31,28 @@ void validateProject(KvProject* project, bool withDialogs)
     KvValidateProject(project, withDialogs);
 }
 
-void logSenderInit() { KvLogsenderInit(); }
-void logSenderExit() { KvLogsenderExit(); }
-void logSenderEndBySignal() { KvLogsenderEndBySignal(); }
-void sendEnvironmentLog() { KvSendEnvironmentLog(); }
+void logSenderInit()
+{
+    static bool started = false;
+    if (!std::exchange(started, true))
+        KvLogsenderInit();
+}
+// A run that ends or sends before the client started starts it then: its records go out.
+void logSenderExit()
+{
+    logSenderInit();
+    KvLogsenderExit();
+}
+void logSenderEndBySignal()
+{
+    logSenderInit();
+    KvLogsenderEndBySignal();
+}
+void sendEnvironmentLog()
+{
+    logSenderInit();
+    KvSendEnvironmentLog();
+}
 void sendCommandLog(const std::string& name) { KvSendCommandLog(name); }
 
 void fillRecentFilesMenu(const std::vector<std::pair<QString, QString>>& entries)

@@ -25,7 +25,8 @@ void pushRecentCommand(const std::string& name);
 // Checks a freshly loaded project, without dialogs when withDialogs is false.
 void validateProject(KvProject* project, bool withDialogs);
 
-// The usage-record client and the records a run without a window sends.
+// The usage-record client and the records a run without a window sends. The client starts
+// once, at its first call; the calls below start it when it has not started yet.
 void logSenderInit();
 void logSenderExit();
 // The end of a run ended by a signal: the exit records, and the sender stopped when no other

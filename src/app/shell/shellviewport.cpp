@@ -364,8 +364,8 @@ void KvShellViewPort::mainWindowShowVer4Indicator(bool visible)
 
 void KvShellViewPort::templateViewRefreshItemHeight()
 {
-    if (TmplateContainerView::m_pForm)
-        TmplateContainerView::m_pForm->refreshItemHeight();
+    if (TmplateContainerView* view = MainFormUnit::templateView())
+        view->refreshItemHeight();
 }
 
 bool KvShellViewPort::curveEditorKeyValue(const KvAttrKeyList* list, const KvKeyframe* key,

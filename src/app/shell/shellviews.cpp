@@ -113,8 +113,10 @@ void KvShellWindowViews::togglePreview()
 {
     if (!gMainFormUnit && !PreviewDialog::existsInstance())
         return IKvWindowCommandViews::togglePreview();
+    // As the user sees it: one made now may come up shown by the layout it restores.
+    const bool shown = PreviewDialog::existsInstance() && PreviewDialog::getInstance()->isVisible();
     PreviewDialog* preview = PreviewDialog::getInstance();
-    if (preview->isVisible())
+    if (shown)
         preview->Close();
     else
         preview->Open(false);
@@ -233,6 +235,9 @@ bool KvShellUndoPlaybackViews::callWindow(const KvWindowCall& call)
         return OpenAttributeSelector(gMainFormUnit, &call.text, project);
     if (call.window == "shell" && openBatchTool(call.operation, project))
         return true;
+    // The template panel may not be made yet: the call makes it.
+    if (call.window == "TmplateContainerView")
+        MainFormUnit::templateView();
     if (KvCallCellView(call.window, call.operation) ||
         KvCallTemplateView(call.window, call.operation))
         return true;

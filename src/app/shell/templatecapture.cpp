@@ -2,6 +2,7 @@
 // delete.
 #include "app/shell/shellviews.h"
 
+#include "app/shell/mainformunit.h"
 #include "edit/controllers/controller.h"
 #include "edit/templates/tmplatecontainer.h"
 #include "views/templates/tmplatecontainerview.h"
@@ -14,8 +15,8 @@ bool KvShellWindowViews::captureTemplate(KvAnimation* animation, int frame,
 
 void KvShellWindowViews::deleteTemplate()
 {
-    if (TmplateContainerView::m_pForm)
-        TmplateContainerView::m_pForm->DeleteTmplate();
+    if (TmplateContainerView* view = MainFormUnit::templateView())
+        view->DeleteTmplate();
     else
         IKvWindowCommandViews::deleteTemplate();
 }

@@ -209,14 +209,21 @@ void KvWarnPartsReferToUnavailableEffect(KvProject* project)
 
 bool KvWarnUnsupportsAttributesUsed(KvProject* project)
 {
+    // The kinds the project's player lacks, asked once rather than for every part of every
+    // animation; most projects lack none.
+    std::vector<KvAttributeKind> disabled;
+    for (int k = 0; k <= static_cast<int>(KvAttributeKind::TCHG); ++k)
+        if (!project->isAttributeEnabled(static_cast<KvAttributeKind>(k)))
+            disabled.push_back(static_cast<KvAttributeKind>(k));
+    if (disabled.empty())
+        return false;
     bool found = false;
     for (KvAnimePack* pack : packsOf(project)) {
         for (const auto& [animeName, animation] : pack->animes()) {
             for (const auto& [part, partAnime] : animation->partAnimeDic()) {
                 std::string names;
-                for (int k = 0; k <= static_cast<int>(KvAttributeKind::TCHG); ++k) {
-                    const auto kind = static_cast<KvAttributeKind>(k);
-                    if (project->isAttributeEnabled(kind) || !partAnime->hasKeyframe(kind))
+                for (const KvAttributeKind kind : disabled) {
+                    if (!partAnime->hasKeyframe(kind))
                         continue;
                     names += (names.empty() ? "" : " , ") + KvToLocalizedString(kind);
                 }

@@ -3,6 +3,7 @@
 #include "app/tools/tooldialogsupport.h"
 #include "edit/controllers/controller.h"
 #include "gui/widgets/lineedit.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/pushbutton.h"
 #include "model/message/localizedstrings.h"
 #include "model/project/project.h"
@@ -334,6 +335,8 @@ void AttributeSelector::showEvent(QShowEvent* event)
         }
     }
     move(QCursor::pos());
+    // Near the screen's edge it opens left of and above the cursor, whole on the screen.
+    KvPopupPlacement::keepInside(this, KvPopupPlacement::screenRegion());
 }
 
 void AttributeSelector::hideEvent(QHideEvent* event)

@@ -1,4 +1,5 @@
 #include "app/tools/oldversionexporterdialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "app/shell/help.h"
 #include "app/tools/tooldialogsupport.h"
@@ -50,7 +51,7 @@ KvPushButton* makeIconButton(QWidget* parent, const char* name, const char* icon
 {
     auto* button = new KvPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setIcon(KvResourceIcon(QLatin1String(icon)));
     button->setAutoDefault(false);
     return button;
 }

@@ -1,4 +1,5 @@
 #include "app/tools/sequenceeditordialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "app/tools/tooldialogsupport.h"
 #include "edit/controllers/controller.h"
@@ -128,9 +129,9 @@ SequenceEditorDialog::AnimItem::AnimItem(KvAnimePack* p, KvAnimation* a, const Q
 // ---- the dialog
 
 SequenceEditorDialog::SequenceEditorDialog(QWidget* parent)
-    : QDialog(parent), m_packIcon(QStringLiteral(":/ProjectTreeUI/TreeIcon16_AnimePack")),
-      m_animeIcon(QStringLiteral(":/ProjectTreeUI/TreeIcon16_Animation")),
-      m_sequenceIcon(QStringLiteral(":/ProjectTreeUI/TreeIcon16_Sequence"))
+    : QDialog(parent), m_packIcon(KvResourceIcon(QStringLiteral(":/ProjectTreeUI/TreeIcon16_AnimePack"))),
+      m_animeIcon(KvResourceIcon(QStringLiteral(":/ProjectTreeUI/TreeIcon16_Animation"))),
+      m_sequenceIcon(KvResourceIcon(QStringLiteral(":/ProjectTreeUI/TreeIcon16_Sequence")))
 {
     buildForm_();
     UpdateComboBoxSeqType();

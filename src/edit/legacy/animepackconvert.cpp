@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -171,9 +172,9 @@ void convertPartColour(KvPartAnime* pa)
     pa->removeAllKeyframesNonUndo(K::PCOL);
 }
 
-void removeLaterAttributes(KvPartAnime* pa, V target)
+void removeLaterAttributes(KvPartAnime* pa, const std::set<K>& later)
 {
-    for (K kind : KvGetAddedAttributesAfter(target)) {
+    for (K kind : later) {
         if (!pa->hasKeyframe(kind))
             continue;
         KvLogOldVersionExportMessage(
@@ -183,9 +184,8 @@ void removeLaterAttributes(KvPartAnime* pa, V target)
     }
 }
 
-void linearizeLaterInterpolation(KvPartAnime* pa, V target)
+void linearizeLaterInterpolation(KvPartAnime* pa, const std::set<KvInterpolationType>& later)
 {
-    const std::set<KvInterpolationType> later = KvGetAddedInterpolationTypesAfter(target);
     if (later.empty())
         return;
     for (const auto& [kind, list] : pa->attrKeyListDic()) {
@@ -237,6 +237,9 @@ void KvConvertAnimePackForOldVersion(KvAnimePack* copy, KvAnimePack* source,
                 part->type = part->type == KvPartType::mesh ? KvPartType::normal
                                                             : KvPartType::null;
     }
+    // The same for every part: asked once.
+    const std::set<K> laterKinds = KvGetAddedAttributesAfter(target);
+    const std::set<KvInterpolationType> laterTypes = KvGetAddedInterpolationTypesAfter(target);
     for (const auto& [name, animation] : copy->animes()) {
         KvAnimation* sourceAnimation = source ? source->anime(name) : nullptr;
         KvModel* sourceModel = source ? source->model() : nullptr;
@@ -251,8 +254,8 @@ void KvConvertAnimePackForOldVersion(KvAnimePack* copy, KvAnimePack* source,
                 convertLocalAlpha(pa);
                 convertPartColour(pa);
             }
-            removeLaterAttributes(pa, target);
-            linearizeLaterInterpolation(pa, target);
+            removeLaterAttributes(pa, laterKinds);
+            linearizeLaterInterpolation(pa, laterTypes);
         }
     }
     if (oldest && settings.removeSetup)

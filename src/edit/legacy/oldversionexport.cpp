@@ -50,6 +50,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -190,24 +191,34 @@ bool shortExactDecimal(float value, int digits)
         return true;
     if (!std::isfinite(value) || value == 0.0f)
         return false;
-    int exponent = 0;
-    const float fraction = std::frexp(std::fabs(value), &exponent);
-    // value = m * 2^e, m odd.
-    uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 24));
-    int e = exponent - 24;
-    while (!(m & 1)) {
-        m >>= 1;
-        ++e;
+    // value = m * 2^e, m odd, read off the bits.
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const int field = int((bits >> 23) & 0xff);
+    uint64_t m = bits & 0x7fffff;
+    int e = -149;
+    if (field != 0) {
+        m |= 0x800000;
+        e = field - 150;
     }
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e += zeros;
     uint64_t limit = 1;
     for (int i = 0; i < digits; ++i)
         limit *= 10;
     if (e >= 0)
         return e < 30 && (m << e) < limit;
-    // m / 2^j is m * 5^j / 10^j, whose digits are those of m * 5^j.
-    for (int j = -e; j > 0 && m < limit; --j)
-        m *= 5;
-    return m < limit;
+    // m / 2^j is m * 5^j / 10^j, whose digits are those of m * 5^j; from 5^28 on that is
+    // past any limit.
+    static constexpr auto kPowersOfFive = [] {
+        std::array<uint64_t, 28> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 5;
+        return p;
+    }();
+    const int j = -e;
+    return j < int(kPowersOfFive.size()) && m <= (limit - 1) / kPowersOfFive[size_t(j)];
 }
 
 // A decimal whose file text reads back as the same bits.

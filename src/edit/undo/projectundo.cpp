@@ -1,5 +1,6 @@
 #include "edit/undo/projectundo.h"
 
+#include "edit/controllers/viewcontroller.h"
 #include "edit/undo/undoupdater.h"
 #include "model/cell/cellmap.h"
 #include "model/project/project.h"
@@ -39,6 +40,28 @@ void KvProjectUndo::ChangeProjectSettingsUndo::onRequestUpdates()
     KvUndoUpdater::requestUpdateProjectSettings();
 }
 
+KvProjectUndo::BookmarkBarChangeUndo::BookmarkBarChangeUndo(KvProject* project,
+                                                            const KvBookmarkBarSettings& before,
+                                                            const KvBookmarkBarSettings& after)
+    : m_project(project), m_old(before), m_new(after)
+{
+}
+
+void KvProjectUndo::BookmarkBarChangeUndo::onPerform() { m_project->settings().bookmarkBarSettings = m_new; }
+
+void KvProjectUndo::BookmarkBarChangeUndo::onDeperform() { m_project->settings().bookmarkBarSettings = m_old; }
+
+void KvProjectUndo::BookmarkBarChangeUndo::onRequestUpdates()
+{
+    // The first perform finds the bar already showing the change; refilling it then would
+    // drop the buttons its caller still holds.
+    if (m_shown) {
+        m_shown = false;
+        return;
+    }
+    gViewController.RefreshBookmark(&m_project->settings().bookmarkBarSettings);
+}
+
 KvProjectUndo::AddResourceUndo::AddResourceUndo(KvProject* project, KvFileObject* file)
     : m_project(project), m_file(file)
 {
@@ -72,6 +95,12 @@ KvProjectUndo::ChangeProjectSettingsUndo* KvProjectUndo::createChangeProjectSett
     KvProject* project, const KvProjectSettings& settings)
 {
     return new ChangeProjectSettingsUndo(project, settings);
+}
+
+KvProjectUndo::BookmarkBarChangeUndo* KvProjectUndo::createBookmarkBarChangeUndo(
+    KvProject* project, const KvBookmarkBarSettings& before, const KvBookmarkBarSettings& after)
+{
+    return new BookmarkBarChangeUndo(project, before, after);
 }
 
 KvProjectUndo::AddResourceUndo* KvProjectUndo::createAddResourceUndo(KvProject* project,

@@ -40,6 +40,23 @@ public:
         KvProjectSettings m_old;
     };
 
+    // The bookmark bar as a whole, before and after a change made on the bar; undo and redo
+    // refill the bar from it.
+    class BookmarkBarChangeUndo : public KvUndoObject {
+    public:
+        BookmarkBarChangeUndo(KvProject* project, const KvBookmarkBarSettings& before,
+                              const KvBookmarkBarSettings& after);
+        void onPerform() override;
+        void onDeperform() override;
+        void onRequestUpdates() override;
+
+    private:
+        KvProject* m_project;
+        KvBookmarkBarSettings m_old;
+        KvBookmarkBarSettings m_new;
+        bool m_shown = true;
+    };
+
     class AddResourceUndo : public KvUndoObject {
     public:
         // Takes the file over while it is out of the project.
@@ -58,5 +75,8 @@ public:
                                                       const std::vector<KvTag>& tags);
     static ChangeProjectSettingsUndo* createChangeProjectSettingsUndo(
         KvProject* project, const KvProjectSettings& settings);
+    static BookmarkBarChangeUndo* createBookmarkBarChangeUndo(KvProject* project,
+                                                              const KvBookmarkBarSettings& before,
+                                                              const KvBookmarkBarSettings& after);
     static AddResourceUndo* createAddResourceUndo(KvProject* project, KvFileObject* file);
 };

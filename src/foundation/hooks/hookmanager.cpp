@@ -2,6 +2,7 @@
 
 #include "foundation/hooks/hook.h"
 #include "foundation/log/assert.h"
+#include "foundation/thread/thread.h"
 
 #include <algorithm>
 
@@ -48,6 +49,7 @@ int32_t KvHookManager::ResistFunction(KvHook* hook)
     self->counted_();
     hook->SetStarted(false);
     hook->SetFinished(false);
+    KvThread::wake();
     return hook->GetID();
 }
 
@@ -82,11 +84,17 @@ void KvHookManager::NeedUpdate(bool on)
 {
     MyInstance()->m_needUpdate = on;
     g_runAsked.store(on);
+    if (on)
+        KvThread::wake();
 }
 
 bool KvHookManager::IsNeedUpdate() { return MyInstance()->m_needUpdate; }
 
-void KvHookManager::AskRun() { g_runAsked.store(true); }
+void KvHookManager::AskRun()
+{
+    g_runAsked.store(true);
+    KvThread::wake();
+}
 
 bool KvHookManager::HasWork()
 {

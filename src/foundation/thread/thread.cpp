@@ -7,6 +7,8 @@
 namespace {
 constexpr double kPassPeriodMs = 16.666666666666668;
 constexpr int64_t kNoSleepMs = 17;
+// A client whose wake went missing is still served, late.
+constexpr unsigned long kIdleWaitMs = 500;
 } // namespace
 
 KvThread::Main KvThread::m_Main;
@@ -25,6 +27,7 @@ KvThread::Main::~Main()
 {
     if (isRunning()) {
         requestInterruption();
+        wake();
         wait();
     }
     QList<KvThread*> left;
@@ -46,6 +49,15 @@ void KvThread::Main::addThread(KvThread* thread)
         m_started = true;
         start(); // inherits the priority of the starting thread
     }
+    lock.unlock();
+    wake();
+}
+
+void KvThread::Main::wake()
+{
+    QMutexLocker lock(&m_wakeMutex);
+    ++m_wakes;
+    m_woken.wakeAll();
 }
 
 void KvThread::Main::removeThread(KvThread* thread)
@@ -76,6 +88,12 @@ void KvThread::Main::run()
     double carry = 0.0;
     while (!isInterruptionRequested()) {
         m_passTimer.restart();
+        uint64_t wakes = 0;
+        {
+            QMutexLocker lock(&m_wakeMutex);
+            wakes = m_wakes;
+        }
+        bool wanted = false;
         // Walk by position under the lock, one handle at a time: a handle stopped during
         // the pass is not called after its removal.
         for (qsizetype i = 0;; ++i) {
@@ -87,16 +105,27 @@ void KvThread::Main::run()
                 m_calling = m_threads.at(i);
                 handler = m_calling->m_handler;
             }
-            if (handler)
+            if (handler) {
                 handler->onProgress();
+                wanted = handler->wantsNextPass() || wanted;
+            }
             {
                 QMutexLocker lock(&m_listMutex);
                 m_calling = nullptr;
             }
             m_passDone.wakeAll();
         }
+        ++m_passes;
         const int sleep = nextSleep_(carry, m_passTimer.elapsed());
-        if (sleep > 0)
-            QThread::msleep(static_cast<unsigned long>(sleep));
+        if (wanted) {
+            if (sleep > 0)
+                QThread::msleep(static_cast<unsigned long>(sleep));
+            continue;
+        }
+        // Nobody needs the next pass: sleep until a wake that came after this pass began.
+        QMutexLocker lock(&m_wakeMutex);
+        if (m_wakes == wakes && !isInterruptionRequested())
+            m_woken.wait(&m_wakeMutex, kIdleWaitMs);
+        carry = 0.0;
     }
 }

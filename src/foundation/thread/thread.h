@@ -1,7 +1,8 @@
 #pragma once
 // The ticker: one shared background thread that about sixty times a second calls every
 // registered client's onProgress(). Clients read state and post events there; the painting
-// happens on the GUI thread.
+// happens on the GUI thread. When no client wants the next pass the ticker sleeps until
+// KvThread::wake().
 
 #include <QElapsedTimer>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <cstdint>
 
 class KvThread {
@@ -19,6 +21,9 @@ public:
         virtual ~EventHandler() = default;
         // Called on the ticker thread once a pass; must return at once and never paint.
         virtual void onProgress() = 0;
+        // After its pass: whether the client needs the next one without a wake. One that
+        // answers false wakes the ticker when it has work again.
+        virtual bool wantsNextPass() const { return true; }
     };
 
     class Main : public QThread {
@@ -31,6 +36,9 @@ public:
         // The sleep after a pass that took elapsedMs whole milliseconds: the fraction of a
         // millisecond stays in carry so that passes average 16.666... ms.
         static int nextSleep_(double& carry, int64_t elapsedMs);
+        void wake();
+        // Passes run so far; read by tests.
+        uint64_t passes() const { return m_passes.load(); }
 
     protected:
         void run() override;
@@ -43,6 +51,10 @@ public:
         QWaitCondition m_passDone;
         KvThread* m_calling = nullptr;
         bool m_started = false;
+        QMutex m_wakeMutex;
+        QWaitCondition m_woken;
+        uint64_t m_wakes = 0;
+        std::atomic<uint64_t> m_passes{0};
     };
 
     explicit KvThread(EventHandler* handler) : m_handler(handler) {}
@@ -57,8 +69,42 @@ public:
 
     EventHandler* handler() const { return m_handler; }
 
+    // A client has work: the ticker runs its next pass at once if it was sleeping. Any thread.
+    static void wake() { m_Main.wake(); }
+
     static Main m_Main;
 
 private:
     EventHandler* m_handler;
+};
+
+// A flag a ticker client's pass reads: raising it wakes the ticker.
+class KvTickerFlag {
+public:
+    KvTickerFlag() = default;
+    KvTickerFlag(const KvTickerFlag&) = delete;
+    KvTickerFlag& operator=(const KvTickerFlag&) = delete;
+    KvTickerFlag& operator=(bool on)
+    {
+        store(on);
+        return *this;
+    }
+    void store(bool on)
+    {
+        m_on.store(on);
+        if (on)
+            KvThread::wake();
+    }
+    bool exchange(bool on)
+    {
+        const bool was = m_on.exchange(on);
+        if (on)
+            KvThread::wake();
+        return was;
+    }
+    bool load() const { return m_on.load(); }
+    operator bool() const { return load(); }
+
+private:
+    std::atomic<bool> m_on{false};
 };

@@ -2,9 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
+#include <QSet>
+#include <QShortcutEvent>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
+
+#include <type_traits>
 
 KvCommandController gCommandController;
 
@@ -103,6 +109,8 @@ template <class W> void KvCommand::bind_(QList<QPointer<W>>& list, W* widget, co
     widget->setEnabled(m_enabled);
     widget->setChecked(m_checked);
     connect(widget, &W::toggled, this, &KvCommand::onChangeChecked);
+    if constexpr (std::is_same_v<W, QAction>)
+        widget->installEventFilter(this);
     list.append(widget);
 }
 
@@ -111,6 +119,8 @@ template <class W> void KvCommand::unbind_(QList<QPointer<W>>& list, W* widget)
     if (!widget || !contains(list, widget))
         return;
     disconnect(widget, &W::toggled, this, &KvCommand::onChangeChecked);
+    if constexpr (std::is_same_v<W, QAction>)
+        widget->removeEventFilter(this);
     list.removeIf([&](const QPointer<W>& w) { return w.data() == widget; });
 }
 
@@ -124,6 +134,28 @@ void KvCommand::bindAction(QAction* action, const QString& scope) { bind_(m_acti
 void KvCommand::unbindButton(QAbstractButton* button) { unbind_(m_buttons, button); }
 
 void KvCommand::unbindAction(QAction* action) { unbind_(m_actions, action); }
+
+bool KvCommand::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Shortcut)
+        return false;
+    auto* shortcut = static_cast<QShortcutEvent*>(event);
+    auto* action = qobject_cast<QAction*>(watched);
+    if (!shortcut->isAmbiguous() || !action)
+        return false;
+    // A command shown in two menus holds its key in both, which Qt takes for a conflict and
+    // runs neither. Only a key that no other command holds runs this one.
+    QSet<QAction*> holders;
+    for (QWidget* w : QApplication::allWidgets())
+        for (QAction* a : w->actions())
+            if (a->isEnabled() && a->shortcuts().contains(shortcut->key()))
+                holders.insert(a);
+    for (QAction* a : std::as_const(holders))
+        if (!contains(m_actions, a))
+            return false;
+    action->trigger();
+    return true;
+}
 
 void KvCommand::clearShortcut()
 {

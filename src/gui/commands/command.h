@@ -61,6 +61,9 @@ public:
 public slots:
     void onChangeChecked(bool checked);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     template <class W> void bind_(QList<QPointer<W>>& list, W* widget, const QString& scope);
     template <class W> void unbind_(QList<QPointer<W>>& list, W* widget);

@@ -1,4 +1,5 @@
 #include "gui/propertybrowser/propertymanagers.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -19,8 +20,8 @@ QtProperty* KvGroupPropertyManager::addProperty(const QString& name)
 
 KvHidePropertyManager::KvHidePropertyManager(QObject* parent)
     : QtBoolPropertyManager(parent),
-      offIcon_(QStringLiteral(":FCI/TreeBtn5")),
-      onIcon_(QStringLiteral(":FCI/TreeBtn6"))
+      offIcon_(KvResourceIcon(QStringLiteral(":FCI/TreeBtn5"))),
+      onIcon_(KvResourceIcon(QStringLiteral(":FCI/TreeBtn6")))
 {
 }
 
@@ -36,7 +37,7 @@ QIcon KvHidePropertyManager::valueIcon(const QtProperty* property) const
 }
 
 KvWarningPropertyManager::KvWarningPropertyManager(QObject* parent)
-    : QtStringPropertyManager(parent), warningIcon_(QStringLiteral(":/consoleicons/warning32"))
+    : QtStringPropertyManager(parent), warningIcon_(KvResourceIcon(QStringLiteral(":/consoleicons/warning32")))
 {
 }
 

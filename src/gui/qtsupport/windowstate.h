@@ -90,10 +90,17 @@ public:
     bool isExistLayoutFile(const QString& name) const;
     bool renameJsonFile(const QString& from, const QString& to);
 
-    // index 0 to 2 marks a user layout; any other value writes no "index".
+    // index 0 to 2 marks a user layout; any other value writes no "index". The entries of
+    // windows not registered yet (made on first use) are kept as the last file read had them.
     bool saveToJson(const QString& name, int index);
     // Every registered state when window is null, else the one bound to window.
     bool restoreFromJson(const QString& name, QWidget* window);
+    // While held, saveToJson writes nothing and answers false: the quit closes the windows
+    // one by one after the layout of the session was saved, and must not record them closed.
+    void holdSaves(bool hold) { m_savesHeld = hold; }
+    // The entry that the layout file name holds for the window of that name; empty when the
+    // file or the entry is missing.
+    QJsonObject savedEntry(const QString& name, const QString& windowName) const;
 
     QtlWindowState* getWindowState(const QWidget* window) const;
     QtlWindowState* getWindowState(const QString& name) const;
@@ -115,4 +122,7 @@ private:
     QList<QtlWindowState*> m_states;
     QList<QtlWindowState*> m_dropped;
     QList<QRect> m_screens;
+    // The last layout file read, whole.
+    QJsonObject m_stored;
+    bool m_savesHeld = false;
 };

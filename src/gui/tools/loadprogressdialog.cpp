@@ -29,6 +29,11 @@ void Ui::LoadProgressDialog::setupUi(QDialog* dialog)
     Label1 = new QLabel(dialog);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Hidden until the worker names something, its line kept so the dialog does not jump.
+    QSizePolicy keep = Label1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Label1->setSizePolicy(keep);
+    Label1->setVisible(false);
     verticalLayout->addWidget(Label1);
     ProgressBar1 = new QProgressBar(dialog);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -231,7 +236,12 @@ QString LoadProgressDialog::labelText(const QString& description, const QString&
     return description + QStringLiteral("...") + filename;
 }
 
-void LoadProgressDialog::updateLabel_() { ui_->Label1->setText(labelText(description_, filename_)); }
+void LoadProgressDialog::updateLabel_()
+{
+    const QString text = labelText(description_, filename_);
+    ui_->Label1->setText(text);
+    ui_->Label1->setVisible(!text.isEmpty());
+}
 
 void KvRunWithProgressDialog(QWidget* parent, const KvProgressWorker& worker, bool loading,
                              const QString& caption)

@@ -1,9 +1,11 @@
 #include "gui/widgets/anchorbutton.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "foundation/qtsupport/guistring.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QIcon>
 
 namespace {
 struct AnchorRow {
@@ -13,18 +15,29 @@ struct AnchorRow {
     const char* boxName;
     int row;
     int column;
+    const char* picture;
+    const char* chosenPicture;
 };
 
 const AnchorRow kAnchors[] = {
-    {KvAnchorLeftTop, "AnchorLT", Qt::AlignLeft | Qt::AlignTop, "button00_LT", 0, 0},
-    {KvAnchorLeftCenter, "AnchorLC", Qt::AlignLeft | Qt::AlignVCenter, "button01_LC", 1, 0},
-    {KvAnchorLeftBottom, "AnchorLB", Qt::AlignLeft | Qt::AlignBottom, "button02_LB", 2, 0},
-    {KvAnchorCenterTop, "AnchorCT", Qt::AlignHCenter | Qt::AlignTop, "button10_CT", 0, 1},
-    {KvAnchorCenter, "AnchorCC", Qt::AlignHCenter | Qt::AlignVCenter, "button11_CC", 1, 1},
-    {KvAnchorCenterBottom, "AnchorCB", Qt::AlignHCenter | Qt::AlignBottom, "button12_CB", 2, 1},
-    {KvAnchorRightTop, "AnchorRT", Qt::AlignRight | Qt::AlignTop, "button20_RT", 0, 2},
-    {KvAnchorRightCenter, "AnchorRC", Qt::AlignRight | Qt::AlignVCenter, "button21_RC", 1, 2},
-    {KvAnchorRightBottom, "AnchorRB", Qt::AlignRight | Qt::AlignBottom, "button22_RB", 2, 2},
+    {KvAnchorLeftTop, "AnchorLT", Qt::AlignLeft | Qt::AlignTop, "button00_LT", 0, 0,
+     ":/AnchorUI/anchor00_LT", ":/AnchorUI/anchor00_LT_on"},
+    {KvAnchorLeftCenter, "AnchorLC", Qt::AlignLeft | Qt::AlignVCenter, "button01_LC", 1, 0,
+     ":/AnchorUI/anchor01_LC", ":/AnchorUI/anchor01_LC_on"},
+    {KvAnchorLeftBottom, "AnchorLB", Qt::AlignLeft | Qt::AlignBottom, "button02_LB", 2, 0,
+     ":/AnchorUI/anchor02_LB", ":/AnchorUI/anchor02_LB_on"},
+    {KvAnchorCenterTop, "AnchorCT", Qt::AlignHCenter | Qt::AlignTop, "button10_CT", 0, 1,
+     ":/AnchorUI/anchor10_CT", ":/AnchorUI/anchor10_CT_on"},
+    {KvAnchorCenter, "AnchorCC", Qt::AlignHCenter | Qt::AlignVCenter, "button11_CC", 1, 1,
+     ":/AnchorUI/anchor11_CC", ":/AnchorUI/anchor11_CC_on"},
+    {KvAnchorCenterBottom, "AnchorCB", Qt::AlignHCenter | Qt::AlignBottom, "button12_CB", 2, 1,
+     ":/AnchorUI/anchor12_CB", ":/AnchorUI/anchor12_CB_on"},
+    {KvAnchorRightTop, "AnchorRT", Qt::AlignRight | Qt::AlignTop, "button20_RT", 0, 2,
+     ":/AnchorUI/anchor20_RT", ":/AnchorUI/anchor20_RT_on"},
+    {KvAnchorRightCenter, "AnchorRC", Qt::AlignRight | Qt::AlignVCenter, "button21_RC", 1, 2,
+     ":/AnchorUI/anchor21_RC", ":/AnchorUI/anchor21_RC_on"},
+    {KvAnchorRightBottom, "AnchorRB", Qt::AlignRight | Qt::AlignBottom, "button22_RB", 2, 2,
+     ":/AnchorUI/anchor22_RB", ":/AnchorUI/anchor22_RB_on"},
 };
 
 const AnchorRow* findAnchor(int anchor)
@@ -34,6 +47,12 @@ const AnchorRow* findAnchor(int anchor)
             return &row;
     }
     return nullptr;
+}
+
+// The box's square with a dot where its anchor lies; the chosen box's picture stands out.
+QIcon anchorPicture(const AnchorRow& row, bool chosen)
+{
+    return KvResourceIcon(QString::fromLatin1(chosen ? row.chosenPicture : row.picture));
 }
 } // namespace
 
@@ -48,8 +67,10 @@ KvAnchorButton::KvAnchorButton(QWidget* parent) : QFrame(parent), form_(new Form
         setObjectName(QStringLiteral("KvAnchorButton"));
     resize(48, 48);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Each box shows its picture in place of the check mark, so the mark takes no room.
     setStyleSheet(QStringLiteral("QCheckBox {\n  spacing: 0px;\n  padding: 0px;\n}\n\n"
-                                 "QCheckBox::indicator {\n  margin: 0px;\n}\n"));
+                                 "QCheckBox::indicator {\n  margin: 0px;\n}\n"
+                                 "QCheckBox::indicator {\n  width: 0px;\n  height: 0px;\n}\n"));
     form_->gridLayout = new QGridLayout(this);
     form_->gridLayout->setObjectName(QStringLiteral("gridLayout"));
     form_->gridLayout->setSpacing(0);
@@ -61,6 +82,10 @@ KvAnchorButton::KvAnchorButton(QWidget* parent) : QFrame(parent), form_(new Form
         box->setMinimumSize(16, 16);
         box->setMaximumSize(16, 16);
         box->setAutoExclusive(true);
+        box->setIconSize(QSize(16, 16));
+        box->setIcon(anchorPicture(kAnchors[i], false));
+        connect(box, &QCheckBox::toggled, this,
+                [box, row = &kAnchors[i]](bool on) { box->setIcon(anchorPicture(*row, on)); });
         form_->gridLayout->addWidget(box, kAnchors[i].row, kAnchors[i].column);
         form_->boxes[i] = box;
     }
@@ -108,12 +133,15 @@ void KvAnchorButton::select(Anchor anchor)
 
 void KvAnchorButton::deselect()
 {
-    for (QCheckBox* b : form_->boxes) {
+    for (int i = 0; i < 9; ++i) {
+        QCheckBox* b = form_->boxes[i];
         b->setAutoExclusive(false);
         const bool blocked = b->blockSignals(true);
         b->setChecked(false);
         b->blockSignals(blocked);
         b->setAutoExclusive(true);
+        // Unchecked without its signal: the picture is put back here.
+        b->setIcon(anchorPicture(kAnchors[i], false));
     }
     selected_ = KvAnchorNone;
 }

@@ -77,7 +77,8 @@ void KvColorButton::onClick(bool)
     // Listening starts after the start colour is in: only colours the user tries are told.
     popup.setEventHandler(this);
     popup.setPosition(KvPopupPlacement::cursorPosition());
-    if (popup.exec() != 0)
+    m_popupCancelled = popup.exec() != 0;
+    if (m_popupCancelled)
         setColor(before);
     popup.setEventHandler(nullptr);
     if (m_handler)

@@ -29,6 +29,8 @@ public:
     QColor getColor() const;
     void setColorType(PopupColorDialog::ColorType type) { m_colorType = type; }
     void setEventHandler(EventHandler* handler) { m_handler = handler; }
+    // Whether the last popup ended cancelled; the handler's onExitColorDialog reads it.
+    bool popupCancelled() const { return m_popupCancelled; }
 
     void onColorChanged(QWidget* sender, const QColor& color) override;
 
@@ -38,6 +40,7 @@ public Q_SLOTS:
 private:
     EventHandler* m_handler = nullptr;
     PopupColorDialog::ColorType m_colorType = 0;
+    bool m_popupCancelled = false;
 };
 
 class KvColorSample : public QFrame {

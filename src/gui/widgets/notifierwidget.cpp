@@ -1,4 +1,5 @@
 #include "gui/widgets/notifierwidget.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "gui/widgets/circle.h"
 
@@ -46,7 +47,7 @@ KvNotifierWidget::KvNotifierWidget(QWidget* parent, IKvNoticeList* noticeList)
     button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button_->setMinimumSize(24, 24);
     button_->setMaximumSize(24, 24);
-    button_->setIcon(QIcon(QStringLiteral(":/consoleicons/info16")));
+    button_->setIcon(KvResourceIcon(QStringLiteral(":/consoleicons/info16")));
     button_->setCheckable(true);
     button_->setFlat(true);
     rect_ = new QFrame(this);

@@ -113,6 +113,11 @@ void KvOpenGLProcWidget::onProgress()
     QCoreApplication::postEvent(this, new GlRenderEvent());
 }
 
+bool KvOpenGLProcWidget::wantsNextPass() const
+{
+    return renderPending_.load() || KvHookManager::HasWork();
+}
+
 void KvOpenGLProcWidget::onInitializeGL()
 {
     KvOpenGLProcHost().initOpenGL();

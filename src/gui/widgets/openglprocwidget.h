@@ -37,6 +37,8 @@ public:
 
     // Both the ticker's and the handler's pass: posts a render event when one is due.
     void onProgress() override;
+    // Only while a render is on its way or a hook is registered or asked for.
+    bool wantsNextPass() const override;
     void onInitializeGL() override;
     void onResizeGL(int, int) override {}
     void onPaintGL() override;

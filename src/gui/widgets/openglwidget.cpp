@@ -156,3 +156,9 @@ void KvOpenGLWidget::onProgress()
     if (EventHandler* h = handler())
         h->onProgress();
 }
+
+bool KvOpenGLWidget::wantsNextPass() const
+{
+    const EventHandler* h = handler();
+    return h && h->wantsNextPass();
+}

@@ -41,13 +41,19 @@ public:
         virtual void onContextMenu(float x, float y, int reason) { (void)x, (void)y, (void)reason; }
         // On the ticker thread: read flags and post events only.
         virtual void onProgress() {}
+        // After onProgress: whether the next pass is needed without a KvThread::wake().
+        virtual bool wantsNextPass() const { return true; }
     };
 
     explicit KvOpenGLWidget(QWidget* parent = nullptr);
     ~KvOpenGLWidget() override;
 
     // Set right after construction, before the first show; null drops every callback.
-    void setEventHandler(EventHandler* handler) { handler_.store(handler); }
+    void setEventHandler(EventHandler* handler)
+    {
+        handler_.store(handler);
+        KvThread::wake();
+    }
     // Switch the handler's onProgress() calls on and off; repeated calls are harmless.
     void start();
     void stop();
@@ -74,6 +80,7 @@ protected:
 
     // The ticker's pass, on the ticker thread.
     void onProgress() override;
+    bool wantsNextPass() const override;
 
 private:
     EventHandler* handler() const { return handler_.load(); }

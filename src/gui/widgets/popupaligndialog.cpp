@@ -1,4 +1,5 @@
 #include "gui/widgets/popupaligndialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "gui/widgets/integeredit.h"
 
@@ -55,7 +56,7 @@ PopupAlignAnchorDialog::PopupAlignAnchorDialog(QWidget* parent)
         button->setObjectName(QString::fromLatin1(spec.name));
         button->setFlat(true);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        button->setIcon(QIcon(QString::fromLatin1(spec.icon)));
+        button->setIcon(KvResourceIcon(QString::fromLatin1(spec.icon)));
         button->setToolTip(QCoreApplication::translate("PopupAlignAnchorDialog", spec.tip));
         grid->addWidget(button, spec.row, spec.column);
         if (previous)

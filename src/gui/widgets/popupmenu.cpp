@@ -1,4 +1,5 @@
 #include "gui/widgets/popupmenu.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "gui/widgets/menuaction.h"
 #include "gui/widgets/popupplacement.h"
@@ -37,7 +38,7 @@ void PopupMenu::setPosition(const QPoint& pos)
 
 QIcon PopupMenu::transparentIcon()
 {
-    return QIcon(QStringLiteral(":/qss_icons/rc/transparent.png"));
+    return KvResourceIcon(QStringLiteral(":/qss_icons/rc/transparent.png"));
 }
 
 KvMenuAction* PopupMenu::addAction()

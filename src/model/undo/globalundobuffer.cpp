@@ -114,6 +114,8 @@ bool KvGlobalUndoBuffer::undo()
     return step_(m_undo, m_redo, &KvGlobalUndoObject::undo);
 }
 
+void KvGlobalUndoBuffer::discardRedo() { deleteAll(m_redo); }
+
 bool KvGlobalUndoBuffer::redo() { return step_(m_redo, m_undo, &KvGlobalUndoObject::redo); }
 
 bool KvGlobalUndoBuffer::step_(std::deque<KvGlobalUndoObject*>& from,

@@ -57,6 +57,8 @@ public:
     bool redo();
     // Ends grouping without an entry and deletes every entry.
     void clear();
+    // Deletes the redo entries: what was undone is not to come back.
+    void discardRedo();
 
     bool isUndoable() const { return !m_undo.empty(); }
     bool isRedoable() const { return !m_redo.empty(); }

@@ -75,11 +75,7 @@ bool KvUndoBuffer::push(KvUndoObject* object, bool performNow)
                 m_cleanMark = CleanMark::none;
             deleteEntry_(oldest);
         }
-        while (!m_redo.empty()) {
-            KvUndoObject* entry = m_redo.back();
-            m_redo.pop_back();
-            deleteEntry_(entry);
-        }
+        discardRedo();
     }
 
     bool made = true;
@@ -152,15 +148,20 @@ bool KvUndoBuffer::step_(std::deque<KvUndoObject*>& from, std::deque<KvUndoObjec
     return true;
 }
 
-void KvUndoBuffer::clear()
+void KvUndoBuffer::discardRedo()
 {
-    // The pending list only refers to entries deleted here.
-    m_pending.clear();
     while (!m_redo.empty()) {
         KvUndoObject* entry = m_redo.back();
         m_redo.pop_back();
         deleteEntry_(entry);
     }
+}
+
+void KvUndoBuffer::clear()
+{
+    // The pending list only refers to entries deleted here.
+    m_pending.clear();
+    discardRedo();
     while (!m_undo.empty()) {
         KvUndoObject* entry = m_undo.back();
         m_undo.pop_back();

@@ -55,6 +55,8 @@ public:
     bool redo();
     // Deletes every entry; the owner's dirty flag stays as it is.
     void clear();
+    // Deletes the redo entries: what was undone is not to come back.
+    void discardRedo();
 
     // After a save: the owner is clean, and so is the current position.
     void fixDirtyState();

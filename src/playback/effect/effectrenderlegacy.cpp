@@ -251,38 +251,32 @@ void KvEffectRenderer::debugDraw()
 void KvEffectRenderer::draw()
 {
     glDisableClientState(GL_COLOR_ARRAY);
+    kveffect::SpriteRun run;
+    run_ = &run;
     const std::list<KvEffectDrawBatch*> batches = drawBatchList;
     for (KvEffectDrawBatch* batch : batches) {
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_ONE, GL_ZERO);
-        glEnable(GL_TEXTURE_2D);
         const unsigned texture = cellTexture(batch->cell);
+        unsigned blend[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
         if (texture != 0) {
-            glBindTexture(GL_TEXTURE_2D, texture);
             const KvProject* project = getCurrentKvProject();
             const bool pma = project && project->settings().blendImageAsPMA;
-            if (batch->blendType == 1) {
-                if (separateAlpha)
-                    glBlendFuncSeparateEXT(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                else
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            } else if (pma) {
-                glBlendFuncSeparateEXT(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
-            } else if (separateAlpha) {
-                glBlendFuncSeparateEXT(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                       GL_ONE_MINUS_SRC_ALPHA);
-            } else {
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
+            // Premultiplied at any alpha: the batch has no one alpha.
+            kveffect::blendFactors(batch->blendType, separateAlpha, pma, 1, blend);
         }
+        const bool gather = run.on() && texture != 0;
+        if (!gather)
+            run.flush();
+        if (!gather || run.changes(texture, blend))
+            kveffect::setSpriteState(texture, blend);
+        runTexture_ = gather ? texture : 0;
         const std::list<KvEffectRenderParticle*> particles = batch->particles;
         for (KvEffectRenderParticle* particle : particles)
             if (particle->isLive && particle->remaining > 0)
                 drawParticle(particle);
     }
+    run.flush();
+    run_ = nullptr;
+    runTexture_ = 0;
 }
 
 void KvEffectRenderer::drawParticle(KvEffectRenderParticle* p)
@@ -301,6 +295,8 @@ void KvEffectRenderer::drawParticle(KvEffectRenderParticle* p)
     const float rootAlpha = rootAtom ? rootAtom->alpha : 1;
     const KvTColor<float> colour(p->color.r / 255.0f, p->color.g / 255.0f, p->color.b / 255.0f,
                                  p->color.a / 255.0f * rootAlpha);
+    if (run_ && runTexture_ != 0 && run_->gather(m, *cell, runTexture_, colour))
+        return;
     const int w = cell->size.x;
     const int h = cell->size.y;
     KvVector2 pivot(cell->pivot.x * static_cast<float>(w),

@@ -10,6 +10,7 @@
 
 #include "foundation/values/vector.h"
 #include "model/effect/effectrenderatom.h"
+#include "playback/effect/effectdraw.h"
 #include "playback/effect/effectrenderer.h"
 
 #include <cstdint>
@@ -89,4 +90,8 @@ private:
     std::vector<KvEffectRenderAtom*> updateList;
     std::vector<KvEffectRenderAtom*> createList;
     std::list<KvEffectDrawBatch*> drawBatchList;
+    // The sprites of the draw under way, drawn together where they can be, and the texture
+    // of the batch being gathered (0: its particles draw alone).
+    kveffect::SpriteRun* run_ = nullptr;
+    unsigned runTexture_ = 0;
 };

@@ -227,6 +227,10 @@ void KvEffectRenderV3::draw()
         return;
     const double t = std::trunc(static_cast<double>(nowFrame));
     const int64_t start = KvGetTickCount();
+    kveffect::SpriteRun run;
+    run_ = &run;
+    // The guides draw in the caller's transform, the same for the whole draw.
+    guidePixels_ = debugDrawRequested ? KvOpenGLRender::pixelsPerUnit() : 0;
     for (KvEffectEmitter* e : updateList) {
         if (!e->parent) {
             particleDraw(e, t, nullptr, nullptr);
@@ -246,6 +250,8 @@ void KvEffectRenderV3::draw()
             particleDraw(e, t - static_cast<double>(pd.startFrame), P, &pd);
         }
     }
+    run.flush();
+    run_ = nullptr;
     drawTimeMs = static_cast<int32_t>(KvGetTickCount() - start);
     maxDrawCount = std::max(maxDrawCount, drawCount);
     if (nowFrame >= 0) {
@@ -303,6 +309,8 @@ void KvEffectRenderV3::particleDraw(KvEffectEmitter* e, double time, KvEffectEmi
                       [&] { ++slotCount; });
 
     if (debugDrawRequested) {
+        if (run_)
+            run_->flush();
         glEnable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, 0);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -332,13 +340,6 @@ void KvEffectRenderV3::drawSprite(KvCell* cell, KvVector2 position, KvVector2 sc
         partAlpha = parentState->hasLocalAlpha ? parentState->localAlpha : parentState->alpha;
     }
 
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glEnable(GL_TEXTURE_2D);
-
     auto quantise = [](float c) {
         return static_cast<float>(static_cast<unsigned char>(static_cast<int>(c * 255))) / 255;
     };
@@ -348,32 +349,25 @@ void KvEffectRenderV3::drawSprite(KvCell* cell, KvVector2 position, KvVector2 sc
     colour.a = quantise(colour.a) * partAlpha;
 
     const unsigned texture = cellTexture(cell);
+    unsigned blend[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
     if (texture != 0) {
-        glBindTexture(GL_TEXTURE_2D, texture);
         const KvProject* project = getCurrentKvProject();
         const bool pma = project && project->settings().blendImageAsPMA;
-        if (blendType == 1) {
-            if (separateAlpha)
-                glBlendFuncSeparateEXT(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            else
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        } else if (pma && colour.a >= 1) {
-            glBlendFuncSeparateEXT(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
-        } else if (separateAlpha) {
-            glBlendFuncSeparateEXT(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                   GL_ONE_MINUS_SRC_ALPHA);
-        } else if (pma) {
-            glBlendFuncSeparateEXT(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE);
-        } else {
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
+        kveffect::blendFactors(blendType, separateAlpha, pma, colour.a, blend);
     }
+    const bool gather = run_ && run_->on() && texture != 0;
+    if (run_ && !gather)
+        run_->flush();
+    if (!gather || run_->changes(texture, blend))
+        kveffect::setSpriteState(texture, blend);
 
     translate(m, position.x * layoutScale.x, position.y * layoutScale.y);
     const float a = rotation * kDegToRad + direction;
     if (a != 0)
         rotateZ(m, a);
     scale(m, scaleBy.x, scaleBy.y);
+    if (gather && run_->gather(m, *cell, texture, colour))
+        return;
 
     const int w = cell->size.x;
     const int h = cell->size.y;
@@ -392,10 +386,14 @@ void KvEffectRenderV3::drawEmitterGuide(KvEffectEmitter* e, float x, float y, fl
     const float S = e->angleRange * kRadToDeg;
     KvOpenGLRender& render = KvOpenGL::getInstance().getRender();
     const KvTColor<float> red(1, 0, 0, 1);
+    // The three rays with one call.
+    std::vector<KvVector2> ends;
     for (const float angle : {D, D + S / 2, D - S / 2}) {
         const float r = angle * kDegToRad;
-        render.drawLine(x, y, x + 128 * std::cos(r), y + 128 * std::sin(r), red, 1);
+        ends.emplace_back(x, y);
+        ends.emplace_back(x + 128 * std::cos(r), y + 128 * std::sin(r));
     }
+    render.drawLines(ends, {red, red, red}, 1);
     render.fillFinL(static_cast<int>(x), static_cast<int>(y), 128, D * kDegToRad, S * kDegToRad,
-                    KvTColor<float>(1, 0, 0, 0.2f), 1);
+                    KvTColor<float>(1, 0, 0, 0.2f), 1, guidePixels_);
 }

@@ -8,6 +8,7 @@
 #include "foundation/values/color.h"
 #include "foundation/values/vector.h"
 #include "model/effect/effectemitter.h"
+#include "playback/effect/effectdraw.h"
 #include "playback/effect/effectrenderer.h"
 
 #include <cstdint>
@@ -81,4 +82,8 @@ private:
     int32_t maxDrawCount = 0;
     std::vector<float> frameTimes;
     bool debugDrawRequested = false;
+    // Window pixels per unit while the guides of one draw are drawn.
+    float guidePixels_ = 0;
+    // The sprites of the draw under way, drawn together where they can be.
+    kveffect::SpriteRun* run_ = nullptr;
 };

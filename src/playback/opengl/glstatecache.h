@@ -32,6 +32,8 @@ public:
     // Off: every part is drawn with a call of its own, as without a run. On by default.
     void setGathering(bool on) { gathering_ = on; }
     bool gathering() const { return gathering_ && caching_ && running(); }
+    // The switch alone, for drawers that gather on their own, in a run or not (particles).
+    bool gatheringAllowed() const { return gathering_ && caching_; }
     // Parts gathered to be drawn together are drawn by the function pend() hands over: before
     // the cache lets any call through, at forget(), at the run's end, and at drawPending()
     // (before code that draws or sets state behind the cache). The calls that set only which

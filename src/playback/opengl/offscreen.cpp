@@ -3,6 +3,7 @@
 #include "playback/opengl/offscreen.h"
 
 #include "foundation/log/log.h"
+#include "playback/opengl/glstatecache.h"
 
 #include <cstdlib>
 
@@ -281,6 +282,8 @@ void KvOpenGLOffscreenMng::Attach(int fbIndex, int tbIndex, bool clear,
     KvOpenGLTextureBuffer* tb = textureBuffer(tbIndex);
     if (!fb || !tb)
         return;
+    // Parts gathered for the target bound now are drawn into it.
+    KvGlState().drawPending();
     fb->Attach();
     tb->Attach(clear, colour);
 }
@@ -291,6 +294,7 @@ void KvOpenGLOffscreenMng::Detach(int fbIndex, int tbIndex)
     KvOpenGLTextureBuffer* tb = textureBuffer(tbIndex);
     if (!fb || !tb)
         return;
+    KvGlState().drawPending();
     auto callback = captureCallbacks_.find(tbIndex);
     if (callback != captureCallbacks_.end() && callback->second) {
         KvVector2 textureSize;

@@ -76,8 +76,72 @@ void texturedQuad(const KvVector2 (&corners)[4], const KvVector2& uv0, const KvV
     glEnd();
 }
 
+// The corners of a sprite centred on (x, y) less the pivot, in the order it is drawn.
+void pivotCorners(int x, int y, int w, int h, const KvVector2& pivot, KvVector2 (&corners)[4])
+{
+    const float cx = static_cast<float>(x) - pivot.x, cy = static_cast<float>(y) - pivot.y;
+    const float hw = static_cast<float>(w) / 2.0f, hh = static_cast<float>(h) / 2.0f;
+    corners[0] = {cx - hw, cy + hh};
+    corners[1] = {cx - hw, cy - hh};
+    corners[2] = {cx + hw, cy - hh};
+    corners[3] = {cx + hw, cy + hh};
+}
+
 double pow4(double x) { return x * x * x * x; }
+
+// How many convex pieces a fin of the spread and radius is tiled with, each cut into wide
+// triangles, or 0 for the fan. A piece keeps its corners convex after the rasteriser snaps
+// them to its subpixel grid (then any tiling covers the same pixels, each once): its angle at
+// the centre stays clear of a straight line, and each rim point stands at least two grid
+// steps outside the chord of its neighbours, at pixels window pixels a unit.
+int finParts(float spread, float radius, float pixels)
+{
+    constexpr float kPi = 3.14159265f;
+    const float turn = std::fabs(spread);
+    const int parts = turn <= kPi * 17 / 18 ? 1 : turn <= kPi * 34 / 18 ? 2 : 0;
+    if (parts == 0 || !(pixels > 0))
+        return 0;
+    const float step = turn / static_cast<float>(kFinSteps);
+    const float bulge = pixels * radius * (1 - std::cos(step));
+    // The same driver for every context of the program.
+    static const int bits = [] {
+        GLint b = 0;
+        glGetIntegerv(GL_SUBPIXEL_BITS, &b);
+        return std::clamp(static_cast<int>(b), 4, 12);
+    }();
+    return bulge >= 2.0f / static_cast<float>(1 << bits) ? parts : 0;
+}
+
+// The rim between points a and b (a convex run) as triangles, halving it each time.
+void rimTriangles(const std::vector<KvVector2>& rim, int a, int b)
+{
+    if (b - a < 2)
+        return;
+    const int mid = (a + b) / 2;
+    glVertex2f(rim[a].x, rim[a].y);
+    glVertex2f(rim[mid].x, rim[mid].y);
+    glVertex2f(rim[b].x, rim[b].y);
+    rimTriangles(rim, a, mid);
+    rimTriangles(rim, mid, b);
+}
 } // namespace
+
+float KvOpenGLRender::pixelsPerUnit()
+{
+    float projection[16], modelView[16];
+    GLint viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The columns of the 2-D part of the product, in window pixels.
+    float m[4];
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 2; ++r)
+            m[2 * c + r] = projection[r] * modelView[4 * c] + projection[4 + r] * modelView[4 * c + 1] +
+                           projection[8 + r] * modelView[4 * c + 2] + projection[12 + r] * modelView[4 * c + 3];
+    const float w = static_cast<float>(viewport[2]) / 2, h = static_cast<float>(viewport[3]) / 2;
+    return std::min(std::hypot(m[0] * w, m[1] * h), std::hypot(m[2] * w, m[3] * h));
+}
 
 void KvOpenGLRender::drawLine(float x1, float y1, float x2, float y2,
                               const KvTColor<float>& color, int width)
@@ -119,20 +183,48 @@ void KvOpenGLRender::drawGridLine(float spacing, int count, const KvTColor<float
                                   int width)
 {
     const float e = static_cast<float>(static_cast<int>(static_cast<float>(count) * spacing));
+    // One call: the stipple starts again with every segment of GL_LINES, as with a call each.
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0x1111);
+    lineWidth(width);
+    glBegin(GL_LINES);
+    color4(color);
     for (int i = 0; i < count; ++i) {
         const float p = static_cast<float>(static_cast<int>(static_cast<float>(i) * spacing));
-        stippledLine(-e, p, e, p, color, width, 0x1111);
-        stippledLine(-e, -p, e, -p, color, width, 0x1111);
-        stippledLine(p, -e, p, e, color, width, 0x1111);
-        stippledLine(-p, -e, -p, e, color, width, 0x1111);
+        const float segments[4][4] = {{-e, p, e, p}, {-e, -p, e, -p}, {p, -e, p, e}, {-p, -e, -p, e}};
+        for (const auto& g : segments) {
+            glVertex2f(g[0], g[1]);
+            glVertex2f(g[2], g[3]);
+        }
     }
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+}
+
+void KvOpenGLRender::drawLines(const std::vector<KvVector2>& ends,
+                               const std::vector<KvTColor<float>>& colors, int width)
+{
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const size_t count = std::min(ends.size() / 2, colors.size());
+    if (count == 0)
+        return;
+    lineWidth(width);
+    glBegin(GL_LINES);
+    for (size_t i = 0; i < count; ++i) {
+        color4(colors[i]);
+        glVertex2f(ends[2 * i].x, ends[2 * i].y);
+        glVertex2f(ends[2 * i + 1].x, ends[2 * i + 1].y);
+    }
+    glEnd();
 }
 
 void KvOpenGLRender::drawCross(const KvVector2& centre, float halfLength,
                                const KvTColor<float>& color, int width)
 {
-    drawLine(centre.x - halfLength, centre.y, centre.x + halfLength, centre.y, color, width);
-    drawLine(centre.x, centre.y - halfLength, centre.x, centre.y + halfLength, color, width);
+    // Both lines with one call, as drawLine draws each.
+    drawLines({KvVector2(centre.x - halfLength, centre.y), KvVector2(centre.x + halfLength, centre.y),
+               KvVector2(centre.x, centre.y - halfLength), KvVector2(centre.x, centre.y + halfLength)},
+              {color, color}, width);
 }
 
 void KvOpenGLRender::drawRectangle(float x, float y, float w, float h,
@@ -182,11 +274,25 @@ void KvOpenGLRender::drawSprite(int x, int y, int w, int h, KvVector2 uv0, KvVec
 void KvOpenGLRender::drawSprite(int x, int y, int w, int h, KvVector2& pivot, KvVector2 uv0,
                                 KvVector2 uv1, const KvTColor<float>& color)
 {
-    const float cx = static_cast<float>(x) - pivot.x, cy = static_cast<float>(y) - pivot.y;
-    const float hw = static_cast<float>(w) / 2.0f, hh = static_cast<float>(h) / 2.0f;
-    const KvVector2 corners[4] = {
-        {cx - hw, cy + hh}, {cx - hw, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy + hh}};
+    KvVector2 corners[4];
+    pivotCorners(x, y, w, h, pivot, corners);
     texturedQuad(corners, uv0, uv1, color);
+}
+
+void KvOpenGLRender::spriteQuad(int x, int y, int w, int h, const KvVector2& pivot,
+                                KvVector2 uv0, KvVector2 uv1, float corners[4][3],
+                                float uvs[4][2])
+{
+    KvVector2 at[4];
+    pivotCorners(x, y, w, h, pivot, at);
+    const KvVector2 coords[4] = {{uv0.x, uv0.y}, {uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i][0] = at[i].x;
+        corners[i][1] = at[i].y;
+        corners[i][2] = 0;
+        uvs[i][0] = coords[i].x;
+        uvs[i][1] = coords[i].y;
+    }
 }
 
 void KvOpenGLRender::drawSprite(int x, int y, int w, int h, KvVector2 uv0, KvVector2 uv1,
@@ -289,7 +395,7 @@ void KvOpenGLRender::fillArc(float cx, float cy, float r,
 }
 
 void KvOpenGLRender::fillFin_(int x, int y, int r, float angle, float spread,
-                              const KvTColor<float>& color, int width, bool fromX)
+                              const KvTColor<float>& color, int width, bool fromX, float pixels)
 {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const float fr = static_cast<float>(r);
@@ -303,21 +409,44 @@ void KvOpenGLRender::fillFin_(int x, int y, int r, float angle, float spread,
         else
             rim.emplace_back(fx + fr * std::sin(a), fy + fr * std::cos(a));
     }
-    const KvVector2 centre(fx, fy);
-    for (int k = 1; k <= kFinSteps; ++k)
-        fillTriangle(rim[k - 1], rim[k], centre, color, width);
+    // The triangles with one call; they do not overlap, so blending each alone gives the same.
+    const int parts = finParts(spread, fr, pixels);
+    beginBlend();
+    lineWidth(width);
+    glBegin(GL_TRIANGLES);
+    color4(color);
+    if (parts > 0) {
+        // Long slivers from the centre cost the rasteriser a block row each along their
+        // length; wide triangles that tile the same convex outline cover the same pixels once.
+        const int span = kFinSteps / parts;
+        for (int p = 0; p < parts; ++p) {
+            const int a = p * span, b = a + span;
+            glVertex2f(rim[a].x, rim[a].y);
+            glVertex2f(rim[b].x, rim[b].y);
+            glVertex2f(fx, fy);
+            rimTriangles(rim, a, b);
+        }
+    } else {
+        for (int k = 1; k <= kFinSteps; ++k) {
+            glVertex2f(rim[k - 1].x, rim[k - 1].y);
+            glVertex2f(rim[k].x, rim[k].y);
+            glVertex2f(fx, fy);
+        }
+    }
+    glEnd();
+    glDisable(GL_BLEND);
 }
 
 void KvOpenGLRender::fillFin(int x, int y, int r, float angle, float spread,
-                             const KvTColor<float>& color, int width)
+                             const KvTColor<float>& color, int width, float pixels)
 {
-    fillFin_(x, y, r, angle, spread, color, width, false);
+    fillFin_(x, y, r, angle, spread, color, width, false, pixels);
 }
 
 void KvOpenGLRender::fillFinL(int x, int y, int r, float angle, float spread,
-                              const KvTColor<float>& color, int width)
+                              const KvTColor<float>& color, int width, float pixels)
 {
-    fillFin_(x, y, r, angle, spread, color, width, true);
+    fillFin_(x, y, r, angle, spread, color, width, true, pixels);
 }
 
 double InQuart(double t, double duration, double end, double start)

@@ -24,6 +24,10 @@ public:
     // A dotted grid of count lines each way from the origin, spacing apart, reaching
     // count x spacing.
     void drawGridLine(float spacing, int count, const KvTColor<float>& color, int width);
+    // Segments ends[2i] to ends[2i + 1], each of colours[i], with one call; the blend
+    // function as drawLine sets it.
+    void drawLines(const std::vector<KvVector2>& ends, const std::vector<KvTColor<float>>& colors,
+                   int width);
     void drawCross(const KvVector2& centre, float halfLength, const KvTColor<float>& color,
                    int width);
     // Outline from (x, y) down to (x + w, y - h).
@@ -36,6 +40,10 @@ public:
     // Centred on (x, y) less the pivot.
     void drawSprite(int x, int y, int w, int h, KvVector2& pivot, KvVector2 uv0, KvVector2 uv1,
                     const KvTColor<float>& color);
+    // The corners (z 0) and texture coordinates the form above draws, in the order it
+    // draws them.
+    static void spriteQuad(int x, int y, int w, int h, const KvVector2& pivot, KvVector2 uv0,
+                           KvVector2 uv1, float corners[4][3], float uvs[4][2]);
     // Centred as above and turned counter-clockwise by angle (radians) about (x, y).
     void drawSprite(int x, int y, int w, int h, KvVector2 uv0, KvVector2 uv1, float angle,
                     KvVector2 pivot, const KvTColor<float>& color);
@@ -47,19 +55,24 @@ public:
     // colours[i]; counts below 1 are skipped. The outline takes the last colour used.
     void fillArc(float cx, float cy, float r, const std::vector<KvTColor<float>>& colors,
                  const std::vector<float>& counts, int width);
-    // A sector of radius r, spread radians wide, centred on angle measured from +Y.
+    // A sector of radius r, spread radians wide, centred on angle measured from +Y. Given the
+    // window pixels per unit (pixelsPerUnit() of the current transform), it is cut into fewer,
+    // wider triangles where that covers the same pixels; 0 draws the fan of 64.
     void fillFin(int x, int y, int r, float angle, float spread, const KvTColor<float>& color,
-                 int width);
+                 int width, float pixels = 0);
     // The same with the angle measured from +X.
     void fillFinL(int x, int y, int r, float angle, float spread, const KvTColor<float>& color,
-                  int width);
+                  int width, float pixels = 0);
+    // Window pixels per unit along the less stretched axis of the current projection, model
+    // view and viewport; ask once for many shapes, it reads the state back.
+    static float pixelsPerUnit();
 
     // The stipple pattern the next drawMoveDotLine uses, before it moves.
     int64_t moveStipple() const { return moveStipple_; }
 
 private:
     void fillFin_(int x, int y, int r, float angle, float spread, const KvTColor<float>& color,
-                  int width, bool fromX);
+                  int width, bool fromX, float pixels);
 
     int64_t moveStipple_ = 8;
 };

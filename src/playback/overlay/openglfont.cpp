@@ -72,17 +72,36 @@ void KvOpenGLFont::GetStringUVList(const wchar_t* text, std::list<GLFontStringTe
 
 void KvOpenGLFontLabel::drawText(KvVector2 position, const wchar_t* text, KvTColor<float>* colour)
 {
+    setText(text);
+    draw(position, colour);
+}
+
+void KvOpenGLFontLabel::setText(const wchar_t* text)
+{
+    const wchar_t* given = text ? text : L"";
+    if (text_ == given)
+        return;
+    text_ = given;
+    font_ = nullptr;
+}
+
+void KvOpenGLFontLabel::draw(KvVector2 position, KvTColor<float>* colour)
+{
     const KvOpenGLFont* font = KvOpenGLFont::Inst;
     if (!font)
         return;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
-    std::list<GLFontStringTexUV> entries;
-    font->GetStringUVList(text, entries);
+    if (font_ != font) {
+        font->GetStringUVList(text_.c_str(), entries_);
+        font_ = font;
+    }
     if (font->texture_)
         glBindTexture(GL_TEXTURE_2D, font->texture_->glTexName());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    if (entries_.empty())
+        return;
 
     const float halfWidth = font->cellSize_.x * scale.x * 0.5f;
     float halfHeight = font->cellSize_.y * scale.y * 0.5f;
@@ -94,30 +113,47 @@ void KvOpenGLFontLabel::drawText(KvVector2 position, const wchar_t* text, KvTCol
                                          {1, 0},  {1, 1},   {0, 1},  {-1, 1}};
     const KvTColor<float> white(1, 1, 1, 1);
     const KvTColor<float>& textColour = colour ? *colour : white;
+    vertices_.clear();
+    uvs_.clear();
+    colours_.clear();
     float x = position.x;
-    for (const GLFontStringTexUV& e : entries) {
+    // Each character's quads in the order they were drawn one character at a time: the
+    // outline passes, then the text.
+    for (const GLFontStringTexUV& e : entries_) {
         x += scale.x * font->advance_;
         const float left = x - halfWidth, right = x + halfWidth;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glBegin(GL_QUADS);
         auto pass = [&](float ox, float oy, const KvTColor<float>& c) {
             ox *= scale.x;
             oy *= scale.y;
-            glColor4f(c.r, c.g, c.b, c.a);
-            glTexCoord2f(e.left, e.top);
-            glVertex2f(left + ox, top + oy);
-            glTexCoord2f(e.left, e.bottom);
-            glVertex2f(left + ox, bottom + oy);
-            glTexCoord2f(e.right, e.bottom);
-            glVertex2f(right + ox, bottom + oy);
-            glTexCoord2f(e.right, e.top);
-            glVertex2f(right + ox, top + oy);
+            const float corners[4][4] = {{e.left, e.top, left + ox, top + oy},
+                                         {e.left, e.bottom, left + ox, bottom + oy},
+                                         {e.right, e.bottom, right + ox, bottom + oy},
+                                         {e.right, e.top, right + ox, top + oy}};
+            for (const auto& k : corners) {
+                uvs_.insert(uvs_.end(), {k[0], k[1]});
+                vertices_.insert(vertices_.end(), {k[2], k[3]});
+                colours_.insert(colours_.end(), {c.r, c.g, c.b, c.a});
+            }
         };
         if (outlineColor)
             for (const auto& o : kOutline)
                 pass(o[0], o[1], *outlineColor);
         pass(0, 0, textColour);
-        glEnd();
     }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    glDisableVertexAttribArrayARB(0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
+    glColorPointer(4, GL_FLOAT, 0, colours_.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data());
+    glDrawArrays(GL_QUADS, 0, GLsizei(vertices_.size() / 2));
+    glPopClientAttrib();
+    // The current colour a character drawn alone leaves.
+    glColor4f(textColour.r, textColour.g, textColour.b, textColour.a);
 }

@@ -13,6 +13,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 class KvOpenGLImage;
 class KvOpenGLTexture;
@@ -57,10 +58,22 @@ private:
 class KvOpenGLFontLabel {
 public:
     // Draws text with the live font, the first character centred one advance right of
-    // position; colour null is white. Leaves blending and texturing enabled.
+    // position; colour null is white. Leaves blending and texturing enabled. The label
+    // holds the text afterwards.
     void drawText(KvVector2 position, const wchar_t* text, KvTColor<float>* colour);
+    // The text the label holds; its characters are looked up again only when it changes.
+    void setText(const wchar_t* text);
+    const std::wstring& text() const { return text_; }
+    // Draws the held text as drawText does, all its characters with one call.
+    void draw(KvVector2 position, KvTColor<float>* colour);
 
     bool flip = false; // the projection's y axis points up
     KvVector2 scale{1, 1};
     KvTColor<float>* outlineColor = nullptr; // not owned; null for no outline
+
+private:
+    std::wstring text_;
+    const KvOpenGLFont* font_ = nullptr; // the font entries_ were looked up in
+    std::list<GLFontStringTexUV> entries_;
+    std::vector<float> vertices_, uvs_, colours_;
 };

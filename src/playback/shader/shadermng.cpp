@@ -11,6 +11,8 @@
 #include <QDebug>
 #include <QDir>
 
+#include <utility>
+
 namespace {
 constexpr const char* kInfoPattern = "*.kv-shaderinfo";
 constexpr const char* kSystemPrefix = "system::";
@@ -56,7 +58,6 @@ KvShaderMng::KvShaderMng()
     defaultShader_->baseVertexText = textOf(baseVertexText_);
     defaultShader_->baseFragmentText = textOf(baseFragmentText_);
     defaultShader_->inlineSource = true;
-    defaultShader_->Load();
 }
 
 KvShaderMng::~KvShaderMng()
@@ -189,6 +190,9 @@ const KvShaderInfo* KvShaderMng::GetInfo(const QString& id) const
 
 KVOpenGLProgramObject* KvShaderMng::GetDefaultProgramObject() const
 {
+    // Its compile waits for the first part drawn with it rather than the first context.
+    if (defaultShader_ && !std::exchange(defaultBuilt_, true))
+        defaultShader_->Load();
     return defaultShader_ ? defaultShader_->program : nullptr;
 }
 

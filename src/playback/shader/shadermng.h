@@ -55,6 +55,7 @@ public:
     QString GetShaderName(const QString& id) const;
     KVOpenGLProgramObject* GetProgramObject(const QString& id) const;
     const KvShaderInfo* GetInfo(const QString& id) const;
+    // Built at its first call, in the caller's current context.
     KVOpenGLProgramObject* GetDefaultProgramObject() const;
     const KvShaderInfo* GetDefaultInfo() const;
     // The default shader for parts drawn together: its matrices come with each vertex
@@ -77,6 +78,7 @@ private:
     QByteArray defaultVertexText_;
     QByteArray defaultFragmentText_;
     KvShader* defaultShader_ = nullptr;
+    mutable bool defaultBuilt_ = false;
     KvShader* gatherShader_ = nullptr;
     bool gatherTried_ = false;
     bool needUpdate_ = false;

@@ -182,7 +182,8 @@ bool KvGatherQuad(const KvGatheredQuad& quad)
         std::copy_n(texture, 16, out + kTex);
     }
     const auto first = GLuint(g.quads * 4);
-    for (GLuint corner : {0u, 1u, 2u, 2u, 1u, 3u})
+    static constexpr GLuint kStrip[6] = {0, 1, 2, 2, 1, 3}, kQuad[6] = {0, 1, 3, 1, 2, 3};
+    for (GLuint corner : quad.quadOrder ? kQuad : kStrip)
         g.indices.push_back(first + corner);
     ++g.quads;
     gl.pend(&drawGathered);

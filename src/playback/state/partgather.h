@@ -22,6 +22,9 @@ struct KvGatheredQuad {
     const float* kvArgs;  // 16
     const float* args;    // 16
     const float* params;  // 8
+    // The vertices go round the quad as glBegin(GL_QUADS) takes them, whose triangles are
+    // (0 1 3) and (1 2 3).
+    bool quadOrder = false;
 };
 
 // Gathers the quad, drawing what was gathered first when it does not match. False when

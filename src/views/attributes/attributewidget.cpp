@@ -1,4 +1,5 @@
 #include "views/attributes/attributewidget.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "views/attributes/attributepanelstate.h"
 #include "views/attributes/cellmapsize.h"
@@ -137,7 +138,7 @@ void Ui::AttributeWidget::setupUi(QWidget* panel)
         button->setMinimumSize(24, 24);
         button->setMaximumSize(24, 24);
         button->setBaseSize(24, 24);
-        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setIcon(KvResourceIcon(QString::fromLatin1(icon)));
         button->setIconSize(QSize(24, 24));
         if (checkable) {
             button->setCheckable(true);

@@ -3,6 +3,7 @@
 // rules, the parts it shows and the redraw road. The canvas panel owns one and forwards its
 // view's events to it; the rest of the editor reaches it through LayoutCoreHolder.
 
+#include "foundation/thread/thread.h"
 #include "foundation/values/color.h"
 #include "foundation/values/rect.h"
 #include "foundation/values/vector.h"
@@ -354,7 +355,7 @@ private:
     std::map<std::string, KvTColor<float>> m_colors;
     KvVector2 m_mouseWorldPos;
     KvVector2 m_pressWorldPos;
-    std::atomic<bool> m_redrawRequested{false};
+    KvTickerFlag m_redrawRequested;
     bool m_pointerInside = false;
     KvVector2 m_selectStart;
     KvVector2 m_selectEnd;

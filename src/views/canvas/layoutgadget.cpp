@@ -425,6 +425,15 @@ void LayoutGadget::onProgress()
     QCoreApplication::postEvent(this, new GlRenderEvent, Qt::NormalEventPriority);
 }
 
+// Each of these wakes the ticker when it is raised.
+bool LayoutGadget::wantsNextPass() const
+{
+    if (m_renderPending.load() || m_core.isRedrawRequested())
+        return true;
+    const KvAnimeController* controller = gAnimeController.load();
+    return controller && (controller->isPlaying() || controller->isDirty());
+}
+
 void LayoutGadget::onTopLevelChanged(bool) { m_core.requestUpdateGL(); }
 
 bool LayoutGadget::event(QEvent* event)

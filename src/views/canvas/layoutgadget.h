@@ -137,6 +137,7 @@ public:
     void onEnter() override;
     void onLeave() override;
     void onProgress() override;
+    bool wantsNextPass() const override;
     void onContextMenu(float x, float y, int reason) override;
 
     // A cell or animation dragged over the view, and dropped on it at pos (the view's own

@@ -2,6 +2,7 @@
 // the view or docked into the tool bar row (or folded behind a hover label), each group's
 // place kept in the options.
 #include "views/canvas/layoutgadget.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "foundation/qtsupport/guistring.h"
 #include "gui/widgets/floatingtoolwidget.h"
@@ -125,7 +126,7 @@ void LayoutGadget::buildToolGroups_()
     for (size_t i = 0; i < specs.size(); ++i)
         for (const ToolButtonSpec& b : specs[i].buttons) {
             const QString command = QString::fromLatin1(b.command);
-            m_toolGroups[i]->addButton(QIcon(QString::fromLatin1(b.icon)), command,
+            m_toolGroups[i]->addButton(KvResourceIcon(QString::fromLatin1(b.icon)), command,
                                        b.shortcut ? QString::fromLatin1(b.shortcut) : command,
                                        context, b.checkable);
         }

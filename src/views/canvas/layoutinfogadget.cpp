@@ -127,7 +127,6 @@ LayoutInfoGadget::LayoutInfoGadget(QWidget* parent) : QWidget(parent)
     connect(m_backDisp, &QCheckBox::stateChanged, this, &LayoutInfoGadget::on_Button_BackImageDisp_stateChanged);
     connect(m_front, &QPushButton::clicked, this, &LayoutInfoGadget::on_Button_FrontImage_clicked);
     connect(m_back, &QPushButton::clicked, this, &LayoutInfoGadget::on_Button_BackImage_clicked);
-    m_popup = new PopupCanvasImageSettingDialog(this);
     m_pForm = this;
     Rebuild(nullptr);
     adjustSize();
@@ -256,6 +255,9 @@ void LayoutInfoGadget::on_Button_BackImageDisp_stateChanged(int state) { imageDi
 
 void LayoutInfoGadget::openImagePopup_(int type)
 {
+    // Made on first use: the panel is built at start-up, its popup seldom wanted.
+    if (!m_popup)
+        m_popup = new PopupCanvasImageSettingDialog(this);
     m_popup->setPosition(KvPopupPlacement::cursorPosition());
     m_popup->setType(type);
     m_popup->setSettings(type == 0 ? m_frontSettings : m_backSettings);

@@ -36,6 +36,7 @@ public:
     void FormCreate() { Rebuild(nullptr); }
     void SetEnabled(bool enabled);
     void imageDispUpdate();
+    // Null until an image button first opens it.
     PopupCanvasImageSettingDialog* popup() const { return m_popup; }
 
 protected:

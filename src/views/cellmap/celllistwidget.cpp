@@ -1,4 +1,5 @@
 #include "views/cellmap/celllistwidget.h"
+#include "gui/qtsupport/resourceicon.h"
 #include "views/cellmap/cellviews.h"
 
 #include "edit/cellmap/celldialogs.h"
@@ -315,7 +316,7 @@ celllistWidget::celllistWidget(QWidget* parent) : QWidget(parent)
             continue;
         }
         KvToolButton* button = toolWidget->addButton();
-        button->setIcon(QIcon(QString::fromLatin1(b.icon)));
+        button->setIcon(KvResourceIcon(QString::fromLatin1(b.icon)));
         button->setCheckable(b.checkable);
         button->setCommand(QString::fromLatin1(b.command), QStringLiteral("CellList"));
     }
@@ -349,7 +350,7 @@ celllistWidget::~celllistWidget()
 void celllistWidget::createToolIcon()
 {
     if (toolIcon.isNull())
-        toolIcon = QIcon(QStringLiteral(":FCI/TreeIcon2"));
+        toolIcon = KvResourceIcon(QStringLiteral(":FCI/TreeIcon2"));
 }
 
 CellListItem* celllistWidget::itemOf(const KvCell* cell) const

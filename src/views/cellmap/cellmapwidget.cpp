@@ -1,4 +1,5 @@
 #include "views/cellmap/cellmapwidget.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "edit/cellmap/celldialogs.h"
 #include "edit/controllers/controller.h"
@@ -96,9 +97,9 @@ cellmapWidget::cellmapWidget(QWidget* parent) : QWidget(parent)
         throw std::logic_error("cellmapWidget exists already");
     setObjectName(QStringLiteral("cellmapWidget"));
     setWindowTitle(QString::fromStdString(KvGUIStringArgs("SourceObject")));
-    iconDispModeBlend = QIcon(QStringLiteral(":/CellMapUI/iconDispModeBlend"));
-    iconDispModeColor = QIcon(QStringLiteral(":/CellMapUI/iconDispModeColor"));
-    iconDispModeAlpha = QIcon(QStringLiteral(":/CellMapUI/iconDispModeAlpha"));
+    iconDispModeBlend = KvResourceIcon(QStringLiteral(":/CellMapUI/iconDispModeBlend"));
+    iconDispModeColor = KvResourceIcon(QStringLiteral(":/CellMapUI/iconDispModeColor"));
+    iconDispModeAlpha = KvResourceIcon(QStringLiteral(":/CellMapUI/iconDispModeAlpha"));
     buildForm();
     checkerPattern = QImage(QStringLiteral(":/CellListUI/Background16_00"));
     buildToolPanels();
@@ -284,7 +285,7 @@ void cellmapWidget::buildToolPanels()
         panel->setCaption(QString::fromStdString(KvGUIStringArgs(p.caption)));
         for (const Button& b : p.buttons) {
             KvToolButton* button = panel->addButton();
-            button->setIcon(b.icon ? QIcon(QString::fromLatin1(b.icon)) : iconDispModeBlend);
+            button->setIcon(b.icon ? KvResourceIcon(QString::fromLatin1(b.icon)) : iconDispModeBlend);
             button->setCheckable(b.checkable);
             const QString command = QString::fromLatin1(b.command);
             button->setCommand(command, b.binding ? QString::fromLatin1(b.binding) : command,

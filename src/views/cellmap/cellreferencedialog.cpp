@@ -1,4 +1,5 @@
 #include "views/cellmap/cellreferencedialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "edit/controllers/controller.h"
 #include "foundation/log/log.h"
@@ -195,7 +196,7 @@ CellReferenceDialog::CellReferenceDialog(QWidget* parent) : QDialog(parent)
     m_toolPanel = new KvFloatingToolWidget(m_cellList);
     m_toolPanel->setCaption(QString());
     KvToolButton* button = m_toolPanel->addButton();
-    button->setIcon(QIcon(QStringLiteral(":/LayoutUI/ItemHeightChange")));
+    button->setIcon(KvResourceIcon(QStringLiteral(":/LayoutUI/ItemHeightChange")));
     button->setCheckable(false);
     button->setCommand(QStringLiteral("ClChangeItemHeight"), QStringLiteral("CellList"));
     m_toolPanel->setExpandTarget(findChild<QHBoxLayout*>(QStringLiteral("ToolWidgetMiscLayout")));

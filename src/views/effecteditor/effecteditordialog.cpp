@@ -11,9 +11,11 @@
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
 #include "gui/shell/inputbox.h"
+#include "gui/qtsupport/resourceicon.h"
 #include "gui/widgets/floatingtoolwidget.h"
 #include "gui/widgets/openglprochost.h"
 #include "gui/widgets/popupmenu.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/effect/effectbehavior.h"
 #include "model/effect/effectelement.h"
 #include "model/effect/effectfile.h"
@@ -46,6 +48,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,8 +79,13 @@ QPushButton* flatButton(QWidget* parent, const char* name, const char* icon, boo
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(26, 26);
     b->setFlat(true);
-    if (icon)
-        b->setIcon(QIcon(QString::fromLatin1(icon)));
+    if (icon) {
+        // Drawn at the art's own size: a 24 px picture shrunk to the 16 px default blurs.
+        const QPixmap art(QString::fromLatin1(icon));
+        b->setIcon(QIcon(art));
+        if (!art.isNull())
+            b->setIconSize(art.size());
+    }
     b->setCheckable(checkable);
     return b;
 }
@@ -152,8 +160,8 @@ EffectEditorDialog::EffectEditorDialog(QWidget* parent) : QDialog(parent)
     m_editPanel = new KvFloatingToolWidget(m_gl);
     connect(m_editPanel, &KvFloatingToolWidget::expanded, this, &EffectEditorDialog::onExpandedToolWidget);
     m_editPanel->setCaption(ui("Edit"));
-    m_editPanel->addButton(QIcon(":/ToolbarIcons/MainToolBar04"), "EffectEditorUndo", "Undo", "", false);
-    m_editPanel->addButton(QIcon(":/ToolbarIcons/MainToolBar05"), "EffectEditorRedo", "Redo", "", false);
+    m_editPanel->addButton(KvResourceIcon(QStringLiteral(":/ToolbarIcons/MainToolBar04")), "EffectEditorUndo", "Undo", "", false);
+    m_editPanel->addButton(KvResourceIcon(QStringLiteral(":/ToolbarIcons/MainToolBar05")), "EffectEditorRedo", "Redo", "", false);
     m_editPanel->setExpandTarget(findChild<QHBoxLayout*>(QStringLiteral("ToolWidgetEditLayout")));
     m_editPanel->setExpand(true);
 
@@ -184,8 +192,9 @@ EffectEditorDialog::EffectEditorDialog(QWidget* parent) : QDialog(parent)
     m_warning->setText(ui("EffectEditerForm_PMAXWARNING"));
     m_warning->hide();
     findChild<QGroupBox*>(QStringLiteral("groupBox"))->setTitle(ui("EffectEditerForm_makeRandom"));
-    findChild<QLabel*>(QStringLiteral("label"))->setText(ui("BackgroundColor"));
-    findChild<QLabel*>(QStringLiteral("label_2"))->setText(ui("PlaySpeed"));
+    // By pointer: the element pages have labels of the same names.
+    m_backgroundLabel->setText(ui("BackgroundColor"));
+    m_speedLabel->setText(ui("PlaySpeed"));
 
     for (KvCompositeSlider* s : {m_scaleX, m_scaleY}) {
         s->setMin(0);
@@ -217,6 +226,9 @@ EffectEditorDialog::~EffectEditorDialog()
     m_scaleX->setEventHandler(nullptr);
     m_scaleY->setEventHandler(nullptr);
     m_gridSize->setEventHandler(nullptr);
+    m_gl->makeCurrent();
+    m_backdrop.release();
+    m_gl->doneCurrent();
     delete m_editPanel;
     if (myInst == this)
         myInst = nullptr;
@@ -352,9 +364,9 @@ void EffectEditorDialog::buildForm_()
     h2->addWidget(m_loop);
     m_reverse = flatButton(bg, "ReversePlayCheckBox", ":/fmcUI/stepBack", true);
     h2->addWidget(m_reverse);
-    auto* label2 = new QLabel(bg);
-    label2->setObjectName(QStringLiteral("label_2"));
-    h2->addWidget(label2);
+    m_speedLabel = new QLabel(bg);
+    m_speedLabel->setObjectName(QStringLiteral("label_2"));
+    h2->addWidget(m_speedLabel);
     m_speed = new QComboBox(bg);
     m_speed->setObjectName(QStringLiteral("PopSpeed"));
     m_speed->addItems({"6.25%", "12.5%", "25%", "50%", "100%", "200%", "400%"});
@@ -368,10 +380,10 @@ void EffectEditorDialog::buildForm_()
     auto* h4 = new QHBoxLayout(widget2);
     h4->setObjectName(QStringLiteral("horizontalLayout_4"));
     h4->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(widget2);
-    label->setObjectName(QStringLiteral("label"));
-    label->setFixedHeight(24);
-    h4->addWidget(label);
+    m_backgroundLabel = new QLabel(widget2);
+    m_backgroundLabel->setObjectName(QStringLiteral("label"));
+    m_backgroundLabel->setFixedHeight(24);
+    h4->addWidget(m_backgroundLabel);
     m_background = new KvColorButton(widget2);
     m_background->setObjectName(QStringLiteral("renderBackground"));
     m_background->setFixedSize(26, 26);
@@ -638,6 +650,8 @@ void EffectEditorDialog::Open(KvEffectFile* file)
     m_Width = std::max(m_Width, 200);
     m_Height = std::max(m_Height, 200);
     setGeometry(m_Left, m_Top, m_Width, m_Height);
+    // A place remembered on a larger screen, or the first one on a small screen, may lie off it.
+    KvPopupPlacement::showInside(this, QPoint(m_Left, m_Top), KvGUI::GetScreenRegion(nullptr));
     exec();
 }
 
@@ -1540,9 +1554,14 @@ void EffectEditorDialog::onPaintGL()
 {
     const unsigned now = static_cast<unsigned>(KvGetTickCount());
     const unsigned elapsed = now - m_lastTick;
-    KvEffectPreviewBegin(m_glSize, m_zoom, m_background->getColor());
-
     IKvEffectRenderer* renderer = m_renderer;
+    const KvEffectEditorSettings& settings = KvOption::getInstance()->effectEditorSettings;
+    const bool grid = m_active && renderer && settings.gridDraw && s_gridSpacing > 0;
+    if (grid)
+        m_backdrop.draw(m_gl->context(), m_glSize, m_zoom, m_background->getColor(), s_gridSpacing);
+    else
+        KvEffectPreviewBegin(m_glSize, m_zoom, m_background->getColor());
+
     if (m_active && renderer) {
         m_partState->update_matrix();
         const int fps = renderer->getCurrentFPS();
@@ -1558,10 +1577,8 @@ void EffectEditorDialog::onPaintGL()
                 renderer->setFrame(renderer->isLoop() ? static_cast<float>(v3->getEffectTimeLength()) : 0.0f);
             }
         }
-        KvEffectPreviewBlend();
-        const KvEffectEditorSettings& settings = KvOption::getInstance()->effectEditorSettings;
-        if (settings.gridDraw && s_gridSpacing > 0)
-            KvEffectPreviewGuides(s_gridSpacing);
+        if (!grid)
+            KvEffectPreviewBlend();
         if (settings.debugDraw)
             renderer->debugDraw();
         if (renderer->isPlay() && m_version == 2)
@@ -1587,15 +1604,20 @@ void EffectEditorDialog::drawStatistics_(IKvEffectRenderer* renderer)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const float x0 = static_cast<float>(32 - w / 2), y0 = static_cast<float>(h / 2 - 32);
-    KvOpenGLFontLabel label;
-    // The font's rows run the other way from this projection's y.
-    label.flip = true;
-    const std::wstring lines[] = {
-        L"draw particles = " + std::to_wstring(renderer->getDrawCountThisDraw()),
-        L"max particle = " + std::to_wstring(renderer->getMaxDrawCount()),
-        L"update time = " + std::to_wstring(renderer->getDrawTime())};
-    for (int i = 0; i < 3; ++i)
-        label.drawText(KvVector2(x0, y0 - 16.0f * i), lines[i].c_str(), nullptr);
+    const int figures[3] = {renderer->getDrawCountThisDraw(), renderer->getMaxDrawCount(),
+                            renderer->getDrawTime()};
+    static const wchar_t* const kNames[3] = {L"draw particles = ", L"max particle = ",
+                                             L"update time = "};
+    for (int i = 0; i < 3; ++i) {
+        Statistic& line = m_statistics[i];
+        // The font's rows run the other way from this projection's y.
+        line.label.flip = true;
+        if (line.figure != figures[i] || line.label.text().empty()) {
+            line.figure = figures[i];
+            line.label.setText((kNames[i] + std::to_wstring(figures[i])).c_str());
+        }
+        line.label.draw(KvVector2(x0, y0 - 16.0f * i), nullptr);
+    }
     glDisable(GL_TEXTURE_2D);
     const float gx = x0 + 250, gy = y0 - 64;
     const float cap = static_cast<float>(h / 2);
@@ -1606,12 +1628,15 @@ void EffectEditorDialog::drawStatistics_(IKvEffectRenderer* renderer)
     if (frame != 0 && frame != 1) {
         // The table ends where the renderer's does, however long the effect.
         const int length = std::min<int>(v3->getEffectTimeLength(), static_cast<int>(times.size()));
+        m_graphEnds.clear();
+        m_graphColours.clear();
         for (int i = 1; i < length; ++i) {
             const float a = times[static_cast<size_t>(i - 1)], b = times[static_cast<size_t>(i)];
-            const KvTColor<float> colour = a > frameTime ? KvTColor<float>(1, 0, 0, 0.8f) : KvTColor<float>(0, 1, 0, 0.8f);
-            render.drawLine(gx + 2.0f * (i - 1), std::min(cap, gy + 2 * a), gx + 2.0f * i, std::min(cap, gy + 2 * b),
-                            colour, 2);
+            m_graphColours.push_back(a > frameTime ? KvTColor<float>(1, 0, 0, 0.8f) : KvTColor<float>(0, 1, 0, 0.8f));
+            m_graphEnds.emplace_back(gx + 2.0f * (i - 1), std::min(cap, gy + 2 * a));
+            m_graphEnds.emplace_back(gx + 2.0f * i, std::min(cap, gy + 2 * b));
         }
+        render.drawLines(m_graphEnds, m_graphColours, 2);
     }
     render.drawLine(gx + 2.0f * frame - 2, gy, gx + 2.0f * frame - 2, gy - 8, KvTColor<float>(0, 1, 1, 0.8f), 1);
 }
@@ -1629,7 +1654,8 @@ void EffectEditorDialog::setTimeLabel_(int frame)
     QString label = QString::fromStdString(m_frameText + text);
     if (v3->isInfinite())
         label += QChar(0x221E);
-    m_timeLabel->setText(label);
+    if (m_timeLabel->text() != label)
+        m_timeLabel->setText(label);
 }
 
 void EffectEditorDialog::reloadProc()
@@ -1661,7 +1687,9 @@ void EffectEditorDialog::onTimeout()
 {
     if (m_version != 2)
         return;
-    m_timeSlider->setValue(m_recordedFrame);
+    // Each tick: set only what has changed.
+    if (m_timeSlider->getValue() != m_recordedFrame)
+        m_timeSlider->setValue(m_recordedFrame);
     updateTimeLabel();
 }
 

@@ -12,6 +12,7 @@
 #include "gui/widgets/colorbutton.h"
 #include "gui/widgets/compositeslider.h"
 #include "gui/widgets/openglwidget.h"
+#include "playback/overlay/openglfont.h"
 #include "views/effecteditor/effectpreviewgl.h"
 
 #include <QByteArray>
@@ -238,6 +239,8 @@ private:
     KvOpenGLWidget* m_gl = nullptr;
     QTreeWidget* m_tree = nullptr;
     QLabel* m_timeLabel = nullptr;
+    QLabel* m_speedLabel = nullptr;
+    QLabel* m_backgroundLabel = nullptr;
     KvCompositeSlider* m_timeSlider = nullptr;
     QPushButton* m_play = nullptr;
     QPushButton* m_loop = nullptr;
@@ -306,6 +309,16 @@ private:
     IKvEffectRenderer* m_renderer = nullptr;
     unsigned m_lastTick = 0;
     KvEffectPreviewSize m_glSize;
+    KvEffectPreviewBackdrop m_backdrop;
+    // The statistics lines over the preview, each with the figure its text shows.
+    struct Statistic {
+        KvOpenGLFontLabel label;
+        int figure = 0;
+    };
+    Statistic m_statistics[3];
+    // The frame-time graph's segments, kept for their room.
+    std::vector<KvVector2> m_graphEnds;
+    std::vector<KvTColor<float>> m_graphColours;
     static inline int s_gridSpacing = 50;
 };
 

@@ -5,6 +5,7 @@
 #include "views/keybindings/keybindeditormodel.h"
 #include "views/keybindings/keyconflictdialog.h"
 #include "gui/tools/safemenu.h"
+#include "gui/widgets/mainwindowhook.h"
 #include "foundation/math/kvmath.h"
 #include "model/options/windowsettings.h"
 
@@ -40,6 +41,8 @@ const QString kDefaultLayout = QStringLiteral("default.json");
 const QColor kCategoryBack(74, 75, 76);
 const QColor kRowText(208, 208, 208);
 const QColor kWarnText(208, 0, 0);
+// On a dark ground the red above reads at 2.4 : 1; this one at 4.5 : 1 and more.
+const QColor kWarnTextOnDark(255, 128, 128);
 const QColor kHeaderText(50, 50, 50);
 
 // The dialog's own texts; an id without translation shows itself.
@@ -142,7 +145,14 @@ KeyBindEditorDialog* KeyBindEditorDialog::createInstance(QWidget* parent)
     return m_pSelf;
 }
 
-KeyBindEditorDialog* KeyBindEditorDialog::getInstance() { return createInstance(nullptr); }
+KeyBindEditorDialog* KeyBindEditorDialog::getInstance()
+{
+    if (m_pSelf)
+        return m_pSelf;
+    createInstance(KvGetMainWindowWidget());
+    m_pSelf->Restore();
+    return m_pSelf;
+}
 
 KeyBindEditorDialog* KeyBindEditorDialog::existingInstance() { return m_pSelf; }
 
@@ -759,8 +769,11 @@ bool KeyBindEditorDialog::checkKeycode(bool showMessages)
     const int count = m_parser->GetItemCount();
     const QIcon blank = KkbeIconSet::getInstance()->get(QStringLiteral("icon-blank"));
     const QIcon warn = KkbeIconSet::getInstance()->get(QStringLiteral("icon-warn"));
+    m_form->treeWidget1->ensurePolished();
+    const QColor ground = m_form->treeWidget1->palette().color(QPalette::Base);
+    const QColor warnText = ground.lightnessF() < 0.5 ? kWarnTextOnDark : kWarnText;
     auto mark = [&](KkbeCommandItem* row) {
-        row->SetTextColor(kWarnText);
+        row->SetTextColor(warnText);
         row->SetBranchIcon(warn);
     };
     auto problem = [&](KkbeCommandItem* row, const char* id) {

@@ -66,7 +66,8 @@ public:
 
     // The first call makes the dialog with that parent; later calls ignore the parent.
     static KeyBindEditorDialog* createInstance(QWidget* parent);
-    // Makes it without parent when none exists.
+    // Made on first use, under the main window when there is one, placed as the working
+    // layout has it.
     static KeyBindEditorDialog* getInstance();
     // Null while none exists.
     static KeyBindEditorDialog* existingInstance();

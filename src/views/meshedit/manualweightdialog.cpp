@@ -1,4 +1,5 @@
 #include "views/meshedit/manualweightdialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/previewrequest.h"
@@ -65,7 +66,7 @@ QPushButton* iconButton(QWidget* parent, const char* name, const char* icon)
     b->setFixedSize(26, 26);
     b->setFlat(true);
     b->setCheckable(true);
-    b->setIcon(QIcon(QLatin1String(icon)));
+    b->setIcon(KvResourceIcon(QLatin1String(icon)));
     b->setIconSize(QSize(24, 24));
     return b;
 }

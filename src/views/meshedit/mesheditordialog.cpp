@@ -1,4 +1,5 @@
 #include "views/meshedit/mesheditordialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
@@ -199,20 +200,20 @@ MeshEditorDialog::MeshEditorDialog(QWidget* parent) : QDialog(parent)
 
     m_editPanel = new KvFloatingToolWidget(m_image);
     m_editPanel->setCaption(ui("Edit"));
-    m_editPanel->addButton(QIcon(":/MeshEditor/ToolBar32_00"), "MeshEditorUndo", "Undo", "", false);
-    m_editPanel->addButton(QIcon(":/MeshEditor/ToolBar32_01"), "MeshEditorRedo", "Redo", "", false);
+    m_editPanel->addButton(KvResourceIcon(QStringLiteral(":/MeshEditor/ToolBar32_00")), "MeshEditorUndo", "Undo", "", false);
+    m_editPanel->addButton(KvResourceIcon(QStringLiteral(":/MeshEditor/ToolBar32_01")), "MeshEditorRedo", "Redo", "", false);
     m_viewPanel = new KvFloatingToolWidget(m_image);
     m_viewPanel->setCaption(ui("View"));
-    m_viewPanel->addButton(QIcon(":/MeshEditor/ToolBar32_02"), "MeshEditorAuto", "MeshEditorAuto",
+    m_viewPanel->addButton(KvResourceIcon(QStringLiteral(":/MeshEditor/ToolBar32_02")), "MeshEditorAuto", "MeshEditorAuto",
                            "MeshEditor", true);
-    m_viewPanel->addButton(QIcon(":/MeshEditor/ToolBar32_03"), "MeshEditorManual",
+    m_viewPanel->addButton(KvResourceIcon(QStringLiteral(":/MeshEditor/ToolBar32_03")), "MeshEditorManual",
                            "MeshEditorManual", "MeshEditor", true);
-    m_viewPanel->addButton(QIcon(":/MeshEditor/ToolBar32_04"), "MeshEditorSelect",
+    m_viewPanel->addButton(KvResourceIcon(QStringLiteral(":/MeshEditor/ToolBar32_04")), "MeshEditorSelect",
                            "MeshEditorSelect", "MeshEditor", true);
     m_viewPanel->addSeparator();
-    m_viewPanel->addButton(QIcon(":/MeshEditor/ToolBar32_05"), "MeshEditorFit", "MeshEditorFit",
+    m_viewPanel->addButton(KvResourceIcon(QStringLiteral(":/MeshEditor/ToolBar32_05")), "MeshEditorFit", "MeshEditorFit",
                            "MeshEditor", false);
-    m_viewPanel->addButton(QIcon(":/MeshEditor/ToolBar32_06"), "MeshEditorBGColor",
+    m_viewPanel->addButton(KvResourceIcon(QStringLiteral(":/MeshEditor/ToolBar32_06")), "MeshEditorBGColor",
                            "MeshEditorBGColor", "MeshEditor", false);
     connect(m_editPanel, &KvFloatingToolWidget::expanded, this,
             &MeshEditorDialog::onExpandedToolWidget);

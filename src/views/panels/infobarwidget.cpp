@@ -1,4 +1,5 @@
 #include "views/panels/infobarwidget.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "gui/widgets/lineedit.h"
 
@@ -20,7 +21,7 @@ InfobarWidget::InfobarWidget(QWidget* parent) : QWidget(parent)
     m_toolButton->setMinimumSize(32, 32);
     m_toolButton->setSizeIncrement(32, 32);
     m_toolButton->setText(QStringLiteral("..."));
-    m_toolButton->setIcon(QIcon(QStringLiteral(":/consoleicons/info32")));
+    m_toolButton->setIcon(KvResourceIcon(QStringLiteral(":/consoleicons/info32")));
     m_toolButton->setIconSize(QSize(32, 32));
     m_linkButton = new QCommandLinkButton(this);
     m_linkButton->setObjectName(QStringLiteral("commandLinkButton"));

@@ -1,4 +1,5 @@
 #include "views/panels/instancelistwidget.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/rendering/animethumbnailrenderer.h"
@@ -200,7 +201,7 @@ instancelistWidget::instancelistWidget(QWidget* parent) : QWidget(parent)
 
     m_toolWidget = new KvFloatingToolWidget(m_list);
     m_toolWidget->setCaption(QString());
-    m_toolWidget->addButton(QIcon(QStringLiteral(":/LayoutUI/ItemHeightChange")),
+    m_toolWidget->addButton(KvResourceIcon(QStringLiteral(":/LayoutUI/ItemHeightChange")),
                             QStringLiteral("ClChangeItemHeight"), QStringLiteral("CellList"),
                             false);
     m_toolWidget->setExpandTarget(m_toolLayout);

@@ -1,4 +1,5 @@
 #include "views/panels/noticelistwidget.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "foundation/platform/os.h"
 #include "foundation/qtsupport/stringresource.h"
@@ -20,7 +21,7 @@ QString uiText(const char* id) { return qtliblayer::qtlStringResource::getTextsS
 
 QPushButton* filterButton(QWidget* parent, const char* name, const char* icon, const char* text)
 {
-    auto* b = new QPushButton(QIcon(QString::fromLatin1(icon)), uiText(text), parent);
+    auto* b = new QPushButton(KvResourceIcon(QString::fromLatin1(icon)), uiText(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFlat(true);
     b->setCheckable(true);

@@ -1,4 +1,5 @@
 #include "views/popups/marginpropertyedit.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "edit/controllers/modelcontroller.h"
 #include "views/popups/popupmargindialog.h"
@@ -37,7 +38,7 @@ KvMarginPropertyEdit::KvMarginPropertyEdit(QWidget* parent) : QWidget(parent)
         return b;
     };
     m_thirds = button("pushButton_2");
-    m_thirds->setIcon(QIcon(QStringLiteral(":/Attribute/icon_dividetri")));
+    m_thirds->setIcon(KvResourceIcon(QStringLiteral(":/Attribute/icon_dividetri")));
     m_popup = button("pushButton");
     m_popup->setText(QStringLiteral("..."));
     layout->addWidget(m_edit, 1);

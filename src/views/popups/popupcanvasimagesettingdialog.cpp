@@ -1,4 +1,5 @@
 #include "views/popups/popupcanvasimagesettingdialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/filechooser.h"
@@ -35,7 +36,7 @@ QPushButton* flatButton(QWidget* parent, const char* name, const char* icon)
     button->setObjectName(QString::fromLatin1(name));
     button->setFlat(true);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setIcon(KvResourceIcon(QString::fromLatin1(icon)));
     button->setStyleSheet(buttonStyleSheet());
     // Return ends a typed path; it must not also press a button of the popup.
     button->setAutoDefault(false);

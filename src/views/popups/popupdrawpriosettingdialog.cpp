@@ -1,4 +1,5 @@
 #include "views/popups/popupdrawpriosettingdialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "foundation/math/kvmath.h"
 #include "model/mime/mimetype.h"
@@ -123,7 +124,7 @@ PopupDrawPrioSettingDialog::PopupDrawPrioSettingDialog(QWidget* parent)
     m_onPixmap = QPixmap(QStringLiteral(":/FCI/TreeBtn8"));
     m_checkIcon.addPixmap(m_offPixmap, QIcon::Normal, QIcon::Off);
     m_checkIcon.addPixmap(m_onPixmap, QIcon::Normal, QIcon::On);
-    m_removeIcon = QIcon(QStringLiteral(":CellListUI/ToolBar24_05"));
+    m_removeIcon = KvResourceIcon(QStringLiteral(":CellListUI/ToolBar24_05"));
 
     connect(m_list, &KvSimpleListWidget::itemDropped, this,
             &PopupDrawPrioSettingDialog::on_itemDropped);

@@ -1,4 +1,5 @@
 #include "views/templates/tmplatecontainerview.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "views/templates/tmplateattrsview.h"
 #include "views/templates/tmplateeditdialog.h"
@@ -250,10 +251,10 @@ TmplateContainerView::TmplateContainerView(QWidget* parent) : QWidget(parent)
 
     m_toolWidget = new KvFloatingToolWidget(m_list);
     m_toolWidget->setCaption(QString());
-    m_toolWidget->addButton(QIcon(QStringLiteral(":/LayoutUI/ItemHeightChange")),
+    m_toolWidget->addButton(KvResourceIcon(QStringLiteral(":/LayoutUI/ItemHeightChange")),
                             QStringLiteral("TmChangeItemHeight"),
                             QStringLiteral("TmplateContainerView"), false);
-    m_toolWidget->addButton(QIcon(QStringLiteral(":/CellListUI/ToolBar24_02")),
+    m_toolWidget->addButton(KvResourceIcon(QStringLiteral(":/CellListUI/ToolBar24_02")),
                             QStringLiteral("TmChangeViewMode"),
                             QStringLiteral("TmplateContainerView"), true);
     m_toolWidget->setExpandTarget(toolBox, 0);

@@ -1,4 +1,5 @@
 #include "views/timeline/curveeditergadget.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "views/timeline/curveeditorboxscale.h"
 
@@ -60,7 +61,6 @@ CurveEditerGadget::CurveEditerGadget(QWidget* parent) : KvDockWidgetItemWidget(p
     m_pRedrawTimer = new QTimer(this);
     m_pRedrawTimer->setInterval(20);
     connect(m_pRedrawTimer, &QTimer::timeout, this, &CurveEditerGadget::RedrawTimerTimer);
-    m_pRedrawTimer->start();
     m_pForm = this;
     setObjectName(QStringLiteral("CurveEditor"));
     Rebuild(nullptr);
@@ -258,7 +258,7 @@ void CurveEditerGadget::addToolButtons()
         {":/CurveEditorUI/ToolBar24_05", "CeZoomOutV"},
     };
     for (const auto& [icon, command] : kButtons)
-        m_pToolWidget->addButton(QIcon(QString::fromLatin1(icon)), QString::fromLatin1(command),
+        m_pToolWidget->addButton(KvResourceIcon(QString::fromLatin1(icon)), QString::fromLatin1(command),
                                  QStringLiteral("CurveEditor"), false);
 }
 
@@ -329,16 +329,28 @@ bool CurveEditerGadget::isActiveWidget() const
 
 void CurveEditerGadget::RedrawTimerEnableFlag(bool enable)
 {
-    if (enable)
-        m_pRedrawTimer->start();
-    else
+    m_bRedrawEnabled = enable;
+    if (enable) {
+        // What playback moved shows once it stops.
+        requestRedraw_();
+    } else {
         m_pRedrawTimer->stop();
+    }
+}
+
+void CurveEditerGadget::requestRedraw_()
+{
+    m_bRedrawRequested = true;
+    if (m_bRedrawEnabled && !m_bClosed && !m_pRedrawTimer->isActive())
+        m_pRedrawTimer->start();
 }
 
 bool CurveEditerGadget::isRedrawTimerActive() const { return m_pRedrawTimer->isActive(); }
 
 void CurveEditerGadget::RedrawTimerTimer()
 {
+    // Asked again only by what changes after this tick.
+    m_pRedrawTimer->stop();
     if (!m_bRedrawRequested)
         return;
     m_image->repaint();
@@ -446,8 +458,8 @@ void CurveEditerGadget::showEvent(QShowEvent* e)
     // A panel shown again after a close paints with fresh pens and brushes.
     if (!m_resources) {
         m_resources = new DrawingResources;
-        m_pRedrawTimer->start();
         m_bClosed = false;
+        requestRedraw_();
     }
     if (!m_bStateRegistered) {
         QtlWindowStateFile::getInstance()->addWindowState(new CurveEditerGadgetState(this));

@@ -84,6 +84,8 @@ public:
     bool isActiveWidget() const;
     void RedrawTimerEnableFlag(bool enable);
     bool isRedrawTimerActive() const;
+    // The next redraw timer tick repaints the graph.
+    void requestRedraw_();
     void setSplitterState(const QByteArray& state);
     QByteArray getSplitterState() const;
 
@@ -489,6 +491,8 @@ private:
     bool m_bWindowActive = false;
     bool m_bEntered = false;
     bool m_bRedrawRequested = false;
+    // Off while playback runs; the timer itself runs only while a redraw is asked for.
+    bool m_bRedrawEnabled = true;
     bool m_bClosed = false;
     bool m_bStateRegistered = false;
     bool m_bControlsLive = true;

@@ -164,7 +164,7 @@ void CurveEditerGadget::SetKeyList(KvAttrKeyList* list)
         updateLastKeyFrame();
         CalcGraphSize();
     }
-    m_bRedrawRequested = true;
+    requestRedraw_();
 }
 
 void CurveEditerGadget::updateLastKeyFrame()
@@ -257,7 +257,7 @@ void CurveEditerGadget::Update(KvAttrKeyList* list, bool resetSelection, bool re
     m_bFitPending = false;
     m_bMovingKey = false;
     m_bInUpdate = inUpdate;
-    m_bRedrawRequested = true;
+    requestRedraw_();
 }
 
 void CurveEditerGadget::Reset()
@@ -670,7 +670,7 @@ void CurveEditerGadget::on_listWidgetPart_itemChanged(QListWidgetItem* item)
         m_visibleParts.erase(at);
     }
     m_bVisibleMapDirty = true;
-    m_bRedrawRequested = true;
+    requestRedraw_();
 }
 
 namespace {
@@ -785,7 +785,7 @@ void CurveEditerGadget::on_treeWidgetAttr_itemChanged(QTreeWidgetItem* row, int 
     else
         m_visibleKinds.erase(kind);
     m_bVisibleMapDirty = true;
-    m_bRedrawRequested = true;
+    requestRedraw_();
 }
 
 // ---- the current frame

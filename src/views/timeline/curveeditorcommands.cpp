@@ -195,7 +195,7 @@ bool CurveEditerGadget::AddOrMoveKeyFrame(float x, float y)
     ClearSelection();
     m_activeKeyFrame = f;
     mySetCursor(Qt::ArrowCursor);
-    m_bRedrawRequested = true;
+    requestRedraw_();
     return true;
 }
 

@@ -235,7 +235,7 @@ void CurveEditerGadget::ClearSelection()
     m_keySelection.clear();
     m_modifier->hide();
     m_modifier->clearTarget();
-    m_bRedrawRequested = true;
+    requestRedraw_();
 }
 
 const KvKeyframe* CurveEditerGadget::workKey(int slot) const
@@ -420,7 +420,7 @@ void CurveEditerGadget::onMouseDownScrollBox(float x, float y, int button, int m
         if (button != Qt::RightButton && IsMouseOverHandle(px, py, list, key, isStart)) {
             m_bPressState = true;
             HandleDragStart(list, key, isStart);
-            m_bRedrawRequested = true;
+            requestRedraw_();
             KvGUI::gIsMouseDragging = true;
             return;
         }
@@ -442,7 +442,7 @@ void CurveEditerGadget::onMouseDownScrollBox(float x, float y, int button, int m
             m_activeKeyFrame = key->time;
             m_modifier->clearTarget();
             m_modifier->addTargets(m_keySelection);
-            m_bRedrawRequested = true;
+            requestRedraw_();
             m_pressedKey = ref;
             if (!m_bChangingPart)
                 sendSelectionToTimeLine(partOf(list));
@@ -495,7 +495,7 @@ void CurveEditerGadget::onMouseMoveScrollBox(float x, float y, int, int, bool)
         return;
     const QPointF previous = std::exchange(m_lastMovePos, p);
     const auto px = static_cast<float>(p.x()), py = static_cast<float>(p.y());
-    m_bRedrawRequested = true;
+    requestRedraw_();
     m_labelLines.clear();
     if (!m_pKeyList) {
         mySetCursor(Qt::ArrowCursor);
@@ -719,7 +719,7 @@ void CurveEditerGadget::KeyDragFunc()
             m_drag.frame += offset;
         }
     }
-    m_bRedrawRequested = true;
+    requestRedraw_();
     m_image->update();
 }
 
@@ -954,7 +954,7 @@ void CurveEditerGadget::DragSelectionFunc()
     }
     m_modifier->clearTarget();
     m_modifier->addTargets(m_keySelection);
-    m_bRedrawRequested = true;
+    requestRedraw_();
 }
 
 void CurveEditerGadget::DragScrollFunc()

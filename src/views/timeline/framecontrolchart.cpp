@@ -450,6 +450,8 @@ void TFrameControlFloatingWidget::ChartKeyDown(QKeyEvent* event)
         return;
     }
     ClearChartSelection();
+    // The info line counted the cells just dropped.
+    UpdateSelectionStatus();
     m_pChartSlider->update();
 }
 

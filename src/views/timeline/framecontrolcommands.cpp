@@ -2,6 +2,7 @@
 // selected in it: nudges, visibility, folding, playback, zoom, frame rate, start and end.
 
 #include "views/timeline/framecontrolfloating.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "gui/commands/gui.h"
 #include "gui/widgets/integeredit.h"
@@ -538,8 +539,8 @@ void TFrameControlFloatingWidget::connectControls()
 {
     retranslateUi();
     m_PlayFace.button = formButton("btn_playstop");
-    m_PlayFace.play = QIcon(QStringLiteral(":/fmcUI/play"));
-    m_PlayFace.stop = QIcon(QStringLiteral(":/fmcUI/stop"));
+    m_PlayFace.play = KvResourceIcon(QStringLiteral(":/fmcUI/play"));
+    m_PlayFace.stop = KvResourceIcon(QStringLiteral(":/fmcUI/stop"));
     m_PlayFace.state = 0;
     m_PlayFace.apply();
     using W = TFrameControlFloatingWidget;

@@ -1,4 +1,5 @@
 #include "views/timeline/framecontrolfloating.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "views/timeline/fmxcanvas.h"
 
@@ -246,7 +247,7 @@ void TFrameControlFloatingWidget::setupForm()
         auto* b = new QPushButton(parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setFlat(true);
-        b->setIcon(QIcon(QString::fromLatin1(icon)));
+        b->setIcon(KvResourceIcon(QString::fromLatin1(icon)));
         if (iconSize.isValid())
             b->setIconSize(iconSize);
         layout->addWidget(b);
@@ -319,6 +320,11 @@ void TFrameControlFloatingWidget::setupForm()
     button(attr, attrLayout, "btn_EditAttr", ":/FCI/TreeBtnMenu");
     m_pInfoText = makeLabel(attr, "InfoText", attrLayout);
     m_pInfoText->setMaximumSize(141, 21);
+    // Shown only while it says something: a blank label reads as a gap. Its place stays kept.
+    QSizePolicy infoPolicy = m_pInfoText->sizePolicy();
+    infoPolicy.setRetainSizeWhenHidden(true);
+    m_pInfoText->setSizePolicy(infoPolicy);
+    m_pInfoText->hide();
     headerLayout->addStretch(1);
 
     QFrame* body = makeFrame(content, "frame_2");
@@ -798,8 +804,10 @@ void TFrameControlFloatingWidget::UpdateSelectionStatus()
             qtliblayer::qtlStringResource::getTextsString("FrameControlStatusInfoSelection");
         m_pInfoText->setText(QString::fromStdString(
             dnlib::Format(format.isEmpty() ? "%d" : format.toUtf8().constData(), static_cast<int>(count))));
+        m_pInfoText->show();
     } else {
         m_pInfoText->clear();
+        m_pInfoText->hide();
     }
 }
 

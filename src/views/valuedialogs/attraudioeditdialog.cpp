@@ -1,4 +1,5 @@
 #include "views/valuedialogs/attraudioeditdialog.h"
+#include "gui/qtsupport/resourceicon.h"
 
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/guistring.h"
@@ -55,7 +56,7 @@ AttrAudioEditDialog::AttrAudioEditDialog(QWidget* parent) : AttrEditDialog(KvAtt
     tool->setObjectName("toolButton");
     tool->setGeometry(1000, 40, 31, 27);
     tool->setText(formText("..."));
-    tool->setIcon(QIcon(QStringLiteral(":/Attribute/icon_settings")));
+    tool->setIcon(KvResourceIcon(QStringLiteral(":/Attribute/icon_settings")));
     tool->setEnabled(false);
     setTabOrder(m_lists, m_sounds);
     setTabOrder(m_sounds, m_repeat);

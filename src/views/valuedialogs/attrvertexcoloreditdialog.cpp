@@ -1,12 +1,16 @@
 #include "views/valuedialogs/attrvertexcoloreditdialog.h"
 
 #include "edit/controllers/controller.h"
+#include "edit/undo/undobuffermanager.h"
 #include "foundation/log/assert.h"
 #include "foundation/qtsupport/guistring.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
 #include "model/message/localizedstrings.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
+#include "model/undo/globalundobuffer.h"
 #include "model/undo/undobuffer.h"
 
 #include <QComboBox>
@@ -23,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <utility>
 
 namespace {
 QString uiText(const char* id) { return QString::fromStdString(KvGUIStringArgs(id)); }
@@ -253,6 +258,11 @@ void AttrVertexColorEditDialog::update(KvAttrKeyList* keys)
 void AttrVertexColorEditDialog::onShowColorDialog(QWidget* sender)
 {
     KvUndoBuffer::setGroup(true);
+    KvProject* project = gController.getProject();
+    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+    m_popupBuffer = animation ? KvUndoBufferManager::getBuffer(animation->pack()) : nullptr;
+    m_popupTop = m_popupBuffer && !m_popupBuffer->undoStack().empty() ? m_popupBuffer->undoStack().back() : nullptr;
+    m_popupGlobalTop = gUndoBuffer && gUndoBuffer->isUndoable() ? gUndoBuffer->undoStack().back() : nullptr;
     if (isBlockUpdate())
         return;
     UpdateSection section(this);
@@ -273,7 +283,24 @@ void AttrVertexColorEditDialog::onShowColorDialog(QWidget* sender)
     m_current = m_values.entries[m_colorIndex + 1];
 }
 
-void AttrVertexColorEditDialog::onExitColorDialog(QWidget*) { KvUndoBuffer::setGroup(false); }
+void AttrVertexColorEditDialog::onExitColorDialog(QWidget* sender)
+{
+    KvUndoBuffer::setGroup(false);
+    KvUndoBuffer* buffer = std::exchange(m_popupBuffer, nullptr);
+    auto* button = static_cast<KvColorButton*>(sender);
+    if (!button || !button->popupCancelled() || !buffer || buffer->undoStack().empty() ||
+        buffer->undoStack().back() == m_popupTop)
+        return;
+    // A cancelled popup leaves the key as it was: the one step its tried colours made is undone,
+    // through the editor's undo when that holds it, and forgotten.
+    if (gUndoBuffer && gUndoBuffer->isUndoable() && gUndoBuffer->undoStack().back() != m_popupGlobalTop) {
+        gUndoBuffer->undo();
+        gUndoBuffer->discardRedo();
+    } else {
+        buffer->undo();
+    }
+    buffer->discardRedo();
+}
 
 void AttrVertexColorEditDialog::onColorChanged(QWidget* sender, const QColor&)
 {

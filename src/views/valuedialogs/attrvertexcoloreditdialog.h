@@ -9,6 +9,9 @@
 
 #include <QBrush>
 
+class KvGlobalUndoObject;
+class KvUndoBuffer;
+class KvUndoObject;
 class QComboBox;
 class QRadioButton;
 
@@ -72,6 +75,11 @@ private:
     KvColorEditButton* m_buttons[5] = {};
     int m_colorIndex = 0;
     KvColorBlendValue* m_current = nullptr;
+    // The buffer the open popup's changes go onto and its top entry before them, so that a
+    // cancel can take them back.
+    KvUndoBuffer* m_popupBuffer = nullptr;
+    const KvUndoObject* m_popupTop = nullptr;
+    const KvGlobalUndoObject* m_popupGlobalTop = nullptr;
 };
 
 QColor KvToButtonColor(const KvTColor<unsigned char>& rgba);

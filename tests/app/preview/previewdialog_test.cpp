@@ -100,6 +100,9 @@ protected:
     }
     ~PreviewWindow() override
     {
+        // The pack's project goes without telling the views, so they let go of the animation
+        // here, while it still exists; the next test's must not meet this one's.
+        gController.SetCurrentAnimation(nullptr);
         PreviewDialog::destroyInstance();
         if (KvAnimeController* c = gAnimeController.load()) {
             c->stop();

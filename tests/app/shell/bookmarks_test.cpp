@@ -21,6 +21,7 @@
 #include "model/mime/mimetype.h"
 #include "model/options/option.h"
 #include "model/project/filesethooks.h"
+#include "model/undo/globalundobuffer.h"
 #include "model/settings/bookmarksettings.h"
 
 #include "support/hookscope.h"
@@ -532,4 +533,67 @@ TEST_F(Bookmarks, TheInstalledViewsEditAndAddFoldersInTheNameWithIconDialog)
     ASSERT_EQ(items().size(), 2);
     EXPECT_EQ(items()[1]->getTitle(), QStringLiteral("Group"));
     EXPECT_TRUE(items()[1]->isFolder());
+}
+
+// Each bookmark made from the current object is one undo step: undo takes the button and
+// the modified mark away, the file saves the same bytes as before, and redo brings both back.
+// A folder made after it is a step of its own.
+TEST_F(Bookmarks, ABookmarkFromTheCurrentObjectIsOneStepThatUndoTakesBack)
+{
+    ASSERT_NE(gUndoBuffer, nullptr);
+    pack->select("walk", "body");
+    pack->project->setCurrentCell(cell());
+    gController.SetCurrentTime(3);
+    run("SaveProject");
+    ASSERT_FALSE(pack->project->isDirty());
+    const std::string saved = kvtest::readFile(pack->dir + "/game.kvpj");
+    for (const char* command : {"AddAnimationBookmarkFromCurrent", "AddCellBookmarkFromCurrent",
+                                "AddPartBookmarkFromCurrent", "AddTimeBookmarkFromCurrent"}) {
+        SCOPED_TRACE(command);
+        const size_t depth = gUndoBuffer->undoStack().size();
+        run(command);
+        ASSERT_EQ(items().size(), 1);
+        EXPECT_EQ(gUndoBuffer->undoStack().size(), depth + 1);
+        EXPECT_TRUE(pack->project->isDirty());
+        const QString title = items()[0]->getTitle();
+
+        run("Undo");
+        EXPECT_TRUE(items().isEmpty());
+        EXPECT_EQ(gUndoBuffer->undoStack().size(), depth);
+        EXPECT_FALSE(pack->project->isDirty());
+        run("SaveAll");
+        EXPECT_EQ(kvtest::readFile(pack->dir + "/game.kvpj"), saved);
+
+        run("Redo");
+        ASSERT_EQ(items().size(), 1);
+        EXPECT_EQ(items()[0]->getTitle(), title);
+        EXPECT_TRUE(pack->project->isDirty());
+        run("Undo");
+        EXPECT_FALSE(pack->project->isDirty());
+    }
+
+    // Every change of the bar is its own step: undo takes the last one back, not the ones
+    // before it with it.
+    struct Boxes : IKvWindowCommandViews {
+        bool inputBox(const QString&, const QString&, const QString&, int, QString* result) override
+        {
+            *result = "Group";
+            return true;
+        }
+    } boxes;
+    kvtest::HookScope scope(&KvSetWindowCommandViews, &boxes);
+    const size_t depth = gUndoBuffer->undoStack().size();
+    run("AddAnimationBookmarkFromCurrent");
+    ASSERT_EQ(items().size(), 1);
+    bar()->setCurrentItem(items()[0]);
+    run("AddBookmarkFolder");
+    ASSERT_EQ(items().size(), 2);
+    EXPECT_EQ(gUndoBuffer->undoStack().size(), depth + 2);
+    run("Undo");
+    ASSERT_EQ(items().size(), 1);
+    EXPECT_FALSE(items()[0]->isFolder());
+    EXPECT_TRUE(pack->project->isDirty());
+    run("Undo");
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_FALSE(pack->project->isDirty());
 }

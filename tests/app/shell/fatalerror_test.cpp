@@ -342,7 +342,8 @@ TEST_F(FatalErrorWindow, AnExceptionFromACommandHandlerShowsFatalErrorWithItsTex
 {
     build();
     showAndPaint();
-    ASSERT_NE(gMessageDialog, nullptr);
+    // The window makes its box on the loop's turn after the first paint.
+    ASSERT_TRUE(QTest::qWaitFor([] { return gMessageDialog != nullptr; }, 10000));
     const KvCommandHandler previous = qtliblayer::KvCommandProcessor::setHandler(
         "SaveAll", [](KvCommandContext&) -> KvCommandResult {
             throw std::runtime_error("the handler broke");

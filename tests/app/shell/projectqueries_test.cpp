@@ -8,6 +8,7 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
 #include "app/shell/projectqueries.h"
+#include "app/shell/startup.h"
 #include "edit/undo/partanimeundo.h"
 #include "app/shell/validateproject.h"
 #include "model/anim/animation.h"
@@ -16,6 +17,7 @@
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "model/attr/value/attrvalue.h"
+#include "model/message/localizedstrings.h"
 #include "model/message/messagedisplay.h"
 #include "model/options/option.h"
 #include "model/project/currentproject.h"
@@ -426,6 +428,84 @@ TEST_F(Deprecation, ConvertRunsTheConversionCentredFromATimer)
     EXPECT_TRUE(centred);
     EXPECT_FALSE(option) << "the switch is put back";
     qtliblayer::KvCommandProcessor::setHandler("ConvertDeprecatedFeatures", previous);
+}
+
+} // namespace
+
+namespace {
+
+// The keys of kinds the project's player lacks: one warning per part that keys them, naming
+// the kinds in kind order; nothing when the player plays every kind.
+TEST(UnsupportedAttributes, EachPartKeyingAKindThePlayerLacksIsLoggedWithThoseKinds)
+{
+    // The warning's text and the kinds' names as the window's start loads them.
+    ASSERT_TRUE(KvLoadEditorTranslations(1));
+    KvInitLocalizedStrings();
+    EditScope scope;
+    CurrentPack p;
+    ASSERT_TRUE(p.loaded);
+    KvProject* project = p.project.get();
+    const auto warnings = [](const kvtest::LogLines& log) {
+        std::vector<std::string> lines;
+        for (const std::string& l : log.lines)
+            if (l.find("Disabled attributes in project compatibility setting") != std::string::npos)
+                lines.push_back(l);
+        return lines;
+    };
+    {
+        // The fixture's player plays every kind its keys use.
+        kvtest::LogLines log;
+        EXPECT_FALSE(KvWarnUnsupportsAttributesUsed(project));
+        EXPECT_TRUE(warnings(log).empty());
+    }
+
+    // The kinds that one part keys, two at most, taken from the player's table.
+    KvPart* keyed = nullptr;
+    std::string animationName;
+    std::vector<KvAttributeKind> kinds;
+    for (const auto& [name, animation] : p.pack->animes()) {
+        for (const auto& [part, partAnime] : animation->partAnimeDic()) {
+            std::vector<KvAttributeKind> own;
+            for (const auto& [kind, keys] : partAnime->attrKeyListDic())
+                if (keys && keys->topKey() && project->isAttributeEnabled(kind))
+                    own.push_back(kind);
+            std::sort(own.begin(), own.end());
+            own.resize(std::min<size_t>(own.size(), 2));
+            if (own.size() > kinds.size()) {
+                keyed = part;
+                animationName = name;
+                kinds = own;
+            }
+        }
+    }
+    ASSERT_TRUE(keyed) << "the fixture keys some part";
+    const auto table = project->supportedAttributes_;
+    auto* end = std::remove_if(project->supportedAttributes_.begin(), project->supportedAttributes_.end() - 1,
+                               [&](KvAttributeKind k) { return std::find(kinds.begin(), kinds.end(), k) != kinds.end(); });
+    std::fill(end, project->supportedAttributes_.end(), KvAttributeKind::invalid);
+    for (KvAttributeKind kind : kinds)
+        ASSERT_FALSE(project->isAttributeEnabled(kind));
+
+    // What the log must hold, counted from the keys themselves.
+    size_t parts = 0;
+    for (const auto& [name, animation] : p.pack->animes())
+        for (const auto& [part, partAnime] : animation->partAnimeDic())
+            if (std::any_of(kinds.begin(), kinds.end(),
+                            [&](KvAttributeKind k) { return partAnime->hasKeyframe(k); }))
+                ++parts;
+    kvtest::LogLines log;
+    EXPECT_TRUE(KvWarnUnsupportsAttributesUsed(project));
+    project->supportedAttributes_ = table;
+    const std::vector<std::string> lines = warnings(log);
+    EXPECT_EQ(lines.size(), parts);
+    std::string names;
+    for (KvAttributeKind kind : kinds)
+        names += (names.empty() ? "" : " , ") + KvToLocalizedString(kind);
+    const std::string partLine = "animation:" + animationName + " \npart:" + keyed->name() + " attribute:" + names;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(partLine) != std::string::npos; }),
+              1)
+        << (lines.empty() ? std::string("no warning") : lines.front());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -603,13 +604,25 @@ TEST(EditorProgram, AnExportKilledAtAnyMomentLeavesTheSourceAndEveryOutputFileWh
     const std::map<std::string, std::string> source = folderFiles(dir);
 
     const std::string referenceFolder = home.root + "/reference";
-    QElapsedTimer clock;
-    clock.start();
-    const EditorRun reference = home.run({"--nogui", "--command", exportTasks(dir, "v5_8", referenceFolder)});
-    const qint64 exportMs = clock.elapsed();
-    ASSERT_TRUE(reference.finished);
-    ASSERT_EQ(reference.exitCode, 0) << reference.err;
-    const std::map<std::string, std::string> complete = folderFiles(referenceFolder);
+    // The quicker of two whole exports: a moment of load on the first would spread the kills
+    // past the end of most later runs.
+    qint64 exportMs = 0;
+    std::map<std::string, std::string> complete;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::filesystem::remove_all(referenceFolder);
+        QElapsedTimer clock;
+        clock.start();
+        const EditorRun reference =
+            home.run({"--nogui", "--command", exportTasks(dir, "v5_8", referenceFolder)});
+        const qint64 ms = clock.elapsed();
+        ASSERT_TRUE(reference.finished);
+        ASSERT_EQ(reference.exitCode, 0) << reference.err;
+        exportMs = pass == 0 ? ms : std::min(exportMs, ms);
+        if (pass == 0)
+            complete = folderFiles(referenceFolder);
+        else
+            ASSERT_EQ(folderFiles(referenceFolder), complete);
+    }
     ASSERT_FALSE(complete.empty());
     RecordProperty("exportMs", static_cast<int>(exportMs));
     ASSERT_EQ(folderFiles(dir), source);

@@ -6,6 +6,10 @@
 #include "tooldialogtest.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -242,16 +247,54 @@ TEST_F(AttributeSelectorTest, AStoredIndexOutsideThePresetsTicksNoneAndIsKept)
     EXPECT_EQ(settings().attrSelPresetName[3], "SettingD");
 }
 
-TEST_F(AttributeSelectorTest, TheDialogOpensAtTheCursor)
+// How much of the button the screen shows as the button draws itself, 0 to 1.
+double shownOnScreen(QWidget* button)
 {
-    QCursor::setPos(QPoint(260, 180));
-    QTest::qWait(50);
-    TAttributeSelectorParams params;
-    params.kinds = {K::CELL};
-    run(params, false, -1, [](AttributeSelector& d) {
-        EXPECT_EQ(d.pos(), QCursor::pos());
-        ok(d);
-    });
+    const QImage own = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = button->mapToGlobal(QPoint(0, 0));
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, at.x(), at.y(), button->width(), button->height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size())
+        return 0;
+    int same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb a = own.pixel(x, y), b = screen.pixel(x, y);
+            same += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 48;
+        }
+    return double(same) / (own.width() * own.height());
+}
+
+TEST_F(AttributeSelectorTest, TheDialogOpensAtTheCursorAndNearTheScreensEdgeLeftAndAboveIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QPoint cursor;
+        bool atCursor;
+    };
+    const Case cases[] = {{QPoint(260, 180), true}, {area.bottomRight() - QPoint(10, 10), false}};
+    for (const Case& c : cases) {
+        QCursor::setPos(c.cursor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == c.cursor; }, 10000));
+        TAttributeSelectorParams params;
+        params.kinds = {K::CELL, K::POSX, K::POSY, K::ROTZ};
+        run(params, false, -1, [&](AttributeSelector& d) {
+            if (c.atCursor)
+                EXPECT_EQ(d.pos(), c.cursor);
+            else
+                EXPECT_TRUE(d.x() < c.cursor.x() && d.y() < c.cursor.y()) << d.x() << "," << d.y();
+            EXPECT_TRUE(area.contains(d.frameGeometry()))
+                << d.frameGeometry().x() << "," << d.frameGeometry().y() << " " << d.frameGeometry().width() << "x"
+                << d.frameGeometry().height();
+            // The OK button at its foot is on the screen as it draws itself.
+            auto* button = child<QPushButton>(d, "Button_OK");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownOnScreen(button) > 0.9; }, 10000))
+                << shownOnScreen(button) << " of the OK button shows at " << c.cursor.x() << "," << c.cursor.y();
+            ok(d);
+        });
+    }
 }
 
 } // namespace

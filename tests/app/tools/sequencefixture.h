@@ -84,6 +84,8 @@ struct SequenceProject {
     }
     ~SequenceProject()
     {
+        // The project goes without telling the views, so they let go of its animation first.
+        gController.SetCurrentAnimation(nullptr);
         gController.SetCurrentProject(nullptr, true);
         setCurrentKvProject(nullptr);
         if (KvAnimeController* playback = gAnimeController.load())

@@ -124,10 +124,11 @@ TEST(EditorAsMain, ClickingACellEntryMakesItCurrentAndTheViewBordersItAndMarksIt
     ASSERT_NE(project, nullptr);
     celllistWidget* list = celllistWidget::m_pForm;
     cellmapWidget* view = cellmapWidget::m_pForm;
+    // Both in front, whichever tabs of their docks a test before raised.
     gMainFormUnit->dock(MainFormUnit::CellMap)->raise();
-    QApplication::processEvents();
-    ASSERT_TRUE(view->isVisible());
+    gMainFormUnit->dock(MainFormUnit::CellList)->raise();
     QListWidget* box = list->listBox();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && box->isVisible(); }, 10000));
     ASSERT_EQ(box->count(), 3);
     auto* entry = static_cast<CellListItem*>(box->item(0));
     ASSERT_EQ(entry->cell->name(), "body");
@@ -152,11 +153,25 @@ TEST(EditorAsMain, ClickingACellEntryMakesItCurrentAndTheViewBordersItAndMarksIt
     EXPECT_EQ(kvtest::compareGolden(holder->parentWidget()->grab(area).toImage(),
                                     "program_cellmap_body.png"),
               "");
+    // The row's dashes start at its left and its picture sits in its middle: at the golden's
+    // width, whatever the dock layout gives the list today, once the rows have taken the list's
+    // width (they take it from an event the list posts itself after a resize).
+    const QSize least = list->minimumSize();
+    const QSize most = list->maximumSize();
+    list->setFixedWidth(218);
+    const bool laidOut = QTest::qWaitFor(
+        [&] {
+            return list->width() == 218 &&
+                   box->visualItemRect(entry).width() == box->viewport()->width();
+        },
+        10000);
     const QRect row = box->visualItemRect(entry);
     const QRect middle(row.center().x() - 48, row.top(), 96, row.height());
-    EXPECT_EQ(kvtest::compareGolden(box->viewport()->grab(middle).toImage(),
-                                    "program_celllist_body.png"),
-              "");
+    const QImage shown = box->viewport()->grab(middle).toImage();
+    list->setMinimumSize(least);
+    list->setMaximumSize(most);
+    EXPECT_TRUE(laidOut);
+    EXPECT_EQ(kvtest::compareGolden(shown, "program_celllist_body.png"), "");
     view->SetZoomRate(7);
 }
 

@@ -28,6 +28,8 @@ struct SeenBox {
     std::string text;
     std::string pressed;
     bool whileTestsRan = false;
+    // The application's own box, not the plain one shown while it does not exist.
+    bool ours = false;
 };
 // Every box seen since the start; the journey main answers them.
 std::vector<SeenBox>& seenBoxes();

@@ -11,6 +11,7 @@
 #include "foundation/platform/processstart.h"
 #include "gui/widgets/messagedialog.h"
 #include "journey.h"
+#include "programlook.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -98,6 +99,7 @@ void answerBoxes()
         text = qt->text();
     }
     kvjourney::SeenBox seen{text.toStdString(), std::string(), g_ran};
+    seen.ours = ours != nullptr;
     g_answered = modal;
     if (QPushButton* button = buttonToPress(modal, text)) {
         seen.pressed = kvjourney::plain(button->text()).toStdString();
@@ -129,7 +131,7 @@ void runWhenReady()
         return;
     }
     g_ran = true;
-    g_result = RUN_ALL_TESTS();
+    g_result = kvprogram::styledAsTheProgram() ? RUN_ALL_TESTS() : 1;
     // A journey that did not quit the editor leaves it as it is, unasked.
     if (gMainFormUnit && gMainFormUnit->isVisible())
         gController.SetCurrentProject(nullptr, false);

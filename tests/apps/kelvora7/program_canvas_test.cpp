@@ -21,6 +21,7 @@
 #include "views/canvas/layoutoverlayui.h"
 #include "views/cellmap/celllistwidget.h"
 #include "views/canvas/layoutinfogadget.h"
+#include "views/popups/popupcanvasimagesettingdialog.h"
 #include "views/meshedit/manualweightdialog.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/undo/undobuffermanager.h"
@@ -36,11 +37,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QDrag>
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -364,6 +367,61 @@ TEST(EditorAsMainCanvas, TheLayoutInfoDockShowsTheCanvasSettingsOfTheCurrentAnim
     group->resize(251, 178);
     EXPECT_EQ(kvtest::compareGolden(group->grab().toImage(), "program_layoutinfo.png"), "");
     group->resize(kept);
+}
+
+// The image settings popup of the layout info panel is not made with the window; the panel's
+// image buttons make it on their first click and open it for the front or the back image,
+// the same window each time.
+TEST(EditorAsMainCanvas, TheLayoutInfoImagePopupIsMadeByItsFirstButtonClickAndOpensForEitherImage)
+{
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::LayoutInfo);
+    ASSERT_TRUE(dock);
+    auto* panel = qobject_cast<LayoutInfoGadget*>(dock->widget());
+    ASSERT_TRUE(panel);
+    // No test of this program clicks these buttons before; the first run of this test in the
+    // process sees the panel as the window's start left it.
+    static const bool madeBefore =
+        panel->popup() || !panel->findChildren<PopupCanvasImageSettingDialog*>().isEmpty();
+    EXPECT_FALSE(madeBefore);
+    KvAnimePack* pack = walkShownIn(dock);
+    ASSERT_TRUE(pack);
+    ASSERT_TRUE(QTest::qWaitFor([dock] { return dock->isVisible(); }, 10000));
+    KvAnimation* walk = pack->anime("walk");
+    ASSERT_TRUE(walk);
+    const KvBgImageSettings front = walk->settings.bgSettings[0];
+    const KvBgImageSettings back = walk->settings.bgSettings[1];
+
+    PopupCanvasImageSettingDialog* made = nullptr;
+    for (const auto& [disp, button, type] :
+         {std::tuple{"Button_FrontImageDisp", "Button_FrontImage", 0},
+          std::tuple{"Button_BackImageDisp", "Button_BackImage", 1}}) {
+        SCOPED_TRACE(button);
+        auto* shown = panel->findChild<QCheckBox*>(QString::fromLatin1(disp));
+        auto* open = panel->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_TRUE(shown && open);
+        if (!shown->isChecked())
+            QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(6, shown->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }, 10000));
+        QTest::mouseClick(open, Qt::LeftButton);
+        PopupCanvasImageSettingDialog* popup = panel->popup();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 10000));
+        EXPECT_EQ(popup->getType(), type);
+        if (made) {
+            EXPECT_EQ(popup, made);
+        }
+        made = popup;
+        popup->hide();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 10000));
+    }
+    EXPECT_EQ(panel->findChildren<PopupCanvasImageSettingDialog*>().size(), 1);
+
+    // The shown flags as they were, and the project as unchanged as before.
+    gModelController.ChangeAnimationBGImageFront(front);
+    gModelController.ChangeAnimationBGImageBack(back);
+    QApplication::processEvents();
+    pack->setDirty_(false);
+    gController.getProject()->setDirty_(false);
 }
 
 // The play panel over the canvas of the running editor: its tab opens the play frame, its

@@ -75,6 +75,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -404,17 +405,22 @@ TEST(EditorAsMain, AsANewUserTriesItTheMenusPanelsAndDialogsAnswer)
     EXPECT_GT(AttributeFloating->attributeRowCount(), 0);
 }
 
-// The main window made the preview window at start-up; "ShowPreview" shows it with the
+// "ShowPreview" shows the preview window, made on first use under the main window, with the
 // current animation and checks the command, the preview commands act on it, and a second
 // "ShowPreview" hides it again.
 TEST(EditorAsMain, ShowPreviewOpensThePreviewWindowOnTheCurrentAnimation)
 {
-    ASSERT_TRUE(PreviewDialog::existsInstance());
-    PreviewDialog* preview = PreviewDialog::getInstance();
-    EXPECT_EQ(preview->parentWidget(), gMainFormUnit);
     EXPECT_TRUE(gCommandController.getCommand(QStringLiteral("PreviewToggleLoop"))->isChecked());
     KvAnimation* animation = openFixture();
     ASSERT_NE(animation, nullptr);
+    // Made after the animation was opened, it shows that one all the same.
+    if (!PreviewDialog::existsInstance()) {
+        run("ShowPreview");
+        ASSERT_TRUE(PreviewDialog::existsInstance());
+        EXPECT_EQ(PreviewDialog::getInstance()->animation(), animation);
+    }
+    PreviewDialog* preview = PreviewDialog::getInstance();
+    EXPECT_EQ(preview->parentWidget(), gMainFormUnit);
     if (preview->isVisible())
         run("ShowPreview");
     ASSERT_FALSE(preview->isVisible());
@@ -579,8 +585,17 @@ TEST(EditorAsMain, TheProjectTreeShowsTheProjectAndTakesTheClipboardNames)
     KvSimpleTreeWidget* tree = panel->treeWidget();
     ASSERT_TRUE(tree);
     tree->collapseAll();
-    QCoreApplication::processEvents();
+    // At the golden's size, whatever the dock layout gives the panel today, and with the
+    // pointer away from the rows.
+    const QSize least = panel->minimumSize();
+    const QSize most = panel->maximumSize();
+    panel->setFixedSize(268, 234);
+    QCursor::setPos(gMainFormUnit->mapToGlobal(gMainFormUnit->rect().bottomRight()));
+    const bool laidOut = QTest::qWaitFor([&] { return tree->viewport()->height() >= 90; }, 10000);
     const QImage rows = tree->viewport()->grab(QRect(0, 0, 160, 90)).toImage();
+    panel->setMinimumSize(least);
+    panel->setMaximumSize(most);
+    ASSERT_TRUE(laidOut) << "the tree's rows never got their room";
     EXPECT_EQ(kvtest::compareGolden(rows, "projecttree-fixture.png"), "");
 
     // Without a window manager the window never becomes active: the focus change is told

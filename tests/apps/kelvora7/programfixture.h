@@ -47,17 +47,21 @@ inline KvAnimation* openRunAnimation(const std::string& path)
     return nullptr;
 }
 
-// A fresh copy of the shell fixture under the folder name, opened by the command; the
-// project, or null when it did not open.
-inline KvProject* openShellCopy(const char* folder)
+// A fresh copy of the fixture folder under the folder name, its project game.kvpj opened by
+// the command; the project, or null when it did not open.
+inline KvProject* openFixtureCopy(const char* fixture, const char* folder)
 {
     const std::string dir = QDir::tempPath().toStdString() + "/" + folder;
     std::filesystem::remove_all(dir);
-    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(KV_FIXTURES_DIR "/") + fixture, dir,
+                          std::filesystem::copy_options::recursive);
     kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
                             QString::fromStdString(dir + "/game.kvpj"));
     QApplication::processEvents();
     return gController.getProject();
 }
+
+// A fresh copy of the shell fixture under the folder name, opened by the command.
+inline KvProject* openShellCopy(const char* folder) { return openFixtureCopy("shell", folder); }
 
 } // namespace kvprogram

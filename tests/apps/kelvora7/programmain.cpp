@@ -7,9 +7,13 @@
 #include "edit/controllers/controller.h"
 #include "foundation/platform/processstart.h"
 
+#include "programlook.h"
 #include "programsandbox.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -87,6 +91,17 @@ void runWhenReady()
 void scheduleTests() { QTimer::singleShot(0, runWhenReady); }
 
 } // namespace
+
+// The window as a user sees it: the menu bar's empty end shows the dark style's ground, not
+// the plain style's light one.
+TEST(EditorStart, TheWindowWearsTheProgramsOwnStyleSheets)
+{
+    EXPECT_TRUE(kvprogram::styledAsTheProgram());
+    const QImage bar = gMainFormUnit->menuBar()->grab().toImage();
+    ASSERT_FALSE(bar.isNull());
+    const QPoint end(bar.width() - 3, bar.height() / 2);
+    EXPECT_EQ(QColor(bar.pixel(end)).name(), QStringLiteral("#25272c"));
+}
 
 Q_COREAPP_STARTUP_FUNCTION(scheduleTests)
 

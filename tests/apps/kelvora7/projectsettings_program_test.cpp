@@ -8,6 +8,7 @@
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
 #include "foundation/qtsupport/guistring.h"
+#include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/integeredit.h"
 #include "gui/widgets/messagedialog.h"
 #include "model/project/project.h"
@@ -19,36 +20,66 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-TEST(EditorAsMain, ProjectOptionsShowsTheSettingsPagesAndOkWritesThemIntoTheOpenProject)
+namespace {
+
+// A copy of the shell fixture under the temporary folder, opened as the user opens it.
+KvProject* openShellCopy(const char* folder)
 {
-    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-projectsettings";
+    const std::string dir = QDir::tempPath().toStdString() + "/" + folder;
     std::filesystem::remove_all(dir);
     std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
     kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
                             QString::fromStdString(dir + "/game.kvpj"));
-    KvProject* project = gController.getProject();
+    return gController.getProject();
+}
+
+// Answers the project settings window from the event loop once it is the modal window.
+class OnSettingsWindow {
+public:
+    explicit OnSettingsWindow(std::function<void(ProjectOptionUnit*)> answer) : m_answer(std::move(answer))
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<ProjectOptionUnit*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_poll.stop();
+            m_answer(dialog);
+        });
+        m_poll.start();
+    }
+
+private:
+    std::function<void(ProjectOptionUnit*)> m_answer;
+    QTimer m_poll;
+};
+
+} // namespace
+
+TEST(EditorAsMain, ProjectOptionsShowsTheSettingsPagesAndOkWritesThemIntoTheOpenProject)
+{
+    KvProject* project = openShellCopy("kvprogram-projectsettings");
     ASSERT_TRUE(project);
 
     QStringList trees;
     bool shown = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<ProjectOptionUnit*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
+    OnSettingsWindow answer([&](ProjectOptionUnit* dialog) {
         shown = dialog->isVisible() && dialog->parentWidget() == gMainFormUnit;
         QTreeWidget* tree = dialog->findChild<QTreeWidget*>("treeWidget");
         for (int g = 0; tree && g < tree->topLevelItemCount(); ++g)
@@ -66,9 +97,7 @@ TEST(EditorAsMain, ProjectOptionsShowsTheSettingsPagesAndOkWritesThemIntoTheOpen
         }
         dialog->findChild<QPushButton*>("button_ok")->click();
     });
-    poll.start();
     kvshell::executeCommand(QStringLiteral("ProjectOptions"), gMainFormUnit, QString());
-    poll.stop();
 
     EXPECT_TRUE(shown);
     QStringList expected;
@@ -87,25 +116,14 @@ TEST(EditorAsMain, ProjectOptionsShowsTheSettingsPagesAndOkWritesThemIntoTheOpen
 
 TEST(EditorAsMain, ProjectOptionsOpensOnTheCompatibilityPageAndOkWritesThePlayerAndFeatures)
 {
-    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-compatibility";
-    std::filesystem::remove_all(dir);
-    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
-    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
-                            QString::fromStdString(dir + "/game.kvpj"));
-    KvProject* project = gController.getProject();
+    KvProject* project = openShellCopy("kvprogram-compatibility");
     ASSERT_TRUE(project);
     ASSERT_TRUE(project->settings().availableFeatures.count("text"));
     // Whatever the page has to say is answered on screen and noted.
     kvtest::MessageBoxAnswers said;
 
     QString page;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<ProjectOptionUnit*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
+    OnSettingsWindow answer([&](ProjectOptionUnit* dialog) {
         page = dialog->tabs()->currentWidget()->objectName();
         auto* compatibility = dialog->findChild<ProjectSettingCompatibilityPage*>("ProjectSetting_Compatibility");
         if (compatibility) {
@@ -115,9 +133,7 @@ TEST(EditorAsMain, ProjectOptionsOpensOnTheCompatibilityPageAndOkWritesThePlayer
         }
         dialog->findChild<QPushButton*>("button_ok")->click();
     });
-    poll.start();
     kvshell::executeCommand(QStringLiteral("ProjectOptions"), gMainFormUnit, QString());
-    poll.stop();
 
     EXPECT_EQ(page, "ProjectSetting_Compatibility");
     EXPECT_EQ(project->settings().player, "custom");
@@ -126,4 +142,40 @@ TEST(EditorAsMain, ProjectOptionsOpensOnTheCompatibilityPageAndOkWritesThePlayer
     EXPECT_TRUE(said.shown.empty());
     EXPECT_TRUE(project->isDirty());
     project->setDirty_(false);
+}
+
+// Both menu entries show the window's key; the key itself opens the window, and its Cancel
+// leaves the project as it was.
+TEST(EditorAsMain, TheKeyBothProjectSettingsEntriesShowOpensTheWindow)
+{
+    KvProject* project = openShellCopy("kvprogram-projectsettingskey");
+    ASSERT_TRUE(project);
+    ASSERT_FALSE(project->isDirty());
+
+    std::vector<QAction*> entries;
+    for (QAction* top : gMainFormUnit->form().menubar->actions())
+        if (QMenu* menu = top->menu())
+            for (QAction* a : menu->actions())
+                if (a->isVisible() && a->data().value<commandVar>().command == QLatin1String("ProjectOptions"))
+                    entries.push_back(a);
+    ASSERT_EQ(entries.size(), 2u);
+    for (QAction* a : entries) {
+        EXPECT_EQ(a->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F7)) << a->text().toStdString();
+        EXPECT_TRUE(a->isEnabled());
+    }
+
+    for (int press = 0; press < 2; ++press) {
+        bool opened = false;
+        OnSettingsWindow answer([&](ProjectOptionUnit* dialog) {
+            opened = dialog->isVisible();
+            QMetaObject::invokeMethod(dialog->findChild<QPushButton*>("button_cancel"), "click",
+                                      Qt::QueuedConnection);
+        });
+        gMainFormUnit->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(gMainFormUnit));
+        QTest::keyClick(gMainFormUnit, Qt::Key_F7, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opened && !QApplication::activeModalWidget(); }, 20000))
+            << "press " << press;
+    }
+    EXPECT_FALSE(project->isDirty());
 }

@@ -2,9 +2,11 @@
 // project given on the command line, driven only by real mouse and key input with its own
 // ticker and timers running. The start-up questions are answered as they come ("Later" to
 // the deprecated features, OK to the boxes), "walk" is picked by a double click in the
-// project tree, and each output type is rendered through Animation > Render; every file is
-// decoded and checked for its frames and its size. A long render is aborted and must end
-// within a second.
+// project tree, and each output type is rendered through Animation > Render, the sprite
+// sheet with its own options set by clicks; every file is decoded and checked for its frames,
+// its size and the drawn part's colours where the part lies, the background elsewhere. A long
+// render is aborted: it must end within a second and leave no file that claims every frame.
+#include "app/shell/bootlock.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/startup.h"
 #include "edit/controllers/controller.h"
@@ -15,11 +17,14 @@
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
 
+#include "programlook.h"
 #include "programsandbox.h"
 #include "support/webpframes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -34,14 +39,18 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +73,13 @@ int g_result = 1;
 bool g_ran = false;
 std::string g_root;    // the private home of this run
 std::string g_project; // the copied project's game.kvpj
+
+// "walk" as the copy has it: 11 frames on a 640 by 480 canvas; its body, a 32 by 32 cell
+// painted kBodyColour, lies kFirstX + kStep * frame pixels right of the canvas centre and
+// kY above it (off the middle, so a frame upside down shows).
+constexpr int kFrames = 11, kWidth = 640, kHeight = 480;
+constexpr int kFirstX = -100, kStep = 20, kY = 100;
+const QColor kBodyColour(40, 200, 40);
 
 // A label as read: without its mnemonic, "OK(&O)" and "&Render" read "OK" and "Render".
 QString plain(QString text)
@@ -98,12 +114,27 @@ void click(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
+// A check box is hit on its box, not on the empty end of a row it is stretched across.
+void clickCheckBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
+}
+
 // What the user does with the rendering dialog in one run.
 struct RenderPlan {
     int typeIndex = 0;
     bool abort = false;
+    // The type's own settings, worked one action a step after the type is chosen; true once
+    // they are as wanted.
+    std::function<bool(QWidget* dialog)> setUp;
     // Filled as the run goes.
     bool typeChosen = false;
+    bool setUpDone = false;
+    int popupRow = -1; // the row to pick in the list that opens next
     bool started = false;
     QString outputFolder;
     qint64 abortClicked = -1;
@@ -133,14 +164,14 @@ private:
     {
         if (QWidget* popup = QApplication::activePopupWidget()) {
             note(popup->metaObject()->className());
-            if (plan && !plan->typeChosen) {
-                // The output type list: Home, then Down to the type, then Return.
+            if (plan && plan->popupRow >= 0) {
+                // A combo box's list: Home, then Down to the row, then Return.
                 if (auto* view = popup->findChild<QAbstractItemView*>()) {
                     QTest::keyClick(view, Qt::Key_Home);
-                    for (int i = 0; i < plan->typeIndex; ++i)
+                    for (int i = 0; i < plan->popupRow; ++i)
                         QTest::keyClick(view, Qt::Key_Down);
                     QTest::keyClick(view, Qt::Key_Return);
-                    plan->typeChosen = true;
+                    plan->popupRow = -1;
                 }
             }
             return;
@@ -197,7 +228,13 @@ private:
                 plan->typeChosen = true;
                 return;
             }
+            plan->popupRow = plan->typeIndex;
             click(type); // the popup opens; the next step picks from it
+            return;
+        }
+        if (!plan->setUpDone) {
+            note("setting up");
+            plan->setUpDone = !plan->setUp || plan->setUp(dialog);
             return;
         }
         if (!plan->started) {
@@ -301,6 +338,20 @@ std::vector<QImage> decodeFrames(const std::string& file)
     return frames;
 }
 
+// The frame count a movie's header states, as ffprobe reads it; -1 when it cannot.
+int headerFrameCount(const std::string& file)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames",
+                   "-of", "default=nw=1:nk=1", QString::fromStdString(file)});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int count = QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed().toInt(&ok);
+    return ok ? count : -1;
+}
+
 std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -343,6 +394,149 @@ bool findRow(const QString& name, QTreeWidget*& tree, QTreeWidgetItem*& row)
 
 KvAnimation* currentAnimation() { return KvAnimeController::instance()->anime(); }
 
+// The animation of that name opened by a double click on its row in the project tree. The
+// tree ignores a click while it is still filling or sorting its rows after the load, and then
+// a second click on the row that is already current changes nothing: as a user would, the
+// pack's row is clicked first and the animation's row double-clicked again, until the
+// animation is the current one.
+bool openAnimation(const QString& name)
+{
+    const auto isOpen = [&name] {
+        return currentAnimation() && currentAnimation()->name() == name.toStdString();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 40000) {
+        QTreeWidget* tree = nullptr;
+        QTreeWidgetItem* row = nullptr;
+        if (!QTest::qWaitFor([&] { return findRow(name, tree, row); }, 20000))
+            return false;
+        if (tree->currentItem() == row && row->parent()) {
+            tree->scrollToItem(row->parent());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualItemRect(row->parent()).center());
+        }
+        tree->scrollToItem(row);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           tree->visualItemRect(row).center());
+        if (QTest::qWaitFor(isOpen, 5000))
+            return true;
+        std::fprintf(stderr, "%s is not open yet: its row double-clicked again\n",
+                     name.toUtf8().constData());
+    }
+    return false;
+}
+
+// The mean colour of a box of an ARGB32 image.
+struct Mean {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+Mean meanIn(const QImage& image, const QRect& box)
+{
+    Mean m;
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x, ++n) {
+            const QRgb p = image.pixel(x, y);
+            m.r += qRed(p), m.g += qGreen(p), m.b += qBlue(p), m.a += qAlpha(p);
+        }
+    if (n)
+        m.r /= n, m.g /= n, m.b /= n, m.a /= n;
+    return m;
+}
+
+::testing::AssertionResult colourNear(const Mean& m, const QColor& c, int tolerance,
+                                      const char* what)
+{
+    if (std::abs(m.r - c.red()) <= tolerance && std::abs(m.g - c.green()) <= tolerance &&
+        std::abs(m.b - c.blue()) <= tolerance && std::abs(m.a - c.alpha()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << what << " reads " << m.r << "," << m.g << "," << m.b << "," << m.a << " for "
+           << c.red() << "," << c.green() << "," << c.blue() << "," << c.alpha() << " within "
+           << tolerance;
+}
+
+// The body's centre in a frame: 8 by 8 pixels that lie inside its 32 by 32 cell wherever
+// the cell's pivot (a quarter of the cell off its middle) puts it.
+QRect partBox(int frame)
+{
+    const int x = kWidth / 2 + kFirstX + kStep * frame;
+    return QRect(x - 4, kHeight / 2 - kY - 4, 8, 8);
+}
+
+// A frame as the part and the background read in it: the body's colour where the body lies,
+// the background left of it (where it was the frame before) and in a corner.
+void expectFrame(const QImage& image, int frame, int tolerance, const QColor& background)
+{
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
+    const QRect part = partBox(frame);
+    EXPECT_TRUE(colourNear(meanIn(image, part), kBodyColour, tolerance, "the part"));
+    const Mean beside = meanIn(image, part.translated(-32, 0));
+    const Mean corner = meanIn(image, QRect(8, 8, 8, 8));
+    if (background.alpha() == 0) {
+        // Where nothing is drawn only the alpha counts.
+        EXPECT_LE(beside.a, tolerance) << "beside the part";
+        EXPECT_LE(corner.a, tolerance) << "in the corner";
+    } else {
+        EXPECT_TRUE(colourNear(beside, background, tolerance, "beside the part"));
+        EXPECT_TRUE(colourNear(corner, background, tolerance, "the corner"));
+    }
+}
+
+// An XML file read as a tree, enough to find elements by name and read their text.
+struct XmlNode {
+    QString name;
+    QXmlStreamAttributes attributes;
+    QString text;
+    std::vector<XmlNode> children;
+    // Every element of that name below this one, depth first.
+    void collect(const QString& what, std::vector<const XmlNode*>& out) const
+    {
+        for (const XmlNode& child : children) {
+            if (child.name == what)
+                out.push_back(&child);
+            child.collect(what, out);
+        }
+    }
+    std::vector<const XmlNode*> all(const QString& what) const
+    {
+        std::vector<const XmlNode*> out;
+        collect(what, out);
+        return out;
+    }
+    QString child(const QString& what) const
+    {
+        for (const XmlNode& c : children)
+            if (c.name == what)
+                return c.text.trimmed();
+        return {};
+    }
+};
+
+XmlNode readXml(const std::string& file)
+{
+    XmlNode root;
+    QFile in(QString::fromStdString(file));
+    if (!in.open(QIODevice::ReadOnly))
+        return root;
+    QXmlStreamReader xml(&in);
+    std::vector<XmlNode*> open{&root};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            open.back()->children.push_back({xml.name().toString(), xml.attributes(), {}, {}});
+            open.push_back(&open.back()->children.back());
+        } else if (xml.isEndElement()) {
+            open.pop_back();
+        } else if (xml.isCharacters()) {
+            open.back()->text += xml.text();
+        }
+    }
+    return root;
+}
+
 } // namespace
 
 TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
@@ -354,25 +548,25 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
     ASSERT_TRUE(gController.getProject());
 
     // "walk" by a double click in the project tree, once the tree shows it.
-    QTreeWidget* tree = nullptr;
-    QTreeWidgetItem* walk = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return findRow(QStringLiteral("walk"), tree, walk); }, 20000));
-    tree->scrollToItem(walk);
-    const QPoint at = tree->visualItemRect(walk).center();
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return currentAnimation() && currentAnimation()->name() == "walk"; }, 20000));
+    ASSERT_TRUE(openAnimation(QStringLiteral("walk")));
 
-    // Each output type of the dialog, by its place in the list. The sprite sheet is left out:
-    // "walk" draws no pixel on this project, and a sheet of no cells is refused.
+    // Each output type of the dialog, by its place in the list, and how near its frames come
+    // to the colours drawn. The lossless types keep them but for the filtering at the cell's
+    // edge, which the box stays clear of. GIF maps them to a palette of its own choice and
+    // H.264 stores them as 4:2:0 luma and chroma at the dialog's bit rate: both come a few
+    // levels off in a flat box, so they are allowed 6 and 10. Background: none where the type
+    // keeps alpha and the dialog says so (alpha 0 there); the dialog's colour elsewhere.
     struct Type {
         const char* name;
         int index;
         const char* extension; // null: numbered PNGs
+        int tolerance;
+        bool transparent;
     };
-    const Type types[] = {{"PNGs", 0, nullptr},  {"AVI", 1, ".avi"},   {"GIF", 3, ".gif"},
-                          {"APNG", 4, ".png"},   {"AWebP", 5, ".webp"}, {"MP4", 6, ".mp4"}};
-    constexpr int kFrames = 11, kWidth = 640, kHeight = 480;
+    const QColor dialogBackground(0x60, 0x60, 0x60);
+    const Type types[] = {{"PNGs", 0, nullptr, 2, true},  {"AVI", 1, ".avi", 2, true},
+                          {"GIF", 3, ".gif", 6, false},   {"APNG", 4, ".png", 2, true},
+                          {"AWebP", 5, ".webp", 2, true}, {"MP4", 6, ".mp4", 10, false}};
     for (const Type& type : types) {
         SCOPED_TRACE(type.name);
         RenderPlan plan;
@@ -397,21 +591,125 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
                     file = folder + "/" + name;
             ASSERT_FALSE(file.empty()) << folder;
             if (std::string(type.extension) == ".webp") {
-                // The encoder joins equal frames, and every frame here is the empty canvas:
-                // the file is checked for its canvas alone.
+                // libwebp's own decoder: it gives whole canvases with their alpha.
                 const kvtest::WebpFrames webp = kvtest::decodeWebpFrames(file);
                 ASSERT_TRUE(webp.ok);
-                EXPECT_FALSE(webp.frames.empty());
-                EXPECT_EQ(QSize(webp.width, webp.height), QSize(kWidth, kHeight));
-                continue;
+                ASSERT_EQ(QSize(webp.width, webp.height), QSize(kWidth, kHeight));
+                for (const std::vector<uint8_t>& canvas : webp.frames)
+                    frames.push_back(QImage(canvas.data(), webp.width, webp.height,
+                                            QImage::Format_ARGB32)
+                                         .copy());
             } else {
                 frames = decodeFrames(file);
             }
         }
         ASSERT_EQ(frames.size(), size_t(kFrames));
-        for (const QImage& frame : frames)
-            EXPECT_EQ(frame.size(), QSize(kWidth, kHeight));
+        for (int f = 0; f < kFrames; ++f)
+            expectFrame(frames[size_t(f)], f, type.tolerance,
+                        type.transparent ? QColor(0, 0, 0, 0) : dialogBackground);
     }
+
+    // The sprite sheet, its pages square and at most 256 wide as set with the panel's own
+    // controls: one cell a frame, each the body's colours, and a pack whose one animation
+    // replays them frame by frame where the body lay.
+    RenderPlan sheet;
+    sheet.typeIndex = 7;
+    sheet.setUp = [&sheet](QWidget* dialog) {
+        auto* panel = dialog->findChild<QWidget*>(QStringLiteral("layoutKVOptions"));
+        auto* width = dialog->findChild<QComboBox*>(QStringLiteral("pbKVLimitWidth"));
+        auto* square = dialog->findChild<QCheckBox*>(QStringLiteral("CheckAdjustSquare"));
+        auto* same = dialog->findChild<QCheckBox*>(QStringLiteral("CheckRemoveSameCell"));
+        if (!panel || !width || !square || !same || !panel->isVisible())
+            return false;
+        if (width->currentText() != QLatin1String("256")) {
+            sheet.popupRow = 0;
+            click(width);
+            return false;
+        }
+        if (!square->isChecked()) {
+            clickCheckBox(square);
+            return false;
+        }
+        if (same->isChecked()) {
+            clickCheckBox(same);
+            return false;
+        }
+        return true;
+    };
+    renderThroughTheMenu(sheet);
+    const std::string folder = sheet.outputFolder.toStdString();
+    std::string packFile;
+    std::vector<std::string> mapFiles;
+    for (const std::string& name : filesIn(folder)) {
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".kvae") == 0)
+            packFile = folder + "/" + name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".kvce") == 0)
+            mapFiles.push_back(folder + "/" + name);
+    }
+    ASSERT_FALSE(packFile.empty()) << folder;
+    ASSERT_FALSE(mapFiles.empty()) << folder;
+    int cells = 0;
+    for (const std::string& mapFile : mapFiles) {
+        SCOPED_TRACE(mapFile);
+        const XmlNode map = readXml(mapFile);
+        const std::vector<const XmlNode*> roots = map.all(QStringLiteral("KelvoraCellMap"));
+        ASSERT_EQ(roots.size(), 1u);
+        const QImage page =
+            QImage(QString::fromStdString(folder) + QLatin1Char('/') +
+                   roots[0]->child(QStringLiteral("imagePath")))
+                .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(page.width(), page.height());
+        EXPECT_LE(page.width(), 256);
+        for (const XmlNode* cell : map.all(QStringLiteral("cell"))) {
+            SCOPED_TRACE(cell->child(QStringLiteral("name")).toStdString());
+            ++cells;
+            const QStringList pos = cell->child(QStringLiteral("pos")).split(QLatin1Char(' '));
+            const QStringList size = cell->child(QStringLiteral("size")).split(QLatin1Char(' '));
+            ASSERT_EQ(pos.size(), 2);
+            ASSERT_EQ(size.size(), 2);
+            const QRect rect(pos[0].toInt(), pos[1].toInt(), size[0].toInt(), size[1].toInt());
+            ASSERT_TRUE(page.rect().contains(rect));
+            // The trimmed frame is the body's cell, edges filtered at most a pixel wide.
+            EXPECT_NEAR(rect.width(), 32, 2);
+            EXPECT_NEAR(rect.height(), 32, 2);
+            const QPoint centre = rect.center();
+            EXPECT_TRUE(colourNear(meanIn(page, QRect(centre - QPoint(3, 3), QSize(8, 8))),
+                                   kBodyColour, 2, "the cell"));
+        }
+    }
+    EXPECT_EQ(cells, kFrames);
+    const XmlNode pack = readXml(packFile);
+    std::vector<const XmlNode*> replay;
+    for (const XmlNode* anime : pack.all(QStringLiteral("anime")))
+        if (anime->child(QStringLiteral("isSetup")) != QLatin1String("1"))
+            replay.push_back(anime);
+    ASSERT_EQ(replay.size(), 1u);
+    const std::vector<const XmlNode*> settings = replay[0]->all(QStringLiteral("settings"));
+    ASSERT_FALSE(settings.empty());
+    EXPECT_EQ(settings[0]->child(QStringLiteral("frameCount")).toInt(), kFrames);
+    std::vector<int> xs, ys, cellKeys;
+    for (const XmlNode* attribute : replay[0]->all(QStringLiteral("attribute"))) {
+        const QString tag = attribute->attributes.value(QStringLiteral("tag")).toString();
+        for (const XmlNode* key : attribute->all(QStringLiteral("key"))) {
+            const int time = key->attributes.value(QStringLiteral("time")).toInt();
+            if (tag == QLatin1String("POSX"))
+                xs.push_back(qRound(key->child(QStringLiteral("value")).toDouble()) -
+                             time * kStep);
+            if (tag == QLatin1String("POSY"))
+                ys.push_back(qRound(key->child(QStringLiteral("value")).toDouble()));
+            if (tag == QLatin1String("CELL"))
+                cellKeys.push_back(time);
+        }
+    }
+    // Every frame's cell where the body lay: x less the frame's step is the first x.
+    EXPECT_EQ(xs, std::vector<int>(size_t(kFrames), kFirstX));
+    ASSERT_EQ(ys.size(), size_t(kFrames));
+    for (int y : ys) {
+        EXPECT_EQ(y, ys[0]);
+        EXPECT_NEAR(y, kY, 8); // the pivot's quarter cell
+    }
+    EXPECT_EQ(cellKeys.size(), size_t(kFrames));
 }
 
 // The long render: "run" made 601 frames long in the copy. Abort stops it within a second,
@@ -419,14 +717,7 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
 // count says so.
 TEST(RenderJourney, AbortEndsALongRenderWithinASecond)
 {
-    QTreeWidget* tree = nullptr;
-    QTreeWidgetItem* run = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return findRow(QStringLiteral("run"), tree, run); }, 20000));
-    tree->scrollToItem(run);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       tree->visualItemRect(run).center());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return currentAnimation() && currentAnimation()->name() == "run"; }, 20000));
+    ASSERT_TRUE(openAnimation(QStringLiteral("run")));
     ASSERT_EQ(currentAnimation()->settings.frameCount, 601);
 
     RenderPlan plan;
@@ -446,10 +737,23 @@ TEST(RenderJourney, AbortEndsALongRenderWithinASecond)
         const std::vector<QImage> frames = decodeFrames(folder + "/" + name);
         EXPECT_GE(frames.size(), 2u) << name;
         EXPECT_LT(frames.size(), 601u) << name;
+        // Its header does not claim the whole run either.
+        EXPECT_EQ(headerFrameCount(folder + "/" + name), int(frames.size())) << name;
     }
 }
 
 namespace {
+
+// The first `from` at or after `after` replaced by `to`; a copy without it is not the project
+// the tests are written for, and the program ends.
+void replaceOnce(std::string& xml, const std::string& from, const std::string& to,
+                 size_t after = 0)
+{
+    const size_t at = xml.find(from, after);
+    if (at == std::string::npos)
+        std::abort();
+    xml.replace(at, from.size(), to);
+}
 
 void sandbox()
 {
@@ -460,18 +764,49 @@ void sandbox()
     std::filesystem::copy(KV_FIXTURES_DIR "/oldexport/project", project,
                           std::filesystem::copy_options::recursive);
     g_project = project + "/game.kvpj";
-    // "run" 601 frames long, for the render that is aborted.
+
+    // The old sheet is blank: its cells painted in colours of their own, so a drawn part
+    // shows in every frame where it lies.
+    QImage sheet(64, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) // the body's cell, then the arm's and the hand's
+            sheet.setPixelColor(x, y, x < 32 ? kBodyColour : QColor(40, 40, 220));
+    if (!sheet.save(QString::fromStdString(project + "/images/sheet.png"), "PNG"))
+        std::abort();
+
     const std::string anime = project + "/anime/hero.kvae";
     std::ifstream in(anime);
     std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    const size_t run = xml.find("<name>run</name>");
-    const size_t count = xml.find("<frameCount>6</frameCount>", run);
-    const size_t end = xml.find("<endFrame>10</endFrame>", run);
-    if (run == std::string::npos || count == std::string::npos || end == std::string::npos)
+    // "walk": the body shown, blended as a plain part, sliding right kStep pixels a frame.
+    // Its other parts keep no HIDE key and stay hidden.
+    replaceOnce(xml, "<alphaBlendType>screen</alphaBlendType>",
+                "<alphaBlendType>mix</alphaBlendType>");
+    const size_t walk = xml.find("<name>walk</name>");
+    const size_t bodyName = xml.find("<partName>body</partName>", walk);
+    const size_t bodyEnd = xml.find("</partAnime>", bodyName);
+    const size_t bodyStart = xml.rfind("<partAnime>", bodyName);
+    if (walk == std::string::npos || bodyName == std::string::npos ||
+        bodyEnd == std::string::npos || bodyStart == std::string::npos || bodyStart < walk)
         std::abort();
-    xml.replace(end, std::strlen("<endFrame>10</endFrame>"), "<endFrame>600</endFrame>");
-    xml.replace(count, std::strlen("<frameCount>6</frameCount>"), "<frameCount>601</frameCount>");
+    const std::string body =
+        "<partAnime><partName>body</partName><attributes>"
+        "<attribute tag=\"CELL\"><key time=\"0\"><value><mapId>0</mapId><name>body</name>"
+        "</value></key></attribute>"
+        "<attribute tag=\"POSX\"><key time=\"0\" ipType=\"linear\"><value>" +
+        std::to_string(kFirstX) + "</value></key><key time=\"" + std::to_string(kFrames - 1) +
+        "\"><value>" + std::to_string(kFirstX + kStep * (kFrames - 1)) +
+        "</value></key></attribute>"
+        "<attribute tag=\"POSY\"><key time=\"0\"><value>" + std::to_string(kY) +
+        "</value></key></attribute>"
+        "<attribute tag=\"HIDE\"><key time=\"0\"><value>0</value></key></attribute>"
+        "</attributes>";
+    xml.replace(bodyStart, bodyEnd - bodyStart, body);
+
+    // "run" 601 frames long, for the render that is aborted.
+    const size_t run = xml.find("<name>run</name>");
+    replaceOnce(xml, "<endFrame>10</endFrame>", "<endFrame>600</endFrame>", run);
+    replaceOnce(xml, "<frameCount>6</frameCount>", "<frameCount>601</frameCount>", run);
     std::ofstream(anime) << xml;
 }
 
@@ -489,16 +824,19 @@ void runWhenReady()
 {
     if (g_ran)
         return;
-    // The start-up boxes come and go first; the tests begin at a quiet window.
+    // The start-up boxes come and go first; the tests begin at a quiet window, in the
+    // application's own loop: a box just answered may still be unwinding its own loop inside
+    // the project's opening, which holds the lock the views' ticker waits for.
     if (!gMainFormUnit || gMainFormUnit->firstPaintPending() || gMainFormUnit->startUpPending() ||
         !gMainFormUnit->isVisible() || QApplication::activeModalWidget() ||
-        !gController.getProject()) {
+        !gController.getProject() || ApplicationLock::held() ||
+        QThread::currentThread()->loopLevel() != 1) {
         QTimer::singleShot(100, runWhenReady);
         return;
     }
     g_ran = true;
     static UrlSink urls;
-    g_result = RUN_ALL_TESTS();
+    g_result = kvprogram::styledAsTheProgram() ? RUN_ALL_TESTS() : 1;
     gController.SetCurrentProject(nullptr, false);
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
@@ -522,7 +860,9 @@ int main(int argc, char** argv)
     std::string project = g_project;
     char* args[] = {name, project.data(), nullptr};
     const int rc = KvEditorMain(2, args);
-    std::filesystem::remove_all(g_root);
+    // KV_KEEP_SANDBOX keeps the rendered files to look at after a failure.
+    if (!std::getenv("KV_KEEP_SANDBOX"))
+        std::filesystem::remove_all(g_root);
     if (!g_ran)
         return 2;
     return g_result != 0 ? g_result : rc;

@@ -13,6 +13,7 @@
 #include "model/message/message.h"
 #include "model/project/project.h"
 #include "programfixture.h"
+#include "programlook.h"
 #include "support/messageboxanswers.h"
 
 #include <QCoreApplication>
@@ -65,12 +66,17 @@ bool windowReady()
 }
 
 // Once the project given on the command line is open: one edit left unsaved, then "READY",
-// and the editor waits for its end.
+// and the editor waits for its end; unstyled, it says so and quits.
 void editAndWait()
 {
     KvAnimePack* pack = windowReady() ? kvprogram::openedPack() : nullptr;
     if (!pack || !pack->anime("run")) {
         QTimer::singleShot(50, editAndWait);
+        return;
+    }
+    if (!kvprogram::styledAsTheProgram()) {
+        say("UNSTYLED");
+        QTimer::singleShot(0, [] { QCoreApplication::exit(3); });
         return;
     }
     gController.SetCurrentAnimation(pack->anime("run"));

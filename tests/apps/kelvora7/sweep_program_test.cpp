@@ -1,70 +1,154 @@
-// The surface of the running editor: every menu of the main window is opened by clicking its
-// title, and every entry that opens a window (its text ends in "...") is clicked. Each menu
-// and each window that shows is looked at as the user sees it, then closed by Escape without
-// OK, and the project must be as it was.
+// The surface of the running editor over a project with a part, a cell, a mesh, a bone, an
+// effect and a sequence: every menu and submenu of the main window is opened by clicking its
+// title, and every entry is clicked but those the run must not take (below); then the tool bar
+// buttons, the attribute panel's buttons with a part picked in the part tree, the entries of
+// the context menus of the project tree's rows and of the cell list's rows, a double click on
+// the effect's and the sequence's rows, and the keys of the menu entries that opened a window.
+// The context menus of the other lists, and of the lists of the windows the sweep opens, are
+// looked at. Each menu and window that shows is looked at as the user sees it, then closed by
+// Escape without OK, and the project must be as it was, down to the bytes it saves.
 #include "programfixture.h"
 
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
 #include "foundation/qtsupport/textidtables.h"
+#include "gui/qtsupport/menumanager.h"
+#include "gui/widgets/colorbutton.h"
+#include "gui/widgets/menuaction.h"
+#include "model/anim/animation.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cellmap.h"
+#include "model/effect/effectfile.h"
+#include "model/part/model.h"
 #include "model/project/project.h"
+#include "model/sequence/sequencepack.h"
+#include "model/sound/audiopack.h"
 #include "model/undo/globalundobuffer.h"
+#include "views/panels/parttreewidget.h"
+#include "views/panels/projectlistwidget.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "views/timeline/kvitem.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMovie>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Findings other work is mending now, each one window and one check; the lead empties this
-// list as those land.
-const std::set<std::string> kExpectedFindings = {
-    // Alternating rows without an alternate colour under the dark style: row colours.
-    "MainFormUnit: unreadable alternate rows KvSimpleTreeWidget",
-    "MainFormUnit: unreadable alternate rows treeWidgetAttr",
-    "MainFormUnit: unreadable alternate rows propertyEditorView",
-    // The cell list, when it has shown by the time the main window is looked at.
-    "MainFormUnit: unreadable alternate rows ListBox",
-    // The pivot anchor boxes of the attribute panel have neither text nor picture: icons.
-    "MainFormUnit: blank button button00_LT",
-    "MainFormUnit: blank button button01_LC",
-    "MainFormUnit: blank button button02_LB",
-    "MainFormUnit: blank button button10_CT",
-    "MainFormUnit: blank button button11_CC",
-    "MainFormUnit: blank button button12_CB",
-    "MainFormUnit: blank button button20_RT",
-    "MainFormUnit: blank button button21_RC",
-    "MainFormUnit: blank button button22_RB",
-    // The time line's info line stays empty until a key is picked: texts.
-    "MainFormUnit: blank label InfoText",
-};
+// Findings known and left for later, each one window and one check with its reason: none.
+const std::set<std::string> kExpectedFindings = {};
 
 // Entries that end the run or the project rather than open a window.
 const char* const kNotClicked[] = {"Exit", "Quit", "Close Project"};
+
+// Commands the sweep never runs: they end the run or the project, hand over to another program
+// (a browser, the file manager), change the main window's state or its arrangement of panes, or
+// move the current frame, which the project keeps; the debug menu is the developers' own.
+const char* const kNotRun[] = {
+    "Exit", "CloseProject", "Help", "OpenShortcutListPage", "OpenUserCommunityPage",
+    "OpenVer7IntroductionPage", "Whatslabs", "OpenLogfileFolder", "AnswerUsabilityEnquete",
+    "MinimizeWindow", "ZoomWindow", "ToggleFullScreen", "RestoreLayout0", "RestoreLayout1",
+    "RestoreLayout2", "RestoreLayout3", "SaveLayout1", "SaveLayout2", "SaveLayout3",
+};
+const char* const kNotRunPrefixes[] = {"Anime", "Debug", "Internal", "TEST_", "#"};
+
+// Entries of the lists' context menus the sweep never takes besides those: they make, drop,
+// reload or rename files, cells or rows, which undo does not take back or which edit in place.
+// The bookmarks are the project's own: those entries are taken last, once the bytes are told.
+const char* const kNotRunOnRows[] = {"Delete",       "Remove",        "New",
+                                     "Reload",       "Rename",        "ShowInExplorer",
+                                     "DuplicateFile", "AddAnimationBookmark", "AddCellBookmark",
+                                     // The project keeps its bookmarks outside undo.
+                                     "AddPartBookmark", "AddTimeBookmark",
+                                     // Writes a template file of its own beside the project.
+                                     "AddTmplateFromSelected"};
+
+QString commandOf(const QAction* action)
+{
+    const QString command = action->data().value<commandVar>().command;
+    if (auto* entry = qobject_cast<const KvMenuAction*>(action); entry && command.isEmpty())
+        return entry->getCommand();
+    return command;
+}
+
+bool notRunCommand(const QString& command, const QAction* action)
+{
+    for (const char* no : kNotRun)
+        if (command == QLatin1String(no))
+            return true;
+    for (const char* prefix : kNotRunPrefixes)
+        if (command.startsWith(QLatin1String(prefix)))
+            return true;
+    QString text = action->text();
+    text.remove(QLatin1Char('&'));
+    for (const char* no : kNotClicked)
+        if (text.startsWith(QLatin1String(no)))
+            return true;
+    return false;
+}
+
+bool notRun(const QAction* action)
+{
+    // A recent project opens in place of this one.
+    if (commandOf(action) == QLatin1String("OpenProject") && !action->data().value<commandVar>().argument.isEmpty())
+        return true;
+    return notRunCommand(commandOf(action), action);
+}
+
+bool notRunOnRow(const QAction* action)
+{
+    for (const char* prefix : kNotRunOnRows)
+        if (commandOf(action).startsWith(QLatin1String(prefix)))
+            return true;
+    return notRunCommand(commandOf(action), action);
+}
+
+QString plainText(const QAction* action)
+{
+    QString text = action->text();
+    return text.remove(QLatin1Char('&'));
+}
 
 std::string windowName(QWidget* w)
 {
@@ -81,6 +165,8 @@ const std::set<QString>& catalogueIds()
             all.insert(QString::fromLatin1(qtliblayer::kTextIdTable[i].id));
         for (int i = 0; i < qtliblayer::kCommandIdCount; ++i)
             all.insert(QString::fromLatin1(qtliblayer::kCommandIdTable[i].id));
+        // The tables' header row, not a text: "ID" is a caption of its own.
+        all.erase(QStringLiteral("ID"));
         return all;
     }();
     return ids;
@@ -99,9 +185,22 @@ bool looksLikeId(const QString& text)
 
 double luminance(const QColor& c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); }
 
+// An icon that was given but shows nothing: its picture did not load.
+bool iconUnloaded(const QIcon& icon, QSize size)
+{
+    return !icon.isNull() && icon.pixmap(size.isValid() ? size : QSize(16, 16)).isNull();
+}
+
 class Sweep {
 public:
     std::vector<std::string> findings;
+    // The keys of the entries of the lists' context menus, with the list and the entry's text.
+    struct MenuKey {
+        QPointer<QAbstractItemView> view;
+        QKeySequence key;
+        std::string text;
+    };
+    std::vector<MenuKey> menuKeys;
 
     void note(const std::string& where, const std::string& check, const QString& detail = {})
     {
@@ -124,8 +223,82 @@ public:
                 continue;
             if (a->text().isEmpty() && a->icon().isNull())
                 note(where, "blank entry");
+            if (iconUnloaded(a->icon(), {}))
+                note(where, "icon not loaded", plainText(a));
             checkText(where, a->text(), QStringLiteral("entry"));
         }
+    }
+
+    // A check box of a row whose caption is a label beside it (a tag's name drawn on its
+    // colour): the row holds a shown label with text level with the box.
+    static bool captionedBeside(QAbstractButton* b)
+    {
+        if (!qobject_cast<QCheckBox*>(b) || !b->parentWidget())
+            return false;
+        for (QLabel* l : b->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            const QRect g = l->geometry();
+            if (l->isVisible() && !l->text().trimmed().isEmpty() && g.top() < b->geometry().bottom() &&
+                b->geometry().top() < g.bottom())
+                return true;
+        }
+        return false;
+    }
+
+    // A picture button whose window paints its face (a cell, or black for none): its middle
+    // differs from the style's own empty face over most of its pixels.
+    static bool paintedByItsWindow(QAbstractButton* b)
+    {
+        auto* push = qobject_cast<QPushButton*>(b);
+        if (!push || push->width() < 8 || push->height() < 8)
+            return false;
+        const QImage drawn = push->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage face(drawn.size(), QImage::Format_RGB32);
+        face.setDevicePixelRatio(drawn.devicePixelRatio());
+        face.fill(Qt::white);
+        {
+            QPainter painter(&face);
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.rect = push->rect();
+            push->style()->drawControl(QStyle::CE_PushButton, &option, &painter, push);
+        }
+        int differing = 0;
+        int counted = 0;
+        for (int y = drawn.height() / 4; y < drawn.height() * 3 / 4; ++y)
+            for (int x = drawn.width() / 4; x < drawn.width() * 3 / 4; ++x, ++counted) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb c = face.pixel(x, y);
+                // Beyond a hover's or a focus frame's change of shade.
+                if (std::abs(qRed(a) - qRed(c)) > 32 || std::abs(qGreen(a) - qGreen(c)) > 32 ||
+                    std::abs(qBlue(a) - qBlue(c)) > 32)
+                    ++differing;
+            }
+        return counted > 0 && differing * 2 > counted;
+    }
+
+    void checkButton(const std::string& where, QAbstractButton* b)
+    {
+        if (auto* swatch = qobject_cast<KvColorButton*>(b); swatch && b->text().isEmpty() && b->icon().isNull()) {
+            // A colour swatch shows its colour: its middle is drawn in it.
+            const QImage drawn = b->grab().toImage();
+            const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+            const QColor colour = swatch->getColor();
+            if (std::abs(middle.red() - colour.red()) > 2 || std::abs(middle.green() - colour.green()) > 2 ||
+                std::abs(middle.blue() - colour.blue()) > 2)
+                note(where, "blank colour swatch " + windowName(b), middle.name() + " for " + colour.name());
+        } else if (b->text().isEmpty() && b->icon().isNull() && !captionedBeside(b) &&
+                   !paintedByItsWindow(b)) {
+            note(where, "blank button " + windowName(b));
+        }
+        if (iconUnloaded(b->icon(), b->iconSize()))
+            note(where, "icon not loaded " + windowName(b), b->text());
+        // A tool bar's picture-only button with no picture.
+        auto* tool = qobject_cast<QToolButton*>(b);
+        if (tool && qobject_cast<QToolBar*>(tool->parentWidget()) &&
+            tool->toolButtonStyle() == Qt::ToolButtonIconOnly && tool->arrowType() == Qt::NoArrow &&
+            b->icon().isNull())
+            note(where, "null icon " + windowName(b), b->text());
+        checkText(where, b->text(), QStringLiteral("button"));
     }
 
     void checkWindow(QWidget* window)
@@ -148,9 +321,7 @@ public:
             if (!w->isVisible() || w->window() != window)
                 continue;
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                if (b->text().isEmpty() && b->icon().isNull())
-                    note(where, "blank button " + windowName(b));
-                checkText(where, b->text(), QStringLiteral("button"));
+                checkButton(where, b);
             } else if (auto* l = qobject_cast<QLabel*>(w)) {
                 if (l->text().isEmpty() && l->pixmap().isNull() && !l->movie())
                     note(where, "blank label " + windowName(l));
@@ -163,6 +334,8 @@ public:
                 for (int i = 0; i < t->count(); ++i) {
                     if (t->tabText(i).isEmpty() && t->tabIcon(i).isNull())
                         note(where, "blank tab");
+                    if (iconUnloaded(t->tabIcon(i), t->iconSize()))
+                        note(where, "icon not loaded", t->tabText(i));
                     checkText(where, t->tabText(i), QStringLiteral("tab"));
                 }
             } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
@@ -173,28 +346,114 @@ public:
             }
         }
     }
+
+    // The context menu of each list and tree with a row, opened on its first row as a right
+    // click opens it, looked at and closed.
+    void checkContextMenus(const std::vector<QAbstractItemView*>& views)
+    {
+        for (QAbstractItemView* view : views) {
+            QPointer<QAbstractItemView> guard(view);
+            if (!view->isVisible() || !view->model() || view->model()->rowCount() == 0 ||
+                view->contextMenuPolicy() == Qt::NoContextMenu)
+                continue;
+            const QRect row = view->visualRect(view->model()->index(0, 0));
+            if (!view->viewport()->rect().intersects(row))
+                continue;
+            const std::string where = windowName(view->window()) + " " + windowName(view) + " menu";
+            const std::set<QWidget*> before = shownWindows();
+            const QPoint at = row.center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            // A short look every 50 ms, never a wait of its own: the menu may run its own loop
+            // inside any wait, and only a timer of its own reaches it there.
+            auto done = std::make_shared<bool>(false);
+            auto* poll = new QTimer;
+            poll->setInterval(50);
+            QObject::connect(poll, &QTimer::timeout, [this, guard, before, where, done, poll, ticks = 0]() mutable {
+                QMenu* popup = nullptr;
+                for (QWidget* w : shownWindows())
+                    if (!before.count(w) && qobject_cast<QMenu*>(w))
+                        popup = static_cast<QMenu*>(w);
+                if (popup) {
+                    checkMenu(where, popup);
+                    for (QAction* a : popup->actions())
+                        if (!a->shortcut().isEmpty() && a->isEnabled() && !a->menu() && !notRunOnRow(a))
+                            menuKeys.push_back({guard, a->shortcut(), plainText(a).toStdString()});
+                    std::printf("sweep: %s of %d entries\n", where.c_str(), static_cast<int>(popup->actions().size()));
+                    popup->close();
+                } else if (++ticks < 60) {
+                    return;
+                } else {
+                    // A window in place of a menu is closed unanswered, so the click returns.
+                    for (QWidget* w : shownWindows())
+                        if (!before.count(w) && !w->inherits("QDockWidget")) {
+                            std::printf("sweep: %s opened %s\n", where.c_str(), windowName(w).c_str());
+                            w->close();
+                        }
+                }
+                poll->stop();
+                poll->deleteLater();
+                *done = true;
+            });
+            poll->start();
+            QApplication::sendEvent(view->viewport(), &event);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return *done; }, 20000)) << where;
+        }
+    }
+
+    static std::set<QWidget*> shownWindows()
+    {
+        std::set<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown.insert(w);
+        return shown;
+    }
 };
 
-// The windows shown now, menus included.
-std::set<QWidget*> shownWindows()
+std::set<QWidget*> shownWindows() { return Sweep::shownWindows(); }
+
+// Closes every menu that shows, the innermost first.
+bool closeMenus()
 {
-    std::set<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            shown.insert(w);
-    return shown;
+    return QTest::qWaitFor([] {
+        QMenu* open = nullptr;
+        for (QWidget* w : shownWindows())
+            if (auto* m = qobject_cast<QMenu*>(w))
+                open = m;
+        if (!open)
+            return true;
+        QTest::keyClick(open, Qt::Key_Escape);
+        return false;
+    }, 15000);
 }
 
-bool waitGone(QWidget* w)
+// Looks at and closes by Escape every window that appears while it runs, nested ones too, with
+// the context menus of its lists; a floating pane is looked at and left to its toggle.
+size_t undoDepth();
+
+// A button that answers its window as OK does, or closes it as Escape does.
+bool answersWindow(QAbstractButton* b)
 {
-    QPointer<QWidget> guard(w);
-    return QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 15000);
+    if (auto* box = qobject_cast<QDialogButtonBox*>(b->parentWidget())) {
+        const QDialogButtonBox::ButtonRole role = box->buttonRole(b);
+        return role != QDialogButtonBox::ResetRole && role != QDialogButtonBox::HelpRole &&
+               role != QDialogButtonBox::ActionRole;
+    }
+    if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault())
+        return true;
+    static const QRegularExpression answer(QStringLiteral("^(OK|Apply|Yes|No|Cancel|Close|Save|Done)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return answer.match(b->text().remove(QLatin1Char('&')).trimmed()).hasMatch();
 }
 
-// Looks at and closes by Escape every window that appears while it runs, nested ones too.
 class Watcher {
 public:
-    Watcher(Sweep& sweep, std::set<QWidget*> before) : m_sweep(sweep), m_before(std::move(before))
+    // Pressed in the windows of the outermost watcher only: a window a key opened is looked
+    // at and closed.
+    static inline int keysPressed = 0;
+
+    Watcher(Sweep& sweep, std::set<QWidget*> before, bool pressKeys = true)
+        : m_sweep(sweep), m_before(std::move(before)), m_pressKeys(pressKeys)
     {
         m_timer.setInterval(50);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { step(); });
@@ -213,22 +472,132 @@ public:
             if (!w->testAttribute(Qt::WA_Mapped))
                 continue;
             m_busy = true;
-            m_sweep.checkWindow(w);
-            seen.push_back(windowName(w));
             m_before.insert(w);
             QPointer<QWidget> guard(w);
-            QTest::keyClick(w, Qt::Key_Escape);
-            if (guard && guard->isVisible() && !QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 3000))
-                if (guard)
-                    guard->close();
+            m_sweep.checkWindow(w);
+            seen.push_back(windowName(w));
+            std::vector<QAbstractItemView*> views;
+            for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+                if (v->window() == w)
+                    views.push_back(v);
+            m_sweep.checkContextMenus(views);
+            // Once for each kind of window: many triggers open the same one.
+            if (guard && m_pressKeys && !guard->inherits("QDockWidget") && keysTried().insert(windowName(guard)).second)
+                pressOwnKeys(guard);
+            if (guard && !guard->inherits("QDockWidget")) {
+                QTest::keyClick(guard, Qt::Key_Escape);
+                if (guard && guard->isVisible() &&
+                    !QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 3000))
+                    if (guard)
+                        guard->close();
+            }
             m_busy = false;
             return;
         }
     }
 
+    // The shortcuts of the window's own entries and buttons, pressed in it one by one: what
+    // each opens is looked at and closed, an entry that says it opens a window and opens none
+    // within 3 s is told, and an edit is undone. Keys of denied entries and of the buttons
+    // that answer the window are not pressed.
+    void pressOwnKeys(const QPointer<QWidget>& window)
+    {
+        struct Own {
+            QKeySequence key;
+            std::string name;
+            bool opens;
+            QPointer<QWidget> on = nullptr;
+        };
+        std::vector<Own> keys;
+        std::set<QString> taken;
+        const std::string where = windowName(window);
+        for (QAction* a : window->findChildren<QAction*>()) {
+            if (a->shortcut().isEmpty() || !a->isEnabled() || a->isSeparator() || a->menu() || notRunOnRow(a))
+                continue;
+            bool own = false;
+            for (QObject* o : a->associatedObjects()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                // A menu's entry by the bar or button it drops from.
+                while (qobject_cast<QMenu*>(w))
+                    w = w->parentWidget();
+                if (w && w->window() == window && w->isVisible())
+                    own = true;
+            }
+            // Closing is Escape's, which ends the window's turn.
+            if (plainText(a).startsWith(QLatin1String("Close")))
+                own = false;
+            if (own && taken.insert(a->shortcut().toString()).second)
+                keys.push_back({a->shortcut(), plainText(a).toStdString(), plainText(a).endsWith(QLatin1String("..."))});
+        }
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            if (b->shortcut().isEmpty() || !b->isVisible() || !b->isEnabled() || b->window() != window ||
+                answersWindow(b))
+                continue;
+            if (taken.insert(b->shortcut().toString()).second)
+                keys.push_back({b->shortcut(), windowName(b) + " " + b->text().remove(QLatin1Char('&')).toStdString(),
+                                b->text().endsWith(QLatin1String("..."))});
+        }
+        // The keys of its lists' context menus, pressed on the list.
+        for (const Sweep::MenuKey& entry : m_sweep.menuKeys)
+            if (entry.view && entry.view->window() == window && taken.insert(entry.key.toString()).second)
+                keys.push_back({entry.key, windowName(entry.view) + " menu " + entry.text,
+                                QString::fromStdString(entry.text).endsWith(QLatin1String("...")), entry.view.data()});
+        for (const Own& own : keys) {
+            if (!window || !window->isVisible())
+                break;
+            const std::string name = where + " key " + own.key.toString().toStdString() + " (" + own.name + ")";
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window, 10000)) {
+                ADD_FAILURE() << name << ": the window is not active";
+                continue;
+            }
+            const size_t steps = undoDepth();
+            std::vector<std::string> opened;
+            {
+                Watcher inner(m_sweep, shownWindows(), false);
+                QWidget* target = own.on ? own.on.data() : window->focusWidget() ? window->focusWidget() : window.data();
+                if (own.on)
+                    own.on->setFocus(Qt::OtherFocusReason);
+                QTest::keySequence(target, own.key);
+                ++keysPressed;
+                QApplication::processEvents();
+                if (own.opens && !QTest::qWaitFor([&] { return !inner.seen.empty(); }, 3000))
+                    m_sweep.note(name, "opened nothing");
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    for (QWidget* w : shownWindows())
+                        if (!inner.knew(w) && !qobject_cast<QMenu*>(w) && !w->inherits("QDockWidget"))
+                            return false;
+                    return true;
+                }, 20000)) << name << ": a window stayed open";
+                opened = inner.seen;
+            }
+            closeMenus();
+            std::string shown;
+            for (const std::string& n : opened)
+                shown += " " + n;
+            std::printf("sweep: %s ->%s\n", name.c_str(), shown.c_str());
+            if (undoDepth() != steps) {
+                for (int i = 0; i < 20 && undoDepth() > steps; ++i)
+                    kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
+                if (undoDepth() != steps)
+                    m_sweep.note(name, "changed the project past undoing");
+                std::printf("sweep: an edit, not a window, undone: %s\n", name.c_str());
+            }
+        }
+    }
+
+    bool knew(QWidget* w) const { return m_before.count(w) != 0; }
+
+    static std::set<std::string>& keysTried()
+    {
+        static std::set<std::string> names;
+        return names;
+    }
+
 private:
     Sweep& m_sweep;
     std::set<QWidget*> m_before;
+    bool m_pressKeys;
     QTimer m_timer;
     bool m_busy = false;
 };
@@ -245,7 +614,680 @@ QMenu* openMenu(QMenuBar* bar, QAction* top)
     return menu;
 }
 
-KvProject* openFixture() { return kvprogram::openShellCopy("kvprogram-sweep"); }
+// Opens the top menu, then each submenu of the path by a click on its entry; the innermost
+// menu, or null when one does not show.
+QMenu* openPath(QMenuBar* bar, const std::vector<QPointer<QAction>>& path)
+{
+    if (path.empty() || !path.front())
+        return nullptr;
+    QMenu* menu = openMenu(bar, path.front());
+    for (size_t i = 1; menu && i < path.size(); ++i) {
+        QAction* entry = path[i];
+        if (!entry || !entry->menu() || !menu->actions().contains(entry))
+            return nullptr;
+        QMenu* sub = entry->menu();
+        QTest::mouseMove(menu, menu->actionGeometry(entry).center());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        menu = QTest::qWaitFor([&] { return sub->isVisible(); }, 10000) ? sub : nullptr;
+    }
+    return menu;
+}
+
+size_t undoDepth() { return gUndoBuffer ? gUndoBuffer->undoStack().size() : 0; }
+
+// Every file of the folder, by its path under it, with its bytes.
+std::map<std::string, QByteArray> folderBytes(const std::string& dir)
+{
+    std::map<std::string, QByteArray> all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file())
+            continue;
+        QFile file(QString::fromStdString(entry.path().string()));
+        if (file.open(QIODevice::ReadOnly))
+            all[std::filesystem::relative(entry.path(), dir).string()] = file.readAll();
+    }
+    return all;
+}
+
+// The first line where the two differ, as before -> after.
+std::string firstDifference(const QByteArray& before, const QByteArray& after)
+{
+    const QList<QByteArray> a = before.split('\n');
+    const QList<QByteArray> b = after.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray x = i < a.size() ? a[i] : QByteArray();
+        const QByteArray y = i < b.size() ? b[i] : QByteArray();
+        if (x != y)
+            return "line " + std::to_string(i + 1) + ": " + x.trimmed().toStdString() + " -> " + y.trimmed().toStdString();
+    }
+    return "nowhere";
+}
+
+// Every file of the project marked modified and saved as the user saves all, so each is the
+// editor's own output.
+void saveEveryFile(KvProject* project)
+{
+    auto mark = [&](const auto& files) {
+        for (const auto& [name, file] : files)
+            gController.SetDirtyObject(project, file, true);
+    };
+    mark(project->cellMaps());
+    mark(project->animePacks());
+    mark(project->effects());
+    mark(project->sequencePacks());
+    mark(project->audioPacks());
+    kvshell::executeCommand(QStringLiteral("SaveAll"), gMainFormUnit, QString());
+    QApplication::processEvents();
+}
+
+// The sweep over the open project: what each trigger opens is looked at and closed, and the
+// project stays as it was.
+class Surface {
+public:
+    Surface(Sweep& sweep) : m_sweep(sweep), m_steps(undoDepth()), m_title(gMainFormUnit->windowTitle()) {}
+
+    int windows = 0;
+    // Triggers that edited rather than opened a window, undone again.
+    std::vector<std::string> edits;
+
+    // Runs the trigger (a click, a key) and looks at and closes every window it opens; slow
+    // waits for a window that shows after the trigger returns.
+    std::vector<std::string> run(const std::string& where, bool slow, const std::function<void()>& trigger)
+    {
+        Watcher watcher(m_sweep, shownWindows());
+        trigger();
+        QApplication::processEvents();
+        if (slow)
+            (void)QTest::qWaitFor([&] { return !watcher.seen.empty(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* w : shownWindows())
+                if (w != gMainFormUnit && !qobject_cast<QMenu*>(w) && w->isVisible() &&
+                    !w->inherits("QDockWidget"))
+                    return false;
+            return true;
+        }, 20000)) << where << ": a window stayed open";
+        windows += static_cast<int>(watcher.seen.size());
+        std::string opened;
+        for (const std::string& name : watcher.seen)
+            opened += " " + name;
+        std::printf("sweep: %s ->%s\n", where.c_str(), opened.c_str());
+        if (undoDepth() != m_steps) {
+            // An edit, not a window: taken back as the user takes it back.
+            edits.push_back(where);
+            for (int i = 0; i < 20 && undoDepth() > m_steps; ++i)
+                kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
+            if (undoDepth() != m_steps)
+                m_sweep.note(where, "changed the project past undoing");
+            m_steps = undoDepth();
+        }
+        if (gMainFormUnit->windowTitle() != m_title) {
+            m_sweep.note(where, "marked the project modified", gMainFormUnit->windowTitle());
+            m_title = gMainFormUnit->windowTitle();
+        }
+        return watcher.seen;
+    }
+
+    // What the project is now becomes what the next trigger must leave it as.
+    void rebase()
+    {
+        m_steps = undoDepth();
+        m_title = gMainFormUnit->windowTitle();
+    }
+
+    // The menu at the path and its entries, submenus first opened in their turn.
+    void sweepMenu(QMenuBar* bar, const std::vector<QPointer<QAction>>& path, const std::string& name)
+    {
+        QMenu* menu = openPath(bar, path);
+        // A submenu the program fills as it opens may have nothing to show.
+        if (!menu && path.size() > 1 && path.back() && path.back()->menu()->isEmpty()) {
+            ASSERT_TRUE(closeMenus()) << name;
+            return;
+        }
+        ASSERT_NE(menu, nullptr) << name;
+        m_sweep.checkWindow(menu);
+        std::vector<QPointer<QAction>> entries;
+        for (QAction* a : menu->actions())
+            entries.emplace_back(a);
+        ASSERT_TRUE(closeMenus()) << name;
+        for (const QPointer<QAction>& entry : entries) {
+            if (!entry || entry->isSeparator() || !entry->isVisible() || !entry->isEnabled())
+                continue;
+            const QString text = plainText(entry);
+            const std::string where = name + " > " + text.toStdString();
+            if (entry->menu()) {
+                std::vector<QPointer<QAction>> deeper = path;
+                deeper.emplace_back(entry);
+                sweepMenu(bar, deeper, where);
+                continue;
+            }
+            if (notRun(entry))
+                continue;
+            QMenu* again = openPath(bar, path);
+            ASSERT_NE(again, nullptr) << where;
+            if (!entry || !entry->isEnabled() || !again->actions().contains(entry.data())) {
+                ASSERT_TRUE(closeMenus()) << where;
+                continue;
+            }
+            const bool checked = entry->isChecked();
+            const QPoint at = again->actionGeometry(entry).center();
+            const std::vector<std::string> opened = run(where, text.endsWith(QLatin1String("...")), [&] {
+                QTest::mouseMove(again, at);
+                QTest::mouseClick(again, Qt::LeftButton, Qt::NoModifier, at);
+            });
+            if (!opened.empty() && entry && !entry->shortcut().isEmpty())
+                m_keys.push_back({where, entry->shortcut(), opened});
+            ASSERT_TRUE(closeMenus()) << where;
+            // A toggle that stays turned is turned back by a second click.
+            if (entry && entry->isCheckable() && entry->isChecked() != checked) {
+                QMenu* back = openPath(bar, path);
+                ASSERT_NE(back, nullptr) << where;
+                const QPoint there = back->actionGeometry(entry).center();
+                run(where + " again", false, [&] {
+                    QTest::mouseMove(back, there);
+                    QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, there);
+                });
+                ASSERT_TRUE(closeMenus()) << where;
+            }
+        }
+    }
+
+    // Every button of the main window's tool bars, with the drop-down menus they hold.
+    void sweepToolBars()
+    {
+        for (QToolBar* bar : gMainFormUnit->findChildren<QToolBar*>()) {
+            // The panes' own tool bars edit the view they sit in.
+            if (!bar->isVisible() || bar->parentWidget() != gMainFormUnit)
+                continue;
+            for (QAction* action : bar->actions()) {
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+                if (action->isSeparator() || !action->isVisible() || !button || !button->isVisible())
+                    continue;
+                const std::string where = "tool bar " + windowName(bar) + " > " +
+                                          (action->text().isEmpty() ? action->toolTip() : plainText(action)).toStdString();
+                m_sweep.checkButton(windowName(bar), button);
+                if (!action->isEnabled() || notRun(action))
+                    continue;
+                if (QMenu* drop = action->menu() ? action->menu() : button->menu()) {
+                    const QPoint at = button->popupMode() == QToolButton::InstantPopup
+                                          ? button->rect().center()
+                                          : QPoint(button->width() - 3, button->height() / 2);
+                    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+                    if (QTest::qWaitFor([&] { return drop->isVisible(); }, 10000))
+                        m_sweep.checkMenu(where, drop);
+                    else
+                        ADD_FAILURE() << where << ": its menu did not show";
+                    ASSERT_TRUE(closeMenus()) << where;
+                    if (button->popupMode() == QToolButton::InstantPopup)
+                        continue;
+                }
+                QPointer<QToolButton> guard(button);
+                run(where, true, [&] {
+                    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                                      button->popupMode() == QToolButton::MenuButtonPopup
+                                          ? QPoint(3, button->height() / 2)
+                                          : button->rect().center());
+                });
+            }
+        }
+    }
+
+    // Each button of the attribute panel as it shows for the part picked.
+    void sweepButtons(QWidget* panel, const std::string& name)
+    {
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+            buttons.emplace_back(b);
+        for (const QPointer<QAbstractButton>& b : buttons) {
+            // The pane's own float and close buttons move the pane, not the part.
+            if (!b || !b->isVisible() || !b->isEnabled() || b->objectName().startsWith(QLatin1String("qt_dockwidget_")))
+                continue;
+            const std::string where = name + " > " + windowName(b) + " " + b->text().toStdString();
+            const bool checked = b->isChecked();
+            run(where, false, [&] { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center()); });
+            if (b && b->isCheckable() && b->isChecked() != checked && !qobject_cast<QRadioButton*>(b.data()))
+                run(where + " again", false,
+                    [&] { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center()); });
+        }
+    }
+
+
+    // The context menu of the row as a right click opens it; its entries are looked at and
+    // closed unanswered, or, given a command, that entry is clicked.
+    std::vector<std::pair<QString, std::string>> rowMenu(QAbstractItemView* view, const QModelIndex& index,
+                                                         const std::string& where, const QString& click = {})
+    {
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        return popupMenu(where, click, [view, at] {
+            // The right button picks the row as it goes down, then the menu is asked for.
+            QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &event);
+        });
+    }
+
+    // The entries of the menu and of its submenus that the sweep may take, by their command
+    // and their texts down from the menu.
+    void takenEntries(const std::string& where, QMenu* menu, const std::string& above,
+                      std::vector<std::pair<QString, std::string>>& entries)
+    {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+                continue;
+            const std::string text = above + plainText(a).toStdString();
+            if (QMenu* sub = a->menu()) {
+                if (!m_intoSubmenus)
+                    continue;
+                m_sweep.checkMenu(where + " > " + text, sub);
+                takenEntries(where, sub, text + " > ", entries);
+            } else if (!notRunOnRow(a)) {
+                entries.emplace_back(commandOf(a), text);
+            }
+        }
+    }
+
+    // The entries to click, from the menu down to the one of the command; empty when none.
+    static std::vector<QPointer<QAction>> pathTo(QMenu* menu, const QString& command)
+    {
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible() || !a->isEnabled() || a->isSeparator())
+                continue;
+            if (QMenu* sub = a->menu()) {
+                std::vector<QPointer<QAction>> below = pathTo(sub, command);
+                if (!below.empty()) {
+                    below.insert(below.begin(), QPointer<QAction>(a));
+                    return below;
+                }
+            } else if (commandOf(a) == command) {
+                return {QPointer<QAction>(a)};
+            }
+        }
+        return {};
+    }
+
+    // The menu the opener brings up, looked at and closed unanswered, or, given a command,
+    // its entry clicked, the submenus above it opened by a click on their entries. The
+    // commands and texts of the entries the sweep may take, or of the one clicked, read while
+    // the menu lives: some menus live only as long.
+    std::vector<std::pair<QString, std::string>> popupMenu(const std::string& where, const QString& click,
+                                                           const std::function<void()>& opener)
+    {
+        const std::set<QWidget*> before = shownWindows();
+        auto entries = std::make_shared<std::vector<std::pair<QString, std::string>>>();
+        auto done = std::make_shared<bool>(false);
+        auto* poll = new QTimer;
+        poll->setInterval(50);
+        // Looked at every 50 ms from a timer of its own: the menu runs its own loop.
+        QObject::connect(poll, &QTimer::timeout, [this, before, where, click, entries, done, poll, ticks = 0]() mutable {
+            QMenu* popup = nullptr;
+            for (QWidget* w : shownWindows())
+                if (!before.count(w) && qobject_cast<QMenu*>(w))
+                    popup = static_cast<QMenu*>(w);
+            if (!popup && ++ticks < 60)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            *done = true;
+            if (!popup)
+                return;
+            if (click.isEmpty()) {
+                m_sweep.checkMenu(where, popup);
+                takenEntries(where, popup, {}, *entries);
+                popup->close();
+                return;
+            }
+            const std::vector<QPointer<QAction>> path = pathTo(popup, click);
+            if (path.empty()) {
+                popup->close();
+                return;
+            }
+            entries->emplace_back(click, plainText(path.back()).toStdString());
+            // Clicked from the loop, not from this slot: the window it opens runs its own.
+            QTimer::singleShot(0, popup, [menu = QPointer<QMenu>(popup), path, where] {
+                QPointer<QMenu> at = menu;
+                for (size_t i = 0; i < path.size(); ++i) {
+                    if (!at || !path[i]) {
+                        ADD_FAILURE() << where << ": the menu went before its entry was clicked";
+                        closeMenus();
+                        return;
+                    }
+                    const QPoint there = at->actionGeometry(path[i]).center();
+                    QMenu* sub = path[i]->menu();
+                    QTest::mouseMove(at, there);
+                    QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, there);
+                    if (!sub)
+                        return;
+                    if (!QTest::qWaitFor([&] { return sub->isVisible(); }, 10000)) {
+                        ADD_FAILURE() << where << ": its submenu did not show";
+                        closeMenus();
+                        return;
+                    }
+                    at = sub;
+                }
+            });
+        });
+        poll->start();
+        opener();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *done; }, 20000)) << where;
+        return *entries;
+    }
+
+    // Each entry the sweep may take of the menu the opener brings up, clicked in its turn;
+    // before each, restore puts back what the entries before it moved (the rows shown and
+    // picked) and says whether the menu can be opened again.
+    void sweepPopup(const std::string& where, const std::function<void()>& opener, const std::function<bool()>& restore)
+    {
+        if (!restore()) {
+            ADD_FAILURE() << where << ": nothing to open it on";
+            return;
+        }
+        m_intoSubmenus = true;
+        const std::vector<std::pair<QString, std::string>> commands = popupMenu(where, {}, opener);
+        m_intoSubmenus = false;
+        std::printf("sweep: %s takes %d entries\n", where.c_str(), static_cast<int>(commands.size()));
+        EXPECT_FALSE(commands.empty()) << where << ": no entry to take";
+        for (const auto& [command, text] : commands) {
+            const std::string entry = where + " > " + text;
+            if (!restore()) {
+                ADD_FAILURE() << entry << ": nothing to open it on";
+                continue;
+            }
+            run(entry, QString::fromStdString(text).endsWith(QLatin1String("...")), [&] {
+                EXPECT_FALSE(popupMenu(entry, command, opener).empty()) << entry << ": the entry went";
+            });
+        }
+    }
+
+    // Each entry of the row's context menu that the sweep may take, clicked in its turn; the
+    // row is found again each time, as an edit undone may rebuild the list.
+    void sweepRowMenu(const std::function<QModelIndex()>& find, QAbstractItemView* (*viewOf)(), const std::string& where)
+    {
+        QModelIndex index = find();
+        if (!index.isValid()) {
+            ADD_FAILURE() << where << ": the row is gone";
+            return;
+        }
+        const std::vector<std::pair<QString, std::string>> commands = rowMenu(viewOf(), index, where);
+        for (const auto& [command, text] : commands) {
+            const std::string entry = where + " > " + text;
+            run(entry, QString::fromStdString(text).endsWith(QLatin1String("...")), [&] {
+                const QModelIndex again = find();
+                if (again.isValid())
+                    rowMenu(viewOf(), again, entry, command);
+                else
+                    ADD_FAILURE() << entry << ": the row is gone";
+            });
+        }
+    }
+
+    // The shortcut of each menu entry that opened a window, pressed on the main window: the
+    // same window opens. A key that opens nothing within 3 s is told and passed over.
+    void sweepShortcuts()
+    {
+        for (const Key& key : m_keys) {
+            const std::string where = key.where + " by " + key.sequence.toString().toStdString();
+            gMainFormUnit->activateWindow();
+            if (!QTest::qWaitForWindowActive(gMainFormUnit, 10000)) {
+                ADD_FAILURE() << where << ": the main window is not active";
+                continue;
+            }
+            const std::vector<std::string> opened =
+                run(where, true, [&] { QTest::keySequence(gMainFormUnit, key.sequence); });
+            if (opened.empty())
+                m_sweep.note(where, "opened nothing");
+            else if (opened.front() != key.opened.front())
+                m_sweep.note(where, "another window", QString::fromStdString(opened.front()));
+        }
+    }
+
+private:
+    struct Key {
+        std::string where;
+        QKeySequence sequence;
+        std::vector<std::string> opened;
+    };
+    Sweep& m_sweep;
+    size_t m_steps;
+    QString m_title;
+    std::vector<Key> m_keys;
+    // The entries of the submenus are taken too.
+    bool m_intoSubmenus = false;
+};
+
+
+QTreeWidget* projectTree() { return ProjectListWidget::m_pForm ? ProjectListWidget::m_pForm->treeWidget() : nullptr; }
+
+QModelIndex indexOf(QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* parent = item->parent();
+    const int row = parent ? parent->indexOfChild(item) : item->treeWidget()->indexOfTopLevelItem(item);
+    return item->treeWidget()->model()->index(row, 0, parent ? indexOf(parent) : QModelIndex());
+}
+
+// Opens or closes the row by a click on the arrow it draws.
+bool clickArrow(ProjectTreeItem* item)
+{
+    QTreeWidget* tree = item->treeWidget();
+    tree->scrollToItem(item);
+    item->updateRect();
+    if (!item->getBranch() || !item->getBranch()->isVisible())
+        return false;
+    const bool was = item->isExpanded();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, item->getBranch()->calcRect().center());
+    return QTest::qWaitFor([&] { return item->isExpanded() != was; }, 10000);
+}
+
+// The first row of the project tree of the kind and object, its parents opened by their arrows.
+QModelIndex projectRow(const QString& kind, KvObject* object)
+{
+    QTreeWidget* tree = projectTree();
+    if (!tree)
+        return {};
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        auto* row = dynamic_cast<ProjectTreeItem*>(*it);
+        if (!row || row->kind != kind || row->object != object)
+            continue;
+        std::vector<ProjectTreeItem*> parents;
+        for (QTreeWidgetItem* p = row->parent(); p; p = p->parent())
+            parents.insert(parents.begin(), dynamic_cast<ProjectTreeItem*>(p));
+        for (ProjectTreeItem* p : parents)
+            if (!p || (!p->isExpanded() && !clickArrow(p)))
+                return {};
+        return indexOf(row);
+    }
+    return {};
+}
+
+// Picks the object by a click on its row of the project tree.
+bool pickRow(const QString& kind, KvObject* object)
+{
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::ProjectTree);
+    if (dock && !dock->isVisible())
+        kvshell::executeCommand(QStringLiteral("ShowSourceList"), gMainFormUnit, QString());
+    if (!projectTree() || !QTest::qWaitFor([] { return projectTree()->isVisible(); }, 10000) || !object)
+        return false;
+    // Clicked again until the row is current: the list may be rebuilt while the editor starts.
+    return QTest::qWaitFor([&] {
+        const QModelIndex row = projectRow(kind, object);
+        if (!row.isValid())
+            return false;
+        if (projectTree()->currentIndex() == row)
+            return true;
+        projectTree()->scrollTo(row);
+        QTest::mouseClick(projectTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          projectTree()->visualRect(row).center());
+        QTest::qWait(200);
+        return projectTree()->currentIndex() == row;
+    }, 20000);
+}
+
+// Picks the project's first cell map by a click on its row, so the cell list shows its cells.
+bool pickCellMap(KvProject* project)
+{
+    return !project->cellMaps().empty() &&
+           pickRow(QStringLiteral("KvCellMap"), project->cellMaps().begin()->second);
+}
+
+// Picks the project's effect by a click on its row; the project keeps it as its last effect.
+bool pickEffect(KvProject* project)
+{
+    if (project->effects().empty())
+        return false;
+    KvEffectFile* effect = project->effects().begin()->second;
+    return pickRow(QStringLiteral("KvEffect"), effect) &&
+           QTest::qWaitFor([&] { return project->currentEffect() == effect; }, 10000);
+}
+
+// Picks the part by a click on its row of the part tree, the pane shown as the user shows it.
+bool pickPart(const char* name)
+{
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::PartTree);
+    PartTreeWidget* panel = PartTreeWidget::m_pForm;
+    KvProject* project = gController.getProject();
+    KvAnimation* animation = project ? project->currentAnimation() : nullptr;
+    KvPart* part = animation ? animation->pack()->model()->findPart(name) : nullptr;
+    if (!dock || !panel || !part)
+        return false;
+    if (!dock->isVisible())
+        kvshell::executeCommand(QStringLiteral("ShowPartTree"), gMainFormUnit, QString());
+    if (!QTest::qWaitFor([&] { return panel->isVisible(); }, 10000))
+        return false;
+    if (!panel->treeButton()->isChecked())
+        QTest::mouseClick(panel->treeButton(), Qt::LeftButton);
+    PartTreeItem* row = panel->findItem(part);
+    if (!row)
+        return false;
+    // Rows folded by what the sweep took before are opened again.
+    for (QTreeWidgetItem* p = row->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    panel->treeWidget()->scrollToItem(row);
+    row->updateRect();
+    QTest::mouseClick(panel->treeWidget()->viewport(), Qt::LeftButton, {}, row->getText()->calcRect().center());
+    return QTest::qWaitFor([&] { return !panel->isHandOverPending() && project->currentPart() == part; }, 10000);
+}
+
+// The time line raised in its pane, with the row of the part shown: rows folded by what the
+// sweep took before are opened again.
+TKVItem* timeLineRow(KvPart* part)
+{
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::TimeLine);
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    if (!dock || !panel || !part)
+        return nullptr;
+    if (!dock->isVisible())
+        kvshell::executeCommand(QStringLiteral("ShowFrameControl"), gMainFormUnit, QString());
+    dock->raise();
+    if (!QTest::qWaitFor([&] { return panel->treeWidget()->isVisible(); }, 10000))
+        return nullptr;
+    TKVItem* row = panel->ItemFromPart(part);
+    if (!row)
+        return nullptr;
+    bool folded = false;
+    for (TKVItem* p = row->parent; p; p = p->parent)
+        if (p->childrenFolded) {
+            KvTimelineSetChildrenFolded(*p, false);
+            folded = true;
+        }
+    if (folded)
+        panel->UpdateContent(false, true, true);
+    QApplication::processEvents();
+    return panel->ItemFromPart(part);
+}
+
+// The first point of the row's title in the time line's tree, or of the row at the frame in
+// its chart; (-1, -1) when it does not show.
+QPoint onTimeLine(TKVItem* row, bool chart, int frame)
+{
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    QWidget* view = chart ? panel->chartWidget() : panel->treeWidget();
+    const int step = chart ? TKVItem::ChartChipWidth / 2 : 3;
+    for (int y = 1; y < view->height(); y += 2)
+        for (int x = 1; x < view->width(); x += step) {
+            TKVItemFromPointResult hit;
+            if (chart ? panel->ItemFromChartPoint(QPoint(x, y), hit, false) && hit.item == row &&
+                            hit.attribute == -1 && hit.frame == frame
+                      : panel->ItemFromTreePoint(QPoint(x, y), hit, false) && hit.item == row && hit.onTitle &&
+                            hit.attribute == -1)
+                return QPoint(x, y);
+        }
+    return {-1, -1};
+}
+
+// The context menus of the time line's tree on the part's row, of its chart on that row at
+// the current frame and of its frame ruler, then of the part tree pane on the part's row,
+// each entry the sweep may take clicked in its turn. Before each the part is picked again
+// and its row shown, as entries select, fold and pick rows.
+void sweepTimeLineMenus(Surface& surface, const char* name)
+{
+    KvProject* project = gController.getProject();
+    ASSERT_NE(project->currentAnimation()->pack()->model()->findPart(name), nullptr);
+    const int frame = gController.getTime_();
+    struct Place {
+        const char* where;
+        int view;  // 0 the tree, 1 the chart, 2 the ruler, 3 the part tree pane
+    };
+    const Place places[] = {{"time line tree menu", 0}, {"time line chart menu", 1},
+                            {"time line ruler menu", 2}, {"part tree menu", 3}};
+    for (const Place& place : places) {
+        auto widget = std::make_shared<QPointer<QWidget>>();
+        auto at = std::make_shared<QPoint>();
+        auto restore = [frame, place, widget, at, name] {
+            // Found again by its name: a cut undone brings the part back anew.
+            KvProject* project = gController.getProject();
+            KvPart* part = project->currentAnimation()->pack()->model()->findPart(name);
+            if (!part || (project->currentPart() != part && !pickPart(name)))
+                return false;
+            if (place.view == 3) {
+                PartTreeWidget* panel = PartTreeWidget::m_pForm;
+                if (!QTest::qWaitFor([&] { return panel->findItem(part) != nullptr; }, 10000))
+                    return false;
+                PartTreeItem* row = panel->findItem(part);
+                for (QTreeWidgetItem* p = row->parent(); p; p = p->parent())
+                    p->setExpanded(true);
+                panel->treeWidget()->scrollToItem(row);
+                row->updateRect();
+                *widget = panel->treeWidget()->viewport();
+                *at = row->getText()->calcRect().center();
+                return true;
+            }
+            TKVItem* row = timeLineRow(part);
+            if (!row)
+                return false;
+            const QPoint point = onTimeLine(row, place.view != 0, frame);
+            if (point.x() < 0)
+                return false;
+            *widget = place.view == 0   ? FrameControlFloating->treeWidget()
+                      : place.view == 1 ? FrameControlFloating->chartWidget()
+                                        : FrameControlFloating->rulerWidget();
+            *at = place.view == 2 ? QPoint(point.x(), (*widget)->height() / 2) : point;
+            return true;
+        };
+        auto opener = [widget, at, place] {
+            QWidget* w = widget->data();
+            if (!w)
+                return;
+            // The time line shows its menu as the right button goes down; the pane asks for
+            // its menu once the button is up.
+            QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, *at);
+            QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, *at);
+            if (place.view == 3) {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, *at, w->mapToGlobal(*at));
+                QApplication::sendEvent(w, &event);
+            }
+        };
+        surface.sweepPopup(place.where, opener, restore);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (gController.getTime_() != frame) {
+            ADD_FAILURE() << place.where << " moved the current frame to " << gController.getTime_();
+            gController.SetCurrentTime(frame);
+        }
+    }
+    if (project->currentPart() != project->currentAnimation()->pack()->model()->findPart(name)) {
+        ASSERT_TRUE(pickPart(name));
+    }
+}
 
 } // namespace
 
@@ -258,94 +1300,223 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
                       .toStdString(),
                   std::string(size));
     }
-    ASSERT_NE(openFixture(), nullptr);
+    // Each line as it happens, so a run stopped by its time limit shows where it stood.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A folder of this run's own: other runs of the sweep may share the temporary folder.
+    const std::string folder = "kvprogram-sweep-" + std::to_string(QCoreApplication::applicationPid());
+    KvProject* project = kvprogram::openFixtureCopy("surface", folder.c_str());
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->effects().size(), 1u);
+    ASSERT_EQ(project->sequencePacks().size(), 1u);
+    const std::string dir = QDir::tempPath().toStdString() + "/" + folder;
+    // The cell map picked by a click on its row, so the cell list shows its cells, the effect,
+    // which its row's menu and editor pick, and a part, so what acts on the selection is
+    // enabled; the project keeps these picks, so they are made before the baseline is saved.
+    ASSERT_TRUE(pickCellMap(project));
+    // The last cell picked, which the project keeps, is the last row the sweep's menus pick.
+    {
+        QListWidget* list = gMainFormUnit->dock(MainFormUnit::CellList)->findChild<QListWidget*>(QStringLiteral("ListBox"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() > 1; }, 20000));
+        QListWidgetItem* last = list->item(list->count() - 1);
+        list->scrollToItem(last);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(last).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentItem() == last; }, 10000));
+    }
+    ASSERT_TRUE(pickEffect(project));
+    ASSERT_TRUE(pickPart("arm"));
+    // The baseline is the editor's own output.
+    saveEveryFile(project);
+    const std::map<std::string, QByteArray> saved = folderBytes(dir);
+    const QString title = gMainFormUnit->windowTitle();
+    const size_t steps = undoDepth();
+
     QMenuBar* bar = gMainFormUnit->menuBar();
     ASSERT_NE(bar, nullptr);
     Sweep sweep;
     sweep.checkWindow(gMainFormUnit);
-    const QString title = gMainFormUnit->windowTitle();
-    const size_t steps = gUndoBuffer ? gUndoBuffer->undoStack().size() : 0;
-    int windows = 0;
+    Surface surface(sweep);
     for (QAction* top : bar->actions()) {
         if (!top->menu() || !top->isVisible() || !top->isEnabled())
             continue;
-        const std::string menuName = top->text().remove(QLatin1Char('&')).toStdString();
-        QMenu* menu = openMenu(bar, top);
-        ASSERT_NE(menu, nullptr) << menuName;
-        sweep.checkWindow(menu);
-        const QList<QAction*> entries = menu->actions();
-        QTest::keyClick(menu, Qt::Key_Escape);
-        ASSERT_TRUE(waitGone(menu)) << menuName;
-        for (QAction* entry : entries) {
-            const QString text = entry->text().remove(QLatin1Char('&'));
-            if (entry->isSeparator() || entry->menu() || !entry->isVisible() || !text.endsWith(QLatin1String("...")))
-                continue;
-            bool skip = false;
-            for (const char* no : kNotClicked)
-                skip = skip || text.startsWith(QLatin1String(no));
-            if (skip)
-                continue;
-            QMenu* again = openMenu(bar, top);
-            ASSERT_NE(again, nullptr) << menuName;
-            if (!entry->isEnabled()) {
-                QTest::keyClick(again, Qt::Key_Escape);
-                ASSERT_TRUE(waitGone(again));
-                continue;
-            }
-            const std::string where = menuName + " > " + text.toStdString();
-            Watcher watcher(sweep, shownWindows());
-            QTest::mouseClick(again, Qt::LeftButton, Qt::NoModifier, again->actionGeometry(entry).center());
-            // The window of a modeless entry shows after the click returns; give it time.
-            (void)QTest::qWaitFor([&] { return !watcher.seen.empty(); }, 3000);
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                for (QWidget* w : shownWindows())
-                    if (w != gMainFormUnit && !qobject_cast<QMenu*>(w) && w->isVisible() &&
-                        !w->inherits("QDockWidget"))
-                        return false;
-                return true;
-            }, 20000)) << where << ": a window stayed open";
-            windows += static_cast<int>(watcher.seen.size());
-            std::string opened;
-            for (const std::string& name : watcher.seen)
-                opened += " " + name;
-            std::printf("sweep: %s ->%s\n", where.c_str(), opened.c_str());
-            EXPECT_EQ(gUndoBuffer ? gUndoBuffer->undoStack().size() : 0, steps) << where << " changed the project";
-            EXPECT_EQ(gMainFormUnit->windowTitle(), title) << where << " marked the project modified";
+        surface.sweepMenu(bar, {QPointer<QAction>(top)}, plainText(top).toStdString());
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    surface.sweepToolBars();
+    if (project->currentPart() != project->currentAnimation()->pack()->model()->findPart("arm")) {
+        std::printf("sweep: the pick moved; picked again\n");
+        ASSERT_TRUE(pickPart("arm"));
+    }
+    surface.sweepButtons(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel");
+    sweepTimeLineMenus(surface, "arm");
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // The project tree opened row by row by the arrows, then the context menu of one row of
+    // each kind taken entry by entry; the rows opened are closed again as they were.
+    ASSERT_NE(projectTree(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return projectTree()->isVisible(); }, 10000));
+    KvAnimation* animation = project->currentAnimation();
+    std::vector<std::pair<QString, KvObject*>> opened;
+    for (int guard = 0; guard < 200; ++guard) {
+        ProjectTreeItem* closed = nullptr;
+        for (QTreeWidgetItemIterator it(projectTree()); *it && !closed; ++it)
+            if ((*it)->childCount() > 0 && !(*it)->isExpanded() && !(*it)->isHidden() &&
+                (!(*it)->parent() || (*it)->parent()->isExpanded()))
+                closed = dynamic_cast<ProjectTreeItem*>(*it);
+        if (!closed)
+            break;
+        opened.emplace_back(closed->kind, closed->object);
+        ASSERT_TRUE(clickArrow(closed)) << closed->text(0).toStdString() << " did not open by its arrow";
+    }
+    std::vector<std::pair<QString, KvObject*>> kinds;
+    std::set<QString> seenKinds;
+    for (QTreeWidgetItemIterator it(projectTree()); *it; ++it)
+        if (auto* row = dynamic_cast<ProjectTreeItem*>(*it); row && seenKinds.insert(row->kind).second)
+            kinds.emplace_back(row->kind, row->object);
+    for (const auto& [kind, object] : kinds) {
+        surface.sweepRowMenu([kind, object] { return projectRow(kind, object); },
+                             [] { return static_cast<QAbstractItemView*>(projectTree()); },
+                             "project tree " + kind.toStdString() + " menu");
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    // The effect and the sequence open their editors by a double click on their rows too.
+    for (const char* kind : {"KvEffect", "KvSequence"}) {
+        KvObject* object = nullptr;
+        for (const auto& [k, o] : kinds)
+            if (k == QLatin1String(kind))
+                object = o;
+        const std::string where = std::string("project tree ") + kind + " double click";
+        const std::vector<std::string> shown = surface.run(where, true, [&] {
+            const QModelIndex row = projectRow(QString::fromLatin1(kind), object);
+            ASSERT_TRUE(row.isValid()) << where;
+            projectTree()->scrollTo(row);
+            // Down, up, and down again as a double click, as the window system tells it.
+            QWidget* viewport = projectTree()->viewport();
+            const QPoint at = projectTree()->visualRect(row).center();
+            QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        });
+        EXPECT_FALSE(shown.empty()) << where << " opened no window";
+    }
+    // The context menu of each cell of the cell list, the mesh cell's among them, the cell map
+    // picked by a click on its row so the list shows its cells.
+    if (QDockWidget* cells = gMainFormUnit->dock(MainFormUnit::CellList); cells && cells->isVisible()) {
+        static QPointer<QListWidget> list;
+        list = cells->findChild<QListWidget*>(QStringLiteral("ListBox"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(pickCellMap(project));
+        EXPECT_TRUE(QTest::qWaitFor([] { return list && list->count() > 1; }, 10000))
+            << "the cell list shows not the cell and the mesh";
+        for (int i = 0; i < list->count(); ++i) {
+            surface.sweepRowMenu(
+                [i]() -> QModelIndex {
+                    if (!list || i >= list->count())
+                        return {};
+                    return list->model()->index(i, 0);
+                },
+                [] { return static_cast<QAbstractItemView*>(list.data()); },
+                "cell list row " + std::to_string(i + 1) + " menu");
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    } else {
+        ADD_FAILURE() << "the cell list does not show";
+    }
+    // The effect and the animation picked again by a click on their rows, as the project keeps
+    // the last ones.
+    {
+        ASSERT_TRUE(pickEffect(project));
+        const QModelIndex row = projectRow(QStringLiteral("KvAnimation"), animation);
+        ASSERT_TRUE(row.isValid());
+        projectTree()->scrollTo(row);
+        QTest::mouseClick(projectTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          projectTree()->visualRect(row).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return project->currentAnimation() == animation; }, 10000));
+        KvPart* arm = animation->pack()->model()->findPart("arm");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PartTreeWidget::m_pForm->findItem(arm) != nullptr; }, 10000));
+        if (project->currentPart() != animation->pack()->model()->findPart("arm")) {
+            ASSERT_TRUE(pickPart("arm"));
         }
     }
-    // The context menus of the main window's lists and trees, on their first row.
-    for (QAbstractItemView* view : gMainFormUnit->findChildren<QAbstractItemView*>()) {
-        if (!view->isVisible() || !view->model() || view->model()->rowCount() == 0 ||
-            view->contextMenuPolicy() == Qt::NoContextMenu)
-            continue;
-        const QRect row = view->visualRect(view->model()->index(0, 0));
-        if (!view->viewport()->rect().intersects(row))
-            continue;
-        const std::set<QWidget*> before = shownWindows();
-        const QPoint at = row.center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-        QTimer::singleShot(0, [&] {
-            QMenu* popup = nullptr;
-            (void)QTest::qWaitFor([&] {
-                for (QWidget* w : shownWindows())
-                    if (!before.count(w) && qobject_cast<QMenu*>(w))
-                        popup = static_cast<QMenu*>(w);
-                return popup != nullptr;
-            }, 3000);
-            if (!popup)
-                return;
-            sweep.checkMenu(windowName(view) + " menu", popup);
-            std::printf("sweep: %s menu of %d entries\n", windowName(view).c_str(),
-                        static_cast<int>(popup->actions().size()));
-            popup->close();
-        });
-        QApplication::sendEvent(view->viewport(), &event);
-        QApplication::processEvents();
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+        const QModelIndex row = projectRow(it->first, it->second);
+        for (QTreeWidgetItemIterator at(projectTree()); *at; ++at)
+            if (auto* r = dynamic_cast<ProjectTreeItem*>(*at);
+                r && r->kind == it->first && r->object == it->second && r->isExpanded()) {
+                EXPECT_TRUE(row.isValid() && clickArrow(r)) << r->text(0).toStdString() << " did not close by its arrow";
+                break;
+            }
     }
-    EXPECT_EQ(gUndoBuffer ? gUndoBuffer->undoStack().size() : 0, steps) << "a context menu changed the project";
-    EXPECT_GT(windows, 0);
+    // The keys of the menu entries that opened windows.
+    surface.sweepShortcuts();
+    // The context menus of the main window's lists and trees, on their first row.
+    const QList<QAbstractItemView*> views = gMainFormUnit->findChildren<QAbstractItemView*>();
+    sweep.checkContextMenus({views.begin(), views.end()});
+    EXPECT_EQ(undoDepth(), steps) << "a context menu changed the project";
+    EXPECT_GT(surface.windows, 0);
+    for (const std::string& edit : surface.edits)
+        std::printf("sweep: an edit, not a window, undone: %s\n", edit.c_str());
+
+    // Saved again, as the user saves all and with every file written anew: the same bytes.
+    if (surface.edits.empty()) {
+        EXPECT_EQ(gMainFormUnit->windowTitle(), title) << "the sweep marked the project modified";
+    }
+    kvshell::executeCommand(QStringLiteral("SaveAll"), gMainFormUnit, QString());
+    QApplication::processEvents();
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::map<std::string, QByteArray> now = folderBytes(dir);
+        for (const auto& [file, bytes] : saved) {
+            const auto it = now.find(file);
+            if (it == now.end()) {
+                ADD_FAILURE() << file << " is gone";
+                continue;
+            }
+            EXPECT_TRUE(it->second == bytes) << file << " saves other bytes than before the sweep, from "
+                                             << firstDifference(bytes, it->second);
+        }
+        saveEveryFile(project);
+    }
+
+    // Last, the entries that add a bookmark from what is current: the project keeps its
+    // bookmarks, so one left behind would have changed the bytes above. Each is an edit that
+    // undo takes back, and the project is as it was again; one that stays is saved away, so
+    // the next is told alone.
+    auto saveAway = [&] {
+        if (gMainFormUnit->windowTitle() != title) {
+            kvshell::executeCommand(QStringLiteral("SaveAll"), gMainFormUnit, QString());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return gMainFormUnit->windowTitle() == title; }, 20000))
+                << "saving left the mark " << gMainFormUnit->windowTitle().toStdString();
+        }
+        surface.rebase();
+    };
+    {
+        const std::string where = "project tree KvAnimation menu > AddAnimationBookmarkFromCurrent";
+        surface.run(where, false, [&] {
+            const QModelIndex row = projectRow(QStringLiteral("KvAnimation"), animation);
+            ASSERT_TRUE(row.isValid()) << where;
+            EXPECT_FALSE(surface.rowMenu(projectTree(), row, where, QStringLiteral("AddAnimationBookmarkFromCurrent")).empty())
+                << where << ": no such entry";
+        });
+        saveAway();
+        QListWidget* list = gMainFormUnit->dock(MainFormUnit::CellList)->findChild<QListWidget*>(QStringLiteral("ListBox"));
+        ASSERT_NE(list, nullptr);
+        const std::string cell = "cell list row 1 menu > AddCellBookmarkFromCurrent";
+        surface.run(cell, false, [&] {
+            ASSERT_GT(list->count(), 0) << cell;
+            EXPECT_FALSE(surface.rowMenu(list, list->model()->index(0, 0), cell, QStringLiteral("AddCellBookmarkFromCurrent")).empty())
+                << cell << ": no such entry";
+        });
+    }
+
     std::string all;
     for (const std::string& f : sweep.findings)
         all += f + "\n";
     EXPECT_TRUE(sweep.findings.empty()) << sweep.findings.size() << " findings:\n" << all;
+    // Kept to be looked at when the run failed.
+    if (!::testing::Test::HasFailure())
+        std::filesystem::remove_all(dir);
 }

@@ -83,7 +83,7 @@ TEST_P(GoldenExport, MatchesTheReviewedFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, GoldenExport,
-                         ::testing::Values(V::v4_2, V::v5_8, V::v6_2, V::v7_5_0),
+                         ::testing::Values(V::v4_2, V::v5_8, V::v6_0, V::v6_2, V::v7_5_0),
                          [](const auto& info) { return KvToString(info.param); });
 
 namespace {

@@ -170,9 +170,15 @@ TEST(LoadProgressDialog, TitlesAndTextLine)
     for (const auto& l : lines) {
         EXPECT_EQ(LoadProgressDialog::labelText(l.description, l.file), l.line);
         LoadProgressDialog dialog(&parent);
+        dialog.show();
+        // Before the worker names anything the line shows no blank label.
+        EXPECT_FALSE(dialog.form()->Label1->isVisible());
+        const int height = dialog.form()->Label1->height();
         dialog.UpdateFilename(l.file);
         dialog.UpdateDescription(l.description);
         EXPECT_EQ(dialog.form()->Label1->text(), l.line);
+        EXPECT_EQ(dialog.form()->Label1->isVisible(), !l.line.isEmpty()) << l.line.toStdString();
+        EXPECT_EQ(dialog.form()->Label1->height(), height);
     }
 }
 

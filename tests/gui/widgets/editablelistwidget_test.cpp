@@ -4,6 +4,7 @@
 #include "gui/widgets/lineedit.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -194,11 +195,28 @@ TEST_F(EditableListTest, RowsAreInsertedWithTheirFormAndKeepTheListsSignalBlocki
 
 TEST_F(EditableListTest, ASlowSecondClickRenamesAfterTheDelayAndASmallMoveCancels)
 {
-    slowSecondClick(rows[1]);
-    EXPECT_EQ(list->reservedItem(), rows[1]);
-    EXPECT_FALSE(rowOf(1)->isEditingName());
-    // 250 ms; a loaded machine may be late.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(1)->isEditingName(); }, 2000));
+    // The display's own pointer rests on the row, so a hover the server sends (another test
+    // program's window closing above this one) does not read as a move that ends the
+    // reservation; one that still does is another program's doing, and the pair is tried
+    // again (at most three times).
+    QCursor::setPos(list->viewport()->mapToGlobal(centre(rows[1])));
+    hover(centre(rows[1]));
+    bool renamed = false;
+    for (int attempt = 0; attempt < 3 && !renamed; ++attempt) {
+        if (attempt > 0) {
+            // Another row clicked first, so the next pair starts afresh.
+            click(rows[0]);
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        }
+        slowSecondClick(rows[1]);
+        ASSERT_EQ(list->reservedItem(), rows[1]);
+        EXPECT_FALSE(rowOf(1)->isEditingName());
+        // 250 ms; a loaded machine may be late.
+        renamed = QTest::qWaitFor(
+            [&] { return rowOf(1)->isEditingName() || list->reservedItem() == nullptr; }, 5000) &&
+                  rowOf(1)->isEditingName();
+    }
+    EXPECT_TRUE(renamed);
     EXPECT_EQ(rec.begun, 1);
     rows[1]->endEdit();
 

@@ -9,6 +9,7 @@
 #include "model/project/consistency.h"
 #include "support/hookscope.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
@@ -18,7 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,72 @@ TEST(AnchorButton, TheCentreBoxAnnouncesTheCentreOnceAndEveryAnchorHasItsAlignme
                  {32, 34}, {33, 130}, {34, 66}, {255, 33}, {3, 33}};
     for (const auto& row : table)
         EXPECT_EQ(int(KvAnchorButton::toAlignment(row.anchor)), row.alignment) << row.anchor;
+}
+
+// The drawn pixels of a box that are not its ground (its corner pixel).
+int paintedPixels(const QImage& picture)
+{
+    const QRgb ground = picture.pixel(0, 0);
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += picture.pixel(x, y) != ground;
+    return n;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+TEST(AnchorButton, EveryBoxShowsItsPictureAndTheClickedOneReadsDifferently)
+{
+    KvAnchorButton button;
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    const struct {
+        int anchor;
+        const char* box;
+    } boxes[] = {{0, "button00_LT"},  {1, "button01_LC"},  {2, "button02_LB"},
+                 {16, "button10_CT"}, {17, "button11_CC"}, {18, "button12_CB"},
+                 {32, "button20_RT"}, {33, "button21_RC"}, {34, "button22_RB"}};
+    const auto shot = [](QCheckBox* box) {
+        QApplication::processEvents();
+        return box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    std::vector<QImage> plain;
+    for (const auto& b : boxes) {
+        auto* box = button.findChild<QCheckBox*>(QString::fromLatin1(b.box));
+        ASSERT_NE(box, nullptr) << b.box;
+        ASSERT_EQ(box, button.box(b.anchor)) << b.box;
+        EXPECT_FALSE(box->icon().isNull()) << b.box;
+        plain.push_back(shot(box));
+        EXPECT_GE(paintedPixels(plain.back()), 40) << b.box << " is blank";
+    }
+    // Each box's own picture: no two alike.
+    for (size_t i = 0; i < plain.size(); ++i)
+        for (size_t j = i + 1; j < plain.size(); ++j)
+            EXPECT_GT(differingPixels(plain[i], plain[j]), 0) << boxes[i].box << " and " << boxes[j].box;
+
+    QCheckBox* previous = nullptr;
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        QCheckBox* box = button.box(boxes[i].anchor);
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        ASSERT_EQ(button.selected(), boxes[i].anchor) << boxes[i].box;
+        EXPECT_GE(differingPixels(shot(box), plain[i]), 40) << boxes[i].box << " chosen looks as before";
+        if (previous) {
+            EXPECT_EQ(differingPixels(shot(previous), plain[i - 1]), 0) << boxes[i - 1].box << " still looks chosen";
+        }
+        previous = box;
+    }
+    button.deselect();
+    EXPECT_EQ(differingPixels(shot(previous), plain.back()), 0) << "deselect leaves the last box looking chosen";
 }
 
 // ---- busy ring

@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -186,3 +189,42 @@ TEST_F(CellTagEditor, CancelReturnsFalseAndLeavesTheResultAsTheCallerSetIt)
 }
 
 } // namespace
+
+// A row's check box has no caption of its own: the tag's name is drawn on the tag's colour
+// in the label right beside it. A click on the box ticks it, and OK hands the name over.
+TEST_F(CellTagEditor, EachRowsBoxIsCaptionedByItsTagDrawnBesideItAndAClickTicksIt)
+{
+    source = {tag("Red", 220), tag("Dark", 40)};
+    ASSERT_TRUE(run({onEditor([&](CellTagEditorDialog* d) {
+                         QApplication::processEvents();
+                         for (int row = 0; row < 2; ++row) {
+                             QCheckBox* box = d->box(row);
+                             ASSERT_NE(box, nullptr);
+                             EXPECT_TRUE(box->isVisible());
+                             EXPECT_TRUE(box->text().isEmpty());
+                             QLabel* caption = nullptr;
+                             for (QLabel* l : box->parentWidget()->findChildren<QLabel*>())
+                                 if (l->isVisible())
+                                     caption = l;
+                             ASSERT_NE(caption, nullptr);
+                             EXPECT_EQ(caption->text(), row == 0 ? "Red" : "Dark");
+                             // Beside the box, on the same line.
+                             EXPECT_GE(caption->x(), box->geometry().right());
+                             EXPECT_LT(caption->x() - box->geometry().right(), 16);
+                             const QImage drawn = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                             const QColor ground = drawn.pixelColor(1, 1);
+                             EXPECT_EQ(ground.red(), row == 0 ? 220 : 40);
+                             int text = 0;
+                             for (int y = 0; y < drawn.height(); ++y)
+                                 for (int x = 0; x < drawn.width(); ++x)
+                                     text += drawn.pixel(x, y) != ground.rgb();
+                             EXPECT_GT(text, 10) << "the name is drawn";
+                         }
+                         QCheckBox* box = d->box(1);
+                         QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+                         EXPECT_EQ(box->checkState(), Qt::Checked);
+                     }),
+                     press("OkButton")}));
+    EXPECT_EQ(params.addNames, (std::set<std::string>{"Dark"}));
+    EXPECT_EQ(params.removeNames, (std::set<std::string>{"Red"}));
+}

@@ -13,6 +13,7 @@
 #include "views/effecteditor/effecteditorpages.h"
 #include "views/popups/collapsiblebox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,6 +65,27 @@ int notBlueIn(const QImage& image, int x0, int x1, int y0, int y1)
             if (image.pixel(x, y) != qRgb(0, 0, 255))
                 ++count;
     return count;
+}
+
+// Where the icon's opaque pixels appear unchanged in the picture, each at its own size; the
+// top left of the first place found, or (-1, -1).
+QPoint placeOf(const QImage& picture, const QImage& art)
+{
+    std::vector<QPoint> opaque;
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            if (qAlpha(art.pixel(x, y)) == 255)
+                opaque.push_back(QPoint(x, y));
+    if (opaque.size() < 20)
+        return QPoint(-1, -1);
+    for (int oy = 0; oy + art.height() <= picture.height(); ++oy)
+        for (int ox = 0; ox + art.width() <= picture.width(); ++ox)
+            if (std::all_of(opaque.begin(), opaque.end(), [&](QPoint p) {
+                    return (picture.pixel(ox + p.x(), oy + p.y()) | 0xff000000u) ==
+                           (art.pixel(p.x(), p.y()) | 0xff000000u);
+                }))
+                return QPoint(ox, oy);
+    return QPoint(-1, -1);
 }
 
 } // namespace
@@ -279,6 +301,35 @@ TEST(EffectEditorWindow, TheTimeLabelCountsFramesOfAFiniteEffectAndShowsInfinity
     });
 }
 
+// Played, the window's timer moves the time slider to the played frame and the label after
+// it, however many ticks fall within one frame.
+TEST(EffectEditorWindow, WhilePlayingTheSliderAndTheLabelFollowThePlayedFrame)
+{
+    eetest::EffectProject p;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        auto* v3 = static_cast<KvEffectRenderV3*>(editor.renderer());
+        ASSERT_TRUE(v3->isPlay());
+        const int length = v3->getEffectTimeLength();
+        ASSERT_GT(length, 12);
+        auto* slider = child<KvCompositeSlider>(&editor, "ScrollBar1");
+        auto* label = child<QLabel>(&editor, "Label1");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slider->getValue() >= 6; }, 20000));
+        // Between two ticks the label shows the slider's frame.
+        QString wanted;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                wanted = QString::asprintf("Frame : %04d/%04d", int(slider->getValue()), length);
+                return label->text() == wanted;
+            },
+            20000))
+            << label->text().toStdString() << " " << wanted.toStdString();
+        editor.button("btnStop")->click();
+        const int frame = int(v3->getFrame());
+        EXPECT_EQ(int(slider->getValue()), frame);
+        EXPECT_EQ(label->text(), QString::asprintf("Frame : %04d/%04d", frame, length));
+    });
+}
+
 TEST(EffectEditorWindow, ThePreviewClearsToTheBackgroundAndDrawsTheGridAtItsSpacing)
 {
     eetest::EffectProject p;
@@ -399,4 +450,104 @@ TEST(EffectEditorWindow, PreviewStatisticsReadTheRightWayUp)
         EXPECT_EQ(upright, 0);
         EXPECT_GT(flipped, 0);
     });
+}
+
+TEST(EffectEditorWindow, ThePlayButtonsDrawTheirPicturesAtTheirOwnSize)
+{
+    eetest::EffectProject p;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        const struct {
+            const char* button;
+            const char* art;
+        } cases[] = {{"btnPlay", ":/fmcUI/play"},
+                     {"btnStop", ":/fmcUI/stop"},
+                     {"btnReload", ":/fmcUI/nazonoIcon"},
+                     {"chkLoop", ":/fmcUI/loop"},
+                     {"ReversePlayCheckBox", ":/fmcUI/stepBack"}};
+        for (const auto& c : cases) {
+            auto* b = child<QPushButton>(&editor, c.button);
+            const QImage art = QImage(QString::fromLatin1(c.art)).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(art.isNull()) << c.art;
+            EXPECT_EQ(b->iconSize(), art.size()) << c.button;
+            QApplication::processEvents();
+            const QImage drawn = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage expected =
+                b->icon()
+                    .pixmap(art.size(), b->isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                            b->isChecked() ? QIcon::On : QIcon::Off)
+                    .toImage()
+                    .convertToFormat(QImage::Format_ARGB32);
+            const QPoint at = placeOf(drawn, expected);
+            EXPECT_GE(at.x(), 0) << c.button << " does not show its " << art.width() << " px picture whole";
+        }
+    });
+}
+
+// Every label shown in the window draws a text; the preview's two row captions are the
+// window's own, not those of an element page's label of the same name.
+TEST(EffectEditorWindow, EveryShownLabelDrawsItsTextAndThePlaybackRowsAreCaptioned)
+{
+    eetest::EffectProject p;
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        QApplication::processEvents();
+        int shown = 0;
+        for (QLabel* label : editor.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->window() != &editor)
+                continue;
+            ++shown;
+            EXPECT_FALSE(label->text().isEmpty() && label->pixmap().isNull())
+                << label->objectName().toStdString() << " in " << label->parentWidget()->objectName().toStdString();
+        }
+        EXPECT_GT(shown, 3);
+        const struct {
+            const char* row;
+            const char* label;
+            const char* text;
+        } cases[] = {{"widget_2", "label", "Background Color"}, {"bg", "label_2", "Play Speed"}};
+        for (const auto& c : cases) {
+            auto* row = child<QWidget>(&editor, c.row);
+            QLabel* label = row->findChild<QLabel*>(QString::fromLatin1(c.label), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(label, nullptr) << c.label;
+            EXPECT_TRUE(label->isVisible()) << c.label;
+            EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
+            // The text is drawn: the label's picture has more than its ground.
+            const QImage drawn = label->grab().toImage();
+            const QRgb ground = drawn.pixel(0, 0);
+            int marked = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (drawn.pixel(x, y) != ground)
+                        ++marked;
+            EXPECT_GT(marked, 20) << c.label;
+        }
+    });
+}
+
+// A remembered place that lies off the screen, in part or whole, or a size larger than the
+// screen, opens inside the screen's available area.
+TEST(EffectEditorWindow, ARememberedPlaceOffTheScreenOpensInsideItsAvailableArea)
+{
+    eetest::EffectProject p;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect cases[] = {{area.right() - 300, area.bottom() - 200, 960, 560},
+                           {area.left() - 400, area.top() - 300, 960, 560},
+                           {area.left() + 200, area.top() + 200, area.width() + 300, area.height() + 200},
+                           {area.left() + 200, area.top() + 200, 960, 560}};
+    for (const QRect& remembered : cases) {
+        // The place comes from the window itself, not from the layout the last case saved.
+        QtlWindowStateFile::getInstance()->clearForTest();
+        QFile::remove(QtlWindowStateFile::getInstance()->getLayoutFolderPath() + "/default.json");
+        EffectEditorDialog::setRememberedGeometry(remembered);
+        QRect frame;
+        runEditor(p.file, [&](EffectEditorDialog& editor) { frame = editor.frameGeometry(); });
+        const auto text = [](const QRect& r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        EXPECT_TRUE(area.contains(frame)) << text(frame) << " for " << text(remembered);
+        // A window that fitted keeps its place and size.
+        if (area.contains(remembered)) {
+            EXPECT_EQ(text(frame), text(remembered));
+        }
+    }
 }

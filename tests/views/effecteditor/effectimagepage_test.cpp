@@ -12,6 +12,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
+#include <QTest>
 
 using eetest::runEditor;
 
@@ -152,4 +154,39 @@ TEST(EffectImagePage, ThePickersCellIsOneStepAndTheSameCellNone)
         EXPECT_EQ(editor.currentBehavior()->refCell(), other);
         EXPECT_EQ(editor.undoCount(), 1);
     });
+}
+
+// The picture button has neither text nor icon: its face is the emitter's cell as the window
+// paints it, read here from what the shown button draws, and a click on it opens the picker.
+TEST(EffectImagePage, TheShownButtonDrawsTheCellAndAClickOpensThePicker)
+{
+    SheetProject p;
+    p.addCell("square", 64, 64);
+    int offers = 0;
+    kvtest::HookScope picker(&KvCellPathPropertyEdit::setCellPickerHook,
+                             KvCellPathPropertyEdit::CellPicker([&](QWidget*, KvCell*, const std::vector<KvTag>*) {
+                                 ++offers;
+                                 return static_cast<KvCell*>(nullptr);
+                             }));
+    for (const char* map : {"fx.kvce", ""}) {
+        p.emitter()->cellName = "square";
+        p.emitter()->cellMapName = map;
+        runEditor(p.file, [&](EffectEditorDialog& editor) {
+            auto* button = eetest::child<QPushButton>(&editor, "Image1");
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 10000));
+            const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(drawn.size(), button->size());
+            if (*map) {
+                EXPECT_EQ(redArea(drawn), button->rect());
+            } else {
+                EXPECT_TRUE(redArea(drawn).isNull());
+                EXPECT_EQ(drawn.pixel(0, 0), qRgb(0, 0, 0));
+                EXPECT_EQ(drawn.pixel(drawn.width() - 1, drawn.height() - 1), qRgb(0, 0, 0));
+            }
+            const int before = offers;
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(48, 48));
+            EXPECT_EQ(offers, before + 1);
+        });
+    }
 }

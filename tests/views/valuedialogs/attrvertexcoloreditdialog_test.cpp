@@ -7,9 +7,17 @@
 #include "model/message/localizedstrings.h"
 #include "views/valuedialogs/attrvertexcoloreditdialog.h"
 
+#include "edit/undo/undobuffermanager.h"
+#include "gui/widgets/popupcolordialog.h"
+#include "model/anim/animepack.h"
+#include "model/undo/undobuffer.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace valuedialogtest;
 
@@ -149,6 +157,57 @@ TEST_F(ColorDialogTest, HidingWithoutAChangeWritesNothingAndWithoutAnAnimationNo
     pick(dialog, buttons[0], {QColor(1, 2, 3, 4)});
     EXPECT_EQ(steps(), before);
     EXPECT_EQ(dialog->values().entries[0]->rgba, (KvTColor<unsigned char>(1, 2, 3, 4)));
+}
+
+// The button clicked and a colour tried in the picker it opens: accepted, the colour is the key's
+// in one step; cancelled, the key stays as it was and neither an undo nor a redo step is left.
+TEST_F(ColorDialogTest, ACancelledPickerTakesItsTriedColoursBackWithoutAStep)
+{
+    AttrVertexColorEditDialog* dialog = openKind(KvAttributeKind::PCOL);
+    ASSERT_NE(dialog, nullptr);
+    KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(run->pack());
+    ASSERT_NE(buffer, nullptr);
+    const struct {
+        bool accept;
+        bool keyed;
+    } cases[] = {{false, false}, {true, true}, {false, true}};
+    const KvTColor<unsigned char> accepted(10, 20, 30, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accept ? "accepted" : "cancelled");
+        const size_t before = steps();
+        bool tried = false;
+        QTimer picker;
+        picker.setInterval(10);
+        QObject::connect(&picker, &QTimer::timeout, [&] {
+            auto* popup = qobject_cast<PopupColorDialog*>(QApplication::activeModalWidget());
+            if (!popup || tried)
+                return;
+            tried = true;
+            popup->setCurrentColor(QColor(200, 100, 50));
+            if (c.accept)
+                popup->setCurrentColor(QColor(accepted.r, accepted.g, accepted.b));
+            c.accept ? popup->accept() : popup->reject();
+        });
+        picker.start();
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        picker.stop();
+        ASSERT_TRUE(tried);
+        bool found = false;
+        const KvPartsColorAnime value = stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0, &found);
+        EXPECT_EQ(found, c.keyed);
+        if (found) {
+            EXPECT_EQ(value.color.rgba, accepted);
+        }
+        EXPECT_EQ(steps(), before + (c.accept ? 1 : 0));
+        EXPECT_TRUE(global.redoStack().empty());
+        EXPECT_TRUE(buffer->redoStack().empty());
+        EXPECT_EQ(buttons[0]->getColor().red(), c.keyed ? accepted.r : 128);
+    }
+    // The accepted step is still the one an undo takes back.
+    ASSERT_TRUE(global.undo());
+    bool found = true;
+    stored<KvPartsColorAnime>(body, KvAttributeKind::PCOL, 0, &found);
+    EXPECT_FALSE(found);
 }
 
 TEST_F(ColorDialogTest, AMeshPartAmongTheSelectedHidesTheCorners)

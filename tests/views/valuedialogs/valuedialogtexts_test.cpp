@@ -39,6 +39,10 @@ TEST_F(ValueDialogTexts, TheSoundUserDataAndVertexDialogsShowTheirTexts)
     AttrVertexTransEditDialog vertex(nullptr);
     expectControlTexts(vertex, {{"", "Edit Vertex Deformation"},
                                 {"groupBox", "Vertex deformation"},
+                                {"LtVertexText", "Top Left"},
+                                {"RtVertexText", "Top Right"},
+                                {"LbVertexText", "Buttom Left"},
+                                {"RbVertexText", "Buttom Right"},
                                 {"groupBox_2", "Skew"},
                                 {"checkBoxAbs", "AbsolutePosition"},
                                 {"ClearButton", "Reset"}});

@@ -4,11 +4,14 @@
 #include "app/shell/startup.h"
 #include "edit/controllers/currentpack.h"
 #include "views/keybindings/keybindeditordialog.h"
+#include "views/keybindings/keybindeditormodel.h"
 #include "views/panels/noticelistwidget.h"
 #include "views/panels/parttreewidget.h"
 #include "views/timeline/curveeditergadget.h"
 
 #include "gui/commands/keybindcontroller.h"
+#include "gui/propertybrowser/qtpropertymanager.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "model/message/localizedstrings.h"
 #include "gui/widgets/noticelistwidget.h"
 #include "playback/animecontroller.h"
@@ -241,4 +244,82 @@ TEST_F(DarkStyle, TheKeyBindingEditorsRowsAndHeaderRead)
         EXPECT_GE(reading.ratio, 4.5) << "header section " << section << ": " << describe(reading);
     }
     KeyBindEditorDialog::destroyInstance();
+}
+
+TEST_F(DarkStyle, TheKeyBindingEditorsRowsInTroubleReadRedOnEitherLook)
+{
+    // Two commands on one key: both rows are in trouble as the editor opens.
+    const QString user = KvKeyBindController::getCustomizedBindingsXMLPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(user).absolutePath()));
+    QFile builtIn(KvKeyBindController::builtInBindingsPath());
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    QByteArray xml = builtIn.readAll();
+    const QByteArray plain = "<Item Command=\"NewProject\" Group=\"2\"";
+    ASSERT_TRUE(xml.contains(plain));
+    xml.replace(plain, "<Item Command=\"NewProject\" Accel=\"Def+O\" Group=\"2\"");
+    const QString dark = qApp->styleSheet();
+    for (const QString& look : {dark, before}) {
+        qApp->setStyleSheet(look);
+        QFile::remove(user);
+        {
+            QFile out(user);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(xml);
+        }
+        KeyBindEditorDialog* dialog = KeyBindEditorDialog::createInstance(nullptr);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTreeWidget* tree = dialog->form().treeWidget1;
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->findCommandRow(QStringLiteral("NewProject")) != nullptr, 10000);
+        std::vector<QRect> rows;
+        for (const char* command : {"NewProject", "OpenProject"}) {
+            QTreeWidgetItem* row = dialog->findCommandRow(QString::fromLatin1(command));
+            ASSERT_NE(row, nullptr) << command;
+            ASSERT_EQ(row->treeWidget(), tree) << command;
+            for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+                tree->expandItem(up);
+            tree->scrollToItem(row);
+            QApplication::processEvents();
+            QRect r = tree->visualItemRect(row);
+            r.setLeft(r.left() + tree->iconSize().width() + 8);
+            rows.push_back(r.intersected(QRect(0, 0, tree->header()->sectionSize(0), tree->viewport()->height())));
+        }
+        const QImage image = grabbed(tree->viewport());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Reading r = read(image, rows[i]);
+            const char* which = look.isEmpty() ? "plain look" : "dark look";
+            EXPECT_GE(r.ratio, 4.5) << which << " row " << i << ": " << describe(r);
+            EXPECT_GT(qRed(r.text), qGreen(r.text) + 60) << which << " row " << i << " is not red: " << describe(r);
+        }
+        KeyBindEditorDialog::destroyInstance();
+    }
+    QFile::remove(user);
+}
+
+// A list switched off (no part shown, no project) keeps its rows readable on both shades.
+TEST_F(DarkStyle, SwitchedOffListsReadOnBothShades)
+{
+    QWidget host;
+    host.resize(600, 400);
+    auto* tree = new QTreeWidget(&host);
+    tree->setGeometry(0, 0, 300, 400);
+    tree->setAlternatingRowColors(true);
+    for (const char* text : {"HHHH first row", "HHHH second row", "HHHH third row"})
+        new QTreeWidgetItem(tree, QStringList{QString::fromLatin1(text)});
+    QtStringPropertyManager strings;
+    auto* browser = new QtTreePropertyBrowser(&host);
+    browser->setGeometry(300, 0, 300, 400);
+    for (const char* name : {"HHHH first", "HHHH second", "HHHH third"}) {
+        QtProperty* property = strings.addProperty(QString::fromLatin1(name));
+        strings.setValue(property, QStringLiteral("HHHH"));
+        browser->addProperty(property);
+    }
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (QTreeWidget* view : {tree, static_cast<QTreeWidget*>(browser->editorView())}) {
+        ASSERT_TRUE(view->alternatingRowColors());
+        view->setEnabled(false);
+        QApplication::processEvents();
+        expectReadableRows(view->viewport(), treeRows(view), qPrintable(view->objectName()));
+    }
 }

@@ -180,6 +180,19 @@ protected:
     {
         return panel->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
+    // A read-back with parts gathered or each drawn alone, and the gathered draws and quads
+    // it took; gathering is on again afterwards.
+    QImage shotGathering(bool on, KvGatherCounts* made = nullptr)
+    {
+        KvGlState().setGathering(on);
+        const KvGatherCounts before = KvGatheredCounts();
+        QImage image = shot();
+        const KvGatherCounts after = KvGatheredCounts();
+        KvGlState().setGathering(true);
+        if (made)
+            *made = {after.draws - before.draws, after.quads - before.quads};
+        return image;
+    }
     QWidget* view() const { return panel->view(); }
     // The real pointer moves and its event comes when it comes; the same move is handed to
     // the view at once, so what follows sees the pointer there.
@@ -247,6 +260,8 @@ protected:
         KvImage* image = new KvImage;
         KvCellMap* map = new KvCellMap;
     } red;
+    // A second picture for the tests that draw two textures, released as the first.
+    RedMap second;
     KvImage* image = red.image;
     KvCellMap* map = red.map;
     edittest::EditScope scope;
@@ -511,27 +526,122 @@ TEST_F(CanvasPanel, EqualPartsDrawnTogetherShowThePixelsOfPartsDrawnAlone)
     }
     gController.SetCurrentAnimation(animation);
     gController.SetCurrentPart(nullptr, -1, false);
-    KvGlState().setGathering(false);
-    const QImage first = shot();
-    KvGlState().setGathering(true);
+    const QImage first = shotGathering(false);
 
     panel->view()->makeCurrent();
     const bool programsHere =
         glIsProgram(KvShaderMng::GetSelf()->GetDefaultProgramObject()->handle()) == GL_TRUE;
     panel->view()->doneCurrent();
-    const KvGatherCounts before = KvGatheredCounts();
-    const QImage together = shot();
-    const KvGatherCounts after = KvGatheredCounts();
-    KvGlState().setGathering(false);
-    const QImage alone = shot();
-    KvGlState().setGathering(true);
+    KvGatherCounts made;
+    const QImage together = shotGathering(true, &made);
+    const QImage alone = shotGathering(false);
     EXPECT_GT(redPixels(alone, QRect(0, 0, 800, 600)), 2000);
     EXPECT_TRUE(together == alone);
     EXPECT_TRUE(first == alone);
     if (programsHere) {
-        EXPECT_GT(after.draws, before.draws);
-        EXPECT_LT(after.draws - before.draws, after.quads - before.quads);
+        EXPECT_GT(made.draws, 0u);
+        EXPECT_LT(made.draws, made.quads);
     }
+}
+
+// A varied scene on the zoomed and panned canvas: runs of equal parts of two textures (one
+// with soft edges) and two blends, a soft mask between equal parts that sends its draw to the
+// alpha buffer and back. Drawn together it shows the pixels of every part drawn alone, with
+// fewer calls than parts; drawn alone nothing is gathered.
+TEST_F(CanvasPanel, AVariedSceneZoomedAndPannedShowsThePixelsOfPartsDrawnAlone)
+{
+    ASSERT_TRUE(pack.loaded);
+    KvOption* option = KvOption::getInstance();
+    struct MaskDisp {
+        explicit MaskDisp(KvOption* o) : option(o), kept(o->layoutViewSettings.maskDisp)
+        {
+            option->layoutViewSettings.maskDisp = true;
+        }
+        ~MaskDisp() { option->layoutViewSettings.maskDisp = kept; }
+        KvOption* option;
+        bool kept;
+    } maskDisp(option);
+    // The second texture: a gradient of colour and alpha, sampled at fractional places.
+    const std::string dir = kvtest::makeTempDir("ramp");
+    QImage ramp(48, 40, QImage::Format_RGBA8888);
+    for (int y = 0; y < ramp.height(); ++y)
+        for (int x = 0; x < ramp.width(); ++x)
+            ramp.setPixelColor(x, y, QColor(x * 5, 255 - y * 6, (x * y) % 256, 40 + x * 4));
+    ramp.save(QString::fromStdString(dir + "/ramp.png"));
+    RedMap& rampMap = second;
+    rampMap.image->filePath = dir + "/ramp.png";
+    rampMap.image->load();
+    rampMap.map->filePath = "ramp.kvce";
+    rampMap.map->setImage(rampMap.image);
+    auto* rampCell = new KvCell;
+    rampCell->setName("ramp");
+    rampCell->pos = KvPoint2(0, 0);
+    rampCell->size = KvPoint2(48, 40);
+    rampCell->pivot = KvVector2(0, 0);
+    rampMap.map->addCell(rampCell);
+    rampCell->calcUvs();
+
+    struct Run {
+        const char* name;
+        KvCell* cell;
+        KvBlendType blend;
+        int parts;
+    };
+    const Run runs[] = {{"red", cell, KvBlendType::mix, 5},
+                        {"rampA", rampCell, KvBlendType::mix, 3},
+                        {"mask", nullptr, KvBlendType::mix, 1},
+                        {"rampB", rampCell, KvBlendType::mix, 4},
+                        {"add", cell, KvBlendType::add, 4}};
+    int n = 0;
+    KvPart* soft = nullptr;
+    for (const Run& run : runs) {
+        for (int i = 0; i < run.parts; ++i, ++n) {
+            KvPart* part = addPart((std::string(run.name) + std::to_string(i)).c_str());
+            key(part, K::HIDE, 0, false);
+            key(part, K::POSX, 0, float(n) * 11.3f - 95.5f);
+            key(part, K::POSY, 0, float(n % 5) * 19.7f - 41.25f);
+            key(part, K::ROTZ, 0, float(n * 37 % 360) + 0.7f);
+            key(part, K::SCLX, 0, 0.5f + float(n % 4) * 0.23f);
+            key(part, K::SCLY, 0, 0.55f + float(n % 3) * 0.19f);
+            key(part, K::ALPH, 0, 0.4f + float(n % 5) * 0.12f);
+            part->alphaBlendType = run.blend;
+            if (run.cell) {
+                key(part, K::CELL, 0, KvCellAnime(run.cell));
+            } else {
+                part->type = KvPartType::mask;
+                part->maskParams.isSoftMask = true;
+                soft = part;
+            }
+        }
+    }
+    gController.SetCurrentAnimation(animation);
+    gController.SetCurrentPart(nullptr, -1, false);
+    // Zoomed in by the canvas's own steps, and panned with the middle button.
+    panel->callOperation("ZoomIn");
+    panel->callOperation("ZoomIn");
+    ASSERT_GT(panel->core().GetCamera().getZoomScale(), 1.0);
+    shot();
+    const KvVector2 before = panel->core().GetCamera().getCameraPos();
+    drag({400, 300}, {-37, 23}, Qt::MiddleButton);
+    ASSERT_NE(panel->core().GetCamera().getCameraPos(), before);
+
+    KvGatherCounts off, on;
+    const QImage alone = shotGathering(false, &off);
+    const QImage together = shotGathering(true, &on);
+    const QImage aloneAgain = shotGathering(false);
+
+    KvAnimeState* state = gAnimeController.load()->animeState();
+    ASSERT_TRUE(state && soft);
+    EXPECT_TRUE(state->partState(soft)->toAlphaBuffer);
+    EXPECT_GT(redPixels(alone, QRect(0, 0, 800, 600)), 500);
+    EXPECT_TRUE(alone == aloneAgain);
+    EXPECT_TRUE(together == alone);
+    EXPECT_EQ(off.draws, 0u);
+    EXPECT_EQ(off.quads, 0u);
+    // The block and the 16 cell parts are gathered in runs: the opaque block (blended as
+    // opaque), the red mix parts, each ramp run on its side of the mask, the add parts.
+    EXPECT_EQ(on.quads, 17u);
+    EXPECT_EQ(on.draws, 5u);
 }
 
 TEST_F(CanvasPanel, AHeldArrowKeyNudgesEveryRepeatAndIsOneUndoStep)
@@ -880,7 +990,12 @@ TEST_F(CanvasPlayPanel, TheFrameLabelShowsTheFrameTheLastFrameTheLengthAndItsSec
 {
     ASSERT_TRUE(pack.loaded);
     auto label = [&] { return QString::fromWCharArray(ui()->frameLabel()->Text()).toStdString(); };
-    EXPECT_EQ(label(), "0/0");
+    // Before a frame is set the label reads "0/0": asked of a panel of its own, since the
+    // fixture's canvas may already have painted its first frame under a loaded machine.
+    {
+        Panel fresh;
+        EXPECT_EQ(QString::fromWCharArray(fresh.frameLabel()->Text()).toStdString(), "0/0");
+    }
     const struct {
         int frame, last, length, fps;
         const char* text;

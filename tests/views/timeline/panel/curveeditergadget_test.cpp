@@ -6,6 +6,7 @@
 #include "gui/commands/keybindcontroller.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QJsonObject>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -125,8 +126,18 @@ TEST_F(CurveEditorPanel, SplitterStateIsSavedAsLowercaseHexAndRestored)
 
 TEST_F(CurveEditorPanel, CloseDropsTheDrawingResourcesOnceAndAShowMakesThemAgain)
 {
+    // The graph's paints, counted as they reach it.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    panel->image()->installEventFilter(&counter);
     ASSERT_TRUE(panel->hasDrawingResources());
-    ASSERT_TRUE(panel->isRedrawTimerActive());
     EXPECT_TRUE(panel->close());
     EXPECT_TRUE(panel->isClosed());
     EXPECT_FALSE(panel->hasDrawingResources());
@@ -134,10 +145,12 @@ TEST_F(CurveEditorPanel, CloseDropsTheDrawingResourcesOnceAndAShowMakesThemAgain
     EXPECT_TRUE(panel->close());  // a second close has nothing left to release
     EXPECT_FALSE(panel->hasDrawingResources());
 
+    // The show asks the redraw timer for one paint with the new resources; then it rests.
+    counter.paints = 0;
     panel->show();
-    QApplication::processEvents();
     EXPECT_TRUE(panel->hasDrawingResources());
-    EXPECT_TRUE(panel->isRedrawTimerActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0 && !panel->isRedrawTimerActive(); }, 10000))
+        << counter.paints;
 }
 
 TEST_F(CurveEditorPanel, RedrawTimerFollowsItsFlag)

@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
@@ -414,6 +415,46 @@ TEST_F(TimelineInput, StepKeysInTheChartDropASelectionTheNewFrameLeavesUnlessShi
     EXPECT_EQ(panel->chartSelection().size(), 2u) << "frame 5 of the active row is selected";
     QTest::keyClick(panel, Qt::Key_Right);
     EXPECT_TRUE(panel->chartSelection().empty());
+}
+
+// The info line shows only while keys are picked: no blank label stands in the header.
+TEST_F(TimelineInput, TheInfoLineCountsThePickedCellsAndHidesWhileNothingIsPicked)
+{
+    scene.walk->settings.frameCount = 30;
+    KvPart* a = scene.add("a");
+    panel->Rebuild(scene.walk);
+    panel->SetEnabled(true);
+    KvAnimeController::instance()->change(scene.walk);
+    auto* info = panel->findChild<QLabel*>(QStringLiteral("InfoText"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->isVisible()) << info->text().toStdString();
+
+    press(a, 2);
+    QTest::mouseMove(chart(), cell(a, 3));
+    QTest::mouseMove(chart(), cell(a, 4));
+    QTest::mouseRelease(chart(), Qt::LeftButton, {}, cell(a, 4));
+    ASSERT_EQ(panel->chartSelection().size(), 3u);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(info->text().contains(QLatin1Char('3'))) << info->text().toStdString();
+
+    // Taken out one by one: the last one out hides it again.
+    click(a, 2, Qt::ControlModifier);
+    click(a, 3, Qt::ControlModifier);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(info->text().contains(QLatin1Char('1'))) << info->text().toStdString();
+    click(a, 4, Qt::ControlModifier);
+    ASSERT_TRUE(panel->chartSelection().empty());
+    EXPECT_FALSE(info->isVisible());
+
+    // A step key that drops the selection hides it too.
+    click(a, 6, Qt::ControlModifier);
+    EXPECT_TRUE(info->isVisible());
+    KvAnimeController::instance()->setFrame(6);
+    gController.SetCurrentTime(6);
+    QTest::keyClick(panel, Qt::Key_Right);
+    QTest::keyClick(panel, Qt::Key_Right);
+    ASSERT_TRUE(panel->chartSelection().empty());
+    EXPECT_FALSE(info->isVisible());
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+// kv_loadonce PROJECT OUT: loads the project by the model once, as the first load of a fresh
+// process (as the editor's start loads it), and writes the milliseconds it took into OUT;
+// exits 1 when the project did not load.
+#include "model/anim/animepack.h"
+#include "model/project/currentproject.h"
+#include "model/project/project.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s PROJECT OUT\n", argv[0]);
+        return 2;
+    }
+    KvInstallAnimePackLinks();
+    KvProject::setSaveLoadProgressBarVisibility(false);
+    const auto from = std::chrono::steady_clock::now();
+    KvProject project(argv[1]);
+    setCurrentKvProject(&project);
+    const bool loaded = project.loadFromFile(argv[1], KvFileIoOption());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    setCurrentKvProject(nullptr);
+    if (!loaded)
+        return 1;
+    std::ofstream(argv[2]) << ms << "\n";
+    return 0;
+}

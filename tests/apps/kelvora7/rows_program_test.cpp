@@ -1,0 +1,102 @@
+// The main window under the program's own style sheets, started as the program starts:
+// every list with alternating rows reads on both shades of its rows.
+#include "app/shell/mainformunit.h"
+#include "model/anim/animation.h"
+#include "programfixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+double linear(int v)
+{
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const auto lum = [](QRgb c) {
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How far the area's most distant colour stands from its commonest one (its ground).
+double textContrast(const QImage& image, QRect area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    if (counts.empty())
+        return 0;
+    const QRgb ground = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->first;
+    double best = 0;
+    for (const auto& entry : counts)
+        best = std::max(best, contrast(entry.first, ground));
+    return best;
+}
+
+} // namespace
+
+// Under the program's own dark style every list of the window with alternating rows shows
+// its first two rows, the plain and the alternate shade, with text that stands out on both
+// (3 : 1 at least here; the look tests hold each list's texts to 4.5 : 1).
+TEST(EditorRows, TheWindowsAlternatingRowsReadOnBothShades)
+{
+    ASSERT_FALSE(qApp->styleSheet().isEmpty()) << "the program's style sheets are not loaded";
+    ASSERT_NE(kvprogram::openShellCopy("kvprogram-rows"), nullptr);
+    KvAnimePack* pack = kvprogram::openedPack();
+    ASSERT_NE(pack, nullptr);
+    KvAnimation* run = pack->anime("run");
+    ASSERT_NE(run, nullptr);
+    gController.SetCurrentAnimation(run);
+    QApplication::processEvents();
+    std::set<std::string> read;
+    for (QAbstractItemView* view : gMainFormUnit->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->alternatingRowColors() || !view->model())
+            continue;
+        // The first two rows on screen, one under the other: the plain and the alternate shade.
+        const QModelIndex first = view->indexAt(QPoint(4, 4)).siblingAtColumn(0);
+        const QModelIndex second =
+            first.isValid() ? view->indexAt(QPoint(4, view->visualRect(first).bottom() + 4)).siblingAtColumn(0)
+                            : QModelIndex();
+        std::vector<QRect> rows;
+        for (const QModelIndex& index : {first, second}) {
+            const QRect r = index.isValid() ? view->visualRect(index) & view->viewport()->rect() : QRect();
+            if (r.height() >= 8 && r.width() >= 16)
+                rows.push_back(r);
+        }
+        if (rows.size() < 2)
+            continue;
+        const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const std::string name = (view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className())
+                                                               : view->objectName())
+                                     .toStdString();
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_GE(textContrast(image, rows[i]), 3.0) << name << " row " << i;
+        read.insert(name);
+    }
+    std::string names;
+    for (const std::string& name : read)
+        names += (names.empty() ? "" : " ") + name;
+    RecordProperty("lists", names);
+    // The attribute panel and the curve editor's list show rows once an animation is open.
+    EXPECT_TRUE(read.count("propertyEditorView")) << names;
+    EXPECT_TRUE(read.count("treeWidgetAttr")) << names;
+}
