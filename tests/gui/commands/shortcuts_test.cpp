@@ -123,31 +123,32 @@ TEST(CommandShortcuts, AKeyHeldByTwoEntriesOfOneCommandRunsItAndAConflictRunsNot
     settings.bindAction(a, QString());
     settings.bindAction(b, QString());
     int runs = 0;
-    // Other test programs share the display and their windows can take its focus at any
-    // moment; an application-wide context keeps each press independent of which window
-    // was focused last, and the conflict is seen the same way in either context.
     for (QAction* entry : {a, b}) {
-        entry->setShortcutContext(Qt::ApplicationShortcut);
         entry->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F7));
         QObject::connect(entry, &QAction::triggered, [&] { ++runs; });
     }
     window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Other test programs share the display, and their windows can take its focus at any
+    // moment or keep this one from ever becoming active: the window is made the active one
+    // just before each press, with no event handled in between.
+    const auto press = [&] {
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
+    };
 
-    QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
+    press();
     EXPECT_EQ(runs, 1);
-    QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
+    press();
     EXPECT_EQ(runs, 2);
 
     // The same key on an entry of another command.
     QAction* c = second->addAction(QStringLiteral("Other"));
     window.addAction(c);
     other.bindAction(c, QString());
-    c->setShortcutContext(Qt::ApplicationShortcut);
     c->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F7));
     QObject::connect(c, &QAction::triggered, [&] { ++runs; });
-    QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
-    QTest::keyClick(&window, Qt::Key_F7, Qt::AltModifier);
+    press();
+    press();
     EXPECT_EQ(runs, 2);
 }
