@@ -17,9 +17,8 @@ void KvCircle::paintEvent(QPaintEvent*)
     QRect r;
     applyRegion(r);
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(r, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Drawn over what the parent painted: a clearing fill would punch a hole through to the
+    // window's opaque backing store, which shows black.
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(m_drawColor);
     p.setBrush(QBrush(m_fillColor));

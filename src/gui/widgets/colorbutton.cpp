@@ -145,9 +145,8 @@ void KvCircleGradient::paintEvent(QPaintEvent*)
     QRadialGradient gradient(QPointF(width() * 0.5, height() * 0.5), s * 0.5);
     applyGradient(gradient);
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(r, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Drawn over what the parent painted: a clearing fill would punch a hole through to the
+    // window's opaque backing store, which shows black.
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::transparent);
     p.setBrush(QBrush(gradient));

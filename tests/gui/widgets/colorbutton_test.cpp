@@ -17,12 +17,15 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -114,6 +117,37 @@ TEST(Circle, WideCircleDrawsAtItsRightEnd)
     tall.resize(10, 30);
     tall.applyRegion(square);
     EXPECT_EQ(square, QRect(0, 20, 10, 10));
+}
+
+// In a shown window the circles draw over their parent: outside the circle, and all over a
+// circle of transparent colours (a notice of information level), the parent's own colour
+// shows, never the black of a hole cleared through to the window.
+TEST(Circle, DrawsOverItsParentInAShownWindow)
+{
+    QWidget window;
+    window.resize(120, 40);
+    window.setAutoFillBackground(true);
+    QPalette grey = window.palette();
+    grey.setColor(QPalette::Window, QColor(90, 90, 90));
+    window.setPalette(grey);
+    auto* marked = new KvCircle(&window);
+    marked->setGeometry(0, 0, 40, 20);
+    marked->setFillColor(Qt::red);
+    marked->setDrawColor(Qt::black);
+    auto* empty = new KvCircle(&window);
+    empty->setGeometry(50, 0, 20, 20);
+    auto* brush = new KvCircleGradient(&window);
+    brush->setGeometry(80, 0, 20, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor parent(90, 90, 90);
+    EXPECT_EQ(drawn.pixelColor(30, 10), QColor(Qt::red));
+    for (const QPoint at : {QPoint(10, 10), QPoint(21, 1), QPoint(50, 0), QPoint(60, 10),
+                            QPoint(69, 19), QPoint(80, 0), QPoint(99, 19)})
+        EXPECT_EQ(drawn.pixelColor(at), parent) << at.x() << "," << at.y();
+    EXPECT_GT(drawn.pixelColor(90, 10).red(), 150) << "the brush's white middle";
 }
 
 TEST(CircleGradient, FalloffAndStops)
