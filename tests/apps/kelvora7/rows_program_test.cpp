@@ -7,6 +7,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
+#include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +101,44 @@ TEST(EditorRows, TheWindowsAlternatingRowsReadOnBothShades)
     // The attribute panel and the curve editor's list show rows once an animation is open.
     EXPECT_TRUE(read.count("propertyEditorView")) << names;
     EXPECT_TRUE(read.count("treeWidgetAttr")) << names;
+}
+
+namespace {
+
+// The rows of light (text-coloured) pixels inside area, top to bottom, as their widths.
+std::vector<int> lightRowWidths(const QImage& image, QRect area)
+{
+    std::vector<int> widths;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int n = 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qGray(image.pixel(x, y)) > 150;
+        if (n > 0)
+            widths.push_back(n);
+    }
+    return widths;
+}
+
+} // namespace
+
+// A number box under the dark style shows its two step buttons with their arrows in the text
+// colour: an upward triangle in the top half (its rows widen downwards) and a downward one
+// in the bottom half. Without rules of their own the bordered box drew both buttons blank.
+TEST(EditorRows, ANumberBoxShowsItsTwoStepArrows)
+{
+    QSpinBox box(gMainFormUnit);
+    box.setWindowFlags(Qt::Window);
+    box.setRange(0, 99);
+    box.setValue(2);
+    box.resize(120, 24);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QImage drawn = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect buttons(drawn.width() - 16, 0, 16, drawn.height());
+    const std::vector<int> up = lightRowWidths(drawn, buttons.adjusted(0, 0, 0, -drawn.height() / 2));
+    const std::vector<int> down = lightRowWidths(drawn, buttons.adjusted(0, drawn.height() / 2, 0, 0));
+    ASSERT_GE(up.size(), 2u) << "no up arrow";
+    ASSERT_GE(down.size(), 2u) << "no down arrow";
+    EXPECT_LT(up.front(), up.back());
+    EXPECT_GT(down.front(), down.back());
 }
