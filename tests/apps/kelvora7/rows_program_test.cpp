@@ -5,6 +5,8 @@
 #include "programfixture.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QImage>
 #include <QSpinBox>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -141,4 +144,63 @@ TEST(EditorRows, ANumberBoxShowsItsTwoStepArrows)
     ASSERT_GE(down.size(), 2u) << "no down arrow";
     EXPECT_LT(up.front(), up.back());
     EXPECT_GT(down.front(), down.back());
+}
+
+// Under the dark style a check box's and a radio button's indicator, ticked or not, stands
+// out from the ground around it (3 : 1 at least), and a ticked one shows its mark in the
+// middle in a light colour while an unticked one leaves the middle dark.
+TEST(EditorRows, CheckBoxAndRadioIndicatorsReadOnTheDarkGround)
+{
+    QWidget window(gMainFormUnit, Qt::Window);
+    window.resize(200, 120);
+    auto* unticked = new QCheckBox(QStringLiteral("Off"), &window);
+    auto* ticked = new QCheckBox(QStringLiteral("On"), &window);
+    auto* plain = new QRadioButton(QStringLiteral("Off"), &window);
+    auto* chosen = new QRadioButton(QStringLiteral("On"), &window);
+    ticked->setChecked(true);
+    plain->setAutoExclusive(false);
+    chosen->setChecked(true);
+    int y = 4;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{unticked, ticked, plain, chosen}) {
+        b->move(4, y);
+        b->adjustSize();
+        y += 28;
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{unticked, ticked, plain, chosen}) {
+        SCOPED_TRACE(std::string(b->metaObject()->className()) + " " + b->text().toStdString());
+        const QImage drawn = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = drawn.pixel(drawn.width() - 1, 0);
+        // The indicator lies at the left, level with the middle of the text.
+        const int mid = drawn.height() / 2;
+        const QRect indicator(0, mid - 8, 18, 16);
+        double rim = 0;
+        int light = 0;
+        for (int yy = indicator.top(); yy <= indicator.bottom(); ++yy)
+            for (int xx = indicator.left(); xx <= indicator.right(); ++xx) {
+                if (!drawn.rect().contains(xx, yy))
+                    continue;
+                rim = std::max(rim, contrast(drawn.pixel(xx, yy), ground));
+            }
+        ASSERT_GE(rim, 3.0);
+        // The middle: the 5 x 5 pixels around the indicator's centre (found as the centre of
+        // the pixels that differ from the ground there).
+        int x0 = 99, x1 = -1, y0 = 99, y1 = -1;
+        for (int yy = std::max(0, indicator.top()); yy <= std::min(drawn.height() - 1, indicator.bottom()); ++yy)
+            for (int xx = 0; xx <= indicator.right(); ++xx)
+                if (drawn.pixel(xx, yy) != ground) {
+                    x0 = std::min(x0, xx), x1 = std::max(x1, xx);
+                    y0 = std::min(y0, yy), y1 = std::max(y1, yy);
+                }
+        ASSERT_GE(x1, x0);
+        const QPoint centre((x0 + x1) / 2, (y0 + y1) / 2);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                light += qGray(drawn.pixel(centre + QPoint(dx, dy))) > 150;
+        if (b->isChecked())
+            EXPECT_GE(light, 5) << "no mark in the middle";
+        else
+            EXPECT_EQ(light, 0) << "an unticked indicator shows a mark";
+    }
 }
