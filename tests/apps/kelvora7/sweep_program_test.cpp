@@ -3,7 +3,10 @@
 // title, and every entry is clicked but those the run must not take (below); then the tool bar
 // buttons, the attribute panel's buttons with a part picked in the part tree, the entries of
 // the context menus of the project tree's rows and of the cell list's rows, a double click on
-// the effect's and the sequence's rows, and the keys of the menu entries that opened a window.
+// the effect's and the sequence's rows, and the keys of the menu entries that opened a window;
+// in each opened window and pane that takes keys through the key-binding table, the keys of its
+// scopes (but those that edit or move what the project keeps), and in a window the global keys
+// whose commands open one.
 // The context menus of the other lists, and of the lists of the windows the sweep opens, are
 // looked at. Each menu and window that shows is looked at as the user sees it, then closed by
 // Escape without OK, and the project must be as it was, down to the bytes it saves.
@@ -13,6 +16,8 @@
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
 #include "foundation/qtsupport/textidtables.h"
+#include "gui/commands/command.h"
+#include "gui/commands/keybindcontroller.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/colorbutton.h"
 #include "gui/widgets/menuaction.h"
@@ -112,7 +117,7 @@ QString commandOf(const QAction* action)
     return command;
 }
 
-bool notRunCommand(const QString& command, const QAction* action)
+bool commandNotRun(const QString& command)
 {
     for (const char* no : kNotRun)
         if (command == QLatin1String(no))
@@ -120,6 +125,13 @@ bool notRunCommand(const QString& command, const QAction* action)
     for (const char* prefix : kNotRunPrefixes)
         if (command.startsWith(QLatin1String(prefix)))
             return true;
+    return false;
+}
+
+bool notRunCommand(const QString& command, const QAction* action)
+{
+    if (commandNotRun(command))
+        return true;
     QString text = action->text();
     text.remove(QLatin1Char('&'));
     for (const char* no : kNotClicked)
@@ -142,6 +154,149 @@ bool notRunOnRow(const QAction* action)
         if (commandOf(action).startsWith(QLatin1String(prefix)))
             return true;
     return notRunCommand(commandOf(action), action);
+}
+
+// The commands of the key-binding table's window scopes whose handlers show a dialog or a
+// popup; the global ones are the main menu's entries that end in "...", added as the run starts.
+std::set<QString>& commandsThatOpen()
+{
+    static std::set<QString> all = {
+        "SelectCellTag",     "OpenCellTagOrganizer", "CeInputCurveParam",  "CmInputCellPosSize",
+        "CellMapAutoCell",   "LoChangeGuidelineSetting", "LoChangeGridSize", "LoChangeGridColor",
+        "LoChangeBGColor",   "LoChangeIKLink",       "SoChangeGridSize",   "SoChangeGridColor",
+        "SoChangeBGColor",   "ClChangeItemHeight",   "TmChangeItemHeight",
+    };
+    return all;
+}
+
+// Keys of the window scopes never pressed, by the command the key runs (a trailing '*' names
+// a prefix), each with its reason.
+struct NotPressed {
+    const char* command;
+    const char* why;
+};
+const NotPressed kKeysNotPressed[] = {
+    {"Anime*", "moves the current frame or plays, and the project keeps the frame"},
+    {"LoAnime*", "moves the current frame or plays, and the project keeps the frame"},
+    {"AddKeyframe", "adds a key to the animation"},
+    {"DuplicatePreviousKeyframe", "adds a key to the animation"},
+    {"PasteCurveParam", "writes the copied curve into the selected keys"},
+    {"PasteCurveFlipParam", "writes the copied curve into the selected keys"},
+    {"FcAttr*", "nudges or resets the picked part's values at the current frame"},
+    {"LoAttr*", "nudges or resets the picked part's values at the current frame"},
+    {"SelectAllCells", "picks every cell, and the project keeps the cell last picked"},
+    {"Deselect", "drops the picked part, which the project keeps"},
+    {"LoDeselect", "drops the picked part, which the project keeps"},
+    {"LoSelectBackPart", "picks another part, which the project keeps"},
+    {"LoSelectForwardPart", "picks another part, which the project keeps"},
+    // In the mesh editor: closing it after an edit asks whether to keep the mesh.
+    {"MeshEditorAuto", "makes the mesh anew"},
+    {"MeshEditorManual", "drops the made mesh for one drawn by hand"},
+    {"MeshEditorDelete", "deletes the picked points"},
+    {"MeshEditorVertexCreate", "adds points"},
+    {"MeshEditorOuterPointCreate", "adds points"},
+    {"MeshEditorVertexInsert", "adds points"},
+    {"MeshEditorInnerPointCreate", "adds points"},
+    {"MeshEditorVertexFreeInsert", "adds points"},
+    {"MeshEditorVertexPushback", "adds points"},
+    {"MeshEditorXAlign", "moves the picked points"},
+    {"MeshEditorYAlign", "moves the picked points"},
+};
+
+const char* whyNotPressed(const QString& command)
+{
+    for (const NotPressed& no : kKeysNotPressed) {
+        const QLatin1String name(no.command);
+        if (name.endsWith(QLatin1Char('*')) ? command.startsWith(name.chopped(1)) : command == name)
+            return no.why;
+    }
+    return nullptr;
+}
+
+// A widget that hands its key presses to the key-binding table, with the scopes it names;
+// buttons bound to a command carry a scope too but take no keys of their own.
+QStringList keyScopesOf(const QWidget* w)
+{
+    if (qobject_cast<const QAbstractButton*>(w))
+        return {};
+    const QVariant scopes = w->property("kvkeybindtarget");
+    return scopes.isValid() ? scopes.toStringList() : QStringList();
+}
+
+// A key of the table as the handler runs it: the first of its scopes that binds the key to a
+// command the handler keeps (it may name its own one for it, or none) names the command.
+struct BoundKey {
+    int value;
+    QString command;
+    QString scope;
+    bool opens;
+};
+
+// The keys of the handler's scopes to press: those of its named scopes, less the denied ones
+// (told once), and, with global, those of the global scope whose command opens a window; the
+// global scope's other keys are the main window's own.
+std::vector<BoundKey> boundKeys(QWidget* handler, bool global)
+{
+    static std::set<QString> told;
+    const QStringList scopes = keyScopesOf(handler);
+    std::vector<BoundKey> keys;
+    std::set<int> taken;
+    for (const auto& [value, binding] : gKeyBindController.table()) {
+        if (!scopes.contains(binding.target) || taken.count(value))
+            continue;
+        QString scope;
+        QString command;
+        QString bound;
+        for (const QString& s : scopes) {
+            bound = gKeyBindController.getCommandFromShortCutValue(value, s);
+            // Asked as the table asks it before it runs a key.
+            KvKeyBindController::KvKeyBindAdjustAliasEvent alias(bound, s);
+            static_cast<QObject*>(handler)->event(&alias);
+            if (!alias.command.isEmpty()) {
+                scope = s;
+                command = alias.command;
+                break;
+            }
+        }
+        taken.insert(value);
+        // The key runs nothing here.
+        if (command.isEmpty())
+            continue;
+        const bool opens = commandsThatOpen().count(command) != 0;
+        if (scope.isEmpty()) {
+            if (!global || !opens || commandNotRun(command))
+                continue;
+        } else if (const char* why = whyNotPressed(command) ? whyNotPressed(command) : whyNotPressed(bound)) {
+            if (told.insert(scope + QLatin1Char(' ') + command).second)
+                std::printf("sweep: key %s (%s %s) not pressed: it %s\n",
+                            QKeySequence(value).toString().toStdString().c_str(), scope.toStdString().c_str(),
+                            command.toStdString().c_str(), why);
+            continue;
+        }
+        keys.push_back({value, command, scope, opens});
+    }
+    return keys;
+}
+
+// The key pressed as the user presses it: through the window system, on the handler or on the
+// widget inside it that has the focus.
+void pressBound(QWidget* handler, int value)
+{
+    QWidget* focus = handler->window()->focusWidget();
+    if (!focus || (focus != handler && !handler->isAncestorOf(focus)))
+        handler->setFocus(Qt::OtherFocusReason);
+    const auto modifiers = Qt::KeyboardModifiers(value & Qt::KeyboardModifierMask);
+    QTest::keyClick(handler->window()->windowHandle(), Qt::Key(value & ~Qt::KeyboardModifierMask), modifiers);
+}
+
+std::string scopeName(const BoundKey& key)
+{
+    return (key.scope.isEmpty() ? QStringLiteral("global") : key.scope).toStdString() + " " + key.command.toStdString();
+}
+
+std::string keyName(const BoundKey& key)
+{
+    return QKeySequence(key.value).toString().toStdString() + " (" + scopeName(key) + ")";
 }
 
 QString plainText(const QAction* action)
@@ -183,6 +338,27 @@ bool looksLikeId(const QString& text)
     return camel.match(plain).hasMatch() && catalogueIds().count(plain) != 0;
 }
 
+// The names of the translation contexts, read from the English catalogue the program is built
+// with: a text that reads as one of them is a context's name shown in place of its text.
+const std::set<QString>& contextNames()
+{
+    static const std::set<QString> names = [] {
+        std::set<QString> all;
+        QFile file(QStringLiteral(KV_TRANSLATIONS_FILE));
+        if (!file.open(QIODevice::ReadOnly))
+            return all;
+        static const QRegularExpression name(QStringLiteral("<context>\\s*<name>([^<]+)</name>"));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = name.globalMatch(text); it.hasNext();)
+            all.insert(it.next().captured(1));
+        return all;
+    }();
+    return names;
+}
+
+// Real captions that read as a context's name, by the window that shows each.
+const std::set<std::pair<std::string, QString>> kCaptionsNamedAsContexts = {};
+
 double luminance(const QColor& c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); }
 
 // An icon that was given but shows nothing: its picture did not load.
@@ -214,6 +390,10 @@ public:
     {
         if (looksLikeId(text))
             note(where, "id shown", what + " " + text);
+        QString plain = text;
+        plain.remove(QLatin1Char('&'));
+        if (contextNames().count(plain.trimmed()) && !kCaptionsNamedAsContexts.count({where, plain.trimmed()}))
+            note(where, "context name shown", what + " " + text);
     }
 
     void checkMenu(const std::string& where, QMenu* menu)
@@ -451,6 +631,8 @@ public:
     // Pressed in the windows of the outermost watcher only: a window a key opened is looked
     // at and closed.
     static inline int keysPressed = 0;
+    // Of those, the keys of the key-binding table's scopes.
+    static inline int boundKeysPressed = 0;
 
     Watcher(Sweep& sweep, std::set<QWidget*> before, bool pressKeys = true)
         : m_sweep(sweep), m_before(std::move(before)), m_pressKeys(pressKeys)
@@ -507,6 +689,8 @@ public:
             std::string name;
             bool opens;
             QPointer<QWidget> on = nullptr;
+            // A key of the key-binding table, pressed through the window system on its handler.
+            bool bound = false;
         };
         std::vector<Own> keys;
         std::set<QString> taken;
@@ -542,6 +726,18 @@ public:
             if (entry.view && entry.view->window() == window && taken.insert(entry.key.toString()).second)
                 keys.push_back({entry.key, windowName(entry.view) + " menu " + entry.text,
                                 QString::fromStdString(entry.text).endsWith(QLatin1String("...")), entry.view.data()});
+        // The keys of the key-binding table's scopes of the window's handlers.
+        std::vector<QWidget*> handlers;
+        if (!keyScopesOf(window).isEmpty())
+            handlers.push_back(window);
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->window() == window && w->isVisible() && !keyScopesOf(w).isEmpty())
+                handlers.push_back(w);
+        for (QWidget* handler : handlers)
+            for (const BoundKey& key : boundKeys(handler, true))
+                keys.push_back({QKeySequence(key.value),
+                                windowName(handler) + " " + scopeName(key), key.opens,
+                                handler, true});
         for (const Own& own : keys) {
             if (!window || !window->isVisible())
                 break;
@@ -556,9 +752,15 @@ public:
             {
                 Watcher inner(m_sweep, shownWindows(), false);
                 QWidget* target = own.on ? own.on.data() : window->focusWidget() ? window->focusWidget() : window.data();
-                if (own.on)
-                    own.on->setFocus(Qt::OtherFocusReason);
-                QTest::keySequence(target, own.key);
+                if (own.bound) {
+                    if (own.on)
+                        pressBound(own.on, own.key[0].toCombined());
+                    ++boundKeysPressed;
+                } else {
+                    if (own.on)
+                        own.on->setFocus(Qt::OtherFocusReason);
+                    QTest::keySequence(target, own.key);
+                }
                 ++keysPressed;
                 QApplication::processEvents();
                 if (own.opens && !QTest::qWaitFor([&] { return !inner.seen.empty(); }, 3000))
@@ -1041,6 +1243,55 @@ public:
         }
     }
 
+    // The keys of the key-binding table's window scopes on each handler the main window shows
+    // (its panes, docked or floating), pressed as the user presses them: what each opens is
+    // looked at and closed, a key whose command opens a window and opens none is told, and a
+    // toggle is pressed again to turn it back.
+    void sweepBoundKeys()
+    {
+        std::vector<QPointer<QWidget>> handlers;
+        for (QWidget* w : gMainFormUnit->findChildren<QWidget*>())
+            if (w->isVisible() && !keyScopesOf(w).isEmpty() &&
+                (w->window() == gMainFormUnit || w->window()->inherits("QDockWidget")))
+                handlers.emplace_back(w);
+        for (const QPointer<QWidget>& handler : handlers) {
+            if (!handler)
+                continue;
+            const std::vector<BoundKey> keys = boundKeys(handler, false);
+            // The picked one of a set of modes (the canvas's tools), taken back when the pane is done.
+            std::vector<BoundKey> picked;
+            for (const BoundKey& key : keys)
+                if (gCommandController.getCommand(key.command)->isChecked())
+                    picked.push_back(key);
+            for (const BoundKey& key : keys) {
+                const std::string where = windowName(handler) + " key " + keyName(key);
+                if (!handler || !handler->isVisible()) {
+                    ADD_FAILURE() << where << ": the pane went";
+                    break;
+                }
+                QWidget* window = handler->window();
+                window->activateWindow();
+                if (!QTest::qWaitForWindowActive(window, 10000)) {
+                    ADD_FAILURE() << where << ": its window is not active";
+                    continue;
+                }
+                KvCommand* command = gCommandController.getCommand(key.command);
+                const bool checked = command->isChecked();
+                const std::vector<std::string> opened = run(where, key.opens, [&] { pressBound(handler, key.value); });
+                if (key.opens && opened.empty())
+                    m_sweep.note(where, "opened nothing");
+                if (handler && command->isChecked() != checked)
+                    run(where + " again", false, [&] { pressBound(handler, key.value); });
+                ++boundKeysPressed;
+            }
+            for (const BoundKey& key : picked)
+                if (handler && !gCommandController.getCommand(key.command)->isChecked())
+                    run(windowName(handler) + " key " + keyName(key) + " back", false,
+                        [&] { pressBound(handler, key.value); });
+        }
+    }
+    int boundKeysPressed = 0;
+
 private:
     struct Key {
         std::string where;
@@ -1300,6 +1551,7 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
                       .toStdString(),
                   std::string(size));
     }
+    ASSERT_GT(contextNames().count(QStringLiteral("Commands")), 0u) << "the translation contexts were not read";
     // Each line as it happens, so a run stopped by its time limit shows where it stood.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // A folder of this run's own: other runs of the sweep may share the temporary folder.
@@ -1333,6 +1585,18 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
 
     QMenuBar* bar = gMainFormUnit->menuBar();
     ASSERT_NE(bar, nullptr);
+    // The global commands that open a window, by their main menu entries.
+    std::function<void(QMenu*)> openers = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                openers(a->menu());
+            else if (plainText(a).endsWith(QLatin1String("...")) && !commandOf(a).isEmpty())
+                commandsThatOpen().insert(commandOf(a));
+        }
+    };
+    for (QAction* top : bar->actions())
+        if (top->menu())
+            openers(top->menu());
     Sweep sweep;
     sweep.checkWindow(gMainFormUnit);
     Surface surface(sweep);
@@ -1453,6 +1717,12 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     }
     // The keys of the menu entries that opened windows.
     surface.sweepShortcuts();
+    // The keys of the panes' own scopes of the key-binding table.
+    surface.sweepBoundKeys();
+    std::printf("sweep: %d keys of the panes' scopes pressed; in opened windows %d keys, %d of their scopes\n",
+                surface.boundKeysPressed, Watcher::keysPressed, Watcher::boundKeysPressed);
+    EXPECT_GT(surface.boundKeysPressed, 0);
+    EXPECT_GT(Watcher::boundKeysPressed, 0);
     // The context menus of the main window's lists and trees, on their first row.
     const QList<QAbstractItemView*> views = gMainFormUnit->findChildren<QAbstractItemView*>();
     sweep.checkContextMenus({views.begin(), views.end()});
