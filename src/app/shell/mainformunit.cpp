@@ -589,17 +589,42 @@ void MainFormUnit::createDocks()
     QDockWidget* cellList = makeDock(CellList, "ObjectList");
     placePanel(cellList, new celllistWidget(cellList));
     splitDockWidget(project, cellList, Qt::Vertical);
+    // Behind the front tabs of their groups: their panels are made on first use.
     QDockWidget* instances = makeDock(InstanceList, "InstanceList");
-    placePanel(instances, new instancelistWidget(instances));
+    deferPanel(InstanceList, [](QDockWidget* d) { return new instancelistWidget(d); });
     tabifyDockWidget(cellList, instances);
     cellList->raise();
     QDockWidget* info = makeDock(LayoutInfo, "LayoutInfo");
-    placePanel(info, new LayoutInfoGadget(info));
+    deferPanel(LayoutInfo, [](QDockWidget* d) { return new LayoutInfoGadget(d); });
     tabifyDockWidget(attribute, info);
     attribute->raise();
     splitDockWidget(instances, m_docks[NoticeList], Qt::Vertical);
     m_docks[NoticeList]->hide();
-    m_animationPanes = {attribute->widget(), timeLine->widget(), curveEditor, canvas, info->widget()};
+    m_animationDocks = {attribute, timeLine, curve, layout, info};
+}
+
+void MainFormUnit::deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make)
+{
+    m_panelMakers[which] = std::move(make);
+    connect(m_docks[which], &QDockWidget::visibilityChanged, this, [which](bool visible) {
+        if (visible)
+            panel(which);
+    });
+}
+
+QWidget* MainFormUnit::panel(Dock which)
+{
+    MainFormUnit* window = gMainFormUnit;
+    QDockWidget* dock = window ? window->m_docks[which] : nullptr;
+    if (!dock)
+        return nullptr;
+    if (auto make = std::exchange(window->m_panelMakers[which], nullptr)) {
+        QWidget* made = make(dock);
+        placePanel(dock, made);
+        if (dock->isVisible())
+            made->show();
+    }
+    return dock->widget();
 }
 
 MainFormUnit::~MainFormUnit()
@@ -728,6 +753,10 @@ void MainFormUnit::finishStartUp_()
     // What the first paint did not show and nothing asked for yet.
     templateView();
     messageDialog();
+    for (int which = 0; which < DockCount; ++which)
+        panel(static_cast<Dock>(which));
+    if (LayoutGadget* canvas = LayoutGadget::getCurrent())
+        canvas->manualWeightDialog();
     if (m_iconWait)
         return;
     // The catalogue tells of its end by a queued call; the event loop delivers it while the
@@ -892,7 +921,8 @@ void MainFormUnit::processFocusChange(QWidget*, QWidget* now)
         KvProject* project = gController.getProject();
         KvAnimation* animation = project ? project->currentAnimation() : nullptr;
         ProjectListWidget* tree = ProjectListWidget::m_pForm;
-        if (animation && tree && std::find(m_animationPanes.begin(), m_animationPanes.end(), from) != m_animationPanes.end() &&
+        if (animation && tree && from == d->widget() &&
+            std::find(m_animationDocks.begin(), m_animationDocks.end(), d) != m_animationDocks.end() &&
             tree->getLastSel() != animation)
             tree->SetCurrentObject(animation, false);
         return;

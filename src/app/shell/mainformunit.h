@@ -152,6 +152,8 @@ public:
     // The message box and the template panel, made on first call while the window exists.
     static KvMessageDialog* messageDialog();
     static TmplateContainerView* templateView();
+    // The dock's panel; one made on first use is made now. Null without the window.
+    static QWidget* panel(Dock which);
     // At the end of a close: invites the user to the usability questionnaire when due, and
     // keeps the evaluation in the profile.
     void showEnqueteDialog();
@@ -211,8 +213,13 @@ private:
     KvNotifierWidget* m_notifier = nullptr;
     KvOpenGLProcWidget* m_glProc = nullptr;
     QDockWidget* m_lastFocusedDock = nullptr;
-    // The panes that show the current animation: focusing one shows it in the project tree.
-    std::vector<QWidget*> m_animationPanes;
+    // The docks that show the current animation: focusing one's panel shows it in the project
+    // tree.
+    std::vector<QDockWidget*> m_animationDocks;
+    // Makers of the panels made on first use: when their dock first shows, when asked for
+    // (panel()), else after the first paint. Empty once made.
+    std::array<std::function<QWidget*(QDockWidget*)>, DockCount> m_panelMakers;
+    void deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make);
     bool m_firstShowPending = true;
     bool m_firstPaintPending = true;
     bool m_startUpPending = true;

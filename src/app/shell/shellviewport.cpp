@@ -44,6 +44,18 @@
 
 #include <utility>
 
+namespace {
+
+// A panel made on first use is made by the first call that brings it a project; before that
+// the call would leave it as a new panel is.
+void makePanelForProject(MainFormUnit::Dock which, bool somethingToShow = false)
+{
+    if (somethingToShow || gController.getProject())
+        MainFormUnit::panel(which);
+}
+
+} // namespace
+
 IModelFrameControl* KvShellViewPort::frameControl()
 {
     ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
@@ -683,10 +695,15 @@ void KvShellViewPort::cellListUpdateCell(KvCell* cell) { KvCellListUpdateCell(ce
 void KvShellViewPort::cellListsRefreshItemHeight()
 {
     KvCellListRefreshItemHeight();
+    makePanelForProject(MainFormUnit::InstanceList);
     KvInstanceListRefreshItemHeight();
 }
 
-void KvShellViewPort::instanceListRebuild(KvCellMap* map) { KvInstanceListRebuild(map); }
+void KvShellViewPort::instanceListRebuild(KvCellMap* map)
+{
+    makePanelForProject(MainFormUnit::InstanceList);
+    KvInstanceListRebuild(map);
+}
 
 void KvShellViewPort::partTreeSetSelection(const std::list<KvPart*>& parts)
 {
@@ -726,14 +743,42 @@ void KvShellViewPort::curveEditorUpdatePart(KvPart* part)
         CurveEditerGadget::m_pForm->UpdatePart(part);
 }
 
-void KvShellViewPort::instanceListRebuildAnimeList() { KvInstanceListRebuildAnimeList(); }
+void KvShellViewPort::instanceListRebuildAnimeList()
+{
+    makePanelForProject(MainFormUnit::InstanceList);
+    KvInstanceListRebuildAnimeList();
+}
 
 void KvShellViewPort::instanceListCurrentAnimationChange()
 {
+    // The panel tells the controller its list shows, project or not.
+    makePanelForProject(MainFormUnit::InstanceList, true);
     KvInstanceListCurrentAnimationChange();
 }
 
-void KvShellViewPort::instanceListThumbnailClear() { KvInstanceListThumbnailClear(); }
+void KvShellViewPort::instanceListThumbnailClear()
+{
+    makePanelForProject(MainFormUnit::InstanceList);
+    KvInstanceListThumbnailClear();
+}
+
+void KvShellViewPort::layoutInfoRebuild(KvAnimation* animation)
+{
+    makePanelForProject(MainFormUnit::LayoutInfo, animation != nullptr);
+    KvCanvasViewPort::layoutInfoRebuild(animation);
+}
+
+void KvShellViewPort::layoutInfoRebuild(KvAnimation* animation, bool flag)
+{
+    makePanelForProject(MainFormUnit::LayoutInfo, animation != nullptr);
+    KvCanvasViewPort::layoutInfoRebuild(animation, flag);
+}
+
+void KvShellViewPort::layoutInfoSetEnabled(bool enabled)
+{
+    makePanelForProject(MainFormUnit::LayoutInfo, true);
+    KvCanvasViewPort::layoutInfoSetEnabled(enabled);
+}
 
 void KvShellViewPort::updateCell(KvCell*) { KvCellEditorUpdate(); }
 

@@ -104,8 +104,12 @@ public:
     void cellListSetSelection(const std::vector<KvCell*>& cells) override;
     void cellListUpdateCell(KvCell* cell) override;
     void cellListsRefreshItemHeight() override;
-    // The main window's instance list, while it exists.
+    // The main window's instance list and canvas settings panel, made by the first call with
+    // a project.
     void instanceListRebuild(KvCellMap* map) override;
+    void layoutInfoRebuild(KvAnimation* animation) override;
+    void layoutInfoRebuild(KvAnimation* animation, bool flag) override;
+    void layoutInfoSetEnabled(bool enabled) override;
     // The main window's part tree, while it exists.
     void partTreeSetSelection(const std::list<KvPart*>& parts) override;
     void partTreeSetCurrent(KvPart* part) override;

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QString>
 
-// The icon of the picture at path (a resource or a file); a null icon when it does not load.
+// The icon of the picture at path (a resource or a file), decoded when first drawn or measured;
+// a null icon when it does not load.
 // A named suffix chooses the engine as QIcon(path) does.
 QIcon KvResourceIcon(const QString& path);

@@ -20,7 +20,7 @@ LayoutCore* current()
 ManualWeightDialog* weightDialog()
 {
     LayoutGadget* panel = LayoutGadget::getCurrent();
-    return panel ? panel->manualWeightDialog() : nullptr;
+    return panel ? panel->projectWeightDialog() : nullptr;
 }
 
 } // namespace

@@ -387,3 +387,15 @@ IKvManualWeightTool* LayoutCore::setManualWeightTool(IKvManualWeightTool* tool)
 {
     return std::exchange(m_weightTool, tool);
 }
+
+void LayoutCore::setManualWeightToolMaker(std::function<IKvManualWeightTool*()> make)
+{
+    m_makeWeightTool = std::move(make);
+}
+
+IKvManualWeightTool* LayoutCore::getManualWeightTool() const
+{
+    if (!m_weightTool && m_makeWeightTool)
+        std::exchange(m_makeWeightTool, nullptr)();
+    return m_weightTool;
+}

@@ -295,7 +295,9 @@ public:
     // The manual bone-weight dialog of the canvas's panel; none means weights are neither
     // enabled nor editable. Returns the previous one.
     IKvManualWeightTool* setManualWeightTool(IKvManualWeightTool* tool);
-    IKvManualWeightTool* getManualWeightTool() const { return m_weightTool; }
+    // Makes the dialog when first asked for, if no dialog is set by then.
+    void setManualWeightToolMaker(std::function<IKvManualWeightTool*()> make);
+    IKvManualWeightTool* getManualWeightTool() const;
 
     // The cursors the last initialize made (0 for none): move, rotate, scale, vertex, dot.
     long customCursorHandle(int index) const { return m_cursors[index]; }
@@ -372,7 +374,8 @@ private:
     bool m_cursorChanged = false;
     QCursor m_cursor;
     long m_customCursor = 0;
-    IKvManualWeightTool* m_weightTool = nullptr;
+    mutable IKvManualWeightTool* m_weightTool = nullptr;
+    mutable std::function<IKvManualWeightTool*()> m_makeWeightTool;
     KvVector2 m_groupBox[4];
     KvVector2 m_groupCentre;
     LayoutLabel m_labels[4];

@@ -87,7 +87,7 @@ void LayoutCore::drawMeshVertices()
         if (!m_mode.isManualWeightMode()) {
             mesh->draw_world_vertices(3, f);
         } else {
-            IKvManualWeightTool* tool = m_weightTool;
+            IKvManualWeightTool* tool = getManualWeightTool();
             const float circle = tool ? static_cast<float>(tool->GetWeightCircleSize()) : 3;
             const int bone = tool && tool->IsViewFilter() ? tool->GetCurrentBoneIndex() : -1;
             mesh->draw_world_vertices(circle, f, selected, bone);

@@ -21,13 +21,13 @@ void LayoutCore::recvMouseWheelEvent(int delta, unsigned modifiers)
         return;
     const bool control = m_mode.checkExckeyShift(LayoutValue::CtrlKey);
     const bool shift = m_mode.checkExckeyShift(LayoutValue::ShiftKey);
-    if (m_pointerInside && (control || shift) && m_mode.isManualWeightMode() && m_weightTool &&
-        !m_weightTool->IsEditable()) {
+    if (m_pointerInside && (control || shift) && m_mode.isManualWeightMode() && getManualWeightTool() &&
+        !getManualWeightTool()->IsEditable()) {
         const float step = delta >= 0 ? 5.0f : -5.0f;
         if (control)
-            m_weightTool->AddCurrentBrushRadius(step, true);
+            getManualWeightTool()->AddCurrentBrushRadius(step, true);
         else
-            m_weightTool->AddCurrentBrushPower(step, true);
+            getManualWeightTool()->AddCurrentBrushPower(step, true);
     } else {
         DoZoom(delta);
     }

@@ -450,7 +450,7 @@ void LayoutCore::recvMouseDownEvent(LayoutValue::MouseEvent button, float x, flo
         return;
     KvPartState* ps = playedState() && m_currentPart ? KvPlayedPartState(m_currentPart) : nullptr;
 
-    const bool weightsEditable = m_weightTool && m_weightTool->IsEditable();
+    const bool weightsEditable = getManualWeightTool() && getManualWeightTool()->IsEditable();
     if (ps && ((m_allow.isDeformEditingNow(m_mode, ps) && m_mode.isDeformEditMode()) ||
                (m_allow.isManualWeightingNow(m_mode, ps) && m_mode.isManualWeightMode() &&
                 weightsEditable))) {
@@ -489,19 +489,19 @@ void LayoutCore::recvMouseDownEvent(LayoutValue::MouseEvent button, float x, flo
         return;
     }
     if (ps && m_allow.isManualWeightingNow(m_mode, ps) && m_mode.isManualWeightMode() &&
-        m_weightTool && !weightsEditable) {
+        getManualWeightTool() && !weightsEditable) {
         if (alt) {
             std::vector<LayoutViewRenderPart> hits;
             getPartAtPoint(world, nullptr, 0, &hits);
             for (const LayoutViewRenderPart& h : hits)
-                if (h.part->type == KvPartType::armature && m_weightTool->HasBone(h.part->boneIndex)) {
-                    m_weightTool->ChangeBone(h.part->boneIndex);
+                if (h.part->type == KvPartType::armature && getManualWeightTool()->HasBone(h.part->boneIndex)) {
+                    getManualWeightTool()->ChangeBone(h.part->boneIndex);
                     break;
                 }
             return;
         }
         SetCursor(KvGUI::crDefault, m_cursors[4]);
-        m_weightTool->OnWeightPaint(m_hoveredVertex, world,
+        getManualWeightTool()->OnWeightPaint(m_hoveredVertex, world,
                                     static_cast<float>(m_camera.getZoomScale()));
         m_mode.setDragState(OperateWeightPaint);
         return;
@@ -590,10 +590,10 @@ void LayoutCore::recvMouseMoveEvent(float x, float y, unsigned modifiers)
     const KvVector2* start = m_mode.getDragStartPos();
     float dx = x - start->x, dy = y - start->y;
     m_mouseWorldPos = world;
-    const bool weightsEditable = m_weightTool && m_weightTool->IsEditable();
+    const bool weightsEditable = getManualWeightTool() && getManualWeightTool()->IsEditable();
     if (m_mode.isDeformEditMode() || (m_mode.isManualWeightMode() && weightsEditable))
         SetCursor(KvGUI::crDefault, 0);
-    else if (m_mode.isManualWeightMode() && m_weightTool)
+    else if (m_mode.isManualWeightMode() && getManualWeightTool())
         SetCursor(KvGUI::crDefault, m_mode.checkExckeyShift(AltKey) ? 0 : m_cursors[4]);
 
     const Operate state = m_mode.getDragState();
@@ -610,8 +610,8 @@ void LayoutCore::recvMouseMoveEvent(float x, float y, unsigned modifiers)
             else if (vertexWork || !(m_mode.isBoneCreateMode() && m_mode.isSetupModeNow()))
                 setSelectArea(1, static_cast<int>(world.x), static_cast<int>(world.y));
         } else if (state == OperateWeightPaint) {
-            if (m_weightTool)
-                m_weightTool->OnWeightPaint(m_hoveredVertex, world, z);
+            if (getManualWeightTool())
+                getManualWeightTool()->OnWeightPaint(m_hoveredVertex, world, z);
             requestUpdateGL();
             return;
         } else if (m_dragStarted) {
@@ -695,8 +695,8 @@ void LayoutCore::recvMouseUpEvent(LayoutValue::MouseEvent button, float x, float
             m_lasso = false;
             break;
         case OperateWeightPaint:
-            if (m_weightTool)
-                m_weightTool->OnWeightPaintCommit(m_hoveredVertex, m_mouseWorldPos,
+            if (getManualWeightTool())
+                getManualWeightTool()->OnWeightPaintCommit(m_hoveredVertex, m_mouseWorldPos,
                                                   static_cast<float>(m_camera.getZoomScale()));
             m_mode.setDragState(OperateNone);
             requestUpdateGL();

@@ -110,13 +110,13 @@ void LayoutCore::drawBoneNameTopOfIndex(int index)
 
 void LayoutCore::DrawWeightPaintCursor()
 {
-    if (!m_weightTool)
+    if (!getManualWeightTool())
         return;
     const float z = static_cast<float>(m_camera.getZoomScale());
     const KvVector2 world = m_camera.ScreenPosToWorldPos(m_mousePos.x, m_mousePos.y);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    KvOpenGLRender().drawCircle(world.x, world.y, m_weightTool->GetCurrentBrushRadius() / z,
+    KvOpenGLRender().drawCircle(world.x, world.y, getManualWeightTool()->GetCurrentBrushRadius() / z,
                                 Colour(1, 1, 1, 1), 1);
 }
 
@@ -165,8 +165,8 @@ void LayoutCore::drawNames_()
         drawPartNameMain();
     if (!weights)
         return;
-    if (m_weightTool)
-        drawBoneNameTopOfIndex(m_weightTool->GetCurrentBoneIndex());
+    if (getManualWeightTool())
+        drawBoneNameTopOfIndex(getManualWeightTool()->GetCurrentBoneIndex());
     if (m_mode.isManualWeightEditable() || !pointerFree)
         return;
     if (m_mode.checkExckeyShift(LayoutValue::AltKey))

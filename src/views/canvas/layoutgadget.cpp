@@ -102,10 +102,26 @@ LayoutGadget::LayoutGadget(QWidget* parent) : QWidget(parent)
     if (!LayoutCoreHolder::getInstance()->getCurrent())
         LayoutCoreHolder::getInstance()->setCurrent(&m_core);
     buildToolGroups_();
-    m_weightDialog = new ManualWeightDialog(this);
-    m_core.setManualWeightTool(m_weightDialog);
-    connect(m_weightDialog, &QDialog::finished, this, &LayoutGadget::onManualWeightFinished);
+    // The bone-weight window is made on first use; the command it answers works from now.
+    KvGUI::SetCommandEnabled("ManualWeightNop", true);
+    m_core.setManualWeightToolMaker([this] {
+        m_weightDialog = new ManualWeightDialog(this);
+        m_core.setManualWeightTool(m_weightDialog);
+        connect(m_weightDialog, &QDialog::finished, this, &LayoutGadget::onManualWeightFinished);
+        return m_weightDialog;
+    });
     m_cursor = KvGUI::crNone;
+}
+
+ManualWeightDialog* LayoutGadget::manualWeightDialog()
+{
+    m_core.getManualWeightTool();
+    return m_weightDialog;
+}
+
+ManualWeightDialog* LayoutGadget::projectWeightDialog()
+{
+    return m_weightDialog || gController.getProject() ? manualWeightDialog() : nullptr;
 }
 
 LayoutGadget::~LayoutGadget()
@@ -113,6 +129,7 @@ LayoutGadget::~LayoutGadget()
     // The ticker stops before the core it reads goes.
     m_view->stop();
     m_view->setEventHandler(nullptr);
+    m_core.setManualWeightToolMaker(nullptr);
     m_core.setManualWeightTool(nullptr);
     unsetCurrent(this);
     LayoutCoreHolder::getInstance()->remove(&m_core);

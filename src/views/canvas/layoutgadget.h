@@ -53,8 +53,11 @@ public:
 
     LayoutCore& core() { return m_core; }
     KvOpenGLWidget* view() const { return m_view; }
-    // The panel's bone-weight window, made with the panel.
-    ManualWeightDialog* manualWeightDialog() const { return m_weightDialog; }
+    // The panel's bone-weight window, made on first call.
+    ManualWeightDialog* manualWeightDialog();
+    // The window once made or while a project is open; else null, as the window has nothing
+    // to show or answer without a project.
+    ManualWeightDialog* projectWeightDialog();
     bool isRenderPending() const { return m_renderPending.load(); }
     // The tool groups "edit" to "settings" in that order, the row they dock into, and each
     // group's hover label (null unless the group is folded into one).

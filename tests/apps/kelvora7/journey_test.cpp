@@ -33,6 +33,7 @@
 #include "views/valuedialogs/attreditdialog.h"
 #include "gui/tools/inputboxunit.h"
 #include "views/attributes/attributewidget.h"
+#include "views/canvas/layoutinfogadget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "views/timeline/kvitem.h"
@@ -57,6 +58,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QToolButton>
 #include <QGuiApplication>
 #include <QScreen>
@@ -1259,6 +1261,21 @@ int drawnListPixels()
     return drawn;
 }
 
+// The dock floated out of the window and moved there.
+bool floatedTo(QDockWidget* dock, const QPoint& at)
+{
+    dock->setFloating(true);
+    dock->move(at);
+    return waitFor([&] { return dock->isFloating() && dock->pos() == at; });
+}
+
+// The dock's menu item clicked hides it and clears its check mark.
+bool hiddenByItsMenuItem(QDockWidget* dock, const char* command)
+{
+    return clickMenu(QString::fromLatin1(command)) && waitFor([&] { return !dock->isVisible(); }) &&
+           !gCommandController.getCommand(QString::fromLatin1(command))->isChecked();
+}
+
 // The question the project's open asked before the first paint went to the application's box.
 bool deprecationAskedInOurBox()
 {
@@ -1304,10 +1321,7 @@ TEST(JourneyStep, TheTemplateDockOpensFromItsMenuRefreshesAndIsFloatedAside)
     ASSERT_TRUE(waitFor([&] { return panel->listWidget()->count() == 2; })) << panel->listWidget()->count();
     EXPECT_TRUE(waitFor([] { return drawnListPixels() > 40; })) << drawnListPixels();
 
-    dock->setFloating(true);
-    dock->move(kTemplatesAt);
-    ASSERT_TRUE(waitFor([&] { return dock->isFloating() && dock->pos() == kTemplatesAt; }))
-        << dock->x() << "," << dock->y();
+    ASSERT_TRUE(floatedTo(dock, kTemplatesAt)) << dock->x() << "," << dock->y();
     ASSERT_TRUE(quitByMenu());
 }
 
@@ -1324,9 +1338,7 @@ TEST(JourneyStep, TheTemplateDockShownAtTheQuitShowsAgainWhereItWas)
     EXPECT_EQ(TmplateContainerView::m_pForm->listWidget()->count(), 2);
     EXPECT_TRUE(waitFor([] { return drawnListPixels() > 40; })) << drawnListPixels();
 
-    ASSERT_TRUE(clickMenu(QStringLiteral("ShowTmplate")));
-    ASSERT_TRUE(waitFor([&] { return !dock->isVisible(); }));
-    EXPECT_FALSE(gCommandController.getCommand(QStringLiteral("ShowTmplate"))->isChecked());
+    EXPECT_TRUE(hiddenByItsMenuItem(dock, "ShowTmplate"));
     ASSERT_TRUE(quitByMenu());
 }
 
@@ -1335,4 +1347,113 @@ TEST(EditorJourney, TheTemplateDockMadeOnFirstUseKeepsItsPlaceAcrossStarts)
     const auto journey = prepare("oldexport/project");
     runStep(*journey, "TheTemplateDockOpensFromItsMenuRefreshesAndIsFloatedAside");
     runStep(*journey, "TheTemplateDockShownAtTheQuitShowsAgainWhereItWas");
+}
+
+// ---- The canvas settings dock, behind the attribute panel's tab, keeps its place. ----
+
+namespace {
+
+const QPoint kCanvasSettingsAt(860, 300);
+
+QDockWidget* canvasSettingsDock() { return gMainFormUnit->dock(MainFormUnit::LayoutInfo); }
+
+// A dock behind another's tab stays visible, moved off the screen.
+bool onScreen(const QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
+
+// The dock shows its panel, on screen.
+bool canvasSettingsShown()
+{
+    QDockWidget* dock = canvasSettingsDock();
+    return onScreen(dock) && LayoutInfoGadget::m_pForm && dock->widget() == LayoutInfoGadget::m_pForm &&
+           onScreen(LayoutInfoGadget::m_pForm);
+}
+
+// The canvas width the panel's field shows, as the screen shows it: its text drawn, its value.
+int shownCanvasWidth()
+{
+    auto* width = LayoutInfoGadget::m_pForm->findChild<QSpinBox*>(QStringLiteral("Edit1"));
+    if (!width || !width->isVisible())
+        return -1;
+    const QRect area(width->mapToGlobal(QPoint(0, 0)), width->size());
+    const QImage shot = width->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    int colours = 0;
+    QRgb last = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+        const QRgb at = shot.pixel(x, shot.height() / 2);
+        colours += at != last;
+        last = at;
+    }
+    return colours > 4 ? width->value() : -1;
+}
+
+// The main window's tab that raises the dock, clicked.
+bool clickTabOf(QDockWidget* dock)
+{
+    for (QTabBar* bar : gMainFormUnit->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == dock->windowTitle()) {
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+                return true;
+            }
+    }
+    return false;
+}
+
+bool walkOpened()
+{
+    KvAnimation* walk = heroPack() ? heroPack()->anime("walk") : nullptr;
+    return walk && doubleClickInTree(walk) && waitFor([&] { return current() == walk; });
+}
+
+} // namespace
+
+// Behind the attribute panel at the start, the dock's tab raises it in the attribute panel's
+// place, showing the canvas of the animation opened; it is floated aside before the quit.
+TEST(JourneyStep, TheCanvasSettingsTabRaisedByAClickShowsTheCanvasAndIsFloatedAside)
+{
+    ASSERT_TRUE(boxSeen("deprecated functions", "Later")) << boxesText();
+    ASSERT_TRUE(walkOpened());
+    QDockWidget* dock = canvasSettingsDock();
+    QDockWidget* attribute = gMainFormUnit->dock(MainFormUnit::Attribute);
+    EXPECT_FALSE(onScreen(dock));
+    ASSERT_TRUE(onScreen(attribute));
+    const QRect place = attribute->geometry();
+
+    ASSERT_TRUE(clickTabOf(dock));
+    ASSERT_TRUE(waitFor(canvasSettingsShown));
+    EXPECT_FALSE(onScreen(attribute));
+    EXPECT_EQ(dock->geometry(), place);
+    EXPECT_TRUE(gCommandController.getCommand(QStringLiteral("ShowLayoutInfo"))->isChecked());
+    const int width = current()->settings.canvasSize.x;
+    ASSERT_GT(width, 0);
+    EXPECT_TRUE(waitFor([&] { return shownCanvasWidth() == width; })) << shownCanvasWidth();
+
+    ASSERT_TRUE(floatedTo(dock, kCanvasSettingsAt)) << dock->x() << "," << dock->y();
+    ASSERT_TRUE(quitByMenu());
+}
+
+// Floating at the quit, the dock is back at the start where it was, showing the canvas of the
+// animation opened; its menu item hides it.
+TEST(JourneyStep, TheCanvasSettingsDockFloatedAtTheQuitShowsAgainWhereItWas)
+{
+    ASSERT_TRUE(boxSeen("deprecated functions", "Later")) << boxesText();
+    QDockWidget* dock = canvasSettingsDock();
+    ASSERT_TRUE(waitFor(canvasSettingsShown));
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_TRUE(waitFor([&] { return dock->pos() == kCanvasSettingsAt; })) << dock->x() << "," << dock->y();
+    ASSERT_TRUE(walkOpened());
+    const int width = current()->settings.canvasSize.x;
+    EXPECT_TRUE(waitFor([&] { return shownCanvasWidth() == width; })) << shownCanvasWidth();
+
+    EXPECT_TRUE(hiddenByItsMenuItem(dock, "ShowLayoutInfo"));
+    ASSERT_TRUE(quitByMenu());
+}
+
+TEST(EditorJourney, TheCanvasSettingsDockMadeOnFirstUseKeepsItsPlaceAcrossStarts)
+{
+    const auto journey = prepare("oldexport/project");
+    runStep(*journey, "TheCanvasSettingsTabRaisedByAClickShowsTheCanvasAndIsFloatedAside");
+    runStep(*journey, "TheCanvasSettingsDockFloatedAtTheQuitShowsAgainWhereItWas");
 }

@@ -19,6 +19,15 @@ QImage drawnAt(const QIcon& icon, int side)
     return icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+QImage paintedIn(const QIcon& icon, int side)
+{
+    QImage square(side, side, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    icon.paint(&painter, QRect(0, 0, side, side));
+    return square;
+}
+
 // A 20 x 12 picture of two colours, so that a scaled or a blank image differs from it.
 QImage twoColourPicture()
 {
@@ -59,12 +68,34 @@ TEST(ResourceIcon, ShowsWhatTheIconOfThePathShows)
         const QImage drawn = drawnAt(icon, c.side);
         EXPECT_FALSE(drawn.isNull());
         EXPECT_EQ(drawn, drawnAt(reference, c.side));
+        // Greyed as a disabled button shows it, and painted into a bigger square.
+        EXPECT_EQ(icon.pixmap(c.side, c.side, QIcon::Disabled).toImage(),
+                  reference.pixmap(c.side, c.side, QIcon::Disabled).toImage());
+        EXPECT_EQ(paintedIn(icon, c.side + 6), paintedIn(reference, c.side + 6));
     }
     // The picture itself, pixel for pixel, at its own size.
     const QImage own = drawnAt(KvResourceIcon(bare), 20);
     ASSERT_EQ(own.size(), QSize(20, 12));
     for (const QPoint& at : {QPoint(2, 2), QPoint(15, 9)})
         EXPECT_EQ(own.pixelColor(at), twoColourPicture().pixelColor(at));
+}
+
+// A window builds many icons its first picture never shows: each is decoded when first drawn,
+// copies of it too.
+TEST(ResourceIcon, DecodesThePictureWhenFirstDrawn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture"));
+    ASSERT_TRUE(twoColourPicture().save(path, "PNG"));
+    const QIcon icon = KvResourceIcon(path);
+    EXPECT_FALSE(icon.isNull());
+    const QIcon copy = icon;
+    QImage later = twoColourPicture().mirrored(true, false);
+    ASSERT_TRUE(later.save(path, "PNG"));
+    later = later.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(drawnAt(icon, 20), later);
+    EXPECT_EQ(drawnAt(copy, 20), later);
 }
 
 TEST(ResourceIcon, IsNullForAPictureThatIsNotThere)
