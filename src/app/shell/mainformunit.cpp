@@ -328,8 +328,12 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     setDockNestingEnabled(true);
     createDocks();
     gController.renameCallbacks().push_back(&attributePanelHearsRename);
-    for (QDockWidget* d : m_docks)
+    // A key no pane claims runs its global binding wherever the window or a dock has the focus.
+    gKeyBindController.addHandler(this, QString());
+    for (QDockWidget* d : m_docks) {
         connect(d, &QDockWidget::dockLocationChanged, this, &MainFormUnit::dockMoved);
+        gKeyBindController.addHandler(d, QString());
+    }
     // The template library lives in the user's folder; its first save makes the folder.
     KvTmplateContainer* templates = gController.tmplateContainer();
     templates->setDir(QString::fromStdString(
@@ -541,7 +545,9 @@ QDockWidget* MainFormUnit::makeDock(Dock which, const char* titleId)
 void MainFormUnit::createDocks()
 {
     QDockWidget* project = makeDock(ProjectTree, "SourceList");
-    replaceDockContent(project, new ProjectListWidget(project));
+    auto* projectTree = new ProjectListWidget(project);
+    replaceDockContent(project, projectTree);
+    gKeyBindController.addHandler(projectTree, QString());
     addDockWidget(Qt::LeftDockWidgetArea, project);
     QDockWidget* partTree = makeDock(PartTree, "PartTree");
     auto* partTreePanel = new PartTreeWidget(partTree);
@@ -571,7 +577,10 @@ void MainFormUnit::createDocks()
     delete timeLinePlaceholder;
     splitDockWidget(partTree, timeLine, Qt::Vertical);
     QDockWidget* cellMap = makeDock(CellMap, "SourceObject");
-    placePanel(cellMap, new cellmapWidget(cellMap));
+    auto* cellMapView = new cellmapWidget(cellMap);
+    placePanel(cellMap, cellMapView);
+    // The view's own scope alone: its zoom keys are not the canvas's.
+    gKeyBindController.addHandler(cellMapView, QStringLiteral("CellMap"));
     splitDockWidget(partTree, cellMap, Qt::Horizontal);
     QDockWidget* curve = makeDock(CurveEditor, "CurveEditorCaption");
     auto* curveEditor = new CurveEditerGadget(curve);

@@ -329,8 +329,9 @@ celllistWidget::celllistWidget(QWidget* parent) : QWidget(parent)
     toolWidget->setExpand(true);
     toolWidget->setFixed(true);
 
-    // Keys on the focused list run the cell list's bindings, aliased by this panel.
-    gKeyBindController.addHandler(m_list, QStringLiteral("CellList"));
+    // Keys on the focused list run the global bindings, then the cell list's, aliased by this
+    // panel.
+    gKeyBindController.addHandler(m_list, QList<QString>{QString(), QStringLiteral("CellList")});
     m_list->installEventFilter(this);
 
     m_pForm = this;

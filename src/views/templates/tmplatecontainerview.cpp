@@ -266,7 +266,7 @@ TmplateContainerView::TmplateContainerView(QWidget* parent) : QWidget(parent)
     m_tipParts = new TmplatePartsView(m_tip);
     m_tipAttrs = new TmplateAttrsView(m_tip);
 
-    gKeyBindController.addHandler(m_list, QStringLiteral("TmplateContainerView"));
+    gKeyBindController.addHandler(m_list, QString());
     refreshViewMode();
     on_listWidget_currentItemChanged(nullptr, nullptr);
     m_pForm = this;

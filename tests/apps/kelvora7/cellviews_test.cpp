@@ -21,6 +21,8 @@
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellmapwidget.h"
 #include "views/cellmap/celltageditordialog.h"
+#include "views/templates/tmplatecontainerview.h"
+#include "views/templates/tmplatelistwidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,6 +118,45 @@ TEST(EditorAsMain, TheCellDocksHoldTheCellListAndTheCellMapView)
     EXPECT_EQ(listDock->widget()->objectName(), QStringLiteral("CellList"));
     EXPECT_EQ(viewDock->widget()->objectName(), QStringLiteral("SourceObject"));
     EXPECT_TRUE(celllistWidget::m_pForm->isVisible());
+}
+
+// The zoom keys pressed on the focused cell map view zoom the view, through its own key
+// scope, and leave the canvas as it was (its dock's title shows its rate). The other panes
+// take keys in the scopes the window gives them.
+TEST(EditorAsMain, TheZoomKeysOnTheFocusedCellMapViewZoomItAndNotTheCanvas)
+{
+    ASSERT_NE(openFixture(), nullptr);
+    QDockWidget* viewDock = gMainFormUnit->dock(MainFormUnit::CellMap);
+    QDockWidget* canvasDock = gMainFormUnit->dock(MainFormUnit::LayoutCanvas);
+    cellmapWidget* view = cellmapWidget::m_pForm;
+    viewDock->show();
+    viewDock->raise();
+    gMainFormUnit->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible() && QApplication::activeWindow(); }, 5000));
+    QScrollArea* sheet = view->findChild<QScrollArea*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->viewport()->setFocusPolicy(Qt::StrongFocus);
+    sheet->viewport()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    const QString canvasTitle = canvasDock->windowTitle();
+    const int rate = view->getZoomIndex();
+
+    QTest::keyClick(gMainFormUnit->windowHandle(), Qt::Key_Semicolon, Qt::ControlModifier);
+    EXPECT_EQ(view->getZoomIndex(), rate + 1);
+    QTest::keyClick(gMainFormUnit->windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(gMainFormUnit->windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(view->getZoomIndex(), rate - 1);
+    EXPECT_EQ(canvasDock->windowTitle(), canvasTitle);
+
+    const auto scopes = [](QWidget* w) { return w->property("kvkeybindtarget").toStringList(); };
+    EXPECT_EQ(scopes(view), QStringList{QStringLiteral("CellMap")});
+    EXPECT_EQ(scopes(celllistWidget::m_pForm->listBox()), (QStringList{QString(), QStringLiteral("CellList")}));
+    EXPECT_EQ(scopes(gMainFormUnit->dock(MainFormUnit::ProjectTree)->widget()), QStringList{QString()});
+    EXPECT_EQ(scopes(MainFormUnit::templateView()->listWidget()), QStringList{QString()});
+    EXPECT_EQ(scopes(gMainFormUnit), QStringList{QString()});
+    for (int d = 0; d < MainFormUnit::DockCount; ++d)
+        EXPECT_EQ(scopes(gMainFormUnit->dock(MainFormUnit::Dock(d))), QStringList{QString()}) << d;
+    canvasDock->raise();
 }
 
 TEST(EditorAsMain, ClickingACellEntryMakesItCurrentAndTheViewBordersItAndMarksItsPivot)
