@@ -1,10 +1,64 @@
-// The editor program: everything from start-up to the exit code lives in the shell.
-#include "app/shell/startup.h"
-#include "foundation/platform/processstart.h"
+// The program's launcher. The editor lives in libkelvora7.so beside it and is opened here with
+// its libraries in a scope of their own: left in the process's global scope (as the needs of
+// a linked program are), every symbol of the OpenGL driver that Qt opens at start would be
+// looked up through all of them first, which costs the start more than the whole of the
+// editor's own loading.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kLibrary = "libkelvora7.so";
+
+// The folder the running program lies in; empty when the system does not tell.
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return {};
+    const std::string self(path, static_cast<size_t>(n));
+    const size_t slash = self.rfind('/');
+    return slash == std::string::npos ? std::string() : self.substr(0, slash);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // Before anything can write a file: past a file-size limit a save must fail, not kill us.
-    KvPrepareProcess();
-    return KvEditorMain(argc, argv);
+    // Beside the program, else in the build's folder (a copy of the program linked elsewhere,
+    // as the build's own tests make). Full paths: a sanitizer's dlopen does not search the
+    // program's run path.
+    std::string tried;
+    void* editor = nullptr;
+    for (const std::string& folder : {programFolder(), std::string(KV_PROGRAM_LIBRARY_DIR)}) {
+        if (folder.empty())
+            continue;
+        const std::string path = folder + "/" + kLibrary;
+        if (::access(path.c_str(), F_OK) != 0) {
+            tried += (tried.empty() ? "" : ", ") + path;
+            continue;
+        }
+        editor = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        if (!editor) {
+            std::fprintf(stderr, "Kelvora7: cannot load the editor: %s\n", ::dlerror());
+            return 127;
+        }
+        break;
+    }
+    if (!editor) {
+        std::fprintf(stderr, "Kelvora7: the editor library is missing (looked for %s)\n", tried.c_str());
+        return 127;
+    }
+    using Entry = int (*)(int, char**);
+    auto entry = reinterpret_cast<Entry>(::dlsym(editor, "KvProgramMain"));
+    if (!entry) {
+        std::fprintf(stderr, "Kelvora7: the editor library has no entry: %s\n", ::dlerror());
+        return 127;
+    }
+    return entry(argc, argv);
 }

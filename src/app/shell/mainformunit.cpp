@@ -8,6 +8,7 @@
 #include "gui/commands/commonshortcuts.h"
 #include "gui/commands/gui.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/qtsupport/afterfirstpaint.h"
 #include "views/keybindings/keybindeditordialog.h"
 #include "app/preview/previewdialog.h"
 #include "app/preview/snippetdialog.h"
@@ -318,9 +319,6 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     createToolBar();
 
     KvOpenGLTextureManager::instance();
-    // The OpenGL set-up waits for the process widget's context: without one GLEW fails.
-    m_glProc = new KvOpenGLProcWidget(this);
-    m_glProc->stop();
 
     delete takeCentralWidget();
     m_form->centralwidget = nullptr;
@@ -711,12 +709,35 @@ void MainFormUnit::showEvent(QShowEvent* event)
         return;
     m_firstShowPending = false;
     gController.UpdateMainFormCaption();
-    m_glProc->start();
     if (!m_noSavedLayout) {
         QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
         addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
     }
-    loadProject();
+    // The project given at start opens once the window has painted (finishStartUp_), so the
+    // window shows at once and its loading box over it; a window that never paints opens it
+    // after the longest wait all the same.
+    m_startProjectPending = true;
+    QTimer::singleShot(kKvFirstPaintLongestWaitMs, this, [this] {
+        startProcWidget_();
+        loadStartProject_();
+    });
+}
+
+void MainFormUnit::loadStartProject_()
+{
+    if (std::exchange(m_startProjectPending, false))
+        loadProject();
+}
+
+void MainFormUnit::startProcWidget_()
+{
+    if (m_glProc)
+        return;
+    // Its context and the OpenGL set-up in it wait for the first paint: each view sets
+    // OpenGL up in its own (shared) context when it is first made current, and the hooks this
+    // widget runs have nothing to do before a project opens.
+    m_glProc = new KvOpenGLProcWidget(this);
+    m_glProc->start();
 }
 
 void MainFormUnit::loadProject()
@@ -759,6 +780,8 @@ void MainFormUnit::startSound_()
 void MainFormUnit::finishStartUp_()
 {
     startSound_();
+    startProcWidget_();
+    loadStartProject_();
     // What the first paint did not show and nothing asked for yet.
     templateView();
     messageDialog();
@@ -879,8 +902,11 @@ void MainFormUnit::setOpenedFile(const QString& path) { openedFile() = path; }
 bool MainFormUnit::onAppFileOpen(QFileOpenEvent* event)
 {
     openedFile() = event->file();
-    if (gMainFormUnit && !gMainFormUnit->m_firstShowPending)
+    // After the first show it opens now; the start's own open, if still waiting, is this one.
+    if (gMainFormUnit && !gMainFormUnit->m_firstShowPending) {
+        gMainFormUnit->m_startProjectPending = false;
         gMainFormUnit->loadProject();
+    }
     event->accept();
     return true;
 }

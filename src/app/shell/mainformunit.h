@@ -189,6 +189,8 @@ protected:
     void startSound_();
     // The rest of the start after the first paint: sound, then the icon catalogue's end.
     void finishStartUp_();
+    void loadStartProject_();
+    void startProcWidget_();
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -221,6 +223,8 @@ private:
     std::array<std::function<QWidget*(QDockWidget*)>, DockCount> m_panelMakers;
     void deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make);
     bool m_firstShowPending = true;
+    // The project given at start waits for the first paint.
+    bool m_startProjectPending = false;
     bool m_firstPaintPending = true;
     bool m_startUpPending = true;
     bool m_splashPending = true;

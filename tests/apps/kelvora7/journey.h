@@ -34,6 +34,14 @@ struct SeenBox {
 // Every box seen since the start; the journey main answers them.
 std::vector<SeenBox>& seenBoxes();
 
+// What stood when the main window first painted.
+struct FirstPaint {
+    bool seen = false;
+    bool projectCurrent = false;
+    int loopLevel = 0;
+};
+const FirstPaint& firstPaint();
+
 // Polls with the event loop running until done() or the time is up; done() at the end.
 inline bool waitFor(const std::function<bool()>& done, int ms = 20000)
 {

@@ -396,6 +396,12 @@ TEST(EditorJourney, ConvertRemovesTheOldKeys)
 // the files on disk remember it, though they are written after that paint.
 TEST(JourneyStep, TheProjectOpenedAtTheStartIsInItsTreeTheRecentMenuAndTheFilesOnDisk)
 {
+    // The window painted first, in the application's own loop, and the project opened after.
+    const kvjourney::FirstPaint& painted = kvjourney::firstPaint();
+    EXPECT_TRUE(painted.seen);
+    EXPECT_FALSE(painted.projectCurrent);
+    EXPECT_EQ(painted.loopLevel, 1);
+
     KvProject* p = project();
     ASSERT_TRUE(p);
     const QString file = QString::fromStdString(p->filePath);

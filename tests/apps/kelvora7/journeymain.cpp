@@ -34,9 +34,32 @@ std::vector<SeenBox>& seenBoxes()
     static std::vector<SeenBox> boxes;
     return boxes;
 }
+FirstPaint& firstPaintRecord()
+{
+    static FirstPaint record;
+    return record;
+}
+const FirstPaint& firstPaint() { return firstPaintRecord(); }
 } // namespace kvjourney
 
 namespace {
+
+// Notes, at the main window's first paint, whether a project was current and how deep the
+// event loops stood.
+class FirstPaintWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && gMainFormUnit && watched == gMainFormUnit) {
+            kvjourney::FirstPaint& record = kvjourney::firstPaintRecord();
+            record.seen = true;
+            record.projectCurrent = gController.getProject() != nullptr;
+            record.loopLevel = QThread::currentThread()->loopLevel();
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+};
 
 bool g_child = false;
 bool g_ran = false;
@@ -142,6 +165,7 @@ void scheduleChild()
 {
     if (!g_child)
         return;
+    qApp->installEventFilter(new FirstPaintWatch);
     auto* boxes = new QTimer(qApp);
     QObject::connect(boxes, &QTimer::timeout, answerBoxes);
     boxes->start(20);

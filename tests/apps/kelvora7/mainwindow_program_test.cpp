@@ -14,6 +14,9 @@
 #include "playback/overlay/pathpreview.h"
 #include "model/options/option.h"
 #include "foundation/qtsupport/appdatafolder.h"
+#include "foundation/hooks/hook.h"
+#include "foundation/hooks/hookmanager.h"
+#include "gui/widgets/openglprocwidget.h"
 #include "gui/commands/command.h"
 #include "gui/qtsupport/imagestore.h"
 #include "playback/sound/audiocontroller.h"
@@ -37,6 +40,8 @@
 #include "views/timeline/framecontrolfloating.h"
 
 #include <QApplication>
+#include <QOpenGLContext>
+#include <QTest>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -104,6 +109,38 @@ TEST(EditorAsMain, TheSoundIsSetUpAndTheIconsLoadedRightAfterTheFirstPaint)
     ASSERT_GE(painted, 0);
     ASSERT_GE(sound, 0);
     EXPECT_LT(painted, sound) << "the sound devices open after the first paint";
+}
+
+// The processing view is made once the window has painted; from then on a hook registered
+// with nothing playing runs through the ticker in that view's OpenGL context, and the view
+// stays the 1 x 1 it is.
+TEST(EditorAsMain, AHookRegisteredAfterTheStartRunsInTheProcessingViewsContext)
+{
+    ASSERT_NE(gMainFormUnit, nullptr);
+    KvOpenGLProcWidget* view = gMainFormUnit->openGLProcWidget();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->size(), QSize(1, 1));
+
+    struct Probe : KvHook {
+        QOpenGLContext* context = nullptr;
+        int steps = 0;
+        void Execute() override
+        {
+            context = QOpenGLContext::currentContext();
+            if (++steps == 2)
+                SetFinished(true);
+        }
+    };
+    auto* probe = new Probe;
+    probe->SetAutoDelete(false);
+    KvHookManager::ResistFunction(probe);
+    const bool ran = QTest::qWaitFor([&] { return probe->IsFinished(); }, 10000);
+    KvHookManager::UnresistFunction(probe);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(probe->steps, 2);
+    EXPECT_EQ(probe->context, view->context());
+    delete probe;
 }
 
 TEST(EditorAsMain, FocusOnAPaneOfTheAnimationShowsTheAnimationInTheProjectTree)
