@@ -369,7 +369,6 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     snippets->setToolBar(m_form->toolBarSnippet);
     snippets->reload();
     makeWindowsShownIn(QString::fromLatin1(kDefaultLayout));
-    gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
     KvGUI::SetCommandChecked("PreviewToggleLoop", true);
     snippets->Restore();
     KvPrevGuard::getInstance()->SetHandle(this);
@@ -536,6 +535,9 @@ QDockWidget* MainFormUnit::makeDock(Dock which, const char* titleId)
     content->setFocusPolicy(Qt::StrongFocus);
     d->setWidget(content);
     d->setObjectName(QString::fromLatin1(dockObjectName(which)));
+    // Laid out once, when the window first shows: arranging the docks shows them one by one,
+    // and each would otherwise lay its panel out at a size it does not keep.
+    d->layout()->setEnabled(false);
     m_docks[which] = d;
     return d;
 }
@@ -553,6 +555,7 @@ void MainFormUnit::createDocks()
     gKeyBindController.addHandler(partTreePanel, QList<QString>{QString()});
     // Hidden at start, the dock takes its panel's limits now, as the shown docks do when they
     // are laid out; showing it later leaves them as they are.
+    partTree->layout()->setEnabled(true);
     partTree->layout()->activate();
     splitDockWidget(project, partTree, Qt::Horizontal);
     partTree->hide();
@@ -608,6 +611,9 @@ void MainFormUnit::createDocks()
     splitDockWidget(instances, m_docks[NoticeList], Qt::Vertical);
     m_docks[NoticeList]->hide();
     m_animationDocks = {attribute, timeLine, curve, layout, info};
+    for (QDockWidget* d : m_docks)
+        if (d)
+            d->layout()->setEnabled(true);
 }
 
 void MainFormUnit::deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make)
@@ -781,6 +787,8 @@ void MainFormUnit::finishStartUp_()
 {
     startSound_();
     startProcWidget_();
+    // Opened from the cell list or the cell map; nothing shows it at start.
+    gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
     loadStartProject_();
     // What the first paint did not show and nothing asked for yet.
     templateView();
