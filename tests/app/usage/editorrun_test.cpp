@@ -60,7 +60,19 @@ public:
 
     // Runs the editor without a window on an empty task list; its exit code, -1 when it
     // did not end normally.
-    int run(const std::string& program = KV_EDITOR_EXE) const
+    // The program linked into this home's own folder, where nothing else of the build lies
+    // beside it; empty when the system refuses the link.
+    std::string programElsewhere() const
+    {
+        const std::string bin = root + "/install/bin";
+        std::filesystem::create_directories(bin);
+        const std::string program = bin + "/Kelvora7";
+        return ::link(KV_EDITOR_EXE, program.c_str()) == 0 ? program : std::string();
+    }
+
+    // The program's exit code, -1 when it did not end normally; what it wrote to its error
+    // output into errors when given.
+    int run(const std::string& program = KV_EDITOR_EXE, std::string* errors = nullptr) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString r = QString::fromStdString(root);
@@ -81,6 +93,8 @@ public:
                       {"--nogui", "--command", R"({"version":1,"tasks":[]})"});
         if (!process.waitForStarted(10000) || !process.waitForFinished(120000))
             return -1;
+        if (errors)
+            *errors = process.readAllStandardError().toStdString();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
@@ -162,10 +176,8 @@ TEST(EditorUsageRun, AnEditorWithoutItsSenderLogsCode3AndStillEndsWell)
 {
     EditorHome home;
     // The program under another folder, where no sender lies beside it.
-    const std::string bin = home.root + "/install/bin";
-    std::filesystem::create_directories(bin);
-    const std::string program = bin + "/Kelvora7";
-    if (::link(KV_EDITOR_EXE, program.c_str()) != 0)
+    const std::string program = home.programElsewhere();
+    if (program.empty())
         GTEST_SKIP() << "the program cannot be linked into the test's folder";
     EXPECT_EQ(home.run(program), 0);
     EXPECT_NE(readAll(home.dataFolder() + "/Kelvora.log")
@@ -173,6 +185,26 @@ TEST(EditorUsageRun, AnEditorWithoutItsSenderLogsCode3AndStillEndsWell)
                         "ret:3"),
               std::string::npos);
     EXPECT_EQ(home.sender(), 0);
+}
+
+// A damaged editor library beside the program is the one it takes (before the build's own); the
+// program says it cannot load the editor and ends, starting nothing.
+TEST(EditorUsageRun, AProgramWhoseEditorLibraryDoesNotLoadSaysSoAndEnds)
+{
+    EditorHome home;
+    const std::string program = home.programElsewhere();
+    if (program.empty())
+        GTEST_SKIP() << "the program cannot be linked into the test's folder";
+    const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
+    {
+        std::ofstream damaged(library, std::ios::binary);
+        damaged << "not a library";
+    }
+    std::string said;
+    EXPECT_EQ(home.run(program, &said), 127);
+    EXPECT_NE(said.find("Kelvora7: cannot load the editor: "), std::string::npos) << said;
+    EXPECT_NE(said.find(library), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(home.dataFolder() + "/Kelvora.log"));
 }
 
 } // namespace
