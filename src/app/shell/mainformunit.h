@@ -187,8 +187,11 @@ protected:
     // Sound set-up, which the first paint need not wait for; once, whichever comes first of
     // the queued call after the first paint and the task list.
     void startSound_();
-    // The rest of the start after the first paint: sound, then the icon catalogue's end.
+    // The rest of the start after the first paint: sound, the processing view, the cell
+    // editor, the project given at start, the panels not made yet, then the icon catalogue's
+    // end.
     void finishStartUp_();
+    // Each once: the project given at start; the OpenGL processing view.
     void loadStartProject_();
     void startProcWidget_();
     void paintEvent(QPaintEvent* event) override;
