@@ -239,7 +239,8 @@ void KvRecentFile::updateRecentFiles(QString path)
         unreadable = error.error != QJsonParseError::NoError || !document.isObject();
         root = document.object();
     }
-    QJsonArray list = root.value(QStringLiteral("RecentProjects")).toArray();
+    const QJsonValue before = root.value(QStringLiteral("RecentProjects"));
+    QJsonArray list = before.toArray();
     fixMulti(list);
     if (!path.isEmpty())
         fixOrder(list, path);
@@ -248,6 +249,10 @@ void KvRecentFile::updateRecentFiles(QString path)
     updateMenuItem(list);
     // A profile that does not parse is the user's to repair: writing it back would lose it.
     if (unreadable)
+        return;
+    // The list every start checks is most often the one on disk: rewriting it would make the
+    // start wait for the disk for nothing.
+    if (!text.isEmpty() && before == QJsonValue(list))
         return;
     root.insert(QStringLiteral("RecentProjects"), list);
     writeWhole(file, QJsonDocument(root).toJson(QJsonDocument::Indented));

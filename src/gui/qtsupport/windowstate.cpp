@@ -50,10 +50,15 @@ bool readObject(const QString& path, QJsonObject& out)
 
 bool writeObject(const QString& path, const QJsonObject& json)
 {
+    const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Indented);
     QFile file(path);
+    // The layout saved at every start is most often the one on disk already.
+    if (file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
+        return true;
+    file.close();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
+    file.write(bytes);
     return true;
 }
 

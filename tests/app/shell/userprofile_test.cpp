@@ -240,3 +240,32 @@ TEST(FindJsonValue, FollowsArraysOfObjectsByName)
     EXPECT_TRUE(KvFindJsonValue(root, "a_b_c_d_e_f_g_h_i").isUndefined());
     EXPECT_FALSE(KvFindJsonValue(root, "a_b_c_d_e_f_g_h").isUndefined());
 }
+
+// The check every start makes leaves a list that needs no change as it is on disk (the same
+// file, not rewritten), and still writes one that changed or a profile that has none yet.
+TEST_F(UserProfile, AnUnchangedRecentListIsNotWrittenAgain)
+{
+    const std::string dir = kvtest::makeTempDir("unchanged");
+    const QStringList files{project(dir, "a.kvpj"), project(dir, "b.kvpj")};
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+
+    writeRecent(files);
+    const std::string before = kvtest::readFile(path);
+    const ino_t written = inode();
+    KvRecentFile::updateRecentFiles(QString());
+    EXPECT_EQ(kvtest::readFile(path), before);
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(recent(), files);
+
+    // A project gone from disk leaves the list: that is written.
+    std::filesystem::remove(files[1].toStdString());
+    KvRecentFile::updateRecentFiles(QString());
+    EXPECT_EQ(recent(), QStringList{files[0]});
+
+    std::filesystem::remove(path);
+    KvRecentFile::updateRecentFiles(QString());
+    EXPECT_TRUE(fileObject().value("RecentProjects").isArray());
+}

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -98,6 +99,34 @@ TEST_F(WindowStateTest, TheLayoutOfTwoWindowsHoldsStringsAndAnIndexOnlyForUserLa
     EXPECT_EQ(index.toInt(), 1);
     ASSERT_TRUE(registry()->saveToJson(QStringLiteral("other.json"), 3));
     EXPECT_FALSE(read(QStringLiteral("other.json")).contains(QStringLiteral("index")));
+}
+
+// A layout saved again as it is on disk (as the factory layout is at every start) leaves the
+// file untouched; a changed one is written.
+TEST_F(WindowStateTest, ALayoutSavedUnchangedIsNotWrittenAgain)
+{
+    auto a = window(QStringLiteral("WinA"), QRect(120, 90, 320, 200));
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("origin.json"), -1));
+    const QByteArray path = QFile::encodeName(WindowStateTest::path(QStringLiteral("origin.json")));
+    const auto modified = [&] {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 ? st.st_mtime : time_t(-1);
+    };
+    const timespec old[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), old, 0), 0);
+    const QJsonObject before = read(QStringLiteral("origin.json"));
+
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("origin.json"), -1));
+    EXPECT_EQ(modified(), 1000);
+    EXPECT_EQ(read(QStringLiteral("origin.json")), before);
+
+    a->setGeometry(QRect(300, 400, 200, 100));
+    QApplication::processEvents();
+    ASSERT_TRUE(registry()->saveToJson(QStringLiteral("origin.json"), -1));
+    EXPECT_NE(modified(), 1000);
+    EXPECT_EQ(read(QStringLiteral("origin.json")).value(QStringLiteral("WinA")).toObject()
+                  .value(QStringLiteral("size")).toString(),
+              QStringLiteral("200,100"));
 }
 
 TEST_F(WindowStateTest, RestoringPutsMovedWindowsBack)
