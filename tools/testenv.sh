@@ -8,4 +8,8 @@ export LSAN_OPTIONS="suppressions=$kv_root/tools/lsan.supp:print_suppressions=0:
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=xcb
 export KV_FIXTURES_DIR="$kv_root/tests/fixtures"
+# No session bus: with none at the address, libdbus would start one through dbus-launch,
+# forking a child of a threaded program; under the sanitizers such a child can hang before its
+# exec and keep the editor's boot lock, which every later start then waits on.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/kelvora7-tests-bus"
 unset kv_root

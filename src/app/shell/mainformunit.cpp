@@ -1,4 +1,5 @@
 #include "app/shell/mainformunit.h"
+#include "foundation/qtsupport/resourceloader.h"
 #include "gui/qtsupport/resourceicon.h"
 #include "edit/controllers/filechooser.h"
 #include "model/project/filesethooks.h"
@@ -700,10 +701,14 @@ void MainFormUnit::showFirst()
     if (option->strValue("env.other.renderKVWaterMark") == "undefined")
         option->setValue("env.other.renderKVWaterMark", "false");
     setWindowTitle(QStringLiteral("Brixol Kelvora 7"));
-    if (m_noSavedLayout)
+    if (m_noSavedLayout) {
         showMaximized();
-    else
+    } else {
+        // Restored before the window shows: restored after, the shown window would be laid out
+        // twice and moved on the screen.
+        restoreSavedLayout_();
         show();
+    }
     m_taskTimer = startTimer(50, Qt::CoarseTimer);
     m_runTimer.start();
 }
@@ -715,10 +720,7 @@ void MainFormUnit::showEvent(QShowEvent* event)
         return;
     m_firstShowPending = false;
     gController.UpdateMainFormCaption();
-    if (!m_noSavedLayout) {
-        QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
-        addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
-    }
+    restoreSavedLayout_();
     // The project given at start opens once the window has painted (finishStartUp_), so the
     // window shows at once and its loading box over it; a window that never paints opens it
     // after the longest wait all the same.
@@ -727,6 +729,14 @@ void MainFormUnit::showEvent(QShowEvent* event)
         startProcWidget_();
         loadStartProject_();
     });
+}
+
+void MainFormUnit::restoreSavedLayout_()
+{
+    if (m_noSavedLayout || std::exchange(m_savedLayoutRestored, true))
+        return;
+    QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
+    addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
 }
 
 void MainFormUnit::loadStartProject_()
@@ -1107,7 +1117,7 @@ void MainFormUnit::createToolBar()
     logoBar->addSeparator();
     auto* logo = new QLabel(logoBar);
     logo->setObjectName(QStringLiteral("logoLabel"));
-    logo->setPixmap(QPixmap(QStringLiteral(":logo/kvlogo")));
+    logo->setPixmap(QPixmap::fromImage(KvReadImage(QStringLiteral(":logo/kvlogo"))));
     logo->setAlignment(Qt::AlignRight);
     logo->setContentsMargins(0, 0, 10, 0);
     logoBar->addWidget(logo);

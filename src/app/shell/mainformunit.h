@@ -191,7 +191,9 @@ protected:
     // editor, the project given at start, the panels not made yet, then the icon catalogue's
     // end.
     void finishStartUp_();
-    // Each once: the project given at start; the OpenGL processing view.
+    // Each once: the saved layout (before the first show when showFirst shows the window);
+    // the project given at start; the OpenGL processing view.
+    void restoreSavedLayout_();
     void loadStartProject_();
     void startProcWidget_();
     void paintEvent(QPaintEvent* event) override;
@@ -226,6 +228,7 @@ private:
     std::array<std::function<QWidget*(QDockWidget*)>, DockCount> m_panelMakers;
     void deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make);
     bool m_firstShowPending = true;
+    bool m_savedLayoutRestored = false;
     // The project given at start waits for the first paint.
     bool m_startProjectPending = false;
     bool m_firstPaintPending = true;

@@ -25,6 +25,7 @@
 #include "foundation/platform/buildfacts.h"
 #include "foundation/platform/prevguard.h"
 #include "foundation/qtsupport/appdatafolder.h"
+#include "foundation/qtsupport/resourceloader.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/qtsupport/translations.h"
 #include "model/attr/value/coloranime.h"
@@ -38,7 +39,9 @@
 #include "model/undo/undoobject.h"
 #include "playback/playbackinstall.h"
 
+#include <QDBusConnection>
 #include <QDate>
+#include <QImageReader>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -362,12 +365,23 @@ int KvEditorMain(int argc, char** argv)
     std::future<QImage> splashPicture;
     std::unique_ptr<QSplashScreen> splash;
     if (withWindow)
-        splashPicture = std::async(std::launch::async,
-                                   [] { return QImage(QStringLiteral(":launcher/kv7splash_x1_2")); });
+        splashPicture = std::async(std::launch::async, [] {
+            QImage picture = KvReadImage(QStringLiteral(":launcher/kv7splash_x1_2"));
+            // Then the image plug-ins, which Qt's own first icon (the menu bar's) loads: one
+            // thread at a time loads them, and the window would wait for them.
+            QImageReader::supportedImageFormats();
+            return picture;
+        });
     // So does the font database, which the window's first text would otherwise wait to fill.
     std::future<void> fonts;
     if (withWindow)
         fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    // And the session bus, which the window's first widgets ask for (whether the desktop shows
+    // the menus, the accessibility bridge): connecting waits for the bus, or, where none runs,
+    // for the helper that would start one.
+    std::future<void> sessionBus;
+    if (withWindow)
+        sessionBus = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
     kvshell::installApplicationEventFilters(&app);
 
     KvLog(INF, "Checking previous instance...");

@@ -2,13 +2,36 @@
 
 #include "foundation/files/file.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <limits>
 #include <memory>
+
+QImage KvDecodeImage(const QByteArray& bytes)
+{
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(png))
+        return QImage::fromData(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage KvReadImage(const QString& path)
+{
+    QFile file(path);
+    if (!KvFile::openRegularFile(file))
+        return QImage(path);
+    return KvDecodeImage(file.readAll());
+}
 
 namespace dnlib {
 
@@ -37,7 +60,7 @@ QImage* KvResourceLoader::readImage(const QString& path) const
     auto image = std::make_unique<QImage>();
     const QByteArray bytes = read(path);
     if (!bytes.isEmpty())
-        image->loadFromData(bytes);
+        *image = KvDecodeImage(bytes);
     return image.release();
 }
 

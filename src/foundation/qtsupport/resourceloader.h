@@ -8,6 +8,15 @@
 class QIcon;
 class QImage;
 
+// The image of bytes, its format read from the data. A PNG (every picture the program carries)
+// goes straight to Qt's own decoder: guessing a format from the data loads and asks every
+// image plug-in, one thread at a time across the process, which held the window's first
+// icons back behind the icons decoded in the background.
+QImage KvDecodeImage(const QByteArray& bytes);
+// The image of a file or resource decoded so; where it cannot be opened (a name whose suffix
+// Qt adds), Qt's own look-up.
+QImage KvReadImage(const QString& path);
+
 namespace dnlib {
 
 class KvResourceLoader {

@@ -1,4 +1,5 @@
 #include "gui/commands/gui.h"
+#include "foundation/qtsupport/resourceloader.h"
 
 #include "gui/commands/command.h"
 #include "gui/qtsupport/menumanager.h"
@@ -200,7 +201,7 @@ QRect KvGUI::GetScreenRegionAt(QWidget* widget)
 
 long KvGUI::LoadCustomCursor(const std::string& path, int hotX, int hotY)
 {
-    auto* cursor = new QCursor(QPixmap(QString::fromStdString(path)), hotX, hotY);
+    auto* cursor = new QCursor(QPixmap::fromImage(KvReadImage(QString::fromStdString(path))), hotX, hotY);
     return reinterpret_cast<long>(cursor);
 }
 

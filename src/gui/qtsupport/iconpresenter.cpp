@@ -1,5 +1,7 @@
 #include "gui/qtsupport/iconpresenter.h"
 
+#include "foundation/qtsupport/resourceloader.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QIcon>
@@ -45,7 +47,7 @@ QVariant KvTaskIconPresenter::decode(const QString& source)
     if (!onGuiThread())
         ++g_background;
     // A QImage may cross threads; a QPixmap may not.
-    return QVariant::fromValue(QImage(source));
+    return QVariant::fromValue(KvReadImage(source));
 }
 
 QVariant KvTaskIconPresenter::iconFromDecoded(const QVariant& decoded)

@@ -1,5 +1,8 @@
 #include "gui/qtsupport/resourceicon.h"
 
+#include "foundation/qtsupport/resourceloader.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
@@ -43,11 +46,16 @@ public:
     {
         return icon().availableSizes(mode, state);
     }
-    // Buttons ask while they are laid out: the file's header answers without a decode.
+    // Buttons ask while they are laid out: the file's header answers without a decode (a
+    // PNG's signature, as Qt's own decoder reads it, without asking every image plug-in).
     bool isNull() override
     {
-        if (!m_icon && !m_readable)
-            m_readable = QImageReader(m_path).canRead();
+        if (!m_icon && !m_readable) {
+            QFile file(m_path);
+            const bool png =
+                file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
+            m_readable = png || QImageReader(m_path).canRead();
+        }
         return m_icon ? m_icon->isNull() : !*m_readable;
     }
     QString key() const override { return QStringLiteral("KvDeferredPixmap"); }
@@ -58,7 +66,7 @@ private:
     {
         if (!m_icon) {
             m_icon.emplace();
-            m_icon->addPixmap(QPixmap(m_path));
+            m_icon->addPixmap(QPixmap::fromImage(KvReadImage(m_path)));
         }
         return *m_icon;
     }

@@ -1,4 +1,5 @@
 #include "playback/overlay/openglfont.h"
+#include "foundation/qtsupport/resourceloader.h"
 
 #include <GL/glew.h>
 
@@ -12,7 +13,7 @@ static void initOverlayResources() { Q_INIT_RESOURCE(overlay); }
 KvOpenGLFont::KvOpenGLFont(const std::string&)
 {
     initOverlayResources();
-    sourceImage_ = new QImage(QImage(":LayoutUI/GLFont").convertToFormat(QImage::Format_RGBA8888));
+    sourceImage_ = new QImage(KvReadImage(QStringLiteral(":LayoutUI/GLFont")).convertToFormat(QImage::Format_RGBA8888));
     Inst = this;
 }
 

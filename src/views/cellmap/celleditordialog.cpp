@@ -1,4 +1,5 @@
 #include "views/cellmap/celleditordialog.h"
+#include "foundation/qtsupport/resourceloader.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
@@ -140,7 +141,7 @@ CellEditorDialog::CellEditorDialog(QWidget* parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildForm();
-    m_pattern = QImage(QStringLiteral(":/CellListUI/Background16_00"));
+    m_pattern = KvReadImage(QStringLiteral(":/CellListUI/Background16_00"));
     QMetaObject::connectSlotsByName(this);
     connect(m_form->pivotButton, &KvAnchorButton::anchorChanged, this,
             &CellEditorDialog::onAnchorChanged);

@@ -101,7 +101,7 @@ cellmapWidget::cellmapWidget(QWidget* parent) : QWidget(parent)
     iconDispModeColor = KvResourceIcon(QStringLiteral(":/CellMapUI/iconDispModeColor"));
     iconDispModeAlpha = KvResourceIcon(QStringLiteral(":/CellMapUI/iconDispModeAlpha"));
     buildForm();
-    checkerPattern = QImage(QStringLiteral(":/CellListUI/Background16_00"));
+    checkerPattern = KvReadImage(QStringLiteral(":/CellListUI/Background16_00"));
     buildToolPanels();
 
     rectangleSelectionOverlay =

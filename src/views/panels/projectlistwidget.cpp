@@ -370,8 +370,8 @@ ProjectListWidget::ProjectListWidget(QWidget* parent) : QWidget(parent)
             delete icon;
         }
     }
-    branchIcon.addPixmap(QPixmap(QStringLiteral(":/FCI/TreeBtn1")), QIcon::Normal, QIcon::Off);
-    branchIcon.addPixmap(QPixmap(QStringLiteral(":/FCI/TreeBtn2")), QIcon::Normal, QIcon::On);
+    branchIcon.addPixmap(QPixmap::fromImage(KvReadImage(QStringLiteral(":/FCI/TreeBtn1"))), QIcon::Normal, QIcon::Off);
+    branchIcon.addPixmap(QPixmap::fromImage(KvReadImage(QStringLiteral(":/FCI/TreeBtn2"))), QIcon::Normal, QIcon::On);
 
     m_pForm = this;
     setObjectName(QStringLiteral("SourceList"));

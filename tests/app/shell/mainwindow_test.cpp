@@ -55,6 +55,7 @@
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,30 @@
 #include <stdexcept>
 #include <string>
 
+
+namespace {
+
+// Calls back when the watched object receives an event of one type, before the object does.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+} // namespace
 
 TEST_F(MainWindow, TwelveNamedDocksAroundNoCentralWidgetSomeHiddenSomeInFront)
 {
@@ -223,7 +248,16 @@ TEST_F(MainWindow, ASavedLayoutIsRestoredAndTheOriginIsWrittenAgain)
     EXPECT_FALSE(window->noSavedLayout());
     EXPECT_TRUE(QFile::exists(layoutPath("origin.json")));
     EXPECT_FALSE(window->dock(MainFormUnit::PartTree)->isVisibleTo(window.get()));
+    // The window shows with the saved arrangement in place, not with the built one first.
+    int shows = 0;
+    bool partTreeAtShow = false;
+    EventWatch watch(window.get(), QEvent::Show, [&] {
+        ++shows;
+        partTreeAtShow = window->dock(MainFormUnit::PartTree)->isVisibleTo(window.get());
+    });
     showAndPaint();
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(partTreeAtShow);
     EXPECT_TRUE(window->dock(MainFormUnit::PartTree)->isVisible());
     // The logo bar is put back at the end of the top area.
     EXPECT_EQ(window->toolBarArea(window->form().toolBarLogo), Qt::TopToolBarArea);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QBuffer>
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
@@ -151,6 +152,42 @@ TEST(ResourceLoader, ReadsBytesImagesAndIcons)
     const std::unique_ptr<QIcon> blank(loader.readIcon(garbage));
     ASSERT_TRUE(blank);
     EXPECT_TRUE(blank->isNull());
+}
+
+// Decoded by their bytes, every kind of picture gives what Qt's own look-up of the bytes
+// gives: a PNG through the PNG decoder alone, any other kind as before; what does not decode
+// (a PNG cut short, text) is a null image.
+TEST(ResourceLoader, DecodesPicturesAsQtDoes)
+{
+    QImage picture(5, 3, QImage::Format_ARGB32);
+    picture.fill(QColor(30, 160, 90, 200));
+    picture.setPixel(2, 1, qRgba(250, 10, 10, 255));
+    const auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(picture.save(&buffer, format)) << format;
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    for (const QByteArray& bytes : {png, encoded("BMP"), encoded("JPEG")}) {
+        const QImage ours = KvDecodeImage(bytes);
+        const QImage qts = QImage::fromData(bytes);
+        ASSERT_FALSE(ours.isNull()) << bytes.left(4).toHex().toStdString();
+        EXPECT_EQ(ours, qts) << bytes.left(4).toHex().toStdString();
+    }
+    EXPECT_EQ(KvDecodeImage(png).convertToFormat(QImage::Format_ARGB32), picture);
+    EXPECT_TRUE(KvDecodeImage(png.left(png.size() / 2)).isNull());
+    EXPECT_TRUE(KvDecodeImage("not a picture").isNull());
+    EXPECT_TRUE(KvDecodeImage(QByteArray()).isNull());
+
+    const std::string dir = kvtest::makeTempDir("decode");
+    const QString file = QString::fromStdString(dir + "/picture");
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    EXPECT_EQ(KvReadImage(file), QImage(file));
+    EXPECT_EQ(KvReadImage(QStringLiteral(":/consoleicons/info16")), QImage(QStringLiteral(":/consoleicons/info16")));
+    EXPECT_FALSE(KvReadImage(QStringLiteral(":/consoleicons/info16")).isNull());
+    EXPECT_TRUE(KvReadImage(QString::fromStdString(dir + "/missing")).isNull());
 }
 
 } // namespace
