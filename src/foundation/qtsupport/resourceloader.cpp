@@ -12,10 +12,11 @@
 #include <limits>
 #include <memory>
 
+bool KvIsPng(const QByteArray& bytes) { return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)); }
+
 QImage KvDecodeImage(const QByteArray& bytes)
 {
-    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    if (!bytes.startsWith(png))
+    if (!KvIsPng(bytes))
         return QImage::fromData(bytes);
     QBuffer buffer;
     buffer.setData(bytes);

@@ -13,6 +13,8 @@ class QImage;
 // image plug-in, one thread at a time across the process, which held the window's first
 // icons back behind the icons decoded in the background.
 QImage KvDecodeImage(const QByteArray& bytes);
+// Whether bytes begin with the PNG signature, as Qt's PNG decoder tells its pictures.
+bool KvIsPng(const QByteArray& bytes);
 // The image of a file or resource decoded so; where it cannot be opened (a name whose suffix
 // Qt adds), Qt's own look-up.
 QImage KvReadImage(const QString& path);

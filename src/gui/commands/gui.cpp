@@ -1,6 +1,6 @@
 #include "gui/commands/gui.h"
-#include "foundation/qtsupport/resourceloader.h"
 
+#include "foundation/qtsupport/resourceloader.h"
 #include "gui/commands/command.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/popupmenu.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -201,7 +202,8 @@ QRect KvGUI::GetScreenRegionAt(QWidget* widget)
 
 long KvGUI::LoadCustomCursor(const std::string& path, int hotX, int hotY)
 {
-    auto* cursor = new QCursor(QPixmap::fromImage(KvReadImage(QString::fromStdString(path))), hotX, hotY);
+    const QImage picture = KvReadImage(QString::fromStdString(path));
+    auto* cursor = new QCursor(QPixmap::fromImage(picture), hotX, hotY);
     return reinterpret_cast<long>(cursor);
 }
 

@@ -52,8 +52,7 @@ public:
     {
         if (!m_icon && !m_readable) {
             QFile file(m_path);
-            const bool png =
-                file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
+            const bool png = file.open(QIODevice::ReadOnly) && KvIsPng(file.read(8));
             m_readable = png || QImageReader(m_path).canRead();
         }
         return m_icon ? m_icon->isNull() : !*m_readable;

@@ -1,8 +1,8 @@
 #include "playback/overlay/openglfont.h"
-#include "foundation/qtsupport/resourceloader.h"
 
 #include <GL/glew.h>
 
+#include "foundation/qtsupport/resourceloader.h"
 #include "playback/opengl/opengltexture.h"
 
 #include <QImage>
@@ -13,7 +13,8 @@ static void initOverlayResources() { Q_INIT_RESOURCE(overlay); }
 KvOpenGLFont::KvOpenGLFont(const std::string&)
 {
     initOverlayResources();
-    sourceImage_ = new QImage(KvReadImage(QStringLiteral(":LayoutUI/GLFont")).convertToFormat(QImage::Format_RGBA8888));
+    sourceImage_ =
+        new QImage(KvReadImage(QStringLiteral(":LayoutUI/GLFont")).convertToFormat(QImage::Format_RGBA8888));
     Inst = this;
 }
 

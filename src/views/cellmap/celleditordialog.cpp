@@ -1,11 +1,11 @@
 #include "views/cellmap/celleditordialog.h"
-#include "foundation/qtsupport/resourceloader.h"
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/modelcontroller.h"
 #include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
+#include "foundation/qtsupport/resourceloader.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/qtsupport/trackpadwheel.h"
 #include "gui/commands/gui.h"

@@ -176,6 +176,9 @@ TEST(ResourceLoader, DecodesPicturesAsQtDoes)
         ASSERT_FALSE(ours.isNull()) << bytes.left(4).toHex().toStdString();
         EXPECT_EQ(ours, qts) << bytes.left(4).toHex().toStdString();
     }
+    EXPECT_TRUE(KvIsPng(png));
+    EXPECT_FALSE(KvIsPng(encoded("BMP")));
+    EXPECT_FALSE(KvIsPng(png.left(7)));
     EXPECT_EQ(KvDecodeImage(png).convertToFormat(QImage::Format_ARGB32), picture);
     EXPECT_TRUE(KvDecodeImage(png.left(png.size() / 2)).isNull());
     EXPECT_TRUE(KvDecodeImage("not a picture").isNull());
