@@ -3,11 +3,16 @@
 // frames from a raw file made outside the timing. Every output is decoded back with ffmpeg
 // and its mean PSNR against the source frames reported beside its size. Wall-clock times;
 // ffmpeg's work is in its own process. The bounds: GIF bytes <= 1.2x ffmpeg's at no lower
-// PSNR, each encoder's time <= 1.5x ffmpeg's. A missing ffmpeg skips the references.
+// PSNR, each encoder's time <= 1.5x ffmpeg's. The GIF is timed as plain saves a frame and as
+// the renderer writes it, and the first frame's PSNR (its palette alone, nothing kept from
+// a frame before) is printed beside the mean. A missing ffmpeg skips the references.
+#include "edit/rendering/frameworkers.h"
 #include "imaging/encoder/apng.h"
 #include "imaging/encoder/gifenc.h"
 
 #include "benchdir.h"
+
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -104,8 +109,9 @@ std::string readAll(const std::string& command)
     return out;
 }
 
-// Mean PSNR over the colour channels of every decoded frame; 0 when the frame count differs.
-double meanPsnr(const std::string& path)
+// Mean PSNR over the colour channels of every decoded frame, and the first frame's; 0 when
+// the frame count differs.
+double meanPsnr(const std::string& path, double* first)
 {
     const std::string rgb = readAll("ffmpeg -loglevel error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -");
     const size_t frameBytes = size_t(kWidth) * kHeight * 3;
@@ -121,7 +127,10 @@ double meanPsnr(const std::string& path)
                 se += d * d;
             }
         const double mse = se / double(frameBytes);
-        total += mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+        const double psnr = mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+        if (f == 0)
+            *first = psnr;
+        total += psnr;
     }
     return total / kFrames;
 }
@@ -138,6 +147,11 @@ std::map<std::string, double>& bytes()
     return b;
 }
 std::map<std::string, double>& psnrs()
+{
+    static std::map<std::string, double> p;
+    return p;
+}
+std::map<std::string, double>& firstPsnrs()
 {
     static std::map<std::string, double> p;
     return p;
@@ -160,7 +174,7 @@ void timed(benchmark::State& state, const std::string& name, const std::string& 
     std::sort(runs.begin(), runs.end());
     seconds()[name] = runs[runs.size() / 2];
     bytes()[name] = double(std::filesystem::file_size(out));
-    psnrs()[name] = haveFfmpeg() ? meanPsnr(out) : 0;
+    psnrs()[name] = haveFfmpeg() ? meanPsnr(out, &firstPsnrs()[name]) : 0;
     state.counters["bytes"] = bytes()[name];
     state.counters["PSNR_dB"] = psnrs()[name];
 }
@@ -170,18 +184,22 @@ void report()
     auto ratio = [](std::map<std::string, double>& m, const char* a, const char* b) {
         return m.count(a) && m.count(b) && m[b] > 0 ? m[a] / m[b] : 0.0;
     };
-    std::printf("GIF  size  %.2fx ffmpeg (bound 1.20x), PSNR %.2f dB beside %.2f dB\n",
-                ratio(bytes(), "gif", "ffgif"), psnrs()["gif"], psnrs()["ffgif"]);
+    std::printf("GIF  size  %.2fx ffmpeg (bound 1.20x), PSNR %.2f dB beside %.2f dB; first frame %.2f dB beside %.2f dB\n",
+                ratio(bytes(), "gif", "ffgif"), psnrs()["gif"], psnrs()["ffgif"], firstPsnrs()["gif"],
+                firstPsnrs()["ffgif"]);
     std::printf("GIF  time  %.2fx ffmpeg (bound 1.50x)\n", ratio(seconds(), "gif", "ffgif"));
-    std::printf("GIF, each frame reduced apart: size %.2fx, time %.2fx ffmpeg, PSNR %.2f dB\n",
-                ratio(bytes(), "gifreduced", "ffgif"), ratio(seconds(), "gifreduced", "ffgif"), psnrs()["gifreduced"]);
+    std::printf("GIF as the renderer writes it (frames reduced on %d workers): time %.2fx ffmpeg (bound 1.50x), "
+                "size %.2fx, PSNR %.2f dB\n",
+                std::max(1, QThread::idealThreadCount()), ratio(seconds(), "gifreduced", "ffgif"),
+                ratio(bytes(), "gifreduced", "ffgif"), psnrs()["gifreduced"]);
     std::printf("APNG time  %.2fx ffmpeg (bound 1.50x), size %.2fx, PSNR %.2f dB beside %.2f dB\n",
                 ratio(seconds(), "apng", "ffapng"), ratio(bytes(), "apng", "ffapng"), psnrs()["apng"],
                 psnrs()["ffapng"]);
 }
 
-// Each frame saved, or (the renderer's road) reduced apart, on a worker there, then written.
-void gifOfOurs(benchmark::State& state, const char* name, bool apart)
+// Each frame saved in turn, or (the renderer's road) reduced to its palette on a pool of
+// workers, one a processor, and added to the file in order as the render pass does.
+void gifOfOurs(benchmark::State& state, const char* name, bool workers)
 {
     const auto& f = frames();
     const std::string out = workDir() + "/" + name + ".gif";
@@ -190,16 +208,29 @@ void gifOfOurs(benchmark::State& state, const char* name, bool apart)
         if (kvimglib::encode_gifa_open(out.c_str(), &opt) != 0)
             return false;
         const kvimglib::DNI_WRITE_GIFA_FRAME_OPTION frame{-1, 100 / kFps, 0, nullptr};
-        for (const auto& px : f.bgra) {
-            BITMAPINFO* dib = nullptr;
-            const bool saved =
-                apart ? kvimglib::encode_gifa_reduce(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame, &dib) == 0 &&
-                            kvimglib::encode_gifa_save_reduced(dib, &frame) == 0
-                      : kvimglib::encode_gifa_save(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame) == 0;
-            if (!saved)
-                return false;
+        bool saved = true;
+        if (!workers) {
+            for (const auto& px : f.bgra)
+                saved = saved && kvimglib::encode_gifa_save(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame) == 0;
+        } else {
+            KvFrameWorkers<BITMAPINFO*> pool;
+            auto add = [&] {
+                BITMAPINFO* dib = pool.takeNext();
+                saved = saved && dib && kvimglib::encode_gifa_save_reduced(dib, &frame) == 0;
+            };
+            for (const auto& px : f.bgra) {
+                while (pool.full())
+                    add();
+                pool.submit([&px, &frame] {
+                    BITMAPINFO* dib = nullptr;
+                    kvimglib::encode_gifa_reduce(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame, &dib);
+                    return dib;
+                });
+            }
+            while (pool.pendingCount())
+                add();
         }
-        return kvimglib::encode_gifa_close() == 0;
+        return kvimglib::encode_gifa_close() == 0 && saved;
     });
 }
 
