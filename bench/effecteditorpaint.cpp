@@ -1,8 +1,9 @@
 // One paint of the effect editor's preview with 5,000 and with 50,000 live particles (10
 // emitters of 500; 10 emitters of 50 whose particles each carry a sub-emitter of 100), beside
-// the version-3 renderer's own update and draw of the same effect into the same target: the
-// window's share is the difference, printed beside its bound (under 10 % of the renderer's) and
-// the 33.3 ms of a 30 fps frame. Playback
+// the version-3 renderer's own update and draw of the same effect into the same target, with
+// the debug guides the window asks of it (on by default): the window's share is the
+// difference, printed beside its bound (under 10 % of the renderer's) and the 33.3 ms of a
+// 30 fps frame; the renderer without guides is printed too. Playback
 // is stopped at frame 120; each row ends in glFinish. Runs under Xvfb with Qt's xcb platform.
 #include "edit/controllers/controller.h"
 #include "edit/editinstall.h"
@@ -11,6 +12,7 @@
 #include "model/effect/effectelements.h"
 #include "model/effect/effectfile.h"
 #include "model/modelinstall.h"
+#include "model/options/option.h"
 #include "model/project/project.h"
 #include "playback/effect/effectrenderv3.h"
 #include "playback/playbackinstall.h"
@@ -110,31 +112,43 @@ void run(benchmark::State& state, bool nested)
         renderer->update(0);
         renderer->draw();
         const int particles = renderer->getDrawCountThisDraw();
-        double windowMs = 0, rendererMs = 0;
+        // The guides the window asks for are the renderer's drawing too; it is timed with them
+        // (the same picture as the window's) and without them.
+        const bool guides = KvOption::getInstance()->effectEditorSettings.debugDraw;
+        double windowMs = 0, rendererMs = 0, bareMs = 0;
         int rounds = 0;
+        auto rendererDraw = [&](bool withGuides) {
+            const auto t0 = std::chrono::steady_clock::now();
+            renderer->setFrame(kFrame);
+            if (withGuides)
+                renderer->debugDraw();
+            renderer->update(0);
+            renderer->draw();
+            glFinish();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
             renderer->setFrame(kFrame);
             editor.onPaintGL();
             glFinish();
             auto t1 = std::chrono::steady_clock::now();
-            renderer->setFrame(kFrame);
-            renderer->update(0);
-            renderer->draw();
-            glFinish();
-            auto t2 = std::chrono::steady_clock::now();
             windowMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-            rendererMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+            rendererMs += rendererDraw(guides);
+            bareMs += rendererDraw(false);
             ++rounds;
         }
         if (rounds > 0) {
-            windowMs /= rounds, rendererMs /= rounds;
+            windowMs /= rounds, rendererMs /= rounds, bareMs /= rounds;
             state.counters["particles"] = particles;
             state.counters["window_ms"] = windowMs;
             state.counters["renderer_ms"] = rendererMs;
-            std::printf("%d particles: window paint %.2f ms, renderer alone %.2f ms, the window's share %.1f %% "
-                        "of the renderer's (bound: under 10 %%; frame budget 33.3 ms)\n",
-                        particles, windowMs, rendererMs, 100.0 * (windowMs - rendererMs) / rendererMs);
+            std::printf("%d particles: window paint %.2f ms, renderer alone %.2f ms (guides %s), the window's "
+                        "share %.1f %% of the renderer's (bound: under 10 %%; frame budget 33.3 ms); the "
+                        "renderer without guides %.2f ms, the guides %.1f %% of it\n",
+                        particles, windowMs, rendererMs, guides ? "on" : "off",
+                        100.0 * (windowMs - rendererMs) / rendererMs, bareMs,
+                        100.0 * (rendererMs - bareMs) / bareMs);
         }
         view->doneCurrent();
         editor.close();
