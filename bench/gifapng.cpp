@@ -214,9 +214,11 @@ void gifOfOurs(benchmark::State& state, const char* name, bool workers)
                 saved = saved && kvimglib::encode_gifa_save(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame) == 0;
         } else {
             KvFrameWorkers<BITMAPINFO*> pool;
+            // Every reduced frame is handed over, also after a failure: the encoder frees it
+            // (and refuses a frame that did not reduce).
             auto add = [&] {
-                BITMAPINFO* dib = pool.takeNext();
-                saved = saved && dib && kvimglib::encode_gifa_save_reduced(dib, &frame) == 0;
+                const bool added = kvimglib::encode_gifa_save_reduced(pool.takeNext(), &frame) == 0;
+                saved = saved && added;
             };
             for (const auto& px : f.bgra) {
                 while (pool.full())

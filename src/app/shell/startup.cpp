@@ -41,10 +41,10 @@
 
 #include <QDBusConnection>
 #include <QDate>
-#include <QImageReader>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QImageReader>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>

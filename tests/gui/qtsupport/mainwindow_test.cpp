@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QBuffer>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
