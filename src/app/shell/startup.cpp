@@ -361,17 +361,17 @@ int KvEditorMain(int argc, char** argv)
     if (withWindow)
         endOnRequest = std::make_unique<KvTerminationSignals>(endOnSignal);
 
-    // The splash picture decodes on a thread of its own while the window is built.
+    // The image plug-ins load on a thread of their own, started first: Qt's own first icon (the
+    // menu bar's) needs them, one thread at a time loads them, and the window would wait.
+    std::future<void> imagePlugins;
+    if (withWindow)
+        imagePlugins = std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
+    // The splash picture decodes on another while the window is built.
     std::future<QImage> splashPicture;
     std::unique_ptr<QSplashScreen> splash;
     if (withWindow)
-        splashPicture = std::async(std::launch::async, [] {
-            QImage picture = KvReadImage(QStringLiteral(":launcher/kv7splash_x1_2"));
-            // Then the image plug-ins, which Qt's own first icon (the menu bar's) loads: one
-            // thread at a time loads them, and the window would wait for them.
-            QImageReader::supportedImageFormats();
-            return picture;
-        });
+        splashPicture = std::async(std::launch::async,
+                                   [] { return KvReadImage(QStringLiteral(":launcher/kv7splash_x1_2")); });
     // So does the font database, which the window's first text would otherwise wait to fill.
     std::future<void> fonts;
     if (withWindow)
