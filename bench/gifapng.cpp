@@ -6,11 +6,11 @@
 // PSNR, each encoder's time <= 1.5x ffmpeg's. The GIF is timed as plain saves a frame and as
 // the renderer writes it, and the first frame's PSNR (its palette alone, nothing kept from
 // a frame before) is printed beside the mean. A missing ffmpeg skips the references.
-#include "edit/rendering/frameworkers.h"
 #include "imaging/encoder/apng.h"
 #include "imaging/encoder/gifenc.h"
 
 #include "benchdir.h"
+#include "gifworkers.h"
 
 #include <QThread>
 
@@ -213,24 +213,8 @@ void gifOfOurs(benchmark::State& state, const char* name, bool workers)
             for (const auto& px : f.bgra)
                 saved = saved && kvimglib::encode_gifa_save(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame) == 0;
         } else {
-            KvFrameWorkers<BITMAPINFO*> pool;
-            // Every reduced frame is handed over, also after a failure: the encoder frees it
-            // (and refuses a frame that did not reduce).
-            auto add = [&] {
-                const bool added = kvimglib::encode_gifa_save_reduced(pool.takeNext(), &frame) == 0;
-                saved = saved && added;
-            };
-            for (const auto& px : f.bgra) {
-                while (pool.full())
-                    add();
-                pool.submit([&px, &frame] {
-                    BITMAPINFO* dib = nullptr;
-                    kvimglib::encode_gifa_reduce(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame, &dib);
-                    return dib;
-                });
-            }
-            while (pool.pendingCount())
-                add();
+            saved = kvbenchAddGifFramesOnWorkers(f.bgra, [](const std::vector<uint8_t>& px) { return px.data(); },
+                                                 kWidth, kHeight, frame);
         }
         return kvimglib::encode_gifa_close() == 0 && saved;
     });

@@ -29,6 +29,7 @@
 #include "benchdir.h"
 #include "benchgl.h"
 #include "cellscene.h"
+#include "gifworkers.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,20 +296,9 @@ void BM_AnimatedGif(benchmark::State& state)
         if (threads == 1) {
             for (const QImage& image : p->frames)
                 failed |= kvimglib::encode_gifa_save(image.constBits(), kSide, kSide, kSide * 4, 0, &frame);
-        } else {
-            KvFrameWorkers<BITMAPINFO*> workers(threads);
-            auto add = [&] { failed |= kvimglib::encode_gifa_save_reduced(workers.takeNext(), &frame); };
-            for (const QImage& image : p->frames) {
-                while (workers.full())
-                    add();
-                workers.submit([&image, &frame] {
-                    BITMAPINFO* dib = nullptr;
-                    kvimglib::encode_gifa_reduce(image.constBits(), kSide, kSide, kSide * 4, 0, &frame, &dib);
-                    return dib;
-                });
-            }
-            while (workers.pendingCount())
-                add();
+        } else if (!kvbenchAddGifFramesOnWorkers(
+                       p->frames, [](const QImage& image) { return image.constBits(); }, kSide, kSide, frame, threads)) {
+            failed = 1;
         }
         kvimglib::encode_gifa_close();
         if (failed)

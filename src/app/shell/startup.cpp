@@ -361,8 +361,8 @@ int KvEditorMain(int argc, char** argv)
     if (withWindow)
         endOnRequest = std::make_unique<KvTerminationSignals>(endOnSignal);
 
-    // The image plug-ins load on a thread of their own, started first: Qt's own first icon (the
-    // menu bar's) needs them, one thread at a time loads them, and the window would wait.
+    // The image plug-ins load on a thread of their own, started first: the window's first icon
+    // needs them, one thread at a time loads them, and the window would wait.
     std::future<void> imagePlugins;
     if (withWindow)
         imagePlugins = std::async(std::launch::async, [] { QImageReader::supportedImageFormats(); });
