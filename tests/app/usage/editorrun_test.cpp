@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,31 @@ std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The entries of a process's start environment, "NAME=value" each.
+std::vector<std::string> environmentOf(pid_t pid)
+{
+    const std::string all = readAll("/proc/" + std::to_string(pid) + "/environ");
+    std::vector<std::string> entries;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\0', at);
+        if (end == std::string::npos)
+            end = all.size();
+        entries.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    return entries;
+}
+
+// The entries of an environment that start with prefix.
+std::vector<std::string> entriesFrom(const std::vector<std::string>& environment, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& e : environment)
+        if (e.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(e);
+    return found;
 }
 
 class EditorHome {
@@ -153,6 +179,14 @@ TEST(EditorUsageRun, AFirstRunOfTheDayWithoutAWindowDeliversBootAloneWhenSending
         ASSERT_GT(sender, 0) << c.sending;
         const std::string cmdline = readAll("/proc/" + std::to_string(sender) + "/cmdline");
         EXPECT_EQ(cmdline.find(kPassword), std::string::npos);
+        // The sender has the C library's tunables the editor was started with, not the
+        // launcher's own.
+        const std::vector<std::string> env = environmentOf(sender);
+        const char* tunables = std::getenv("GLIBC_TUNABLES");
+        EXPECT_EQ(entriesFrom(env, "GLIBC_TUNABLES="),
+                  tunables ? std::vector<std::string>{std::string("GLIBC_TUNABLES=") + tunables}
+                           : std::vector<std::string>{});
+        EXPECT_TRUE(entriesFrom(env, "KV_USER_GLIBC_TUNABLES=").empty());
         EXPECT_EQ(cmdline.find("/Interval:"), std::string::npos);
         // The sender outlives the editor until its next probe; stopped, it uploads what it holds.
         ::kill(sender, SIGTERM);
@@ -205,6 +239,46 @@ TEST(EditorUsageRun, AProgramWhoseEditorLibraryDoesNotLoadSaysSoAndEnds)
     EXPECT_NE(said.find("Kelvora7: cannot load the editor: "), std::string::npos) << said;
     EXPECT_NE(said.find(library), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(home.dataFolder() + "/Kelvora.log"));
+}
+
+// The program starts again with the C library's heap in transparent huge pages before it
+// opens the editor, unless the user chose a heap-page setting; the editor then sees the
+// user's own tunables (which the programs it starts inherit) and the arguments as given.
+TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersTunables)
+{
+    const struct {
+        const char* user; // nullptr: not set
+        const char* start;
+        const char* now;
+    } cases[] = {
+        {nullptr, "glibc.malloc.hugetlb=1", "-"},
+        {"glibc.malloc.arena_max=4", "glibc.malloc.arena_max=4:glibc.malloc.hugetlb=1", "glibc.malloc.arena_max=4"},
+        {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+        {"", "glibc.malloc.hugetlb=1", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.user ? std::string("'") + c.user + "'" : "unset";
+        EditorHome home;
+        const std::string program = home.programElsewhere();
+        if (program.empty())
+            GTEST_SKIP() << "the program cannot be linked into the test's folder";
+        const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
+        std::filesystem::copy_file(KV_LAUNCHER_PROBE, library);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("GLIBC_TUNABLES");
+        env.remove("KV_USER_GLIBC_TUNABLES");
+        if (c.user)
+            env.insert("GLIBC_TUNABLES", QString::fromUtf8(c.user));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QString::fromStdString(program), {"--nogui", "two words", ""});
+        ASSERT_TRUE(process.waitForFinished(60000)) << label;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << label;
+        EXPECT_EQ(process.exitCode(), 0) << label;
+        const std::string said = process.readAllStandardOutput().toStdString();
+        EXPECT_EQ(said, std::string("start:") + c.start + "\nnow:" + c.now + "\nsaved:-\nargs:--nogui|two words|\n")
+            << label << "\n" << process.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace
