@@ -226,9 +226,10 @@ void BM_StartToFirstPaintBesideBareWindow(benchmark::State& state)
     state.counters["overGlWindow"] = median(editor) / median(gl);
     state.counters["glBound"] = 2.0;
 }
-// One iteration of seven interleaved starts of each; the time is the editor's median.
+// One iteration of 21 interleaved starts of each (with seven, two runs of one build were a
+// quarter apart); the time is the editor's median.
 BENCHMARK(BM_StartToFirstPaintBesideBareWindow)
-    ->Arg(7)
+    ->Arg(21)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
