@@ -1,5 +1,6 @@
 // The built editor without a window, with the built log sender, against a loopback HTTPS
 // server: what reaches the server for a run, and a run whose sender is missing.
+#include "startenvironment.h"
 #include "support/httpstestserver.h"
 #include "support/testenv.h"
 
@@ -31,31 +32,6 @@ std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The entries of a process's start environment, "NAME=value" each.
-std::vector<std::string> environmentOf(pid_t pid)
-{
-    const std::string all = readAll("/proc/" + std::to_string(pid) + "/environ");
-    std::vector<std::string> entries;
-    for (size_t at = 0; at < all.size();) {
-        size_t end = all.find('\0', at);
-        if (end == std::string::npos)
-            end = all.size();
-        entries.push_back(all.substr(at, end - at));
-        at = end + 1;
-    }
-    return entries;
-}
-
-// The entries of an environment that start with prefix.
-std::vector<std::string> entriesFrom(const std::vector<std::string>& environment, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& e : environment)
-        if (e.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(e);
-    return found;
 }
 
 class EditorHome {
@@ -181,12 +157,10 @@ TEST(EditorUsageRun, AFirstRunOfTheDayWithoutAWindowDeliversBootAloneWhenSending
         EXPECT_EQ(cmdline.find(kPassword), std::string::npos);
         // The sender has the C library's tunables the editor was started with, not the
         // launcher's own.
-        const std::vector<std::string> env = environmentOf(sender);
+        const std::string environFile = "/proc/" + std::to_string(sender) + "/environ";
         const char* tunables = std::getenv("GLIBC_TUNABLES");
-        EXPECT_EQ(entriesFrom(env, "GLIBC_TUNABLES="),
-                  tunables ? std::vector<std::string>{std::string("GLIBC_TUNABLES=") + tunables}
-                           : std::vector<std::string>{});
-        EXPECT_TRUE(entriesFrom(env, "KV_USER_GLIBC_TUNABLES=").empty());
+        EXPECT_EQ(kvtest::startTunables(environFile), tunables ? tunables : "-");
+        EXPECT_FALSE(kvtest::startedWith(environFile, "KV_USER_GLIBC_TUNABLES"));
         EXPECT_EQ(cmdline.find("/Interval:"), std::string::npos);
         // The sender outlives the editor until its next probe; stopped, it uploads what it holds.
         ::kill(sender, SIGTERM);
@@ -272,11 +246,15 @@ TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersT
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QString::fromStdString(program), {"--nogui", "two words", ""});
+        ASSERT_TRUE(process.waitForStarted(10000)) << label;
+        const qint64 pid = process.processId();
         ASSERT_TRUE(process.waitForFinished(60000)) << label;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << label;
         EXPECT_EQ(process.exitCode(), 0) << label;
         const std::string said = process.readAllStandardOutput().toStdString();
-        EXPECT_EQ(said, std::string("start:") + c.start + "\nnow:" + c.now + "\nsaved:-\nargs:--nogui|two words|\n")
+        // The new start is the same process.
+        EXPECT_EQ(said, std::string("start:") + c.start + "\nnow:" + c.now + "\nsaved:-\npid:" +
+                            std::to_string(pid) + "\nargs:--nogui|two words|\n")
             << label << "\n" << process.readAllStandardError().toStdString();
     }
 }
