@@ -82,7 +82,8 @@ function(kv_generated_dir layer out)
 endfunction()
 
 # kv_add_library(NAME [DEPS ...] [PRIVATE_DEPS ...]): a static library of every source
-# below the current folder, which is its layer's folder (NAME is kv_<layer>).
+# below the current folder, which is its layer's folder (NAME is kv_<layer>), but those under
+# its modules/ folder: each of those is a shared module of its own, opened at run time.
 # Sources are globbed so that new files need no edit of a shared list. Headers generated
 # into kv_generated_dir(<layer>) are included as "<layer>/name.h", as the layer's own are.
 function(kv_add_library name)
@@ -90,6 +91,7 @@ function(kv_add_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/modules/")
   set(has_code FALSE)
   foreach(f ${srcs})
     if(f MATCHES "\\.(c|cpp)$")

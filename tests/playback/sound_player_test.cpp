@@ -5,13 +5,13 @@
 #include "model/sound/soundplaytime.h"
 #include "playback/playbackhost.h"
 #include "playback/sound/audiomixierstream.h"
+#include "playback/sound/qtaudio.h"
 #include "foundation/log/logcapture.h"
 
 #include "sound_support.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 
-#include <QAudioSink>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -2,12 +2,10 @@
 
 #include "foundation/log/log.h"
 #include "model/object/atom.h"
+#include "playback/sound/qtaudio.h"
 
-#include <QAudioDevice>
 #include <QAudioFormat>
-#include <QAudioSink>
 #include <QDebug>
-#include <QMediaDevices>
 
 #include <cassert>
 #include <cstdarg>
@@ -62,23 +60,32 @@ qint64 NoiseWave::readData(char* data, qint64 maxSize)
     return given;
 }
 
-void simple(const QAudioDevice& device)
+void simple(const QByteArray& device)
 {
+    IKvQtAudio* qt = KvQtAudio();
+    if (!qt)
+        return;
     QAudioFormat format;
     format.setSampleRate(11025);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::UInt8);
     // Both live as long as the program: the sink keeps pulling.
-    auto* sink = new QAudioSink(device, format);
+    IKvAudioOutput* sink = qt->openOutput(device, format).release();
     auto* noise = new NoiseWave;
     const bool opened = noise->open(QIODevice::ReadOnly);
     assert(opened);
     (void)opened;
     sink->start(noise);
-    qDebug() << "Audio state is now  " << sink->state();
-    qDebug() << "Audio error code is " << sink->error();
+    qDebug() << "Audio state is now  " << qPrintable(sink->stateText());
+    qDebug() << "Audio error code is " << qPrintable(sink->errorText());
 }
 
-void run() { simple(QMediaDevices::defaultAudioOutput()); }
+void run()
+{
+    QByteArray device;
+    if (IKvQtAudio* qt = KvQtAudio())
+        qt->defaultOutput(&device, nullptr);
+    simple(device);
+}
 
 } // namespace _test_sound

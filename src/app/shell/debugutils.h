@@ -1,12 +1,12 @@
 #pragma once
 // Developer utilities kept for diagnosis; nothing in normal operation calls them.
 
+#include <QByteArray>
 #include <QIODevice>
 
 #include <array>
 #include <string>
 
-class QAudioDevice;
 
 void __kv_log_debug(const std::string& text);
 // "function_line", as Save_120.
@@ -35,8 +35,8 @@ private:
     std::array<char, kSize> m_noise{};
 };
 
-// Plays noise on the default output device, or on the one given.
+// Plays noise on the default output device, or on the one of the id given.
 void run();
-void simple(const QAudioDevice& device);
+void simple(const QByteArray& device);
 
 } // namespace _test_sound

@@ -9,12 +9,11 @@
 #include "playback/playbackhost.h"
 #include "playback/sound/audiodecoders.h"
 #include "playback/sound/audiomixierstream.h"
+#include "playback/sound/qtaudio.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
 #include <QDebug>
 #include <QFileInfo>
-#include <QMediaDevices>
+#include <QtMultimedia/qaudio.h>
 
 #include <algorithm>
 
@@ -101,17 +100,20 @@ const char* KvAudioChannelConfigName(QAudioFormat::ChannelConfig config)
 KvAudioController::KvAudioController()
 {
     KvAudioSelectMediaBackend();
+    IKvQtAudio* qt = KvQtAudio();
     KvLog(INF, "Available audio devices:");
-    for (const QAudioDevice& device : QMediaDevices::audioOutputs())
-        KvLog(INF, "  " + device.id().toStdString());
+    if (qt)
+        for (const QByteArray& id : qt->outputIds())
+            KvLog(INF, "  " + id.toStdString());
 
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    m_format = device.preferredFormat();
+    QByteArray device;
+    const bool haveDevice = qt && qt->defaultOutput(&device, &m_format);
     m_format.setSampleFormat(QAudioFormat::Int16);
     m_format.setChannelCount(2);
-    m_format.setChannelConfig(QAudioFormat::defaultChannelConfigForChannelCount(2));
+    if (qt)
+        qt->setChannelConfig(m_format, qt->defaultChannelConfig(2));
     m_format.setSampleRate(44100);
-    if (!device.isNull() && !device.isFormatSupported(m_format))
+    if (haveDevice && !qt->isFormatSupported(device, m_format))
         KvLog(WRN, "Raw audio format is not supported by backend, so try to play with nearest format.");
 
     KvLog(INF, "Audio format to be used is below:");
@@ -125,20 +127,23 @@ KvAudioController::KvAudioController()
 
     m_mixer = std::make_unique<KvAudioMixierStream>(m_format, 0);
     const char* failed = nullptr;
-    if (device.isNull()) {
+    if (!qt) {
+        failed = "the sound module cannot be opened";
+        m_error = int(QAudio::OpenError);
+    } else if (!haveDevice) {
         failed = "there is no audio output device";
         m_error = int(QAudio::OpenError);
     } else {
-        m_output = std::make_unique<QAudioSink>(device, m_format);
-        m_error = int(m_output->error());
+        m_output = qt->openOutput(device, m_format);
+        m_error = m_output->error();
         if (m_error != 0)
             failed = "the audio output cannot be opened";
         m_output->setVolume(0.5);
-        m_error = m_error != 0 ? m_error : int(m_output->error());
+        m_error = m_error != 0 ? m_error : m_output->error();
         if (m_error != 0 && !failed)
             failed = "the audio output refuses its volume";
         m_output->start(m_mixer.get());
-        m_error = m_error != 0 ? m_error : int(m_output->error());
+        m_error = m_error != 0 ? m_error : m_output->error();
         if (m_error != 0 && !failed)
             failed = "the audio output cannot be started";
     }
@@ -216,7 +221,12 @@ bool KvAudioController::playFile_(const QString& path, int loops, float startMs)
     }
     KvAudioStream* stream = m_mixer->openAudioStream(path);
     if (startMs > 0) {
-        const qint64 offset = stream->format().bytesForDuration(qint64(double(startMs) * 1000.0));
+        const QAudioFormat& format = stream->format();
+        const qint64 us = qint64(double(startMs) * 1000.0);
+        // Without the sound module nothing is heard; the offset only keeps the loops counted.
+        IKvQtAudio* qt = KvQtAudio();
+        const qint64 offset = qt ? qt->bytesForDuration(format, us)
+                                 : format.bytesPerFrame() * (us * format.sampleRate() / 1000000);
         const qint64 pass = stream->dataSize();
         if (offset >= pass * std::max(loops, 1))
             return false; // ended already; the stream stays until the next stop

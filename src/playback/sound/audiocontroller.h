@@ -17,7 +17,7 @@
 #include <vector>
 
 class KvAudioMixierStream;
-class QAudioSink;
+class IKvAudioOutput;
 class IKvSoundSink;
 
 class KvAudioController {
@@ -46,7 +46,7 @@ public:
     static PlayingHook setPlayingHook(PlayingHook hook);
 
     KvAudioMixierStream* mixer() const { return m_mixer.get(); }
-    QAudioSink* output() const { return m_output.get(); }
+    IKvAudioOutput* output() const { return m_output.get(); }
     const QAudioFormat& outputFormat() const { return m_format; }
     int lastError() const { return m_error; }
     const std::vector<std::pair<int, void*>>& playedList() const { return m_played; }
@@ -56,7 +56,7 @@ private:
     bool playFile_(const QString& path, int loops, float startMs);
 
     std::unique_ptr<KvAudioMixierStream> m_mixer;
-    std::unique_ptr<QAudioSink> m_output;
+    std::unique_ptr<IKvAudioOutput> m_output;
     QAudioFormat m_format;
     int m_error = 0;
     std::vector<std::pair<int, void*>> m_played;

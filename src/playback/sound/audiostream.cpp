@@ -2,13 +2,10 @@
 
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
+#include "playback/sound/qtaudio.h"
 
-#include <QAudioBuffer>
-#include <QAudioDecoder>
 #include <QDebug>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -164,64 +161,32 @@ KvAudioDecoderStream::KvAudioDecoderStream(const QString& path, const QAudioForm
     : KvAudioStream(path, format, parent)
 {
     KvAudioSelectMediaBackend();
-    m_decoder = std::make_unique<QAudioDecoder>();
-    m_decoder->setAudioFormat(format);
-    connect(m_decoder.get(), &QAudioDecoder::bufferReady, this, &KvAudioDecoderStream::bufferReady);
-    connect(m_decoder.get(), &QAudioDecoder::finished, this, &KvAudioStream::finished);
 }
 
-KvAudioDecoderStream::~KvAudioDecoderStream()
-{
-    if (m_decoder)
-        m_decoder->stop();
-}
+KvAudioDecoderStream::~KvAudioDecoderStream() = default;
 
 void KvAudioDecoderStream::loadFromDevice(bool load)
 {
     // Measuring is not asked of this decoder; the length query answers 0 for its files.
     if (!load || !decodedData() || !sourceFile().isOpen())
         return;
-    m_decoder->setSourceDevice(&sourceFile());
-    QEventLoop loop;
-    QString failure;
-    connect(m_decoder.get(), &QAudioDecoder::finished, &loop, &QEventLoop::quit);
-    connect(m_decoder.get(), qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
-            [&](QAudioDecoder::Error) {
-                failure = m_decoder->errorString();
-                loop.quit();
-            });
-    // Qt's FFmpeg decoder reports neither an error nor the end for input it cannot open;
-    // a decoder that delivers nothing for a while has given up.
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(kIdleTimeoutMs);
-    connect(&idle, &QTimer::timeout, &loop, [&] {
-        failure = QStringLiteral("no data from the platform decoder");
-        loop.quit();
-    });
-    connect(m_decoder.get(), &QAudioDecoder::bufferReady, &idle, qOverload<>(&QTimer::start));
-    m_decoder->start();
-    idle.start();
+    IKvQtAudio* qt = KvQtAudio();
+    if (!qt) {
+        KvLog(ERR, "Failed to decode sound file. %s (the sound module cannot be opened)", path().toUtf8().constData());
+        return;
+    }
+    bool ended = false;
     // Input is left alone meanwhile: the decode is part of the action that asked for it.
-    if (m_decoder->isDecoding() || m_decoder->bufferAvailable())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    while (m_decoder->bufferAvailable())
-        bufferReady();
+    const QString failure = qt->decode(
+        &sourceFile(), format(), kIdleTimeoutMs, [this](const char* data, qint64 length) { appendDecoded(data, length); },
+        &ended);
+    if (ended)
+        finished();
     if (!failure.isEmpty())
         KvLog(ERR, "Failed to decode sound file. %s (%s)", path().toUtf8().constData(),
               failure.toUtf8().constData());
-    m_decoder->stop();
     if (decodedData() && format().bytesPerFrame() > 0)
-        setPlaybackLength(double(format().durationForBytes(decodedData()->size())) / 1000.0);
+        setPlaybackLength(double(qt->durationForBytes(format(), qint32(decodedData()->size()))) / 1000.0);
 }
 
 qint64 KvAudioDecoderStream::dataSize() const { return KvAudioStream::dataSize(); }
-
-void KvAudioDecoderStream::bufferReady()
-{
-    if (!m_decoder || !m_decoder->bufferAvailable())
-        return;
-    const QAudioBuffer buffer = m_decoder->read();
-    if (buffer.isValid())
-        appendDecoded(buffer.constData<char>(), buffer.byteCount());
-}

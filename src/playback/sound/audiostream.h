@@ -11,8 +11,6 @@
 
 #include <memory>
 
-class QAudioDecoder;
-
 namespace KvAudio {
 enum State { Playing = 0, Paused = 1, Stopped = 2 };
 }
@@ -104,13 +102,9 @@ public:
 
     void loadFromDevice(bool load) override;
     qint64 dataSize() const override;
-    void bufferReady() override;
 
     // Longest wait for the platform decoder's next buffer before it counts as failed.
     static constexpr int kIdleTimeoutMs = 3000;
-
-private:
-    std::unique_ptr<QAudioDecoder> m_decoder;
 };
 
 // The one form of sound data inside the editor: signed 16-bit, two channels interleaved,

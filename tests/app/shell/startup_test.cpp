@@ -14,6 +14,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
+#include <elf.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -433,6 +436,72 @@ TEST(EditorProgram, WithAWindowTheTasksRunAfterTheFirstShowAndTheLockIsFreed)
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(layouts + "origin.json")));
     again.kill();
     again.waitForFinished(10000);
+}
+
+namespace {
+// The libraries an ELF shared object names as needed (its DT_NEEDED entries).
+std::vector<std::string> neededLibraries(const std::string& path)
+{
+    const std::string bytes = kvtest::readFile(path);
+    std::vector<std::string> needed;
+    if (bytes.size() < sizeof(Elf64_Ehdr) || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0)
+        return needed;
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    auto section = [&](size_t i) {
+        Elf64_Shdr s{};
+        const size_t at = header.e_shoff + i * header.e_shentsize;
+        if (at + sizeof s <= bytes.size())
+            std::memcpy(&s, bytes.data() + at, sizeof s);
+        return s;
+    };
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr dynamic = section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC)
+            continue;
+        const Elf64_Shdr strings = section(dynamic.sh_link);
+        for (size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= dynamic.sh_offset + dynamic.sh_size &&
+                                            at + sizeof(Elf64_Dyn) <= bytes.size();
+             at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, bytes.data() + at, sizeof entry);
+            if (entry.d_tag == DT_NEEDED && strings.sh_offset + entry.d_un.d_val < bytes.size())
+                needed.emplace_back(bytes.c_str() + strings.sh_offset + entry.d_un.d_val);
+        }
+    }
+    return needed;
+}
+
+bool mentions(const std::vector<std::string>& names, const std::string& part)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return has(n, part); });
+}
+} // namespace
+
+// Qt Multimedia, with the sound server's client and codecs it brings, is not loaded for the
+// window to show: the editor's library does not need it, and the sound module that does is
+// opened once the sound starts, after the first paint.
+TEST(EditorProgram, QtMultimediaIsOpenedWithTheSoundAfterTheFirstPaint)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const std::string folder = std::filesystem::path(KV_EDITOR_EXE).parent_path().string();
+    const std::vector<std::string> editor = neededLibraries(folder + "/libkelvora7.so");
+    ASSERT_TRUE(mentions(editor, "libQt6Widgets")) << "the editor's library was not read";
+    EXPECT_FALSE(mentions(editor, "Multimedia"));
+    EXPECT_TRUE(mentions(neededLibraries(folder + "/libkvqtaudio.so"), "libQt6Multimedia"));
+
+    EditorHome home;
+    QProcess window;
+    home.start(window, {}, true);
+    ASSERT_TRUE(waitForLog(home, "audioDataCasheSize:")) << home.logText();
+    const std::string log = home.logText();
+    EXPECT_LT(log.find("Started auto backup task."), log.find("Available audio devices:")) << log;
+    const std::string maps = kvtest::readFile("/proc/" + std::to_string(window.processId()) + "/maps");
+    EXPECT_TRUE(has(maps, "/libkvqtaudio.so"));
+    EXPECT_TRUE(has(maps, "/libQt6Multimedia.so"));
+    window.kill();
+    window.waitForFinished(10000);
 }
 
 namespace {
