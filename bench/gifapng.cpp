@@ -2,8 +2,9 @@
 // GIF through palettegen + paletteuse and the APNG through its apng muxer, both reading the
 // frames from a raw file made outside the timing. Every output is decoded back with ffmpeg
 // and its mean PSNR against the source frames reported beside its size. Wall-clock times;
-// ffmpeg's work is in its own process. The bounds: GIF bytes <= 1.2x ffmpeg's at no lower
-// PSNR, each encoder's time <= 1.5x ffmpeg's. The GIF is timed as plain saves a frame and as
+// ffmpeg's work is in its own process. The bounds: GIF bytes <= 1.2x ffmpeg's at equal PSNR
+// (ffmpeg also runs with smaller palettes, and its size at our PSNR is read between the two
+// runs either side of it), each encoder's time <= 1.5x ffmpeg's. The GIF is timed as plain saves a frame and as
 // the renderer writes it, and the first frame's PSNR (its palette alone, nothing kept from
 // a frame before) is printed beside the mean. A missing ffmpeg skips the references.
 #include "imaging/encoder/apng.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -179,6 +181,41 @@ void timed(benchmark::State& state, const std::string& name, const std::string& 
     state.counters["PSNR_dB"] = psnrs()[name];
 }
 
+// Palette sizes ffmpeg's palettegen is also run with: the size of its file where its PSNR
+// meets ours is read off the line between the two runs whose PSNRs lie either side.
+constexpr int kFfmpegColours[] = {256, 240, 224, 208, 192, 160, 128};
+
+std::string ffColoursName(int colours) { return "ffgif" + std::to_string(colours); }
+
+// Our GIF's bytes over ffmpeg's at our PSNR, with the palette sizes the figure lies between.
+std::string atEqualPsnr()
+{
+    const double ours = psnrs()["gif"];
+    char text[200];
+    for (size_t i = 0; i + 1 < std::size(kFfmpegColours); ++i) {
+        const std::string hi = ffColoursName(kFfmpegColours[i]), lo = ffColoursName(kFfmpegColours[i + 1]);
+        if (!psnrs().count(hi) || !psnrs().count(lo))
+            break;
+        const double pHi = psnrs()[hi], pLo = psnrs()[lo];
+        if (i == 0 && ours >= pHi) {
+            std::snprintf(text, sizeof text, "%.2fx ffmpeg (bound 1.20x), our PSNR at or above its default's",
+                          bytes()["gif"] / bytes()[hi]);
+            return text;
+        }
+        if (ours <= pHi && ours >= pLo && pHi > pLo) {
+            const double t = (pHi - ours) / (pHi - pLo);
+            const double theirs = bytes()[hi] + t * (bytes()[lo] - bytes()[hi]);
+            std::snprintf(text, sizeof text,
+                          "%.2fx ffmpeg's %.0f bytes at %.2f dB (bound 1.20x), read between its palettes of %d "
+                          "(%.0f bytes, %.2f dB) and %d colours (%.0f bytes, %.2f dB)",
+                          bytes()["gif"] / theirs, theirs, ours, kFfmpegColours[i], bytes()[hi], pHi,
+                          kFfmpegColours[i + 1], bytes()[lo], pLo);
+            return text;
+        }
+    }
+    return "not found: our PSNR lies outside ffmpeg's runs";
+}
+
 void report()
 {
     auto ratio = [](std::map<std::string, double>& m, const char* a, const char* b) {
@@ -187,6 +224,7 @@ void report()
     std::printf("GIF  size  %.2fx ffmpeg (bound 1.20x), PSNR %.2f dB beside %.2f dB; first frame %.2f dB beside %.2f dB\n",
                 ratio(bytes(), "gif", "ffgif"), psnrs()["gif"], psnrs()["ffgif"], firstPsnrs()["gif"],
                 firstPsnrs()["ffgif"]);
+    std::printf("GIF  size at equal PSNR: %s\n", atEqualPsnr().c_str());
     std::printf("GIF  time  %.2fx ffmpeg (bound 1.50x)\n", ratio(seconds(), "gif", "ffgif"));
     std::printf("GIF as the renderer writes it (frames reduced on %d workers): time %.2fx ffmpeg (bound 1.50x), "
                 "size %.2fx, PSNR %.2f dB\n",
@@ -254,6 +292,14 @@ void BM_GifFfmpeg(benchmark::State& state)
     ffmpeg(state, "ffgif", workDir() + "/ffmpeg.gif", "-vf 'split[a][b];[a]palettegen[p];[b][p]paletteuse' -loop 0");
 }
 
+// ffmpeg with fewer palette colours, for its size at our PSNR (the sizes do not vary, so once).
+void BM_GifFfmpegColours(benchmark::State& state)
+{
+    const int colours = int(state.range(0));
+    ffmpeg(state, ffColoursName(colours).c_str(), workDir() + "/" + ffColoursName(colours) + ".gif",
+           "-vf 'split[a][b];[a]palettegen=max_colors=" + std::to_string(colours) + "[p];[b][p]paletteuse' -loop 0");
+}
+
 void BM_ApngFfmpeg(benchmark::State& state)
 {
     ffmpeg(state, "ffapng", workDir() + "/ffmpeg.png", "-f apng -plays 0 -pix_fmt rgb24");
@@ -270,6 +316,14 @@ void BM_Report(benchmark::State& state)
 BENCHMARK(BM_GifKelvora7)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_GifKelvora7Reduced)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_GifFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_GifFfmpegColours)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int colours : kFfmpegColours)
+            b->Arg(colours);
+    });
 BENCHMARK(BM_ApngKelvora7)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ApngFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_Report)->Iterations(1);
