@@ -10,12 +10,14 @@
 
 #include <QAudioFormat>
 #include <QFile>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace soundtest;
 
@@ -269,7 +271,14 @@ TEST(SoundDecoders, OtherFormatsGoThroughThePlatformDecoderWhole)
     ASSERT_TRUE(dynamic_cast<KvAudioDecoderStream*>(s.get()));
     QByteArray data;
     s->setupData(&data);
+    // The end of the decoding is told once, with every sample in.
+    std::vector<qsizetype> endedAt;
+    QObject::connect(s.get(), &KvAudioStream::decodingFinished, [&](KvAudioStream* handle) {
+        EXPECT_EQ(handle, s.get());
+        endedAt.push_back(data.size());
+    });
     s->loadFromDevice(true);
+    EXPECT_EQ(endedAt, std::vector<qsizetype>{data.size()});
     // Lossless: the very samples, and the size is known at once.
     EXPECT_EQ(data, readFile(wav).right(44100 * 2));
     EXPECT_EQ(s->dataSize(), data.size());
