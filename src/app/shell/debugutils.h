@@ -7,7 +7,6 @@
 #include <array>
 #include <string>
 
-
 void __kv_log_debug(const std::string& text);
 // "function_line", as Save_120.
 std::string __func_line(const char* function, int line);

@@ -99,7 +99,6 @@ const char* KvAudioChannelConfigName(QAudioFormat::ChannelConfig config)
 
 KvAudioController::KvAudioController()
 {
-    KvAudioSelectMediaBackend();
     IKvQtAudio* qt = KvQtAudio();
     KvLog(INF, "Available audio devices:");
     if (qt)
@@ -219,14 +218,13 @@ bool KvAudioController::playFile_(const QString& path, int loops, float startMs)
         KvLog(ERR, "Not found sound file: " + path.toStdString());
         return false;
     }
+    // Without the sound module there is no output to play through (the player said so).
+    IKvQtAudio* qt = KvQtAudio();
+    if (!qt)
+        return false;
     KvAudioStream* stream = m_mixer->openAudioStream(path);
     if (startMs > 0) {
-        const QAudioFormat& format = stream->format();
-        const qint64 us = qint64(double(startMs) * 1000.0);
-        // Without the sound module nothing is heard; the offset only keeps the loops counted.
-        IKvQtAudio* qt = KvQtAudio();
-        const qint64 offset = qt ? qt->bytesForDuration(format, us)
-                                 : format.bytesPerFrame() * (us * format.sampleRate() / 1000000);
+        const qint64 offset = qt->bytesForDuration(stream->format(), qint64(double(startMs) * 1000.0));
         const qint64 pass = stream->dataSize();
         if (offset >= pass * std::max(loops, 1))
             return false; // ended already; the stream stays until the next stop

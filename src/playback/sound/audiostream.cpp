@@ -160,7 +160,6 @@ KvAudioDecoderStream::KvAudioDecoderStream(const QString& path, const QAudioForm
                                            QObject* parent)
     : KvAudioStream(path, format, parent)
 {
-    KvAudioSelectMediaBackend();
 }
 
 KvAudioDecoderStream::~KvAudioDecoderStream() = default;
@@ -171,21 +170,18 @@ void KvAudioDecoderStream::loadFromDevice(bool load)
     if (!load || !decodedData() || !sourceFile().isOpen())
         return;
     IKvQtAudio* qt = KvQtAudio();
-    if (!qt) {
-        KvLog(ERR, "Failed to decode sound file. %s (the sound module cannot be opened)", path().toUtf8().constData());
-        return;
-    }
     bool ended = false;
     // Input is left alone meanwhile: the decode is part of the action that asked for it.
-    const QString failure = qt->decode(
-        &sourceFile(), format(), kIdleTimeoutMs, [this](const char* data, qint64 length) { appendDecoded(data, length); },
-        &ended);
+    const QString failure =
+        qt ? qt->decode(&sourceFile(), format(), kIdleTimeoutMs,
+                        [this](const char* data, qint64 length) { appendDecoded(data, length); }, &ended)
+           : QStringLiteral("the sound module cannot be opened");
     if (ended)
         finished();
     if (!failure.isEmpty())
         KvLog(ERR, "Failed to decode sound file. %s (%s)", path().toUtf8().constData(),
               failure.toUtf8().constData());
-    if (decodedData() && format().bytesPerFrame() > 0)
+    if (qt && decodedData() && format().bytesPerFrame() > 0)
         setPlaybackLength(double(qt->durationForBytes(format(), qint32(decodedData()->size()))) / 1000.0);
 }
 

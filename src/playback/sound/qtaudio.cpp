@@ -2,6 +2,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/log/logcapture.h"
+#include "playback/sound/audiostream.h"
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ IKvQtAudio* KvQtAudio()
         // Told by the log alone, as a missing sound device is, not by the box of whatever
         // operation first wanted sound.
         KvLogUncapturedScope uncaptured;
+        KvAudioSelectMediaBackend();
         return KvOpenQtAudio({ownFolder(), KV_QTAUDIO_BUILD_DIR});
     }();
     return audio;

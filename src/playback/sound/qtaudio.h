@@ -21,7 +21,6 @@ class IKvAudioOutput {
 public:
     virtual ~IKvAudioOutput() = default;
     virtual int error() const = 0; // QAudio::Error
-    virtual int state() const = 0; // QAudio::State
     // The error and the state as Qt's debug output writes them.
     virtual QString errorText() const = 0;
     virtual QString stateText() const = 0;
@@ -54,7 +53,8 @@ public:
 };
 
 // The module, opened on the first call from the folder of the library or program this code
-// is linked into, else from the build's folder; null (logged once) when it cannot be opened.
+// is linked into, else from the build's folder, with Qt's media backend chosen first; null
+// (logged once) when it cannot be opened.
 IKvQtAudio* KvQtAudio();
 
 // The module from the first of these folders that holds one which opens, each tried logged

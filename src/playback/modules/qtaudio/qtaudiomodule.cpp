@@ -25,7 +25,6 @@ class Output final : public IKvAudioOutput {
 public:
     Output(const QAudioDevice& device, const QAudioFormat& format) : m_sink(device, format) {}
     int error() const override { return int(m_sink.error()); }
-    int state() const override { return int(m_sink.state()); }
     QString errorText() const override { return debugText(m_sink.error()); }
     QString stateText() const override { return debugText(m_sink.state()); }
     double volume() const override { return m_sink.volume(); }
@@ -134,10 +133,13 @@ public:
 private:
     static QAudioDevice device(const QByteArray& id)
     {
+        const QAudioDevice standard = QMediaDevices::defaultAudioOutput();
+        if (standard.id() == id)
+            return standard;
         for (const QAudioDevice& d : QMediaDevices::audioOutputs())
             if (d.id() == id)
                 return d;
-        return QMediaDevices::defaultAudioOutput();
+        return standard;
     }
 };
 
