@@ -121,6 +121,17 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
+// True when the plain file at path holds exactly these bytes.
+bool holds(const std::string& path, const std::string& bytes)
+{
+    if (!KvFile::isRegularFile(path))
+        return false;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(bytes.size()))
+        return false;
+    return file.readAll() == QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+}
+
 } // namespace
 
 KvUserProfileImpl::KvUserProfileImpl(std::string path)
@@ -147,6 +158,10 @@ bool KvUserProfileImpl::save()
     std::string text = m_root.serialize(true);
     if (text.empty() || text.back() != '\n')
         text += '\n';
+    // Every start records its boot, mostly changing nothing: the same bytes again would only
+    // cost a flush to the disk.
+    if (holds(m_path, text))
+        return true;
     return writeWhole(QString::fromStdString(m_path), QByteArray::fromStdString(text));
 }
 

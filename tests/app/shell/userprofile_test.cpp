@@ -1,4 +1,5 @@
 #include "app/shell/userprofile.h"
+#include "app/shell/startup.h"
 
 #include "support/testenv.h"
 #include "support/wholefile.h"
@@ -268,4 +269,41 @@ TEST_F(UserProfile, AnUnchangedRecentListIsNotWrittenAgain)
     std::filesystem::remove(path);
     KvRecentFile::updateRecentFiles(QString());
     EXPECT_TRUE(fileObject().value("RecentProjects").isArray());
+}
+
+// Each start records its boot; on a later start that changes nothing the file on disk stays
+// the same file (no write, no flush), and any change, or a file gone, is written.
+TEST_F(UserProfile, ASaveThatChangesNothingLeavesTheFileAsItIs)
+{
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    KvRecordBoot(true);
+    const std::string first = kvtest::readFile(path);
+    ASSERT_NE(first.find("firstBootEditorVersion"), std::string::npos);
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+
+    KvRecordBoot(false);
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(kvtest::readFile(path), first);
+
+    // The same content in another form (not the indented one) is written in the saved form.
+    kvtest::writeFile(path, R"({"boot":{"firstBootEditorVersion":"7.0.0"}})");
+    const ino_t compact = inode();
+    KvRecordBoot(false);
+    EXPECT_NE(inode(), compact);
+    EXPECT_EQ(kvtest::readFile(path), "{\n  \"boot\": {\n    \"firstBootEditorVersion\": \"7.0.0\"\n  }\n}\n");
+
+    KvUserProfileImpl* profile = KvUserProfile::instance();
+    pjson::pjson boot = pjson::getOrAddChild(profile->root(), "boot");
+    pjson::setChildInt(boot, "totalRunningTime", 3);
+    pjson::setChild(profile->root(), "boot", boot);
+    ASSERT_TRUE(profile->save());
+    EXPECT_NE(kvtest::readFile(path).find("\"totalRunningTime\": 3"), std::string::npos);
+
+    std::filesystem::remove(path);
+    ASSERT_TRUE(profile->save());
+    EXPECT_NE(kvtest::readFile(path).find("\"totalRunningTime\": 3"), std::string::npos);
 }
