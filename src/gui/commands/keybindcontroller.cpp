@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMap>
@@ -106,7 +107,24 @@ void enter(QMap<QString, Entry>& map, const QString& key, const Entry& e)
 
 // A key name as Qt reads it; "Num 4" is the keypad's 4, which Qt itself only reads as
 // "Num+4". 0 for a name that names no key.
+int readKeyName(const QString& token);
+
+// Qt's reading of a name costs tens of microseconds and every start reads the same few names
+// many times; the portable names do not depend on the language.
 int keyNameValue(const QString& token)
+{
+    constexpr qsizetype kKept = 256; // a file of endless odd names does not grow it further
+    thread_local QHash<QString, int> known;
+    const auto it = known.constFind(token);
+    if (it != known.constEnd())
+        return it.value();
+    const int value = readKeyName(token);
+    if (known.size() < kKept)
+        known.insert(token, value);
+    return value;
+}
+
+int readKeyName(const QString& token)
 {
     const QKeySequence keys = QKeySequence::fromString(token, QKeySequence::PortableText);
     if (!keys.isEmpty() && keys[0].key() != Qt::Key_unknown)

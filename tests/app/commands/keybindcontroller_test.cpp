@@ -98,9 +98,14 @@ TEST(KeyBindAccel, TokensGiveKeyValues)
         {"Num Plus", kKeypad | Qt::Key_Plus},
         {"Num Nothing", 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(KvKeyBindController::keyValueFromAccel(QString::fromUtf8(c.accel)), c.value)
-            << c.accel;
+    // Names already read are answered again the same, also after more odd names than are kept.
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& c : cases)
+            EXPECT_EQ(KvKeyBindController::keyValueFromAccel(QString::fromUtf8(c.accel)), c.value)
+                << c.accel << " in round " << round;
+        for (int i = 0; round == 1 && i < 400; ++i)
+            EXPECT_EQ(KvKeyBindController::keyValueFromAccel(QStringLiteral("Num Odd%1").arg(i)), 0);
+    }
 }
 
 TEST(KeyBindAccel, TheShownWordsAreLinuxOnes)
