@@ -159,7 +159,8 @@ bool KvUserProfileImpl::save()
     if (text.empty() || text.back() != '\n')
         text += '\n';
     // Every start records its boot, mostly changing nothing: the same bytes again would only
-    // cost a flush to the disk.
+    // cost a flush to the disk. Compared with the file as it is now, which another editor may
+    // have written since this one read it.
     if (holds(m_path, text))
         return true;
     return writeWhole(QString::fromStdString(m_path), QByteArray::fromStdString(text));

@@ -107,10 +107,23 @@ void enter(QMap<QString, Entry>& map, const QString& key, const Entry& e)
 
 // A key name as Qt reads it; "Num 4" is the keypad's 4, which Qt itself only reads as
 // "Num+4". 0 for a name that names no key.
-int readKeyName(const QString& token);
+int readKeyName(const QString& token)
+{
+    const QKeySequence keys = QKeySequence::fromString(token, QKeySequence::PortableText);
+    if (!keys.isEmpty() && keys[0].key() != Qt::Key_unknown)
+        return keys[0].toCombined();
+    const QLatin1String keypad("Num ");
+    if (token.startsWith(keypad) && token.size() > keypad.size()) {
+        const QString key = token.mid(keypad.size());
+        const int value = key == QLatin1String("Plus") ? int(Qt::Key_Plus) : readKeyName(key);
+        if (value != 0 && !isModifier(value))
+            return value | Qt::KeypadModifier;
+    }
+    return 0;
+}
 
-// Qt's reading of a name costs tens of microseconds and every start reads the same few names
-// many times; the portable names do not depend on the language.
+// readKeyName, remembered: Qt's reading of a name costs tens of microseconds and every start
+// reads the same few names many times; the portable names do not depend on the language.
 int keyNameValue(const QString& token)
 {
     constexpr qsizetype kKept = 256; // a file of endless odd names does not grow it further
@@ -122,21 +135,6 @@ int keyNameValue(const QString& token)
     if (known.size() < kKept)
         known.insert(token, value);
     return value;
-}
-
-int readKeyName(const QString& token)
-{
-    const QKeySequence keys = QKeySequence::fromString(token, QKeySequence::PortableText);
-    if (!keys.isEmpty() && keys[0].key() != Qt::Key_unknown)
-        return keys[0].toCombined();
-    const QLatin1String keypad("Num ");
-    if (token.startsWith(keypad) && token.size() > keypad.size()) {
-        const QString key = token.mid(keypad.size());
-        const int value = key == QLatin1String("Plus") ? int(Qt::Key_Plus) : keyNameValue(key);
-        if (value != 0 && !isModifier(value))
-            return value | Qt::KeypadModifier;
-    }
-    return 0;
 }
 
 } // namespace
