@@ -124,10 +124,8 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
 // True when the plain file at path holds exactly these bytes.
 bool holds(const std::string& path, const std::string& bytes)
 {
-    if (!KvFile::isRegularFile(path))
-        return false;
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(bytes.size()))
+    if (!KvFile::openRegularFile(file) || file.size() != qint64(bytes.size()))
         return false;
     return file.readAll() == QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
 }
