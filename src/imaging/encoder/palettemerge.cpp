@@ -51,6 +51,19 @@ void CColorSpace::SortPalt(int32_t first, int32_t last, CCR_COMPARE compare)
 
 void CColorSpace::OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) const
 {
+    if (compare == CCR_CompareColorByYuv) {
+        // The same exchanges on keys made once per entry: the key is most of the comparison.
+        uint32_t keys[256];
+        for (int32_t k = 0; k < n; ++k)
+            keys[k] = YuvSortKey(&m_paltRgb[list[k]]);
+        for (int32_t e = 0; e < n; ++e)
+            for (int32_t k = e + 1; k < n; ++k)
+                if (int(keys[e] - keys[k]) > 0) {
+                    std::swap(list[e], list[k]);
+                    std::swap(keys[e], keys[k]);
+                }
+        return;
+    }
     for (int32_t e = 0; e < n; ++e)
         for (int32_t k = e + 1; k < n; ++k)
             if (compare(&m_paltRgb[list[e]], &m_paltRgb[list[k]]) > 0)

@@ -207,6 +207,48 @@ public:
         CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
         if (slot.index >= 0 && slot.U == U && slot.V == V)
             return slot.index;
+        uint64_t* memo = remembered(y, U, V);
+        if (memo && (*memo & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
+            const int32_t best = int32_t(*memo & 0xFF);
+            slot = {best, U, V};
+            m_last = best;
+            return best;
+        }
+        const int32_t best = search(y, U, V);
+        if (memo)
+            *memo = memoKey(y, U, V) | uint64_t(best);
+        slot = {best, U, V};
+        m_last = best;
+        return best;
+    }
+
+private:
+    // The answers so far, one slot per hash of the query: diffusion over smooth colours asks
+    // the same colours again and again, but not in a row.
+    static constexpr int32_t kMemoBits = 14;
+    static constexpr int32_t kMemoSpan = 1 << 22; // U and V inside +-kMemoSpan are remembered
+
+    static uint64_t memoKey(int32_t y, int32_t u, int32_t v)
+    {
+        return uint64_t(1) << 63 | uint64_t(y) << 54 | uint64_t(u + kMemoSpan) << 31 | uint64_t(v + kMemoSpan) << 8;
+    }
+    uint64_t* remembered(int32_t y, int32_t u, int32_t v)
+    {
+        if (m_memoFailed || u <= -kMemoSpan || u >= kMemoSpan || v <= -kMemoSpan || v >= kMemoSpan)
+            return nullptr;
+        if (!m_memo) {
+            m_memo.reset(static_cast<uint64_t*>(std::calloc(size_t(1) << kMemoBits, sizeof(uint64_t))));
+            if (!m_memo) {
+                m_memoFailed = true;
+                return nullptr;
+            }
+        }
+        const uint32_t h = uint32_t(y) * 0x9E3779B1u ^ uint32_t(u) * 0x85EBCA77u ^ uint32_t(v) * 0xC2B2AE3Du;
+        return &m_memo.get()[h >> (32 - kMemoBits)];
+    }
+
+    int32_t search(int32_t y, int32_t U, int32_t V)
+    {
         const double gy = m_cs.m_gamma[y];
         if (const Candidate* c = cell(y, U, V)) {
             int64_t bestD = INT64_MAX;
@@ -219,8 +261,6 @@ public:
                     best = i;
                 }
             }
-            slot = {best, U, V};
-            m_last = best;
             return best;
         }
         const int32_t start = m_cs.m_yStart[y];
@@ -239,12 +279,9 @@ public:
             offer(i);
         for (int32_t i = start - 1; i >= 0 && gap(gy, i) <= int64_t(bestD); --i)
             offer(i);
-        slot = {best, U, V};
-        m_last = best;
         return best;
     }
 
-private:
     // A cell's entry: the count of the cell's list sits in its first entry.
     struct Candidate {
         uint32_t least; // at most the entry's distance to any colour of the cell
@@ -365,6 +402,11 @@ private:
     };
     CColorSpace& m_cs;
     int32_t m_count;
+    struct FreeMemo {
+        void operator()(uint64_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint64_t, FreeMemo> m_memo;
+    bool m_memoFailed = false;
     std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
     bool m_cellsFailed = false;
     std::vector<Candidate> m_pool;
