@@ -209,6 +209,7 @@ public:
             return slot.index;
         uint64_t* memo = remembered(y, U, V);
         if (memo && (*memo & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
+            ++m_memoHits;
             const int32_t best = int32_t(*memo & 0xFF);
             slot = {best, U, V};
             m_last = best;
@@ -227,6 +228,7 @@ private:
     // the same colours again and again, but not in a row.
     static constexpr int32_t kMemoBits = 14;
     static constexpr int32_t kMemoSpan = 1 << 22; // U and V inside +-kMemoSpan are remembered
+    static constexpr uint32_t kMemoTrial = 32768;
 
     static uint64_t memoKey(int32_t y, int32_t u, int32_t v)
     {
@@ -234,12 +236,19 @@ private:
     }
     uint64_t* remembered(int32_t y, int32_t u, int32_t v)
     {
-        if (m_memoFailed || u <= -kMemoSpan || u >= kMemoSpan || v <= -kMemoSpan || v >= kMemoSpan)
+        if (m_memoOff || u <= -kMemoSpan || u >= kMemoSpan || v <= -kMemoSpan || v >= kMemoSpan)
             return nullptr;
+        // A picture whose colours seldom come back (a photograph) pays for the table and
+        // gains nothing: it is given up after a trial.
+        if (m_memoAsked < kMemoTrial && ++m_memoAsked == kMemoTrial && m_memoHits * 4 < kMemoTrial) {
+            m_memoOff = true;
+            m_memo.reset();
+            return nullptr;
+        }
         if (!m_memo) {
             m_memo.reset(static_cast<uint64_t*>(std::calloc(size_t(1) << kMemoBits, sizeof(uint64_t))));
             if (!m_memo) {
-                m_memoFailed = true;
+                m_memoOff = true;
                 return nullptr;
             }
         }
@@ -406,7 +415,8 @@ private:
         void operator()(uint64_t* p) const { std::free(p); }
     };
     std::unique_ptr<uint64_t, FreeMemo> m_memo;
-    bool m_memoFailed = false;
+    bool m_memoOff = false; // no memory for it, or given up
+    uint32_t m_memoAsked = 0, m_memoHits = 0;
     std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
     bool m_cellsFailed = false;
     std::vector<Candidate> m_pool;
