@@ -16,6 +16,9 @@ uint32_t colourRefOf(const DNISR_RGBTRIPLE& t)
 }
 
 DNISR_RGBTRIPLE tripleOfWord(uint32_t w) { return {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16)}; }
+
+// The order of two colours by their YUV sort keys, as CCR_CompareColorByYuv answers it.
+int compareYuvKeys(uint32_t a, uint32_t b) { return int(a - b); }
 } // namespace
 
 int32_t CColorSpace::ListForOrdering(int32_t first, int32_t last, int32_t* list) const
@@ -58,7 +61,7 @@ void CColorSpace::OrderListBy(int32_t* list, int32_t n, CCR_COMPARE compare) con
             keys[k] = YuvSortKey(&m_paltRgb[list[k]]);
         for (int32_t e = 0; e < n; ++e)
             for (int32_t k = e + 1; k < n; ++k)
-                if (int(keys[e] - keys[k]) > 0) {
+                if (compareYuvKeys(keys[e], keys[k]) > 0) {
                     std::swap(list[e], list[k]);
                     std::swap(keys[e], keys[k]);
                 }
@@ -232,6 +235,7 @@ DNISR_LOGPALETTE* CColorSpace::ConvertToPalette() const
 
 namespace {
 using dnisimplereduce::CColorSpace;
+using dnisimplereduce::compareYuvKeys;
 
 // Bit k of v moved to bit 3k.
 int32_t spread(uint32_t v)
@@ -293,7 +297,7 @@ KV_CCR_ORDER(Bgr, b, g, r)
 
 int CCR_CompareColorByYuv(const DNISR_RGBTRIPLE* a, const DNISR_RGBTRIPLE* b)
 {
-    return int(CColorSpace::YuvSortKey(a) - CColorSpace::YuvSortKey(b));
+    return compareYuvKeys(CColorSpace::YuvSortKey(a), CColorSpace::YuvSortKey(b));
 }
 
 int CCR_CompareColorByHsl(const DNISR_RGBTRIPLE* a, const DNISR_RGBTRIPLE* b)

@@ -407,14 +407,11 @@ private:
     }
 
     struct Free {
-        void operator()(uint32_t* p) const { std::free(p); }
+        void operator()(void* p) const { std::free(p); }
     };
     CColorSpace& m_cs;
     int32_t m_count;
-    struct FreeMemo {
-        void operator()(uint64_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint64_t, FreeMemo> m_memo;
+    std::unique_ptr<uint64_t, Free> m_memo;
     bool m_memoOff = false; // no memory for it, or given up
     uint32_t m_memoAsked = 0, m_memoHits = 0;
     std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
