@@ -16,6 +16,15 @@ elseif(KV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Each test program links the whole editor with its debug information, about 700 MB a
+# program unpacked: packed as they are linked they take a fraction of the disk, and stack
+# traces read them the same.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" KV_LINKER_PACKS_DEBUG_INFO)
+if(KV_LINKER_PACKS_DEBUG_INFO)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 # The libraries and what each may use: a small graph, bottom up. Each library sees at compile
 # time only its own folder and the folders it may use, directly or through them: its include
 # root holds just those, as links to the source folders, so a wrong include fails to compile

@@ -8,6 +8,9 @@ export LSAN_OPTIONS="suppressions=$kv_root/tools/lsan.supp:print_suppressions=0:
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=xcb
 export KV_FIXTURES_DIR="$kv_root/tests/fixtures"
+# The tests draw text only with the fonts they bring: this configuration sees no other font
+# on the machine (each test program's main sets the same before its first window).
+export FONTCONFIG_FILE="$kv_root/tests/fixtures/testfonts/fonts.conf"
 # No session bus: with none at the address, libdbus would start one through dbus-launch,
 # forking a child of a threaded program; under the sanitizers such a child can hang before its
 # exec and keep the editor's boot lock, which every later start then waits on.

@@ -27,6 +27,10 @@
 #include "app/appinstall.h"
 #endif
 
+#include "support/ownprocesses.h"
+#include "support/testenv.h"
+#include "support/testfonts.h"
+
 #ifdef KV_TEST_POINTER_LOCK
 #include "support/pointerlock.h"
 #include <memory>
@@ -108,8 +112,10 @@ std::string ownClipboardName() { return "KvTest_clipboard_" + std::to_string(::g
 
 int main(int argc, char** argv)
 {
+    kvtest::markOwnProcesses();
     const std::string root = makeSandbox();
     kvtest::setSandboxRoot(root);
+    kvtest::useTestFonts(kvtest::fixture("testfonts"));
     // A death test's child runs the program again; what it asks of OpenGL (an older version,
     // say) must not meet a shared context made before its statement runs.
     [[maybe_unused]] const bool deathTestChild = std::any_of(argv, argv + argc, [](const char* arg) {
@@ -155,5 +161,7 @@ int main(int argc, char** argv)
 #endif
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    if (kvtest::endLeftoverProcesses() && rc == 0)
+        rc = 1;
     return rc;
 }

@@ -133,6 +133,17 @@ bool waitForLog(const EditorHome& home, const std::string& text, int ms = 60000)
     return false;
 }
 
+// Ends a windowed editor as a logout does, so it ends what it started (the updater's daily
+// check among them); a kill would leave those running.
+void endAsALogoutDoes(QProcess& editor)
+{
+    editor.terminate();
+    if (!editor.waitForFinished(60000)) {
+        editor.kill();
+        editor.waitForFinished(10000);
+    }
+}
+
 } // namespace
 
 TEST(EditorProgram, AFreshHomeRunsAnEmptyListAndIsSetUp)
@@ -424,8 +435,7 @@ TEST(EditorProgram, WithAWindowTheTasksRunAfterTheFirstShowAndTheLockIsFreed)
     const EditorRun beside = home.run(emptyList);
     EXPECT_FALSE(has(beside.err, "Kelvora is still booting up.")) << beside.err;
     EXPECT_TRUE(has(beside.out, "Running in NoGUI mode."));
-    window.kill();
-    window.waitForFinished(10000);
+    endAsALogoutDoes(window);
 
     // Every start writes the factory layout again.
     std::filesystem::remove(layouts + "origin.json");
@@ -434,8 +444,7 @@ TEST(EditorProgram, WithAWindowTheTasksRunAfterTheFirstShowAndTheLockIsFreed)
     home.start(again, {}, true, QString::fromStdString(folder));
     EXPECT_TRUE(waitForLog(home, "Started auto backup task.")) << home.logText();
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(layouts + "origin.json")));
-    again.kill();
-    again.waitForFinished(10000);
+    endAsALogoutDoes(again);
 }
 
 namespace {
@@ -500,8 +509,7 @@ TEST(EditorProgram, QtMultimediaIsOpenedWithTheSoundAfterTheFirstPaint)
     const std::string maps = kvtest::readFile("/proc/" + std::to_string(window.processId()) + "/maps");
     EXPECT_TRUE(has(maps, "/libkvqtaudio.so"));
     EXPECT_TRUE(has(maps, "/libQt6Multimedia.so"));
-    window.kill();
-    window.waitForFinished(10000);
+    endAsALogoutDoes(window);
 }
 
 namespace {
@@ -551,8 +559,7 @@ TEST(EditorProgram, TheEditTestsRunOnTheOpenedTestProjectAndPass)
         }
         QThread::msleep(100);
     }
-    window.kill();
-    window.waitForFinished(10000);
+    endAsALogoutDoes(window);
     ASSERT_TRUE(has(xml, "</testsuites>")) << home.logText();
     EXPECT_TRUE(has(xml, R"(<testcase name="AddPartType")")) << xml;
     EXPECT_TRUE(has(xml, R"(classname="PartsTest")")) << xml;

@@ -62,14 +62,15 @@ public:
 
     // Runs the editor without a window on an empty task list; its exit code, -1 when it
     // did not end normally.
-    // The program linked into this home's own folder, where nothing else of the build lies
-    // beside it; empty when the system refuses the link.
+    // A copy of the program in this home's own folder, where nothing else of the build lies
+    // beside it (a copy, not a link: the temporary folder may lie on another file system).
     std::string programElsewhere() const
     {
         const std::string bin = root + "/install/bin";
         std::filesystem::create_directories(bin);
         const std::string program = bin + "/Kelvora7";
-        return ::link(KV_EDITOR_EXE, program.c_str()) == 0 ? program : std::string();
+        std::filesystem::copy_file(KV_EDITOR_EXE, program);
+        return program;
     }
 
     // The program's exit code, -1 when it did not end normally; what it wrote to its error
@@ -185,8 +186,6 @@ TEST(EditorUsageRun, AnEditorWithoutItsSenderLogsCode3AndStillEndsWell)
     EditorHome home;
     // The program under another folder, where no sender lies beside it.
     const std::string program = home.programElsewhere();
-    if (program.empty())
-        GTEST_SKIP() << "the program cannot be linked into the test's folder";
     EXPECT_EQ(home.run(program), 0);
     EXPECT_NE(readAll(home.dataFolder() + "/Kelvora.log")
                   .find("  Failed to initialize dnLogInitialize. possibly because dnlogsend could not be started. "
@@ -201,8 +200,6 @@ TEST(EditorUsageRun, AProgramWhoseEditorLibraryDoesNotLoadSaysSoAndEnds)
 {
     EditorHome home;
     const std::string program = home.programElsewhere();
-    if (program.empty())
-        GTEST_SKIP() << "the program cannot be linked into the test's folder";
     const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
     {
         std::ofstream damaged(library, std::ios::binary);
@@ -234,8 +231,6 @@ TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersT
         const std::string label = c.user ? std::string("'") + c.user + "'" : "unset";
         EditorHome home;
         const std::string program = home.programElsewhere();
-        if (program.empty())
-            GTEST_SKIP() << "the program cannot be linked into the test's folder";
         const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
         std::filesystem::copy_file(KV_LAUNCHER_PROBE, library);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,6 +1,8 @@
 // Main of the updater's tests: HOME and the XDG folders point into a fresh private folder,
 // the web engine may run as root, and the texts are the English ones.
 #include "dnstrings.h"
+#include "../../support/ownprocesses.h"
+#include "../../support/testfonts.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,8 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0:new_del
 
 int main(int argc, char** argv)
 {
+    kvtest::markOwnProcesses();
+    kvtest::useTestFonts(DNUPDATE_FIXTURES "/../testfonts");
     const std::string root = makeSandbox();
     // The web engine's sandbox cannot run as root.
     if (::geteuid() == 0)
@@ -55,5 +59,7 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    if (kvtest::endLeftoverProcesses() && rc == 0)
+        rc = 1;
     return rc;
 }

@@ -12,6 +12,8 @@
 #include "gui/widgets/messagedialog.h"
 #include "journey.h"
 #include "programlook.h"
+#include "support/ownprocesses.h"
+#include "support/testfonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -188,11 +190,17 @@ int main(int argc, char** argv)
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     ::testing::InitGoogleTest(&count, args.data());
+    kvtest::markOwnProcesses();
+    kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
     if (!g_child) {
         if (::testing::GTEST_FLAG(filter) == "*")
             ::testing::GTEST_FLAG(filter) = "EditorJourney.*";
-        QCoreApplication app(count, args.data());
-        return RUN_ALL_TESTS();
+        int rc = 0;
+        {
+            QCoreApplication app(count, args.data());
+            rc = RUN_ALL_TESTS();
+        }
+        return kvtest::endLeftoverProcesses() && rc == 0 ? 1 : rc;
     }
     KvPrepareProcess();
     // The editor sees its own name and the project, as from a shell.
@@ -202,7 +210,10 @@ int main(int argc, char** argv)
         editor.push_back(args[i]);
     editor.push_back(nullptr);
     const int rc = KvEditorMain(static_cast<int>(editor.size()) - 1, editor.data());
+    const bool left = kvtest::endLeftoverProcesses();
     if (!g_ran)
         return 2;
-    return g_result != 0 ? g_result : rc;
+    if (g_result != 0)
+        return g_result;
+    return left && rc == 0 ? 1 : rc;
 }

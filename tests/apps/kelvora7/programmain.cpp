@@ -7,6 +7,9 @@
 #include "edit/controllers/controller.h"
 #include "foundation/platform/processstart.h"
 
+#include "support/ownprocesses.h"
+#include "support/testfonts.h"
+
 #include "programlook.h"
 #include "programsandbox.h"
 
@@ -107,6 +110,8 @@ Q_COREAPP_STARTUP_FUNCTION(scheduleTests)
 
 int main(int argc, char** argv)
 {
+    kvtest::markOwnProcesses();
+    kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
     sandbox();
     const pid_t display = startOwnDisplay();
     ::testing::InitGoogleTest(&argc, argv);
@@ -118,7 +123,10 @@ int main(int argc, char** argv)
         ::kill(display, SIGTERM);
         ::waitpid(display, nullptr, 0);
     }
+    const bool left = kvtest::endLeftoverProcesses();
     if (!g_ran)
         return 2;
-    return g_result != 0 ? g_result : rc;
+    if (g_result != 0)
+        return g_result;
+    return left && rc == 0 ? 1 : rc;
 }

@@ -19,6 +19,8 @@
 
 #include "programlook.h"
 #include "programsandbox.h"
+#include "support/ownprocesses.h"
+#include "support/testfonts.h"
 #include "support/webpframes.h"
 
 #include <QAbstractItemView>
@@ -853,6 +855,8 @@ Q_COREAPP_STARTUP_FUNCTION(scheduleTests)
 
 int main(int argc, char** argv)
 {
+    kvtest::markOwnProcesses();
+    kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
     sandbox();
     ::testing::InitGoogleTest(&argc, argv);
     KvPrepareProcess();
@@ -863,9 +867,12 @@ int main(int argc, char** argv)
     // KV_KEEP_SANDBOX keeps the rendered files to look at after a failure.
     if (!std::getenv("KV_KEEP_SANDBOX"))
         std::filesystem::remove_all(g_root);
+    const bool left = kvtest::endLeftoverProcesses();
     if (!g_ran)
         return 2;
-    return g_result != 0 ? g_result : rc;
+    if (g_result != 0)
+        return g_result;
+    return left && rc == 0 ? 1 : rc;
 }
 
 #include "renderjourney_program_test.moc"

@@ -15,6 +15,8 @@
 #include "programfixture.h"
 #include "programlook.h"
 #include "support/messageboxanswers.h"
+#include "support/ownprocesses.h"
+#include "support/testfonts.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -273,8 +275,14 @@ int main(int argc, char** argv)
         char* args[] = {name, project.data(), nullptr};
         return KvEditorMain(2, args);
     }
-    // The children find QCoreApplication's file path through this.
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    kvtest::markOwnProcesses();
+    kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
+    int rc = 0;
+    {
+        // The children find QCoreApplication's file path through this.
+        QCoreApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        rc = RUN_ALL_TESTS();
+    }
+    return kvtest::endLeftoverProcesses() && rc == 0 ? 1 : rc;
 }

@@ -38,9 +38,11 @@
 #include "views/panels/projectlistwidget.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QDesktopServices>
 #include <QImage>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -346,13 +348,31 @@ TEST_F(ProjectTree, TheViewUpdaterRebuildsTheTreeOncePerCall)
                            [&](const std::string& r) { return r.find(wanted) != std::string::npos; });
     };
     EXPECT_FALSE(shows("late.kvae"));
+    // Each rebuild puts a new tree into the tabs' page stack.
+    struct TreesPut : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::ChildAdded &&
+                qobject_cast<QTreeWidget*>(static_cast<QChildEvent*>(e)->child()))
+                ++count;
+            return false;
+        }
+    } trees;
+    auto* tabs = panel.findChild<QTabWidget*>(QStringLiteral("TabControl1"));
+    ASSERT_NE(tabs, nullptr);
+    auto* pages = tabs->findChild<QStackedWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->installEventFilter(&trees);
     KvViewUpdater::getInstance()->UpdateView();
     QPointer<QTreeWidget> after = panel.treeWidget();
     EXPECT_TRUE(before.isNull()) << "the tree was rebuilt";
+    EXPECT_EQ(trees.count, 1);
     EXPECT_TRUE(shows("late.kvae"));
     KvViewUpdater::getInstance()->UpdateView();
     EXPECT_TRUE(after.isNull()) << "each call rebuilds";
-    EXPECT_EQ(KvViewUpdater::getInstance(), KvViewUpdater::getInstance());
+    EXPECT_EQ(trees.count, 2);
+    pages->removeEventFilter(&trees);
 }
 
 TEST_F(ProjectTree, SelectionMakesCurrentAndDirtyFilesTurnBoldWithOneMark)
