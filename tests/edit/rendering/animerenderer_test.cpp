@@ -220,8 +220,13 @@ TEST_F(RenderTest, OddAndEvenCanvasSizesDrawOnePixelPerWorldUnit)
         EXPECT_FLOAT_EQ(m[0] * static_cast<float>(canvas.width()) / 2, 1.0f);
         EXPECT_FLOAT_EQ(-m[5] * static_cast<float>(canvas.height()) / 2, 1.0f);
     }
-    // A picture sets a projection of its own: the 10 x 10 cell of frame 5 is 10 pixels wide
-    // on an odd side too, where a projection halved in whole numbers makes it 11.
+    // A picture through a camera sets a projection of its own: the 10 x 10 cell of frame 5 is
+    // 10 pixels wide on an odd side too, where a projection halved in whole numbers makes it 11.
+    KvPart* camera = s.add("camera", KvPartType::camera);
+    s.show(camera);
+    controller->change(nullptr);
+    controller->change(s.walk);
+    ASSERT_NE(controller->animeState(), nullptr);
     for (const QSize canvas : {QSize(12, 22), QSize(11, 21), QSize(13, 23)}) {
         SCOPED_TRACE(testing::Message() << canvas.width() << "x" << canvas.height());
         s.walk->settings.canvasSize = KvPoint2(canvas.width(), canvas.height());
@@ -231,6 +236,7 @@ TEST_F(RenderTest, OddAndEvenCanvasSizesDrawOnePixelPerWorldUnit)
         capture.CurrentAnimeFramebufferSetup(nullptr);
         ASSERT_TRUE(capture.framebufferReady);
         capture.MakePicture(5);
+        EXPECT_TRUE(controller->animeState()->IsCameraEnable());
         capture.CreateTBitmap();
         ASSERT_NE(capture.image, nullptr);
         EXPECT_EQ(opaqueBox(capture.image->convertToFormat(QImage::Format_ARGB32)).size(), QSize(10, 10));
