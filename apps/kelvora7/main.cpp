@@ -69,28 +69,22 @@ void startWithHeapInHugePages(char** argv)
 int main(int argc, char** argv)
 {
     startWithHeapInHugePages(argv);
-    // Beside the program, else in the build's folder (a copy of the program linked elsewhere,
-    // as the build's own tests make). Full paths: a sanitizer's dlopen does not search the
+    // Beside the program only: a path of the build compiled in would let an installed editor
+    // load a stale or writable copy. A full path: a sanitizer's dlopen does not search the
     // program's run path.
-    std::string tried;
-    void* editor = nullptr;
-    for (const std::string& folder : {programFolder(), std::string(KV_PROGRAM_LIBRARY_DIR)}) {
-        if (folder.empty())
-            continue;
-        const std::string path = folder + "/" + kLibrary;
-        if (::access(path.c_str(), F_OK) != 0) {
-            tried += (tried.empty() ? "" : ", ") + path;
-            continue;
-        }
-        editor = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        if (!editor) {
-            std::fprintf(stderr, "Kelvora7: cannot load the editor: %s\n", ::dlerror());
-            return 127;
-        }
-        break;
+    const std::string folder = programFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "Kelvora7: the program's own folder is unknown\n");
+        return 127;
     }
+    const std::string path = folder + "/" + kLibrary;
+    if (::access(path.c_str(), F_OK) != 0) {
+        std::fprintf(stderr, "Kelvora7: the editor library is missing (looked for %s)\n", path.c_str());
+        return 127;
+    }
+    void* editor = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!editor) {
-        std::fprintf(stderr, "Kelvora7: the editor library is missing (looked for %s)\n", tried.c_str());
+        std::fprintf(stderr, "Kelvora7: cannot load the editor: %s\n", ::dlerror());
         return 127;
     }
     using Entry = int (*)(int, char**);

@@ -1,6 +1,7 @@
 // The built editor without a window, with the built log sender, against a loopback HTTPS
 // server: what reaches the server for a run, and a run whose sender is missing.
 #include "startenvironment.h"
+#include "support/builtprogram.h"
 #include "support/httpstestserver.h"
 #include "support/testenv.h"
 
@@ -11,12 +12,14 @@
 #include <QProcessEnvironment>
 
 #include <dirent.h>
+#include <elf.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,16 +63,11 @@ public:
             << (on ? 1 : 0) << "</sendUsageStatistics>\n</KelvoraOption>\n";
     }
 
-    // Runs the editor without a window on an empty task list; its exit code, -1 when it
-    // did not end normally.
-    // The program linked into this home's own folder, where nothing else of the build lies
-    // beside it; empty when the system refuses the link.
-    std::string programElsewhere() const
+    // The program placed in this home's own folder, with its library and sound module or
+    // alone, and no helper program beside it; empty when it cannot be placed.
+    std::string programElsewhere(bool withParts = true) const
     {
-        const std::string bin = root + "/install/bin";
-        std::filesystem::create_directories(bin);
-        const std::string program = bin + "/Kelvora7";
-        return ::link(KV_EDITOR_EXE, program.c_str()) == 0 ? program : std::string();
+        return kvtest::placeBuiltProgram(root + "/install/bin", withParts);
     }
 
     // The program's exit code, -1 when it did not end normally; what it wrote to its error
@@ -195,12 +193,26 @@ TEST(EditorUsageRun, AnEditorWithoutItsSenderLogsCode3AndStillEndsWell)
     EXPECT_EQ(home.sender(), 0);
 }
 
-// A damaged editor library beside the program is the one it takes (before the build's own); the
-// program says it cannot load the editor and ends, starting nothing.
+// The program loads its editor from beside itself and from nowhere else: without one there it
+// names the path it looked for and ends, and a damaged one there is the one it takes; either
+// way it starts nothing.
+TEST(EditorUsageRun, AProgramWithoutItsEditorLibraryBesideItSaysSoAndEnds)
+{
+    EditorHome home;
+    const std::string program = home.programElsewhere(false);
+    if (program.empty())
+        GTEST_SKIP() << "the program cannot be placed in the test's folder";
+    const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
+    std::string said;
+    EXPECT_EQ(home.run(program, &said), 127);
+    EXPECT_EQ(said, "Kelvora7: the editor library is missing (looked for " + library + ")\n");
+    EXPECT_FALSE(std::filesystem::exists(home.dataFolder() + "/Kelvora.log"));
+}
+
 TEST(EditorUsageRun, AProgramWhoseEditorLibraryDoesNotLoadSaysSoAndEnds)
 {
     EditorHome home;
-    const std::string program = home.programElsewhere();
+    const std::string program = home.programElsewhere(false);
     if (program.empty())
         GTEST_SKIP() << "the program cannot be linked into the test's folder";
     const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
@@ -233,7 +245,7 @@ TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersT
     for (const auto& c : cases) {
         const std::string label = c.user ? std::string("'") + c.user + "'" : "unset";
         EditorHome home;
-        const std::string program = home.programElsewhere();
+        const std::string program = home.programElsewhere(false);
         if (program.empty())
             GTEST_SKIP() << "the program cannot be linked into the test's folder";
         const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
@@ -256,6 +268,47 @@ TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersT
         EXPECT_EQ(said, std::string("start:") + c.start + "\nnow:" + c.now + "\nsaved:-\npid:" +
                             std::to_string(pid) + "\nargs:--nogui|two words|\n")
             << label << "\n" << process.readAllStandardError().toStdString();
+    }
+}
+
+// The bytes a file brings into a process: its allocated sections with contents (what
+// `strings -d` reads), not the debugger's notes.
+std::string loadedBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const auto readAt = [&in](uint64_t at, void* into, size_t size) {
+        in.seekg(std::streamoff(at));
+        return bool(in.read(static_cast<char*>(into), std::streamsize(size)));
+    };
+    Elf64_Ehdr header{};
+    if (!readAt(0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return {};
+    std::string loaded;
+    for (unsigned i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section{};
+        if (!readAt(header.e_shoff + uint64_t(i) * header.e_shentsize, &section, sizeof section))
+            return {};
+        if (!(section.sh_flags & SHF_ALLOC) || section.sh_type == SHT_NOBITS)
+            continue;
+        std::string bytes(section.sh_size, '\0');
+        if (!readAt(section.sh_offset, bytes.data(), bytes.size()))
+            return {};
+        loaded += bytes;
+    }
+    return loaded;
+}
+
+// No path of the build folder is compiled into the launcher, the editor library or the sound
+// module: nothing installed reaches back into the build for code.
+TEST(EditorUsageRun, NoPathOfTheBuildFolderIsCompiledIntoTheProgram)
+{
+    const std::filesystem::path bin = kvtest::builtProgramFolder();
+    const std::string build = bin.parent_path().string();
+    ASSERT_FALSE(build.empty());
+    for (const char* name : {"Kelvora7", "libkelvora7.so", "libkvqtaudio.so"}) {
+        const std::string bytes = loadedBytes((bin / name).string());
+        ASSERT_GT(bytes.size(), 1000u) << name;
+        EXPECT_EQ(bytes.find(build), std::string::npos) << name << " holds " << build;
     }
 }
 
