@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 
 #include <dirent.h>
 #include <elf.h>
@@ -71,8 +72,10 @@ public:
     }
 
     // The program's exit code, -1 when it did not end normally; what it wrote to its error
-    // output into errors when given.
-    int run(const std::string& program = KV_EDITOR_EXE, std::string* errors = nullptr) const
+    // output into errors when given. With a folder to hide, the program runs where an empty
+    // folder lies over that one.
+    int run(const std::string& program = KV_EDITOR_EXE, std::string* errors = nullptr,
+            const std::string& hidden = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString r = QString::fromStdString(root);
@@ -89,8 +92,14 @@ public:
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(r);
-        process.start(QString::fromStdString(program),
-                      {"--nogui", "--command", R"({"version":1,"tasks":[]})"});
+        const QStringList arguments = {"--nogui", "--command", R"({"version":1,"tasks":[]})"};
+        if (hidden.empty())
+            process.start(QString::fromStdString(program), arguments);
+        else
+            process.start("unshare", QStringList{"-m", "sh", "-c", R"(mount -t tmpfs none "$1" && shift && exec "$@")",
+                                                 "sh", QString::fromStdString(hidden),
+                                                 QString::fromStdString(program)} +
+                                         arguments);
         if (!process.waitForStarted(10000) || !process.waitForFinished(120000))
             return -1;
         if (errors)
@@ -269,6 +278,57 @@ TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersT
                             std::to_string(pid) + "\nargs:--nogui|two words|\n")
             << label << "\n" << process.readAllStandardError().toStdString();
     }
+}
+
+// Whether this process may lay a folder over another for a child of its own.
+bool canHideFolders()
+{
+    QProcess probe;
+    probe.start("unshare", {"-m", "sh", "-c", "mount -t tmpfs none /mnt"});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// Installed into a prefix of its own, the editor starts from there with the build folder out
+// of sight: its library and sound module beside it, its helper programs and files in
+// libexec/kelvora7/, its page template in bin/template/; it runs an empty task list without a
+// window, starting the installed log sender.
+TEST(EditorUsageRun, TheInstalledEditorRunsFromItsPrefixWithTheBuildFolderOutOfSight)
+{
+    const std::string build = std::filesystem::path(kvtest::builtProgramFolder()).parent_path().string();
+    const std::string prefix = kvtest::makeTempDir("prefix");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(KV_CMAKE_COMMAND, {"--install", QString::fromStdString(build), "--prefix",
+                                     QString::fromStdString(prefix)});
+    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    std::vector<std::string> files = {"bin/Kelvora7", "bin/libkelvora7.so", "bin/libkvqtaudio.so",
+                                      "bin/template/template_html5.txt", "libexec/kelvora7/dnlogsend"};
+#ifdef KV_DNUPDATE
+    for (const char* file : {"libexec/kelvora7/dnupdate", "libexec/kelvora7/Info.plist",
+                             "libexec/kelvora7/dnupdate.xml"})
+        files.push_back(file);
+#endif
+    for (const std::string& file : files)
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+
+    EditorHome home;
+    const bool hiding = canHideFolders();
+    std::string said;
+    EXPECT_EQ(home.run(prefix + "/bin/Kelvora7", &said, hiding ? build : std::string()), 0) << said;
+    EXPECT_NE(readAll(home.dataFolder() + "/Kelvora.log").find("Installed Path: " + prefix + "/bin"),
+              std::string::npos);
+    const pid_t sender = home.sender();
+    ASSERT_GT(sender, 0) << said;
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(sender) + "/exe", error).string(),
+              prefix + "/libexec/kelvora7/dnlogsend");
+    ::kill(sender, SIGTERM);
+    for (int i = 0; i < 1000 && ::kill(sender, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::filesystem::remove_all(prefix);
+    if (!hiding)
+        GTEST_SKIP() << "ran with the build folder in sight: no folder can be laid over another here";
 }
 
 // The bytes a file brings into a process: its allocated sections with contents (what
