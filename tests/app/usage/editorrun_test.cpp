@@ -236,6 +236,36 @@ TEST(EditorUsageRun, AProgramWhoseEditorLibraryDoesNotLoadSaysSoAndEnds)
     EXPECT_FALSE(std::filesystem::exists(home.dataFolder() + "/Kelvora.log"));
 }
 
+// What the launcher hands a probe editor library when the program is started with these
+// tunables (nullptr: not set), this further variable and these arguments; the process's id
+// goes to pid.
+std::string launcherHands(const char* tunables, const char* variable, const char* value,
+                          const QStringList& arguments, qint64* pid)
+{
+    EditorHome home;
+    const std::string program = home.programElsewhere(false);
+    if (program.empty())
+        return "the program cannot be linked into the test's folder";
+    const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
+    std::filesystem::copy_file(KV_LAUNCHER_PROBE, library);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("GLIBC_TUNABLES");
+    env.remove("KV_USER_GLIBC_TUNABLES");
+    if (tunables)
+        env.insert("GLIBC_TUNABLES", QString::fromUtf8(tunables));
+    if (variable)
+        env.insert(variable, value);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(program), arguments);
+    if (!process.waitForStarted(10000))
+        return "not started";
+    *pid = process.processId();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return "failed: " + process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().toStdString();
+}
+
 // The program starts again with the C library's heap in transparent huge pages before it
 // opens the editor, unless the user chose a heap-page setting; the editor then sees the
 // user's own tunables (which the programs it starts inherit) and the arguments as given.
@@ -253,31 +283,28 @@ TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersT
     };
     for (const auto& c : cases) {
         const std::string label = c.user ? std::string("'") + c.user + "'" : "unset";
-        EditorHome home;
-        const std::string program = home.programElsewhere(false);
-        if (program.empty())
-            GTEST_SKIP() << "the program cannot be linked into the test's folder";
-        const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
-        std::filesystem::copy_file(KV_LAUNCHER_PROBE, library);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("GLIBC_TUNABLES");
-        env.remove("KV_USER_GLIBC_TUNABLES");
-        if (c.user)
-            env.insert("GLIBC_TUNABLES", QString::fromUtf8(c.user));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QString::fromStdString(program), {"--nogui", "two words", ""});
-        ASSERT_TRUE(process.waitForStarted(10000)) << label;
-        const qint64 pid = process.processId();
-        ASSERT_TRUE(process.waitForFinished(60000)) << label;
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << label;
-        EXPECT_EQ(process.exitCode(), 0) << label;
-        const std::string said = process.readAllStandardOutput().toStdString();
+        qint64 pid = 0;
+        const std::string said = launcherHands(c.user, nullptr, nullptr, {"--nogui", "two words", ""}, &pid);
         // The new start is the same process.
         EXPECT_EQ(said, std::string("start:") + c.start + "\nnow:" + c.now + "\nsaved:-\npid:" +
                             std::to_string(pid) + "\nargs:--nogui|two words|\n")
-            << label << "\n" << process.readAllStandardError().toStdString();
+            << label;
     }
+}
+
+// Whether the program is its own new start is told by the process itself: a variable from the
+// parent, or the new start's arguments given by a parent (whose process id they cannot name),
+// neither stop the new start nor set the tunables the editor's programs get.
+TEST(EditorUsageRun, NoParentCanStopTheNewStartOrChooseTheTunablesThatFollow)
+{
+    qint64 pid = 0;
+    std::string said = launcherHands(nullptr, "KV_USER_GLIBC_TUNABLES", "+glibc.malloc.arena_max=1", {"--nogui"}, &pid);
+    EXPECT_EQ(said, "start:glibc.malloc.hugetlb=1\nnow:-\nsaved:+glibc.malloc.arena_max=1\npid:" +
+                        std::to_string(pid) + "\nargs:--nogui\n");
+    said = launcherHands("glibc.malloc.hugetlb=1", nullptr, nullptr,
+                         {"--kv-heap-restart=1", "+glibc.malloc.arena_max=1", "--nogui"}, &pid);
+    EXPECT_EQ(said, "start:glibc.malloc.hugetlb=1\nnow:glibc.malloc.hugetlb=1\nsaved:-\npid:" +
+                        std::to_string(pid) + "\nargs:--kv-heap-restart=1|+glibc.malloc.arena_max=1|--nogui\n");
 }
 
 // Whether this process may lay a folder over another for a child of its own.
