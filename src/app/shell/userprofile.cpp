@@ -5,6 +5,7 @@
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/appdatafolder.h"
+#include "foundation/text/finitejson.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -182,12 +183,7 @@ bool KvUserProfileImpl::load()
     file.close();
     pjson::pjson parsed;
     std::string error;
-    try {
-        error = picojson::parse(parsed, text);
-    } catch (const std::exception& e) {
-        // A number beyond a double's range.
-        error = std::string("invalid value: ") + e.what();
-    }
+    KvParseFiniteJson(text, parsed, error);
     if (error.empty() && !parsed.is<picojson::object>())
         error = "not an object";
     m_parseFailed = !error.empty();
