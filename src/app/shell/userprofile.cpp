@@ -122,15 +122,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-// True when the plain file at path holds exactly these bytes.
-bool holds(const std::string& path, const std::string& bytes)
-{
-    QFile file(QString::fromStdString(path));
-    if (!KvFile::openRegularFile(file) || file.size() != qint64(bytes.size()))
-        return false;
-    return file.readAll() == QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-}
-
 } // namespace
 
 KvUserProfileImpl::KvUserProfileImpl(std::string path)
@@ -160,9 +151,11 @@ bool KvUserProfileImpl::save()
     // Every start records its boot, mostly changing nothing: the same bytes again would only
     // cost a flush to the disk. Compared with the file as it is now, which another editor may
     // have written since this one read it.
-    if (holds(m_path, text))
+    const QString path = QString::fromStdString(m_path);
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    if (KvFile::holds(path, bytes))
         return true;
-    return writeWhole(QString::fromStdString(m_path), QByteArray::fromStdString(text));
+    return writeWhole(path, bytes);
 }
 
 bool KvUserProfileImpl::load()
