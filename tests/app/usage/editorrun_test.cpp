@@ -325,8 +325,9 @@ TEST(EditorUsageRun, TheInstalledEditorRunsFromItsPrefixWithTheBuildFolderOutOfS
     const std::string prefix = kvtest::makeTempDir("prefix");
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
+    // Stripped, as a user's install may be: a tenth of the disk.
     install.start(KV_CMAKE_COMMAND, {"--install", QString::fromStdString(build), "--prefix",
-                                     QString::fromStdString(prefix)});
+                                     QString::fromStdString(prefix), "--strip"});
     ASSERT_TRUE(install.waitForFinished(300000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
     std::vector<std::string> files = {"bin/Kelvora7", "bin/libkelvora7.so", "bin/libkvqtaudio.so",
