@@ -16,6 +16,7 @@
 #include <elf.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -323,6 +324,11 @@ TEST(EditorUsageRun, TheInstalledEditorRunsFromItsPrefixWithTheBuildFolderOutOfS
 {
     const std::string build = std::filesystem::path(kvtest::builtProgramFolder()).parent_path().string();
     const std::string prefix = kvtest::makeTempDir("prefix");
+    // The install copies the editor's library whole before it strips it.
+    struct statvfs disk {};
+    const uintmax_t library = std::filesystem::file_size(kvtest::builtProgramFolder() + "/libkelvora7.so");
+    if (::statvfs(prefix.c_str(), &disk) == 0 && uintmax_t(disk.f_bavail) * disk.f_frsize < 2 * library)
+        GTEST_SKIP() << "too little free disk for an install";
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     // Stripped, as a user's install may be: a tenth of the disk.
