@@ -6,6 +6,10 @@ KV_LAYER_USES_<layer>), the same graph that builds each library's include root. 
 '#include "<layer>/..."' in src/<layer> and in its tests under tests/<layer> is listed; one
 that names a layer the graph does not allow fails the check.
 
+A layer's modules (src/<layer>/modules/<name>) are built apart from it and opened at run
+time: each links none of the layers, so it may include only its floor's headers (the
+interface it fills) and its own folder, and nothing else includes a module's files.
+
   tools/check-layers.py            # a summary per library, then every refused include
   tools/check-layers.py --list     # also every include, file by file
 """
@@ -15,7 +19,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z]+)/[^"]*"', re.MULTILINE)
+INCLUDE = re.compile(r'^\s*#\s*include\s*"(([a-z]+)/[^"]*)"', re.MULTILINE)
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 
 
@@ -42,9 +46,9 @@ def visible(layer, uses):
     return seen
 
 
-def includes_under(folder):
+def includes_under(folder, skip=()):
     for base, dirs, files in os.walk(folder):
-        dirs.sort()
+        dirs[:] = sorted(d for d in dirs if os.path.join(base, d) not in skip)
         for name in sorted(files):
             if not name.endswith(SOURCES):
                 continue
@@ -53,7 +57,14 @@ def includes_under(folder):
                 text = f.read()
             for m in INCLUDE.finditer(text):
                 line = text.count("\n", 0, m.start()) + 1
-                yield os.path.relpath(path, ROOT), line, m.group(0).strip(), m.group(1)
+                yield os.path.relpath(path, ROOT), line, m.group(0).strip(), m.group(2), m.group(1)
+
+
+def modules_of(layer):
+    folder = os.path.join(ROOT, "src", layer, "modules")
+    if not os.path.isdir(folder):
+        return []
+    return [os.path.join(folder, n) for n in sorted(os.listdir(folder)) if os.path.isdir(os.path.join(folder, n))]
 
 
 def main(argv):
@@ -62,12 +73,13 @@ def main(argv):
     refused = []
     for layer in layers:
         allowed = visible(layer, uses)
+        modules = modules_of(layer)
         counts = {}
         for top in ("src", "tests"):
             folder = os.path.join(ROOT, top, layer)
             if not os.path.isdir(folder):
                 continue
-            for path, line, text, named in includes_under(folder):
+            for path, line, text, named, header in includes_under(folder, modules):
                 if named not in layers:
                     continue  # a system header or a test helper folder such as support/
                 counts[named] = counts.get(named, 0) + 1
@@ -75,8 +87,26 @@ def main(argv):
                     print(f"{path}:{line}: {text}")
                 if named not in allowed:
                     refused.append(f"{path}:{line}: {text}: kv_{layer} may not use kv_{named}")
+                elif header.startswith(f"{named}/modules/"):
+                    refused.append(f"{path}:{line}: {text}: kv_{layer} may not use a module's files")
         summary = ", ".join(f"{n} {counts[n]}" for n in layers if n in counts) or "none"
         print(f"kv_{layer} (may use {', '.join(sorted(allowed - {layer})) or 'nothing'}): {summary}")
+        for module in modules:
+            name = os.path.basename(module)
+            own = f"{layer}/modules/{name}/"
+            counts = {}
+            for path, line, text, named, header in includes_under(module):
+                if named not in layers:
+                    continue
+                counts[named] = counts.get(named, 0) + 1
+                if show_all:
+                    print(f"{path}:{line}: {text}")
+                if named != layer:
+                    refused.append(f"{path}:{line}: {text}: the module {name} may not use kv_{named}")
+                elif header.startswith(f"{layer}/modules/") and not header.startswith(own):
+                    refused.append(f"{path}:{line}: {text}: the module {name} may not use another module's files")
+            summary = ", ".join(f"{n} {counts[n]}" for n in layers if n in counts) or "none"
+            print(f"module {name} of kv_{layer} (may use its floor's headers only): {summary}")
     for r in refused:
         print(r, file=sys.stderr)
     if refused:

@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,69 +30,82 @@ std::string programFolder()
 }
 
 constexpr const char* kTunables = "GLIBC_TUNABLES";
-constexpr const char* kHugePages = "glibc.malloc.hugetlb=1";
-// Set across the second start only: "+" and the user's own tunables, or "-" when there were none.
-constexpr const char* kUserTunables = "KV_USER_GLIBC_TUNABLES";
+constexpr const char* kHugePages = "glibc.malloc.hugetlb=";
+// The new start's first two arguments: this mark with the process's id, then "+" and the
+// user's own tunables, or "-" when there were none. The id ties them to this process: a
+// parent that starts the program with them has another id, and its arguments stay its own.
+constexpr const char* kRestartMark = "--kv-heap-restart=";
 
-void restoreTunables(bool had, const std::string& value)
+void restoreTunables(const std::string& saved)
 {
-    if (had)
-        ::setenv(kTunables, value.c_str(), 1);
+    if (!saved.empty() && saved[0] == '+')
+        ::setenv(kTunables, saved.c_str() + 1, 1);
     else
         ::unsetenv(kTunables);
-    ::unsetenv(kUserTunables);
+}
+
+// Whether this process is the new start this program made of itself: its first argument names
+// its own id and the C library reads the heap's setting from its tunables.
+bool isOwnRestart(int argc, char** argv)
+{
+    if (argc < 3)
+        return false;
+    const std::string mark = kRestartMark + std::to_string(::getpid());
+    const char* tunables = std::getenv(kTunables);
+    return mark == argv[1] && tunables && std::strstr(tunables, kHugePages);
 }
 
 // The C library reads its tunables once, when a program starts, so the heap's setting takes a
 // new start of this program: with the heap in transparent huge pages the editor's start takes
 // a third fewer page faults. A user's own heap-page setting is kept, and the programs the
-// editor starts get the user's tunables back.
-void startWithHeapInHugePages(char** argv)
+// editor starts get the user's tunables back. The arguments the editor gets, as given.
+std::vector<char*> startWithHeapInHugePages(int argc, char** argv)
 {
-    if (const char* saved = std::getenv(kUserTunables)) {
-        const std::string value = saved;
-        restoreTunables(value[0] == '+', value.empty() ? value : value.substr(1));
-        return;
+    std::vector<char*> args(argv, argv + argc);
+    args.push_back(nullptr);
+    if (isOwnRestart(argc, argv)) {
+        restoreTunables(argv[2]);
+        args.erase(args.begin() + 1, args.begin() + 3);
+        return args;
     }
     const char* user = std::getenv(kTunables);
-    const bool had = user != nullptr;
-    const std::string own = had ? user : "";
-    if (own.find("glibc.malloc.hugetlb=") != std::string::npos)
-        return;
-    ::setenv(kUserTunables, had ? ("+" + own).c_str() : "-", 1);
-    ::setenv(kTunables, own.empty() ? kHugePages : (own + ":" + kHugePages).c_str(), 1);
-    ::execv("/proc/self/exe", argv);
+    const std::string own = user ? user : "";
+    if (own.find(kHugePages) != std::string::npos)
+        return args;
+    std::string mark = kRestartMark + std::to_string(::getpid());
+    std::string saved = user ? "+" + own : "-";
+    std::vector<char*> restart = {argv[0], mark.data(), saved.data()};
+    restart.insert(restart.end(), argv + 1, argv + argc);
+    restart.push_back(nullptr);
+    const std::string heap = std::string(kHugePages) + "1";
+    ::setenv(kTunables, own.empty() ? heap.c_str() : (own + ":" + heap).c_str(), 1);
+    ::execv("/proc/self/exe", restart.data());
     // No new start: the editor runs with the heap as it is.
-    restoreTunables(had, own);
+    restoreTunables(saved);
+    return args;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    startWithHeapInHugePages(argv);
-    // Beside the program, else in the build's folder (a copy of the program linked elsewhere,
-    // as the build's own tests make). Full paths: a sanitizer's dlopen does not search the
+    std::vector<char*> args = startWithHeapInHugePages(argc, argv);
+    // Beside the program only: a path of the build compiled in would let an installed editor
+    // load a stale or writable copy. A full path: a sanitizer's dlopen does not search the
     // program's run path.
-    std::string tried;
-    void* editor = nullptr;
-    for (const std::string& folder : {programFolder(), std::string(KV_PROGRAM_LIBRARY_DIR)}) {
-        if (folder.empty())
-            continue;
-        const std::string path = folder + "/" + kLibrary;
-        if (::access(path.c_str(), F_OK) != 0) {
-            tried += (tried.empty() ? "" : ", ") + path;
-            continue;
-        }
-        editor = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        if (!editor) {
-            std::fprintf(stderr, "Kelvora7: cannot load the editor: %s\n", ::dlerror());
-            return 127;
-        }
-        break;
+    const std::string folder = programFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "Kelvora7: the program's own folder is unknown\n");
+        return 127;
     }
+    const std::string path = folder + "/" + kLibrary;
+    if (::access(path.c_str(), F_OK) != 0) {
+        std::fprintf(stderr, "Kelvora7: the editor library is missing (looked for %s)\n", path.c_str());
+        return 127;
+    }
+    void* editor = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!editor) {
-        std::fprintf(stderr, "Kelvora7: the editor library is missing (looked for %s)\n", tried.c_str());
+        std::fprintf(stderr, "Kelvora7: cannot load the editor: %s\n", ::dlerror());
         return 127;
     }
     using Entry = int (*)(int, char**);
@@ -99,5 +114,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Kelvora7: the editor library has no entry: %s\n", ::dlerror());
         return 127;
     }
-    return entry(argc, argv);
+    return entry(static_cast<int>(args.size()) - 1, args.data());
 }

@@ -236,3 +236,29 @@ TEST(FileStatic, OnlyRegularFilesAreOpenedAndNoneWaits)
     }));
     EXPECT_FALSE(appended);
 }
+
+// Only a regular file holding exactly the bytes holds them; nothing else is read, and a FIFO
+// in the file's place neither waits nor holds the empty bytes.
+TEST(FileStatic, AFileHoldsTheBytesOnlyWhenItIsARegularFileOfExactlyThem)
+{
+    const std::string dir = kvtest::makeTempDir("holds");
+    write(dir + "/plain.txt", "abc");
+    write(dir + "/empty.txt", "");
+    kvtest::makeFifo(dir + "/pipe");
+    fs::create_directory(dir + "/folder");
+    fs::create_symlink(dir + "/plain.txt", dir + "/link");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool holds;
+    } cases[] = {{"plain.txt", "abc", true}, {"link", "abc", true},  {"plain.txt", "abd", false},
+                 {"plain.txt", "ab", false}, {"plain.txt", "abcd", false}, {"empty.txt", "", true},
+                 {"pipe", "", false},        {"folder", "", false},   {"missing", "", false}};
+    for (const auto& c : cases) {
+        bool held = !c.holds;
+        EXPECT_TRUE(kvtest::returnsWithin(dir + "/pipe", [&] {
+            held = KvFile::holds(QString::fromStdString(dir + "/" + c.name), c.bytes);
+        })) << c.name;
+        EXPECT_EQ(held, c.holds) << c.name << " " << c.bytes.toStdString();
+    }
+}

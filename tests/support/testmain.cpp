@@ -5,6 +5,8 @@
 // use); a layer without an install function has nothing to fill.
 #include <gtest/gtest.h>
 
+#include "support/privatehome.h"
+
 #if defined(KV_TEST_INSTALL_MODEL)
 #include "model/clipboard/clipboard.h"
 #include "model/modelinstall.h"
@@ -57,28 +59,16 @@ void setSandboxRoot(const std::string& root);
 namespace {
 std::string makeSandbox()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kvtest-XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        std::abort();
-    for (const char* sub : {"home", "config", "data", "cache", "state", "runtime", "tmp"})
-        std::filesystem::create_directories(tmpl + "/" + sub);
+    const std::string root = kvtest::makePrivateHome("kvtest", {"tmp"});
     // Traversable by others so that tests which drop root privileges can use tmp/.
-    std::filesystem::permissions(tmpl, std::filesystem::perms::owner_all |
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all |
                                            std::filesystem::perms::group_exec |
                                            std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::replace);
-    std::filesystem::permissions(tmpl + "/tmp", std::filesystem::perms::all,
+    std::filesystem::permissions(root + "/tmp", std::filesystem::perms::all,
                                  std::filesystem::perm_options::replace);
-    std::filesystem::permissions(tmpl + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    ::setenv("HOME", (tmpl + "/home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (tmpl + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (tmpl + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (tmpl + "/cache").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (tmpl + "/state").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (tmpl + "/runtime").c_str(), 1);
-    return tmpl;
+    kvtest::usePrivateHome(root);
+    return root;
 }
 
 void installLinkedLayers()

@@ -387,21 +387,8 @@ KvMessageDialog* MainFormUnit::messageDialog()
 
 TmplateContainerView* MainFormUnit::templateView()
 {
-    MainFormUnit* window = gMainFormUnit;
-    QDockWidget* dock = window ? window->m_docks[Templates] : nullptr;
-    if (dock && !TmplateContainerView::m_pForm) {
-        auto* view = new TmplateContainerView(dock);
-        placePanel(dock, view);
-        // Made after the library's load, it takes the rows the load would have brought it.
-        KvTmplateContainer* library = gController.tmplateContainer();
-        view->setContainer(library);
-        for (const QString& sub : library->getSubs())
-            view->onContainerAppendedSub(sub);
-        for (KvTmplate* tmplate : library->getTmplates())
-            view->onContainerAppended(tmplate);
-        if (dock->isVisible())
-            view->show();
-    }
+    if (!TmplateContainerView::m_pForm)
+        panel(Templates);
     return TmplateContainerView::m_pForm;
 }
 
@@ -563,9 +550,16 @@ void MainFormUnit::createDocks()
     // Hidden at start: its panel is made when it first shows or is asked for, else after the
     // first paint.
     QDockWidget* templates = makeDock(Templates, "Tmplate");
-    connect(templates, &QDockWidget::visibilityChanged, this, [](bool visible) {
-        if (visible)
-            templateView();
+    deferPanel(Templates, [](QDockWidget* d) {
+        auto* view = new TmplateContainerView(d);
+        // Made after the library's load, it takes the rows the load would have brought it.
+        KvTmplateContainer* library = gController.tmplateContainer();
+        view->setContainer(library);
+        for (const QString& sub : library->getSubs())
+            view->onContainerAppendedSub(sub);
+        for (KvTmplate* tmplate : library->getTmplates())
+            view->onContainerAppended(tmplate);
+        return view;
     });
     splitDockWidget(partTree, templates, Qt::Horizontal);
     templates->hide();
@@ -801,7 +795,6 @@ void MainFormUnit::finishStartUp_()
     gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
     loadStartProject_();
     // What the first paint did not show and nothing asked for yet.
-    templateView();
     messageDialog();
     for (int which = 0; which < DockCount; ++which)
         panel(static_cast<Dock>(which));

@@ -2,12 +2,14 @@
 
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
+#include "foundation/text/finitejson.h"
 
 #include <picojson.h>
 
 #include <cfloat>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -98,15 +100,10 @@ bool KvTaskFileParser::createFromString(std::string text)
 
 bool KvTaskFileParser::createFromStream(std::istream& stream)
 {
+    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     picojson::value root;
     std::string error;
-    try {
-        error = picojson::parse(root, stream);
-    } catch (const std::exception& e) {
-        // A number beyond a double's range.
-        error = std::string("invalid value: ") + e.what();
-    }
-    if (!error.empty())
+    if (!KvParseFiniteJson(text, root, error))
         return fail(error);
     if (stream.bad())
         return fail("");

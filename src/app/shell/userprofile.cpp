@@ -5,6 +5,7 @@
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/appdatafolder.h"
+#include "foundation/text/finitejson.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,15 +122,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-// True when the plain file at path holds exactly these bytes.
-bool holds(const std::string& path, const std::string& bytes)
-{
-    QFile file(QString::fromStdString(path));
-    if (!KvFile::openRegularFile(file) || file.size() != qint64(bytes.size()))
-        return false;
-    return file.readAll() == QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-}
-
 } // namespace
 
 KvUserProfileImpl::KvUserProfileImpl(std::string path)
@@ -159,9 +151,11 @@ bool KvUserProfileImpl::save()
     // Every start records its boot, mostly changing nothing: the same bytes again would only
     // cost a flush to the disk. Compared with the file as it is now, which another editor may
     // have written since this one read it.
-    if (holds(m_path, text))
+    const QString path = QString::fromStdString(m_path);
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    if (KvFile::holds(path, bytes))
         return true;
-    return writeWhole(QString::fromStdString(m_path), QByteArray::fromStdString(text));
+    return writeWhole(path, bytes);
 }
 
 bool KvUserProfileImpl::load()
@@ -182,12 +176,7 @@ bool KvUserProfileImpl::load()
     file.close();
     pjson::pjson parsed;
     std::string error;
-    try {
-        error = picojson::parse(parsed, text);
-    } catch (const std::exception& e) {
-        // A number beyond a double's range.
-        error = std::string("invalid value: ") + e.what();
-    }
+    KvParseFiniteJson(text, parsed, error);
     if (error.empty() && !parsed.is<picojson::object>())
         error = "not an object";
     m_parseFailed = !error.empty();

@@ -1,6 +1,5 @@
 #include "app/usage/brixolupdate.h"
 
-#include "app/usage/finitejson.h"
 #include "app/usage/usagehooks.h"
 #include "foundation/files/file.h"
 #include "foundation/log/log.h"
@@ -8,6 +7,7 @@
 #include "foundation/platform/buildfacts.h"
 #include "foundation/platform/os.h"
 #include "foundation/qtsupport/appdatafolder.h"
+#include "foundation/text/finitejson.h"
 #include "foundation/values/enumnames.h"
 #include "model/options/option.h"
 

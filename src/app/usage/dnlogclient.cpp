@@ -1,6 +1,7 @@
 #include "app/usage/dnlogclient.h"
 
 #include "foundation/platform/os.h"
+#include "foundation/text/finitejson.h"
 
 #include <picojson.h>
 
@@ -447,8 +448,7 @@ std::string makeEnvelope(const std::string& type, const std::string& body)
 {
     picojson::value data;
     std::string error;
-    picojson::parse(data, body.begin(), body.end(), &error);
-    if (!error.empty() || !data.is<picojson::object>())
+    if (!KvParseFiniteJson(body, data, error) || !data.is<picojson::object>())
         return {};
     const std::time_t now = std::time(nullptr);
     std::tm local{}, utc{};

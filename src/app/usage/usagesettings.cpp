@@ -1,8 +1,8 @@
 #include "app/usage/usagesettings.h"
 
-#include "app/usage/finitejson.h"
 #include "app/usageserver.h"
 #include "foundation/log/log.h"
+#include "foundation/text/finitejson.h"
 
 #include <picojson.h>
 

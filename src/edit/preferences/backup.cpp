@@ -5,6 +5,7 @@
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/appdatafolder.h"
 #include "foundation/qtsupport/guistring.h"
+#include "foundation/text/finitejson.h"
 #include "foundation/thread/criticalsection.h"
 #include "foundation/time/tickcount.h"
 #include "foundation/time/timer.h"
@@ -36,6 +37,7 @@
 #include <filesystem>
 #include <set>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 
@@ -316,15 +318,10 @@ bool KvBackupInfo::loadFromFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     picojson::value root;
     std::string error;
-    try {
-        error = picojson::parse(root, in);
-    } catch (const std::exception& e) {
-        // A number beyond a double's range.
-        error = e.what();
-    }
-    if (!error.empty() || !root.is<picojson::object>())
+    if (!KvParseFiniteJson(text, root, error) || !root.is<picojson::object>())
         return false;
     const picojson::object& top = root.get<picojson::object>();
     const auto infoIt = top.find("backupInfo");

@@ -207,6 +207,14 @@ bool KvFile::openRegularFile(QFile& file)
     return true;
 }
 
+bool KvFile::holds(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!openRegularFile(file) || file.size() != bytes.size())
+        return false;
+    return file.readAll() == bytes;
+}
+
 bool KvFile::isReadable(const std::string& path) { return QFileInfo(q(path)).isReadable(); }
 
 bool KvFile::isPathWritable(const std::string& path)

@@ -8,7 +8,9 @@
 #include <string>
 
 class QFile;
+class QByteArray;
 class QDataStream;
+class QString;
 
 class KvFile {
 public:
@@ -45,6 +47,9 @@ public:
                                          unsigned mode = 0644);
     static std::FILE* openRegularFile(const std::string& path);
     static bool openRegularFile(QFile& file);
+    // Whether the regular file at path holds exactly these bytes: a save that would write the
+    // same again is skipped, which spares the disk a flush.
+    static bool holds(const QString& path, const QByteArray& bytes);
     static bool isReadable(const std::string& path);
     static bool isPathWritable(const std::string& path);
     static bool isWritable(const std::string& path);

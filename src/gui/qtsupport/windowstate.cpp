@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/files/file.h"
 #include "foundation/qtsupport/appdatafolder.h"
 
 #include <QDir>
@@ -51,11 +52,10 @@ bool readObject(const QString& path, QJsonObject& out)
 bool writeObject(const QString& path, const QJsonObject& json)
 {
     const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Indented);
-    QFile file(path);
     // The layout saved at every start is most often the one on disk already.
-    if (file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
+    if (KvFile::holds(path, bytes))
         return true;
-    file.close();
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     file.write(bytes);

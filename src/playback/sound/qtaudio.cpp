@@ -66,7 +66,7 @@ IKvQtAudio* KvQtAudio()
         // operation first wanted sound.
         KvLogUncapturedScope uncaptured;
         KvAudioSelectMediaBackend();
-        return KvOpenQtAudio({ownFolder(), KV_QTAUDIO_BUILD_DIR});
+        return KvOpenQtAudio({ownFolder()});
     }();
     return audio;
 }

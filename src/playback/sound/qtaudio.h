@@ -53,8 +53,8 @@ public:
 };
 
 // The module, opened on the first call from the folder of the library or program this code
-// is linked into, else from the build's folder, with Qt's media backend chosen first; null
-// (logged once) when it cannot be opened.
+// is linked into (never from elsewhere), with Qt's media backend chosen first; null (logged
+// once) when it cannot be opened.
 IKvQtAudio* KvQtAudio();
 
 // The module from the first of these folders that holds one which opens, each tried logged

@@ -25,6 +25,7 @@
 #include "model/settings/renderingsettings.h"
 #include "playback/animecontroller.h"
 
+#include "support/contrast.h"
 #include "support/loglines.h"
 #include "support/shownboxes.h"
 #include "support/testenv.h"
@@ -118,35 +119,12 @@ std::vector<QString> shownTexts(const QWidget& dialog)
     return texts;
 }
 
-double luminance(QRgb c)
-{
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
 // The contrast between a button's face (its commonest colour inside the border) and the
 // pixel of its label that stands out most from it.
 double labelContrast(QWidget& button)
 {
     const QImage image = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect inner = image.rect().adjusted(3, 3, -3, -3);
-    std::map<QRgb, int> counts;
-    for (int y = inner.top(); y <= inner.bottom(); ++y)
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    const QRgb face = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                          return a.second < b.second;
-                      })->first;
-    const double lf = luminance(face);
-    double best = 1.0;
-    for (const auto& [colour, n] : counts) {
-        const double l = luminance(colour);
-        best = std::max(best, (std::max(l, lf) + 0.05) / (std::min(l, lf) + 0.05));
-    }
-    return best;
+    return kvtest::readContrast(image, image.rect().adjusted(3, 3, -3, -3)).ratio;
 }
 
 bool inside(const QRect& area, const QWidget& widget)

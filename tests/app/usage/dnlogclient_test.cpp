@@ -83,6 +83,17 @@ TEST(UsageLogClient, AnEnvelopeHasItsEightMembersInOrderAndTheZoneOfTheLocalTime
         EXPECT_EQ(dnlog::timeZoneSuffix(o.offset), o.text);
 }
 
+// A record whose body is no JSON object, or holds a number beyond a double's range, gets no
+// envelope and is not sent; the program goes on.
+TEST(UsageLogClient, ABodyThatIsNoObjectOrHoldsANumberBeyondRangeGetsNoEnvelope)
+{
+    ClientScope scope;
+    ASSERT_EQ(kvtest::initClient(), 0);
+    for (const char* body : {R"({"a":1e400})", R"({"a":[1,{"b":-1e999}]})", "[1]", R"({"a":)", "1e400"})
+        EXPECT_EQ(dnlog::makeEnvelope("operation", body), "") << body;
+    EXPECT_NE(dnlog::makeEnvelope("operation", R"({"a":1e300})"), "");
+}
+
 TEST(UsageLogClient, WhileTheSenderIsAwayTheNewest101RecordsWaitAndGoInOrderOnceItAnswers)
 {
     ClientScope scope;

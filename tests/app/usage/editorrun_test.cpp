@@ -1,6 +1,7 @@
 // The built editor without a window, with the built log sender, against a loopback HTTPS
 // server: what reaches the server for a run, and a run whose sender is missing.
 #include "startenvironment.h"
+#include "support/builtprogram.h"
 #include "support/httpstestserver.h"
 #include "support/testenv.h"
 
@@ -9,14 +10,18 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 
 #include <dirent.h>
+#include <elf.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,22 +65,18 @@ public:
             << (on ? 1 : 0) << "</sendUsageStatistics>\n</KelvoraOption>\n";
     }
 
-    // Runs the editor without a window on an empty task list; its exit code, -1 when it
-    // did not end normally.
-    // A copy of the program in this home's own folder, where nothing else of the build lies
-    // beside it (a copy, not a link: the temporary folder may lie on another file system).
-    std::string programElsewhere() const
+    // The program placed in this home's own folder, with its library and sound module or
+    // alone, and no helper program beside it; empty when it cannot be placed.
+    std::string programElsewhere(bool withParts = true) const
     {
-        const std::string bin = root + "/install/bin";
-        std::filesystem::create_directories(bin);
-        const std::string program = bin + "/Kelvora7";
-        std::filesystem::copy_file(KV_EDITOR_EXE, program);
-        return program;
+        return kvtest::placeBuiltProgram(root + "/install/bin", withParts);
     }
 
     // The program's exit code, -1 when it did not end normally; what it wrote to its error
-    // output into errors when given.
-    int run(const std::string& program = KV_EDITOR_EXE, std::string* errors = nullptr) const
+    // output into errors when given. With a folder to hide, the program runs where an empty
+    // folder lies over that one.
+    int run(const std::string& program = KV_EDITOR_EXE, std::string* errors = nullptr,
+            const std::string& hidden = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString r = QString::fromStdString(root);
@@ -92,8 +93,14 @@ public:
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(r);
-        process.start(QString::fromStdString(program),
-                      {"--nogui", "--command", R"({"version":1,"tasks":[]})"});
+        const QStringList arguments = {"--nogui", "--command", R"({"version":1,"tasks":[]})"};
+        if (hidden.empty())
+            process.start(QString::fromStdString(program), arguments);
+        else
+            process.start("unshare", QStringList{"-m", "sh", "-c", R"(mount -t tmpfs none "$1" && shift && exec "$@")",
+                                                 "sh", QString::fromStdString(hidden),
+                                                 QString::fromStdString(program)} +
+                                         arguments);
         if (!process.waitForStarted(10000) || !process.waitForFinished(120000))
             return -1;
         if (errors)
@@ -186,6 +193,7 @@ TEST(EditorUsageRun, AnEditorWithoutItsSenderLogsCode3AndStillEndsWell)
     EditorHome home;
     // The program under another folder, where no sender lies beside it.
     const std::string program = home.programElsewhere();
+    ASSERT_FALSE(program.empty()) << "the program cannot be placed in the test's folder";
     EXPECT_EQ(home.run(program), 0);
     EXPECT_NE(readAll(home.dataFolder() + "/Kelvora.log")
                   .find("  Failed to initialize dnLogInitialize. possibly because dnlogsend could not be started. "
@@ -194,12 +202,26 @@ TEST(EditorUsageRun, AnEditorWithoutItsSenderLogsCode3AndStillEndsWell)
     EXPECT_EQ(home.sender(), 0);
 }
 
-// A damaged editor library beside the program is the one it takes (before the build's own); the
-// program says it cannot load the editor and ends, starting nothing.
+// The program loads its editor from beside itself and from nowhere else: without one there it
+// names the path it looked for and ends, and a damaged one there is the one it takes; either
+// way it starts nothing.
+TEST(EditorUsageRun, AProgramWithoutItsEditorLibraryBesideItSaysSoAndEnds)
+{
+    EditorHome home;
+    const std::string program = home.programElsewhere(false);
+    ASSERT_FALSE(program.empty()) << "the program cannot be placed in the test's folder";
+    const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
+    std::string said;
+    EXPECT_EQ(home.run(program, &said), 127);
+    EXPECT_EQ(said, "Kelvora7: the editor library is missing (looked for " + library + ")\n");
+    EXPECT_FALSE(std::filesystem::exists(home.dataFolder() + "/Kelvora.log"));
+}
+
 TEST(EditorUsageRun, AProgramWhoseEditorLibraryDoesNotLoadSaysSoAndEnds)
 {
     EditorHome home;
-    const std::string program = home.programElsewhere();
+    const std::string program = home.programElsewhere(false);
+    ASSERT_FALSE(program.empty()) << "the program cannot be placed in the test's folder";
     const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
     {
         std::ofstream damaged(library, std::ios::binary);
@@ -210,6 +232,36 @@ TEST(EditorUsageRun, AProgramWhoseEditorLibraryDoesNotLoadSaysSoAndEnds)
     EXPECT_NE(said.find("Kelvora7: cannot load the editor: "), std::string::npos) << said;
     EXPECT_NE(said.find(library), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(home.dataFolder() + "/Kelvora.log"));
+}
+
+// What the launcher hands a probe editor library when the program is started with these
+// tunables (nullptr: not set), this further variable and these arguments; the process's id
+// goes to pid.
+std::string launcherHands(const char* tunables, const char* variable, const char* value,
+                          const QStringList& arguments, qint64* pid)
+{
+    EditorHome home;
+    const std::string program = home.programElsewhere(false);
+    if (program.empty())
+        return "the program cannot be linked into the test's folder";
+    const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
+    std::filesystem::copy_file(KV_LAUNCHER_PROBE, library);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("GLIBC_TUNABLES");
+    env.remove("KV_USER_GLIBC_TUNABLES");
+    if (tunables)
+        env.insert("GLIBC_TUNABLES", QString::fromUtf8(tunables));
+    if (variable)
+        env.insert(variable, value);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(program), arguments);
+    if (!process.waitForStarted(10000))
+        return "not started";
+    *pid = process.processId();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return "failed: " + process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().toStdString();
 }
 
 // The program starts again with the C library's heap in transparent huge pages before it
@@ -229,28 +281,125 @@ TEST(EditorUsageRun, TheProgramStartsTheEditorWithTheHeapInHugePagesAndTheUsersT
     };
     for (const auto& c : cases) {
         const std::string label = c.user ? std::string("'") + c.user + "'" : "unset";
-        EditorHome home;
-        const std::string program = home.programElsewhere();
-        const std::string library = std::filesystem::path(program).parent_path().string() + "/libkelvora7.so";
-        std::filesystem::copy_file(KV_LAUNCHER_PROBE, library);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("GLIBC_TUNABLES");
-        env.remove("KV_USER_GLIBC_TUNABLES");
-        if (c.user)
-            env.insert("GLIBC_TUNABLES", QString::fromUtf8(c.user));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QString::fromStdString(program), {"--nogui", "two words", ""});
-        ASSERT_TRUE(process.waitForStarted(10000)) << label;
-        const qint64 pid = process.processId();
-        ASSERT_TRUE(process.waitForFinished(60000)) << label;
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << label;
-        EXPECT_EQ(process.exitCode(), 0) << label;
-        const std::string said = process.readAllStandardOutput().toStdString();
+        qint64 pid = 0;
+        const std::string said = launcherHands(c.user, nullptr, nullptr, {"--nogui", "two words", ""}, &pid);
         // The new start is the same process.
         EXPECT_EQ(said, std::string("start:") + c.start + "\nnow:" + c.now + "\nsaved:-\npid:" +
                             std::to_string(pid) + "\nargs:--nogui|two words|\n")
-            << label << "\n" << process.readAllStandardError().toStdString();
+            << label;
+    }
+}
+
+// Whether the program is its own new start is told by the process itself: a variable from the
+// parent, or the new start's arguments given by a parent (whose process id they cannot name),
+// neither stop the new start nor set the tunables the editor's programs get.
+TEST(EditorUsageRun, NoParentCanStopTheNewStartOrChooseTheTunablesThatFollow)
+{
+    qint64 pid = 0;
+    std::string said = launcherHands(nullptr, "KV_USER_GLIBC_TUNABLES", "+glibc.malloc.arena_max=1", {"--nogui"}, &pid);
+    EXPECT_EQ(said, "start:glibc.malloc.hugetlb=1\nnow:-\nsaved:+glibc.malloc.arena_max=1\npid:" +
+                        std::to_string(pid) + "\nargs:--nogui\n");
+    said = launcherHands("glibc.malloc.hugetlb=1", nullptr, nullptr,
+                         {"--kv-heap-restart=1", "+glibc.malloc.arena_max=1", "--nogui"}, &pid);
+    EXPECT_EQ(said, "start:glibc.malloc.hugetlb=1\nnow:glibc.malloc.hugetlb=1\nsaved:-\npid:" +
+                        std::to_string(pid) + "\nargs:--kv-heap-restart=1|+glibc.malloc.arena_max=1|--nogui\n");
+}
+
+// Whether this process may lay a folder over another for a child of its own.
+bool canHideFolders()
+{
+    QProcess probe;
+    probe.start("unshare", {"-m", "sh", "-c", "mount -t tmpfs none /mnt"});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// Installed into a prefix of its own, the editor starts from there with the build folder out
+// of sight: its library and sound module beside it, its helper programs and files in
+// libexec/kelvora7/, its page template in bin/template/; it runs an empty task list without a
+// window, starting the installed log sender.
+TEST(EditorUsageRun, TheInstalledEditorRunsFromItsPrefixWithTheBuildFolderOutOfSight)
+{
+    const std::string build = std::filesystem::path(kvtest::builtProgramFolder()).parent_path().string();
+    const std::string prefix = kvtest::makeTempDir("prefix");
+    // The install copies the editor's library whole before it strips it.
+    struct statvfs disk {};
+    const uintmax_t library = std::filesystem::file_size(kvtest::builtProgramFolder() + "/libkelvora7.so");
+    if (::statvfs(prefix.c_str(), &disk) == 0 && uintmax_t(disk.f_bavail) * disk.f_frsize < 2 * library)
+        GTEST_SKIP() << "too little free disk for an install";
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    // Stripped, as a user's install may be: a tenth of the disk.
+    install.start(KV_CMAKE_COMMAND, {"--install", QString::fromStdString(build), "--prefix",
+                                     QString::fromStdString(prefix), "--strip"});
+    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    std::vector<std::string> files = {"bin/Kelvora7", "bin/libkelvora7.so", "bin/libkvqtaudio.so",
+                                      "bin/template/template_html5.txt", "libexec/kelvora7/dnlogsend"};
+#ifdef KV_DNUPDATE
+    for (const char* file : {"libexec/kelvora7/dnupdate", "libexec/kelvora7/Info.plist",
+                             "libexec/kelvora7/dnupdate.xml"})
+        files.push_back(file);
+#endif
+    for (const std::string& file : files)
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+
+    EditorHome home;
+    const bool hiding = canHideFolders();
+    std::string said;
+    EXPECT_EQ(home.run(prefix + "/bin/Kelvora7", &said, hiding ? build : std::string()), 0) << said;
+    EXPECT_NE(readAll(home.dataFolder() + "/Kelvora.log").find("Installed Path: " + prefix + "/bin"),
+              std::string::npos);
+    const pid_t sender = home.sender();
+    ASSERT_GT(sender, 0) << said;
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(sender) + "/exe", error).string(),
+              prefix + "/libexec/kelvora7/dnlogsend");
+    ::kill(sender, SIGTERM);
+    for (int i = 0; i < 1000 && ::kill(sender, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::filesystem::remove_all(prefix);
+    if (!hiding)
+        GTEST_SKIP() << "ran with the build folder in sight: no folder can be laid over another here";
+}
+
+// The bytes a file brings into a process: its allocated sections with contents (what
+// `strings -d` reads), not the debugger's notes.
+std::string loadedBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const auto readAt = [&in](uint64_t at, void* into, size_t size) {
+        in.seekg(std::streamoff(at));
+        return bool(in.read(static_cast<char*>(into), std::streamsize(size)));
+    };
+    Elf64_Ehdr header{};
+    if (!readAt(0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return {};
+    std::string loaded;
+    for (unsigned i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section{};
+        if (!readAt(header.e_shoff + uint64_t(i) * header.e_shentsize, &section, sizeof section))
+            return {};
+        if (!(section.sh_flags & SHF_ALLOC) || section.sh_type == SHT_NOBITS)
+            continue;
+        std::string bytes(section.sh_size, '\0');
+        if (!readAt(section.sh_offset, bytes.data(), bytes.size()))
+            return {};
+        loaded += bytes;
+    }
+    return loaded;
+}
+
+// No path of the build folder is compiled into the launcher, the editor library or the sound
+// module: nothing installed reaches back into the build for code.
+TEST(EditorUsageRun, NoPathOfTheBuildFolderIsCompiledIntoTheProgram)
+{
+    const std::filesystem::path bin = kvtest::builtProgramFolder();
+    const std::string build = bin.parent_path().string();
+    ASSERT_FALSE(build.empty());
+    for (const char* name : {"Kelvora7", "libkelvora7.so", "libkvqtaudio.so"}) {
+        const std::string bytes = loadedBytes((bin / name).string());
+        ASSERT_GT(bytes.size(), 1000u) << name;
+        EXPECT_EQ(bytes.find(build), std::string::npos) << name << " holds " << build;
     }
 }
 

@@ -1,8 +1,9 @@
 // Main of the updater's tests: HOME and the XDG folders point into a fresh private folder,
 // the web engine may run as root, and the texts are the English ones.
 #include "dnstrings.h"
-#include "../../support/ownprocesses.h"
-#include "../../support/testfonts.h"
+#include "support/ownprocesses.h"
+#include "support/privatehome.h"
+#include "support/testfonts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,8 @@
 namespace {
 std::string makeSandbox()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string root = std::string(base && *base ? base : "/tmp") + "/dnupdatetest-XXXXXX";
-    if (!::mkdtemp(root.data()))
-        std::abort();
-    for (const char* sub : {"home", "config", "data", "cache", "runtime", "t"})
-        std::filesystem::create_directories(root + "/" + sub);
-    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    ::setenv("HOME", (root + "/home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+    const std::string root = kvtest::makePrivateHome("dnupdatetest", {"t"});
+    kvtest::usePrivateHome(root);
     ::setenv("DNUPDATE_TEST_ROOT", (root + "/t").c_str(), 1);
     return root;
 }

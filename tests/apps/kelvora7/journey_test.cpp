@@ -17,6 +17,7 @@
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
 #include "model/undo/undobuffer.h"
+#include "support/privatehome.h"
 #include "playback/animecontroller.h"
 #include "app/preferences/backupselectordialog.h"
 #include "app/shell/userprofile.h"
@@ -258,14 +259,7 @@ struct Journey {
 
 std::unique_ptr<Journey> prepare(const char* fixture)
 {
-    const std::string base = QDir::tempPath().toStdString() + "/kvjourney-XXXXXX";
-    std::string root = base;
-    if (!::mkdtemp(root.data()))
-        std::abort();
-    for (const char* sub : {"home", "config", "data", "cache", "state", "runtime"})
-        std::filesystem::create_directories(root + "/" + sub);
-    std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    const std::string root = kvtest::makePrivateHome("kvjourney");
     std::filesystem::copy(std::string(KV_FIXTURES_DIR "/") + fixture, root + "/project",
                           std::filesystem::copy_options::recursive);
     return std::make_unique<Journey>(root, root + "/project/game.kvpj");
@@ -276,13 +270,8 @@ void runStep(const Journey& journey, const char* step, const char* answer = "Lat
              const std::string& projectFile = std::string())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString root = QString::fromStdString(journey.root);
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/state"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    for (const auto& [name, value] : kvtest::privateHomeVariables(journey.root))
+        env.insert(QString::fromStdString(name), QString::fromStdString(value));
     env.insert(QStringLiteral("KV_JOURNEY_ANSWER"), QString::fromLatin1(answer));
     QProcess editor;
     editor.setProcessEnvironment(env);

@@ -3,6 +3,7 @@
 #include "app/shell/mainformunit.h"
 #include "model/anim/animation.h"
 #include "programfixture.h"
+#include "support/contrast.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -24,38 +25,10 @@
 
 namespace {
 
-double linear(int v)
-{
-    const double s = v / 255.0;
-    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const auto lum = [](QRgb c) {
-        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
-    };
-    const double la = lum(a), lb = lum(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using kvtest::contrast;
 
 // How far the area's most distant colour stands from its commonest one (its ground).
-double textContrast(const QImage& image, QRect area)
-{
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xff000000u];
-    if (counts.empty())
-        return 0;
-    const QRgb ground = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                            return a.second < b.second;
-                        })->first;
-    double best = 0;
-    for (const auto& entry : counts)
-        best = std::max(best, contrast(entry.first, ground));
-    return best;
-}
+double textContrast(const QImage& image, QRect area) { return kvtest::readContrast(image, area).ratio; }
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "programlook.h"
 #include "support/messageboxanswers.h"
 #include "support/ownprocesses.h"
+#include "support/privatehome.h"
 #include "support/testfonts.h"
 
 #include <QCoreApplication>
@@ -123,13 +124,7 @@ void scheduleChild()
 struct Home {
     Home()
     {
-        const char* base = std::getenv("TMPDIR");
-        root = std::string(base && *base ? base : "/tmp") + "/kvsignal-XXXXXX";
-        if (!::mkdtemp(root.data()))
-            std::abort();
-        for (const char* sub : {"home", "config", "data", "cache", "state", "runtime"})
-            std::filesystem::create_directories(root + "/" + sub);
-        ::chmod((root + "/runtime").c_str(), 0700);
+        root = kvtest::makePrivateHome("kvsignal");
         project = root + "/game";
         std::filesystem::copy(KV_FIXTURES_DIR "/shell", project, std::filesystem::copy_options::recursive);
     }
@@ -154,13 +149,8 @@ struct Home {
     void start(QProcess& child, const char* part) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString r = QString::fromStdString(root);
-        env.insert("HOME", r + "/home");
-        env.insert("XDG_CONFIG_HOME", r + "/config");
-        env.insert("XDG_DATA_HOME", r + "/data");
-        env.insert("XDG_CACHE_HOME", r + "/cache");
-        env.insert("XDG_STATE_HOME", r + "/state");
-        env.insert("XDG_RUNTIME_DIR", r + "/runtime");
+        for (const auto& [name, value] : kvtest::privateHomeVariables(root))
+            env.insert(QString::fromStdString(name), QString::fromStdString(value));
         env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
         env.insert(kChildVariable, part);
         env.insert(kProjectVariable, QString::fromStdString(project + "/game.kvpj"));

@@ -8,6 +8,7 @@
 #include "views/panels/noticelistwidget.h"
 #include "views/panels/parttreewidget.h"
 #include "views/timeline/curveeditergadget.h"
+#include "support/contrast.h"
 
 #include "gui/commands/keybindcontroller.h"
 #include "gui/propertybrowser/qtpropertymanager.h"
@@ -36,50 +37,9 @@
 
 namespace {
 
-double luminance(QRgb c)
-{
-    const auto lin = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
-}
+using Reading = kvtest::ContrastReading;
 
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-struct Reading {
-    QRgb ground = 0;
-    QRgb text = 0;
-    double ratio = 0;
-};
-
-// The ground is the commonest colour of the area; the text its pixel the farthest from it.
-Reading read(const QImage& image, QRect area)
-{
-    area &= image.rect();
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xff000000u];
-    Reading r;
-    if (counts.empty())
-        return r;
-    r.ground = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                   return a.second < b.second;
-               })->first;
-    for (const auto& [colour, n] : counts) {
-        const double c = contrast(colour, r.ground);
-        if (c > r.ratio) {
-            r.ratio = c;
-            r.text = colour;
-        }
-    }
-    return r;
-}
+Reading read(const QImage& image, QRect area) { return kvtest::readContrast(image, area); }
 
 std::string describe(const Reading& r)
 {

@@ -1,4 +1,4 @@
-#include "app/usage/finitejson.h"
+#include "foundation/text/finitejson.h"
 
 #include <cmath>
 
@@ -31,8 +31,7 @@ public:
             *m_out = picojson::value(f);
         } else {
             *m_out = picojson::value();
-            if (m_dropped)
-                m_dropped->push_back(m_key);
+            m_dropped->push_back(m_key);
         }
         return true;
     }
@@ -95,7 +94,12 @@ bool KvParseFiniteJson(const std::string& text, picojson::value& out, std::strin
 {
     error.clear();
     out = picojson::value();
-    FiniteContext context(&out, picojson::DEFAULT_MAX_DEPTHS, dropped, std::string());
+    std::vector<std::string> beyond;
+    FiniteContext context(&out, picojson::DEFAULT_MAX_DEPTHS, dropped ? dropped : &beyond, std::string());
     picojson::_parse(context, text.begin(), text.end(), &error);
+    if (error.empty() && !beyond.empty()) {
+        error = "a number beyond a double's range";
+        out = picojson::value();
+    }
     return error.empty();
 }
