@@ -62,7 +62,9 @@ struct KvBenchEditorScene {
         pack = std::make_unique<KvAnimePack>();
         for (int i = 0; i < partCount; ++i) {
             auto* part = new KvPart;
-            part->setName("p" + std::to_string(i));
+            std::string name = "p";
+            name += std::to_string(i); // "p" + to_string trips a false -Wrestrict at -O3
+            part->setName(name);
             part->type = KvPartType::normal;
             pack->model()->addPart(nullptr, part, KvNodeOffset::cbtm);
             parts.push_back(part);

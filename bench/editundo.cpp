@@ -1,8 +1,9 @@
 // One edit and its undo as the attribute panel makes them: POSX typed over a time-line
 // selection of one part at two frames, with key creation, then undone, in a pack of N parts
 // whose rows the time line's model lays out (the widget-free panel state, as the program's
-// model reads it). BM_EditAndUndo times the change and its undo together; its cost should not
-// grow with the parts in the pack. BM_EditAndUndoFloor: the same two keys added to the part's
+// model reads it). BM_EditAndUndo times the change and its undo together, with the undo
+// debug log on as it is by default (log:1) and off (log:0); its cost should not grow with the
+// parts in the pack. BM_EditAndUndoFloor: the same two keys added to the part's
 // list and removed again directly, nothing else. The views only count their calls.
 #include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/editorviewport.h"
@@ -13,6 +14,7 @@
 #include "model/anim/attrkeylist.h"
 #include "model/anim/partanime.h"
 #include "model/undo/undobuffer.h"
+#include "model/undo/undoobject.h"
 #include "views/timeline/framecontrolpanel.h"
 #include "views/timeline/modelframecontrolholder.h"
 #include "views/timeline/modelframecontrolkv6.h"
@@ -114,10 +116,13 @@ struct Scene : KvBenchEditorScene {
     KvUndoBuffer* buffer = nullptr;
 };
 
+// range(1) 0: with the undo debug log off, to show what it still costs.
 void BM_EditAndUndo(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
     KvAttrKeyList* list = scene.list();
+    const bool logging = KvUndoObject::s_enabledDebugLogger_;
+    KvUndoObject::s_enabledDebugLogger_ = state.range(1) != 0;
     for (auto _ : state) {
         scene.edit();
         // The next edit drops the undone step, as an edit after an undo does.
@@ -127,6 +132,7 @@ void BM_EditAndUndo(benchmark::State& state)
     scene.edit();
     const bool keyed = list && list->equalKey(kFrames[0]) && list->equalKey(kFrames[1]);
     scene.buffer->undo();
+    KvUndoObject::s_enabledDebugLogger_ = logging;
     if (!keyed || !list || list->equalKey(kFrames[0]) || list->equalKey(kFrames[1]))
         state.SkipWithError("the edit did not make and take back its keys");
     state.counters["parts"] = static_cast<double>(scene.parts.size());
@@ -158,5 +164,8 @@ void sizes(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-BENCHMARK(BM_EditAndUndo)->Apply(sizes);
+BENCHMARK(BM_EditAndUndo)
+    ->ArgNames({"parts", "log"})
+    ->ArgsProduct({{10, 100, 1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditAndUndoFloor)->Apply(sizes);

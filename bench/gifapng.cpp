@@ -10,6 +10,7 @@
 #include "imaging/encoder/apng.h"
 #include "imaging/encoder/gifenc.h"
 
+#include "apngworkers.h"
 #include "benchdir.h"
 #include "gifworkers.h"
 
@@ -233,6 +234,13 @@ void report()
     std::printf("APNG time  %.2fx ffmpeg (bound 1.50x), size %.2fx, PSNR %.2f dB beside %.2f dB\n",
                 ratio(seconds(), "apng", "ffapng"), ratio(bytes(), "apng", "ffapng"), psnrs()["apng"],
                 psnrs()["ffapng"]);
+    std::ifstream plain(workDir() + "/ours.png", std::ios::binary), workers(workDir() + "/workers.png", std::ios::binary);
+    const bool same = std::equal(std::istreambuf_iterator<char>(plain), std::istreambuf_iterator<char>(),
+                                 std::istreambuf_iterator<char>(workers), std::istreambuf_iterator<char>());
+    std::printf("APNG as the renderer writes it (frames compressed on %d workers): time %.2fx ffmpeg (bound 1.50x), "
+                "%s bytes as one save a frame\n",
+                std::max(1, QThread::idealThreadCount()), ratio(seconds(), "apngworkers", "ffapng"),
+                same ? "the same" : "NOT the same");
 }
 
 // Each frame saved in turn, or (the renderer's road) reduced to its palette on a pool of
@@ -261,20 +269,32 @@ void gifOfOurs(benchmark::State& state, const char* name, bool workers)
 void BM_GifKelvora7(benchmark::State& state) { gifOfOurs(state, "gif", false); }
 void BM_GifKelvora7Reduced(benchmark::State& state) { gifOfOurs(state, "gifreduced", true); }
 
-void BM_ApngKelvora7(benchmark::State& state)
+// Each frame saved in turn, or (the renderer's road) compressed on a pool of workers, one a
+// processor, and added to the file in order.
+void apngOfOurs(benchmark::State& state, const char* name, const std::string& out, bool workers)
 {
     const auto& f = frames();
-    const std::string out = workDir() + "/ours.png";
-    timed(state, "apng", out, [&] {
+    timed(state, name, out, [&] {
         const kvimglib::DNI_WRITE_APNG_OPTION opt{kFrames, 0, 1, 0};
         if (kvimglib::encode_apng_open(out.c_str(), &opt) != 0)
             return false;
         const kvimglib::DNI_WRITE_APNG_FRAME_OPTION frame{100 / kFps};
-        for (const auto& px : f.bgra)
-            if (kvimglib::encode_apng_save(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame) != 0)
-                return false;
-        return kvimglib::encode_apng_close() == 0;
+        bool saved = true;
+        if (!workers) {
+            for (const auto& px : f.bgra)
+                saved = saved && kvimglib::encode_apng_save(px.data(), kWidth, kHeight, kWidth * 4, 0, &frame) == 0;
+        } else {
+            saved = kvbenchAddApngFramesOnWorkers(
+                f.bgra, [](const std::vector<uint8_t>& px) { return px.data(); }, kWidth, kHeight, frame);
+        }
+        return kvimglib::encode_apng_close() == 0 && saved;
     });
+}
+
+void BM_ApngKelvora7(benchmark::State& state) { apngOfOurs(state, "apng", workDir() + "/ours.png", false); }
+void BM_ApngKelvora7OnWorkers(benchmark::State& state)
+{
+    apngOfOurs(state, "apngworkers", workDir() + "/workers.png", true);
 }
 
 void ffmpeg(benchmark::State& state, const char* name, const std::string& out, const std::string& tail)
@@ -325,5 +345,6 @@ BENCHMARK(BM_GifFfmpegColours)
             b->Arg(colours);
     });
 BENCHMARK(BM_ApngKelvora7)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ApngKelvora7OnWorkers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ApngFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_Report)->Iterations(1);

@@ -1,9 +1,14 @@
 // Headless export of a generated project to the v6_0 format beside the project's own load and
-// save of the same files, in the same run: BM_LoadAndSave loads the project and writes the
-// project file and every pack into a folder of its own (the floor); BM_ExportV6_0 loads it
-// and exports it. The project is 10 packs x 60 parts x 10 animations x 300 frames, a key every
-// 30 frames on three attributes, written once under this benchmark's own folder. Each reports
-// the peak memory its run adds (peak_MiB).
+// save of the same files, in the same run, the two in turn: the load and save loads the
+// project and writes the project file and every pack into a folder of its own (the floor);
+// the export loads it and exports it. The first project is 10 packs x 60 parts x 10
+// animations x 300 frames; the others one pack of 500, 5,000 and 50,000 parts with 5
+// animations of 300 frames; a key every 30 frames on three attributes. Each project is written once
+// under this benchmark's own folder. Printed: the medians of each (load_save_ms, export_ms),
+// the median ratio of the pairs (x_load_save), the peak memory the project's load alone adds
+// (load_peak_MiB), the load and save adds (load_save_peak_MiB) and the export's whole run adds
+// (export_peak_MiB), and the export's over the load and save's (peak_x) and over the load's
+// (peak_x_load).
 #include "projectgen/projectgen.h"
 
 #include "edit/legacy/oldversionexport.h"
@@ -15,33 +20,46 @@
 #include "model/project/versioncompat.h"
 
 #include "benchdir.h"
+#include "benchmedian.h"
 #include "benchmemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
+using kvbench::median;
 
-const kvbench::ProjectShape& shape()
+kvbench::ProjectShape shapeFor(int parts)
 {
-    static const kvbench::ProjectShape s{10, 60, 10, 300, 30};
-    return s;
+    if (parts == 0)
+        return {10, 60, 10, 300, 30};
+    return {1, parts, 5, 300, 30};
 }
 
-const std::string& projectPath()
+const std::string& projectPath(const kvbench::ProjectShape& shape)
 {
-    static const std::string path = [] {
-        KvInstallModelLinks();
-        qtliblayer::KvLoadTextTranslations(1);
-        KvInitMessage();
-        KvProject::setSaveLoadProgressBarVisibility(false);
-        const std::string dir = kvbench::ownFolder("legacyexport") + "/" + shape().folderName();
+    static std::map<std::string, std::string> paths;
+    std::string& path = paths[shape.folderName()];
+    if (path.empty()) {
+        static const bool installed = [] {
+            KvInstallModelLinks();
+            qtliblayer::KvLoadTextTranslations(1);
+            KvInitMessage();
+            KvProject::setSaveLoadProgressBarVisibility(false);
+            return true;
+        }();
+        (void)installed;
+        const std::string dir = kvbench::ownFolder("legacyexport") + "/" + shape.folderName();
         std::filesystem::remove_all(dir);
-        return kvbench::writeProject(dir, shape());
-    }();
+        path = kvbench::writeProject(dir, shape);
+    }
     return path;
 }
 
@@ -56,62 +74,111 @@ std::unique_ptr<KvProject> open(const std::string& path)
     return project;
 }
 
-void BM_LoadAndSave(benchmark::State& state)
+// What one run costs: its wall time and the peak memory it adds, in MiB.
+struct Run {
+    double ms = 0;
+    double peakMiB = 0;
+    double loadPeakMiB = 0; // the load's part of the run
+    bool done = false;
+};
+
+double msSince(std::chrono::steady_clock::time_point start)
 {
-    const std::string& path = projectPath();
-    const std::string out = kvbench::ownFolder("legacyexport") + "/saved";
-    const long before = kvbench::resetPeak();
-    for (auto _ : state) {
-        std::unique_ptr<KvProject> project = open(path);
-        if (!project) {
-            state.SkipWithError("the project did not load");
-            return;
-        }
-        bool saved = true;
-        for (const auto& [name, resource] : project->getResources()) {
-            const std::string target = out + "/" + KvPath::getFilename(resource->filePath);
-            KvPath::createDirectoryForFile(target);
-            saved = resource->saveToFile(target, KvFileIoOption(), false) && saved;
-        }
-        KvProject::SerializerCache cache;
-        project->makeSerializerCache(cache);
-        saved = project->saveToFileIndependently(out + "/game.kvpj", &cache) && saved;
-        setCurrentKvProject(nullptr);
-        if (!saved) {
-            state.SkipWithError("the project was not saved");
-            return;
-        }
-    }
-    state.counters["peak_MiB"] = double(kvbench::statusKiB("VmHWM") - before) / 1024;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
-void BM_ExportV6_0(benchmark::State& state)
+double mibSince(long before) { return double(kvbench::statusKiB("VmHWM") - before) / 1024; }
+
+Run loadAndSave(const std::string& path, const std::string& out)
 {
-    const std::string& path = projectPath();
-    const std::string out = kvbench::ownFolder("legacyexport") + "/exported";
+    Run run;
     const long before = kvbench::resetPeak();
-    for (auto _ : state) {
-        std::unique_ptr<KvProject> project = open(path);
-        if (!project) {
-            state.SkipWithError("the project did not load");
-            return;
-        }
-        KvOldVersionExporterSettings settings;
-        settings.destVersion = KvEditorVersionId::v6_0;
-        settings.outputFolder = out;
-        settings.openOutputFolder = false;
-        KvExportProjectToOldVersion(project.get(), &settings);
-        setCurrentKvProject(nullptr);
-        KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);
-        if (settings.warningCount != 0) {
-            state.SkipWithError("the export warned");
-            return;
-        }
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<KvProject> project = open(path);
+    if (!project)
+        return run;
+    run.loadPeakMiB = mibSince(before);
+    bool saved = true;
+    for (const auto& [name, resource] : project->getResources()) {
+        const std::string target = out + "/" + KvPath::getFilename(resource->filePath);
+        KvPath::createDirectoryForFile(target);
+        saved = resource->saveToFile(target, KvFileIoOption(), false) && saved;
     }
-    state.counters["peak_MiB"] = double(kvbench::statusKiB("VmHWM") - before) / 1024;
+    KvProject::SerializerCache cache;
+    project->makeSerializerCache(cache);
+    saved = project->saveToFileIndependently(out + "/game.kvpj", &cache) && saved;
+    setCurrentKvProject(nullptr);
+    project.reset();
+    run.ms = msSince(start);
+    run.peakMiB = mibSince(before);
+    run.done = saved;
+    return run;
+}
+
+Run exportV6_0(const std::string& path, const std::string& out)
+{
+    Run run;
+    const long before = kvbench::resetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<KvProject> project = open(path);
+    if (!project)
+        return run;
+    KvOldVersionExporterSettings settings;
+    settings.destVersion = KvEditorVersionId::v6_0;
+    settings.outputFolder = out;
+    settings.openOutputFolder = false;
+    KvExportProjectToOldVersion(project.get(), &settings);
+    setCurrentKvProject(nullptr);
+    KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);
+    project.reset();
+    run.ms = msSince(start);
+    run.peakMiB = mibSince(before);
+    run.done = settings.warningCount == 0;
+    return run;
+}
+
+// range(0): the parts of the one pack, 0 for the ten packs; range(1): the pairs of runs.
+void BM_ExportBesideLoadAndSave(benchmark::State& state)
+{
+    const std::string& path = projectPath(shapeFor(int(state.range(0))));
+    const std::string dir = kvbench::ownFolder("legacyexport");
+    std::vector<double> floorMs, exportMs, ratios, loadPeaks, floorPeaks, exportPeaks;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(1); ++i) {
+            const Run floor = loadAndSave(path, dir + "/saved");
+            const Run exported = exportV6_0(path, dir + "/exported");
+            if (!floor.done || !exported.done) {
+                state.SkipWithError(floor.done ? "the export warned" : "the project was not saved");
+                return;
+            }
+            floorMs.push_back(floor.ms);
+            exportMs.push_back(exported.ms);
+            ratios.push_back(exported.ms / floor.ms);
+            loadPeaks.push_back(floor.loadPeakMiB);
+            floorPeaks.push_back(floor.peakMiB);
+            exportPeaks.push_back(exported.peakMiB);
+        }
+        state.SetIterationTime(median(exportMs) / 1000);
+    }
+    state.counters["load_save_ms"] = median(floorMs);
+    state.counters["export_ms"] = median(exportMs);
+    state.counters["x_load_save"] = median(ratios);
+    state.counters["load_peak_MiB"] = median(loadPeaks);
+    state.counters["load_save_peak_MiB"] = median(floorPeaks);
+    state.counters["export_peak_MiB"] = median(exportPeaks);
+    state.counters["peak_x"] = median(exportPeaks) / median(floorPeaks);
+    state.counters["peak_x_load"] = median(exportPeaks) / median(loadPeaks);
 }
 
 } // namespace
 
-BENCHMARK(BM_LoadAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ExportV6_0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportBesideLoadAndSave)
+    ->ArgNames({"parts", "pairs"})
+    ->Args({0, 5})
+    ->Args({500, 9})
+    ->Args({5000, 5})
+    ->Args({50000, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

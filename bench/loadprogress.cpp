@@ -15,6 +15,7 @@
 #include "playback/playbackinstall.h"
 
 #include "benchdir.h"
+#include "benchmedian.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@
 #include <vector>
 
 namespace {
+using kvbench::median;
 
 QApplication& application()
 {
@@ -92,13 +94,6 @@ double timedLoad(const std::string& path, double* cpuMs = nullptr)
         }
     }
     return -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_LoadUnderTheDialogBesideAStandAloneRecord(benchmark::State& state)

@@ -14,6 +14,7 @@
 // project's own load by the model (bound: the load), interleaved with them, each load the first
 // of a fresh process (kv_loadonce) as the editor's start is: a load repeated in this process
 // reuses the memory the one before freed and takes about half as long (warmLoad_ms, beside).
+#include "benchmedian.h"
 #include "editorhome.h"
 #include "projectgen/projectgen.h"
 
@@ -36,6 +37,7 @@
 #include <vector>
 
 namespace {
+using kvbench::median;
 
 constexpr const char* kBanner = " Brixol Kelvora Version";
 constexpr const char* kPainted = "Started auto backup task.";
@@ -153,13 +155,6 @@ Home& home()
 {
     static Home h; // removed at exit
     return h;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_WindowStartToFirstPaint(benchmark::State& state)

@@ -1,10 +1,10 @@
 // A render pass of 120 frames of a 512 x 512 animation of 200 moving parts: the whole pass
 // to numbered PNGs and to a GIF through the hook manager (Execute per frame, its 10 ms
 // pause per frame included), and the three writers on frames read back beforehand, each
-// beside the outside tool that writes the same frames: ffmpeg for the PNGs, apngasm for the
-// animated PNG, and for the GIF gifsicle -O2 on frames ImageMagick reduced beforehand and,
-// doing the encoder's whole work, ImageMagick's reduction and gifsicle -O2 together. A
-// missing tool skips its reference.
+// beside the outside tool that writes the same frames: ffmpeg for the PNGs, apngasm and
+// ffmpeg's apng muxer for the animated PNG, and for the GIF gifsicle -O2 on frames
+// ImageMagick reduced beforehand and, doing the encoder's whole work, ImageMagick's
+// reduction and gifsicle -O2 together. A missing tool skips its reference.
 #include "edit/rendering/frameworkers.h"
 #include "edit/rendering/pngrenderer.h"
 #include "foundation/hooks/hookmanager.h"
@@ -26,6 +26,7 @@
 #include "playback/opengl/opengltexture.h"
 #include "playback/playbackinstall.h"
 
+#include "apngworkers.h"
 #include "benchdir.h"
 #include "benchgl.h"
 #include "cellscene.h"
@@ -40,6 +41,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,12 @@ Pass* pass()
     return made->shownPixels >= kCell * kCell ? made : nullptr;
 }
 
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 bool runTool(benchmark::State& state, const QString& program, const QStringList& arguments)
 {
     if (QStandardPaths::findExecutable(program).isEmpty()) {
@@ -249,22 +258,64 @@ void BM_PngFilesByFfmpeg(benchmark::State& state)
 }
 BENCHMARK(BM_PngFilesByFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The animated PNG as the pass writes it: each frame cut on this thread, compressed by
+// workers and added to the file in order; 1 thread is the plain save a frame. The file must
+// hold the bytes of the plain save.
 void BM_AnimatedPng(benchmark::State& state)
 {
     Pass* p = pass();
     if (!p)
         return state.SkipWithError("no OpenGL, or the parts draw nothing");
-    const std::string out = p->run.path + "/walk.png";
-    for (auto _ : state) {
+    const int threads = int(state.range(0));
+    const std::string plain = p->run.path + "/walk.png";
+    const std::string out = threads == 1 ? plain : p->run.path + "/walk-workers.png";
+    const auto writePlain = [&](const std::string& path) {
         kvimglib::DNI_WRITE_APNG_OPTION options{kFrames, 0, 1, 1};
-        kvimglib::encode_apng_open(out.c_str(), &options);
+        kvimglib::encode_apng_open(path.c_str(), &options);
         kvimglib::DNI_WRITE_APNG_FRAME_OPTION frame{3};
+        int32_t failed = 0;
         for (const QImage& image : p->frames)
-            kvimglib::encode_apng_save(image.constBits(), kSide, kSide, kSide * 4, 0, &frame);
-        kvimglib::encode_apng_close();
+            failed |= kvimglib::encode_apng_save(image.constBits(), kSide, kSide, kSide * 4, 0, &frame);
+        return (kvimglib::encode_apng_close() | failed) == 0;
+    };
+    for (auto _ : state) {
+        bool written = true;
+        if (threads == 1) {
+            written = writePlain(out);
+        } else {
+            kvimglib::DNI_WRITE_APNG_OPTION options{kFrames, 0, 1, 1};
+            kvimglib::encode_apng_open(out.c_str(), &options);
+            written = kvbenchAddApngFramesOnWorkers(
+                p->frames, [](const QImage& image) { return image.constBits(); }, kSide, kSide,
+                kvimglib::DNI_WRITE_APNG_FRAME_OPTION{3}, threads);
+            written = kvimglib::encode_apng_close() == 0 && written;
+        }
+        if (!written)
+            return state.SkipWithError("a frame was not written");
+    }
+    if (threads != 1) {
+        const std::string reference = p->run.path + "/walk-plain.png";
+        if (!writePlain(reference) || fileBytes(reference) != fileBytes(out))
+            return state.SkipWithError("the bytes differ from the plain save's");
     }
 }
-BENCHMARK(BM_AnimatedPng)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AnimatedPng)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ffmpeg's apng muxer on the same straight frames, kept as they are (RGBA, looping forever).
+void BM_AnimatedPngByFfmpeg(benchmark::State& state)
+{
+    Pass* p = pass();
+    if (!p)
+        return state.SkipWithError("no OpenGL, or the parts draw nothing");
+    const QStringList arguments{"-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format",
+                                "bgra", "-video_size", "512x512", "-framerate", "33", "-i",
+                                p->dir + "/frames.bgra", "-f", "apng", "-plays", "0",
+                                "-pix_fmt", "rgba", p->dir + "/ff.png"};
+    for (auto _ : state)
+        if (!runTool(state, "ffmpeg", arguments))
+            break;
+}
+BENCHMARK(BM_AnimatedPngByFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_AnimatedPngByApngasm(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace kvimglib;
@@ -343,4 +344,71 @@ TEST(ApngEncoder, SystemFailuresAreReported)
             std::_Exit(fails);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Frames cut in order, compressed on other threads in any order and saved in order give the
+// bytes of one save a frame, with and without the cut rectangles and the alpha channel.
+TEST(ApngEncoder, FramesCompressedElsewhereWriteTheSameBytes)
+{
+    const std::string dir = kvtest::makeTempDir("apng");
+    std::vector<std::vector<uint8_t>> frames;
+    for (int t = 0; t < 5; ++t)
+        frames.push_back(frame(t % 2 == 0 ? 0 : 1));
+    frames.push_back(enctest::bgra(W, H, [](int x, int) { return 0xFF000000u | uint32_t(x * 9); }));
+    for (const bool optimize : {true, false}) {
+        for (const bool alpha : {true, false}) {
+            SCOPED_TRACE(std::string(optimize ? "cut" : "whole") + (alpha ? ", alpha" : ""));
+            const int count = int(frames.size());
+            ASSERT_EQ(open(dir + "/plain.png", count, optimize, alpha), 0);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(save(frames[size_t(i)], 3 + i), 0);
+            ASSERT_EQ(encode_apng_close(), 0);
+
+            ASSERT_EQ(open(dir + "/split.png", count, optimize, alpha), 0);
+            std::vector<DNI_APNG_FRAME*> cut(frames.size());
+            for (int i = 0; i < count; ++i) {
+                const DNI_WRITE_APNG_FRAME_OPTION opt{3 + i};
+                ASSERT_EQ(encode_apng_cut(frames[size_t(i)].data(), W, H, W * 4, 0, &opt, &cut[size_t(i)]), 0);
+            }
+            std::vector<std::thread> workers;
+            for (auto it = cut.rbegin(); it != cut.rend(); ++it)
+                workers.emplace_back([frame = *it] { EXPECT_EQ(encode_apng_compress(frame), 0); });
+            for (std::thread& worker : workers)
+                worker.join();
+            for (DNI_APNG_FRAME* frame : cut)
+                ASSERT_EQ(encode_apng_save_compressed(frame), 0);
+            ASSERT_EQ(encode_apng_close(), 0);
+            EXPECT_EQ(imgtest::readFile(dir + "/split.png"), imgtest::readFile(dir + "/plain.png"));
+        }
+    }
+}
+
+TEST(ApngEncoder, CompressedFramesGoInOnlyInTheOrderTheyWereCut)
+{
+    const std::string dir = kvtest::makeTempDir("apng");
+    ASSERT_EQ(open(dir + "/a.png", 3, true, true), 0);
+    const DNI_WRITE_APNG_FRAME_OPTION opt{4};
+    DNI_APNG_FRAME *first = nullptr, *second = nullptr, *third = nullptr;
+    ASSERT_EQ(encode_apng_cut(frame(0).data(), W, H, W * 4, 0, &opt, &first), 0);
+    ASSERT_EQ(encode_apng_cut(frame(1).data(), W, H, W * 4, 0, &opt, &second), 0);
+    ASSERT_EQ(encode_apng_cut(frame(0).data(), W, H, W * 4, 0, &opt, &third), 0);
+    EXPECT_EQ(encode_apng_save_compressed(first), 8) << "not compressed";
+    DNI_APNG_FRAME* again = nullptr;
+    ASSERT_EQ(encode_apng_close(), 0);
+    ASSERT_EQ(open(dir + "/b.png", 2, true, true), 0);
+    ASSERT_EQ(encode_apng_cut(frame(0).data(), W, H, W * 4, 0, &opt, &first), 0);
+    ASSERT_EQ(encode_apng_cut(frame(1).data(), W, H, W * 4, 0, &opt, &again), 0);
+    ASSERT_EQ(encode_apng_compress(first), 0);
+    ASSERT_EQ(encode_apng_compress(again), 0);
+    EXPECT_EQ(encode_apng_save_compressed(again), 8) << "the second before the first";
+    EXPECT_EQ(encode_apng_save_compressed(first), 0);
+    encode_apng_free_frame(second);
+    encode_apng_free_frame(third);
+    encode_apng_free_frame(nullptr);
+    EXPECT_EQ(encode_apng_save_compressed(nullptr), 4);
+    EXPECT_EQ(encode_apng_cut(nullptr, W, H, W * 4, 0, &opt, &first), 5);
+    EXPECT_EQ(first, nullptr);
+    ASSERT_EQ(encode_apng_close(), 0);
+    EXPECT_EQ(enctest::chunkTypes(enctest::pngChunks(imgtest::readFile(dir + "/b.png"))),
+              "IHDR acTL fcTL IDAT");
 }

@@ -451,9 +451,7 @@ TEST(PartAnime, TheReadersPartNamesFindWhatTheModelFinds)
     if (model.rootPart())
         asked.insert(model.rootPart()->name());
     for (const std::string& name : asked) {
-        const auto found = names.parts.find(name);
-        EXPECT_EQ(found == names.parts.end() ? nullptr : found->second, model.findPart(name))
-            << name;
+        EXPECT_EQ(names.find(name), model.findPart(name)) << name;
     }
     EXPECT_TRUE(KvPartAnime::PartNames(nullptr).parts.empty());
     // The model files parts by the names they were added under.

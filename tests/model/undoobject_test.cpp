@@ -1,4 +1,6 @@
 #include "foundation/text/strings.h"
+#include "model/attr/value/attrvalue.h"
+#include "model/attr/value/coloranime.h"
 #include "model/object/atom.h"
 #include "model/undo/batchedundoobject.h"
 #include "model/undo/undohooks.h"
@@ -29,7 +31,7 @@ struct CommandLogScope {
     {
         KvUndoHooks::setCommandLogHook(
             [this](const std::string& name, const KvDebugUndoLogger& logger) {
-                entries.push_back({name, logger.line});
+                entries.push_back({name, logger.line()});
             });
     }
     ~CommandLogScope() { KvUndoHooks::setCommandLogHook(nullptr); }
@@ -140,6 +142,8 @@ TEST(DebugUndoLogger, ValueForms)
          " w:18446744073709551615"},
         {[](auto& l) { l.add("f", 1.5f); }, " f:1.500000"},
         {[](auto& l) { l.add("s", std::string("walk")).add("t", "run"); }, " s:walk t:run"},
+        {[](auto& l) { l.add("k", KvAttributeKind::POSX).add("n", KvAttributeKind::invalid); },
+         " k:POSX n:" + KvToString(KvAttributeKind::invalid)},
         {[](auto& l) { l.add("p", reinterpret_cast<const void*>(uintptr_t(0x0001F00D))); },
          " p:1F00D"},
         {[](auto& l) { l.add("part", static_cast<const KvAtom*>(nullptr)); }, " part:0 (null)"},
@@ -151,8 +155,49 @@ TEST(DebugUndoLogger, ValueForms)
     for (const Case& c : cases) {
         KvDebugUndoLogger logger;
         c.add(logger);
-        EXPECT_EQ(logger.line, c.text);
+        EXPECT_EQ(logger.line(), c.text);
     }
+}
+
+// A line is written out when it is read, with every value as it stood when it was added.
+TEST(DebugUndoLogger, ReadsOutWhatWasAdded)
+{
+    KvTAttrValue<float> decimal(1.5f);
+    KvTAttrValue<int32_t> integer(-3);
+    KvTAttrValue<bool> boolean(true);
+    KvTAttrValue<KvColorAnime> colour;
+    const std::string colourText = colour.ToString();
+    auto part = std::make_unique<Registered>();
+    const void* partAddress = part.get();
+    KvDebugUndoLogger logger;
+    logger.add("f", &decimal).add("i", &integer).add("b", &boolean).add("c", &colour);
+    logger.add("part", static_cast<const KvAtom*>(part.get()));
+    logger.add("n", static_cast<const KvAttrValue*>(nullptr));
+    EXPECT_EQ(logger.line().substr(0, 37), " f:valueType:decimal value:1.500000 i");
+    decimal.value = 2.5f;
+    integer.value = 4;
+    boolean.value = false;
+    part.reset();
+    const std::string expected = " f:" + KvTAttrValue<float>(1.5f).ToString() +
+                                 " i:" + KvTAttrValue<int32_t>(-3).ToString() +
+                                 " b:" + KvTAttrValue<bool>(true).ToString() +
+                                 " c:" + colourText + " part:" +
+                                 dnlib::Format("%llX", static_cast<unsigned long long>(
+                                                           reinterpret_cast<uintptr_t>(partAddress))) +
+                                 " n:(null)";
+    EXPECT_EQ(logger.line(), expected);
+    EXPECT_EQ(logger.line(), expected) << "reading twice reads the same";
+
+    // More values than a line keeps in place, and copies that go on apart.
+    KvDebugUndoLogger many;
+    many.add("a", int32_t(1)).add("b", int32_t(2)).add("c", int32_t(3)).add("d", int32_t(4));
+    many.add("e", int32_t(5)).add("f", int32_t(6)).add("g", int32_t(7)).add("h", "eight");
+    const KvDebugUndoLogger copy = many;
+    many.add("i", int32_t(9));
+    EXPECT_EQ(copy.line(), " a:1 b:2 c:3 d:4 e:5 f:6 g:7 h:eight");
+    EXPECT_EQ(many.line(), " a:1 b:2 c:3 d:4 e:5 f:6 g:7 h:eight i:9");
+    EXPECT_FALSE(many.empty());
+    EXPECT_TRUE(KvDebugUndoLogger().empty());
 }
 
 TEST(BatchedUndoObject, UndoesLastFirstAndRedoesInOrder)
@@ -162,7 +207,7 @@ TEST(BatchedUndoObject, UndoesLastFirstAndRedoesInOrder)
     int deleted = 0;
     {
         KvBatchedUndoObject batch;
-        EXPECT_EQ(batch.debugLogger().line, " objs_.size():0");
+        EXPECT_EQ(batch.debugLogger().line(), " objs_.size():0");
         for (const char* name : {"a", "b", "c"}) {
             batch.objs_.push_back(new Step(name, &journal, &deleted));
             batch.objs_.back()->perform();
@@ -179,5 +224,5 @@ TEST(BatchedUndoObject, UndoesLastFirstAndRedoesInOrder)
 
     KvUndoObject::s_enabledDebugLogger_ = false;
     KvBatchedUndoObject quiet;
-    EXPECT_TRUE(quiet.debugLogger().line.empty());
+    EXPECT_TRUE(quiet.debugLogger().line().empty());
 }

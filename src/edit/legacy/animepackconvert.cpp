@@ -240,13 +240,15 @@ void KvConvertAnimePackForOldVersion(KvAnimePack* copy, KvAnimePack* source,
     // The same for every part: asked once.
     const std::set<K> laterKinds = KvGetAddedAttributesAfter(target);
     const std::set<KvInterpolationType> laterTypes = KvGetAddedInterpolationTypesAfter(target);
+    // The source's parts by name, indexed once: a walk of its tree per part grows with the
+    // square of the parts.
+    const KvPartAnime::PartNames sourceParts(source ? source->model() : nullptr);
     for (const auto& [name, animation] : copy->animes()) {
         KvAnimation* sourceAnimation = source ? source->anime(name) : nullptr;
-        KvModel* sourceModel = source ? source->model() : nullptr;
         for (const auto& [part, pa] : animation->partAnimeDic()) {
             KvPartAnime* sa = nullptr;
-            if (sourceAnimation && sourceModel && part)
-                if (KvPart* sourcePart = sourceModel->findPart(part->name()))
+            if (sourceAnimation && part)
+                if (KvPart* sourcePart = sourceParts.find(part->name()))
                     sa = sourceAnimation->anime(sourcePart);
             if (oldest) {
                 convertLocalScale(pa, sa, K::LSCX, K::FLPH, K::SIZX);

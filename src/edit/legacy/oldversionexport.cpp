@@ -332,25 +332,41 @@ bool partAnimesKeep(const KvAnimation* animation)
     return true;
 }
 
+// The parts of the model last asked for by name, indexed again only for another model: the
+// animations of a pack share one, and a walk of its tree per part grows with the square of
+// the parts.
+class PartsByName {
+public:
+    KvPart* find(const KvModel* model, const std::string& name)
+    {
+        if (!m_names || m_names->model != model)
+            m_names = std::make_unique<KvPartAnime::PartNames>(model);
+        return m_names->find(name);
+    }
+
+private:
+    std::unique_ptr<KvPartAnime::PartNames> m_names;
+};
+
 // Whether read, the animation read back from the pack's frame, takes the source's part
 // animations as its file would: the same frames, and every part found by name.
-bool takesPartAnimes(const KvAnimation* source, const KvAnimation* read)
+bool takesPartAnimes(const KvAnimation* source, const KvAnimation* read, PartsByName& parts)
 {
     if (!read || !read->animeModel() || !read->partAnimeDic().empty() ||
         read->settings.frameCount != framesRead(source))
         return false;
     for (const auto& [part, partAnime] : source->partAnimeDic())
-        if (!read->animeModel()->findPart(part->name()))
+        if (!parts.find(read->animeModel(), part->name()))
             return false;
     return true;
 }
 
 // The source's part animations copied into copy as the file would give them back: a key's
 // curve and easing rate only where its type writes them.
-void copyPartAnimes(const KvAnimation* source, KvAnimation* copy)
+void copyPartAnimes(const KvAnimation* source, KvAnimation* copy, PartsByName& parts)
 {
     for (const auto& [part, partAnime] : source->partAnimeDic()) {
-        KvPart* target = copy->animeModel()->findPart(part->name());
+        KvPart* target = parts.find(copy->animeModel(), part->name());
         auto* copied = new KvPartAnime(*partAnime, copy, target);
         for (const auto& [kind, list] : copied->attrKeyListDic()) {
             for (const auto& [frame, key] : list->keyframeDic()) {
@@ -392,14 +408,15 @@ KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source)
     }
     if (!copy)
         return nullptr;
+    PartsByName parts;
     bool takes = copy->animes().size() == source->animes().size();
     for (auto it = source->animes().begin(); takes && it != source->animes().end(); ++it)
-        takes = takesPartAnimes(it->second, copy->anime(it->first));
+        takes = takesPartAnimes(it->second, copy->anime(it->first), parts);
     if (!takes)
         return KvDuplicateFileObjectViaTempFile(source);
     KvUndoBuffer::RecordingOff recordingOff;
     for (const auto& [name, animation] : source->animes())
-        copyPartAnimes(animation, copy->anime(name));
+        copyPartAnimes(animation, copy->anime(name), parts);
     return copy.release();
 }
 

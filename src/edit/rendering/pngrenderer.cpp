@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -105,11 +106,24 @@ void removeQuietly(const std::string& path)
     std::filesystem::remove(path, ignored);
 }
 
+// Hands the workers' results to add in the order the jobs were given, every one when wait.
+template <class Result, class Add>
+void takeInOrder(KvFrameWorkers<Result>* workers, bool wait, Add add)
+{
+    while (workers && workers->pendingCount() > 0 && (wait || workers->nextReady()))
+        add(workers->takeNext());
+}
+
 } // namespace
 
 void KvPngRenderer::ReducedGifFrame::FreeDib::operator()(BITMAPINFO* dib) const
 {
     dnisimplereduce::FreeDib(dib);
+}
+
+void KvPngRenderer::CompressedApngFrame::FreeFrame::operator()(kvimglib::DNI_APNG_FRAME* frame) const
+{
+    kvimglib::encode_apng_free_frame(frame);
 }
 
 bool KvPngRenderer::writePngFile(const QImage& frame, std::FILE* file, const std::string& path)
@@ -135,6 +149,7 @@ KvPngRenderer::~KvPngRenderer()
     // The workers finish before anything they write to goes.
     pngFiles_.reset();
     gifFrames_.reset();
+    apngFrames_.reset();
     // Deleted without its end step (the manager torn down mid-pass): leave no half file.
     if (encoderOpen_) {
         if (isGif)
@@ -217,17 +232,7 @@ void KvPngRenderer::CaptureAfterFunc()
         capture.CreateTBitmap();
         if (!capture.image)
             return;
-        const QImage& image = *capture.image;
-        const int32_t result = kvimglib::encode_apng_save(image.constBits(), image.width(),
-                                                          image.height(), image.width() * 4, 0,
-                                                          &frame);
-        if (result == 0) {
-            ++framesWritten_;
-        } else {
-            KvLog(WRN, "Rendering: frame %d of %s not written (%d)", currentFrame,
-                  outputPath.c_str(), result);
-            setResultCode(kRenderError);
-        }
+        compressApngFrame_(frame);
         return;
     }
     const std::string name = baseFileName + dnlib::Format("_%04d", outputNumber);
@@ -262,8 +267,7 @@ void KvPngRenderer::writeNumberedPng_()
 
 void KvPngRenderer::takePngResults_(bool wait)
 {
-    while (pngFiles_ && pngFiles_->pendingCount() > 0 && (wait || pngFiles_->nextReady()))
-        notePngResult_(pngFiles_->takeNext());
+    takeInOrder(pngFiles_.get(), wait, [this](const std::string& failed) { notePngResult_(failed); });
 }
 
 void KvPngRenderer::notePngResult_(const std::string& failed)
@@ -313,8 +317,7 @@ void KvPngRenderer::reduceGifFrame_(int delay)
 
 void KvPngRenderer::takeGifFrames_(bool wait)
 {
-    while (gifFrames_ && gifFrames_->pendingCount() > 0 && (wait || gifFrames_->nextReady()))
-        addGifFrame_(gifFrames_->takeNext());
+    takeInOrder(gifFrames_.get(), wait, [this](ReducedGifFrame frame) { addGifFrame_(std::move(frame)); });
 }
 
 void KvPngRenderer::addGifFrame_(ReducedGifFrame frame)
@@ -329,19 +332,71 @@ void KvPngRenderer::addGifFrame_(ReducedGifFrame frame)
         option.delay = static_cast<uint32_t>(frame.delay);
         result = kvimglib::encode_gifa_save_reduced(frame.dib.release(), &option);
     }
+    noteAnimatedFrame_(result, frame.frame);
+}
+
+void KvPngRenderer::noteAnimatedFrame_(int32_t result, int frame)
+{
     if (result == 0) {
         ++framesWritten_;
         return;
     }
-    KvLog(WRN, "Rendering: frame %d of %s not written (%d)", frame.frame, outputPath.c_str(),
-          result);
+    KvLog(WRN, "Rendering: frame %d of %s not written (%d)", frame, outputPath.c_str(), result);
     setResultCode(kRenderError);
+}
+
+void KvPngRenderer::compressApngFrame_(const kvimglib::DNI_WRITE_APNG_FRAME_OPTION& option)
+{
+    const QImage& image = *capture.image;
+    if (!apngFrames_) {
+        apngFrames_ = std::make_unique<KvFrameWorkers<CompressedApngFrame>>();
+        apngFrames_->setPendingLimit(heldFrames(image));
+    }
+    while (apngFrames_->full())
+        addApngFrame_(apngFrames_->takeNext());
+    kvimglib::DNI_APNG_FRAME* cut = nullptr;
+    const int32_t result = kvimglib::encode_apng_cut(image.constBits(), image.width(),
+                                                     image.height(), image.width() * 4, 0,
+                                                     &option, &cut);
+    if (result != 0) {
+        // The frames before it go into the file first.
+        takeApngFrames_(true);
+        noteAnimatedFrame_(result, currentFrame);
+        return;
+    }
+    const int frame = currentFrame;
+    apngFrames_->submit([cut, frame] {
+        CompressedApngFrame compressed;
+        compressed.data.reset(cut);
+        compressed.result = kvimglib::encode_apng_compress(cut);
+        compressed.frame = frame;
+        return compressed;
+    });
+    takeApngFrames_(false);
+}
+
+void KvPngRenderer::takeApngFrames_(bool wait)
+{
+    takeInOrder(apngFrames_.get(), wait,
+                [this](CompressedApngFrame frame) { addApngFrame_(std::move(frame)); });
+}
+
+void KvPngRenderer::addApngFrame_(CompressedApngFrame frame)
+{
+    // After a failure the file keeps the frames before it, as when the pass stopped there.
+    if (resultCode != 0 || !encoderOpen_)
+        return;
+    int32_t result = frame.result;
+    if (result == 0)
+        result = kvimglib::encode_apng_save_compressed(frame.data.release());
+    noteAnimatedFrame_(result, frame.frame);
 }
 
 void KvPngRenderer::EndAfterFunc()
 {
     takePngResults_(true);
     takeGifFrames_(true);
+    takeApngFrames_(true);
     if (!(isGif || isApng) || !encoderOpen_)
         return;
     encoderOpen_ = false;

@@ -4,9 +4,9 @@
 // pass closes them, so a failed pass leaves no half file and a stopped one a whole file of
 // the frames drawn.
 //
-// Numbered files are encoded and written, and GIF frames reduced to their palettes, on
-// worker threads while the next frame draws; the GIF frames are added to the file in order
-// on the pass's thread. A file that cannot be created ends the pass with the frame in hand;
+// Numbered files are encoded and written, GIF frames reduced to their palettes and APNG
+// frames compressed, on worker threads while the next frame draws; the GIF and APNG frames
+// are added to the file in order on the pass's thread. A file that cannot be created ends the pass with the frame in hand;
 // a failure a worker meets ends it with the frame in hand when the failure is taken back,
 // and the end of the pass waits for every worker.
 
@@ -19,6 +19,10 @@
 
 class QImage;
 struct BITMAPINFO;
+namespace kvimglib {
+struct DNI_APNG_FRAME;
+struct DNI_WRITE_APNG_FRAME_OPTION;
+} // namespace kvimglib
 
 class KvPngRenderer : public KvAnimeRenderer {
 public:
@@ -47,6 +51,17 @@ public:
         int delay = 0;
     };
 
+    // An APNG frame cut on the pass's thread and compressed by a worker, waiting to be added
+    // to the file.
+    struct CompressedApngFrame {
+        struct FreeFrame {
+            void operator()(kvimglib::DNI_APNG_FRAME* frame) const;
+        };
+        int32_t result = 0;
+        std::unique_ptr<kvimglib::DNI_APNG_FRAME, FreeFrame> data;
+        int frame = 0;
+    };
+
 private:
     void writeNumberedPng_();
     // Takes back the finished numbered files, every one when wait.
@@ -56,6 +71,12 @@ private:
     // Adds the reduced frames to the file in order, every one when wait.
     void takeGifFrames_(bool wait);
     void addGifFrame_(ReducedGifFrame frame);
+    void compressApngFrame_(const kvimglib::DNI_WRITE_APNG_FRAME_OPTION& option);
+    // Adds the compressed frames to the file in order, every one when wait.
+    void takeApngFrames_(bool wait);
+    void addApngFrame_(CompressedApngFrame frame);
+    // Counts a frame added to the animated file, or ends the pass with one that was not.
+    void noteAnimatedFrame_(int32_t result, int frame);
 
     bool encoderOpen_ = false;
     int framesWritten_ = 0;
@@ -63,4 +84,5 @@ private:
     // The path of a file not written, empty for a written one.
     std::unique_ptr<KvFrameWorkers<std::string>> pngFiles_;
     std::unique_ptr<KvFrameWorkers<ReducedGifFrame>> gifFrames_;
+    std::unique_ptr<KvFrameWorkers<CompressedApngFrame>> apngFrames_;
 };

@@ -82,7 +82,7 @@ KvAddKeyUndo::KvAddKeyUndo(KvAttrKeyList* list, std::vector<KvKeyframe*> keys)
     if (s_enabledDebugLogger_)
         debugLogger()
             .add("target", static_cast<const KvAtom*>(list))
-            .add("target->kind", KvToString(list->attrKind()))
+            .add("target->kind", list->attrKind())
             .add("keys.size()", static_cast<int32_t>(m_keys.size()))
             .add("partAnime_", static_cast<const KvAtom*>(m_partAnime));
 }

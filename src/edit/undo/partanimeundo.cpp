@@ -70,7 +70,7 @@ public:
         if (s_enabledDebugLogger_)
             debugLogger()
                 .add("partAnime", static_cast<const KvAtom*>(partAnime))
-                .add("kind", KvToString(kind))
+                .add("kind", kind)
                 .add("key", static_cast<const KvAtom*>(key));
     }
     ~KvAddAttrKeyListUndo() override
@@ -141,7 +141,7 @@ public:
         if (s_enabledDebugLogger_)
             debugLogger()
                 .add("partAnime", static_cast<const KvAtom*>(partAnime))
-                .add("attr", KvToString(kind))
+                .add("attr", kind)
                 .add("startTime", static_cast<int32_t>(start))
                 .add("endTime", static_cast<int32_t>(end));
     }
@@ -272,7 +272,7 @@ KvPartAnimeUndo::AddKeyUndo::AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind 
     if (s_enabledDebugLogger_)
         debugLogger()
             .add("partAnime", static_cast<const KvAtom*>(partAnime))
-            .add("kind", KvToString(kind))
+            .add("kind", kind)
             .add("keys.size()", static_cast<int32_t>(m_keys.size()));
 }
 
@@ -317,9 +317,9 @@ KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime
     if (s_enabledDebugLogger_)
         debugLogger()
             .add("partAnime", static_cast<const KvAtom*>(partAnime))
-            .add("kind", KvToString(kind))
-            .add("target", m_target->ToString())
-            .add("src", m_new->ToString());
+            .add("kind", kind)
+            .add("target", m_target)
+            .add("src", m_new);
 }
 
 KvPartAnimeUndo::ChangeAttrValueUndo::~ChangeAttrValueUndo()

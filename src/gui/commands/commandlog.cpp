@@ -113,7 +113,7 @@ template <> void KvCommandElement::addArg<const KvDebugUndoLogger>(const KvDebug
     KvCommandArg arg;
     arg.type = "uo";
     if (p)
-        arg.value = p->line;
+        arg.undoLine = *p;
     arguments.push_back(std::move(arg));
 }
 
@@ -132,10 +132,21 @@ KvCommandLog* KvCommandLog::instance(int length)
 
 KvCommandElement& KvCommandLog::push(const std::string& name)
 {
+    // A full log reuses its oldest entry's storage: one is pushed at every undo step.
+    std::string name_;
+    std::vector<KvCommandArg> arguments;
+    if (!m_entries.empty() && m_entries.size() >= static_cast<size_t>(m_maximum)) {
+        name_ = std::move(m_entries.front().name);
+        arguments = std::move(m_entries.front().arguments);
+        arguments.clear();
+        m_entries.pop_front();
+    }
     m_entries.emplace_back();
-    m_entries.back().name = name;
+    m_entries.back().name = std::move(name_);
+    m_entries.back().arguments = std::move(arguments);
     while (m_entries.size() > static_cast<size_t>(m_maximum))
         m_entries.pop_front();
+    m_entries.back().name = name;
     return m_entries.back();
 }
 
@@ -165,7 +176,7 @@ std::string KvCommandLog::print() const
                                   static_cast<unsigned long long>(arg.address));
                     out += adr;
                 }
-                out += " value:" + arg.value;
+                out += " value:" + arg.text();
             }
         }
         out += "\n";

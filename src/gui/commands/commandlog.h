@@ -5,15 +5,16 @@
 // printed into the fatal-error report. Main thread only.
 
 #include "model/attr/attributekind.h"
+#include "model/undo/undoobject.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
-class KvDebugUndoLogger;
 class KvKeyframe;
 class KvObject;
 class KvPart;
@@ -37,10 +38,15 @@ public:
     void setValue(const KvPart* part);
     void setValue(const KvPartAnime* partAnime);
 
+    // The value as printed: an undo object's line is written out only here.
+    std::string text() const { return undoLine ? undoLine->line() : value; }
+
     std::string type;
     std::string value;
     int64_t address = -1;
     uint32_t number = 0;
+    // An undo object's values as they stood when it was logged.
+    std::optional<KvDebugUndoLogger> undoLine;
 };
 
 class KvCommandElement {

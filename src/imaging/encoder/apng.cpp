@@ -26,6 +26,20 @@ struct MemStream {
     size_t capacity;
 };
 
+} // namespace
+
+// A frame cut from the picture, what it compressed to, and where and how long it shows.
+struct DNI_APNG_FRAME {
+    BITMAPINFO *image, *alpha;
+    int32_t index; // its place in the file
+    int32_t rx, ry;
+    uint32_t delay;
+    int32_t result; // of its compression; KVIMG_FAILED before it
+    MemStream ms;
+};
+
+namespace {
+
 struct ApngState {
     DNIENCODER_IMPL wr;
     bool everOpened;
@@ -34,13 +48,13 @@ struct ApngState {
     bool optimize, alpha;
     uint32_t delay;
     int32_t saved;
+    int32_t cut; // frames cut so far: saved, or given out to be compressed and saved
     uint32_t sequence;
     int32_t width, height;
     BITMAPINFO *frame, *frameAlpha;   // the input, kept from frame to frame
     BITMAPINFO *canvas, *canvasAlpha; // what a viewer shows so far (optimize only)
     BITMAPINFO *work, *workAlpha;     // the image compressed for the frame
     int32_t rx, ry, rw, rh;           // frame rectangle on the canvas
-    MemStream ms;
 };
 ApngState g;
 
@@ -59,8 +73,6 @@ void freeAll()
     freeImage(&g.canvas);
     freeImage(&g.canvasAlpha);
     freeWork();
-    std::free(g.ms.data);
-    g.ms = {};
 }
 
 // --- libpng into memory -------------------------------------------------------------------
@@ -126,9 +138,9 @@ void freeRows(png_bytep* rows, int32_t h)
 
 // Compresses one image (with its alpha record, or without one for colour type 2) into the
 // memory stream. Only plain data live across the long jump.
-bool write_png_memory(BITMAPINFO* image, BITMAPINFO* alpha)
+bool write_png_memory(BITMAPINFO* image, BITMAPINFO* alpha, MemStream& ms)
 {
-    g.ms.length = 0;
+    ms.length = 0;
     const int32_t w = image->bmiHeader.biWidth, h = image->bmiHeader.biHeight;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
     if (!png)
@@ -140,7 +152,7 @@ bool write_png_memory(BITMAPINFO* image, BITMAPINFO* alpha)
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
-    png_set_write_fn(png, &g.ms, onPngWrite, onPngFlush);
+    png_set_write_fn(png, &ms, onPngWrite, onPngFlush);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
@@ -202,10 +214,10 @@ void writeChunk(const char* type, const uint8_t* prefix, uint32_t prefixLength, 
     put_write(&g.wr, tail, 4);
 }
 
-bool write_apng_chunks(int32_t frameIndex)
+bool write_apng_chunks(int32_t frameIndex, const DNI_APNG_FRAME& frame)
 {
-    const uint8_t* p = g.ms.data;
-    const size_t n = g.ms.length;
+    const uint8_t* p = frame.ms.data;
+    const size_t n = frame.ms.length;
     if (n < 8 || std::memcmp(p, kSignature, 8) != 0)
         return false;
     const bool animated = g.declared >= 2;
@@ -245,10 +257,10 @@ bool write_apng_chunks(int32_t frameIndex)
                 putBE32(fctl, g.sequence++);
                 putBE32(fctl + 4, be32(data));
                 putBE32(fctl + 8, be32(data + 4));
-                putBE32(fctl + 12, cropped ? uint32_t(g.rx) : 0);
-                putBE32(fctl + 16, cropped ? uint32_t(g.ry) : 0);
+                putBE32(fctl + 12, cropped ? uint32_t(frame.rx) : 0);
+                putBE32(fctl + 16, cropped ? uint32_t(frame.ry) : 0);
                 // The delay field holds 16 bits: longer delays keep the longest it can say.
-                const uint32_t delay = std::min<uint32_t>(g.delay, 65535);
+                const uint32_t delay = std::min<uint32_t>(frame.delay, 65535);
                 fctl[20] = uint8_t(delay >> 8);
                 fctl[21] = uint8_t(delay);
                 fctl[22] = 0;
@@ -357,10 +369,31 @@ bool crop_frame()
     return true;
 }
 
-int32_t saveFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
-                  const DNI_WRITE_APNG_FRAME_OPTION* option)
+void freeFrame(DNI_APNG_FRAME* frame)
 {
-    if (g.saved == 0) {
+    if (!frame)
+        return;
+    freeImage(&frame->image);
+    freeImage(&frame->alpha);
+    std::free(frame->ms.data);
+    delete frame;
+}
+
+// A copy of the image, null when memory is short.
+BITMAPINFO* copyOf(BITMAPINFO* image, bool alpha)
+{
+    const int32_t w = image->bmiHeader.biWidth, h = image->bmiHeader.biHeight;
+    BITMAPINFO* copy = alpha ? alloc_alpha_dib(w, h, 24) : alloc_bmp(w, h, 24, 0);
+    if (copy)
+        img_copy(copy, image, 0, 0);
+    return copy;
+}
+
+int32_t cutFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                 const DNI_WRITE_APNG_FRAME_OPTION* option, DNI_APNG_FRAME** out)
+{
+    *out = nullptr;
+    if (g.cut == 0) {
         if (width <= 0 || height <= 0)
             return KVIMG_NO_MEMORY;
         freeAll();
@@ -399,21 +432,25 @@ int32_t saveFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t 
     g.rx = g.ry = 0;
     g.rw = g.width;
     g.rh = g.height;
+    auto* frame = new DNI_APNG_FRAME{};
+    frame->result = KVIMG_FAILED;
     if (g.optimize) {
         g.work = alloc_bmp(g.width, g.height, 24, 0);
         g.workAlpha = g.alpha ? alloc_alpha_dib(g.width, g.height, 24) : nullptr;
         if (!g.work || (g.alpha && !g.workAlpha)) {
             freeWork();
+            freeFrame(frame);
             return KVIMG_FAILED;
         }
         clear_img(g.work, g.workAlpha);
         img_copy(g.work, g.frame, 0, 0);
         if (g.workAlpha)
             img_copy(g.workAlpha, g.frameAlpha, 0, 0);
-        if (g.saved > 0) {
+        if (g.cut > 0) {
             changedRectangle();
             if ((g.rw != g.width || g.rh != g.height) && !crop_frame()) {
                 freeWork();
+                freeFrame(frame);
                 return KVIMG_FAILED;
             }
         }
@@ -424,13 +461,41 @@ int32_t saveFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t 
             for (int32_t y = 0; y < g.rh; ++y)
                 std::memset(img_y_adr(g.canvasAlpha, g.ry + y) + g.rx, 255, size_t(g.rw));
         }
-        image = g.work;
-        alpha = g.workAlpha;
+        // The frame takes the work images over.
+        frame->image = g.work;
+        frame->alpha = g.workAlpha;
+        g.work = g.workAlpha = nullptr;
+    } else {
+        // The input images serve the next frame too: the frame has copies.
+        frame->image = copyOf(image, false);
+        frame->alpha = alpha ? copyOf(alpha, true) : nullptr;
+        if (!frame->image || (alpha && !frame->alpha)) {
+            freeFrame(frame);
+            return KVIMG_FAILED;
+        }
     }
-    const bool ok = write_png_memory(image, alpha) && write_apng_chunks(g.saved);
-    g.ms.length = 0;
-    freeWork();
-    if (!ok || !wr_good(&g.wr))
+    frame->index = g.cut++;
+    frame->rx = g.rx;
+    frame->ry = g.ry;
+    frame->delay = g.delay;
+    *out = frame;
+    return KVIMG_OK;
+}
+
+int32_t compressFrame(DNI_APNG_FRAME* frame)
+{
+    frame->result = write_png_memory(frame->image, frame->alpha, frame->ms) ? KVIMG_OK : KVIMG_FAILED;
+    // The compressed bytes are all a save needs.
+    freeImage(&frame->image);
+    freeImage(&frame->alpha);
+    return frame->result;
+}
+
+int32_t saveCompressed(DNI_APNG_FRAME* frame)
+{
+    if (frame->result != KVIMG_OK || frame->index != g.saved)
+        return KVIMG_FAILED;
+    if (!write_apng_chunks(g.saved, *frame) || !wr_good(&g.wr))
         return KVIMG_FAILED;
     ++g.saved;
     return KVIMG_OK;
@@ -447,7 +512,7 @@ int32_t encode_apng_open(const char* path, const DNI_WRITE_APNG_OPTION* option)
     g.delay = 100;
     g.optimize = g.alpha = false;
     g.rx = g.ry = g.rw = g.rh = 0;
-    g.ms.length = 0;
+    g.cut = 0;
     if (!option)
         return KVIMG_BAD_ARG;
     g.declared = option->frame_count;
@@ -467,13 +532,64 @@ int32_t encode_apng_save(const uint8_t* pixels, int32_t width, int32_t height, i
         return KVIMG_BAD_DATA;
     if (!g.open)
         return KVIMG_FAILED; // no file to write into
+    DNI_APNG_FRAME* frame = nullptr;
+    int32_t result = KVIMG_FAILED;
     try {
-        return saveFrame(pixels, width, height, stride, order, option);
+        result = cutFrame(pixels, width, height, stride, order, option, &frame);
+        if (result == KVIMG_OK)
+            result = compressFrame(frame);
+        if (result == KVIMG_OK)
+            result = saveCompressed(frame);
+    } catch (...) {
+        freeWork();
+        result = KVIMG_FAILED;
+    }
+    freeFrame(frame);
+    // A frame that failed is not in the file: the next one takes its place.
+    if (result != KVIMG_OK)
+        g.cut = g.saved;
+    return result;
+}
+
+int32_t encode_apng_cut(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                        const DNI_WRITE_APNG_FRAME_OPTION* option, DNI_APNG_FRAME** frame)
+{
+    if (!frame)
+        return KVIMG_BAD_ARG;
+    *frame = nullptr;
+    if (!pixels)
+        return KVIMG_BAD_DATA;
+    if (!g.open)
+        return KVIMG_FAILED;
+    try {
+        return cutFrame(pixels, width, height, stride, order, option, frame);
     } catch (...) {
         freeWork();
         return KVIMG_FAILED;
     }
 }
+
+int32_t encode_apng_compress(DNI_APNG_FRAME* frame)
+{
+    if (!frame)
+        return KVIMG_BAD_ARG;
+    try {
+        return compressFrame(frame);
+    } catch (...) {
+        return frame->result = KVIMG_FAILED;
+    }
+}
+
+int32_t encode_apng_save_compressed(DNI_APNG_FRAME* frame)
+{
+    if (!frame)
+        return KVIMG_BAD_ARG;
+    const int32_t result = g.open ? saveCompressed(frame) : KVIMG_FAILED;
+    freeFrame(frame);
+    return result;
+}
+
+void encode_apng_free_frame(DNI_APNG_FRAME* frame) { freeFrame(frame); }
 
 int32_t encode_apng_close()
 {

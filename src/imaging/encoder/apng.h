@@ -30,4 +30,17 @@ int32_t encode_apng_save(const uint8_t* pixels, int32_t width, int32_t height, i
                          const DNI_WRITE_APNG_FRAME_OPTION* option);
 int32_t encode_apng_close();
 
+// The same frame in three steps, so the compression, nearly all of the work, can run on other
+// threads while the next frame is drawn; the file gets the same bytes as encode_apng_save.
+// cut takes the frame against the picture shown so far (on the thread that saves, in order)
+// and gives the caller a frame to compress; compress works on that frame alone (any thread);
+// save_compressed adds the frames in the order they were cut and frees each, and refuses a
+// frame out of that order or one that did not compress. free_frame frees a frame not saved.
+struct DNI_APNG_FRAME;
+int32_t encode_apng_cut(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t order,
+                        const DNI_WRITE_APNG_FRAME_OPTION* option, DNI_APNG_FRAME** frame);
+int32_t encode_apng_compress(DNI_APNG_FRAME* frame);
+int32_t encode_apng_save_compressed(DNI_APNG_FRAME* frame);
+void encode_apng_free_frame(DNI_APNG_FRAME* frame);
+
 } // namespace kvimglib

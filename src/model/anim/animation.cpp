@@ -161,8 +161,9 @@ KvPartAnime* KvAnimation::removePartAnime(KvPart* part, bool destroy)
         return nullptr;
     KvPartAnime* partAnime = it->second;
     partAnimeDic_.erase(it);
-    partAnimeIndex_.erase(std::find(partAnimeIndex_.begin(), partAnimeIndex_.end(),
-                                    PartAndAnime(part, partAnime)));
+    // The index holds each part once, in order: its place is found by halving, since a walk
+    // from the front for every part made emptying an animation quadratic.
+    partAnimeIndex_.erase(indexPlace_(part));
     partAnime->setDeleting(true);
     if (destroy) {
         delete partAnime;

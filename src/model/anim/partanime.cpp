@@ -410,13 +410,17 @@ KvPartAnime::PartNames::PartNames(const KvModel* m) : model(m)
         indexParts(model->rootPart(), parts);
 }
 
+KvPart* KvPartAnime::PartNames::find(const std::string& name) const
+{
+    const auto found = parts.find(name);
+    return found != parts.end() ? found->second : nullptr;
+}
+
 KvPart* KvPartAnime::findPart_(const std::string& name) const
 {
     const KvModel* model = animation_ ? animation_->animeModel() : nullptr;
-    if (const PartNames* names = sPartNamesWhileReading; names && model && names->model == model) {
-        const auto found = names->parts.find(name);
-        return found != names->parts.end() ? found->second : nullptr;
-    }
+    if (const PartNames* names = sPartNamesWhileReading; names && model && names->model == model)
+        return names->find(name);
     return model ? model->findPart(name) : nullptr;
 }
 

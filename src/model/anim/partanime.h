@@ -144,6 +144,8 @@ public:
     // pack's animations are read, since every part animation looks its part up.
     struct PartNames {
         explicit PartNames(const KvModel* model); // none: no parts
+        // The part KvModel::findPart finds by that name, or null.
+        KvPart* find(const std::string& name) const;
         const KvModel* model;
         std::unordered_map<std::string, KvPart*> parts;
     };

@@ -4,6 +4,7 @@
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/text/strings.h"
+#include "model/attr/value/attrvalue.h"
 #include "model/object/object.h"
 #include "model/undo/undobuffer.h"
 #include "model/undo/undohooks.h"
@@ -17,72 +18,155 @@
 
 namespace {
 
-// Demangling costs more than the rest of an entry, and each class has one name.
-const std::string& demangledClassName(const std::type_info& type)
+// An entry's name, the class's demangled name and the step: demangling costs more than the
+// rest of an entry, and each class has one name.
+const std::string& entryName(const std::type_info& type, bool perform)
 {
     static std::mutex lock;
-    static std::unordered_map<std::type_index, std::string> names;
+    static std::unordered_map<std::type_index, std::pair<std::string, std::string>> names;
     const std::lock_guard<std::mutex> guard(lock);
     auto found = names.find(type);
-    if (found == names.end())
-        found = names.emplace(type, KvDemangleTypeName(type.name())).first;
-    return found->second;
+    if (found == names.end()) {
+        const std::string name = KvDemangleTypeName(type.name());
+        found = names.emplace(type, std::pair(name + "::onPerform()", name + "::onDeperform()")).first;
+    }
+    return perform ? found->second.first : found->second.second;
 }
 
 } // namespace
 
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, bool value)
+KvDebugUndoLogger::Field& KvDebugUndoLogger::put_(const char* name, Type type)
 {
-    return add(name, std::string(value ? "true" : "false"));
+    Field* field = m_count < kInPlace ? &m_inPlace[m_count] : &m_more.emplace_back();
+    ++m_count;
+    field->name = name;
+    field->type = type;
+    return *field;
 }
 
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, int32_t value)
+void KvDebugUndoLogger::set_(const char* name, bool value) { put_(name, Type::boolean).b = value; }
+
+void KvDebugUndoLogger::set_(const char* name, int32_t value) { put_(name, Type::int32).i = value; }
+
+void KvDebugUndoLogger::set_(const char* name, uint32_t value) { put_(name, Type::hex32).u = value; }
+
+void KvDebugUndoLogger::set_(const char* name, uint64_t value) { put_(name, Type::uint64).w = value; }
+
+void KvDebugUndoLogger::set_(const char* name, float value) { put_(name, Type::decimal).f = value; }
+
+void KvDebugUndoLogger::set_(const char* name, std::string text)
 {
-    return add(name, std::to_string(value));
+    put_(name, Type::text).i = static_cast<int32_t>(m_texts.size());
+    m_texts.push_back(std::move(text));
 }
 
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, uint32_t value)
+void KvDebugUndoLogger::set_(const char* name, const char* text)
 {
-    return add(name, dnlib::IntToHex(static_cast<int32_t>(value), 8));
+    set_(name, std::string(text ? text : ""));
 }
 
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, uint64_t value)
+void KvDebugUndoLogger::set_(const char* name, const void* value)
 {
-    return add(name, std::to_string(value));
+    put_(name, Type::address).p = value;
 }
 
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, float value)
+void KvDebugUndoLogger::set_(const char* name, KvAttributeKind kind)
 {
-    return add(name, dnlib::Format("%f", static_cast<double>(value)));
+    put_(name, Type::kind).i = static_cast<int32_t>(kind);
 }
 
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, const std::string& value)
+void KvDebugUndoLogger::set_(const char* name, const KvAtom* value)
 {
-    line += " " + name + ":" + value;
-    return *this;
-}
-
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, const char* value)
-{
-    return add(name, std::string(value ? value : ""));
-}
-
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, const void* value)
-{
-    return add(name, dnlib::IntToHex64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(value)), 0));
-}
-
-KvDebugUndoLogger& KvDebugUndoLogger::add(const std::string& name, const KvAtom* value)
-{
-    std::string text = dnlib::IntToHex64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(value)), 0);
-    // Liveness first: a destroyed atom must not be read.
+    // Liveness now: by the time the line is read the atom may be gone.
+    Type type = Type::atom;
     if (!value)
-        text += " (null)";
+        type = Type::nullAtom;
     else if (!KvAtom::isAlive(value))
-        text += " (deleted)";
+        type = Type::deletedAtom;
     else if (value->isDeleting())
-        text += " (deleting)";
-    return add(name, text);
+        type = Type::deletingAtom;
+    put_(name, type).p = value;
+}
+
+void KvDebugUndoLogger::set_(const char* name, const KvAttrValue* value)
+{
+    // The scalars as they are; any other value is read out now, as it may hold what goes away.
+    switch (value ? value->valueType : KvValueType::invalid) {
+    case KvValueType::boolean:
+        put_(name, Type::boolValue).b = static_cast<const KvTAttrValue<bool>*>(value)->value;
+        return;
+    case KvValueType::integer:
+        put_(name, Type::intValue).i = static_cast<const KvTAttrValue<int32_t>*>(value)->value;
+        return;
+    case KvValueType::decimal:
+        put_(name, Type::floatValue).f = static_cast<const KvTAttrValue<float>*>(value)->value;
+        return;
+    default:
+        set_(name, value ? value->ToString() : std::string("(null)"));
+    }
+}
+
+void KvDebugUndoLogger::write_(const Field& field, std::string& out) const
+{
+    const auto address = [](const void* p) {
+        return dnlib::IntToHex64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(p)), 0);
+    };
+    out += ' ';
+    out += field.name;
+    out += ':';
+    switch (field.type) {
+    case Type::boolean:
+        out += field.b ? "true" : "false";
+        break;
+    case Type::int32:
+        out += std::to_string(field.i);
+        break;
+    case Type::hex32:
+        out += dnlib::IntToHex(static_cast<int32_t>(field.u), 8);
+        break;
+    case Type::uint64:
+        out += std::to_string(field.w);
+        break;
+    case Type::decimal:
+        out += dnlib::Format("%f", static_cast<double>(field.f));
+        break;
+    case Type::text:
+        out += m_texts[size_t(field.i)];
+        break;
+    case Type::address:
+    case Type::atom:
+        out += address(field.p);
+        break;
+    case Type::nullAtom:
+        out += address(field.p) + " (null)";
+        break;
+    case Type::deletedAtom:
+        out += address(field.p) + " (deleted)";
+        break;
+    case Type::deletingAtom:
+        out += address(field.p) + " (deleting)";
+        break;
+    case Type::boolValue:
+        out += KvTAttrValue<bool>(field.b).ToString();
+        break;
+    case Type::intValue:
+        out += KvTAttrValue<int32_t>(field.i).ToString();
+        break;
+    case Type::floatValue:
+        out += KvTAttrValue<float>(field.f).ToString();
+        break;
+    case Type::kind:
+        out += KvToString(static_cast<KvAttributeKind>(field.i));
+        break;
+    }
+}
+
+std::string KvDebugUndoLogger::line() const
+{
+    std::string out;
+    for (size_t i = 0; i < m_count; ++i)
+        write_(i < kInPlace ? m_inPlace[i] : m_more[i - kInPlace], out);
+    return out;
 }
 
 KvUndoObject::KvUndoObject() : m_context(s_contextFactory())
@@ -109,7 +193,7 @@ void KvUndoObject::perform()
     if (m_performed)
         return;
     if (s_enabledDebugLogger_)
-        logDebugEntry_("::onPerform()");
+        logDebugEntry_(true);
     onPerform();
     m_performed = true;
     onRequestUpdates();
@@ -120,7 +204,7 @@ void KvUndoObject::deperform()
     if (!m_performed)
         return;
     if (s_enabledDebugLogger_)
-        logDebugEntry_("::onDeperform()");
+        logDebugEntry_(false);
     onDeperform();
     m_performed = false;
     onRequestUpdates();
@@ -151,10 +235,10 @@ void KvUndoObject::setDebugLoggerEnabled(bool enabled, bool always)
     s_enabledDebugLoggerAlways_ = always;
 }
 
-void KvUndoObject::logDebugEntry_(const char* suffix) const
+void KvUndoObject::logDebugEntry_(bool perform) const
 {
-    const std::string text = demangledClassName(typeid(*this)) + suffix;
+    const std::string& text = entryName(typeid(*this), perform);
     KvUndoHooks::pushCommandLog(text, m_debugLogger);
     if (s_enabledDebugLoggerAlways_)
-        KvLog(DBG, text + m_debugLogger.line);
+        KvLog(DBG, text + m_debugLogger.line());
 }

@@ -3,13 +3,17 @@
 // view updates the change needs, and keeps a snapshot of the editing context so that undo
 // and redo take the user back to where the change was made.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
+enum class KvAttributeKind : int32_t;
 class KvAtom;
+class KvAttrValue;
 class KvUndoBuffer;
 
 // The editing context captured by an undo object (current animation, part, frame,
@@ -24,26 +28,68 @@ public:
     virtual ~IKvUndoContext() = default;
 };
 
-// One line of named values that describes an undo object in the debug log.
+// One line of named values that describes an undo object in the debug log. The values are
+// kept as they are given and written out only when the line is read, since nearly every line
+// is dropped unread; a name is kept by its address, hence a literal.
 class KvDebugUndoLogger {
 public:
     virtual ~KvDebugUndoLogger() = default;
 
-    // Each appends " name:value".
-    KvDebugUndoLogger& add(const std::string& name, bool value);
-    KvDebugUndoLogger& add(const std::string& name, int32_t value);
-    // Upper-case hexadecimal, at least 8 digits.
-    KvDebugUndoLogger& add(const std::string& name, uint32_t value);
-    KvDebugUndoLogger& add(const std::string& name, uint64_t value);
-    KvDebugUndoLogger& add(const std::string& name, float value);
-    KvDebugUndoLogger& add(const std::string& name, const std::string& value);
-    KvDebugUndoLogger& add(const std::string& name, const char* value);
-    // The address in upper-case hexadecimal.
-    KvDebugUndoLogger& add(const std::string& name, const void* value);
-    // The address, marked " (null)", " (deleted)" or " (deleting)" where it applies.
-    KvDebugUndoLogger& add(const std::string& name, const KvAtom* value);
+    // Appends " name:value". The values: bool; int32_t; uint32_t, upper-case hexadecimal of at
+    // least 8 digits; uint64_t; float; a text; an address, in upper-case hexadecimal; a
+    // KvAtom, its address marked " (null)", " (deleted)" or " (deleting)" as it stands when
+    // added; an attribute value, its text as it stands when added; an attribute kind, its tag.
+    template <size_t N, class T> KvDebugUndoLogger& add(const char (&name)[N], const T& value)
+    {
+        set_(name, value);
+        return *this;
+    }
 
-    std::string line;
+    // The values written out, each " name:value", in the order they were added.
+    std::string line() const;
+    bool empty() const { return m_count == 0; }
+
+private:
+    enum class Type : uint8_t {
+        boolean, int32, hex32, uint64, decimal, text, address,
+        atom, deletedAtom, deletingAtom, nullAtom, boolValue, intValue, floatValue, kind,
+    };
+    // Plain data, so a line copies as a block; a text is kept apart (i: its index).
+    struct Field {
+        const char* name;
+        Type type;
+        union {
+            bool b;
+            int32_t i;
+            uint32_t u;
+            uint64_t w;
+            float f;
+            const void* p;
+        };
+    };
+
+    // The new field's value, for the caller to set.
+    Field& put_(const char* name, Type type);
+    void set_(const char* name, bool value);
+    void set_(const char* name, int32_t value);
+    void set_(const char* name, uint32_t value);
+    void set_(const char* name, uint64_t value);
+    void set_(const char* name, float value);
+    void set_(const char* name, std::string text);
+    void set_(const char* name, const char* text);
+    void set_(const char* name, const void* value);
+    void set_(const char* name, const KvAtom* value);
+    void set_(const char* name, const KvAttrValue* value);
+    void set_(const char* name, KvAttributeKind kind);
+    void write_(const Field& field, std::string& out) const;
+
+    // Most lines have a handful of values: kept in place, so a line and its copies in the
+    // command log allocate nothing for them.
+    static constexpr size_t kInPlace = 6;
+    Field m_inPlace[kInPlace]{};
+    std::vector<Field> m_more;
+    std::vector<std::string> m_texts;
+    size_t m_count = 0;
 };
 
 class KvUndoObject {
@@ -91,7 +137,8 @@ public:
     static inline bool s_enabledDebugLoggerAlways_ = false;
 
 private:
-    void logDebugEntry_(const char* suffix) const;
+    // The class's name with "::onPerform()" or "::onDeperform()".
+    void logDebugEntry_(bool perform) const;
 
     std::unique_ptr<IKvUndoContext> m_context;
     bool m_performed = false;

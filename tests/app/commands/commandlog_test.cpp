@@ -149,8 +149,12 @@ TEST_F(CommandLog, AnUndoObjectsLineIsTypedUo)
     e.addArg(static_cast<const KvDebugUndoLogger*>(&logger));
     ASSERT_EQ(e.arguments.size(), 1u);
     EXPECT_EQ(e.arguments[0].type, "uo");
-    EXPECT_EQ(e.arguments[0].value, logger.line);
+    EXPECT_EQ(e.arguments[0].text(), " fps:30");
     EXPECT_EQ(e.arguments[0].address, -1);
+    // The entry keeps the values as they were logged, written out when it is read.
+    logger.add("later", 1);
+    EXPECT_EQ(e.arguments[0].text(), " fps:30");
+    EXPECT_EQ(log->print(), "command 'SetFps::onPerform()' : type:uo value: fps:30\n");
 }
 
 TEST_F(CommandLog, TheEditorFillsTheUndoLayersCommandLogSlot)
@@ -160,7 +164,7 @@ TEST_F(CommandLog, TheEditorFillsTheUndoLayersCommandLogSlot)
     KvUndoHooks::pushCommandLog("SetFps::onPerform()", logger);
     ASSERT_EQ(log->entries().size(), 1u);
     EXPECT_EQ(log->entries().back().name, "SetFps::onPerform()");
-    EXPECT_EQ(log->print(), "command 'SetFps::onPerform()' : type:uo value:" + logger.line + "\n");
+    EXPECT_EQ(log->print(), "command 'SetFps::onPerform()' : type:uo value: fps:30\n");
 }
 
 TEST_F(CommandLog, AnUndoObjectWithDebugLoggingRecordsItsPerformAndDeperform)

@@ -148,7 +148,7 @@ TEST(LabelUndo, TheDebugLogNamesTheEditKind)
          " ctrltype:_offset srcTime:5 dstTime:-2"},
     };
     for (const auto& [undo, line] : cases) {
-        EXPECT_EQ(undo->debugLogger().line, line);
+        EXPECT_EQ(undo->debugLogger().line(), line);
         delete undo;
     }
     EXPECT_EQ(KvToString(KvAnimeLabel::_unkown), "_unkown");

@@ -475,11 +475,11 @@ TEST_F(PartUndo, TheDebugLogNamesEachEditsArguments)
     std::unique_ptr<KvUndoObject> create(KvPartUndo::createPart(
         model, "x", KvPartType::mesh, bone, KvNodeOffset::ctop, nullptr));
     KvUndoObject::s_enabledDebugLogger_ = previous;
-    const std::string& moved = move->debugLogger().line;
+    const std::string moved = move->debugLogger().line();
     for (const char* name : {" objs.size():", " _dest:", " _ofs:", " _parentalRelation:"})
         EXPECT_NE(moved.find(name), std::string::npos) << name << " in " << moved;
     EXPECT_NE(moved.find(" _ofs: "), std::string::npos) << "an offset outside the four is empty";
-    const std::string& created = create->debugLogger().line;
+    const std::string created = create->debugLogger().line();
     EXPECT_NE(created.find(" ofs:ctop"), std::string::npos) << created;
     EXPECT_NE(created.find(" type:mesh"), std::string::npos) << created;
 }
