@@ -41,6 +41,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 KvAutoBackup* gAutoBackup = nullptr;
@@ -210,6 +211,29 @@ void makeOwnerOnlyFolder(const std::string& path)
                                  std::filesystem::perm_options::replace, error);
 }
 
+// Set on a backup folder when it is made, before anything is written into it: pruning
+// removes no folder without it, whatever its name.
+constexpr char kBackupMarkName[] = "user.kelvora7.backup";
+constexpr char kBackupMarkValue[] = "kelvora7 backup";
+
+bool carriesBackupMark(const std::string& folder)
+{
+    char value[sizeof kBackupMarkValue] = {};
+    const ssize_t n = ::lgetxattr(folder.c_str(), kBackupMarkName, value, sizeof value);
+    return n == static_cast<ssize_t>(sizeof kBackupMarkValue - 1) &&
+           std::string(value, static_cast<size_t>(n)) == kBackupMarkValue;
+}
+
+// Makes the backup folder, marked as ours when this call made it. A folder that cannot be
+// made is left to the writes that follow to report.
+void makeBackupFolder(const std::string& path)
+{
+    const std::string folder = KvPath::excludeTrailingPathDelimiter(path);
+    KvPath::createDirectory(KvPath::getDirectory(folder));
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        ::lsetxattr(folder.c_str(), kBackupMarkName, kBackupMarkValue, sizeof kBackupMarkValue - 1, 0);
+}
+
 // A copy's name must stay inside its backup folder.
 bool isPlainName(const std::string& name)
 {
@@ -267,9 +291,10 @@ std::string keepUnderSecondName(const std::string& path, bool* linked)
 }
 
 // Folders a backup killed before its index was written leave under the root, which no
-// listing finds: named as KvMakeBackupFolder names them, real folders of the user's directly
-// under the root, holding only files, and untouched for an hour, so that a backup another
-// editor is writing now is never one. The folder this editor writes is never one either.
+// listing finds: named as KvMakeBackupFolder names them and carrying the mark it sets, real
+// folders of the user's directly under the root, holding only files, and untouched for an
+// hour, so that a backup another editor is writing now is never one. The folder this editor
+// writes is never one either.
 void removeUnindexedBackups(const std::string& root, const std::string& current)
 {
     static const std::regex backupName("[0-9]{8}_[0-9]{6}(_[0-9]+)?");
@@ -281,7 +306,7 @@ void removeUnindexedBackups(const std::string& root, const std::string& current)
         struct stat st {};
         if (!std::regex_match(folder.filename().string(), backupName) ||
             ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-            canonical(folder.string()) == writing)
+            !carriesBackupMark(folder.string()) || canonical(folder.string()) == writing)
             continue;
         std::error_code inner;
         bool stale = fs::last_write_time(folder, inner) < cutoff && !inner;
@@ -446,6 +471,7 @@ bool KvCreateBackup(KvBackupInfo* info, KvBackupParams& params)
         return true;
 
     const std::string folder = params.backupPath;
+    makeBackupFolder(folder);
     makeOwnerOnlyFolder(folder);
     BackupScope scope(project);
     info->project = project->fullPath();
@@ -634,6 +660,7 @@ void KvAutoBackup::doBackup()
     if (files.empty())
         return;
     currentPath = KvMakeBackupFolder(savePath());
+    makeBackupFolder(currentPath);
     makeOwnerOnlyFolder(currentPath);
     const QString title = gAutoBackupPort ? gAutoBackupPort->windowTitle() : QString();
     const std::string directory = KvPath::currentDirectory();
@@ -729,6 +756,7 @@ bool KvCopyCurrentProject(KvProject* project, const std::string& folder, int tri
     info.trigger = trigger;
     info.comment = comment;
     info.type = KvBackupInfo::Full;
+    makeBackupFolder(folder);
     makeOwnerOnlyFolder(folder);
     BackupScope scope(project);
     int copied = 0;

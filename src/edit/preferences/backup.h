@@ -92,7 +92,8 @@ bool KvDeleteBackup(const std::string& indexPath);
 bool KvDeleteOldestBackup(KvProject* project, const std::string& folder);
 bool KvHasUnsavedFiles(KvProject* project);
 // A new folder for a backup under root, named by the local time; a taken name gets "_2",
-// "_3" and so on. Ends with "/". Not created: the backup that writes into it makes it.
+// "_3" and so on. Ends with "/". Not created: the backup that writes into it makes it, with
+// the mark that tells pruning it from a folder of the user's named alike.
 std::string KvMakeBackupFolder(const std::string& root);
 
 class KvFileObject;

@@ -468,9 +468,19 @@ TEST_F(AutoBackup, PruningRemovesOldFoldersThatAKilledBackupLeftWithoutAnIndex)
     autoBackup->settings.numOfHistorySaved = 5;
     file("hero.kvce")->setDirty_(true);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
-    const auto make = [&](const std::string& name, std::vector<std::string> files, bool aged) {
+    // A folder under name holding files: one a backup made (emptied and renamed), or else
+    // one of the user's.
+    const auto make = [&](const std::string& name, std::vector<std::string> files, bool aged,
+                          bool ours = true) {
         const std::string path = root + "/" + name;
-        fs::create_directories(path);
+        if (ours) {
+            const fs::path made = fs::path(backup(true).infoPath).parent_path();
+            for (const auto& f : fs::directory_iterator(made))
+                fs::remove(f.path());
+            fs::rename(made, path);
+        } else {
+            fs::create_directories(path);
+        }
         for (const std::string& f : files) {
             if (f.back() == '/') {
                 fs::create_directories(path + "/" + f);
@@ -483,16 +493,38 @@ TEST_F(AutoBackup, PruningRemovesOldFoldersThatAKilledBackupLeftWithoutAnIndex)
         if (aged)
             fs::last_write_time(path, old);
     };
-    make("20240115_140509", {"hero.kvce", "ui.kvce.kvsave-Ab12Cd"}, true);
-    make("20240115_140509_2", {}, true);
+    // What backups killed before their index left: folders a backup made, one with its
+    // copies and one emptied.
+    const auto killedBackup = [&](bool emptied) {
+        const std::string path = backup(true).infoPath;
+        fs::remove(path);
+        const fs::path made = fs::path(path).parent_path();
+        for (const auto& f : fs::directory_iterator(made))
+            if (emptied)
+                fs::remove(f.path());
+            else
+                fs::last_write_time(f.path(), old);
+        fs::last_write_time(made, old);
+        return made.filename().string();
+    };
+    const std::string killedWithCopies = killedBackup(false);
+    killedBackup(true);
+    ASSERT_FALSE(fs::exists(root + "/" + killedWithCopies + "/KvBackupInfo.json"));
+    ASSERT_FALSE(fs::is_empty(root + "/" + killedWithCopies));
+    // Kept: the user's own folders named like backups, which no backup made.
+    make("20250101_120000", {"one.png", "two.png"}, true, false);
+    make("20250101_120001", {}, true, false);
+    make("20250101_120005_7", {"hero.kvce", "ui.kvce.kvsave-Ab12Cd"}, true, false);
     // Kept: written to within the hour (another editor may be writing it), named otherwise,
     // holding a folder or a link, or with its index (another project's backup).
     make("20240115_150000", {"hero.kvce"}, false);
     make("mine", {"hero.kvce"}, true);
+    make("mine_too", {"hero.kvce"}, true, false);
     make("20240115_160000", {"hero.kvce", "sub/"}, true);
     make("20240115_170000", {}, false);
     fs::create_symlink(folder + "/game/hero.kvce", root + "/20240115_170000/hero.kvce");
     fs::last_write_time(root + "/20240115_170000", old);
+    make("20240115_180000", {}, false);
     KvBackupInfo other;
     other.project = folder + "/other.kvpj";
     other.time = std::time(nullptr) - 7200;
@@ -502,7 +534,8 @@ TEST_F(AutoBackup, PruningRemovesOldFoldersThatAKilledBackupLeftWithoutAnIndex)
 
     autoBackup->doBackup();
     std::vector<std::string> expected = {"20240115_150000", "20240115_160000", "20240115_170000",
-                                         "20240115_180000", "mine",
+                                         "20240115_180000", "20250101_120000", "20250101_120001",
+                                         "20250101_120005_7", "mine", "mine_too",
                                          fs::path(KvPath::excludeTrailingPathDelimiter(autoBackup->currentPath))
                                              .filename()
                                              .string()};
