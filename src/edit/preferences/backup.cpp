@@ -8,6 +8,7 @@
 #include "foundation/thread/criticalsection.h"
 #include "foundation/time/tickcount.h"
 #include "foundation/time/timer.h"
+#include "foundation/xml/safefilewriter.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editprogress.h"
 #include "model/anim/animepack.h"
@@ -130,9 +131,8 @@ bool saveFromMemory(KvProject* project, KvFileObject* file, const std::string& d
 
 // Copies the file's bytes in the kernel into a temporary file of the fresh backup folder and
 // gives the copy its name by a rename, so a name there never holds half a file. The copy is
-// not synced to the disk first, as a save is: the project's own files are untouched, and a
-// copy a power cut left short fails the check that restoring makes of every copy before it
-// writes anything.
+// on the disk before it has its name, as a save's file is: the index that lists it comes
+// after.
 bool copyIntoBackup(const std::string& source, const std::string& destination)
 {
     const int in = KvFile::openRegularFileDescriptor(source);
@@ -187,6 +187,7 @@ bool copyIntoBackup(const std::string& source, const std::string& destination)
     }
     ::close(in);
     ok = ::fchmod(out, st.st_mode & 0777) == 0 && ok;
+    ok = ok && ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
     if (ok && std::rename(temporary.c_str(), destination.c_str()) != 0)
         ok = false;
@@ -412,13 +413,20 @@ std::string KvBackupInfo::makeJson() const
     return picojson::value(root).serialize(true);
 }
 
+// Replaced whole and on the disk, with its folder's names, before anything lists it: the
+// copies it names are on the disk already.
 bool KvBackupInfo::saveToFile(const std::string& path) const
 {
     KvPath::createDirectoryForFile(path);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    const std::string json = makeJson();
+    KvSafeFileWriter out(path);
+    if (!out.open() || !out.write(json.data(), json.size()) || !out.commit())
         return false;
-    out << makeJson();
+    const int folder = ::open(KvPath::getDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 
@@ -513,16 +521,13 @@ bool KvGetBackup(const std::string& projectPath, const std::string& folder,
         // letter case or extends it is another project.
         if (info.project != projectPath)
             continue;
-        // One per time: the one found later stands.
-        const auto same = std::find_if(found.begin(), found.end(),
-                                       [&](const KvBackupInfo& f) { return f.time == info.time; });
-        if (same != found.end())
-            *same = info;
-        else
-            found.push_back(info);
+        // Every one: an automatic backup and the crash backup may share their second.
+        found.push_back(info);
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const KvBackupInfo& a, const KvBackupInfo& b) { return a.time > b.time; });
+    // Newest first; within one second in the order of the folder names, the later first.
+    std::sort(found.begin(), found.end(), [](const KvBackupInfo& a, const KvBackupInfo& b) {
+        return a.time != b.time ? a.time > b.time : a.infoPath > b.infoPath;
+    });
     for (const KvBackupInfo& info : found)
         out.push_back(info.infoPath);
     return true;

@@ -29,7 +29,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <regex>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +98,23 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
     return out;
 }
 
+// Files flushed to disk, by the paths their descriptors had: the program's own fsync stands in
+// front of the C library's and passes each call on.
+std::mutex gFlushedLock;
+std::vector<std::string> gFlushed;
+
+std::vector<std::string> flushedFiles()
+{
+    std::lock_guard<std::mutex> lock(gFlushedLock);
+    return gFlushed;
+}
+
+void clearFlushedFiles()
+{
+    std::lock_guard<std::mutex> lock(gFlushedLock);
+    gFlushed.clear();
+}
+
 class Backups : public ::testing::Test {
 protected:
     void SetUp() override
@@ -114,10 +136,10 @@ protected:
         KvAutoBackup::destroy();
     }
     KvFileObject* file(const char* name) { return fileAt(project, folder + "/game/" + name); }
-    KvBackupInfo backup(bool full, bool* ok = nullptr)
+    KvBackupInfo backup(bool full, bool* ok = nullptr, int trigger = KvBackupInfo::Manual)
     {
         KvBackupInfo info;
-        info.trigger = KvBackupInfo::Manual;
+        info.trigger = trigger;
         KvBackupParams params;
         params.project = project;
         params.backupPath = KvMakeBackupFolder(root);
@@ -544,6 +566,80 @@ TEST_F(AutoBackup, PruningRemovesOldFoldersThatAKilledBackupLeftWithoutAnIndex)
     EXPECT_TRUE(fs::exists(folder + "/game/hero.kvce"));
 }
 
+// Every file of a backup is on the disk before the backup can be listed: its copies and its
+// index were flushed (under the temporary names they are written by), and its folder after.
+TEST_F(AutoBackup, TheAutomaticAndTheCrashBackupAreOnTheDiskWhenListed)
+{
+    const auto flushedWhole = [](const std::string& backupFolder) {
+        const std::vector<std::string> flushed = flushedFiles();
+        const std::string dir = fs::canonical(backupFolder).string();
+        const auto flushedAs = [&](const std::string& path) {
+            static const std::regex temporary(R"((\.kvsave-[A-Za-z0-9]{6}|\.copying~[A-Za-z0-9]{6})?)");
+            return std::find_if(flushed.begin(), flushed.end(), [&](const std::string& f) {
+                       return f.compare(0, path.size(), path) == 0 &&
+                              std::regex_match(f.substr(path.size()), temporary);
+                   }) != flushed.end();
+        };
+        int files = 0;
+        for (const auto& f : fs::directory_iterator(dir)) {
+            ++files;
+            EXPECT_TRUE(flushedAs(f.path().string())) << f.path();
+        }
+        EXPECT_GT(files, 1);
+        // The folder's names after the index, the last file written.
+        const auto index = std::find_if(flushed.begin(), flushed.end(), [&](const std::string& f) {
+            return f.find(dir + "/KvBackupInfo.json") == 0;
+        });
+        EXPECT_NE(std::find(index, flushed.end(), dir), flushed.end());
+    };
+    file("hero.kvce")->setDirty_(true);
+    clearFlushedFiles();
+    KvAutoBackup::instance()->doBackup();
+    flushedWhole(KvAutoBackup::instance()->currentPath);
+
+    // The crash backup copies the unchanged files too.
+    clearFlushedFiles();
+    bool ok = false;
+    const KvBackupInfo crash = backup(true, &ok, KvBackupInfo::Crash);
+    ASSERT_TRUE(ok);
+    flushedWhole(KvPath::getDirectory(crash.infoPath));
+}
+
+// An automatic backup and the crash backup that follows it within its second.
+TEST_F(AutoBackup, TwoBackupsOfOneSecondAreBothListedAndBothCountForPruning)
+{
+    KvAutoBackup* autoBackup = KvAutoBackup::instance();
+    autoBackup->settings.numOfHistorySaved = 2;
+    file("hero.kvce")->setDirty_(true);
+    autoBackup->doBackup();
+    const std::string automatic = autoBackup->currentPath + "KvBackupInfo.json";
+    bool ok = false;
+    KvBackupInfo crash = backup(false, &ok, KvBackupInfo::Crash);
+    ASSERT_TRUE(ok);
+    // Written in one second, whatever second the clock turned meanwhile.
+    KvBackupInfo first;
+    ASSERT_TRUE(first.loadFromFile(automatic));
+    crash.time = first.time;
+    const std::string crashIndex = crash.infoPath;
+    ASSERT_TRUE(crash.saveToFile(crashIndex));
+
+    std::vector<std::string> found;
+    KvGetBackup(project, root, found);
+    std::vector<std::string> expected{automatic, crashIndex};
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    EXPECT_EQ(found, expected);
+    std::vector<KvBackupRecord> records = KvShellProjectServices::instance()->listBackups(project, root);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NE(records[0].trigger, records[1].trigger);
+
+    // The next automatic backup keeps two: itself and the newer of the pair, by its name.
+    autoBackup->doBackup();
+    found.clear();
+    KvGetBackup(project, root, found);
+    EXPECT_EQ(found, (std::vector<std::string>{autoBackup->currentPath + "KvBackupInfo.json", expected[0]}));
+    EXPECT_FALSE(fs::exists(KvPath::getDirectory(expected[1])));
+}
+
 // A progress display that runs a command while it pumps, as a click in the window would;
 // with pump set it also runs the pending events, as the main window's progress bar does.
 struct CommandWhilePumping final : IKvEditProgress {
@@ -703,3 +799,14 @@ TEST_F(Backups, TheShellServicesListMarkCopyAndApply)
 }
 
 } // namespace
+
+extern "C" int fsync(int fd)
+{
+    char target[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (::readlink(link.c_str(), target, sizeof target - 1) > 0) {
+        std::lock_guard<std::mutex> lock(gFlushedLock);
+        gFlushed.emplace_back(target);
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
