@@ -128,6 +128,45 @@ TEST(DnUpdateInfo, EveryRedirectPassesTheHostTest)
     }
 }
 
+TEST(DnUpdateInfo, ARedirectStaysOnTheFeedsOriginAndAChainOnItIsFollowed)
+{
+    HttpsServer server;
+    HttpsServer otherPort;
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(otherPort.ok());
+    server.serve("/check.xml", kFullInfo);
+    otherPort.serve("/check.xml", kFullInfo);
+    server.serve("/port.xml", "", "{\"redirect\": \"" + otherPort.url("/check.xml").toUtf8() + "\"}");
+    server.serve("/one.xml", "", "{\"redirect\": \"" + server.url("/two.xml").toUtf8() + "\"}");
+    server.serve("/two.xml", "", "{\"redirect\": \"/three.xml\"}");
+    server.serve("/three.xml", "", "{\"redirect\": \"/check.xml\"}");
+    server.serve("/loop.xml", "", "{\"redirect\": \"/loop.xml\"}");
+    const struct {
+        const char* path;
+        int code;
+        QStringList requests;
+    } cases[] = {
+        {"/port.xml", 40004, {"GET /port.xml"}},
+        {"/one.xml", 40000, {"GET /one.xml", "GET /two.xml", "GET /three.xml", "GET /check.xml"}},
+    };
+    for (const auto& c : cases) {
+        resetSettings();
+        const int before = int(server.requests().size());
+        UpdateData data;
+        EXPECT_EQ(UpdateInfo::ReadUpdateInfo(data, server.url(c.path)), c.code) << c.path;
+        EXPECT_EQ(data.VersionString, c.code == 40000 ? "7.2.3" : "") << c.path;
+        EXPECT_EQ(server.requests().mid(before), c.requests) << c.path;
+    }
+    EXPECT_TRUE(otherPort.requests().isEmpty());
+    // A loop ends at the limit of redirects.
+    resetSettings();
+    const int before = int(server.requests().size());
+    UpdateData data;
+    EXPECT_EQ(UpdateInfo::ReadUpdateInfo(data, server.url("/loop.xml")),
+              UpdateInfo::NetworkError(QNetworkReply::TooManyRedirectsError));
+    EXPECT_EQ(int(server.requests().size()) - before, QNetworkRequest().maximumRedirectsAllowed() + 1);
+}
+
 TEST(DnUpdateInfo, TheLocalFileReplacesTheNetwork)
 {
     HttpsServer server;
