@@ -16,6 +16,7 @@
 #include "app/shell/taskprocess.h"
 #include "app/shell/termination.h"
 #include "app/shell/userprofile.h"
+#include "app/usage/brixolupdate.h"
 #include "edit/undo/undoupdater.h"
 #include "foundation/files/path.h"
 #include "foundation/log/crash.h"
@@ -87,6 +88,9 @@ void endOnSignal(int signal)
     const std::string folder = kvfatal::writeCrashBackup();
     if (!folder.empty())
         KvLog(INF, "  Unsaved files were backed up to %s", folder.c_str());
+    // The programs the editor started end with it, as on Quit.
+    if (KvBrixolUpdate* updater = gMainFormUnit ? gMainFormUnit->updater() : nullptr)
+        updater->EndBrixolUpdate();
     kvshell::logSenderEndBySignal();
 }
 

@@ -2,8 +2,9 @@
 // The signals that ask the editor to stop (SIGTERM from a plain kill or a logout, SIGINT,
 // SIGHUP) end it without a question. Their handler only writes the signal's number into a
 // pipe; the main thread, woken by the pipe, runs the ending and then ends the process by the
-// signal's default action, so that the exit status names the signal. A second signal while the
-// first is still waiting or being handled ends the process at once.
+// signal's default action, so that the exit status names the signal. Further signals wait for
+// the first one's ending; one that comes when that has run for ten seconds ends the process
+// at once.
 
 #include <functional>
 #include <memory>

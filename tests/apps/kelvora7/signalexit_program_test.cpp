@@ -1,6 +1,7 @@
 // A stop asked by a signal, as a logout or a plain kill sends it, to the editor started as its
 // main starts it with unsaved work: it ends without a question, with the signal as its status,
-// its log sender goes too, and the next start offers the crash backup.
+// its log sender and its updater go too, and the next start offers the crash backup. Signals
+// soon after the first wait for its crash backup.
 //
 // The editor runs in a child: this program run again with KV_SIGNAL_CHILD naming its part.
 #include "app/shell/mainformunit.h"
@@ -39,16 +40,22 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr const char* kChildVariable = "KV_SIGNAL_CHILD";
 constexpr const char* kProjectVariable = "KV_SIGNAL_PROJECT";
 
+// Empty also for a process's file whose process ended while it was read.
 std::string readAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // ---- the child: the editor
@@ -189,6 +196,61 @@ struct Home {
     std::string project;
 };
 
+// The processes whose parent is pid.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> found;
+    if (DIR* d = ::opendir("/proc")) {
+        while (const dirent* e = ::readdir(d)) {
+            const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+            const std::string stat = pid > 0 ? readAll("/proc/" + std::to_string(pid) + "/stat") : "";
+            const size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            int ppid = 0;
+            if (std::sscanf(stat.c_str() + close + 1, " %*c %d", &ppid) == 1 && ppid == parent)
+                found.push_back(pid);
+        }
+        ::closedir(d);
+    }
+    return found;
+}
+
+// Running, not only a zombie waiting for its parent.
+bool running(pid_t pid)
+{
+    const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// The updater the editor started, with every process it started in turn; empty when none runs.
+std::vector<pid_t> updaterOf(pid_t editor)
+{
+    std::vector<pid_t> tree;
+    for (const pid_t child : childrenOf(editor))
+        if (readAll("/proc/" + std::to_string(child) + "/cmdline").find("dnupdate") != std::string::npos)
+            tree.push_back(child);
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (const pid_t below : childrenOf(tree[i]))
+            tree.push_back(below);
+    return tree;
+}
+
+// The crash backup's copy of the animation pack, empty when there is none.
+std::string crashBackupOfThePack(const std::string& dataFolder)
+{
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(dataFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename() != "KvBackupInfo.json" ||
+            readAll(it->path().string()).find("\"Crash\"") == std::string::npos)
+            continue;
+        return readAll(it->path().parent_path().string() + "/hero.kvae");
+    }
+    return {};
+}
+
 // Reads the child's output until a line starts with one of the marks or the time is up; all
 // that was read.
 std::string readUntil(QProcess& child, const std::string& mark, int ms)
@@ -229,8 +291,14 @@ TEST(EditorSignals, AStopSignalEndsTheEditorWithoutAQuestionAndTheNextStartOffer
         const std::string ready = readUntil(editor, "READY", 120000);
         ASSERT_NE(ready.find("READY"), std::string::npos) << signal << ready;
         ASSERT_TRUE(waitUntil([&] { return home.sender() > 0; }, 20000)) << signal;
+        // The first start of a day starts the updater's silent check too.
+        const pid_t pid = static_cast<pid_t>(editor.processId());
+        std::vector<pid_t> updater;
+        ASSERT_TRUE(waitUntil([&] { return !(updater = updaterOf(pid)).empty(); }, 30000)) << signal;
+        // Its web engine's processes, once they are there.
+        waitUntil([&] { return (updater = updaterOf(pid)).size() > 1; }, 5000);
 
-        ::kill(static_cast<pid_t>(editor.processId()), signal);
+        ::kill(pid, signal);
         // A question would keep it alive: it ends by itself, by the signal.
         ASSERT_TRUE(editor.waitForFinished(60000)) << signal;
         EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit) << signal;
@@ -238,10 +306,13 @@ TEST(EditorSignals, AStopSignalEndsTheEditorWithoutAQuestionAndTheNextStartOffer
         const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
         EXPECT_NE(log.find("Ending on signal " + std::to_string(signal) + "."), std::string::npos) << log;
         EXPECT_EQ(log.find("Caught signal"), std::string::npos) << log;
-        // The sender it started does not stay behind.
+        // The sender and the updater it started do not stay behind.
         EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << signal;
+        for (const pid_t p : updater)
+            EXPECT_TRUE(waitUntil([&] { return !running(p); }, 20000)) << signal << " " << p;
         // The project's own file is as it was; the edit is in the crash backup.
         EXPECT_EQ(readAll(home.project + "/hero.kvae").find("sprint"), std::string::npos);
+        EXPECT_NE(crashBackupOfThePack(home.dataFolder()).find("sprint"), std::string::npos) << signal;
         if (signal != SIGTERM)
             continue;
 
@@ -259,6 +330,41 @@ TEST(EditorSignals, AStopSignalEndsTheEditorWithoutAQuestionAndTheNextStartOffer
         ASSERT_FALSE(question.empty()) << said;
         EXPECT_NE(said.find("SHOWN " + question), std::string::npos) << said;
         EXPECT_EQ(again.exitStatus(), QProcess::NormalExit) << said;
+    }
+}
+
+// A logout sends SIGHUP and SIGTERM together; a storm sends ten within 50 ms. The signals after
+// the first wait for its ending: the crash backup is written every time.
+TEST(EditorSignals, SignalsSoonAfterTheFirstWaitForItsCrashBackup)
+{
+    const struct {
+        const char* name;
+        std::vector<int> sequence;
+        int gapMs;
+    } cases[] = {
+        {"pair", {SIGHUP, SIGTERM}, 50},
+        {"storm", {SIGTERM, SIGHUP, SIGINT, SIGTERM, SIGHUP, SIGINT, SIGTERM, SIGHUP, SIGINT, SIGTERM}, 5},
+    };
+    for (const auto& c : cases) {
+        Home home;
+        QProcess editor;
+        home.start(editor, "edit");
+        ASSERT_TRUE(editor.waitForStarted(20000)) << c.name;
+        const std::string ready = readUntil(editor, "READY", 120000);
+        ASSERT_NE(ready.find("READY"), std::string::npos) << c.name << ready;
+        ASSERT_TRUE(waitUntil([&] { return home.sender() > 0; }, 20000)) << c.name;
+        const pid_t pid = static_cast<pid_t>(editor.processId());
+        for (const int signal : c.sequence) {
+            ::kill(pid, signal);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+        }
+        ASSERT_TRUE(editor.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit) << c.name;
+        EXPECT_EQ(editor.exitCode(), c.sequence.front()) << c.name;
+        const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
+        EXPECT_NE(log.find("Unsaved files were backed up to"), std::string::npos) << c.name << log;
+        EXPECT_NE(crashBackupOfThePack(home.dataFolder()).find("sprint"), std::string::npos) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << c.name;
     }
 }
 
