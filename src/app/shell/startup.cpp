@@ -34,6 +34,7 @@
 #include "model/message/localizedstrings.h"
 #include "model/message/message.h"
 #include "model/modelinstall.h"
+#include "model/object/savesrunning.h"
 #include "model/options/option.h"
 #include "model/settings/playercapabilities.h"
 #include "model/undo/globalundobuffer.h"
@@ -363,7 +364,10 @@ int KvEditorMain(int argc, char** argv)
     // straight through and the crash path keeps them.
     std::unique_ptr<KvTerminationSignals> endOnRequest;
     if (withWindow)
-        endOnRequest = std::make_unique<KvTerminationSignals>(endOnSignal);
+        endOnRequest = std::make_unique<KvTerminationSignals>(
+            // A save that runs is finished first: the crash backup changes the folder and the
+            // switches it reads, and copies only what the save left unsaved.
+            endOnSignal, [] { return KvSavesRunning() == 0; });
 
     // The image plug-ins load on a thread of their own, started first: the window's first icon
     // needs them, one thread at a time loads them, and the window would wait.

@@ -1,6 +1,7 @@
 #include "app/shell/termination.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -26,6 +27,8 @@ struct sigaction g_previous[std::size(kSignals)];
 // How long the first signal's ending (its crash backup) has before a further signal cuts it
 // short: a logout sends two or more at once, and they must not end the backup they asked for.
 constexpr long kEndingGraceSeconds = 10;
+// How often an ending that waits asks again whether it may run.
+constexpr int kReadyPollMs = 20;
 
 long monotonicSeconds()
 {
@@ -78,7 +81,8 @@ void closePipe()
 
 } // namespace
 
-KvTerminationSignals::KvTerminationSignals(Ending ending) : m_ending(std::move(ending))
+KvTerminationSignals::KvTerminationSignals(Ending ending, Ready ready)
+    : m_ending(std::move(ending)), m_ready(std::move(ready))
 {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -109,8 +113,16 @@ void KvTerminationSignals::onSignal()
     unsigned char byte = 0;
     if (::read(g_pipe[0], &byte, 1) != 1)
         return;
-    const int signal = byte;
     m_notifier->setEnabled(false);
+    end(byte);
+}
+
+void KvTerminationSignals::end(int signal)
+{
+    if (m_ready && !m_ready()) {
+        QTimer::singleShot(kReadyPollMs, m_notifier.get(), [this, signal] { end(signal); });
+        return;
+    }
     if (m_ending)
         m_ending(signal);
     KvEndBySignal(signal);

@@ -16,9 +16,12 @@ public:
     // What the main thread does before the end.
     using Ending = std::function<void(int signal)>;
 
+    // Whether the ending may run now; while not, it waits on the event loop.
+    using Ready = std::function<bool()>;
+
     // Takes the three signals over from whatever handled them (the crash hook takes SIGTERM);
     // needs the application object, and one instance at a time.
-    explicit KvTerminationSignals(Ending ending);
+    explicit KvTerminationSignals(Ending ending, Ready ready = {});
     // The earlier handlers back.
     ~KvTerminationSignals();
     KvTerminationSignals(const KvTerminationSignals&) = delete;
@@ -28,8 +31,10 @@ public:
 
 private:
     void onSignal();
+    void end(int signal);
 
     Ending m_ending;
+    Ready m_ready;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 

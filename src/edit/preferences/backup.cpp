@@ -117,7 +117,9 @@ bool saveFromMemory(KvProject* project, KvFileObject* file, const std::string& d
                     const std::string& folder)
 {
     KvPath::setCurrentDirectory(folder);
-    const bool saveAll = project->setSaveAllModifiedFilesWhenSaveProject(false);
+    // Only the project's own save reads the switch: the copy of the project is its file alone.
+    const bool isProject = file == project;
+    const bool saveAll = isProject && project->setSaveAllModifiedFilesWhenSaveProject(false);
     bool ok = false;
     try {
         // Not marked clean: a backup is no save.
@@ -125,7 +127,8 @@ bool saveFromMemory(KvProject* project, KvFileObject* file, const std::string& d
     } catch (...) {
         ok = false;
     }
-    project->setSaveAllModifiedFilesWhenSaveProject(saveAll);
+    if (isProject)
+        project->setSaveAllModifiedFilesWhenSaveProject(saveAll);
     return ok;
 }
 

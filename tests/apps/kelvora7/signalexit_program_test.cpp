@@ -5,6 +5,7 @@
 //
 // The editor runs in a child: this program run again with KV_SIGNAL_CHILD naming its part.
 #include "app/shell/mainformunit.h"
+#include "app/shell/shellcallpoints.h"
 #include "app/shell/startup.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
@@ -12,6 +13,7 @@
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/message/message.h"
+#include "model/project/filesethooks.h"
 #include "model/project/project.h"
 #include "programfixture.h"
 #include "programlook.h"
@@ -94,6 +96,32 @@ void editAndWait()
     say("READY");
 }
 
+// The edit, then "Save All", which stops on its worker after the project's files and before
+// the project's own, says "SAVING" and waits a second there: the signal comes in the middle.
+void saveAllAndWait()
+{
+    KvAnimePack* pack = windowReady() ? kvprogram::openedPack() : nullptr;
+    if (!pack || !pack->anime("run")) {
+        QTimer::singleShot(50, saveAllAndWait);
+        return;
+    }
+    gController.SetCurrentAnimation(pack->anime("run"));
+    if (!gModelController.ChangeAnimationName("sprint") || !pack->isDirty()) {
+        say("EDIT FAILED");
+        return;
+    }
+    KvFileSetHooks hooks = KvGetFileSetHooks();
+    auto bookmarks = hooks.bookmarkBarToSettings;
+    hooks.bookmarkBarToSettings = [bookmarks](KvBookmarkBarSettings* settings) {
+        say("SAVING");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (bookmarks)
+            bookmarks(settings);
+    };
+    KvSetFileSetHooks(std::move(hooks));
+    QTimer::singleShot(0, [] { kvshell::executeCommand(QStringLiteral("SaveAll"), gMainFormUnit, QString()); });
+}
+
 // The next start: the question the opening asked, answered No, then the editor quits.
 void reportOffer()
 {
@@ -119,7 +147,8 @@ void scheduleChild()
     const char* part = std::getenv(kChildVariable);
     if (!part)
         return;
-    QTimer::singleShot(0, std::string(part) == "edit" ? editAndWait : reportOffer);
+    const std::string name = part;
+    QTimer::singleShot(0, name == "edit" ? editAndWait : name == "saveall" ? saveAllAndWait : reportOffer);
 }
 
 // ---- the test side
@@ -366,6 +395,32 @@ TEST(EditorSignals, SignalsSoonAfterTheFirstWaitForItsCrashBackup)
         EXPECT_NE(crashBackupOfThePack(home.dataFolder()).find("sprint"), std::string::npos) << c.name;
         EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << c.name;
     }
+}
+
+// A signal in the middle of "Save All" lets the save finish before the crash backup reads the
+// model and changes the folder the save writes in: every file of the save is written.
+TEST(EditorSignals, ASignalDuringSaveAllWaitsForTheSaveToFinish)
+{
+    Home home;
+    struct stat before {};
+    ASSERT_EQ(::stat((home.project + "/game.kvpj").c_str(), &before), 0);
+    QProcess editor;
+    home.start(editor, "saveall");
+    ASSERT_TRUE(editor.waitForStarted(20000));
+    const std::string saving = readUntil(editor, "SAVING", 120000);
+    ASSERT_NE(saving.find("SAVING"), std::string::npos) << saving;
+    ::kill(static_cast<pid_t>(editor.processId()), SIGTERM);
+    ASSERT_TRUE(editor.waitForFinished(60000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(editor.exitCode(), SIGTERM);
+    // The pack, saved before the signal, and the project's own file, saved after it.
+    EXPECT_NE(readAll(home.project + "/hero.kvae").find("sprint"), std::string::npos);
+    struct stat after {};
+    ASSERT_EQ(::stat((home.project + "/game.kvpj").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    // Saved, the edit needs no crash backup.
+    EXPECT_EQ(crashBackupOfThePack(home.dataFolder()), "");
+    EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000));
 }
 
 Q_COREAPP_STARTUP_FUNCTION(scheduleChild)
