@@ -272,26 +272,15 @@ std::string uniqueSibling(const std::string& path, const char* mark)
     return name;
 }
 
-// A second name for the file at path, so that it can be put back: a hard link, which keeps
-// path in place meanwhile (*linked), else path itself moved there. Empty when neither works.
-std::string keepUnderSecondName(const std::string& path, bool* linked)
+// The file at path under a second name as well, so that it can be put back: a hard link,
+// which keeps path in place meanwhile (*linked), else path itself moved there. False when
+// neither works. What stands under name (the empty file that reserved it) goes.
+bool keepUnderName(const std::string& path, const std::string& name, bool* linked)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = uniqueSibling(path, ".replaced~");
-        if (name.empty())
-            return {};
-        ::unlink(name.c_str());
-        *linked = ::link(path.c_str(), name.c_str()) == 0;
-        if (*linked)
-            return name;
-        if (errno == EEXIST)
-            continue;
-        // A file system without hard links.
-        if (std::rename(path.c_str(), name.c_str()) == 0)
-            return name;
-        return {};
-    }
-    return {};
+    ::unlink(name.c_str());
+    *linked = ::link(path.c_str(), name.c_str()) == 0;
+    // A file system without hard links.
+    return *linked || std::rename(path.c_str(), name.c_str()) == 0;
 }
 
 // Folders a backup killed before its index was written leave under the root, which no
@@ -328,7 +317,117 @@ void removeUnindexedBackups(const std::string& root, const std::string& current)
     }
 }
 
+// The restore's journal: its steps, written before anything is staged and again before the
+// first target is replaced, so that a restore killed midway is finished or dropped at the
+// next open. Each step names the target, its staged copy and the name the target is kept
+// under meanwhile; "swapping" says the staged copies are whole and replacing has begun.
+struct RestoreStep {
+    std::string target;
+    std::string staged;
+    std::string kept;
+};
+
+std::string restoreJournalPath(const std::string& projectPath)
+{
+    return projectPath + ".restore-journal";
+}
+
+bool writeRestoreJournal(const std::string& projectPath, const std::string& indexPath,
+                         const std::vector<RestoreStep>& steps, bool swapping)
+{
+    picojson::array list;
+    for (const RestoreStep& step : steps) {
+        picojson::object e;
+        e["target"] = picojson::value(step.target);
+        e["staged"] = picojson::value(step.staged);
+        e["kept"] = picojson::value(step.kept);
+        list.emplace_back(e);
+    }
+    picojson::object root;
+    root["index"] = picojson::value(indexPath);
+    root["swapping"] = picojson::value(swapping);
+    root["steps"] = picojson::value(list);
+    const std::string json = picojson::value(root).serialize(true);
+    KvSafeFileWriter out(restoreJournalPath(projectPath));
+    return out.open() && out.write(json.data(), json.size()) && out.commit();
+}
+
+// A staged copy's own temporary files ("name.copying~XXXXXX") that a kill left.
+void removeCopyTemporaries(const std::string& staged)
+{
+    const fs::path path(staged);
+    const std::string prefix = path.filename().string() + ".copying~";
+    std::error_code error;
+    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            fs::is_regular_file(it->symlink_status(error)))
+            ::unlink(it->path().c_str());
+    }
+}
+
 } // namespace
+
+bool KvFinishUnfinishedRestore(const std::string& projectPath)
+{
+    const std::string journal = restoreJournalPath(projectPath);
+    if (!isPlainFile(journal))
+        return false;
+    std::ifstream in(journal, std::ios::binary);
+    picojson::value root;
+    std::string error;
+    try {
+        error = picojson::parse(root, in);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!error.empty() || !root.is<picojson::object>()) {
+        KvLog(ERR, "The journal of an unfinished restore cannot be read: " + journal);
+        return false;
+    }
+    const picojson::object& top = root.get<picojson::object>();
+    const bool swapping = trueMember(top, "swapping");
+    const auto stepsIt = top.find("steps");
+    std::vector<RestoreStep> steps;
+    if (stepsIt != top.end() && stepsIt->second.is<picojson::array>())
+        for (const picojson::value& v : stepsIt->second.get<picojson::array>())
+            if (v.is<picojson::object>()) {
+                const picojson::object& e = v.get<picojson::object>();
+                steps.push_back({stringMember(e, "target"), stringMember(e, "staged"), stringMember(e, "kept")});
+            }
+    bool ok = true;
+    for (const RestoreStep& step : steps) {
+        if (!step.staged.empty()) {
+            removeCopyTemporaries(step.staged);
+            // Whole once replacing began: what is left of it goes in its target's place.
+            if (swapping && isPlainFile(step.staged) && restoreRename(step.staged.c_str(), step.target.c_str()) != 0) {
+                KvLog(ERR, "Failed to restore the file:" + step.target);
+                ok = false;
+                continue;
+            }
+            if (isPlainFile(step.staged))
+                ::unlink(step.staged.c_str());
+        }
+        // The target as it was, kept for a failed step to put back.
+        if (!step.kept.empty() && isPlainFile(step.kept))
+            ::unlink(step.kept.c_str());
+    }
+    if (!ok)
+        return true;
+    if (swapping) {
+        const std::string index = stringMember(top, "index");
+        KvBackupInfo info;
+        if (!index.empty() && info.loadFromFile(index)) {
+            info.applied = true;
+            info.saveToFile(index);
+        }
+        KvLog(INF, "Finished the restore a stop left unfinished: " + projectPath);
+    } else {
+        KvLog(INF, "Dropped the restore a stop left before it replaced anything: " + projectPath);
+    }
+    ::unlink(journal.c_str());
+    return true;
+}
 
 KvBackupRenameFunction KvSetBackupRenameFunction(KvBackupRenameFunction rename)
 {
@@ -859,21 +958,27 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
 
     // All or nothing: every copy is staged beside its target first; then each target is
     // kept under a second name and replaced, and a failed step puts back what was replaced.
+    // The journal beside the project names every file of it before any is written, so that a
+    // restore killed midway is finished or dropped at the next open.
     struct Step {
         std::string target;
         std::string staged;
-        std::string kept; // the target as it was; empty when there was none
+        std::string kept; // the name the target is kept under while it is replaced
+        bool existed = false; // there was a target to keep
         bool linked = false; // kept is a second link while the target still holds it
         bool swapped = false;
     };
     std::vector<Step> steps;
+    const std::string journalOf = project->fullPath();
     const auto undo = [&] {
         for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
             if (!it->staged.empty())
                 ::unlink(it->staged.c_str());
-            if (it->kept.empty()) {
+            if (!it->existed) {
                 if (it->swapped)
                     ::unlink(it->target.c_str());
+                if (!it->kept.empty())
+                    ::unlink(it->kept.c_str());
             } else if (it->linked && !it->swapped) {
                 ::unlink(it->kept.c_str());
             } else if (std::rename(it->kept.c_str(), it->target.c_str()) != 0) {
@@ -881,28 +986,52 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
                 KvLog(ERR, "Failed to put back the file:" + it->target + " (kept as " + it->kept + ")");
             }
         }
+        ::unlink(restoreJournalPath(journalOf).c_str());
+    };
+    const auto journal = [&](bool swapping) {
+        std::vector<RestoreStep> written;
+        for (const Step& step : steps)
+            written.push_back({step.target, step.staged, step.kept});
+        return writeRestoreJournal(journalOf, indexPath, written, swapping);
     };
     for (const KvBackupInfo::FileInfo& entry : info.files) {
         Step step;
         step.target = entry.orgPath;
         step.staged = uniqueSibling(entry.orgPath, ".restoring~");
+        step.kept = uniqueSibling(entry.orgPath, ".replaced~");
         steps.push_back(step);
-        if (steps.back().staged.empty() ||
-            !copyIntoBackup(KvPath::combine(folder, entry.filename), steps.back().staged)) {
+        if (steps.back().staged.empty() || steps.back().kept.empty()) {
             KvLog(ERR, "Failed to restore the file:" + entry.orgPath);
             undo();
             return false;
         }
     }
+    if (!journal(false)) {
+        KvLog(ERR, "Failed to write the restore's journal beside " + journalOf);
+        undo();
+        return false;
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (!copyIntoBackup(KvPath::combine(folder, info.files[i].filename), steps[i].staged)) {
+            KvLog(ERR, "Failed to restore the file:" + steps[i].target);
+            undo();
+            return false;
+        }
+    }
+    if (!journal(true)) {
+        KvLog(ERR, "Failed to write the restore's journal beside " + journalOf);
+        undo();
+        return false;
+    }
     for (Step& step : steps) {
         std::error_code error;
-        if (fs::exists(fs::symlink_status(step.target, error))) {
-            step.kept = keepUnderSecondName(step.target, &step.linked);
-            if (step.kept.empty()) {
-                KvLog(ERR, "Failed to restore the file:" + step.target);
-                undo();
-                return false;
-            }
+        step.existed = fs::exists(fs::symlink_status(step.target, error));
+        if (step.existed && !keepUnderName(step.target, step.kept, &step.linked)) {
+            KvLog(ERR, "Failed to restore the file:" + step.target);
+            // The target stayed where it was.
+            step.existed = false;
+            undo();
+            return false;
         }
         if (restoreRename(step.staged.c_str(), step.target.c_str()) != 0) {
             KvLog(ERR, "Failed to restore the file:" + step.target);
@@ -913,10 +1042,10 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
         step.swapped = true;
     }
     for (const Step& step : steps) {
-        if (!step.kept.empty())
-            ::unlink(step.kept.c_str());
+        ::unlink(step.kept.c_str());
         restored.push_back(step.target);
     }
+    ::unlink(restoreJournalPath(journalOf).c_str());
     info.applied = true;
     info.saveToFile(indexPath);
     return true;

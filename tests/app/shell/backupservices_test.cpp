@@ -15,6 +15,7 @@
 #include "model/project/project.h"
 #include "support/hookscope.h"
 #include "support/loglines.h"
+#include "support/otherprocess.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <sys/stat.h>
@@ -315,6 +317,62 @@ int renameFailingOnce(const char* from, const char* to)
         return -1;
     }
     return std::rename(from, to);
+}
+
+// Ends the process, as kill -9 would, after the n-th copy is in place.
+int gKillingRename = 0;
+int renameKillingAfter(const char* from, const char* to)
+{
+    const int result = std::rename(from, to);
+    if (++gRenames == gKillingRename)
+        ::_exit(0);
+    return result;
+}
+
+TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesNoStagedFile)
+{
+    for (const char* name : {"hero.kvce", "one/ui.kvce", "two/ui.kvce"})
+        file(name)->setDirty_(true);
+    const KvBackupInfo info = backup(false);
+    ASSERT_EQ(info.files.size(), 3u);
+    std::map<std::string, std::string> copies;
+    for (const KvBackupInfo::FileInfo& f : info.files)
+        copies[f.orgPath] = kvtest::readFile(KvPath::getDirectory(info.infoPath) + "/" + f.filename);
+    const std::string projectPath = folder + "/game/game.kvpj";
+    for (const int killed : {1, 2}) {
+        // The disk differs from the copies, so a partial restore would show.
+        for (const KvBackupInfo::FileInfo& f : info.files)
+            kvtest::writeFile(f.orgPath, "edited since, " + std::to_string(killed));
+        gKillingRename = killed;
+        gRenames = 0;
+        const int status = kvtest::inOtherEditor([&] {
+            KvSetBackupRenameFunction(&renameKillingAfter);
+            std::vector<std::string> restored;
+            KvApplyBackup(project, info.infoPath, restored);
+            return false;
+        });
+        ASSERT_EQ(status, 0) << killed;
+        int restoredNow = 0;
+        for (const auto& [path, copy] : copies)
+            restoredNow += kvtest::readFile(path) == copy;
+        ASSERT_EQ(restoredNow, killed);
+
+        ASSERT_TRUE(KvFinishUnfinishedRestore(projectPath)) << killed;
+        for (const auto& [path, copy] : copies)
+            EXPECT_EQ(kvtest::readFile(path), copy) << killed << " " << path;
+        for (const auto& e : fs::recursive_directory_iterator(folder + "/game")) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find('~'), std::string::npos) << killed << " " << e.path();
+            EXPECT_EQ(name.find("restore-journal"), std::string::npos) << killed << " " << e.path();
+        }
+        KvBackupInfo after;
+        ASSERT_TRUE(after.loadFromFile(info.infoPath));
+        EXPECT_TRUE(after.applied) << killed;
+        // Nothing is left to finish.
+        EXPECT_FALSE(KvFinishUnfinishedRestore(projectPath)) << killed;
+        after.applied = false;
+        ASSERT_TRUE(after.saveToFile(info.infoPath));
+    }
 }
 
 TEST_F(Backups, AReplacementThatFailsPutsBackEveryFileReplacedBeforeIt)
