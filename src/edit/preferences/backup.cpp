@@ -988,11 +988,16 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
         }
         ::unlink(restoreJournalPath(journalOf).c_str());
     };
+    // False, with everything undone, when the journal cannot be written.
     const auto journal = [&](bool swapping) {
         std::vector<RestoreStep> written;
         for (const Step& step : steps)
             written.push_back({step.target, step.staged, step.kept});
-        return writeRestoreJournal(journalOf, indexPath, written, swapping);
+        if (writeRestoreJournal(journalOf, indexPath, written, swapping))
+            return true;
+        KvLog(ERR, "Failed to write the restore's journal beside " + journalOf);
+        undo();
+        return false;
     };
     for (const KvBackupInfo::FileInfo& entry : info.files) {
         Step step;
@@ -1006,11 +1011,8 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
             return false;
         }
     }
-    if (!journal(false)) {
-        KvLog(ERR, "Failed to write the restore's journal beside " + journalOf);
-        undo();
+    if (!journal(false))
         return false;
-    }
     for (size_t i = 0; i < steps.size(); ++i) {
         if (!copyIntoBackup(KvPath::combine(folder, info.files[i].filename), steps[i].staged)) {
             KvLog(ERR, "Failed to restore the file:" + steps[i].target);
@@ -1018,11 +1020,8 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
             return false;
         }
     }
-    if (!journal(true)) {
-        KvLog(ERR, "Failed to write the restore's journal beside " + journalOf);
-        undo();
+    if (!journal(true))
         return false;
-    }
     for (Step& step : steps) {
         std::error_code error;
         step.existed = fs::exists(fs::symlink_status(step.target, error));
