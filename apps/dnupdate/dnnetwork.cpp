@@ -8,6 +8,7 @@
 #include <QSslConfiguration>
 
 #include <iterator>
+#include <memory>
 
 namespace DnNetwork {
 void ApplyTls(QNetworkRequest& request)
@@ -21,42 +22,67 @@ void ApplyTls(QNetworkRequest& request)
 
 void VerifyRedirects(QNetworkRequest& request)
 {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    // The platform's user-verified following stops after two hops: each hop is followed here.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 }
 
-void FollowCheckedRedirects(QNetworkReply* reply, int (*check)(const QUrl& address), int* refused)
+QUrl RedirectTarget(QNetworkReply* reply)
 {
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, check, refused](const QUrl& address) {
-        // A hop to another host would hand the transfer, and what it answers, to that host.
-        if (const int answer = check(address)) {
-            *refused = answer;
-            reply->abort();
-            return;
-        }
-        emit reply->redirectAllowed();
-    });
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (status < 300 || status > 399 || !target.isValid() || target.isEmpty())
+        return {};
+    return reply->url().resolved(target);
 }
+
+int CheckRedirect(const QUrl& from, const QUrl& to, int (*check)(const QUrl& address), int offOrigin)
+{
+    // A hop to another origin would hand the transfer, and what it answers, to that server.
+    if (const int answer = check(to))
+        return answer;
+    const bool sameOrigin =
+        to.scheme() == from.scheme() &&
+        to.host(QUrl::FullyDecoded).compare(from.host(QUrl::FullyDecoded), Qt::CaseInsensitive) == 0 &&
+        to.port(443) == from.port(443);
+    return sameOrigin ? 0 : offOrigin;
+}
+
+int MaxRedirects() { return QNetworkRequest().maximumRedirectsAllowed(); }
 
 QNetworkReply::NetworkError SyncGet(const QUrl& url, QByteArray& body, int transferTimeoutMs,
                                     int* refusedHost)
 {
     QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
-    ApplyTls(request);
-    VerifyRedirects(request);
+    QUrl address = url;
     int refused = 0;
-    QNetworkReply* reply = manager.get(request);
-    FollowCheckedRedirects(reply, &CheckFeedHost, &refused);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::NoError)
-        body = reply->readAll();
-    delete reply;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    for (int hops = 0;; ++hops) {
+        QNetworkRequest request(address);
+        request.setTransferTimeout(transferTimeoutMs);
+        ApplyTls(request);
+        VerifyRedirects(request);
+        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        error = reply->error();
+        const QUrl next = error == QNetworkReply::NoError ? RedirectTarget(reply.get()) : QUrl();
+        if (next.isEmpty()) {
+            if (error == QNetworkReply::NoError)
+                body = reply->readAll();
+            break;
+        }
+        if ((refused = CheckRedirect(address, next, &CheckFeedHost, 4)) != 0) {
+            error = QNetworkReply::OperationCanceledError;
+            break;
+        }
+        if (hops == MaxRedirects()) {
+            error = QNetworkReply::TooManyRedirectsError;
+            break;
+        }
+        address = next;
+    }
     if (refusedHost)
         *refusedHost = refused;
     return error;

@@ -11,12 +11,20 @@ namespace DnNetwork {
 // The system's CA certificates plus those of the "CAFile" setting; peers are always verified.
 void ApplyTls(QNetworkRequest& request);
 
-// Lets the request follow a redirect only where the reply is allowed to.
+// Leaves every redirect to the caller: the reply of a redirect finishes as it came.
 void VerifyRedirects(QNetworkRequest& request);
 
-// Follows each redirect of reply whose address check(address) answers 0 for; any other
-// answer aborts the reply and is stored in refused.
-void FollowCheckedRedirects(QNetworkReply* reply, int (*check)(const QUrl& address), int* refused);
+// The address a finished reply redirects to, resolved against the reply's own; empty when the
+// reply is no redirect.
+QUrl RedirectTarget(QNetworkReply* reply);
+
+// 0 when a redirect from from to to may be followed: check(to) answers 0, and the scheme, host
+// and port are from's. Otherwise check's answer, or offOrigin for another scheme or port.
+int CheckRedirect(const QUrl& from, const QUrl& to, int (*check)(const QUrl& address), int offOrigin);
+
+// The redirects one transfer follows at most, as many as the platform's own following; the
+// next one ends it with TooManyRedirectsError, so that a loop ends.
+int MaxRedirects();
 
 // GET url on the calling thread; returns when the reply has finished (transferTimeoutMs
 // without data aborts it). The body is stored on success. A redirect is followed only to an

@@ -32,15 +32,46 @@ public:
             deleteLater();
             return;
         }
-        QNetworkRequest request{QUrl(url)};
+        get(QUrl(url));
+    }
+
+    void get(const QUrl& address)
+    {
+        QNetworkRequest request{address};
         DnNetwork::ApplyTls(request);
         request.setTransferTimeout(30000);
         DnNetwork::VerifyRedirects(request);
         reply_ = manager_.get(request);
-        DnNetwork::FollowCheckedRedirects(reply_, allowed_, &refused_);
         connect(reply_, &QNetworkReply::readyRead, this, &FileDownloader::onReadyRead);
         connect(reply_, &QNetworkReply::downloadProgress, this, &FileDownloader::onProgress);
         connect(reply_, &QNetworkReply::finished, this, &FileDownloader::onFinished);
+    }
+
+    // A redirect's own body is no part of the file.
+    bool redirecting() const
+    {
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 300 && status <= 399;
+    }
+
+    // Follows the finished reply's redirect when it has one that may be followed; true when
+    // the transfer goes on.
+    bool followRedirect()
+    {
+        if (aborted_ || reply_->error() != QNetworkReply::NoError)
+            return false;
+        const QUrl next = DnNetwork::RedirectTarget(reply_);
+        if (next.isEmpty())
+            return false;
+        if ((refused_ = DnNetwork::CheckRedirect(reply_->url(), next, allowed_, 1)) != 0)
+            return false;
+        if (hops_++ == DnNetwork::MaxRedirects()) {
+            failure_ = QStringLiteral("Too many redirects");
+            return false;
+        }
+        reply_->deleteLater();
+        get(next);
+        return true;
     }
 
     void abort()
@@ -54,6 +85,8 @@ private:
     void onReadyRead()
     {
         const QByteArray block = reply_->readAll();
+        if (redirecting())
+            return;
         if (part_.write(block) != block.size())
             failure_ = part_.errorString();
         written_ += block.size();
@@ -61,6 +94,8 @@ private:
 
     void onProgress(qint64 received, qint64 total)
     {
+        if (redirecting())
+            return;
         if (reported_ || aborted_ || !failure_.isEmpty()) {
             if (!failure_.isEmpty())
                 reply_->abort();
@@ -74,6 +109,8 @@ private:
     void onFinished()
     {
         onReadyRead();
+        if (followRedirect())
+            return;
         part_.close();
         const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
         if (refused_) {
@@ -118,6 +155,7 @@ private:
     QString failure_;
     qint64 written_ = 0;
     int refused_ = 0;
+    int hops_ = 0;
     bool aborted_ = false;
     bool reported_ = false;
 };

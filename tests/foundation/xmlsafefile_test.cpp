@@ -2,6 +2,7 @@
 #include "foundation/xml/safefilewriter.h"
 #include "foundation/xml/xmloarchive.h"
 
+#include "support/killedsave.h"
 #include "xmltestsupport.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +29,29 @@ int entriesIn(const std::string& dir)
         ++n;
     return n;
 }
+
+// Flushes to disk this thread asked for, counted per folder of the flushed file: the test
+// program's own fsync stands in front of the C library's and passes each call on.
+thread_local std::vector<std::string> tFlushedFiles;
+
+int tFlushesUnder(const std::string& dir)
+{
+    const std::string folder = std::filesystem::canonical(dir).string() + "/";
+    int n = 0;
+    for (const std::string& file : tFlushedFiles)
+        n += file.compare(0, folder.size(), folder) == 0;
+    return n;
+}
 } // namespace
+
+extern "C" int fsync(int fd)
+{
+    char target[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (::readlink(link.c_str(), target, sizeof target - 1) > 0)
+        tFlushedFiles.emplace_back(target);
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 TEST(SafeFileWriter, InterruptedBeforeCommitLeavesTheOldFile)
 {
@@ -65,19 +90,22 @@ TEST(SafeFileWriter, CommitReplacesAndKeepsPermissions)
     EXPECT_EQ(entriesIn(dir), 1);
 }
 
-TEST(SafeFileWriter, AScratchCommitStillReplacesTheTargetWhole)
+TEST(SafeFileWriter, AScratchCommitStillReplacesTheTargetWholeAndOnlyItSkipsTheFlush)
 {
     const std::string dir = kvtest::makeTempDir("safe");
     const std::string path = dir + "/copy.kvpj";
     spit(path, "old");
     for (const char* text : {"scratch", "durable again"}) {
+        const bool isScratch = text == std::string("scratch");
         std::optional<KvSafeFileWriter::ScratchScope> scratch;
-        if (text == std::string("scratch"))
+        if (isScratch)
             scratch.emplace();
         KvSafeFileWriter w(path);
         ASSERT_TRUE(w.open());
         ASSERT_TRUE(w.write(text, std::strlen(text)));
+        const int flushesBefore = tFlushesUnder(dir);
         ASSERT_TRUE(w.commit());
+        EXPECT_EQ(tFlushesUnder(dir) - flushesBefore, isScratch ? 0 : 1) << text;
         EXPECT_EQ(slurp(path), text);
         EXPECT_EQ(entriesIn(dir), 1);
     }
@@ -128,10 +156,17 @@ TEST(SafeFileWriter, TheNextSaveRemovesLeftoversThatNoSaveHolds)
     const std::string dir = kvtest::makeTempDir("safe");
     const std::string path = dir + "/game.kvpj";
     spit(path, "old");
-    // What a killed save leaves, and files that only look alike.
-    spit(path + ".kvsave-Ab12Cd", "half a project");
-    spit(dir + "/other.kvpj.kvsave-Ab12Cd", "another file's");
-    spit(path + ".kvsave-longer1", "not ours");
+    // What a killed save leaves, and files that only look alike: another file's, and the
+    // user's own in the exact form of the name.
+    const std::string killed = kvtest::leftoverOfKilledSave(path, "half a project");
+    ASSERT_FALSE(killed.empty());
+    const std::string otherKilled = kvtest::leftoverOfKilledSave(dir + "/other.kvpj", "another file's");
+    ASSERT_FALSE(otherKilled.empty());
+    const std::vector<std::string> lookAlikes = {path + ".kvsave-longer1", path + ".kvsave-backup",
+                                                 path + ".kvsave-b4edit", path + ".kvsave-Ab12Cd",
+                                                 path + ".kvsave-a.b-cd"};
+    for (const std::string& file : lookAlikes)
+        spit(file, "the user's");
     KvSafeFileWriter running(path);
     ASSERT_TRUE(running.open());
     ASSERT_TRUE(running.write("first", 5));
@@ -140,22 +175,46 @@ TEST(SafeFileWriter, TheNextSaveRemovesLeftoversThatNoSaveHolds)
     ASSERT_TRUE(next.open());
     ASSERT_TRUE(next.write("second", 6));
     ASSERT_TRUE(next.commit());
-    EXPECT_FALSE(std::filesystem::exists(path + ".kvsave-Ab12Cd"));
-    EXPECT_TRUE(std::filesystem::exists(dir + "/other.kvpj.kvsave-Ab12Cd"));
-    EXPECT_TRUE(std::filesystem::exists(path + ".kvsave-longer1"));
+    EXPECT_FALSE(kvtest::leftoverStays(killed, "half a project"));
+    EXPECT_TRUE(std::filesystem::exists(otherKilled));
+    for (const std::string& file : lookAlikes)
+        EXPECT_EQ(slurp(file), "the user's") << file;
     // The save still running keeps its file and commits after.
     EXPECT_TRUE(std::filesystem::exists(running.temporaryPath()));
     ASSERT_TRUE(running.commit());
     EXPECT_EQ(slurp(path), "first");
-    EXPECT_EQ(entriesIn(dir), 3);
+    EXPECT_EQ(entriesIn(dir), 2 + static_cast<int>(lookAlikes.size()));
+    // A committed file is no temporary one: renamed back into the form, it is kept too.
+    std::filesystem::rename(path, path + ".kvsave-Zz99Zz");
+    KvSafeFileWriter::removeLeftovers(path);
+    EXPECT_EQ(slurp(path + ".kvsave-Zz99Zz"), "first");
+}
+
+TEST(SafeFileWriter, AKilledSavesFileOfAnotherUserStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand the file to another user";
+    const std::string dir = kvtest::makeTempDir("safe");
+    const std::string path = dir + "/game.kvpj";
+    spit(path, "old");
+    const std::string killed = kvtest::leftoverOfKilledSave(path, "another user's half");
+    ASSERT_FALSE(killed.empty());
+    ASSERT_EQ(::chown(killed.c_str(), 65534, 65534), 0);
+    KvSafeFileWriter::removeLeftovers(path);
+    EXPECT_EQ(slurp(killed), "another user's half");
+    ASSERT_EQ(::chown(killed.c_str(), 0, 0), 0);
+    KvSafeFileWriter::removeLeftovers(path);
+    EXPECT_FALSE(kvtest::leftoverStays(killed, "another user's half"));
 }
 
 TEST(SafeFileWriter, TheShortTemporaryNameOfALongTargetIsALeftoverOnlyWhenNoSaveHoldsIt)
 {
     const std::string dir = kvtest::makeTempDir("safe");
     const std::string path = dir + "/" + std::string(250, 'n');
-    spit(dir + "/.kvsave-Ab12Cd", "half a file");
+    const std::string killed = kvtest::leftoverOfKilledSave(path, "half a file");
+    ASSERT_EQ(std::filesystem::path(killed).filename().string().substr(0, 8), ".kvsave-");
     spit(dir + "/.kvsave-Ab12C", "not ours");
+    spit(dir + "/.kvsave-notes1", "the user's");
     KvSafeFileWriter running(path);
     ASSERT_TRUE(running.open());
     ASSERT_EQ(std::filesystem::path(running.temporaryPath()).filename().string().substr(0, 8), ".kvsave-");
@@ -163,16 +222,18 @@ TEST(SafeFileWriter, TheShortTemporaryNameOfALongTargetIsALeftoverOnlyWhenNoSave
     KvSafeFileWriter next(path);
     ASSERT_TRUE(next.open());
     ASSERT_TRUE(next.commit());
-    EXPECT_FALSE(std::filesystem::exists(dir + "/.kvsave-Ab12Cd"));
+    EXPECT_FALSE(kvtest::leftoverStays(killed, "half a file"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/.kvsave-Ab12C"));
+    EXPECT_EQ(slurp(dir + "/.kvsave-notes1"), "the user's");
     EXPECT_TRUE(std::filesystem::exists(running.temporaryPath()));
     // Called alone, as an open of the file does.
-    spit(dir + "/.kvsave-Xy34Zw", "half a file");
+    const std::string killedAgain = kvtest::leftoverOfKilledSave(path, "half a file");
+    ASSERT_FALSE(killedAgain.empty());
     KvSafeFileWriter::removeLeftovers(path);
-    EXPECT_FALSE(std::filesystem::exists(dir + "/.kvsave-Xy34Zw"));
+    EXPECT_FALSE(kvtest::leftoverStays(killedAgain, "half a file"));
     EXPECT_TRUE(std::filesystem::exists(running.temporaryPath()));
     ASSERT_TRUE(running.commit());
-    EXPECT_EQ(entriesIn(dir), 2);
+    EXPECT_EQ(entriesIn(dir), 3);
 }
 
 TEST(SafeFileWriter, PastTheFileSizeLimitTheSaveFailsWithEFBIGInsteadOfEnding)

@@ -11,6 +11,7 @@
 #include "model/undo/undobuffer.h"
 
 #include "support/hookscope.h"
+#include "support/killedsave.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
@@ -147,19 +148,24 @@ TEST(FileObject, AnOpenRemovesWhatKilledSavesOfItsFileLeftAndNothingElse)
     Sheet sheet;
     sheet.filePath = dir + "/hero.kvce";
     ASSERT_TRUE(sheet.saveToFile(KvFileObject::s_defaultFilePath, KvFileObject::s_defaultFileIoOption, true));
-    // What killed saves left, and files that only look alike.
-    writeText(dir + "/hero.kvce.kvsave-Ab12Cd", "half a cell map");
-    writeText(dir + "/other.kvce.kvsave-Ab12Cd", "another file's");
-    writeText(dir + "/hero.kvce.kvsave-longer1", "not ours");
-    // A save that still runs keeps its temporary file.
+    // A save that still runs keeps its temporary file. It opens first: its own clean-up
+    // leaves what is made after it for the open to find.
     KvSafeFileWriter running(dir + "/hero.kvce");
     ASSERT_TRUE(running.open());
+    // What killed saves left, and files that only look alike.
+    const std::string killed = kvtest::leftoverOfKilledSave(dir + "/hero.kvce", "half a cell map");
+    const std::string otherKilled = kvtest::leftoverOfKilledSave(dir + "/other.kvce", "another file's");
+    ASSERT_TRUE(std::filesystem::exists(killed));
+    ASSERT_TRUE(std::filesystem::exists(otherKilled));
+    writeText(dir + "/hero.kvce.kvsave-longer1", "not ours");
+    writeText(dir + "/hero.kvce.kvsave-backup", "the user's");
 
     Sheet loaded;
     ASSERT_TRUE(loaded.loadFromFile(sheet.filePath, KvFileObject::s_defaultFileIoOption));
-    EXPECT_FALSE(std::filesystem::exists(dir + "/hero.kvce.kvsave-Ab12Cd"));
-    EXPECT_TRUE(std::filesystem::exists(dir + "/other.kvce.kvsave-Ab12Cd"));
+    EXPECT_FALSE(kvtest::leftoverStays(killed, "half a cell map"));
+    EXPECT_TRUE(std::filesystem::exists(otherKilled));
     EXPECT_TRUE(std::filesystem::exists(dir + "/hero.kvce.kvsave-longer1"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/hero.kvce.kvsave-backup"));
     EXPECT_TRUE(std::filesystem::exists(running.temporaryPath()));
 }
 

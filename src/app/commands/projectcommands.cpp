@@ -9,6 +9,7 @@
 #include "gui/commands/command.h"
 #include "app/commands/commandprocessor.h"
 #include "app/commands/projectservices.h"
+#include "edit/preferences/backup.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/capturedlog.h"
 #include "edit/controllers/filechooser.h"
@@ -103,6 +104,8 @@ void rememberProjectFolder(const std::string& path)
 KvProject* loadAsCurrent(IKvProjectServices& services, const std::string& path,
                          KvMsgStore::Buffer& messages)
 {
+    // A restore a stop left midway is finished, or dropped, before the files are read.
+    KvFinishUnfinishedRestore(path);
     auto* project = new KvProject(path);
     setCurrentKvProject(project);
     gController.SetCurrentProject(project, true);

@@ -16,6 +16,7 @@
 #include "app/shell/taskprocess.h"
 #include "app/shell/termination.h"
 #include "app/shell/userprofile.h"
+#include "app/usage/brixolupdate.h"
 #include "edit/undo/undoupdater.h"
 #include "foundation/files/path.h"
 #include "foundation/log/crash.h"
@@ -33,6 +34,7 @@
 #include "model/message/localizedstrings.h"
 #include "model/message/message.h"
 #include "model/modelinstall.h"
+#include "model/object/savesrunning.h"
 #include "model/options/option.h"
 #include "model/settings/playercapabilities.h"
 #include "model/undo/globalundobuffer.h"
@@ -87,6 +89,9 @@ void endOnSignal(int signal)
     const std::string folder = kvfatal::writeCrashBackup();
     if (!folder.empty())
         KvLog(INF, "  Unsaved files were backed up to %s", folder.c_str());
+    // The programs the editor started end with it, as on Quit.
+    if (KvBrixolUpdate* updater = gMainFormUnit ? gMainFormUnit->updater() : nullptr)
+        updater->EndBrixolUpdate();
     kvshell::logSenderEndBySignal();
 }
 
@@ -359,7 +364,10 @@ int KvEditorMain(int argc, char** argv)
     // straight through and the crash path keeps them.
     std::unique_ptr<KvTerminationSignals> endOnRequest;
     if (withWindow)
-        endOnRequest = std::make_unique<KvTerminationSignals>(endOnSignal);
+        endOnRequest = std::make_unique<KvTerminationSignals>(
+            // A save that runs is finished first: the crash backup changes the folder and the
+            // switches it reads, and copies only what the save left unsaved.
+            endOnSignal, [] { return KvSavesRunning() == 0; });
 
     // The image plug-ins load on a thread of their own, started first: the window's first icon
     // needs them, one thread at a time loads them, and the window would wait.

@@ -1,6 +1,7 @@
 #include "app/shell/termination.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <time.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -18,7 +20,22 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_pending = 0;
+// When the first signal came, in seconds of the monotonic clock.
+volatile sig_atomic_t g_pendingSince = 0;
 struct sigaction g_previous[std::size(kSignals)];
+
+// How long the first signal's ending (its crash backup) has before a further signal cuts it
+// short: a logout sends two or more at once, and they must not end the backup they asked for.
+constexpr long kEndingGraceSeconds = 10;
+// How often an ending that waits asks again whether it may run.
+constexpr int kReadyPollMs = 20;
+
+long monotonicSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec);
+}
 
 void setDefaultAction(int signal)
 {
@@ -28,17 +45,22 @@ void setDefaultAction(int signal)
     ::sigaction(signal, &action, nullptr);
 }
 
-// Only what is safe inside a handler: a flag, one byte into the pipe, and for a second signal
-// its default action.
+// Only what is safe inside a handler: a flag, the clock, one byte into the pipe, and for a
+// signal long after the first its default action.
 void onTerminationSignal(int signal)
 {
     if (g_pending != 0) {
-        // The main thread has not come to the first one (it may be stuck): end now. The
-        // signal is blocked while its handler runs, so it lands as soon as this returns.
+        // The first one's ending runs, or waits for the main thread: a signal soon after it
+        // waits for it too.
+        if (monotonicSeconds() - g_pendingSince < kEndingGraceSeconds)
+            return;
+        // The ending has run long (the main thread may be stuck): end now. The signal is
+        // blocked while its handler runs, so it lands as soon as this returns.
         setDefaultAction(signal);
         ::raise(signal);
         return;
     }
+    g_pendingSince = static_cast<sig_atomic_t>(monotonicSeconds());
     g_pending = signal;
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
@@ -59,7 +81,8 @@ void closePipe()
 
 } // namespace
 
-KvTerminationSignals::KvTerminationSignals(Ending ending) : m_ending(std::move(ending))
+KvTerminationSignals::KvTerminationSignals(Ending ending, Ready ready)
+    : m_ending(std::move(ending)), m_ready(std::move(ready))
 {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -90,8 +113,16 @@ void KvTerminationSignals::onSignal()
     unsigned char byte = 0;
     if (::read(g_pipe[0], &byte, 1) != 1)
         return;
-    const int signal = byte;
     m_notifier->setEnabled(false);
+    end(byte);
+}
+
+void KvTerminationSignals::end(int signal)
+{
+    if (m_ready && !m_ready()) {
+        QTimer::singleShot(kReadyPollMs, m_notifier.get(), [this, signal] { end(signal); });
+        return;
+    }
     if (m_ending)
         m_ending(signal);
     KvEndBySignal(signal);

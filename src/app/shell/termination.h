@@ -2,8 +2,9 @@
 // The signals that ask the editor to stop (SIGTERM from a plain kill or a logout, SIGINT,
 // SIGHUP) end it without a question. Their handler only writes the signal's number into a
 // pipe; the main thread, woken by the pipe, runs the ending and then ends the process by the
-// signal's default action, so that the exit status names the signal. A second signal while the
-// first is still waiting or being handled ends the process at once.
+// signal's default action, so that the exit status names the signal. Further signals wait for
+// the first one's ending; one that comes when that has run for ten seconds ends the process
+// at once.
 
 #include <functional>
 #include <memory>
@@ -15,9 +16,12 @@ public:
     // What the main thread does before the end.
     using Ending = std::function<void(int signal)>;
 
+    // Whether the ending may run now; while not, it waits on the event loop.
+    using Ready = std::function<bool()>;
+
     // Takes the three signals over from whatever handled them (the crash hook takes SIGTERM);
     // needs the application object, and one instance at a time.
-    explicit KvTerminationSignals(Ending ending);
+    explicit KvTerminationSignals(Ending ending, Ready ready = {});
     // The earlier handlers back.
     ~KvTerminationSignals();
     KvTerminationSignals(const KvTerminationSignals&) = delete;
@@ -27,8 +31,10 @@ public:
 
 private:
     void onSignal();
+    void end(int signal);
 
     Ending m_ending;
+    Ready m_ready;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 

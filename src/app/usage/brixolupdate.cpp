@@ -54,7 +54,9 @@ std::string withoutSpaces(const std::string& text)
 
 KvBrixolUpdate::KvBrixolUpdate() = default;
 
-KvBrixolUpdate::~KvBrixolUpdate() { endRunning(m_process.get()); }
+KvBrixolUpdate::~KvBrixolUpdate() { EndBrixolUpdate(); }
+
+void KvBrixolUpdate::EndBrixolUpdate() { endRunning(m_process.get()); }
 
 QString KvBrixolUpdate::updaterPath()
 {

@@ -27,6 +27,8 @@ public:
     // not start. Only the first start of a run logs.
     bool CustomExecuteBrixolUpdate(const QStringList& arguments);
     QProcess* process() const { return m_process.get(); }
+    // Ends the updater it started when that still runs, as deleting the launcher does.
+    void EndBrixolUpdate();
 
     // "/json:" followed by this: the feed query, the version address's replacements, the
     // news category and the language.

@@ -9,6 +9,7 @@
 #include "foundation/thread/criticalsection.h"
 #include "foundation/time/tickcount.h"
 #include "foundation/time/timer.h"
+#include "foundation/xml/safefilewriter.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editprogress.h"
 #include "model/anim/animepack.h"
@@ -43,6 +44,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 KvAutoBackup* gAutoBackup = nullptr;
@@ -117,7 +119,9 @@ bool saveFromMemory(KvProject* project, KvFileObject* file, const std::string& d
                     const std::string& folder)
 {
     KvPath::setCurrentDirectory(folder);
-    const bool saveAll = project->setSaveAllModifiedFilesWhenSaveProject(false);
+    // Only the project's own save reads the switch: the copy of the project is its file alone.
+    const bool isProject = file == project;
+    const bool saveAll = isProject && project->setSaveAllModifiedFilesWhenSaveProject(false);
     bool ok = false;
     try {
         // Not marked clean: a backup is no save.
@@ -125,15 +129,15 @@ bool saveFromMemory(KvProject* project, KvFileObject* file, const std::string& d
     } catch (...) {
         ok = false;
     }
-    project->setSaveAllModifiedFilesWhenSaveProject(saveAll);
+    if (isProject)
+        project->setSaveAllModifiedFilesWhenSaveProject(saveAll);
     return ok;
 }
 
 // Copies the file's bytes in the kernel into a temporary file of the fresh backup folder and
 // gives the copy its name by a rename, so a name there never holds half a file. The copy is
-// not synced to the disk first, as a save is: the project's own files are untouched, and a
-// copy a power cut left short fails the check that restoring makes of every copy before it
-// writes anything.
+// on the disk before it has its name, as a save's file is: the index that lists it comes
+// after.
 bool copyIntoBackup(const std::string& source, const std::string& destination)
 {
     const int in = KvFile::openRegularFileDescriptor(source);
@@ -188,6 +192,7 @@ bool copyIntoBackup(const std::string& source, const std::string& destination)
     }
     ::close(in);
     ok = ::fchmod(out, st.st_mode & 0777) == 0 && ok;
+    ok = ok && ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
     if (ok && std::rename(temporary.c_str(), destination.c_str()) != 0)
         ok = false;
@@ -210,6 +215,29 @@ void makeOwnerOnlyFolder(const std::string& path)
     std::filesystem::permissions(KvPath::excludeTrailingPathDelimiter(path),
                                  std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, error);
+}
+
+// Set on a backup folder when it is made, before anything is written into it: pruning
+// removes no folder without it, whatever its name.
+constexpr char kBackupMarkName[] = "user.kelvora7.backup";
+constexpr char kBackupMarkValue[] = "kelvora7 backup";
+
+bool carriesBackupMark(const std::string& folder)
+{
+    char value[sizeof kBackupMarkValue] = {};
+    const ssize_t n = ::lgetxattr(folder.c_str(), kBackupMarkName, value, sizeof value);
+    return n == static_cast<ssize_t>(sizeof kBackupMarkValue - 1) &&
+           std::string(value, static_cast<size_t>(n)) == kBackupMarkValue;
+}
+
+// Makes the backup folder, marked as ours when this call made it. A folder that cannot be
+// made is left to the writes that follow to report.
+void makeBackupFolder(const std::string& path)
+{
+    const std::string folder = KvPath::excludeTrailingPathDelimiter(path);
+    KvPath::createDirectory(KvPath::getDirectory(folder));
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        ::lsetxattr(folder.c_str(), kBackupMarkName, kBackupMarkValue, sizeof kBackupMarkValue - 1, 0);
 }
 
 // A copy's name must stay inside its backup folder.
@@ -246,32 +274,22 @@ std::string uniqueSibling(const std::string& path, const char* mark)
     return name;
 }
 
-// A second name for the file at path, so that it can be put back: a hard link, which keeps
-// path in place meanwhile (*linked), else path itself moved there. Empty when neither works.
-std::string keepUnderSecondName(const std::string& path, bool* linked)
+// The file at path under a second name as well, so that it can be put back: a hard link,
+// which keeps path in place meanwhile (*linked), else path itself moved there. False when
+// neither works. What stands under name (the empty file that reserved it) goes.
+bool keepUnderName(const std::string& path, const std::string& name, bool* linked)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = uniqueSibling(path, ".replaced~");
-        if (name.empty())
-            return {};
-        ::unlink(name.c_str());
-        *linked = ::link(path.c_str(), name.c_str()) == 0;
-        if (*linked)
-            return name;
-        if (errno == EEXIST)
-            continue;
-        // A file system without hard links.
-        if (std::rename(path.c_str(), name.c_str()) == 0)
-            return name;
-        return {};
-    }
-    return {};
+    ::unlink(name.c_str());
+    *linked = ::link(path.c_str(), name.c_str()) == 0;
+    // A file system without hard links.
+    return *linked || std::rename(path.c_str(), name.c_str()) == 0;
 }
 
 // Folders a backup killed before its index was written leave under the root, which no
-// listing finds: named as KvMakeBackupFolder names them, real folders of the user's directly
-// under the root, holding only files, and untouched for an hour, so that a backup another
-// editor is writing now is never one. The folder this editor writes is never one either.
+// listing finds: named as KvMakeBackupFolder names them and carrying the mark it sets, real
+// folders of the user's directly under the root, holding only files, and untouched for an
+// hour, so that a backup another editor is writing now is never one. The folder this editor
+// writes is never one either.
 void removeUnindexedBackups(const std::string& root, const std::string& current)
 {
     static const std::regex backupName("[0-9]{8}_[0-9]{6}(_[0-9]+)?");
@@ -283,7 +301,7 @@ void removeUnindexedBackups(const std::string& root, const std::string& current)
         struct stat st {};
         if (!std::regex_match(folder.filename().string(), backupName) ||
             ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-            canonical(folder.string()) == writing)
+            !carriesBackupMark(folder.string()) || canonical(folder.string()) == writing)
             continue;
         std::error_code inner;
         bool stale = fs::last_write_time(folder, inner) < cutoff && !inner;
@@ -301,7 +319,117 @@ void removeUnindexedBackups(const std::string& root, const std::string& current)
     }
 }
 
+// The restore's journal: its steps, written before anything is staged and again before the
+// first target is replaced, so that a restore killed midway is finished or dropped at the
+// next open. Each step names the target, its staged copy and the name the target is kept
+// under meanwhile; "swapping" says the staged copies are whole and replacing has begun.
+struct RestoreStep {
+    std::string target;
+    std::string staged;
+    std::string kept;
+};
+
+std::string restoreJournalPath(const std::string& projectPath)
+{
+    return projectPath + ".restore-journal";
+}
+
+bool writeRestoreJournal(const std::string& projectPath, const std::string& indexPath,
+                         const std::vector<RestoreStep>& steps, bool swapping)
+{
+    picojson::array list;
+    for (const RestoreStep& step : steps) {
+        picojson::object e;
+        e["target"] = picojson::value(step.target);
+        e["staged"] = picojson::value(step.staged);
+        e["kept"] = picojson::value(step.kept);
+        list.emplace_back(e);
+    }
+    picojson::object root;
+    root["index"] = picojson::value(indexPath);
+    root["swapping"] = picojson::value(swapping);
+    root["steps"] = picojson::value(list);
+    const std::string json = picojson::value(root).serialize(true);
+    KvSafeFileWriter out(restoreJournalPath(projectPath));
+    return out.open() && out.write(json.data(), json.size()) && out.commit();
+}
+
+// A staged copy's own temporary files ("name.copying~XXXXXX") that a kill left.
+void removeCopyTemporaries(const std::string& staged)
+{
+    const fs::path path(staged);
+    const std::string prefix = path.filename().string() + ".copying~";
+    std::error_code error;
+    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            fs::is_regular_file(it->symlink_status(error)))
+            ::unlink(it->path().c_str());
+    }
+}
+
 } // namespace
+
+bool KvFinishUnfinishedRestore(const std::string& projectPath)
+{
+    const std::string journal = restoreJournalPath(projectPath);
+    if (!isPlainFile(journal))
+        return false;
+    std::ifstream in(journal, std::ios::binary);
+    picojson::value root;
+    std::string error;
+    try {
+        error = picojson::parse(root, in);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!error.empty() || !root.is<picojson::object>()) {
+        KvLog(ERR, "The journal of an unfinished restore cannot be read: " + journal);
+        return false;
+    }
+    const picojson::object& top = root.get<picojson::object>();
+    const bool swapping = trueMember(top, "swapping");
+    const auto stepsIt = top.find("steps");
+    std::vector<RestoreStep> steps;
+    if (stepsIt != top.end() && stepsIt->second.is<picojson::array>())
+        for (const picojson::value& v : stepsIt->second.get<picojson::array>())
+            if (v.is<picojson::object>()) {
+                const picojson::object& e = v.get<picojson::object>();
+                steps.push_back({stringMember(e, "target"), stringMember(e, "staged"), stringMember(e, "kept")});
+            }
+    bool ok = true;
+    for (const RestoreStep& step : steps) {
+        if (!step.staged.empty()) {
+            removeCopyTemporaries(step.staged);
+            // Whole once replacing began: what is left of it goes in its target's place.
+            if (swapping && isPlainFile(step.staged) && restoreRename(step.staged.c_str(), step.target.c_str()) != 0) {
+                KvLog(ERR, "Failed to restore the file:" + step.target);
+                ok = false;
+                continue;
+            }
+            if (isPlainFile(step.staged))
+                ::unlink(step.staged.c_str());
+        }
+        // The target as it was, kept for a failed step to put back.
+        if (!step.kept.empty() && isPlainFile(step.kept))
+            ::unlink(step.kept.c_str());
+    }
+    if (!ok)
+        return true;
+    if (swapping) {
+        const std::string index = stringMember(top, "index");
+        KvBackupInfo info;
+        if (!index.empty() && info.loadFromFile(index)) {
+            info.applied = true;
+            info.saveToFile(index);
+        }
+        KvLog(INF, "Finished the restore a stop left unfinished: " + projectPath);
+    } else {
+        KvLog(INF, "Dropped the restore a stop left before it replaced anything: " + projectPath);
+    }
+    ::unlink(journal.c_str());
+    return true;
+}
 
 KvBackupRenameFunction KvSetBackupRenameFunction(KvBackupRenameFunction rename)
 {
@@ -384,13 +512,20 @@ std::string KvBackupInfo::makeJson() const
     return picojson::value(root).serialize(true);
 }
 
+// Replaced whole and on the disk, with its folder's names, before anything lists it: the
+// copies it names are on the disk already.
 bool KvBackupInfo::saveToFile(const std::string& path) const
 {
     KvPath::createDirectoryForFile(path);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    const std::string json = makeJson();
+    KvSafeFileWriter out(path);
+    if (!out.open() || !out.write(json.data(), json.size()) || !out.commit())
         return false;
-    out << makeJson();
+    const int folder = ::open(KvPath::getDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 
@@ -443,6 +578,7 @@ bool KvCreateBackup(KvBackupInfo* info, KvBackupParams& params)
         return true;
 
     const std::string folder = params.backupPath;
+    makeBackupFolder(folder);
     makeOwnerOnlyFolder(folder);
     BackupScope scope(project);
     info->project = project->fullPath();
@@ -484,16 +620,13 @@ bool KvGetBackup(const std::string& projectPath, const std::string& folder,
         // letter case or extends it is another project.
         if (info.project != projectPath)
             continue;
-        // One per time: the one found later stands.
-        const auto same = std::find_if(found.begin(), found.end(),
-                                       [&](const KvBackupInfo& f) { return f.time == info.time; });
-        if (same != found.end())
-            *same = info;
-        else
-            found.push_back(info);
+        // Every one: an automatic backup and the crash backup may share their second.
+        found.push_back(info);
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const KvBackupInfo& a, const KvBackupInfo& b) { return a.time > b.time; });
+    // Newest first; within one second in the order of the folder names, the later first.
+    std::sort(found.begin(), found.end(), [](const KvBackupInfo& a, const KvBackupInfo& b) {
+        return a.time != b.time ? a.time > b.time : a.infoPath > b.infoPath;
+    });
     for (const KvBackupInfo& info : found)
         out.push_back(info.infoPath);
     return true;
@@ -631,6 +764,7 @@ void KvAutoBackup::doBackup()
     if (files.empty())
         return;
     currentPath = KvMakeBackupFolder(savePath());
+    makeBackupFolder(currentPath);
     makeOwnerOnlyFolder(currentPath);
     const QString title = gAutoBackupPort ? gAutoBackupPort->windowTitle() : QString();
     const std::string directory = KvPath::currentDirectory();
@@ -726,6 +860,7 @@ bool KvCopyCurrentProject(KvProject* project, const std::string& folder, int tri
     info.trigger = trigger;
     info.comment = comment;
     info.type = KvBackupInfo::Full;
+    makeBackupFolder(folder);
     makeOwnerOnlyFolder(folder);
     BackupScope scope(project);
     int copied = 0;
@@ -820,21 +955,27 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
 
     // All or nothing: every copy is staged beside its target first; then each target is
     // kept under a second name and replaced, and a failed step puts back what was replaced.
+    // The journal beside the project names every file of it before any is written, so that a
+    // restore killed midway is finished or dropped at the next open.
     struct Step {
         std::string target;
         std::string staged;
-        std::string kept; // the target as it was; empty when there was none
+        std::string kept; // the name the target is kept under while it is replaced
+        bool existed = false; // there was a target to keep
         bool linked = false; // kept is a second link while the target still holds it
         bool swapped = false;
     };
     std::vector<Step> steps;
+    const std::string journalOf = project->fullPath();
     const auto undo = [&] {
         for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
             if (!it->staged.empty())
                 ::unlink(it->staged.c_str());
-            if (it->kept.empty()) {
+            if (!it->existed) {
                 if (it->swapped)
                     ::unlink(it->target.c_str());
+                if (!it->kept.empty())
+                    ::unlink(it->kept.c_str());
             } else if (it->linked && !it->swapped) {
                 ::unlink(it->kept.c_str());
             } else if (std::rename(it->kept.c_str(), it->target.c_str()) != 0) {
@@ -842,28 +983,51 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
                 KvLog(ERR, "Failed to put back the file:" + it->target + " (kept as " + it->kept + ")");
             }
         }
+        ::unlink(restoreJournalPath(journalOf).c_str());
+    };
+    // False, with everything undone, when the journal cannot be written.
+    const auto journal = [&](bool swapping) {
+        std::vector<RestoreStep> written;
+        for (const Step& step : steps)
+            written.push_back({step.target, step.staged, step.kept});
+        if (writeRestoreJournal(journalOf, indexPath, written, swapping))
+            return true;
+        KvLog(ERR, "Failed to write the restore's journal beside " + journalOf);
+        undo();
+        return false;
     };
     for (const KvBackupInfo::FileInfo& entry : info.files) {
         Step step;
         step.target = entry.orgPath;
         step.staged = uniqueSibling(entry.orgPath, ".restoring~");
+        step.kept = uniqueSibling(entry.orgPath, ".replaced~");
         steps.push_back(step);
-        if (steps.back().staged.empty() ||
-            !copyIntoBackup(KvPath::combine(folder, entry.filename), steps.back().staged)) {
+        if (steps.back().staged.empty() || steps.back().kept.empty()) {
             KvLog(ERR, "Failed to restore the file:" + entry.orgPath);
             undo();
             return false;
         }
     }
+    if (!journal(false))
+        return false;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (!copyIntoBackup(KvPath::combine(folder, info.files[i].filename), steps[i].staged)) {
+            KvLog(ERR, "Failed to restore the file:" + steps[i].target);
+            undo();
+            return false;
+        }
+    }
+    if (!journal(true))
+        return false;
     for (Step& step : steps) {
         std::error_code error;
-        if (fs::exists(fs::symlink_status(step.target, error))) {
-            step.kept = keepUnderSecondName(step.target, &step.linked);
-            if (step.kept.empty()) {
-                KvLog(ERR, "Failed to restore the file:" + step.target);
-                undo();
-                return false;
-            }
+        step.existed = fs::exists(fs::symlink_status(step.target, error));
+        if (step.existed && !keepUnderName(step.target, step.kept, &step.linked)) {
+            KvLog(ERR, "Failed to restore the file:" + step.target);
+            // The target stayed where it was.
+            step.existed = false;
+            undo();
+            return false;
         }
         if (restoreRename(step.staged.c_str(), step.target.c_str()) != 0) {
             KvLog(ERR, "Failed to restore the file:" + step.target);
@@ -874,10 +1038,10 @@ bool KvApplyBackup(KvProject* project, const std::string& indexPath,
         step.swapped = true;
     }
     for (const Step& step : steps) {
-        if (!step.kept.empty())
-            ::unlink(step.kept.c_str());
+        ::unlink(step.kept.c_str());
         restored.push_back(step.target);
     }
+    ::unlink(restoreJournalPath(journalOf).c_str());
     info.applied = true;
     info.saveToFile(indexPath);
     return true;

@@ -81,6 +81,11 @@ bool KvGetBackup(KvProject* project, const std::string& folder, std::vector<std:
 // one path twice is refused whole, and a replacement that fails puts back those before it.
 bool KvApplyBackup(KvProject* project, const std::string& indexPath,
                    std::vector<std::string>& restored);
+// A restore ended midway (the editor killed between two renames) leaves its journal beside
+// the project file: before the project at projectPath opens, this finishes a restore that
+// had begun replacing files, or drops one that had not, and removes its staged files. False
+// when there was none.
+bool KvFinishUnfinishedRestore(const std::string& projectPath);
 // The rename that puts a restored copy in its target's place (std::rename while null), so
 // that a test can make one fail. Returns the previous one.
 using KvBackupRenameFunction = int (*)(const char* from, const char* to);
@@ -92,7 +97,8 @@ bool KvDeleteBackup(const std::string& indexPath);
 bool KvDeleteOldestBackup(KvProject* project, const std::string& folder);
 bool KvHasUnsavedFiles(KvProject* project);
 // A new folder for a backup under root, named by the local time; a taken name gets "_2",
-// "_3" and so on. Ends with "/". Not created: the backup that writes into it makes it.
+// "_3" and so on. Ends with "/". Not created: the backup that writes into it makes it, with
+// the mark that tells pruning it from a folder of the user's named alike.
 std::string KvMakeBackupFolder(const std::string& root);
 
 class KvFileObject;

@@ -71,10 +71,11 @@ bool AVIRecorder::create(const char* path, unsigned w, unsigned h, unsigned rate
     if (!path || w < 1 || h < 1 || w > INT_MAX || h > INT_MAX ||
         static_cast<uint64_t>(w) * h * 4u > UINT32_MAX - 4096u)
         return false;
-    file = std::fopen(path, "wb");
+    path_ = path;
+    partial_ = kvriff::partialPathOf(path_);
+    file = std::fopen(partial_.c_str(), "wb");
     if (!file)
         return false;
-    path_ = path;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     fps = rate < 1 ? 1 : static_cast<int>(rate > INT_MAX ? INT_MAX : rate);
@@ -86,7 +87,7 @@ bool AVIRecorder::create(const char* path, unsigned w, unsigned h, unsigned rate
     if (!kvriff::write(file, head, sizeof head) || std::fflush(file) != 0) {
         std::fclose(file);
         file = nullptr;
-        kvriff::removeWrittenFile(path_);
+        kvriff::removeWrittenFile(partial_);
         return false;
     }
     return true;
@@ -140,5 +141,5 @@ bool AVIRecorder::close()
     ok = std::fclose(file) == 0 && ok;
     file = nullptr;
     failed_ = false;
-    return ok;
+    return kvriff::finishWrittenFile(partial_, path_, ok);
 }

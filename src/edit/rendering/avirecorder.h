@@ -1,7 +1,8 @@
 #pragma once
 // An uncompressed AVI 1.0 movie of 32-bit frames (B, G, R, A, rows bottom-up): a 2048-byte
 // header written at once with provisional values, one "00db" chunk per frame, and on close
-// the "idx1" index and the final header. All sizes are 32-bit, so a file past 4 GiB carries
+// the "idx1" index and the final header, after which the movie gets its name (it is written
+// under a hidden one beside it until then). All sizes are 32-bit, so a file past 4 GiB carries
 // wrong sizes (the caller warns). Every call reports whether its writes succeeded.
 
 #include "edit/rendering/dib32.h"
@@ -41,4 +42,6 @@ public:
 private:
     bool failed_ = false;
     std::string path_;
+    // Where the movie is written until close gives it its name.
+    std::string partial_;
 };

@@ -101,6 +101,8 @@ void AVIWriter::closeFile_()
     if (std::fclose(file) != 0)
         failed_ = true;
     file = nullptr;
+    if (!kvriff::finishWrittenFile(partial_, path_, !failed_))
+        failed_ = true;
 }
 
 bool AVIWriter::Open(const std::string& path, int w, int h, int rate)
@@ -110,7 +112,9 @@ bool AVIWriter::Open(const std::string& path, int w, int h, int rate)
     // Segment sizes are ints: a frame must leave room for a segment's worth of bookkeeping.
     if (w < 1 || h < 1 || static_cast<int64_t>(w) * h * 4 > INT_MAX - 2 * kSegmentRoom)
         return false;
-    file = std::fopen(path.c_str(), "wb");
+    path_ = path;
+    partial_ = kvriff::partialPathOf(path);
+    file = std::fopen(partial_.c_str(), "wb");
     if (!file)
         return false;
     width = w;
@@ -131,7 +135,7 @@ bool AVIWriter::Open(const std::string& path, int w, int h, int rate)
     if (failed_ || std::fflush(file) != 0) {
         std::fclose(file);
         file = nullptr;
-        kvriff::removeWrittenFile(path);
+        kvriff::removeWrittenFile(partial_);
         reset_();
         return false;
     }

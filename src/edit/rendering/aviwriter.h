@@ -93,4 +93,7 @@ private:
     bool failed_ = false;
     bool limitReached_ = false;
     int64_t end_ = 0;
+    std::string path_;
+    // Where the movie is written until its close gives it its name.
+    std::string partial_;
 };

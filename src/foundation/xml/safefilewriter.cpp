@@ -9,6 +9,7 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -44,15 +45,35 @@ std::string resolveLink(const std::string& path)
 }
 constexpr char kTempMark[] = ".kvsave-";
 constexpr size_t kSuffixLength = 6;
+// Set on every temporary file while it is written and taken off before its rename, so that a
+// file merely named like one (a user's, another program's) is never taken for a leftover.
+constexpr char kOwnMarkName[] = "user.kelvora7.safe-save";
+constexpr char kOwnMarkValue[] = "kelvora7 save in progress";
 
 bool hasTempName(const std::string& name, const std::string& prefix)
 {
-    return name.size() == prefix.size() + kSuffixLength && name.compare(0, prefix.size(), prefix) == 0;
+    if (name.size() != prefix.size() + kSuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+bool carriesOwnMark(int fd)
+{
+    char value[sizeof kOwnMarkValue] = {};
+    const ssize_t n = ::fgetxattr(fd, kOwnMarkName, value, sizeof value);
+    return n == static_cast<ssize_t>(sizeof kOwnMarkValue - 1) &&
+           std::string(value, static_cast<size_t>(n)) == kOwnMarkValue;
 }
 } // namespace
 
 // Each writer holds a lock on its temporary file until it is renamed or removed, and the
-// system drops the lock of a process that died: a file nobody holds is a leftover.
+// system drops the lock of a process that died: a file of the writer's own making (its exact
+// name, its mark, this user's) that nobody holds is a leftover.
 void KvSafeFileWriter::removeLeftovers(const std::string& path)
 {
     const std::string target = resolveLink(path);
@@ -76,8 +97,9 @@ void KvSafeFileWriter::removeLeftovers(const std::string& path)
         struct stat named {};
         // Removed only when it is still the file that was locked, and a regular one.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-            S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && carriesOwnMark(fd) &&
+            ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
             ::unlink(path.c_str());
         ::close(fd);
     }
@@ -173,6 +195,8 @@ bool KvSafeFileWriter::open()
             // which holds until the commit closes it.
             if (lockFd < 0)
                 ::flock(fd, LOCK_EX);
+            // Where the file system keeps no marks, a killed save's file stays for the user.
+            ::fsetxattr(fd, kOwnMarkName, kOwnMarkValue, sizeof kOwnMarkValue - 1, 0);
             m_fd = fd;
             m_temp = temp;
             m_lockFd = lockFd;
@@ -228,6 +252,8 @@ bool KvSafeFileWriter::commit()
     }
     if (m_keepMode)
         ::fchmod(m_fd, static_cast<mode_t>(m_mode));
+    // The target is no temporary file: it goes without the mark.
+    ::fremovexattr(m_fd, kOwnMarkName);
     if (tScratchDepth == 0 && ::fsync(m_fd) != 0) {
         fail(errno);
         discard();

@@ -3,7 +3,8 @@
 // target on commit, so a crash or a full disk never leaves half a file behind. A writer
 // destroyed without a successful commit removes its temporary file and leaves the target
 // as it was. Temporary files of the same target that no running save holds (left by a save
-// that was killed) are removed when the next writer opens.
+// that was killed) are removed when the next writer opens: only files a writer of this user
+// made, which carry its mark; a file that is merely named like one stays.
 
 #include <cstddef>
 #include <string>

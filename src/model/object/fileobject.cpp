@@ -11,8 +11,10 @@
 #include "foundation/xml/xmloarchive.h"
 #include "model/object/pathscope.h"
 #include "model/object/saveturns.h"
+#include "model/object/savesrunning.h"
 #include "model/undo/undobuffer.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -169,8 +171,19 @@ bool KvFileObject::load(KvXmlIArchive& ar, unsigned version)
     return true;
 }
 
+namespace {
+std::atomic<int> gSavesRunning{0};
+} // namespace
+
+int KvSavesRunning() { return gSavesRunning.load(); }
+
+KvSaveRunningScope::KvSaveRunningScope() { ++gSavesRunning; }
+
+KvSaveRunningScope::~KvSaveRunningScope() { --gSavesRunning; }
+
 bool KvFileObject::saveToFile(const std::string& path, const KvFileIoOption&, bool markClean)
 {
+    KvSaveRunningScope running;
     KvSemaphore lock(kLockRetries, kLockTimeoutMs);
     if (lock.HasError())
         return false;

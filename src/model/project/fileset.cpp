@@ -2,6 +2,7 @@
 // lists, one kind after another with the current folder on the kind's base folder.
 
 #include "model/project/project.h"
+#include "model/object/savesrunning.h"
 
 #include "foundation/files/currentfolderscope.h"
 #include "foundation/files/path.h"
@@ -150,6 +151,8 @@ void KvProject::makeSerializerCache(SerializerCache& cache) const
 
 bool KvProject::saveToFile(const std::string& path, const KvFileIoOption& option, bool markClean)
 {
+    // Also between its files, where the save reads the folder and its switches.
+    KvSaveRunningScope running;
     LoadSaveParams params;
     params.project = this;
     params.path = path;

@@ -15,6 +15,7 @@
 #include "model/project/project.h"
 #include "support/hookscope.h"
 #include "support/loglines.h"
+#include "support/otherprocess.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -29,7 +30,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <regex>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +100,23 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
     return out;
 }
 
+// Files flushed to disk, by the paths their descriptors had: the program's own fsync stands in
+// front of the C library's and passes each call on.
+std::mutex gFlushedLock;
+std::vector<std::string> gFlushed;
+
+std::vector<std::string> flushedFiles()
+{
+    std::lock_guard<std::mutex> lock(gFlushedLock);
+    return gFlushed;
+}
+
+void clearFlushedFiles()
+{
+    std::lock_guard<std::mutex> lock(gFlushedLock);
+    gFlushed.clear();
+}
+
 class Backups : public ::testing::Test {
 protected:
     void SetUp() override
@@ -114,10 +138,10 @@ protected:
         KvAutoBackup::destroy();
     }
     KvFileObject* file(const char* name) { return fileAt(project, folder + "/game/" + name); }
-    KvBackupInfo backup(bool full, bool* ok = nullptr)
+    KvBackupInfo backup(bool full, bool* ok = nullptr, int trigger = KvBackupInfo::Manual)
     {
         KvBackupInfo info;
-        info.trigger = KvBackupInfo::Manual;
+        info.trigger = trigger;
         KvBackupParams params;
         params.project = project;
         params.backupPath = KvMakeBackupFolder(root);
@@ -295,6 +319,62 @@ int renameFailingOnce(const char* from, const char* to)
     return std::rename(from, to);
 }
 
+// Ends the process, as kill -9 would, after the n-th copy is in place.
+int gKillingRename = 0;
+int renameKillingAfter(const char* from, const char* to)
+{
+    const int result = std::rename(from, to);
+    if (++gRenames == gKillingRename)
+        ::_exit(0);
+    return result;
+}
+
+TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesNoStagedFile)
+{
+    for (const char* name : {"hero.kvce", "one/ui.kvce", "two/ui.kvce"})
+        file(name)->setDirty_(true);
+    const KvBackupInfo info = backup(false);
+    ASSERT_EQ(info.files.size(), 3u);
+    std::map<std::string, std::string> copies;
+    for (const KvBackupInfo::FileInfo& f : info.files)
+        copies[f.orgPath] = kvtest::readFile(KvPath::getDirectory(info.infoPath) + "/" + f.filename);
+    const std::string projectPath = folder + "/game/game.kvpj";
+    for (const int killed : {1, 2}) {
+        // The disk differs from the copies, so a partial restore would show.
+        for (const KvBackupInfo::FileInfo& f : info.files)
+            kvtest::writeFile(f.orgPath, "edited since, " + std::to_string(killed));
+        gKillingRename = killed;
+        gRenames = 0;
+        const int status = kvtest::inOtherEditor([&] {
+            KvSetBackupRenameFunction(&renameKillingAfter);
+            std::vector<std::string> restored;
+            KvApplyBackup(project, info.infoPath, restored);
+            return false;
+        });
+        ASSERT_EQ(status, 0) << killed;
+        int restoredNow = 0;
+        for (const auto& [path, copy] : copies)
+            restoredNow += kvtest::readFile(path) == copy;
+        ASSERT_EQ(restoredNow, killed);
+
+        ASSERT_TRUE(KvFinishUnfinishedRestore(projectPath)) << killed;
+        for (const auto& [path, copy] : copies)
+            EXPECT_EQ(kvtest::readFile(path), copy) << killed << " " << path;
+        for (const auto& e : fs::recursive_directory_iterator(folder + "/game")) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find('~'), std::string::npos) << killed << " " << e.path();
+            EXPECT_EQ(name.find("restore-journal"), std::string::npos) << killed << " " << e.path();
+        }
+        KvBackupInfo after;
+        ASSERT_TRUE(after.loadFromFile(info.infoPath));
+        EXPECT_TRUE(after.applied) << killed;
+        // Nothing is left to finish.
+        EXPECT_FALSE(KvFinishUnfinishedRestore(projectPath)) << killed;
+        after.applied = false;
+        ASSERT_TRUE(after.saveToFile(info.infoPath));
+    }
+}
+
 TEST_F(Backups, AReplacementThatFailsPutsBackEveryFileReplacedBeforeIt)
 {
     for (const char* name : {"hero.kvce", "one/ui.kvce", "two/ui.kvce"})
@@ -468,9 +548,19 @@ TEST_F(AutoBackup, PruningRemovesOldFoldersThatAKilledBackupLeftWithoutAnIndex)
     autoBackup->settings.numOfHistorySaved = 5;
     file("hero.kvce")->setDirty_(true);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
-    const auto make = [&](const std::string& name, std::vector<std::string> files, bool aged) {
+    // A folder under name holding files: one a backup made (emptied and renamed), or else
+    // one of the user's.
+    const auto make = [&](const std::string& name, std::vector<std::string> files, bool aged,
+                          bool ours = true) {
         const std::string path = root + "/" + name;
-        fs::create_directories(path);
+        if (ours) {
+            const fs::path made = fs::path(backup(true).infoPath).parent_path();
+            for (const auto& f : fs::directory_iterator(made))
+                fs::remove(f.path());
+            fs::rename(made, path);
+        } else {
+            fs::create_directories(path);
+        }
         for (const std::string& f : files) {
             if (f.back() == '/') {
                 fs::create_directories(path + "/" + f);
@@ -483,16 +573,38 @@ TEST_F(AutoBackup, PruningRemovesOldFoldersThatAKilledBackupLeftWithoutAnIndex)
         if (aged)
             fs::last_write_time(path, old);
     };
-    make("20240115_140509", {"hero.kvce", "ui.kvce.kvsave-Ab12Cd"}, true);
-    make("20240115_140509_2", {}, true);
+    // What backups killed before their index left: folders a backup made, one with its
+    // copies and one emptied.
+    const auto killedBackup = [&](bool emptied) {
+        const std::string path = backup(true).infoPath;
+        fs::remove(path);
+        const fs::path made = fs::path(path).parent_path();
+        for (const auto& f : fs::directory_iterator(made))
+            if (emptied)
+                fs::remove(f.path());
+            else
+                fs::last_write_time(f.path(), old);
+        fs::last_write_time(made, old);
+        return made.filename().string();
+    };
+    const std::string killedWithCopies = killedBackup(false);
+    killedBackup(true);
+    ASSERT_FALSE(fs::exists(root + "/" + killedWithCopies + "/KvBackupInfo.json"));
+    ASSERT_FALSE(fs::is_empty(root + "/" + killedWithCopies));
+    // Kept: the user's own folders named like backups, which no backup made.
+    make("20250101_120000", {"one.png", "two.png"}, true, false);
+    make("20250101_120001", {}, true, false);
+    make("20250101_120005_7", {"hero.kvce", "ui.kvce.kvsave-Ab12Cd"}, true, false);
     // Kept: written to within the hour (another editor may be writing it), named otherwise,
     // holding a folder or a link, or with its index (another project's backup).
     make("20240115_150000", {"hero.kvce"}, false);
     make("mine", {"hero.kvce"}, true);
+    make("mine_too", {"hero.kvce"}, true, false);
     make("20240115_160000", {"hero.kvce", "sub/"}, true);
     make("20240115_170000", {}, false);
     fs::create_symlink(folder + "/game/hero.kvce", root + "/20240115_170000/hero.kvce");
     fs::last_write_time(root + "/20240115_170000", old);
+    make("20240115_180000", {}, false);
     KvBackupInfo other;
     other.project = folder + "/other.kvpj";
     other.time = std::time(nullptr) - 7200;
@@ -502,13 +614,88 @@ TEST_F(AutoBackup, PruningRemovesOldFoldersThatAKilledBackupLeftWithoutAnIndex)
 
     autoBackup->doBackup();
     std::vector<std::string> expected = {"20240115_150000", "20240115_160000", "20240115_170000",
-                                         "20240115_180000", "mine",
+                                         "20240115_180000", "20250101_120000", "20250101_120001",
+                                         "20250101_120005_7", "mine", "mine_too",
                                          fs::path(KvPath::excludeTrailingPathDelimiter(autoBackup->currentPath))
                                              .filename()
                                              .string()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(foldersUnder(root), expected);
     EXPECT_TRUE(fs::exists(folder + "/game/hero.kvce"));
+}
+
+// Every file of a backup is on the disk before the backup can be listed: its copies and its
+// index were flushed (under the temporary names they are written by), and its folder after.
+TEST_F(AutoBackup, TheAutomaticAndTheCrashBackupAreOnTheDiskWhenListed)
+{
+    const auto flushedWhole = [](const std::string& backupFolder) {
+        const std::vector<std::string> flushed = flushedFiles();
+        const std::string dir = fs::canonical(backupFolder).string();
+        const auto flushedAs = [&](const std::string& path) {
+            static const std::regex temporary(R"((\.kvsave-[A-Za-z0-9]{6}|\.copying~[A-Za-z0-9]{6})?)");
+            return std::find_if(flushed.begin(), flushed.end(), [&](const std::string& f) {
+                       return f.compare(0, path.size(), path) == 0 &&
+                              std::regex_match(f.substr(path.size()), temporary);
+                   }) != flushed.end();
+        };
+        int files = 0;
+        for (const auto& f : fs::directory_iterator(dir)) {
+            ++files;
+            EXPECT_TRUE(flushedAs(f.path().string())) << f.path();
+        }
+        EXPECT_GT(files, 1);
+        // The folder's names after the index, the last file written.
+        const auto index = std::find_if(flushed.begin(), flushed.end(), [&](const std::string& f) {
+            return f.find(dir + "/KvBackupInfo.json") == 0;
+        });
+        EXPECT_NE(std::find(index, flushed.end(), dir), flushed.end());
+    };
+    file("hero.kvce")->setDirty_(true);
+    clearFlushedFiles();
+    KvAutoBackup::instance()->doBackup();
+    flushedWhole(KvAutoBackup::instance()->currentPath);
+
+    // The crash backup copies the unchanged files too.
+    clearFlushedFiles();
+    bool ok = false;
+    const KvBackupInfo crash = backup(true, &ok, KvBackupInfo::Crash);
+    ASSERT_TRUE(ok);
+    flushedWhole(KvPath::getDirectory(crash.infoPath));
+}
+
+// An automatic backup and the crash backup that follows it within its second.
+TEST_F(AutoBackup, TwoBackupsOfOneSecondAreBothListedAndBothCountForPruning)
+{
+    KvAutoBackup* autoBackup = KvAutoBackup::instance();
+    autoBackup->settings.numOfHistorySaved = 2;
+    file("hero.kvce")->setDirty_(true);
+    autoBackup->doBackup();
+    const std::string automatic = autoBackup->currentPath + "KvBackupInfo.json";
+    bool ok = false;
+    KvBackupInfo crash = backup(false, &ok, KvBackupInfo::Crash);
+    ASSERT_TRUE(ok);
+    // Written in one second, whatever second the clock turned meanwhile.
+    KvBackupInfo first;
+    ASSERT_TRUE(first.loadFromFile(automatic));
+    crash.time = first.time;
+    const std::string crashIndex = crash.infoPath;
+    ASSERT_TRUE(crash.saveToFile(crashIndex));
+
+    std::vector<std::string> found;
+    KvGetBackup(project, root, found);
+    std::vector<std::string> expected{automatic, crashIndex};
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    EXPECT_EQ(found, expected);
+    std::vector<KvBackupRecord> records = KvShellProjectServices::instance()->listBackups(project, root);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NE(records[0].trigger, records[1].trigger);
+
+    // The next automatic backup keeps two: itself and the newer of the pair, by its name.
+    autoBackup->doBackup();
+    found.clear();
+    KvGetBackup(project, root, found);
+    EXPECT_EQ(found, (std::vector<std::string>{autoBackup->currentPath + "KvBackupInfo.json", expected[0]}));
+    EXPECT_FALSE(fs::exists(KvPath::getDirectory(expected[1])));
 }
 
 // A progress display that runs a command while it pumps, as a click in the window would;
@@ -670,3 +857,14 @@ TEST_F(Backups, TheShellServicesListMarkCopyAndApply)
 }
 
 } // namespace
+
+extern "C" int fsync(int fd)
+{
+    char target[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (::readlink(link.c_str(), target, sizeof target - 1) > 0) {
+        std::lock_guard<std::mutex> lock(gFlushedLock);
+        gFlushed.emplace_back(target);
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}

@@ -156,7 +156,7 @@ TEST(DnUpdateDownload, NothingUncheckedIsKeptOrOpened)
     EXPECT_EQ(downloadedFiles(), QStringList{"kv7.deb"});
 }
 
-TEST(DnUpdateDownload, ARedirectToAnotherHostKeepsAndOpensNothing)
+TEST(DnUpdateDownload, ARedirectOffTheOriginKeepsAndOpensNothingAndAChainOnItIsFollowed)
 {
     HttpsServer server;
     ASSERT_TRUE(server.ok());
@@ -166,6 +166,13 @@ TEST(DnUpdateDownload, ARedirectToAnotherHostKeepsAndOpensNothing)
     server.serve("/away/kv7.deb", "", "{\"redirect\": \"" + server.url("/real/kv7.deb", "localhost").toUtf8() + "\"}");
     server.serve("/plain/kv7.deb", "", "{\"redirect\": \"" + server.url("/real/kv7.deb").replace("https:", "http:").toUtf8() + "\"}");
     server.serve("/home/kv7.deb", "", "{\"redirect\": \"/real/kv7.deb\"}");
+    // Another port of the same host is another server.
+    HttpsServer otherPort;
+    ASSERT_TRUE(otherPort.ok());
+    otherPort.serve("/real/kv7.deb", body);
+    server.serve("/port/kv7.deb", "", "{\"redirect\": \"" + otherPort.url("/real/kv7.deb").toUtf8() + "\"}");
+    // A chain on the same origin is followed.
+    server.serve("/first/kv7.deb", "", "{\"redirect\": \"" + server.url("/home/kv7.deb").toUtf8() + "\"}");
     const struct {
         const char* path;
         bool kept;
@@ -173,7 +180,9 @@ TEST(DnUpdateDownload, ARedirectToAnotherHostKeepsAndOpensNothing)
     } cases[] = {
         {"/away/kv7.deb", false, 1},
         {"/plain/kv7.deb", false, 1},
+        {"/port/kv7.deb", false, 1},
         {"/home/kv7.deb", true, 2},
+        {"/first/kv7.deb", true, 3},
     };
     for (const auto& c : cases) {
         freshDownloads();
@@ -192,7 +201,8 @@ TEST(DnUpdateDownload, ARedirectToAnotherHostKeepsAndOpensNothing)
         EXPECT_FALSE(run.boxes[0].text.isEmpty()) << c.path;
         EXPECT_TRUE(downloadedFiles().isEmpty()) << c.path;
     }
-    EXPECT_EQ(opener.calls(), QStringList{downloads() + "/kv7.deb"});
+    EXPECT_EQ(opener.calls(), (QStringList{downloads() + "/kv7.deb", downloads() + "/kv7.deb"}));
+    EXPECT_TRUE(otherPort.requests().isEmpty());
 }
 
 TEST(DnUpdateDownload, TheLocalUpdateFileLetsAnyHttpsHostServe)

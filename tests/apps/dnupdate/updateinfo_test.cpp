@@ -98,6 +98,25 @@ TEST(DnUpdateInfo, RefusesAddressesAndReportsFailures)
     EXPECT_EQ(UpdateInfo::GetErrorMessage(UpdateInfo::HostName), "Could not get the correct URL:40004");
 }
 
+namespace {
+// A feed read from path: its code, its version when read, and the requests it made.
+struct FeedCase {
+    const char* path;
+    int code;
+    QStringList requests;
+};
+
+void expectFeed(const HttpsServer& server, const FeedCase& c)
+{
+    resetSettings();
+    const int before = int(server.requests().size());
+    UpdateData data;
+    EXPECT_EQ(UpdateInfo::ReadUpdateInfo(data, server.url(c.path)), c.code) << c.path;
+    EXPECT_EQ(data.VersionString, c.code == 40000 ? "7.2.3" : "") << c.path;
+    EXPECT_EQ(server.requests().mid(before), c.requests) << c.path;
+}
+} // namespace
+
 TEST(DnUpdateInfo, EveryRedirectPassesTheHostTest)
 {
     HttpsServer server;
@@ -108,24 +127,43 @@ TEST(DnUpdateInfo, EveryRedirectPassesTheHostTest)
     server.serve("/far.xml", "", "{\"redirect\": \"" + server.url("/check.xml", "localhost.").toUtf8() + "\"}");
     server.serve("/home.xml", "", "{\"redirect\": \"/check.xml\"}");
     server.serve("/twice.xml", "", "{\"redirect\": \"" + server.url("/away.xml").toUtf8() + "\"}");
-    const struct {
-        const char* path;
-        int code;
-        QStringList requests;
-    } cases[] = {
+    const FeedCase cases[] = {
         {"/away.xml", 40004, {"GET /away.xml"}},
         {"/far.xml", 40003, {"GET /far.xml"}},
         {"/twice.xml", 40004, {"GET /twice.xml", "GET /away.xml"}},
         {"/home.xml", 40000, {"GET /home.xml", "GET /check.xml"}},
     };
-    for (const auto& c : cases) {
-        resetSettings();
-        const int before = int(server.requests().size());
-        UpdateData data;
-        EXPECT_EQ(UpdateInfo::ReadUpdateInfo(data, server.url(c.path)), c.code) << c.path;
-        EXPECT_EQ(data.VersionString, c.code == 40000 ? "7.2.3" : "") << c.path;
-        EXPECT_EQ(server.requests().mid(before), c.requests) << c.path;
-    }
+    for (const FeedCase& c : cases)
+        expectFeed(server, c);
+}
+
+TEST(DnUpdateInfo, ARedirectStaysOnTheFeedsOriginAndAChainOnItIsFollowed)
+{
+    HttpsServer server;
+    HttpsServer otherPort;
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(otherPort.ok());
+    server.serve("/check.xml", kFullInfo);
+    otherPort.serve("/check.xml", kFullInfo);
+    server.serve("/port.xml", "", "{\"redirect\": \"" + otherPort.url("/check.xml").toUtf8() + "\"}");
+    server.serve("/one.xml", "", "{\"redirect\": \"" + server.url("/two.xml").toUtf8() + "\"}");
+    server.serve("/two.xml", "", "{\"redirect\": \"/three.xml\"}");
+    server.serve("/three.xml", "", "{\"redirect\": \"/check.xml\"}");
+    server.serve("/loop.xml", "", "{\"redirect\": \"/loop.xml\"}");
+    const FeedCase cases[] = {
+        {"/port.xml", 40004, {"GET /port.xml"}},
+        {"/one.xml", 40000, {"GET /one.xml", "GET /two.xml", "GET /three.xml", "GET /check.xml"}},
+    };
+    for (const FeedCase& c : cases)
+        expectFeed(server, c);
+    EXPECT_TRUE(otherPort.requests().isEmpty());
+    // A loop ends at the limit of redirects.
+    resetSettings();
+    const int before = int(server.requests().size());
+    UpdateData data;
+    EXPECT_EQ(UpdateInfo::ReadUpdateInfo(data, server.url("/loop.xml")),
+              UpdateInfo::NetworkError(QNetworkReply::TooManyRedirectsError));
+    EXPECT_EQ(int(server.requests().size()) - before, QNetworkRequest().maximumRedirectsAllowed() + 1);
 }
 
 TEST(DnUpdateInfo, TheLocalFileReplacesTheNetwork)

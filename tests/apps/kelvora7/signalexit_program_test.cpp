@@ -1,9 +1,11 @@
 // A stop asked by a signal, as a logout or a plain kill sends it, to the editor started as its
 // main starts it with unsaved work: it ends without a question, with the signal as its status,
-// its log sender goes too, and the next start offers the crash backup.
+// its log sender and its updater go too, and the next start offers the crash backup. Signals
+// soon after the first wait for its crash backup.
 //
 // The editor runs in a child: this program run again with KV_SIGNAL_CHILD naming its part.
 #include "app/shell/mainformunit.h"
+#include "app/shell/shellcallpoints.h"
 #include "app/shell/startup.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/modelcontroller.h"
@@ -11,6 +13,7 @@
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/message/message.h"
+#include "model/project/filesethooks.h"
 #include "model/project/project.h"
 #include "programfixture.h"
 #include "programlook.h"
@@ -42,16 +45,22 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr const char* kChildVariable = "KV_SIGNAL_CHILD";
 constexpr const char* kProjectVariable = "KV_SIGNAL_PROJECT";
 
+// Empty also for a process's file whose process ended while it was read.
 std::string readAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // ---- the child: the editor
@@ -90,6 +99,32 @@ void editAndWait()
     say("READY");
 }
 
+// The edit, then "Save All", which stops on its worker after the project's files and before
+// the project's own, says "SAVING" and waits a second there: the signal comes in the middle.
+void saveAllAndWait()
+{
+    KvAnimePack* pack = windowReady() ? kvprogram::openedPack() : nullptr;
+    if (!pack || !pack->anime("run")) {
+        QTimer::singleShot(50, saveAllAndWait);
+        return;
+    }
+    gController.SetCurrentAnimation(pack->anime("run"));
+    if (!gModelController.ChangeAnimationName("sprint") || !pack->isDirty()) {
+        say("EDIT FAILED");
+        return;
+    }
+    KvFileSetHooks hooks = KvGetFileSetHooks();
+    auto bookmarks = hooks.bookmarkBarToSettings;
+    hooks.bookmarkBarToSettings = [bookmarks](KvBookmarkBarSettings* settings) {
+        say("SAVING");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (bookmarks)
+            bookmarks(settings);
+    };
+    KvSetFileSetHooks(std::move(hooks));
+    QTimer::singleShot(0, [] { kvshell::executeCommand(QStringLiteral("SaveAll"), gMainFormUnit, QString()); });
+}
+
 // The next start: the question the opening asked, answered No, then the editor quits.
 void reportOffer()
 {
@@ -115,7 +150,8 @@ void scheduleChild()
     const char* part = std::getenv(kChildVariable);
     if (!part)
         return;
-    QTimer::singleShot(0, std::string(part) == "edit" ? editAndWait : reportOffer);
+    const std::string name = part;
+    QTimer::singleShot(0, name == "edit" ? editAndWait : name == "saveall" ? saveAllAndWait : reportOffer);
 }
 
 // ---- the test side
@@ -181,6 +217,61 @@ struct Home {
     std::string project;
 };
 
+// The processes whose parent is pid.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> found;
+    if (DIR* d = ::opendir("/proc")) {
+        while (const dirent* e = ::readdir(d)) {
+            const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+            const std::string stat = pid > 0 ? readAll("/proc/" + std::to_string(pid) + "/stat") : "";
+            const size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            int ppid = 0;
+            if (std::sscanf(stat.c_str() + close + 1, " %*c %d", &ppid) == 1 && ppid == parent)
+                found.push_back(pid);
+        }
+        ::closedir(d);
+    }
+    return found;
+}
+
+// Running, not only a zombie waiting for its parent.
+bool running(pid_t pid)
+{
+    const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// The updater the editor started, with every process it started in turn; empty when none runs.
+std::vector<pid_t> updaterOf(pid_t editor)
+{
+    std::vector<pid_t> tree;
+    for (const pid_t child : childrenOf(editor))
+        if (readAll("/proc/" + std::to_string(child) + "/cmdline").find("dnupdate") != std::string::npos)
+            tree.push_back(child);
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (const pid_t below : childrenOf(tree[i]))
+            tree.push_back(below);
+    return tree;
+}
+
+// The crash backup's copy of the animation pack, empty when there is none.
+std::string crashBackupOfThePack(const std::string& dataFolder)
+{
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(dataFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename() != "KvBackupInfo.json" ||
+            readAll(it->path().string()).find("\"Crash\"") == std::string::npos)
+            continue;
+        return readAll(it->path().parent_path().string() + "/hero.kvae");
+    }
+    return {};
+}
+
 // Reads the child's output until a line starts with one of the marks or the time is up; all
 // that was read.
 std::string readUntil(QProcess& child, const std::string& mark, int ms)
@@ -221,8 +312,14 @@ TEST(EditorSignals, AStopSignalEndsTheEditorWithoutAQuestionAndTheNextStartOffer
         const std::string ready = readUntil(editor, "READY", 120000);
         ASSERT_NE(ready.find("READY"), std::string::npos) << signal << ready;
         ASSERT_TRUE(waitUntil([&] { return home.sender() > 0; }, 20000)) << signal;
+        // The first start of a day starts the updater's silent check too.
+        const pid_t pid = static_cast<pid_t>(editor.processId());
+        std::vector<pid_t> updater;
+        ASSERT_TRUE(waitUntil([&] { return !(updater = updaterOf(pid)).empty(); }, 30000)) << signal;
+        // Its web engine's processes, once they are there.
+        waitUntil([&] { return (updater = updaterOf(pid)).size() > 1; }, 5000);
 
-        ::kill(static_cast<pid_t>(editor.processId()), signal);
+        ::kill(pid, signal);
         // A question would keep it alive: it ends by itself, by the signal.
         ASSERT_TRUE(editor.waitForFinished(60000)) << signal;
         EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit) << signal;
@@ -230,10 +327,13 @@ TEST(EditorSignals, AStopSignalEndsTheEditorWithoutAQuestionAndTheNextStartOffer
         const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
         EXPECT_NE(log.find("Ending on signal " + std::to_string(signal) + "."), std::string::npos) << log;
         EXPECT_EQ(log.find("Caught signal"), std::string::npos) << log;
-        // The sender it started does not stay behind.
+        // The sender and the updater it started do not stay behind.
         EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << signal;
+        for (const pid_t p : updater)
+            EXPECT_TRUE(waitUntil([&] { return !running(p); }, 20000)) << signal << " " << p;
         // The project's own file is as it was; the edit is in the crash backup.
         EXPECT_EQ(readAll(home.project + "/hero.kvae").find("sprint"), std::string::npos);
+        EXPECT_NE(crashBackupOfThePack(home.dataFolder()).find("sprint"), std::string::npos) << signal;
         if (signal != SIGTERM)
             continue;
 
@@ -252,6 +352,67 @@ TEST(EditorSignals, AStopSignalEndsTheEditorWithoutAQuestionAndTheNextStartOffer
         EXPECT_NE(said.find("SHOWN " + question), std::string::npos) << said;
         EXPECT_EQ(again.exitStatus(), QProcess::NormalExit) << said;
     }
+}
+
+// A logout sends SIGHUP and SIGTERM together; a storm sends ten within 50 ms. The signals after
+// the first wait for its ending: the crash backup is written every time.
+TEST(EditorSignals, SignalsSoonAfterTheFirstWaitForItsCrashBackup)
+{
+    const struct {
+        const char* name;
+        std::vector<int> sequence;
+        int gapMs;
+    } cases[] = {
+        {"pair", {SIGHUP, SIGTERM}, 50},
+        {"storm", {SIGTERM, SIGHUP, SIGINT, SIGTERM, SIGHUP, SIGINT, SIGTERM, SIGHUP, SIGINT, SIGTERM}, 5},
+    };
+    for (const auto& c : cases) {
+        Home home;
+        QProcess editor;
+        home.start(editor, "edit");
+        ASSERT_TRUE(editor.waitForStarted(20000)) << c.name;
+        const std::string ready = readUntil(editor, "READY", 120000);
+        ASSERT_NE(ready.find("READY"), std::string::npos) << c.name << ready;
+        ASSERT_TRUE(waitUntil([&] { return home.sender() > 0; }, 20000)) << c.name;
+        const pid_t pid = static_cast<pid_t>(editor.processId());
+        for (const int signal : c.sequence) {
+            ::kill(pid, signal);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+        }
+        ASSERT_TRUE(editor.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit) << c.name;
+        EXPECT_EQ(editor.exitCode(), c.sequence.front()) << c.name;
+        const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
+        EXPECT_NE(log.find("Unsaved files were backed up to"), std::string::npos) << c.name << log;
+        EXPECT_NE(crashBackupOfThePack(home.dataFolder()).find("sprint"), std::string::npos) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000)) << c.name;
+    }
+}
+
+// A signal in the middle of "Save All" lets the save finish before the crash backup reads the
+// model and changes the folder the save writes in: every file of the save is written.
+TEST(EditorSignals, ASignalDuringSaveAllWaitsForTheSaveToFinish)
+{
+    Home home;
+    struct stat before {};
+    ASSERT_EQ(::stat((home.project + "/game.kvpj").c_str(), &before), 0);
+    QProcess editor;
+    home.start(editor, "saveall");
+    ASSERT_TRUE(editor.waitForStarted(20000));
+    const std::string saving = readUntil(editor, "SAVING", 120000);
+    ASSERT_NE(saving.find("SAVING"), std::string::npos) << saving;
+    ::kill(static_cast<pid_t>(editor.processId()), SIGTERM);
+    ASSERT_TRUE(editor.waitForFinished(60000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(editor.exitCode(), SIGTERM);
+    // The pack, saved before the signal, and the project's own file, saved after it.
+    EXPECT_NE(readAll(home.project + "/hero.kvae").find("sprint"), std::string::npos);
+    struct stat after {};
+    ASSERT_EQ(::stat((home.project + "/game.kvpj").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    // Saved, the edit needs no crash backup.
+    EXPECT_EQ(crashBackupOfThePack(home.dataFolder()), "");
+    EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000));
 }
 
 Q_COREAPP_STARTUP_FUNCTION(scheduleChild)

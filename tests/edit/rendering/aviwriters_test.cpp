@@ -10,11 +10,13 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -93,8 +95,11 @@ TEST(AVIRecorderTest, ThreeFramesOf2x2At30FpsMakeTheClassicLayout)
     const std::string file = kvtest::makeTempDir("avi1") + "/m.avi";
     AVIRecorder recorder;
     ASSERT_TRUE(recorder.create(file.c_str(), 2, 2, 30));
-    // The provisional header is on disk before any frame.
-    const std::string early = kvtest::readFile(file);
+    // The provisional header is on disk before any frame, under the name the movie has until
+    // it is whole.
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const std::string early =
+        kvtest::readFile(std::filesystem::path(file).replace_filename(".m.avi.part").string());
     ASSERT_EQ(early.size(), 2048u);
     EXPECT_EQ(u32(early, 4), 2048u);
     EXPECT_EQ(u32(early, 32), 16666u);
@@ -332,6 +337,59 @@ int writeUnderALimit(const std::string& folder)
 }
 
 } // namespace
+
+namespace {
+// Two frames of a 2 x 2 movie at path by one of the writers, left open: the writer is never
+// deleted, so a caller that ends here ends as a killed render does.
+struct OpenMovie {
+    std::unique_ptr<AVIRecorder> recorder;
+    std::unique_ptr<AVIWriter> writer;
+    bool started = false;
+
+    OpenMovie(bool useRecorder, const std::string& path)
+    {
+        DIB32 dib;
+        if (!dib.create(2, 2, nullptr))
+            return;
+        if (useRecorder) {
+            recorder = std::make_unique<AVIRecorder>();
+            started = recorder->create(path.c_str(), 2, 2, 30) && recorder->update(dib) && recorder->update(dib);
+        } else {
+            writer = std::make_unique<AVIWriter>();
+            started = writer->Open(path, 2, 2, 30) && writer->AddFrame(dib) && writer->AddFrame(dib);
+        }
+    }
+    bool close() { return recorder ? recorder->close() : writer->Close(); }
+};
+} // namespace
+
+// A run ended while a movie is written (a stop signal during a render) leaves no movie under
+// its name with an unfinished header: both writers give the name only on the close.
+TEST(AviWriters, AMovieTakesItsNameOnlyWhenItIsWhole)
+{
+    const std::string folder = kvtest::makeTempDir("aviname");
+    for (const bool useRecorder : {true, false}) {
+        const std::string name = useRecorder ? "recorder" : "writer";
+        const std::string file = folder + "/" + name + ".avi";
+        const std::string partial = folder + "/." + name + ".avi.part";
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(OpenMovie(useRecorder, file).started ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+        EXPECT_FALSE(std::filesystem::exists(file)) << name;
+        EXPECT_TRUE(std::filesystem::exists(partial)) << name;
+        // Written whole, it has its name and nothing else is left.
+        OpenMovie movie(useRecorder, file);
+        ASSERT_TRUE(movie.started) << name;
+        EXPECT_FALSE(std::filesystem::exists(file)) << name;
+        ASSERT_TRUE(movie.close()) << name;
+        EXPECT_TRUE(std::filesystem::exists(file)) << name;
+        EXPECT_FALSE(std::filesystem::exists(partial)) << name;
+        EXPECT_GT(std::filesystem::file_size(file), 2048u) << name;
+    }
+}
 
 TEST(AviWritersFailure, AFullDiskIsReportedAndAFailedHeaderLeavesNoFile)
 {
