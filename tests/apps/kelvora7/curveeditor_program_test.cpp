@@ -10,6 +10,8 @@
 #include "playback/playbackhost.h"
 #include "views/timeline/curveeditergadget.h"
 
+#include "programfixture.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -118,13 +120,7 @@ TEST(EditorAsMain, TheCurveEditorsInterpolationBoxesShowTheirLongestNameWhole)
     dock->show();
     dock->resize(1400, 400);
     QApplication::processEvents();
-    const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-curveboxes";
-    std::filesystem::remove_all(dir);
-    std::filesystem::copy(KV_FIXTURES_DIR "/shell", dir, std::filesystem::copy_options::recursive);
-    kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit,
-                            QString::fromStdString(dir + "/game.kvpj"));
-    QApplication::processEvents();
-    ASSERT_NE(gController.getProject(), nullptr);
+    ASSERT_NE(kvprogram::openShellCopy("kvprogram-curveboxes"), nullptr);
     for (KvComboBox* box : {panel->leftInterpolationBox(), panel->rightInterpolationBox()}) {
         ASSERT_GT(box->count(), 0);
         int longest = 0;
