@@ -119,7 +119,8 @@ TEST_F(PlayerSettings, WithoutFilesEveryQueryGetsTheAllAvailableRecord)
     EXPECT_FALSE(Caps::loadFromFile());
     EXPECT_EQ(log.lines, (Lines{"1:0 file(s) in " + installFolder(), "1:  Done.",
                                 "1:0 file(s) in " + m_userFolder, "1:  Done.",
-                                "3:Failed to load \"player_settings.xml\""}));
+                                "1:Failed to load \"player_settings.xml\""}))
+        << "no file is information";
     EXPECT_EQ(Caps::count(), 0);
     EXPECT_EQ(Caps::get("any"), nullptr);
 
@@ -195,6 +196,15 @@ TEST_F(PlayerSettings, FilesThatCannotBeReadAreReportedAndTheRestStillLoads)
     EXPECT_EQ(count(log.lines, "1:  Done."), 0);
     ASSERT_EQ(Caps::count(), 1);
     EXPECT_EQ(Caps::list()[0].id, "good");
+}
+
+TEST_F(PlayerSettings, SettingsFilesThatGiveNoPlayerAreAnError)
+{
+    user("broken.kv-playersettings", "<list><player>");
+    kvtest::LogLines log;
+    EXPECT_FALSE(Caps::loadFromFile());
+    EXPECT_EQ(count(log.lines, "3:Failed to load \"player_settings.xml\""), 1);
+    EXPECT_EQ(count(log.lines, "1:Failed to load \"player_settings.xml\""), 0);
 }
 
 TEST_F(PlayerSettings, ScalarsFollowTheFileRules)

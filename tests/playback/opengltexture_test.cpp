@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include "playback/opengl/opengltexture.h"
+#include "playback/opengl/glcurrent.h"
 
 #include "foundation/hooks/hookmanager.h"
 #include "model/image/bgimage.h"
@@ -206,6 +207,22 @@ TEST_F(OpenGLTexture, DeletingForgetsAndInvalidatingKeepsOtherGroupsAlive)
                              "3:Failed to glIsTexture() for texName:" + std::to_string(name),
                              "3:  failed texture image path:"}));
     EXPECT_EQ(mng().registeredCount(), 0u);
+}
+
+TEST_F(OpenGLTexture, ATextureDeletedWithNoContextCurrentIsForgottenWithoutAnError)
+{
+    QImage a = pattern(8, 8);
+    KvOpenGLImage image(&a);
+    KvOpenGLTexture* texture = mng().newTexture(&image);
+    mng().run();
+    ASSERT_NE(texture->glTexName(), KvOpenGLTexture::kNoName);
+    ASSERT_TRUE(KvIsOpenGLContextCurrent());
+    kvtest::doneGlCurrent();
+    kvtest::LogLines log;
+    EXPECT_TRUE(mng().deleteTexture(texture));
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_EQ(mng().registeredCount(), 0u);
+    ASSERT_TRUE(kvtest::makeGlCurrent());
 }
 
 TEST_F(OpenGLTexture, ARunRequestIsOneHookThatEndsAfterTheRun)

@@ -54,4 +54,10 @@ bool makeQtGlCurrent(bool& created)
     }
     return g_context->makeCurrent(g_surface);
 }
+
+void doneGlCurrent()
+{
+    if (g_context)
+        g_context->doneCurrent();
+}
 } // namespace kvtest

@@ -20,6 +20,8 @@ namespace kvtest {
 // Makes the shared context current (creating it and initialising GLEW on first use).
 // False when there is no OpenGL here.
 bool makeGlCurrent();
+// Leaves this thread without a current context, as the window's teardown does.
+void doneGlCurrent();
 
 // Draws into a framebuffer object of the given size with an orthographic projection that
 // puts integer coordinates on pixel centres, origin at the centre, y up.

@@ -17,6 +17,7 @@
 #include "gui/widgets/colorbutton.h"
 #include "gui/widgets/integeredit.h"
 #include "gui/widgets/lineedit.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/message/messagedisplay.h"
@@ -469,28 +470,24 @@ void RenderingDialog::fitIntoArea(const QRect& area)
     QSize wanted(bodyHint.width() + scrollBar + margins.left() + margins.right(),
                  bodyHint.height() + rows + margins.top() + margins.bottom());
     wanted = wanted.expandedTo(QSize(LayoutNormal->sizeHint().width() + margins.left() + margins.right(), 0));
-    // The title bar and borders, once a window manager has given them.
-    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
-                                                  geometry().top() - frameGeometry().top(),
-                                                  frameGeometry().right() - geometry().right(),
-                                                  frameGeometry().bottom() - geometry().bottom())
-                                       : QMargins();
-    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    // The title bar and borders, once a window manager has given them (none before the show).
+    const QSize border = frameGeometry().size() - size();
+    const QSize room = area.size() - border;
     const QSize size(std::min(std::max(width(), wanted.width()), room.width()),
                      std::min(wanted.height(), room.height()));
     resize(size.expandedTo(minimumSizeHint()).boundedTo(room));
-    QRect placed(pos(), QSize(width() + frame.left() + frame.right(), height() + frame.top() + frame.bottom()));
-    if (placed.right() > area.right())
-        placed.moveRight(area.right());
-    if (placed.bottom() > area.bottom())
-        placed.moveBottom(area.bottom());
-    if (placed.left() < area.left())
-        placed.moveLeft(area.left());
-    if (placed.top() < area.top())
-        placed.moveTop(area.top());
+    m_fittedBorder = border;
     // Left unplaced, the dialog is centred on its parent when shown, inside the screen.
     if (isVisible() || testAttribute(Qt::WA_Moved))
-        move(placed.topLeft());
+        KvPopupPlacement::keepInside(this, area);
+}
+
+void RenderingDialog::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // A window manager gives the frame after the show: the dialog is fitted again with it.
+    if (isVisible() && !m_firstShow && frameGeometry().size() - size() != m_fittedBorder)
+        fitToScreen_();
 }
 
 void RenderingDialog::setIdle_()
@@ -749,6 +746,10 @@ void RenderingDialog::on_pbOutputType_currentIndexChanged(int index)
     if (type.hasOptions && !type.optionsPanel.empty())
         if ((m_shownPanel = findChild<QWidget*>(QString::fromStdString(type.optionsPanel))))
             m_shownPanel->show();
+    // Grown for the options shown, as small again when they go, once the form has laid the
+    // change out.
+    if (isVisible())
+        QTimer::singleShot(0, this, [this] { fitToScreen_(); });
 }
 
 void RenderingDialog::on_pbWebPLossyType_currentIndexChanged(int index)
@@ -883,7 +884,8 @@ void RenderingDialog::showEvent(QShowEvent* event)
     if (!m_project)
         return;
     std::string& stored = m_project->settings().renderingSettings.outputFolder;
-    if (stored.empty())
+    // A new project holds the default, which no user chose: nothing to clear.
+    if (stored.empty() || stored == KvRenderingSettings().outputFolder)
         return;
     KvLogId(INF, "InfoClearedRenderingOutputFolder");
     KvOption* option = KvOption::getInstance();
@@ -978,10 +980,11 @@ void RenderingDialog::on_BtnOK_clicked()
     std::string single;
     if (!extension.empty())
         single = KvPath::yenToSlash(KvPath::combine(folder, m_baseFileName + extension));
-    if (!single.empty() && KvFile::exists(single) &&
+    const std::string replaced = KvRenderingFileToReplace(m_key, s.outputPreviewHTML, folder, m_baseFileName);
+    if (!replaced.empty() &&
         KvShowMessageDirect_("Message_QueryOverwriteFile", KvMsgDlgType_Question,
                              KvMsgDlgBtn_Yes | KvMsgDlgBtn_No, KvMsgDlgBtn_Yes,
-                             single.c_str()) != KvQueryResult_Yes)
+                             replaced.c_str()) != KvQueryResult_Yes)
         return;
     g_lastOutputFile = single;
     const int width = trunc(NumberBox1);

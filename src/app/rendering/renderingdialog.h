@@ -96,6 +96,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -127,6 +128,8 @@ private:
     std::string m_outputFolder;
     std::string m_key;
     QWidget* m_shownPanel = nullptr;
+    // The frame's border the last fit knew.
+    QSize m_fittedBorder;
 
 public:
     // Sized for its contents as far as the area allows (title bar and borders included), and

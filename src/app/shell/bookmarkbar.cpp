@@ -500,8 +500,9 @@ void KvBookmarkBar::toNextCurrent(KvBookmarkBarItem* item)
         return;
     KvBookmarkBarItem* reference =
         m_current->getParentFolderItem() ? m_current->getParentFolderItem() : m_current;
-    KvBookmarkBarItem* after = next_(reference);
-    insertBefore_(item, after);
+    // Off the bar first: the item may itself follow the reference.
+    removeItem(item);
+    insertBefore_(item, next_(reference));
 }
 
 void KvBookmarkBar::place_(KvBookmarkBarItem* item, KvBookmarkBarItem* target, const QPoint& point)

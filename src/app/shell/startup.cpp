@@ -43,6 +43,7 @@
 
 #include <QDBusConnection>
 #include <QDate>
+#include <QDialog>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -244,6 +245,29 @@ void chooseHeadlessPlatform(int argc, char** argv)
         }
     }
 }
+
+// The splash stays on top of every window: a question shown while it is up would lie under
+// it, so the splash goes before the first dialog of the start shows.
+class SplashYieldsToDialogs final : public QObject {
+public:
+    explicit SplashYieldsToDialogs(QSplashScreen* splash) : QObject(splash), m_splash(splash)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_splash->isVisible()) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow())
+                m_splash->close();
+        }
+        return false;
+    }
+
+private:
+    QSplashScreen* m_splash;
+};
 
 } // namespace
 
@@ -456,6 +480,7 @@ int KvEditorMain(int argc, char** argv)
     if (withWindow) {
         splash = std::make_unique<QSplashScreen>(QPixmap::fromImage(splashPicture.get()),
                                                  Qt::WindowStaysOnTopHint);
+        new SplashYieldsToDialogs(splash.get());
         splash->show();
         splash->showMessage(QStringLiteral("starting"), Qt::AlignLeft, Qt::black);
     }

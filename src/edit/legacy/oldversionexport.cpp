@@ -27,6 +27,7 @@
 #include "model/attr/value/attrvalue.h"
 #include "model/attr/value/cellanime.h"
 #include "model/cell/cell.h"
+#include "model/message/messagedisplay.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
 #include "model/image/image.h"
@@ -532,6 +533,8 @@ public:
         if (!refuseUnsafeName(name))
             return;
         m_copy->changeDirAndName(m_folder, name);
+        if (perform && !imagesStayInside())
+            return;
         KvSetProjectLocationString(m_project, false);
         if (m_target <= V::v6_6_3)
             dnlib::changeFormatFuncBehaviorAsFM(true);
@@ -686,6 +689,28 @@ private:
             return false;
         }
         m_settings.convertedObjects[source] = copy;
+        return true;
+    }
+
+    // An image kept outside the project folder ("../art/sheet.png") would be copied outside
+    // the output folder, and the exported files would name a file that is not there: the run
+    // stops before it writes anything and names the image.
+    bool imagesStayInside()
+    {
+        const std::string base = m_copy->getAbsDir(KvBaseDirType::Image);
+        for (const auto& [path, image] : m_project->images()) {
+            if (KvPath::isAbsolute(image->filePath))
+                continue;
+            const std::string dest = QDir::cleanPath(QString::fromStdString(
+                                                         KvPath::makeAbsolute(base, image->filePath)))
+                                         .toStdString();
+            if (!KvPath::isOutside(m_folder, dest))
+                continue;
+            KvLog(ERR, "Refused to write outside the output folder: %s", dest.c_str());
+            KvCountOldVersionExportWarning();
+            KvShowMessage_(KvMessageId::ErrorFileCopyFailed, image->GetFullPath().c_str());
+            return false;
+        }
         return true;
     }
 

@@ -5,11 +5,14 @@
 #include "edit/rendering/kvrenderer.h"
 #include "edit/rendering/pngrenderer.h"
 #include "edit/rendering/webprenderer.h"
+#include "foundation/files/file.h"
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
+#include "model/cell/cellmap.h"
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +63,36 @@ std::string KvRenderingSingleOutputExtension(const std::string& key, bool previe
     if (auto it = single.find(key); it != single.end())
         return it->second;
     return previewHtml ? ".html" : std::string();
+}
+
+std::string KvRenderingFileToReplace(const std::string& key, bool previewHtml, const std::string& folder,
+                                     const std::string& baseName)
+{
+    const std::string extension = KvRenderingSingleOutputExtension(key, previewHtml);
+    if (extension.empty())
+        return std::string();
+    const std::string single = KvPath::yenToSlash(KvPath::combine(folder, baseName + extension));
+    if (KvFile::exists(single))
+        return single;
+    if (key != "KV")
+        return std::string();
+    // The sheet's pages and their cell maps: "<base>_" four digits and the extension.
+    const QString prefix = QString::fromStdString(baseName) + QLatin1Char('_');
+    const QStringList suffixes{QStringLiteral(".png"),
+                               QLatin1Char('.') + QString::fromStdString(KvCellMap::defaultFileExtension())};
+    const QDir dir(QString::fromStdString(folder));
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!name.startsWith(prefix))
+            continue;
+        for (const QString& suffix : suffixes) {
+            if (name.size() != prefix.size() + 4 + suffix.size() || !name.endsWith(suffix))
+                continue;
+            const QStringView digits = QStringView(name).mid(prefix.size(), 4);
+            if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+                return KvPath::yenToSlash(dir.filePath(name).toStdString());
+        }
+    }
+    return std::string();
 }
 
 int KvRenderingLossyTypeIndex(const std::string& lossyType)

@@ -35,6 +35,11 @@ int KvRenderingOutputTypeIndex(const std::string& key);
 // The extension of the one file a pass of that type writes (".gif", ".kvae", ...); empty for a
 // numbered sequence without a preview page. Unknown types render as "PNGs".
 std::string KvRenderingSingleOutputExtension(const std::string& key, bool previewHtml);
+// A file already in the folder that a pass of that type would write over, the single file
+// first; empty when there is none. A sprite sheet also writes numbered pages and cell maps
+// ("<base>_0000.png", ...); a plain numbered sequence replaces its own files unasked.
+std::string KvRenderingFileToReplace(const std::string& key, bool previewHtml, const std::string& folder,
+                                     const std::string& baseName);
 
 // "lossless" 0, "lossy" 1, "mixed" 2; a type not yet known is added with 0.
 int KvRenderingLossyTypeIndex(const std::string& lossyType);

@@ -355,7 +355,12 @@ void KvUndoUpdater::requestChangeProjectItem(KvObject* item)
 void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
 {
     debugLine(__func__, "%llx", addr(selection));
-    if (selection && !selection->activePart)
+    // Nothing picked (cell-map or mesh work) is no fault; picked parts without the active one
+    // are.
+    const auto picked = [](const auto* set) { return set && !set->empty(); };
+    if (selection && !selection->activePart &&
+        (picked(selection->treePartSelection) || picked(selection->chartPartSelection) ||
+         picked(selection->chartAttrSelection)))
         KvLog(ERR, "fcSelection.ActivePart = null");
     pending().selection = selection;
 }

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace KvPopupPlacement {
 
 QRect screenRegion()
@@ -44,9 +46,12 @@ void keepInside(QWidget* window, const QRect& region)
         window->resize(window->size().boundedTo(region.size() - border));
         frame = window->frameGeometry();
     }
-    const QRect inside = KvMath::adjustInside(frame, region);
-    if (inside.topLeft() != frame.topLeft())
-        window->move(inside.topLeft());
+    // The fit keeps a pixel free at the right and bottom: a frame as large as the region goes
+    // to its top-left corner, not a pixel above or left of it.
+    QPoint corner = KvMath::adjustInside(frame, region).topLeft();
+    corner = QPoint(std::max(corner.x(), region.left()), std::max(corner.y(), region.top()));
+    if (corner != frame.topLeft())
+        window->move(corner);
 }
 
 void showInside(QWidget* window, const QPoint& pos, const QRect& region)

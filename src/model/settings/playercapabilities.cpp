@@ -301,8 +301,10 @@ bool KvPlayerCapabilities::loadFromFile()
         {KvPath::combine(KvGetUserBaseDirectory(false), "plugins/player_settings/"), true},
     };
     bool stored = false;
+    bool found = false;
     for (const Folder& folder : folders) {
         const std::vector<std::string> names = settingsFileNames(folder.path);
+        found = found || !names.empty();
         KvLog(INF, "%d file(s) in %s", static_cast<int>(names.size()), folder.path.c_str());
         bool allRead = true;
         for (const std::string& name : names) {
@@ -318,7 +320,8 @@ bool KvPlayerCapabilities::loadFromFile()
             KvLog(ERR, "  Failed to read some settings.");
     }
     if (!stored) {
-        KvLog(ERR, "Failed to load \"player_settings.xml\"");
+        // No settings file is no fault: every player is then offered everything.
+        KvLog(found ? ERR : INF, "Failed to load \"player_settings.xml\"");
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "playback/opengl/opengltexture.h"
 
+#include "playback/opengl/glcurrent.h"
 #include "playback/opengl/glstatecache.h"
 
 #include "model/image/bitmapcache.h"
@@ -309,6 +310,10 @@ void KvOpenGLTextureManager::requestRun()
 
 bool KvOpenGLTextureManager::deleteTexture_(unsigned name)
 {
+    // Without a current context (the window's teardown after its OpenGL widget went) no GL
+    // call reaches the textures: their names go with the contexts that share them.
+    if (!KvIsOpenGLContextCurrent())
+        return true;
     if (!glIsTexture(name)) {
         KvLog(ERR, "Failed to glIsTexture() for texName:%d", static_cast<int>(name));
         return false;

@@ -1495,6 +1495,7 @@ void AttributeWidget::ChangePart(KvPart* part)
         part && part->type != KvPartType::invalid && part->type != m_previousPartType;
     if (typeChanged && sAdjustHeight)
         beginAdjustHeight();
+    m_rowsPartType = part ? part->type : KvPartType::invalid;
     if (part) {
         fillPartRows_(part);
         const bool audio = part->type == KvPartType::kvaudio;
@@ -1864,6 +1865,12 @@ void AttributeWidget::Update()
 {
     if (!m_pAnimation)
         return;
+    // A type changed under the panel (an undo or redo of a type change) needs the rows of
+    // the new type, not only their values.
+    if (m_pPart && m_pPart->type != m_rowsPartType) {
+        ChangePart(m_pPart);
+        return;
+    }
     const int decimals = decimalDigits();
     SavedFlag rebuilding(sRebuilding, true);
     SavedFlag changing(sChangingPartInfo, true);

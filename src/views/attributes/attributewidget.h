@@ -316,6 +316,8 @@ private:
     int m_frame = 0;
     int m_attributeRowCount = 0;
     KvPartType m_previousPartType = KvPartType::invalid;
+    // The type of the part the rows were last set up for.
+    KvPartType m_rowsPartType = KvPartType::invalid;
     bool m_fillingConstraint = false;
     int m_enterMoveDirection = 0;
     int m_enterMoveTimerId = -1;

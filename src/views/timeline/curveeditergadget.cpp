@@ -177,6 +177,9 @@ void CurveEditerGadget::buildForm()
     m_popupBox2 = new KvComboBox(this);
     m_popupBox2->setObjectName(QStringLiteral("PopupBox2"));
     layout3->addWidget(m_popupBox2);
+    // Filled when a project opens, after the first show: sized by what they hold then.
+    for (KvComboBox* box : {m_popupBox1, m_popupBox2})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_checkBox1 = new QCheckBox(formText("SyncStartEnd"), this);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     layout3->addWidget(m_checkBox1);

@@ -382,6 +382,22 @@ TEST_F(RenderingDialogTest, AnOutputFolderLeftInTheProjectIsClearedOnTheFirstSho
     }
 }
 
+TEST_F(RenderingDialogTest, TheDefaultFolderOfANewProjectIsNoFolderLeftInIt)
+{
+    kvtest::LogLines log;
+    project->settings().renderingSettings = KvRenderingSettings();
+    project->setDirty_(false);
+    edittest::Boxes boxes(KvQueryResult_Ok);
+    RenderingDialog& d = open(KvRenderingSettings());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(project->isDirty());
+    EXPECT_EQ(project->settings().renderingSettings, KvRenderingSettings());
+    EXPECT_FALSE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.find("Output folder is now stored") != std::string::npos;
+    }));
+}
+
 TEST_F(RenderingDialogTest, TheChecksBeforeAPassStartNothing)
 {
     RenderingDialog& d = open(into("GIF"));
@@ -469,6 +485,45 @@ TEST_F(RenderingDialogTest, EachTypeRendersThreeFramesClosesTheDialogAndOpensThe
         }
         dialog.reset();
     }
+}
+
+TEST_F(RenderingDialogTest, ASpriteSheetAsksBeforeItWritesOverAPngSequenceOfItsName)
+{
+    {
+        RenderingDialog& d = open(into("PNGs"));
+        edittest::Boxes boxes(KvQueryResult_Ok);
+        ok(d, 320, 320);
+        ASSERT_TRUE(waitIdle(d));
+        EXPECT_TRUE(boxes.shown.empty());
+        dialog.reset();
+    }
+    const QString first = QString::fromStdString(out + "/walk_0000.png");
+    QFile sequence(first);
+    ASSERT_TRUE(sequence.open(QIODevice::ReadOnly));
+    const QByteArray frame = sequence.readAll();
+    sequence.close();
+
+    RenderingDialog& d = open(into("KV"));
+    {
+        edittest::Boxes boxes(KvQueryResult_No);
+        ok(d, 320, 320);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find(out + "/walk_0000.png already exists"), std::string::npos)
+            << boxes.shown[0].text;
+        EXPECT_FALSE(d.running());
+    }
+    ASSERT_TRUE(sequence.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sequence.readAll(), frame) << "the sequence's first frame is kept";
+    sequence.close();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(out + "/walk.kvae")));
+    {
+        edittest::Boxes boxes(KvQueryResult_Yes);
+        ok(d, 320, 320);
+        ASSERT_TRUE(d.running());
+        ASSERT_TRUE(waitIdle(d));
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(out + "/walk.kvae")));
 }
 
 TEST_F(RenderingDialogTest, StopAndCloseDuringAPassReturnToIdleAndASecondOkStartsAnew)
@@ -739,6 +794,34 @@ TEST_F(RenderingDialogTest, WithTheSpriteSheetOptionsShownTheDialogAndItsButtons
         EXPECT_TRUE(b->isVisible());
     }
     EXPECT_GE(d.width(), d.GroupBox2->minimumSizeHint().width()) << "nothing is cut at the side";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RenderingDialogTest, TheDialogFollowsTheOptionsOfTheChosenTypeInsideTheScreen)
+{
+    RenderingDialog& d = open(into("PNGs"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QRect area = d.screen()->availableGeometry();
+    QTRY_VERIFY_WITH_TIMEOUT(area.contains(d.frameGeometry()), 10000);
+    QTest::qWait(50);
+    const int plain = d.frameGeometry().height();
+    for (const char* type : {"GIF", "AWebP", "KV"}) {
+        d.pbOutputType->setCurrentIndex(KvRenderingOutputTypeIndex(type));
+        // Its options shown whole where the screen has the room, the frame inside the screen.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.frameGeometry().height() > plain; }, 10000)) << type;
+        EXPECT_TRUE(area.contains(d.frameGeometry()))
+            << type << ": frame at " << d.frameGeometry().y() << ", " << d.frameGeometry().height() << " px in "
+            << area.height();
+        EXPECT_TRUE(inside(area, *d.BtnOK)) << type;
+        // The options gone, the dialog is as small as before.
+        d.pbOutputType->setCurrentIndex(KvRenderingOutputTypeIndex("PNGs"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.frameGeometry().height() == plain; }, 10000))
+            << type << ": " << d.frameGeometry().height() << " px, " << plain << " before";
+        EXPECT_TRUE(area.contains(d.frameGeometry())) << type;
+    }
 }
 
 } // namespace

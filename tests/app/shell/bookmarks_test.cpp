@@ -444,6 +444,31 @@ TEST_F(Bookmarks, ANewFolderFollowsTheCurrentItemAndAnEditTakesTheDialogsAnswer)
     EXPECT_EQ(boxes.catalogues, (std::vector<int>{4112, 32})) << "bookmark, then folder icons";
 }
 
+TEST_F(Bookmarks, ANewFolderFromTheLastBookmarkFollowsItBeforeTheBarsOwnButtons)
+{
+    struct Boxes : IKvWindowCommandViews {
+        bool inputBox(const QString&, const QString&, const QString&, int, QString* result) override
+        {
+            *result = "Group";
+            return true;
+        }
+    } boxes;
+    kvtest::HookScope scope(&KvSetWindowCommandViews, &boxes);
+    KvBookmarkBarItem* first = window->appendBookmark("first", KvBookmark(), nullptr);
+    KvBookmarkBarItem* last = window->appendBookmark("last", KvBookmark(), nullptr);
+    bar()->setCurrentItem(last);
+    run("AddBookmarkFolder");
+    ASSERT_EQ(items().size(), 3);
+    EXPECT_EQ(items()[0], first);
+    EXPECT_EQ(items()[1], last);
+    EXPECT_EQ(items()[2]->getTitle(), "Group");
+    const QList<KvToolBarItem*> all = bar()->items();
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(all[2], items()[2]) << "the folder lies before the end marker and the add-folder button";
+    EXPECT_GT(all.indexOf(bar()->getItemButtonAddFolder()), 2);
+    EXPECT_GT(all.indexOf(bar()->getEndMarker()), 2);
+}
+
 TEST_F(Bookmarks, TheContextMenuOffersTheBookmarkCommandsExceptOnTheAddFolderButton)
 {
     window->show();

@@ -10,9 +10,12 @@
 #include "playback/playbackhost.h"
 #include "views/timeline/curveeditergadget.h"
 
+#include "programfixture.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QTest>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -98,4 +101,40 @@ TEST(EditorAsMain, AnOpenedProjectFillsTheCurveEditorsTreeAndAClosedOneEmptiesIt
     EXPECT_FALSE(panel->splitter()->isEnabled());
     EXPECT_EQ(panel->leftInterpolationBox()->count(), 0);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
+}
+
+// The two interpolation boxes are filled when a project opens, after their first show: each
+// is wide enough for its longest name ("EaseExponentialInOut") beside its arrow.
+TEST(EditorAsMain, TheCurveEditorsInterpolationBoxesShowTheirLongestNameWhole)
+{
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    ASSERT_NE(panel, nullptr);
+    QDockWidget* dock = nullptr;
+    for (QWidget* w = panel->parentWidget(); w && !dock; w = w->parentWidget())
+        dock = qobject_cast<QDockWidget*>(w);
+    ASSERT_NE(dock, nullptr);
+    const bool wasVisible = dock->isVisible();
+    const bool wasFloating = dock->isFloating();
+    // Shown before the project opens, as at start, and with the room of a wide dock.
+    dock->setFloating(true);
+    dock->show();
+    dock->resize(1400, 400);
+    QApplication::processEvents();
+    ASSERT_NE(kvprogram::openShellCopy("kvprogram-curveboxes"), nullptr);
+    for (KvComboBox* box : {panel->leftInterpolationBox(), panel->rightInterpolationBox()}) {
+        ASSERT_GT(box->count(), 0);
+        int longest = 0;
+        QString name;
+        for (int i = 0; i < box->count(); ++i)
+            if (const int w = box->fontMetrics().horizontalAdvance(box->itemText(i)); w > longest) {
+                longest = w;
+                name = box->itemText(i);
+            }
+        // The arrow and the frame take the rest of the box.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->width() >= longest + 20; }, 2000))
+            << box->objectName().toStdString() << ": " << box->width() << " px for \"" << name.toStdString()
+            << "\" of " << longest << " px";
+    }
+    dock->setFloating(wasFloating);
+    dock->setVisible(wasVisible);
 }

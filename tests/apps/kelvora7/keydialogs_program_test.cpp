@@ -19,9 +19,14 @@
 #include "model/undo/globalundobuffer.h"
 #include "views/attributes/attributewidget.h"
 #include "views/cellmap/cellreferencedialog.h"
+#include "views/keybindings/keybindeditordialog.h"
+#include "gui/commands/command.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
@@ -301,4 +306,36 @@ TEST(EditorAsMainKeyDialogs, ACellPickedFromThePanelAndCancelledChangesNothing)
     watch.stop();
     EXPECT_TRUE(looked);
     EXPECT_EQ(editState(), before) << editState().steps << " steps, dirty " << editState().dirty;
+}
+
+// The key-binding editor, like every window of the editor, goes with Escape, its edits kept
+// for the next opening and its menu item unchecked.
+TEST(EditorAsMainKeyDialogs, EscapeClosesTheKeyBindingEditor)
+{
+    ASSERT_TRUE(run("ShowKeyBindEditor"));
+    KeyBindEditorDialog* keys = KeyBindEditorDialog::existingInstance();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(keys));
+    const KeyBindEditorDialog::Form& form = keys->form();
+    const std::vector<QWidget*> focused{form.treeWidget1, form.comboBoxKeyCode, form.checkBoxShift,
+                                        form.buttonApply, form.lineEditNameFind,
+                                        form.comboBoxPlatform, form.buttonClose};
+    for (QWidget* focus : focused) {
+        if (!keys->isVisible()) {
+            ASSERT_TRUE(run("ShowKeyBindEditor"));
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(keys));
+        keys->activateWindow();
+        // Those that edit a row wait for one.
+        if (!focus->isEnabled() || !focus->isVisible())
+            continue;
+        focus->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 5000))
+            << focus->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !keys->isVisible(); }, 5000)) << focus->objectName().toStdString();
+    }
+    EXPECT_FALSE(gCommandController.getCommand(QStringLiteral("ShowKeyBindEditor"))->isChecked());
+    if (keys->isVisible())
+        keys->Close();
 }

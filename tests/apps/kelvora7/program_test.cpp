@@ -63,6 +63,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplashScreen>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -222,6 +223,41 @@ const std::map<std::string, std::string> kWaiting = {
 } // namespace
 
 // The OpenGL queries and the text raster answer for real by themselves (tests replace them).
+// The start's splash stays on top of every window: a question asked while it is up (the
+// crash-backup offer, the deprecated-features question) shows with the splash gone.
+TEST(EditorAsMain, AQuestionAskedWhileTheSplashIsUpIsNotCoveredByIt)
+{
+    QSplashScreen* splash = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<QSplashScreen*>(w))
+            splash = s;
+    ASSERT_TRUE(splash) << "the start made no splash";
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Up again as at start, when the project given opens.
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    bool asked = false;
+    bool splashShownWithTheBox = true;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible() || !qobject_cast<QDialog*>(box))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        asked = true;
+        splashShownWithTheBox = splash->isVisible();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    timer->start();
+    KvShowMessageDirect_("QueryApplyBackup", KvMsgDlgType_Information, KvMsgDlgBtn_Yes | KvMsgDlgBtn_No,
+                         KvMsgDlgBtn_Yes, "2027/01/01 00:00:00", "game.kvpj ");
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(splashShownWithTheBox);
+    EXPECT_FALSE(splash->isVisible());
+}
+
 TEST(EditorAsMain, EverySlotOfEveryLayerIsFilledByTheProgramsOwnInstall)
 {
     EXPECT_TRUE(filled<IKvAnimePackAccess>(KvSetAnimePackAccess));

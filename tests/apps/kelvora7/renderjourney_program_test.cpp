@@ -247,7 +247,9 @@ private:
                 plan->outputFolder = preview->text();
             plan->started = true;
             plan->clock.start();
-            click(ok);
+            // Clicked after this step returns: a question OK asks (a file of the output's name
+            // already in the folder) runs a loop of its own, which the next step answers.
+            QTimer::singleShot(0, ok, [ok] { click(ok); });
             return;
         }
         note("running");
@@ -638,7 +640,13 @@ TEST(RenderJourney, StartLaterPickWalkAndRenderEveryOutputType)
         }
         return true;
     };
+    const qsizetype boxesBefore = g_user->boxes.size();
     renderThroughTheMenu(sheet);
+    // The sheet's first page has the name of the PNG sequence's first frame in the same
+    // folder: it is replaced only once the user said so.
+    ASSERT_EQ(g_user->boxes.size(), boxesBefore + 1) << g_user->boxes.join("\n---\n").toStdString();
+    EXPECT_TRUE(g_user->boxes.back().contains(QLatin1String("_0000.png already exists")))
+        << g_user->boxes.back().toStdString();
     const std::string folder = sheet.outputFolder.toStdString();
     std::string packFile;
     std::vector<std::string> mapFiles;

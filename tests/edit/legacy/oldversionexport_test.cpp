@@ -13,12 +13,16 @@
 
 #include "legacytestsupport.h"
 #include "support/loglines.h"
+#include "support/shownboxes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <iostream>
@@ -381,6 +385,36 @@ TEST_F(OldVersionExport, ResourcesOutsideTheirFoldersAreNotWritten)
     EXPECT_EQ(settings.warningCount, 2);
     EXPECT_TRUE(KvFile::exists(out + "/cells/hero.kvce"));
     for (auto& [k, v] : filesBelow(out)) std::cerr << "FILE " << k << "\n";
+}
+
+TEST_F(OldVersionExport, AnImageOutsideTheProjectFolderStopsTheExportBeforeAnythingIsWrittenAndIsNamed)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    // The sheet kept beside the project's folder ("../art/sheet.png" from a project whose
+    // images lie in its own folder).
+    const std::string art = dir + "/art";
+    std::filesystem::create_directories(art);
+    QImage(4, 4, QImage::Format_ARGB32).save(QString::fromStdString(art + "/sheet.png"));
+    auto* sheet = new KvImage(art + "/sheet.png");
+    sheet->filePath = KvPath::makeRelative(project->getAbsDir(KvBaseDirType::Image), art + "/sheet.png");
+    ASSERT_EQ(sheet->filePath.rfind("../", 0), 0u) << sheet->filePath;
+    ASSERT_TRUE(project->addResource(sheet));
+
+    for (const V version : {V::v7_5_0, V::v6_4, V::v4_2}) {
+        SCOPED_TRACE(KvToString(version));
+        edittest::Boxes boxes(KvQueryResult_Ok);
+        kvtest::LogLines log;
+        const std::string out = dir + "/out";
+        KvOldVersionExporterSettings settings = settingsFor(version, out);
+        KvExportProjectToOldVersion(project, &settings);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].type, KvMsgDlgType_Error);
+        EXPECT_NE(boxes.shown[0].text.find("sheet.png"), std::string::npos) << boxes.shown[0].text;
+        EXPECT_GE(settings.warningCount, 1);
+        EXPECT_EQ(countOf(log, "3:Refused to write outside the output folder: "), 1u);
+        EXPECT_TRUE(filesBelow(out).empty()) << "no half export";
+    }
 }
 
 TEST_F(OldVersionExport, AnImageThatNeverLoadedFailsTheMotionFilesWithoutEndingTheProgram)

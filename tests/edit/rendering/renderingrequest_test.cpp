@@ -7,11 +7,17 @@
 #include "edit/rendering/pngrenderer.h"
 #include "edit/rendering/renderingrequest.h"
 #include "edit/rendering/webprenderer.h"
+#include "model/cell/cellmap.h"
+
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <typeinfo>
 
 namespace {
@@ -277,6 +283,42 @@ TEST(RenderingRequest, TheOwnFieldsOfWebPMp4AndSheets)
     EXPECT_TRUE(kv->squarePages);
     EXPECT_TRUE(kv->removeSameCell);
     EXPECT_EQ(KvRenderingPageLimit("99999999999"), 4096) << "no int";
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenderingFileToReplace, ASheetAsksForAnyPageOrCellMapOfItsNameAndASequenceForItsPageOnly)
+{
+    struct Case {
+        const char* key;
+        bool html;
+        std::vector<std::string> present;
+        std::string replaced;
+    };
+    const std::string cellMap = "walk_0001." + KvCellMap::defaultFileExtension();
+    const std::vector<Case> cases = {
+        {"KV", false, {"walk_0000.png"}, "walk_0000.png"},
+        {"KV", false, {cellMap}, cellMap},
+        {"KV", false, {"walk.kvae", "walk_0000.png"}, "walk.kvae"},
+        {"KV", false, {"walk_00000.png", "walk_extra.png", "walk_00a1.png", "run_0000.png", "walk.png"}, ""},
+        {"PNGs", false, {"walk_0000.png"}, ""},
+        {"PNGs", true, {"walk_0000.png"}, ""},
+        {"PNGs", true, {"walk.html"}, "walk.html"},
+        {"GIF", false, {"walk_0000.png"}, ""},
+        {"GIF", false, {"walk.gif"}, "walk.gif"},
+        {"AVI2", false, {"walk.avi"}, "walk.avi"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = kvtest::makeTempDir("filetoreplace");
+        for (const std::string& name : c.present)
+            std::ofstream(folder + "/" + name) << "x";
+        const std::string expected = c.replaced.empty() ? "" : folder + "/" + c.replaced;
+        EXPECT_EQ(KvRenderingFileToReplace(c.key, c.html, folder, "walk"), expected)
+            << c.key << " " << c.html << " " << c.present.front();
+        std::filesystem::remove_all(folder);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "edit/undo/undocontext.h"
 #include "edit/undo/undoupdater.h"
@@ -12,6 +13,7 @@
 #include "model/anim/attrkeylist.h"
 #include "model/cell/cellmap.h"
 #include "model/options/option.h"
+#include "model/part/part.h"
 #include "model/sequence/sequence.h"
 #include "model/sequence/sequencepack.h"
 
@@ -333,3 +335,30 @@ TEST(UpdaterRequests, EachNewRequestLogsItsNameAndObjectWithTheSwitchOn)
 }
 
 } // namespace
+
+TEST(UpdaterRequests, ASelectionOfNothingIsNoErrorButPickedPartsWithoutTheActiveOneAre)
+{
+    RequestScope s;
+    ASSERT_TRUE(s.p.loaded);
+    const auto errors = [](const kvtest::LogLines& log) {
+        return std::count(log.lines.begin(), log.lines.end(), "3:fcSelection.ActivePart = null");
+    };
+    {
+        // As cell-map and mesh work leave it: nothing picked in the time line.
+        kvtest::LogLines log;
+        KvFrameControlSelection nothing;
+        KvUndoUpdater::requestChangeFlameControlSelection(&nothing);
+        EXPECT_EQ(errors(log), 0);
+        KvUndoBuffer_clearAllRequests();
+    }
+    {
+        kvtest::LogLines log;
+        KvFrameControlSelection picked;
+        KvPart body;
+        std::list<KvPart*> parts{&body};
+        picked.treePartSelection = &parts;
+        KvUndoUpdater::requestChangeFlameControlSelection(&picked);
+        EXPECT_EQ(errors(log), 1);
+        KvUndoBuffer_clearAllRequests();
+    }
+}

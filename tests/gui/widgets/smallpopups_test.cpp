@@ -6,6 +6,7 @@
 #include "gui/widgets/popupcurveparameditdialog.h"
 #include "gui/widgets/popupdroppriotermdialog.h"
 #include "gui/widgets/popupguidelinesettingdialog.h"
+#include "gui/widgets/popupplacement.h"
 
 #include "popuptest.h"
 
@@ -181,6 +182,37 @@ TEST(DropPrioTermPopup, ReturnPressesCloseAndAClickOutsideGivesZero)
     EXPECT_TRUE(clicked);
     EXPECT_EQ(popup.getVal(), 12);
     EXPECT_FALSE(popup.getAsk());
+}
+
+} // namespace
+
+namespace {
+
+// A window is kept inside a region with its whole frame, also where it is as large as the
+// region or larger.
+TEST(PopupPlacement, KeepInsideLeavesTheWholeFrameInsideTheRegion)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    struct Case {
+        QSize window;
+        QPoint at;
+    };
+    const QRect region(100, 60, 400, 300);
+    for (const Case& c : {Case{{400, 300}, {100, 60}}, Case{{400, 300}, {300, 200}},
+                          Case{{520, 380}, {0, 0}}, Case{{200, 100}, {450, 340}}}) {
+        QWidget window;
+        window.resize(c.window);
+        window.move(c.at);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QSize border = window.frameGeometry().size() - window.size();
+        KvPopupPlacement::keepInside(&window, region);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return region.contains(window.frameGeometry()); }, 5000))
+            << c.window.width() << "x" << c.window.height() << " at " << c.at.x() << "," << c.at.y()
+            << ": frame at " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+        EXPECT_EQ(window.size(), c.window.boundedTo(region.size() - border));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "views/attributes/attributewidget.h"
 #include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "edit/controllers/editorviewport.h"
+#include "edit/controllers/modelcontroller.h"
 #include "model/part/part.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/undo/undoupdater.h"
@@ -217,6 +218,40 @@ TEST_F(AttributeEditTest, APartShowsOnlyTheRowsThatApplyToIt)
     EXPECT_FALSE(panel.attributeBrowser()->isEnabled());
     EXPECT_EQ(panel.GetCurrentPart(), nullptr);
     body->locked = false;
+}
+
+TEST_F(AttributeEditTest, AfterAnUndoOfATypeChangeTheRowsAreThoseOfTheTypeBack)
+{
+    KvPart* body = pack.part("body");
+    ASSERT_EQ(body->type, KvPartType::normal);
+    pack.project->setCurrentPart(body);
+    panel.ChangePart(body);
+    const auto rowsFollow = [&](KvPartType type) {
+        int differing = 0;
+        for (int k = 0; k < static_cast<int>(KvAttributeKind::num); ++k) {
+            const auto kind = static_cast<KvAttributeKind>(k);
+            QtProperty* row = panel.attributeRow(kind);
+            if (!row || KvCanSetAttribute(KvPartType::normal, kind) == KvCanSetAttribute(KvPartType::null, kind))
+                continue;
+            EXPECT_EQ(row->isEnabled(), KvCanSetAttribute(type, kind)) << k;
+            ++differing;
+        }
+        return differing;
+    };
+    EXPECT_GT(rowsFollow(KvPartType::normal), 0) << "rows that differ between the two types";
+
+    gModelController.ChangePartType(body, KvPartType::null);
+    ASSERT_EQ(body->type, KvPartType::null);
+    // What the undo updater calls after every step.
+    panel.Update();
+    rowsFollow(KvPartType::null);
+    ASSERT_TRUE(global.undo());
+    ASSERT_EQ(body->type, KvPartType::normal);
+    panel.Update();
+    rowsFollow(KvPartType::normal);
+    ASSERT_TRUE(global.redo());
+    panel.Update();
+    rowsFollow(KvPartType::null);
 }
 
 TEST_F(AttributeEditTest, SeveralSelectedPartsShowAStarAsTheName)

@@ -1,0 +1,5 @@
+#include "playback/opengl/glcurrent.h"
+
+#include <QOpenGLContext>
+
+bool KvIsOpenGLContextCurrent() { return QOpenGLContext::currentContext() != nullptr; }
