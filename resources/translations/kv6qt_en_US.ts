@@ -4249,31 +4249,31 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label1</source>
-        <translation>Base folder</translation>
+        <translation>Animation read/write base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label2</source>
-        <translation>Animation folder</translation>
+        <translation>Cell map read/write base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label3</source>
-        <translation>Cell map folder</translation>
+        <translation>Image data load source base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label4</source>
-        <translation>Image folder</translation>
+        <translation>Effect read/write base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label5</source>
-        <translation>Export folder</translation>
+        <translation>Export destination base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3FolderDlg</source>
-        <translation>Choose a folder</translation>
+        <translation>Folder reference</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label_BaseFolderNotice</source>
-        <translation>Other folders are relative to the base folder.</translation>
+        <translation>Notice: If you specify an absolute path, please make sure that the path is accessible from the others you share with.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.effect</source>
@@ -4414,11 +4414,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage6Label1</source>
-        <translation>Canvas width</translation>
+        <translation>Reference Frame Size:</translation>
     </message>
     <message>
         <source>ProjectOptionPage6Label2</source>
-        <translation>Canvas height</translation>
+        <translation>Reference Frame Origin Point:</translation>
     </message>
     <message>
         <source>ProjectOptionPage6Label3</source>
@@ -4434,7 +4434,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage6Label6</source>
-        <translation>Frame count</translation>
+        <translation>Total Frames:</translation>
     </message>
     <message>
         <source>ProjectOptionPage6Label7</source>
@@ -4442,15 +4442,15 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage6Label8</source>
-        <translation>Frame rate</translation>
+        <translation>Parts Sort Mode:</translation>
     </message>
     <message>
         <source>ProjectOptionPage8Label1</source>
-        <translation>Output format</translation>
+        <translation>Texture Wrap Mode:</translation>
     </message>
     <message>
         <source>ProjectOptionPage8Label2</source>
-        <translation>Output folder</translation>
+        <translation>Texture Filter Mode:</translation>
     </message>
     <message>
         <source>ProjectOptionPage2Label1</source>
@@ -4506,27 +4506,27 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage5Label1</source>
-        <translation>Default interpolation</translation>
+        <translation>Attributes created when creating a key for each part:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5InterpolationTypeLabel</source>
-        <translation>Interpolation</translation>
+        <translation>Default interpolation type:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5CoordUnitLabel</source>
-        <translation>Coordinate unit</translation>
+        <translation>Coord Unit:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5UseDecimalDigit</source>
-        <translation>Decimal digits</translation>
+        <translation>Decimal degits of attribute:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5Label2</source>
-        <translation>Key display</translation>
+        <translation>Available Interpolation Type:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5Check1</source>
-        <translation>Snap keys to whole frames</translation>
+        <translation>Opacify canvas frame while playing.</translation>
     </message>
     <message>
         <source>ProjectOptionPageViewportLabel</source>
@@ -4558,7 +4558,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage3</source>
-        <translation>Folders</translation>
+        <translation>Base Folder</translation>
     </message>
     <message>
         <source>ProjectOptionPage4</source>
