@@ -9613,6 +9613,56 @@ you can read them with any text editor.</translation>
     </message>
 </context>
 <context>
+    <name>TmplateContainerView</name>
+    <message>
+        <source>template</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>refresh</source>
+        <translation>Reflesh</translation>
+    </message>
+    <message>
+        <source>new folder</source>
+        <translation>New folder</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectOptimizeDialog</name>
+    <message>
+        <source>FitToImage</source>
+        <translation>Fit to image</translation>
+    </message>
+    <message>
+        <source>MargeSameImage</source>
+        <translation>Merge identical images</translation>
+    </message>
+    <message>
+        <source>CompressOneColor</source>
+        <translation>Compress single-color cells</translation>
+    </message>
+    <message>
+        <source>IncludeZeroAlpha</source>
+        <translation>Include fully transparent pixels</translation>
+    </message>
+    <message>
+        <source>InputCurrent</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>OutputAuto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
     <name>SequenceEditorDialog</name>
     <message>
         <source>SequenceEditorDialogTitle</source>
