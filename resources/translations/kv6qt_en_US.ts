@@ -9663,6 +9663,17 @@ you can read them with any text editor.</translation>
     </message>
 </context>
 <context>
+    <name>AttributeWidget</name>
+    <message>
+        <source>VisibleInsideMask</source>
+        <translation>Visible inside mask</translation>
+    </message>
+    <message>
+        <source>WriteMask</source>
+        <translation>Write mask</translation>
+    </message>
+</context>
+<context>
     <name>SequenceEditorDialog</name>
     <message>
         <source>SequenceEditorDialogTitle</source>
