@@ -376,7 +376,7 @@ TEST(EditorJourney, TheCanvasDrawsThePartsInTheColoursOfTheirCells)
 
 TEST(JourneyStep, ConvertRemovesTheOldKeys)
 {
-    ASSERT_TRUE(boxSeen("deprecated functions", "Convert Now")) << boxesText();
+    ASSERT_TRUE(boxSeen("deprecated functions", "Convert")) << boxesText();
     KvAnimePack* pack = heroPack();
     ASSERT_TRUE(pack);
     KvAnimation* walk = pack->anime("walk");
@@ -388,7 +388,7 @@ TEST(JourneyStep, ConvertRemovesTheOldKeys)
 TEST(EditorJourney, ConvertRemovesTheOldKeys)
 {
     const auto journey = prepare("oldexport/project");
-    runStep(*journey, "ConvertRemovesTheOldKeys", "Convert Now");
+    runStep(*journey, "ConvertRemovesTheOldKeys", "Convert");
 }
 
 // The project named on the command line, opened before the window's first paint: once the

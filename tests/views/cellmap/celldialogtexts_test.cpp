@@ -26,7 +26,7 @@ TEST_F(CellDialogTexts, TheCellEditorShowsItsFormTexts)
     expectControlTexts(
         *CellEditorDialog::getInstance(),
         {{"", "Cell Pivot"},
-         {"Text1", "Cell name"},
+         {"Text1", "Cell Name :"},
          {"Text2", "Position"},
          {"PositionPixelText", "Position pixels"},
          {"Button1", "Reset pivot"},
@@ -59,7 +59,7 @@ TEST_F(CellDialogTexts, ThePickerTheTagEditorAndTheAutomaticCellsShowTheirTexts)
     CellReferenceDialog picker;
     expectControlTexts(picker, {{"", "Select reference cell"}, {"Tag_Label", "Tag"}});
     CellTagEditorDialog tags(nullptr);
-    expectControlTexts(tags, {{"", "Cell Tag Editor"},
+    expectControlTexts(tags, {{"", "Edit Cell Tag"},
                               {"AddButton", "Add"},
                               {"EditButton", "Edit"},
                               {"DeleteButton", "Delete"},

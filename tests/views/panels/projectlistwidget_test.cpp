@@ -235,7 +235,7 @@ TEST_F(ProjectTree, CategoriesFollowTheFeaturesAndFilesAndAnimationsSortByOrderT
     const char* kinds[] = {"KvAnimePackDic", "KvCellMapDic", "KvSequencePackDic",
                            "KvTextureListFolder"};
     // The English texts of the catalogue.
-    const char* names[] = {"Animation", "Cell map", "Sequence", "Texture list"};
+    const char* names[] = {"Animations", "Cell Maps", "Sequences", "Texture List"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(top(i)->kind.toStdString(), kinds[i]);
         EXPECT_EQ(top(i)->getText()->getDisp().toStdString(), names[i]);
@@ -304,7 +304,7 @@ TEST_F(ProjectTree, ARebuildOfTheSameProjectShowsTheSameRowsAndFollowsTheFont)
     auto has = [&](const std::string& wanted) {
         return std::find(first.begin(), first.end(), wanted) != first.end();
     };
-    EXPECT_TRUE(has("Animation [KvAnimePackDic] open tip= w=400 a=255"));
+    EXPECT_TRUE(has("Animations [KvAnimePackDic] open tip= w=400 a=255"));
     EXPECT_TRUE(has("  folded.kvae [KvAnimePack] folded tip=" + dir + "/folded.kvae w=400 a=255"));
     EXPECT_TRUE(has("  hero.kvae [KvAnimePack] open tip=" + dir + "/hero.kvae w=400 a=255"));
     EXPECT_TRUE(has("    Setup [KvAnimation] folded tip= w=400 a=255"));
