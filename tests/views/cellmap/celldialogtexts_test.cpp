@@ -2,6 +2,7 @@
 // control's own text, never a blank or a text id.
 #include "foundation/qtsupport/translations.h"
 #include "support/controltexts.h"
+#include "support/textsfit.h"
 #include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/cellmapautocelldialog.h"
 #include "views/cellmap/cellmapsettingdialog.h"
@@ -52,6 +53,20 @@ TEST_F(CellDialogTexts, TheCellMapSettingsShowEveryLabelAndButton)
                                 {"LabelShapePadding", "Shape padding"},
                                 {"Button1", "OK"},
                                 {"Button2", "Cancel"}});
+}
+
+TEST_F(CellDialogTexts, TheCellMapSettingsCutNoTextAndShowTheShapePadding)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    CellMapSettingDialog dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    const std::vector<std::string> cut = kvtest::cutTexts(dialog);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    auto* padding = dialog.findChild<QComboBox*>(QStringLiteral("ComboBoxShapePadding"));
+    ASSERT_NE(padding, nullptr);
+    EXPECT_EQ(padding->currentText(), QStringLiteral("0"));
 }
 
 TEST_F(CellDialogTexts, ThePickerTheTagEditorAndTheAutomaticCellsShowTheirTexts)
