@@ -2442,7 +2442,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ShowPreviewInternal</source>
-        <translation>Internal Preview</translation>
+        <translation>Show Internal Preview </translation>
     </message>
     <message>
         <source>ShowPreviewSetting</source>
@@ -2710,7 +2710,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ClChangeItemHeight</source>
-        <translation>Change Row Height</translation>
+        <translation>Change item height</translation>
     </message>
     <message>
         <source>ClChangeViewMode</source>
@@ -3258,7 +3258,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AddDrawPrioFromSelectedEmpty</source>
-        <translation>Add Draw Priority</translation>
+        <translation>Add Draw Priority from Selection</translation>
     </message>
     <message>
         <source>AddDrawPrioFromSelectedSingle</source>
@@ -4149,11 +4149,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AttributeSelector_Caption</source>
-        <translation>Attribute Selector</translation>
+        <translation>Select Attribute</translation>
     </message>
     <message>
         <source>AttributeSelector_PresetGroupBox</source>
-        <translation>Presets</translation>
+        <translation>Preset</translation>
     </message>
     <message>
         <source>AttributeSelector_PresetCheckBox</source>
@@ -4161,7 +4161,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AttributeSelector_RenamePresetExpander</source>
-        <translation>Rename preset</translation>
+        <translation>Edit preset name</translation>
     </message>
     <message>
         <source>CharMapEditor_Caption</source>
@@ -4245,7 +4245,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>BackupCommentBeforeApplyCrashBackup</source>
-        <translation>Backup before restoring after a crash</translation>
+        <translation>The backup before applying the backup at crash</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label1</source>
@@ -4650,7 +4650,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ButtonSelectMod</source>
-        <translation>Select Changed</translation>
+        <translation>Select Updates</translation>
     </message>
     <message>
         <source>ButtonSelectClear</source>
@@ -5006,7 +5006,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ShaderEditorCaption</source>
-        <translation>Shader Editor</translation>
+        <translation>Edit shader</translation>
     </message>
     <message>
         <source>ShaderEditorShaderId</source>
@@ -5034,7 +5034,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ShaderEditorShaderParam</source>
-        <translation>Parameters</translation>
+        <translation>Parameter</translation>
     </message>
     <message>
         <source>ShaderEditorButtonReload</source>
@@ -5374,7 +5374,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectEditerForm_SelectedImage</source>
-        <translation>Selected image</translation>
+        <translation>Selected Image</translation>
     </message>
     <message>
         <source>EffectEditerForm_SelectedBlend</source>
@@ -5382,7 +5382,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectEditerForm_CommandSelected</source>
-        <translation>Command selected</translation>
+        <translation>Command Selector</translation>
     </message>
     <message>
         <source>EffectEditerForm_DebugGuide</source>
@@ -5918,7 +5918,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>FileDialogSelectRefImageFile</source>
-        <translation>Select reference image file</translation>
+        <translation>Select image file to reference</translation>
     </message>
     <message>
         <source>FileDialogSelectRefFontFile</source>
@@ -7007,7 +7007,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellTagSelector_Caption</source>
-        <translation>Cell Tag Selector</translation>
+        <translation>Select Cell Tag</translation>
     </message>
     <message>
         <source>VerCheck_Failed</source>
@@ -7291,7 +7291,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EditAttrPrioTitle</source>
-        <translation>Attribute Order</translation>
+        <translation>Edit Priority</translation>
     </message>
     <message>
         <source>PreviewTitle</source>
@@ -7555,11 +7555,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ManualWeightBrushSettingCaption</source>
-        <translation>Brush setting</translation>
+        <translation>Edit brush</translation>
     </message>
     <message>
         <source>ManualWeightBrushSettingLabelName</source>
-        <translation>Name</translation>
+        <translation>Brush name</translation>
     </message>
     <message>
         <source>ManualWeightBrushSettingButtonNew</source>
@@ -7571,7 +7571,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ManualWeightBrushSettingTextRadius</source>
-        <translation>Radius</translation>
+        <translation>Brush radius</translation>
     </message>
     <message>
         <source>ManualWeightBrushSettingTextHardness</source>

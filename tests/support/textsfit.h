@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -59,7 +61,10 @@ inline std::vector<std::string> cutTexts(const QWidget& window)
         if (!w->isVisibleTo(&window) || w->width() <= 0 || (w->window() != &window && window.isWindow()))
             continue;
         if (auto* label = qobject_cast<const QLabel*>(w)) {
-            const QString text = label->text();
+            QString text = label->text();
+            // A label for a buddy shows its mnemonic underlined, not as "&".
+            if (label->buddy())
+                text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
             if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
                 Qt::mightBeRichText(text))
                 continue;
@@ -77,7 +82,18 @@ inline std::vector<std::string> cutTexts(const QWidget& window)
             if (text.isEmpty())
                 continue;
             const int widest = button->fontMetrics().horizontalAdvance(text);
-            const int room = buttonTextRoom(button);
+            int room = 0;
+            if (auto* tool = qobject_cast<const QToolButton*>(button)) {
+                // A picture-only tool button shows no text; another asks for what it shows.
+                if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly ||
+                    (tool->toolButtonStyle() == Qt::ToolButtonFollowStyle && !tool->icon().isNull()))
+                    continue;
+                if (tool->sizeHint().width() > tool->width())
+                    cut.push_back(describeControl(w, text) + " needs " + std::to_string(tool->sizeHint().width()) +
+                                  " of " + std::to_string(tool->width()));
+                continue;
+            }
+            room = buttonTextRoom(button);
             if (widest > room)
                 cut.push_back(describeControl(w, text) + " needs " + std::to_string(widest) +
                               " of " + std::to_string(room));

@@ -733,7 +733,7 @@ TEST_F(ProjectTree, ChangingTheCellMapsImageThroughTheFileDialog)
                                   return !answer.empty();
                               }));
     panel.ChangeCellMapImage();
-    EXPECT_EQ(title, "Select reference image file");
+    EXPECT_EQ(title, "Select image file to reference");
     EXPECT_EQ(sheet->getImage(), image()) << "cancelled: nothing changes";
     EXPECT_EQ(project->images().size(), images);
 
