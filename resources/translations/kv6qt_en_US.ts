@@ -2442,7 +2442,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ShowPreviewInternal</source>
-        <translation>Internal Preview</translation>
+        <translation>Show Internal Preview </translation>
     </message>
     <message>
         <source>ShowPreviewSetting</source>
@@ -2710,7 +2710,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>ClChangeItemHeight</source>
-        <translation>Change Row Height</translation>
+        <translation>Change item height</translation>
     </message>
     <message>
         <source>ClChangeViewMode</source>
@@ -3066,15 +3066,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AddCellBookmarkFromCurrent</source>
-        <translation>Bookmark This Cell</translation>
+        <translation>Add cell bookmark from current</translation>
     </message>
     <message>
         <source>AddPartBookmarkFromCurrent</source>
-        <translation>Bookmark This Part</translation>
+        <translation>Add part bookmark from current</translation>
     </message>
     <message>
         <source>AddTimeBookmarkFromCurrent</source>
-        <translation>Bookmark This Frame</translation>
+        <translation>Add time bookmark from current</translation>
     </message>
     <message>
         <source>AddTmplateFromSelected</source>
@@ -3258,7 +3258,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AddDrawPrioFromSelectedEmpty</source>
-        <translation>Add Draw Priority</translation>
+        <translation>Add Draw Priority from Selection</translation>
     </message>
     <message>
         <source>AddDrawPrioFromSelectedSingle</source>
@@ -3330,11 +3330,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>MeshEditorFreeMesh</source>
-        <translation>Free Mesh</translation>
+        <translation>Free</translation>
     </message>
     <message>
         <source>MeshEditorGridMesh</source>
-        <translation>Grid Mesh</translation>
+        <translation>Grid</translation>
     </message>
     <message>
         <source>MeshEditorInsert</source>
@@ -3410,15 +3410,15 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>EditBookmark</source>
-        <translation>Edit Bookmark</translation>
+        <translation>Edit bookmark</translation>
     </message>
     <message>
         <source>DeleteBookmark</source>
-        <translation>Delete Bookmark</translation>
+        <translation>Delete bookmark</translation>
     </message>
     <message>
         <source>AddBookmarkFolder</source>
-        <translation>Add Bookmark Folder</translation>
+        <translation>Add bookmark folder</translation>
     </message>
     <message>
         <source>FcZoomIn</source>
@@ -4149,11 +4149,11 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AttributeSelector_Caption</source>
-        <translation>Attribute Selector</translation>
+        <translation>Select Attribute</translation>
     </message>
     <message>
         <source>AttributeSelector_PresetGroupBox</source>
-        <translation>Presets</translation>
+        <translation>Preset</translation>
     </message>
     <message>
         <source>AttributeSelector_PresetCheckBox</source>
@@ -4161,7 +4161,7 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>AttributeSelector_RenamePresetExpander</source>
-        <translation>Rename preset</translation>
+        <translation>Edit preset name</translation>
     </message>
     <message>
         <source>CharMapEditor_Caption</source>
@@ -4245,35 +4245,35 @@ Error Code: %d</translation>
     </message>
     <message>
         <source>BackupCommentBeforeApplyCrashBackup</source>
-        <translation>Backup before restoring after a crash</translation>
+        <translation>The backup before applying the backup at crash</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label1</source>
-        <translation>Base folder</translation>
+        <translation>Animation read/write base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label2</source>
-        <translation>Animation folder</translation>
+        <translation>Cell map read/write base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label3</source>
-        <translation>Cell map folder</translation>
+        <translation>Image data load source base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label4</source>
-        <translation>Image folder</translation>
+        <translation>Effect read/write base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label5</source>
-        <translation>Export folder</translation>
+        <translation>Export destination base folder:</translation>
     </message>
     <message>
         <source>ProjectOptionPage3FolderDlg</source>
-        <translation>Choose a folder</translation>
+        <translation>Folder reference</translation>
     </message>
     <message>
         <source>ProjectOptionPage3Label_BaseFolderNotice</source>
-        <translation>Other folders are relative to the base folder.</translation>
+        <translation>Notice: If you specify an absolute path, please make sure that the path is accessible from the others you share with.</translation>
     </message>
     <message>
         <source>proj.settings.compatibility.expander.function.effect</source>
@@ -4414,11 +4414,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage6Label1</source>
-        <translation>Canvas width</translation>
+        <translation>Reference Frame Size:</translation>
     </message>
     <message>
         <source>ProjectOptionPage6Label2</source>
-        <translation>Canvas height</translation>
+        <translation>Reference Frame Origin Point:</translation>
     </message>
     <message>
         <source>ProjectOptionPage6Label3</source>
@@ -4434,7 +4434,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage6Label6</source>
-        <translation>Frame count</translation>
+        <translation>Total Frames:</translation>
     </message>
     <message>
         <source>ProjectOptionPage6Label7</source>
@@ -4442,15 +4442,15 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage6Label8</source>
-        <translation>Frame rate</translation>
+        <translation>Parts Sort Mode:</translation>
     </message>
     <message>
         <source>ProjectOptionPage8Label1</source>
-        <translation>Output format</translation>
+        <translation>Texture Wrap Mode:</translation>
     </message>
     <message>
         <source>ProjectOptionPage8Label2</source>
-        <translation>Output folder</translation>
+        <translation>Texture Filter Mode:</translation>
     </message>
     <message>
         <source>ProjectOptionPage2Label1</source>
@@ -4506,27 +4506,27 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage5Label1</source>
-        <translation>Default interpolation</translation>
+        <translation>Attributes created when creating a key for each part:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5InterpolationTypeLabel</source>
-        <translation>Interpolation</translation>
+        <translation>Default interpolation type:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5CoordUnitLabel</source>
-        <translation>Coordinate unit</translation>
+        <translation>Coord Unit:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5UseDecimalDigit</source>
-        <translation>Decimal digits</translation>
+        <translation>Decimal degits of attribute:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5Label2</source>
-        <translation>Key display</translation>
+        <translation>Available Interpolation Type:</translation>
     </message>
     <message>
         <source>ProjectOptionPage5Check1</source>
-        <translation>Snap keys to whole frames</translation>
+        <translation>Opacify canvas frame while playing.</translation>
     </message>
     <message>
         <source>ProjectOptionPageViewportLabel</source>
@@ -4558,7 +4558,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ProjectOptionPage3</source>
-        <translation>Folders</translation>
+        <translation>Base Folder</translation>
     </message>
     <message>
         <source>ProjectOptionPage4</source>
@@ -4646,11 +4646,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ButtonSelectAll</source>
-        <translation>Select all</translation>
+        <translation>Select All</translation>
     </message>
     <message>
         <source>ButtonSelectMod</source>
-        <translation>Select Changed</translation>
+        <translation>Select Updates</translation>
     </message>
     <message>
         <source>ButtonSelectClear</source>
@@ -4678,7 +4678,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ButtonOpenSavedFolder</source>
-        <translation>Open saved folder</translation>
+        <translation>Open Saved Folder</translation>
     </message>
     <message>
         <source>ButtonOpenSettingFile</source>
@@ -4714,7 +4714,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ButtonDoConvert</source>
-        <translation>Convert Now</translation>
+        <translation>Convert</translation>
     </message>
     <message>
         <source>ButtonLater</source>
@@ -4794,7 +4794,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellPivotCellName</source>
-        <translation>Cell name</translation>
+        <translation>Cell Name :</translation>
     </message>
     <message>
         <source>CellEditZoomRate</source>
@@ -4834,11 +4834,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellSizeAndPosCaption</source>
-        <translation>Cell Position and Size</translation>
+        <translation>Input Cell Position / Size</translation>
     </message>
     <message>
         <source>CellmapRefChanger_Title</source>
-        <translation>Change Cell Map Reference</translation>
+        <translation>Change Referenced Cellmap</translation>
     </message>
     <message>
         <source>CellmapRefChangerSelected_Title</source>
@@ -4846,7 +4846,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellmapRefChanger_TopLabel</source>
-        <translation>Choose the cell map to refer to.</translation>
+        <translation>Specify cellmap you want to change</translation>
     </message>
     <message>
         <source>CellmapRefChanger_Current</source>
@@ -4854,15 +4854,15 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellmapRefChanger_ChangeTo</source>
-        <translation>Change to</translation>
+        <translation>Change To</translation>
     </message>
     <message>
         <source>CellmapRefChanger_AddCellIfDstDoesntHave_CheckBox</source>
-        <translation>Add cell if destination doesnt have</translation>
+        <translation>Add cell if not found in destination cellmap</translation>
     </message>
     <message>
         <source>CellmapRefChanger_RemoveInvalidCellRef_CheckBox</source>
-        <translation>Remove invalid cell reference</translation>
+        <translation>Remove missing cell reference keys</translation>
     </message>
     <message>
         <source>CellmapRefChanger_HelpText</source>
@@ -4962,7 +4962,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>PartsColorEditorCaption</source>
-        <translation>Parts Color Editor</translation>
+        <translation>Edit Part Color</translation>
     </message>
     <message>
         <source>PartsColorEditor.WarningRateRestriction</source>
@@ -4970,7 +4970,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ColorBlendEditorCaption</source>
-        <translation>Color Blend Editor</translation>
+        <translation>Edit Color Blend</translation>
     </message>
     <message>
         <source>ColorBlendEditorReset</source>
@@ -4986,11 +4986,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ColorBlendVertexRadioButton</source>
-        <translation>Vertex colors</translation>
+        <translation>Vertex color</translation>
     </message>
     <message>
         <source>ColorBlendBlendTypeText</source>
-        <translation>Blend type</translation>
+        <translation>Blend operation</translation>
     </message>
     <message>
         <source>ColorBlendResetButton</source>
@@ -5006,7 +5006,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ShaderEditorCaption</source>
-        <translation>Shader Editor</translation>
+        <translation>Edit shader</translation>
     </message>
     <message>
         <source>ShaderEditorShaderId</source>
@@ -5034,7 +5034,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ShaderEditorShaderParam</source>
-        <translation>Parameters</translation>
+        <translation>Parameter</translation>
     </message>
     <message>
         <source>ShaderEditorButtonReload</source>
@@ -5350,7 +5350,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectEditerForm_tree</source>
-        <translation>Tree</translation>
+        <translation>Effect Tree</translation>
     </message>
     <message>
         <source>EffectEditerForm_restart</source>
@@ -5358,15 +5358,15 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectEditerForm_makeRandom</source>
-        <translation>Make random</translation>
+        <translation>Make Random Seed</translation>
     </message>
     <message>
         <source>EffectEditerForm_lockRandom</source>
-        <translation>Lock random</translation>
+        <translation>Lock Random</translation>
     </message>
     <message>
         <source>EffectEditerForm_Parametor</source>
-        <translation>Parameters</translation>
+        <translation>Parameter</translation>
     </message>
     <message>
         <source>EffectEditerForm_Image</source>
@@ -5374,7 +5374,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectEditerForm_SelectedImage</source>
-        <translation>Selected image</translation>
+        <translation>Selected Image</translation>
     </message>
     <message>
         <source>EffectEditerForm_SelectedBlend</source>
@@ -5382,19 +5382,19 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectEditerForm_CommandSelected</source>
-        <translation>Command selected</translation>
+        <translation>Command Selector</translation>
     </message>
     <message>
         <source>EffectEditerForm_DebugGuide</source>
-        <translation>Debug guide</translation>
+        <translation>Show Guide</translation>
     </message>
     <message>
         <source>EffectEditerForm_DebugGrid</source>
-        <translation>Debug grid</translation>
+        <translation>Show Grid</translation>
     </message>
     <message>
         <source>EffectEditerForm_GridSize</source>
-        <translation>Grid size</translation>
+        <translation>Grid Size:</translation>
     </message>
     <message>
         <source>EffectEditor.Loop</source>
@@ -5414,11 +5414,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectEditor.LayoutScaleX</source>
-        <translation>Layout scale X</translation>
+        <translation>X Scale Factor(%)</translation>
     </message>
     <message>
         <source>EffectEditor.LayoutScaleY</source>
-        <translation>Layout scale Y</translation>
+        <translation>Y Scale Factor(%)</translation>
     </message>
     <message>
         <source>EffectEditerForm_PMAXWARNING</source>
@@ -5454,15 +5454,15 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_SizeX</source>
-        <translation>Size X</translation>
+        <translation>Width Scale</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_SizeY</source>
-        <translation>Size Y</translation>
+        <translation>Height Scale</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_ScaleFactor</source>
-        <translation>Scale factor</translation>
+        <translation>Scale Factor</translation>
     </message>
     <message>
         <source>EffectFunctionName_Basic</source>
@@ -5470,23 +5470,23 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_Priority</source>
-        <translation>Priority</translation>
+        <translation>Draw Priority</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_MaximumParticle</source>
-        <translation>Maximum particle</translation>
+        <translation>Particles</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_attimecreateParticle</source>
-        <translation>Particles per emission</translation>
+        <translation>Emit Particle Num</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_interval</source>
-        <translation>Interval</translation>
+        <translation>Emit Interval</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Emitterlifetime</source>
-        <translation>Emitter lifetime</translation>
+        <translation>Lifetime</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Interval</source>
@@ -5494,7 +5494,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_Initialvelocity</source>
-        <translation>Initial velocity</translation>
+        <translation>Initial Speed</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_InitialvelocityVariance</source>
@@ -5502,7 +5502,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_ParticleLife</source>
-        <translation>Particle life</translation>
+        <translation>Particle Lifetime</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_ParticleLifeVariance</source>
@@ -5510,11 +5510,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_Angle</source>
-        <translation>Angle</translation>
+        <translation>Initial Direction</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_AngleVariance</source>
-        <translation>Angle variance</translation>
+        <translation>Initial Direction Area</translation>
     </message>
     <message>
         <source>EffectFunctionName_Gravity</source>
@@ -5522,11 +5522,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_GravityX</source>
-        <translation>Gravity X</translation>
+        <translation>X Axis Power</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_GravityY</source>
-        <translation>Gravity Y</translation>
+        <translation>Y Axis Power</translation>
     </message>
     <message>
         <source>EffectFunctionName_Delay</source>
@@ -5538,7 +5538,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_DelayTime</source>
-        <translation>Delay time</translation>
+        <translation>Time</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_DelayVariance</source>
@@ -5566,7 +5566,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_GravityPointX</source>
-        <translation>Gravity point X</translation>
+        <translation>Pos X</translation>
     </message>
     <message>
         <source>EffectFunctionName_init_rotation</source>
@@ -5582,23 +5582,23 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_Rotation_init</source>
-        <translation>Rotation initial</translation>
+        <translation>Init Value</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Rotation_add</source>
-        <translation>Rotation add</translation>
+        <translation>Add Value</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Rotation_factor</source>
-        <translation>Rotation factor</translation>
+        <translation>To Rotation value(scale)</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Rotation_EndTime</source>
-        <translation>Rotation end time</translation>
+        <translation>End Time(%)</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_GravityPointY</source>
-        <translation>Gravity point Y</translation>
+        <translation>Pos Y</translation>
     </message>
     <message>
         <source>EffectFunctionName_add_acceleration</source>
@@ -5610,7 +5610,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_Acceleration</source>
-        <translation>Acceleration</translation>
+        <translation>Value</translation>
     </message>
     <message>
         <source>EffectFunctionName_trans_speed</source>
@@ -5618,7 +5618,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_Speed</source>
-        <translation>Speed</translation>
+        <translation>Dest Speed</translation>
     </message>
     <message>
         <source>EffectFunctionAttr_Power</source>
@@ -5646,7 +5646,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_disprange</source>
-        <translation>Display range</translation>
+        <translation>FadeIn/Out Range(%)</translation>
     </message>
     <message>
         <source>EffectFunctionName_OverWriteSeed</source>
@@ -5654,7 +5654,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EffectFunctionAttr_Seed</source>
-        <translation>Seed</translation>
+        <translation>Over Write Value</translation>
     </message>
     <message>
         <source>EffectFunctionName_TurnToDirection</source>
@@ -5734,7 +5734,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>MeshEditorTextDragCreateVertexCount</source>
-        <translation>Drag create vertex count</translation>
+        <translation>Count(s)</translation>
     </message>
     <message>
         <source>MeshEditorCheckBoxInsert</source>
@@ -5754,35 +5754,35 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>MeshEditorTextAlign</source>
-        <translation>Align</translation>
+        <translation>Align Coordinates</translation>
     </message>
     <message>
         <source>MeshEditorButtonXAlign</source>
-        <translation>X align</translation>
+        <translation>Vertical</translation>
     </message>
     <message>
         <source>MeshEditorButtonYAlign</source>
-        <translation>Y align</translation>
+        <translation>Horizontal</translation>
     </message>
     <message>
         <source>MeshEditorTextRotation</source>
-        <translation>Rotation</translation>
+        <translation>Rotate</translation>
     </message>
     <message>
         <source>MeshEditorGroupBoxScale</source>
-        <translation>Scale</translation>
+        <translation>Scale (%)</translation>
     </message>
     <message>
         <source>MeshEditorTextVertexDensity</source>
-        <translation>Vertex density</translation>
+        <translation>Density of Points</translation>
     </message>
     <message>
         <source>MeshEditorButtonVertexDensityUP</source>
-        <translation>Vertex density UP</translation>
+        <translation>Increase</translation>
     </message>
     <message>
         <source>MeshEditorButtonVertexDensityDOWN</source>
-        <translation>Vertex density DOWN</translation>
+        <translation>Decrease</translation>
     </message>
     <message>
         <source>MeshEditorExpanderDelete</source>
@@ -5798,15 +5798,15 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>MeshEditorPointTypeVertex</source>
-        <translation>Vertex</translation>
+        <translation>Vertex Point</translation>
     </message>
     <message>
         <source>MeshEditorPointTypeInnerPoint</source>
-        <translation>Inner point</translation>
+        <translation>Divide Point</translation>
     </message>
     <message>
         <source>MeshEditorExpanderAutoMesh</source>
-        <translation>Auto mesh</translation>
+        <translation>Automatic</translation>
     </message>
     <message>
         <source>MeshEditorCheckBoxPreview</source>
@@ -5826,27 +5826,27 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>MeshEditorExpanderGrid</source>
-        <translation>Grid</translation>
+        <translation>Grid Mesh</translation>
     </message>
     <message>
         <source>MeshEditorGroupBoxGrid</source>
-        <translation>Grid</translation>
+        <translation>Number of Split</translation>
     </message>
     <message>
         <source>MeshEditorFreeMesh</source>
-        <translation>Free mesh</translation>
+        <translation>Free</translation>
     </message>
     <message>
         <source>MeshEditorGridMesh</source>
-        <translation>Grid mesh</translation>
+        <translation>Grid</translation>
     </message>
     <message>
         <source>MeshEditorGroupBoxVertexType</source>
-        <translation>Vertex type</translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>MeshEditorGroupBoxCreateMethod</source>
-        <translation>Create method</translation>
+        <translation>Method</translation>
     </message>
     <message>
         <source>MeshEditorRadioButtonInsert</source>
@@ -5858,15 +5858,15 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>MeshEditorTextRepeatRate</source>
-        <translation>Repeat rate</translation>
+        <translation>Repeat Interval</translation>
     </message>
     <message>
         <source>MeshEditorTextMeshType</source>
-        <translation>Mesh type</translation>
+        <translation>Mesh Type :</translation>
     </message>
     <message>
         <source>MeshEditorTextCoarse</source>
-        <translation>Coarse</translation>
+        <translation>C</translation>
     </message>
     <message>
         <source>MeshEditorTextFine</source>
@@ -5918,7 +5918,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>FileDialogSelectRefImageFile</source>
-        <translation>Select reference image file</translation>
+        <translation>Select image file to reference</translation>
     </message>
     <message>
         <source>FileDialogSelectRefFontFile</source>
@@ -5946,7 +5946,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>FolderDialogTitleOutDest</source>
-        <translation>Out dest</translation>
+        <translation>Select the image destination folder</translation>
     </message>
     <message>
         <source>FrameControlStatus1</source>
@@ -5986,11 +5986,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>InputNameDlg</source>
-        <translation>Name</translation>
+        <translation>Rename</translation>
     </message>
     <message>
         <source>InputNameDlgDesc</source>
-        <translation>Enter a name.</translation>
+        <translation>Enter new name:</translation>
     </message>
     <message>
         <source>InputNewNameDlg</source>
@@ -6218,7 +6218,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>MultiAnimeCtrlOffsetXY</source>
-        <translation>Offset X/Y</translation>
+        <translation>Display Settings</translation>
     </message>
     <message>
         <source>ProjectOptimizeDialogTitle</source>
@@ -6542,7 +6542,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>NoticeList</source>
-        <translation>Notices</translation>
+        <translation>Log</translation>
     </message>
     <message>
         <source>PartTreeTree</source>
@@ -6606,7 +6606,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>SourceListCategoryAnimation</source>
-        <translation>Animation</translation>
+        <translation>Animations</translation>
     </message>
     <message>
         <source>SourceListCategoryImage</source>
@@ -6614,11 +6614,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>SourceListCategoryCellMap</source>
-        <translation>Cell map</translation>
+        <translation>Cell Maps</translation>
     </message>
     <message>
         <source>SourceListCategoryCharMap</source>
-        <translation>Character map</translation>
+        <translation>Char Maps</translation>
     </message>
     <message>
         <source>SourceListCategoryAnimationList</source>
@@ -6626,19 +6626,19 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>SourceListCategoryEffect</source>
-        <translation>Effect</translation>
+        <translation>Effects</translation>
     </message>
     <message>
         <source>SourceListCategorySequence</source>
-        <translation>Sequence</translation>
+        <translation>Sequences</translation>
     </message>
     <message>
         <source>SourceListCategoryAudio</source>
-        <translation>Audio</translation>
+        <translation>Sound Lists</translation>
     </message>
     <message>
         <source>SourceListCategoryTextureList</source>
-        <translation>Texture list</translation>
+        <translation>Texture List</translation>
     </message>
     <message>
         <source>NewFile</source>
@@ -6867,7 +6867,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>SendLogSettings_Caption</source>
-        <translation>Usage Statistics</translation>
+        <translation>About Sending Usage Statistics</translation>
     </message>
     <message>
         <source>SendLogSettings_Body</source>
@@ -6875,15 +6875,15 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>SendLogSettings_SelectText</source>
-        <translation>Choose whether to send usage statistics.</translation>
+        <translation>Transmission Settings</translation>
     </message>
     <message>
         <source>SendLogSettings_SelectSend</source>
-        <translation>Send</translation>
+        <translation>Send usage statistics at regular intervals (default)</translation>
     </message>
     <message>
         <source>SendLogSettings_SelectNotUse</source>
-        <translation>Do not send</translation>
+        <translation>Do not send usage statistics</translation>
     </message>
     <message>
         <source>MakeSpriteExpandGeneral</source>
@@ -6979,23 +6979,23 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>TagEditor_Caption</source>
-        <translation>Tag Editor</translation>
+        <translation>Edit Tag</translation>
     </message>
     <message>
         <source>TagEditor_NameLabel</source>
-        <translation>Name</translation>
+        <translation>Name: </translation>
     </message>
     <message>
         <source>TagEditor_ColorGroupBox</source>
-        <translation>Color</translation>
+        <translation>Background color</translation>
     </message>
     <message>
         <source>TagEditor_CustomColorLabel</source>
-        <translation>Custom color</translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <source>CellTagEditor_Caption</source>
-        <translation>Cell Tag Editor</translation>
+        <translation>Edit Cell Tag</translation>
     </message>
     <message>
         <source>TagOrganizer_Caption</source>
@@ -7007,7 +7007,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellTagSelector_Caption</source>
-        <translation>Cell Tag Selector</translation>
+        <translation>Select Cell Tag</translation>
     </message>
     <message>
         <source>VerCheck_Failed</source>
@@ -7223,11 +7223,11 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>LoadFromSignalHistoryFile</source>
-        <translation>Load from signal history file</translation>
+        <translation>Load</translation>
     </message>
     <message>
         <source>SaveToSignalHistoryFile</source>
-        <translation>Save to signal history file</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>DNUpdate_New</source>
@@ -7271,7 +7271,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>NoticeListDialogTitle</source>
-        <translation>Notice List</translation>
+        <translation>Notice list</translation>
     </message>
     <message>
         <source>NoticeListDialogCheckBoxShowInfo</source>
@@ -7291,7 +7291,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>EditAttrPrioTitle</source>
-        <translation>Attribute Order</translation>
+        <translation>Edit Priority</translation>
     </message>
     <message>
         <source>PreviewTitle</source>
@@ -7459,35 +7459,35 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ManualWeightCaption</source>
-        <translation>Manual Weight</translation>
+        <translation>Weight Editor</translation>
     </message>
     <message>
         <source>ManualWeightGroupBoxView</source>
-        <translation>View</translation>
+        <translation>Visibility</translation>
     </message>
     <message>
         <source>ManualWeightGroupBoxModeDirect</source>
-        <translation>Mode direct</translation>
+        <translation>Mode: Numeric input</translation>
     </message>
     <message>
         <source>ManualWeightGroupBoxModeBrush</source>
-        <translation>Mode brush</translation>
+        <translation>Mode: Bursh paint</translation>
     </message>
     <message>
         <source>ManualWeightLabelName</source>
-        <translation>Name</translation>
+        <translation>Mesh part name</translation>
     </message>
     <message>
         <source>ManualWeightLabelId</source>
-        <translation>Id</translation>
+        <translation>Vertex ID</translation>
     </message>
     <message>
         <source>ManualWeightLabelRepeatUnit</source>
-        <translation>Repeat unit</translation>
+        <translation>Second</translation>
     </message>
     <message>
         <source>ManualWeightLabelOpacityUnit</source>
-        <translation>Opacity unit</translation>
+        <translation>%</translation>
     </message>
     <message>
         <source>ManualWeightTextRepeat</source>
@@ -7495,7 +7495,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ManualWeightTextOpacity</source>
-        <translation>Opacity</translation>
+        <translation>Strength</translation>
     </message>
     <message>
         <source>ManualWeightTextBoneName</source>
@@ -7511,27 +7511,27 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ManualWeightCheckBoxAnalog</source>
-        <translation>Analog</translation>
+        <translation>Pressure detection</translation>
     </message>
     <message>
         <source>ManualWeightButtonFinish</source>
-        <translation>Finish</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>ManualWeightButtonModeDirect</source>
-        <translation>Mode direct</translation>
+        <translation>Numeric input</translation>
     </message>
     <message>
         <source>ManualWeightButtonModeBrush</source>
-        <translation>Mode brush</translation>
+        <translation>Brush paint</translation>
     </message>
     <message>
         <source>ManualWeightButtonCopy</source>
-        <translation>Copy</translation>
+        <translation>Copy weights</translation>
     </message>
     <message>
         <source>ManualWeightButtonPaste</source>
-        <translation>Paste</translation>
+        <translation>Paste weights</translation>
     </message>
     <message>
         <source>ManualWeightButtonEditBrush</source>
@@ -7539,27 +7539,27 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ManualWeightButtonResetColor</source>
-        <translation>Reset color</translation>
+        <translation>Realign colors</translation>
     </message>
     <message>
         <source>ManualWeightButtonSmoothWeight</source>
-        <translation>Smooth weight</translation>
+        <translation>Recalc weights</translation>
     </message>
     <message>
         <source>ManualWeightButtonAvgWeight</source>
-        <translation>Average Weights</translation>
+        <translation>Average weights</translation>
     </message>
     <message>
         <source>ManualWeightButtonResetWeight</source>
-        <translation>Reset weight</translation>
+        <translation>Reset weights</translation>
     </message>
     <message>
         <source>ManualWeightBrushSettingCaption</source>
-        <translation>Brush setting</translation>
+        <translation>Edit brush</translation>
     </message>
     <message>
         <source>ManualWeightBrushSettingLabelName</source>
-        <translation>Name</translation>
+        <translation>Brush name</translation>
     </message>
     <message>
         <source>ManualWeightBrushSettingButtonNew</source>
@@ -7571,7 +7571,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>ManualWeightBrushSettingTextRadius</source>
-        <translation>Radius</translation>
+        <translation>Brush radius</translation>
     </message>
     <message>
         <source>ManualWeightBrushSettingTextHardness</source>
@@ -8201,7 +8201,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     </message>
     <message>
         <source>CellPivotCellName</source>
-        <translation>Cell name</translation>
+        <translation>Cell Name :</translation>
     </message>
     <message>
         <source>CellEditPositionText</source>
@@ -8298,7 +8298,7 @@ Unlike mask parts, parts drawn in front of parts with the mask write flag turned
     <name>CellTagEditorDialog</name>
     <message>
         <source>CellTagEditor_Caption</source>
-        <translation>Cell Tag Editor</translation>
+        <translation>Edit Cell Tag</translation>
     </message>
     <message>
         <source>Add</source>
@@ -9610,6 +9610,67 @@ you can read them with any text editor.</translation>
     <message>
         <source>close</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TmplateContainerView</name>
+    <message>
+        <source>template</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>refresh</source>
+        <translation>Reflesh</translation>
+    </message>
+    <message>
+        <source>new folder</source>
+        <translation>New folder</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectOptimizeDialog</name>
+    <message>
+        <source>FitToImage</source>
+        <translation>Fit to image</translation>
+    </message>
+    <message>
+        <source>MargeSameImage</source>
+        <translation>Merge identical images</translation>
+    </message>
+    <message>
+        <source>CompressOneColor</source>
+        <translation>Compress single-color cells</translation>
+    </message>
+    <message>
+        <source>IncludeZeroAlpha</source>
+        <translation>Include fully transparent pixels</translation>
+    </message>
+    <message>
+        <source>InputCurrent</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>OutputAuto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>AttributeWidget</name>
+    <message>
+        <source>VisibleInsideMask</source>
+        <translation>Visible inside mask</translation>
+    </message>
+    <message>
+        <source>WriteMask</source>
+        <translation>Write mask</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,16 @@
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/qtsupport/translations.h"
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,6 +85,56 @@ TEST_F(TextTranslations, RefusesIndicesThatAreNoLanguage)
     }
     EXPECT_STREQ(qtliblayer::KvTextTranslationName(0), "kv6qt_ja_JP");
     EXPECT_STREQ(qtliblayer::KvTextTranslationName(2), "kv6qt_zh_CN");
+}
+
+struct EnglishTextRow {
+    int line = 0;
+    std::string context, id, text, reason;
+};
+
+// The table of English texts the windows show, kept beside the fixtures.
+std::vector<EnglishTextRow> englishTextTable()
+{
+    std::ifstream in(kvtest::fixture("texts/english_texts.tsv"));
+    std::vector<EnglishTextRow> rows;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::stringstream fieldStream(line);
+        for (std::string field; std::getline(fieldStream, field, '\t');)
+            fields.push_back(field);
+        EnglishTextRow row;
+        row.line = number;
+        if (fields.size() >= 3) {
+            row.context = fields[0];
+            row.id = fields[1];
+            for (size_t at = 0; at < fields[2].size(); ++at) {
+                if (fields[2].compare(at, 2, "\\n") == 0) {
+                    row.text += '\n';
+                    ++at;
+                } else {
+                    row.text += fields[2][at];
+                }
+            }
+        }
+        if (fields.size() >= 4)
+            row.reason = fields[3];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(TextTranslations, EveryIdOfTheTableReadsItsEnglishText)
+{
+    const std::vector<EnglishTextRow> rows = englishTextTable();
+    ASSERT_FALSE(rows.empty());
+    for (const EnglishTextRow& row : rows) {
+        ASSERT_FALSE(row.context.empty() || row.id.empty()) << "malformed row at line " << row.line;
+        EXPECT_EQ(text(row.context, row.id), row.text)
+            << row.context << " " << row.id << " (line " << row.line << ")";
+    }
 }
 
 TEST_F(TextTranslations, GuiStringShowsThePlaceholderForAMissingText)

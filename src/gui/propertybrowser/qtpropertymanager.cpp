@@ -44,10 +44,22 @@ void QtBoolPropertyManager::setValue(QtProperty* property, bool value)
     emit valueChanged(property, value);
 }
 
+void QtBoolPropertyManager::setTextVisible(QtProperty* property, bool visible)
+{
+    if (!values_.contains(property) || textVisible(property) == visible)
+        return;
+    if (visible)
+        textHidden_.remove(property);
+    else
+        textHidden_.insert(property);
+    emit propertyChanged(property);
+    emit textVisibleChanged(property, visible);
+}
+
 QString QtBoolPropertyManager::valueText(const QtProperty* property) const
 {
     auto it = values_.constFind(property);
-    if (it == values_.constEnd())
+    if (it == values_.constEnd() || !textVisible(property))
         return QString();
     return it.value() ? tr("True") : tr("False");
 }

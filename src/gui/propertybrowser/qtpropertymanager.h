@@ -5,6 +5,7 @@
 #include "gui/propertybrowser/qtpropertybrowser.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <climits>
@@ -31,21 +32,30 @@ public:
     ~QtBoolPropertyManager() override;
 
     bool value(const QtProperty* property) const { return values_.value(property, false); }
+    // Whether the row shows "True" or "False" beside its box; on for a new row.
+    bool textVisible(const QtProperty* property) const { return !textHidden_.contains(property); }
 
 public Q_SLOTS:
     void setValue(QtProperty* property, bool value);
+    void setTextVisible(QtProperty* property, bool visible);
 
 Q_SIGNALS:
     void valueChanged(QtProperty* property, bool value);
+    void textVisibleChanged(QtProperty* property, bool visible);
 
 protected:
     QString valueText(const QtProperty* property) const override;
     QIcon valueIcon(const QtProperty* property) const override;
     void initializeProperty(QtProperty* property) override { values_[property] = false; }
-    void uninitializeProperty(QtProperty* property) override { values_.remove(property); }
+    void uninitializeProperty(QtProperty* property) override
+    {
+        values_.remove(property);
+        textHidden_.remove(property);
+    }
 
 private:
     QMap<const QtProperty*, bool> values_;
+    QSet<const QtProperty*> textHidden_;
     mutable QIcon checkedIcon_;
     mutable QIcon uncheckedIcon_;
 };

@@ -120,8 +120,10 @@ bool KvTakeChosenFiles(KvOpenFileDialogOption& option, const QStringList& select
     bool result = true;
     for (const std::string& file : option.files) {
         if (KvPath::isUnusableLettersUsedInFilename(KvPath::getFilename(file))) {
-            KvShowMessage_(KvMessageId::ErrorFileNameInvalid,
-                           KvPath::unusableFilenameLetters().c_str());
+            // The letter list is Latin-1 (the yen sign one byte); the message takes UTF-8.
+            const QByteArray letters =
+                QString::fromLatin1(KvPath::unusableFilenameLetters()).toUtf8();
+            KvShowMessage_(KvMessageId::ErrorFileNameInvalid, letters.constData());
             result = false;
             break;
         }

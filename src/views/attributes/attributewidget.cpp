@@ -606,17 +606,25 @@ void AttributeWidget::createPartRows_()
     m_pEnumManager->setEnumNames(m_pAlphaBlendTypeRow, blends);
     browser->addProperty(m_pAlphaBlendTypeRow);
 
-    m_pMaskInfluenceRow = m_pBoolManager->addProperty(uiText("TextMaskEnable"));
+    m_pMaskInfluenceRow = addBoolRow_(m_pBoolManager, uiText("TextMaskEnable"));
     browser->addProperty(m_pMaskInfluenceRow);
-    m_pOutputInfluenceRow = m_pBoolManager->addProperty(uiText("OutputEnable"));
+    m_pOutputInfluenceRow = addBoolRow_(m_pBoolManager, uiText("OutputEnable"));
     browser->addProperty(m_pOutputInfluenceRow);
-    m_pVisibleInsideMaskRow = m_pBoolManager->addProperty(
-        QCoreApplication::translate("AttributeWidget", "VisibleInsideMask"));
+    m_pVisibleInsideMaskRow = addBoolRow_(
+        m_pBoolManager, QCoreApplication::translate("AttributeWidget", "VisibleInsideMask"));
     if (m_pProject->supportsFeature("clippingMask"))
         browser->addProperty(m_pVisibleInsideMaskRow);
     // Availability places it.
     m_pWriteMaskRow =
-        m_pBoolManager->addProperty(QCoreApplication::translate("AttributeWidget", "WriteMask"));
+        addBoolRow_(m_pBoolManager, QCoreApplication::translate("AttributeWidget", "WriteMask"));
+}
+
+// The box alone says the value; "True" or "False" beside it would only crowd the row.
+QtProperty* AttributeWidget::addBoolRow_(QtBoolPropertyManager* manager, const QString& name)
+{
+    QtProperty* row = manager->addProperty(name);
+    manager->setTextVisible(row, false);
+    return row;
 }
 
 void AttributeWidget::clearAttributeRows_()
@@ -742,8 +750,7 @@ QtProperty* AttributeWidget::addAttributeToProperty(KvAttributeKind kind)
     QtProperty* row = nullptr;
     switch (traits->valueType) {
     case KvValueType::boolean:
-        row = kind == KvAttributeKind::HIDE ? m_pHideManager->addProperty(name)
-                                            : m_pBoolManager->addProperty(name);
+        row = addBoolRow_(kind == KvAttributeKind::HIDE ? m_pHideManager : m_pBoolManager, name);
         break;
     case KvValueType::integer:
         row = m_pIntManager->addProperty(name);
@@ -867,7 +874,9 @@ QtProperty* AttributeWidget::addSubPropertyMargin(QtProperty* parent, const QStr
 
 QtProperty* AttributeWidget::addSubPropertyBool(QtProperty* parent, const QString& id)
 {
-    return addSubProperty_(m_pBoolManager, parent, id);
+    QtProperty* row = addSubProperty_(m_pBoolManager, parent, id);
+    m_pBoolManager->setTextVisible(row, false);
+    return row;
 }
 
 QtProperty* AttributeWidget::addSubPropertyButton(QtProperty* parent, const QString& id,

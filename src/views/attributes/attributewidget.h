@@ -307,6 +307,7 @@ private:
     bool pixelUnit() const;
     template <class Manager>
     QtProperty* addSubProperty_(Manager* manager, QtProperty* parent, const QString& id);
+    QtProperty* addBoolRow_(QtBoolPropertyManager* manager, const QString& name);
 
     Ui::AttributeWidget* m_pForm = nullptr;
     KvProject* m_pProject = nullptr;

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -153,6 +154,8 @@ AttrVertexColorEditDialog::AttrVertexColorEditDialog(KvAttributeKind kind, QWidg
     m_form->blendText->setAlignment(Qt::AlignCenter);
     m_form->blendTypes = new QComboBox(this);
     m_form->blendTypes->setObjectName("BlendTypePopupBox");
+    // As wide as its longest blend type, which the project's player decides.
+    m_form->blendTypes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     form->addRow(m_form->blendText, m_form->blendTypes);
     auto* side = new QVBoxLayout;
     side->setObjectName("verticalLayout");
@@ -235,6 +238,11 @@ void AttrVertexColorEditDialog::update(KvAttrKeyList* keys)
             selected = m_form->blendTypes->count();
         m_form->blendTypes->addItem(QString::fromStdString(KvToLocalizedString(type)));
     }
+    // The list grows with the player's longest blend type; the window follows it, within its
+    // maximum, so that no entry is cut.
+    const int missing = m_form->blendTypes->sizeHint().width() - m_form->blendTypes->width();
+    if (missing > 0)
+        resize(std::min(width() + missing, maximumWidth()), height());
     paintButtons(false);
     {
         UpdateSection section(this);

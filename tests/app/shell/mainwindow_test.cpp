@@ -197,7 +197,7 @@ TEST_F(MainWindow, TheFirstPaintShowsEnglishDockTitles)
         {MainFormUnit::CellList, "ObjectList", "Cell List"},
         {MainFormUnit::InstanceList, "InstanceList", "Instance List"},
         {MainFormUnit::LayoutInfo, "LayoutInfo", "Layout Information"},
-        {MainFormUnit::NoticeList, "NoticeList", "Notices"},
+        {MainFormUnit::NoticeList, "NoticeList", "Log"},
         {MainFormUnit::PartTree, "PartTree", "Part Tree"},
         {MainFormUnit::Templates, "Tmplate", "Templates"},
     };

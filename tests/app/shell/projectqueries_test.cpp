@@ -399,8 +399,8 @@ TEST_F(Deprecation, HelpKeepsTheBoxOpenAndLaterConvertsNothing)
     KvValidateProject(p.project.get(), true);
     EXPECT_EQ(box.shownButtons,
               unsigned(KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2 | KvMsgDlgBtn_Custom3));
-    // The catalogue names the first button "Convert Now".
-    EXPECT_EQ(box.shownLabels, (std::vector<std::string>{"Convert Now", "Later", "Help"}));
+    // The catalogue names the first button "Convert".
+    EXPECT_EQ(box.shownLabels, (std::vector<std::string>{"Convert", "Later", "Help"}));
     EXPECT_EQ(box.closed, (std::vector<bool>{false, true}));
     EXPECT_EQ(help, std::vector<std::string>{"urlProjectSetting_V5Compatibility"});
 }

@@ -362,7 +362,7 @@ TEST_F(BatchTools, TheSelectedOnlyDialogMapsOneHeroToTheOtherForTheCurrentAnimat
     project()->setCurrentAnimation(run);
     kvtest::QtMessages messages;
     onShowDialog([&](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Change Cell Map Reference"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Change Referenced Cellmap"));
         auto* panel = child<CellmapReferenceChanger>(d, "CellmapReferenceChanger");
         EXPECT_TRUE(child<QPushButton>(*panel, "pushButtonOK")->isVisible());
         choose(*panel, hero, subHero);
@@ -438,7 +438,7 @@ TEST_F(BatchTools, TheReferenceChangerWithoutCellMapsShowsOnlyTheHeaderRow)
     const QList<QLabel*> headers = grid->findChildren<QLabel*>();
     ASSERT_EQ(headers.size(), 2);
     EXPECT_EQ(headers[0]->text(), QStringLiteral("Current"));
-    EXPECT_EQ(headers[1]->text(), QStringLiteral("Change to"));
+    EXPECT_EQ(headers[1]->text(), QStringLiteral("Change To"));
     EXPECT_EQ(panel.cellMapFromIndex(0), nullptr);
     EXPECT_TRUE(panel.close());
     EXPECT_TRUE(pairs.empty());

@@ -231,7 +231,7 @@ TEST(EditorAsMain, ControlAAndControlTOnTheFocusedCellListSelectAllAndAskForTags
     kvtest::HookScopeOf<&KvSetCellDialogs> dialogs(&KvSetCellDialogs, &tags);
     pressBinding(box, Qt::Key_T);
     EXPECT_EQ(tags.calls, 1);
-    EXPECT_EQ(tags.caption, "Cell Tag Selector") << "the English text of CellTagSelector_Caption";
+    EXPECT_EQ(tags.caption, "Select Cell Tag") << "the English text of CellTagSelector_Caption";
     EXPECT_EQ(tags.targets, size_t(box->count()));
 }
 
@@ -354,7 +354,7 @@ TEST(EditorAsMain, TheCellListsTagAndPatternRenameCommandsOpenTheirDialogsOverTh
     const std::set<std::string> tagsBefore = hero->getCellList().front()->tags();
     EXPECT_TRUE(kvshell::executeCommand(QStringLiteral("SelectCellTag"), box, QString()));
     EXPECT_EQ(tagParent, gMainFormUnit) << "the tag editor opened over the main window";
-    EXPECT_EQ(tagTitle, QStringLiteral("Cell Tag Selector"));
+    EXPECT_EQ(tagTitle, QStringLiteral("Select Cell Tag"));
     EXPECT_EQ(hero->getCellList().front()->tags(), tagsBefore);
 
     QWidget* nameParent = nullptr;

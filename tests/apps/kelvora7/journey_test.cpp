@@ -33,6 +33,8 @@
 #include "gui/widgets/popupcolordialog.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "gui/tools/inputboxunit.h"
+#include "gui/propertybrowser/qtpropertymanager.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "views/attributes/attributewidget.h"
 #include "views/canvas/layoutinfogadget.h"
 #include "views/panels/projectlistwidget.h"
@@ -142,6 +144,18 @@ QTreeWidgetItem* partRow(const QString& title)
         if (tree->topLevelItem(i)->text(0) == title)
             return tree->topLevelItem(i);
     return nullptr;
+}
+
+// Whether the box of the attribute panel's part row of that title is ticked; the row shows its
+// box without words beside it.
+bool partRowTicked(const QString& title)
+{
+    if (!AttributeFloating)
+        return false;
+    for (QtProperty* row : AttributeFloating->partBrowser()->properties())
+        if (row->propertyName() == title && row->propertyManager() == AttributeFloating->boolManager())
+            return AttributeFloating->boolManager()->value(row);
+    return false;
 }
 
 // A check box row of the attribute panel toggled as a user does: a click on its value opens
@@ -365,7 +379,7 @@ TEST(EditorJourney, TheCanvasDrawsThePartsInTheColoursOfTheirCells)
 
 TEST(JourneyStep, ConvertRemovesTheOldKeys)
 {
-    ASSERT_TRUE(boxSeen("deprecated functions", "Convert Now")) << boxesText();
+    ASSERT_TRUE(boxSeen("deprecated functions", "Convert")) << boxesText();
     KvAnimePack* pack = heroPack();
     ASSERT_TRUE(pack);
     KvAnimation* walk = pack->anime("walk");
@@ -377,7 +391,7 @@ TEST(JourneyStep, ConvertRemovesTheOldKeys)
 TEST(EditorJourney, ConvertRemovesTheOldKeys)
 {
     const auto journey = prepare("oldexport/project");
-    runStep(*journey, "ConvertRemovesTheOldKeys", "Convert Now");
+    runStep(*journey, "ConvertRemovesTheOldKeys", "Convert");
 }
 
 // The project named on the command line, opened before the window's first paint: once the
@@ -447,7 +461,8 @@ TEST(JourneyStep, AValueChangedInTheAttributePanelAndSaved)
     ASSERT_TRUE(toggleInAttributePanel(QStringLiteral("Output")));
     ASSERT_TRUE(waitFor([&] { return !body->outputInfluence; }));
     EXPECT_EQ(undoDepth(pack), depth + 1);
-    EXPECT_TRUE(waitFor([] { return partRow(QStringLiteral("Output"))->text(1) == QLatin1String("False"); }));
+    EXPECT_TRUE(waitFor([] { return !partRowTicked(QStringLiteral("Output")); }));
+    EXPECT_TRUE(partRow(QStringLiteral("Output"))->text(1).isEmpty()) << "the box alone shows the value";
     ASSERT_TRUE(waitFor([&] { return pack->isDirty(); }));
 
     ASSERT_TRUE(clickMenu(QStringLiteral("Save")));
@@ -471,7 +486,7 @@ TEST(JourneyStep, TheValueSavedBeforeQuittingIsThereOnTheNextStart)
     ASSERT_TRUE(waitFor([&] { return current() == walk; }));
     ASSERT_TRUE(pickOnTimeLine(body));
     EXPECT_TRUE(waitFor([] { return partRow(QStringLiteral("Part name"))->text(1) == QLatin1String("body") &&
-                                    partRow(QStringLiteral("Output"))->text(1) == QLatin1String("False"); }));
+                                    partRow(QStringLiteral("Output")) && !partRowTicked(QStringLiteral("Output")); }));
 }
 
 TEST(EditorJourney, AValueChangedInTheAttributePanelAndSavedIsThereOnTheNextStart)

@@ -98,7 +98,7 @@ QPushButton* buttonToPress(QWidget* box, const QString& text)
 void answerBoxes()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    // The converter the deprecation question's "Convert Now" opens is run as it comes.
+    // The converter the deprecation question's "Convert" opens is run as it comes.
     if (auto* converter = qobject_cast<ConvertDeprecatedFeaturesDialog*>(modal)) {
         auto* ok = converter->findChild<QPushButton*>(QStringLiteral("buttonOK"));
         if (modal == g_answered || !converter->isVisible() || !ok || !ok->isEnabled())

@@ -57,6 +57,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -67,8 +68,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "support/textsfit.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -383,7 +387,10 @@ public:
         const std::string key = where + ": " + check;
         if (kExpectedFindings.count(key))
             return;
-        findings.push_back(key + (detail.isEmpty() ? "" : " (" + detail.toStdString() + ")"));
+        const std::string finding = key + (detail.isEmpty() ? "" : " (" + detail.toStdString() + ")");
+        // A window looked at again on each of its pages says the same once.
+        if (std::find(findings.begin(), findings.end(), finding) == findings.end())
+            findings.push_back(finding);
     }
 
     void checkText(const std::string& where, const QString& text, const QString& what)
@@ -527,6 +534,99 @@ public:
         }
     }
 
+    void checkCutTexts(QWidget* window)
+    {
+        for (const std::string& cut : kvtest::cutTexts(*window))
+            note(windowName(window), "text cut", QString::fromStdString(cut));
+    }
+
+    // Every page of a window whose pages are chosen in a tree or on tabs, each chosen by a
+    // click as a user chooses it and looked at as the first, with its texts whole; the first
+    // page is chosen again.
+    void checkPages(QWidget* window)
+    {
+        if (window->inherits("QDockWidget") || window->inherits("QMainWindow"))
+            return;
+        const QList<QStackedWidget*> stacks = window->findChildren<QStackedWidget*>();
+        if (stacks.isEmpty())
+            return;
+        checkCutTexts(window);
+        auto pages = [&stacks] {
+            std::vector<int> shown;
+            for (QStackedWidget* stack : stacks)
+                shown.push_back(stack->currentIndex());
+            return shown;
+        };
+        QPointer<QWidget> guard(window);
+        // A window may fill its page tree once it shows; one without rows is looked at as it is.
+        const bool filled = QTest::qWaitFor([&] {
+            if (!guard)
+                return true;
+            for (QTreeWidget* tree : guard->findChildren<QTreeWidget*>())
+                if (tree->isVisible() && tree->topLevelItemCount() > 0)
+                    return true;
+            return false;
+        }, 2000);
+        if (!guard)
+            return;
+        if (!filled)
+            std::printf("sweep: %s has no page rows\n", windowName(window).c_str());
+        for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+            if (!guard || !bar->isVisible() || bar->window() != window)
+                continue;
+            const int first = bar->currentIndex();
+            for (int i = 0; i < bar->count() && guard; ++i) {
+                if (i == first || !bar->isTabEnabled(i))
+                    continue;
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                QCoreApplication::processEvents();
+                if (guard && bar->currentIndex() == i) {
+                    std::printf("sweep: %s tab %s\n", windowName(window).c_str(), bar->tabText(i).toUtf8().constData());
+                    checkWindow(window);
+                    checkCutTexts(window);
+                }
+            }
+            if (guard && first >= 0)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(first).center());
+        }
+        for (QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {
+            if (!guard || !tree->isVisible() || tree->window() != window)
+                continue;
+            std::vector<QTreeWidgetItem*> items;
+            bool checkable = false;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                items.push_back(*it);
+                checkable = checkable || (*it)->data(0, Qt::CheckStateRole).isValid();
+            }
+            // A page tree is short and chooses; a list of data rows is left alone.
+            std::printf("sweep: %s tree %s of %d rows%s\n", windowName(window).c_str(), windowName(tree).c_str(),
+                        static_cast<int>(items.size()), checkable ? ", checkable" : "");
+            if (items.size() > 40 || checkable)
+                continue;
+            QTreeWidgetItem* first = tree->currentItem();
+            auto click = [tree](QTreeWidgetItem* item) {
+                tree->scrollToItem(item);
+                const QRect row = tree->visualItemRect(item);
+                if (!row.isEmpty())
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+                QCoreApplication::processEvents();
+            };
+            for (QTreeWidgetItem* item : items) {
+                if (!guard)
+                    break;
+                const std::vector<int> before = pages();
+                click(item);
+                if (guard && pages() != before) {
+                    std::printf("sweep: %s page %s\n", windowName(window).c_str(), item->text(0).toUtf8().constData());
+                    checkWindow(window);
+                    checkCutTexts(window);
+                }
+            }
+            if (guard && first)
+                click(first);
+        }
+    }
+
     // The context menu of each list and tree with a row, opened on its first row as a right
     // click opens it, looked at and closed.
     void checkContextMenus(const std::vector<QAbstractItemView*>& views)
@@ -657,6 +757,8 @@ public:
             m_before.insert(w);
             QPointer<QWidget> guard(w);
             m_sweep.checkWindow(w);
+            if (guard)
+                m_sweep.checkPages(w);
             seen.push_back(windowName(w));
             std::vector<QAbstractItemView*> views;
             for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())

@@ -70,6 +70,18 @@ TEST(FileChooser, TheSelectionGetsItsExtensionAndBadNamesAreRefused)
     EXPECT_FALSE(KvTakeChosenFiles(none, {}));
 }
 
+TEST(FileChooser, TheRefusalListsTheLettersItRefusesTheYenSignAmongThem)
+{
+    Boxes boxes(KvQueryResult_Ok);
+    KvOpenFileDialogOption option;
+    option.defaultExtension = "png";
+    EXPECT_FALSE(KvTakeChosenFiles(option, {QStringLiteral("/d/a|b.png")}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString text = QString::fromUtf8(boxes.shown[0].text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("/\\\u00A5<>*?\"|:;"))) << boxes.shown[0].text;
+    EXPECT_FALSE(text.contains(QChar(0xFFFD))) << boxes.shown[0].text;
+}
+
 TEST(FileChooser, WhereTheDialogStarts)
 {
     const std::string documents =

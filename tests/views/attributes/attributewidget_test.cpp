@@ -26,10 +26,15 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include "gui/widgets/toolbutton.h"
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,6 +195,53 @@ TEST_F(AttributeWidgetTest, RowsStandUnderTheirGroupsWithTheirKindsRangesAndStep
     EXPECT_FALSE(panel.isEnabled());
     EXPECT_TRUE(panel.attributeBrowser()->properties().isEmpty());
     EXPECT_EQ(panel.attributeRow(KvAttributeKind::POSX), nullptr);
+}
+
+// Every shown row of a browser: its name and the text beside its editor.
+std::vector<std::pair<QString, QString>> shownRows(QtTreePropertyBrowser* browser)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    auto* tree = browser->findChild<QTreeWidget*>();
+    if (!tree)
+        return rows;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        rows.emplace_back((*it)->text(0), (*it)->text(1));
+    return rows;
+}
+
+TEST_F(AttributeWidgetTest, BooleanRowsShowTheirBoxWithoutTextAndTheMaskRowsAreNamedInEnglish)
+{
+    AttributeWidget panel;
+    panel.Rebuild(project.get());
+    ASSERT_TRUE(project->supportsFeature("clippingMask"));
+    panel.show();
+    QCoreApplication::processEvents();
+
+    std::vector<std::pair<QString, QString>> rows = shownRows(panel.partBrowser());
+    const std::vector<std::pair<QString, QString>> attributes = shownRows(panel.attributeBrowser());
+    rows.insert(rows.end(), attributes.begin(), attributes.end());
+    std::set<QString> names;
+    for (const auto& [name, value] : rows) {
+        names.insert(name);
+        EXPECT_NE(value, QStringLiteral("True")) << name.toStdString();
+        EXPECT_NE(value, QStringLiteral("False")) << name.toStdString();
+    }
+    for (const char* shown : {"Use as mask", "Output", "Visible inside mask"})
+        EXPECT_TRUE(names.count(QString::fromUtf8(shown))) << shown;
+    EXPECT_FALSE(names.count(QStringLiteral("VisibleInsideMask")));
+
+    // The rows keep their values; only the words beside the box are gone.
+    QtProperty* flip = panel.attributeRow(KvAttributeKind::FLPH);
+    panel.boolManager()->setValue(flip, true);
+    EXPECT_TRUE(panel.boolManager()->value(flip));
+    EXPECT_TRUE(flip->valueText().isEmpty());
+    EXPECT_FALSE(panel.boolManager()->textVisible(flip));
+    EXPECT_FALSE(panel.hideManager()->textVisible(panel.attributeRow(KvAttributeKind::HIDE)));
+    QtProperty* parent = panel.groupManager()->addProperty(QStringLiteral("group"));
+    EXPECT_TRUE(panel.addSubPropertyBool(parent, QStringLiteral("AttributeViewExpanderMaskInfo_IsSoftMask"))
+                    ->valueText()
+                    .isEmpty());
+    delete parent;
 }
 
 TEST_F(AttributeWidgetTest, SubPropertiesAreFoundByIdOrByItsText)

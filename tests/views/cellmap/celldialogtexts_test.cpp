@@ -2,6 +2,7 @@
 // control's own text, never a blank or a text id.
 #include "foundation/qtsupport/translations.h"
 #include "support/controltexts.h"
+#include "support/textsfit.h"
 #include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/cellmapautocelldialog.h"
 #include "views/cellmap/cellmapsettingdialog.h"
@@ -26,7 +27,7 @@ TEST_F(CellDialogTexts, TheCellEditorShowsItsFormTexts)
     expectControlTexts(
         *CellEditorDialog::getInstance(),
         {{"", "Cell Pivot"},
-         {"Text1", "Cell name"},
+         {"Text1", "Cell Name :"},
          {"Text2", "Position"},
          {"PositionPixelText", "Position pixels"},
          {"Button1", "Reset pivot"},
@@ -54,12 +55,26 @@ TEST_F(CellDialogTexts, TheCellMapSettingsShowEveryLabelAndButton)
                                 {"Button2", "Cancel"}});
 }
 
+TEST_F(CellDialogTexts, TheCellMapSettingsCutNoTextAndShowTheShapePadding)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    CellMapSettingDialog dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    const std::vector<std::string> cut = kvtest::cutTexts(dialog);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    auto* padding = dialog.findChild<QComboBox*>(QStringLiteral("ComboBoxShapePadding"));
+    ASSERT_NE(padding, nullptr);
+    EXPECT_EQ(padding->currentText(), QStringLiteral("0"));
+}
+
 TEST_F(CellDialogTexts, ThePickerTheTagEditorAndTheAutomaticCellsShowTheirTexts)
 {
     CellReferenceDialog picker;
     expectControlTexts(picker, {{"", "Select reference cell"}, {"Tag_Label", "Tag"}});
     CellTagEditorDialog tags(nullptr);
-    expectControlTexts(tags, {{"", "Cell Tag Editor"},
+    expectControlTexts(tags, {{"", "Edit Cell Tag"},
                               {"AddButton", "Add"},
                               {"EditButton", "Edit"},
                               {"DeleteButton", "Delete"},

@@ -8,8 +8,10 @@
 #include "model/effect/effectmodel.h"
 #include "model/image/image.h"
 #include "support/hookscope.h"
+#include "support/textsfit.h"
 #include "views/popups/collapsiblebox.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -75,6 +77,25 @@ QRect redArea(const QImage& picture)
 bool allBlack(const QImage& picture) { return redArea(picture).isNull() && picture.pixel(0, 0) == qRgb(0, 0, 0) && picture.pixel(95, 95) == qRgb(0, 0, 0); }
 
 } // namespace
+
+TEST(EffectImagePage, TheBlendListFitsBothItsEntries)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    SheetProject p;
+    p.addCell("c", 10, 10);
+    p.emitter()->cellName = "c";
+    p.emitter()->cellMapName = "fx.kvce";
+    runEditor(p.file, [&](EffectEditorDialog& editor) {
+        auto* blend = editor.findChild<QComboBox*>(QStringLiteral("ComboBoxBlend"));
+        ASSERT_NE(blend, nullptr);
+        QWidget* page = blend->parentWidget();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(blend->count(), 2);
+        const std::vector<std::string> cut = kvtest::cutTexts(*page);
+        EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    });
+}
 
 TEST(EffectImagePage, TheCellIsFittedIntoThePictureByItsLongerSide)
 {

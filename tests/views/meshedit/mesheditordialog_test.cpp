@@ -32,6 +32,7 @@
 #include "foundation/qtsupport/translations.h"
 #include "support/hookscope.h"
 #include "support/testenv.h"
+#include "support/textsfit.h"
 #include "views/meshedit/mesheditordialog.h"
 
 #include <QApplication>
@@ -185,6 +186,21 @@ QPoint viewOf(MeshEditorDialog& d, double x, double y)
 }
 
 } // namespace
+
+TEST(MeshEditorDialog, EveryTextFitsItsControlInBothMeshTypes)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    ScriptedBoxes boxes({});
+    CellProject p;
+    runEditor(p.cell, [&](MeshEditorDialog& d) {
+        std::vector<std::string> cut = kvtest::cutTexts(d);
+        EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+        EXPECT_EQ(text(&d, "TextDragCreateVertexCount"), "Count(s)");
+        EXPECT_EQ(child<QPushButton>(&d, "ButtonVertexDensityDOWN")->text(), "Decrease");
+        EXPECT_EQ(child<QComboBox>(&d, "PopupBoxMeshType")->itemText(0), "Free");
+    });
+}
 
 TEST(MeshEditorDialog, NonMeshCellOpensOnTheAutomaticPreviewAndApplyMakesItTheMesh)
 {

@@ -237,7 +237,7 @@ TEST_F(ProjectTree, CategoriesFollowTheFeaturesAndFilesAndAnimationsSortByOrderT
     const char* kinds[] = {"KvAnimePackDic", "KvCellMapDic", "KvSequencePackDic",
                            "KvTextureListFolder"};
     // The English texts of the catalogue.
-    const char* names[] = {"Animation", "Cell map", "Sequence", "Texture list"};
+    const char* names[] = {"Animations", "Cell Maps", "Sequences", "Texture List"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(top(i)->kind.toStdString(), kinds[i]);
         EXPECT_EQ(top(i)->getText()->getDisp().toStdString(), names[i]);
@@ -306,7 +306,7 @@ TEST_F(ProjectTree, ARebuildOfTheSameProjectShowsTheSameRowsAndFollowsTheFont)
     auto has = [&](const std::string& wanted) {
         return std::find(first.begin(), first.end(), wanted) != first.end();
     };
-    EXPECT_TRUE(has("Animation [KvAnimePackDic] open tip= w=400 a=255"));
+    EXPECT_TRUE(has("Animations [KvAnimePackDic] open tip= w=400 a=255"));
     EXPECT_TRUE(has("  folded.kvae [KvAnimePack] folded tip=" + dir + "/folded.kvae w=400 a=255"));
     EXPECT_TRUE(has("  hero.kvae [KvAnimePack] open tip=" + dir + "/hero.kvae w=400 a=255"));
     EXPECT_TRUE(has("    Setup [KvAnimation] folded tip= w=400 a=255"));
@@ -753,7 +753,7 @@ TEST_F(ProjectTree, ChangingTheCellMapsImageThroughTheFileDialog)
                                   return !answer.empty();
                               }));
     panel.ChangeCellMapImage();
-    EXPECT_EQ(title, "Select reference image file");
+    EXPECT_EQ(title, "Select image file to reference");
     EXPECT_EQ(sheet->getImage(), image()) << "cancelled: nothing changes";
     EXPECT_EQ(project->images().size(), images);
 

@@ -7,6 +7,8 @@
 #include "model/message/localizedstrings.h"
 #include "views/valuedialogs/attrvertexcoloreditdialog.h"
 
+#include "support/textsfit.h"
+
 #include "edit/undo/undobuffermanager.h"
 #include "gui/widgets/popupcolordialog.h"
 #include "model/anim/animepack.h"
@@ -86,6 +88,27 @@ TEST_F(ColorDialogTest, APartWithoutKeysShowsGreyAndTheKindsBlendType)
         EXPECT_EQ(blend->count(), 4);
         EXPECT_EQ(blend->currentText().toStdString(), KvToLocalizedString(type));
         EXPECT_TRUE(dialog->findChild<QRadioButton*>("SingleRadioButton")->isChecked());
+        gAttrEditDialogController.term();
+    }
+}
+
+TEST_F(ColorDialogTest, EveryBlendTypeOfTheListFitsTheBoxAndNoOtherTextIsCut)
+{
+    kvtest::ProgramStyleScope style;
+    ASSERT_TRUE(style.loaded());
+    // The names the program reads at its start, in English.
+    KvInitLocalizedStrings();
+    auto& table = pack.project->supportedPartsColorTypes_;
+    table.fill(static_cast<B>(-1));
+    for (int type = 0; type <= static_cast<int>(B::overlay2); ++type)
+        table[static_cast<size_t>(type)] = static_cast<B>(type);
+    for (KvAttributeKind kind : {KvAttributeKind::VCOL, KvAttributeKind::PCOL}) {
+        AttrVertexColorEditDialog* dialog = openKind(kind);
+        ASSERT_NE(dialog, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(blend->count(), 12);
+        const std::vector<std::string> cut = kvtest::cutTexts(*dialog);
+        EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
         gAttrEditDialogController.term();
     }
 }
