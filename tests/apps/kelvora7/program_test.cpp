@@ -733,14 +733,15 @@ TEST(EditorAsMain, TheValueDialogCommandsOpenTheMainWindowsDialogsAtThePointer)
     QCursor::setPos(screen.center());
     run("OpenEffectSetting");
     ASSERT_TRUE(effect->isVisible());
-    EXPECT_EQ(effect->geometry().topLeft(), screen.center());
+    // The window's frame is at the pointer: under the window manager its title bar is.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effect->frameGeometry().topLeft() == screen.center(); }, 2000));
     EXPECT_EQ(effect->part(), arm);
     EXPECT_TRUE(effect->isEnabled());
     effect->Close();
     QCursor::setPos(screen.bottomRight() - QPoint(2, 2));
     run("OpenEffectSetting");
     ASSERT_TRUE(effect->isVisible());
-    EXPECT_TRUE(screen.contains(effect->geometry()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(effect->frameGeometry()); }, 2000));
     effect->Close();
 
     struct Case {
