@@ -100,15 +100,46 @@ TEST_F(EditableTreeTest, TheColumnFollowsTheWidestShownRow)
     EXPECT_EQ(tree->calcContentsWidth(nullptr), 0);
 }
 
+// Counts what rightly cancels a rename on its way: the window losing its activation, the
+// focus or the pointer, which another program's window on the shared display can take.
+struct Interruptions : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        if (type == QEvent::WindowDeactivate || type == QEvent::FocusOut || type == QEvent::Leave ||
+            type == QEvent::HoverLeave)
+            ++count;
+        return false;
+    }
+};
+
 TEST_F(EditableTreeTest, ASlowSecondClickRenamesAndOtherKeysCancel)
 {
-    click(second);
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    click(second);
-    EXPECT_EQ(tree->reservedItem(), second);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second->rowWidget()->isEditingName(); }, 2000));
+    Interruptions interruptions;
+    tree->installEventFilter(&interruptions);
+    tree->viewport()->installEventFilter(&interruptions);
+    // The pair is tried again only when something else cancelled the rename between them.
+    bool renamed = false;
+    for (int attempt = 0; attempt < 3 && !renamed; ++attempt) {
+        tree->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tree.get()));
+        const int before = interruptions.count;
+        click(second);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        click(second);
+        if (interruptions.count == before) {
+            EXPECT_EQ(tree->reservedItem(), second);
+        }
+        renamed = QTest::qWaitFor([&] { return second->rowWidget()->isEditingName(); }, 2000);
+        if (!renamed && interruptions.count == before)
+            break;
+    }
+    EXPECT_TRUE(renamed);
     EXPECT_EQ(second->begun, 1);
     second->endEdit();
+    tree->removeEventFilter(&interruptions);
+    tree->viewport()->removeEventFilter(&interruptions);
 
     // The rename took the focus, which made the tree forget the last click. A second of
     // delay, so that a loaded machine cannot let the rename begin before the key arrives.
