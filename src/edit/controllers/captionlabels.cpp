@@ -132,7 +132,16 @@ KvAnimation* firstByName(const KvAnimePack* pack, bool setup)
 
 void KvController::SetMainFormCaption(const std::string& text)
 {
-    m_caption = (text.empty() ? std::string() : text + " - ") + kProductName;
+    // Every edit comes through here: the texts are built in the storage they had.
+    if (&text == &m_caption) {
+        const std::string own = text;
+        SetMainFormCaption(own);
+        return;
+    }
+    m_caption.clear();
+    if (!text.empty())
+        m_caption.append(text).append(" - ");
+    m_caption += kProductName;
     UpdateMainFormCaption();
 }
 
@@ -140,9 +149,12 @@ void KvController::UpdateMainFormCaption()
 {
     // The same for the whole run; every edit comes through here.
     static const std::string version = KvGetFileVersionString(true);
-    m_title = m_caption.empty() ? kProductName : m_caption;
+    if (m_caption.empty())
+        m_title.assign(kProductName);
+    else
+        m_title.assign(m_caption);
     if (!version.empty())
-        m_title += " " + version;
+        m_title.append(" ").append(version);
     KvGetEditorViewPort().mainWindowSetCaption(m_title);
 }
 

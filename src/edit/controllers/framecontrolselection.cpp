@@ -82,10 +82,16 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
     IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
     if (!timeLine)
         return sortedChartCells;
-    // The set holds each part's cells together, frames ascending.
-    std::vector<KvPart*> parts;
-    std::vector<std::pair<size_t, size_t>> cellsOf; // first cell and count, per part
-    std::vector<PartCell> cells(chartPartSelection->begin(), chartPartSelection->end());
+    // The set holds each part's cells together, frames ascending. An edit sorts the selection
+    // several times: the working lists keep their storage between calls on one thread.
+    thread_local std::vector<KvPart*> parts;
+    thread_local std::vector<std::pair<size_t, size_t>> cellsOf; // first cell and count, per part
+    thread_local std::vector<PartCell> cells;
+    thread_local std::vector<size_t> order;
+    parts.clear();
+    cellsOf.clear();
+    order.clear();
+    cells.assign(chartPartSelection->begin(), chartPartSelection->end());
     for (size_t i = 0; i < cells.size(); ++i) {
         if (parts.empty() || parts.back() != cells[i].first) {
             parts.push_back(cells[i].first);
@@ -96,7 +102,6 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
     // Only the selected parts' rows are asked for, so the cost follows the selection, not the
     // rows of the time line.
     const std::vector<int> rows = timeLine->visibleRowsOf(parts);
-    std::vector<size_t> order;
     for (size_t i = 0; i < parts.size(); ++i)
         if (i < rows.size() && rows[i] >= 0)
             order.push_back(i);

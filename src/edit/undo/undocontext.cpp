@@ -49,9 +49,12 @@ void KvUndoContext::initWithCurrent()
     projectItem = selectedItem();
     setupMode = gController.IsModeSetup();
     autoWeight = autoWeightMode();
-    auto shown = std::make_unique<CurveEditorContext>();
-    if (KvGetEditorViewPort().curveEditorGetContext(shown.get()))
-        curveEditor = std::move(shown);
+    // Every undo object takes a context: the curve editor's is kept only while one is shown.
+    thread_local std::unique_ptr<CurveEditorContext> spare;
+    if (!spare)
+        spare = std::make_unique<CurveEditorContext>();
+    if (KvGetEditorViewPort().curveEditorGetContext(spare.get()))
+        curveEditor = std::move(spare);
 }
 
 void KvUndoContext::saveFrameControlSelection()

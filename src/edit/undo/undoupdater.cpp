@@ -107,11 +107,9 @@ const char* tagOf(int kind)
     return KvToString(static_cast<KvAttributeKind>(kind)).c_str();
 }
 
-void debugLine(const char* operation, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void debugLine(const char* operation, const char* format, ...)
+void debugLineOn(const char* operation, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void debugLineOn(const char* operation, const char* format, ...)
 {
-    if (!sDebug)
-        return;
     char text[512];
     va_list args;
     va_start(args, format);
@@ -120,37 +118,45 @@ void debugLine(const char* operation, const char* format, ...)
     KvLog(DBG, "%s() %s", operation, text);
 }
 
+// Every request of every step passes here: with the log off (as nearly always) its values
+// are neither computed nor passed.
+#define KV_UNDO_DEBUG_LINE(...)                                                                             \
+    do {                                                                                           \
+        if (sDebug)                                                                                \
+            debugLineOn(__VA_ARGS__);                                                              \
+    } while (0)
+
 } // namespace
 
 void KvUndoUpdater::requestRebuildModel(KvModel* model, unsigned flags)
 {
-    debugLine(__func__, "model:%llx flags:%x", addr(model), flags);
+    KV_UNDO_DEBUG_LINE(__func__, "model:%llx flags:%x", addr(model), flags);
     pending().rebuildModel = true;
     pending().rebuildModelFlags |= flags;
 }
 
 void KvUndoUpdater::requestRedrawPart(KvPart* part)
 {
-    debugLine(__func__, "%llx", addr(part));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
     pending().redrawParts.insert(part);
 }
 
 void KvUndoUpdater::requestRedrawAnime(unsigned flags)
 {
-    debugLine(__func__, "%x", flags);
+    KV_UNDO_DEBUG_LINE(__func__, "%x", flags);
     pending().redrawAnime = true;
     pending().redrawAnimeFlags |= flags;
 }
 
 void KvUndoUpdater::requestRedrawPartAnime(KvPart* part)
 {
-    debugLine(__func__, "%llx", addr(part));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
     pending().redrawPartAnimes.insert(part);
 }
 
 void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
 {
-    debugLine(__func__, "%x", flags);
+    KV_UNDO_DEBUG_LINE(__func__, "%x", flags);
     pending().rebuildAnimeSettings = true;
     pending().rebuildAnimeSettingsFlags |= flags;
 }
@@ -158,7 +164,7 @@ void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
 void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* info)
 {
     KV_MUST_EXIST(info);
-    debugLine(__func__, "range:%llx {on:%d start:%d end:%d}", addr(info), info->isON ? 1 : 0,
+    KV_UNDO_DEBUG_LINE(__func__, "range:%llx {on:%d start:%d end:%d}", addr(info), info->isON ? 1 : 0,
               info->start, info->end);
     pending().hasPlayRange = true;
     pending().playRange = *info;
@@ -166,38 +172,38 @@ void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayAr
 
 void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
 {
-    debugLine(__func__, "%llx", addr(partAnime));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(partAnime));
     pending().invalidatePartAnimes.insert(partAnime);
 }
 
 void KvUndoUpdater::requestValidatePartAnime(KvPartAnime* partAnime)
 {
-    debugLine(__func__, "%llx", addr(partAnime));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(partAnime));
     pending().validatePartAnimes.insert(partAnime);
 }
 
 void KvUndoUpdater::requestRedrawCellMap(KvCellMap* cellMap)
 {
-    debugLine(__func__, "%llx", addr(cellMap));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cellMap));
     pending().redrawCellMap = cellMap;
 }
 
 void KvUndoUpdater::requestRebuildCellList(KvCellMap* cellMap)
 {
-    debugLine(__func__, "%llx", addr(cellMap));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cellMap));
     pending().rebuildCellList = cellMap;
 }
 
 void KvUndoUpdater::requestChangeAutoWeightMode(bool on)
 {
-    debugLine(__func__, "%d", on ? 1 : 0);
+    KV_UNDO_DEBUG_LINE(__func__, "%d", on ? 1 : 0);
     pending().hasAutoWeight = true;
     pending().autoWeight = on;
 }
 
 void KvUndoUpdater::requestChangeCellListSelection(const std::vector<KvCell*>* cells)
 {
-    debugLine(__func__, "%llx", addr(cells));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cells));
     pending().cellListSelection = cells;
 }
 
@@ -209,13 +215,13 @@ void KvUndoUpdater::withdrawCellListSelection(const std::vector<KvCell*>* cells)
 
 void KvUndoUpdater::requestChangeCurveEditorKeyList(KvAttrKeyList* list)
 {
-    debugLine(__func__, "%llx", addr(list));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
     pending().curveEditorKeyList = list;
 }
 
 void KvUndoUpdater::requestRedrawCell(KvCell* cell)
 {
-    debugLine(__func__, "%llx", addr(cell));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cell));
     pending().redrawCells.insert(cell);
 }
 
@@ -227,45 +233,45 @@ void KvUndoUpdater::requestUpdateCellTagList(const std::vector<KvTag>* tags)
 
 void KvUndoUpdater::requestUpdateProjectSettings()
 {
-    debugLine(__func__, "%s", "");
+    KV_UNDO_DEBUG_LINE(__func__, "%s", "");
     pending().updateProjectSettings = true;
 }
 
 void KvUndoUpdater::requestAddProjectItem(KvObject* parent, KvObject* added)
 {
-    debugLine(__func__, "parent:%llx added:%llx", addr(parent), addr(added));
+    KV_UNDO_DEBUG_LINE(__func__, "parent:%llx added:%llx", addr(parent), addr(added));
     pending().addParent = parent;
     pending().added = added;
 }
 
 void KvUndoUpdater::requestRemoveProjectItem(KvObject* removed)
 {
-    debugLine(__func__, "removed:%llx", addr(removed));
+    KV_UNDO_DEBUG_LINE(__func__, "removed:%llx", addr(removed));
     pending().removed = removed;
 }
 
 void KvUndoUpdater::requestRemoveProjectItem(KvObject* parent, KvObject* removed)
 {
-    debugLine(__func__, "parent:%llx removed:%llx", addr(parent), addr(removed));
+    KV_UNDO_DEBUG_LINE(__func__, "parent:%llx removed:%llx", addr(parent), addr(removed));
     pending().removeParent = parent;
     pending().removed = removed;
 }
 
 void KvUndoUpdater::requestUpdateProjectTree(KvProject* project)
 {
-    debugLine(__func__, "%llx", addr(project));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(project));
     pending().projectTree = project;
 }
 
 void KvUndoUpdater::requestUpdateProjectItem(KvObject* item)
 {
-    debugLine(__func__, "%llx", addr(item));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(item));
     pending().projectItem = item;
 }
 
 void KvUndoUpdater::requestChangeCurrentSequence(KvSequence* sequence)
 {
-    debugLine(__func__, "%llx", addr(sequence));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(sequence));
     pending().hasSequence = true;
     pending().sequence = sequence;
 }
@@ -273,14 +279,14 @@ void KvUndoUpdater::requestChangeCurrentSequence(KvSequence* sequence)
 void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
                                            bool replace)
 {
-    debugLine(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
+    KV_UNDO_DEBUG_LINE(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
     pending().keySelection.emplace(part, kind, frame);
     pending().replaceKeySelection = replace;
 }
 
 void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 {
-    debugLine(__func__, "%llx", addr(list));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
     // Liveness first: a deleted list must not be read.
     if (!KvAtom::isAlive(list)) {
         KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
@@ -295,16 +301,16 @@ void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 
 void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 {
-    debugLine(__func__, "%llx", addr(list));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
     pending().invalidateKeyLists.insert(list);
     if (pending().updateKeyLists.erase(list))
-        debugLine(__func__, "%s",
+        KV_UNDO_DEBUG_LINE(__func__, "%s",
                   "The key list requested update is invalidated, so the update will be ignored.");
 }
 
 void KvUndoUpdater::requestChangeCurrentTime(int frame)
 {
-    debugLine(__func__, "%d", frame);
+    KV_UNDO_DEBUG_LINE(__func__, "%d", frame);
     pending().time = frame;
 }
 
@@ -312,49 +318,49 @@ int KvUndoUpdater::getRequestedChangeCurrentTime() { return pending().time; }
 
 void KvUndoUpdater::requestChangeCurrentPart(KvPart* part)
 {
-    debugLine(__func__, "%llx", addr(part));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
     pending().hasPart = true;
     pending().part = part;
 }
 
 void KvUndoUpdater::requestChangeCurrentAttribute(KvAttributeKind kind, unsigned flags)
 {
-    debugLine(__func__, "attr:%s flags:%x", tagOf(static_cast<int>(kind)), flags);
+    KV_UNDO_DEBUG_LINE(__func__, "attr:%s flags:%x", tagOf(static_cast<int>(kind)), flags);
     pending().attribute = static_cast<int>(kind);
     pending().attributeFlags = flags;
 }
 
 void KvUndoUpdater::requestChangeCurrentAnime(KvAnimation* animation)
 {
-    debugLine(__func__, "%llx", addr(animation));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(animation));
     pending().hasAnimation = true;
     pending().animation = animation;
 }
 
 void KvUndoUpdater::requestChangeCurrentCell(KvCell* cell)
 {
-    debugLine(__func__, "%llx", addr(cell));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cell));
     pending().hasCell = true;
     pending().cell = cell;
 }
 
 void KvUndoUpdater::requestChangeCurrentCellMap(KvCellMap* cellMap)
 {
-    debugLine(__func__, "%llx", addr(cellMap));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cellMap));
     pending().hasCellMap = true;
     pending().cellMap = cellMap;
 }
 
 void KvUndoUpdater::requestChangeProjectItem(KvObject* item)
 {
-    debugLine(__func__, "%llx", addr(item));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(item));
     pending().hasProjectItem = true;
     pending().selectedItem = item;
 }
 
 void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
 {
-    debugLine(__func__, "%llx", addr(selection));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(selection));
     // Nothing picked (cell-map or mesh work) is no fault; picked parts without the active one
     // are.
     const auto picked = [](const auto* set) { return set && !set->empty(); };
@@ -367,14 +373,14 @@ void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelec
 
 void KvUndoUpdater::requestChangeSetupMode(bool on)
 {
-    debugLine(__func__, "%d", on ? 1 : 0);
+    KV_UNDO_DEBUG_LINE(__func__, "%d", on ? 1 : 0);
     pending().hasSetupMode = true;
     pending().setupMode = on;
 }
 
 void KvUndoUpdater::requestChangeCurveEditorContext(const CurveEditorContext* context)
 {
-    debugLine(__func__, "%llx", addr(context));
+    KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(context));
     pending().curveEditorContext = context;
 }
 
@@ -422,16 +428,16 @@ void KvUndoUpdater::updateView()
         keepChart = r.rebuildModelFlags & 4;
         r.rebuildModel = false;
         r.rebuildModelFlags = 0;
-        debugLine(__func__, "hasRequestRebuildModel recreateTree:%d keepCloseState:%d keepChartSelection:%d",
+        KV_UNDO_DEBUG_LINE(__func__, "hasRequestRebuildModel recreateTree:%d keepCloseState:%d keepChartSelection:%d",
                   recreateTree, keepFold, keepChart);
-        debugLine(__func__, "%s", "rebuildAnimeState");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "rebuildAnimeState");
         views.playbackRebuild();
         KvRequestPreviewRebuild();
         views.weightDialogUpdate();
         updateLayout = true;
     }
     if (r.updateProjectSettings) {
-        debugLine(__func__, "updateProjectSettings project:%llx", addr(project));
+        KV_UNDO_DEBUG_LINE(__func__, "updateProjectSettings project:%llx", addr(project));
         if (project)
             views.updateProjectSettings(project);
         views.mainWindowUpdateVisibility();
@@ -440,34 +446,34 @@ void KvUndoUpdater::updateView()
         r.projectItem = nullptr;
     } else {
         if (r.projectTree) {
-            debugLine(__func__, "%s", "updateProject");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "updateProject");
             views.projectTreeRebuild(r.projectTree, true);
             r.projectTree = nullptr;
         }
         // An object deleted since the request has no entry left.
         KvObject* item = std::exchange(r.projectItem, nullptr);
         if (item && KvAtom::isAlive(item)) {
-            debugLine(__func__, "updateProjectItem %llx", addr(item));
+            KV_UNDO_DEBUG_LINE(__func__, "updateProjectItem %llx", addr(item));
             if (auto* sequence = dynamic_cast<KvSequence*>(item)) {
-                debugLine(__func__, "%s", "  SetCurrentSequence");
+                KV_UNDO_DEBUG_LINE(__func__, "%s", "  SetCurrentSequence");
                 gController.SetCurrentSequence(sequence);
             }
             views.projectTreeRenameObject(item, item->name());
         }
     }
     if (r.addParent || r.added) {
-        debugLine(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
+        KV_UNDO_DEBUG_LINE(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
         views.projectTreeAddObject(r.addParent, r.added);
         r.addParent = r.added = nullptr;
     }
     if (r.removed) {
-        debugLine(__func__, "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
+        KV_UNDO_DEBUG_LINE(__func__, "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
                   addr(r.removed));
         views.projectTreeRemoveObject(r.removeParent, r.removed);
         r.removeParent = r.removed = nullptr;
     }
     if (r.hasCellTagList) {
-        debugLine(__func__, "updateCellTagList %llx", addr(r.cellTagList));
+        KV_UNDO_DEBUG_LINE(__func__, "updateCellTagList %llx", addr(r.cellTagList));
         views.updateCellTagList(r.cellTagList);
         r.hasCellTagList = false;
         r.cellTagList = nullptr;
@@ -476,13 +482,13 @@ void KvUndoUpdater::updateView()
         updateAttribute = r.redrawAnimeFlags & 1;
         keepFold = true;
         updateLayout = true;
-        debugLine(__func__, "requestRedrawAnime updateAttribte:%d", updateAttribute);
+        KV_UNDO_DEBUG_LINE(__func__, "requestRedrawAnime updateAttribte:%d", updateAttribute);
         r.redrawAnime = false;
         r.redrawAnimeFlags = 0;
     }
     bool redrawnRows = false;
     if (!r.redrawPartAnimes.empty()) {
-        debugLine(__func__, "requestRedrawPartAnime count:%d", int(r.redrawPartAnimes.size()));
+        KV_UNDO_DEBUG_LINE(__func__, "requestRedrawPartAnime count:%d", int(r.redrawPartAnimes.size()));
         for (KvPart* part : r.redrawPartAnimes)
             views.timeLineUpdatePartAnime(part);
         r.redrawPartAnimes.clear();
@@ -492,10 +498,10 @@ void KvUndoUpdater::updateView()
         updateLayout = true;
     }
     if (r.rebuildAnimeSettings) {
-        debugLine(__func__, "rebuidAnimeSettings curAnime:%llx", addr(animation));
+        KV_UNDO_DEBUG_LINE(__func__, "rebuidAnimeSettings curAnime:%llx", addr(animation));
         views.layoutInfoRebuild(animation);
         if (r.rebuildAnimeSettingsFlags & 1) {
-            debugLine(__func__, "%s", "  updateAttr");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "  updateAttr");
             views.attributePanelUpdateAvailability();
         }
         if (animation) {
@@ -508,38 +514,38 @@ void KvUndoUpdater::updateView()
         recreateTree = true;
     }
     if (r.hasPlayRange) {
-        debugLine(__func__, "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
+        KV_UNDO_DEBUG_LINE(__func__, "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
         views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
         r.hasPlayRange = false;
     }
     if (!r.invalidateKeyLists.empty()) {
-        debugLine(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
+        KV_UNDO_DEBUG_LINE(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
         for (KvAttrKeyList* list : r.invalidateKeyLists)
-            debugLine(__func__, "  0x%llx", addr(list));
+            KV_UNDO_DEBUG_LINE(__func__, "  0x%llx", addr(list));
         views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
         r.invalidateKeyLists.clear();
     }
     if (!r.updateKeyLists.empty()) {
-        debugLine(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
+        KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
         views.curveEditorUpdateKeyLists(r.updateKeyLists);
         r.updateKeyLists.clear();
         updateAttribute = true;
     }
     if (!r.validatePartAnimes.empty()) {
-        debugLine(__func__, "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
+        KV_UNDO_DEBUG_LINE(__func__, "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
         r.validatePartAnimes.clear();
     }
     if (!r.invalidatePartAnimes.empty()) {
-        debugLine(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
+        KV_UNDO_DEBUG_LINE(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
         for (KvPartAnime* partAnime : r.invalidatePartAnimes)
-            debugLine(__func__, "  0x%llx", addr(partAnime));
+            KV_UNDO_DEBUG_LINE(__func__, "  0x%llx", addr(partAnime));
         views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
         r.invalidatePartAnimes.clear();
     }
     if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
-        debugLine(__func__, "redrawCellMap %llx", addr(map));
+        KV_UNDO_DEBUG_LINE(__func__, "redrawCellMap %llx", addr(map));
         if (project && map == project->currentCellMap()) {
-            debugLine(__func__, "%s", "  Current cellMap");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "  Current cellMap");
             views.cellMapViewRebuild(map);
             views.cellListRebuild(map);
             views.instanceListRebuild(map);
@@ -548,51 +554,51 @@ void KvUndoUpdater::updateView()
             for (KvAnimation* anime : referring)
                 gModelController.OnAnimationUpdated(anime);
             if (!referring.empty()) {
-                debugLine(__func__, "%s", "    Rebuild animation refered");
+                KV_UNDO_DEBUG_LINE(__func__, "%s", "    Rebuild animation refered");
                 views.instanceListRebuildAnimeList();
             }
         } else {
-            debugLine(__func__, "%s", "  Not current cellMap.");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "  Not current cellMap.");
         }
     }
     if (KvCellMap* map = std::exchange(r.rebuildCellList, nullptr)) {
-        debugLine(__func__, "rebuildCellList %llx", addr(map));
+        KV_UNDO_DEBUG_LINE(__func__, "rebuildCellList %llx", addr(map));
         if (project && map == project->currentCellMap()) {
-            debugLine(__func__, "%s", "  Current cellMap");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "  Current cellMap");
             views.cellListRebuild(map);
             views.instanceListRebuild(map);
         } else {
-            debugLine(__func__, "%s", "  Not current cellMap");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "  Not current cellMap");
         }
     }
     if (!r.redrawCells.empty()) {
-        debugLine(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
+        KV_UNDO_DEBUG_LINE(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
         for (KvCell* cell : r.redrawCells)
             views.updateCell(cell);
         r.redrawCells.clear();
     }
     if (recreateTree || keepFold || keepChart) {
-        debugLine(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
+        KV_UNDO_DEBUG_LINE(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
                   recreateTree, keepFold, keepChart);
         views.timeLineUpdateContent(recreateTree, keepFold, keepChart);
     }
     if (redrawnRows) {
-        debugLine(__func__, "%s", "FC redrawTree");
-        debugLine(__func__, "%s", "FC redrawChart");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "FC redrawTree");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "FC redrawChart");
     }
     if (updateLayout) {
-        debugLine(__func__, "%s", "requestLayoutUpdate");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "requestLayoutUpdate");
         views.layoutRequestUpdate();
         if (animation)
             gModelController.OnAnimationUpdated(animation);
     }
     if (updateAttribute) {
-        debugLine(__func__, "%s", "updateAttribute");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "updateAttribute");
         views.attributePanelUpdate();
         views.attrDialogsUpdate();
     }
     if (!r.redrawParts.empty()) {
-        debugLine(__func__, "redrawPart count:%d", int(r.redrawParts.size()));
+        KV_UNDO_DEBUG_LINE(__func__, "redrawPart count:%d", int(r.redrawParts.size()));
         for (KvPart* part : r.redrawParts) {
             // Only parts of the animation on screen; gone ones are skipped.
             if (!KvAtom::isAlive(part) || part->isDeleting() || !part->model())
@@ -612,14 +618,14 @@ void KvUndoUpdater::respondChangeRequests()
     if (r.hasCellMap) {
         r.hasCellMap = false;
         if (!project || r.cellMap != project->currentCellMap()) {
-            debugLine(__func__, "%s", "Change current cellMap");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change current cellMap");
             gController.SetCurrentCellMap(r.cellMap, true);
         }
     }
     if (r.hasAnimation) {
         r.hasAnimation = false;
         if (project && r.animation != project->currentAnimation()) {
-            debugLine(__func__, "%s", "Change current animation");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change current animation");
             gController.SetCurrentAnimation(r.animation);
         }
     }
@@ -627,20 +633,20 @@ void KvUndoUpdater::respondChangeRequests()
         r.hasSequence = false;
         KvSequence* sequence = std::exchange(r.sequence, nullptr);
         if (project && sequence != project->currentSequence()) {
-            debugLine(__func__, "%s", "Change current sequence");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change current sequence");
             gController.SetCurrentSequence(sequence);
         }
     }
     if (r.hasPart) {
         r.hasPart = false;
         if (project && r.part != project->currentPart()) {
-            debugLine(__func__, "%s", "Change current part");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change current part");
             gController.SetCurrentPart(r.part, -1, true);
         }
     }
     if (r.attribute != -1) {
         if (project && static_cast<KvAttributeKind>(r.attribute) != project->currentAttribute()) {
-            debugLine(__func__, "%s", "Change current attribute");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change current attribute");
             gController.SetCurrentAttribute(static_cast<KvAttributeKind>(r.attribute),
                                             r.attributeFlags & 1, r.attributeFlags & 2, false);
         }
@@ -649,7 +655,7 @@ void KvUndoUpdater::respondChangeRequests()
     }
     if (r.time != INT_MIN) {
         if (r.time != gController.getTime_()) {
-            debugLine(__func__, "%s", "Change current time");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change current time");
             gController.SetCurrentTime(r.time);
             KvGetEditorViewPort().playbackSetFrame(r.time);
         }
@@ -659,7 +665,7 @@ void KvUndoUpdater::respondChangeRequests()
         r.hasCell = false;
         KvCellMap* map = project ? project->currentCellMap() : nullptr;
         if (!r.cell || (r.cell->getSrcMap() == map)) {
-            debugLine(__func__, "%s", "Change current cell");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change current cell");
             gController.SetCurrentCell(r.cell, true, true, true);
         }
     }
@@ -668,28 +674,28 @@ void KvUndoUpdater::respondChangeRequests()
         KvObject* item = std::exchange(r.selectedItem, nullptr);
         std::string type;
         if (item != gController.GetSourceListSelection(type, nullptr)) {
-            debugLine(__func__, "%s", "Change current object (project item)");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change current object (project item)");
             gController.SetCurrentObject(item);
         }
     }
     if (KvAttrKeyList* list = std::exchange(r.curveEditorKeyList, nullptr)) {
         if (list != KvGetEditorViewPort().curveEditorKeyList()) {
-            debugLine(__func__, "%s", "Change CE key list");
+            KV_UNDO_DEBUG_LINE(__func__, "%s", "Change CE key list");
             KvGetEditorViewPort().curveEditorShowKeyList(list);
         }
     }
     if (r.selection) {
-        debugLine(__func__, "%s", "Change FC selection");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "Change FC selection");
         const KvFrameControlSelection* selection = r.selection;
         r.selection = nullptr;
         gController.SetFrameControlSelection(*selection);
     }
     if (const CurveEditorContext* context = std::exchange(r.curveEditorContext, nullptr)) {
-        debugLine(__func__, "%s", "Change CE context");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "Change CE context");
         KvGetEditorViewPort().curveEditorSetContext(*context);
     }
     if (!r.keySelection.empty()) {
-        debugLine(__func__, "%s", "Change key selection");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "Change key selection");
         KvPart* current = project ? project->currentPart() : nullptr;
         if (r.replaceKeySelection) {
             KvFrameControlSelection selection;
@@ -714,17 +720,17 @@ void KvUndoUpdater::respondChangeRequests()
         r.keySelection.clear();
     }
     if (const std::vector<KvCell*>* cells = std::exchange(r.cellListSelection, nullptr)) {
-        debugLine(__func__, "%s", "Change CL animation");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "Change CL animation");
         KvGetEditorViewPort().cellListSetSelection(*cells);
     }
     if (r.hasSetupMode) {
         r.hasSetupMode = false;
-        debugLine(__func__, "%s", "Change Setup mode");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "Change Setup mode");
         gController.ChangeSetupMode(r.setupMode);
     }
     if (r.hasAutoWeight) {
         r.hasAutoWeight = false;
-        debugLine(__func__, "%s", "Change Auto weight mode");
+        KV_UNDO_DEBUG_LINE(__func__, "%s", "Change Auto weight mode");
         KvOption::getInstance()->layoutViewSettings.autoWeight = r.autoWeight;
         KvGetEditorViewPort().setCommandChecked("LoToggleAutoWeight", r.autoWeight);
     }
@@ -737,7 +743,7 @@ void KvUndoUpdater::updateDirty()
 
 void KvUndoBuffer_clearAllRequests()
 {
-    debugLine(__func__, "%s", "");
+    KV_UNDO_DEBUG_LINE(__func__, "%s", "");
     Requests& r = pending();
     // What a temporary undo leaves for the next pass.
     Requests kept;

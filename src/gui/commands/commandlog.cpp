@@ -110,11 +110,11 @@ void KvCommandArg::setValue(const KvPartAnime* partAnime)
 
 template <> void KvCommandElement::addArg<const KvDebugUndoLogger>(const KvDebugUndoLogger* p)
 {
-    KvCommandArg arg;
+    // Made in place: one is added at every undo step.
+    KvCommandArg& arg = arguments.emplace_back();
     arg.type = "uo";
     if (p)
-        arg.undoLine = *p;
-    arguments.push_back(std::move(arg));
+        arg.undoLine.emplace(*p);
 }
 
 KvCommandLog::KvCommandLog(int length) : m_maximum(length <= 0 ? 50 : length)

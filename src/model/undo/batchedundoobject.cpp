@@ -2,6 +2,8 @@
 
 KvBatchedUndoObject::KvBatchedUndoObject()
 {
+    // An edit's group takes a few children: one block instead of a growth per push.
+    objs_.reserve(8);
     if (s_enabledDebugLogger_)
         debugLogger().add("objs_.size()", int32_t(0));
 }

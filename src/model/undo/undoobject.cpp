@@ -19,18 +19,27 @@
 namespace {
 
 // An entry's name, the class's demangled name and the step: demangling costs more than the
-// rest of an entry, and each class has one name.
+// rest of an entry, and each class has one name. Every step logs one, so each thread keeps the
+// names it has seen by their type's address, and asks the shared table under its lock only
+// for a class it meets the first time.
 const std::string& entryName(const std::type_info& type, bool perform)
 {
-    static std::mutex lock;
-    static std::unordered_map<std::type_index, std::pair<std::string, std::string>> names;
-    const std::lock_guard<std::mutex> guard(lock);
-    auto found = names.find(type);
-    if (found == names.end()) {
-        const std::string name = KvDemangleTypeName(type.name());
-        found = names.emplace(type, std::pair(name + "::onPerform()", name + "::onDeperform()")).first;
+    using Names = std::pair<std::string, std::string>;
+    thread_local std::unordered_map<const std::type_info*, const Names*> seen;
+    const Names*& mine = seen[&type];
+    if (!mine) {
+        static std::mutex lock;
+        // Nodes stay where they are, so a thread may keep the address of one.
+        static std::unordered_map<std::type_index, Names> names;
+        const std::lock_guard<std::mutex> guard(lock);
+        auto found = names.find(type);
+        if (found == names.end()) {
+            const std::string name = KvDemangleTypeName(type.name());
+            found = names.emplace(type, Names(name + "::onPerform()", name + "::onDeperform()")).first;
+        }
+        mine = &found->second;
     }
-    return perform ? found->second.first : found->second.second;
+    return perform ? mine->first : mine->second;
 }
 
 } // namespace

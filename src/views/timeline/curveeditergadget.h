@@ -209,6 +209,7 @@ public:
     // A list's keys as the painting shows them, with the flat head and tail ends.
     KvCurvePaintDic CreatePaintDic(KvAttrKeyList* list);
     std::vector<QPoint> CreateDataLine(const KvCurvePaintDic& dic, KvAttrKeyList* list);
+    KvCurveSampler CreateSampler(KvAttrKeyList* list);
     const KvKeyframe* headKey() const { return m_pHeadKey.get(); }
     const KvKeyframe* tailKey() const { return m_pTailKey.get(); }
     // Raised while the editor itself makes a frame current.
@@ -429,6 +430,8 @@ private:
         float x = 0, y = 0;
     };
     mutable PaintMapSize m_paintMapSize;
+    // The curves of the last paint, drawn again while their keys and the view stay.
+    KvCurveSampleCache m_sampleCache;
     int m_lastKind = 1;
     std::vector<KvPartAnime*> m_visibleParts;
     std::set<int> m_visibleKinds;

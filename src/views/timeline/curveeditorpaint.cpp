@@ -199,19 +199,20 @@ void CurveEditerGadget::onPaintImage()
 
     updateVisibleAttrKeyListMap(false);
     const std::vector<KvAttrKeyList*> lists = visibleKeyLists();
-    std::vector<std::pair<KvAttrKeyList*, std::vector<QPoint>>> lines;
+    std::vector<std::pair<KvAttrKeyList*, const std::vector<QPoint>*>> lines;
     for (KvAttrKeyList* list : lists) {
         m_pPaintKeyList = list;
         const KvCurvePaintDic dic = CreatePaintDic(list);
-        lines.emplace_back(list, CreateDataLine(dic, list));
+        lines.emplace_back(list, &m_sampleCache.sample(list, dic, CreateSampler(list)));
         m_pPaintKeyList = nullptr;
     }
     for (const auto& [list, points] : lines)
         if (list != m_pKeyList)
-            PaintDataLine(p, list, points);
+            PaintDataLine(p, list, *points);
     for (const auto& [list, points] : lines)
         if (list == m_pKeyList)
-            PaintDataLine(p, list, points);
+            PaintDataLine(p, list, *points);
+    m_sampleCache.endPaint();
 
     m_modifier->draw(&p, 1, &m_resources->boxFrame, &m_resources->boxHandle);
     if (m_drag.kind == Drag::Select) {
@@ -394,6 +395,11 @@ std::vector<QPoint> CurveEditerGadget::CreateDataLine(const KvCurvePaintDic& dic
 {
     if (!list)
         return {};
+    return KvSampleCurve(dic, CreateSampler(list));
+}
+
+KvCurveSampler CurveEditerGadget::CreateSampler(KvAttrKeyList* list)
+{
     KvCurveSampler sampler;
     sampler.view = viewport();
     sampler.view.zeroY = m_zeroY;
@@ -406,7 +412,7 @@ std::vector<QPoint> CurveEditerGadget::CreateDataLine(const KvCurvePaintDic& dic
     if (GetUnitRatio(list, ratio))
         sampler.unitRatio = ratio;
     sampler.value = [this, list](const KvKeyframe* key) { return GetKeyValue(list, key); };
-    return KvSampleCurve(dic, sampler);
+    return sampler;
 }
 
 void CurveEditerGadget::PaintDataLine(QPainter& p, KvAttrKeyList* list, const std::vector<QPoint>& points)

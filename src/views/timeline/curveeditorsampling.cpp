@@ -4,6 +4,7 @@
 #include "model/anim/keyframe.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -87,4 +88,75 @@ std::vector<QPoint> KvSampleCurve(const KvCurvePaintDic& dic, const KvCurveSampl
             points.push_back(pixel(x2, d));
     }
     return points;
+}
+
+namespace {
+
+// The bit patterns of what a sampling reads, so a changed sign of zero or a not-a-number
+// counts as a change.
+class Inputs {
+public:
+    explicit Inputs(std::vector<uint32_t>& out) : m_out(out) { m_out.clear(); }
+    template <class T> Inputs& add(T value)
+    {
+        static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+        uint32_t words[sizeof(T) / sizeof(uint32_t)];
+        std::memcpy(words, &value, sizeof value);
+        m_out.insert(m_out.end(), std::begin(words), std::end(words));
+        return *this;
+    }
+
+private:
+    std::vector<uint32_t>& m_out;
+};
+
+void readInputs(const KvCurvePaintDic& dic, const KvCurveSampler& s, std::vector<uint32_t>& out)
+{
+    Inputs in(out);
+    const KvCurveViewport& v = s.view;
+    in.add(v.scaleX).add(v.scaleY).add(v.leftMargin).add(v.frameLabelHeight).add(v.zeroY)
+        .add(v.padding).add(v.viewMinMargin).add(v.viewMaxMargin).add(v.frameCount);
+    in.add(s.scrollX).add(s.viewWidth).add(s.minValue).add(s.maxValue)
+        .add(static_cast<int32_t>(s.rateMode)).add(s.unitRatio);
+    // Per key what the sampling takes of it: its frame, its shown value, how it eases and
+    // its handles.
+    for (const auto& [frame, key] : dic) {
+        const KvCurve& c = key->curve;
+        in.add(frame).add(s.value(key)).add(static_cast<int32_t>(key->ipType)).add(key->easingRate)
+            .add(c.startTime).add(c.startValue).add(c.endTime).add(c.endValue);
+    }
+}
+
+} // namespace
+
+const std::vector<QPoint>& KvCurveSampleCache::sample(const void* line, const KvCurvePaintDic& dic,
+                                                      const KvCurveSampler& sampler)
+{
+    if (!sampler.value) {
+        Line& none = m_lines[line];
+        none.inputs.clear();
+        none.points.clear();
+        none.used = true;
+        return none.points;
+    }
+    readInputs(dic, sampler, m_inputs);
+    Line& kept = m_lines[line];
+    kept.used = true;
+    if (kept.inputs != m_inputs || kept.points.empty()) {
+        kept.points = KvSampleCurve(dic, sampler);
+        kept.inputs.swap(m_inputs);
+    }
+    return kept.points;
+}
+
+void KvCurveSampleCache::endPaint()
+{
+    for (auto it = m_lines.begin(); it != m_lines.end();) {
+        if (!it->second.used) {
+            it = m_lines.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
 }

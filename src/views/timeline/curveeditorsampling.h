@@ -6,9 +6,11 @@
 
 #include <QPoint>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class KvKeyframe;
@@ -38,3 +40,25 @@ struct KvCurveSampler {
 // The polyline of the curve through the dictionary's keys, in whole image pixels: one point per
 // frame along eased segments, a corner for a step, segments outside the view left out.
 std::vector<QPoint> KvSampleCurve(const KvCurvePaintDic& dic, const KvCurveSampler& sampler);
+
+// The polylines of the last paint, each kept with everything it was sampled from: a repaint
+// with the same keys, values and view (the pointer moving over the graph, a scroll back)
+// draws the points it drew before instead of interpolating every frame again.
+class KvCurveSampleCache {
+public:
+    // KvSampleCurve(dic, sampler), as kept for the line when nothing it reads has changed.
+    const std::vector<QPoint>& sample(const void* line, const KvCurvePaintDic& dic,
+                                      const KvCurveSampler& sampler);
+    // Drops the lines that no sample() asked for since the last call.
+    void endPaint();
+    size_t size() const { return m_lines.size(); }
+
+private:
+    struct Line {
+        std::vector<uint32_t> inputs;
+        std::vector<QPoint> points;
+        bool used = false;
+    };
+    std::unordered_map<const void*, Line> m_lines;
+    std::vector<uint32_t> m_inputs;
+};

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -144,3 +145,81 @@ TEST(CurveEditorSampling, SegmentsOutsideTheViewAreLeftOut)
 }
 
 }  // namespace
+
+// A kept line is drawn again only while nothing the sampling reads has changed: each change
+// below, made to a Bezier curve that was sampled once, must give the points a fresh sampling
+// gives.
+TEST(CurveEditorSampleCache, EveryChangeToWhatASamplingReadsSamplesAgain)
+{
+    using Edit = std::function<void(KvKeyframe& first, KvKeyframe& second, KvCurveSampler& s, float& shift)>;
+    struct Change {
+        const char* what;
+        Edit make;
+        Edit before = nullptr; // made before the first sampling
+    };
+    const std::vector<Change> changes{
+        {"a key's value", [](KvKeyframe&, KvKeyframe& b, KvCurveSampler&, float&) {
+             static_cast<KvTAttrValue<float>*>(b.value)->value = 40;
+         }},
+        {"a handle's value", [](KvKeyframe& a, KvKeyframe&, KvCurveSampler&, float&) { a.curve.startValue = 25; }},
+        {"a handle's time", [](KvKeyframe& a, KvKeyframe&, KvCurveSampler&, float&) { a.curve.endTime = -8; }},
+        {"the easing", [](KvKeyframe& a, KvKeyframe&, KvCurveSampler&, float&) {
+             a.ipType = KvInterpolationType::easeIn;
+         }},
+        {"the easing's rate", [](KvKeyframe& a, KvKeyframe&, KvCurveSampler&, float&) { a.easingRate = 2.5f; },
+         [](KvKeyframe& a, KvKeyframe&, KvCurveSampler&, float&) { a.ipType = KvInterpolationType::easeIn; }},
+        {"the shown value of a key", [](KvKeyframe&, KvKeyframe&, KvCurveSampler&, float& shift) { shift = 3; }},
+        {"the horizontal scale", [](KvKeyframe&, KvKeyframe&, KvCurveSampler& s, float&) { s.view.scaleX = 7; }},
+        {"the vertical scale", [](KvKeyframe&, KvKeyframe&, KvCurveSampler& s, float&) { s.view.scaleY = 3; }},
+        {"the zero line", [](KvKeyframe&, KvKeyframe&, KvCurveSampler& s, float&) { s.view.zeroY = 150; }},
+        {"the scroll", [](KvKeyframe&, KvKeyframe&, KvCurveSampler& s, float&) {
+             s.scrollX = 120;
+             s.viewWidth = 60;
+         }},
+        {"the clamp", [](KvKeyframe&, KvKeyframe&, KvCurveSampler& s, float&) { s.maxValue = 12; }},
+        {"the rate mode", [](KvKeyframe&, KvKeyframe&, KvCurveSampler& s, float&) { s.rateMode = true; }},
+        {"the unit ratio", [](KvKeyframe&, KvKeyframe&, KvCurveSampler& s, float&) { s.unitRatio = 0.25; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Keys keys;
+        KvKeyframe* first = keys.add(0, 2, KvInterpolationType::bezier);
+        first->curve.startTime = 4;
+        first->curve.startValue = 10;
+        first->curve.endTime = -4;
+        first->curve.endValue = -6;
+        KvKeyframe* second = keys.add(30, 20, KvInterpolationType::bezier);
+        keys.add(60, 5, KvInterpolationType::linear);
+        float shift = 0;
+        KvCurveSampler s = sampler();
+        s.value = [&shift](const KvKeyframe* k) { return KvKeyframeNumber(k) + (k->time == 30 ? shift : 0); };
+        if (change.before)
+            change.before(*first, *second, s, shift);
+        KvCurveSampleCache cache;
+        const std::vector<QPoint> before = cache.sample(&keys, keys.dic, s);
+        ASSERT_EQ(before, KvSampleCurve(keys.dic, s));
+        EXPECT_EQ(cache.sample(&keys, keys.dic, s), before) << "unchanged, drawn again";
+        change.make(*first, *second, s, shift);
+        const std::vector<QPoint> fresh = KvSampleCurve(keys.dic, s);
+        ASSERT_NE(fresh, before) << "the change must move the curve for the case to mean anything";
+        EXPECT_EQ(cache.sample(&keys, keys.dic, s), fresh);
+    }
+}
+
+TEST(CurveEditorSampleCache, APaintKeepsOnlyTheLinesItDrew)
+{
+    Keys one, two;
+    one.add(0, 1, KvInterpolationType::linear);
+    one.add(10, 4, KvInterpolationType::linear);
+    two.add(0, 3, KvInterpolationType::linear);
+    two.add(10, 0, KvInterpolationType::linear);
+    const KvCurveSampler s = sampler();
+    KvCurveSampleCache cache;
+    EXPECT_EQ(cache.sample(&one, one.dic, s), KvSampleCurve(one.dic, s));
+    EXPECT_EQ(cache.sample(&two, two.dic, s), KvSampleCurve(two.dic, s));
+    cache.endPaint();
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.sample(&two, two.dic, s), KvSampleCurve(two.dic, s));
+    cache.endPaint();
+    EXPECT_EQ(cache.size(), 1u);
+}
