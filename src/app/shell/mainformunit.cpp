@@ -277,6 +277,8 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     : KvMainWindow(parent), m_form(std::make_unique<Form>()), m_updater(new KvBrixolUpdate)
 {
     gMainFormUnit = this;
+    // Made, the box registers itself in the stand-in's place.
+    m_messageDialog.declare([this] { return new KvMessageDialog(this); });
     ModelFrameControlHolder::create();
     KvSetMainWindowWidget(this);
     m_previousCommandHost = KvSetCommandHost(this);
@@ -379,10 +381,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
 KvMessageDialog* MainFormUnit::messageDialog()
 {
     MainFormUnit* window = gMainFormUnit;
-    // Made, the box registers itself in the stand-in's place.
-    if (window && !window->m_messageDialog && !window->m_messageDialogGone)
-        window->m_messageDialog = new KvMessageDialog(window);
-    return window ? window->m_messageDialog : gMessageDialog;
+    return window ? window->m_messageDialog.get() : gMessageDialog;
 }
 
 TmplateContainerView* MainFormUnit::templateView()
@@ -613,7 +612,14 @@ void MainFormUnit::createDocks()
 
 void MainFormUnit::deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make)
 {
-    m_panelMakers[which] = std::move(make);
+    QDockWidget* dock = m_docks[which];
+    m_panels[which].declare([dock, make = std::move(make)] {
+        QWidget* made = make(dock);
+        placePanel(dock, made);
+        if (dock->isVisible())
+            made->show();
+        return made;
+    });
     connect(m_docks[which], &QDockWidget::visibilityChanged, this, [which](bool visible) {
         if (visible)
             panel(which);
@@ -626,12 +632,7 @@ QWidget* MainFormUnit::panel(Dock which)
     QDockWidget* dock = window ? window->m_docks[which] : nullptr;
     if (!dock)
         return nullptr;
-    if (auto make = std::exchange(window->m_panelMakers[which], nullptr)) {
-        QWidget* made = make(dock);
-        placePanel(dock, made);
-        if (dock->isVisible())
-            made->show();
-    }
+    window->m_panels[which].get();
     return dock->widget();
 }
 
@@ -667,8 +668,7 @@ MainFormUnit::~MainFormUnit()
     KvUndoBufferManager::destroyManager();
     for (QDockWidget*& d : m_docks)
         delete std::exchange(d, nullptr);
-    m_messageDialogGone = true;
-    delete std::exchange(m_messageDialog, nullptr);
+    delete m_messageDialog.drop();
     if (KvGetMessageBoxHook() == m_messageBoxStandIn.get())
         KvSetMessageBoxHook(nullptr);
     m_form.reset();
@@ -715,14 +715,11 @@ void MainFormUnit::showEvent(QShowEvent* event)
     m_firstShowPending = false;
     gController.UpdateMainFormCaption();
     restoreSavedLayout_();
-    // The project given at start opens once the window has painted (finishStartUp_), so the
-    // window shows at once and its loading box over it; a window that never paints opens it
-    // after the longest wait all the same.
+    // The rest of the start, the project given at start among it, waits for the first paint,
+    // so the window shows at once and its loading box over it; a window that never paints
+    // starts after the longest wait all the same, and one that goes never does.
     m_startProjectPending = true;
-    QTimer::singleShot(kKvFirstPaintLongestWaitMs, this, [this] {
-        startProcWidget_();
-        loadStartProject_();
-    });
+    KvAfterFirstPaint(this, [this] { finishStartUp_(); }, KvWhenWindowGoes::dropWork);
 }
 
 void MainFormUnit::restoreSavedLayout_()
@@ -795,7 +792,7 @@ void MainFormUnit::finishStartUp_()
     gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
     loadStartProject_();
     // What the first paint did not show and nothing asked for yet.
-    messageDialog();
+    m_messageDialog.get();
     for (int which = 0; which < DockCount; ++which)
         panel(static_cast<Dock>(which));
     if (LayoutGadget* canvas = LayoutGadget::getCurrent())
@@ -828,7 +825,6 @@ void MainFormUnit::paintEvent(QPaintEvent*)
     backup->init(settings);
     if (settings.enabled)
         backup->start();
-    QTimer::singleShot(0, this, &MainFormUnit::finishStartUp_);
 }
 
 bool MainFormUnit::event(QEvent* event)
@@ -1498,7 +1494,8 @@ void MainFormUnit::showEnqueteDialog()
                          oldest.integer(KvVersionValue::threeParts) &&
                      !answered && today != last &&
                      (skipped ? last.daysTo(today) >= 7 : minutes >= 60);
-    if (due && messageDialog()) {
+    KvMessageDialog* box = messageDialog();
+    if (due && box) {
         std::vector<std::string> labels{KvGUIStringArgs("ButtonAnswer"),
                                         KvGUIStringArgs("ButtonLaterAgain")};
         unsigned buttons = KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2;
@@ -1507,7 +1504,7 @@ void MainFormUnit::showEnqueteDialog()
             buttons |= KvMsgDlgBtn_Custom3;
         }
         EnqueteHandler handler(enquete);
-        m_messageDialog->Open(KvMsgDlgType_Information, "",
+        box->Open(KvMsgDlgType_Information, "",
                               KvGetMessageDirect_("Info_UsabilityEnquete"), buttons,
                               static_cast<KvMsgDlgBtn>(-1), &labels, &handler, nullptr);
     }

@@ -6,6 +6,7 @@
 // Views not in this build are empty docks under their final names.
 
 #include "gui/commands/commandhost.h"
+#include "gui/qtsupport/afterfirstpaint.h"
 #include "gui/qtsupport/mainwindow.h"
 
 #include <QElapsedTimer>
@@ -223,9 +224,9 @@ private:
     // The docks that show the current animation: focusing one's panel shows it in the project
     // tree.
     std::vector<QDockWidget*> m_animationDocks;
-    // Makers of the panels made on first use: when their dock first shows, when asked for
-    // (panel()), else after the first paint. Empty once made.
-    std::array<std::function<QWidget*(QDockWidget*)>, DockCount> m_panelMakers;
+    // The panels made on first use: when their dock first shows, when asked for (panel()),
+    // else after the first paint.
+    std::array<KvMadeOnFirstUse<QWidget>, DockCount> m_panels;
     void deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make);
     bool m_firstShowPending = true;
     bool m_savedLayoutRestored = false;
@@ -245,10 +246,9 @@ private:
     bool m_openProjectIgnored = false;
     bool m_newDay = false;
     bool m_noSavedLayout = true;
-    KvMessageDialog* m_messageDialog = nullptr;
+    KvMadeOnFirstUse<KvMessageDialog> m_messageDialog;
     class MessageBoxStandIn;
     std::unique_ptr<MessageBoxStandIn> m_messageBoxStandIn;
-    bool m_messageDialogGone = false;
     int m_taskResult = 0;
     std::array<int, 3> m_playbackTokens{};
     std::array<QAction*, 6> m_toolBarActions{};
