@@ -13,15 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
-
-QString commandText(const char* name)
-{
-    return QString::fromStdString(KvGetCommandsString(name));
-}
-
-} // namespace
-
 void KvSetupPreviewMenu(QMenuBar* menus)
 {
     KvPreviewManager* previews = KvPreviewManager::getInstance();
@@ -56,7 +47,7 @@ void KvSetupPreviewMenu(QMenuBar* menus)
         return key ? QKeySequence(key) : QKeySequence();
     };
     KvMenuAction* internal = popup->addAction();
-    internal->set(QStringLiteral("ShowPreview"), QString(), commandText("ShowPreviewInternal"),
+    internal->set(QStringLiteral("ShowPreview"), QString(), KvCommandText("ShowPreviewInternal"),
                   QString(), QString());
     internal->setShortcut(keyOf("ShowPreview"));
     internal->setCheckable(true);
@@ -76,7 +67,7 @@ void KvSetupPreviewMenu(QMenuBar* menus)
         popup->addSeparator();
     KvMenuAction* settings = popup->addAction();
     settings->set(QStringLiteral("ShowPreviewSetting"), QString(),
-                  commandText("ShowPreviewSetting"), QString(), QString());
+                  KvCommandText("ShowPreviewSetting"), QString(), QString());
     settings->setShortcut(keyOf("ShowPreviewSetting"));
     gCommandController.getCommand(QStringLiteral("ShowPreview"))->unbindAction(found);
     found->setMenu(popup);

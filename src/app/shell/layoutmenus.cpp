@@ -10,11 +10,6 @@
 
 namespace {
 
-QString commandText(const char* name)
-{
-    return QString::fromStdString(KvGetCommandsString(name));
-}
-
 // "(&n) text", the numbered entries of the layout menus.
 QString layoutEntryText(int position, const QString& text)
 {
@@ -34,7 +29,7 @@ void KvFillLayoutMenus()
     if (QMenu* save = menus->findMenuItem(QStringLiteral("MenuItem_SaveLayout"))) {
         save->clear();
         QAction* newLayout = menus->appendAction(save, QStringLiteral("NewLayout"),
-                                                 layoutEntryText(0, commandText("NewLayout")),
+                                                 layoutEntryText(0, KvCommandText("NewLayout")),
                                                  QString());
         int added = 0;
         for (int n = 1; n <= 3 && n <= names.size(); ++n) {
@@ -52,7 +47,7 @@ void KvFillLayoutMenus()
     if (QMenu* restore = menus->findMenuItem(QStringLiteral("MenuItem_RestoreLayout"))) {
         restore->clear();
         menus->appendAction(restore, QStringLiteral("RestoreLayout0"),
-                            layoutEntryText(0, commandText("RestoreLayout0")), QString());
+                            layoutEntryText(0, KvCommandText("RestoreLayout0")), QString());
         for (int n = 1; n <= 3 && n <= names.size(); ++n) {
             const QString& name = names[n - 1];
             if (!name.isEmpty())

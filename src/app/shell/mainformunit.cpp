@@ -162,11 +162,6 @@ void doCommand(const char* name)
                                                              QString());
 }
 
-QString commandText(const char* name)
-{
-    return QString::fromStdString(KvGetCommandsString(name));
-}
-
 QDate lastBootDate(const KvOption& option)
 {
     const QDate date = QDate::fromString(QString::fromStdString(option.lastBootDate), Qt::TextDate);
@@ -964,7 +959,7 @@ void MainFormUnit::createToolBar()
     };
     for (size_t i = 0; i < m_toolBarActions.size(); ++i) {
         const Entry& e = entries[i];
-        auto* action = new QAction(KvResourceIcon(QString::fromLatin1(e.icon)), commandText(e.command), this);
+        auto* action = new QAction(KvResourceIcon(QString::fromLatin1(e.icon)), KvCommandText(e.command), this);
         action->setStatusTip(QString::fromStdString(KvGUIStringArgs(e.tip)));
         connect(action, &QAction::triggered, this, e.slot);
         m_toolBarActions[i] = action;
