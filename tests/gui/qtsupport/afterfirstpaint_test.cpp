@@ -55,7 +55,7 @@ TEST(AfterFirstPaint, RunsOnceAfterThePaintAndAtOnceForAWindowThatShows)
     EXPECT_EQ(without, 1);
 }
 
-TEST(AfterFirstPaint, AWindowThatGoesBeforeItPaintsStillRunsTheWork)
+TEST(AfterFirstPaint, AWindowThatGoesBeforeItPaintsStillRunsTheWorkButDropsItsOwn)
 {
     auto window = std::make_unique<QWidget>();
     int runs = 0;
