@@ -11,6 +11,7 @@
 #include "app/shell/filedrop.h"
 #include "app/shell/help.h"
 #include "app/shell/mainformunit.h"
+#include "app/shell/bookmarklinks.h"
 #include "app/shell/openglcontroller.h"
 #include "app/shell/shellplaybackhost.h"
 #include "app/shell/progressdialogs.h"
@@ -158,7 +159,7 @@ void KvInstallAppHooks()
         hooks.bookmarkBarToSettings = [](KvBookmarkBarSettings* settings) {
             onGuiThread([&] {
                 if (gMainFormUnit)
-                    gMainFormUnit->toBookmarkBarSettings(settings);
+                    KvBookmarkBarToSettings(*gMainFormUnit->bookmarkBar(), settings);
             });
         };
         KvSetFileSetHooks(std::move(hooks));

@@ -1,6 +1,7 @@
 #include "app/preview/previewsettingdialog.h"
 
 #include "app/shell/mainformunit.h"
+#include "app/preview/previewmenu.h"
 #include "foundation/math/kvmath.h"
 #include "foundation/qtsupport/guistring.h"
 #include "gui/commands/gui.h"
@@ -283,7 +284,7 @@ void PreviewSettingDialog::on_pushButtonOk_clicked()
                 settings.accepts.push_back(std::move(record));
             }
             if (gMainFormUnit)
-                gMainFormUnit->setupExternalPreview();
+                KvSetupPreviewMenu(gMainFormUnit->form().menubar);
         }
     }
     accept();

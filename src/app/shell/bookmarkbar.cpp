@@ -1,4 +1,5 @@
 #include "app/shell/bookmarkbar.h"
+#include "app/shell/bookmarklinks.h"
 
 #include "app/commands/windowcommands.h"
 #include "app/shell/mainformunit.h"
@@ -67,7 +68,7 @@ void KvMarkProjectModifiedByBookmarks()
     // The project's record follows the bar step by step, so it holds the bar as it was
     // before this change; the change is one undo step from there.
     KvBookmarkBarSettings now;
-    gMainFormUnit->toBookmarkBarSettings(&now);
+    KvBookmarkBarToSettings(*gMainFormUnit->bookmarkBar(), &now);
     const KvBookmarkBarSettings& before = project->settings().bookmarkBarSettings;
     if (now == before)
         return;

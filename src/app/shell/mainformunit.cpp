@@ -1,8 +1,6 @@
 #include "app/shell/mainformunit.h"
 #include "foundation/qtsupport/resourceloader.h"
 #include "gui/qtsupport/resourceicon.h"
-#include "edit/controllers/filechooser.h"
-#include "model/project/filesethooks.h"
 
 #include "gui/commands/command.h"
 #include "app/commands/commandprocessor.h"
@@ -28,7 +26,12 @@
 #include "gui/qtsupport/windowstate.h"
 #include "gui/qtsupport/menumanager.h"
 #include "app/shell/bookmarkbar.h"
+#include "app/shell/bookmarklinks.h"
+#include "app/shell/projectchoosers.h"
+#include "app/shell/usabilityenquete.h"
+#include "app/preview/previewmenu.h"
 #include "app/shell/filedrop.h"
+#include "app/shell/layoutmenus.h"
 #include "gui/shell/fontcontroller.h"
 #include "app/shell/mainwindowstate.h"
 #include "app/shell/openglcontroller.h"
@@ -61,22 +64,14 @@
 #include "model/message/messagedisplay.h"
 #include "gui/widgets/openglprochost.h"
 #include "gui/widgets/openglprocwidget.h"
-#include "gui/widgets/popupmenu.h"
 #include "foundation/log/log.h"
 #include "foundation/qtsupport/guistring.h"
-#include "foundation/values/browser.h"
-#include "foundation/values/versionvalue.h"
 #include "model/message/message.h"
 #include "foundation/platform/prevguard.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/anim/animation.h"
-#include "model/anim/animepack.h"
-#include "model/cell/cellmap.h"
-#include "model/part/model.h"
 #include "model/project/project.h"
-#include "model/settings/bookmarksettings.h"
 #include "model/options/option.h"
-#include "model/project/project.h"
 #include "model/undo/globalundobuffer.h"
 #include "playback/animecontroller.h"
 #include "playback/opengl/opengltexture.h"
@@ -84,7 +79,6 @@
 #include "playback/state/drawcallstats.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <QAction>
 #include <QApplication>
@@ -94,7 +88,6 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -106,7 +99,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrlQuery>
 
 MainFormUnit* gMainFormUnit = nullptr;
 
@@ -132,47 +124,6 @@ public:
     }
 };
 
-// The main window answers the view controller's bookmark bar rebuilds, through the shell's port.
-class MainFormUnit::BookmarkViews : public KvEditorViewPort {
-public:
-    explicit BookmarkViews(MainFormUnit* window) : m_window(window) {}
-    void refreshBookmark(const KvBookmarkBarSettings* settings) override
-    {
-        m_folders.clear();
-        m_window->clearBookmark();
-        m_window->setBookmarkEnabled(settings != nullptr);
-    }
-    int bookmarkAppendFolder(const std::string& title, const std::string& icon) override
-    {
-        KvBookmarkBarItem* folder = m_window->appendBookmarkFolder(QString::fromStdString(title));
-        if (!icon.empty())
-            folder->setIconId(iconOf(icon));
-        m_folders.push_back(folder);
-        return static_cast<int>(m_folders.size()) - 1;
-    }
-    void bookmarkAppend(const std::string& title, const std::string& link, const std::string& hint,
-                        const std::string& icon, int folder) override
-    {
-        KvBookmarkBarItem* in = folder >= 0 && folder < static_cast<int>(m_folders.size())
-                                    ? m_folders[static_cast<size_t>(folder)]
-                                    : nullptr;
-        KvBookmarkBarItem* item = m_window->appendBookmark(
-            QString::fromStdString(title),
-            KvBookmark(QString::fromStdString(link), QUrl::TolerantMode), in);
-        item->setHint(QString::fromStdString(hint));
-        if (!icon.empty())
-            item->setIconId(iconOf(icon));
-    }
-    static KvImageStore::IconId iconOf(const std::string& name)
-    {
-        return static_cast<KvImageStore::IconId>(
-            KvImageStore::getInstance()->fromName(QString::fromStdString(name)));
-    }
-
-private:
-    MainFormUnit* m_window;
-    std::vector<KvBookmarkBarItem*> m_folders;
-};
 
 namespace {
 // The attribute panel shows names of objects it refers to (an effect part's effect file).
@@ -205,26 +156,10 @@ public:
 };
 ModuleUndoHandler g_moduleUndoHandler;
 
-void setCommandEnabled(const char* name, bool enabled)
-{
-    gCommandController.getCommand(QString::fromLatin1(name))->setEnable(enabled);
-}
-
 void doCommand(const char* name)
 {
     qtliblayer::KvCommandProcessor::getInstance()->OnCommand(nullptr, QString::fromLatin1(name),
                                                              QString());
-}
-
-QString commandText(const char* name)
-{
-    return QString::fromStdString(KvGetCommandsString(name));
-}
-
-// "(&n) text", the numbered entries of the layout menus.
-QString layoutEntryText(int position, const QString& text)
-{
-    return QStringLiteral("(&%1) ").arg(position) + text;
 }
 
 QDate lastBootDate(const KvOption& option)
@@ -243,47 +178,20 @@ const char* MainFormUnit::dockObjectName(Dock which)
     return names[which];
 }
 
-// The project's own choosers (a new file's place, an imported image's copy) are the editor's
-// file chooser while the window lives; without it they stay unanswered, as nobody could answer.
-void MainFormUnit::installProjectChoosers(bool install)
-{
-    KvFileSetHooks hooks = KvGetFileSetHooks();
-    if (!install) {
-        hooks.openFileDialog = std::move(m_previousFileDialog);
-        hooks.openImageDestSelector = std::move(m_previousImageDestSelector);
-        KvSetFileSetHooks(std::move(hooks));
-        return;
-    }
-    m_previousFileDialog = hooks.openFileDialog;
-    m_previousImageDestSelector = hooks.openImageDestSelector;
-    hooks.openFileDialog = [](KvFileSetDialogOption& asked) {
-        KvOpenFileDialogOption option;
-        option.saveMode = asked.saveMode;
-        option.noOverwriteConfirm = asked.noOverwriteConfirmation;
-        option.initialPath = asked.initialFileName;
-        option.defaultExtension = asked.defaultExtension;
-        option.filter = asked.filter;
-        option.title = asked.title;
-        if (!KvOpenFileDialog(option))
-            return false;
-        asked.chosenPath = option.path;
-        return true;
-    };
-    hooks.openImageDestSelector = &KvOpenImageDestSelector;
-    KvSetFileSetHooks(std::move(hooks));
-}
 
 MainFormUnit::MainFormUnit(QWidget* parent)
     : KvMainWindow(parent), m_form(std::make_unique<Form>()), m_updater(new KvBrixolUpdate)
 {
     gMainFormUnit = this;
+    // Made, the box registers itself in the stand-in's place.
+    m_messageDialog.declare([this] { return new KvMessageDialog(this); });
     ModelFrameControlHolder::create();
     KvSetMainWindowWidget(this);
     m_previousCommandHost = KvSetCommandHost(this);
-    installProjectChoosers(true);
+    m_projectChoosers = std::make_unique<KvProjectChoosers>();
     m_glHost = std::make_unique<GLHost>();
     m_glHost->previous = KvSetOpenGLProcHost(m_glHost.get());
-    m_bookmarkViews = std::make_unique<BookmarkViews>(this);
+    m_bookmarkViews = std::make_unique<KvBookmarkBarViews>(this);
     // The icons load in the background while the window is built; it waits for them below.
     KvImageStore::getInstance()->initialize();
 
@@ -379,10 +287,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
 KvMessageDialog* MainFormUnit::messageDialog()
 {
     MainFormUnit* window = gMainFormUnit;
-    // Made, the box registers itself in the stand-in's place.
-    if (window && !window->m_messageDialog && !window->m_messageDialogGone)
-        window->m_messageDialog = new KvMessageDialog(window);
-    return window ? window->m_messageDialog : gMessageDialog;
+    return window ? window->m_messageDialog.get() : gMessageDialog;
 }
 
 TmplateContainerView* MainFormUnit::templateView()
@@ -456,7 +361,7 @@ void MainFormUnit::setupForm()
     m_bookmarkBar->setObjectName(QStringLiteral("toolBarBookmark"));
     addToolBar(Qt::TopToolBarArea, m_bookmarkBar);
     f.toolBarBookmark = m_bookmarkBar;
-    connect(m_bookmarkBar, &KvBookmarkBar::receivedBookmark, this, &MainFormUnit::onReceivedBookmark);
+    connect(m_bookmarkBar, &KvBookmarkBar::receivedBookmark, this, &KvGoToBookmark);
     KvBookmarkBarItem* addFolder = m_bookmarkBar->getItemButtonAddFolder();
     addFolder->setTitle(QString());
     addFolder->setHint(uiText("BookmarkAddFolder"));
@@ -613,7 +518,14 @@ void MainFormUnit::createDocks()
 
 void MainFormUnit::deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make)
 {
-    m_panelMakers[which] = std::move(make);
+    QDockWidget* dock = m_docks[which];
+    m_panels[which].declare([dock, make = std::move(make)] {
+        QWidget* made = make(dock);
+        placePanel(dock, made);
+        if (dock->isVisible())
+            made->show();
+        return made;
+    });
     connect(m_docks[which], &QDockWidget::visibilityChanged, this, [which](bool visible) {
         if (visible)
             panel(which);
@@ -626,12 +538,7 @@ QWidget* MainFormUnit::panel(Dock which)
     QDockWidget* dock = window ? window->m_docks[which] : nullptr;
     if (!dock)
         return nullptr;
-    if (auto make = std::exchange(window->m_panelMakers[which], nullptr)) {
-        QWidget* made = make(dock);
-        placePanel(dock, made);
-        if (dock->isVisible())
-            made->show();
-    }
+    window->m_panels[which].get();
     return dock->widget();
 }
 
@@ -667,8 +574,7 @@ MainFormUnit::~MainFormUnit()
     KvUndoBufferManager::destroyManager();
     for (QDockWidget*& d : m_docks)
         delete std::exchange(d, nullptr);
-    m_messageDialogGone = true;
-    delete std::exchange(m_messageDialog, nullptr);
+    delete m_messageDialog.drop();
     if (KvGetMessageBoxHook() == m_messageBoxStandIn.get())
         KvSetMessageBoxHook(nullptr);
     m_form.reset();
@@ -676,7 +582,7 @@ MainFormUnit::~MainFormUnit()
     KvOpenGLTextureManager::destroy();
     KvSetOpenGLProcHost(m_glHost->previous);
     KvSetCommandHost(m_previousCommandHost);
-    installProjectChoosers(false);
+    m_projectChoosers.reset();
     if (KvGetMainWindowWidget() == this)
         KvSetMainWindowWidget(nullptr);
     KvPrevGuard::getInstance()->SetHandle(nullptr);
@@ -715,14 +621,11 @@ void MainFormUnit::showEvent(QShowEvent* event)
     m_firstShowPending = false;
     gController.UpdateMainFormCaption();
     restoreSavedLayout_();
-    // The project given at start opens once the window has painted (finishStartUp_), so the
-    // window shows at once and its loading box over it; a window that never paints opens it
-    // after the longest wait all the same.
+    // The rest of the start, the project given at start among it, waits for the first paint,
+    // so the window shows at once and its loading box over it; a window that never paints
+    // starts after the longest wait all the same, and one that goes never does.
     m_startProjectPending = true;
-    QTimer::singleShot(kKvFirstPaintLongestWaitMs, this, [this] {
-        startProcWidget_();
-        loadStartProject_();
-    });
+    KvAfterFirstPaint(this, [this] { finishStartUp_(); }, KvWhenWindowGoes::dropWork);
 }
 
 void MainFormUnit::restoreSavedLayout_()
@@ -795,7 +698,7 @@ void MainFormUnit::finishStartUp_()
     gKeyBindController.addHandler(CellEditorDialog::createInstance(this), QString());
     loadStartProject_();
     // What the first paint did not show and nothing asked for yet.
-    messageDialog();
+    m_messageDialog.get();
     for (int which = 0; which < DockCount; ++which)
         panel(static_cast<Dock>(which));
     if (LayoutGadget* canvas = LayoutGadget::getCurrent())
@@ -828,7 +731,6 @@ void MainFormUnit::paintEvent(QPaintEvent*)
     backup->init(settings);
     if (settings.enabled)
         backup->start();
-    QTimer::singleShot(0, this, &MainFormUnit::finishStartUp_);
 }
 
 bool MainFormUnit::event(QEvent* event)
@@ -871,20 +773,6 @@ void MainFormUnit::timerEvent(QTimerEvent* event)
     KvLog(INF, "Done.\n");
 }
 
-void MainFormUnit::addRunningMinutes(qint64 elapsedMs)
-{
-    KvUserProfileImpl* profile = KvUserProfile::instance();
-    pjson::pjson& root = profile->root();
-    pjson::pjson boot = pjson::getOrAddChild(root, "boot");
-    const qint64 minutes = elapsedMs / 60000;
-    const qint64 total = pjson::getChildInt(boot, "totalRunningTime", 0);
-    // The count stops at the largest int instead of wrapping round.
-    const qint64 sum = std::clamp<qint64>(total + minutes, std::numeric_limits<int>::min(),
-                                          std::numeric_limits<int>::max());
-    pjson::setChildInt(boot, "totalRunningTime", static_cast<int>(sum));
-    pjson::setChild(root, "boot", boot);
-    profile->save();
-}
 
 void MainFormUnit::closeEvent(QCloseEvent* event)
 {
@@ -901,8 +789,8 @@ void MainFormUnit::closeEvent(QCloseEvent* event)
     gController.SetCurrentProject(nullptr, false);
     KvOption::getInstance()->saveToFile(KvFileObject::s_defaultFilePath,
                                         KvFileObject::s_defaultFileIoOption, true);
-    addRunningMinutes(m_runTimer.isValid() ? m_runTimer.elapsed() : 0);
-    showEnqueteDialog();
+    KvAddRunningMinutes(m_runTimer.isValid() ? m_runTimer.elapsed() : 0);
+    KvShowUsabilityEnquete();
     event->accept();
     // The quit that follows closes the other windows: the layout stays as saved above.
     QtlWindowStateFile::getInstance()->holdSaves(true);
@@ -1050,21 +938,6 @@ bool MainFormUnit::editBookmark() { return m_bookmarkBar->editBookmarkItem(); }
 
 void MainFormUnit::deleteBookmark() { m_bookmarkBar->deleteBookmarkItem(); }
 
-namespace {
-
-KvBookmarkSettings bookmarkRecord(const KvBookmarkBarItem* item)
-{
-    KvBookmarkSettings record;
-    record.fold = item->isFolder();
-    record.title = item->getTitle().toStdString();
-    record.hint = item->getHint().toStdString();
-    record.icon = KvImageStore::getInstance()->toName(item->getIconId()).toStdString();
-    if (!item->isFolder())
-        record.link = item->getBookmark().toString().toStdString();
-    return record;
-}
-
-} // namespace
 
 // ---- toolbars and menus
 
@@ -1086,7 +959,7 @@ void MainFormUnit::createToolBar()
     };
     for (size_t i = 0; i < m_toolBarActions.size(); ++i) {
         const Entry& e = entries[i];
-        auto* action = new QAction(KvResourceIcon(QString::fromLatin1(e.icon)), commandText(e.command), this);
+        auto* action = new QAction(KvResourceIcon(QString::fromLatin1(e.icon)), KvCommandText(e.command), this);
         action->setStatusTip(QString::fromStdString(KvGUIStringArgs(e.tip)));
         connect(action, &QAction::triggered, this, e.slot);
         m_toolBarActions[i] = action;
@@ -1118,9 +991,9 @@ void MainFormUnit::createToolBar()
     m_form->statusbar->hide();
     qtliblayer::menuManager->create(m_form->menubar, QStringLiteral("Main"));
     setMainMenuShortcut();
-    setupExternalPreview();
+    KvSetupPreviewMenu(m_form->menubar);
     KvRecentFile::updateRecentFiles(QString());
-    addLayoutFileToMenu();
+    KvFillLayoutMenus();
 }
 
 namespace {
@@ -1133,74 +1006,7 @@ bool builtNoAction(const dnlib::menuItem& item, bool topLevel)
 
 } // namespace
 
-void MainFormUnit::toBookmarkBarSettings(KvBookmarkBarSettings* settings) const
-{
-    if (!settings)
-        return;
-    settings->clear();
-    QList<KvBookmarkBarItem*> items;
-    m_bookmarkBar->getBookmarkItems(items);
-    for (const KvBookmarkBarItem* item : std::as_const(items)) {
-        KvBookmarkSettings record = bookmarkRecord(item);
-        if (item->isFolder()) {
-            QList<KvBookmarkBarItem*> children;
-            item->getFoldItems(children);
-            for (const KvBookmarkBarItem* child : std::as_const(children))
-                if (!child->isFolder())
-                    record.folds.push_back(bookmarkRecord(child));
-        }
-        settings->push_back(std::move(record));
-    }
-}
 
-void MainFormUnit::onReceivedBookmark(const KvBookmark& bookmark)
-{
-    KvProject* project = gController.getProject();
-    KvAnimePack* pack = nullptr;
-    KvAnimation* animation = nullptr;
-    KvCellMap* cellMap = nullptr;
-    KvCell* cell = nullptr;
-    KvPart* part = nullptr;
-    int frame = -1;
-    for (const auto& [key, value] : QUrlQuery(bookmark).queryItems(QUrl::FullyDecoded)) {
-        const std::string v = value.toStdString();
-        if (key == QLatin1String("ap")) {
-            if (project)
-                if (auto* found = dynamic_cast<KvAnimePack*>(project->getAnimePackByName(v)))
-                    pack = found;
-        } else if (key == QLatin1String("a")) {
-            if (pack)
-                if (KvAnimation* found = pack->anime(v))
-                    animation = found;
-        } else if (key == QLatin1String("cm")) {
-            if (project)
-                if (KvCellMap* found = project->getCellMapByName(v))
-                    cellMap = found;
-        } else if (key == QLatin1String("c")) {
-            if (cellMap)
-                if (KvCell* found = cellMap->findCellByName(v))
-                    cell = found;
-        } else if (key == QLatin1String("p")) {
-            if (animation && animation->pack() && animation->pack()->model())
-                if (KvPart* found = animation->pack()->model()->findPart(v))
-                    part = found;
-        } else if (key == QLatin1String("t")) {
-            bool ok = false;
-            const int n = value.toInt(&ok, 10);
-            frame = ok ? n : 0;
-        }
-    }
-    if (animation)
-        gController.SetCurrentAnimation(animation);
-    if (cellMap)
-        gController.SetCurrentCellMap(cellMap, true);
-    if (cell)
-        gController.SetCurrentCell(cell, true, true, true);
-    if (part)
-        gController.SetCurrentPart(part, -1, true);
-    if (frame >= 0)
-        gController.SetCurrentTime(frame);
-}
 
 void MainFormUnit::setMainMenuShortcut()
 {
@@ -1250,104 +1056,6 @@ void MainFormUnit::setMenuEntry(QAction* action, const dnlib::menuItem& item,
     }
 }
 
-void MainFormUnit::setupExternalPreview()
-{
-    KvPreviewManager* previews = KvPreviewManager::getInstance();
-    previews->setup();
-    QList<KvPreviewManager::Preview> plugins;
-    previews->getPreview(plugins);
-    QAction* found = nullptr;
-    for (QAction* top : m_form->menubar->actions()) {
-        QMenu* menu = top->menu();
-        if (!menu)
-            continue;
-        for (QAction* a : menu->actions()) {
-            if (a->data().value<commandVar>().command == QLatin1String("ShowPreview")) {
-                found = a;
-                break;
-            }
-        }
-        if (found)
-            break;
-    }
-    if (!found)
-        return;
-    QWidget* parent = nullptr;
-    for (QObject* o = found->parent(); o && !parent; o = o->parent())
-        if (o->isWidgetType())
-            parent = static_cast<QWidget*>(o);
-    auto* popup = new PopupMenu(QString(), QString(), parent);
-    found->setShortcut(QKeySequence());
-    auto keyOf = [](const char* command) {
-        const int key = gKeyBindController.getShortCutValueFromCommand(QString::fromLatin1(command),
-                                                                      QString());
-        return key ? QKeySequence(key) : QKeySequence();
-    };
-    KvMenuAction* internal = popup->addAction();
-    internal->set(QStringLiteral("ShowPreview"), QString(), commandText("ShowPreviewInternal"),
-                  QString(), QString());
-    internal->setShortcut(keyOf("ShowPreview"));
-    internal->setCheckable(true);
-    internal->setChecked(gCommandController.getCommand(QStringLiteral("ShowPreview"))->isChecked());
-    popup->addSeparator();
-    bool external = false;
-    for (const KvPreviewManager::Preview& plugin : std::as_const(plugins)) {
-        if (!plugin.isAvailable())
-            continue;
-        KvMenuAction* entry = popup->addAction();
-        entry->set(QStringLiteral("ShowPreviewExternal"), QString::number(plugin.getId()),
-                   plugin.getProduct() + QStringLiteral(" - ") + QFileInfo(plugin.getPath()).baseName(),
-                   QString(), QString());
-        external = true;
-    }
-    if (external)
-        popup->addSeparator();
-    KvMenuAction* settings = popup->addAction();
-    settings->set(QStringLiteral("ShowPreviewSetting"), QString(),
-                  commandText("ShowPreviewSetting"), QString(), QString());
-    settings->setShortcut(keyOf("ShowPreviewSetting"));
-    gCommandController.getCommand(QStringLiteral("ShowPreview"))->unbindAction(found);
-    found->setMenu(popup);
-}
-
-void MainFormUnit::addLayoutFileToMenu()
-{
-    qtliblayer::qtlMenuManager* menus = qtliblayer::menuManager.get();
-    const QStringList names = QtlWindowStateFile::getInstance()->getUsrLayoutFileNames();
-    auto shown = [](const QString& name) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        return dot < 0 ? name : name.left(dot);
-    };
-    if (QMenu* save = menus->findMenuItem(QStringLiteral("MenuItem_SaveLayout"))) {
-        save->clear();
-        QAction* newLayout = menus->appendAction(save, QStringLiteral("NewLayout"),
-                                                 layoutEntryText(0, commandText("NewLayout")),
-                                                 QString());
-        int added = 0;
-        for (int n = 1; n <= 3 && n <= names.size(); ++n) {
-            const QString& name = names[n - 1];
-            if (name.isEmpty())
-                continue;
-            menus->appendAction(save, QStringLiteral("SaveLayout1"), layoutEntryText(n, shown(name)),
-                                name);
-            ++added;
-        }
-        // At most three user layouts.
-        if (added == 3)
-            newLayout->setEnabled(false);
-    }
-    if (QMenu* restore = menus->findMenuItem(QStringLiteral("MenuItem_RestoreLayout"))) {
-        restore->clear();
-        menus->appendAction(restore, QStringLiteral("RestoreLayout0"),
-                            layoutEntryText(0, commandText("RestoreLayout0")), QString());
-        for (int n = 1; n <= 3 && n <= names.size(); ++n) {
-            const QString& name = names[n - 1];
-            if (!name.isEmpty())
-                menus->appendAction(restore, QStringLiteral("RestoreLayout1"),
-                                    layoutEntryText(n, shown(name)), name);
-        }
-    }
-}
 
 void MainFormUnit::newFile() { doCommand("NewProject"); }
 void MainFormUnit::openFile() { doCommand("OpenProject"); }
@@ -1364,54 +1072,7 @@ void MainFormUnit::exec()
     }
 }
 
-// ---- command availability and panes
-
-void MainFormUnit::UpdateVisibility(bool enable)
-{
-    KvProject* project = gController.getProject();
-    const bool open = project && enable;
-    for (const char* name : {"SaveProject", "Save", "SaveAs", "SaveAll", "OpenBackupSelector"})
-        setCommandEnabled(name, open);
-    gController.RefreshUndoRedoCommand(open);
-    for (const char* name :
-         {"Cut", "Copy", "Paste", "Delete", "SelectAll", "ResizeAnimation", "OptimizeKey",
-          "ChangeCellmapReference", "ChangeCellmapReferenceSelected", "ScaleAnimationLength",
-          "PartToggleVisibility", "PartToggleExcludeVisibility", "ToggleSelectedPartsVisibility",
-          "ToggleSelectedPartsVisibilityWithChildren", "PartToggleAllVisibility", "LockPart",
-          "ToggleSelectedPartsLock", "ToggleSelectedPartsLockWithChildren", "UnlockAllParts",
-          "OptimizeKeyInParts", "NewAnimationFile", "NewCellMapFile"})
-        setCommandEnabled(name, open);
-    setCommandEnabled("NewEffectFile", open && project->supportsFeature("effect"));
-    setCommandEnabled("NewSoundListFile", open && project->supportsFeature("sound"));
-    for (const char* name : {"AddFile", "ProjectOptions", "CloseProject"})
-        setCommandEnabled(name, open);
-    setCommandEnabled("ImportPsd", true);
-    for (const char* name : {"Import", "Export", "ExportAll", "ExportProjectWithVersion",
-                             "ExportProjectToKvpkg", "ConvertDeprecatedFeatures"})
-        setCommandEnabled(name, open);
-
-    if (gController.IsModeSetup()) {
-        for (const char* name : {"AnimeGotoTopFrame", "AnimeStepBack", "AnimeStop", "AnimePlay",
-                                 "AnimeStepForward", "AnimeGotoBottomFrame", "AnimeToggleLoop",
-                                 "MakeSpriteSheet"})
-            setCommandEnabled(name, false);
-    } else {
-        setCommandEnabled("MakeSpriteSheet", open);
-        setCommandEnabled("AnimeGotoTopFrame", open);
-        setCommandEnabled("AnimeMoveToPrevLabel", open && KvAnimeCtrlUty::AnimationHasPrevLabel());
-        for (const char* name : {"AnimeMoveToPrevKey", "AnimeStepBack", "AnimeTogglePlayState",
-                                 "AnimeStop", "AnimePlay", "AnimeStepForward",
-                                 "AnimeMoveToNextKey"})
-            setCommandEnabled(name, open);
-        setCommandEnabled("AnimeMoveToNextLabel", open && KvAnimeCtrlUty::AnimationHasNextLabel());
-        setCommandEnabled("AnimeGotoBottomFrame", open);
-        setCommandEnabled("AnimeToggleLoop", open);
-    }
-    // The playback controller always exists here.
-    setCommandEnabled("RenderAll", KvAnimeController::instance()->anime() != nullptr);
-    setCommandEnabled("AddMaskPartsWithSelectedCells", open && project->supportsFeature("mask"));
-    gViewController.UpdatePartsEditCommandStatus();
-}
+// ---- panes
 
 bool MainFormUnit::ShowPaneToggle(const std::string& objectName)
 {
@@ -1437,80 +1098,4 @@ bool MainFormUnit::ShowPaneToggle(const std::string& objectName)
     if (show)
         dock->raise();
     return show;
-}
-
-// ---- usability questionnaire
-
-namespace {
-
-// True only for the JSON value true.
-bool trueChild(const pjson::pjson& object, const char* key)
-{
-    return object.is<picojson::object>() && object.contains(key) && object.get(key).is<bool>() &&
-           object.get(key).get<bool>();
-}
-
-class EnqueteHandler final : public KvMsgDlgHandler {
-public:
-    explicit EnqueteHandler(pjson::pjson& enquete) : m_enquete(enquete) {}
-    bool onButtonClicked(int button) override
-    {
-        if (button == KvMsgDlgBtn_Custom1) {
-            pjson::setChildBool(m_enquete, "answered", true);
-            KvBrowser::KvUtOpenUrl(KvGetURLString("UrlUsabilityEnquetePage"));
-        } else if (button == KvMsgDlgBtn_Custom2) {
-            pjson::setChildBool(m_enquete, "skipped", true);
-        } else if (button == KvMsgDlgBtn_Custom3) {
-            pjson::setChildBool(m_enquete, "answered", true);
-        }
-        return true;
-    }
-
-private:
-    pjson::pjson& m_enquete;
-};
-
-} // namespace
-
-void MainFormUnit::showEnqueteDialog()
-{
-    KvUserProfileImpl* profile = KvUserProfile::instance();
-    pjson::pjson& root = profile->root();
-    pjson::pjson enquete = pjson::getOrAddChild(root, "usabilityEnquete");
-    const pjson::pjson boot = pjson::getOrAddChild(root, "boot");
-    const int minutes = pjson::getChildInt(boot, "totalRunningTime", 0);
-    KvVersionValue firstBoot;
-    firstBoot.setValue(pjson::getChildString(boot, "firstBootEditorVersion", ""),
-                       KvVersionValue::threeParts);
-    KvVersionValue oldest;
-    oldest.setValue("7.04.01", KvVersionValue::threeParts);
-
-    const QDate today = QDate::currentDate();
-    QDate last = QDate::fromString(
-        QString::fromStdString(pjson::getChildString(enquete, "lastShowDate", "")), Qt::TextDate);
-    if (!last.isValid())
-        last = QDate(2025, 5, 29);
-    pjson::setChildString(enquete, "lastShowDate", today.toString(Qt::TextDate).toStdString());
-    const bool skipped = trueChild(enquete, "skipped");
-    const bool answered = trueChild(enquete, "answered");
-
-    const bool due = firstBoot.integer(KvVersionValue::threeParts) >=
-                         oldest.integer(KvVersionValue::threeParts) &&
-                     !answered && today != last &&
-                     (skipped ? last.daysTo(today) >= 7 : minutes >= 60);
-    if (due && messageDialog()) {
-        std::vector<std::string> labels{KvGUIStringArgs("ButtonAnswer"),
-                                        KvGUIStringArgs("ButtonLaterAgain")};
-        unsigned buttons = KvMsgDlgBtn_Custom1 | KvMsgDlgBtn_Custom2;
-        if (skipped) {
-            labels.push_back(KvGUIStringArgs("ButtonDontShowAgain"));
-            buttons |= KvMsgDlgBtn_Custom3;
-        }
-        EnqueteHandler handler(enquete);
-        m_messageDialog->Open(KvMsgDlgType_Information, "",
-                              KvGetMessageDirect_("Info_UsabilityEnquete"), buttons,
-                              static_cast<KvMsgDlgBtn>(-1), &labels, &handler, nullptr);
-    }
-    pjson::setChild(root, "usabilityEnquete", enquete);
-    profile->save();
 }

@@ -6,6 +6,7 @@
 // Views not in this build are empty docks under their final names.
 
 #include "gui/commands/commandhost.h"
+#include "gui/qtsupport/afterfirstpaint.h"
 #include "gui/qtsupport/mainwindow.h"
 
 #include <QElapsedTimer>
@@ -24,12 +25,12 @@ struct menuItem;
 class KvBookmark;
 class KvBookmarkBar;
 class KvBookmarkBarItem;
-class KvBookmarkBarSettings;
+class KvBookmarkBarViews;
 class KvBrixolUpdate;
-struct KvFileSetDialogOption;
 class KvEditorViewPort;
 class KvMessageDialog;
 class KvOpenGLProcWidget;
+class KvProjectChoosers;
 class KvTaskProcess;
 class KvUiLayoutSettings;
 class NoticeListWidget;
@@ -117,9 +118,6 @@ public:
     bool splashPending() const { return m_splashPending; }
     bool taskTimerArmed() const { return m_taskTimer != -1; }
 
-    // Adds the whole minutes of a run of elapsedMs to the profile's "totalRunningTime".
-    static void addRunningMinutes(qint64 elapsedMs);
-
     // The bookmark bar; every change but a rebuild marks the project modified by its caller.
     KvBookmarkBar* bookmarkBar() const { return m_bookmarkBar; }
     // The bar's answers to the view controller's bookmark calls.
@@ -133,20 +131,11 @@ public:
     void moveBookmarkItemNextCurrent(KvBookmarkBarItem* item);
     bool editBookmark();
     void deleteBookmark();
-    void toBookmarkBarSettings(KvBookmarkBarSettings* settings) const;
-    // The project-wide commands on or off for the editor's state; enable false switches them
-    // as with no project.
-    void UpdateVisibility(bool enable);
     // Shows and raises the dock of that object name when it is hidden or covered, else hides
     // it; whether it shows afterwards. An unknown name is logged and answers false.
     bool ShowPaneToggle(const std::string& objectName);
     // Texts, shortcuts, check marks and command bindings of the main menu's entries.
     void setMainMenuShortcut();
-    // The "ShowPreview" entry becomes a submenu: the internal preview, one entry per
-    // available preview plug-in, the settings.
-    void setupExternalPreview();
-    // The save-layout and restore-layout menus from the user layout files.
-    void addLayoutFileToMenu();
     // New, Open, Save, Save All, Undo, Redo.
     const std::array<QAction*, 6>& toolBarActions() const { return m_toolBarActions; }
     // The message box and the template panel, made on first call while the window exists.
@@ -154,9 +143,6 @@ public:
     static TmplateContainerView* templateView();
     // The dock's panel; one made on first use is made now. Null without the window.
     static QWidget* panel(Dock which);
-    // At the end of a close: invites the user to the usability questionnaire when due, and
-    // keeps the evaluation in the profile.
-    void showEnqueteDialog();
 
     // The dock whose content last had the focus; null before any.
     QWidget* lastFocusedPane() const;
@@ -168,8 +154,6 @@ public:
     bool isProjectTreeRebuilding() override;
 
 public slots:
-    // Makes the link's animation, cell map, cell, part and frame current, as far as they exist.
-    void onReceivedBookmark(const KvBookmark& bookmark);
     void dockMoved(Qt::DockWidgetArea area);
     void processFocusChange(QWidget* old, QWidget* now);
     void newFile();
@@ -223,9 +207,9 @@ private:
     // The docks that show the current animation: focusing one's panel shows it in the project
     // tree.
     std::vector<QDockWidget*> m_animationDocks;
-    // Makers of the panels made on first use: when their dock first shows, when asked for
-    // (panel()), else after the first paint. Empty once made.
-    std::array<std::function<QWidget*(QDockWidget*)>, DockCount> m_panelMakers;
+    // The panels made on first use: when their dock first shows, when asked for (panel()),
+    // else after the first paint.
+    std::array<KvMadeOnFirstUse<QWidget>, DockCount> m_panels;
     void deferPanel(Dock which, std::function<QWidget*(QDockWidget*)> make);
     bool m_firstShowPending = true;
     bool m_savedLayoutRestored = false;
@@ -245,22 +229,18 @@ private:
     bool m_openProjectIgnored = false;
     bool m_newDay = false;
     bool m_noSavedLayout = true;
-    KvMessageDialog* m_messageDialog = nullptr;
+    KvMadeOnFirstUse<KvMessageDialog> m_messageDialog;
     class MessageBoxStandIn;
     std::unique_ptr<MessageBoxStandIn> m_messageBoxStandIn;
-    bool m_messageDialogGone = false;
     int m_taskResult = 0;
     std::array<int, 3> m_playbackTokens{};
     std::array<QAction*, 6> m_toolBarActions{};
     IKvCommandHost* m_previousCommandHost = nullptr;
     class GLHost;
     std::unique_ptr<GLHost> m_glHost;
-    void installProjectChoosers(bool install);
-    std::function<bool(KvFileSetDialogOption&)> m_previousFileDialog;
-    std::function<std::string(const std::string&)> m_previousImageDestSelector;
+    std::unique_ptr<KvProjectChoosers> m_projectChoosers;
     KvBookmarkBar* m_bookmarkBar = nullptr;
-    class BookmarkViews;
-    std::unique_ptr<BookmarkViews> m_bookmarkViews;
+    std::unique_ptr<KvBookmarkBarViews> m_bookmarkViews;
 };
 
 extern MainFormUnit* gMainFormUnit;

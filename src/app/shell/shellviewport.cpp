@@ -1,4 +1,5 @@
 #include "app/shell/shellviewport.h"
+#include "app/commands/commandavailability.h"
 
 #include "gui/commands/command.h"
 #include "app/shell/mainformunit.h"
@@ -276,7 +277,7 @@ void KvShellViewPort::collectProjectUsage(KvProject* project) { makeProjectInfoJ
 void KvShellViewPort::mainWindowUpdateVisibility()
 {
     if (gMainFormUnit)
-        gMainFormUnit->UpdateVisibility(gMainFormUnit->isVisible());
+        KvUpdateCommandAvailability(gMainFormUnit->isVisible());
 }
 
 void KvShellViewPort::setCommandEnabled(const char* name, bool enabled)

@@ -7,6 +7,7 @@
 #include "app/preview/previewsettingdialog.h"
 #include "app/preview/snippetdialog.h"
 #include "app/rendering/renderingdialog.h"
+#include "app/shell/layoutmenus.h"
 #include "app/shell/mainformunit.h"
 #include "app/tools/aboutform.h"
 #include "app/tools/attributeselector.h"
@@ -61,7 +62,7 @@ bool KvShellWindowViews::showPaneToggle(const QString& objectName)
 void KvShellWindowViews::addLayoutFileToMenu()
 {
     if (gMainFormUnit)
-        gMainFormUnit->addLayoutFileToMenu();
+        KvFillLayoutMenus();
     else
         IKvWindowCommandViews::addLayoutFileToMenu();
 }

@@ -23,3 +23,8 @@ std::string KvGetCommandsString(const std::string& name)
 {
     return textOrPlaceholder("Commands", name);
 }
+
+QString KvCommandText(const std::string& name)
+{
+    return QString::fromStdString(KvGetCommandsString(name));
+}

@@ -3,6 +3,8 @@
 // exists, help page addresses and command display names. A missing text shows "ID:" and the
 // id, so a gap is visible and never empty.
 
+#include <QString>
+
 #include <string>
 
 // Whether the UI text of id exists and is not empty.
@@ -11,3 +13,5 @@ bool KvExistsGUIString(std::string id);
 std::string KvGetURLString(const std::string& key);
 // The display name of a command (context "Commands").
 std::string KvGetCommandsString(const std::string& name);
+// The same, for a caption.
+QString KvCommandText(const std::string& name);

@@ -11,11 +11,15 @@ namespace {
 
 class FirstPaintWatch : public QObject {
 public:
-    FirstPaintWatch(QWidget* window, std::function<void()> work)
+    FirstPaintWatch(QWidget* window, std::function<void()> work, KvWhenWindowGoes gone)
         : QObject(QCoreApplication::instance()), m_work(std::move(work))
     {
         window->installEventFilter(this);
-        connect(window, &QObject::destroyed, this, [this] { finish(); });
+        connect(window, &QObject::destroyed, this, [this, gone] {
+            if (gone == KvWhenWindowGoes::dropWork)
+                m_work = nullptr;
+            finish();
+        });
         QTimer::singleShot(kKvFirstPaintLongestWaitMs, this, [this] { finish(); });
     }
 
@@ -42,11 +46,11 @@ private:
 
 } // namespace
 
-void KvAfterFirstPaint(QWidget* window, std::function<void()> work)
+void KvAfterFirstPaint(QWidget* window, std::function<void()> work, KvWhenWindowGoes gone)
 {
     if (!window || (window->windowHandle() && window->windowHandle()->isExposed())) {
         work();
         return;
     }
-    new FirstPaintWatch(window, std::move(work));
+    new FirstPaintWatch(window, std::move(work), gone);
 }

@@ -264,9 +264,8 @@ int AttrEditDialogController::takeSlot()
 {
     if (!m_freeSlots.isEmpty())
         return m_freeSlots.takeFirst();
-    m_dialogs.append(nullptr);
-    m_declared.append(Declared());
-    return static_cast<int>(m_dialogs.size()) - 1;
+    m_slots.emplace_back();
+    return static_cast<int>(m_slots.size()) - 1;
 }
 
 int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent)
@@ -275,7 +274,9 @@ int AttrEditDialogController::createDialog(KvAttributeKind kind, QWidget* parent
     if (!dialog)
         return -1;
     const int slot = takeSlot();
-    m_dialogs[slot] = dialog;
+    m_slots[slot].kind = kind;
+    m_slots[slot].dialog.declare([dialog] { return dialog; });
+    m_slots[slot].dialog.get();
     return slot;
 }
 
@@ -284,29 +285,9 @@ int AttrEditDialogController::declareDialog(KvAttributeKind kind, QWidget* paren
     if (!hasDialog(kind))
         return -1;
     const int slot = takeSlot();
-    m_declared[slot] = Declared{kind, parent, true};
-    return slot;
-}
-
-bool AttrEditDialogController::destroyDialog(int slot)
-{
-    if (slot < 0 || slot >= m_dialogs.size() || (!m_dialogs[slot] && !m_declared[slot].waiting))
-        return false;
-    delete std::exchange(m_dialogs[slot], nullptr);
-    m_declared[slot] = Declared();
-    m_freeSlots.append(slot);
-    return true;
-}
-
-AttrEditDialog* AttrEditDialogController::getDialog(int slot)
-{
-    if (slot < 0 || slot >= m_dialogs.size())
-        return nullptr;
-    Declared& declared = m_declared[slot];
-    if (!m_dialogs[slot] && declared.waiting) {
-        declared.waiting = false;
-        AttrEditDialog* dialog = makeDialog(declared.kind, declared.parent);
-        m_dialogs[slot] = dialog;
+    m_slots[slot].kind = kind;
+    m_slots[slot].dialog.declare([this, kind, owner = QPointer<QWidget>(parent)] {
+        AttrEditDialog* dialog = makeDialog(kind, owner);
         if (m_heardProject)
             dialog->OnChangeProject(m_project);
         if (m_animation)
@@ -314,17 +295,37 @@ AttrEditDialog* AttrEditDialogController::getDialog(int slot)
         if (m_part)
             dialog->OnChangePart(m_part);
         dialog->OnChangeTime(m_time);
-    }
-    return m_dialogs[slot];
+        return dialog;
+    });
+    return slot;
+}
+
+bool AttrEditDialogController::destroyDialog(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(m_slots.size()))
+        return false;
+    Slot& held = m_slots[slot];
+    if (!held.dialog.made() && !held.dialog.waiting())
+        return false;
+    delete held.dialog.drop();
+    held.kind = KvAttributeKind::invalid;
+    m_freeSlots.append(slot);
+    return true;
+}
+
+AttrEditDialog* AttrEditDialogController::getDialog(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(m_slots.size()))
+        return nullptr;
+    return m_slots[slot].dialog.get();
 }
 
 AttrEditDialog* AttrEditDialogController::findDialogFirst(KvAttributeKind kind)
 {
-    for (int slot = 0; slot < m_dialogs.size(); ++slot) {
-        const AttrEditDialog* made = m_dialogs[slot];
-        if (made ? made->getKind() == kind
-                 : m_declared[slot].waiting && m_declared[slot].kind == kind)
-            return getDialog(slot);
+    for (Slot& slot : m_slots) {
+        const AttrEditDialog* made = slot.dialog.made();
+        if (made ? made->getKind() == kind : slot.dialog.waiting() && slot.kind == kind)
+            return slot.dialog.get();
     }
     return nullptr;
 }
@@ -333,8 +334,7 @@ void AttrEditDialogController::term()
 {
     forEach([](AttrEditDialog* d) { d->Close(); });
     forEach([](AttrEditDialog* d) { delete d; });
-    m_dialogs.clear();
-    m_declared.clear();
+    m_slots.clear();
     m_freeSlots.clear();
     m_heardProject = false;
     m_project = nullptr;

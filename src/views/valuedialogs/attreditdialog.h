@@ -5,6 +5,7 @@
 // and hands the edited value to the model as one undoable change, at once or after a delay.
 
 #include "edit/controllers/changeattributeparams.h"
+#include "gui/qtsupport/afterfirstpaint.h"
 #include "model/attr/attributekind.h"
 #include "views/timeline/attrvalueeditor.h"
 
@@ -12,6 +13,8 @@
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+
+#include <vector>
 
 class KvAnimation;
 class KvAttrKeyList;
@@ -131,20 +134,18 @@ public:
 private:
     template <class F> void forEach(F f) const
     {
-        for (AttrEditDialog* dialog : m_dialogs)
-            if (dialog)
+        for (const Slot& slot : m_slots)
+            if (AttrEditDialog* dialog = slot.dialog.made())
                 f(dialog);
     }
 
     int takeSlot();
 
-    struct Declared {
+    struct Slot {
         KvAttributeKind kind = KvAttributeKind::invalid;
-        QPointer<QWidget> parent;
-        bool waiting = false;
+        KvMadeOnFirstUse<AttrEditDialog> dialog;
     };
-    QList<AttrEditDialog*> m_dialogs;
-    QList<Declared> m_declared; // beside m_dialogs, slot for slot
+    std::vector<Slot> m_slots;
     QList<int> m_freeSlots;
     // What every dialog has been told, for one made later.
     bool m_heardProject = false;

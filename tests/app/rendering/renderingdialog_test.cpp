@@ -4,6 +4,7 @@
 
 #include "app/rendering/renderingdialog.h"
 #include "app/shell/mainformunit.h"
+#include "app/commands/commandavailability.h"
 #include "app/shell/shellcallpoints.h"
 #include "app/shell/startup.h"
 #include "app/shell/userprofile.h"
@@ -160,7 +161,7 @@ protected:
         ASSERT_TRUE(animation);
         // As picking it in the project tree plays it; the window then offers rendering.
         gController.SetCurrentAnimation(animation);
-        window->UpdateVisibility(true);
+        KvUpdateCommandAvailability(true);
         ASSERT_EQ(KvAnimeController::instance()->anime(), animation);
         previousClock = RenderingDialog::setClock([] {
             return QDateTime(QDate(2024, 1, 5), QTime(9, 30, 7));

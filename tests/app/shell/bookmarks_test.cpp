@@ -9,6 +9,7 @@
 #include "gui/qtsupport/menumanager.h"
 #include "edit/controllers/controller.h"
 #include "app/shell/bookmarkbar.h"
+#include "app/shell/bookmarklinks.h"
 #include "app/shell/mainformunit.h"
 #include "gui/qtsupport/windowstate.h"
 #include "gui/tools/namewithiconeditdialog.h"
@@ -134,7 +135,7 @@ TEST_F(Bookmarks, TheBarReadBackFromTheProjectFileIsTheSameAfterARestart)
     run("AddCellBookmarkFromCurrent");
     window->appendBookmark("inner two", KvBookmark::fromAnimation(pack->pack->anime("walk")), folder);
     KvBookmarkBarSettings before;
-    window->toBookmarkBarSettings(&before);
+    KvBookmarkBarToSettings(*window->bookmarkBar(), &before);
     ASSERT_EQ(before.size(), 3u);
     EXPECT_TRUE(before.begin()->folds.empty());
     EXPECT_EQ(std::next(before.begin())->folds.size(), 2u);
@@ -151,7 +152,7 @@ TEST_F(Bookmarks, TheBarReadBackFromTheProjectFileIsTheSameAfterARestart)
     gController.SetCurrentProject(reopened, false);
     EXPECT_TRUE(bar()->isEnabled());
     KvBookmarkBarSettings after;
-    window->toBookmarkBarSettings(&after);
+    KvBookmarkBarToSettings(*window->bookmarkBar(), &after);
     EXPECT_EQ(after, before);
     ASSERT_EQ(items().size(), 3);
     EXPECT_EQ(items()[1]->getTitle(), "Folder");
@@ -257,7 +258,7 @@ TEST_F(Bookmarks, FollowingALinkMakesItsTargetsCurrentAsFarAsTheyExist)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
-        window->onReceivedBookmark(KvBookmark(c.link, QUrl::TolerantMode));
+        KvGoToBookmark(KvBookmark(c.link, QUrl::TolerantMode));
         EXPECT_EQ(pack->project->currentAnimation(), c.animation);
         EXPECT_EQ(gController.getTime_(), c.time);
         EXPECT_EQ(pack->project->currentCell() == cell(), c.cell);

@@ -5,6 +5,7 @@
 #include "gui/commands/uitexts.h"
 #include "app/shell/debugutils.h"
 #include "app/shell/help.h"
+#include "app/shell/usabilityenquete.h"
 #include "gui/widgets/messagedialog.h"
 #include "foundation/qtsupport/guistring.h"
 #include "foundation/platform/appfolders.h"
@@ -138,7 +139,7 @@ protected:
                 gMessageDialog->getButton(static_cast<KvMsgDlgBtn>(KvMsgDlgBtn_Custom1 << (press - 1)))->click();
         });
         watch.start();
-        window->showEnqueteDialog();
+        KvShowUsabilityEnquete();
         return seen;
     }
     static pjson::pjson enquete()

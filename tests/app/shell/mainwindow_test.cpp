@@ -13,6 +13,7 @@
 #include "gui/shell/fontcontroller.h"
 #include "app/shell/globalkeyeventhandler.h"
 #include "app/shell/mainformunit.h"
+#include "app/shell/usabilityenquete.h"
 #include "app/shell/openglcontroller.h"
 #include "gui/shell/progressbar.h"
 #include "app/shell/shellcallpoints.h"
@@ -343,7 +344,7 @@ TEST(MainWindowMinutes, OnlyWholeMinutesAreAdded)
     kvtest::writeFile(KvUserProfile::filePath(), "{}");
     const std::pair<qint64, int> runs[] = {{59999, 0}, {60000, 1}, {0, 1}, {185000, 4}};
     for (const auto& [ms, total] : runs) {
-        MainFormUnit::addRunningMinutes(ms);
+        KvAddRunningMinutes(ms);
         EXPECT_EQ(pjson::getChildInt(pjson::getChild(KvUserProfile::instance()->root(), "boot"),
                                      "totalRunningTime", -1),
                   total)
@@ -361,7 +362,7 @@ TEST(MainWindowMinutes, TheCountStopsAtTheLargestIntAndReadsHugeNumbersAsIt)
         {"-1e300", std::numeric_limits<int>::min() + 2}};
     for (const auto& [stored, total] : cases) {
         kvtest::writeFile(KvUserProfile::filePath(), R"({"boot":{"totalRunningTime":)" + stored + "}}");
-        MainFormUnit::addRunningMinutes(120000);
+        KvAddRunningMinutes(120000);
         EXPECT_EQ(pjson::getChildInt(pjson::getChild(KvUserProfile::instance()->root(), "boot"),
                                      "totalRunningTime", -1),
                   total)

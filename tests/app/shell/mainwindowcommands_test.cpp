@@ -9,6 +9,8 @@
 #include "gui/qtsupport/menumanager.h"
 #include "app/shell/mainwindowstate.h"
 #include "app/shell/shellviewport.h"
+#include "app/commands/commandavailability.h"
+#include "app/shell/layoutmenus.h"
 #include "foundation/qtsupport/guistring.h"
 #include "model/project/project.h"
 #include "playback/animecontroller.h"
@@ -137,7 +139,7 @@ TEST_F(MainWindowCommands, AvailabilityFollowsTheProjectTheWindowAndThePlayersFe
             else
                 gController.SetCurrentProject(nullptr, false);
             setAll(before);
-            window->UpdateVisibility(c.enable);
+            KvUpdateCommandAvailability(c.enable);
             for (const char* name : kOpenCommands)
                 EXPECT_EQ(command(name)->isEnable(), c.open) << c.what << ": " << name;
             for (const auto& [name, feature] : kFeatureCommands)
@@ -176,7 +178,7 @@ TEST_F(MainWindowCommands, ABuiltWindowStartsWithTheProjectCommandsOffAndSetupMo
             command(name)->setEnable(state);
         for (const char* name : off)
             command(name)->setEnable(true);
-        window->UpdateVisibility(true);
+        KvUpdateCommandAvailability(true);
         for (const char* name : kept)
             EXPECT_EQ(command(name)->isEnable(), state) << name;
         for (const char* name : off)
@@ -561,7 +563,7 @@ TEST_F(MainWindowCommands, TheLayoutMenusListUpToThreeUserLayouts)
         QDir(layoutFolder()).removeRecursively();
         for (int i = 0; i < c.files.size(); ++i)
             ASSERT_TRUE(layouts->saveToJson(c.files[i], i));
-        window->addLayoutFileToMenu();
+        KvFillLayoutMenus();
         const QList<QAction*> saveEntries = save->actions();
         const QList<QAction*> restoreEntries = restore->actions();
         ASSERT_EQ(saveEntries.size(), c.shown.size() + 1);

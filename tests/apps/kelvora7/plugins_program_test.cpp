@@ -3,6 +3,7 @@
 #include "app/preview/previewsettingdialog.h"
 #include "app/preview/snippetdialog.h"
 #include "app/shell/mainformunit.h"
+#include "app/preview/previewmenu.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
 #include "edit/preview/previewtestsupport.h"
@@ -161,7 +162,7 @@ TEST(EditorAsMain, APluginAcceptedInTheSettingsDialogIsListedInThePreviewMenuAnd
 
     {
         PluginFolder folder;
-        gMainFormUnit->setupExternalPreview();
+        KvSetupPreviewMenu(gMainFormUnit->form().menubar);
         EXPECT_EQ(previewMenu().size(), 3) << "internal, separator, settings: not accepted, not listed";
         EXPECT_EQ(folder.calls(), std::vector<std::string>{});
 
@@ -211,7 +212,7 @@ TEST(EditorAsMain, APluginAcceptedInTheSettingsDialogIsListedInThePreviewMenuAnd
         inSettingDialog([](PreviewSettingDialog& dialog) { dialog.okButton()->click(); });
         EXPECT_EQ(folder.calls(), std::vector<std::string>{});
     }
-    gMainFormUnit->setupExternalPreview();
+    KvSetupPreviewMenu(gMainFormUnit->form().menubar);
     EXPECT_EQ(previewMenu().size(), 3);
     kvshell::executeCommand(QStringLiteral("CloseProject"), gMainFormUnit, QStringLiteral("NoQuery"));
     std::filesystem::remove_all(dir);

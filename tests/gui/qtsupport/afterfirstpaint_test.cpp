@@ -1,5 +1,6 @@
 // Work held for a window's first paint runs after that paint, on a later turn of the loop,
-// once; at once for a window that already shows; and is not lost when the window goes.
+// once; at once for a window that already shows; and is not lost when the window goes,
+// unless it is the window's own.
 #include "gui/qtsupport/afterfirstpaint.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(AfterFirstPaint, RunsOnceAfterThePaintAndAtOnceForAWindowThatShows)
     EXPECT_EQ(without, 1);
 }
 
-TEST(AfterFirstPaint, AWindowThatGoesBeforeItPaintsStillRunsTheWork)
+TEST(AfterFirstPaint, AWindowThatGoesBeforeItPaintsStillRunsTheWorkButDropsItsOwn)
 {
     auto window = std::make_unique<QWidget>();
     int runs = 0;
@@ -63,6 +64,47 @@ TEST(AfterFirstPaint, AWindowThatGoesBeforeItPaintsStillRunsTheWork)
     EXPECT_EQ(runs, 1);
     QTest::qWait(20);
     EXPECT_EQ(runs, 1);
+
+    // The window's own work goes with it.
+    window = std::make_unique<QWidget>();
+    int own = 0;
+    KvAfterFirstPaint(window.get(), [&] { ++own; }, KvWhenWindowGoes::dropWork);
+    window.reset();
+    QTest::qWait(20);
+    EXPECT_EQ(own, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Made once, on the first ask; a thing dropped before is never made, and one made is handed
+// back for its owner to delete.
+TEST(MadeOnFirstUse, MakesOnceOnTheFirstAskAndNeverOnceDropped)
+{
+    int makes = 0;
+    KvMadeOnFirstUse<QWidget> thing([&] {
+        ++makes;
+        return new QWidget;
+    });
+    EXPECT_TRUE(thing.waiting());
+    EXPECT_EQ(thing.made(), nullptr);
+    QWidget* made = thing.get();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(thing.get(), made);
+    EXPECT_EQ(makes, 1);
+    EXPECT_FALSE(thing.waiting());
+    std::unique_ptr<QWidget> owned(thing.drop());
+    EXPECT_EQ(owned.get(), made);
+    EXPECT_EQ(thing.get(), nullptr);
+
+    KvMadeOnFirstUse<QWidget> dropped([&] {
+        ++makes;
+        return new QWidget;
+    });
+    EXPECT_EQ(dropped.drop(), nullptr);
+    EXPECT_EQ(dropped.get(), nullptr);
+    EXPECT_EQ(makes, 1);
 }
 
 } // namespace
