@@ -180,96 +180,12 @@ bool toggleInAttributePanel(const QString& title)
     return true;
 }
 
-// The project tree's row of the object, its category and pack rows opened by clicks on their
-// arrows as needed; null when it is not there.
-QTreeWidgetItem* treeRow(const KvObject* object)
-{
-    auto* list = gMainFormUnit->findChild<ProjectListWidget*>();
-    QTreeWidget* tree = list ? list->treeWidget() : nullptr;
-    if (!tree)
-        return nullptr;
-    QTreeWidgetItem* row = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it && !row; ++it)
-        if (auto* item = dynamic_cast<ProjectTreeItem*>(*it); item && item->object == object)
-            row = item;
-    if (!row)
-        return nullptr;
-    std::vector<QTreeWidgetItem*> closed;
-    for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
-        if (!up->isExpanded())
-            closed.insert(closed.begin(), up);
-    for (QTreeWidgetItem* up : closed) {
-        // The arrow left of the row's text.
-        const QRect rect = tree->visualItemRect(up);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                          QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
-        if (!waitFor([&] { return up->isExpanded(); }))
-            return nullptr;
-    }
-    return row;
-}
 
-// The row picked by a double-click in the project tree, as a user opens an animation.
-bool doubleClickInTree(const KvObject* object)
-{
-    QTreeWidgetItem* row = treeRow(object);
-    if (!row)
-        return false;
-    QTreeWidget* tree = row->treeWidget();
-    // The tree is short: the wheel turned over it until the row shows whole.
-    const auto inView = [&] { return tree->viewport()->rect().contains(tree->visualItemRect(row)); };
-    for (int turn = 0; turn < 100 && !inView(); ++turn) {
-        const QPoint middle = tree->viewport()->rect().center();
-        const int down = tree->visualItemRect(row).top() > middle.y() ? -120 : 120;
-        QWheelEvent wheel(middle, tree->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, down),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(tree->viewport(), &wheel);
-        QApplication::processEvents();
-    }
-    // A viewport lower than a row never holds it whole: then the row is brought to its
-    // middle and clicked where it shows.
-    if (!inView())
-        tree->scrollToItem(row, QAbstractItemView::PositionAtCenter);
-    const QRect shown = tree->visualItemRect(row).intersected(tree->viewport()->rect());
-    if (shown.height() < 3)
-        return false;
-    const QPoint at = shown.center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-    return true;
-}
 
-bool boxSeen(const char* text, const char* pressed)
-{
-    for (const SeenBox& box : seenBoxes())
-        if (box.text.find(text) != std::string::npos && box.pressed == pressed)
-            return true;
-    return false;
-}
-
-std::string boxesText()
-{
-    std::string all;
-    for (const SeenBox& box : seenBoxes())
-        all += "[" + box.pressed + "] " + box.text + "\n";
-    return all;
-}
 
 // ---- Run in the parent: each journey a child process. ----
 
 
-// A journey's home and copied project, removed with it.
-struct Journey {
-    std::string root;
-    std::string projectFile;
-    Journey(std::string r, std::string p) : root(std::move(r)), projectFile(std::move(p)) {}
-    Journey(const Journey&) = delete;
-    ~Journey()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-};
 
 std::unique_ptr<Journey> prepare(const char* fixture)
 {
@@ -279,34 +195,6 @@ std::unique_ptr<Journey> prepare(const char* fixture)
     return std::make_unique<Journey>(root, root + "/project/game.kvpj");
 }
 
-// The journey's step run in an editor started with the project; its output on failure.
-void runStep(const Journey& journey, const char* step, const char* answer = "Later",
-             const std::string& projectFile = std::string())
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : kvtest::privateHomeVariables(journey.root))
-        env.insert(QString::fromStdString(name), QString::fromStdString(value));
-    env.insert(QStringLiteral("KV_JOURNEY_ANSWER"), QString::fromLatin1(answer));
-    QProcess editor;
-    editor.setProcessEnvironment(env);
-    editor.setProcessChannelMode(QProcess::MergedChannels);
-    editor.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--journey-child"),
-                  QStringLiteral("--gtest_filter=JourneyStep.") + QLatin1String(step),
-                  QString::fromStdString(projectFile.empty() ? journey.projectFile : projectFile)});
-    ASSERT_TRUE(editor.waitForStarted(30000));
-    const bool finished = editor.waitForFinished(150000);
-    if (!finished) {
-        editor.kill();
-        editor.waitForFinished(10000);
-    }
-    const std::string output = editor.readAll().toStdString();
-    if (qEnvironmentVariableIsSet("KV_JOURNEY_VERBOSE"))
-        std::fputs(output.c_str(), stdout);
-    EXPECT_TRUE(finished) << "the editor did not end\n" << output;
-    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(editor.exitCode(), 0) << output;
-}
 
 // The body's output switch as the journey's saved pack holds it: "1", "0", or empty.
 std::string savedBodyOutput(const Journey& journey)
@@ -632,21 +520,7 @@ KvAnimation* openWalk()
     return drawn ? walk : nullptr;
 }
 
-// The frame the time line's frame box shows.
-int shownFrame()
-{
-    auto* box = FrameControlFloating->findChild<QSpinBox*>(QStringLiteral("FrameTimeEdit"));
-    return box ? box->text().toInt() : -1;
-}
 
-bool clickTimeLineButton(const char* name)
-{
-    auto* button = FrameControlFloating->findChild<QPushButton*>(QLatin1String(name));
-    if (!button || !waitFor([&] { return button->isVisible() && button->isEnabled(); }))
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton);
-    return true;
-}
 
 // The colour's blob once the canvas has drawn the same picture twice running, so that a
 // redraw under way is not read half done.
@@ -764,25 +638,6 @@ QImage chartCell(TKVItem* row, int frame)
     return chart->grab(QRect(x - w / 2, top, w, bottom - top + 1)).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// A press on the canvas at from, a move in steps to to, and the release there. The canvas
-// starts a drag once the mouse is more than 4 pixels from the press, from where it is then:
-// the answer is how far the part goes.
-QPoint dragOnCanvas(QPoint from, QPoint to)
-{
-    QWidget* view = canvas()->view();
-    QTest::mousePress(view, Qt::LeftButton, {}, from);
-    QPoint started = from;
-    for (int i = 1; i <= 10; ++i) {
-        const QPoint p = from + (to - from) * i / 10;
-        if (started == from && std::hypot(p.x() - from.x(), p.y() - from.y()) > 4)
-            started = p;
-        QMouseEvent move(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-        QTest::qWait(10);
-    }
-    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
-    return to - started;
-}
 
 } // namespace
 
@@ -1120,10 +975,6 @@ bool clickPreviewEntry()
     return false;
 }
 
-bool quitByMenu()
-{
-    return clickMenu(QStringLiteral("Exit")) && waitFor([] { return !gMainFormUnit || !gMainFormUnit->isVisible(); });
-}
 
 } // namespace
 

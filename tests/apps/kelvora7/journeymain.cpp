@@ -42,6 +42,11 @@ FirstPaint& firstPaintRecord()
     return record;
 }
 const FirstPaint& firstPaint() { return firstPaintRecord(); }
+std::vector<std::pair<std::string, std::string>>& answers()
+{
+    static std::vector<std::pair<std::string, std::string>> given;
+    return given;
+}
 } // namespace kvjourney
 
 namespace {
@@ -74,6 +79,10 @@ QPushButton* buttonToPress(QWidget* box, const QString& text)
 {
     const QString answer = qEnvironmentVariable("KV_JOURNEY_ANSWER", QStringLiteral("Later"));
     const bool deprecation = text.contains(QStringLiteral("deprecated functions"));
+    QString given;
+    for (const auto& [fragment, button] : kvjourney::answers())
+        if (text.contains(QString::fromStdString(fragment)))
+            given = QString::fromStdString(button);
     QPushButton* ok = nullptr;
     QPushButton* only = nullptr;
     int shown = 0;
@@ -83,7 +92,7 @@ QPushButton* buttonToPress(QWidget* box, const QString& text)
         ++shown;
         only = button;
         const QString label = kvjourney::plain(button->text());
-        if (deprecation && label == answer)
+        if ((deprecation && label == answer) || (!given.isEmpty() && label == given))
             return button;
         if (label == QLatin1String("OK") || label == QLatin1String("Ok"))
             ok = button;

@@ -1,0 +1,217 @@
+// A project made from scratch as a new user makes one: File > New Project through its chooser,
+// a sprite sheet that lies outside the project folder put in a new cell map, cells cut by hand
+// and by the automatic cutter, the project saved and exported for an older version.
+#include "app/shell/mainformunit.h"
+#include "edit/controllers/controller.h"
+#include "journey.h"
+#include "model/anim/animepack.h"
+#include "model/cell/cell.h"
+#include "model/cell/cellmap.h"
+#include "model/image/image.h"
+#include "model/project/project.h"
+#include "app/tools/oldversionexporterdialog.h"
+#include "views/cellmap/celleditordialog.h"
+#include "views/cellmap/cellmapautocelldialog.h"
+#include "views/cellmap/cellmapwidget.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QDialogButtonBox>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+using namespace kvjourney;
+
+namespace {
+
+KvProject* project() { return gController.getProject(); }
+
+// The journey's own folder: the private home's parent.
+std::string journeyRoot() { return QDir(qEnvironmentVariable("HOME") + QStringLiteral("/..")).absolutePath().toStdString(); }
+
+// The file chooser in front answered as a user does: the path typed into its name field, then
+// Return.
+std::shared_ptr<bool> typeIntoChooser(const std::string& path)
+{
+    return onShown<QFileDialog>([path](QFileDialog& chooser) {
+        auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            QTest::keyClick(&chooser, Qt::Key_Escape);
+            return;
+        }
+        // Typed before the window shows, the keys go nowhere.
+        if (!QTest::qWaitForWindowExposed(&chooser)) {
+            QTest::keyClick(&chooser, Qt::Key_Escape);
+            return;
+        }
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QString::fromStdString(path));
+        // The name's completer list, when it opens, is closed as a user closes it.
+        if (waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 500))
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* accept = nullptr;
+        for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                accept = qobject_cast<QPushButton*>(b);
+        if (!accept || !waitFor([&] { return accept->isEnabled(); }, 5000)) {
+            QTest::keyClick(&chooser, Qt::Key_Escape);
+            return;
+        }
+        QTest::mouseClick(accept, Qt::LeftButton);
+    });
+}
+
+
+// The sheet's 32 by 32 frame at column cx and row cy is painted plainly in a colour of its own.
+QRgb frameColour(int cx, int cy) { return qRgb(30 + cx * 28, 30 + cy * 28, 160); }
+
+// A 256 by 256 sprite sheet of 64 frames, as a game ships it.
+bool writeSheet(const std::string& file)
+{
+    QImage sheet(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            sheet.setPixel(x, y, frameColour(x / 32, y / 32));
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    return sheet.save(QString::fromStdString(file), "PNG");
+}
+
+// The slider's number typed into its box, as a user sets it.
+void typeInto(QWidget* slider, int value)
+{
+    auto* box = slider ? slider->findChild<QAbstractSpinBox*>() : nullptr;
+    if (!box)
+        return;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::number(value));
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+KvCellMap* onlyCellMap()
+{
+    if (!project() || project()->cellMaps().size() != 1)
+        return nullptr;
+    return dynamic_cast<KvCellMap*>(project()->cellMaps().begin()->second);
+}
+
+[[maybe_unused]] KvAnimePack* onlyPack()
+{
+    if (!project() || project()->animePacks().size() != 1)
+        return nullptr;
+    return dynamic_cast<KvAnimePack*>(project()->animePacks().begin()->second);
+}
+
+} // namespace
+
+TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAndExported)
+{
+    const std::string root = journeyRoot();
+    ASSERT_FALSE(project());
+    // A new file is not undone: the user goes on.
+    answers().push_back({"cannot be canceled by Undo", "Yes"});
+    std::filesystem::create_directories(root + "/work/game");
+    const auto chosen = typeIntoChooser(root + "/work/game/game.kvpj");
+    ASSERT_TRUE(clickMenu(QStringLiteral("NewProject")));
+    ASSERT_TRUE(waitFor([&] { return *chosen; }));
+    ASSERT_TRUE(waitFor([] { return project() != nullptr; })) << boxesText();
+    EXPECT_EQ(project()->filePath, root + "/work/game/game.kvpj");
+
+    // The sheet lies beside the project's folder, not in it.
+    const std::string sheetFile = root + "/work/art/sheet.png";
+    ASSERT_TRUE(writeSheet(sheetFile));
+    // The new cell map's image chosen in the chooser it opens.
+    const auto imageChosen = typeIntoChooser(sheetFile);
+    ASSERT_TRUE(clickMenu(QStringLiteral("NewCellMapFile")));
+    ASSERT_TRUE(waitFor([&] { return *imageChosen; }));
+    ASSERT_TRUE(waitFor([] { return onlyCellMap() != nullptr && onlyCellMap()->getImage(); })) << boxesText();
+    KvCellMap* map = onlyCellMap();
+
+    // A cell cut by hand: a rectangle drawn over the first frame on the cell map view, made a
+    // cell from the menu of the rectangle.
+    cellmapWidget* view = cellmapWidget::m_pForm;
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+    QWidget* port = view->scrollBox()->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, view->viewPointOfPixel(0, 0));
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint to = view->viewPointOfPixel(4 * i, 4 * i);
+        QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(port, &move);
+    }
+    QTest::mouseRelease(port, Qt::LeftButton, {}, view->viewPointOfPixel(32, 32));
+    ASSERT_TRUE(clickContextMenu(port, view->viewPointOfPixel(16, 16), QStringLiteral("CmCreateCell")));
+    ASSERT_TRUE(waitFor([&] { return map->getCellList().size() == 1; })) << map->getCellList().size();
+    EXPECT_EQ(map->getCellList()[0]->pos, KvPoint2(0, 0));
+    EXPECT_EQ(map->getCellList()[0]->size, KvPoint2(32, 32));
+    if (CellEditorDialog* editor = CellEditorDialog::existing(); editor && editor->isVisible())
+        QTest::keyClick(editor, Qt::Key_Escape);
+
+    // The rest cut by the automatic cutter, tiles of 32 by 32.
+    const auto cut = onShown<CellMapAutoCellDialog>([](CellMapAutoCellDialog& dialog) {
+        typeInto(dialog.findChild<QWidget*>(QStringLiteral("sliderTileW")), 32);
+        typeInto(dialog.findChild<QWidget*>(QStringLiteral("sliderTileH")), 32);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ASSERT_TRUE(clickContextMenu(port, view->viewPointOfPixel(200, 200), QStringLiteral("CellMapAutoCell")));
+    ASSERT_TRUE(waitFor([&] { return *cut; }));
+    // One cell a frame of the sheet.
+    const auto grid = [&] {
+        std::set<std::pair<int, int>> frames;
+        for (const KvCell* cell : map->getCellList())
+            if (cell->size == KvPoint2(32, 32) && int(cell->pos.x) % 32 == 0 && int(cell->pos.y) % 32 == 0)
+                frames.insert({int(cell->pos.x), int(cell->pos.y)});
+        return frames.size() == 64 && map->getCellList().size() == 64;
+    };
+    EXPECT_TRUE(waitFor(grid)) << map->getCellList().size() << " cells";
+
+    ASSERT_TRUE(clickMenu(QStringLiteral("SaveAll")));
+    ASSERT_TRUE(waitFor([&] { return !map->isDirty() && !project()->isDirty(); })) << boxesText();
+
+    // Exported for an older version with the dialog's folder as it comes, its opening of the
+    // folder ticked off.
+    const auto exported = onShown<OldVersionExporterDialog>([&](OldVersionExporterDialog& d) {
+        auto* open = d.findChild<QCheckBox*>(QStringLiteral("checkOpenOutputFolder"));
+        if (open && open->isChecked())
+            QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("buttonOK")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(clickMenu(QStringLiteral("ExportProjectWithVersion")));
+    ASSERT_TRUE(waitFor([&] { return *exported; }));
+    EXPECT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    // The sheet would go outside the output folder: the export stops with a box naming it.
+    EXPECT_TRUE(boxSeen(("Failed to copy file.\n \n " + sheetFile).c_str(), "OK")) << boxesText();
+    ASSERT_TRUE(quitByMenu());
+}
+
+TEST(EditorJourney, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAndExported)
+{
+    const Journey journey(kvtest::makePrivateHome("kvjourney", {}), std::string());
+    std::filesystem::create_directories(journey.root + "/work");
+    runStep(journey, "AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAndExported");
+    // The saved cell map names the sheet where it lies, beside the project's folder.
+    std::ifstream saved(journey.root + "/work/game/sheet.kvce");
+    const std::string xml((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<imagePath>../art/sheet.png</imagePath>"), std::string::npos) << xml;
+    // The stopped export wrote nothing an older version would open half done.
+    const std::string out = journey.root + "/work/game/Exported";
+    std::error_code none;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out, none))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
