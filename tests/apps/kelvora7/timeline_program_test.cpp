@@ -52,6 +52,7 @@
 #include "dragtest.h"
 #include "xinput.h"
 
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -510,6 +511,15 @@ TEST(EditorAsMainTimeLine, APartDraggedInTheTreeByThePointerMovesBeforeTheRowItI
 {
     TFrameControlFloatingWidget* panel = shownTimeLine();
     ASSERT_NE(panel, nullptr);
+    // Room for every row, whatever earlier tests unfolded or scrolled.
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::TimeLine);
+    const bool wasFloating = dock->isFloating();
+    dock->setFloating(true);
+    dock->resize(1000, 700);
+    dock->move(gMainFormUnit->screen()->availableGeometry().topLeft() + QPoint(40, 40));
+    QApplication::processEvents();
+    panel->TreeFoldAllAttributeLines();
+    QApplication::processEvents();
     QWidget* tree = panel->treeWidget();
     KvModel* model = gController.getProject()->currentAnimation()->pack()->model();
     KvPart* arm = model->findPart("arm");
@@ -553,4 +563,6 @@ TEST(EditorAsMainTimeLine, APartDraggedInTheTreeByThePointerMovesBeforeTheRowItI
     bone = model->findPart("bone");
     ASSERT_TRUE(arm && bone);
     EXPECT_EQ(arm->parent(), bone->parent());
+    dock->setFloating(wasFloating);
+    QApplication::processEvents();
 }
