@@ -95,6 +95,9 @@ public:
     // A view wants the next tick to redraw: needsUpdate answers true until the next draw, and
     // the frame-changed hook runs.
     void requestRedraw();
+    // The redraw a rebuild asks for, the preview's included, without rebuilding the state:
+    // what a texture reloaded under the drawn cells needs.
+    void requestRebuiltRedraw() { frameChanged_(); }
     float currentFrame() const;
 
     KvPoint2 canvasSize{0, 0};

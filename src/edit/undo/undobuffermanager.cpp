@@ -6,6 +6,7 @@
 #include "model/project/project.h"
 #include "model/undo/undobuffer.h"
 #include "model/undo/undohooks.h"
+#include "playback/animecontroller.h"
 
 #include <QDebug>
 
@@ -49,6 +50,10 @@ void onReload(std::type_index classId, KvFileObject* object, const KvFileIoOptio
             if (changed)
                 KvUndoBufferManager::getBuffer(map)->setDirtyUntilSave();
         }
+        // The drawn cells show the old texture until the next draw.
+        if (project->currentAnimation())
+            if (KvAnimeController* playback = gAnimeController.load())
+                playback->requestRebuiltRedraw();
         return;
     }
     if (classId != std::type_index(typeid(KvCellMap)))

@@ -1,6 +1,7 @@
 #include "gui/widgets/simpletreewidget.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +44,12 @@ QSize KvSimpleTreeWidgetItemDelegate::sizeHint(const QStyleOptionViewItem& optio
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (index.column() == 0 && itemWidthHint_ > 0 && size.width() < itemWidthHint_)
         size.setWidth(itemWidthHint_);
+    // The rows draw their text in their own font, which the item's empty display text leaves
+    // out of Qt's hint: a row as high as the font alone cuts its descenders.
+    auto* tree = qobject_cast<KvSimpleTreeWidget*>(parent());
+    auto* row = tree ? dynamic_cast<KvSimpleTreeWidget::Item*>(tree->itemFromIndex(index)) : nullptr;
+    if (row && row->getText())
+        size.setHeight(std::max(size.height(), QFontMetrics(row->getText()->getFont()).height() + 4));
     return size;
 }
 
@@ -172,8 +180,23 @@ Qt::DropAction KvSimpleTreeWidget::Item::onDrop(const QList<QTreeWidgetItem*>&, 
 
 void KvSimpleTreeWidget::Item::updateThumb()
 {
-    if (QTreeWidget* list = treeWidget())
-        paintThumb(rowPalette(list->palette(), this));
+    QTreeWidget* list = treeWidget();
+    if (!list)
+        return;
+    // A row without a background of its own shows the tree's: a drag picture left
+    // transparent shows as an empty box where the desktop cannot blend it.
+    QPalette palette = rowPalette(list->palette(), this);
+    const QColor own = getColor(ColorBackground);
+    if (own.alpha() < 255) {
+        const QColor base = list->palette().color(QPalette::Base);
+        const double a = own.alphaF();
+        const auto mix = [a](double over, double under) { return over * a + under * (1.0 - a); };
+        palette.setColor(QPalette::All, QPalette::Window,
+                         QColor::fromRgbF(float(mix(own.redF(), base.redF())),
+                                          float(mix(own.greenF(), base.greenF())),
+                                          float(mix(own.blueF(), base.blueF()))));
+    }
+    paintThumb(palette);
 }
 
 bool KvSimpleTreeWidget::Item::addPrev(Item* other)

@@ -388,6 +388,12 @@ void CurveEditerGadget::fitIfPending()
     m_bRefreshing = refreshing;
 }
 
+void CurveEditerGadget::fitShownGraph()
+{
+    if (m_bFitWhenShown && isVisible() && m_pKeyList && m_pKeyList != m_pDummyKeyList.get())
+        ZoomAllKeys();
+}
+
 void CurveEditerGadget::focusInEvent(QFocusEvent* e)
 {
     m_bEntered = true;

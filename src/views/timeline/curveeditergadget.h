@@ -336,6 +336,10 @@ private:
     void addToolButtons();
     void changeInterpolation(bool leftBox);
     void fitIfPending();
+    // A new list is fitted to the graph's area as the layout sizes it (the area reaches its
+    // size after the panel's own resize, or only when a hidden dock shows), until the user
+    // zooms or works in the graph.
+    void fitShownGraph();
     // Home, End, Page Up and Page Down pressed in the graph; false for other keys.
     bool handleGraphKey(QKeyEvent* e);
     void loadMarkers();
@@ -443,6 +447,7 @@ private:
     QString m_rateStartLabel, m_rateEndLabel;
     float m_rateStart = 0, m_rateEnd = 1;
     bool m_bFitPending = true;
+    bool m_bFitWhenShown = false;
     bool m_bMovingKey = false;
     bool m_bInUpdate = false;
     bool m_bInUpdateControl = false;

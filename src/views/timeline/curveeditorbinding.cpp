@@ -246,6 +246,7 @@ void CurveEditerGadget::Update(KvAttrKeyList* list, bool resetSelection, bool re
                 ZoomAllKeys();
             else
                 ZoomValuesInFrames(m_visibleFirstFrame, m_visibleLastFrame);
+            m_bFitWhenShown = true;
         } else {
             ClearSelection();
             ZoomValuesInFrames(m_visibleFirstFrame, m_visibleLastFrame);

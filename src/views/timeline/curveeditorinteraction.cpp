@@ -82,6 +82,19 @@ public:
             m_owner->onMouseUpScrollBox(static_cast<float>(m_pressPos.x()), static_cast<float>(m_pressPos.y()),
                                         m_pressButton, Qt::NoModifier, false);
         }
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            m_owner->m_bFitWhenShown = false;
+            break;
+        case QEvent::Resize:
+            if (watched == box)
+                m_owner->fitShownGraph();
+            break;
+        default:
+            break;
+        }
         if (watched == image) {
             switch (e->type()) {
             case QEvent::Paint:

@@ -274,6 +274,7 @@ void CurveEditerGadget::SetVerticalScroll(float pixels)
 
 void CurveEditerGadget::ZoomChangeHV(int direction, bool atMouse)
 {
+    m_bFitWhenShown = false;
     const QPoint mouse = m_scrollBox->mapFromGlobal(QCursor::pos());
     QScrollBar* hBar = m_scrollBox->horizontalScrollBar();
     QScrollBar* vBar = m_scrollBox->verticalScrollBar();
@@ -323,6 +324,7 @@ void CurveEditerGadget::ZoomChangeHV(int direction, bool atMouse)
 
 void CurveEditerGadget::ZoomChangeH(int direction, bool atMouse)
 {
+    m_bFitWhenShown = false;
     static const int kSteps[] = {4, 7, 10, 15, 20, 30, 40, 50, 60};
     const QPoint mouse = m_scrollBox->mapFromGlobal(QCursor::pos());
     QScrollBar* hBar = m_scrollBox->horizontalScrollBar();
@@ -348,6 +350,7 @@ void CurveEditerGadget::ZoomChangeH(int direction, bool atMouse)
 
 void CurveEditerGadget::ZoomChangeV(int direction, bool atMouse)
 {
+    m_bFitWhenShown = false;
     const QPoint mouse = m_scrollBox->mapFromGlobal(QCursor::pos());
     QScrollBar* vBar = m_scrollBox->verticalScrollBar();
     const double h = visibleHeight();

@@ -149,8 +149,6 @@ TEST(EditorAsMain, TheCurveEditorsMenusDeleteAndKeyCommandsWorkInTheMainWindow)
     ASSERT_TRUE(run("PasteCurveFlipParam"));
     EXPECT_NE(list->equalKey(2), nullptr);
     EXPECT_NE(list->equalKey(6), nullptr);
-    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
-    QApplication::processEvents();
 }
 
 namespace {
@@ -206,8 +204,6 @@ TEST(EditorAsMain, TheCurveEditorsDockPaintsItsKeysAndItsBindingsStepAndZoom)
     const float fitted = panel->scaleX();
     panel->ZoomAllKeys();
     EXPECT_EQ(panel->scaleX(), fitted) << "A ran the fit to all keys";
-    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
-    QApplication::processEvents();
 }
 
 // The wheel over the graph zooms both axes; with Space held (the application's own key
@@ -250,8 +246,6 @@ TEST(EditorAsMain, TheCurveEditorsWheelZoomsAndALeftPressWithSpaceHeldScrollsByH
     QTest::mousePress(image, Qt::LeftButton, {}, over);
     EXPECT_FALSE(panel->isScrollDragging());
     QTest::mouseRelease(image, Qt::LeftButton, {}, over);
-    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
-    QApplication::processEvents();
 }
 
 // An undo step keeps what the curve editor showed: undo brings back its list and its picked
@@ -290,6 +284,39 @@ TEST(EditorAsMain, UndoBringsBackTheCurveEditorsListAndPickedKeys)
     ASSERT_EQ(panel->keySelection().size(), 1u);
     EXPECT_EQ(panel->keySelection().begin()->first, list);
     EXPECT_EQ(panel->keySelection().begin()->second, list->equalKey(2));
-    gMainFormUnit->dock(MainFormUnit::TimeLine)->raise();
+}
+
+// A part picked while the curve editor's dock is hidden is fitted again when the dock shows:
+// its keys span the graph's width as laid out, not the hidden panel's old one.
+TEST(EditorAsMain, TheCurveEditorFitsAPartPickedWhileItsDockWasHiddenToTheGraphItShows)
+{
+    KvAttrKeyList* list = openWithKeys();
+    ASSERT_NE(list, nullptr);
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    KvAnimation* animation = gController.getProject()->currentAnimation();
+    KvPart* arm = animation->pack()->model()->findPart("arm");
+    KvPart* body = animation->pack()->model()->findPart("body");
+    ASSERT_TRUE(arm && body);
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::CurveEditor);
+    dock->hide();
     QApplication::processEvents();
+    gController.SetCurrentPart(body, -1, true);
+    gController.SetCurrentPart(arm, -1, true);
+    QApplication::processEvents();
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    ASSERT_TRUE(panel->isVisible());
+
+    // Keys at frames 2 and 6 fill the view from frame 1 to frame 7.
+    QScrollArea* box = panel->scrollBox();
+    const KvCurveViewport view = panel->viewport();
+    const int scroll = box->horizontalScrollBar()->value();
+    const double first = KvCurveX(view, 2) - scroll;
+    const double end = KvCurveX(view, 7) - scroll;
+    const int width = box->viewport()->width();
+    EXPECT_GE(first, 0);
+    EXPECT_LE(end, width + 1);
+    EXPECT_GE(end, width * 0.9) << "the keys take " << end << " of " << width << " pixels";
 }

@@ -16,6 +16,26 @@
 
 namespace kvtest {
 
+// Inside a drag that a child QDrag of owner runs: the entry, a move and the drop at the point
+// of the target, as Qt delivers them. Whether the target took the drop.
+inline bool dropOwnDrag(QObject* owner, QWidget* onto, QPoint to)
+{
+    const QList<QDrag*> drags = owner->findChildren<QDrag*>();
+    EXPECT_FALSE(drags.isEmpty());
+    if (drags.isEmpty())
+        return false;
+    const QMimeData* mime = drags.last()->mimeData();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(to, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(onto, &enter);
+    QDragMoveEvent move(to, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(onto, &move);
+    QDropEvent drop(QPointF(to), actions, mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(onto, &drop);
+    return drop.isAccepted();
+}
+
 // Whether the target took the drop.
 inline bool dragListEntry(QListWidget* box, int entry, QWidget* onto, QPoint to)
 {
@@ -30,20 +50,7 @@ inline bool dragListEntry(QListWidget* box, int entry, QWidget* onto, QPoint to)
             QTest::mouseMove(viewport, from + QPoint(40, 0));
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(40, 0));
         },
-        [&] {
-            const QList<QDrag*> drags = box->findChildren<QDrag*>();
-            ASSERT_FALSE(drags.isEmpty());
-            const QMimeData* mime = drags.last()->mimeData();
-            const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-            QDragEnterEvent enter(to, actions, mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(onto, &enter);
-            QDragMoveEvent move(to, actions, mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(onto, &move);
-            QDropEvent drop(QPointF(to), actions, mime, Qt::LeftButton, Qt::NoModifier);
-            drop.setAccepted(false);
-            QApplication::sendEvent(onto, &drop);
-            dropped = drop.isAccepted();
-        });
+        [&] { dropped = dropOwnDrag(box, onto, to); });
     EXPECT_TRUE(ran) << "no drag could be started";
     return dropped;
 }

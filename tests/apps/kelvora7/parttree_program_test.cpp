@@ -30,6 +30,13 @@
 #include <QTimer>
 #include <QDialog>
 
+#include "listdrag.h"
+#include "gui/widgets/simpletreewidget.h"
+
+#include <QDrag>
+
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,4 +206,70 @@ TEST(EditorAsMain, TheNoticeDockShowsOneRowOfEachLevel)
     gMainFormUnit->notifier()->SetLogCaptureEnable(true);
     dock->setFloating(true);
     dock->hide();
+}
+
+// The dock's rows are as high as their font needs with room for descenders, and a row's drag,
+// its loop run by Qt, carries a picture of the row and moves the part where it is dropped.
+TEST(EditorAsMain, ThePartTreesRowsFitTheirTextAndADraggedRowMovesItsPart)
+{
+    KvAnimation* run = openRun();
+    ASSERT_NE(run, nullptr);
+    PartTreeWidget* panel = PartTreeWidget::m_pForm;
+    QDockWidget* dock = showDock("obj_dock9", QSize(260, 320));
+    ASSERT_NE(dock, nullptr);
+    panel->treeButton()->setChecked(true);
+    QApplication::processEvents();
+    KvSimpleTreeWidget* tree = panel->treeWidget();
+    PartTreeItem* arm = panel->findItem(partNamed(run, "arm"));
+    PartTreeItem* bone = panel->findItem(partNamed(run, "bone"));
+    ASSERT_TRUE(arm && bone);
+    const QFontMetrics metrics(arm->getText()->getFont());
+    EXPECT_GE(tree->visualItemRect(arm).height(), metrics.height() + 2)
+        << "a row as high as the font cuts the underscore of part_1";
+
+    // The row's picture shows its text on an opaque ground.
+    arm->updateThumb();
+    const QImage thumb = arm->getThumb().toImage();
+    ASSERT_FALSE(thumb.isNull());
+    std::set<QRgb> colours;
+    bool opaque = true;
+    for (int y = 0; y < thumb.height(); ++y)
+        for (int x = 0; x < thumb.width(); ++x) {
+            colours.insert(thumb.pixel(x, y));
+            opaque = opaque && qAlpha(thumb.pixel(x, y)) == 255;
+        }
+    EXPECT_TRUE(opaque) << "a see-through picture shows as an empty box on a desktop";
+    EXPECT_GT(colours.size(), 2u) << "the picture holds the row's text";
+
+    tree->scrollToItem(arm);
+    arm->updateRect();
+    bone->updateRect();
+    QWidget* viewport = tree->viewport();
+    const QPoint press = arm->getText()->calcRect().center();
+    // The upper quarter of the row's left half: before the row.
+    const QRect onto = tree->visualItemRect(bone);
+    const QPoint to(std::min(bone->getText()->calcRect().left() + 4, tree->columnWidth(0) / 2 - 4),
+                    onto.top() + onto.height() / 4);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, press);
+    bool dropped = false;
+    const bool ran = kvtest::duringDrag(
+        [&] {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+            QTest::mouseMove(viewport, press + QPoint(2, 0));
+            QTest::mouseMove(viewport, press + QPoint(0, 20));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, press + QPoint(0, 20));
+        },
+        [&] {
+            const QList<QDrag*> drags = tree->findChildren<QDrag*>();
+            if (!drags.isEmpty()) {
+                EXPECT_FALSE(drags.last()->pixmap().isNull());
+            }
+            dropped = kvtest::dropOwnDrag(tree, viewport, to);
+        });
+    ASSERT_TRUE(ran) << "no drag could be started";
+    QApplication::processEvents();
+    EXPECT_TRUE(dropped);
+    ASSERT_TRUE(partNamed(run, "arm") && partNamed(run, "bone"));
+    EXPECT_EQ(partNamed(run, "arm")->parent(), partNamed(run, "bone")->parent());
+    EXPECT_EQ(partNamed(run, "arm")->nextSibling(), partNamed(run, "bone"));
 }

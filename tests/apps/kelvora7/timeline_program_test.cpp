@@ -49,6 +49,12 @@
 #include <filesystem>
 #include <string>
 
+#include "dragtest.h"
+#include "xinput.h"
+
+#include <QScreen>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -496,4 +502,67 @@ TEST(EditorAsMainTimeLine, CellsDraggedFromTheCellListMakeAPartOnTheTreeAndCellK
     for (const auto& [path, file] : project->animePacks())
         file->setDirty_(false);
     project->setDirty_(false);
+}
+
+// The tree's own part drag made by the pointer through the X server, as a user makes it: the
+// press on a row, a move past the threshold starts it, and the release on another row's upper
+// edge moves the part before that row.
+TEST(EditorAsMainTimeLine, APartDraggedInTheTreeByThePointerMovesBeforeTheRowItIsDroppedOn)
+{
+    TFrameControlFloatingWidget* panel = shownTimeLine();
+    ASSERT_NE(panel, nullptr);
+    // Room for every row, whatever earlier tests unfolded or scrolled.
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::TimeLine);
+    const bool wasFloating = dock->isFloating();
+    dock->setFloating(true);
+    dock->resize(1000, 700);
+    dock->move(gMainFormUnit->screen()->availableGeometry().topLeft() + QPoint(40, 40));
+    QApplication::processEvents();
+    panel->TreeFoldAllAttributeLines();
+    QApplication::processEvents();
+    QWidget* tree = panel->treeWidget();
+    KvModel* model = gController.getProject()->currentAnimation()->pack()->model();
+    KvPart* arm = model->findPart("arm");
+    KvPart* bone = model->findPart("bone");
+    ASSERT_TRUE(arm && bone);
+    QTest::mouseClick(tree, Qt::LeftButton, {}, treeTitle(panel, panel->ItemFromPart(arm)));
+    QApplication::processEvents();
+    const QPoint at = treeTitle(panel, panel->ItemFromPart(arm));
+    const QPoint edge = treeTitle(panel, panel->ItemFromPart(bone));
+    ASSERT_GE(at.x(), 0);
+    ASSERT_GE(edge.x(), 0);
+    tree->window()->raise();
+    tree->window()->activateWindow();
+    kvtest::xSettle(100);
+    kvtest::XPointerScope pointer;
+    ASSERT_TRUE(kvtest::xMovePointer(tree->mapToGlobal(at)));
+    kvtest::xSettle();
+    ASSERT_TRUE(kvtest::xButton(1, true));
+    kvtest::xSettle();
+    int drags = 0;
+    int position = -1;
+    QTimer::singleShot(300, [&] {
+        drags = int(panel->findChildren<QDrag*>().size());
+        kvtest::xMovePointer(tree->mapToGlobal(edge + QPoint(0, 2)));
+        QTimer::singleShot(200, [&] {
+            kvtest::xMovePointer(tree->mapToGlobal(edge + QPoint(0, 1)));
+            QTimer::singleShot(200, [&] {
+                position = panel->dropPosition();
+                kvtest::xButton(1, false);
+            });
+        });
+    });
+    kvtest::xMovePointer(tree->mapToGlobal(at + QPoint(0, 4)));
+    kvtest::xMovePointer(tree->mapToGlobal(at + QPoint(0, 10)));
+    kvtest::xSettle(1500);
+    kvtest::xButton(1, false);
+    kvtest::xSettle(100);
+    EXPECT_EQ(drags, 1) << "the press and move started no drag";
+    EXPECT_EQ(position, 2) << "the upper edge of a row places before it";
+    arm = model->findPart("arm");
+    bone = model->findPart("bone");
+    ASSERT_TRUE(arm && bone);
+    EXPECT_EQ(arm->parent(), bone->parent());
+    dock->setFloating(wasFloating);
+    QApplication::processEvents();
 }

@@ -5,6 +5,8 @@
 #include "model/message/messagedisplay.h"
 #include "model/project/project.h"
 #include "model/undo/undohooks.h"
+#include "model/anim/animation.h"
+#include "playback/animecontroller.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,37 @@ TEST(UndoBufferManager, AReloadedImageOfAnotherSizeAdaptsTheMapsThatUseIt)
     ImageReload::reloaded(image);
     EXPECT_EQ(asked, 1) << "sizes agree now: nothing to ask";
     KvUndoBufferManager::destroyBufferAll();
+    setCurrentKvProject(nullptr);
+}
+
+// The cells drawn from a reloaded texture are drawn again: the playback controller is asked
+// for the redraw a rebuild asks for while an animation is current, and not without one.
+TEST(UndoBufferManager, AReloadedImageAsksThePlaybackToRedrawTheCurrentAnimation)
+{
+    EditScope scope;
+    const std::string dir = kvtest::makeTempDir("reload-redraw");
+    KvProject project(dir, "game");
+    setCurrentKvProject(&project);
+    auto* image = new KvImage(dir + "/sheet.png");
+    project.addResource(image);
+    KvAnimeController* playback = KvAnimeController::instance();
+    ASSERT_NE(playback, nullptr);
+    int redraws = 0;
+    playback->setFrameChangedHook([](KvAnimeController*, void* user) { ++*static_cast<int*>(user); }, &redraws);
+    struct ImageReload : KvCellMap {
+        static void reloaded(KvFileObject* object)
+        {
+            setOnReloadCallback_(std::type_index(typeid(KvImage)), object, nullptr);
+        }
+    };
+    ImageReload::reloaded(image);
+    EXPECT_EQ(redraws, 0) << "nothing is drawn without a current animation";
+    KvAnimation animation;
+    project.setCurrentAnimation(&animation);
+    ImageReload::reloaded(image);
+    EXPECT_EQ(redraws, 1);
+    playback->setFrameChangedHook(nullptr, nullptr);
+    project.setCurrentAnimation(nullptr);
     setCurrentKvProject(nullptr);
 }
 
