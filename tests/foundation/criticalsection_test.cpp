@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -63,6 +64,33 @@ TEST(CriticalSection, CountsScopesAndNeverReportsLocked)
         EXPECT_FALSE(KvCriticalSection::isLocked());
     }
     EXPECT_EQ(KvCriticalSection::m_iLock, before);
+}
+
+// The ticker, the GUI thread and a worker each mark their scopes with it at the same time.
+TEST(CriticalSection, ScopesOpenOnManyThreadsAtOnceCountBackToWhereTheyBegan)
+{
+    const int32_t before = KvCriticalSection::m_iLock;
+    std::atomic<bool> go{false};
+    std::atomic<int> lowest{std::numeric_limits<int>::max()};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 20000; ++i) {
+                KvCriticalSection scope;
+                const int32_t now = KvCriticalSection::m_iLock;
+                int seen = lowest.load();
+                while (now < seen && !lowest.compare_exchange_weak(seen, now)) {
+                }
+            }
+        });
+    go = true;
+    for (std::thread& t : threads)
+        t.join();
+    const int32_t after = KvCriticalSection::m_iLock;
+    EXPECT_EQ(after, before);
+    EXPECT_GT(lowest.load(), before) << "a scope saw itself uncounted";
 }
 
 TEST_F(CriticalSections, FirstGLEntryRecordsItsThreadAndNestedScopesLockOnce)

@@ -54,6 +54,9 @@
 #include <QSplashScreen>
 #include <QTranslator>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -160,6 +163,20 @@ void createWidgetFreeServices()
     InitializeEffectFuncFactory();
     if (!gUndoBuffer)
         new KvGlobalUndoBuffer(0);
+}
+
+// libdbus's own choice: the named address, else a socket of this user's at "bus" in the
+// runtime folder, else it forks its launch helper to find or start a bus.
+bool sessionBusLaunchForks()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return true;
+    struct stat bus {};
+    return ::stat((runtime + "/bus").constData(), &bus) != 0 || !S_ISSOCK(bus.st_mode) ||
+           bus.st_uid != ::getuid();
 }
 
 } // namespace
@@ -384,6 +401,11 @@ int KvEditorMain(int argc, char** argv)
     }
     KvInstallCrashCallback();
     kvfatal::setRunHasWindow(withWindow);
+    // Where connecting forks the session bus's launch helper, it connects here, before the
+    // threads of the start run: a child forked beside them can hang before it runs the helper.
+    const bool busForks = withWindow && sessionBusLaunchForks();
+    if (busForks)
+        QDBusConnection::sessionBus();
     // With a window the stop signals are taken on the event loop; without one the tasks run
     // straight through and the crash path keeps them.
     std::unique_ptr<KvTerminationSignals> endOnRequest;
@@ -409,10 +431,9 @@ int KvEditorMain(int argc, char** argv)
     if (withWindow)
         fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
     // And the session bus, which the window's first widgets ask for (whether the desktop shows
-    // the menus, the accessibility bridge): connecting waits for the bus, or, where none runs,
-    // for the helper that would start one.
+    // the menus, the accessibility bridge): connecting to a running one waits for its answer.
     std::future<void> sessionBus;
-    if (withWindow)
+    if (withWindow && !busForks)
         sessionBus = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
     kvshell::installApplicationEventFilters(&app);
 

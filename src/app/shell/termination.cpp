@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -30,8 +31,12 @@ constexpr long kEndingGraceSeconds = 10;
 // How often an ending that waits asks again whether it may run.
 constexpr int kReadyPollMs = 20;
 
+std::atomic<KvTerminationClock> g_clock{nullptr};
+
 long monotonicSeconds()
 {
+    if (const KvTerminationClock clock = g_clock.load())
+        return clock();
     timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long>(now.tv_sec);
@@ -137,4 +142,9 @@ void KvEndBySignal(int signal)
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(signal);
     std::_Exit(128 + signal);
+}
+
+KvTerminationClock KvSetTerminationClock(KvTerminationClock clock)
+{
+    return g_clock.exchange(clock);
 }

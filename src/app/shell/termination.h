@@ -41,3 +41,9 @@ private:
 // Ends the process by the signal's default action, or with status 128 + signal where that
 // action would not end it.
 [[noreturn]] void KvEndBySignal(int signal);
+
+// The clock, in whole seconds, that times a further signal against the first; the handler
+// reads it, so a clock set here must be safe inside a signal handler. Null brings the
+// system's monotonic clock back; returns the previous one.
+using KvTerminationClock = long (*)();
+KvTerminationClock KvSetTerminationClock(KvTerminationClock clock);

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QThread>
 
@@ -40,15 +41,118 @@ size_t residentBytes()
     return read == 2 ? size_t(resident) * size_t(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
+} // namespace
+
+// What one block the script asks for at once (a buffer, a typed array, a repeated string)
+// would bring the process to, checked before the engine takes it: a block past the memory
+// ceiling fails inside the script with a RangeError, where the watchdog, which looks only
+// between the script's steps, would see it after it was taken. Growth in many small steps is
+// still the watchdog's.
+class KvSnippetHeap : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void begin(size_t base, size_t ceiling)
+    {
+        m_base.store(base);
+        m_ceiling.store(ceiling);
+    }
+    void end() { m_ceiling.store(0); }
+    Q_INVOKABLE bool fits(double bytes) const
+    {
+        const size_t ceiling = m_ceiling.load();
+        // A size the engine refuses by itself (negative, not a number) is left to it.
+        if (!ceiling || !(bytes > 0))
+            return true;
+        const size_t base = m_base.load();
+        const size_t now = base ? residentBytes() : 0;
+        const double grown = now > base ? double(now - base) : 0.0;
+        return grown + bytes <= double(ceiling);
+    }
+
+private:
+    std::atomic<size_t> m_base{0};
+    std::atomic<size_t> m_ceiling{0};
+};
+
+namespace {
+
+// Puts the heap's check in front of every constructor and method that takes one block of a
+// size the script chooses. The originals stay reachable only through the checked ones.
+const char* const kHeapGuard = R"JS((function (heap, global) {
+    "use strict";
+    const refuse = (bytes) => {
+        throw new RangeError("out of memory: " + bytes +
+                             " bytes would pass the snippet's memory ceiling");
+    };
+    const count = (v) => { const n = Number(v); return n > 0 ? n : 0; };
+    const replace = (owner, name, value) => Object.defineProperty(
+        owner, name, { value: value, writable: true, configurable: true, enumerable: false });
+    // A function in the constructor's place, not a proxy: the engine's instanceof refuses a
+    // proxy of a function.
+    const guard = (C, bytesOf) => {
+        const checked = function (...args) {
+            if (new.target === undefined)
+                return Reflect.apply(C, this, args);
+            const bytes = bytesOf(args);
+            if (!heap.fits(bytes))
+                refuse(bytes);
+            return Reflect.construct(C, args, new.target === checked ? C : new.target);
+        };
+        for (const key of Reflect.ownKeys(C))
+            if (key !== "prototype" && key !== "length")
+                Object.defineProperty(checked, key, Object.getOwnPropertyDescriptor(C, key));
+        Object.defineProperty(checked, "prototype", { value: C.prototype, writable: false });
+        Object.setPrototypeOf(checked, Object.getPrototypeOf(C));
+        replace(C.prototype, "constructor", checked);
+        replace(global, C.name, checked);
+    };
+    const buffers = [ArrayBuffer];
+    if (typeof SharedArrayBuffer === "function")
+        buffers.push(SharedArrayBuffer);
+    for (const C of buffers)
+        guard(C, (args) => count(args[0]));
+    for (const C of [Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array,
+                     Int32Array, Uint32Array, Float32Array, Float64Array]) {
+        const size = C.BYTES_PER_ELEMENT;
+        guard(C, (args) => {
+            const from = args[0];
+            if (from === null || (typeof from !== "object" && typeof from !== "function"))
+                return count(from) * size;
+            // A view of a buffer takes nothing new.
+            if (buffers.some((B) => from instanceof B))
+                return 0;
+            return count(from.length) * size;
+        });
+    }
+    const grow = (name, bytesOf) => {
+        const original = String.prototype[name];
+        replace(String.prototype, name, function (...args) {
+            const bytes = bytesOf(String(this), args);
+            if (!heap.fits(bytes))
+                refuse(bytes);
+            return original.apply(this, args);
+        });
+    };
+    grow("repeat", (text, args) => text.length * count(args[0]) * 2);
+    grow("padStart", (text, args) => count(args[0]) * 2);
+    grow("padEnd", (text, args) => count(args[0]) * 2);
+}))JS";
+
 // Interrupts the engine when a call outlives the time limit or the process grows by more
-// than the memory ceiling meanwhile; the engine is free again after.
+// than the memory ceiling meanwhile, and says why in reason; the engine is free again after.
 class Watchdog {
 public:
-    Watchdog(QJSEngine& engine, int limitMs, size_t ceilingBytes) : m_engine(engine)
+    Watchdog(QJSEngine& engine, KvSnippetHeap* heap, QString& reason, int limitMs,
+             size_t ceilingBytes)
+        : m_engine(engine), m_heap(heap), m_reason(reason)
     {
+        m_reason.clear();
         if (limitMs <= 0 && ceilingBytes == 0)
             return;
         const size_t base = ceilingBytes ? residentBytes() : 0;
+        if (m_heap && ceilingBytes)
+            m_heap->begin(base, ceilingBytes);
         m_thread = std::thread([this, limitMs, ceilingBytes, base] {
             const auto start = std::chrono::steady_clock::now();
             std::unique_lock lock(m_mutex);
@@ -62,6 +166,8 @@ public:
                 if (late || large) {
                     m_fired = true;
                     m_overMemory = large && !late;
+                    m_limitMs = limitMs;
+                    m_ceilingMb = ceilingBytes >> 20;
                     m_engine.setInterrupted(true);
                     return;
                 }
@@ -70,6 +176,8 @@ public:
     }
     ~Watchdog()
     {
+        if (m_heap)
+            m_heap->end();
         if (!m_thread.joinable())
             return;
         {
@@ -78,8 +186,13 @@ public:
         }
         m_done.notify_one();
         m_thread.join();
-        if (m_fired)
+        if (m_fired) {
             m_engine.setInterrupted(false);
+            m_reason = m_overMemory
+                           ? QStringLiteral("stopped when it passed its memory ceiling of %1 MB")
+                                 .arg(m_ceilingMb)
+                           : QStringLiteral("stopped at its time limit of %1 ms").arg(m_limitMs);
+        }
         if (m_overMemory)
             KvLog(ERR, "snippet: stopped when it passed its memory ceiling");
     }
@@ -88,6 +201,10 @@ public:
 
 private:
     QJSEngine& m_engine;
+    KvSnippetHeap* m_heap;
+    QString& m_reason;
+    int m_limitMs = 0;
+    size_t m_ceilingMb = 0;
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_over = false;
@@ -194,16 +311,35 @@ void KvSnippet::freeIcon()
 
 void KvSnippet::logScriptError(const QJSValue& error) const
 {
-    const QString text = QStringLiteral("snippet error: ") +
-                         error.property(QStringLiteral("fileName")).toString() + QLatin1Char('@') +
-                         QString::number(error.property(QStringLiteral("lineNumber")).toInt()) +
-                         QStringLiteral("\n-> ") + error.toString();
+    const QJSValue file = error.property(QStringLiteral("fileName"));
+    // An interrupted run has no place in the script: say which snippet and why instead.
+    const QString where =
+        !file.isUndefined()
+            ? file.toString() + QLatin1Char('@') +
+                  QString::number(error.property(QStringLiteral("lineNumber")).toInt())
+            : QFileInfo(m_path).fileName() +
+                  (m_stopReason.isEmpty() ? QString() : QStringLiteral(": ") + m_stopReason);
+    const QString text =
+        QStringLiteral("snippet error: ") + where + QStringLiteral("\n-> ") + error.toString();
     KvLog(ERR, text.toStdString());
+}
+
+void KvSnippet::guardHeap()
+{
+    if (m_heap)
+        return;
+    m_heap = new KvSnippetHeap(&m_engine); // moves with the engine between threads
+    QJSEngine::setObjectOwnership(m_heap, QJSEngine::CppOwnership);
+    const QJSValue guarded =
+        m_engine.evaluate(QString::fromLatin1(kHeapGuard))
+            .call({m_engine.newQObject(m_heap), m_engine.globalObject()});
+    if (guarded.isError())
+        logScriptError(guarded);
 }
 
 QJSValue KvSnippet::callLimited(QJSValue function, const QJSValueList& arguments)
 {
-    Watchdog watchdog(m_engine, timeLimitMs(), memoryCeilingBytes());
+    Watchdog watchdog(m_engine, m_heap, m_stopReason, timeLimitMs(), memoryCeilingBytes());
     return function.call(arguments);
 }
 
@@ -214,9 +350,10 @@ bool KvSnippet::load()
         m_status = ErrorNoAccept;
         return false;
     }
+    guardHeap();
     {
         // The module's own top level runs here.
-        Watchdog watchdog(m_engine, timeLimitMs(), memoryCeilingBytes());
+        Watchdog watchdog(m_engine, m_heap, m_stopReason, timeLimitMs(), memoryCeilingBytes());
         m_module = m_engine.importModule(QDir::cleanPath(m_path));
     }
     if (m_module.isError()) {
@@ -349,7 +486,10 @@ QJSValue KvSnippet::runMain(const QJSValue& snippet)
     }
     if (cancelled.load()) {
         m_engine.setInterrupted(false);
+        m_stopReason = QStringLiteral("cancelled");
         KvLog(WRN, "snippet: %s was cancelled", m_product.toStdString().c_str());
     }
     return result;
 }
+
+#include "snippet.moc"

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class KvSnippetHeap;
+
 class KvSnippet {
 public:
     enum Status : int {
@@ -80,8 +82,13 @@ private:
     // progress registration's dialog, where it allows that, or here.
     QJSValue runMain(const QJSValue& snippet);
     void freeIcon();
+    // Bounds the blocks the script takes at once by the memory ceiling; once per engine.
+    void guardHeap();
 
     QJSEngine m_engine;
+    KvSnippetHeap* m_heap = nullptr; // a child of the engine
+    // Why the last limited call was stopped; empty when it was not.
+    QString m_stopReason;
     QJSValue m_module;
     QJSValue m_init;
     QJSValue m_main;

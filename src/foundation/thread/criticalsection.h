@@ -18,7 +18,8 @@ public:
     // Nothing waits on the counter: the ticker must never block on this scope.
     static bool isLocked() { return false; }
 
-    static inline int32_t m_iLock = 0;
+    // Scopes open on any thread.
+    static inline std::atomic<int32_t> m_iLock{0};
 };
 
 // The GL and the main kind are two scoped locks over one shared non-recursive mutex. Each kind

@@ -2,13 +2,14 @@
 
 #include "foundation/thread/criticalsection.h"
 
-#include <QMutexLocker>
+#include <chrono>
+
 
 namespace {
 constexpr double kPassPeriodMs = 16.666666666666668;
 constexpr int64_t kNoSleepMs = 17;
 // A client whose wake went missing is still served, late.
-constexpr unsigned long kIdleWaitMs = 500;
+constexpr std::chrono::milliseconds kIdleWait{500};
 } // namespace
 
 KvThread::Main KvThread::m_Main;
@@ -32,7 +33,7 @@ KvThread::Main::~Main()
     }
     QList<KvThread*> left;
     {
-        QMutexLocker lock(&m_listMutex);
+        std::lock_guard lock(m_listMutex);
         left.swap(m_threads);
     }
     // Out of the list first, so that each handle's own removal finds nothing.
@@ -42,7 +43,7 @@ KvThread::Main::~Main()
 
 void KvThread::Main::addThread(KvThread* thread)
 {
-    QMutexLocker lock(&m_listMutex);
+    std::unique_lock lock(m_listMutex);
     if (!m_threads.contains(thread))
         m_threads.append(thread);
     if (!m_started) {
@@ -55,21 +56,22 @@ void KvThread::Main::addThread(KvThread* thread)
 
 void KvThread::Main::wake()
 {
-    QMutexLocker lock(&m_wakeMutex);
-    ++m_wakes;
-    m_woken.wakeAll();
+    {
+        std::lock_guard lock(m_wakeMutex);
+        ++m_wakes;
+    }
+    m_woken.notify_all();
 }
 
 void KvThread::Main::removeThread(KvThread* thread)
 {
-    QMutexLocker lock(&m_listMutex);
+    std::unique_lock lock(m_listMutex);
     m_threads.removeOne(thread);
     // Waiting for a running call while holding the shared critical-section mutex could wait
     // for a handler that waits for that mutex; a handler may also stop its own handle.
     if (QThread::currentThread() == this || KvCriticalSectionHeldByCurrentThread_())
         return;
-    while (m_calling == thread)
-        m_passDone.wait(&m_listMutex);
+    m_passDone.wait(lock, [&] { return m_calling != thread; });
 }
 
 int KvThread::Main::nextSleep_(double& carry, int64_t elapsedMs)
@@ -90,7 +92,7 @@ void KvThread::Main::run()
         m_passTimer.restart();
         uint64_t wakes = 0;
         {
-            QMutexLocker lock(&m_wakeMutex);
+            std::lock_guard lock(m_wakeMutex);
             wakes = m_wakes;
         }
         bool wanted = false;
@@ -99,7 +101,7 @@ void KvThread::Main::run()
         for (qsizetype i = 0;; ++i) {
             EventHandler* handler = nullptr;
             {
-                QMutexLocker lock(&m_listMutex);
+                std::lock_guard lock(m_listMutex);
                 if (i >= m_threads.size())
                     break;
                 m_calling = m_threads.at(i);
@@ -110,10 +112,10 @@ void KvThread::Main::run()
                 wanted = handler->wantsNextPass() || wanted;
             }
             {
-                QMutexLocker lock(&m_listMutex);
+                std::lock_guard lock(m_listMutex);
                 m_calling = nullptr;
             }
-            m_passDone.wakeAll();
+            m_passDone.notify_all();
         }
         ++m_passes;
         const int sleep = nextSleep_(carry, m_passTimer.elapsed());
@@ -123,9 +125,9 @@ void KvThread::Main::run()
             continue;
         }
         // Nobody needs the next pass: sleep until a wake that came after this pass began.
-        QMutexLocker lock(&m_wakeMutex);
-        if (m_wakes == wakes && !isInterruptionRequested())
-            m_woken.wait(&m_wakeMutex, kIdleWaitMs);
+        std::unique_lock lock(m_wakeMutex);
+        if (!isInterruptionRequested())
+            m_woken.wait_for(lock, kIdleWait, [&] { return m_wakes != wakes; });
         carry = 0.0;
     }
 }

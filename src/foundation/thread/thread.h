@@ -6,12 +6,12 @@
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class KvThread {
 public:
@@ -46,13 +46,15 @@ public:
     private:
         QElapsedTimer m_passTimer;
         QList<KvThread*> m_threads;
-        // Guards the list and the handle being called, never held while a handler runs.
-        QMutex m_listMutex;
-        QWaitCondition m_passDone;
+        // Guards the list and the handle being called, never held while a handler runs. The
+        // standard locks and conditions, not Qt's: a Qt condition releases and takes back its
+        // mutex inside Qt, where a thread checker cannot see it.
+        std::mutex m_listMutex;
+        std::condition_variable m_passDone;
         KvThread* m_calling = nullptr;
         bool m_started = false;
-        QMutex m_wakeMutex;
-        QWaitCondition m_woken;
+        std::mutex m_wakeMutex;
+        std::condition_variable m_woken;
         uint64_t m_wakes = 0;
         std::atomic<uint64_t> m_passes{0};
     };

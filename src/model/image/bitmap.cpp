@@ -26,13 +26,22 @@ class LoadImageThread_ : public QThread {
 public:
     explicit LoadImageThread_(KvBitmap* bitmap) : m_bitmap(bitmap) {}
     bool result() const { return m_result; }
+    void starting() { m_ended.store(false, std::memory_order_relaxed); }
+    // Qt's own end of a thread orders nothing for the owner's reads of the bitmap: this
+    // flag does.
+    bool ended() const { return m_ended.load(std::memory_order_acquire); }
 
 protected:
-    void run() override { m_result = m_bitmap->loadSub_(); }
+    void run() override
+    {
+        m_result = m_bitmap->loadSub_();
+        m_ended.store(true, std::memory_order_release);
+    }
 
 private:
     KvBitmap* m_bitmap;
     bool m_result = false;
+    std::atomic<bool> m_ended{false};
 };
 
 namespace {
@@ -402,6 +411,7 @@ KvBitmap::~KvBitmap()
 {
     // Destroying a loading bitmap is a caller's mistake; waiting keeps it from crashing.
     m_thread->wait();
+    (void)m_thread->ended();
     releaseImage_();
 }
 
@@ -445,6 +455,7 @@ int KvBitmap::getBPP() const { return image ? bitsPerPixel(image->format()) : 0;
 bool KvBitmap::loadFromImageFile(const std::string& path)
 {
     m_name = path;
+    m_thread->starting();
     m_thread->start(QThread::InheritPriority);
     return true;
 }
@@ -456,7 +467,7 @@ bool KvBitmap::loadFromImageFileBlocking(const std::string& path)
     return true;
 }
 
-bool KvBitmap::isLoadFinished() const { return m_thread->isFinished(); }
+bool KvBitmap::isLoadFinished() const { return m_thread->ended() && m_thread->isFinished(); }
 
 bool KvBitmap::loadSub_()
 {

@@ -2,6 +2,7 @@
 // idle test on a fake clock, and the services the project-open flow uses.
 #include "app/commands/commandprocessor.h"
 #include "app/commands/projectservices.h"
+#include "app/shell/projectqueries.h"
 #include "app/shell/shellprojectservices.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editprogress.h"
@@ -16,6 +17,7 @@
 #include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/otherprocess.h"
+#include "support/shownboxes.h"
 #include "support/testenv.h"
 #include "support/wholefile.h"
 
@@ -151,6 +153,21 @@ protected:
             *ok = done;
         info.infoPath = params.backupPath + "KvBackupInfo.json";
         return info;
+    }
+    // A backup of the three cell maps, edited for it.
+    KvBackupInfo backupOfTheCellMaps()
+    {
+        for (const char* name : {"hero.kvce", "one/ui.kvce", "two/ui.kvce"})
+            file(name)->setDirty_(true);
+        return backup(false);
+    }
+    // A backup's copies by the file each one restores.
+    static std::map<std::string, std::string> copiesOf(const KvBackupInfo& info)
+    {
+        std::map<std::string, std::string> copies;
+        for (const KvBackupInfo::FileInfo& f : info.files)
+            copies[f.orgPath] = kvtest::readFile(KvPath::getDirectory(info.infoPath) + "/" + f.filename);
+        return copies;
     }
     std::string folder;
     std::string root;
@@ -331,13 +348,9 @@ int renameKillingAfter(const char* from, const char* to)
 
 TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesNoStagedFile)
 {
-    for (const char* name : {"hero.kvce", "one/ui.kvce", "two/ui.kvce"})
-        file(name)->setDirty_(true);
-    const KvBackupInfo info = backup(false);
+    const KvBackupInfo info = backupOfTheCellMaps();
     ASSERT_EQ(info.files.size(), 3u);
-    std::map<std::string, std::string> copies;
-    for (const KvBackupInfo::FileInfo& f : info.files)
-        copies[f.orgPath] = kvtest::readFile(KvPath::getDirectory(info.infoPath) + "/" + f.filename);
+    const std::map<std::string, std::string> copies = copiesOf(info);
     const std::string projectPath = folder + "/game/game.kvpj";
     for (const int killed : {1, 2}) {
         // The disk differs from the copies, so a partial restore would show.
@@ -372,6 +385,86 @@ TEST_F(Backups, ARestoreKilledBetweenTwoRenamesIsFinishedAtTheNextOpenAndLeavesN
         EXPECT_FALSE(KvFinishUnfinishedRestore(projectPath)) << killed;
         after.applied = false;
         ASSERT_TRUE(after.saveToFile(info.infoPath));
+    }
+}
+
+// Ends the process, as kill -9 would, at the flush of the n-th staged copy, before the copy
+// takes its name: the restore is still staging (the program's own fsync below calls it).
+int gKillingCopyFlush = 0;
+int gCopyFlushes = 0;
+void killAtCopyFlush(const std::string& path)
+{
+    if (gKillingCopyFlush > 0 && path.find(".restoring~") != std::string::npos &&
+        ++gCopyFlushes == gKillingCopyFlush)
+        ::_exit(0);
+}
+
+// The user's next open of the project: a restore killed while it staged is dropped, the files
+// as they were and nothing of it left; one killed between two renames is finished.
+TEST_F(Backups, TheNextOpenDropsARestoreKilledWhileStagingAndFinishesOneKilledWhileReplacing)
+{
+    const KvBackupInfo info = backupOfTheCellMaps();
+    ASSERT_EQ(info.files.size(), 3u);
+    const std::map<std::string, std::string> copies = copiesOf(info);
+    const std::string projectPath = folder + "/game/game.kvpj";
+    struct Case {
+        const char* what;
+        int copyFlush;
+        int rename;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"killed staging the first copy", 1, 0, "Dropped the restore a stop left before it replaced anything: "},
+        {"killed staging the last copy", 3, 0, "Dropped the restore a stop left before it replaced anything: "},
+        {"killed after the first replacement", 0, 1, "Finished the restore a stop left unfinished: "},
+    };
+    for (const Case& c : cases) {
+        // The disk differs from the copies, so a partial restore would show; the files stay
+        // ones the open reads.
+        for (const auto& [path, copy] : copies)
+            kvtest::writeFile(path, copy + "<!-- edited since, " + c.what + " -->\n");
+        const auto before = snapshot(folder + "/game");
+        gKillingCopyFlush = c.copyFlush;
+        gCopyFlushes = 0;
+        gKillingRename = c.rename;
+        gRenames = 0;
+        const int status = kvtest::inOtherEditor([&] {
+            if (c.rename)
+                KvSetBackupRenameFunction(&renameKillingAfter);
+            std::vector<std::string> restored;
+            KvApplyBackup(project, info.infoPath, restored);
+            return false;
+        });
+        gKillingCopyFlush = 0;
+        ASSERT_EQ(status, 0) << c.what;
+        ASSERT_TRUE(fs::exists(projectPath + ".restore-journal")) << c.what;
+
+        kvtest::LogLines log;
+        {
+            edittest::Boxes boxes(KvQueryResult_No);
+            // Asked only whether to save the edits of the project open before.
+            ASSERT_NE(KvOpenProject(projectPath), project) << c.what;
+        }
+        project = gController.getProject();
+        ASSERT_NE(project, nullptr) << c.what;
+        EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(),
+                               [&](const std::string& l) { return l.find(c.line + projectPath) != std::string::npos; }),
+                  log.lines.end())
+            << c.what;
+        if (c.rename) {
+            for (const auto& [path, copy] : copies)
+                EXPECT_EQ(kvtest::readFile(path), copy) << c.what << " " << path;
+        } else {
+            EXPECT_EQ(snapshot(folder + "/game"), before) << c.what;
+        }
+        for (const auto& e : fs::recursive_directory_iterator(folder + "/game")) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find('~'), std::string::npos) << c.what << " " << e.path();
+            EXPECT_EQ(name.find("restore-journal"), std::string::npos) << c.what << " " << e.path();
+        }
+        KvBackupInfo after;
+        ASSERT_TRUE(after.loadFromFile(info.infoPath));
+        EXPECT_EQ(after.applied, c.rename != 0) << c.what;
     }
 }
 
@@ -863,6 +956,7 @@ extern "C" int fsync(int fd)
     char target[4096] = {};
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     if (::readlink(link.c_str(), target, sizeof target - 1) > 0) {
+        killAtCopyFlush(target);
         std::lock_guard<std::mutex> lock(gFlushedLock);
         gFlushed.emplace_back(target);
     }

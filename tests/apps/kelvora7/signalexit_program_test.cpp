@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,12 +146,56 @@ void reportOffer()
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
 
+// The threads of ours that ran when the session bus's thread forked: those carrying the main
+// thread's name (Qt and Mesa name theirs), the main thread aside.
+std::vector<std::string> g_besideBusFork;
+bool g_busForked = false;
+
+void noteFork()
+{
+    if (g_busForked || readAll("/proc/thread-self/comm") != "QDBusConnection\n")
+        return;
+    g_busForked = true;
+    const std::string self = std::to_string(::getpid());
+    const std::string mainName = readAll("/proc/self/task/" + self + "/comm");
+    if (DIR* d = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.' && e->d_name != self &&
+                readAll(std::string("/proc/self/task/") + e->d_name + "/comm") == mainName)
+                g_besideBusFork.push_back(e->d_name);
+        ::closedir(d);
+    }
+}
+
+// Once the window is up: how many of those threads have ended since, as the start's own
+// threads do (a pool of the OpenGL driver's stays), then "UP", and the editor quits.
+void upAndQuit()
+{
+    if (!windowReady() || !kvprogram::openedPack()) {
+        QTimer::singleShot(50, upAndQuit);
+        return;
+    }
+    int ended = 0;
+    for (const std::string& tid : g_besideBusFork)
+        if (!std::filesystem::exists("/proc/self/task/" + tid))
+            ++ended;
+    say(g_busForked ? "BUS FORK BESIDE " + std::to_string(ended) + " START THREADS" : "NO BUS FORK");
+    say("UP");
+    gController.SetCurrentProject(nullptr, false);
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+}
+
 void scheduleChild()
 {
     const char* part = std::getenv(kChildVariable);
     if (!part)
         return;
     const std::string name = part;
+    if (name == "forks") {
+        ::pthread_atfork(noteFork, nullptr, nullptr);
+        QTimer::singleShot(0, upAndQuit);
+        return;
+    }
     QTimer::singleShot(0, name == "edit" ? editAndWait : name == "saveall" ? saveAllAndWait : reportOffer);
 }
 
@@ -182,11 +227,14 @@ struct Home {
     Home& operator=(const Home&) = delete;
 
     // The editor child started with the project on its command line.
-    void start(QProcess& child, const char* part) const
+    void start(QProcess& child, const char* part,
+               const std::function<void(QProcessEnvironment&)>& change = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] : kvtest::privateHomeVariables(root))
             env.insert(QString::fromStdString(name), QString::fromStdString(value));
+        if (change)
+            change(env);
         env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
         env.insert(kChildVariable, part);
         env.insert(kProjectVariable, QString::fromStdString(project + "/game.kvpj"));
@@ -413,6 +461,27 @@ TEST(EditorSignals, ASignalDuringSaveAllWaitsForTheSaveToFinish)
     // Saved, the edit needs no crash backup.
     EXPECT_EQ(crashBackupOfThePack(home.dataFolder()), "");
     EXPECT_TRUE(waitUntil([&] { return home.sender() == 0; }, 20000));
+}
+
+// Where no session bus is named and none listens in the runtime folder, connecting to it forks
+// the bus's launch helper. A child forked while other threads of the start run can hang before
+// it runs the helper, and the start with it: that fork comes before they start.
+TEST(EditorStart, WithoutASessionBusItsLaunchForksBeforeTheStartsOtherThreadsRun)
+{
+    Home home;
+    const std::string runtime = home.root + "/runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    QProcess editor;
+    home.start(editor, "forks", [&](QProcessEnvironment& env) {
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+    });
+    ASSERT_TRUE(editor.waitForStarted(20000));
+    const std::string output = readUntil(editor, "UP", 120000);
+    ASSERT_NE(output.find("UP"), std::string::npos) << output;
+    ASSERT_TRUE(editor.waitForFinished(60000));
+    EXPECT_NE(output.find("BUS FORK BESIDE 0 START THREADS\n"), std::string::npos) << output;
 }
 
 Q_COREAPP_STARTUP_FUNCTION(scheduleChild)

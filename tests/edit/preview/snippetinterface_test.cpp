@@ -179,6 +179,9 @@ TEST_F(SnippetInterface, AnEndlessMainIsStoppedAndAThrowingOneIsLoggedOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Interrupted"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].rfind("snippet error: edits.mjs: stopped at its time limit of 500 ms\n", 0),
+              0u)
+        << errors[0];
 
     EXPECT_EQ(run("setpos"), "true false false true") << "the engine runs again";
 
@@ -212,8 +215,34 @@ TEST_F(SnippetInterface, AMainThatPassesTheMemoryCeilingIsStoppedLongBeforeItsTi
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Interrupted"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].rfind(
+                  "snippet error: edits.mjs: stopped when it passed its memory ceiling of 100 MB\n", 0),
+              0u)
+        << errors[0];
     EXPECT_EQ(linesStarting(log, "snippet: stopped when it passed its memory ceiling").size(), 1u);
     EXPECT_EQ(run("setpos"), "true false false true") << "the engine runs again";
+}
+
+// The watchdog looks between the script's steps; a block asked for in one step is weighed
+// before it is taken.
+TEST_F(SnippetInterface, ABlockPastTheMemoryCeilingFailsInsideTheScriptAndSmallOnesAreTaken)
+{
+    TimeLimit time(40000);
+    MemoryLimit memory(32);
+    std::string refused;
+    for (int i = 0; i < 10; ++i)
+        refused += "RangeError ";
+    EXPECT_EQ(run("bigblocks"), refused + "1000 16 ababab 8 3 1 true");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(run("setpos"), "true false false true");
+}
+
+TEST_F(SnippetInterface, ATypedArrayOfOneAndAHalfGigabytesUnderTheDefaultCeilingFailsInTheScript)
+{
+    MemoryLimit memory(1024);
+    EXPECT_EQ(run("hugebuffer"),
+              "RangeError out of memory: 1610612736 bytes would pass the snippet's memory ceiling");
+    EXPECT_TRUE(errors.empty());
 }
 
 // Events pumped by progress_update may carry a reload or the main window's close.

@@ -1,0 +1,59 @@
+// The stop signals' timing: a further signal waits for the first one's ending only within ten
+// seconds of it. The clock is the test's own, so no ten seconds pass.
+
+#include "app/shell/termination.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+volatile sig_atomic_t g_now = 0;
+long testClock() { return g_now; }
+
+} // namespace
+
+// The first signal's ending never runs in the child (it runs on an event loop the child never
+// enters), as when the main thread is stuck: a signal within ten seconds of the first waits for
+// it, one ten seconds on ends the process at once by its own default action.
+TEST(TerminationSignals, ASignalTenSecondsAfterTheFirstEndsTheProcessAtOnce)
+{
+    int told[2] = {-1, -1};
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(told[0]);
+        KvSetTerminationClock(testClock);
+        KvTerminationSignals signals([](int) { ::_exit(4); });
+        if (!signals.installed())
+            ::_exit(2);
+        g_now = 1000;
+        ::raise(SIGTERM);
+        g_now = 1009;
+        ::raise(SIGHUP);
+        ::raise(SIGINT);
+        if (::write(told[1], "waited ", 7) != 7)
+            ::_exit(5);
+        g_now = 1010;
+        ::raise(SIGHUP);
+        if (::write(told[1], "lived", 5) != 5)
+            ::_exit(5);
+        ::_exit(3);
+    }
+    ::close(told[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::string said;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(told[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(n));
+    ::close(told[0]);
+    EXPECT_EQ(said, "waited ");
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
