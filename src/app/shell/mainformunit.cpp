@@ -72,6 +72,7 @@
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cellmap.h"
+#include "model/effect/effectelement.h"
 #include "model/part/model.h"
 #include "model/project/project.h"
 #include "model/settings/bookmarksettings.h"
@@ -277,6 +278,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     : KvMainWindow(parent), m_form(std::make_unique<Form>()), m_updater(new KvBrixolUpdate)
 {
     gMainFormUnit = this;
+    InitializeEffectFuncFactory();
     ModelFrameControlHolder::create();
     KvSetMainWindowWidget(this);
     m_previousCommandHost = KvSetCommandHost(this);
@@ -674,6 +676,7 @@ MainFormUnit::~MainFormUnit()
     m_form.reset();
     delete std::exchange(m_glProc, nullptr);
     KvOpenGLTextureManager::destroy();
+    DestroyEffectFuncFactory();
     KvSetOpenGLProcHost(m_glHost->previous);
     KvSetCommandHost(m_previousCommandHost);
     installProjectChoosers(false);
