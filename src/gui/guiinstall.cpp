@@ -4,6 +4,7 @@
 #include "gui/commands/commandlog.h"
 #include "gui/commands/keybindcontroller.h"
 #include "gui/qtsupport/iconpresenter.h"
+#include "gui/qtsupport/labeltextraster.h"
 #include "gui/qtsupport/menuparser.h"
 #include "gui/widgets/fallbackmessagebox.h"
 #include "model/undo/undohooks.h"
@@ -12,6 +13,7 @@ void KvInstallGuiHooks()
 {
     KvInstallFallbackMessageBox();
     KvInstallTaskIconPresenter();
+    KvInstallLabelTextRaster();
     KvUndoHooks::setCommandLogHook([](const std::string& name, const KvDebugUndoLogger& logger) {
         KvCommandLog::instance()->push(name).addArg(&logger);
     });

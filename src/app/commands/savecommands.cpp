@@ -2,6 +2,7 @@
 
 #include "app/commands/commandoperations.h"
 #include "app/commands/undoplaybackcommands.h"
+#include "app/shell/validateproject.h"
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/viewcontroller.h"
@@ -158,6 +159,11 @@ KvCommandResult saveAs(KvCommandContext& c)
         KvShowMessage_(KvMessageId::ErrorFileLoadFailed, nativePath(path).c_str());
         return kDone;
     }
+    // A copy under the same file name in another folder: two packs the player names alike.
+    if (dynamic_cast<KvAnimePack*>(copy))
+        KvWarnOverlappedAnimeFilename(project);
+    else if (dynamic_cast<KvSequencePack*>(copy))
+        KvWarnOverlappedSequenceFilename(project);
     KvGetEditorViewPort().projectTreeAddObject(nullptr, copy);
     gViewController.UpdateProject(project);
     gController.SetCurrentObject(copy);

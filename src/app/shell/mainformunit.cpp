@@ -70,6 +70,7 @@
 #include "foundation/platform/prevguard.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "model/anim/animation.h"
+#include "model/effect/effectelement.h"
 #include "model/project/project.h"
 #include "model/options/option.h"
 #include "model/undo/globalundobuffer.h"
@@ -185,6 +186,7 @@ MainFormUnit::MainFormUnit(QWidget* parent)
     gMainFormUnit = this;
     // Made, the box registers itself in the stand-in's place.
     m_messageDialog.declare([this] { return new KvMessageDialog(this); });
+    InitializeEffectFuncFactory();
     ModelFrameControlHolder::create();
     KvSetMainWindowWidget(this);
     m_previousCommandHost = KvSetCommandHost(this);
@@ -580,6 +582,7 @@ MainFormUnit::~MainFormUnit()
     m_form.reset();
     delete std::exchange(m_glProc, nullptr);
     KvOpenGLTextureManager::destroy();
+    DestroyEffectFuncFactory();
     KvSetOpenGLProcHost(m_glHost->previous);
     KvSetCommandHost(m_previousCommandHost);
     m_projectChoosers.reset();

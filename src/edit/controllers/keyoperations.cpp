@@ -4,6 +4,7 @@
 
 #include "edit/controllers/controller.h"
 #include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
 #include "edit/undo/animationundo.h"
 #include "edit/undo/attrkeylistundo.h"
 #include "edit/undo/keyframeundo.h"
@@ -227,6 +228,20 @@ void KvModelController::ToggleHideAttr(KvPart* part, int frame)
                         animation);
     else
         AddKeyframe(frame, KvAttributeKind::HIDE, part);
+}
+
+bool KvModelController::ChangeIpTypeAfterFunc(void*)
+{
+    KvFrameControlSelection selection;
+    gController.GetFrameControlSelection(selection);
+    KvChangeAttributeParams params;
+    params.attrTarget = selection.chartPartSelection && !selection.chartPartSelection->empty()
+                            ? InterpolatableAttrs
+                            : SelectedAttrs;
+    params.partTarget = AutoParts;
+    params.timeTarget = SelectedTimes;
+    gController.ChangeInterpolationType(&params, KvInterpolationType::invalid, 1.0f, false);
+    return true;
 }
 
 void KvModelController::OnAnimationUpdated(KvAnimation* animation)

@@ -223,6 +223,9 @@ public:
     // A chart click on a hide cell: an existing HIDE key at the frame flips, else one is added
     // holding the hide state in force there.
     void ToggleHideAttr(KvPart* part, int frame);
+    // The keys of the time line's selection (its part cells, else its attribute cells) turn
+    // linear. The argument is not read; always true.
+    bool ChangeIpTypeAfterFunc(void* ignored);
     // After an edit of the animation: the preview hears of it and the thumbnail is redrawn.
     void OnAnimationUpdated(KvAnimation* animation);
 

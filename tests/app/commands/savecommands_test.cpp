@@ -10,6 +10,8 @@
 #include "model/options/deprecatedfeaturesconvertersettings.h"
 #include "model/options/importpsdoption.h"
 #include "model/options/option.h"
+#include "model/sequence/sequence.h"
+#include "model/sequence/sequencepack.h"
 #include "model/project/filesethooks.h"
 
 #include "support/wholefile.h"
@@ -140,6 +142,35 @@ TEST_F(ResourceSaveCommands, SaveAsWritesAFurtherResourceAndLeavesTheOriginalAsI
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(static_cast<KvObject*>(current->pack()), tree.added[0]) << "the copy is current";
     EXPECT_TRUE(shown.empty());
+}
+
+// A copy under the pack's own file name in another folder gives the project two packs of one
+// name: the warning says so, for anime packs and sequence packs alike.
+TEST_F(ResourceSaveCommands, SaveAsUnderTheSameFileNameElsewhereWarnsOfTheTwoPacksOfOneName)
+{
+    auto* sequences = new KvSequencePack;
+    sequences->filePath = "story.kvqe";
+    auto* sequence = new KvSequence;
+    sequence->setName("intro");
+    sequences->addSequence(sequence);
+    ASSERT_TRUE(p.project->addResource(sequences));
+    std::filesystem::create_directories(p.dir + "/other");
+    for (const auto& [selection, file, message] :
+         {std::tuple{static_cast<KvObject*>(p.pack->anime("run")), std::string("hero.kvae"),
+                     "WarningOverlappedAnimeFilename"},
+          std::tuple{static_cast<KvObject*>(sequences), std::string("story.kvqe"),
+                     "WarningOverlappedSequenceFilename"}}) {
+        SCOPED_TRACE(file);
+        shown.clear();
+        tree.selection = selection;
+        const std::string copy = p.dir + "/other/" + file;
+        answerFiles({copy});
+        run("SaveAs");
+        ASSERT_TRUE(p.project->hasResource(copy));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].type, KvMsgDlgType_Warning);
+        EXPECT_NE(shown[0].text.find(message), std::string::npos) << shown[0].text;
+    }
 }
 
 TEST_F(ResourceSaveCommands, SaveAsToAPathTheProjectHoldsIsRefusedAndAskedAgain)

@@ -172,6 +172,21 @@ TEST_F(MainWindow, TwelveNamedDocksAroundNoCentralWidgetSomeHiddenSomeInFront)
     EXPECT_EQ(window->form().actionExit->text(), "Exit");
 }
 
+// The window makes the effect element factories when none exist and destroys them with itself.
+TEST_F(MainWindow, TheWindowMakesTheEffectElementFactoriesAndDestroysThemWithItself)
+{
+    DestroyEffectFuncFactory();
+    build();
+    ASSERT_NE(EmitterFuncFactory::myInst, nullptr);
+    ASSERT_NE(ParticleFuncFactory::myInst, nullptr);
+    std::vector<std::string> names;
+    EmitterFuncFactory::myInst->getModuleNames(names);
+    EXPECT_EQ(names.size(), 17u);
+    window.reset();
+    EXPECT_EQ(EmitterFuncFactory::myInst, nullptr);
+    EXPECT_EQ(ParticleFuncFactory::myInst, nullptr);
+}
+
 TEST_F(MainWindow, TheFirstPaintShowsEnglishDockTitles)
 {
     build();

@@ -7,6 +7,7 @@
 #include "app/shell/startup.h"
 #include "app/shell/userprofile.h"
 #include "edit/undo/undobuffermanager.h"
+#include "model/effect/effectelement.h"
 #include "model/options/option.h"
 #include "support/loglines.h"
 
@@ -62,8 +63,10 @@ protected:
     void TearDown() override
     {
         window.reset();
-        // The window ends the undo buffer manager; the installed editor keeps one.
+        // The window ends the undo buffer manager and the effect element factories; the
+        // installed editor keeps them.
         KvUndoBufferManager::initManager();
+        InitializeEffectFuncFactory();
     }
     void build() { window = std::make_unique<MainFormUnit>(nullptr); }
     // Shows the window and waits for its first paint.

@@ -1,11 +1,15 @@
 // The canvas panel in the running editor: the Layout dock holds it, it draws the opened
 // project, and keys pressed on it run the canvas's own commands through its aliases.
+#include "journey.h"
+#include "programfixture.h"
+
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/animation.h"
+#include "model/anim/meshbind.h"
 #include "model/anim/partanime.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
@@ -641,4 +645,48 @@ TEST(EditorAsMainCanvas, ACellDraggedFromTheCellListOntoTheCanvasBecomesAPartWhe
     EXPECT_NE(root->firstChild(), made);
     pack->setDirty_(false);
     project->setDirty_(false);
+}
+
+namespace {
+
+// Pixels of the surface fixture's mesh cell colour on the canvas as it paints now.
+int meshColouredPixels(LayoutGadget* panel)
+{
+    const QImage shot = panel->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    return kvjourney::blobOf(shot, qRgb(40, 120, 220), 8).count;
+}
+
+} // namespace
+
+// The mesh part "skin" of the surface fixture shows its cell's pixels on the canvas in every
+// animation, with its bone binding and without. The part's cross and box cover some of them.
+TEST(EditorAsMainCanvas, TheMeshPartDrawsItsCellOnTheCanvasBoundOrUnbound)
+{
+    LayoutGadget* panel = gMainFormUnit->findChild<LayoutGadget*>();
+    ASSERT_TRUE(panel);
+    auto* dock = qobject_cast<QDockWidget*>(panel->parentWidget());
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(kvprogram::openFixtureCopy("surface", "kvprogram-meshcanvas"));
+    KvAnimePack* pack = kvprogram::openedPack();
+    ASSERT_TRUE(pack);
+    KvPart* skin = pack->model()->findPart("skin");
+    ASSERT_TRUE(skin);
+    ASSERT_FALSE(skin->meshBind.meshVerticesBindArray.empty());
+    dock->show();
+    dock->raise();
+    for (const bool bound : {true, false}) {
+        if (!bound)
+            skin->meshBind = KvMeshBind();
+        for (const char* name : {"Setup", "walk", "run"}) {
+            SCOPED_TRACE(std::string(name) + (bound ? " bound" : " unbound"));
+            KvAnimation* anime = pack->anime(name);
+            ASSERT_TRUE(anime);
+            gController.SetCurrentAnimation(anime);
+            panel->Rebuild(anime);
+            QApplication::processEvents();
+            EXPECT_GT(meshColouredPixels(panel), 40);
+        }
+    }
+    pack->setDirty_(false);
+    gController.getProject()->setDirty_(false);
 }

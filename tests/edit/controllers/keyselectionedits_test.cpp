@@ -7,6 +7,7 @@
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/modelcontroller.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
 #include "support/hookscope.h"
 
@@ -35,10 +36,16 @@ public:
     bool GetFrameControlSelection(KvFrameControlSelection& s) override
     {
         s.chartPartStore = chart;
-        s.chartPartSelection = &s.chartPartStore;
+        // A chart holds part cells or attribute cells, not both.
+        if (attrs.empty())
+            s.chartPartSelection = &s.chartPartStore;
+        else
+            s.chartAttrSelection = &attrs;
         return true;
     }
     std::set<KvFrameControlSelection::PartCell> chart;
+    // Attribute cells of the current part's rows, when given.
+    std::set<KvFrameControlSelection::AttrCell> attrs;
 };
 
 class ChartPort : public KvEditorViewPort {
@@ -128,6 +135,36 @@ TEST(KeySelectionEdits, TheSelectedKeysMoveByTheOffsetInOneStep)
     s.p.select("walk", "bone");
     gModelController.MoveKeyframe(10, 7, false, false);
     EXPECT_EQ(s.p.savedKeys(), before);
+}
+
+} // namespace
+
+namespace {
+
+KvInterpolationType ipTypeAt(KvAnimation* animation, KvPart* part, KvAttributeKind kind, int frame)
+{
+    const KvKeyframe* key = animation->anime(part)->keyframe(kind, frame);
+    return key ? key->ipType : KvInterpolationType::invalid;
+}
+
+// The selected keys turn linear: the chart's part cells, else its attribute cells.
+TEST(KeySelectionEdits, TheSelectedKeysTurnLinearByTheChartsPartCellsElseItsAttributeCells)
+{
+    Selected s;
+    ASSERT_TRUE(s.p.loaded);
+    KvPart* body = s.p.part("body");
+    ASSERT_EQ(ipTypeAt(s.walk(), body, KvAttributeKind::POSX, 0), KvInterpolationType::bezier);
+    ASSERT_EQ(ipTypeAt(s.walk(), body, KvAttributeKind::POSX, 10), KvInterpolationType::bezier);
+
+    s.port.timeLine.chart = {{body, 0}};
+    EXPECT_TRUE(gModelController.ChangeIpTypeAfterFunc(nullptr));
+    EXPECT_EQ(ipTypeAt(s.walk(), body, KvAttributeKind::POSX, 0), KvInterpolationType::linear);
+    EXPECT_EQ(ipTypeAt(s.walk(), body, KvAttributeKind::POSX, 10), KvInterpolationType::bezier);
+
+    s.port.timeLine.chart.clear();
+    s.port.timeLine.attrs = {{KvAttributeKind::POSX, 10}};
+    EXPECT_TRUE(gModelController.ChangeIpTypeAfterFunc(nullptr));
+    EXPECT_EQ(ipTypeAt(s.walk(), body, KvAttributeKind::POSX, 10), KvInterpolationType::linear);
 }
 
 } // namespace
