@@ -39,6 +39,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDialogButtonBox>
@@ -60,6 +61,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -547,16 +549,12 @@ public:
     {
         if (window->inherits("QDockWidget") || window->inherits("QMainWindow"))
             return;
-        const QList<QStackedWidget*> stacks = window->findChildren<QStackedWidget*>();
-        if (stacks.isEmpty())
+        if (hasPages(window))
+            checkCutTexts(window);
+        checkSections(window);
+        if (!hasPages(window))
             return;
-        checkCutTexts(window);
-        auto pages = [&stacks] {
-            std::vector<int> shown;
-            for (QStackedWidget* stack : stacks)
-                shown.push_back(stack->currentIndex());
-            return shown;
-        };
+        auto pages = [window] { return shownPages(window); };
         QPointer<QWidget> guard(window);
         // A window may fill its page tree once it shows; one without rows is looked at as it is.
         const bool filled = QTest::qWaitFor([&] {
@@ -571,6 +569,7 @@ public:
             return;
         if (!filled)
             std::printf("sweep: %s has no page rows\n", windowName(window).c_str());
+        checkListPages(window);
         for (QTabBar* bar : window->findChildren<QTabBar*>()) {
             if (!guard || !bar->isVisible() || bar->window() != window)
                 continue;
@@ -584,6 +583,7 @@ public:
                     std::printf("sweep: %s tab %s\n", windowName(window).c_str(), bar->tabText(i).toUtf8().constData());
                     checkWindow(window);
                     checkCutTexts(window);
+                    checkSections(window);
                 }
             }
             if (guard && first >= 0)
@@ -614,15 +614,155 @@ public:
             for (QTreeWidgetItem* item : items) {
                 if (!guard)
                     break;
-                const std::vector<int> before = pages();
+                const std::vector<const QObject*> before = pages();
                 click(item);
                 if (guard && pages() != before) {
                     std::printf("sweep: %s page %s\n", windowName(window).c_str(), item->text(0).toUtf8().constData());
                     checkWindow(window);
                     checkCutTexts(window);
+                    checkSections(window);
+                    checkListPages(window);
                 }
             }
             if (guard && first)
+                click(first);
+        }
+    }
+
+    // A window with pages: a stack of them, or sections that fold.
+    static bool hasPages(QWidget* window)
+    {
+        return !window->findChildren<QStackedWidget*>().isEmpty() || !collapsibles(window).isEmpty();
+    }
+
+    static QList<QGroupBox*> collapsibles(QWidget* window)
+    {
+        QList<QGroupBox*> boxes;
+        for (QGroupBox* box : window->findChildren<QGroupBox*>())
+            if (box->inherits("KvCollapsibleBox"))
+                boxes.push_back(box);
+        return boxes;
+    }
+
+    // What a window shows of its pages: the page of each stack and the group boxes that show.
+    static std::vector<const QObject*> shownPages(QWidget* window)
+    {
+        std::vector<const QObject*> shown;
+        for (QStackedWidget* stack : window->findChildren<QStackedWidget*>())
+            shown.push_back(stack->currentWidget());
+        for (QGroupBox* box : window->findChildren<QGroupBox*>())
+            if (box->isVisibleTo(window))
+                shown.push_back(box);
+        return shown;
+    }
+
+    // The window's folded sections each unfolded by a click on its arrow and folded again, and
+    // the sections a list of output kinds chooses, each chosen in its turn.
+    void checkSections(QWidget* window)
+    {
+        QPointer<QWidget> guard(window);
+        for (QGroupBox* box : collapsibles(window)) {
+            if (!guard || !box->isVisible() || box->isChecked() || box->window() != window)
+                continue;
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+            option.text = box->title();
+            option.features = QStyleOptionFrame::None;
+            const QRect arrow = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box);
+            QPointer<QGroupBox> at(box);
+            QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+            QCoreApplication::processEvents();
+            if (!guard || !at || !at->isChecked()) {
+                note(windowName(window), "section does not unfold", at ? at->title() : QString());
+                continue;
+            }
+            std::printf("sweep: %s section %s\n", windowName(window).c_str(), at->title().toUtf8().constData());
+            checkWindow(window);
+            checkCutTexts(window);
+            QTest::mouseClick(at, Qt::LeftButton, {}, arrow.center());
+            QCoreApplication::processEvents();
+        }
+        if (guard)
+            checkChoosers(window);
+    }
+
+    // The lists that choose which options of their window show, each entry chosen by the
+    // keys as the user chooses it and the first chosen again; a list that one of them shows is
+    // chosen through in its turn.
+    void checkChoosers(QWidget* window)
+    {
+        for (const char* name : kChoosers)
+            checkChooser(window, name, true);
+    }
+
+    static constexpr const char* kChoosers[] = {"pbOutputType", "pbWebPLossyType"};
+
+    void checkChooser(QWidget* window, const char* name, bool outer)
+    {
+        QPointer<QWidget> guard(window);
+        auto* box = window->findChild<QComboBox*>(QLatin1String(name));
+        if (!box || !box->isVisible() || !box->isEnabled() || box->count() < 2)
+            return;
+        QPointer<QComboBox> at(box);
+        const int first = box->currentIndex();
+        box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; guard && at && i < at->count(); ++i) {
+            if (i > 0)
+                QTest::keyClick(at, Qt::Key_Down);
+            QTest::qWait(20);
+            if (!guard || !at)
+                return;
+            std::printf("sweep: %s %s %s\n", windowName(window).c_str(), name, at->currentText().toUtf8().constData());
+            checkWindow(window);
+            checkCutTexts(window);
+            if (outer)
+                for (const char* inner : kChoosers)
+                    if (QLatin1String(inner) != QLatin1String(name))
+                        checkChooser(window, inner, false);
+        }
+        if (!guard || !at)
+            return;
+        QTest::keyClick(at, Qt::Key_Home);
+        for (int i = 0; i < first; ++i)
+            QTest::keyClick(at, Qt::Key_Down);
+        QTest::qWait(20);
+        if (at->currentIndex() != first)
+            note(windowName(window), std::string("choice not taken back on ") + name);
+    }
+
+    // The pages a short list chooses, as the effect editor's elements: each row clicked, and
+    // looked at where it shows another page; the row picked before is picked again.
+    void checkListPages(QWidget* window)
+    {
+        QPointer<QWidget> guard(window);
+        for (QListWidget* list : window->findChildren<QListWidget*>()) {
+            if (!guard || !list->isVisible() || list->window() != window || list->count() < 2 || list->count() > 40)
+                continue;
+            QPointer<QListWidget> at(list);
+            const int first = list->currentRow();
+            auto click = [&at](int row) {
+                QListWidgetItem* item = at->item(row);
+                at->scrollToItem(item);
+                const QRect rect = at->visualItemRect(item);
+                // On its words, away from a tick box at the row's start.
+                if (!rect.isEmpty())
+                    QTest::mouseClick(at->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - rect.width() / 4, rect.center().y()));
+                QCoreApplication::processEvents();
+            };
+            for (int row = 0; guard && at && row < at->count(); ++row) {
+                const std::vector<const QObject*> before = shownPages(window);
+                click(row);
+                if (guard && at && shownPages(window) != before) {
+                    std::printf("sweep: %s %s page %s\n", windowName(window).c_str(), windowName(at).c_str(),
+                                at->item(row)->text().toUtf8().constData());
+                    checkWindow(window);
+                    checkCutTexts(window);
+                    checkSections(window);
+                }
+            }
+            if (guard && at && first >= 0 && first < at->count())
                 click(first);
         }
     }
