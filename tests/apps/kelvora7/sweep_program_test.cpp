@@ -404,6 +404,72 @@ std::vector<std::string> cutTextsOf(const QWidget& window)
     return cut;
 }
 
+// A row of the table of English texts that names the control its text stands on.
+struct ControlText {
+    int line = 0;
+    std::string id;
+    QString text;
+    // The window's object name, then the names down to the control.
+    QStringList path;
+    bool windowSeen = false;
+    bool found = false;
+    QString shown;
+};
+
+std::vector<ControlText>& controlTexts()
+{
+    static std::vector<ControlText> rows = [] {
+        std::vector<ControlText> all;
+        QFile file(QStringLiteral(KV_FIXTURES_DIR "/texts/english_texts.tsv"));
+        if (!file.open(QIODevice::ReadOnly))
+            return all;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList fields = lines[i].split(QLatin1Char('\t'));
+            if (lines[i].startsWith(QLatin1Char('#')) || fields.size() < 5 || fields[4].isEmpty())
+                continue;
+            ControlText row;
+            row.line = i + 1;
+            row.id = (fields[0] + QLatin1Char(' ') + fields[1]).toStdString();
+            row.text = QString(fields[2]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            row.path = fields[4].split(QLatin1Char('/'));
+            all.push_back(row);
+        }
+        return all;
+    }();
+    return rows;
+}
+
+// The shown descendants of the widget down the names, each an object's or a class's name.
+void findShown(QWidget* from, const QStringList& path, int at, std::vector<QWidget*>& found)
+{
+    for (QWidget* w : from->findChildren<QWidget*>()) {
+        if (w->objectName() != path[at] && !w->inherits(path[at].toLatin1().constData()))
+            continue;
+        if (at + 1 == path.size()) {
+            if (w->isVisible() && std::find(found.begin(), found.end(), w) == found.end())
+                found.push_back(w);
+        } else {
+            findShown(w, path, at + 1, found);
+        }
+    }
+}
+
+QString shownText(const QWidget* w)
+{
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    else if (auto* group = qobject_cast<const QGroupBox*>(w))
+        text = group->title();
+    else
+        text = w->windowTitle();
+    // A mnemonic shows underlined, not as "&".
+    return text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+}
+
 class Sweep {
 public:
     std::vector<std::string> findings;
@@ -565,6 +631,40 @@ public:
                     note(where, "unreadable alternate rows " + windowName(v));
             }
         }
+        checkControlTexts(window);
+    }
+
+    // The table's texts on the controls of this window that show now.
+    static void checkControlTexts(QWidget* window)
+    {
+        for (ControlText& row : controlTexts()) {
+            if (row.found || row.path.first() != QString::fromStdString(windowName(window)))
+                continue;
+            row.windowSeen = true;
+            std::vector<QWidget*> shown;
+            if (row.path.size() == 1)
+                shown.push_back(window);
+            else
+                findShown(window, row.path, 1, shown);
+            for (QWidget* w : shown) {
+                if (shownText(w) == row.text)
+                    row.found = true;
+                else
+                    row.shown = shownText(w);
+            }
+        }
+    }
+
+    // Each text of the table whose window opened and that did not show on its control.
+    void noteControlTexts()
+    {
+        for (const ControlText& row : controlTexts())
+            if (row.windowSeen && !row.found)
+                note(row.path.join(QLatin1Char('/')).toStdString(), "not the table's text",
+                     QStringLiteral("%1 \"%2\", line %3, shows %4")
+                         .arg(QString::fromStdString(row.id), row.text)
+                         .arg(row.line)
+                         .arg(row.shown.isNull() ? QStringLiteral("nothing") : QLatin1Char('"') + row.shown + QLatin1Char('"')));
     }
 
     void checkCutTexts(QWidget* window)
@@ -2055,6 +2155,12 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
         });
     }
 
+    sweep.noteControlTexts();
+    int controls = 0;
+    for (const ControlText& row : controlTexts())
+        controls += row.found ? 1 : 0;
+    std::printf("sweep: %d texts of the table found on their controls\n", controls);
+    EXPECT_GT(controls, 0) << "no text of the table was looked for";
     std::string all;
     for (const std::string& f : sweep.findings)
         all += f + "\n";
