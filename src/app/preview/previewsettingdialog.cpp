@@ -18,9 +18,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -238,6 +241,15 @@ void PreviewSettingDialog::updateList()
     internal->setReadOnly(true);
     for (const KvPreviewManager::Preview& preview : std::as_const(previews))
         (new ListWidgetPreviewItem(m_list))->applyPreview(preview);
+    // Each row as wide as its name and marks now that they are set, and the list as wide as
+    // its widest row, so no name is cut.
+    int widest = 0;
+    for (int i = 0; i < m_list->count(); ++i) {
+        ListWidgetPreviewItem* item = row(i);
+        item->setSizeHint(item->widget()->sizeHint());
+        widest = std::max(widest, item->sizeHint().width());
+    }
+    m_list->setMinimumWidth(widest + 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width());
 }
 
 void PreviewSettingDialog::on_listWidgetPreview_currentItemChanged(QListWidgetItem* current,

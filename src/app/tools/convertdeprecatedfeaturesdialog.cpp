@@ -91,9 +91,11 @@ void ConvertDeprecatedFeaturesDialog::Form::setupUi(QDialog* dialog)
     checkLogFailedOnly->setGeometry(10, 180, 361, 18);
     buttonHelp = new QPushButton(dialog);
     buttonHelp->setObjectName(QStringLiteral("buttonHelp"));
-    buttonHelp->setGeometry(330, 10, 20, 20);
     buttonHelp->setText(QStringLiteral("?"));
     buttonHelp->setAutoDefault(false);
+    // As large as the style needs to show its mark, its right edge where the form puts it.
+    const QSize help = buttonHelp->sizeHint().expandedTo(QSize(20, 20));
+    buttonHelp->setGeometry(350 - help.width(), 10, help.width(), help.height());
     layoutWidget = new QWidget(dialog);
     layoutWidget->setObjectName(QStringLiteral("layoutWidget"));
     layoutWidget->setGeometry(130, 210, 234, 32);
