@@ -84,6 +84,25 @@ TEST(UndoObject, UndoRevertsBeforeAskingForTheContextAndRedoRestoresFirst)
     EXPECT_EQ(journal, (Journal{"a-", "ctx:requestRestore", "ctx:restore", "a+"}));
 }
 
+TEST(UndoObject, OneMadeWithoutContextTakesNoneAndStillUndoesAndRedoes)
+{
+    struct Part : KvUndoObject {
+        explicit Part(Journal* journal) : KvUndoObject(WithoutContext{}), journal(journal) {}
+        void onPerform() override { journal->push_back("p+"); }
+        void onDeperform() override { journal->push_back("p-"); }
+        Journal* journal;
+    };
+    Journal journal;
+    UndoScope scope(&journal);
+    Part part(&journal);
+    EXPECT_EQ(part.context(), nullptr);
+    part.saveFrameControlSelection();
+    part.perform();
+    part.onUndo();
+    part.onRedo();
+    EXPECT_EQ(journal, (Journal{"p+", "p-", "p+"})) << "no context was made, saved or restored";
+}
+
 TEST(UndoObject, DebugEntriesGoToTheCommandLogAndOptionallyTheLog)
 {
     kvtest::LogLines log;

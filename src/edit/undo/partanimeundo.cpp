@@ -63,7 +63,7 @@ class KvAddAttrKeyListUndo : public KvUndoObject {
 public:
     KvAddAttrKeyListUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvKeyframe* key)
         : m_animation(partAnime->animation()), m_partAnime(partAnime), m_kind(kind),
-          m_inner(KvPartAnimeUndo::createAddKeyUndo(partAnime, kind, key))
+          m_inner(new KvPartAnimeUndo::AddKeyUndo(WithoutContext{}, partAnime, kind, {key}))
     {
         if (!m_animation)
             KvLog(WRN, "partAnime->animation is null before adding key list.");
@@ -269,10 +269,22 @@ KvPartAnimeUndo::AddKeyUndo::AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind 
                                         std::vector<KvKeyframe*> keys)
     : m_partAnime(partAnime), m_kind(kind), m_keys(std::move(keys))
 {
+    logValues_();
+}
+
+KvPartAnimeUndo::AddKeyUndo::AddKeyUndo(WithoutContext none, KvPartAnime* partAnime,
+                                        KvAttributeKind kind, std::vector<KvKeyframe*> keys)
+    : KvUndoObject(none), m_partAnime(partAnime), m_kind(kind), m_keys(std::move(keys))
+{
+    logValues_();
+}
+
+void KvPartAnimeUndo::AddKeyUndo::logValues_()
+{
     if (s_enabledDebugLogger_)
         debugLogger()
-            .add("partAnime", static_cast<const KvAtom*>(partAnime))
-            .add("kind", kind)
+            .add("partAnime", static_cast<const KvAtom*>(m_partAnime))
+            .add("kind", m_kind)
             .add("keys.size()", static_cast<int32_t>(m_keys.size()));
 }
 

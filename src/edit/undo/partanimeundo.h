@@ -52,6 +52,9 @@ public:
     class AddKeyUndo : public KvUndoObject {
     public:
         AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind, std::vector<KvKeyframe*> keys);
+        // As a part of another undo object, which alone is undone and redone.
+        AddKeyUndo(WithoutContext, KvPartAnime* partAnime, KvAttributeKind kind,
+                   std::vector<KvKeyframe*> keys);
         ~AddKeyUndo() override;
         void onPerform() override;
         void onDeperform() override;
@@ -61,6 +64,8 @@ public:
         KvPartAnime* m_partAnime;
         KvAttributeKind m_kind;
         std::vector<KvKeyframe*> m_keys;
+        void logValues_();
+
         KvKeyHandleRule m_handles;
     };
 

@@ -640,6 +640,12 @@ void CColorSpace::SetHistgram(CDIB* dib)
         constexpr int32_t kAhead = 12;
         rowYuv.resize(size_t(width));
         for (int32_t x = 0; x < width; ++x) {
+            // Runs of one colour convert once.
+            if (x > 0 && px[x].rgbtBlue == px[x - 1].rgbtBlue && px[x].rgbtGreen == px[x - 1].rgbtGreen &&
+                px[x].rgbtRed == px[x - 1].rgbtRed) {
+                rowYuv[size_t(x)] = rowYuv[size_t(x - 1)];
+                continue;
+            }
             YUV c = RgbToYuv(&px[x]);
             if (m_optimizeLevel < 2)
                 c.U &= ~1;

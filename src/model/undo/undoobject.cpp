@@ -188,12 +188,14 @@ KvUndoObject::~KvUndoObject() = default;
 void KvUndoObject::onUndo()
 {
     deperform();
-    m_context->requestRestoreToCurrent();
+    if (m_context)
+        m_context->requestRestoreToCurrent();
 }
 
 void KvUndoObject::onRedo()
 {
-    m_context->restoreToCurrent();
+    if (m_context)
+        m_context->restoreToCurrent();
     perform();
 }
 
@@ -219,11 +221,23 @@ void KvUndoObject::deperform()
     onRequestUpdates();
 }
 
-void KvUndoObject::saveFrameControlSelection() { m_context->saveFrameControlSelection(); }
+void KvUndoObject::saveFrameControlSelection()
+{
+    if (m_context)
+        m_context->saveFrameControlSelection();
+}
 
-void KvUndoObject::restoreContext_() { m_context->restoreToCurrent(); }
+void KvUndoObject::restoreContext_()
+{
+    if (m_context)
+        m_context->restoreToCurrent();
+}
 
-void KvUndoObject::requestRestoreContext_() { m_context->requestRestoreToCurrent(); }
+void KvUndoObject::requestRestoreContext_()
+{
+    if (m_context)
+        m_context->requestRestoreToCurrent();
+}
 
 std::type_index KvUndoObject::ownerClassId() const
 {

@@ -99,6 +99,10 @@ public:
 
     // Captures the current context; throws std::bad_function_call while no factory is set.
     KvUndoObject();
+    // For an object only its owning undo object performs and deperforms: no context, as
+    // nothing would ever restore it.
+    struct WithoutContext {};
+    explicit KvUndoObject(WithoutContext) {}
     KvUndoObject(const KvUndoObject&) = delete;
     KvUndoObject& operator=(const KvUndoObject&) = delete;
     virtual ~KvUndoObject();
@@ -121,6 +125,7 @@ public:
     // The class of the file object whose buffer holds this object.
     std::type_index ownerClassId() const;
 
+    // Null for an object made WithoutContext.
     IKvUndoContext* context() const { return m_context.get(); }
     KvDebugUndoLogger& debugLogger() { return m_debugLogger; }
     const KvDebugUndoLogger& debugLogger() const { return m_debugLogger; }

@@ -454,6 +454,38 @@ TEST(KeyUndo, UndoingTheFirstKeyTakesTheListAndThePartAnimationOutWithoutFreeing
     EXPECT_FALSE(KvAtom::isAlive(partAnime));
 }
 
+// A context that counts how many are made and how often one is brought back.
+struct CountedContext : QuietContext {
+    static inline int made = 0, restored = 0;
+    CountedContext() { ++made; }
+    void restoreToCurrent() override { ++restored; }
+    void requestRestoreToCurrent() override { ++restored; }
+};
+
+TEST(KeyUndo, AnAddedKeyTakesOneContextTheOneItsUndoAndRedoBringBack)
+{
+    EditScope scope;
+    kvtest::HookScopeOf<&KvUndoObject::setContextFactory> counting(
+        &KvUndoObject::setContextFactory, [] { return new CountedContext; });
+    KeysPack p;
+    ASSERT_TRUE(p.loaded);
+    KvPartAnime* body = p.partAnime("walk", "body");
+    for (const KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::SCLY}) {
+        SCOPED_TRACE(KvToString(kind));
+        const bool hadList = body->hasKeyframe(kind);
+        CountedContext::made = CountedContext::restored = 0;
+        KvPartAnimeUndo::addKeyframe(body, kind, 3, nullptr);
+        EXPECT_EQ(CountedContext::made, 1) << "the key's own part takes none";
+        ASSERT_TRUE(p.buffer()->undo());
+        EXPECT_EQ(body->hasKeyframe(kind), hadList);
+        ASSERT_TRUE(p.buffer()->redo());
+        ASSERT_TRUE(body->hasKeyframe(kind));
+        EXPECT_NE(body->keyframes(kind)->equalKey(3), nullptr);
+        EXPECT_EQ(CountedContext::restored, 2);
+        EXPECT_EQ(CountedContext::made, 1);
+    }
+}
+
 TEST(KeyUndo, ARemovalThatDetachesThePartAnimationFreesItWhenDroppedPerformed)
 {
     EditScope scope;
