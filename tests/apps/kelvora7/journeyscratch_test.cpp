@@ -10,7 +10,15 @@
 #include "model/image/image.h"
 #include "model/project/project.h"
 #include "app/tools/oldversionexporterdialog.h"
+#include "model/anim/animation.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/part/part.h"
 #include "views/cellmap/celleditordialog.h"
+#include "views/cellmap/celllistwidget.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "views/timeline/kvitem.h"
+#include "listdrag.h"
 #include "views/cellmap/cellmapautocelldialog.h"
 #include "views/cellmap/cellmapwidget.h"
 
@@ -27,10 +35,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <tuple>
 #include <string>
 
 using namespace kvjourney;
@@ -110,11 +121,87 @@ KvCellMap* onlyCellMap()
     return dynamic_cast<KvCellMap*>(project()->cellMaps().begin()->second);
 }
 
-[[maybe_unused]] KvAnimePack* onlyPack()
+KvAnimePack* onlyPack()
 {
     if (!project() || project()->animePacks().size() != 1)
         return nullptr;
     return dynamic_cast<KvAnimePack*>(project()->animePacks().begin()->second);
+}
+
+// A point on the title of the row of the part in the time line's tree; (-1, -1) when it shows
+// none.
+QPoint onTitleOf(const KvPart* part)
+{
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    TKVItem* row = panel ? panel->ItemFromPart(part) : nullptr;
+    if (!row)
+        return {-1, -1};
+    const QRect area = panel->treeWidget()->rect();
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left() + 40; x < area.right(); x += 4) {
+            TKVItemFromPointResult hit;
+            if (panel->ItemFromTreePoint(QPoint(x, y), hit, false) && hit.item == row && hit.onTitle &&
+                hit.attribute == -1)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+// The children of the part, first to last.
+std::vector<KvPart*> childrenOf(const KvPart* part)
+{
+    std::vector<KvPart*> children;
+    for (KvNode* n = part ? part->firstChild() : nullptr; n; n = n->nextSibling())
+        children.push_back(static_cast<KvPart*>(n));
+    return children;
+}
+
+// The cell list's entry of that cell dropped on the part's row of the time line: a child part
+// showing the cell, the one made.
+KvPart* dropCellOn(const KvCell* cell, const KvPart* parent)
+{
+    celllistWidget* list = celllistWidget::m_pForm;
+    KvSimpleListWidget* box = list ? list->listBox() : nullptr;
+    const QPoint at = onTitleOf(parent);
+    if (!box || at.x() < 0)
+        return nullptr;
+    int entry = -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (static_cast<CellListItem*>(box->item(i))->cell == cell)
+            entry = i;
+    if (entry < 0)
+        return nullptr;
+    const size_t before = childrenOf(parent).size();
+    box->clearSelection();
+    if (!kvtest::dragListEntry(box, entry, FrameControlFloating->treeWidget(), at))
+        return nullptr;
+    const std::vector<KvPart*> after = childrenOf(parent);
+    return after.size() == before + 1 ? after.back() : nullptr;
+}
+
+// The part's key of that attribute at the frame in the animation, or null.
+const KvKeyframe* keyOf(KvAnimation* animation, const KvPart* part, KvAttributeKind kind, int frame)
+{
+    const KvPartAnime* anime = animation ? animation->anime(part) : nullptr;
+    return anime ? anime->keyframe(kind, frame) : nullptr;
+}
+
+// The frames of the keys of that attribute tag that the saved animation holds for the part.
+std::set<int> savedKeyFrames(const std::string& xml, const std::string& part, const std::string& tag)
+{
+    std::set<int> frames;
+    const size_t from = xml.find("<partName>" + part + "</partName>");
+    if (from == std::string::npos)
+        return frames;
+    const size_t to = std::min(xml.find("<partName>", from + 1), xml.find("</partAnime>", from));
+    const size_t attribute = xml.find("<attribute tag=\"" + tag + "\">", from);
+    if (attribute == std::string::npos || attribute > to)
+        return frames;
+    const size_t end = xml.find("</attribute>", attribute);
+    const std::string key = "<key time=\"";
+    for (size_t at = xml.find(key, attribute); at < end; at = xml.find(key, at + 1))
+        frames.insert(std::atoi(xml.c_str() + at + key.size()));
+    return frames;
 }
 
 } // namespace
@@ -181,8 +268,66 @@ TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAnd
     };
     EXPECT_TRUE(waitFor(grid)) << map->getCellList().size() << " cells";
 
+    // A new animation file named in its chooser, its animation on the time line.
+    const auto packChosen = typeIntoChooser(root + "/work/game/hero.kvae");
+    ASSERT_TRUE(clickMenu(QStringLiteral("NewAnimationFile")));
+    ASSERT_TRUE(waitFor([&] { return *packChosen; }));
+    ASSERT_TRUE(waitFor([] { return onlyPack() && project()->currentAnimation(); })) << boxesText();
+    KvAnimation* animation = project()->currentAnimation();
+    ASSERT_TRUE(waitFor([&] { return FrameControlFloating->animation() == animation; }));
+    KvPart* top = FrameControlFloating->rootItem() ? FrameControlFloating->rootItem()->Part : nullptr;
+    ASSERT_TRUE(top);
+
+    // Three parts from the cell list: the first frame's cell dropped on the root's row, the next
+    // two on the new part's row, which makes it their parent.
+    auto cellAt = [&](int x, int y) -> const KvCell* {
+        for (const KvCell* cell : map->getCellList())
+            if (cell->pos == KvPoint2(x, y))
+                return cell;
+        return nullptr;
+    };
+    ASSERT_TRUE(celllistWidget::m_pForm && waitFor([] { return celllistWidget::m_pForm->listBox()->count() == 64; }));
+    KvPart* body = dropCellOn(cellAt(0, 0), top);
+    ASSERT_TRUE(body);
+    KvPart* arm = dropCellOn(cellAt(32, 0), body);
+    KvPart* leg = dropCellOn(cellAt(64, 0), body);
+    ASSERT_TRUE(arm && leg);
+    EXPECT_EQ(childrenOf(top), std::vector<KvPart*>{body});
+    EXPECT_EQ(childrenOf(body), (std::vector<KvPart*>{arm, leg}));
+
+    // The part drawn on top keyed at two frames: picked on the canvas where its colour shows,
+    // dragged at frame 0 and again at frame 5.
+    const std::pair<KvPart*, QRgb> drawn[] = {
+        {body, frameColour(0, 0)}, {arm, frameColour(1, 0)}, {leg, frameColour(2, 0)}};
+    KvPart* moved = nullptr;
+    QRgb movedColour = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QImage picture = canvasPicture();
+        for (const auto& [part, colour] : drawn)
+            if (blobOf(picture, colour, 4).count > 400)
+                std::tie(moved, movedColour) = std::pair(part, colour);
+        return moved != nullptr;
+    })) << "no part drawn on the canvas";
+    for (const int frame : {0, 5}) {
+        while (shownFrame() < frame)
+            ASSERT_TRUE(clickTimeLineButton("btn_StepForward"));
+        ASSERT_TRUE(waitFor([&] { return shownFrame() == frame; })) << shownFrame();
+        const QPoint grip = blobOf(canvasPicture(), movedColour, 4).centre.toPoint();
+        QTest::mouseClick(canvas()->view(), Qt::LeftButton, {}, grip);
+        ASSERT_TRUE(waitFor([&] { return project()->currentPart() == moved; }));
+        dragOnCanvas(grip, grip + QPoint(20 + 10 * frame, 30));
+        EXPECT_TRUE(waitFor([&] {
+            return keyOf(animation, moved, KvAttributeKind::POSX, frame) &&
+                   keyOf(animation, moved, KvAttributeKind::POSY, frame);
+        })) << "no keys at frame " << frame;
+    }
+    // The last child dropped is drawn over its siblings and parent; the saved file is read for it.
+    EXPECT_EQ(moved, leg);
+    EXPECT_EQ(leg->name(), "sheet_0002");
+
     ASSERT_TRUE(clickMenu(QStringLiteral("SaveAll")));
-    ASSERT_TRUE(waitFor([&] { return !map->isDirty() && !project()->isDirty(); })) << boxesText();
+    ASSERT_TRUE(waitFor([&] { return !map->isDirty() && !onlyPack()->isDirty() && !project()->isDirty(); }))
+        << boxesText();
 
     // Exported for an older version with the dialog's folder as it comes, its opening of the
     // folder ticked off.
@@ -209,6 +354,11 @@ TEST(EditorJourney, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedA
     std::ifstream saved(journey.root + "/work/game/sheet.kvce");
     const std::string xml((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(xml.find("<imagePath>../art/sheet.png</imagePath>"), std::string::npos) << xml;
+    // The saved animation holds the keys of the part drawn on top, the last cell dropped.
+    std::ifstream pack(journey.root + "/work/game/hero.kvae");
+    const std::string anime((std::istreambuf_iterator<char>(pack)), std::istreambuf_iterator<char>());
+    for (const char* tag : {"POSX", "POSY"})
+        EXPECT_EQ(savedKeyFrames(anime, "sheet_0002", tag), (std::set<int>{0, 5})) << tag << "\n" << anime;
     // The stopped export wrote nothing an older version would open half done.
     const std::string out = journey.root + "/work/game/Exported";
     std::error_code none;
