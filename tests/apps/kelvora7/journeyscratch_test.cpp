@@ -18,7 +18,10 @@
 #include "views/cellmap/celllistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
 #include "views/timeline/kvitem.h"
+#include "app/rendering/renderingdialog.h"
 #include "listdrag.h"
+#include "renderhelpers.h"
+#include "support/webpframes.h"
 #include "views/cellmap/cellmapautocelldialog.h"
 #include "views/cellmap/cellmapwidget.h"
 
@@ -27,6 +30,9 @@
 #include <QImage>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QTimer>
 #include <QScrollArea>
 #include <QDialogButtonBox>
 #include <QMouseEvent>
@@ -36,10 +42,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <tuple>
 #include <string>
@@ -204,6 +213,44 @@ std::set<int> savedKeyFrames(const std::string& xml, const std::string& part, co
     return frames;
 }
 
+// A file's bytes.
+std::string bytesOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every file of the folder by name, with its bytes.
+std::map<std::string, std::string> folderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : kvrender::filesIn(folder))
+        files[name] = bytesOf(folder + "/" + name);
+    return files;
+}
+
+// The frames an output file holds, decoded as its type is. An animated WebP keeps a run of
+// equal frames as one shown longer: it counts as the frames it lasts at fps.
+std::vector<QImage> framesOf(const std::string& file, int fps)
+{
+    if (file.size() > 5 && file.compare(file.size() - 5, 5, ".webp") == 0) {
+        std::vector<QImage> frames;
+        const kvtest::WebpFrames webp = kvtest::decodeWebpFrames(file);
+        int shown = 0;
+        for (size_t i = 0; i < webp.frames.size() && i < webp.endTimes.size(); ++i) {
+            const QImage frame =
+                QImage(webp.frames[i].data(), webp.width, webp.height, QImage::Format_ARGB32).copy();
+            for (const int end = int(std::lround(webp.endTimes[i] * fps / 1000.0)); shown < end; ++shown)
+                frames.push_back(frame);
+        }
+        return frames;
+    }
+    return kvrender::decodeFrames(file, journeyRoot() + "/decoded");
+}
+
+// Whether a colour shows on the picture, near enough for a lossy output.
+bool shows(const QImage& picture, QRgb colour) { return blobOf(picture, colour, 14).count > 50; }
+
 } // namespace
 
 TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAndExported)
@@ -345,6 +392,116 @@ TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAnd
     ASSERT_TRUE(quitByMenu());
 }
 
+// The saved project rendered through the Rendering dialog as every type it offers, one after
+// the other into the dialog's one folder; a question before a file is replaced answered Yes.
+TEST(JourneyStep, TheProjectMadeFromScratchIsRenderedAsEveryOutputTypeIntoOneFolder)
+{
+    ASSERT_TRUE(waitFor([] { return onlyPack() != nullptr; })) << boxesText();
+    KvAnimePack* pack = onlyPack();
+    // The new file's animation beside its setup animation.
+    KvAnimation* animation = nullptr;
+    for (const auto& [name, anime] : pack->animes())
+        if (anime != pack->getSetupAnimation())
+            animation = anime;
+    ASSERT_TRUE(animation);
+    ASSERT_TRUE(doubleClickInTree(animation));
+    ASSERT_TRUE(waitFor([&] { return project()->currentAnimation() == animation; }));
+    const int frames = animation->settings.frameCount;
+    const QSize size(int(animation->settings.canvasSize.x), int(animation->settings.canvasSize.y));
+    answers().push_back({"already exists", "Yes"});
+
+    std::string folder;
+    std::map<std::string, std::string> before;
+    int types = -1;
+    for (int type = 0; types < 0 || type < types; ++type) {
+        SCOPED_TRACE(type);
+        const size_t boxes = seenBoxes().size();
+        const auto rendered = onShown<RenderingDialog>([&](RenderingDialog& dialog) {
+            auto* choice = dialog.findChild<QComboBox*>(QStringLiteral("pbOutputType"));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("BtnOK"));
+            auto* preview = dialog.findChild<QLineEdit*>(QStringLiteral("textOutputPathPreview"));
+            if (!choice || !ok || !preview) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            types = choice->count();
+            // The type picked from the list as a user picks it: Home, Down to it, Return.
+            QTest::mouseClick(choice, Qt::LeftButton);
+            auto* list = waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000)
+                             ? QApplication::activePopupWidget()->findChild<QAbstractItemView*>()
+                             : nullptr;
+            if (list) {
+                QTest::keyClick(list, Qt::Key_Home);
+                for (int i = 0; i < type; ++i)
+                    QTest::keyClick(list, Qt::Key_Down);
+                QTest::keyClick(list, Qt::Key_Return);
+            }
+            if (!waitFor([&] { return choice->currentIndex() == type && ok->isVisible(); }, 5000)) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            const std::string shown = preview->text().toStdString();
+            EXPECT_TRUE(folder.empty() || shown == folder) << shown << " after " << folder;
+            folder = shown;
+            before = folderBytes(folder);
+            // Clicked once this returns: a question OK asks runs a loop of its own.
+            QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        });
+        ASSERT_TRUE(clickMenu(QStringLiteral("RenderAll")));
+        ASSERT_TRUE(waitFor([&] { return *rendered; }));
+        ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }, 60000)) << "the render did not end";
+        ASSERT_GT(types, 0);
+        ASSERT_FALSE(folder.empty());
+
+        // What the questions named may change; every other file keeps its bytes.
+        std::string asked;
+        for (size_t i = boxes; i < seenBoxes().size(); ++i)
+            asked += seenBoxes()[i].text + "\n";
+        const std::map<std::string, std::string> after = folderBytes(folder);
+        std::vector<std::string> written;
+        for (const auto& [name, bytes] : after) {
+            const auto old = before.find(name);
+            if (old == before.end() || old->second != bytes)
+                written.push_back(name);
+            if (old != before.end() && old->second != bytes) {
+                EXPECT_NE(asked.find(name), std::string::npos) << name << " replaced unasked";
+            }
+        }
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.count(name)) << name << " removed";
+        ASSERT_FALSE(written.empty()) << "nothing written; boxes:\n" << asked;
+
+        // Each output whole: every frame at the canvas's size, the part drawn on top in it.
+        std::vector<QImage> decoded;
+        const std::regex numbered(".*_[0-9]{4}\\.png");
+        const bool sheet = std::any_of(written.begin(), written.end(), [](const std::string& name) {
+            return name.size() > 5 && name.compare(name.size() - 5, 5, ".kvae") == 0;
+        });
+        if (sheet) {
+            // A sprite sheet: its pages hold the parts' cells.
+            bool coloured = false;
+            for (const std::string& name : written) {
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                    coloured = coloured || shows(QImage(QString::fromStdString(folder + "/" + name)), frameColour(2, 0));
+            }
+            EXPECT_TRUE(coloured) << "no page holds the part's cell";
+            continue;
+        }
+        for (const std::string& name : written) {
+            if (std::regex_match(name, numbered))
+                decoded.push_back(QImage(QString::fromStdString(folder + "/" + name)));
+            else if (decoded.empty())
+                decoded = framesOf(folder + "/" + name, animation->settings.fps);
+        }
+        ASSERT_EQ(int(decoded.size()), frames) << written.front();
+        for (size_t f = 0; f < decoded.size(); ++f) {
+            EXPECT_EQ(decoded[f].size(), size) << f;
+            EXPECT_TRUE(shows(decoded[f].convertToFormat(QImage::Format_RGB32), frameColour(2, 0))) << f;
+        }
+    }
+    ASSERT_TRUE(quitByMenu());
+}
+
 TEST(EditorJourney, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAndExported)
 {
     const Journey journey(kvtest::makePrivateHome("kvjourney", {}), std::string());
@@ -364,4 +521,7 @@ TEST(EditorJourney, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedA
     std::error_code none;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(out, none))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+
+    runStep(journey, "TheProjectMadeFromScratchIsRenderedAsEveryOutputTypeIntoOneFolder", "Later",
+            journey.root + "/work/game/game.kvpj");
 }
