@@ -13,6 +13,7 @@
 #include "model/anim/animation.h"
 #include "model/anim/keyframe.h"
 #include "model/anim/partanime.h"
+#include "model/part/model.h"
 #include "model/part/part.h"
 #include "views/cellmap/celleditordialog.h"
 #include "views/cellmap/celllistwidget.h"
@@ -251,6 +252,20 @@ std::vector<QImage> framesOf(const std::string& file, int fps)
 // Whether a colour shows on the picture, near enough for a lossy output.
 bool shows(const QImage& picture, QRgb colour) { return blobOf(picture, colour, 14).count > 50; }
 
+// Exported for an older version with the dialog as it comes, its opening of the folder ticked
+// off; true once the dialog was worked.
+bool exportForAnOlderVersion()
+{
+    const auto exported = onShown<OldVersionExporterDialog>([&](OldVersionExporterDialog& d) {
+        auto* open = d.findChild<QCheckBox*>(QStringLiteral("checkOpenOutputFolder"));
+        if (open && open->isChecked())
+            QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("buttonOK")), Qt::LeftButton);
+    });
+    return clickMenu(QStringLiteral("ExportProjectWithVersion")) && waitFor([&] { return *exported; }) &&
+           waitFor([] { return !QApplication::activeModalWidget(); });
+}
+
 } // namespace
 
 TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAndExported)
@@ -378,15 +393,7 @@ TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAnd
 
     // Exported for an older version with the dialog's folder as it comes, its opening of the
     // folder ticked off.
-    const auto exported = onShown<OldVersionExporterDialog>([&](OldVersionExporterDialog& d) {
-        auto* open = d.findChild<QCheckBox*>(QStringLiteral("checkOpenOutputFolder"));
-        if (open && open->isChecked())
-            QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
-        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("buttonOK")), Qt::LeftButton);
-    });
-    ASSERT_TRUE(clickMenu(QStringLiteral("ExportProjectWithVersion")));
-    ASSERT_TRUE(waitFor([&] { return *exported; }));
-    EXPECT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(exportForAnOlderVersion());
     // The sheet would go outside the output folder: the export stops with a box naming it.
     EXPECT_TRUE(boxSeen(("Failed to copy file.\n \n " + sheetFile).c_str(), "OK")) << boxesText();
     ASSERT_TRUE(quitByMenu());
@@ -502,6 +509,51 @@ TEST(JourneyStep, TheProjectMadeFromScratchIsRenderedAsEveryOutputTypeIntoOneFol
     ASSERT_TRUE(quitByMenu());
 }
 
+// The copy of the project with its sheet inside its folder exports without a word.
+TEST(JourneyStep, TheProjectWithItsSheetInsideItsFolderIsExportedForAnOlderVersion)
+{
+    ASSERT_TRUE(waitFor([] { return onlyPack() && onlyCellMap() && onlyCellMap()->getImage(); })) << boxesText();
+    ASSERT_TRUE(exportForAnOlderVersion());
+    EXPECT_FALSE(boxSeen("Failed to copy file.", "OK")) << boxesText();
+    ASSERT_TRUE(quitByMenu());
+}
+
+// The export opened in the editor: the sheet, the three parts with their parent and the keys.
+TEST(JourneyStep, TheExportForAnOlderVersionOpensWithItsPartsAndKeys)
+{
+    ASSERT_TRUE(waitFor([] { return onlyPack() && onlyCellMap(); })) << boxesText();
+    ASSERT_TRUE(onlyCellMap()->getImage());
+    // The sheet is the export's own copy, inside its folder.
+    const std::string sheetPath = onlyCellMap()->getImage()->GetFullPath();
+    const std::string exportFolder = std::filesystem::path(project()->filePath).parent_path().string();
+    EXPECT_EQ(sheetPath.rfind(exportFolder + "/", 0), 0u) << sheetPath;
+    const QImage sheet(QString::fromStdString(sheetPath));
+    ASSERT_EQ(sheet.size(), QSize(256, 256)) << sheetPath;
+    EXPECT_EQ(sheet.pixel(40, 8), frameColour(1, 0));
+    KvAnimePack* pack = onlyPack();
+    // Named after their cells: the one cut by hand is named after the sheet.
+    KvPart* body = pack->model()->findPart("sheet");
+    KvPart* arm = pack->model()->findPart("sheet_0001");
+    KvPart* leg = pack->model()->findPart("sheet_0002");
+    std::string names;
+    for (const KvPart* part : pack->model()->partArray())
+        names += part->name() + " ";
+    ASSERT_TRUE(body && arm && leg) << names;
+    EXPECT_EQ(body->parent(), pack->model()->partArray().front());
+    EXPECT_EQ(childrenOf(body), (std::vector<KvPart*>{arm, leg}));
+    KvAnimation* animation = nullptr;
+    for (const auto& [name, anime] : pack->animes())
+        if (anime != pack->getSetupAnimation())
+            animation = anime;
+    ASSERT_TRUE(animation);
+    for (const KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::POSY})
+        for (const int frame : {0, 5})
+            EXPECT_TRUE(keyOf(animation, leg, kind, frame)) << frame;
+    // The export is only looked at: whatever its load marked modified is not written back.
+    answers().push_back({"Save all?", "No"});
+    ASSERT_TRUE(quitByMenu()) << boxesText();
+}
+
 TEST(EditorJourney, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAndExported)
 {
     const Journey journey(kvtest::makePrivateHome("kvjourney", {}), std::string());
@@ -524,4 +576,25 @@ TEST(EditorJourney, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedA
 
     runStep(journey, "TheProjectMadeFromScratchIsRenderedAsEveryOutputTypeIntoOneFolder", "Later",
             journey.root + "/work/game/game.kvpj");
+
+    // A second project: a copy of the first whose sheet lies inside its folder, the one beside
+    // it gone.
+    const std::string inside = journey.root + "/work/inside";
+    std::filesystem::create_directories(inside);
+    for (const char* file : {"game.kvpj", "sheet.kvce", "hero.kvae"})
+        std::filesystem::copy_file(journey.root + "/work/game/" + file, inside + "/" + file);
+    std::filesystem::rename(journey.root + "/work/art/sheet.png", inside + "/sheet.png");
+    std::string map = xml;
+    const std::string outside = "<imagePath>../art/sheet.png</imagePath>";
+    ASSERT_NE(map.find(outside), std::string::npos);
+    map.replace(map.find(outside), outside.size(), "<imagePath>sheet.png</imagePath>");
+    std::ofstream(inside + "/sheet.kvce") << map;
+    runStep(journey, "TheProjectWithItsSheetInsideItsFolderIsExportedForAnOlderVersion", "Later",
+            inside + "/game.kvpj");
+    std::string exportedProject;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(inside + "/Exported", none))
+        if (entry.path().extension() == ".kvpj")
+            exportedProject = entry.path().string();
+    ASSERT_FALSE(exportedProject.empty()) << "no project in the export";
+    runStep(journey, "TheExportForAnOlderVersionOpensWithItsPartsAndKeys", "Later", exportedProject);
 }
