@@ -10,7 +10,19 @@
 #include "model/image/image.h"
 #include "model/project/project.h"
 #include "app/tools/oldversionexporterdialog.h"
+#include "model/anim/animation.h"
+#include "model/anim/keyframe.h"
+#include "model/anim/partanime.h"
+#include "model/part/model.h"
+#include "model/part/part.h"
 #include "views/cellmap/celleditordialog.h"
+#include "views/cellmap/celllistwidget.h"
+#include "views/timeline/framecontrolfloating.h"
+#include "views/timeline/kvitem.h"
+#include "app/rendering/renderingdialog.h"
+#include "listdrag.h"
+#include "renderhelpers.h"
+#include "support/webpframes.h"
 #include "views/cellmap/cellmapautocelldialog.h"
 #include "views/cellmap/cellmapwidget.h"
 
@@ -19,6 +31,9 @@
 #include <QImage>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QTimer>
 #include <QScrollArea>
 #include <QDialogButtonBox>
 #include <QMouseEvent>
@@ -27,10 +42,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
+#include <tuple>
 #include <string>
 
 using namespace kvjourney;
@@ -110,11 +131,139 @@ KvCellMap* onlyCellMap()
     return dynamic_cast<KvCellMap*>(project()->cellMaps().begin()->second);
 }
 
-[[maybe_unused]] KvAnimePack* onlyPack()
+KvAnimePack* onlyPack()
 {
     if (!project() || project()->animePacks().size() != 1)
         return nullptr;
     return dynamic_cast<KvAnimePack*>(project()->animePacks().begin()->second);
+}
+
+// A point on the title of the row of the part in the time line's tree; (-1, -1) when it shows
+// none.
+QPoint onTitleOf(const KvPart* part)
+{
+    TFrameControlFloatingWidget* panel = FrameControlFloating;
+    TKVItem* row = panel ? panel->ItemFromPart(part) : nullptr;
+    if (!row)
+        return {-1, -1};
+    const QRect area = panel->treeWidget()->rect();
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left() + 40; x < area.right(); x += 4) {
+            TKVItemFromPointResult hit;
+            if (panel->ItemFromTreePoint(QPoint(x, y), hit, false) && hit.item == row && hit.onTitle &&
+                hit.attribute == -1)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+// The children of the part, first to last.
+std::vector<KvPart*> childrenOf(const KvPart* part)
+{
+    std::vector<KvPart*> children;
+    for (KvNode* n = part ? part->firstChild() : nullptr; n; n = n->nextSibling())
+        children.push_back(static_cast<KvPart*>(n));
+    return children;
+}
+
+// The cell list's entry of that cell dropped on the part's row of the time line: a child part
+// showing the cell, the one made.
+KvPart* dropCellOn(const KvCell* cell, const KvPart* parent)
+{
+    celllistWidget* list = celllistWidget::m_pForm;
+    KvSimpleListWidget* box = list ? list->listBox() : nullptr;
+    const QPoint at = onTitleOf(parent);
+    if (!box || at.x() < 0)
+        return nullptr;
+    int entry = -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (static_cast<CellListItem*>(box->item(i))->cell == cell)
+            entry = i;
+    if (entry < 0)
+        return nullptr;
+    const size_t before = childrenOf(parent).size();
+    box->clearSelection();
+    if (!kvtest::dragListEntry(box, entry, FrameControlFloating->treeWidget(), at))
+        return nullptr;
+    const std::vector<KvPart*> after = childrenOf(parent);
+    return after.size() == before + 1 ? after.back() : nullptr;
+}
+
+// The part's key of that attribute at the frame in the animation, or null.
+const KvKeyframe* keyOf(KvAnimation* animation, const KvPart* part, KvAttributeKind kind, int frame)
+{
+    const KvPartAnime* anime = animation ? animation->anime(part) : nullptr;
+    return anime ? anime->keyframe(kind, frame) : nullptr;
+}
+
+// The frames of the keys of that attribute tag that the saved animation holds for the part.
+std::set<int> savedKeyFrames(const std::string& xml, const std::string& part, const std::string& tag)
+{
+    std::set<int> frames;
+    const size_t from = xml.find("<partName>" + part + "</partName>");
+    if (from == std::string::npos)
+        return frames;
+    const size_t to = std::min(xml.find("<partName>", from + 1), xml.find("</partAnime>", from));
+    const size_t attribute = xml.find("<attribute tag=\"" + tag + "\">", from);
+    if (attribute == std::string::npos || attribute > to)
+        return frames;
+    const size_t end = xml.find("</attribute>", attribute);
+    const std::string key = "<key time=\"";
+    for (size_t at = xml.find(key, attribute); at < end; at = xml.find(key, at + 1))
+        frames.insert(std::atoi(xml.c_str() + at + key.size()));
+    return frames;
+}
+
+// A file's bytes.
+std::string bytesOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every file of the folder by name, with its bytes.
+std::map<std::string, std::string> folderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : kvrender::filesIn(folder))
+        files[name] = bytesOf(folder + "/" + name);
+    return files;
+}
+
+// The frames an output file holds, decoded as its type is. An animated WebP keeps a run of
+// equal frames as one shown longer: it counts as the frames it lasts at fps.
+std::vector<QImage> framesOf(const std::string& file, int fps)
+{
+    if (file.size() > 5 && file.compare(file.size() - 5, 5, ".webp") == 0) {
+        std::vector<QImage> frames;
+        const kvtest::WebpFrames webp = kvtest::decodeWebpFrames(file);
+        int shown = 0;
+        for (size_t i = 0; i < webp.frames.size() && i < webp.endTimes.size(); ++i) {
+            const QImage frame =
+                QImage(webp.frames[i].data(), webp.width, webp.height, QImage::Format_ARGB32).copy();
+            for (const int end = int(std::lround(webp.endTimes[i] * fps / 1000.0)); shown < end; ++shown)
+                frames.push_back(frame);
+        }
+        return frames;
+    }
+    return kvrender::decodeFrames(file, journeyRoot() + "/decoded");
+}
+
+// Whether a colour shows on the picture, near enough for a lossy output.
+bool shows(const QImage& picture, QRgb colour) { return blobOf(picture, colour, 14).count > 50; }
+
+// Exported for an older version with the dialog as it comes, its opening of the folder ticked
+// off; true once the dialog was worked.
+bool exportForAnOlderVersion()
+{
+    const auto exported = onShown<OldVersionExporterDialog>([&](OldVersionExporterDialog& d) {
+        auto* open = d.findChild<QCheckBox*>(QStringLiteral("checkOpenOutputFolder"));
+        if (open && open->isChecked())
+            QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("buttonOK")), Qt::LeftButton);
+    });
+    return clickMenu(QStringLiteral("ExportProjectWithVersion")) && waitFor([&] { return *exported; }) &&
+           waitFor([] { return !QApplication::activeModalWidget(); });
 }
 
 } // namespace
@@ -181,23 +330,228 @@ TEST(JourneyStep, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAnd
     };
     EXPECT_TRUE(waitFor(grid)) << map->getCellList().size() << " cells";
 
+    // A new animation file named in its chooser, its animation on the time line.
+    const auto packChosen = typeIntoChooser(root + "/work/game/hero.kvae");
+    ASSERT_TRUE(clickMenu(QStringLiteral("NewAnimationFile")));
+    ASSERT_TRUE(waitFor([&] { return *packChosen; }));
+    ASSERT_TRUE(waitFor([] { return onlyPack() && project()->currentAnimation(); })) << boxesText();
+    KvAnimation* animation = project()->currentAnimation();
+    ASSERT_TRUE(waitFor([&] { return FrameControlFloating->animation() == animation; }));
+    KvPart* top = FrameControlFloating->rootItem() ? FrameControlFloating->rootItem()->Part : nullptr;
+    ASSERT_TRUE(top);
+
+    // Three parts from the cell list: the first frame's cell dropped on the root's row, the next
+    // two on the new part's row, which makes it their parent.
+    auto cellAt = [&](int x, int y) -> const KvCell* {
+        for (const KvCell* cell : map->getCellList())
+            if (cell->pos == KvPoint2(x, y))
+                return cell;
+        return nullptr;
+    };
+    ASSERT_TRUE(celllistWidget::m_pForm && waitFor([] { return celllistWidget::m_pForm->listBox()->count() == 64; }));
+    KvPart* body = dropCellOn(cellAt(0, 0), top);
+    ASSERT_TRUE(body);
+    KvPart* arm = dropCellOn(cellAt(32, 0), body);
+    KvPart* leg = dropCellOn(cellAt(64, 0), body);
+    ASSERT_TRUE(arm && leg);
+    EXPECT_EQ(childrenOf(top), std::vector<KvPart*>{body});
+    EXPECT_EQ(childrenOf(body), (std::vector<KvPart*>{arm, leg}));
+
+    // The part drawn on top keyed at two frames: picked on the canvas where its colour shows,
+    // dragged at frame 0 and again at frame 5.
+    const std::pair<KvPart*, QRgb> drawn[] = {
+        {body, frameColour(0, 0)}, {arm, frameColour(1, 0)}, {leg, frameColour(2, 0)}};
+    KvPart* moved = nullptr;
+    QRgb movedColour = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QImage picture = canvasPicture();
+        for (const auto& [part, colour] : drawn)
+            if (blobOf(picture, colour, 4).count > 400)
+                std::tie(moved, movedColour) = std::pair(part, colour);
+        return moved != nullptr;
+    })) << "no part drawn on the canvas";
+    for (const int frame : {0, 5}) {
+        while (shownFrame() < frame)
+            ASSERT_TRUE(clickTimeLineButton("btn_StepForward"));
+        ASSERT_TRUE(waitFor([&] { return shownFrame() == frame; })) << shownFrame();
+        const QPoint grip = blobOf(canvasPicture(), movedColour, 4).centre.toPoint();
+        QTest::mouseClick(canvas()->view(), Qt::LeftButton, {}, grip);
+        ASSERT_TRUE(waitFor([&] { return project()->currentPart() == moved; }));
+        dragOnCanvas(grip, grip + QPoint(20 + 10 * frame, 30));
+        EXPECT_TRUE(waitFor([&] {
+            return keyOf(animation, moved, KvAttributeKind::POSX, frame) &&
+                   keyOf(animation, moved, KvAttributeKind::POSY, frame);
+        })) << "no keys at frame " << frame;
+    }
+    // The last child dropped is drawn over its siblings and parent; the saved file is read for it.
+    EXPECT_EQ(moved, leg);
+    EXPECT_EQ(leg->name(), "sheet_0002");
+
     ASSERT_TRUE(clickMenu(QStringLiteral("SaveAll")));
-    ASSERT_TRUE(waitFor([&] { return !map->isDirty() && !project()->isDirty(); })) << boxesText();
+    ASSERT_TRUE(waitFor([&] { return !map->isDirty() && !onlyPack()->isDirty() && !project()->isDirty(); }))
+        << boxesText();
 
     // Exported for an older version with the dialog's folder as it comes, its opening of the
     // folder ticked off.
-    const auto exported = onShown<OldVersionExporterDialog>([&](OldVersionExporterDialog& d) {
-        auto* open = d.findChild<QCheckBox*>(QStringLiteral("checkOpenOutputFolder"));
-        if (open && open->isChecked())
-            QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
-        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("buttonOK")), Qt::LeftButton);
-    });
-    ASSERT_TRUE(clickMenu(QStringLiteral("ExportProjectWithVersion")));
-    ASSERT_TRUE(waitFor([&] { return *exported; }));
-    EXPECT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(exportForAnOlderVersion());
     // The sheet would go outside the output folder: the export stops with a box naming it.
     EXPECT_TRUE(boxSeen(("Failed to copy file.\n \n " + sheetFile).c_str(), "OK")) << boxesText();
     ASSERT_TRUE(quitByMenu());
+}
+
+// The saved project rendered through the Rendering dialog as every type it offers, one after
+// the other into the dialog's one folder; a question before a file is replaced answered Yes.
+TEST(JourneyStep, TheProjectMadeFromScratchIsRenderedAsEveryOutputTypeIntoOneFolder)
+{
+    ASSERT_TRUE(waitFor([] { return onlyPack() != nullptr; })) << boxesText();
+    KvAnimePack* pack = onlyPack();
+    // The new file's animation beside its setup animation.
+    KvAnimation* animation = nullptr;
+    for (const auto& [name, anime] : pack->animes())
+        if (anime != pack->getSetupAnimation())
+            animation = anime;
+    ASSERT_TRUE(animation);
+    ASSERT_TRUE(doubleClickInTree(animation));
+    ASSERT_TRUE(waitFor([&] { return project()->currentAnimation() == animation; }));
+    const int frames = animation->settings.frameCount;
+    const QSize size(int(animation->settings.canvasSize.x), int(animation->settings.canvasSize.y));
+    answers().push_back({"already exists", "Yes"});
+
+    std::string folder;
+    std::map<std::string, std::string> before;
+    int types = -1;
+    for (int type = 0; types < 0 || type < types; ++type) {
+        SCOPED_TRACE(type);
+        const size_t boxes = seenBoxes().size();
+        const auto rendered = onShown<RenderingDialog>([&](RenderingDialog& dialog) {
+            auto* choice = dialog.findChild<QComboBox*>(QStringLiteral("pbOutputType"));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("BtnOK"));
+            auto* preview = dialog.findChild<QLineEdit*>(QStringLiteral("textOutputPathPreview"));
+            if (!choice || !ok || !preview) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            types = choice->count();
+            // The type picked from the list as a user picks it: Home, Down to it, Return.
+            QTest::mouseClick(choice, Qt::LeftButton);
+            auto* list = waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000)
+                             ? QApplication::activePopupWidget()->findChild<QAbstractItemView*>()
+                             : nullptr;
+            if (list) {
+                QTest::keyClick(list, Qt::Key_Home);
+                for (int i = 0; i < type; ++i)
+                    QTest::keyClick(list, Qt::Key_Down);
+                QTest::keyClick(list, Qt::Key_Return);
+            }
+            if (!waitFor([&] { return choice->currentIndex() == type && ok->isVisible(); }, 5000)) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            const std::string shown = preview->text().toStdString();
+            EXPECT_TRUE(folder.empty() || shown == folder) << shown << " after " << folder;
+            folder = shown;
+            before = folderBytes(folder);
+            // Clicked once this returns: a question OK asks runs a loop of its own.
+            QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        });
+        ASSERT_TRUE(clickMenu(QStringLiteral("RenderAll")));
+        ASSERT_TRUE(waitFor([&] { return *rendered; }));
+        ASSERT_TRUE(waitFor([] { return !QApplication::activeModalWidget(); }, 60000)) << "the render did not end";
+        ASSERT_GT(types, 0);
+        ASSERT_FALSE(folder.empty());
+
+        // What the questions named may change; every other file keeps its bytes.
+        std::string asked;
+        for (size_t i = boxes; i < seenBoxes().size(); ++i)
+            asked += seenBoxes()[i].text + "\n";
+        const std::map<std::string, std::string> after = folderBytes(folder);
+        std::vector<std::string> written;
+        for (const auto& [name, bytes] : after) {
+            const auto old = before.find(name);
+            if (old == before.end() || old->second != bytes)
+                written.push_back(name);
+            if (old != before.end() && old->second != bytes) {
+                EXPECT_NE(asked.find(name), std::string::npos) << name << " replaced unasked";
+            }
+        }
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.count(name)) << name << " removed";
+        ASSERT_FALSE(written.empty()) << "nothing written; boxes:\n" << asked;
+
+        // Each output whole: every frame at the canvas's size, the part drawn on top in it.
+        std::vector<QImage> decoded;
+        const std::regex numbered(".*_[0-9]{4}\\.png");
+        const bool sheet = std::any_of(written.begin(), written.end(), [](const std::string& name) {
+            return name.size() > 5 && name.compare(name.size() - 5, 5, ".kvae") == 0;
+        });
+        if (sheet) {
+            // A sprite sheet: its pages hold the parts' cells.
+            bool coloured = false;
+            for (const std::string& name : written) {
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                    coloured = coloured || shows(QImage(QString::fromStdString(folder + "/" + name)), frameColour(2, 0));
+            }
+            EXPECT_TRUE(coloured) << "no page holds the part's cell";
+            continue;
+        }
+        for (const std::string& name : written) {
+            if (std::regex_match(name, numbered))
+                decoded.push_back(QImage(QString::fromStdString(folder + "/" + name)));
+            else if (decoded.empty())
+                decoded = framesOf(folder + "/" + name, animation->settings.fps);
+        }
+        ASSERT_EQ(int(decoded.size()), frames) << written.front();
+        for (size_t f = 0; f < decoded.size(); ++f) {
+            EXPECT_EQ(decoded[f].size(), size) << f;
+            EXPECT_TRUE(shows(decoded[f].convertToFormat(QImage::Format_RGB32), frameColour(2, 0))) << f;
+        }
+    }
+    ASSERT_TRUE(quitByMenu());
+}
+
+// The copy of the project with its sheet inside its folder exports without a word.
+TEST(JourneyStep, TheProjectWithItsSheetInsideItsFolderIsExportedForAnOlderVersion)
+{
+    ASSERT_TRUE(waitFor([] { return onlyPack() && onlyCellMap() && onlyCellMap()->getImage(); })) << boxesText();
+    ASSERT_TRUE(exportForAnOlderVersion());
+    EXPECT_FALSE(boxSeen("Failed to copy file.", "OK")) << boxesText();
+    ASSERT_TRUE(quitByMenu());
+}
+
+// The export opened in the editor: the sheet, the three parts with their parent and the keys.
+TEST(JourneyStep, TheExportForAnOlderVersionOpensWithItsPartsAndKeys)
+{
+    ASSERT_TRUE(waitFor([] { return onlyPack() && onlyCellMap(); })) << boxesText();
+    ASSERT_TRUE(onlyCellMap()->getImage());
+    // The sheet is the export's own copy, inside its folder.
+    const std::string sheetPath = onlyCellMap()->getImage()->GetFullPath();
+    const std::string exportFolder = std::filesystem::path(project()->filePath).parent_path().string();
+    EXPECT_EQ(sheetPath.rfind(exportFolder + "/", 0), 0u) << sheetPath;
+    const QImage sheet(QString::fromStdString(sheetPath));
+    ASSERT_EQ(sheet.size(), QSize(256, 256)) << sheetPath;
+    EXPECT_EQ(sheet.pixel(40, 8), frameColour(1, 0));
+    KvAnimePack* pack = onlyPack();
+    // Named after their cells: the one cut by hand is named after the sheet.
+    KvPart* body = pack->model()->findPart("sheet");
+    KvPart* arm = pack->model()->findPart("sheet_0001");
+    KvPart* leg = pack->model()->findPart("sheet_0002");
+    std::string names;
+    for (const KvPart* part : pack->model()->partArray())
+        names += part->name() + " ";
+    ASSERT_TRUE(body && arm && leg) << names;
+    EXPECT_EQ(body->parent(), pack->model()->partArray().front());
+    EXPECT_EQ(childrenOf(body), (std::vector<KvPart*>{arm, leg}));
+    KvAnimation* animation = nullptr;
+    for (const auto& [name, anime] : pack->animes())
+        if (anime != pack->getSetupAnimation())
+            animation = anime;
+    ASSERT_TRUE(animation);
+    for (const KvAttributeKind kind : {KvAttributeKind::POSX, KvAttributeKind::POSY})
+        for (const int frame : {0, 5})
+            EXPECT_TRUE(keyOf(animation, leg, kind, frame)) << frame;
+    // The export is only looked at: whatever its load marked modified is not written back.
+    answers().push_back({"Save all?", "No"});
+    ASSERT_TRUE(quitByMenu()) << boxesText();
 }
 
 TEST(EditorJourney, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedAndExported)
@@ -209,9 +563,38 @@ TEST(EditorJourney, AProjectMadeFromScratchWithASheetOutsideItsFolderIsCutSavedA
     std::ifstream saved(journey.root + "/work/game/sheet.kvce");
     const std::string xml((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(xml.find("<imagePath>../art/sheet.png</imagePath>"), std::string::npos) << xml;
+    // The saved animation holds the keys of the part drawn on top, the last cell dropped.
+    std::ifstream pack(journey.root + "/work/game/hero.kvae");
+    const std::string anime((std::istreambuf_iterator<char>(pack)), std::istreambuf_iterator<char>());
+    for (const char* tag : {"POSX", "POSY"})
+        EXPECT_EQ(savedKeyFrames(anime, "sheet_0002", tag), (std::set<int>{0, 5})) << tag << "\n" << anime;
     // The stopped export wrote nothing an older version would open half done.
     const std::string out = journey.root + "/work/game/Exported";
     std::error_code none;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(out, none))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+
+    runStep(journey, "TheProjectMadeFromScratchIsRenderedAsEveryOutputTypeIntoOneFolder", "Later",
+            journey.root + "/work/game/game.kvpj");
+
+    // A second project: a copy of the first whose sheet lies inside its folder, the one beside
+    // it gone.
+    const std::string inside = journey.root + "/work/inside";
+    std::filesystem::create_directories(inside);
+    for (const char* file : {"game.kvpj", "sheet.kvce", "hero.kvae"})
+        std::filesystem::copy_file(journey.root + "/work/game/" + file, inside + "/" + file);
+    std::filesystem::rename(journey.root + "/work/art/sheet.png", inside + "/sheet.png");
+    std::string map = xml;
+    const std::string outside = "<imagePath>../art/sheet.png</imagePath>";
+    ASSERT_NE(map.find(outside), std::string::npos);
+    map.replace(map.find(outside), outside.size(), "<imagePath>sheet.png</imagePath>");
+    std::ofstream(inside + "/sheet.kvce") << map;
+    runStep(journey, "TheProjectWithItsSheetInsideItsFolderIsExportedForAnOlderVersion", "Later",
+            inside + "/game.kvpj");
+    std::string exportedProject;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(inside + "/Exported", none))
+        if (entry.path().extension() == ".kvpj")
+            exportedProject = entry.path().string();
+    ASSERT_FALSE(exportedProject.empty()) << "no project in the export";
+    runStep(journey, "TheExportForAnOlderVersionOpensWithItsPartsAndKeys", "Later", exportedProject);
 }

@@ -19,6 +19,7 @@
 
 #include "programlook.h"
 #include "programsandbox.h"
+#include "renderhelpers.h"
 #include "support/ownprocesses.h"
 #include "support/testfonts.h"
 #include "support/webpframes.h"
@@ -318,53 +319,10 @@ bool clickMenu(const QString& menuTitle, const QString& itemStart)
     return false;
 }
 
-// The frames of a movie or animated picture as ffmpeg decodes them, one PNG each.
-std::vector<QImage> decodeFrames(const std::string& file)
-{
-    const std::string out = g_root + "/decoded";
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-i", QString::fromStdString(file), "-vsync", "0",
-                  QString::fromStdString(out + "/f%04d.png")});
-    std::vector<QImage> frames;
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
-        return frames;
-    for (int i = 1;; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/f%04d.png", i);
-        QImage image(QString::fromStdString(out + name));
-        if (image.isNull())
-            break;
-        frames.push_back(image.convertToFormat(QImage::Format_ARGB32));
-    }
-    return frames;
-}
+std::vector<QImage> decodeFrames(const std::string& file) { return kvrender::decodeFrames(file, g_root + "/decoded"); }
 
-// The frame count a movie's header states, as ffprobe reads it; -1 when it cannot.
-int headerFrameCount(const std::string& file)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames",
-                   "-of", "default=nw=1:nk=1", QString::fromStdString(file)});
-    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const int count = QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed().toInt(&ok);
-    return ok ? count : -1;
-}
-
-std::vector<std::string> filesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using kvrender::filesIn;
+using kvrender::headerFrameCount;
 
 // One run through the menu: the dialog is worked by the user as the plan says.
 void renderThroughTheMenu(RenderPlan& plan)
