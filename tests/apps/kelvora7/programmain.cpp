@@ -12,6 +12,7 @@
 
 #include "programlook.h"
 #include "programsandbox.h"
+#include "windowmanager.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -114,11 +115,13 @@ int main(int argc, char** argv)
     kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
     sandbox();
     const pid_t display = startOwnDisplay();
+    kvprogram::WindowManager windowManager;
     ::testing::InitGoogleTest(&argc, argv);
     KvPrepareProcess();
     char name[] = "Kelvora7";
     char* args[] = {name, nullptr};
-    const int rc = KvEditorMain(1, args);
+    const int rc = windowManager.ready() ? KvEditorMain(1, args) : 3;
+    windowManager.end();
     if (display > 0) {
         ::kill(display, SIGTERM);
         ::waitpid(display, nullptr, 0);
