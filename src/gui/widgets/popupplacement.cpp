@@ -4,13 +4,76 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace KvPopupPlacement {
+
+namespace {
+// Puts the top-left corner of the window's frame at `corner` by placing its client area. A
+// move of a window not created yet would count Qt's frame from a position that includes it.
+void moveFrameTo(QWidget* window, const QPoint& corner)
+{
+    const QPoint client = corner + (window->geometry().topLeft() - window->frameGeometry().topLeft());
+    window->setGeometry(QRect(client, window->size()));
+}
+
+// Before the window manager frames a window, its frame is not known: Qt may put the window's
+// client area where its frame was asked, the title bar above it. Once the frame is known it
+// goes where it was asked and inside the region. Looked for on the window's moves and on a
+// short poll, as a frame put around a window that stays put sends the window no event.
+class PlaceOnceFramed : public QObject {
+public:
+    PlaceOnceFramed(QWidget* window, const QPoint& pos, const QRect& region)
+        : QObject(window), m_window(window), m_pos(pos), m_region(region)
+    {
+        window->installEventFilter(this);
+        m_poll.setInterval(20);
+        connect(&m_poll, &QTimer::timeout, this, [this] { look(false); });
+        m_poll.start();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            finish();
+        else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            look(true);
+        return false;
+    }
+
+private:
+    void look(bool moved)
+    {
+        if (!m_window->isVisible() || (!moved && ++m_polls > 100))
+            return finish();
+        if (m_window->frameGeometry() == m_window->geometry())
+            return;
+        finish();
+        if (m_window->frameGeometry().topLeft() != m_pos)
+            moveFrameTo(m_window, m_pos);
+        keepInside(m_window, m_region);
+    }
+    void finish()
+    {
+        m_poll.stop();
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    QPoint m_pos;
+    QRect m_region;
+    QTimer m_poll;
+    int m_polls = 0;
+};
+} // namespace
 
 QRect screenRegion()
 {
@@ -51,7 +114,7 @@ void keepInside(QWidget* window, const QRect& region)
     QPoint corner = KvMath::adjustInside(frame, region).topLeft();
     corner = QPoint(std::max(corner.x(), region.left()), std::max(corner.y(), region.top()));
     if (corner != frame.topLeft())
-        window->move(corner);
+        moveFrameTo(window, corner);
 }
 
 void showInside(QWidget* window, const QPoint& pos, const QRect& region)
@@ -64,10 +127,13 @@ void showInside(QWidget* window, const QPoint& pos, const QRect& region)
         window->adjustSize();
     QRect frame = window->frameGeometry();
     frame.moveTopLeft(pos);
-    window->move(frame.topLeft());
+    moveFrameTo(window, frame.topLeft());
     keepInside(window, region);
+    const bool framed = window->frameGeometry() != window->geometry();
     window->show();
     keepInside(window, region);
+    if (!framed)
+        new PlaceOnceFramed(window, frame.topLeft(), region);
 }
 
 } // namespace KvPopupPlacement
