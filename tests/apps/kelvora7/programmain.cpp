@@ -13,11 +13,14 @@
 #include "programlook.h"
 #include "programsandbox.h"
 #include "windowmanager.h"
+#include "windowstack.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -105,6 +108,17 @@ TEST(EditorStart, TheWindowWearsTheProgramsOwnStyleSheets)
     ASSERT_FALSE(bar.isNull());
     const QPoint end(bar.width() - 3, bar.height() / 2);
     EXPECT_EQ(QColor(bar.pixel(end)).name(), QStringLiteral("#25272c"));
+}
+
+// The first start has no saved layout: the window opens maximised, and the layout its first
+// paint saved, read back on its first activation, keeps it so under the window manager.
+TEST(EditorStart, TheWindowStartsMaximisedWithItsFrameOnTheScreen)
+{
+    const QRect screen = gMainFormUnit->screen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([] { return gMainFormUnit->isMaximized() && kvprogram::frameSettled(gMainFormUnit); }, 5000))
+        << int(gMainFormUnit->windowState());
+    const QRect frame = kvprogram::serverFrame(gMainFormUnit);
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 Q_COREAPP_STARTUP_FUNCTION(scheduleTests)

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <qguiapplication_platform.h>
 
@@ -60,6 +61,24 @@ inline QRect serverFrame(const QWidget* w)
     return frame;
 }
 
+// The client area of a shown window as the server has it, in root coordinates.
+inline QRect serverClient(const QWidget* w)
+{
+    xcb_connection_t* c = xConnection();
+    if (!c || !w->isVisible())
+        return {};
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g)
+        return {};
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, g->root, 0, 0), nullptr);
+    const QRect client = at ? QRect(at->dst_x, at->dst_y, g->width, g->height) : QRect();
+    std::free(at);
+    std::free(g);
+    return client;
+}
+
 // The managed client windows, the lowest first, as the window manager stacks them.
 inline std::vector<xcb_window_t> stackingOrder()
 {
@@ -94,6 +113,15 @@ inline bool stacked(const QWidget* w)
     return false;
 }
 
+// The window's frame as Qt's platform window has it from the window manager (a widget's own
+// frameGeometry() is brought up to date only when the widget moves or is resized).
+inline QRect qtFrame(const QWidget* w)
+{
+    if (const QWindow* handle = w->windowHandle(); handle && handle->handle())
+        return w->geometry().marginsAdded(handle->frameMargins());
+    return w->frameGeometry();
+}
+
 // Whether the window manager has taken the shown window in and Qt knows its frame as the
 // server has it. A window the manager does not manage is settled once mapped.
 inline bool frameSettled(const QWidget* w)
@@ -105,7 +133,7 @@ inline bool frameSettled(const QWidget* w)
     // A maximised window's frame is the manager's own: its borders may lie past the screen.
     if (w->isMaximized() || w->isFullScreen())
         return stacked(w);
-    return stacked(w) && serverFrame(w) == w->frameGeometry();
+    return stacked(w) && serverFrame(w) == qtFrame(w);
 }
 
 // Waits, the event loop running, until the window's frame has settled; false at the deadline.
@@ -114,13 +142,13 @@ inline bool waitForFrame(const QWidget* w, int ms = 5000)
     return QTest::qWaitFor([w] { return frameSettled(w); }, ms);
 }
 
-// What of a window must lie on the screen: its frame, title bar included, as the server has
-// it; of a maximised window, which the manager fits to the screen, its client area.
+// What of a window must lie on the screen, as the server has it: its frame, title bar
+// included; of a maximised window, which the manager fits to the screen, its client area.
 inline QRect placeOf(const QWidget* w)
 {
     if (!managedKind(w))
         return w->frameGeometry();
-    return w->isMaximized() || w->isFullScreen() ? w->geometry() : serverFrame(w);
+    return w->isMaximized() || w->isFullScreen() ? serverClient(w) : serverFrame(w);
 }
 
 // Waits until the window's settled frame has its top-left corner at `at`.
