@@ -1,8 +1,8 @@
 #include "app/preview/toolwindow.h"
 
-#include "foundation/math/kvmath.h"
 #include "gui/commands/gui.h"
 #include "gui/qtsupport/windowstate.h"
+#include "gui/widgets/popupplacement.h"
 #include "model/options/windowsettings.h"
 
 #include <QWidget>
@@ -15,11 +15,10 @@ void KvOpenToolWindow(QWidget* window, bool atCursor)
 {
     QtlWindowStateFile* file = QtlWindowStateFile::getInstance();
     file->restoreFromJson(kDefaultLayout, window);
-    if (atCursor && !window->isVisible()) {
-        QRect r(KvGUI::GetCursorPosition(), window->size());
-        r = KvMath::adjustInside(r, KvGUI::GetScreenRegion(nullptr));
-        window->move(r.topLeft());
-    }
+    // The frame, title bar included, where the window was or at the pointer, on the screen.
+    if (!window->isVisible())
+        KvPopupPlacement::showInside(window, atCursor ? KvGUI::GetCursorPosition() : window->pos(),
+                                     KvGUI::GetScreenRegion(nullptr));
     window->show();
     file->saveToJson(kDefaultLayout, -1);
 }

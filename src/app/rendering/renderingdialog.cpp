@@ -471,7 +471,7 @@ void RenderingDialog::fitIntoArea(const QRect& area)
                  bodyHint.height() + rows + margins.top() + margins.bottom());
     wanted = wanted.expandedTo(QSize(LayoutNormal->sizeHint().width() + margins.left() + margins.right(), 0));
     // The title bar and borders, once a window manager has given them (none before the show).
-    const QSize border = frameGeometry().size() - size();
+    const QSize border = KvPopupPlacement::frameOf(this).size() - size();
     const QSize room = area.size() - border;
     const QSize size(std::min(std::max(width(), wanted.width()), room.width()),
                      std::min(wanted.height(), room.height()));
@@ -486,7 +486,7 @@ void RenderingDialog::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
     // A window manager gives the frame after the show: the dialog is fitted again with it.
-    if (isVisible() && !m_firstShow && frameGeometry().size() - size() != m_fittedBorder)
+    if (isVisible() && !m_firstShow && KvPopupPlacement::frameOf(this).size() - size() != m_fittedBorder)
         fitToScreen_();
 }
 
@@ -876,8 +876,12 @@ void RenderingDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!std::exchange(m_firstShow, false))
         return;
-    // The frame is known only now.
+    // Fitted as it shows, and again once a window manager has framed it.
     QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            fitToScreen_();
+    });
+    KvPopupPlacement::whenFramed(this, [this] {
         if (isVisible())
             fitToScreen_();
     });

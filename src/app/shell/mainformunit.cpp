@@ -636,7 +636,16 @@ void MainFormUnit::restoreSavedLayout_()
     if (m_noSavedLayout || std::exchange(m_savedLayoutRestored, true))
         return;
     QtlWindowStateFile::getInstance()->restoreFromJson(QString::fromLatin1(kDefaultLayout), this);
-    addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
+    logoBarToTheEnd_();
+}
+
+void MainFormUnit::logoBarToTheEnd_()
+{
+    // A restored state puts the logo bar back where the session that saved it had it: at the
+    // end of the top area, where every start puts it. Taken out and added again right after a
+    // restore, Qt's toolbar layout keeps a stale item and the next layout pass crashes.
+    if (toolBarArea(m_form->toolBarLogo) != Qt::TopToolBarArea)
+        addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
 }
 
 void MainFormUnit::loadStartProject_()
@@ -752,7 +761,7 @@ bool MainFormUnit::event(QEvent* event)
             if (d->isFloating() && d->geometry().top() < 0)
                 d->move(d->x(), 0);
         }
-        addToolBar(Qt::TopToolBarArea, m_form->toolBarLogo);
+        logoBarToTheEnd_();
     }
     return KvMainWindow::event(event);
 }

@@ -178,6 +178,7 @@ protected:
     // Each once: the saved layout (before the first show when showFirst shows the window);
     // the project given at start; the OpenGL processing view.
     void restoreSavedLayout_();
+    void logoBarToTheEnd_();
     void loadStartProject_();
     void startProcWidget_();
     void paintEvent(QPaintEvent* event) override;

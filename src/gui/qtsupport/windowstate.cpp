@@ -172,6 +172,10 @@ void QtlWindowState::restore(const QJsonObject& json)
     // Without any screen the geometry blob's placement stands.
     if (!place(screens, at, extent))
         return;
+    // The maximised state the saved geometry brought back stays: a window manager takes a
+    // move or resize of a maximised window out of it. Its place when restored is the blob's.
+    if (m_window->isMaximized())
+        return;
     m_window->move(at);
     m_window->resize(extent);
 }

@@ -4,13 +4,89 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace KvPopupPlacement {
+
+QRect frameOf(const QWidget* window)
+{
+    if (const QWindow* handle = window->windowHandle(); handle && handle->handle())
+        return window->geometry().marginsAdded(handle->frameMargins());
+    return window->frameGeometry();
+}
+
+namespace {
+// Puts the top-left corner of the window's frame at `corner` by placing its client area. A
+// move of a window not created yet would count Qt's frame from a position that includes it.
+void moveFrameTo(QWidget* window, const QPoint& corner)
+{
+    const QPoint client = corner + (window->geometry().topLeft() - frameOf(window).topLeft());
+    window->setGeometry(QRect(client, window->size()));
+}
+
+// Looks for the frame on the window's moves and on a short poll, as a frame put around a
+// window that stays put sends the window no event; a hide ends the look.
+class FramedWatch : public QObject {
+public:
+    FramedWatch(QWidget* window, std::function<void()> then)
+        : QObject(window), m_window(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+        m_poll.setInterval(20);
+        connect(&m_poll, &QTimer::timeout, this, [this] { look(false); });
+        m_poll.start();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            finish();
+        else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            look(true);
+        return false;
+    }
+
+private:
+    void look(bool moved)
+    {
+        if (!m_window->isVisible() || (!moved && ++m_polls > 250))
+            return finish();
+        if (frameOf(m_window) == m_window->geometry())
+            return;
+        finish();
+        m_then();
+    }
+    void finish()
+    {
+        m_poll.stop();
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    std::function<void()> m_then;
+    QTimer m_poll;
+    int m_polls = 0;
+};
+} // namespace
+
+void whenFramed(QWidget* window, std::function<void()> then)
+{
+    if (frameOf(window) != window->geometry())
+        then();
+    else
+        new FramedWatch(window, std::move(then));
+}
 
 QRect screenRegion()
 {
@@ -40,18 +116,18 @@ void keepInside(QWidget* window, const QRect& region)
 {
     if (region.isEmpty())
         return;
-    QRect frame = window->frameGeometry();
+    QRect frame = frameOf(window);
     const QSize border = frame.size() - window->size();
     if (frame.width() > region.width() || frame.height() > region.height()) {
         window->resize(window->size().boundedTo(region.size() - border));
-        frame = window->frameGeometry();
+        frame = frameOf(window);
     }
     // The fit keeps a pixel free at the right and bottom: a frame as large as the region goes
     // to its top-left corner, not a pixel above or left of it.
     QPoint corner = KvMath::adjustInside(frame, region).topLeft();
     corner = QPoint(std::max(corner.x(), region.left()), std::max(corner.y(), region.top()));
     if (corner != frame.topLeft())
-        window->move(corner);
+        moveFrameTo(window, corner);
 }
 
 void showInside(QWidget* window, const QPoint& pos, const QRect& region)
@@ -62,12 +138,21 @@ void showInside(QWidget* window, const QPoint& pos, const QRect& region)
         layout->activate();
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
-    QRect frame = window->frameGeometry();
+    QRect frame = frameOf(window);
     frame.moveTopLeft(pos);
-    window->move(frame.topLeft());
+    moveFrameTo(window, frame.topLeft());
     keepInside(window, region);
+    const bool framed = frameOf(window) != window->geometry();
     window->show();
     keepInside(window, region);
+    // Before the window manager frames the window its frame is not known: Qt may have put
+    // the client area where the frame was asked, the title bar above it.
+    if (!framed)
+        whenFramed(window, [window, at = frame.topLeft(), region] {
+            if (frameOf(window).topLeft() != at)
+                moveFrameTo(window, at);
+            keepInside(window, region);
+        });
 }
 
 } // namespace KvPopupPlacement

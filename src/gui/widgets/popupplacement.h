@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 namespace KvPopupPlacement {
@@ -19,4 +21,10 @@ void place(QWidget* popup, const QPoint& pos);
 void showInside(QWidget* window, const QPoint& pos, const QRect& region);
 // Moves the window's frame inside the region, shrinking it to the region where it is larger.
 void keepInside(QWidget* window, const QRect& region);
+// The window's frame, title bar included, as its window system last told it: a widget's own
+// frame geometry is brought up to date only when it moves or is resized.
+QRect frameOf(const QWidget* window);
+// Runs `then` once the window manager has framed the shown window: at once where its frame
+// is known, never where it stays unframed or is hidden first.
+void whenFramed(QWidget* window, std::function<void()> then);
 } // namespace KvPopupPlacement

@@ -13,6 +13,7 @@
 #include "gui/widgets/flowbox.h"
 #include "gui/widgets/integeredit.h"
 #include "gui/widgets/lineedit.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/pushbutton.h"
 #include "model/attr/attributekind.h"
 #include "model/cell/cell.h"
@@ -279,8 +280,9 @@ bool CellEditorDialog::execute(KvCell* cell, KvBitmap* bitmap, QListWidgetItem* 
     Init(cell, bitmap, item);
     updateMarker();
     m_image->update();
+    // The frame, title bar included, at the pointer and inside the screen.
     if (!isVisible()) {
-        show();
+        KvPopupPlacement::showInside(this, KvGUI::GetCursorPosition(), KvGUI::GetScreenRegion(nullptr));
         activateWindow();
     }
     return true;
@@ -320,11 +322,6 @@ void CellEditorDialog::Init(KvCell* cell, KvBitmap* bitmap, QListWidgetItem* ite
     PivotUpdated();
     ZoomRateUpdated();
 
-    if (!isVisible()) {
-        QRect r = geometry();
-        r.moveTopLeft(KvGUI::GetCursorPosition());
-        setGeometry(KvMath::adjustInside(r, KvGUI::GetScreenRegion(nullptr)));
-    }
     {
         const QSignalBlocker b1(f.adjustXY);
         const QSignalBlocker b2(f.adjustLocked);

@@ -27,8 +27,11 @@
 #include "views/cellmap/celllistwidget.h"
 #include "views/cellmap/cellreferencedialog.h"
 #include "views/cellmap/charmapeditordialog.h"
+#include "windowstack.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -61,19 +64,26 @@ KvCell* cellAt(KvAnimation* animation, KvPart* part, int frame)
     return list && list->value(frame, &value) ? value.cell() : nullptr;
 }
 
+// The fixture's "arm" cell of its "hero" cell map made current, null where it is missing.
+KvCell* pickHerosArm()
+{
+    KvProject* project = openFixture();
+    KvCellMap* hero = project ? project->getCellMapByName("hero") : nullptr;
+    KvCell* arm = hero ? hero->findCellByName("arm") : nullptr;
+    if (!arm)
+        return nullptr;
+    gController.SetCurrentCellMap(hero, true);
+    gController.SetCurrentCell(arm, true, true, true);
+    QApplication::processEvents();
+    return arm;
+}
+
 } // namespace
 
 TEST(EditorAsMain, EditCellOpensTheMainWindowsCellEditorOnTheCurrentCell)
 {
-    KvProject* project = openFixture();
-    ASSERT_NE(project, nullptr);
-    KvCellMap* hero = project->getCellMapByName("hero");
-    ASSERT_NE(hero, nullptr);
-    gController.SetCurrentCellMap(hero, true);
-    KvCell* arm = hero->findCellByName("arm");
+    KvCell* arm = pickHerosArm();
     ASSERT_NE(arm, nullptr);
-    gController.SetCurrentCell(arm, true, true, true);
-    QApplication::processEvents();
 
     CellEditorDialog* editor = CellEditorDialog::existing();
     ASSERT_NE(editor, nullptr);
@@ -93,6 +103,31 @@ TEST(EditorAsMain, EditCellOpensTheMainWindowsCellEditorOnTheCurrentCell)
     EXPECT_EQ(shown, before);
     editor->close();
     EXPECT_FALSE(editor->isVisible());
+}
+
+// Under the window manager the editor's frame, its title bar included, opens at the pointer
+// and inside the screen, wherever the pointer is.
+TEST(EditorAsMain, TheCellEditorsFrameOpensAtThePointerInsideTheScreen)
+{
+    KvCell* arm = pickHerosArm();
+    ASSERT_NE(arm, nullptr);
+    CellEditorDialog* editor = CellEditorDialog::existing();
+    ASSERT_NE(editor, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint pointer : {screen.topLeft(), screen.topLeft() + QPoint(40, 8), screen.bottomRight()}) {
+        editor->close();
+        QCursor::setPos(pointer);
+        QListWidgetItem* entry = celllistWidget::m_pForm->listBox()->currentItem();
+        ASSERT_NE(entry, nullptr);
+        emit celllistWidget::m_pForm->listBox()->itemDoubleClicked(entry);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_TRUE(pointer == screen.bottomRight() ? kvprogram::waitForFrameInside(editor, screen)
+                                                    : kvprogram::waitForFrameAt(editor, pointer))
+            << pointer.x() << "," << pointer.y() << ": " << kvprogram::serverFrame(editor).x() << ","
+            << kvprogram::serverFrame(editor).y();
+        EXPECT_TRUE(screen.contains(kvprogram::serverFrame(editor)));
+    }
+    editor->close();
 }
 
 TEST(EditorAsMain, OpenCellReferenceSelectorSetsThePickedCellAtTheCurrentFrame)

@@ -6,6 +6,7 @@
 #include "edit/undo/undobuffermanager.h"
 #include "edit/undo/undobuffermanager.h"
 #include "journey.h"
+#include "windowstack.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
@@ -75,6 +76,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1125,9 +1127,19 @@ int drawnListPixels()
 // The dock floated out of the window and moved there.
 bool floatedTo(QDockWidget* dock, const QPoint& at)
 {
+    // Moved once the window manager has placed the floating window, as a user moves it. Off
+    // a maximised window a dock floats as tall as the screen: it is made short enough to lie
+    // on the screen at its new place, where a restore keeps it.
     dock->setFloating(true);
+    if (!kvprogram::waitForFrame(dock, 20000))
+        return false;
+    const QRect screen = dock->screen()->availableGeometry();
+    dock->resize(dock->width(), std::min(dock->height(), screen.bottom() - at.y() - 40));
     dock->move(at);
-    return waitFor([&] { return dock->isFloating() && dock->pos() == at; });
+    return waitFor([&] {
+        return dock->isFloating() && dock->pos() == at && kvprogram::frameSettled(dock) &&
+               screen.contains(dock->frameGeometry());
+    });
 }
 
 // The dock's menu item clicked hides it and clears its check mark.

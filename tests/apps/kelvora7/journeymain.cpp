@@ -12,6 +12,7 @@
 #include "gui/widgets/messagedialog.h"
 #include "journey.h"
 #include "programlook.h"
+#include "windowmanager.h"
 #include "support/ownprocesses.h"
 #include "support/testfonts.h"
 
@@ -204,10 +205,13 @@ int main(int argc, char** argv)
     if (!g_child) {
         if (::testing::GTEST_FLAG(filter) == "*")
             ::testing::GTEST_FLAG(filter) = "EditorJourney.*";
-        int rc = 0;
+        int rc = 3;
         {
+            // One window manager for every journey's editor on the display.
+            kvprogram::WindowManager windowManager;
             QCoreApplication app(count, args.data());
-            rc = RUN_ALL_TESTS();
+            if (windowManager.ready())
+                rc = RUN_ALL_TESTS();
         }
         return kvtest::endLeftoverProcesses() && rc == 0 ? 1 : rc;
     }

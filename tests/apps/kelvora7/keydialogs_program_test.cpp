@@ -21,6 +21,7 @@
 #include "views/cellmap/cellreferencedialog.h"
 #include "views/keybindings/keybindeditordialog.h"
 #include "gui/commands/command.h"
+#include "windowstack.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,7 +103,9 @@ TEST(EditorAsMainKeyDialogs, TheCommandsOpenTheirDialogsAtTheCursor)
         EXPECT_TRUE(run(command)) << command;
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialog->isVisible()) << command;
-        EXPECT_EQ(dialog->geometry().topLeft(), cursor) << command;
+        // The frame, title bar included, as the window manager put it.
+        EXPECT_TRUE(kvprogram::waitForFrameAt(dialog, cursor)) << command << " " << kvprogram::serverFrame(dialog).x()
+                                                               << "," << kvprogram::serverFrame(dialog).y();
         dialog->Close();
     }
 
@@ -114,7 +117,8 @@ TEST(EditorAsMainKeyDialogs, TheCommandsOpenTheirDialogsAtTheCursor)
     QCoreApplication::processEvents();
     EXPECT_TRUE(shader->isVisible());
     EXPECT_TRUE(shader->isEnabled());
-    EXPECT_EQ(shader->geometry().topLeft(), cursor);
+    EXPECT_TRUE(kvprogram::waitForFrameAt(shader, cursor))
+        << kvprogram::serverFrame(shader).x() << "," << kvprogram::serverFrame(shader).y();
     auto* shaders = shader->findChild<QComboBox*>("ShaderIdPopupBox");
     ASSERT_NE(shaders, nullptr);
     ASSERT_GE(shaders->count(), 1);

@@ -58,6 +58,7 @@
 #include "model/image/image.h"
 #include "model/sequence/sequencepack.h"
 #include "model/options/option.h"
+#include "windowstack.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -238,16 +239,25 @@ TEST(EditorAsMain, AQuestionAskedWhileTheSplashIsUpIsNotCoveredByIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
     bool asked = false;
     bool splashShownWithTheBox = true;
+    // As the window manager stacks them, once it has taken the box in.
+    std::vector<std::string> covering{"the box was never managed"};
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer, ticks = 0]() mutable {
         QWidget* box = QApplication::activeModalWidget();
         if (!box || !box->isVisible() || !qobject_cast<QDialog*>(box))
+            return;
+        if (!kvprogram::frameSettled(box) && ++ticks < 250)
             return;
         timer->stop();
         timer->deleteLater();
         asked = true;
         splashShownWithTheBox = splash->isVisible();
+        if (kvprogram::frameSettled(box)) {
+            covering.clear();
+            for (QWidget* above : kvprogram::windowsCovering(box))
+                covering.push_back(above->metaObject()->className());
+        }
         QTest::keyClick(box, Qt::Key_Escape);
     });
     timer->start();
@@ -255,6 +265,7 @@ TEST(EditorAsMain, AQuestionAskedWhileTheSplashIsUpIsNotCoveredByIt)
                          KvMsgDlgBtn_Yes, "2027/01/01 00:00:00", "game.kvpj ");
     EXPECT_TRUE(asked);
     EXPECT_FALSE(splashShownWithTheBox);
+    EXPECT_EQ(covering, std::vector<std::string>());
     EXPECT_FALSE(splash->isVisible());
 }
 

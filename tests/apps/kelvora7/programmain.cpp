@@ -12,11 +12,15 @@
 
 #include "programlook.h"
 #include "programsandbox.h"
+#include "windowmanager.h"
+#include "windowstack.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -106,6 +110,17 @@ TEST(EditorStart, TheWindowWearsTheProgramsOwnStyleSheets)
     EXPECT_EQ(QColor(bar.pixel(end)).name(), QStringLiteral("#25272c"));
 }
 
+// The first start has no saved layout: the window opens maximised, and the layout its first
+// paint saved, read back on its first activation, keeps it so under the window manager.
+TEST(EditorStart, TheWindowStartsMaximisedWithItsFrameOnTheScreen)
+{
+    const QRect screen = gMainFormUnit->screen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([] { return gMainFormUnit->isMaximized() && kvprogram::frameSettled(gMainFormUnit); }, 5000))
+        << int(gMainFormUnit->windowState());
+    const QRect frame = kvprogram::serverFrame(gMainFormUnit);
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+}
+
 Q_COREAPP_STARTUP_FUNCTION(scheduleTests)
 
 int main(int argc, char** argv)
@@ -114,11 +129,13 @@ int main(int argc, char** argv)
     kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
     sandbox();
     const pid_t display = startOwnDisplay();
+    kvprogram::WindowManager windowManager;
     ::testing::InitGoogleTest(&argc, argv);
     KvPrepareProcess();
     char name[] = "Kelvora7";
     char* args[] = {name, nullptr};
-    const int rc = KvEditorMain(1, args);
+    const int rc = windowManager.ready() ? KvEditorMain(1, args) : 3;
+    windowManager.end();
     if (display > 0) {
         ::kill(display, SIGTERM);
         ::waitpid(display, nullptr, 0);

@@ -20,6 +20,7 @@
 #include "programlook.h"
 #include "programsandbox.h"
 #include "renderhelpers.h"
+#include "windowmanager.h"
 #include "support/ownprocesses.h"
 #include "support/testfonts.h"
 #include "support/webpframes.h"
@@ -824,12 +825,14 @@ int main(int argc, char** argv)
     kvtest::markOwnProcesses();
     kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
     sandbox();
+    kvprogram::WindowManager windowManager;
     ::testing::InitGoogleTest(&argc, argv);
     KvPrepareProcess();
     char name[] = "Kelvora7";
     std::string project = g_project;
     char* args[] = {name, project.data(), nullptr};
-    const int rc = KvEditorMain(2, args);
+    const int rc = windowManager.ready() ? KvEditorMain(2, args) : 3;
+    windowManager.end();
     // KV_KEEP_SANDBOX keeps the rendered files to look at after a failure.
     if (!std::getenv("KV_KEEP_SANDBOX"))
         std::filesystem::remove_all(g_root);

@@ -17,6 +17,7 @@
 #include "model/project/project.h"
 #include "programfixture.h"
 #include "programlook.h"
+#include "windowmanager.h"
 #include "support/messageboxanswers.h"
 #include "support/ownprocesses.h"
 #include "support/privatehome.h"
@@ -497,12 +498,15 @@ int main(int argc, char** argv)
     }
     kvtest::markOwnProcesses();
     kvtest::useTestFonts(KV_FIXTURES_DIR "/testfonts");
-    int rc = 0;
+    int rc = 3;
     {
+        // The children's editors share one window manager.
+        kvprogram::WindowManager windowManager;
         // The children find QCoreApplication's file path through this.
         QCoreApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
-        rc = RUN_ALL_TESTS();
+        if (windowManager.ready())
+            rc = RUN_ALL_TESTS();
     }
     return kvtest::endLeftoverProcesses() && rc == 0 ? 1 : rc;
 }

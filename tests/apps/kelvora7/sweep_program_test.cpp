@@ -71,6 +71,7 @@
 #include <QToolButton>
 
 #include "support/textsfit.h"
+#include "windowstack.h"
 
 #include <gtest/gtest.h>
 
@@ -590,14 +591,13 @@ public:
     void checkWindow(QWidget* window)
     {
         const std::string where = windowName(window);
+        checkFrameSettled(where, window);
+        checkUncovered(where, window);
         const QRect area = window->screen()->availableGeometry();
-        if (!area.contains(window->frameGeometry()))
+        const QRect placed = kvprogram::placeOf(window);
+        if (!area.contains(placed))
             note(where, "outside the screen",
-                 QStringLiteral("%1,%2 %3x%4")
-                     .arg(window->frameGeometry().x())
-                     .arg(window->frameGeometry().y())
-                     .arg(window->frameGeometry().width())
-                     .arg(window->frameGeometry().height()));
+                 QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height()));
         if (auto* menu = qobject_cast<QMenu*>(window)) {
             checkMenu(where, menu);
             return;
@@ -665,6 +665,33 @@ public:
                          .arg(QString::fromStdString(row.id), row.text)
                          .arg(row.line)
                          .arg(row.shown.isNull() ? QStringLiteral("nothing") : QLatin1Char('"') + row.shown + QLatin1Char('"')));
+    }
+
+    // Where the window manager put the window and its frame, title bar included, before
+    // its place is looked at.
+    void checkFrameSettled(const std::string& where, QWidget* window)
+    {
+        // A window may be placed again once its frame is known.
+        if (kvprogram::waitForFrameInside(window, window->screen()->availableGeometry(), 2000) ||
+            kvprogram::waitForFrame(window))
+            return;
+        const QRect server = kvprogram::serverFrame(window);
+        const QRect qt = kvprogram::qtFrame(window);
+        note(where, "frame not settled",
+             QStringLiteral("%1,%2 %3x%4 on the server, %5,%6 %7x%8 in the window%9")
+                 .arg(server.x()).arg(server.y()).arg(server.width()).arg(server.height())
+                 .arg(qt.x()).arg(qt.y()).arg(qt.width()).arg(qt.height())
+                 .arg(kvprogram::stacked(window) ? QString() : QStringLiteral(", not managed")));
+    }
+
+    // A question, a window that holds the program until it is answered, lies under none of
+    // the program's windows.
+    void checkUncovered(const std::string& where, QWidget* window)
+    {
+        if (!window->isModal() && QApplication::activeModalWidget() != window)
+            return;
+        for (QWidget* above : kvprogram::windowsCovering(window))
+            note(where, "covered by " + windowName(above));
     }
 
     void checkCutTexts(QWidget* window)
@@ -996,6 +1023,31 @@ bool answersWindow(QAbstractButton* b)
     return answer.match(b->text().remove(QLatin1Char('&')).trimmed()).hasMatch();
 }
 
+// Calls back for each window that shows and goes again: under a window manager a short
+// progress window may come and go before it is mapped and looked at.
+class GoneUnseen : public QObject {
+public:
+    explicit GoneUnseen(std::function<void(QWidget*)> gone) : m_gone(std::move(gone)) { qApp->installEventFilter(this); }
+    ~GoneUnseen() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->isWindow() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+            return false;
+        if (event->type() == QEvent::Show)
+            m_shown.insert(w);
+        else if (event->type() == QEvent::Hide && m_shown.erase(w))
+            m_gone(w);
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> m_gone;
+    std::set<QWidget*> m_shown;
+};
+
 class Watcher {
 public:
     // Pressed in the windows of the outermost watcher only: a window a key opened is looked
@@ -1011,6 +1063,14 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { step(); });
         m_timer.start();
     }
+    // Opened, though too briefly to be looked at; what the windows being looked at open is
+    // their watchers'.
+    GoneUnseen m_brief{[this](QWidget* w) {
+        if (!m_busy && m_before.insert(w).second) {
+            std::printf("sweep: %s went before it was looked at\n", windowName(w).c_str());
+            seen.push_back(windowName(w));
+        }
+    }};
     std::vector<std::string> seen;
 
     void step()
