@@ -95,8 +95,14 @@ LayoutInfoGadget::LayoutInfoGadget(QWidget* parent) : QWidget(parent)
     m_pivot = named(new KvAnchorButton(m_group), "PivotButton");
     m_sortText = named(new QLabel(m_group), "PartsSortModeText");
     m_sort = named(new QComboBox(m_group), "PartsSortModePopupBox");
-    // Filled per animation after the first show: as wide as the longest mode then.
+    // As wide as the longest mode of any project from the start: a box that widened at a
+    // rebuild would widen its dock and narrow the canvas under the user's hands.
     m_sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_sort->ensurePolished();
+    for (KvPartsSortMode mode : {KvPartsSortMode::prio, KvPartsSortMode::z})
+        m_sort->addItem(QString::fromStdString(KvToLocalizedString(mode)));
+    m_sort->setMinimumWidth(m_sort->sizeHint().width());
+    m_sort->clear();
     grid->addWidget(m_widthText, 0, 0);
     grid->addWidget(m_width, 0, 1);
     grid->addWidget(m_heightText, 1, 0);
@@ -195,8 +201,6 @@ void LayoutInfoGadget::Rebuild(KvAnimation* animation, bool)
     const auto at = std::find(m_sortModes.begin(), m_sortModes.end(), static_cast<int>(animation->settings.sortMode));
     m_sort->setCurrentIndex(at == m_sortModes.end() ? -1 : static_cast<int>(at - m_sortModes.begin()));
     m_sort->setEnabled(m_sortModes.size() >= 2);
-    // A narrower pane would cut the longest mode.
-    m_sort->setMinimumWidth(m_sort->sizeHint().width());
     m_frontSettings = animation->settings.bgSettings[0];
     m_backSettings = animation->settings.bgSettings[1];
     imageDispUpdate();
