@@ -35,11 +35,8 @@ std::atomic<KvTerminationClock> g_clock{nullptr};
 
 long monotonicSeconds()
 {
-    if (const KvTerminationClock clock = g_clock.load())
-        return clock();
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec);
+    const KvTerminationClock clock = g_clock.load();
+    return clock ? clock() : KvMonotonicSeconds();
 }
 
 void setDefaultAction(int signal)
@@ -142,6 +139,13 @@ void KvEndBySignal(int signal)
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(signal);
     std::_Exit(128 + signal);
+}
+
+long KvMonotonicSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec);
 }
 
 KvTerminationClock KvSetTerminationClock(KvTerminationClock clock)
