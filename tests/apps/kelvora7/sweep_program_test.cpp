@@ -47,12 +47,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMovie>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,7 +65,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTimer>
@@ -427,7 +431,8 @@ std::vector<ControlText>& controlTexts()
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList fields = lines[i].split(QLatin1Char('\t'));
-            if (lines[i].startsWith(QLatin1Char('#')) || fields.size() < 5 || fields[4].isEmpty())
+            if (lines[i].startsWith(QLatin1Char('#')) || fields.size() < 5 || fields[4].isEmpty() ||
+                fields[4].startsWith(QLatin1Char('(')))
                 continue;
             ControlText row;
             row.line = i + 1;
@@ -456,6 +461,12 @@ void findShown(QWidget* from, const QStringList& path, int at, std::vector<QWidg
     }
 }
 
+// A mnemonic shows underlined, not as "&".
+QString withoutMnemonic(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+}
+
 QString shownText(const QWidget* w)
 {
     QString text;
@@ -467,8 +478,48 @@ QString shownText(const QWidget* w)
         text = group->title();
     else
         text = w->windowTitle();
-    // A mnemonic shows underlined, not as "&".
-    return text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return withoutMnemonic(text);
+}
+
+// Every text the control shows or gives: its caption, the rows of its list, its tabs, its
+// headers and items, its hint and its tip.
+QStringList shownTexts(const QWidget* w)
+{
+    QStringList texts{shownText(w), w->windowTitle(), w->toolTip(), w->whatsThis()};
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    if (auto* tabs = qobject_cast<const QTabBar*>(w))
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i) << tabs->tabToolTip(i);
+    if (auto* tabs = qobject_cast<const QTabWidget*>(w))
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i) << tabs->tabToolTip(i);
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+        const QAbstractItemModel* model = view->model();
+        for (int c = 0; model && c < model->columnCount(); ++c)
+            texts << model->headerData(c, Qt::Horizontal).toString()
+                  << model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        // The rows a list or a tree shows at its top level and one level down.
+        for (int r = 0; model && r < std::min(model->rowCount(), 200); ++r)
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex index = model->index(r, c);
+                texts << index.data().toString() << index.data(Qt::ToolTipRole).toString();
+                for (int k = 0; k < std::min(model->rowCount(index), 200); ++k)
+                    texts << model->index(k, 0, index).data().toString();
+            }
+    }
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        texts << edit->placeholderText() << edit->text();
+    if (auto* edit = qobject_cast<const QTextEdit*>(w))
+        texts << edit->toPlainText() << edit->placeholderText();
+    if (auto* edit = qobject_cast<const QPlainTextEdit*>(w))
+        texts << edit->toPlainText() << edit->placeholderText();
+    if (auto* dock = qobject_cast<const QDockWidget*>(w))
+        texts << dock->windowTitle();
+    for (QString& t : texts)
+        t = withoutMnemonic(t);
+    return texts;
 }
 
 class Sweep {
@@ -481,6 +532,7 @@ public:
         std::string text;
     };
     std::vector<MenuKey> menuKeys;
+    std::set<std::string> m_windowsSeen;
 
     void note(const std::string& where, const std::string& check, const QString& detail = {})
     {
@@ -513,6 +565,24 @@ public:
             if (iconUnloaded(a->icon(), {}))
                 note(where, "icon not loaded", plainText(a));
             checkText(where, a->text(), QStringLiteral("entry"));
+        }
+        checkMenuTexts(where, menu);
+    }
+
+    // The table's texts on the entries of a menu, named "menu:" and the start of where the
+    // sweep opened it.
+    static void checkMenuTexts(const std::string& where, QMenu* menu)
+    {
+        for (ControlText& row : controlTexts()) {
+            const QString named = row.path.join(QLatin1Char('/'));
+            if (row.found || !named.startsWith(QStringLiteral("menu:")) ||
+                !QString::fromStdString(where).startsWith(named.mid(5)))
+                continue;
+            row.windowSeen = true;
+            for (QAction* a : menu->actions())
+                if (a->isVisible() && (withoutMnemonic(a->text()) == row.text || a->toolTip() == row.text ||
+                                       (a->menu() && withoutMnemonic(a->menu()->title()) == row.text)))
+                    row.found = true;
         }
     }
 
@@ -591,6 +661,8 @@ public:
     void checkWindow(QWidget* window)
     {
         const std::string where = windowName(window);
+        if (m_windowsSeen.insert(where).second)
+            std::printf("sweep: window %s\n", where.c_str());
         checkFrameSettled(where, window);
         checkUncovered(where, window);
         const QRect area = window->screen()->availableGeometry();
@@ -647,7 +719,7 @@ public:
             else
                 findShown(window, row.path, 1, shown);
             for (QWidget* w : shown) {
-                if (shownText(w) == row.text)
+                if (shownTexts(w).contains(row.text))
                     row.found = true;
                 else
                     row.shown = shownText(w);
@@ -658,6 +730,10 @@ public:
     // Each text of the table whose window opened and that did not show on its control.
     void noteControlTexts()
     {
+        for (const ControlText& row : controlTexts())
+            if (!row.windowSeen)
+                note(row.path.join(QLatin1Char('/')).toStdString(), "window of the table never opened",
+                     QStringLiteral("%1, line %2").arg(QString::fromStdString(row.id)).arg(row.line));
         for (const ControlText& row : controlTexts())
             if (row.windowSeen && !row.found)
                 note(row.path.join(QLatin1Char('/')).toStdString(), "not the table's text",
