@@ -156,6 +156,11 @@ void run(benchmark::State& state, bool nested)
         if (!windowMs.empty()) {
             const double window = kvbench::median(windowMs), alone = kvbench::median(rendererMs),
                          bare = kvbench::median(bareMs), share = kvbench::median(shares);
+            // The totals too, which work done in only some rounds would show (and any
+            // preemption of one of them).
+            double windowTotal = 0, rendererTotal = 0;
+            for (size_t i = 0; i < windowMs.size(); ++i)
+                windowTotal += windowMs[i], rendererTotal += rendererMs[i];
             double load[1] = {0};
             ::getloadavg(load, 1);
             state.counters["particles"] = particles;
@@ -164,9 +169,11 @@ void run(benchmark::State& state, bool nested)
             state.counters["share_pct"] = share;
             std::printf("%d particles, %zu rounds: window paint %.2f ms, renderer alone %.2f ms (guides %s), the "
                         "window's share %.1f %% of the renderer's (bound: under 10 %%; frame budget 33.3 ms); the "
-                        "renderer without guides %.2f ms, the guides %.1f %% of it; load %.2f\n",
+                        "renderer without guides %.2f ms, the guides %.1f %% of it; over all rounds the window %.1f %% "
+                        "over the renderer; load %.2f\n",
                         particles, windowMs.size(), window, alone, guides ? "on" : "off", share, bare,
-                        100.0 * (alone - bare) / bare, load[0]);
+                        100.0 * (alone - bare) / bare, 100.0 * (windowTotal - rendererTotal) / rendererTotal,
+                        load[0]);
         }
         view->doneCurrent();
         editor.close();
