@@ -1,8 +1,8 @@
 // Drawing 1,000 and 5,000 textured parts of one animation state into a 512 x 512 capture
 // target, with the drawing state cache and the parts drawn together (the default), with the
 // cache and a call per part, and without the cache, beside one glDrawArrays of the same quads
-// with the same texture. Both include the target's Begin and End (its clear and
-// read-back). Runs on Mesa's software renderer under Xvfb with Qt's xcb platform and GLX; the
+// with the same texture, and the two in the same rounds. All include the target's Begin and
+// End (its clear and read-back). Runs on Mesa's software renderer under Xvfb with Qt's xcb platform and GLX; the
 // frame is evaluated once, outside the timing, and the parts are checked to draw their cell
 // before they are timed.
 #include "model/anim/animation.h"
@@ -26,6 +26,7 @@
 
 #include "benchdir.h"
 #include "benchgl.h"
+#include "benchmedian.h"
 #include "cellscene.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -166,30 +169,26 @@ BENCHMARK(BM_DrawParts)
     ->Unit(benchmark::kMillisecond);
 
 // The same quads as one array of triangles: positions and texture coordinates, one call.
-void BM_OneDrawArraysOfTheSameQuads(benchmark::State& state)
-{
-    if (!glReady()) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    const int parts = int(state.range(0));
-    Scene& s = scene(parts);
-    std::vector<float> vertices, uvs;
-    for (int p = 0; p < parts; ++p) {
-        float x = 0, y = 0;
-        placeOf(p, &x, &y);
-        const float h = kCell / 2.0f;
-        const float corners[4][2] = {{x - h, y + h}, {x + h, y + h}, {x + h, y - h}, {x - h, y - h}};
-        const float coords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        // Two triangles a quad: llvmpipe has no quads of its own.
-        for (int c : {0, 1, 2, 0, 2, 3}) {
-            vertices.insert(vertices.end(), {corners[c][0], corners[c][1], 0});
-            uvs.insert(uvs.end(), {coords[c][0], coords[c][1]});
+struct OneDrawArrays {
+    OneDrawArrays(Scene& s, int parts) : scene(s), parts(parts)
+    {
+        for (int p = 0; p < parts; ++p) {
+            float x = 0, y = 0;
+            placeOf(p, &x, &y);
+            const float h = kCell / 2.0f;
+            const float corners[4][2] = {{x - h, y + h}, {x + h, y + h}, {x + h, y - h}, {x - h, y - h}};
+            const float coords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            // Two triangles a quad: llvmpipe has no quads of its own.
+            for (int c : {0, 1, 2, 0, 2, 3}) {
+                vertices.insert(vertices.end(), {corners[c][0], corners[c][1], 0});
+                uvs.insert(uvs.end(), {coords[c][0], coords[c][1]});
+            }
         }
+        texture = dynamic_cast<KvOpenGLTexture*>(s.image->getTexture());
     }
-    const auto* texture = dynamic_cast<KvOpenGLTexture*>(s.image->getTexture());
-    for (auto _ : state) {
-        s.fbo.Begin();
+    void draw()
+    {
+        scene.fbo.Begin();
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture ? texture->glTexName() : 0);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -201,10 +200,75 @@ void BM_OneDrawArraysOfTheSameQuads(benchmark::State& state)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisable(GL_TEXTURE_2D);
-        s.fbo.End();
+        scene.fbo.End();
     }
+    Scene& scene;
+    const int parts;
+    std::vector<float> vertices, uvs;
+    const KvOpenGLTexture* texture = nullptr;
+};
+
+void BM_OneDrawArraysOfTheSameQuads(benchmark::State& state)
+{
+    if (!glReady()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const int parts = int(state.range(0));
+    OneDrawArrays floor(scene(parts), parts);
+    for (auto _ : state)
+        floor.draw();
     state.SetItemsProcessed(int64_t(state.iterations()) * parts);
 }
 BENCHMARK(BM_OneDrawArraysOfTheSameQuads)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The parts drawn together against their floor in the same rounds, back to back and each
+// first in turn, so that both meet the same load: the ratio is the median of the rounds' own
+// ratios, printed beside its bound (2x) and the machine's load.
+void BM_GatheredOverOneDrawArrays(benchmark::State& state)
+{
+    if (!glReady()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const int parts = int(state.range(0));
+    Scene& s = scene(parts);
+    OneDrawArrays floor(s, parts);
+    auto timed = [](auto&& draw) {
+        const auto t0 = std::chrono::steady_clock::now();
+        draw();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    auto gathered = [&s] {
+        s.fbo.Begin();
+        s.state.draw(1, false, false);
+        s.fbo.End();
+    };
+    auto bare = [&floor] { floor.draw(); };
+    std::vector<double> ratios, gatheredMs, floorMs;
+    for (auto _ : state) {
+        double g = 0, f = 0;
+        if (ratios.size() % 2 == 0) {
+            g = timed(gathered);
+            f = timed(bare);
+        } else {
+            f = timed(bare);
+            g = timed(gathered);
+        }
+        gatheredMs.push_back(g);
+        floorMs.push_back(f);
+        ratios.push_back(g / f);
+    }
+    if (ratios.empty())
+        return;
+    const double ratio = kvbench::median(ratios);
+    double load[1] = {0};
+    ::getloadavg(load, 1);
+    state.counters["ratio"] = ratio;
+    std::printf("%d parts drawn together, %zu rounds: %.2f ms, one glDrawArrays of the same quads %.2f ms: "
+                "%.2fx (bound: at most 2x); load %.2f\n",
+                parts, ratios.size(), kvbench::median(gatheredMs), kvbench::median(floorMs), ratio, load[0]);
+}
+BENCHMARK(BM_GatheredOverOneDrawArrays)->Arg(5000)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 } // namespace

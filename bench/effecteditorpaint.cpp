@@ -20,6 +20,7 @@
 #include "views/viewinstall.h"
 
 #include "benchdir.h"
+#include "benchmedian.h"
 #include "cellscene.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -115,8 +117,6 @@ void run(benchmark::State& state, bool nested)
         // The guides the window asks for are the renderer's drawing too; it is timed with them
         // (the same picture as the window's) and without them.
         const bool guides = KvOption::getInstance()->effectEditorSettings.debugDraw;
-        double windowMs = 0, rendererMs = 0, bareMs = 0;
-        int rounds = 0;
         auto rendererDraw = [&](bool withGuides) {
             const auto t0 = std::chrono::steady_clock::now();
             renderer->setFrame(kFrame);
@@ -127,28 +127,53 @@ void run(benchmark::State& state, bool nested)
             glFinish();
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         };
-        for (auto _ : state) {
-            auto t0 = std::chrono::steady_clock::now();
+        auto windowDraw = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
             renderer->setFrame(kFrame);
             editor.onPaintGL();
             glFinish();
-            auto t1 = std::chrono::steady_clock::now();
-            windowMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-            rendererMs += rendererDraw(guides);
-            bareMs += rendererDraw(false);
-            ++rounds;
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
+        // Each round times the window and the renderer back to back, in turn first, so that
+        // both meet the same load; the window's share is the median of the rounds' own
+        // differences, which a preemption in one round does not sway.
+        std::vector<double> windowMs, rendererMs, bareMs, shares;
+        for (auto _ : state) {
+            const bool windowFirst = windowMs.size() % 2 == 0;
+            double w = 0, r = 0;
+            if (windowFirst) {
+                w = windowDraw();
+                r = rendererDraw(guides);
+            } else {
+                r = rendererDraw(guides);
+                w = windowDraw();
+            }
+            windowMs.push_back(w);
+            rendererMs.push_back(r);
+            shares.push_back(100.0 * (w - r) / r);
+            bareMs.push_back(rendererDraw(false));
         }
-        if (rounds > 0) {
-            windowMs /= rounds, rendererMs /= rounds, bareMs /= rounds;
+        if (!windowMs.empty()) {
+            const double window = kvbench::median(windowMs), alone = kvbench::median(rendererMs),
+                         bare = kvbench::median(bareMs), share = kvbench::median(shares);
+            // The totals too, which work done in only some rounds would show (and any
+            // preemption of one of them).
+            double windowTotal = 0, rendererTotal = 0;
+            for (size_t i = 0; i < windowMs.size(); ++i)
+                windowTotal += windowMs[i], rendererTotal += rendererMs[i];
+            double load[1] = {0};
+            ::getloadavg(load, 1);
             state.counters["particles"] = particles;
-            state.counters["window_ms"] = windowMs;
-            state.counters["renderer_ms"] = rendererMs;
-            std::printf("%d particles: window paint %.2f ms, renderer alone %.2f ms (guides %s), the window's "
-                        "share %.1f %% of the renderer's (bound: under 10 %%; frame budget 33.3 ms); the "
-                        "renderer without guides %.2f ms, the guides %.1f %% of it\n",
-                        particles, windowMs, rendererMs, guides ? "on" : "off",
-                        100.0 * (windowMs - rendererMs) / rendererMs, bareMs,
-                        100.0 * (rendererMs - bareMs) / bareMs);
+            state.counters["window_ms"] = window;
+            state.counters["renderer_ms"] = alone;
+            state.counters["share_pct"] = share;
+            std::printf("%d particles, %zu rounds: window paint %.2f ms, renderer alone %.2f ms (guides %s), the "
+                        "window's share %.1f %% of the renderer's (bound: under 10 %%; frame budget 33.3 ms); the "
+                        "renderer without guides %.2f ms, the guides %.1f %% of it; over all rounds the window %.1f %% "
+                        "over the renderer; load %.2f\n",
+                        particles, windowMs.size(), window, alone, guides ? "on" : "off", share, bare,
+                        100.0 * (alone - bare) / bare, 100.0 * (windowTotal - rendererTotal) / rendererTotal,
+                        load[0]);
         }
         view->doneCurrent();
         editor.close();
@@ -158,7 +183,7 @@ void run(benchmark::State& state, bool nested)
 
 void BM_EditorPaint5000(benchmark::State& state) { run(state, false); }
 void BM_EditorPaint50000(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_EditorPaint5000)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_EditorPaint50000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EditorPaint5000)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_EditorPaint50000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

@@ -108,7 +108,7 @@ protected:
     // Drawn on a clear canvas, sprite by sprite or gathered, with the gathered calls made.
     struct Drawn {
         QImage image;
-        unsigned long long draws = 0, quads = 0;
+        unsigned long long draws = 0, quads = 0, plainDraws = 0;
     };
     template <class Draw>
     Drawn drawn(kvtest::GlCanvas& canvas, bool gathering, Draw draw)
@@ -120,7 +120,8 @@ protected:
         const KvGatherCounts after = KvGatheredCounts();
         KvGlState().setGathering(true);
         return {canvas.readBack().convertToFormat(QImage::Format_RGBA8888),
-                after.draws - before.draws, after.quads - before.quads};
+                after.draws - before.draws, after.quads - before.quads,
+                after.plainDraws - before.plainDraws};
     }
 
     KvImage* quadImage = nullptr;
@@ -198,6 +199,8 @@ TEST_F(EffectGather, InterleavedTexturesAndBlendsReadBackTheSameBytesGatheredAsA
         if (!k.legacy) {
             EXPECT_EQ(gathered.quads, static_cast<unsigned long long>(v3.getDrawCountThisDraw()));
         }
+        // Particles draw no mask and blend with no composite mode: by the plain program.
+        EXPECT_EQ(gathered.plainDraws, gathered.draws);
         project->settings().blendImageAsPMA = false;
     }
 }

@@ -30,7 +30,7 @@ protected:
     // the gathered draw calls it made.
     struct Drawn {
         QImage image;
-        unsigned long long draws = 0, quads = 0;
+        unsigned long long draws = 0, quads = 0, plainDraws = 0;
     };
     Drawn draw(KvAnimeState& state, bool gathering)
     {
@@ -47,7 +47,7 @@ protected:
         const KvGatherCounts after = KvGatheredCounts();
         KvGlState().setGathering(true);
         return {fbo.image ? fbo.image->copy() : QImage(), after.draws - before.draws,
-                after.quads - before.quads};
+                after.quads - before.quads, after.plainDraws - before.plainDraws};
     }
 
     drawtest::TexturedMap quadrants;
@@ -121,6 +121,8 @@ TEST_F(PartGather, AVariedSceneReadsBackTheSameBytesGatheredAsPartByPart)
     EXPECT_NE(alone.image.pixel(80, 80), alone.image.pixel(1, 1));
     EXPECT_GT(gathered.quads, 2u * 60u);
     EXPECT_LT(gathered.draws, gathered.quads / 3);
+    // By the program without the mask-drawing and composite steps.
+    EXPECT_EQ(gathered.plainDraws, gathered.draws);
 }
 
 // A part whose state differs between equal parts ends the run before it: the parts before
@@ -190,5 +192,41 @@ TEST_F(PartGather, APartOfOtherStateBetweenEqualPartsBreaksTheRunAndKeepsTheByte
         // The run was broken: more calls than for the same parts without the odd one.
         EXPECT_GT(gathered.draws, unbroken.draws);
         EXPECT_GE(gathered.quads, 2u * 10u);
+    }
+}
+
+// Parts drawn together draw no mask and blend with no composite mode: they are drawn by the
+// plain variant of the program, which leaves those steps out, and the parts of a composite
+// mode are drawn alone. Either way the bytes are those of every part drawn alone.
+TEST_F(PartGather, PartsDrawnTogetherAreDrawnByThePlainProgram)
+{
+    ASSERT_TRUE(quadrants.ok);
+    KvCell* whole = quadrants.cell("whole", KvPoint2(0, 0), KvPoint2(64, 64));
+    struct Case {
+        KvBlendType blend;
+        bool together;
+    };
+    const std::vector<Case> cases{{KvBlendType::mix, true},      {KvBlendType::add, true},
+                                  {KvBlendType::mul, true},      {KvBlendType::mul2, false},
+                                  {KvBlendType::screen2, false}, {KvBlendType::overlay2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.blend));
+        Scene s;
+        for (int i = 0; i < 12; ++i) {
+            KvPart* p = s.shownAt("p" + std::to_string(i), whole, float(i) * 9.5f - 50, float(i % 3) * 11.0f);
+            p->alphaBlendType = c.blend;
+            s.key(s.walk, p, K::ROTZ, 0, float(i) * 13.0f);
+            if (i % 3 == 1)
+                s.key(s.walk, p, K::ALPH, 0, 0.6f);
+        }
+        KvAnimeState& state = s.play();
+        state.update();
+        const Drawn alone = draw(state, false);
+        const Drawn gathered = draw(state, true);
+        ASSERT_FALSE(alone.image.isNull());
+        EXPECT_EQ(drawtest::maxDifference(gathered.image, alone.image), 0);
+        EXPECT_NE(alone.image.pixel(80, 80), alone.image.pixel(1, 1));
+        EXPECT_EQ(gathered.draws > 0, c.together);
+        EXPECT_EQ(gathered.plainDraws, gathered.draws);
     }
 }

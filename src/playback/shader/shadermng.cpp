@@ -46,6 +46,7 @@ KvShaderMng::KvShaderMng()
     initShaderResources();
     baseVertexText_ = builtinText(":/shader/shader-base-vs");
     baseFragmentText_ = builtinText(":/shader/shader-base-fs");
+    basePlainFragmentText_ = "#define KV_NO_MASK_DRAW_OR_COMPOSITE 1\n" + baseFragmentText_;
     defaultVertexText_ = builtinText(":/shader/shader-default-vs");
     defaultFragmentText_ = builtinText(":/shader/shader-default-fs");
 
@@ -66,9 +67,11 @@ KvShaderMng::~KvShaderMng()
     clearShaders_();
     defaultShader_->Clear();
     delete defaultShader_;
-    if (gatherShader_) {
-        gatherShader_->Clear();
-        delete gatherShader_;
+    for (KvShader* shader : {gatherShader_, gatherPlainShader_}) {
+        if (shader) {
+            shader->Clear();
+            delete shader;
+        }
     }
 }
 
@@ -196,28 +199,33 @@ KVOpenGLProgramObject* KvShaderMng::GetDefaultProgramObject() const
     return defaultShader_ ? defaultShader_->program : nullptr;
 }
 
-KVOpenGLProgramObject* KvShaderMng::GetDefaultGatherProgramObject()
+KVOpenGLProgramObject* KvShaderMng::GetDefaultGatherProgramObject(bool plain)
 {
     if (!gatherTried_ && defaultShader_) {
         gatherTried_ = true;
-        gatherShader_ = new KvShader();
-        gatherShader_->id = QStringLiteral("system::default-gather");
-        gatherShader_->name = QStringLiteral("default-gather");
-        gatherShader_->vertexSource =
-            QString::fromUtf8(builtinText(":/shader/shader-default-gather-vs"));
-        gatherShader_->fragmentSource = defaultShader_->fragmentSource;
-        gatherShader_->isSystem = true;
-        gatherShader_->baseVertexText = defaultShader_->baseVertexText;
-        gatherShader_->baseFragmentText = defaultShader_->baseFragmentText;
-        gatherShader_->inlineSource = true;
-        if (gatherShader_->Load() != 0 || !gatherShader_->program ||
-            gatherShader_->program->hasError()) {
-            gatherShader_->Clear();
-            delete gatherShader_;
-            gatherShader_ = nullptr;
-        }
+        auto make = [this](const QString& name, const char* baseFragment) {
+            auto* shader = new KvShader();
+            shader->id = QStringLiteral("system::") + name;
+            shader->name = name;
+            shader->vertexSource = QString::fromUtf8(builtinText(":/shader/shader-default-gather-vs"));
+            shader->fragmentSource = defaultShader_->fragmentSource;
+            shader->isSystem = true;
+            shader->baseVertexText = defaultShader_->baseVertexText;
+            shader->baseFragmentText = baseFragment;
+            shader->inlineSource = true;
+            if (shader->Load() != 0 || !shader->program || shader->program->hasError()) {
+                shader->Clear();
+                delete shader;
+                return static_cast<KvShader*>(nullptr);
+            }
+            return shader;
+        };
+        gatherShader_ = make(QStringLiteral("default-gather"), defaultShader_->baseFragmentText);
+        if (gatherShader_)
+            gatherPlainShader_ = make(QStringLiteral("default-gather-plain"), textOf(basePlainFragmentText_));
     }
-    return gatherShader_ ? gatherShader_->program : nullptr;
+    KvShader* shader = plain ? gatherPlainShader_ : gatherShader_;
+    return shader ? shader->program : nullptr;
 }
 
 const KvShaderInfo* KvShaderMng::GetDefaultInfo() const

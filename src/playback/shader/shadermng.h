@@ -59,9 +59,10 @@ public:
     KVOpenGLProgramObject* GetDefaultProgramObject() const;
     const KvShaderInfo* GetDefaultInfo() const;
     // The default shader for parts drawn together: its matrices come with each vertex
-    // (attributes kvMvp0..3 and kvTex0..3, the columns). Built at the first call; null when
-    // it does not link.
-    KVOpenGLProgramObject* GetDefaultGatherProgramObject();
+    // (attributes kvMvp0..3 and kvTex0..3, the columns). Plain: its variant for
+    // parts that draw no mask and blend with no composite mode, whose base text leaves
+    // those steps out. Both built at the first call; null when it does not link.
+    KVOpenGLProgramObject* GetDefaultGatherProgramObject(bool plain = false);
     // The names of the listed (non-system) shaders in ascending order of their ids.
     int GetLoadedShaderNameAll(std::vector<QString>& names) const;
 
@@ -75,11 +76,13 @@ private:
 
     QByteArray baseVertexText_;
     QByteArray baseFragmentText_;
+    QByteArray basePlainFragmentText_;
     QByteArray defaultVertexText_;
     QByteArray defaultFragmentText_;
     KvShader* defaultShader_ = nullptr;
     mutable bool defaultBuilt_ = false;
     KvShader* gatherShader_ = nullptr;
+    KvShader* gatherPlainShader_ = nullptr;
     bool gatherTried_ = false;
     bool needUpdate_ = false;
     std::vector<KvShaderSeekPath> seekPaths_;

@@ -25,6 +25,7 @@ struct Gathered {
     float projection[16] = {};
     float kvArgs[16] = {}, args[16] = {}, params[8] = {};
     KVOpenGLProgramObject* program = nullptr;
+    KVOpenGLProgramObject* plainProgram = nullptr;
 };
 
 Gathered& gathered()
@@ -64,7 +65,12 @@ void drawGathered()
         g.quads = 0;
         return;
     }
-    KVOpenGLProgramObject& program = *g.program;
+    // No mask drawn and no composite blending: the base text's steps for them would leave
+    // the colour as it is, and cost a good part of a fragment on llvmpipe.
+    const bool plain = g.kvArgs[1] < 0 && g.kvArgs[2] < 1;
+    KVOpenGLProgramObject& program = plain && g.plainProgram ? *g.plainProgram : *g.program;
+    if (&program == g.plainProgram)
+        ++g.counts.plainDraws;
     const GLsizei stride = GLsizei(sizeof(float) * kFloats);
     const float* data = g.vertices.data();
 
@@ -193,8 +199,10 @@ bool KvGatherQuad(const KvGatheredQuad& quad)
 bool KvGatherReady()
 {
     Gathered& g = gathered();
-    if (!g.program)
+    if (!g.program) {
         g.program = KvShaderMng::GetSelf()->GetDefaultGatherProgramObject();
+        g.plainProgram = KvShaderMng::GetSelf()->GetDefaultGatherProgramObject(true);
+    }
     // Asked once a run of gathered quads: those pending were gathered in this context.
     return g.program && (g.quads > 0 || usable(*g.program));
 }

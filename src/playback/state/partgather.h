@@ -35,10 +35,11 @@ bool KvGatherQuad(const KvGatheredQuad& quad);
 // Whether quads can be gathered in the current context: its program is one of it.
 bool KvGatherReady();
 
-// The draw calls of gathered quads and the quads they drew, since the program started
+// The draw calls of gathered quads, the quads they drew, and the calls made with the plain
+// variant of the program (no mask drawn, no composite blending), since the program started
 // (for tests and benchmarks).
 struct KvGatherCounts {
-    unsigned long long draws = 0, quads = 0;
+    unsigned long long draws = 0, quads = 0, plainDraws = 0;
 };
 KvGatherCounts KvGatheredCounts();
 
