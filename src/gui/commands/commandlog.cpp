@@ -132,13 +132,15 @@ KvCommandLog* KvCommandLog::instance(int length)
 
 KvCommandElement& KvCommandLog::recycle_(const std::string& name)
 {
-    // A full log reuses its oldest entry's storage: one is pushed at every undo step.
-    KvCommandElement oldest;
+    // A full log reuses its oldest entry's storage: one is pushed at every undo step. A
+    // deque's references outlive a push at its end, so the oldest moves there in one go.
     if (!m_entries.empty() && m_entries.size() >= static_cast<size_t>(m_maximum)) {
-        oldest = std::move(m_entries.front());
+        m_entries.push_back(std::move(m_entries.front()));
         m_entries.pop_front();
+    } else {
+        m_entries.emplace_back();
     }
-    KvCommandElement& entry = m_entries.emplace_back(std::move(oldest));
+    KvCommandElement& entry = m_entries.back();
     while (m_entries.size() > static_cast<size_t>(m_maximum))
         m_entries.pop_front();
     entry.name = name;
