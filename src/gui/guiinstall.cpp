@@ -15,7 +15,7 @@ void KvInstallGuiHooks()
     KvInstallTaskIconPresenter();
     KvInstallLabelTextRaster();
     KvUndoHooks::setCommandLogHook([](const std::string& name, const KvDebugUndoLogger& logger) {
-        KvCommandLog::instance()->push(name).addArg(&logger);
+        KvCommandLog::instance()->pushUndoLine(name, logger);
     });
     dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
         gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);

@@ -24,6 +24,20 @@ TEST(TickCount, CountsMilliseconds)
     EXPECT_LT(b - a, 2000);
 }
 
+TEST(TickCount, CoarseReadingTrailsTheFineOneByAFewMilliseconds)
+{
+    // The coarse clock starts with the fine one, wherever it is read first.
+    EXPECT_EXIT(std::exit(KvGetCoarseTickCount() == 0 && KvGetTickCount() < 20 ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+    for (int i = 0; i < 200; ++i) {
+        const int64_t coarse = KvGetCoarseTickCount();
+        const int64_t fine = KvGetTickCount();
+        ASSERT_LE(coarse, fine);
+        ASSERT_GE(coarse, fine - 20);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+}
+
 namespace {
 std::vector<std::string> g_reports;
 void collect(const std::string& text) { g_reports.push_back(text); }

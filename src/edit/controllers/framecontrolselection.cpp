@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,21 @@ template <class T> void release(T*& container, bool& owned)
 }
 
 template <class T> T* copyOf(const T* container) { return container ? new T(*container) : nullptr; }
+
+// A container of its own in place of container: store's contents moved out when it points
+// at store, a copy when it is lent.
+template <class T> void own(T*& container, bool& owned, T* store)
+{
+    if (!container || owned)
+        return;
+    container = container == store ? new T(std::move(*store)) : new T(*container);
+    owned = true;
+}
+
+template <class T> void own(T*& container, bool& owned)
+{
+    own(container, owned, static_cast<T*>(nullptr));
+}
 
 } // namespace
 
@@ -70,6 +86,16 @@ KvFrameControlSelection* KvFrameControlSelection::Duplicate() const
     copy->restoreTreeSelection = restoreTreeSelection;
     copy->keepViewSelections = keepViewSelections;
     return copy;
+}
+
+void KvFrameControlSelection::OwnContainers()
+{
+    own(treePartSelection, ownsTreePartSelection, &treePartStore);
+    own(treeAttrSelection, ownsTreeAttrSelection);
+    own(chartPartSelection, ownsChartPartSelection, &chartPartStore);
+    own(chartAttrSelection, ownsChartAttrSelection);
+    treePartStore.clear();
+    chartPartStore.clear();
 }
 
 const std::vector<KvFrameControlSelection::PartCell>&

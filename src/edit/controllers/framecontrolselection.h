@@ -35,6 +35,9 @@ public:
     void Clear(bool tree, bool chart);
     // The copy owns all its containers.
     KvFrameControlSelection* Duplicate() const;
+    // Makes it what Duplicate() would give, in place: the stores' contents move into
+    // containers it owns, lent containers are copied, owned ones stay.
+    void OwnContainers();
 
     // The chart cells of visible parts in the time line's display order; rowIndexes, when
     // given, receives the display row of each part with cells.

@@ -63,7 +63,7 @@ class KvAddAttrKeyListUndo : public KvUndoObject {
 public:
     KvAddAttrKeyListUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvKeyframe* key)
         : m_animation(partAnime->animation()), m_partAnime(partAnime), m_kind(kind),
-          m_inner(new KvPartAnimeUndo::AddKeyUndo(WithoutContext{}, partAnime, kind, {key}))
+          m_inner(WithoutContext{}, partAnime, kind, {key})
     {
         if (!m_animation)
             KvLog(WRN, "partAnime->animation is null before adding key list.");
@@ -78,7 +78,6 @@ public:
         // Not performed, the list this object made is out of the part animation.
         if (!isPerformed())
             delete m_created;
-        delete m_inner;
     }
     void onPerform() override
     {
@@ -90,7 +89,7 @@ public:
             m_detached.attach(m_animation, m_partAnime);
             KvUndoUpdater::requestRebuildModel(nullptr, 7);
         }
-        m_inner->perform();
+        m_inner.perform();
         if (m_created) {
             KvUndoUpdater::requestRedrawAnime(1);
             KvUndoUpdater::requestChangeCurrentAttribute(m_kind, 2);
@@ -99,7 +98,7 @@ public:
     }
     void onDeperform() override
     {
-        m_inner->deperform();
+        m_inner.deperform();
         KvAttrKeyList* list = m_partAnime->keyframes(m_kind);
         if (!list->empty()) {
             KvUndoUpdater::requestUpdateKeyList(list);
@@ -121,8 +120,10 @@ private:
     KvPartAnime* m_partAnime;
     KvAttributeKind m_kind;
     KvAttrKeyList* m_created = nullptr;
-    KvPartAnimeUndo::AddKeyUndo* m_inner;
     KvDetachedPartAnime m_detached;
+    // Held in place, one allocation less per key; declared last, so it goes (with the keys it
+    // still owns) before the part animation.
+    KvPartAnimeUndo::AddKeyUndo m_inner;
 };
 
 // Removes the keys of a range, and the list and part animation that become empty with them.

@@ -10,6 +10,7 @@
 #include "model/project/project.h"
 
 #include <string>
+#include <utility>
 
 IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
 
@@ -61,10 +62,12 @@ void KvUndoContext::saveFrameControlSelection()
 {
     if (selection)
         return;
-    KvFrameControlSelection current;
-    gController.GetFrameControlSelection(current);
-    current.restoreTreeSelection = true;
-    selection.reset(current.Duplicate());
+    // Filled where it is kept, then made to own its containers: no second copy.
+    auto current = std::make_unique<KvFrameControlSelection>();
+    gController.GetFrameControlSelection(*current);
+    current->restoreTreeSelection = true;
+    current->OwnContainers();
+    selection = std::move(current);
     cellListSelection =
         std::make_unique<std::vector<KvCell*>>(KvGetEditorViewPort().cellListSelectedCells());
 }

@@ -6,6 +6,9 @@
 
 // Milliseconds since the first call; the first call returns 0. Safe from any thread.
 int64_t KvGetTickCount();
+// The same clock read coarsely (a few milliseconds behind at most, never ahead of
+// KvGetTickCount), at a fraction of the cost: for stamps taken at every edit.
+int64_t KvGetCoarseTickCount();
 
 // Reports on entry and exit how long the scope took, through an optional report function.
 class KvTimerSection {

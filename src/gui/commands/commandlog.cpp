@@ -130,24 +130,46 @@ KvCommandLog* KvCommandLog::instance(int length)
     return log;
 }
 
-KvCommandElement& KvCommandLog::push(const std::string& name)
+KvCommandElement& KvCommandLog::recycle_(const std::string& name)
 {
-    // A full log reuses its oldest entry's storage: one is pushed at every undo step.
-    std::string name_;
-    std::vector<KvCommandArg> arguments;
+    // A full log reuses its oldest entry's storage: one is pushed at every undo step. A
+    // deque's references outlive a push at its end, so the oldest moves there in one go.
     if (!m_entries.empty() && m_entries.size() >= static_cast<size_t>(m_maximum)) {
-        name_ = std::move(m_entries.front().name);
-        arguments = std::move(m_entries.front().arguments);
-        arguments.clear();
+        m_entries.push_back(std::move(m_entries.front()));
         m_entries.pop_front();
+    } else {
+        m_entries.emplace_back();
     }
-    m_entries.emplace_back();
-    m_entries.back().name = std::move(name_);
-    m_entries.back().arguments = std::move(arguments);
+    KvCommandElement& entry = m_entries.back();
     while (m_entries.size() > static_cast<size_t>(m_maximum))
         m_entries.pop_front();
-    m_entries.back().name = name;
-    return m_entries.back();
+    entry.name = name;
+    return entry;
+}
+
+KvCommandElement& KvCommandLog::push(const std::string& name)
+{
+    KvCommandElement& entry = recycle_(name);
+    entry.arguments.clear();
+    return entry;
+}
+
+void KvCommandLog::pushUndoLine(const std::string& name, const KvDebugUndoLogger& line)
+{
+    KvCommandElement& entry = recycle_(name);
+    // The oldest entry's first argument is overwritten rather than made anew: a fresh
+    // argument costs more to clear than its line costs to copy.
+    if (entry.arguments.empty()) {
+        entry.addArg(&line);
+        return;
+    }
+    entry.arguments.resize(1);
+    KvCommandArg& arg = entry.arguments.front();
+    arg.type = "uo";
+    arg.value.clear();
+    arg.address = -1;
+    arg.number = 0;
+    arg.undoLine = line;
 }
 
 void KvCommandLog::setLength(int n)

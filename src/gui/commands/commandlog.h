@@ -51,6 +51,11 @@ public:
 
 class KvCommandElement {
 public:
+    KvCommandElement() = default;
+    KvCommandElement(const KvCommandElement&) = default;
+    KvCommandElement(KvCommandElement&&) = default;
+    KvCommandElement& operator=(const KvCommandElement&) = default;
+    KvCommandElement& operator=(KvCommandElement&&) = default;
     virtual ~KvCommandElement() = default;
 
     // An argument typed by T's run-time name; numbers, texts and kinds are read through the
@@ -91,6 +96,8 @@ public:
     // The new newest entry, for the caller to add arguments to; the oldest goes beyond the
     // maximum.
     KvCommandElement& push(const std::string& name);
+    // The same as push(name).addArg(&line), as each undo step logs one.
+    void pushUndoLine(const std::string& name, const KvDebugUndoLogger& line);
     // Replaces the entries by n blank ones; the maximum stays.
     void setLength(int n);
     // One line per entry, oldest first.
@@ -101,6 +108,8 @@ public:
 
 private:
     explicit KvCommandLog(int length);
+    // The new newest entry named name, with the arguments of the oldest one it replaces.
+    KvCommandElement& recycle_(const std::string& name);
 
     std::deque<KvCommandElement> m_entries;
     int m_maximum;

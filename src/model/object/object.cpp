@@ -61,7 +61,8 @@ void KvObject::setDirty_(bool dirty)
 {
     onChangeDirty(dirty);
     m_dirty = dirty;
-    lastModifiedTime = static_cast<int32_t>(KvGetTickCount());
+    // Every undo step comes here; the idle checks that read the stamp count in seconds.
+    lastModifiedTime = static_cast<int32_t>(KvGetCoarseTickCount());
     ++gModificationCount;
 }
 

@@ -167,6 +167,37 @@ TEST_F(CommandLog, TheEditorFillsTheUndoLayersCommandLogSlot)
     EXPECT_EQ(log->print(), "command 'SetFps::onPerform()' : type:uo value: fps:30\n");
 }
 
+TEST_F(CommandLog, AnUndoLineTakingTheOldestEntrysPlaceKeepsNothingOfIt)
+{
+    // Entries with none, one and two arguments, with addresses, numbers and texts, each
+    // replaced by an undo line once the log is full.
+    const char* path = "path.kvpj";
+    const int fps = 24;
+    for (int i = 0; i < 50; ++i) {
+        KvCommandElement& e = log->push("Old" + std::to_string(i));
+        if (i % 3 >= 1)
+            e.addArg(path);
+        if (i % 3 == 2)
+            e.addArg(&fps);
+    }
+    std::string expected;
+    for (int i = 0; i < 50; ++i) {
+        KvDebugUndoLogger logger;
+        logger.add("fps", i);
+        if (i % 2)
+            logger.add("name", std::string(40, 'x'));
+        KvUndoHooks::pushCommandLog("SetFps::onPerform()", logger);
+        expected += "command 'SetFps::onPerform()' : type:uo value: fps:" + std::to_string(i) +
+                    (i % 2 ? " name:" + std::string(40, 'x') : "") + "\n";
+    }
+    EXPECT_EQ(log->print(), expected);
+    for (const KvCommandElement& e : log->entries()) {
+        ASSERT_EQ(e.arguments.size(), 1u);
+        EXPECT_EQ(e.arguments[0].value, "");
+        EXPECT_EQ(e.arguments[0].number, 0u);
+    }
+}
+
 TEST_F(CommandLog, AnUndoObjectWithDebugLoggingRecordsItsPerformAndDeperform)
 {
     edittest::EditScope edit;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -173,6 +174,40 @@ TEST(FrameControlSelection, ACopyOwnsItsContainersAndOutlivesTheStoresItCameFrom
     EXPECT_EQ(times, std::vector<int>{6});
     EXPECT_TRUE(copy->keepViewSelections);
     EXPECT_EQ(copy->chartPartSelection, nullptr);
+}
+
+TEST(FrameControlSelection, OwningItsContainersInPlaceGivesWhatACopyHas)
+{
+    std::set<KvAttributeKind> lent{KvAttributeKind::POSX};
+    KvFrameControlSelection selection;
+    selection.treePartStore.push_back(fakePart(1));
+    selection.treePartSelection = &selection.treePartStore;
+    selection.treeAttrSelection = &lent;
+    selection.chartPartStore.insert({fakePart(2), 4});
+    selection.chartPartSelection = &selection.chartPartStore;
+    selection.AddAttrSelection(KvAttributeKind::ROTZ, 6);
+    const auto* ownedAttrs = selection.chartAttrSelection;
+    ASSERT_TRUE(selection.ownsChartAttrSelection);
+    std::unique_ptr<KvFrameControlSelection> copy(selection.Duplicate());
+
+    selection.OwnContainers();
+    lent.clear();
+    EXPECT_TRUE(selection.treePartStore.empty());
+    EXPECT_TRUE(selection.chartPartStore.empty());
+    EXPECT_EQ(selection.chartAttrSelection, ownedAttrs);
+    EXPECT_EQ(selection.ToString(), copy->ToString());
+    const std::pair<bool, bool> owns[] = {
+        {selection.ownsTreePartSelection, copy->ownsTreePartSelection},
+        {selection.ownsTreeAttrSelection, copy->ownsTreeAttrSelection},
+        {selection.ownsChartPartSelection, copy->ownsChartPartSelection},
+        {selection.ownsChartAttrSelection, copy->ownsChartAttrSelection},
+    };
+    for (const auto& [mine, theirs] : owns)
+        EXPECT_TRUE(mine && theirs);
+    EXPECT_EQ(*selection.treePartSelection, *copy->treePartSelection);
+    EXPECT_EQ(*selection.treeAttrSelection, std::set<KvAttributeKind>{KvAttributeKind::POSX});
+    EXPECT_EQ(*selection.chartPartSelection, *copy->chartPartSelection);
+    EXPECT_EQ(*selection.chartAttrSelection, *copy->chartAttrSelection);
 }
 
 } // namespace
