@@ -266,12 +266,13 @@ bool guessedAsUtf8(const char* data, size_t size)
     return true;
 }
 
-// The first size bytes of the file, as load_file reads them; false when it read short.
-bool readWhole(int fd, char* data, size_t size)
+// The size bytes of the file from at (the first ones, as load_file reads them); false when
+// it read short.
+bool readWhole(int fd, char* data, size_t size, size_t at = 0)
 {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size - done);
+        const ssize_t n = ::pread(fd, data + done, size - done, off_t(at + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -398,6 +399,10 @@ void KvPugiXmlDocument::dropHeld_()
     m_wholeElements.clear();
     std::free(m_rest);
     m_rest = nullptr;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_released.clear();
     m_size = 0;
 }
 
@@ -615,6 +620,16 @@ const pugi::xml_document* KvPugiXmlDocument::wholeDocument(KvXmlDocumentParseRes
         m_wholeText.reset(new char[m_size + 1]);
         std::memcpy(m_wholeText.get(), m_buffer.data, m_size);
         m_wholeText[m_size] = 0;
+        if (!rereadReleased_()) {
+            m_wholeText.reset();
+            m_wholeResult.ok = false;
+            m_wholeResult.status = static_cast<int>(pugi::status_io_error);
+            m_wholeResult.offset = 0;
+            m_wholeResult.description = "Error reading from file/stream";
+            if (failure)
+                *failure = m_wholeResult;
+            return nullptr;
+        }
         m_whole = std::make_unique<pugi::xml_document>();
         const pugi::xml_parse_result parsed = m_whole->load_buffer_inplace(
             m_wholeText.get(), m_size + 1, pugi::parse_default, pugi::encoding_utf8);
@@ -635,6 +650,36 @@ const pugi::xml_document* KvPugiXmlDocument::wholeDocument(KvXmlDocumentParseRes
     if (!m_whole && failure)
         *failure = m_wholeResult;
     return m_whole.get();
+}
+
+bool KvPugiXmlDocument::rereadReleased_()
+{
+    for (const auto& [at, length] : m_released)
+        if (!readWhole(m_fd, m_wholeText.get() + at, length, at))
+            return false;
+    return true;
+}
+
+void KvPugiXmlDocument::releaseHeld(const HeldContent& held)
+{
+    if (!m_buffer.mapped || m_fd < 0)
+        return;
+    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(held.begin) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(held.end) & ~(page - 1);
+    if (to <= from)
+        return;
+    auto* start = reinterpret_cast<char*>(from);
+    if (::madvise(start, size_t(to - from), MADV_DONTNEED) == 0)
+        m_released.emplace_back(size_t(start - m_buffer.data), size_t(to - from));
+}
+
+size_t KvPugiXmlDocument::releasedBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& range : m_released)
+        bytes += range.second;
+    return bytes;
 }
 
 pugi::xml_node_struct* KvPugiXmlDocument::wholeElementOf(const HeldContent& held)
@@ -706,8 +751,8 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
         read = m_buffer.data && readWhole(fd, m_buffer.data, size) &&
                guessedAsUtf8(m_buffer.data, size);
     }
-    ::close(fd);
     if (!read) {
+        ::close(fd);
         giveBackReadBuffer(m_buffer);
         return false;
     }
@@ -715,8 +760,15 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
     // UTF-8, in place.
     m_buffer.data[size] = 0;
     errno = 0;
-    if (!m_heldName.empty() && parseHoldingAside_(size, parsed))
+    if (!m_heldName.empty() && parseHoldingAside_(size, parsed)) {
+        // Kept to read again what releaseHeld gives back.
+        if (m_buffer.mapped)
+            m_fd = fd;
+        else
+            ::close(fd);
         return true;
+    }
+    ::close(fd);
     parsed = m_doc.load_buffer_inplace(m_buffer.data, size + 1, pugi::parse_default,
                                        pugi::encoding_utf8);
     return true;

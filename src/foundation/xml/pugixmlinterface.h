@@ -79,6 +79,12 @@ public:
     const pugi::xml_document* wholeDocument(KvXmlDocumentParseResult* failure);
     // The element of the whole document that stands where a held element stands in the file.
     pugi::xml_node_struct* wholeElementOf(const HeldContent& held);
+    // Once its reader took a held content whole: the pages of a big file's buffer that lie
+    // inside it go back to the system (the file's text is most of what a load holds). A
+    // whole parse later reads them again from the file as it was opened.
+    void releaseHeld(const HeldContent& held);
+    // The bytes of the buffer given back so far.
+    size_t releasedBytes() const;
 
     int encodingCode() const { return m_encodingCode; }
     // The buffer the loaded document's text lives in; empty when the library holds it.
@@ -94,6 +100,8 @@ private:
     // nothing parsed and nothing held, when it cannot be done exactly.
     bool parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed);
     void dropHeld_();
+    // Reads the released ranges into the whole parse's copy of the buffer from the file.
+    bool rereadReleased_();
 
     // Declared before the document, which points into it.
     KvXmlReadBuffer m_buffer;
@@ -109,6 +117,10 @@ private:
     std::unordered_map<const pugi::xml_node_struct*, size_t> m_heldIndex;
     // The file's size, kept while contents are held aside.
     size_t m_size = 0;
+    // While contents of a mapped buffer are held aside: the file as opened, and the ranges of
+    // the buffer given back (offset, length), which are the same in the file.
+    int m_fd = -1;
+    std::vector<std::pair<size_t, size_t>> m_released;
     // The whole parse, made when a reader needs it.
     std::unique_ptr<char[]> m_wholeText;
     std::unique_ptr<pugi::xml_document> m_whole;

@@ -74,9 +74,11 @@ void KvXmlIArchive::markHeld_(const void* held, bool fromWhole)
 
 void KvXmlIArchive::heldContentTaken()
 {
-    const KvPugiXmlDocument* doc = pugiDocument(m_doc);
-    if (const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr)
+    KvPugiXmlDocument* doc = pugiDocument(m_doc);
+    if (const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr) {
         markHeld_(held, false);
+        doc->releaseHeld(*held);
+    }
 }
 
 void KvXmlIArchive::parseHeldContent()

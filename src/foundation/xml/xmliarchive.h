@@ -103,7 +103,8 @@ public:
     // The text of the current node's content held aside from the parse; false when it has
     // none (then its content is in the document as usual).
     bool heldContent(const char** begin, const char** end) const;
-    // Tells that the reader of the current node's held content took it whole.
+    // Tells that the reader of the current node's held content took it whole: its text is
+    // read no more, and a big file's pages of it go back to the system.
     void heldContentTaken();
     // For a reader that does not take the current node's held content: stands on the same
     // element of the whole file's parse (made once, when first needed), whose nodes then
