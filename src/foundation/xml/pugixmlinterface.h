@@ -35,6 +35,8 @@ public:
     static size_t keptCapacity();
 };
 
+class KvSafeFileWriter;
+
 class KvPugiXmlDocument : public KvIXmlDocumentImpl {
 public:
     KvPugiXmlDocument();
@@ -86,6 +88,15 @@ public:
     // The bytes of the buffer given back so far.
     size_t releasedBytes() const;
 
+    // Writing as it goes, for a big document made front to back: the first call opens the
+    // file at path, and each call writes everything of the document before node in document
+    // order, and node, as Save would write it, and takes it out of the document; Save then
+    // writes the rest and commits. The elements this opens (node's ancestors) must keep only
+    // element children and the attributes they had, or Save fails rather than write other
+    // bytes. False, with nothing done, for a document it cannot write so (held contents, an
+    // encoding other than UTF-8, a node not of this document), or after a write failed.
+    bool writeOut(pugi::xml_node node, const std::string& path);
+
     int encodingCode() const { return m_encodingCode; }
     // The buffer the loaded document's text lives in; empty when the library holds it.
     const KvXmlReadBuffer& readBuffer() const { return m_buffer; }
@@ -100,6 +111,11 @@ private:
     // nothing parsed and nothing held, when it cannot be done exactly.
     bool parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed);
     void dropHeld_();
+    // Writing as it goes: a node and its subtree at that depth; the start and end tags of
+    // an element with element children; the innermost open element closed.
+    bool writeWhole_(pugi::xml_node node, unsigned depth);
+    bool writeText_(const std::string& text);
+    bool closeOpened_();
     // Reads the released ranges into the whole parse's copy of the buffer from the file.
     bool rereadReleased_();
 
@@ -127,6 +143,16 @@ private:
     KvXmlDocumentParseResult m_wholeResult;
     bool m_wholeTried = false;
     std::unordered_map<long, pugi::xml_node_struct*> m_wholeElements;
+    // Written as it goes: the file, the path it was opened for, and the elements whose start
+    // tags are written, outermost first, with the number of attributes each had then.
+    std::unique_ptr<KvSafeFileWriter> m_out;
+    std::string m_outPath;
+    struct Opened {
+        pugi::xml_node element;
+        int attributes = 0;
+    };
+    std::vector<Opened> m_opened;
+    bool m_outFailed = false;
     int m_encodingCode = pugi::encoding_utf8;
     std::string m_encodingName = "utf-8";
     std::string m_standalone = "yes";
