@@ -535,6 +535,15 @@ void KvXmlIArchive::releaseChild(int index)
     pugi::xml_node(element_(index)).remove_children();
 }
 
+void KvXmlIArchive::releaseCurrent()
+{
+    if (!m_node)
+        return;
+    // The positions kept in lists of what goes would outlive their nodes.
+    m_cursors.clear();
+    pugi::xml_node(m_node).remove_children();
+}
+
 bool KvXmlIArchive::existsNode(const std::string& name)
 {
     return static_cast<bool>(KvPugiFirstElement(pugi::xml_node(m_node), name.c_str()));

@@ -94,6 +94,8 @@ public:
     // item: the document's memory goes back while the rest is read. The element itself stays
     // (empty), so positions and lists are as they were.
     void releaseChild(int index);
+    // The same for the current element, for a reader done with it.
+    void releaseCurrent();
     bool existsNode(const std::string& name);
     // The index must be below childCount().
     std::string childName(int index);

@@ -597,6 +597,8 @@ bool KvAnimePack::loadBody_(KvXmlIArchive& ar, unsigned version, bool inProject,
     bool modelRead = false;
     if (const KvXmlNodeHandle node = ar.pushNode("Model")) {
         modelRead = model_->load(ar, version);
+        // Read whole: a big model's part of the document goes before the keys are read.
+        ar.releaseCurrent();
         ar.popNode(node);
     }
     if (!modelRead) {
