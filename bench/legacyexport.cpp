@@ -8,7 +8,8 @@
 // the median ratio of the pairs (x_load_save), the peak memory the project's load alone adds
 // (load_peak_MiB), the load and save adds (load_save_peak_MiB) and the export's whole run adds
 // (export_peak_MiB), and the export's over the load and save's (peak_x) and over the load's
-// (peak_x_load).
+// (peak_x_load); beside them the project's files (files_MiB) and the load's peak over them
+// (load_peak_x_files).
 #include "projectgen/projectgen.h"
 
 #include "edit/legacy/oldversionexport.h"
@@ -141,7 +142,8 @@ Run exportV6_0(const std::string& path, const std::string& out)
 // range(0): the parts of the one pack, 0 for the ten packs; range(1): the pairs of runs.
 void BM_ExportBesideLoadAndSave(benchmark::State& state)
 {
-    const std::string& path = projectPath(shapeFor(int(state.range(0))));
+    const kvbench::ProjectShape shape = shapeFor(int(state.range(0)));
+    const std::string& path = projectPath(shape);
     const std::string dir = kvbench::ownFolder("legacyexport");
     std::vector<double> floorMs, exportMs, ratios, loadPeaks, floorPeaks, exportPeaks;
     for (auto _ : state) {
@@ -169,6 +171,11 @@ void BM_ExportBesideLoadAndSave(benchmark::State& state)
     state.counters["export_peak_MiB"] = median(exportPeaks);
     state.counters["peak_x"] = median(exportPeaks) / median(floorPeaks);
     state.counters["peak_x_load"] = median(exportPeaks) / median(loadPeaks);
+    double files = 0;
+    for (const std::string& file : kvbench::projectFiles(path, shape))
+        files += double(std::filesystem::file_size(file));
+    state.counters["files_MiB"] = files / (1024.0 * 1024.0);
+    state.counters["load_peak_x_files"] = median(loadPeaks) / state.counters["files_MiB"];
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 // time and page faults of that one load (freshMs, freshFaults). These come from a child
 // process that loads once, so that memory freed by earlier loads and kept by the allocator
 // hides nothing: the timed loop's later runs find the heap already faulted in, as a fresh
-// process does not. The reference's fresh figures are taken in the same way.
+// process does not. The reference's fresh figures are taken in the same way. The fresh peak
+// (BM_ProjectLoad_FreshPeak) is the load-once program's own, a process of its own.
 #include "projectgen/projectgen.h"
 
 #include "model/anim/animepack.h"
@@ -322,6 +323,71 @@ void BM_PugixmlLoadFile_KeysPerList(benchmark::State& state)
 {
     pugixmlLoadFile(state, onePack(int(state.range(0))));
 }
+
+#ifdef KV_LOAD_ONCE_EXE
+// The most memory a fresh process holds while it loads the project once, as the editor's
+// start loads it: the peak the load-once program reads of itself. Beside it: the files' size
+// and the same program's peak on a project of one part and one animation (its baseline).
+// peakMiB is the peak less that baseline, x_files that over the files; totalMiB and
+// x_files_total the peak with the baseline.
+long childPeakKiB(const std::string& project)
+{
+    const std::string out = benchDir() + "/loadonce-out.txt";
+    std::filesystem::remove(out);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(KV_LOAD_ONCE_EXE, KV_LOAD_ONCE_EXE, project.c_str(), out.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    std::ifstream in(out);
+    double ms = 0;
+    long peakKiB = -1;
+    return in >> ms >> peakKiB ? peakKiB : -1;
+}
+
+void BM_ProjectLoad_FreshPeak(benchmark::State& state)
+{
+    kvbench::ProjectShape shape;
+    shape.packs = 1;
+    shape.parts = int(state.range(0));
+    shape.animations = int(state.range(1));
+    shape.frames = 300;
+    const kvbench::ProjectShape tiny{1, 1, 1, 10, 30};
+    const std::string& path = projectOf(shape);
+    const std::string& tinyPath = projectOf(tiny);
+    long peak = 0;
+    long baseline = 0;
+    for (auto _ : state) {
+        peak = childPeakKiB(path);
+        baseline = childPeakKiB(tinyPath);
+        if (peak < 0 || baseline < 0) {
+            state.SkipWithError("the load-once program failed");
+            return;
+        }
+    }
+    const double files = filesMiB(kvbench::projectFiles(path, shape));
+    const double added = double(peak - baseline) / 1024.0;
+    state.counters["filesMiB"] = files;
+    state.counters["baselineMiB"] = double(baseline) / 1024.0;
+    state.counters["peakMiB"] = added;
+    state.counters["totalMiB"] = double(peak) / 1024.0;
+    state.counters["x_files"] = added / files;
+    state.counters["x_files_total"] = double(peak) / 1024.0 / files;
+}
+BENCHMARK(BM_ProjectLoad_FreshPeak)
+    ->ArgNames({"parts", "animations"})
+    ->Args({5000, 5})
+    ->Args({50, 200})
+    ->Args({300, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+#endif
 
 BENCHMARK(BM_ProjectLoad_100000EmptyEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlLoadFile_100000EmptyEntries)->Unit(benchmark::kMillisecond);

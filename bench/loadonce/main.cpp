@@ -1,13 +1,16 @@
 // kv_loadonce PROJECT OUT: loads the project by the model once, as the first load of a fresh
-// process (as the editor's start loads it), and writes the milliseconds it took into OUT;
-// exits 1 when the project did not load.
+// process (as the editor's start loads it), and writes the milliseconds it took into OUT,
+// then on a line of its own the most memory the process held until then (VmHWM, KiB); exits
+// 1 when the project did not load.
 #include "model/anim/animepack.h"
 #include "model/project/currentproject.h"
 #include "model/project/project.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -25,6 +28,11 @@ int main(int argc, char** argv)
     setCurrentKvProject(nullptr);
     if (!loaded)
         return 1;
-    std::ofstream(argv[2]) << ms << "\n";
+    long peakKiB = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            peakKiB = std::atol(line.c_str() + 6);
+    std::ofstream(argv[2]) << ms << "\n" << peakKiB << "\n";
     return 0;
 }

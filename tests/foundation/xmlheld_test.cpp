@@ -742,3 +742,61 @@ TEST(XmlHeld, AContentFailingAtTheFilesEndLogsTheWholeFilesOffset)
         expectHeldFailure(inB(content));
     }
 }
+
+// A big file's held contents go back to the system once their readers took them, and a
+// whole parse needed later reads them again from the file: it is still the whole file's.
+TEST(XmlHeld, TakenContentsOfABigFileGoBackAndAWholeParseReadsThemAgain)
+{
+    std::string item;
+    for (int i = 0; i < 40; ++i)
+        item += "<k t=\"" + std::to_string(i) + "\">v" + std::to_string(i * 7) + "</k>";
+    std::string text = xmltest::decl + "<R>";
+    const int contents = 4;
+    for (int c = 0; c < contents; ++c) {
+        text += "<A n=\"" + std::to_string(c) + "\"><partAnimes>";
+        // Three MiB a content: the file takes a mapping of its own.
+        while (text.size() < size_t(c + 1) * (3u << 20))
+            text += item;
+        text += "</partAnimes></A>";
+    }
+    text += "</R>";
+    const std::string path = fileWith(text, "bigheld");
+
+    KvXmlIArchive ar;
+    ASSERT_TRUE(ar.loadFromFile(path, kHeld));
+    const KvPugiXmlDocument& doc = documentOf(ar);
+    ASSERT_EQ(doc.heldContents().size(), size_t(contents));
+    EXPECT_EQ(doc.releasedBytes(), 0u);
+    ASSERT_TRUE(ar.getRootTag());
+    // The first ones taken: their pages go back, all but the partly used ones at each end.
+    for (int c = 0; c + 1 < contents; ++c) {
+        SCOPED_TRACE(c);
+        const KvXmlIArchive::Mark back = ar.enter(c);
+        const KvXmlIArchive::Mark held = ar.enter(0);
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        ASSERT_TRUE(ar.heldContent(&begin, &end));
+        const size_t before = doc.releasedBytes();
+        ar.heldContentTaken();
+        EXPECT_GT(doc.releasedBytes(), before + size_t(end - begin) - 2 * 4096 - 1);
+        ar.leave(held);
+        ar.leave(back);
+    }
+    // The last one read from the whole parse, which must hold every content as the file does.
+    const KvXmlIArchive::Mark back = ar.enter(contents - 1);
+    const KvXmlIArchive::Mark held = ar.enter(0);
+    ASSERT_NO_THROW(ar.parseHeldContent());
+    ar.leave(held);
+    ar.leave(back);
+    pugi::xml_document whole;
+    ASSERT_TRUE(whole.load_file(path.c_str()));
+    const auto offset = [](pugi::xml_node n) { return static_cast<long>(n.offset_debug()); };
+    std::string expected;
+    std::string got;
+    dumpChildren(whole, offset, {}, expected);
+    KvPugiXmlDocument& mutableDoc = const_cast<KvPugiXmlDocument&>(doc);
+    const pugi::xml_document* parsed = mutableDoc.wholeDocument(nullptr);
+    ASSERT_NE(parsed, nullptr);
+    dumpChildren(*parsed, offset, {}, got);
+    EXPECT_TRUE(got == expected) << "the whole parse differs from the file's";
+}

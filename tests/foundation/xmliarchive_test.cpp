@@ -491,3 +491,32 @@ TEST(XmlIArchive, AReleasedItemIsEmptyAndTheListReadsOnAsBefore)
     EXPECT_TRUE(ar.load(KvNvp("after", &after)));
     EXPECT_EQ(after, 9);
 }
+
+// The current element released after its lists were read: it is empty, and the lists read
+// after it (their positions kept by the archive) read as before.
+TEST(XmlIArchive, AReleasedCurrentElementIsEmptyAndTheListsAfterItReadAsBefore)
+{
+    KvXmlIArchive ar;
+    ASSERT_TRUE(openText(ar, "<r><model><p>1</p><p>2</p><p>3</p></model>"
+                             "<list><i>4</i><i>5</i></list></r>"));
+    const KvXmlIArchive::Mark root = ar.here();
+    const KvXmlIArchive::Mark model = ar.enter("model");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(ar.childCount(), 3);
+    EXPECT_EQ(std::string(ar.childValue(2)), "3");
+    ar.releaseCurrent();
+    EXPECT_EQ(ar.childCount(), 0);
+    EXPECT_FALSE(ar.hasChild(0));
+    ar.leave(model);
+    const KvXmlIArchive::Mark list = ar.enter("list");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(ar.childCount(), 2);
+    EXPECT_EQ(std::string(ar.childValue(0)), "4");
+    EXPECT_EQ(std::string(ar.childValue(1)), "5");
+    ar.leave(list);
+    ar.leave(root);
+    EXPECT_EQ(ar.childCount(), 2);
+    const KvXmlIArchive::Mark again = ar.enter(0);
+    EXPECT_EQ(ar.childCount(), 0);
+    ar.leave(again);
+}

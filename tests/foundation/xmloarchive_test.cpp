@@ -1,5 +1,6 @@
 #include "foundation/platform/appfolders.h"
 #include "foundation/values/enumnames.h"
+#include "foundation/xml/pugixmlinterface.h"
 #include "foundation/xml/xmloarchive.h"
 
 #include "xmltestsupport.h"
@@ -310,4 +311,99 @@ TEST(XmlOArchiveDeathTest, WriteProtectedFileFailsWithThePermissionError)
                            : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+// A document written through the archive, its parts written out as they are finished when
+// asked: nested lists, a branch left for another, an element written out after its children
+// were, siblings after it, and texts and attributes that need escapes.
+std::string writtenAsItGoes(const std::string& path, bool asItGoes)
+{
+    KvXmlOArchive ar(path);
+    EXPECT_TRUE(ar.createRootTag("Root", "", "1.0.0", ""));
+    if (asItGoes)
+        ar.writeAsItGoes();
+    const std::string special = "a&b<c>\"d'\te\nf\r";
+    EXPECT_TRUE(ar.save(KvNvp<std::string>("quote", &special, true)));
+    EXPECT_TRUE(ar.save(KvNvp<std::string>("text", &special)));
+    const std::string none;
+    EXPECT_TRUE(ar.save(KvNvp<std::string>("empty", &none)));
+    const KvXmlNodeHandle list = KvXmlOArchive::pushNode_(ar, "list");
+    for (int i = 0; i < 3; ++i) {
+        const KvXmlNodeHandle item = KvXmlOArchive::pushNode_(ar, "item");
+        EXPECT_TRUE(ar.save(KvNvp<int>("n", &i, true)));
+        const KvXmlNodeHandle deeper = KvXmlOArchive::pushNode_(ar, "keys");
+        for (int k = 0; k < 2; ++k) {
+            const KvXmlNodeHandle key = KvXmlOArchive::pushNode_(ar, "key");
+            EXPECT_TRUE(ar.save(KvNvp<int>("t", &k, true)));
+            EXPECT_TRUE(ar.save(KvNvp<int>("value", &k)));
+            KvXmlOArchive::popNode_(ar, key);
+            ar.writeOutLastChild();
+        }
+        KvXmlOArchive::popNode_(ar, deeper);
+        // Left out the nested element's branch for one of its own.
+        EXPECT_TRUE(ar.save(KvNvp<std::string>("after", &special)));
+        ar.writeOutLastChild();
+        ar.addNode_("bare");
+        KvXmlOArchive::popNode_(ar, item);
+        // The item itself, after parts of it went.
+        ar.writeOutLastChild();
+    }
+    KvXmlOArchive::popNode_(ar, list);
+    EXPECT_TRUE(ar.save(KvNvp<std::string>("tail", &special)));
+    ar.addNode_("last");
+    return ar.saveToFile() ? slurp(path) : std::string("not saved");
+}
+} // namespace
+
+TEST(XmlOArchive, WrittenAsItGoesGivesTheBytesOfTheWholeDocument)
+{
+    const std::string dir = kvtest::makeTempDir("asitgoes");
+    const std::string whole = writtenAsItGoes(dir + "/whole.xml", false);
+    EXPECT_EQ(writtenAsItGoes(dir + "/streamed.xml", true), whole);
+    EXPECT_NE(whole.find("<item n=\"2\">"), std::string::npos);
+}
+
+TEST(XmlOArchive, WrittenAsItGoesLetsGoOfWhatItWrote)
+{
+    const std::string path = kvtest::makeTempDir("asitgoes") + "/out.xml";
+    KvXmlOArchive ar(path);
+    ASSERT_TRUE(ar.createRootTag("Root", "", "1.0.0", ""));
+    ar.writeAsItGoes();
+    const KvXmlNodeHandle list = KvXmlOArchive::pushNode_(ar, "list");
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(ar.save(KvNvp<int>("item", &i)));
+        ar.writeOutLastChild();
+        // The root holds the list alone, and the list nothing.
+        const pugi::xml_node root = KvPugiNodeOf(ar.rootNode());
+        EXPECT_EQ(root.first_child(), root.last_child());
+        EXPECT_STREQ(root.first_child().name(), "list");
+        EXPECT_FALSE(root.first_child().first_child());
+    }
+    KvXmlOArchive::popNode_(ar, list);
+    ASSERT_TRUE(ar.saveToFile());
+    EXPECT_NE(slurp(path).find("\t\t<item>99</item>\n\t</list>\n</Root>\n"), std::string::npos);
+}
+
+// An element whose start tag went out cannot take a text or an attribute any more: the save
+// fails and leaves the target as it was, rather than write other bytes.
+TEST(XmlOArchive, WrittenAsItGoesFailsForATextOrAttributeComingTooLate)
+{
+    for (const bool asAttr : {false, true}) {
+        SCOPED_TRACE(asAttr ? "an attribute" : "a text");
+        const std::string path = kvtest::makeTempDir("asitgoes") + "/out.xml";
+        xmltest::spit(path, "before");
+        KvXmlOArchive ar(path);
+        ASSERT_TRUE(ar.createRootTag("Root", "", "1.0.0", ""));
+        ar.writeAsItGoes();
+        const KvXmlNodeHandle list = KvXmlOArchive::pushNode_(ar, "list");
+        const int one = 1;
+        EXPECT_TRUE(ar.save(KvNvp<int>("item", &one)));
+        ar.writeOutLastChild();
+        const std::string late = "late";
+        EXPECT_TRUE(ar.save(KvNvp<std::string>(asAttr ? "a" : "", &late, asAttr)));
+        KvXmlOArchive::popNode_(ar, list);
+        EXPECT_FALSE(ar.saveToFile());
+        EXPECT_EQ(slurp(path), "before");
+    }
 }

@@ -266,12 +266,13 @@ bool guessedAsUtf8(const char* data, size_t size)
     return true;
 }
 
-// The first size bytes of the file, as load_file reads them; false when it read short.
-bool readWhole(int fd, char* data, size_t size)
+// The size bytes of the file from at (the first ones, as load_file reads them); false when
+// it read short.
+bool readWhole(int fd, char* data, size_t size, size_t at = 0)
 {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size - done);
+        const ssize_t n = ::pread(fd, data + done, size - done, off_t(at + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -398,6 +399,10 @@ void KvPugiXmlDocument::dropHeld_()
     m_wholeElements.clear();
     std::free(m_rest);
     m_rest = nullptr;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_released.clear();
     m_size = 0;
 }
 
@@ -615,6 +620,16 @@ const pugi::xml_document* KvPugiXmlDocument::wholeDocument(KvXmlDocumentParseRes
         m_wholeText.reset(new char[m_size + 1]);
         std::memcpy(m_wholeText.get(), m_buffer.data, m_size);
         m_wholeText[m_size] = 0;
+        if (!rereadReleased_()) {
+            m_wholeText.reset();
+            m_wholeResult.ok = false;
+            m_wholeResult.status = static_cast<int>(pugi::status_io_error);
+            m_wholeResult.offset = 0;
+            m_wholeResult.description = "Error reading from file/stream";
+            if (failure)
+                *failure = m_wholeResult;
+            return nullptr;
+        }
         m_whole = std::make_unique<pugi::xml_document>();
         const pugi::xml_parse_result parsed = m_whole->load_buffer_inplace(
             m_wholeText.get(), m_size + 1, pugi::parse_default, pugi::encoding_utf8);
@@ -635,6 +650,36 @@ const pugi::xml_document* KvPugiXmlDocument::wholeDocument(KvXmlDocumentParseRes
     if (!m_whole && failure)
         *failure = m_wholeResult;
     return m_whole.get();
+}
+
+bool KvPugiXmlDocument::rereadReleased_()
+{
+    for (const auto& [at, length] : m_released)
+        if (!readWhole(m_fd, m_wholeText.get() + at, length, at))
+            return false;
+    return true;
+}
+
+void KvPugiXmlDocument::releaseHeld(const HeldContent& held)
+{
+    if (!m_buffer.mapped || m_fd < 0)
+        return;
+    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(held.begin) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(held.end) & ~(page - 1);
+    if (to <= from)
+        return;
+    auto* start = reinterpret_cast<char*>(from);
+    if (::madvise(start, size_t(to - from), MADV_DONTNEED) == 0)
+        m_released.emplace_back(size_t(start - m_buffer.data), size_t(to - from));
+}
+
+size_t KvPugiXmlDocument::releasedBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& range : m_released)
+        bytes += range.second;
+    return bytes;
 }
 
 pugi::xml_node_struct* KvPugiXmlDocument::wholeElementOf(const HeldContent& held)
@@ -706,8 +751,8 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
         read = m_buffer.data && readWhole(fd, m_buffer.data, size) &&
                guessedAsUtf8(m_buffer.data, size);
     }
-    ::close(fd);
     if (!read) {
+        ::close(fd);
         giveBackReadBuffer(m_buffer);
         return false;
     }
@@ -715,10 +760,155 @@ bool KvPugiXmlDocument::loadInPlace_(const std::string& path, pugi::xml_parse_re
     // UTF-8, in place.
     m_buffer.data[size] = 0;
     errno = 0;
-    if (!m_heldName.empty() && parseHoldingAside_(size, parsed))
+    if (!m_heldName.empty() && parseHoldingAside_(size, parsed)) {
+        // Kept to read again what releaseHeld gives back.
+        if (m_buffer.mapped)
+            m_fd = fd;
+        else
+            ::close(fd);
         return true;
+    }
+    ::close(fd);
     parsed = m_doc.load_buffer_inplace(m_buffer.data, size + 1, pugi::parse_default,
                                        pugi::encoding_utf8);
+    return true;
+}
+
+namespace {
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override
+    {
+        text.append(static_cast<const char*>(data), size);
+    }
+    std::string text;
+};
+
+constexpr unsigned kSaveFormat = pugi::format_indent;
+
+bool onlyElementChildren(pugi::xml_node node)
+{
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (c.type() != pugi::node_element)
+            return false;
+    return true;
+}
+
+// The start and end tags the library writes for an element with element children, at that
+// depth: read off its output of a copy of the element with one empty child (attribute
+// values never hold a raw line break).
+void tagsOf(pugi::xml_node element, const char* indent, unsigned depth, std::string* start,
+            std::string* end)
+{
+    pugi::xml_document scratch;
+    pugi::xml_node copy = scratch.append_child(element.name());
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        copy.append_copy(a);
+    copy.append_child("x");
+    StringWriter out;
+    copy.print(out, indent, kSaveFormat, pugi::encoding_utf8, depth);
+    const size_t first = out.text.find('\n');
+    const size_t second = out.text.find('\n', first + 1);
+    if (start)
+        *start = out.text.substr(0, first + 1);
+    if (end)
+        *end = out.text.substr(second + 1);
+}
+} // namespace
+
+bool KvPugiXmlDocument::writeText_(const std::string& text)
+{
+    if (!m_outFailed && !m_out->write(text.data(), text.size()))
+        m_outFailed = true;
+    return !m_outFailed;
+}
+
+bool KvPugiXmlDocument::writeWhole_(pugi::xml_node node, unsigned depth)
+{
+    StringWriter out;
+    node.print(out, m_indent.c_str(), kSaveFormat, pugi::encoding_utf8, depth);
+    return writeText_(out.text);
+}
+
+bool KvPugiXmlDocument::closeOpened_()
+{
+    const Opened opened = m_opened.back();
+    pugi::xml_node element = opened.element;
+    // Its start tag was written for element children and the attributes it had then.
+    if (!onlyElementChildren(element) || countAttributes(element) != opened.attributes) {
+        m_outFailed = true;
+        return false;
+    }
+    const auto depth = unsigned(m_opened.size());
+    while (const pugi::xml_node child = element.first_child()) {
+        if (!writeWhole_(child, depth))
+            return false;
+        element.remove_child(child);
+    }
+    std::string end;
+    tagsOf(element, m_indent.c_str(), depth - 1, nullptr, &end);
+    m_opened.pop_back();
+    element.parent().remove_child(element);
+    return writeText_(end);
+}
+
+bool KvPugiXmlDocument::writeOut(pugi::xml_node node, const std::string& path)
+{
+    if (m_outFailed || !m_held.empty() || m_encodingCode != pugi::encoding_utf8 || !node ||
+        node.root() != m_doc || (m_out && path != m_outPath))
+        return false;
+    std::vector<pugi::xml_node> chain;
+    for (pugi::xml_node n = node; n != m_doc; n = n.parent())
+        chain.push_back(n);
+    std::reverse(chain.begin(), chain.end());
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        if (!onlyElementChildren(chain[i]))
+            return false;
+    if (!m_out) {
+        auto out = std::make_unique<KvSafeFileWriter>(path);
+        if (!out->open()) {
+            m_errorNo = out->error();
+            m_outFailed = true;
+            return false;
+        }
+        m_out = std::move(out);
+        m_outPath = path;
+    }
+    // Elements opened before and not on the way to the node are finished first; so is the
+    // node itself when it was opened, which then is written whole.
+    size_t common = 0;
+    while (common < m_opened.size() && common < chain.size() &&
+           m_opened[common].element == chain[common])
+        ++common;
+    if (common == chain.size())
+        --common;
+    const bool opened = common < m_opened.size() && m_opened[common].element == node;
+    while (m_opened.size() > common)
+        if (!closeOpened_())
+            return false;
+    if (opened)
+        return true;
+    for (size_t level = m_opened.size(); level < chain.size(); ++level) {
+        pugi::xml_node parent = level ? chain[level - 1] : pugi::xml_node(m_doc);
+        while (parent.first_child() != chain[level]) {
+            if (!parent.first_child() || !writeWhole_(parent.first_child(), unsigned(level))) {
+                m_outFailed = true;
+                return false;
+            }
+            parent.remove_child(parent.first_child());
+        }
+        if (level + 1 == chain.size()) {
+            if (!writeWhole_(node, unsigned(level)))
+                return false;
+            parent.remove_child(node);
+        } else {
+            std::string start;
+            tagsOf(chain[level], m_indent.c_str(), unsigned(level), &start, nullptr);
+            if (!writeText_(start))
+                return false;
+            m_opened.push_back(Opened{chain[level], countAttributes(chain[level])});
+        }
+    }
     return true;
 }
 
@@ -728,6 +918,22 @@ bool KvPugiXmlDocument::Save(const std::string& path)
     if (!m_held.empty()) {
         m_errorNo = EINVAL;
         return false;
+    }
+    if (m_out) {
+        // Written as it went: the rest, then the file goes in place.
+        bool ok = path == m_outPath && !m_outFailed;
+        while (ok && !m_opened.empty())
+            ok = closeOpened_();
+        while (ok && m_doc.first_child()) {
+            ok = writeWhole_(m_doc.first_child(), 0);
+            m_doc.remove_child(m_doc.first_child());
+        }
+        ok = ok && m_out->commit();
+        m_errorNo = ok ? 0 : (m_out->error() ? m_out->error() : EINVAL);
+        m_out.reset();
+        m_opened.clear();
+        m_outFailed = false;
+        return ok;
     }
     errno = 0;
     KvSafeFileWriter file(path);

@@ -35,6 +35,8 @@ public:
     static size_t keptCapacity();
 };
 
+class KvSafeFileWriter;
+
 class KvPugiXmlDocument : public KvIXmlDocumentImpl {
 public:
     KvPugiXmlDocument();
@@ -79,6 +81,21 @@ public:
     const pugi::xml_document* wholeDocument(KvXmlDocumentParseResult* failure);
     // The element of the whole document that stands where a held element stands in the file.
     pugi::xml_node_struct* wholeElementOf(const HeldContent& held);
+    // Once its reader took a held content whole: the pages of a big file's buffer that lie
+    // inside it go back to the system (the file's text is most of what a load holds). A
+    // whole parse later reads them again from the file as it was opened.
+    void releaseHeld(const HeldContent& held);
+    // The bytes of the buffer given back so far.
+    size_t releasedBytes() const;
+
+    // Writing as it goes, for a big document made front to back: the first call opens the
+    // file at path, and each call writes everything of the document before node in document
+    // order, and node, as Save would write it, and takes it out of the document; Save then
+    // writes the rest and commits. The elements this opens (node's ancestors) must keep only
+    // element children and the attributes they had, or Save fails rather than write other
+    // bytes. False, with nothing done, for a document it cannot write so (held contents, an
+    // encoding other than UTF-8, a node not of this document), or after a write failed.
+    bool writeOut(pugi::xml_node node, const std::string& path);
 
     int encodingCode() const { return m_encodingCode; }
     // The buffer the loaded document's text lives in; empty when the library holds it.
@@ -94,6 +111,13 @@ private:
     // nothing parsed and nothing held, when it cannot be done exactly.
     bool parseHoldingAside_(size_t size, pugi::xml_parse_result& parsed);
     void dropHeld_();
+    // Writing as it goes: a node and its subtree at that depth; the start and end tags of
+    // an element with element children; the innermost open element closed.
+    bool writeWhole_(pugi::xml_node node, unsigned depth);
+    bool writeText_(const std::string& text);
+    bool closeOpened_();
+    // Reads the released ranges into the whole parse's copy of the buffer from the file.
+    bool rereadReleased_();
 
     // Declared before the document, which points into it.
     KvXmlReadBuffer m_buffer;
@@ -109,12 +133,26 @@ private:
     std::unordered_map<const pugi::xml_node_struct*, size_t> m_heldIndex;
     // The file's size, kept while contents are held aside.
     size_t m_size = 0;
+    // While contents of a mapped buffer are held aside: the file as opened, and the ranges of
+    // the buffer given back (offset, length), which are the same in the file.
+    int m_fd = -1;
+    std::vector<std::pair<size_t, size_t>> m_released;
     // The whole parse, made when a reader needs it.
     std::unique_ptr<char[]> m_wholeText;
     std::unique_ptr<pugi::xml_document> m_whole;
     KvXmlDocumentParseResult m_wholeResult;
     bool m_wholeTried = false;
     std::unordered_map<long, pugi::xml_node_struct*> m_wholeElements;
+    // Written as it goes: the file, the path it was opened for, and the elements whose start
+    // tags are written, outermost first, with the number of attributes each had then.
+    std::unique_ptr<KvSafeFileWriter> m_out;
+    std::string m_outPath;
+    struct Opened {
+        pugi::xml_node element;
+        int attributes = 0;
+    };
+    std::vector<Opened> m_opened;
+    bool m_outFailed = false;
     int m_encodingCode = pugi::encoding_utf8;
     std::string m_encodingName = "utf-8";
     std::string m_standalone = "yes";

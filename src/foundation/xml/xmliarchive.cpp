@@ -74,9 +74,11 @@ void KvXmlIArchive::markHeld_(const void* held, bool fromWhole)
 
 void KvXmlIArchive::heldContentTaken()
 {
-    const KvPugiXmlDocument* doc = pugiDocument(m_doc);
-    if (const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr)
+    KvPugiXmlDocument* doc = pugiDocument(m_doc);
+    if (const KvPugiXmlDocument::HeldContent* held = doc ? doc->heldContentOf(m_node) : nullptr) {
         markHeld_(held, false);
+        doc->releaseHeld(*held);
+    }
 }
 
 void KvXmlIArchive::parseHeldContent()
@@ -531,6 +533,15 @@ int KvXmlIArchive::childCount()
 void KvXmlIArchive::releaseChild(int index)
 {
     pugi::xml_node(element_(index)).remove_children();
+}
+
+void KvXmlIArchive::releaseCurrent()
+{
+    if (!m_node)
+        return;
+    // The positions kept in lists of what goes would outlive their nodes.
+    m_cursors.clear();
+    pugi::xml_node(m_node).remove_children();
 }
 
 bool KvXmlIArchive::existsNode(const std::string& name)

@@ -94,6 +94,8 @@ public:
     // item: the document's memory goes back while the rest is read. The element itself stays
     // (empty), so positions and lists are as they were.
     void releaseChild(int index);
+    // The same for the current element, for a reader done with it.
+    void releaseCurrent();
     bool existsNode(const std::string& name);
     // The index must be below childCount().
     std::string childName(int index);
@@ -103,7 +105,8 @@ public:
     // The text of the current node's content held aside from the parse; false when it has
     // none (then its content is in the document as usual).
     bool heldContent(const char** begin, const char** end) const;
-    // Tells that the reader of the current node's held content took it whole.
+    // Tells that the reader of the current node's held content took it whole: its text is
+    // read no more, and a big file's pages of it go back to the system.
     void heldContentTaken();
     // For a reader that does not take the current node's held content: stands on the same
     // element of the whole file's parse (made once, when first needed), whose nodes then

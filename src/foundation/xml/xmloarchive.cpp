@@ -4,6 +4,7 @@
 #include "foundation/log/log.h"
 #include "foundation/platform/appfolders.h"
 #include "foundation/text/floattext.h"
+#include "foundation/xml/pugixmlinterface.h"
 
 #include <cstdio>
 
@@ -119,6 +120,16 @@ KvXmlNodeHandle KvXmlOArchive::pushNode_(KvXmlOArchive& ar, const std::string& n
 void KvXmlOArchive::popNode_(KvXmlOArchive& ar, const KvXmlNodeHandle& previous)
 {
     ar.m_current = previous;
+}
+
+void KvXmlOArchive::writeOutLastChild()
+{
+    if (!m_writeAsItGoes || !m_current)
+        return;
+    auto* doc = dynamic_cast<KvPugiXmlDocument*>(m_doc.get());
+    const pugi::xml_node last = KvPugiNodeOf(m_current).last_child();
+    if (doc && last.type() == pugi::node_element)
+        doc->writeOut(last, m_path);
 }
 
 bool KvXmlOArchive::saveToFile()

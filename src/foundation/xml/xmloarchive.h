@@ -52,6 +52,13 @@ public:
 
     bool saveToFile();
 
+    // For a big file made front to back: from now on writeOutLastChild writes what the
+    // document holds up to the current node's last child, that child included, into the
+    // file and lets go of it, so that the document never holds the whole file. The bytes
+    // are those saveToFile would write; a document that cannot be written so stays whole.
+    void writeAsItGoes() { m_writeAsItGoes = true; }
+    void writeOutLastChild();
+
     const std::string& filePath() const { return m_path; }
     const KvXmlDocumentHandle& document() const { return m_doc; }
     const KvXmlNodeHandle& rootNode() const { return m_root; }
@@ -109,6 +116,7 @@ private:
     KvXmlDocumentHandle m_doc;
     KvXmlNodeHandle m_root;
     KvXmlNodeHandle m_current;
+    bool m_writeAsItGoes = false;
 
     static std::atomic<bool> setCreateEditorVersionTagEnabled_;
 };

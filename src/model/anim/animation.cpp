@@ -386,6 +386,7 @@ bool KvAnimation::save(KvXmlOArchive& ar, unsigned version) const
             continue;
         }
         KvXmlOArchive::saveNvp(ar, KvNvp("partAnime", partAnime));
+        ar.writeOutLastChild();
     }
     KvXmlOArchive::popNode_(ar, previous);
     return true;

@@ -457,8 +457,10 @@ bool KvAnimePack::saveBody_(KvXmlOArchive& ar, unsigned version,
     KvXmlOArchive::saveNvp(ar, KvNvp("cellmapNames", &cellmapNames));
     const KvXmlNodeHandle list = KvXmlOArchive::pushNode_(ar, "animeList");
     if (!KvSaveTurnsActive()) {
-        for (const auto& [name, animation] : animes_)
+        for (const auto& [name, animation] : animes_) {
             KvXmlOArchive::saveNvp(ar, KvNvp("anime", animation));
+            ar.writeOutLastChild();
+        }
     } else {
         // One animation a piece, with the event loop run between pieces. The loop may change
         // the list, so no iterator is held across a turn: each name is looked up again, and
@@ -472,6 +474,7 @@ bool KvAnimePack::saveBody_(KvXmlOArchive& ar, unsigned version,
             if (at == animes_.end())
                 return false;
             KvXmlOArchive::saveNvp(ar, KvNvp("anime", at->second));
+            ar.writeOutLastChild();
             if (!KvSaveTurn())
                 return false;
             sSerializingInstance = const_cast<KvAnimePack*>(this);
@@ -491,6 +494,8 @@ bool KvAnimePack::serialize_(KvXmlOArchive& ar)
     const KvVersionValue& version = packVersionToSave();
     if (!ar.createRootTag(kRootName, "", version.string(KvVersionValue::threeParts), ""))
         return false;
+    // Most of a pack is its keys: the document holds one part animation's at a time.
+    ar.writeAsItGoes();
     return save(ar, version.integer(KvVersionValue::threeParts));
 }
 
@@ -501,6 +506,8 @@ bool KvAnimePack::saveToFileIndependently(const std::string& path,
     KvXmlOArchive ar(path);
     if (!ar.createRootTag(kRootName, "", version.string(KvVersionValue::threeParts), ""))
         return false;
+    // Most of a pack is its keys: the document holds one part animation's at a time.
+    ar.writeAsItGoes();
     saveBody_(ar, version.integer(KvVersionValue::threeParts), names);
     const bool written = ar.saveToFile();
     if (!written)
@@ -590,6 +597,8 @@ bool KvAnimePack::loadBody_(KvXmlIArchive& ar, unsigned version, bool inProject,
     bool modelRead = false;
     if (const KvXmlNodeHandle node = ar.pushNode("Model")) {
         modelRead = model_->load(ar, version);
+        // Read whole: a big model's part of the document goes before the keys are read.
+        ar.releaseCurrent();
         ar.popNode(node);
     }
     if (!modelRead) {
