@@ -269,6 +269,19 @@ public:
     CHistgram* m_hist = nullptr;
     HistEntry** m_samples = nullptr;
     std::vector<SampleRec> m_records; // the samples while DivideColorSpace runs, else empty
+    // Scratch of the division, kept between regions so that each region allocates nothing.
+    struct SortKey {
+        double projection;
+        int32_t at;
+    };
+    std::vector<SortKey> m_sortKeys;
+    struct RadixKey {
+        uint64_t bits; // the projection's order as an unsigned number
+        uint32_t at;
+    };
+    std::vector<RadixKey> m_radixKeys, m_radixSpare;
+    std::vector<SampleRec> m_sortMoved;
+    std::vector<double> m_binWeight, m_binSums;
     CColorRgn* m_root = nullptr;
     CColorRgn* m_leaves[kMaxLeaves] = {};
     YUV m_paltYuv[256];
