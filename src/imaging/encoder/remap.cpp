@@ -205,9 +205,11 @@ public:
             return m_cs.NearestPaltIndex(Y, U, V);
         const int32_t y = clampi(Y, 0, 511);
         CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
-        if (slot.index >= 0 && slot.U == U && slot.V == V)
-            return slot.index;
+        // The table of answers holds those of the Y slots too: while it works, the slots are
+        // only written, since looking into both costs more than the slots save.
         uint64_t* memo = remembered(y, U, V);
+        if (!memo && slot.index >= 0 && slot.U == U && slot.V == V)
+            return slot.index;
         if (memo && (*memo & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
             ++m_memoHits;
             const int32_t best = int32_t(*memo & 0xFF);
