@@ -167,7 +167,7 @@ enum class Mode { Flat, Serpentine, Adaptive, Block };
 // taking later entries on equal distance going up and earlier ones going down, and closes a
 // direction once the Y gap alone exceeds the best distance. Where that gap never exceeds an
 // entry's distance and never shrinks away from the start entry (true of a palette in Y
-// order whose start table is current, checked for every Y below), no entry at the least
+// order whose start table is current, checked for each Y), no entry at the least
 // distance is ever passed over, and the walk ends on the highest index among them: the
 // answer is the least distance, highest index first. Then any search that finds that
 // entry will do: queries inside a grid of 8 x 8 x 8 cells of Y, U and V, once their cell
@@ -175,8 +175,8 @@ enum class Mode { Flat, Serpentine, Adaptive, Block };
 // within the least greatest distance of any entry to it (an entry outside can never be
 // nearest nor tie), in order of that least distance, stopping once it exceeds the best
 // distance found. Other queries walk along Y from the previous answer (a neighbour's
-// colour, usually close), which gives a tight bound at once. Any other palette goes
-// through NearestPaltIndex itself.
+// colour, usually close), which gives a tight bound at once. Queries at a Y where the
+// gap does not behave so, and any other palette, go through NearestPaltIndex itself.
 class NearestSearch {
 public:
     explicit NearestSearch(CColorSpace& cs) : m_cs(cs), m_count(cs.m_paltCount)
@@ -195,7 +195,7 @@ public:
         }
         for (int32_t y = 0; m_exact && y < 512; ++y) {
             const int32_t start = cs.m_yStart[y];
-            m_exact = start >= 0 && start < m_count && boundHolds(y, start, 1) && boundHolds(y, start, -1);
+            m_exact = start >= 0 && start < m_count;
         }
     }
 
@@ -204,6 +204,16 @@ public:
         if (!m_exact)
             return m_cs.NearestPaltIndex(Y, U, V);
         const int32_t y = clampi(Y, 0, 511);
+        if (m_walkable[y] != kWalkable) {
+            // The bound along Y is checked for a Y when it is first asked for (about half of
+            // them are, in a picture of smooth shades).
+            if (m_walkable[y] == kUnchecked) {
+                const int32_t start = m_cs.m_yStart[y];
+                m_walkable[y] = boundHolds(y, start, 1) && boundHolds(y, start, -1) ? kWalkable : kNotWalkable;
+            }
+            if (m_walkable[y] == kNotWalkable)
+                return m_cs.NearestPaltIndex(Y, U, V);
+        }
         CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
         // The table of answers holds those of the Y slots too: while it works, the slots are
         // only written, since looking into both costs more than the slots save.
@@ -421,6 +431,8 @@ private:
     std::vector<Candidate> m_pool;
     bool m_exact = false;
     int32_t m_last = -1;
+    enum : uint8_t { kUnchecked, kWalkable, kNotWalkable };
+    uint8_t m_walkable[512] = {}; // per Y: whether the walk from its start entry is exact
     double m_g[256] = {};
     int32_t m_u[256] = {}, m_v[256] = {};
     double m_ud[256] = {}, m_vd[256] = {}; // the same as doubles, for the cells' bounds
