@@ -334,7 +334,8 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
     const bool binned = n > m_exactSortLimit;
     const int32_t B = binned ? m_binCount : n;
     // Per bin: weight, then the cumulative weight, w|x|^2, w.xY, w.xU, w.xV.
-    std::vector<double> ownW, cum;
+    std::vector<double>& ownW = m_binWeight;
+    std::vector<double>& cum = m_binSums;
     try {
         ownW.assign(size_t(B), 0.0);
         cum.assign(size_t(B) * 5, 0.0);
