@@ -162,6 +162,22 @@ void CHistgram::stopIndexing_()
     std::vector<HistEntry*>().swap(m_blocks);
 }
 
+void CHistgram::Expect(int64_t samples)
+{
+    constexpr int64_t kMostExpected = 39321; // fills 65536 slots as far as they are filled
+    if (!m_indexed || !m_index.empty() || m_count != 0)
+        return;
+    const int64_t colours = std::min(samples, kMostExpected);
+    size_t slots = 4096;
+    while (size_t(colours) * 5 >= slots * 3)
+        slots *= 2;
+    try {
+        m_index.assign(slots, Slot{0, 0});
+    } catch (const std::bad_alloc&) {
+        m_index.clear(); // grown step by step then
+    }
+}
+
 void CHistgram::index_(HistEntry* e)
 {
     // The entry's number, and its block's first entry when it starts one.
@@ -630,6 +646,8 @@ void CColorSpace::SetHistgram(CDIB* dib)
     const int32_t width = dib->Width(), height = dib->Height();
     const uint32_t stride = ((uint32_t(width) * 24 + 31) >> 3) & ~3u;
     const uint8_t* bits = dib->Bits();
+    if (m_hist)
+        m_hist->Expect(int64_t(width) * height);
     std::vector<YUV> rowYuv;
     for (int32_t row = 0; row < height; ++row) {
         ReportAhead(1, int32_t(int64_t(row) * 100 / height));

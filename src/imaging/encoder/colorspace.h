@@ -90,6 +90,9 @@ public:
     int32_t Count() const { return m_count; }
     // A hint: the colour is added soon.
     void Prefetch(int32_t y, int32_t u, int32_t v) const;
+    // A hint before the first colour: about this many samples follow, so that the index
+    // starts at the size it would grow to for them instead of growing step by step.
+    void Expect(int64_t samples);
     HistEntry* BucketHead(int32_t bucket) const;
     // A zero-filled array of count + 258 pointers listing every entry, bucket 0 first, or
     // null. Freed with ccr_free.
