@@ -573,14 +573,16 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         if (cs.m_lowPass)
                             base = lowPass(cur, p, s);
                     } else {
+                        // Diffused from the smoothed colour where the pixel lies close to it,
+                        // unless that colour is in the palette already; a pixel far from it
+                        // is not diffused, whatever the palette holds.
                         const YUV sm = smoothed(cur, p, s);
-                        const int32_t ns = nearest(sm.Y, sm.U, sm.V);
-                        if (cs.PaltDistance(sm.Y, sm.U, sm.V, ns) < uint32_t(2 * cs.m_sqScaleY))
-                            diffuse = false;
-                        else if (cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY))
+                        diffuse = cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY);
+                        if (diffuse) {
+                            const int32_t ns = nearest(sm.Y, sm.U, sm.V);
+                            diffuse = cs.PaltDistance(sm.Y, sm.U, sm.V, ns) >= uint32_t(2 * cs.m_sqScaleY);
                             base = sm;
-                        else
-                            diffuse = false;
+                        }
                     }
                     if (!diffuse) {
                         o[x] = outIndex(nearest(own.Y, own.U, own.V));
