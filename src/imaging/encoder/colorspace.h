@@ -342,4 +342,26 @@ private:
     void scatter(const S& samples, CColorRgn* rgn);
 };
 
+// Defined here so that the conversions of every file inline it.
+inline YUV CColorSpace::RgbToYuv(const DNISR_RGBTRIPLE* rgb)
+{
+    auto clampi = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; };
+    const int32_t R = rgb->rgbtRed, G = rgb->rgbtGreen, B = rgb->rgbtBlue;
+    int32_t Y = (39190 * R + 76940 * G + 14942 * B + 32768) >> 16;
+    int32_t U = (78118 * R - 35914 * G - 42206 * B) / 65536;
+    int32_t V = (27656 * R - 68420 * G + 40764 * B) / 65536;
+    if (U >= 246)
+        U = 245 + (2 * U - 490) / 3;
+    if (V <= -216)
+        V = -215 + (2 * V + 430) / 3;
+    if (V - U >= 266) {
+        const int32_t s = (V - U - 265) / 4;
+        U += s;
+        V -= s;
+    }
+    if (V > 0 && U < 0)
+        Y += (-U * V) >> 9;
+    return {clampi(Y, 0, 511), clampi(U, -320, 319), clampi(V, -270, 269)};
+}
+
 } // namespace dnisimplereduce
