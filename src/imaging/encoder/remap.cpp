@@ -324,14 +324,19 @@ private:
         if (u < -512 || u > 511 || v < -512 || v > 511 || m_cellsFailed)
             return nullptr;
         if (!m_cells) {
-            m_cells.reset(static_cast<uint32_t*>(std::calloc(kCells, sizeof(uint32_t))));
+            m_cells.reset(static_cast<uint32_t*>(std::malloc(kCells * sizeof(uint32_t))));
             if (!m_cells) {
                 m_cellsFailed = true;
                 return nullptr;
             }
         }
         const int32_t cy = y >> kCellBits, cu = (u + 512) >> kCellBits, cv = (v + 512) >> kCellBits;
-        uint32_t& at = m_cells.get()[(size_t(cy) * kGridU + size_t(cu)) * kGridV + size_t(cv)];
+        const size_t place = (size_t(cy) * kGridU + size_t(cu)) * kGridV + size_t(cv);
+        if (!m_cellPages[place / kCellsAPage]) { // a picture's colours reach a few of them
+            std::memset(m_cells.get() + place / kCellsAPage * kCellsAPage, 0, kCellsAPage * sizeof(uint32_t));
+            m_cellPages[place / kCellsAPage] = true;
+        }
+        uint32_t& at = m_cells.get()[place];
         if (at & kMade)
             return &m_pool[at & ~kMade];
         if (++at < kWalksFirst)
@@ -427,6 +432,8 @@ private:
     bool m_memoOff = false; // no memory for it, or given up
     uint32_t m_memoAsked = 0, m_memoHits = 0;
     std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
+    static constexpr size_t kCellsAPage = 1024;
+    bool m_cellPages[kCells / kCellsAPage] = {}; // whether the page of cells was cleared
     bool m_cellsFailed = false;
     std::vector<Candidate> m_pool;
     bool m_exact = false;
