@@ -182,6 +182,38 @@ TEST(PaletteGeneration, SplitPartitionsAtTheThreshold)
     EXPECT_EQ(one.split, 5);
 }
 
+TEST(PaletteGeneration, SortAlongTheAxisKeepsTheOrderOfASortOfTheRecords)
+{
+    // Each sample list comes out as std::sort over the records leaves it, ties included:
+    // the order of equal projections decides where a region is later split.
+    struct Case {
+        const char* what;
+        int count;
+        double (*projection)(int k);
+    };
+    const Case cases[] = {
+        {"distinct", 700, [](int k) { return double((k * 7919) % 700) - 350.25; }},
+        {"many ties", 700, [](int k) { return double((k * 31) % 9) - 4; }},
+        {"one tie", 500, [](int k) { return k == 17 ? 3.0 : double((k * 13) % 500) + 0.5; }},
+        {"signed zeros", 300, [](int k) { return k % 3 == 0 ? (k % 2 ? -0.0 : 0.0) : double(k) - 150; }},
+        {"short", 40, [](int k) { return double(k % 5); }},
+    };
+    for (const Case& c : cases) {
+        CColorSpace cs;
+        cs.m_records.resize(size_t(c.count));
+        for (int k = 0; k < c.count; ++k)
+            cs.m_records[size_t(k)] = {double(k), 1, c.projection(k), k, 0, 0, nullptr};
+        std::vector<SampleRec> expected(cs.m_records.begin() + 5, cs.m_records.end());
+        std::sort(expected.begin(), expected.end(),
+                  [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
+        cs.SortSamplesAlongAxis(5, c.count);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(cs.m_records[size_t(k)].Y, k) << c.what;
+        for (size_t k = 0; k < expected.size(); ++k)
+            ASSERT_EQ(cs.m_records[k + 5].Y, expected[k].Y) << c.what << " at " << k;
+    }
+}
+
 TEST(PaletteGeneration, RemapCellsFindTheNearest)
 {
     tagOCELL cells[3] = {{160, 0, 0, 7}, {0, 0, 0, 8}, {80, 0, 0, 9}};

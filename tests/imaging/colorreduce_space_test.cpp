@@ -217,12 +217,14 @@ TEST(ColorSpaceHistogram, BucketsMoveHitsToTheFront)
     ccr_free(list);
 }
 
-TEST(ColorSpaceHistogram, BucketsKeepTheOrderOfTheirLatestSamples)
+namespace {
+// A model of the buckets (hits and new colours to the front) beside the histogram, fed
+// colours of which many share a bucket, runs of one colour, and colours beyond the usual
+// ranges; the buckets are read now and then between samples, and at the end the sample
+// list must follow the model bucket by bucket. expected, when not negative, is the
+// histogram's hint of the samples to come.
+void checkBucketOrder(int64_t expected)
 {
-    // A model of the buckets (hits and new colours to the front) beside the histogram, fed
-    // colours of which many share a bucket, runs of one colour, and colours beyond the
-    // usual ranges; the buckets are read now and then between samples, and at the end the
-    // sample list must follow the model bucket by bucket.
     struct Colour {
         int y, u, v;
         bool operator==(const Colour&) const = default;
@@ -230,6 +232,8 @@ TEST(ColorSpaceHistogram, BucketsKeepTheOrderOfTheirLatestSamples)
     std::map<int, std::vector<Colour>> model;
     std::map<int, std::map<std::tuple<int, int, int>, double>> weights;
     CHistgram h;
+    if (expected >= 0)
+        h.Expect(expected);
     std::mt19937 rng(17);
     auto check = [&](int bucket) {
         const std::vector<Colour>& want = model[bucket];
@@ -288,6 +292,17 @@ TEST(ColorSpaceHistogram, BucketsKeepTheOrderOfTheirLatestSamples)
         }
     EXPECT_EQ(list[k], nullptr);
     ccr_free(list);
+}
+} // namespace
+
+TEST(ColorSpaceHistogram, BucketsKeepTheOrderOfTheirLatestSamples)
+{
+    // Told of the samples beforehand (fewer than come, or far more) or not, the histogram
+    // keeps the same order.
+    for (const int64_t expected : {int64_t(-1), int64_t(0), int64_t(300), int64_t(1) << 40}) {
+        SCOPED_TRACE(expected);
+        checkBucketOrder(expected);
+    }
 }
 
 TEST(ColorSpaceHistogram, HeapCarvesBlocksAndChainsNewOnes)

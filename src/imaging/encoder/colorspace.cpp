@@ -162,6 +162,22 @@ void CHistgram::stopIndexing_()
     std::vector<HistEntry*>().swap(m_blocks);
 }
 
+void CHistgram::Expect(int64_t samples)
+{
+    constexpr int64_t kMostExpected = 39321; // fills 65536 slots as far as they are filled
+    if (!m_indexed || !m_index.empty() || m_count != 0)
+        return;
+    const int64_t colours = std::min(samples, kMostExpected);
+    size_t slots = 4096;
+    while (size_t(colours) * 5 >= slots * 3)
+        slots *= 2;
+    try {
+        m_index.assign(slots, Slot{0, 0});
+    } catch (const std::bad_alloc&) {
+        m_index.clear(); // grown step by step then
+    }
+}
+
 void CHistgram::index_(HistEntry* e)
 {
     // The entry's number, and its block's first entry when it starts one.
@@ -461,26 +477,6 @@ void CColorSpace::BuildErrorTables()
     }
 }
 
-YUV CColorSpace::RgbToYuv(const DNISR_RGBTRIPLE* rgb)
-{
-    const int32_t R = rgb->rgbtRed, G = rgb->rgbtGreen, B = rgb->rgbtBlue;
-    int32_t Y = (39190 * R + 76940 * G + 14942 * B + 32768) >> 16;
-    int32_t U = (78118 * R - 35914 * G - 42206 * B) / 65536;
-    int32_t V = (27656 * R - 68420 * G + 40764 * B) / 65536;
-    if (U >= 246)
-        U = 245 + (2 * U - 490) / 3;
-    if (V <= -216)
-        V = -215 + (2 * V + 430) / 3;
-    if (V - U >= 266) {
-        const int32_t s = (V - U - 265) / 4;
-        U += s;
-        V -= s;
-    }
-    if (V > 0 && U < 0)
-        Y += (-U * V) >> 9;
-    return {clampi(Y, 0, 511), clampi(U, -320, 319), clampi(V, -270, 269)};
-}
-
 uint32_t CColorSpace::YuvToRgb(YUV c)
 {
     int32_t Y = c.Y, U = c.U, V = c.V;
@@ -630,6 +626,8 @@ void CColorSpace::SetHistgram(CDIB* dib)
     const int32_t width = dib->Width(), height = dib->Height();
     const uint32_t stride = ((uint32_t(width) * 24 + 31) >> 3) & ~3u;
     const uint8_t* bits = dib->Bits();
+    if (m_hist)
+        m_hist->Expect(int64_t(width) * height);
     std::vector<YUV> rowYuv;
     for (int32_t row = 0; row < height; ++row) {
         ReportAhead(1, int32_t(int64_t(row) * 100 / height));

@@ -90,6 +90,9 @@ public:
     int32_t Count() const { return m_count; }
     // A hint: the colour is added soon.
     void Prefetch(int32_t y, int32_t u, int32_t v) const;
+    // A hint before the first colour: about this many samples follow, so that the index
+    // starts at the size it would grow to for them instead of growing step by step.
+    void Expect(int64_t samples);
     HistEntry* BucketHead(int32_t bucket) const;
     // A zero-filled array of count + 258 pointers listing every entry, bucket 0 first, or
     // null. Freed with ccr_free.
@@ -269,6 +272,19 @@ public:
     CHistgram* m_hist = nullptr;
     HistEntry** m_samples = nullptr;
     std::vector<SampleRec> m_records; // the samples while DivideColorSpace runs, else empty
+    // Scratch of the division, kept between regions so that each region allocates nothing.
+    struct SortKey {
+        double projection;
+        int32_t at;
+    };
+    std::vector<SortKey> m_sortKeys;
+    struct RadixKey {
+        uint64_t bits; // the projection's order as an unsigned number
+        uint32_t at;
+    };
+    std::vector<RadixKey> m_radixKeys, m_radixSpare;
+    std::vector<SampleRec> m_sortMoved;
+    std::vector<double> m_binWeight, m_binSums;
     CColorRgn* m_root = nullptr;
     CColorRgn* m_leaves[kMaxLeaves] = {};
     YUV m_paltYuv[256];
@@ -325,5 +341,27 @@ private:
     template <class S>
     void scatter(const S& samples, CColorRgn* rgn);
 };
+
+// Defined here so that the conversions of every file inline it.
+inline YUV CColorSpace::RgbToYuv(const DNISR_RGBTRIPLE* rgb)
+{
+    auto clampi = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; };
+    const int32_t R = rgb->rgbtRed, G = rgb->rgbtGreen, B = rgb->rgbtBlue;
+    int32_t Y = (39190 * R + 76940 * G + 14942 * B + 32768) >> 16;
+    int32_t U = (78118 * R - 35914 * G - 42206 * B) / 65536;
+    int32_t V = (27656 * R - 68420 * G + 40764 * B) / 65536;
+    if (U >= 246)
+        U = 245 + (2 * U - 490) / 3;
+    if (V <= -216)
+        V = -215 + (2 * V + 430) / 3;
+    if (V - U >= 266) {
+        const int32_t s = (V - U - 265) / 4;
+        U += s;
+        V -= s;
+    }
+    if (V > 0 && U < 0)
+        Y += (-U * V) >> 9;
+    return {clampi(Y, 0, 511), clampi(U, -320, 319), clampi(V, -270, 269)};
+}
 
 } // namespace dnisimplereduce

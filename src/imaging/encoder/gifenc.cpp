@@ -39,6 +39,8 @@ struct GifState {
     // later frame is cut to the rectangle where it differs and keeps the rest transparent.
     std::vector<uint8_t> shown;
     std::vector<uint8_t> cut;
+    std::vector<uint8_t> changed; // scratch of cutting: 1 where a pixel is written
+    std::vector<int32_t> marks;
     std::vector<uint8_t> source; // the last frame saved from pixels, 4 bytes a pixel
     int32_t sourceOrder;
     bool cutting; // no frame so far left pixels transparent, so shown is what a viewer has
@@ -93,6 +95,8 @@ void releaseFile()
     dniMemFree(&g.table);
     g.shown = {};
     g.cut = {};
+    g.changed = {};
+    g.marks = {};
     g.source = {};
     g.open = false;
 }
@@ -374,11 +378,13 @@ Cut cutFrame(BITMAPINFO* dib, const uint8_t* pixels, int32_t stride)
         return std::memcmp(shownAt(x, y), table + 3 * row[x], 3) != 0;
     };
     int32_t left = w, right = -1, top = h, bottom = -1;
+    g.changed.resize(size_t(w) * size_t(h)); // each pixel's answer, for the rectangle's pass
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* row = img_y_adr(dib, y);
+        uint8_t* changed = &g.changed[size_t(y) * size_t(w)];
         int32_t first = -1, last = -1;
         for (int32_t x = 0; x < w; ++x)
-            if (differs(row, x, y)) {
+            if ((changed[x] = differs(row, x, y))) {
                 if (first < 0)
                     first = x;
                 last = x;
@@ -396,12 +402,14 @@ Cut cutFrame(BITMAPINFO* dib, const uint8_t* pixels, int32_t stride)
     bool used[256] = {};
     g.cut.resize(size_t(c.w) * size_t(c.h));
     constexpr int32_t kKeep = 256;
-    std::vector<int32_t> marks(size_t(c.w) * size_t(c.h));
+    std::vector<int32_t>& marks = g.marks;
+    marks.resize(size_t(c.w) * size_t(c.h));
     for (int32_t y = c.y; y < c.y + c.h; ++y) {
         const uint8_t* row = img_y_adr(dib, y);
+        const uint8_t* changed = &g.changed[size_t(y) * size_t(w)];
         int32_t* mark = &marks[size_t(y - c.y) * size_t(c.w)];
         for (int32_t x = c.x; x < c.x + c.w; ++x) {
-            mark[x - c.x] = differs(row, x, y) ? row[x] : kKeep;
+            mark[x - c.x] = changed[x] ? row[x] : kKeep;
             if (mark[x - c.x] != kKeep)
                 used[row[x]] = true;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -49,6 +50,7 @@ struct EntrySamples {
 // same comparisons move both the same way, so either gives the same regions.
 struct RecordSamples {
     SampleRec* r;
+    CColorSpace* cs;
     double sy(int32_t i) const { return r[i].sy; }
     double w(int32_t i) const { return r[i].weight; }
     int32_t Y(int32_t i) const { return r[i].Y; }
@@ -56,9 +58,82 @@ struct RecordSamples {
     int32_t V(int32_t i) const { return r[i].V; }
     double& projection(int32_t i) const { return r[i].projection; }
     void swap(int32_t i, int32_t j) const { std::swap(r[i], r[j]); }
+    // The keys are sorted instead of the records. Without two equal projections (or one
+    // that is not a number) a sort has one answer, so a radix sort gives it; otherwise the
+    // keys go through the sort the records had, whose comparisons move them as they would
+    // have moved the records.
     void sortByProjection(int32_t first, int32_t end) const
     {
-        std::sort(r + first, r + end, [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
+        if (end - first < 2)
+            return;
+        const size_t n = size_t(end - first);
+        auto& moved = cs->m_sortMoved;
+        try {
+            moved.assign(r + first, r + end);
+            if (n < kRadixFrom || !radixSort(r + first, n))
+                compareSort(r + first, n);
+        } catch (const std::bad_alloc&) {
+            std::sort(r + first, r + end,
+                      [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
+        }
+    }
+
+private:
+    static constexpr size_t kRadixFrom = 64;
+
+    void compareSort(SampleRec* out, size_t n) const
+    {
+        auto& keys = cs->m_sortKeys;
+        const auto& moved = cs->m_sortMoved;
+        keys.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = {moved[i].projection, int32_t(i)};
+        std::sort(keys.begin(), keys.end(), [](const CColorSpace::SortKey& a, const CColorSpace::SortKey& b) {
+            return a.projection < b.projection;
+        });
+        for (size_t i = 0; i < n; ++i)
+            out[i] = moved[size_t(keys[i].at)];
+    }
+
+    // False (nothing moved) where two projections are equal or one is not a number.
+    bool radixSort(SampleRec* out, size_t n) const
+    {
+        const auto& moved = cs->m_sortMoved;
+        auto& keys = cs->m_radixKeys;
+        auto& spare = cs->m_radixSpare;
+        keys.resize(n);
+        spare.resize(n);
+        uint64_t all = ~uint64_t(0), any = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double p = moved[i].projection;
+            if (p != p)
+                return false;
+            uint64_t b;
+            std::memcpy(&b, &p, sizeof b);
+            b = b >> 63 ? ~b : b | uint64_t(1) << 63;
+            keys[i] = {b, uint32_t(i)};
+            all &= b;
+            any |= b;
+        }
+        const uint64_t varies = all ^ any; // bits that differ somewhere
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (!(varies >> shift & 0xFF))
+                continue;
+            uint32_t count[257] = {};
+            for (size_t i = 0; i < n; ++i)
+                ++count[(keys[i].bits >> shift & 0xFF) + 1];
+            for (int d = 0; d < 256; ++d)
+                count[d + 1] += count[d];
+            for (size_t i = 0; i < n; ++i)
+                spare[count[keys[i].bits >> shift & 0xFF]++] = keys[i];
+            keys.swap(spare);
+        }
+        for (size_t i = 1; i < n; ++i)
+            if (!(moved[keys[i - 1].at].projection < moved[keys[i].at].projection))
+                return false;
+        for (size_t i = 0; i < n; ++i)
+            out[i] = moved[keys[i].at];
+        return true;
     }
 };
 
@@ -66,7 +141,7 @@ template <class F>
 decltype(auto) onSamples(CColorSpace& cs, F f)
 {
     if (!cs.m_records.empty())
-        return f(RecordSamples{cs.m_records.data()});
+        return f(RecordSamples{cs.m_records.data(), &cs});
     return f(EntrySamples{cs.m_samples, &cs});
 }
 
@@ -259,7 +334,8 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
     const bool binned = n > m_exactSortLimit;
     const int32_t B = binned ? m_binCount : n;
     // Per bin: weight, then the cumulative weight, w|x|^2, w.xY, w.xU, w.xV.
-    std::vector<double> ownW, cum;
+    std::vector<double>& ownW = m_binWeight;
+    std::vector<double>& cum = m_binSums;
     try {
         ownW.assign(size_t(B), 0.0);
         cum.assign(size_t(B) * 5, 0.0);

@@ -167,7 +167,7 @@ enum class Mode { Flat, Serpentine, Adaptive, Block };
 // taking later entries on equal distance going up and earlier ones going down, and closes a
 // direction once the Y gap alone exceeds the best distance. Where that gap never exceeds an
 // entry's distance and never shrinks away from the start entry (true of a palette in Y
-// order whose start table is current, checked for every Y below), no entry at the least
+// order whose start table is current, checked for each Y), no entry at the least
 // distance is ever passed over, and the walk ends on the highest index among them: the
 // answer is the least distance, highest index first. Then any search that finds that
 // entry will do: queries inside a grid of 8 x 8 x 8 cells of Y, U and V, once their cell
@@ -175,8 +175,8 @@ enum class Mode { Flat, Serpentine, Adaptive, Block };
 // within the least greatest distance of any entry to it (an entry outside can never be
 // nearest nor tie), in order of that least distance, stopping once it exceeds the best
 // distance found. Other queries walk along Y from the previous answer (a neighbour's
-// colour, usually close), which gives a tight bound at once. Any other palette goes
-// through NearestPaltIndex itself.
+// colour, usually close), which gives a tight bound at once. Queries at a Y where the
+// gap does not behave so, and any other palette, go through NearestPaltIndex itself.
 class NearestSearch {
 public:
     explicit NearestSearch(CColorSpace& cs) : m_cs(cs), m_count(cs.m_paltCount)
@@ -195,7 +195,7 @@ public:
         }
         for (int32_t y = 0; m_exact && y < 512; ++y) {
             const int32_t start = cs.m_yStart[y];
-            m_exact = start >= 0 && start < m_count && boundHolds(y, start, 1) && boundHolds(y, start, -1);
+            m_exact = start >= 0 && start < m_count;
         }
     }
 
@@ -204,10 +204,22 @@ public:
         if (!m_exact)
             return m_cs.NearestPaltIndex(Y, U, V);
         const int32_t y = clampi(Y, 0, 511);
+        if (m_walkable[y] != kWalkable) {
+            // The bound along Y is checked for a Y when it is first asked for (about half of
+            // them are, in a picture of smooth shades).
+            if (m_walkable[y] == kUnchecked) {
+                const int32_t start = m_cs.m_yStart[y];
+                m_walkable[y] = boundHolds(y, start, 1) && boundHolds(y, start, -1) ? kWalkable : kNotWalkable;
+            }
+            if (m_walkable[y] == kNotWalkable)
+                return m_cs.NearestPaltIndex(Y, U, V);
+        }
         CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
-        if (slot.index >= 0 && slot.U == U && slot.V == V)
-            return slot.index;
+        // The table of answers holds those of the Y slots too: while it works, the slots are
+        // only written, since looking into both costs more than the slots save.
         uint64_t* memo = remembered(y, U, V);
+        if (!memo && slot.index >= 0 && slot.U == U && slot.V == V)
+            return slot.index;
         if (memo && (*memo & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
             ++m_memoHits;
             const int32_t best = int32_t(*memo & 0xFF);
@@ -312,14 +324,19 @@ private:
         if (u < -512 || u > 511 || v < -512 || v > 511 || m_cellsFailed)
             return nullptr;
         if (!m_cells) {
-            m_cells.reset(static_cast<uint32_t*>(std::calloc(kCells, sizeof(uint32_t))));
+            m_cells.reset(static_cast<uint32_t*>(std::malloc(kCells * sizeof(uint32_t))));
             if (!m_cells) {
                 m_cellsFailed = true;
                 return nullptr;
             }
         }
         const int32_t cy = y >> kCellBits, cu = (u + 512) >> kCellBits, cv = (v + 512) >> kCellBits;
-        uint32_t& at = m_cells.get()[(size_t(cy) * kGridU + size_t(cu)) * kGridV + size_t(cv)];
+        const size_t place = (size_t(cy) * kGridU + size_t(cu)) * kGridV + size_t(cv);
+        if (!m_cellPages[place / kCellsAPage]) { // a picture's colours reach a few of them
+            std::memset(m_cells.get() + place / kCellsAPage * kCellsAPage, 0, kCellsAPage * sizeof(uint32_t));
+            m_cellPages[place / kCellsAPage] = true;
+        }
+        uint32_t& at = m_cells.get()[place];
         if (at & kMade)
             return &m_pool[at & ~kMade];
         if (++at < kWalksFirst)
@@ -415,10 +432,14 @@ private:
     bool m_memoOff = false; // no memory for it, or given up
     uint32_t m_memoAsked = 0, m_memoHits = 0;
     std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
+    static constexpr size_t kCellsAPage = 1024;
+    bool m_cellPages[kCells / kCellsAPage] = {}; // whether the page of cells was cleared
     bool m_cellsFailed = false;
     std::vector<Candidate> m_pool;
     bool m_exact = false;
     int32_t m_last = -1;
+    enum : uint8_t { kUnchecked, kWalkable, kNotWalkable };
+    uint8_t m_walkable[512] = {}; // per Y: whether the walk from its start entry is exact
     double m_g[256] = {};
     int32_t m_u[256] = {}, m_v[256] = {};
     double m_ud[256] = {}, m_vd[256] = {}; // the same as doubles, for the cells' bounds
@@ -559,14 +580,16 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         if (cs.m_lowPass)
                             base = lowPass(cur, p, s);
                     } else {
+                        // Diffused from the smoothed colour where the pixel lies close to it,
+                        // unless that colour is in the palette already; a pixel far from it
+                        // is not diffused, whatever the palette holds.
                         const YUV sm = smoothed(cur, p, s);
-                        const int32_t ns = nearest(sm.Y, sm.U, sm.V);
-                        if (cs.PaltDistance(sm.Y, sm.U, sm.V, ns) < uint32_t(2 * cs.m_sqScaleY))
-                            diffuse = false;
-                        else if (cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY))
+                        diffuse = cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY);
+                        if (diffuse) {
+                            const int32_t ns = nearest(sm.Y, sm.U, sm.V);
+                            diffuse = cs.PaltDistance(sm.Y, sm.U, sm.V, ns) >= uint32_t(2 * cs.m_sqScaleY);
                             base = sm;
-                        else
-                            diffuse = false;
+                        }
                     }
                     if (!diffuse) {
                         o[x] = outIndex(nearest(own.Y, own.U, own.V));
