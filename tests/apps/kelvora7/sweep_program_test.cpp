@@ -368,7 +368,9 @@ const std::set<QString>& contextNames()
 }
 
 // Real captions that read as a context's name, by the window that shows each.
-const std::set<std::pair<std::string, QString>> kCaptionsNamedAsContexts = {};
+const std::set<std::pair<std::string, QString>> kCaptionsNamedAsContexts = {
+    {"SignalSettingsEditor", QStringLiteral("Commands")},
+};
 
 double luminance(const QColor& c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); }
 
@@ -393,6 +395,9 @@ const CutLeft kCutsLeft[] = {
     {"MainFormUnit", "PopupBox1 ", "the curve editor's pane is narrower than its row"},
     {"MainFormUnit", "PopupBox2 ", "the curve editor's pane is narrower than its row"},
     {"MainFormUnit", "CheckBox1 \"Link start and end\"", "the curve editor's pane is narrower than its row"},
+    // A signal's id lists start with an empty entry: no value or list named.
+    {"", "PopupBoxCommandValueId \"\" shows no current text", "the empty entry names no value"},
+    {"", "PopupBoxParamListId \"\" shows no current text", "the empty entry names no list"},
 };
 
 std::vector<std::string> cutTextsOf(const QWidget& window)
@@ -1171,6 +1176,8 @@ public:
                 if (v->window() == w)
                     views.push_back(v);
             m_sweep.checkContextMenus(views);
+            if (guard)
+                openFromButtons(guard);
             // Once for each kind of window: many triggers open the same one.
             if (guard && m_pressKeys && !guard->inherits("QDockWidget") && keysTried().insert(windowName(guard)).second)
                 pressOwnKeys(guard);
@@ -1293,6 +1300,35 @@ public:
                     m_sweep.note(name, "changed the project past undoing");
                 std::printf("sweep: an edit, not a window, undone: %s\n", name.c_str());
             }
+        }
+    }
+
+    // The windows that open only from a button of a window the sweep opens, as the signal
+    // settings editor from the project settings: the button clicked once as the user clicks
+    // it, and what it opens looked at and closed.
+    void openFromButtons(const QPointer<QWidget>& window)
+    {
+        static constexpr std::pair<const char*, const char*> kOpeners[] = {
+            {"ProjectOptionUnit", "SignalEditButton"}};
+        static std::set<std::string> tried;
+        for (const auto& [name, button] : kOpeners) {
+            if (!window || windowName(window) != name || !tried.insert(button).second)
+                continue;
+            QPointer<QAbstractButton> b = window->findChild<QAbstractButton*>(QLatin1String(button));
+            const std::string where = std::string(name) + " > " + button;
+            if (!b || !b->isVisible() || !b->isEnabled()) {
+                m_sweep.note(where, "button not shown");
+                continue;
+            }
+            Watcher inner(m_sweep, shownWindows(), false);
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+            QApplication::processEvents();
+            if (!QTest::qWaitFor([&] { return !inner.seen.empty(); }, 3000))
+                m_sweep.note(where, "opened nothing");
+            std::string opened;
+            for (const std::string& n : inner.seen)
+                opened += " " + n;
+            std::printf("sweep: %s ->%s\n", where.c_str(), opened.c_str());
         }
     }
 
