@@ -23,8 +23,9 @@
 
 namespace {
 
-// A copy of the shell project opened with its "run" animation and its part "body" picked.
-void openRunBody()
+// A copy of the shell project opened with its "run" animation and its part "body" picked, and
+// the signal key dialog shown.
+void openKeyDialog(AttrEditDialog** keyDialog)
 {
     const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-signaldialogs";
     std::filesystem::remove_all(dir);
@@ -42,6 +43,12 @@ void openRunBody()
             }
     ASSERT_NE(body, nullptr);
     gController.SetCurrentPart(body, -1, false);
+
+    *keyDialog = gAttrEditDialogController.findDialogFirst(KvAttributeKind::SIGN);
+    ASSERT_NE(*keyDialog, nullptr);
+    ASSERT_TRUE(kvshell::executeCommand(QStringLiteral("ShowSignalEditor"), gMainFormUnit, QString()));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE((*keyDialog)->isVisible());
 }
 
 } // namespace
@@ -51,14 +58,10 @@ void openRunBody()
 // lays the history out at its size.
 TEST(EditorAsMainSignalDialogs, TheHistoryBesideAKeyDialogAtTheScreensEdgeOpensInsideTheScreen)
 {
-    openRunBody();
+    AttrEditDialog* keyDialog = nullptr;
+    openKeyDialog(&keyDialog);
     if (::testing::Test::HasFatalFailure())
         return;
-    AttrEditDialog* keyDialog = gAttrEditDialogController.findDialogFirst(KvAttributeKind::SIGN);
-    ASSERT_NE(keyDialog, nullptr);
-    ASSERT_TRUE(kvshell::executeCommand(QStringLiteral("ShowSignalEditor"), gMainFormUnit, QString()));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(keyDialog->isVisible());
     const QRect screen = keyDialog->screen()->availableGeometry();
     keyDialog->move(screen.right() - keyDialog->width() - 200, screen.top() + 100);
     QCoreApplication::processEvents();
@@ -79,15 +82,10 @@ TEST(EditorAsMainSignalDialogs, TheHistoryBesideAKeyDialogAtTheScreensEdgeOpensI
 
 TEST(EditorAsMainSignalDialogs, TheKeyDialogsAddAndHistoryButtonsOpenTheApplicationsDialogs)
 {
-    openRunBody();
+    AttrEditDialog* keyDialog = nullptr;
+    openKeyDialog(&keyDialog);
     if (::testing::Test::HasFatalFailure())
         return;
-
-    AttrEditDialog* keyDialog = gAttrEditDialogController.findDialogFirst(KvAttributeKind::SIGN);
-    ASSERT_NE(keyDialog, nullptr);
-    ASSERT_TRUE(kvshell::executeCommand(QStringLiteral("ShowSignalEditor"), gMainFormUnit, QString()));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(keyDialog->isVisible());
 
     // Add runs the create dialog modally; it is cancelled from inside its own loop.
     QString created;
