@@ -90,6 +90,8 @@ TEST_F(TextTranslations, RefusesIndicesThatAreNoLanguage)
 struct EnglishTextRow {
     int line = 0;
     std::string context, id, text, reason;
+    // The control the text stands on, or why none can be named.
+    std::string place;
 };
 
 // The table of English texts the windows show, kept beside the fixtures.
@@ -121,6 +123,8 @@ std::vector<EnglishTextRow> englishTextTable()
         }
         if (fields.size() >= 4)
             row.reason = fields[3];
+        if (fields.size() >= 5)
+            row.place = fields[4];
         rows.push_back(row);
     }
     return rows;
@@ -134,6 +138,16 @@ TEST_F(TextTranslations, EveryIdOfTheTableReadsItsEnglishText)
         ASSERT_FALSE(row.context.empty() || row.id.empty()) << "malformed row at line " << row.line;
         EXPECT_EQ(text(row.context, row.id), row.text)
             << row.context << " " << row.id << " (line " << row.line << ")";
+    }
+}
+
+// The surface sweep checks each named control; a text it cannot reach says where it shows.
+TEST_F(TextTranslations, EveryRowOfTheTableNamesTheControlOfItsTextOrWhyNone)
+{
+    for (const EnglishTextRow& row : englishTextTable()) {
+        EXPECT_FALSE(row.place.empty()) << row.context << " " << row.id << " (line " << row.line << ")";
+        if (!row.place.empty() && row.place.front() == '(')
+            EXPECT_EQ(row.place.back(), ')') << "line " << row.line;
     }
 }
 

@@ -431,8 +431,9 @@ void AttrSignalEditDialog::on_ButtonOpenHist_toggled(bool checked)
         m_history->hide();
         return;
     }
-    QRect rect = m_history->geometry();
-    rect.moveTopLeft(QPoint(x() + width() - 1, y()));
+    // Placed at the size it shows at: never resized, it takes its layout's size as it first shows.
+    const QSize size = m_history->testAttribute(Qt::WA_Resized) ? m_history->size() : m_history->sizeHint();
+    const QRect rect(QPoint(x() + width() - 1, y()), size.expandedTo(m_history->minimumSizeHint()));
     m_history->setGeometry(KvMath::adjustInside(rect, KvGUI::GetScreenRegion(nullptr)));
     m_history->show();
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,11 @@
 #include <filesystem>
 #include <string>
 
-TEST(EditorAsMainSignalDialogs, TheKeyDialogsAddAndHistoryButtonsOpenTheApplicationsDialogs)
+namespace {
+
+// A copy of the shell project opened with its "run" animation and its part "body" picked, and
+// the signal key dialog shown.
+void openKeyDialog(AttrEditDialog** keyDialog)
 {
     const std::string dir = QDir::tempPath().toStdString() + "/kvprogram-signaldialogs";
     std::filesystem::remove_all(dir);
@@ -39,11 +44,48 @@ TEST(EditorAsMainSignalDialogs, TheKeyDialogsAddAndHistoryButtonsOpenTheApplicat
     ASSERT_NE(body, nullptr);
     gController.SetCurrentPart(body, -1, false);
 
-    AttrEditDialog* keyDialog = gAttrEditDialogController.findDialogFirst(KvAttributeKind::SIGN);
-    ASSERT_NE(keyDialog, nullptr);
+    *keyDialog = gAttrEditDialogController.findDialogFirst(KvAttributeKind::SIGN);
+    ASSERT_NE(*keyDialog, nullptr);
     ASSERT_TRUE(kvshell::executeCommand(QStringLiteral("ShowSignalEditor"), gMainFormUnit, QString()));
     QCoreApplication::processEvents();
-    ASSERT_TRUE(keyDialog->isVisible());
+    ASSERT_TRUE((*keyDialog)->isVisible());
+}
+
+} // namespace
+
+// The history opens beside the key dialog at the size it shows at, inside the screen even
+// where the key dialog stands at the screen's right edge; first here, as the first showing
+// lays the history out at its size.
+TEST(EditorAsMainSignalDialogs, TheHistoryBesideAKeyDialogAtTheScreensEdgeOpensInsideTheScreen)
+{
+    AttrEditDialog* keyDialog = nullptr;
+    openKeyDialog(&keyDialog);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QRect screen = keyDialog->screen()->availableGeometry();
+    keyDialog->move(screen.right() - keyDialog->width() - 200, screen.top() + 100);
+    QCoreApplication::processEvents();
+    auto* history = keyDialog->findChild<SignalHistoryWindow*>();
+    ASSERT_NE(history, nullptr);
+    auto* open = keyDialog->findChild<QPushButton*>("ButtonOpenHist");
+    if (open->isChecked())
+        open->click();
+    open->click();
+    ASSERT_TRUE(history->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.contains(history->geometry()))
+        << history->geometry().x() << "," << history->geometry().y() << " " << history->width() << "x"
+        << history->height();
+    open->click();
+    keyDialog->Close();
+}
+
+TEST(EditorAsMainSignalDialogs, TheKeyDialogsAddAndHistoryButtonsOpenTheApplicationsDialogs)
+{
+    AttrEditDialog* keyDialog = nullptr;
+    openKeyDialog(&keyDialog);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     // Add runs the create dialog modally; it is cancelled from inside its own loop.
     QString created;
@@ -65,3 +107,4 @@ TEST(EditorAsMainSignalDialogs, TheKeyDialogsAddAndHistoryButtonsOpenTheApplicat
     EXPECT_FALSE(history->isVisible());
     keyDialog->Close();
 }
+

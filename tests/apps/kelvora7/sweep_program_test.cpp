@@ -18,9 +18,11 @@
 #include "foundation/qtsupport/textidtables.h"
 #include "gui/commands/command.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/colorbutton.h"
 #include "gui/widgets/menuaction.h"
+#include "gui/widgets/toolbutton.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cellmap.h"
@@ -30,6 +32,7 @@
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
 #include "model/undo/globalundobuffer.h"
+#include "views/attributes/attributewidget.h"
 #include "views/panels/parttreewidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -46,6 +49,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,8 +96,12 @@
 
 namespace {
 
-// Findings known and left for later, each one window and one check with its reason: none.
-const std::set<std::string> kExpectedFindings = {};
+// Findings known and left for later, each one window and one check with its reason.
+const std::set<std::string> kExpectedFindings = {
+    // The weight editor's bone list heads its column of lock boxes with a lock-all box
+    // without text, beside the column labels.
+    "KvManualWeight: blank button QCheckBox",
+};
 
 // Entries that end the run or the project rather than open a window.
 const char* const kNotClicked[] = {"Exit", "Quit", "Close Project"};
@@ -486,6 +494,17 @@ QString shownText(const QWidget* w)
     return withoutMnemonic(text);
 }
 
+// The words of a simple tree's rows, which they draw themselves, outside the model.
+void addSimpleRowTexts(const QWidget* w, QStringList& texts)
+{
+    auto* tree = qobject_cast<KvSimpleTreeWidget*>(const_cast<QWidget*>(w));
+    if (!tree)
+        return;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (auto* row = dynamic_cast<KvSimpleTreeWidget::Item*>(*it); row && row->getText())
+            texts << row->getText()->getText();
+}
+
 // Every text the control shows or gives: its caption, the rows of its list, its tabs, its
 // headers and items, its hint and its tip.
 QStringList shownTexts(const QWidget* w)
@@ -524,6 +543,10 @@ QStringList shownTexts(const QWidget* w)
         texts << dock->windowTitle();
     for (QString& t : texts)
         t = withoutMnemonic(t);
+    // A label without a buddy shows "&" as written.
+    if (auto* label = qobject_cast<const QLabel*>(w); label && !label->buddy())
+        texts << label->text();
+    addSimpleRowTexts(w, texts);
     return texts;
 }
 
@@ -1443,6 +1466,7 @@ public:
         Watcher watcher(m_sweep, shownWindows());
         trigger();
         QApplication::processEvents();
+        checkMainWindowTexts();
         if (slow)
             (void)QTest::qWaitFor([&] { return !watcher.seen.empty(); }, 3000);
         EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -1472,6 +1496,9 @@ public:
         }
         return watcher.seen;
     }
+
+    // The table's texts on the main window's controls a trigger shows, as a panel it docks.
+    static void checkMainWindowTexts() { Sweep::checkControlTexts(gMainFormUnit); }
 
     // What the project is now becomes what the next trigger must leave it as.
     void rebase()
@@ -2009,6 +2036,100 @@ QPoint onTimeLine(TKVItem* row, bool chart, int frame)
     return {-1, -1};
 }
 
+// The attribute panel's rows, and the point of the value of the picked part's row of the kind
+// where a click opens its editor; (-1, -1) when the row does not show.
+QTreeWidget* attributeRows()
+{
+    return AttributeFloating ? AttributeFloating->attributeBrowser()->findChild<QTreeWidget*>() : nullptr;
+}
+
+QPoint attributeValuePoint(KvAttributeKind kind)
+{
+    QTreeWidget* rows = attributeRows();
+    QtProperty* property = rows ? AttributeFloating->attributeRow(kind) : nullptr;
+    if (!property)
+        return {-1, -1};
+    for (QTreeWidgetItemIterator it(rows); *it; ++it)
+        if ((*it)->text(0) == property->propertyName() && !(*it)->isHidden()) {
+            rows->scrollToItem(*it);
+            const QHeaderView* header = rows->header();
+            return {header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                    rows->visualItemRect(*it).center().y()};
+        }
+    return {-1, -1};
+}
+
+// The part colour editor and the signal editor as a click on the value of the picked part's row
+// of their kind in the attribute panel opens them.
+void sweepAttributeEditors(Surface& surface)
+{
+    for (KvAttributeKind kind : {KvAttributeKind::PCOL, KvAttributeKind::SIGN}) {
+        const std::string where = "attribute panel > value of " + KvToString(kind);
+        const QPoint at = attributeValuePoint(kind);
+        ASSERT_NE(at, QPoint(-1, -1)) << where;
+        const std::vector<std::string> shown = surface.run(where, true, [&] {
+            QTest::mouseClick(attributeRows()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        });
+        EXPECT_FALSE(shown.empty()) << where << " opened no window";
+    }
+}
+
+// The signal history as the signal editor's button opens it: the editor opened from the
+// attribute panel, the history looked at and closed, then the editor closed.
+void sweepSignalHistory(Sweep& sweep, Surface& surface)
+{
+    const std::set<QWidget*> before = shownWindows();
+    QTest::mouseClick(attributeRows()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      attributeValuePoint(KvAttributeKind::SIGN));
+    QPointer<QWidget> editor;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : shownWindows())
+            if (!before.count(w) && w->inherits("AttrSignalEditDialog") && w->isVisible())
+                editor = w;
+        return !editor.isNull();
+    }, 5000)) << "the signal editor did not open";
+    auto* open = editor->findChild<QAbstractButton*>(QStringLiteral("ButtonOpenHist"));
+    ASSERT_TRUE(open && open->isVisible() && open->isEnabled()) << "the signal editor offers no history";
+    {
+        Watcher watcher(sweep, shownWindows());
+        QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, open->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.seen.empty(); }, 5000)) << "the history did not open";
+        const std::string opened = watcher.seen.empty() ? std::string() : " " + watcher.seen.front();
+        std::printf("sweep: signal editor > ButtonOpenHist ->%s\n", opened.c_str());
+    }
+    if (editor)
+        editor->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor || !editor->isVisible(); }, 3000));
+    surface.rebase();
+}
+
+// The weight editor as the canvas's manual weight switch opens it, which the setup animation
+// alone enables: the setup animation picked in the project tree, the switch clicked on (the
+// editor looked at and closed) and off again, and the animation picked before picked again.
+void sweepWeightEditor(Surface& surface)
+{
+    KvProject* project = gController.getProject();
+    KvAnimation* before = project->currentAnimation();
+    KvAnimation* setup = before->pack()->getSetupAnimation();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), setup));
+    QPointer<KvToolButton> toggle;
+    for (KvToolButton* b : gMainFormUnit->findChildren<KvToolButton*>())
+        if (b->isVisible() && b->command() && b->command()->getCommand() == QLatin1String("LoToggleManualWeight"))
+            toggle = b;
+    ASSERT_FALSE(toggle.isNull()) << "the canvas shows no manual weight switch";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle && toggle->isEnabled(); }, 5000));
+    const std::vector<std::string> shown = surface.run("canvas > manual weight", true, [&] {
+        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
+    });
+    EXPECT_FALSE(shown.empty()) << "the manual weight switch opened no window";
+    if (toggle && toggle->isChecked())
+        surface.run("canvas > manual weight again", false, [&] {
+            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
+        });
+    ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), before));
+}
+
 // The context menus of the time line's tree on the part's row, of its chart on that row at
 // the current frame and of its frame ruler, then of the part tree pane on the part's row,
 // each entry the sweep may take clicked in its turn. Before each the part is picked again
@@ -2158,6 +2279,15 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
         ASSERT_TRUE(pickPart("arm"));
     }
     surface.sweepButtons(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel");
+    sweepAttributeEditors(surface);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    sweepSignalHistory(sweep, surface);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    sweepWeightEditor(surface);
+    if (::testing::Test::HasFatalFailure())
+        return;
     sweepTimeLineMenus(surface, "arm");
     if (::testing::Test::HasFatalFailure())
         return;
