@@ -800,6 +800,21 @@ void MainFormUnit::arrangeDefaultDocks_()
     resizeDocks({m_docks[ProjectTree], m_docks[CellList], m_docks[LayoutCanvas], m_docks[TimeLine]},
                 {side / 2, side - side / 2, centre - below, below}, Qt::Vertical);
     layout()->activate();
+    // Hidden, the part tree keeps the place it had when it was made: shown later at that size,
+    // it would take the canvas's height. It takes its place in this arrangement now.
+    QDockWidget* parts = m_docks[PartTree];
+    if (parts->isHidden() && !parts->isFloating()) {
+        const QSize canvas = m_docks[LayoutCanvas]->size();
+        const int partsWidth = std::max(parts->minimumSizeHint().width(), canvas.width() / 5);
+        parts->show();
+        layout()->activate();
+        resizeDocks({parts, m_docks[LayoutCanvas]}, {partsWidth, canvas.width() - partsWidth - separator},
+                    Qt::Horizontal);
+        resizeDocks({m_docks[LayoutCanvas], m_docks[TimeLine]}, {centre - below, below}, Qt::Vertical);
+        layout()->activate();
+        parts->hide();
+        layout()->activate();
+    }
     // A dock behind the front tab of its group keeps the size it last had in front, none at
     // first: each takes its front's, so its panel is laid out as it will show.
     const std::pair<Dock, Dock> tabs[] = {

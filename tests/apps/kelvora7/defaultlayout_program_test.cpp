@@ -9,6 +9,7 @@
 #include "model/project/project.h"
 #include "views/attributes/attributewidget.h"
 
+#include "app/shell/shellcallpoints.h"
 #include "programfixture.h"
 #include "windowstack.h"
 
@@ -128,4 +129,25 @@ TEST(DefaultLayout, APickedPartsValuesShowWholeAndTheCurveEditorsRowFits)
     QApplication::processEvents();
     gController.SetCurrentProject(nullptr, false);
     std::filesystem::remove_all(QDir::tempPath().toStdString() + "/" + folder);
+}
+
+// The part tree, hidden at the start, shown from its menu takes its width beside the canvas:
+// the canvas keeps its height and the larger part of its width, the time line its size.
+TEST(DefaultLayout, ThePartTreeShownLaterTakesWidthBesideTheCanvasNotItsHeight)
+{
+    ASSERT_TRUE(QTest::qWaitFor(laidOutAtItsScreenSize, 5000));
+    QDockWidget* parts = dock(MainFormUnit::PartTree);
+    ASSERT_TRUE(parts->isHidden());
+    const QSize canvas = dock(MainFormUnit::LayoutCanvas)->size();
+    const QSize timeLine = dock(MainFormUnit::TimeLine)->size();
+    kvshell::executeCommand(QStringLiteral("ShowPartTree"), gMainFormUnit, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parts->isVisible(); }, 5000));
+    QTest::qWait(200);
+    const QSize now = dock(MainFormUnit::LayoutCanvas)->size();
+    EXPECT_EQ(now.height(), canvas.height()) << sizeText(now) << " was " << sizeText(canvas);
+    EXPECT_GE(now.width() * 5, gMainFormUnit->width() * 2) << sizeText(now);
+    EXPECT_EQ(dock(MainFormUnit::TimeLine)->size(), timeLine) << sizeText(dock(MainFormUnit::TimeLine)->size());
+    const QSize least = parts->minimumSizeHint();
+    EXPECT_TRUE(parts->width() >= least.width() && parts->height() >= least.height()) << sizeText(parts->size());
+    parts->hide();
 }
