@@ -80,6 +80,8 @@
 #include "playback/state/drawcallstats.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +99,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -743,6 +747,81 @@ void MainFormUnit::paintEvent(QPaintEvent*)
     backup->init(settings);
     if (settings.enabled)
         backup->start();
+}
+
+void MainFormUnit::resizeEvent(QResizeEvent* event)
+{
+    KvMainWindow::resizeEvent(event);
+    // A window manager gives the maximised size some time after the show, before or after the
+    // first paint; the first activation reads back what was saved by then.
+    if (!m_noSavedLayout || !m_firstActivationPending || !isMaximized())
+        return;
+    arrangeDefaultDocks_();
+    if (!m_firstPaintPending)
+        QtlWindowStateFile::getInstance()->saveToJson(QString::fromLatin1(kDefaultLayout), -1);
+}
+
+void MainFormUnit::arrangeDefaultDocks_()
+{
+    // Three columns: the project tree over the cell list; the canvas over the time line; the
+    // attribute panel. The side columns take a share of the width, never less than their
+    // panels need, and the middle one the rest, never less than the time line and the curve
+    // editor need: the side columns give way first.
+    const std::array<std::vector<QDockWidget*>, 3> columns = {{
+        {m_docks[ProjectTree], m_docks[CellList], m_docks[InstanceList]},
+        {m_docks[LayoutCanvas], m_docks[CellMap], m_docks[TimeLine], m_docks[CurveEditor]},
+        {m_docks[Attribute], m_docks[LayoutInfo]},
+    }};
+    std::array<int, 3> least{};
+    for (size_t c = 0; c < columns.size(); ++c)
+        for (QDockWidget* d : columns[c])
+            least[c] = std::max(least[c], d->minimumSizeHint().width());
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const int room = width() - 2 * separator;
+    int left = std::max(least[0], room * 17 / 100);
+    int right = std::max(least[2], room * 23 / 100);
+    int middle = room - left - right;
+    const int give = std::min(std::max(0, least[1] - middle), right - least[2]);
+    right -= give;
+    middle += give;
+    const int giveLeft = std::min(std::max(0, least[1] - middle), left - least[0]);
+    left -= giveLeft;
+    middle += giveLeft;
+    resizeDocks({m_docks[ProjectTree], m_docks[TimeLine], m_docks[Attribute]}, {left, middle, right},
+                Qt::Horizontal);
+    layout()->activate();
+    // The project tree shows as many rows as the cell list; the canvas takes the larger part
+    // of its column, the time line and the curve editor what they need at least.
+    const int side = m_docks[ProjectTree]->height() + m_docks[CellList]->height();
+    const int centre = m_docks[LayoutCanvas]->height() + m_docks[TimeLine]->height();
+    int below = centre * 45 / 100;
+    for (Dock d : {TimeLine, CurveEditor})
+        below = std::max(below, m_docks[d]->minimumSizeHint().height());
+    resizeDocks({m_docks[ProjectTree], m_docks[CellList], m_docks[LayoutCanvas], m_docks[TimeLine]},
+                {side / 2, side - side / 2, centre - below, below}, Qt::Vertical);
+    layout()->activate();
+    // Hidden, the part tree keeps the place it had when it was made: shown later at that size,
+    // it would take the canvas's height. It takes its place in this arrangement now.
+    QDockWidget* parts = m_docks[PartTree];
+    if (parts->isHidden() && !parts->isFloating()) {
+        const QSize canvas = m_docks[LayoutCanvas]->size();
+        const int partsWidth = std::max(parts->minimumSizeHint().width(), canvas.width() / 5);
+        parts->show();
+        layout()->activate();
+        resizeDocks({parts, m_docks[LayoutCanvas]}, {partsWidth, canvas.width() - partsWidth - separator},
+                    Qt::Horizontal);
+        resizeDocks({m_docks[LayoutCanvas], m_docks[TimeLine]}, {centre - below, below}, Qt::Vertical);
+        layout()->activate();
+        parts->hide();
+        layout()->activate();
+    }
+    // A dock behind the front tab of its group keeps the size it last had in front, none at
+    // first: each takes its front's, so its panel is laid out as it will show.
+    const std::pair<Dock, Dock> tabs[] = {
+        {TimeLine, CurveEditor}, {LayoutCanvas, CellMap}, {CellList, InstanceList}, {Attribute, LayoutInfo}};
+    for (const auto& [front, behind] : tabs)
+        if (!m_docks[behind]->isFloating() && !m_docks[behind]->isHidden())
+            m_docks[behind]->resize(m_docks[front]->size());
 }
 
 bool MainFormUnit::event(QEvent* event)

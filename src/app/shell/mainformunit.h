@@ -184,6 +184,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // With no saved layout, each size the maximised window takes while it starts up gives
+    // the docks their first arrangement.
+    void resizeEvent(QResizeEvent* event) override;
+    void arrangeDefaultDocks_();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

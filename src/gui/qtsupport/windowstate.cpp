@@ -153,7 +153,12 @@ void QtlWindowState::restore(const QJsonObject& json)
     const QJsonValue geometry = json.value(QStringLiteral("geometry"));
     if (geometry.isString()) {
         m_geometry = geometry.toString();
-        m_window->restoreGeometry(QByteArray::fromHex(m_geometry.toLatin1()));
+        // A shown window the window manager keeps maximised stays as it is: the blob would
+        // resize it to its size when restored, which the manager refuses without a word, and
+        // the window would lay itself out at a size it does not have.
+        const bool staysMaximised = m_window->isVisible() && m_window->isMaximized() && m_maximize == kTrue;
+        if (!staysMaximised)
+            m_window->restoreGeometry(QByteArray::fromHex(m_geometry.toLatin1()));
     }
     const QJsonValue pos = json.value(QStringLiteral("pos"));
     if (pos.isString())

@@ -14,6 +14,7 @@
 #include "gui/widgets/integeredit.h"
 #include "model/attr/attrgroup.h"
 #include "model/attr/attributekind.h"
+#include "foundation/interp/interpolation.h"
 #include "model/message/localizedstrings.h"
 #include "model/project/project.h"
 
@@ -177,30 +178,48 @@ void CurveEditerGadget::buildForm()
     m_popupBox2 = new KvComboBox(this);
     m_popupBox2->setObjectName(QStringLiteral("PopupBox2"));
     layout3->addWidget(m_popupBox2);
-    // Filled when a project opens, after the first show: sized by what they hold then.
-    for (KvComboBox* box : {m_popupBox1, m_popupBox2})
+    // Filled when a project opens, after the first show, yet as wide as the longest type of
+    // any project from the start: the dock's first layout gives the pane the row's width, and
+    // a narrower pane would cut the names.
+    for (KvComboBox* box : {m_popupBox1, m_popupBox2}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->ensurePolished();
+        for (int type = 0; type < static_cast<int>(KvInterpolationType::num); ++type)
+            box->addItem(QString::fromStdString(KvToLocalizedString(static_cast<KvInterpolationType>(type))));
+        box->setMinimumWidth(box->sizeHint().width());
+        box->clear();
+    }
     m_checkBox1 = new QCheckBox(formText("SyncStartEnd"), this);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     layout3->addWidget(m_checkBox1);
-    label("Label4", "Value");
+    // The value box and the tool panel go to a second row in a pane too narrow for one.
+    m_rowTail = new QHBoxLayout;
+    auto* valueLabel = new QLabel(formText("Value"), this);
+    valueLabel->setObjectName(QStringLiteral("Label4"));
+    m_rowTail->addWidget(valueLabel);
     m_numberBox1 = new KvDecimalEdit(this);
     m_numberBox1->setObjectName(QStringLiteral("NumberBox1"));
     m_numberBox1->setRange(-9999, 9999);
-    layout3->addWidget(m_numberBox1);
+    m_rowTail->addWidget(m_numberBox1);
     layout1->addLayout(layout3);
-    for (int i = 0; i < layout3->count(); ++i)
-        if (QWidget* w = layout3->itemAt(i)->widget())
-            m_topRow.append(w);
+    layout1->addLayout(m_rowTail);
+    for (QLayout* part : {static_cast<QLayout*>(layout3), static_cast<QLayout*>(m_rowTail)})
+        for (int i = 0; i < part->count(); ++i)
+            if (QWidget* w = part->itemAt(i)->widget())
+                m_topRow.append(w);
 
     auto* toolBar = new QWidget(this);
     toolBar->setObjectName(QStringLiteral("ToolBarLayout"));
     auto* toolLayout = new QHBoxLayout(toolBar);
     toolLayout->setObjectName(QStringLiteral("ToolWidgetViewLayout"));
     toolLayout->setContentsMargins(0, 0, 0, 0);
-    layout1->addWidget(toolBar);
+    m_rowTail->addWidget(toolBar);
     layout1->addStretch();
     outer->addLayout(layout1);
+    m_row1 = layout1;
+    m_row2 = new QHBoxLayout;
+    m_row2->addStretch();
+    outer->addLayout(m_row2);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("Layout2"));
@@ -427,9 +446,27 @@ void CurveEditerGadget::leaveEvent(QEvent* e)
     KvDockWidgetItemWidget::leaveEvent(e);
 }
 
+void CurveEditerGadget::wrapTopRow()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int oneRow = margins.left() + margins.right() + m_row1->itemAt(0)->sizeHint().width() +
+                       m_row1->spacing() + m_rowTail->sizeHint().width();
+    const bool wrapped = m_rowTail->parent() == m_row2;
+    if (width() < oneRow && !wrapped) {
+        m_row1->removeItem(m_rowTail);
+        m_rowTail->setParent(nullptr);
+        m_row2->insertLayout(0, m_rowTail);
+    } else if (width() >= oneRow && wrapped) {
+        m_row2->removeItem(m_rowTail);
+        m_rowTail->setParent(nullptr);
+        m_row1->insertLayout(1, m_rowTail);
+    }
+}
+
 void CurveEditerGadget::resizeEvent(QResizeEvent* e)
 {
     KvDockWidgetItemWidget::resizeEvent(e);
+    wrapTopRow();
     QRect g = geometry();
     if (g.width() < kMinWidth || g.height() < kMinHeight) {
         g.setSize(QSize(std::max(g.width(), kMinWidth), std::max(g.height(), kMinHeight)));

@@ -41,6 +41,7 @@ class KvProject;
 class KvDecimalEdit;
 class KvFloatingToolWidget;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -507,6 +508,12 @@ private:
     bool m_bRefreshing = false;
     int m_currentKind = -1;
     QList<QWidget*> m_topRow;
+    // The first row of controls, the value box and tool panel at its end, and the row they
+    // take when the pane is narrower than one row.
+    QHBoxLayout* m_row1 = nullptr;
+    QHBoxLayout* m_rowTail = nullptr;
+    QHBoxLayout* m_row2 = nullptr;
+    void wrapTopRow();
     QList<QTreeWidgetItem*> m_attrItems;
     QMap<int, QPen> m_attrPens;
     Geometry m_lastGeometry;

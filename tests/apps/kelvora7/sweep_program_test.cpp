@@ -398,11 +398,6 @@ struct CutLeft {
 const CutLeft kCutsLeft[] = {
     // The first row of the tag filter is empty on purpose: it reads as no filter, every cell.
     {"", "TagFilter_ComboBox \"\" shows no current text", "the tag filter's first row is empty: every cell"},
-    // The docks' first layout gives the curve editor less width than its top row asks.
-    {"MainFormUnit", "Label1 \"Interpolation Type\"", "the curve editor's pane is narrower than its row"},
-    {"MainFormUnit", "PopupBox1 ", "the curve editor's pane is narrower than its row"},
-    {"MainFormUnit", "PopupBox2 ", "the curve editor's pane is narrower than its row"},
-    {"MainFormUnit", "CheckBox1 \"Link start and end\"", "the curve editor's pane is narrower than its row"},
     // A signal's id lists start with an empty entry: no value or list named.
     {"", "PopupBoxCommandValueId \"\" shows no current text", "the empty entry names no value"},
     {"", "PopupBoxParamListId \"\" shows no current text", "the empty entry names no list"},
