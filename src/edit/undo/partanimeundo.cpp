@@ -324,7 +324,15 @@ KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime
                                                           KvAttributeKind kind,
                                                           KvAttrValue* target,
                                                           const KvAttrValue* source)
-    : m_partAnime(partAnime), m_kind(kind), m_target(target), m_new(source->clone()),
+    : ChangeAttrValueUndo(partAnime, kind, target, std::unique_ptr<KvAttrValue>(source->clone()))
+{
+}
+
+KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime,
+                                                          KvAttributeKind kind,
+                                                          KvAttrValue* target,
+                                                          std::unique_ptr<KvAttrValue> source)
+    : m_partAnime(partAnime), m_kind(kind), m_target(target), m_new(source.release()),
       m_old(target->clone())
 {
     if (s_enabledDebugLogger_)
@@ -392,6 +400,13 @@ KvPartAnimeUndo::ChangeAttrValueUndo* KvPartAnimeUndo::createChangeAttrValueUndo
     KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target, const KvAttrValue* source)
 {
     return new ChangeAttrValueUndo(partAnime, kind, target, source);
+}
+
+KvPartAnimeUndo::ChangeAttrValueUndo* KvPartAnimeUndo::createChangeAttrValueUndo(
+    KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target,
+    std::unique_ptr<KvAttrValue> source)
+{
+    return new ChangeAttrValueUndo(partAnime, kind, target, std::move(source));
 }
 
 KvUndoObject* KvPartAnimeUndo::createRemoveKeyframeUndo(KvPartAnime* partAnime,

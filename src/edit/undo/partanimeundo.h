@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 class KvAnimation;
@@ -73,6 +74,8 @@ public:
     public:
         ChangeAttrValueUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target,
                             const KvAttrValue* source);
+        ChangeAttrValueUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target,
+                            std::unique_ptr<KvAttrValue> source);
         ~ChangeAttrValueUndo() override;
         void onPerform() override;
         void onDeperform() override;
@@ -99,6 +102,11 @@ public:
                                                           KvAttributeKind kind,
                                                           KvAttrValue* target,
                                                           const KvAttrValue* source);
+    // The same, taking over a value made for it alone.
+    static ChangeAttrValueUndo* createChangeAttrValueUndo(KvPartAnime* partAnime,
+                                                          KvAttributeKind kind,
+                                                          KvAttrValue* target,
+                                                          std::unique_ptr<KvAttrValue> source);
     // start to end inclusive; end not above start means the one frame start.
     static KvUndoObject* createRemoveKeyframeUndo(KvPartAnime* partAnime, KvAttributeKind kind,
                                                   int start, int end);
