@@ -52,10 +52,9 @@ class KvPartAnimeUndo {
 public:
     class AddKeyUndo : public KvUndoObject {
     public:
-        AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind, std::vector<KvKeyframe*> keys);
+        AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAddedKeys keys);
         // As a part of another undo object, which alone is undone and redone.
-        AddKeyUndo(WithoutContext, KvPartAnime* partAnime, KvAttributeKind kind,
-                   std::vector<KvKeyframe*> keys);
+        AddKeyUndo(WithoutContext, KvPartAnime* partAnime, KvAttributeKind kind, KvAddedKeys keys);
         ~AddKeyUndo() override;
         void onPerform() override;
         void onDeperform() override;
@@ -64,7 +63,7 @@ public:
     private:
         KvPartAnime* m_partAnime;
         KvAttributeKind m_kind;
-        std::vector<KvKeyframe*> m_keys;
+        KvAddedKeys m_keys;
         void logValues_();
 
         KvKeyHandleRule m_handles;
