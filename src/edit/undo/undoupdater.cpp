@@ -31,6 +31,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,40 @@ Requests& pending()
     return r;
 }
 
+// The nodes of the request sets a pass emptied, for the next step's requests: nearly every
+// step asks again for a part or a key list, and the sets are handed to the views as they are.
+template <class T> std::vector<typename std::set<T>::node_type>& spareNodes()
+{
+    static std::vector<typename std::set<T>::node_type> nodes;
+    return nodes;
+}
+
+constexpr size_t kMostSpareNodes = 64;
+
+template <class T> void insertRequest(std::set<T>& set, T value)
+{
+    auto& spare = spareNodes<T>();
+    const auto at = set.lower_bound(value);
+    if (at != set.end() && !(value < *at))
+        return;
+    if (spare.empty()) {
+        set.insert(at, value);
+        return;
+    }
+    auto node = std::move(spare.back());
+    spare.pop_back();
+    node.value() = value;
+    set.insert(at, std::move(node));
+}
+
+template <class T> void clearRequests(std::set<T>& set)
+{
+    auto& spare = spareNodes<T>();
+    while (!set.empty() && spare.size() < kMostSpareNodes)
+        spare.push_back(set.extract(set.begin()));
+    set.clear();
+}
+
 bool sDebug = false;
 std::unique_ptr<KvUndoUpdater> sUpdater;
 
@@ -138,7 +173,7 @@ void KvUndoUpdater::requestRebuildModel(KvModel* model, unsigned flags)
 void KvUndoUpdater::requestRedrawPart(KvPart* part)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
-    pending().redrawParts.insert(part);
+    insertRequest(pending().redrawParts, part);
 }
 
 void KvUndoUpdater::requestRedrawAnime(unsigned flags)
@@ -151,7 +186,7 @@ void KvUndoUpdater::requestRedrawAnime(unsigned flags)
 void KvUndoUpdater::requestRedrawPartAnime(KvPart* part)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
-    pending().redrawPartAnimes.insert(part);
+    insertRequest(pending().redrawPartAnimes, part);
 }
 
 void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
@@ -295,7 +330,7 @@ void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
         KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
         requestInvalidateKeyList(list);
     } else {
-        pending().updateKeyLists.insert(list);
+        insertRequest(pending().updateKeyLists, list);
     }
 }
 
@@ -491,7 +526,7 @@ void KvUndoUpdater::updateView()
         KV_UNDO_DEBUG_LINE(__func__, "requestRedrawPartAnime count:%d", int(r.redrawPartAnimes.size()));
         for (KvPart* part : r.redrawPartAnimes)
             views.timeLineUpdatePartAnime(part);
-        r.redrawPartAnimes.clear();
+        clearRequests(r.redrawPartAnimes);
         redrawnRows = true;
         keepFold = true;
         updateAttribute = true;
@@ -528,7 +563,7 @@ void KvUndoUpdater::updateView()
     if (!r.updateKeyLists.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
         views.curveEditorUpdateKeyLists(r.updateKeyLists);
-        r.updateKeyLists.clear();
+        clearRequests(r.updateKeyLists);
         updateAttribute = true;
     }
     if (!r.validatePartAnimes.empty()) {
@@ -607,7 +642,7 @@ void KvUndoUpdater::updateView()
                 continue;
             views.updatePart(part);
         }
-        r.redrawParts.clear();
+        clearRequests(r.redrawParts);
     }
 }
 
