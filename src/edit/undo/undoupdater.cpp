@@ -14,6 +14,7 @@
 #include "foundation/log/assert.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/object/atomgone.h"
 #include "model/object/object.h"
 #include "model/options/option.h"
 #include "model/part/model.h"
@@ -319,11 +320,31 @@ void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, i
     pending().replaceKeySelection = replace;
 }
 
+namespace {
+
+// A step asks for the same key list many times: the last list found alive, and how many atoms
+// had gone then. While none has gone since, it is still alive.
+bool keyListAlive(const KvAttrKeyList* list)
+{
+    static const KvAttrKeyList* lastAlive = nullptr;
+    static uint64_t goneThen = 0;
+    const uint64_t gone = KvGoneAtomCount();
+    if (list == lastAlive && gone == goneThen)
+        return true;
+    if (!KvAtom::isAlive(list))
+        return false;
+    lastAlive = list;
+    goneThen = gone;
+    return true;
+}
+
+} // namespace
+
 void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
     // Liveness first: a deleted list must not be read.
-    if (!KvAtom::isAlive(list)) {
+    if (!keyListAlive(list)) {
         KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
         requestInvalidateKeyList(list);
     } else if (list->isDeleting()) {
