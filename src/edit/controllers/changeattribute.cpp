@@ -386,9 +386,12 @@ public:
         ownFrames.clear();
         const auto it = std::lower_bound(chartFrameRuns.begin(), chartFrameRuns.end(),
                                          std::make_tuple(part, size_t{0}, size_t{0}));
-        if (it != chartFrameRuns.end() && std::get<0>(*it) == part)
+        if (it != chartFrameRuns.end() && std::get<0>(*it) == part) {
+            // Room for the current frame an edit may add.
+            ownFrames.reserve(std::get<2>(*it) + 1);
             for (size_t c = 0; c < std::get<2>(*it); ++c)
                 ownFrames.push_back(selection.sortedChartCells[std::get<1>(*it) + c].second);
+        }
         return ownFrames;
     }
 
