@@ -52,6 +52,8 @@ KvFileObject* fileObjectOf(KvObject* target)
 {
     thread_local const std::type_info* lastType = nullptr;
     thread_local bool lastIsFile = false;
+    if (!target)
+        return nullptr;
     const std::type_info* type = &typeid(*target);
     if (type != lastType) {
         lastIsFile = dynamic_cast<KvFileObject*>(target) != nullptr;
