@@ -34,8 +34,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 const KvKeyframeFinderEqual KvKeyframeFinder_equal;
@@ -238,6 +238,7 @@ public:
         case AutoParts:
             if (selection.chartPartSelection) {
                 parts = selection.GetChartParts();
+                chartCellsSorted = true;
             } else if (!selection.chartAttrSelection && !selection.treeAttrSelection) {
                 if (selection.treePartSelection)
                     parts.assign(selection.treePartSelection->begin(),
@@ -287,6 +288,7 @@ public:
             if ((*work.partFilter)(part))
                 kept.push_back(part);
         parts = std::move(kept);
+        chartCellsSorted = false;
     }
 
     // Every part that takes part gets its part animation first, performed at once.
@@ -298,6 +300,8 @@ public:
             KvPartAnime* partAnime = m_animation->anime(part);
             if (!partAnime) {
                 partAnime = new KvPartAnime();
+                // The time line's rows may follow the new animation: sort the cells again.
+                chartCellsSorted = false;
                 gModelController.performAction_(
                     m_animation->pack(),
                     KvAnimationUndo::createAddPartAnimeUndo(m_animation, part, partAnime));
@@ -339,7 +343,7 @@ public:
                     step(part, partAnime, frame, kinds);
                 break;
             case SelectedTimes: {
-                std::vector<int> own = chartFramesOf(part);
+                std::vector<int>& own = chartFramesOf(part);
                 keepEdges(own, selection);
                 appendCurrent(own, work.includeCurrentTime);
                 for (int frame : own)
@@ -364,17 +368,31 @@ public:
     }
 
     // The part's chart frames in the time line's order (GetTimesInPartSelection), from one
-    // sorting of the selection for all parts.
-    std::vector<int> chartFramesOf(KvPart* part)
+    // sorting of the selection for all parts: the one that found the parts, when nothing
+    // changed since. The sorted cells hold each part's frames together.
+    std::vector<int>& chartFramesOf(KvPart* part)
     {
-        if (!chartFramesSorted) {
-            chartFramesSorted = true;
-            if (selection.chartPartSelection)
-                for (const auto& [p, frame] : selection.GetSortedChartParts(nullptr))
-                    chartFrames[p].push_back(frame);
+        if (!chartFramesIndexed) {
+            chartFramesIndexed = true;
+            const std::vector<KvFrameControlSelection::PartCell>& cells =
+                chartCellsSorted ? selection.sortedChartCells : selection.GetSortedChartParts(nullptr);
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (chartFrameRuns.empty() || std::get<0>(chartFrameRuns.back()) != cells[i].first)
+                    chartFrameRuns.emplace_back(cells[i].first, i, 0);
+                ++std::get<2>(chartFrameRuns.back());
+            }
+            std::sort(chartFrameRuns.begin(), chartFrameRuns.end());
         }
-        const auto it = chartFrames.find(part);
-        return it == chartFrames.end() ? std::vector<int>{} : it->second;
+        ownFrames.clear();
+        const auto it = std::lower_bound(chartFrameRuns.begin(), chartFrameRuns.end(),
+                                         std::make_tuple(part, size_t{0}, size_t{0}));
+        if (it != chartFrameRuns.end() && std::get<0>(*it) == part) {
+            // Room for the current frame an edit may add.
+            ownFrames.reserve(std::get<2>(*it) + 1);
+            for (size_t c = 0; c < std::get<2>(*it); ++c)
+                ownFrames.push_back(selection.sortedChartCells[std::get<1>(*it) + c].second);
+        }
+        return ownFrames;
     }
 
     bool touchesPosition() const
@@ -395,8 +413,12 @@ public:
     int mode = CurrentTime;
     bool chartAttrCells = false;
     bool autoCurrentPart = false;
-    std::map<KvPart*, std::vector<int>> chartFrames;
-    bool chartFramesSorted = false;
+    // Per part: its first sorted cell and their count, ordered by part.
+    std::vector<std::tuple<KvPart*, size_t, size_t>> chartFrameRuns;
+    std::vector<int> ownFrames;
+    bool chartFramesIndexed = false;
+    // The selection's sorted cells are those resolveParts sorted and still hold.
+    bool chartCellsSorted = false;
 
 private:
     void step(KvPart* part, KvPartAnime* partAnime, int frame,

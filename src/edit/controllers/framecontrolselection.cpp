@@ -132,6 +132,8 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
         if (i < rows.size() && rows[i] >= 0)
             order.push_back(i);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows[a] < rows[b]; });
+    sortedChartParts.reserve(order.size());
+    sortedChartCells.reserve(cells.size());
     for (size_t i : order) {
         sortedChartParts.push_back(parts[i]);
         if (rowIndexes)

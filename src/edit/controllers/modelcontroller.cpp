@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <typeindex>
+#include <typeinfo>
 
 KvModelController gModelController;
 
@@ -45,6 +46,22 @@ const KvObjectClipboard& KvGetObjectClipboard() { return objectClipboard(); }
 
 namespace {
 
+// The target as a file object, or null. Whether a class is one never changes, and every edit
+// asks for the same few classes: the answer of the last class asked is kept by its type.
+KvFileObject* fileObjectOf(KvObject* target)
+{
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local bool lastIsFile = false;
+    if (!target)
+        return nullptr;
+    const std::type_info* type = &typeid(*target);
+    if (type != lastType) {
+        lastIsFile = dynamic_cast<KvFileObject*>(target) != nullptr;
+        lastType = type;
+    }
+    return lastIsFile ? static_cast<KvFileObject*>(target) : nullptr;
+}
+
 void resetEditStatus()
 {
     objectClipboard() = {};
@@ -69,7 +86,7 @@ void KvModelController::performAction_(KvObject* target, KvUndoObject* undo)
     KV_MUST_EXIST(target);
     KvCriticalSection marker;
     if (KvUndoBuffer::GetUndoEnabled()) {
-        auto* file = dynamic_cast<KvFileObject*>(target);
+        KvFileObject* file = fileObjectOf(target);
         KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(file);
         if (buffer) {
             const std::string caption =

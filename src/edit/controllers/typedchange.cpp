@@ -31,6 +31,7 @@
 #include <cmath>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -119,7 +120,7 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
         project->settings().intergerizeAttrXYPosValue)
         roundPosition(newValue.get());
     KvPerformOnAnimePack(animation, KvPartAnimeUndo::createChangeAttrValueUndo(
-                                        partAnime, kind, key->value, newValue.get()));
+                                        partAnime, kind, key->value, std::move(newValue)));
     if (!KvUndoBuffer::GetUndoEnabled()) {
         KvGetEditorViewPort().playbackChangedWithoutUndo();
         KvRequestPreviewRedraw();

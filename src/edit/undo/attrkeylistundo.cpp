@@ -27,14 +27,11 @@ KvPart* partOf(const KvPartAnime* partAnime) { return partAnime ? partAnime->par
 
 int KvDefaultHandleFrames() { return KvOption::getInstance()->curveParameterSettings.frame; }
 
-void KvKeyHandleRule::capture(const KvAttrKeyList& list, const std::vector<KvKeyframe*>& keys)
+void KvKeyHandleRule::capture(const KvAttrKeyList& list, std::span<KvKeyframe* const> keys)
 {
-    for (KvKeyframe* key : keys) {
-        if (KvKeyframe* left = list.leftKey(key->time)) {
-            m_leftKeys.push_back(left);
-            m_leftCurves.push_back(left->curve);
-        }
-    }
+    for (KvKeyframe* key : keys)
+        if (KvKeyframe* left = list.leftKey(key->time))
+            m_left.push_back({left, left->curve});
     for (KvKeyframe* key : keys) {
         m_keyCurves.push_back(key->curve);
         key->curve.hasPrevEndHandle = false;
@@ -44,7 +41,7 @@ void KvKeyHandleRule::capture(const KvAttrKeyList& list, const std::vector<KvKey
     m_captured = true;
 }
 
-void KvKeyHandleRule::insert(KvAttrKeyList& list, const std::vector<KvKeyframe*>& keys) const
+void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const
 {
     const float defaultTime = -static_cast<float>(KvDefaultHandleFrames());
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -65,20 +62,20 @@ void KvKeyHandleRule::insert(KvAttrKeyList& list, const std::vector<KvKeyframe*>
     }
 }
 
-void KvKeyHandleRule::remove(KvAttrKeyList& list, const std::vector<KvKeyframe*>& keys) const
+void KvKeyHandleRule::remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const
 {
     for (KvKeyframe* key : keys)
         list.removeKey(key->time, false);
-    for (size_t i = 0; i < m_leftKeys.size(); ++i)
-        setEndHandle(m_leftKeys[i]->curve, m_leftCurves[i]);
+    for (size_t i = 0; i < m_left.size(); ++i)
+        setEndHandle(m_left[i].first->curve, m_left[i].second);
 }
 
 // ---- adding
 
-KvAddKeyUndo::KvAddKeyUndo(KvAttrKeyList* list, std::vector<KvKeyframe*> keys)
+KvAddKeyUndo::KvAddKeyUndo(KvAttrKeyList* list, KvAddedKeys keys)
     : m_keys(std::move(keys)), m_partAnime(list->partAnime()), m_list(list)
 {
-    m_handles.capture(*list, m_keys);
+    m_handles.capture(*list, m_keys.view());
     if (s_enabledDebugLogger_)
         debugLogger()
             .add("target", static_cast<const KvAtom*>(list))
@@ -94,9 +91,9 @@ KvAddKeyUndo::~KvAddKeyUndo()
             delete key;
 }
 
-void KvAddKeyUndo::onPerform() { m_handles.insert(*m_list, m_keys); }
+void KvAddKeyUndo::onPerform() { m_handles.insert(*m_list, m_keys.view()); }
 
-void KvAddKeyUndo::onDeperform() { m_handles.remove(*m_list, m_keys); }
+void KvAddKeyUndo::onDeperform() { m_handles.remove(*m_list, m_keys.view()); }
 
 void KvAddKeyUndo::onRequestUpdates()
 {
@@ -293,7 +290,7 @@ private:
 
 KvAddKeyUndo* KvAttrKeyListUndo::createAddKeyUndo(KvAttrKeyList* list, KvKeyframe* key)
 {
-    return new KvAddKeyUndo(list, {key});
+    return new KvAddKeyUndo(list, KvAddedKeys(key));
 }
 
 KvAddKeyUndo* KvAttrKeyListUndo::createAddKeyUndo(KvAttrKeyList* list,

@@ -10,11 +10,53 @@
 #include "foundation/values/curve.h"
 #include "model/undo/undoobject.h"
 
+#include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 class KvAttrKeyList;
 class KvKeyframe;
 class KvPartAnime;
+
+// The first element in place and the others in a vector: most undo objects note one key.
+template <class T> class KvFirstInPlace {
+public:
+    void push_back(const T& value)
+    {
+        if (m_count++ == 0)
+            m_first = value;
+        else
+            m_more.push_back(value);
+    }
+    size_t size() const { return m_count; }
+    const T& operator[](size_t i) const { return i == 0 ? m_first : m_more[i - 1]; }
+
+private:
+    T m_first{};
+    size_t m_count = 0;
+    std::vector<T> m_more;
+};
+
+// The keys an undo object adds, one of them kept in place.
+class KvAddedKeys {
+public:
+    KvAddedKeys(KvKeyframe* key) : m_one(key), m_inPlace(true) {}
+    KvAddedKeys(std::vector<KvKeyframe*> keys) : m_more(std::move(keys)) {}
+    std::span<KvKeyframe* const> view() const
+    {
+        return m_inPlace ? std::span<KvKeyframe* const>(&m_one, 1)
+                         : std::span<KvKeyframe* const>(m_more);
+    }
+    size_t size() const { return view().size(); }
+    auto begin() const { return view().begin(); }
+    auto end() const { return view().end(); }
+
+private:
+    KvKeyframe* m_one = nullptr;
+    bool m_inPlace = false;
+    std::vector<KvKeyframe*> m_more;
+};
 
 // The end handles around added keys. A new key takes over the segment its left neighbour
 // began, so it takes that neighbour's end handle; the neighbour's own segment, now ending at
@@ -23,17 +65,16 @@ class KvKeyHandleRule {
 public:
     // Notes each key's left neighbour with its curve, and each key's curve, then clears the
     // keys' carried left handles.
-    void capture(const KvAttrKeyList& list, const std::vector<KvKeyframe*>& keys);
+    void capture(const KvAttrKeyList& list, std::span<KvKeyframe* const> keys);
     bool captured() const { return m_captured; }
     // Files the keys in order and applies the rule to each.
-    void insert(KvAttrKeyList& list, const std::vector<KvKeyframe*>& keys) const;
+    void insert(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const;
     // Takes the keys out (not destroyed) and gives the left neighbours their end handles back.
-    void remove(KvAttrKeyList& list, const std::vector<KvKeyframe*>& keys) const;
+    void remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const;
 
 private:
-    std::vector<KvKeyframe*> m_leftKeys;
-    std::vector<KvCurve> m_leftCurves;
-    std::vector<KvCurve> m_keyCurves;
+    KvFirstInPlace<std::pair<KvKeyframe*, KvCurve>> m_left;
+    KvFirstInPlace<KvCurve> m_keyCurves;
     bool m_captured = false;
 };
 
@@ -58,14 +99,14 @@ int KvDefaultHandleFrames();
 class KvAddKeyUndo : public KvUndoObject {
 public:
     // Takes the keys over; they must be in no list, and their frames free when performed.
-    KvAddKeyUndo(KvAttrKeyList* list, std::vector<KvKeyframe*> keys);
+    KvAddKeyUndo(KvAttrKeyList* list, KvAddedKeys keys);
     ~KvAddKeyUndo() override;
     void onPerform() override;
     void onDeperform() override;
     void onRequestUpdates() override;
 
 private:
-    std::vector<KvKeyframe*> m_keys;
+    KvAddedKeys m_keys;
     KvPartAnime* m_partAnime;
     KvAttrKeyList* m_list;
     KvKeyHandleRule m_handles;

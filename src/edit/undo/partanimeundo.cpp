@@ -63,7 +63,7 @@ class KvAddAttrKeyListUndo : public KvUndoObject {
 public:
     KvAddAttrKeyListUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvKeyframe* key)
         : m_animation(partAnime->animation()), m_partAnime(partAnime), m_kind(kind),
-          m_inner(WithoutContext{}, partAnime, kind, {key})
+          m_inner(WithoutContext{}, partAnime, kind, KvAddedKeys(key))
     {
         if (!m_animation)
             KvLog(WRN, "partAnime->animation is null before adding key list.");
@@ -267,14 +267,14 @@ std::deque<KvAttributeKind> defaultKinds(KvPartType type)
 // ---- adding keys
 
 KvPartAnimeUndo::AddKeyUndo::AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind,
-                                        std::vector<KvKeyframe*> keys)
+                                        KvAddedKeys keys)
     : m_partAnime(partAnime), m_kind(kind), m_keys(std::move(keys))
 {
     logValues_();
 }
 
 KvPartAnimeUndo::AddKeyUndo::AddKeyUndo(WithoutContext none, KvPartAnime* partAnime,
-                                        KvAttributeKind kind, std::vector<KvKeyframe*> keys)
+                                        KvAttributeKind kind, KvAddedKeys keys)
     : KvUndoObject(none), m_partAnime(partAnime), m_kind(kind), m_keys(std::move(keys))
 {
     logValues_();
@@ -302,13 +302,13 @@ void KvPartAnimeUndo::AddKeyUndo::onPerform()
     KV_MUST_EXIST(list);
     // The handles around the new keys are those of the list as the first perform found it.
     if (!m_handles.captured())
-        m_handles.capture(*list, m_keys);
-    m_handles.insert(*list, m_keys);
+        m_handles.capture(*list, m_keys.view());
+    m_handles.insert(*list, m_keys.view());
 }
 
 void KvPartAnimeUndo::AddKeyUndo::onDeperform()
 {
-    m_handles.remove(*m_partAnime->keyframes(m_kind), m_keys);
+    m_handles.remove(*m_partAnime->keyframes(m_kind), m_keys.view());
 }
 
 void KvPartAnimeUndo::AddKeyUndo::onRequestUpdates()
@@ -324,7 +324,15 @@ KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime
                                                           KvAttributeKind kind,
                                                           KvAttrValue* target,
                                                           const KvAttrValue* source)
-    : m_partAnime(partAnime), m_kind(kind), m_target(target), m_new(source->clone()),
+    : ChangeAttrValueUndo(partAnime, kind, target, std::unique_ptr<KvAttrValue>(source->clone()))
+{
+}
+
+KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime,
+                                                          KvAttributeKind kind,
+                                                          KvAttrValue* target,
+                                                          std::unique_ptr<KvAttrValue> source)
+    : m_partAnime(partAnime), m_kind(kind), m_target(target), m_new(source.release()),
       m_old(target->clone())
 {
     if (s_enabledDebugLogger_)
@@ -379,7 +387,7 @@ KvPartAnimeUndo::AddKeyUndo* KvPartAnimeUndo::createAddKeyUndo(KvPartAnime* part
                                                                KvAttributeKind kind,
                                                                KvKeyframe* key)
 {
-    return new AddKeyUndo(partAnime, kind, {key});
+    return new AddKeyUndo(partAnime, kind, KvAddedKeys(key));
 }
 
 KvPartAnimeUndo::AddKeyUndo* KvPartAnimeUndo::createAddKeysUndo(
@@ -392,6 +400,13 @@ KvPartAnimeUndo::ChangeAttrValueUndo* KvPartAnimeUndo::createChangeAttrValueUndo
     KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target, const KvAttrValue* source)
 {
     return new ChangeAttrValueUndo(partAnime, kind, target, source);
+}
+
+KvPartAnimeUndo::ChangeAttrValueUndo* KvPartAnimeUndo::createChangeAttrValueUndo(
+    KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target,
+    std::unique_ptr<KvAttrValue> source)
+{
+    return new ChangeAttrValueUndo(partAnime, kind, target, std::move(source));
 }
 
 KvUndoObject* KvPartAnimeUndo::createRemoveKeyframeUndo(KvPartAnime* partAnime,

@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 class KvAnimation;
@@ -51,10 +52,9 @@ class KvPartAnimeUndo {
 public:
     class AddKeyUndo : public KvUndoObject {
     public:
-        AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind, std::vector<KvKeyframe*> keys);
+        AddKeyUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAddedKeys keys);
         // As a part of another undo object, which alone is undone and redone.
-        AddKeyUndo(WithoutContext, KvPartAnime* partAnime, KvAttributeKind kind,
-                   std::vector<KvKeyframe*> keys);
+        AddKeyUndo(WithoutContext, KvPartAnime* partAnime, KvAttributeKind kind, KvAddedKeys keys);
         ~AddKeyUndo() override;
         void onPerform() override;
         void onDeperform() override;
@@ -63,7 +63,7 @@ public:
     private:
         KvPartAnime* m_partAnime;
         KvAttributeKind m_kind;
-        std::vector<KvKeyframe*> m_keys;
+        KvAddedKeys m_keys;
         void logValues_();
 
         KvKeyHandleRule m_handles;
@@ -73,6 +73,8 @@ public:
     public:
         ChangeAttrValueUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target,
                             const KvAttrValue* source);
+        ChangeAttrValueUndo(KvPartAnime* partAnime, KvAttributeKind kind, KvAttrValue* target,
+                            std::unique_ptr<KvAttrValue> source);
         ~ChangeAttrValueUndo() override;
         void onPerform() override;
         void onDeperform() override;
@@ -99,6 +101,11 @@ public:
                                                           KvAttributeKind kind,
                                                           KvAttrValue* target,
                                                           const KvAttrValue* source);
+    // The same, taking over a value made for it alone.
+    static ChangeAttrValueUndo* createChangeAttrValueUndo(KvPartAnime* partAnime,
+                                                          KvAttributeKind kind,
+                                                          KvAttrValue* target,
+                                                          std::unique_ptr<KvAttrValue> source);
     // start to end inclusive; end not above start means the one frame start.
     static KvUndoObject* createRemoveKeyframeUndo(KvPartAnime* partAnime, KvAttributeKind kind,
                                                   int start, int end);

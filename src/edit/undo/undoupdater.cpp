@@ -14,6 +14,7 @@
 #include "foundation/log/assert.h"
 #include "model/cell/cell.h"
 #include "model/cell/cellmap.h"
+#include "model/object/atomgone.h"
 #include "model/object/object.h"
 #include "model/options/option.h"
 #include "model/part/model.h"
@@ -31,6 +32,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,40 @@ Requests& pending()
     return r;
 }
 
+// The nodes of the request sets a pass emptied, for the next step's requests: nearly every
+// step asks again for a part or a key list, and the sets are handed to the views as they are.
+template <class T> std::vector<typename std::set<T>::node_type>& spareNodes()
+{
+    static std::vector<typename std::set<T>::node_type> nodes;
+    return nodes;
+}
+
+constexpr size_t kMostSpareNodes = 64;
+
+template <class T> void insertRequest(std::set<T>& set, T value)
+{
+    auto& spare = spareNodes<T>();
+    const auto at = set.lower_bound(value);
+    if (at != set.end() && !(value < *at))
+        return;
+    if (spare.empty()) {
+        set.insert(at, value);
+        return;
+    }
+    auto node = std::move(spare.back());
+    spare.pop_back();
+    node.value() = value;
+    set.insert(at, std::move(node));
+}
+
+template <class T> void clearRequests(std::set<T>& set)
+{
+    auto& spare = spareNodes<T>();
+    while (!set.empty() && spare.size() < kMostSpareNodes)
+        spare.push_back(set.extract(set.begin()));
+    set.clear();
+}
+
 bool sDebug = false;
 std::unique_ptr<KvUndoUpdater> sUpdater;
 
@@ -138,7 +174,7 @@ void KvUndoUpdater::requestRebuildModel(KvModel* model, unsigned flags)
 void KvUndoUpdater::requestRedrawPart(KvPart* part)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
-    pending().redrawParts.insert(part);
+    insertRequest(pending().redrawParts, part);
 }
 
 void KvUndoUpdater::requestRedrawAnime(unsigned flags)
@@ -151,7 +187,7 @@ void KvUndoUpdater::requestRedrawAnime(unsigned flags)
 void KvUndoUpdater::requestRedrawPartAnime(KvPart* part)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
-    pending().redrawPartAnimes.insert(part);
+    insertRequest(pending().redrawPartAnimes, part);
 }
 
 void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
@@ -284,18 +320,38 @@ void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, i
     pending().replaceKeySelection = replace;
 }
 
+namespace {
+
+// A step asks for the same key list many times: the last list found alive, and how many atoms
+// had gone then. While none has gone since, it is still alive.
+bool keyListAlive(const KvAttrKeyList* list)
+{
+    static const KvAttrKeyList* lastAlive = nullptr;
+    static uint64_t goneThen = 0;
+    const uint64_t gone = KvGoneAtomCount();
+    if (list == lastAlive && gone == goneThen)
+        return true;
+    if (!KvAtom::isAlive(list))
+        return false;
+    lastAlive = list;
+    goneThen = gone;
+    return true;
+}
+
+} // namespace
+
 void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
     // Liveness first: a deleted list must not be read.
-    if (!KvAtom::isAlive(list)) {
+    if (!keyListAlive(list)) {
         KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
         requestInvalidateKeyList(list);
     } else if (list->isDeleting()) {
         KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
         requestInvalidateKeyList(list);
     } else {
-        pending().updateKeyLists.insert(list);
+        insertRequest(pending().updateKeyLists, list);
     }
 }
 
@@ -491,7 +547,7 @@ void KvUndoUpdater::updateView()
         KV_UNDO_DEBUG_LINE(__func__, "requestRedrawPartAnime count:%d", int(r.redrawPartAnimes.size()));
         for (KvPart* part : r.redrawPartAnimes)
             views.timeLineUpdatePartAnime(part);
-        r.redrawPartAnimes.clear();
+        clearRequests(r.redrawPartAnimes);
         redrawnRows = true;
         keepFold = true;
         updateAttribute = true;
@@ -528,7 +584,7 @@ void KvUndoUpdater::updateView()
     if (!r.updateKeyLists.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
         views.curveEditorUpdateKeyLists(r.updateKeyLists);
-        r.updateKeyLists.clear();
+        clearRequests(r.updateKeyLists);
         updateAttribute = true;
     }
     if (!r.validatePartAnimes.empty()) {
@@ -607,7 +663,7 @@ void KvUndoUpdater::updateView()
                 continue;
             views.updatePart(part);
         }
-        r.redrawParts.clear();
+        clearRequests(r.redrawParts);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "model/object/atom.h"
+#include "model/object/atomgone.h"
 
 #include "foundation/log/log.h"
 #include "foundation/values/classhash.h"
@@ -15,6 +16,7 @@
 
 namespace {
 std::atomic<uint64_t> g_nextSerial{0};
+std::atomic<uint64_t> g_goneCount{0};
 
 // A set of addresses in one array (open addressing, linear probing): no allocation per
 // entry, and a question is one short run of neighbouring slots.
@@ -299,7 +301,10 @@ KvAtom::~KvAtom()
             --count;
     }
     r->addGone(this);
+    g_goneCount.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t KvGoneAtomCount() { return g_goneCount.load(std::memory_order_acquire); }
 
 std::type_index KvAtom::classId() const { return std::type_index(typeid(*this)); }
 

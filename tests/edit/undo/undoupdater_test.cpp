@@ -177,6 +177,23 @@ TEST(UndoUpdater, AGoneKeyListIsInvalidatedInstead)
                                    "to invalidate."));
 }
 
+// The second request of a step finds the list gone, though the first found it alive.
+TEST(UndoUpdater, AKeyListGoneBetweenTwoRequestsIsInvalidatedInstead)
+{
+    UpdaterScope scope;
+    kvtest::LogLines log;
+    auto* list = new KvAttrKeyList(KvAttributeKind::POSX, nullptr);
+    KvUndoUpdater::requestUpdateKeyList(list);
+    KvUndoUpdater::requestUpdateKeyList(list);
+    delete list;
+    KvUndoUpdater::requestUpdateKeyList(list);
+    KvUndoUpdater().updateView();
+    EXPECT_EQ(scope.port.calls, std::vector<std::string>{"invalidate"});
+    EXPECT_EQ(scope.port.invalidated, std::set<KvAttrKeyList*>{list});
+    EXPECT_TRUE(hasLine(log.lines, "2:The key list requested is already deleted, so transfer "
+                                   "to invalidate."));
+}
+
 TEST(UndoContext, UndoReturnsToThePartAndFrameOfTheEditAndRedoRestoresBeforePerforming)
 {
     UpdaterScope scope;
