@@ -199,7 +199,27 @@ public:
         }
     }
 
+    // The table of answers, once its trial is over, is looked into here, inline in the
+    // conversions: most queries of diffusion over smooth colours end in it.
     int32_t operator()(int32_t Y, int32_t U, int32_t V)
+    {
+        if (m_memoReady) {
+            const int32_t y = clampi(Y, 0, 511);
+            if (m_walkable[y] == kWalkable && U > -kMemoSpan && U < kMemoSpan && V > -kMemoSpan && V < kMemoSpan) {
+                const uint64_t m = m_memo.get()[memoSlot(y, U, V)];
+                if ((m & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
+                    const int32_t best = int32_t(m & 0xFF);
+                    m_cs.m_cache[y] = {best, U, V};
+                    m_last = best;
+                    return best;
+                }
+            }
+        }
+        return lookUp(Y, U, V);
+    }
+
+private:
+    __attribute__((noinline)) int32_t lookUp(int32_t Y, int32_t U, int32_t V)
     {
         if (!m_exact)
             return m_cs.NearestPaltIndex(Y, U, V);
@@ -235,7 +255,6 @@ public:
         return best;
     }
 
-private:
     // The answers so far, one slot per hash of the query: diffusion over smooth colours asks
     // the same colours again and again, but not in a row.
     static constexpr int32_t kMemoBits = 14;
@@ -264,8 +283,13 @@ private:
                 return nullptr;
             }
         }
+        m_memoReady = m_memoAsked >= kMemoTrial;
+        return &m_memo.get()[memoSlot(y, u, v)];
+    }
+    static uint32_t memoSlot(int32_t y, int32_t u, int32_t v)
+    {
         const uint32_t h = uint32_t(y) * 0x9E3779B1u ^ uint32_t(u) * 0x85EBCA77u ^ uint32_t(v) * 0xC2B2AE3Du;
-        return &m_memo.get()[h >> (32 - kMemoBits)];
+        return h >> (32 - kMemoBits);
     }
 
     int32_t search(int32_t y, int32_t U, int32_t V)
@@ -430,6 +454,7 @@ private:
     int32_t m_count;
     std::unique_ptr<uint64_t, Free> m_memo;
     bool m_memoOff = false; // no memory for it, or given up
+    bool m_memoReady = false; // on, past its trial: looked into before anything else
     uint32_t m_memoAsked = 0, m_memoHits = 0;
     std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
     static constexpr size_t kCellsAPage = 1024;
