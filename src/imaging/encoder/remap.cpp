@@ -469,6 +469,89 @@ private:
     int32_t m_u[256] = {}, m_v[256] = {};
     double m_ud[256] = {}, m_vd[256] = {}; // the same as doubles, for the cells' bounds
 };
+
+// Which colours may lie within a distance of some palette entry: a map over U and V,
+// marked around each entry as far as the U or V part of the distance alone stays under
+// it, and per mark the eighths of Y where the Y part does. A colour outside every mark
+// is farther than the distance from all entries.
+class NearMarks {
+public:
+    NearMarks(const CColorSpace& cs, uint32_t within)
+    {
+        const int64_t su = cs.m_sqScaleU, sv = cs.m_sqScaleV;
+        if (within == 0 || su <= 0 || sv <= 0 || cs.m_sqScaleY < 0 || cs.m_paltCount < 1)
+            return;
+        auto reach = [&](int64_t scale) {
+            int32_t r = 0;
+            while (r <= kMaxReach && scale * (r + 1) * (r + 1) < int64_t(within))
+                ++r;
+            return r;
+        };
+        const int32_t ru = reach(su), rv = reach(sv);
+        if (ru > kMaxReach || rv > kMaxReach)
+            return;
+        // Y from an entry outwards while the Y part stays under the distance: it can only
+        // grow beyond where it first does not, when the gamma curve never falls.
+        bool rising = true;
+        for (int32_t y = 1; y < 512; ++y)
+            rising = rising && cs.m_gamma[y] >= cs.m_gamma[y - 1];
+        const double sy = cs.m_sqScaleY, limit = within;
+        auto yPartUnder = [&](int32_t y, int32_t py) {
+            const double dy = cs.m_gamma[y] - cs.m_gamma[py];
+            return sy * dy * dy < limit;
+        };
+        m_u0 = m_v0 = INT32_MAX;
+        int32_t u1 = INT32_MIN, v1 = INT32_MIN;
+        for (int32_t i = 0; i < cs.m_paltCount; ++i) {
+            const YUV& c = cs.m_paltYuv[i];
+            if (c.Y < 0 || c.Y > 511)
+                return;
+            m_u0 = std::min(m_u0, c.U - ru);
+            m_v0 = std::min(m_v0, c.V - rv);
+            u1 = std::max(u1, c.U + ru);
+            v1 = std::max(v1, c.V + rv);
+        }
+        m_width = u1 - m_u0 + 1;
+        m_height = v1 - m_v0 + 1;
+        if (m_width > 2048 || m_height > 2048)
+            return;
+        m_marks.assign(size_t(m_width) * size_t(m_height), 0);
+        for (int32_t i = 0; i < cs.m_paltCount; ++i) {
+            const YUV& c = cs.m_paltYuv[i];
+            uint64_t eighths = ~uint64_t(0);
+            if (rising) {
+                int32_t lo = c.Y, hi = c.Y;
+                while (lo > 0 && yPartUnder(lo - 1, c.Y))
+                    --lo;
+                while (hi < 511 && yPartUnder(hi + 1, c.Y))
+                    ++hi;
+                const int32_t first = lo >> 3, last = hi >> 3;
+                eighths = (last == 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1) & ~((uint64_t(1) << first) - 1);
+            }
+            for (int32_t u = c.U - ru; u <= c.U + ru; ++u)
+                for (int32_t v = c.V - rv; v <= c.V + rv; ++v)
+                    m_marks[size_t(u - m_u0) * size_t(m_height) + size_t(v - m_v0)] |= eighths;
+        }
+        m_on = true;
+    }
+    // False only where no entry lies within the distance.
+    bool mayBeNear(const YUV& c) const
+    {
+        if (!m_on)
+            return true;
+        const uint32_t u = uint32_t(c.U - m_u0), v = uint32_t(c.V - m_v0);
+        if (u >= uint32_t(m_width) || v >= uint32_t(m_height))
+            return false;
+        const int32_t y = clampi(c.Y, 0, 511);
+        return m_marks[size_t(u) * size_t(m_height) + v] >> (y >> 3) & 1;
+    }
+
+private:
+    static constexpr int32_t kMaxReach = 16;
+    std::vector<uint64_t> m_marks; // per U and V: the eighths of Y marked
+    int32_t m_u0 = 0, m_v0 = 0, m_width = 0, m_height = 0;
+    bool m_on = false;
+};
 } // namespace
 
 // The shared frame of every conversion: checks, the output DIB and its colour table, and
@@ -489,6 +572,8 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
     for (auto& s : cs.m_cache)
         s = {-1, 0, 0};
     NearestSearch nearest(cs);
+    const uint32_t inPalette = uint32_t(2 * cs.m_sqScaleY); // a smoothed colour this close is not diffused
+    const NearMarks near(cs, mode == Mode::Adaptive ? inPalette : 0);
     auto* out = static_cast<uint8_t*>(DNISR_Alloc(unsigned(size)));
     if (!out)
         return nullptr;
@@ -611,8 +696,10 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         const YUV sm = smoothed(cur, p, s);
                         diffuse = cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY);
                         if (diffuse) {
-                            const int32_t ns = nearest(sm.Y, sm.U, sm.V);
-                            diffuse = cs.PaltDistance(sm.Y, sm.U, sm.V, ns) >= uint32_t(2 * cs.m_sqScaleY);
+                            if (near.mayBeNear(sm)) {
+                                const int32_t ns = nearest(sm.Y, sm.U, sm.V);
+                                diffuse = cs.PaltDistance(sm.Y, sm.U, sm.V, ns) >= inPalette;
+                            }
                             base = sm;
                         }
                     }
