@@ -199,8 +199,8 @@ public:
         }
     }
 
-    // The table of answers, once its trial is over, is looked into here, inline in the
-    // conversions: most queries of diffusion over smooth colours end in it.
+    // The table of answers, once made, is looked into here, inline in the conversions: most
+    // queries of diffusion over smooth colours end in it.
     int32_t operator()(int32_t Y, int32_t U, int32_t V)
     {
         if (m_memoReady) {
@@ -211,6 +211,8 @@ public:
                     const int32_t best = int32_t(m & 0xFF);
                     m_cs.m_cache[y] = {best, U, V};
                     m_last = best;
+                    if (m_memoAsked < kMemoTrial)
+                        countTrialHit();
                     return best;
                 }
             }
@@ -219,6 +221,19 @@ public:
     }
 
 private:
+    __attribute__((noinline)) void countTrialHit()
+    {
+        ++m_memoHits;
+        if (++m_memoAsked == kMemoTrial && m_memoHits * 4 < kMemoTrial)
+            giveUpMemo();
+    }
+    void giveUpMemo()
+    {
+        m_memoOff = true;
+        m_memoReady = false;
+        m_memo.reset();
+    }
+
     __attribute__((noinline)) int32_t lookUp(int32_t Y, int32_t U, int32_t V)
     {
         if (!m_exact)
@@ -272,8 +287,7 @@ private:
         // A picture whose colours seldom come back (a photograph) pays for the table and
         // gains nothing: it is given up after a trial.
         if (m_memoAsked < kMemoTrial && ++m_memoAsked == kMemoTrial && m_memoHits * 4 < kMemoTrial) {
-            m_memoOff = true;
-            m_memo.reset();
+            giveUpMemo();
             return nullptr;
         }
         if (!m_memo) {
@@ -283,7 +297,7 @@ private:
                 return nullptr;
             }
         }
-        m_memoReady = m_memoAsked >= kMemoTrial;
+        m_memoReady = true;
         return &m_memo.get()[memoSlot(y, u, v)];
     }
     static uint32_t memoSlot(int32_t y, int32_t u, int32_t v)
@@ -454,7 +468,7 @@ private:
     int32_t m_count;
     std::unique_ptr<uint64_t, Free> m_memo;
     bool m_memoOff = false; // no memory for it, or given up
-    bool m_memoReady = false; // on, past its trial: looked into before anything else
+    bool m_memoReady = false; // made and on: looked into before anything else
     uint32_t m_memoAsked = 0, m_memoHits = 0;
     std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
     static constexpr size_t kCellsAPage = 1024;
