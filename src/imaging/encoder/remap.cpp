@@ -612,10 +612,11 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
 
     // Error added to a base colour through the compression tables (no random bits when
     // rnd is 0); the colour leaves the Y range as black or white.
+    const TruncDivider byStrength(strength);
     auto adjust = [&](const YUV& base, const int32_t* acc, int32_t rnd) {
-        const int32_t eY = clampi(((rnd & 1) + acc[0]) / strength, -1024, 1023);
-        const int32_t eU = clampi((((rnd >> 1) & 1) + acc[1]) / strength, -1024, 1023);
-        const int32_t eV = clampi((((rnd >> 2) & 1) + acc[2]) / strength, -1024, 1023);
+        const int32_t eY = clampi(byStrength((rnd & 1) + acc[0]), -1024, 1023);
+        const int32_t eU = clampi(byStrength(((rnd >> 1) & 1) + acc[1]), -1024, 1023);
+        const int32_t eV = clampi(byStrength(((rnd >> 2) & 1) + acc[2]), -1024, 1023);
         const int32_t y = base.Y + cs.m_errY[eY + 1024];
         if (y < 0)
             return YUV{0, 0, 0};
