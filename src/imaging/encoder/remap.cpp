@@ -197,6 +197,8 @@ public:
             const int32_t start = cs.m_yStart[y];
             m_exact = start >= 0 && start < m_count;
         }
+        for (int32_t i = 1; m_exact && i < m_count; ++i)
+            m_gRising = m_gRising && m_g[i] >= m_g[i - 1];
     }
 
     // The table of answers, once made, is looked into here, inline in the conversions: most
@@ -401,8 +403,8 @@ private:
         // the rounding of a few operations, and one unit for the truncation; both bounds
         // saturate as the distance does.
         constexpr double kBelow = 1 - 1e-9, kAbove = 1 + 1e-9, kSaturated = 4294967295.0;
-        double least[256], most[256];
-        for (int32_t i = 0; i < m_count; ++i) { // per axis: least and greatest distance to the cell's span
+        double least[256], most[256], minMost = kSaturated;
+        auto measure = [&](int32_t i) { // per axis: least and greatest distance to the cell's span
             const double ly = std::max(std::max(gLo - m_g[i], m_g[i] - gHi), 0.0);
             const double my = std::max(std::fabs(m_g[i] - gLo), std::fabs(m_g[i] - gHi));
             const double lu = std::max(std::max(uLo - m_ud[i], m_ud[i] - uHi), 0.0);
@@ -411,13 +413,35 @@ private:
             const double mv = std::max(std::fabs(m_vd[i] - vLo), std::fabs(m_vd[i] - vHi));
             least[i] = std::min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1, kSaturated);
             most[i] = (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1;
-        }
-        double minMost = kSaturated;
-        for (int32_t i = 0; i < m_count; ++i)
             minMost = std::min(minMost, most[i]);
+        };
+        int32_t lo = 0, hi = m_count - 1;
+        if (m_gRising && sy > 0) {
+            // Outwards along Y from the cell: once an entry's Y part alone bounds its least
+            // distance above the least greatest distance so far, every entry beyond lies
+            // farther in Y, so its least distance is above it too and its greatest one
+            // cannot lower it; they are left out as the full pass would leave them.
+            auto beyond = [&](double ly) { return std::min(sy * ly * ly * kBelow - 1, kSaturated) > minMost; };
+            const int32_t start = m_cs.m_yStart[y0];
+            hi = start - 1;
+            for (int32_t i = start; i < m_count; ++i) {
+                measure(hi = i);
+                if (m_g[i] > gHi && beyond(m_g[i] - gHi))
+                    break;
+            }
+            lo = start;
+            for (int32_t i = start - 1; i >= 0; --i) {
+                measure(lo = i);
+                if (m_g[i] < gLo && beyond(gLo - m_g[i]))
+                    break;
+            }
+        } else {
+            for (int32_t i = 0; i < m_count; ++i)
+                measure(i);
+        }
         Candidate list[256];
         int32_t n = 0;
-        for (int32_t i = 0; i < m_count; ++i)
+        for (int32_t i = lo; i <= hi; ++i)
             if (least[i] <= minMost)
                 list[n++] = {uint32_t(std::max(std::floor(least[i]), 0.0)), uint16_t(i), 0};
         std::sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
@@ -476,6 +500,7 @@ private:
     bool m_cellsFailed = false;
     std::vector<Candidate> m_pool;
     bool m_exact = false;
+    bool m_gRising = true; // the entries' gamma-shaped Y never falls along the palette
     int32_t m_last = -1;
     enum : uint8_t { kUnchecked, kWalkable, kNotWalkable };
     uint8_t m_walkable[512] = {}; // per Y: whether the walk from its start entry is exact
