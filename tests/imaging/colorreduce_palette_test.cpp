@@ -196,6 +196,7 @@ TEST(PaletteGeneration, SortAlongTheAxisKeepsTheOrderOfASortOfTheRecords)
         {"many ties", 700, [](int k) { return double((k * 31) % 9) - 4; }},
         {"one tie", 500, [](int k) { return k == 17 ? 3.0 : double((k * 13) % 500) + 0.5; }},
         {"signed zeros", 300, [](int k) { return k % 3 == 0 ? (k % 2 ? -0.0 : 0.0) : double(k) - 150; }},
+        {"one plus zero before one minus zero", 300, [](int k) { return k == 40 ? 0.0 : k == 90 ? -0.0 : double(k) - 150.5; }},
         {"short", 40, [](int k) { return double(k % 5); }},
     };
     for (const Case& c : cases) {

@@ -285,3 +285,26 @@ TEST(ColorRemap, CancelledOrEmptySpacesGiveNothing)
         EXPECT_EQ(gCalls, 0);
     }
 }
+
+TEST(ColorRemap, DividerTruncatesAsDivisionDoes)
+{
+    // The diffusions divide their error sums by the strength through a multiply: it must
+    // give what `/` gives, toward zero, for either sign and at the ends of the range.
+    const int32_t divisors[] = {1, 2, 3, 7, 16, 17, 18, 25, 100, 65537, 2147483647};
+    std::vector<int32_t> numerators = {0, 1, -1, 2147483647, -2147483647, INT32_MIN, 1 << 30, -(1 << 30)};
+    std::mt19937 rng(5);
+    for (int i = 0; i < 2000; ++i)
+        numerators.push_back(int32_t(rng()));
+    for (int32_t d : divisors) {
+        const TruncDivider div(d);
+        for (int32_t n : numerators) {
+            for (int32_t k = -2; k <= 2; ++k) { // about every multiple of d too
+                const int64_t m = int64_t(n / d) * d + k;
+                if (m < INT32_MIN || m > INT32_MAX)
+                    continue;
+                ASSERT_EQ(div(int32_t(m)), int32_t(m) / d) << m << " / " << d;
+            }
+            ASSERT_EQ(div(n), n / d) << n << " / " << d;
+        }
+    }
+}

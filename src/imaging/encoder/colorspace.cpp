@@ -347,25 +347,34 @@ HistEntry** CHistgram::Serialize() const
     if (!list || !m_buckets)
         return list;
     if (m_stale) {
-        // Counted into place by bucket, each bucket then ordered by time, latest first.
+        // Sorted by bucket, each bucket by time, latest first: a stable radix sort of one key
+        // for both over the entries in the order they were made, which equal times keep.
         try {
-            std::vector<uint32_t> start(size_t(kBuckets) + 1, 0);
-            forEachEntry_([&](const HistEntry* e) { ++start[size_t(Bucket(e->Y, e->U, e->V)) + 1]; });
-            for (int32_t b = 0; b < kBuckets; ++b)
-                start[size_t(b) + 1] += start[size_t(b)];
-            std::vector<std::pair<uint32_t, HistEntry*>> placed(start[kBuckets]);
-            std::vector<uint32_t> next(start.begin(), start.end() - 1);
-            forEachEntry_([&](HistEntry* e) { placed[next[size_t(Bucket(e->Y, e->U, e->V))]++] = {e->touched, e}; });
-            for (int32_t b = 0; b < kBuckets; ++b) {
-                auto* first = placed.data() + start[size_t(b)];
-                auto* end = placed.data() + start[size_t(b) + 1];
-                for (auto* i = first + 1; i < end; ++i)
-                    for (auto* j = i; j > first && j[-1].first < j->first; --j)
-                        std::swap(j[-1], j[0]);
+            std::vector<std::pair<uint64_t, HistEntry*>> keys, spare;
+            keys.reserve(size_t(m_count));
+            uint64_t all = ~uint64_t(0), any = 0;
+            forEachEntry_([&](HistEntry* e) {
+                const uint64_t k = uint64_t(Bucket(e->Y, e->U, e->V)) << 32 | uint32_t(~e->touched);
+                keys.push_back({k, e});
+                all &= k;
+                any |= k;
+            });
+            spare.resize(keys.size());
+            for (int shift = 0; shift < 64; shift += 8) {
+                if (!((all ^ any) >> shift & 0xFF))
+                    continue;
+                uint32_t count[257] = {};
+                for (const auto& k : keys)
+                    ++count[(k.first >> shift & 0xFF) + 1];
+                for (int d = 0; d < 256; ++d)
+                    count[d + 1] += count[d];
+                for (const auto& k : keys)
+                    spare[count[k.first >> shift & 0xFF]++] = k;
+                keys.swap(spare);
             }
-            const size_t n = std::min(placed.size(), size_t(m_count));
+            const size_t n = std::min(keys.size(), size_t(m_count));
             for (size_t i = 0; i < n; ++i)
-                list[i] = placed[i].second;
+                list[i] = keys[i].second;
             return list;
         } catch (const std::bad_alloc&) {
             settle_();

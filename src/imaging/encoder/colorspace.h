@@ -177,6 +177,23 @@ inline uint32_t TruncDistance(double d)
     return static_cast<uint32_t>(d);
 }
 
+// Division of an int32_t by a fixed positive divisor, truncated toward zero as `/` does,
+// by a multiply: the diffusions divide three error sums a pixel by their strength.
+class TruncDivider {
+public:
+    explicit TruncDivider(int32_t d) : m_magic(d > 0 ? (uint64_t(1) << 62) / uint64_t(d) + 1 : 0) {}
+    // Equal to n / d for any n when d > 0, since |n| * d < 2^62.
+    int32_t operator()(int32_t n) const
+    {
+        const uint32_t a = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
+        const uint32_t q = uint32_t((static_cast<unsigned __int128>(a) * m_magic) >> 62);
+        return n < 0 ? int32_t(0u - q) : int32_t(q);
+    }
+
+private:
+    uint64_t m_magic;
+};
+
 class CColorSpace {
 public:
     static constexpr int32_t kMaxLeaves = 8192;

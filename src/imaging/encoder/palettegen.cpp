@@ -116,20 +116,31 @@ private:
             any |= b;
         }
         const uint64_t varies = all ^ any; // bits that differ somewhere
-        for (int shift = 0; shift < 64; shift += 8) {
-            if (!(varies >> shift & 0xFF))
-                continue;
-            uint32_t count[257] = {};
-            for (size_t i = 0; i < n; ++i)
-                ++count[(keys[i].bits >> shift & 0xFF) + 1];
+        // The counts of every byte that varies, in one pass over the keys.
+        int shifts[8], passes = 0;
+        for (int shift = 0; shift < 64; shift += 8)
+            if (varies >> shift & 0xFF)
+                shifts[passes++] = shift;
+        uint32_t count[8][257];
+        std::memset(count, 0, sizeof(count[0]) * size_t(passes));
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t b = keys[i].bits;
+            for (int p = 0; p < passes; ++p)
+                ++count[p][(b >> shifts[p] & 0xFF) + 1];
+        }
+        for (int p = 0; p < passes; ++p) {
+            uint32_t* c = count[p];
             for (int d = 0; d < 256; ++d)
-                count[d + 1] += count[d];
+                c[d + 1] += c[d];
+            const int shift = shifts[p];
             for (size_t i = 0; i < n; ++i)
-                spare[count[keys[i].bits >> shift & 0xFF]++] = keys[i];
+                spare[c[keys[i].bits >> shift & 0xFF]++] = keys[i];
             keys.swap(spare);
         }
+        // The keys order as the projections do, but for -0 and +0, which are equal.
+        constexpr uint64_t kMinusZero = ~(uint64_t(1) << 63), kPlusZero = uint64_t(1) << 63;
         for (size_t i = 1; i < n; ++i)
-            if (!(moved[keys[i - 1].at].projection < moved[keys[i].at].projection))
+            if (keys[i - 1].bits >= keys[i].bits || (keys[i - 1].bits == kMinusZero && keys[i].bits == kPlusZero))
                 return false;
         for (size_t i = 0; i < n; ++i)
             out[i] = moved[keys[i].at];
@@ -337,22 +348,33 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
     std::vector<double>& ownW = m_binWeight;
     std::vector<double>& cum = m_binSums;
     try {
-        ownW.assign(size_t(B), 0.0);
-        cum.assign(size_t(B) * 5, 0.0);
+        if (binned) {
+            ownW.assign(size_t(B), 0.0);
+            cum.assign(size_t(B) * 5, 0.0);
+        } else { // every bin is written below
+            ownW.resize(size_t(B));
+            cum.resize(size_t(B) * 5);
+        }
     } catch (const std::bad_alloc&) {
         directMean();
         return;
     }
-    auto addTo = [&](int32_t bin, int32_t i) {
+    auto sumsOf = [&](int32_t i, double own[5]) {
         const double w = smp.w(i);
         const double x[3] = {smp.sy(i), double(m_scaleU) * smp.U(i), double(m_scaleV) * smp.V(i)};
+        own[0] = w;
+        own[1] = w * (x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+        own[2] = w * x[0];
+        own[3] = w * x[1];
+        own[4] = w * x[2];
+    };
+    auto addTo = [&](int32_t bin, int32_t i) {
+        double own[5];
+        sumsOf(i, own);
         double* c = &cum[size_t(bin) * 5];
-        ownW[size_t(bin)] += w;
-        c[0] += w;
-        c[1] += w * (x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-        c[2] += w * x[0];
-        c[3] += w * x[1];
-        c[4] += w * x[2];
+        ownW[size_t(bin)] += own[0];
+        for (int k = 0; k < 5; ++k)
+            c[k] += own[k];
     };
     if (binned) {
         const double f = B / (hi - lo);
@@ -360,14 +382,29 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
             int32_t bin = static_cast<int32_t>(f * (smp.projection(i) - lo));
             addTo(std::clamp(bin, 0, B - 1), i);
         }
+        for (int32_t b = 1; b < B; ++b)
+            for (int k = 0; k < 5; ++k)
+                cum[size_t(b) * 5 + k] += cum[size_t(b - 1) * 5 + k];
     } else {
+        // One sample a bin, summed as it is written: the same sums as adding each to a
+        // zeroed bin (0 + v, which keeps v but for the sign of a zero) and then to the bin
+        // before.
         smp.sortByProjection(first, end);
-        for (int32_t i = first; i < end; ++i)
-            addTo(i - first, i);
+        for (int32_t i = first; i < end; ++i) {
+            const size_t bin = size_t(i - first);
+            double own[5];
+            sumsOf(i, own);
+            double* c = &cum[bin * 5];
+            ownW[bin] = 0.0 + own[0];
+            if (bin == 0) {
+                for (int k = 0; k < 5; ++k)
+                    c[k] = 0.0 + own[k];
+            } else {
+                for (int k = 0; k < 5; ++k)
+                    c[k] = (0.0 + own[k]) + c[k - 5];
+            }
+        }
     }
-    for (int32_t b = 1; b < B; ++b)
-        for (int k = 0; k < 5; ++k)
-            cum[size_t(b) * 5 + k] += cum[size_t(b - 1) * 5 + k];
     const double* tot = &cum[size_t(B - 1) * 5];
     const Sums t{tot[0], tot[1], tot[2], tot[3], tot[4]};
     setMean(t);

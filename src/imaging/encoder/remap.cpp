@@ -197,9 +197,46 @@ public:
             const int32_t start = cs.m_yStart[y];
             m_exact = start >= 0 && start < m_count;
         }
+        for (int32_t i = 1; m_exact && i < m_count; ++i)
+            m_gRising = m_gRising && m_g[i] >= m_g[i - 1];
     }
 
+    // The table of answers, once made, is looked into here, inline in the conversions: most
+    // queries of diffusion over smooth colours end in it.
     int32_t operator()(int32_t Y, int32_t U, int32_t V)
+    {
+        if (m_memoReady) {
+            const int32_t y = clampi(Y, 0, 511);
+            if (m_walkable[y] == kWalkable && U > -kMemoSpan && U < kMemoSpan && V > -kMemoSpan && V < kMemoSpan) {
+                const uint64_t m = m_memo.get()[memoSlot(y, U, V)];
+                if ((m & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
+                    const int32_t best = int32_t(m & 0xFF);
+                    m_cs.m_cache[y] = {best, U, V};
+                    m_last = best;
+                    if (m_memoAsked < kMemoTrial)
+                        countTrialHit();
+                    return best;
+                }
+            }
+        }
+        return lookUp(Y, U, V);
+    }
+
+private:
+    __attribute__((noinline)) void countTrialHit()
+    {
+        ++m_memoHits;
+        if (++m_memoAsked == kMemoTrial && m_memoHits * 4 < kMemoTrial)
+            giveUpMemo();
+    }
+    void giveUpMemo()
+    {
+        m_memoOff = true;
+        m_memoReady = false;
+        m_memo.reset();
+    }
+
+    __attribute__((noinline)) int32_t lookUp(int32_t Y, int32_t U, int32_t V)
     {
         if (!m_exact)
             return m_cs.NearestPaltIndex(Y, U, V);
@@ -235,7 +272,6 @@ public:
         return best;
     }
 
-private:
     // The answers so far, one slot per hash of the query: diffusion over smooth colours asks
     // the same colours again and again, but not in a row.
     static constexpr int32_t kMemoBits = 14;
@@ -253,8 +289,7 @@ private:
         // A picture whose colours seldom come back (a photograph) pays for the table and
         // gains nothing: it is given up after a trial.
         if (m_memoAsked < kMemoTrial && ++m_memoAsked == kMemoTrial && m_memoHits * 4 < kMemoTrial) {
-            m_memoOff = true;
-            m_memo.reset();
+            giveUpMemo();
             return nullptr;
         }
         if (!m_memo) {
@@ -264,8 +299,13 @@ private:
                 return nullptr;
             }
         }
+        m_memoReady = true;
+        return &m_memo.get()[memoSlot(y, u, v)];
+    }
+    static uint32_t memoSlot(int32_t y, int32_t u, int32_t v)
+    {
         const uint32_t h = uint32_t(y) * 0x9E3779B1u ^ uint32_t(u) * 0x85EBCA77u ^ uint32_t(v) * 0xC2B2AE3Du;
-        return &m_memo.get()[h >> (32 - kMemoBits)];
+        return h >> (32 - kMemoBits);
     }
 
     int32_t search(int32_t y, int32_t U, int32_t V)
@@ -363,8 +403,8 @@ private:
         // the rounding of a few operations, and one unit for the truncation; both bounds
         // saturate as the distance does.
         constexpr double kBelow = 1 - 1e-9, kAbove = 1 + 1e-9, kSaturated = 4294967295.0;
-        double least[256], most[256];
-        for (int32_t i = 0; i < m_count; ++i) { // per axis: least and greatest distance to the cell's span
+        double least[256], most[256], minMost = kSaturated;
+        auto measure = [&](int32_t i) { // per axis: least and greatest distance to the cell's span
             const double ly = std::max(std::max(gLo - m_g[i], m_g[i] - gHi), 0.0);
             const double my = std::max(std::fabs(m_g[i] - gLo), std::fabs(m_g[i] - gHi));
             const double lu = std::max(std::max(uLo - m_ud[i], m_ud[i] - uHi), 0.0);
@@ -373,13 +413,35 @@ private:
             const double mv = std::max(std::fabs(m_vd[i] - vLo), std::fabs(m_vd[i] - vHi));
             least[i] = std::min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1, kSaturated);
             most[i] = (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1;
-        }
-        double minMost = kSaturated;
-        for (int32_t i = 0; i < m_count; ++i)
             minMost = std::min(minMost, most[i]);
+        };
+        int32_t lo = 0, hi = m_count - 1;
+        if (m_gRising && sy > 0) {
+            // Outwards along Y from the cell: once an entry's Y part alone bounds its least
+            // distance above the least greatest distance so far, every entry beyond lies
+            // farther in Y, so its least distance is above it too and its greatest one
+            // cannot lower it; they are left out as the full pass would leave them.
+            auto beyond = [&](double ly) { return std::min(sy * ly * ly * kBelow - 1, kSaturated) > minMost; };
+            const int32_t start = m_cs.m_yStart[y0];
+            hi = start - 1;
+            for (int32_t i = start; i < m_count; ++i) {
+                measure(hi = i);
+                if (m_g[i] > gHi && beyond(m_g[i] - gHi))
+                    break;
+            }
+            lo = start;
+            for (int32_t i = start - 1; i >= 0; --i) {
+                measure(lo = i);
+                if (m_g[i] < gLo && beyond(gLo - m_g[i]))
+                    break;
+            }
+        } else {
+            for (int32_t i = 0; i < m_count; ++i)
+                measure(i);
+        }
         Candidate list[256];
         int32_t n = 0;
-        for (int32_t i = 0; i < m_count; ++i)
+        for (int32_t i = lo; i <= hi; ++i)
             if (least[i] <= minMost)
                 list[n++] = {uint32_t(std::max(std::floor(least[i]), 0.0)), uint16_t(i), 0};
         std::sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
@@ -430,6 +492,7 @@ private:
     int32_t m_count;
     std::unique_ptr<uint64_t, Free> m_memo;
     bool m_memoOff = false; // no memory for it, or given up
+    bool m_memoReady = false; // made and on: looked into before anything else
     uint32_t m_memoAsked = 0, m_memoHits = 0;
     std::unique_ptr<uint32_t, Free> m_cells; // per cell: kMade | its list's place in the pool, or its walks so far
     static constexpr size_t kCellsAPage = 1024;
@@ -437,12 +500,96 @@ private:
     bool m_cellsFailed = false;
     std::vector<Candidate> m_pool;
     bool m_exact = false;
+    bool m_gRising = true; // the entries' gamma-shaped Y never falls along the palette
     int32_t m_last = -1;
     enum : uint8_t { kUnchecked, kWalkable, kNotWalkable };
     uint8_t m_walkable[512] = {}; // per Y: whether the walk from its start entry is exact
     double m_g[256] = {};
     int32_t m_u[256] = {}, m_v[256] = {};
     double m_ud[256] = {}, m_vd[256] = {}; // the same as doubles, for the cells' bounds
+};
+
+// Which colours may lie within a distance of some palette entry: a map over U and V,
+// marked around each entry as far as the U or V part of the distance alone stays under
+// it, and per mark the eighths of Y where the Y part does. A colour outside every mark
+// is farther than the distance from all entries.
+class NearMarks {
+public:
+    NearMarks(const CColorSpace& cs, uint32_t within)
+    {
+        const int64_t su = cs.m_sqScaleU, sv = cs.m_sqScaleV;
+        if (within == 0 || su <= 0 || sv <= 0 || cs.m_sqScaleY < 0 || cs.m_paltCount < 1)
+            return;
+        auto reach = [&](int64_t scale) {
+            int32_t r = 0;
+            while (r <= kMaxReach && scale * (r + 1) * (r + 1) < int64_t(within))
+                ++r;
+            return r;
+        };
+        const int32_t ru = reach(su), rv = reach(sv);
+        if (ru > kMaxReach || rv > kMaxReach)
+            return;
+        // Y from an entry outwards while the Y part stays under the distance: it can only
+        // grow beyond where it first does not, when the gamma curve never falls.
+        bool rising = true;
+        for (int32_t y = 1; y < 512; ++y)
+            rising = rising && cs.m_gamma[y] >= cs.m_gamma[y - 1];
+        const double sy = cs.m_sqScaleY, limit = within;
+        auto yPartUnder = [&](int32_t y, int32_t py) {
+            const double dy = cs.m_gamma[y] - cs.m_gamma[py];
+            return sy * dy * dy < limit;
+        };
+        m_u0 = m_v0 = INT32_MAX;
+        int32_t u1 = INT32_MIN, v1 = INT32_MIN;
+        for (int32_t i = 0; i < cs.m_paltCount; ++i) {
+            const YUV& c = cs.m_paltYuv[i];
+            if (c.Y < 0 || c.Y > 511)
+                return;
+            m_u0 = std::min(m_u0, c.U - ru);
+            m_v0 = std::min(m_v0, c.V - rv);
+            u1 = std::max(u1, c.U + ru);
+            v1 = std::max(v1, c.V + rv);
+        }
+        m_width = u1 - m_u0 + 1;
+        m_height = v1 - m_v0 + 1;
+        if (m_width > 2048 || m_height > 2048)
+            return;
+        m_marks.assign(size_t(m_width) * size_t(m_height), 0);
+        for (int32_t i = 0; i < cs.m_paltCount; ++i) {
+            const YUV& c = cs.m_paltYuv[i];
+            uint64_t eighths = ~uint64_t(0);
+            if (rising) {
+                int32_t lo = c.Y, hi = c.Y;
+                while (lo > 0 && yPartUnder(lo - 1, c.Y))
+                    --lo;
+                while (hi < 511 && yPartUnder(hi + 1, c.Y))
+                    ++hi;
+                const int32_t first = lo >> 3, last = hi >> 3;
+                eighths = (last == 63 ? ~uint64_t(0) : (uint64_t(1) << (last + 1)) - 1) & ~((uint64_t(1) << first) - 1);
+            }
+            for (int32_t u = c.U - ru; u <= c.U + ru; ++u)
+                for (int32_t v = c.V - rv; v <= c.V + rv; ++v)
+                    m_marks[size_t(u - m_u0) * size_t(m_height) + size_t(v - m_v0)] |= eighths;
+        }
+        m_on = true;
+    }
+    // False only where no entry lies within the distance.
+    bool mayBeNear(const YUV& c) const
+    {
+        if (!m_on)
+            return true;
+        const uint32_t u = uint32_t(c.U - m_u0), v = uint32_t(c.V - m_v0);
+        if (u >= uint32_t(m_width) || v >= uint32_t(m_height))
+            return false;
+        const int32_t y = clampi(c.Y, 0, 511);
+        return m_marks[size_t(u) * size_t(m_height) + v] >> (y >> 3) & 1;
+    }
+
+private:
+    static constexpr int32_t kMaxReach = 16;
+    std::vector<uint64_t> m_marks; // per U and V: the eighths of Y marked
+    int32_t m_u0 = 0, m_v0 = 0, m_width = 0, m_height = 0;
+    bool m_on = false;
 };
 } // namespace
 
@@ -464,6 +611,8 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
     for (auto& s : cs.m_cache)
         s = {-1, 0, 0};
     NearestSearch nearest(cs);
+    const uint32_t inPalette = uint32_t(2 * cs.m_sqScaleY); // a smoothed colour this close is not diffused
+    const NearMarks near(cs, mode == Mode::Adaptive ? inPalette : 0);
     auto* out = static_cast<uint8_t*>(DNISR_Alloc(unsigned(size)));
     if (!out)
         return nullptr;
@@ -488,10 +637,11 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
 
     // Error added to a base colour through the compression tables (no random bits when
     // rnd is 0); the colour leaves the Y range as black or white.
+    const TruncDivider byStrength(strength);
     auto adjust = [&](const YUV& base, const int32_t* acc, int32_t rnd) {
-        const int32_t eY = clampi(((rnd & 1) + acc[0]) / strength, -1024, 1023);
-        const int32_t eU = clampi((((rnd >> 1) & 1) + acc[1]) / strength, -1024, 1023);
-        const int32_t eV = clampi((((rnd >> 2) & 1) + acc[2]) / strength, -1024, 1023);
+        const int32_t eY = clampi(byStrength((rnd & 1) + acc[0]), -1024, 1023);
+        const int32_t eU = clampi(byStrength(((rnd >> 1) & 1) + acc[1]), -1024, 1023);
+        const int32_t eV = clampi(byStrength(((rnd >> 2) & 1) + acc[2]), -1024, 1023);
         const int32_t y = base.Y + cs.m_errY[eY + 1024];
         if (y < 0)
             return YUV{0, 0, 0};
@@ -586,8 +736,10 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         const YUV sm = smoothed(cur, p, s);
                         diffuse = cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY);
                         if (diffuse) {
-                            const int32_t ns = nearest(sm.Y, sm.U, sm.V);
-                            diffuse = cs.PaltDistance(sm.Y, sm.U, sm.V, ns) >= uint32_t(2 * cs.m_sqScaleY);
+                            if (near.mayBeNear(sm)) {
+                                const int32_t ns = nearest(sm.Y, sm.U, sm.V);
+                                diffuse = cs.PaltDistance(sm.Y, sm.U, sm.V, ns) >= inPalette;
+                            }
                             base = sm;
                         }
                     }
