@@ -268,3 +268,44 @@ TEST(MeshAnimator, AMeshUpdateAloneFollowsBonesMovedByHand)
     s.state->meshAnimator->bindAll();
     EXPECT_EQ(s.meshPart().boneWeights[0].count, 1);
 }
+
+// A saved binding shorter than its mesh, as a user's file may hold: the vertices it names
+// follow their bone, the others are drawn where the mesh alone puts them.
+TEST(MeshAnimator, VerticesPastAShortSavedBindingAreDrawnUnbound)
+{
+    KvCell cell;
+    makeMeshCell(cell, 100, 100,
+                 {cellPoint(100, 100, 0, 0), cellPoint(100, 100, 10, 0), cellPoint(100, 100, 0, 10)});
+    MeshScene s;
+    KvPart* bone = s.bone("b", 0, 0);
+    s.useCell(cell);
+    s.start();
+    ASSERT_TRUE(s.bind());
+    s.state->MeshBindArrayRebuild();
+    ASSERT_EQ(s.mesh->meshBind.meshVerticesBindArray.size(), 3u);
+    s.mesh->meshBind.meshVerticesBindArray.resize(1);
+
+    s.state->rebuild(); // new part states load the short binding
+    const KvMeshPart& loaded = s.meshPart();
+    ASSERT_EQ(loaded.boneWeights.size(), 3u);
+    EXPECT_TRUE(loaded.isBound());
+    EXPECT_EQ(loaded.boneWeights[0].count, 1);
+    EXPECT_EQ(loaded.boneWeights[1].count, 0);
+    EXPECT_EQ(loaded.boneWeights[2].count, 0);
+    s.at(0, s.mesh);
+    ASSERT_EQ(loaded.worldVertices.size(), 3u);
+    const std::vector<KvVector3> before = loaded.worldVertices;
+
+    KvPartState& b = *s.state->partState(bone);
+    b.keyPosition.x = 12;
+    b.update_matrix();
+    s.state->meshUpdate();
+    ASSERT_EQ(loaded.worldVertices.size(), 3u);
+    EXPECT_NEAR(loaded.worldVertices[0].x, before[0].x + 12, 1e-4f) << "bound: follows the bone";
+    for (size_t v : {size_t(1), size_t(2)}) {
+        EXPECT_NEAR(loaded.worldVertices[v].x, before[v].x, 1e-4f) << v;
+        EXPECT_NEAR(loaded.worldVertices[v].y, before[v].y, 1e-4f) << v;
+    }
+    // The saved binding is read as it is, never past its end.
+    EXPECT_EQ(s.mesh->meshBind.meshVerticesBindArray.size(), 1u);
+}

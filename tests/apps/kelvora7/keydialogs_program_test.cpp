@@ -91,39 +91,47 @@ TEST(EditorAsMainKeyDialogs, TheCommandsOpenTheirDialogsAtTheCursor)
     KvPart* body = openFixturePart();
     ASSERT_NE(body, nullptr);
     ASSERT_FALSE(body->locked);
-    const QPoint cursor = QGuiApplication::primaryScreen()->availableGeometry().center();
-    QCursor::setPos(cursor);
-    for (auto [command, kind] : {std::pair{"OpenColorBlendEditor", KvAttributeKind::VCOL},
-                                 std::pair{"OpenPartsColorEditor", KvAttributeKind::PCOL},
-                                 std::pair{"OpenVertexDeformationEditor", KvAttributeKind::VERT},
-                                 std::pair{"ShowSignalEditor", KvAttributeKind::SIGN}}) {
-        AttrEditDialog* dialog = gAttrEditDialogController.findDialogFirst(kind);
-        ASSERT_NE(dialog, nullptr) << command;
-        dialog->Close();
-        EXPECT_TRUE(run(command)) << command;
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialog->isVisible()) << command;
+    // Whatever the screen's size: at the centre, where a dialog may fit, and near the far
+    // corner, where none does and the dialog goes back inside the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint cursor : {screen.center(), screen.bottomRight() - QPoint(40, 40)}) {
+        SCOPED_TRACE(testing::Message() << "cursor " << cursor.x() << "," << cursor.y());
+        QCursor::setPos(cursor);
         // The frame, title bar included, as the window manager put it.
-        EXPECT_TRUE(kvprogram::waitForFrameAt(dialog, cursor)) << command << " " << kvprogram::serverFrame(dialog).x()
-                                                               << "," << kvprogram::serverFrame(dialog).y();
-        dialog->Close();
-    }
+        const auto place = [](const QWidget* dialog) {
+            const QRect frame = kvprogram::serverFrame(dialog);
+            return testing::Message() << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
+        };
+        for (auto [command, kind] : {std::pair{"OpenColorBlendEditor", KvAttributeKind::VCOL},
+                                     std::pair{"OpenPartsColorEditor", KvAttributeKind::PCOL},
+                                     std::pair{"OpenVertexDeformationEditor", KvAttributeKind::VERT},
+                                     std::pair{"ShowSignalEditor", KvAttributeKind::SIGN}}) {
+            AttrEditDialog* dialog = gAttrEditDialogController.findDialogFirst(kind);
+            ASSERT_NE(dialog, nullptr) << command;
+            dialog->Close();
+            EXPECT_TRUE(run(command)) << command;
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog->isVisible()) << command;
+            EXPECT_TRUE(kvprogram::waitForFrameAtInside(dialog, cursor, screen)) << command << " " << place(dialog);
+            dialog->Close();
+        }
 
-    // The shader key has no command of its own: the time line opens its value dialog.
-    AttrEditDialog* shader = gAttrEditDialogController.findDialogFirst(KvAttributeKind::SHDR);
-    ASSERT_NE(shader, nullptr);
-    shader->Close();
-    EXPECT_TRUE(KvGetAttrValueEditor().openValueEditor(KvAttributeKind::SHDR));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(shader->isVisible());
-    EXPECT_TRUE(shader->isEnabled());
-    EXPECT_TRUE(kvprogram::waitForFrameAt(shader, cursor))
-        << kvprogram::serverFrame(shader).x() << "," << kvprogram::serverFrame(shader).y();
-    auto* shaders = shader->findChild<QComboBox*>("ShaderIdPopupBox");
-    ASSERT_NE(shaders, nullptr);
-    ASSERT_GE(shaders->count(), 1);
-    EXPECT_EQ(shaders->itemText(0), QString());
-    shader->Close();
+        // The shader key has no command of its own: the time line opens its value dialog.
+        AttrEditDialog* shader = gAttrEditDialogController.findDialogFirst(KvAttributeKind::SHDR);
+        ASSERT_NE(shader, nullptr);
+        shader->Close();
+        EXPECT_TRUE(KvGetAttrValueEditor().openValueEditor(KvAttributeKind::SHDR));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shader->isVisible());
+        EXPECT_TRUE(shader->isEnabled());
+        EXPECT_TRUE(kvprogram::waitForFrameAtInside(shader, cursor, screen)) << place(shader);
+        auto* shaders = shader->findChild<QComboBox*>("ShaderIdPopupBox");
+        ASSERT_NE(shaders, nullptr);
+        ASSERT_GE(shaders->count(), 1);
+        EXPECT_EQ(shaders->itemText(0), QString());
+        shader->Close();
+    }
 
     // The draw-priority window opens on the command and closes on the next.
     EXPECT_TRUE(run("EditAttrPrio"));

@@ -671,7 +671,14 @@ TEST(EditorAsMainCanvas, TheMeshPartDrawsItsCellOnTheCanvasBoundOrUnbound)
     ASSERT_TRUE(pack);
     KvPart* skin = pack->model()->findPart("skin");
     ASSERT_TRUE(skin);
-    ASSERT_FALSE(skin->meshBind.meshVerticesBindArray.empty());
+    // The fixture binds every vertex of the mesh cell, one entry each.
+    const KvCell* meshCell = nullptr;
+    for (const auto& [path, map] : gController.getProject()->cellMaps())
+        if (map && !meshCell)
+            meshCell = map->findCellByName("mesh");
+    ASSERT_TRUE(meshCell);
+    ASSERT_FALSE(meshCell->meshPointList.empty());
+    EXPECT_EQ(skin->meshBind.meshVerticesBindArray.size(), meshCell->meshPointList.size());
     dock->show();
     dock->raise();
     for (const bool bound : {true, false}) {

@@ -157,6 +157,25 @@ inline bool waitForFrameAt(const QWidget* w, const QPoint& at, int ms = 5000)
     return QTest::qWaitFor([w, at] { return frameSettled(w) && serverFrame(w).topLeft() == at; }, ms);
 }
 
+// Waits until the window's settled frame lies inside `area` with its top-left corner at `at`,
+// or, on an axis where the frame would not fit there, as far towards `at` as the area lets it
+// go: against the area's far edge, a pixel of slack allowed.
+inline bool waitForFrameAtInside(const QWidget* w, const QPoint& at, const QRect& area, int ms = 5000)
+{
+    const auto onAxis = [](int corner, int wanted, int size, int areaEnd) {
+        return corner == wanted || (corner < wanted && corner + size >= areaEnd);
+    };
+    return QTest::qWaitFor(
+        [&] {
+            if (!frameSettled(w))
+                return false;
+            const QRect frame = serverFrame(w);
+            return area.contains(frame) && onAxis(frame.x(), at.x(), frame.width(), area.right()) &&
+                   onAxis(frame.y(), at.y(), frame.height(), area.bottom());
+        },
+        ms);
+}
+
 // Waits until the window's settled frame lies inside `area`.
 inline bool waitForFrameInside(const QWidget* w, const QRect& area, int ms = 5000)
 {

@@ -790,3 +790,36 @@ TEST_F(OldVersionExport, APacksCopyWritesWhatACopyThroughItsFileWrites)
     gIgnoreCellmapValidationInCellAnimeLoader = ignoreCells;
     KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
 }
+
+// An export opened as the editor opens a project is as it was written: nothing in it counts as
+// modified, so quitting right away asks nothing. The one exception is the oldest project
+// format, which has no setup animation: the load gives each pack one, and that pack is then
+// modified until saved.
+TEST_F(OldVersionExport, AnOpenedExportIsModifiedOnlyWhereItsFormatLacksTheSetupAnimation)
+{
+    KvProject* project = openFixture();
+    ASSERT_NE(project, nullptr);
+    for (V version : {V::v5_8, V::v6_0, V::v6_2, V::v7_5_0}) {
+        SCOPED_TRACE(KvToString(version));
+        const std::string out = dir + "/out/" + KvToString(version);
+        KvOldVersionExporterSettings settings = settingsFor(version, out);
+        KvExportProjectToOldVersion(project, &settings);
+        const bool setupAdded = version == V::v5_8;
+        EXPECT_EQ(kvtest::readFile(out + "/anime/hero.kvae").find("isSetup") == std::string::npos,
+                  setupAdded);
+        std::unique_ptr<KvProject> again;
+        ASSERT_NE(openProject(out + "/game.kvpj", again), nullptr);
+        EXPECT_FALSE(again->isDirty());
+        for (const auto& [path, resource] : again->getResources()) {
+            const bool pack = dynamic_cast<KvAnimePack*>(resource) != nullptr;
+            EXPECT_EQ(resource->isDirty(), pack && setupAdded) << path;
+            if (pack) {
+                KvAnimation* setup = static_cast<KvAnimePack*>(resource)->getSetupAnimation();
+                ASSERT_NE(setup, nullptr) << path;
+                EXPECT_EQ(setup->name(), "Setup");
+            }
+        }
+        again.reset();
+        setCurrentKvProject(project);
+    }
+}
