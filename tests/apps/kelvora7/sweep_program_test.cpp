@@ -18,6 +18,7 @@
 #include "foundation/qtsupport/textidtables.h"
 #include "gui/commands/command.h"
 #include "gui/commands/keybindcontroller.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/colorbutton.h"
 #include "gui/widgets/menuaction.h"
@@ -46,6 +47,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -398,6 +400,8 @@ const CutLeft kCutsLeft[] = {
     // A signal's id lists start with an empty entry: no value or list named.
     {"", "PopupBoxCommandValueId \"\" shows no current text", "the empty entry names no value"},
     {"", "PopupBoxParamListId \"\" shows no current text", "the empty entry names no list"},
+    // The shader list starts with an empty entry: no shader.
+    {"AttrShaderEditDialog", "ShaderIdPopupBox \"\" shows no current text", "the empty entry names no shader"},
 };
 
 std::vector<std::string> cutTextsOf(const QWidget& window)
@@ -1178,6 +1182,8 @@ public:
             m_sweep.checkContextMenus(views);
             if (guard)
                 openFromButtons(guard);
+            if (guard)
+                openSignalWindows(guard);
             // Once for each kind of window: many triggers open the same one.
             if (guard && m_pressKeys && !guard->inherits("QDockWidget") && keysTried().insert(windowName(guard)).second)
                 pressOwnKeys(guard);
@@ -1310,26 +1316,45 @@ public:
     {
         static constexpr std::pair<const char*, const char*> kOpeners[] = {
             {"ProjectOptionUnit", "SignalEditButton"}};
+        for (const auto& [name, button] : kOpeners)
+            clickOpener(window, name, button);
+    }
+
+    // The windows of the signals that open only from the buttons of other windows: the signal
+    // creation from the signal attribute's editor, its history and the history's file choosers,
+    // and the name of a new signal file from the project settings; each button clicked once.
+    void openSignalWindows(const QPointer<QWidget>& window)
+    {
+        static constexpr std::pair<const char*, const char*> kOpeners[] = {
+            {"KvSignalEditor", "ButtonAddSig"},        {"KvSignalEditor", "ButtonOpenHist"},
+            {"KvSignalHistory", "ButtonImportHistFile"}, {"KvSignalHistory", "ButtonExportHistFile"},
+            {"ProjectOptionUnit", "SignalCreateButton"}};
+        for (const auto& [name, button] : kOpeners)
+            clickOpener(window, name, button);
+    }
+
+    // The button of the named window clicked once in the run, as the user clicks it, and what it
+    // opens looked at and closed.
+    void clickOpener(const QPointer<QWidget>& window, const char* name, const char* button)
+    {
         static std::set<std::string> tried;
-        for (const auto& [name, button] : kOpeners) {
-            if (!window || windowName(window) != name || !tried.insert(button).second)
-                continue;
-            QPointer<QAbstractButton> b = window->findChild<QAbstractButton*>(QLatin1String(button));
-            const std::string where = std::string(name) + " > " + button;
-            if (!b || !b->isVisible() || !b->isEnabled()) {
-                m_sweep.note(where, "button not shown");
-                continue;
-            }
-            Watcher inner(m_sweep, shownWindows(), false);
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-            QApplication::processEvents();
-            if (!QTest::qWaitFor([&] { return !inner.seen.empty(); }, 3000))
-                m_sweep.note(where, "opened nothing");
-            std::string opened;
-            for (const std::string& n : inner.seen)
-                opened += " " + n;
-            std::printf("sweep: %s ->%s\n", where.c_str(), opened.c_str());
+        if (!window || windowName(window) != name || !tried.insert(std::string(name) + "/" + button).second)
+            return;
+        QPointer<QAbstractButton> b = window->findChild<QAbstractButton*>(QLatin1String(button));
+        const std::string where = std::string(name) + " > " + button;
+        if (!b || !b->isVisible() || !b->isEnabled()) {
+            m_sweep.note(where, "button not shown");
+            return;
         }
+        Watcher inner(m_sweep, shownWindows(), false);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        QApplication::processEvents();
+        if (!QTest::qWaitFor([&] { return !inner.seen.empty(); }, 3000))
+            m_sweep.note(where, "opened nothing");
+        std::string opened;
+        for (const std::string& n : inner.seen)
+            opened += " " + n;
+        std::printf("sweep: %s ->%s\n", where.c_str(), opened.c_str());
     }
 
     bool knew(QWidget* w) const { return m_before.count(w) != 0; }
@@ -1596,6 +1621,34 @@ public:
         }
     }
 
+
+    // The editors of the attribute rows of the tags whose value is a button (the cell reference,
+    // the shader, the vertex deformation, the signal; the effect on an effect part), each opened
+    // by a click on its row's value as the user clicks it, looked at and closed.
+    void sweepAttributeRows(QWidget* panel, const std::string& name, std::initializer_list<const char*> tags)
+    {
+        auto* browser = panel->findChild<QtTreePropertyBrowser*>(QStringLiteral("attributebrowser"));
+        ASSERT_NE(browser, nullptr) << name;
+        QtPropertyEditorView* view = browser->editorView();
+        for (const char* tag : tags) {
+            const std::string where = name + " > " + tag + " row";
+            QTreeWidgetItem* row = nullptr;
+            const auto& items = browser->browserPrivate()->treeItemToBrowserItem;
+            for (auto it = items.cbegin(); it != items.cend(); ++it)
+                if (it.value()->property()->id().toString() == QLatin1String(tag))
+                    row = it.key();
+            if (!row || row->isHidden()) {
+                m_sweep.note(where, "row not shown");
+                continue;
+            }
+            view->scrollToItem(row);
+            const int value = view->header()->sectionViewportPosition(1) + view->header()->sectionSize(1) / 2;
+            const QPoint at(value, view->visualItemRect(row).center().y());
+            if (run(where, true, [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at); })
+                    .empty())
+                m_sweep.note(where, "opened nothing");
+        }
+    }
 
     // The context menu of the row as a right click opens it; its entries are looked at and
     // closed unanswered, or, given a command, that entry is clicked.
@@ -2158,6 +2211,11 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
         ASSERT_TRUE(pickPart("arm"));
     }
     surface.sweepButtons(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel");
+    surface.sweepAttributeRows(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel",
+                               {"CELL", "SHDR", "VERT", "SIGN"});
+    ASSERT_TRUE(pickPart("spark"));
+    surface.sweepAttributeRows(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel of spark", {"EFCT"});
+    ASSERT_TRUE(pickPart("arm"));
     sweepTimeLineMenus(surface, "arm");
     if (::testing::Test::HasFatalFailure())
         return;
