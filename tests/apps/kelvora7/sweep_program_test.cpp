@@ -12,6 +12,7 @@
 // Escape without OK, and the project must be as it was, down to the bytes it saves.
 #include "programfixture.h"
 
+#include "app/shell/bookmarkbar.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
@@ -2137,6 +2138,56 @@ void sweepTimeLineMenus(Surface& surface, const char* name)
     }
 }
 
+// The bookmark bar's button that adds a folder, and a bookmark's context menu on the bar, on a
+// cell bookmark added for it by the cell list's menu and taken back by undo after: the menu
+// looked at, its entries that open a window (editing the bookmark, adding a folder) clicked
+// and what they open closed.
+void sweepBookmarkBar(Surface& surface)
+{
+    QPointer<KvBookmarkBar> bar = gMainFormUnit->bookmarkBar();
+    ASSERT_TRUE(bar && bar->isVisible()) << "the bookmark bar does not show";
+    // The folder button stands last, after the bookmarks.
+    QPointer<QPushButton> addFolder;
+    for (QPushButton* b : bar->findChildren<QPushButton*>())
+        if (b->isVisible() && (!addFolder || b->geometry().x() > addFolder->geometry().x()))
+            addFolder = b;
+    ASSERT_NE(addFolder, nullptr) << "the bookmark bar has no folder button";
+    EXPECT_FALSE(surface.run("bookmark bar > folder button", true, [&] {
+        QTest::mouseClick(addFolder, Qt::LeftButton, Qt::NoModifier, addFolder->rect().center());
+    }).empty()) << "the bookmark bar's folder button opened nothing";
+
+    QListWidget* list = gMainFormUnit->dock(MainFormUnit::CellList)->findChild<QListWidget*>(QStringLiteral("ListBox"));
+    ASSERT_TRUE(list && list->count() > 0);
+    const QList<QPushButton*> before = bar->findChildren<QPushButton*>();
+    const size_t steps = undoDepth();
+    EXPECT_FALSE(surface.rowMenu(list, list->model()->index(0, 0), "cell list row 1 menu",
+                                 QStringLiteral("AddCellBookmarkFromCurrent")).empty());
+    QPointer<QPushButton> bookmark;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QPushButton* b : bar->findChildren<QPushButton*>())
+            if (!before.contains(b) && b->isVisible())
+                bookmark = b;
+        return bookmark != nullptr;
+    }, 10000)) << "no bookmark on the bar";
+    surface.rebase();
+    surface.sweepPopup(
+        "bookmark bar menu",
+        [&] {
+            // The right button goes down and up on the bookmark, then the menu is asked for.
+            const QPoint at = bookmark->rect().center();
+            QTest::mousePress(bookmark, Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(bookmark, Qt::RightButton, Qt::NoModifier, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, bookmark->mapToGlobal(at));
+            QApplication::sendEvent(bookmark, &event);
+        },
+        [&] { return bookmark && bookmark->isVisible(); });
+    for (int i = 0; i < 20 && undoDepth() > steps; ++i)
+        kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bookmark || !bookmark->isVisible(); }, 10000))
+        << "undo left the bookmark on the bar";
+    surface.rebase();
+}
+
 } // namespace
 
 TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProjectAsItWas)
@@ -2384,6 +2435,9 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
                 << cell << ": no such entry";
         });
     }
+    sweepBookmarkBar(surface);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     sweep.noteControlTexts();
     int controls = 0;
