@@ -146,8 +146,9 @@ TEST_F(TextTranslations, EveryRowOfTheTableNamesTheControlOfItsTextOrWhyNone)
 {
     for (const EnglishTextRow& row : englishTextTable()) {
         EXPECT_FALSE(row.place.empty()) << row.context << " " << row.id << " (line " << row.line << ")";
-        if (!row.place.empty() && row.place.front() == '(')
+        if (!row.place.empty() && row.place.front() == '(') {
             EXPECT_EQ(row.place.back(), ')') << "line " << row.line;
+        }
     }
 }
 

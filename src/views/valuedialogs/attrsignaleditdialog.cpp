@@ -1,7 +1,7 @@
 #include "views/valuedialogs/attrsignaleditdialog.h"
 
-#include "foundation/math/kvmath.h"
 #include "gui/commands/gui.h"
+#include "gui/widgets/popupplacement.h"
 #include "gui/widgets/textedit.h"
 #include "model/anim/attrkeylist.h"
 #include "model/project/project.h"
@@ -431,11 +431,8 @@ void AttrSignalEditDialog::on_ButtonOpenHist_toggled(bool checked)
         m_history->hide();
         return;
     }
-    // Placed at the size it shows at: never resized, it takes its layout's size as it first shows.
-    const QSize size = m_history->testAttribute(Qt::WA_Resized) ? m_history->size() : m_history->sizeHint();
-    const QRect rect(QPoint(x() + width() - 1, y()), size.expandedTo(m_history->minimumSizeHint()));
-    m_history->setGeometry(KvMath::adjustInside(rect, KvGUI::GetScreenRegion(nullptr)));
-    m_history->show();
+    // Its layout widens it as it shows: placed at its asked size it would reach past the screen.
+    KvPopupPlacement::showInside(m_history, QPoint(x() + width() - 1, y()), KvGUI::GetScreenRegion(nullptr));
 }
 
 void AttrSignalEditDialog::onShownHistoryDialog()

@@ -7,6 +7,7 @@
 #include "app/signals/signalcreatedialog.h"
 #include "app/signals/signalhistorywindow.h"
 #include "app/signals/signalsettingseditor.h"
+#include "views/valuedialogs/attrsignaleditdialog.h"
 #include "edit/controllers/filechooser.h"
 #include "foundation/qtsupport/stringresource.h"
 #include "foundation/qtsupport/translations.h"
@@ -573,4 +574,42 @@ TEST(SignalSettingsEditorTexts, LabelsAndGroupsReadAsTheirEnglishTexts)
                                         "Values"}));
     EXPECT_EQ(editor.findChild<QPushButton*>("ButtonOK")->text().toStdString(), "OK");
     EXPECT_EQ(editor.findChild<QPushButton*>("ButtonCancel")->text().toStdString(), "Cancel");
+}
+
+namespace {
+
+// The signal editor of the fixture's part with this program's own history window.
+class SignalEditorHistoryTest : public ValueDialogTest {
+protected:
+    class Dialogs final : public IKvSignalDialogs {
+    public:
+        SignalHistoryDialog* createHistoryDialog(QWidget* parent) override { return new SignalHistoryWindow(parent); }
+    };
+    Dialogs dialogs;
+    kvtest::HookScope<IKvSignalDialogs*, IKvSignalDialogs*> installed{&KvSetSignalDialogs, &dialogs};
+    SignalDefinitions definitions;
+};
+
+} // namespace
+
+// The history opens beside the editor's right edge; beside an editor at the screen's right
+// edge it is moved left, so that the whole of it, at the size it shows at, stays on the screen.
+TEST_F(SignalEditorHistoryTest, TheHistoryBesideAnEditorAtTheScreensRightEdgeStaysOnTheScreen)
+{
+    auto* editor = open<AttrSignalEditDialog>(KvAttributeKind::SIGN);
+    ASSERT_NE(editor, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    editor->move(screen.right() - editor->frameGeometry().width() - 40, screen.top() + 40);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    auto* open = editor->findChild<QPushButton*>("ButtonOpenHist");
+    ASSERT_TRUE(open && open->isEnabled());
+    QTest::mouseClick(open, Qt::LeftButton);
+    QWidget* history = editor->findChild<SignalHistoryWindow*>();
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
+    QTest::qWait(100);
+    EXPECT_TRUE(screen.contains(history->frameGeometry()))
+        << history->frameGeometry().x() << "," << history->frameGeometry().y() << " "
+        << history->frameGeometry().width() << "x" << history->frameGeometry().height();
+    history->close();
 }

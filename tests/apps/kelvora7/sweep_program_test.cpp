@@ -12,6 +12,7 @@
 // Escape without OK, and the project must be as it was, down to the bytes it saves.
 #include "programfixture.h"
 
+#include "app/shell/bookmarkbar.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/shellcallpoints.h"
 #include "edit/controllers/controller.h"
@@ -32,7 +33,6 @@
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
 #include "model/undo/globalundobuffer.h"
-#include "views/attributes/attributewidget.h"
 #include "views/panels/parttreewidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -401,6 +401,8 @@ const CutLeft kCutsLeft[] = {
     // A signal's id lists start with an empty entry: no value or list named.
     {"", "PopupBoxCommandValueId \"\" shows no current text", "the empty entry names no value"},
     {"", "PopupBoxParamListId \"\" shows no current text", "the empty entry names no list"},
+    // The shader list starts with an empty entry: no shader.
+    {"AttrShaderEditDialog", "ShaderIdPopupBox \"\" shows no current text", "the empty entry names no shader"},
 };
 
 std::vector<std::string> cutTextsOf(const QWidget& window)
@@ -1196,6 +1198,8 @@ public:
             m_sweep.checkContextMenus(views);
             if (guard)
                 openFromButtons(guard);
+            if (guard)
+                openSignalWindows(guard);
             // Once for each kind of window: many triggers open the same one.
             if (guard && m_pressKeys && !guard->inherits("QDockWidget") && keysTried().insert(windowName(guard)).second)
                 pressOwnKeys(guard);
@@ -1328,26 +1332,45 @@ public:
     {
         static constexpr std::pair<const char*, const char*> kOpeners[] = {
             {"ProjectOptionUnit", "SignalEditButton"}};
+        for (const auto& [name, button] : kOpeners)
+            clickOpener(window, name, button);
+    }
+
+    // The windows of the signals that open only from the buttons of other windows: the signal
+    // creation from the signal attribute's editor, its history and the history's file choosers,
+    // and the name of a new signal file from the project settings; each button clicked once.
+    void openSignalWindows(const QPointer<QWidget>& window)
+    {
+        static constexpr std::pair<const char*, const char*> kOpeners[] = {
+            {"KvSignalEditor", "ButtonAddSig"},        {"KvSignalEditor", "ButtonOpenHist"},
+            {"KvSignalHistory", "ButtonImportHistFile"}, {"KvSignalHistory", "ButtonExportHistFile"},
+            {"ProjectOptionUnit", "SignalCreateButton"}};
+        for (const auto& [name, button] : kOpeners)
+            clickOpener(window, name, button);
+    }
+
+    // The button of the named window clicked once in the run, as the user clicks it, and what it
+    // opens looked at and closed.
+    void clickOpener(const QPointer<QWidget>& window, const char* name, const char* button)
+    {
         static std::set<std::string> tried;
-        for (const auto& [name, button] : kOpeners) {
-            if (!window || windowName(window) != name || !tried.insert(button).second)
-                continue;
-            QPointer<QAbstractButton> b = window->findChild<QAbstractButton*>(QLatin1String(button));
-            const std::string where = std::string(name) + " > " + button;
-            if (!b || !b->isVisible() || !b->isEnabled()) {
-                m_sweep.note(where, "button not shown");
-                continue;
-            }
-            Watcher inner(m_sweep, shownWindows(), false);
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-            QApplication::processEvents();
-            if (!QTest::qWaitFor([&] { return !inner.seen.empty(); }, 3000))
-                m_sweep.note(where, "opened nothing");
-            std::string opened;
-            for (const std::string& n : inner.seen)
-                opened += " " + n;
-            std::printf("sweep: %s ->%s\n", where.c_str(), opened.c_str());
+        if (!window || windowName(window) != name || !tried.insert(std::string(name) + "/" + button).second)
+            return;
+        QPointer<QAbstractButton> b = window->findChild<QAbstractButton*>(QLatin1String(button));
+        const std::string where = std::string(name) + " > " + button;
+        if (!b || !b->isVisible() || !b->isEnabled()) {
+            m_sweep.note(where, "button not shown");
+            return;
         }
+        Watcher inner(m_sweep, shownWindows(), false);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        QApplication::processEvents();
+        if (!QTest::qWaitFor([&] { return !inner.seen.empty(); }, 3000))
+            m_sweep.note(where, "opened nothing");
+        std::string opened;
+        for (const std::string& n : inner.seen)
+            opened += " " + n;
+        std::printf("sweep: %s ->%s\n", where.c_str(), opened.c_str());
     }
 
     bool knew(QWidget* w) const { return m_before.count(w) != 0; }
@@ -1618,6 +1641,34 @@ public:
         }
     }
 
+
+    // The editors of the attribute rows of the tags whose value is a button (the cell reference,
+    // the shader, the vertex deformation, the signal; the effect on an effect part), each opened
+    // by a click on its row's value as the user clicks it, looked at and closed.
+    void sweepAttributeRows(QWidget* panel, const std::string& name, std::initializer_list<const char*> tags)
+    {
+        auto* browser = panel->findChild<QtTreePropertyBrowser*>(QStringLiteral("attributebrowser"));
+        ASSERT_NE(browser, nullptr) << name;
+        QtPropertyEditorView* view = browser->editorView();
+        for (const char* tag : tags) {
+            const std::string where = name + " > " + tag + " row";
+            QTreeWidgetItem* row = nullptr;
+            const auto& items = browser->browserPrivate()->treeItemToBrowserItem;
+            for (auto it = items.cbegin(); it != items.cend(); ++it)
+                if (it.value()->property()->id().toString() == QLatin1String(tag))
+                    row = it.key();
+            if (!row || row->isHidden()) {
+                m_sweep.note(where, "row not shown");
+                continue;
+            }
+            view->scrollToItem(row);
+            const int value = view->header()->sectionViewportPosition(1) + view->header()->sectionSize(1) / 2;
+            const QPoint at(value, view->visualItemRect(row).center().y());
+            if (run(where, true, [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at); })
+                    .empty())
+                m_sweep.note(where, "opened nothing");
+        }
+    }
 
     // The context menu of the row as a right click opens it; its entries are looked at and
     // closed unanswered, or, given a command, that entry is clicked.
@@ -2031,73 +2082,6 @@ QPoint onTimeLine(TKVItem* row, bool chart, int frame)
     return {-1, -1};
 }
 
-// The attribute panel's rows, and the point of the value of the picked part's row of the kind
-// where a click opens its editor; (-1, -1) when the row does not show.
-QTreeWidget* attributeRows()
-{
-    return AttributeFloating ? AttributeFloating->attributeBrowser()->findChild<QTreeWidget*>() : nullptr;
-}
-
-QPoint attributeValuePoint(KvAttributeKind kind)
-{
-    QTreeWidget* rows = attributeRows();
-    QtProperty* property = rows ? AttributeFloating->attributeRow(kind) : nullptr;
-    if (!property)
-        return {-1, -1};
-    for (QTreeWidgetItemIterator it(rows); *it; ++it)
-        if ((*it)->text(0) == property->propertyName() && !(*it)->isHidden()) {
-            rows->scrollToItem(*it);
-            const QHeaderView* header = rows->header();
-            return {header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
-                    rows->visualItemRect(*it).center().y()};
-        }
-    return {-1, -1};
-}
-
-// The part colour editor and the signal editor as a click on the value of the picked part's row
-// of their kind in the attribute panel opens them.
-void sweepAttributeEditors(Surface& surface)
-{
-    for (KvAttributeKind kind : {KvAttributeKind::PCOL, KvAttributeKind::SIGN}) {
-        const std::string where = "attribute panel > value of " + KvToString(kind);
-        const QPoint at = attributeValuePoint(kind);
-        ASSERT_NE(at, QPoint(-1, -1)) << where;
-        const std::vector<std::string> shown = surface.run(where, true, [&] {
-            QTest::mouseClick(attributeRows()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        });
-        EXPECT_FALSE(shown.empty()) << where << " opened no window";
-    }
-}
-
-// The signal history as the signal editor's button opens it: the editor opened from the
-// attribute panel, the history looked at and closed, then the editor closed.
-void sweepSignalHistory(Sweep& sweep, Surface& surface)
-{
-    const std::set<QWidget*> before = shownWindows();
-    QTest::mouseClick(attributeRows()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      attributeValuePoint(KvAttributeKind::SIGN));
-    QPointer<QWidget> editor;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* w : shownWindows())
-            if (!before.count(w) && w->inherits("AttrSignalEditDialog") && w->isVisible())
-                editor = w;
-        return !editor.isNull();
-    }, 5000)) << "the signal editor did not open";
-    auto* open = editor->findChild<QAbstractButton*>(QStringLiteral("ButtonOpenHist"));
-    ASSERT_TRUE(open && open->isVisible() && open->isEnabled()) << "the signal editor offers no history";
-    {
-        Watcher watcher(sweep, shownWindows());
-        QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, open->rect().center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.seen.empty(); }, 5000)) << "the history did not open";
-        const std::string opened = watcher.seen.empty() ? std::string() : " " + watcher.seen.front();
-        std::printf("sweep: signal editor > ButtonOpenHist ->%s\n", opened.c_str());
-    }
-    if (editor)
-        editor->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor || !editor->isVisible(); }, 3000));
-    surface.rebase();
-}
-
 // The weight editor as the canvas's manual weight switch opens it, which the setup animation
 // alone enables: the setup animation picked in the project tree, the switch clicked on (the
 // editor looked at and closed) and off again, and the animation picked before picked again.
@@ -2200,6 +2184,56 @@ void sweepTimeLineMenus(Surface& surface, const char* name)
     }
 }
 
+// The bookmark bar's button that adds a folder, and a bookmark's context menu on the bar, on a
+// cell bookmark added for it by the cell list's menu and taken back by undo after: the menu
+// looked at, its entries that open a window (editing the bookmark, adding a folder) clicked
+// and what they open closed.
+void sweepBookmarkBar(Surface& surface)
+{
+    QPointer<KvBookmarkBar> bar = gMainFormUnit->bookmarkBar();
+    ASSERT_TRUE(bar && bar->isVisible()) << "the bookmark bar does not show";
+    // The folder button stands last, after the bookmarks.
+    QPointer<QPushButton> addFolder;
+    for (QPushButton* b : bar->findChildren<QPushButton*>())
+        if (b->isVisible() && (!addFolder || b->geometry().x() > addFolder->geometry().x()))
+            addFolder = b;
+    ASSERT_NE(addFolder, nullptr) << "the bookmark bar has no folder button";
+    EXPECT_FALSE(surface.run("bookmark bar > folder button", true, [&] {
+        QTest::mouseClick(addFolder, Qt::LeftButton, Qt::NoModifier, addFolder->rect().center());
+    }).empty()) << "the bookmark bar's folder button opened nothing";
+
+    QListWidget* list = gMainFormUnit->dock(MainFormUnit::CellList)->findChild<QListWidget*>(QStringLiteral("ListBox"));
+    ASSERT_TRUE(list && list->count() > 0);
+    const QList<QPushButton*> before = bar->findChildren<QPushButton*>();
+    const size_t steps = undoDepth();
+    EXPECT_FALSE(surface.rowMenu(list, list->model()->index(0, 0), "cell list row 1 menu",
+                                 QStringLiteral("AddCellBookmarkFromCurrent")).empty());
+    QPointer<QPushButton> bookmark;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QPushButton* b : bar->findChildren<QPushButton*>())
+            if (!before.contains(b) && b->isVisible())
+                bookmark = b;
+        return bookmark != nullptr;
+    }, 10000)) << "no bookmark on the bar";
+    surface.rebase();
+    surface.sweepPopup(
+        "bookmark bar menu",
+        [&] {
+            // The right button goes down and up on the bookmark, then the menu is asked for.
+            const QPoint at = bookmark->rect().center();
+            QTest::mousePress(bookmark, Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(bookmark, Qt::RightButton, Qt::NoModifier, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, bookmark->mapToGlobal(at));
+            QApplication::sendEvent(bookmark, &event);
+        },
+        [&] { return bookmark && bookmark->isVisible(); });
+    for (int i = 0; i < 20 && undoDepth() > steps; ++i)
+        kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bookmark || !bookmark->isVisible(); }, 10000))
+        << "undo left the bookmark on the bar";
+    surface.rebase();
+}
+
 } // namespace
 
 TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProjectAsItWas)
@@ -2274,12 +2308,11 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
         ASSERT_TRUE(pickPart("arm"));
     }
     surface.sweepButtons(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel");
-    sweepAttributeEditors(surface);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    sweepSignalHistory(sweep, surface);
-    if (::testing::Test::HasFatalFailure())
-        return;
+    surface.sweepAttributeRows(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel",
+                               {"CELL", "SHDR", "VERT", "SIGN", "PCOL"});
+    ASSERT_TRUE(pickPart("spark"));
+    surface.sweepAttributeRows(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel of spark", {"EFCT"});
+    ASSERT_TRUE(pickPart("arm"));
     sweepWeightEditor(surface);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -2451,6 +2484,9 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
                 << cell << ": no such entry";
         });
     }
+    sweepBookmarkBar(surface);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     sweep.noteControlTexts();
     int controls = 0;
