@@ -198,6 +198,11 @@ TEST(PaletteGeneration, SortAlongTheAxisKeepsTheOrderOfASortOfTheRecords)
         {"signed zeros", 300, [](int k) { return k % 3 == 0 ? (k % 2 ? -0.0 : 0.0) : double(k) - 150; }},
         {"one plus zero before one minus zero", 300, [](int k) { return k == 40 ? 0.0 : k == 90 ? -0.0 : double(k) - 150.5; }},
         {"short", 40, [](int k) { return double(k % 5); }},
+        // Nearly all in one part of the spread, so that a few buckets take hundreds each.
+        {"bunched beside one far", 700, [](int k) { return k == 3 ? 1e6 : double((k * 7919) % 700) * 1e-3; }},
+        {"bunched with a tie", 700,
+         [](int k) { return k == 3 ? -1e6 : double(k == 650 ? 200 : (k * 7919) % 700) * 1e-3; }},
+        {"spread wider than a double", 300, [](int k) { return (k % 2 ? 1e308 : -1e308) * (1 - k * 1e-4); }},
     };
     for (const Case& c : cases) {
         CColorSpace cs;

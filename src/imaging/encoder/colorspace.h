@@ -300,6 +300,7 @@ public:
         uint32_t at;
     };
     std::vector<RadixKey> m_radixKeys, m_radixSpare;
+    std::vector<uint32_t> m_bucketEnds;
     std::vector<SampleRec> m_sortMoved;
     std::vector<double> m_binWeight, m_binSums;
     CColorRgn* m_root = nullptr;

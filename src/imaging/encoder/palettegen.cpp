@@ -59,7 +59,7 @@ struct RecordSamples {
     double& projection(int32_t i) const { return r[i].projection; }
     void swap(int32_t i, int32_t j) const { std::swap(r[i], r[j]); }
     // The keys are sorted instead of the records. Without two equal projections (or one
-    // that is not a number) a sort has one answer, so a radix sort gives it; otherwise the
+    // that is not a number) a sort has one answer, so a bucket or radix sort gives it; otherwise the
     // keys go through the sort the records had, whose comparisons move them as they would
     // have moved the records.
     void sortByProjection(int32_t first, int32_t end) const
@@ -70,8 +70,13 @@ struct RecordSamples {
         auto& moved = cs->m_sortMoved;
         try {
             moved.assign(r + first, r + end);
-            if (n < kRadixFrom || !radixSort(r + first, n))
+            if (n < kRadixFrom) {
                 compareSort(r + first, n);
+            } else {
+                const Bucketed b = bucketSort(r + first, n);
+                if (b == Bucketed::Ties || (b == Bucketed::NotTried && !radixSort(r + first, n)))
+                    compareSort(r + first, n);
+            }
         } catch (const std::bad_alloc&) {
             std::sort(r + first, r + end,
                       [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
@@ -93,6 +98,73 @@ private:
         });
         for (size_t i = 0; i < n; ++i)
             out[i] = moved[size_t(keys[i].at)];
+    }
+
+    enum class Bucketed { Sorted, Ties, NotTried };
+    // Without ties any sort gives the one order, so the keys go into n buckets by where each
+    // projection lies between the least and the greatest (an index that never falls as the
+    // projection grows), and each bucket is sorted on its own: three passes where the radix
+    // sort takes one a varying byte. Ties (or a projection that is not a number) move
+    // nothing; a spread too wide to scale is left to the radix sort.
+    Bucketed bucketSort(SampleRec* out, size_t n) const
+    {
+        const auto& moved = cs->m_sortMoved;
+        double lo = moved[0].projection, hi = lo;
+        for (size_t i = 0; i < n; ++i) {
+            const double p = moved[i].projection;
+            if (p != p)
+                return Bucketed::Ties;
+            lo = p < lo ? p : lo;
+            hi = p > hi ? p : hi;
+        }
+        if (!(hi > lo))
+            return Bucketed::Ties; // all equal
+        const double f = double(n) / (hi - lo);
+        if (!std::isfinite(hi - lo) || !std::isfinite(f) || !(f > 0))
+            return Bucketed::NotTried;
+        auto bucketOf = [lo, f, n](double p) {
+            const size_t b = size_t((p - lo) * f);
+            return b < n ? b : n - 1;
+        };
+        auto& ends = cs->m_bucketEnds;
+        auto& keys = cs->m_sortKeys;
+        ends.assign(n, 0);
+        keys.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            ++ends[bucketOf(moved[i].projection)];
+        uint32_t at = 0;
+        for (size_t b = 0; b < n; ++b) {
+            const uint32_t count = ends[b];
+            ends[b] = at;
+            at += count;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const double p = moved[i].projection;
+            keys[ends[bucketOf(p)]++] = {p, int32_t(i)};
+        }
+        auto before = [](const CColorSpace::SortKey& a, const CColorSpace::SortKey& b) {
+            return a.projection < b.projection;
+        };
+        for (size_t b = 0, begin = 0; b < n; begin = ends[b++]) {
+            const size_t end = ends[b];
+            if (end - begin > 16) {
+                std::sort(keys.begin() + ptrdiff_t(begin), keys.begin() + ptrdiff_t(end), before);
+                continue;
+            }
+            for (size_t i = begin + 1; i < end; ++i) {
+                const CColorSpace::SortKey k = keys[i];
+                size_t j = i;
+                for (; j > begin && before(k, keys[j - 1]); --j)
+                    keys[j] = keys[j - 1];
+                keys[j] = k;
+            }
+        }
+        for (size_t i = 1; i < n; ++i)
+            if (!(keys[i - 1].projection < keys[i].projection))
+                return Bucketed::Ties; // -0 and +0 too, which are equal
+        for (size_t i = 0; i < n; ++i)
+            out[i] = moved[size_t(keys[i].at)];
+        return Bucketed::Sorted;
     }
 
     // False (nothing moved) where two projections are equal or one is not a number.

@@ -28,12 +28,16 @@ struct Lcg {
     }
 };
 
-// One row of YUV colours with a margin slot on each side holding the edge pixels.
+// Y, U and V side by side; read from a row, the fourth lane is the next slot's Y, never used.
+using Lanes = int32_t __attribute__((vector_size(16)));
+
+// One row of YUV colours with a margin slot on each side holding the edge pixels, and one
+// slot more so that a slot can be read as four lanes.
 struct YuvRow {
     std::vector<YUV> px;
     void fill(const DNISR_RGBTRIPLE* src, int32_t width)
     {
-        px.resize(size_t(width) + 2);
+        px.resize(size_t(width) + 3);
         for (int32_t x = 0; x < width; ++x) {
             const DNISR_RGBTRIPLE& c = src[x];
             const bool again = x > 0 && c.rgbtBlue == src[x - 1].rgbtBlue && c.rgbtGreen == src[x - 1].rgbtGreen &&
@@ -63,14 +67,20 @@ YUV lowPass(const YuvRow& c, const YuvRow& p, int32_t s)
             f([](const YUV& q) { return q.V; }, 8, 16)};
 }
 
+Lanes lanesAt(const YuvRow& r, int32_t slot)
+{
+    Lanes l;
+    std::memcpy(&l, &r.px[size_t(slot)], sizeof l);
+    return l;
+}
+
+// All three channels at once: the weights and the division are the same for each.
 YUV smoothed(const YuvRow& c, const YuvRow& p, int32_t s)
 {
-    auto f = [&](auto ch) {
-        return (3 * ch(c.at(s - 1)) + 3 * ch(c.at(s)) + 3 * ch(c.at(s + 1)) + 3 * ch(p.at(s)) +
-                2 * ch(p.at(s - 1)) + 2 * ch(p.at(s + 1))) / 16;
-    };
-    return {f([](const YUV& q) { return q.Y; }), f([](const YUV& q) { return q.U; }),
-            f([](const YUV& q) { return q.V; })};
+    const Lanes sum = 3 * (lanesAt(c, s - 1) + lanesAt(c, s) + lanesAt(c, s + 1) + lanesAt(p, s)) +
+                      2 * (lanesAt(p, s - 1) + lanesAt(p, s + 1));
+    const Lanes m = sum / 16;
+    return {m[0], m[1], m[2]};
 }
 } // namespace
 
