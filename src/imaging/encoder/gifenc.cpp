@@ -362,6 +362,10 @@ Cut cutFrame(BITMAPINFO* dib, const uint8_t* pixels, int32_t stride)
         pixels = nullptr;
     // Whether pixel (x, y) of dib is to be written.
     auto differs = [&](const uint8_t* row, int32_t x, int32_t y) {
+        const uint8_t* shown = shownAt(x, y);
+        const uint8_t* now = table + 3 * row[x];
+        if (shown[0] == now[0] && shown[1] == now[1] && shown[2] == now[2])
+            return false; // what is shown already: neither test below can tell it apart
         if (pixels) {
             const size_t at = size_t(y) * size_t(stride) + size_t(x) * 4;
             const size_t was = (size_t(y) * size_t(w) + size_t(x)) * 4;
@@ -372,10 +376,10 @@ Cut cutFrame(BITMAPINFO* dib, const uint8_t* pixels, int32_t stride)
                 auto err = [&](const uint8_t* c) {
                     return (c[0] - r) * (c[0] - r) + (c[1] - gr) * (c[1] - gr) + (c[2] - b) * (c[2] - b);
                 };
-                return err(shownAt(x, y)) > err(table + 3 * row[x]) + kKeepSlack;
+                return err(shown) > err(now) + kKeepSlack;
             }
         }
-        return std::memcmp(shownAt(x, y), table + 3 * row[x], 3) != 0;
+        return true;
     };
     int32_t left = w, right = -1, top = h, bottom = -1;
     g.changed.resize(size_t(w) * size_t(h)); // each pixel's answer, for the rectangle's pass
