@@ -33,6 +33,7 @@
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
 #include "model/undo/globalundobuffer.h"
+#include "views/cellmap/cellmapwidget.h"
 #include "views/panels/parttreewidget.h"
 #include "views/panels/projectlistwidget.h"
 #include "views/timeline/framecontrolfloating.h"
@@ -64,6 +65,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -2082,6 +2084,15 @@ QPoint onTimeLine(TKVItem* row, bool chart, int frame)
     return {-1, -1};
 }
 
+// The shown button of the main window, or of a pane of it, that runs the command.
+QPointer<KvToolButton> shownCommandButton(const char* command)
+{
+    for (KvToolButton* b : gMainFormUnit->findChildren<KvToolButton*>())
+        if (b->isVisible() && b->command() && b->command()->getCommand() == QLatin1String(command))
+            return b;
+    return nullptr;
+}
+
 // The weight editor as the canvas's manual weight switch opens it, which the setup animation
 // alone enables: the setup animation picked in the project tree, the switch clicked on (the
 // editor looked at and closed) and off again, and the animation picked before picked again.
@@ -2092,10 +2103,7 @@ void sweepWeightEditor(Surface& surface)
     KvAnimation* setup = before->pack()->getSetupAnimation();
     ASSERT_NE(setup, nullptr);
     ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), setup));
-    QPointer<KvToolButton> toggle;
-    for (KvToolButton* b : gMainFormUnit->findChildren<KvToolButton*>())
-        if (b->isVisible() && b->command() && b->command()->getCommand() == QLatin1String("LoToggleManualWeight"))
-            toggle = b;
+    QPointer<KvToolButton> toggle = shownCommandButton("LoToggleManualWeight");
     ASSERT_FALSE(toggle.isNull()) << "the canvas shows no manual weight switch";
     ASSERT_TRUE(QTest::qWaitFor([&] { return toggle && toggle->isEnabled(); }, 5000));
     const std::vector<std::string> shown = surface.run("canvas > manual weight", true, [&] {
@@ -2232,6 +2240,71 @@ void sweepBookmarkBar(Surface& surface)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bookmark || !bookmark->isVisible(); }, 10000))
         << "undo left the bookmark on the bar";
     surface.rebase();
+}
+
+// Brings the pane to the front of the panes it shares its place with by a click on its tab.
+bool clickDockTab(QDockWidget* dock)
+{
+    if (!dock)
+        return false;
+    for (QTabBar* bar : gMainFormUnit->findChildren<QTabBar*>())
+        for (int i = 0; bar->isVisible() && i < bar->count(); ++i)
+            if (bar->tabText(i) == dock->windowTitle()) {
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+                break;
+            }
+    return QTest::qWaitFor([&] { return dock->isVisible() && !dock->visibleRegion().isEmpty(); }, 10000);
+}
+
+// The windows of what is picked: the indexed renaming of two cells picked in the cell list
+// (a second cell added to the pick by a click with Ctrl, then the row menu's entry), the cell
+// rectangle input from the cell map view's menu on the picked cell's frame, and the canvas's
+// align popup and guide line settings from their tool buttons, with the part picked. Each is
+// closed unanswered; the cell picked before is picked again by a click.
+void sweepPickedCellsAndCanvas(Surface& surface)
+{
+    QListWidget* list = gMainFormUnit->dock(MainFormUnit::CellList)->findChild<QListWidget*>(QStringLiteral("ListBox"));
+    ASSERT_TRUE(list && list->count() > 1 && list->currentItem());
+    QListWidgetItem* kept = list->currentItem();
+    QListWidgetItem* other = list->item(list->row(kept) == 0 ? 1 : 0);
+    list->scrollToItem(other);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(other).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->selectedItems().size() == 2; }, 10000)) << "two cells not picked";
+    const std::string rename = "cell list two rows menu > RenameCellFormat";
+    EXPECT_FALSE(surface.run(rename, true, [&] {
+        EXPECT_FALSE(surface.rowMenu(list, list->indexFromItem(other), rename, QStringLiteral("RenameCellFormat")).empty())
+            << rename << ": no such entry";
+    }).empty()) << rename << " opened nothing";
+    list->scrollToItem(kept);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(kept).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentItem() == kept && list->selectedItems().size() == 1; }, 10000));
+
+    // The cell map view shares its place with the canvas, before it.
+    ASSERT_TRUE(clickDockTab(gMainFormUnit->dock(MainFormUnit::CellMap))) << "the cell map view does not show";
+    cellmapWidget* view = cellmapWidget::m_pForm;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isBorderVisible() && view->borderOverlay()->isVisible(); }, 10000))
+        << "the cell map view shows no frame on the picked cell";
+    const std::string input = "cell map picked cell menu > CmInputCellPosSize";
+    EXPECT_FALSE(surface.run(input, true, [&] {
+        QWidget* viewport = view->scrollBox()->viewport();
+        const QPoint at = view->borderOverlay()->geometry().center();
+        EXPECT_FALSE(surface.popupMenu(input, QStringLiteral("CmInputCellPosSize"), [viewport, at] {
+            QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &event);
+        }).empty()) << input << ": no such entry";
+    }).empty()) << input << " opened nothing";
+
+    ASSERT_TRUE(clickDockTab(gMainFormUnit->dock(MainFormUnit::LayoutCanvas))) << "the canvas does not show";
+    for (const char* command : {"LoAlignDirect", "LoChangeGuidelineSetting"}) {
+        const std::string where = std::string("canvas > ") + command;
+        QPointer<KvToolButton> button = shownCommandButton(command);
+        ASSERT_FALSE(button.isNull()) << "the canvas shows no button of " << command;
+        EXPECT_FALSE(surface.run(where, true, [&] {
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        }).empty()) << where << " opened nothing";
+    }
 }
 
 } // namespace
@@ -2418,6 +2491,7 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
                 break;
             }
     }
+    sweepPickedCellsAndCanvas(surface);
     // The keys of the menu entries that opened windows.
     surface.sweepShortcuts();
     // The keys of the panes' own scopes of the key-binding table.
