@@ -513,8 +513,7 @@ void cellmapWidget::DetachCell()
 
 void cellmapWidget::InputCellPosSize()
 {
-    if (!currentCell || !currentCellMap)
-        return;
+    // Without a cell the dialog still sets the drawn rectangle, from which a cell can be made.
     int w = 1, h = 1;
     if (imageBlend) {
         w = std::max(1, imageBlend->width());
@@ -525,18 +524,21 @@ void cellmapWidget::InputCellPosSize()
     request.maxY = h - 1;
     request.maxW = w;
     request.maxH = h;
-    request.x = currentCell->pos.x;
-    request.y = currentCell->pos.y;
-    request.w = currentCell->size.x;
-    request.h = currentCell->size.y;
-    request.trimmed = currentCell->trimmed;
-    request.untrimmedW = currentCell->untrimmedSize.x;
-    request.untrimmedH = currentCell->untrimmedSize.y;
+    int* shown[4] = {&request.x, &request.y, &request.w, &request.h};
+    for (size_t i = 0; i < m_fields.size() && i < 4; ++i)
+        *shown[i] = static_cast<KvIntegerEdit*>(m_fields[i])->value();
+    if (currentCell) {
+        request.trimmed = currentCell->trimmed;
+        request.untrimmedW = currentCell->untrimmedSize.x;
+        request.untrimmedH = currentCell->untrimmedSize.y;
+    }
     if (!KvGetCellDialogs().askCellRect(request))
         return;
     const int values[4] = {request.x, request.y, request.w, request.h};
     for (size_t i = 0; i < m_fields.size() && i < 4; ++i)
         static_cast<KvIntegerEdit*>(m_fields[i])->setValue(values[i]);
+    if (!currentCell)
+        return;
     const KvPoint2 pos(request.x, request.y);
     const KvPoint2 size(request.w, request.h);
     const KvPoint2 untrimmed(request.untrimmedW, request.untrimmedH);

@@ -235,3 +235,50 @@ TEST(CellMapView, TheNumericPositionAndSizeCommandChangesTheCurrentCellInOneStep
     EXPECT_EQ(cell->pos, KvPoint2(4, 2));
     EXPECT_EQ(cell->size, KvPoint2(16, 8));
 }
+
+// A rectangle left drawn after the cell was detached is set by the same dialog, which starts
+// from the rectangle's fields and no trimming; no cell changes and nothing is recorded.
+TEST(CellMapView, TheNumericCommandSetsADrawnRectangleWithoutACell)
+{
+    SheetProject s(64, 16, Qt::red);
+    KvCell* cell = addCell(s.map, "A", 4, 2, 16, 8);
+    cell->trimmed = true;
+    cell->untrimmedSize = KvPoint2(20, 10);
+    CellViews views;
+    views.show(s.map);
+    gController.SetCurrentCell(cell, true, true, true);
+    ASSERT_TRUE(KvCallCellView("cellmapWidget", "DetachCell"));
+    ASSERT_TRUE(views.view->isBorderVisible());
+    const size_t steps = s.buffer() ? s.buffer()->undoStack().size() : 0;
+    int shownX = -1, shownW = -1, shownUntrimmedW = -1;
+    bool shownTrimmed = true, opened = false;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* d = qobject_cast<InputCellRectDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        opened = true;
+        shownX = d->getX();
+        shownW = d->getW();
+        shownTrimmed = d->getUseVirtualRect();
+        shownUntrimmedW = d->getVirtualRectW();
+        d->setX(10);
+        d->setW(30);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    });
+    timer->start(10);
+    EXPECT_TRUE(KvCallCellView("cellmapWidget", "InputCellPosSize"));
+    ASSERT_TRUE(opened) << "no dialog without a current cell";
+    EXPECT_EQ(shownX, 4);
+    EXPECT_EQ(shownW, 16);
+    EXPECT_FALSE(shownTrimmed);
+    EXPECT_EQ(shownUntrimmedW, 0);
+    const double rate = views.view->zoomRate();
+    EXPECT_DOUBLE_EQ(views.view->borderRect().x, 10 * rate);
+    EXPECT_DOUBLE_EQ(views.view->borderRect().w, 30 * rate);
+    EXPECT_EQ(cell->pos, KvPoint2(4, 2));
+    EXPECT_EQ(cell->size, KvPoint2(16, 8));
+    EXPECT_EQ(s.buffer() ? s.buffer()->undoStack().size() : 0, steps);
+}
