@@ -347,11 +347,36 @@ TEST(UndoBuffer, PushSavesTheSelectionOfEachNewEntry)
     EXPECT_EQ(ctx, (Journal{"ctx:init", "ctx:saveSelection"}));
     ctx.clear();
     KvUndoBuffer::setGroup(true);
-    buffer.push(new Step("b", &journal));
-    buffer.push(new Step("c", &journal));
+    auto* b = new Step("b", &journal);
+    buffer.push(b);
+    auto* c = new Step("c", &journal);
+    buffer.push(c);
     KvUndoBuffer::setGroup(false);
-    // Inside a group only the batch saves it.
-    EXPECT_EQ(ctx, (Journal{"ctx:init", "ctx:init", "ctx:saveSelection", "ctx:init"}));
+    // Inside a group only the batch saves it; the objects' own contexts wait until asked for.
+    EXPECT_EQ(ctx, (Journal{"ctx:init", "ctx:saveSelection"}));
+    ctx.clear();
+    ASSERT_NE(b->context(), nullptr);
+    EXPECT_EQ(b->context(), b->context());
+    ASSERT_NE(c->context(), nullptr);
+    EXPECT_NE(b->context(), c->context());
+    EXPECT_EQ(ctx, (Journal{"ctx:init", "ctx:init"})) << "each captured once, when first read";
+}
+
+TEST(UndoBuffer, AnObjectMadeInAGroupButPushedAfterItClosedStillSavesItsContext)
+{
+    Journal ctx;
+    UndoScope scope(&ctx);
+    Journal journal;
+    KvObject owner;
+    KvUndoBuffer buffer(&owner, 10);
+    KvUndoBuffer::setGroup(true);
+    auto* late = new Step("a", &journal);
+    KvUndoBuffer::setGroup(false);
+    EXPECT_TRUE(ctx.empty());
+    buffer.push(late);
+    buffer.undo();
+    buffer.redo();
+    EXPECT_EQ(ctx, (Journal{"ctx:init", "ctx:saveSelection", "ctx:requestRestore", "ctx:restore"}));
 }
 
 TEST(UndoBuffer, OwnerClassOfAPushedObject)

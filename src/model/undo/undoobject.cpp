@@ -178,8 +178,23 @@ std::string KvDebugUndoLogger::line() const
     return out;
 }
 
-KvUndoObject::KvUndoObject() : m_context(s_contextFactory())
+KvUndoObject::KvUndoObject()
 {
+    // An edit's group makes several objects at one place: only the batch's context is
+    // restored, and an object's own is read, if at all, while the edit is still being made.
+    if (KvUndoBuffer::isGrouping() && s_contextFactory) {
+        m_deferredContext = true;
+        return;
+    }
+    captureContext_();
+}
+
+void KvUndoObject::captureContext_() const
+{
+    // Asked for after the editor took its factory away: nothing would restore it.
+    if (std::exchange(m_deferredContext, false) && !s_contextFactory)
+        return;
+    m_context.reset(s_contextFactory());
     m_context->initWithCurrent();
 }
 
@@ -188,14 +203,14 @@ KvUndoObject::~KvUndoObject() = default;
 void KvUndoObject::onUndo()
 {
     deperform();
-    if (m_context)
-        m_context->requestRestoreToCurrent();
+    if (IKvUndoContext* recorded = context())
+        recorded->requestRestoreToCurrent();
 }
 
 void KvUndoObject::onRedo()
 {
-    if (m_context)
-        m_context->restoreToCurrent();
+    if (IKvUndoContext* recorded = context())
+        recorded->restoreToCurrent();
     perform();
 }
 
@@ -223,20 +238,20 @@ void KvUndoObject::deperform()
 
 void KvUndoObject::saveFrameControlSelection()
 {
-    if (m_context)
-        m_context->saveFrameControlSelection();
+    if (IKvUndoContext* recorded = context())
+        recorded->saveFrameControlSelection();
 }
 
 void KvUndoObject::restoreContext_()
 {
-    if (m_context)
-        m_context->restoreToCurrent();
+    if (IKvUndoContext* recorded = context())
+        recorded->restoreToCurrent();
 }
 
 void KvUndoObject::requestRestoreContext_()
 {
-    if (m_context)
-        m_context->requestRestoreToCurrent();
+    if (IKvUndoContext* recorded = context())
+        recorded->requestRestoreToCurrent();
 }
 
 std::type_index KvUndoObject::ownerClassId() const

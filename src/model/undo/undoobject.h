@@ -98,6 +98,8 @@ public:
     using ContextFactory = std::function<IKvUndoContext*()>;
 
     // Captures the current context; throws std::bad_function_call while no factory is set.
+    // Inside an open undo group only the group's batch is ever restored, so an object made
+    // there captures its context when it is first asked for it, not when it is made.
     KvUndoObject();
     // For an object only its owning undo object performs and deperforms: no context, as
     // nothing would ever restore it.
@@ -126,7 +128,12 @@ public:
     std::type_index ownerClassId() const;
 
     // Null for an object made WithoutContext.
-    IKvUndoContext* context() const { return m_context.get(); }
+    IKvUndoContext* context() const
+    {
+        if (!m_context && m_deferredContext)
+            captureContext_();
+        return m_context.get();
+    }
     KvDebugUndoLogger& debugLogger() { return m_debugLogger; }
     const KvDebugUndoLogger& debugLogger() const { return m_debugLogger; }
 
@@ -144,8 +151,11 @@ public:
 private:
     // The class's name with "::onPerform()" or "::onDeperform()".
     void logDebugEntry_(bool perform) const;
+    void captureContext_() const;
 
-    std::unique_ptr<IKvUndoContext> m_context;
+    // Captured on first use for an object made inside an open group.
+    mutable std::unique_ptr<IKvUndoContext> m_context;
+    mutable bool m_deferredContext = false;
     bool m_performed = false;
     KvDebugUndoLogger m_debugLogger;
 };
