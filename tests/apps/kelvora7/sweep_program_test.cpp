@@ -82,6 +82,7 @@
 
 #include "support/textsfit.h"
 #include "windowstack.h"
+#include "xinput.h"
 
 #include <gtest/gtest.h>
 
@@ -607,10 +608,23 @@ public:
                 continue;
             row.windowSeen = true;
             for (QAction* a : menu->actions())
-                if (a->isVisible() && (withoutMnemonic(a->text()) == row.text || a->toolTip() == row.text ||
+                if (a->isVisible() && (filledIn(row.text, withoutMnemonic(a->text())) || a->toolTip() == row.text ||
                                        (a->menu() && withoutMnemonic(a->menu()->title()) == row.text)))
                     row.found = true;
         }
+    }
+
+    // The text as shown, a "%1" in it standing for a number the entry fills in.
+    static bool filledIn(const QString& text, const QString& shown)
+    {
+        if (!text.contains(QLatin1String("%1")))
+            return shown == text;
+        QStringList parts = text.split(QStringLiteral("%1"));
+        for (QString& part : parts)
+            part = QRegularExpression::escape(part);
+        return QRegularExpression(QLatin1Char('^') + parts.join(QStringLiteral("-?[0-9]+")) + QLatin1Char('$'))
+            .match(shown)
+            .hasMatch();
     }
 
     // A check box of a row whose caption is a label beside it (a tag's name drawn on its
@@ -2307,6 +2321,118 @@ void sweepPickedCellsAndCanvas(Surface& surface)
     }
 }
 
+// The notice list floating as the notifier's button shows it, looked at, and hidden again by
+// the same button.
+void sweepNoticeList(Surface& surface)
+{
+    QPointer<QPushButton> button;
+    for (QWidget* w : gMainFormUnit->findChildren<QWidget*>())
+        if (w->inherits("KvNotifierWidget") && w->isVisible())
+            button = w->findChild<QPushButton*>(QStringLiteral("Button"));
+    ASSERT_TRUE(button && button->isVisible()) << "the notifier shows no button";
+    QDockWidget* dock = gMainFormUnit->dock(MainFormUnit::NoticeList);
+    ASSERT_FALSE(dock->isVisible());
+    EXPECT_FALSE(surface.run("notifier button", true, [&] {
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }).empty()) << "the notifier's button showed no notice list";
+    EXPECT_TRUE(dock->isFloating());
+    if (dock->isVisible())
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dock->isVisible(); }, 10000)) << "the notice list stayed";
+}
+
+// The part tree in its priority view: its menu opened on no row and on the current part's
+// row, its entry naming that row's priority; then the part dragged by the pointer past the
+// view's first or last row, which asks for the step the dropped parts go apart by (the drop
+// undone after). The tree view and the part are picked again.
+void sweepPartTreePrio(Surface& surface)
+{
+    PartTreeWidget* panel = PartTreeWidget::m_pForm;
+    ASSERT_TRUE(pickPart("arm"));
+    KvPart* arm = gController.getProject()->currentPart();
+    QTest::mouseClick(panel->prioButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->prioButton()->isChecked() && panel->findItem(arm); }, 10000));
+    QTreeWidget* tree = panel->treeWidget();
+    QWidget* viewport = tree->viewport();
+    auto menuAt = [&](const std::string& where, QPoint at) {
+        return surface.popupMenu(where, {}, [viewport, at] {
+            QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &event);
+        });
+    };
+    // Below the rows, the right button picks none.
+    QTreeWidgetItem* last = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    const QPoint below(viewport->width() / 2, tree->visualItemRect(last).bottom() + 8);
+    ASSERT_LT(below.y(), viewport->height()) << "no room below the priority rows";
+    menuAt("part tree draw-priority menu", below);
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    PartTreeItem* row = panel->findItem(arm);
+    const QPoint on = tree->visualItemRect(row).center();
+    // The table's text with the row's priority filled in.
+    QString expected;
+    for (const ControlText& text : controlTexts())
+        if (text.id == "Commands AddDrawPrioFromSelectedSingle")
+            expected = QString(text.text).arg(row->getPrio());
+    ASSERT_FALSE(expected.isEmpty()) << "the table names no menu for the single priority entry";
+    bool named = false;
+    for (const auto& [command, text] : menuAt("part tree draw-priority menu on arm", on))
+        named = named || QString::fromStdString(text) == expected;
+    EXPECT_TRUE(named) << "the draw-priority menu names not " << expected.toStdString();
+
+    // Past the first row when the part's row stands last, else past the last.
+    row = panel->findItem(arm);
+    const bool atEnd = tree->topLevelItem(tree->topLevelItemCount() - 1) != row;
+    QTreeWidgetItem* edge = tree->topLevelItem(atEnd ? tree->topLevelItemCount() - 1 : 0);
+    const QRect edgeRect = tree->visualItemRect(edge);
+    const QPoint from = tree->visualItemRect(row).center();
+    const QPoint to(edgeRect.left() + edgeRect.width() / 4, atEnd ? edgeRect.bottom() - 2 : edgeRect.top() + 2);
+    tree->window()->raise();
+    tree->window()->activateWindow();
+    kvtest::xSettle(100);
+    kvtest::XPointerScope pointer;
+    const std::vector<std::string> shown = surface.run("part tree priority drop past the end", true, [&] {
+        ASSERT_TRUE(kvtest::xMovePointer(viewport->mapToGlobal(from)));
+        kvtest::xSettle();
+        ASSERT_TRUE(kvtest::xButton(1, true));
+        kvtest::xSettle();
+        // Moved and let go from the drag's own loop.
+        QTimer::singleShot(300, [&] {
+            kvtest::xMovePointer(viewport->mapToGlobal(to + QPoint(0, atEnd ? -1 : 1)));
+            QTimer::singleShot(200, [&] {
+                kvtest::xMovePointer(viewport->mapToGlobal(to));
+                QTimer::singleShot(200, [] { kvtest::xButton(1, false); });
+            });
+        });
+        kvtest::xMovePointer(viewport->mapToGlobal(from + QPoint(0, 4)));
+        kvtest::xMovePointer(viewport->mapToGlobal(from + QPoint(0, 10)));
+        kvtest::xSettle(1500);
+        kvtest::xButton(1, false);
+        kvtest::xSettle(100);
+    });
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "PopupDropPrioTermDialog"), shown.end())
+        << "the drop past the end asked for no step";
+    QTest::mouseClick(panel->treeButton(), Qt::LeftButton);
+    ASSERT_TRUE(pickPart("arm"));
+}
+
+// A project whose cell map is missing opened last, from a copy in the project's folder: the
+// dialog that relinks missing files is looked at and cancelled, which leaves that project open.
+void sweepBrokenLink(Surface& surface, const std::string& dir)
+{
+    const std::string broken = dir + "/broken";
+    std::filesystem::copy(KV_FIXTURES_DIR "/surface-broken", broken, std::filesystem::copy_options::recursive);
+    const std::vector<std::string> shown = surface.run("open a project with a missing cell map", true, [&] {
+        kvshell::executeCommand(QStringLiteral("OpenProject"), gMainFormUnit, QString::fromStdString(broken + "/game.kvpj"));
+        QApplication::processEvents();
+        // The project now open is what is left as it was.
+        surface.rebase();
+    });
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "LinkAdjustDialog"), shown.end())
+        << "the missing cell map was not offered for relinking";
+}
+
 } // namespace
 
 TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProjectAsItWas)
@@ -2492,6 +2618,7 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
             }
     }
     sweepPickedCellsAndCanvas(surface);
+    sweepNoticeList(surface), sweepPartTreePrio(surface);
     // The keys of the menu entries that opened windows.
     surface.sweepShortcuts();
     // The keys of the panes' own scopes of the key-binding table.
@@ -2561,6 +2688,7 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     sweepBookmarkBar(surface);
     if (::testing::Test::HasFatalFailure())
         return;
+    sweepBrokenLink(surface, dir);
 
     sweep.noteControlTexts();
     int controls = 0;
