@@ -4,8 +4,13 @@
 // the export loads it and exports it. The first project is 10 packs x 60 parts x 10
 // animations x 300 frames; the others one pack of 500, 5,000 and 50,000 parts with 5
 // animations of 300 frames; a key every 30 frames on three attributes. Each project is written once
-// under this benchmark's own folder. Printed: the medians of each (load_save_ms, export_ms),
-// the median ratio of the pairs (x_load_save), the peak memory the project's load alone adds
+// under this benchmark's own folder. A pair runs its two in turn, the one first in every
+// other pair, so that neither always finds the machine as the other left it. Printed: the
+// medians of each (load_save_ms, export_ms), the median ratio of the pairs (x_load_save) and
+// of their processor times (x_load_save_cpu), the fastest export over the fastest load and
+// save (x_load_save_best: others' work on a shared machine only ever adds time, so the
+// fastest runs are the least swayed) and the range of the pairs' ratios (pair_x_min, _max),
+// the peak memory the project's load alone adds
 // (load_peak_MiB), the load and save adds (load_save_peak_MiB) and the export's whole run adds
 // (export_peak_MiB), and the export's over the load and save's (peak_x) and over the load's
 // (peak_x_load); beside them the project's files (files_MiB) and the load's peak over them
@@ -29,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,9 +81,10 @@ std::unique_ptr<KvProject> open(const std::string& path)
     return project;
 }
 
-// What one run costs: its wall time and the peak memory it adds, in MiB.
+// What one run costs: its wall and processor times and the peak memory it adds, in MiB.
 struct Run {
     double ms = 0;
+    double cpuMs = 0;
     double peakMiB = 0;
     double loadPeakMiB = 0; // the load's part of the run
     bool done = false;
@@ -89,6 +96,13 @@ double msSince(std::chrono::steady_clock::time_point start)
         .count();
 }
 
+double cpuMsNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double mibSince(long before) { return double(kvbench::statusKiB("VmHWM") - before) / 1024; }
 
 Run loadAndSave(const std::string& path, const std::string& out)
@@ -96,6 +110,7 @@ Run loadAndSave(const std::string& path, const std::string& out)
     Run run;
     const long before = kvbench::resetPeak();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMsNow();
     std::unique_ptr<KvProject> project = open(path);
     if (!project)
         return run;
@@ -112,6 +127,7 @@ Run loadAndSave(const std::string& path, const std::string& out)
     setCurrentKvProject(nullptr);
     project.reset();
     run.ms = msSince(start);
+    run.cpuMs = cpuMsNow() - cpuStart;
     run.peakMiB = mibSince(before);
     run.done = saved;
     return run;
@@ -122,6 +138,7 @@ Run exportV6_0(const std::string& path, const std::string& out)
     Run run;
     const long before = kvbench::resetPeak();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMsNow();
     std::unique_ptr<KvProject> project = open(path);
     if (!project)
         return run;
@@ -134,6 +151,7 @@ Run exportV6_0(const std::string& path, const std::string& out)
     KvSetEditorVersionToSave(KvEditorVersionId::v7_5_0);
     project.reset();
     run.ms = msSince(start);
+    run.cpuMs = cpuMsNow() - cpuStart;
     run.peakMiB = mibSince(before);
     run.done = settings.warningCount == 0;
     return run;
@@ -145,11 +163,17 @@ void BM_ExportBesideLoadAndSave(benchmark::State& state)
     const kvbench::ProjectShape shape = shapeFor(int(state.range(0)));
     const std::string& path = projectPath(shape);
     const std::string dir = kvbench::ownFolder("legacyexport");
-    std::vector<double> floorMs, exportMs, ratios, loadPeaks, floorPeaks, exportPeaks;
+    std::vector<double> floorMs, exportMs, ratios, cpuRatios, loadPeaks, floorPeaks, exportPeaks;
     for (auto _ : state) {
         for (int64_t i = 0; i < state.range(1); ++i) {
-            const Run floor = loadAndSave(path, dir + "/saved");
-            const Run exported = exportV6_0(path, dir + "/exported");
+            Run floor, exported;
+            if (i % 2) {
+                exported = exportV6_0(path, dir + "/exported");
+                floor = loadAndSave(path, dir + "/saved");
+            } else {
+                floor = loadAndSave(path, dir + "/saved");
+                exported = exportV6_0(path, dir + "/exported");
+            }
             if (!floor.done || !exported.done) {
                 state.SkipWithError(floor.done ? "the export warned" : "the project was not saved");
                 return;
@@ -157,6 +181,7 @@ void BM_ExportBesideLoadAndSave(benchmark::State& state)
             floorMs.push_back(floor.ms);
             exportMs.push_back(exported.ms);
             ratios.push_back(exported.ms / floor.ms);
+            cpuRatios.push_back(exported.cpuMs / floor.cpuMs);
             loadPeaks.push_back(floor.loadPeakMiB);
             floorPeaks.push_back(floor.peakMiB);
             exportPeaks.push_back(exported.peakMiB);
@@ -166,6 +191,11 @@ void BM_ExportBesideLoadAndSave(benchmark::State& state)
     state.counters["load_save_ms"] = median(floorMs);
     state.counters["export_ms"] = median(exportMs);
     state.counters["x_load_save"] = median(ratios);
+    state.counters["x_load_save_cpu"] = median(cpuRatios);
+    state.counters["x_load_save_best"] = *std::min_element(exportMs.begin(), exportMs.end()) /
+                                         *std::min_element(floorMs.begin(), floorMs.end());
+    state.counters["pair_x_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["pair_x_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["load_peak_MiB"] = median(loadPeaks);
     state.counters["load_save_peak_MiB"] = median(floorPeaks);
     state.counters["export_peak_MiB"] = median(exportPeaks);
@@ -182,10 +212,10 @@ void BM_ExportBesideLoadAndSave(benchmark::State& state)
 
 BENCHMARK(BM_ExportBesideLoadAndSave)
     ->ArgNames({"parts", "pairs"})
-    ->Args({0, 5})
-    ->Args({500, 9})
-    ->Args({5000, 5})
-    ->Args({50000, 2})
+    ->Args({0, 6})
+    ->Args({500, 30})
+    ->Args({5000, 10})
+    ->Args({50000, 4})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

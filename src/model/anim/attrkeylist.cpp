@@ -120,6 +120,8 @@ KvAttrKeyList::KvAttrKeyList(const KvAttrKeyList& src)
     : KvAtom(src), attrKind_(src.attrKind_), partAnime_(src.partAnime_)
 {
     KvAtom::addAlivenessList(this);
+    // The copy has as many keys: grown one by one, its list would be copied four times over.
+    keyframeDic_.reserve(src.keyframeDic_.size());
     for (const auto& [frame, key] : src.keyframeDic_)
         addKey(key->duplicate());
 }
