@@ -22,12 +22,14 @@
 #include "gui/propertybrowser/qttreepropertybrowser.h"
 #include "gui/qtsupport/menumanager.h"
 #include "gui/widgets/colorbutton.h"
+#include "gui/widgets/messagedialog.h"
 #include "gui/widgets/menuaction.h"
 #include "gui/widgets/toolbutton.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/cell/cellmap.h"
 #include "model/effect/effectfile.h"
+#include "model/message/message.h"
 #include "model/part/model.h"
 #include "model/project/project.h"
 #include "model/sequence/sequencepack.h"
@@ -44,10 +46,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -100,11 +104,18 @@
 namespace {
 
 // Findings known and left for later, each one window and one check with its reason.
-const std::set<std::string> kExpectedFindings = {
-    // The weight editor's bone list heads its column of lock boxes with a lock-all box
-    // without text, beside the column labels.
-    "KvManualWeight: blank button QCheckBox",
-};
+const std::set<std::string> kExpectedFindings = [] {
+    std::set<std::string> all = {
+        // The weight editor's bone list heads its column of lock boxes with a lock-all box
+        // without text, beside the column labels.
+        "KvManualWeight: blank button QCheckBox",
+        // The tag dialog's colour buttons show their colour through their style sheet, which
+        // the style shades, so the face is told from a blank one by no check yet.
+        "TagEditDialog: blank button CustomColorButton"};
+    for (int i = 1; i <= 16; ++i)
+        all.insert("TagEditDialog: blank button ColorButton" + std::to_string(i));
+    return all;
+}();
 
 // Entries that end the run or the project rather than open a window.
 const char* const kNotClicked[] = {"Exit", "Quit", "Close Project"};
@@ -1167,6 +1178,9 @@ private:
 
 class Watcher {
 public:
+    // A sweep's own turn in each window once it is looked at; true when the turn answered the
+    // window itself, so Escape does not close it.
+    static inline std::function<bool(Watcher&, const QPointer<QWidget>&)> inWindow;
     // Pressed in the windows of the outermost watcher only: a window a key opened is looked
     // at and closed.
     static inline int keysPressed = 0;
@@ -1216,6 +1230,10 @@ public:
                 openFromButtons(guard);
             if (guard)
                 openSignalWindows(guard);
+            if (guard && inWindow && inWindow(*this, guard)) {
+                m_busy = false;
+                return;
+            }
             // Once for each kind of window: many triggers open the same one.
             if (guard && m_pressKeys && !guard->inherits("QDockWidget") && keysTried().insert(windowName(guard)).second)
                 pressOwnKeys(guard);
@@ -1378,6 +1396,13 @@ public:
             m_sweep.note(where, "button not shown");
             return;
         }
+        clickIn(b, where);
+    }
+
+    // The button clicked as the user clicks it, and what it opens looked at and closed; the
+    // names of the windows it opened.
+    std::vector<std::string> clickIn(QAbstractButton* b, const std::string& where)
+    {
         Watcher inner(m_sweep, shownWindows(), false);
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
         QApplication::processEvents();
@@ -1387,6 +1412,7 @@ public:
         for (const std::string& n : inner.seen)
             opened += " " + n;
         std::printf("sweep: %s ->%s\n", where.c_str(), opened.c_str());
+        return inner.seen;
     }
 
     bool knew(QWidget* w) const { return m_before.count(w) != 0; }
@@ -2433,6 +2459,132 @@ void sweepBrokenLink(Surface& surface, const std::string& dir)
         << "the missing cell map was not offered for relinking";
 }
 
+// The PSD import as the user reaches it from the main menu: the question that it cannot be
+// undone answered Yes by a click, a PSD copied to a folder of its own picked in the file
+// chooser (which opens only while the options hold no PSD), and the import dialog looked at
+// and closed, which imports nothing.
+void sweepPsdImport(Surface& surface)
+{
+    QMenuBar* bar = gMainFormUnit->menuBar();
+    std::vector<QPointer<QAction>> path;
+    for (QAction* top : bar->actions())
+        if (top->menu() && top->isVisible() && path.empty()) {
+            path = Surface::pathTo(top->menu(), QStringLiteral("ImportPsd"));
+            if (!path.empty())
+                path.insert(path.begin(), QPointer<QAction>(top));
+        }
+    ASSERT_GE(path.size(), 2u) << "no entry of the main menu imports a PSD";
+    const QString folder =
+        QDir::tempPath() + QStringLiteral("/kvprogram-psd-%1").arg(QCoreApplication::applicationPid());
+    const QString psd = folder + QStringLiteral("/gray0.psd");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KV_FIXTURES_DIR "/psd/gray0.psd"), psd));
+    const QString question = QString::fromStdString(KvGetMessage_(KvMessageId::QueryCannotBeUndone));
+    bool asked = false;
+    Watcher::inWindow = [&](Watcher&, const QPointer<QWidget>& window) {
+        if (window.data() == static_cast<QWidget*>(gMessageDialog)) {
+            auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+            QPushButton* yes = gMessageDialog->getButton(KvMsgDlgBtn_Yes);
+            if (asked || !text || text->toPlainText().simplified() != question.simplified() || !yes ||
+                !yes->isVisible())
+                return false;
+            asked = true;
+            QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, yes->rect().center());
+            return true;
+        }
+        auto* chooser = qobject_cast<QFileDialog*>(window.data());
+        auto* name = chooser ? chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return false;
+        name->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(name, psd);
+        // The completion list the typing drops is closed first, then Return picks the file.
+        for (int i = 0; i < 3 && chooser->isVisible(); ++i) {
+            QTest::qWait(300);
+            if (QCompleter* c = name->completer(); c && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            QTest::keyClick(name, Qt::Key_Return);
+            (void)QTest::qWaitFor([&] { return !chooser->isVisible(); }, 2000);
+        }
+        return true;
+    };
+    QMenu* menu = openPath(bar, {path.begin(), path.end() - 1});
+    ASSERT_NE(menu, nullptr) << "the menu of the PSD import did not show";
+    const QPoint at = menu->actionGeometry(path.back()).center();
+    const std::vector<std::string> shown = surface.run("main menu > PSD import, answered Yes", true, [&] {
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    });
+    Watcher::inWindow = nullptr;
+    closeMenus();
+    EXPECT_TRUE(asked) << "the PSD import asked no question";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "PsdImportDialog"), shown.end())
+        << "the PSD import dialog did not open";
+    QDir(folder).removeRecursively();
+}
+
+// The tag dialog as the cell tag editor's buttons open it, the editor opened by the cell
+// list's tag button: Add clicked and the dialog cancelled; Add again and a tag named and
+// taken, so a tag is picked, and Edit clicked and the dialog cancelled; the editor is then
+// cancelled, which drops the tag.
+void sweepTagDialog(Surface& surface)
+{
+    QDockWidget* cells = gMainFormUnit->dock(MainFormUnit::CellList);
+    ASSERT_TRUE(cells && cells->isVisible()) << "the cell list does not show";
+    QPointer<KvToolButton> button;
+    for (KvToolButton* b : cells->findChildren<KvToolButton*>())
+        if (b->isVisible() && b->command() && b->command()->getCommand() == QLatin1String("SelectCellTag"))
+            button = b;
+    ASSERT_FALSE(button.isNull()) << "the cell list shows no tag button";
+    bool naming = false;
+    std::vector<std::string> added, named, edited;
+    Watcher::inWindow = [&](Watcher& watcher, const QPointer<QWidget>& window) {
+        if (naming && windowName(window) == "TagEditDialog") {
+            auto* name = window->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+            auto* ok = window->findChild<QPushButton*>(QStringLiteral("OkButton"));
+            if (!name || !ok)
+                return false;
+            QTest::keyClicks(name, QStringLiteral("sweep"));
+            QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+            return true;
+        }
+        if (windowName(window) != "CellTagEditorDialog" || !added.empty())
+            return false;
+        auto* add = window->findChild<QPushButton*>(QStringLiteral("AddButton"));
+        auto* edit = window->findChild<QPushButton*>(QStringLiteral("EditButton"));
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("TagListBox"));
+        if (!add || !edit || !list)
+            return false;
+        added = watcher.clickIn(add, "CellTagEditorDialog > AddButton");
+        naming = true;
+        named = watcher.clickIn(add, "CellTagEditorDialog > AddButton, a tag named");
+        naming = false;
+        if (window && list->currentItem())
+            edited = watcher.clickIn(edit, "CellTagEditorDialog > EditButton");
+        return false;
+    };
+    const size_t steps = undoDepth();
+    const std::vector<std::string> shown = surface.run("cell list > tag button", true, [&] {
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    });
+    Watcher::inWindow = nullptr;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "CellTagEditorDialog"), shown.end())
+        << "the tag button opened no tag editor";
+    for (const auto* opened : {&added, &named, &edited})
+        EXPECT_EQ(*opened, std::vector<std::string>{"TagEditDialog"})
+            << "the tag editor's button opened not the tag dialog";
+    EXPECT_EQ(undoDepth(), steps) << "the cancelled tag editor changed the project";
+}
+
+// The PSD import dialog and the tag dialog, each behind the answers a user gives first.
+void sweepPsdImportAndTagDialog(Surface& surface)
+{
+    sweepPsdImport(surface);
+    if (!::testing::Test::HasFatalFailure())
+        sweepTagDialog(surface);
+}
+
 } // namespace
 
 TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProjectAsItWas)
@@ -2619,6 +2771,7 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     }
     sweepPickedCellsAndCanvas(surface);
     sweepNoticeList(surface), sweepPartTreePrio(surface);
+    sweepPsdImportAndTagDialog(surface);
     // The keys of the menu entries that opened windows.
     surface.sweepShortcuts();
     // The keys of the panes' own scopes of the key-binding table.
