@@ -108,12 +108,7 @@ const std::set<std::string> kExpectedFindings = [] {
     std::set<std::string> all = {
         // The weight editor's bone list heads its column of lock boxes with a lock-all box
         // without text, beside the column labels.
-        "KvManualWeight: blank button QCheckBox",
-        // The tag dialog's colour buttons show their colour through their style sheet, which
-        // the style shades, so the face is told from a blank one by no check yet.
-        "TagEditDialog: blank button CustomColorButton"};
-    for (int i = 1; i <= 16; ++i)
-        all.insert("TagEditDialog: blank button ColorButton" + std::to_string(i));
+        "KvManualWeight: blank button QCheckBox"};
     return all;
 }();
 
@@ -561,6 +556,14 @@ QStringList shownTexts(const QWidget* w)
     return texts;
 }
 
+// The background colour a widget's own style sheet gives it; invalid without one.
+QColor sheetBackground(const QWidget* w)
+{
+    static const QRegularExpression colour(QStringLiteral("background-color:\\s*(#[0-9a-fA-F]{6,8})"));
+    const QRegularExpressionMatch m = colour.match(w->styleSheet());
+    return m.hasMatch() ? QColor::fromString(m.captured(1)) : QColor();
+}
+
 class Sweep {
 public:
     std::vector<std::string> findings;
@@ -695,6 +698,19 @@ public:
             if (std::abs(middle.red() - colour.red()) > 2 || std::abs(middle.green() - colour.green()) > 2 ||
                 std::abs(middle.blue() - colour.blue()) > 2)
                 note(where, "blank colour swatch " + windowName(b), middle.name() + " for " + colour.name());
+        } else if (const QColor sheet = sheetBackground(b); sheet.isValid() && b->text().isEmpty() && b->icon().isNull()) {
+            // A swatch coloured by its style sheet, which the style shades: its face differs
+            // from the same button without the sheet and keeps the colour's hue.
+            const QImage drawn = b->grab().toImage();
+            const QString kept = b->styleSheet();
+            b->setStyleSheet(QString());
+            const QImage plain = b->grab().toImage();
+            b->setStyleSheet(kept);
+            const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+            const bool saturated = sheet.hsvSaturationF() > 0.3 && middle.hsvSaturationF() > 0.1;
+            const int hueApart = std::abs(sheet.hsvHue() - middle.hsvHue());
+            if (drawn == plain || (saturated && std::min(hueApart, 360 - hueApart) > 20))
+                note(where, "blank colour swatch " + windowName(b), middle.name() + " for " + sheet.name());
         } else if (b->text().isEmpty() && b->icon().isNull() && !captionedBeside(b) &&
                    !paintedByItsWindow(b)) {
             note(where, "blank button " + windowName(b));
