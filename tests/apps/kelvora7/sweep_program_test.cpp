@@ -31,6 +31,7 @@
 #include "model/effect/effectfile.h"
 #include "model/message/message.h"
 #include "model/part/model.h"
+#include "model/part/part.h"
 #include "model/project/project.h"
 #include "model/sequence/sequencepack.h"
 #include "model/sound/audiopack.h"
@@ -2149,19 +2150,27 @@ QPointer<KvToolButton> shownCommandButton(const char* command)
     return nullptr;
 }
 
-// The weight editor as the canvas's manual weight switch opens it, which the setup animation
-// alone enables: the setup animation picked in the project tree, the switch clicked on (the
-// editor looked at and closed) and off again, and the animation picked before picked again.
+// The canvas's manual weight switch, enabled once the setup animation, which alone enables it,
+// is picked in the project tree; null when it does not show or stays disabled.
+QPointer<KvToolButton> weightSwitch()
+{
+    KvAnimation* setup = gController.getProject()->currentAnimation()->pack()->getSetupAnimation();
+    if (!setup || !pickRow(QStringLiteral("KvAnimation"), setup))
+        return nullptr;
+    QPointer<KvToolButton> toggle = shownCommandButton("LoToggleManualWeight");
+    if (!toggle || !QTest::qWaitFor([&] { return toggle && toggle->isEnabled(); }, 5000))
+        return nullptr;
+    return toggle;
+}
+
+// The weight editor as the canvas's manual weight switch opens it: the setup animation picked
+// in the project tree, the switch clicked on (the editor looked at and closed) and off again,
+// and the animation picked before picked again.
 void sweepWeightEditor(Surface& surface)
 {
-    KvProject* project = gController.getProject();
-    KvAnimation* before = project->currentAnimation();
-    KvAnimation* setup = before->pack()->getSetupAnimation();
-    ASSERT_NE(setup, nullptr);
-    ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), setup));
-    QPointer<KvToolButton> toggle = shownCommandButton("LoToggleManualWeight");
-    ASSERT_FALSE(toggle.isNull()) << "the canvas shows no manual weight switch";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle && toggle->isEnabled(); }, 5000));
+    KvAnimation* before = gController.getProject()->currentAnimation();
+    QPointer<KvToolButton> toggle = weightSwitch();
+    ASSERT_FALSE(toggle.isNull()) << "the canvas shows no enabled manual weight switch";
     const std::vector<std::string> shown = surface.run("canvas > manual weight", true, [&] {
         QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
     });
@@ -2171,6 +2180,80 @@ void sweepWeightEditor(Surface& surface)
             QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
         });
     ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), before));
+}
+
+// The weight editor in brush mode, which it keeps while closed, and the brush settings its
+// "Edit brush" button opens: with the mesh part picked, so its tools are enabled, the editor is
+// opened by its switch, put in brush mode by its mode button and closed; opened again to be
+// looked at so, and once more for the button, whose window is looked at and closed, then direct
+// mode by its button and the editor closed. The part, its cell and the animation picked before
+// are picked again.
+void sweepWeightBrush(Surface& surface)
+{
+    KvProject* project = gController.getProject();
+    KvAnimation* before = project->currentAnimation();
+    const std::string part = project->currentPart() ? project->currentPart()->name() : std::string();
+    KvCell* cell = project->currentCell();
+    QListWidget* cells = gMainFormUnit->dock(MainFormUnit::CellList)->findChild<QListWidget*>(QStringLiteral("ListBox"));
+    ASSERT_NE(cells, nullptr);
+    const int cellRow = cells->currentRow();
+    const size_t steps = undoDepth();
+    QPointer<KvToolButton> toggle = weightSwitch();
+    ASSERT_FALSE(toggle.isNull()) << "the canvas shows no enabled manual weight switch";
+    ASSERT_TRUE(pickPart("skin"));
+    QPointer<QWidget> editor;
+    auto setOpen = [&](bool open) {
+        if (toggle && toggle->isChecked() != open)
+            QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
+        return QTest::qWaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("KvManualWeight"))
+                    editor = w;
+            return editor && editor->isVisible() == open && (!open || editor->testAttribute(Qt::WA_Mapped));
+        }, 10000);
+    };
+    // The mode's button clicked, and its group shown.
+    auto pickMode = [&](const char* button, const char* group) {
+        auto* b = editor->findChild<QPushButton*>(QLatin1String(button));
+        auto* g = editor->findChild<QGroupBox*>(QLatin1String(group));
+        if (!b || !g || !b->isVisible())
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        return QTest::qWaitFor([&] { return g->isVisible(); }, 5000);
+    };
+    ASSERT_TRUE(setOpen(true)) << "the manual weight switch opened no editor";
+    ASSERT_TRUE(pickMode("ButtonModeBrush", "GroupBoxModeBrush")) << "the weight editor shows no brush mode";
+    ASSERT_TRUE(setOpen(false));
+    EXPECT_FALSE(surface.run("canvas > manual weight in brush mode", true, [&] {
+        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->rect().center());
+    }).empty()) << "the manual weight switch opened no window in brush mode";
+    ASSERT_TRUE(setOpen(true));
+    QPointer<QPushButton> edit = editor->findChild<QPushButton*>(QStringLiteral("ButtonEditBrush"));
+    ASSERT_TRUE(edit && edit->isVisible() && edit->isEnabled()) << "the weight editor's brush button is not enabled";
+    // The editor closed within the trigger, once the brush settings are.
+    EXPECT_FALSE(surface.run("weight editor > Edit brush", true, [&] {
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        EXPECT_TRUE(editor && editor->isVisible()) << "the brush settings closed the weight editor";
+        EXPECT_TRUE(editor && pickMode("ButtonModeDirect", "GroupBoxModeDirect"));
+        EXPECT_TRUE(setOpen(false));
+    }).empty()) << "the weight editor's brush button opened no window";
+    if (!part.empty())
+        EXPECT_TRUE(pickPart(part.c_str()));
+    ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), before));
+    if (!part.empty() && project->currentPart() != before->pack()->model()->findPart(part))
+        EXPECT_TRUE(pickPart(part.c_str()));
+    // A part picked picks the cell it shows, at once or once the part tree hands the pick on:
+    // the cell picked before is clicked again until it stays.
+    auto cellBack = [&] {
+        if (project->currentCell() != cell && cellRow >= 0 && cellRow < cells->count()) {
+            cells->scrollToItem(cells->item(cellRow));
+            QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::NoModifier, cells->visualItemRect(cells->item(cellRow)).center());
+        }
+        QTest::qWait(500);
+        return project->currentCell() == cell;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cellBack() && cellBack(); }, 15000)) << "the cell picked before is not picked again";
+    EXPECT_EQ(undoDepth(), steps) << "the weight editor's brush mode changed the project";
 }
 
 // The context menus of the time line's tree on the part's row, of its chart on that row at
@@ -2681,6 +2764,8 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
     surface.sweepAttributeRows(gMainFormUnit->dock(MainFormUnit::Attribute), "attribute panel of spark", {"EFCT"});
     ASSERT_TRUE(pickPart("arm"));
     sweepWeightEditor(surface);
+    if (!::testing::Test::HasFatalFailure())
+        sweepWeightBrush(surface);
     if (::testing::Test::HasFatalFailure())
         return;
     sweepTimeLineMenus(surface, "arm");
