@@ -1381,8 +1381,9 @@ public:
     // it, and what it opens looked at and closed.
     void openFromButtons(const QPointer<QWidget>& window)
     {
+        // The backup list's full backup asks for its comment first; the box is cancelled.
         static constexpr std::pair<const char*, const char*> kOpeners[] = {
-            {"ProjectOptionUnit", "SignalEditButton"}};
+            {"ProjectOptionUnit", "SignalEditButton"}, {"BackupSelectorDialog", "btnCreate"}};
         for (const auto& [name, button] : kOpeners)
             clickOpener(window, name, button);
     }
