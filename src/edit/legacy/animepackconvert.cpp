@@ -223,6 +223,38 @@ void mergeSetup(KvAnimePack* pack)
 }
 } // namespace
 
+bool KvAnimePackNeedsConversionForOldVersion(const KvAnimePack* pack,
+                                            const KvOldVersionExporterSettings& settings)
+{
+    if (!pack)
+        return false;
+    const V target = settings.destVersion;
+    if (target == V::v4_2 || target == V::v5_8)
+        return true;
+    if (const KvModel* model = pack->model()) {
+        const std::set<KvPartType> later = KvGetAddedPartTypesAfter(target);
+        for (const KvPart* part : model->partArray())
+            if (later.count(part->type))
+                return true;
+    }
+    const std::set<K> laterKinds = KvGetAddedAttributesAfter(target);
+    const std::set<KvInterpolationType> laterTypes = KvGetAddedInterpolationTypesAfter(target);
+    for (const auto& [name, animation] : pack->animes()) {
+        for (const auto& [part, pa] : animation->partAnimeDic()) {
+            for (const auto& [kind, list] : pa->attrKeyListDic()) {
+                if (laterKinds.count(kind) && pa->hasKeyframe(kind))
+                    return true;
+                if (laterTypes.empty())
+                    continue;
+                for (const auto& [frame, key] : list->keyframeDic())
+                    if (laterTypes.count(key->ipType))
+                        return true;
+            }
+        }
+    }
+    return false;
+}
+
 void KvConvertAnimePackForOldVersion(KvAnimePack* copy, KvAnimePack* source,
                                      const KvOldVersionExporterSettings& settings)
 {

@@ -10,3 +10,7 @@ class KvAnimePack;
 // copy is changed in place without undo; source (the open project's pack) is only read.
 void KvConvertAnimePackForOldVersion(KvAnimePack* copy, KvAnimePack* source,
                                      const KvOldVersionExporterSettings& settings);
+
+// Whether the conversion would change anything of the pack: a part, a key or an animation.
+bool KvAnimePackNeedsConversionForOldVersion(const KvAnimePack* pack,
+                                            const KvOldVersionExporterSettings& settings);

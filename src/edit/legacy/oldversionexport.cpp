@@ -382,20 +382,17 @@ void copyPartAnimes(const KvAnimation* source, KvAnimation* copy, PartsByName& p
 
 } // namespace
 
-// Everything but the part animations goes through the file (small: the model, settings and
-// animations without keys); the part animations, nearly all of a pack, are copied when the
-// file would give every one of them back as it stands. A pack with any other key goes
-// through the file whole.
-KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source)
+// The pack's frame alone (the model, settings and animations without keys) through the
+// file, when the file would give every part animation back as it stands and the frame takes
+// them all: the part animations, nearly all of a pack, are then copied or lent in memory.
+KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source)
 {
-    if (!source)
-        return nullptr;
     // A repair after loading would see the pack's frame without its keys.
-    if (KvAnimePack::enableCorrectInvalidDataAfterLoading)
-        return KvDuplicateFileObjectViaTempFile(source);
+    if (!source || KvAnimePack::enableCorrectInvalidDataAfterLoading)
+        return nullptr;
     for (const auto& [name, animation] : source->animes())
         if (!partAnimesKeep(animation))
-            return KvDuplicateFileObjectViaTempFile(source);
+            return nullptr;
     std::unique_ptr<KvAnimePack> copy;
     {
         struct FrameOnly {
@@ -413,12 +410,52 @@ KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source)
     bool takes = copy->animes().size() == source->animes().size();
     for (auto it = source->animes().begin(); takes && it != source->animes().end(); ++it)
         takes = takesPartAnimes(it->second, copy->anime(it->first), parts);
-    if (!takes)
+    return takes ? copy.release() : nullptr;
+}
+
+// A pack with any key the file would not give back as it stands goes through the file whole.
+KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source)
+{
+    if (!source)
+        return nullptr;
+    std::unique_ptr<KvAnimePack> copy(KvCopyAnimePackFrameForExport(source));
+    if (!copy)
         return KvDuplicateFileObjectViaTempFile(source);
+    PartsByName parts;
     KvUndoBuffer::RecordingOff recordingOff;
     for (const auto& [name, animation] : source->animes())
         copyPartAnimes(animation, copy->anime(name), parts);
     return copy.release();
+}
+
+bool KvSaveAnimePackFrameWithKeysOf(KvAnimePack* frame, KvAnimePack* source,
+                                    const std::string& path)
+{
+    if (!frame || !source)
+        return false;
+    KvLentPartAnimes lent;
+    lent.pack = frame;
+    PartsByName parts;
+    for (const auto& [name, animation] : source->animes()) {
+        const KvAnimation* written = frame->anime(name);
+        if (!written)
+            return false;
+        KvAnimation::PartAnimeDic& partAnimes = lent.animes[written];
+        for (const auto& [part, partAnime] : animation->partAnimeDic()) {
+            KvPart* own = parts.find(written->animeModel(), part->name());
+            if (!own)
+                return false;
+            partAnimes[own] = partAnime;
+        }
+    }
+    struct Lending {
+        explicit Lending(const KvLentPartAnimes* lent) { gKvLentPartAnimes = lent; }
+        ~Lending() { gKvLentPartAnimes = nullptr; }
+    } lending(&lent);
+    // No event loop runs while the open project's keys are written: nothing may change them
+    // meanwhile.
+    KvSaveTurnsScope noTurns([] { return true; });
+    return frame->saveToFileIndependently(path, &frame->cellmapNames);
 }
 
 namespace {
@@ -791,12 +828,20 @@ private:
             auto* pack = dynamic_cast<KvAnimePack*>(object);
             if (!pack || !exportable(pack->filePath))
                 continue;
-            KvAnimePack* copy = KvCopyAnimePackForExport(pack);
+            // Keys nothing converts are written from the open project's own pack, uncopied.
+            KvAnimePack* copy =
+                m_target >= V::v5_8 && !KvAnimePackNeedsConversionForOldVersion(pack, m_settings)
+                    ? KvCopyAnimePackFrameForExport(pack)
+                    : nullptr;
+            KvAnimePack* lender = copy ? pack : nullptr;
+            if (!copy)
+                copy = KvCopyAnimePackForExport(pack);
             if (!copy || !adopt(pack, copy))
                 continue;
-            KvConvertAnimePackForOldVersion(copy, pack, m_settings);
+            if (!lender)
+                KvConvertAnimePackForOldVersion(copy, pack, m_settings);
             if (perform)
-                savePack(copy);
+                savePack(copy, lender);
             if (m_target >= V::v5_8)
                 dropPartAnimes(copy);
         }
@@ -816,14 +861,17 @@ private:
         }
     }
 
-    void savePack(KvAnimePack* copy)
+    // lender: the pack whose keys the copy's frame is written with, or null for its own.
+    void savePack(KvAnimePack* copy, KvAnimePack* lender)
     {
         if (m_target >= V::v5_8) {
             const std::string dest = copy->fullPath();
             if (!insideOutput(dest))
                 return;
             KvPath::createDirectoryForFile(dest);
-            saved(copy->saveToFileIndependently(dest, &copy->cellmapNames), dest);
+            saved(lender ? KvSaveAnimePackFrameWithKeysOf(copy, lender, dest)
+                         : copy->saveToFileIndependently(dest, &copy->cellmapNames),
+                  dest);
             return;
         }
         linkMissingCellKeys(m_copy.get(), copy);

@@ -3,6 +3,8 @@
 
 #include "model/options/oldversionexportersettings.h"
 
+#include <string>
+
 class KvAnimePack;
 class KvCellMap;
 class KvEffectFile;
@@ -27,3 +29,11 @@ KvSequencePack* KvDuplicateFileObjectViaTempFile(KvSequencePack* source);
 // stands. As the export reads its copies: only with the repair after loading switched off
 // (otherwise always through the file).
 KvAnimePack* KvCopyAnimePackForExport(KvAnimePack* source);
+
+// That copy's frame alone: null where the copy would go through the file whole.
+KvAnimePack* KvCopyAnimePackFrameForExport(KvAnimePack* source);
+
+// Writes frame (such a frame of source) to path with source's part animations, read in place,
+// as a copy holding them would be written. source is not changed.
+bool KvSaveAnimePackFrameWithKeysOf(KvAnimePack* frame, KvAnimePack* source,
+                                    const std::string& path);

@@ -194,9 +194,21 @@ bool KvAnimation::fixToPartAnimeData()
     return fixed;
 }
 
+namespace {
+// The part animations the animation writes: its own, or those lent to it for the write.
+const KvAnimation::PartAnimeDic& partAnimesWritten(const KvAnimation* animation)
+{
+    const KvLentPartAnimes* lent = gKvLentPartAnimes;
+    if (lent && animation->pack() && animation->pack() == lent->pack)
+        if (const auto found = lent->animes.find(animation); found != lent->animes.end())
+            return found->second;
+    return animation->partAnimeDic();
+}
+} // namespace
+
 void KvAnimation::getUsedCellMaps(std::vector<KvCellMap*>* maps, std::set<int>* lostMapIds) const
 {
-    for (const auto& [part, partAnime] : partAnimeDic_)
+    for (const auto& [part, partAnime] : partAnimesWritten(this))
         partAnime->getUsedCellMaps(maps, lostMapIds);
 }
 
@@ -371,7 +383,7 @@ bool KvAnimation::save(KvXmlOArchive& ar, unsigned version) const
     std::map<int32_t, const KvPartAnime*> partAnimes;
     static const PartAnimeDic none;
     const bool frameOnly = pack_ && pack_ == gKvPackWrittenWithoutPartAnimes;
-    for (const auto& e : frameOnly ? none : partAnimeDic_) {
+    for (const auto& e : frameOnly ? none : partAnimesWritten(this)) {
         if (!e.first) {
             KvLog(WRN, "Excluded partAnime not linked with any parts.");
             continue;

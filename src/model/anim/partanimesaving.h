@@ -3,6 +3,22 @@
 // part animations (an empty "partAnimes" element): the pack's frame, whose keys the version
 // export copies itself. Any other pack, or thread, writes its animations whole.
 
+#include <map>
+
+class KvAnimation;
 class KvAnimePack;
+class KvPart;
+class KvPartAnime;
 
 inline thread_local const KvAnimePack* gKvPackWrittenWithoutPartAnimes = nullptr;
+
+// While it names a pack on this thread, each animation of that pack found in `animes` writes
+// (and counts the cell maps of) the part animations given for it, by its own parts, in place
+// of its own: the version export writes the open project's keys into a copy's frame without
+// copying them. The part animations are only read.
+struct KvLentPartAnimes {
+    const KvAnimePack* pack = nullptr;
+    std::map<const KvAnimation*, std::map<KvPart*, KvPartAnime*>> animes;
+};
+
+inline thread_local const KvLentPartAnimes* gKvLentPartAnimes = nullptr;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -237,6 +238,96 @@ TEST_F(PackConversion, PartTypesOfLaterVersionsBecomeNormalOrNull)
     convert(V::v5_8);
     EXPECT_EQ(mesh->type, KvPartType::normal);
     EXPECT_EQ(bones->type, KvPartType::null);
+}
+
+namespace {
+// The pack as the conversion may change it: its parts' types and each key's kind, frame and
+// type.
+std::string described(const KvAnimePack& pack)
+{
+    std::string text;
+    for (const KvPart* p : pack.model()->partArray())
+        text += p->name() + ":" + std::to_string(int(p->type)) + " ";
+    for (const auto& [name, animation] : pack.animes())
+        for (const auto& [p, pa] : animation->partAnimeDic())
+            for (const auto& [kind, list] : pa->attrKeyListDic())
+                for (const auto& [frame, k] : list->keyframeDic())
+                    text += name + "/" + p->name() + "/" + KvToString(kind) + "@" +
+                            std::to_string(frame) + ":" + std::to_string(int(k->ipType)) + " ";
+    return text;
+}
+
+struct NeedCase {
+    const char* name;
+    std::function<void(KvAnimePack&, KvAnimation*, KvPart*)> add;
+    bool forV6_2; // the oldest two always convert, the current version never
+};
+
+const NeedCase kNeedCases[] = {
+    {"no keys", [](KvAnimePack&, KvAnimation*, KvPart*) {}, false},
+    {"plain keys",
+     [](KvAnimePack&, KvAnimation* w, KvPart* p) {
+         legacytest::addKey(w, p, K::POSX, 0, 1.0f, IT::linear);
+         legacytest::addKey(w, p, K::HIDE, 3, true);
+     },
+     false},
+    {"local scale and alpha, which only the oldest lack",
+     [](KvAnimePack&, KvAnimation* w, KvPart* p) {
+         legacytest::addKey(w, p, K::LSCX, 0, -2.0f);
+         legacytest::addKey(w, p, K::LALP, 0, 0.5f);
+     },
+     false},
+    {"a later attribute",
+     [](KvAnimePack&, KvAnimation* w, KvPart* p) {
+         legacytest::addKey(w, p, K::POSX, 0, 1.0f);
+         legacytest::addKey(w, p, K::SHDR, 4, KvShaderAnime());
+     },
+     true},
+    {"a later interpolation",
+     [](KvAnimePack&, KvAnimation* w, KvPart* p) {
+         legacytest::addKey(w, p, K::POSX, 0, 1.0f);
+         legacytest::addKey(w, p, K::POSY, 8, 1.0f, IT::easeIn);
+     },
+     true},
+    {"a later part type",
+     [](KvAnimePack& pack, KvAnimation* w, KvPart* p) {
+         legacytest::addKey(w, p, K::POSX, 0, 1.0f);
+         legacytest::addPart(pack, "text", KvPartType::text);
+     },
+     true},
+};
+} // namespace
+
+// A pack the check passes is one the conversion leaves as it is, without a message: the export
+// then writes the open project's keys instead of a converted copy of them.
+TEST_F(PackConversion, APackNeedsConversionExactlyWhereTheConversionWouldChangeIt)
+{
+    for (const NeedCase& c : kNeedCases) {
+        for (V target : {V::v4_2, V::v5_8, V::v6_0, V::v6_2, V::v7_5_0}) {
+            SCOPED_TRACE(std::string(c.name) + " for " + KvToString(target));
+            KvAnimePack fresh;
+            KvAnimation* w = fresh.createAnimeNonUndo("walk", true, false);
+            KvAnimation* setup = fresh.createAnimeNonUndo("Setup", true, true);
+            KvPart* p = legacytest::addPart(fresh, "p");
+            legacytest::addKey(setup, p, K::POSX, 0, 2.0f);
+            c.add(fresh, w, p);
+            KvOldVersionExporterSettings settings;
+            settings.destVersion = target;
+            const bool needs = KvAnimePackNeedsConversionForOldVersion(&fresh, settings);
+            if (target == V::v6_2 || target <= V::v5_8 || target == V::v7_5_0) {
+                const bool expected = target <= V::v5_8 || (target == V::v6_2 && c.forV6_2);
+                EXPECT_EQ(needs, expected);
+            }
+            const std::string before = described(fresh);
+            KvBeginOldVersionExportMessages(0, 0, false);
+            kvtest::LogLines log;
+            KvConvertAnimePackForOldVersion(&fresh, nullptr, settings);
+            const bool changed = described(fresh) != before || !log.lines.empty() ||
+                                 KvOldVersionExportWarningCount() != 0;
+            if (!needs || target > V::v5_8)
+                EXPECT_EQ(changed, needs) << before << "\n" << described(fresh);
+        }
+    }
 }
 
 namespace {

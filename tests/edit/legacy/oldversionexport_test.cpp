@@ -791,6 +791,61 @@ TEST_F(OldVersionExport, APacksCopyWritesWhatACopyThroughItsFileWrites)
     KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
 }
 
+// A pack whose keys nothing converts is written from the open project's own keys into the
+// frame of its copy: the bytes and lines of its converted copy, and the open pack as it was.
+TEST_F(OldVersionExport, KeysNothingConvertsAreWrittenInPlaceAsTheirCopyWouldBe)
+{
+    packtest::Scope scope;
+    KvUndoBuffer::RecordingOff recordingOff;
+    const bool correct = std::exchange(KvAnimePack::enableCorrectInvalidDataAfterLoading, false);
+    const bool ignoreCells = std::exchange(gIgnoreCellmapValidationInCellAnimeLoader, true);
+    for (V version : {V::v6_0, V::v6_4, V::v7_5_0}) {
+        SCOPED_TRACE(KvToString(version));
+        KvAnimePack source;
+        source.filePath = dir + "/pack.kvae";
+        const std::vector<KvPart*> parts = packtest::threePartPack(source, "pack");
+        KvAnimation* walk = source.createAnimeNonUndo("walk", true, false);
+        walk->settings.frameCount = 60;
+        KvAnimation* setup = source.getSetupAnimation();
+        plainKeys(setup, walk, parts);
+        // The eased key only where the version has its type (and writes its rate).
+        if (KvGetAddedInterpolationTypesAfter(version).count(KvInterpolationType::easeIn))
+            walk->anime(parts[2])->removeAllKeyframesNonUndo(KvAttributeKind::SCLX);
+        ASSERT_FALSE(KvAnimePackNeedsConversionForOldVersion(&source,
+                                                             settingsFor(version, dir)));
+        const auto ownBytes = [&](const std::string& path) {
+            EXPECT_TRUE(source.saveToFileIndependently(path, nullptr));
+            return kvtest::readFile(path);
+        };
+        const std::string before = ownBytes(dir + "/before.kvae");
+        const bool fm = dnlib::changeFormatFuncBehaviorAsFM(version <= V::v6_6_3);
+        std::unique_ptr<KvAnimePack> copied(KvCopyAnimePackForExport(&source));
+        std::unique_ptr<KvAnimePack> frame(KvCopyAnimePackFrameForExport(&source));
+        dnlib::changeFormatFuncBehaviorAsFM(fm);
+        ASSERT_NE(copied, nullptr);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->anime("walk") && frame->anime("walk")->partAnimeDic().empty());
+        kvtest::LogLines log;
+        const std::string expected =
+            convertedBytes(copied.get(), &source, version, dir + "/copy/pack.kvae");
+        const std::vector<std::string> copyLines = withoutFolderNames(log.lines);
+        log.lines.clear();
+        KvSetEditorVersionToSave(version);
+        dnlib::changeFormatFuncBehaviorAsFM(version <= V::v6_6_3);
+        KvPath::createDirectoryForFile(dir + "/lent/pack.kvae");
+        EXPECT_TRUE(KvSaveAnimePackFrameWithKeysOf(frame.get(), &source, dir + "/lent/pack.kvae"));
+        dnlib::changeFormatFuncBehaviorAsFM(fm);
+        KvSetEditorVersionToSave(V::v7_5_0);
+        EXPECT_EQ(withoutFolderNames(log.lines), copyLines);
+        EXPECT_EQ(kvtest::readFile(dir + "/lent/pack.kvae"), expected);
+        EXPECT_NE(expected.find("<partName>p2</partName>"), std::string::npos);
+        EXPECT_TRUE(frame->anime("walk")->partAnimeDic().empty());
+        EXPECT_EQ(ownBytes(dir + "/after.kvae"), before);
+    }
+    gIgnoreCellmapValidationInCellAnimeLoader = ignoreCells;
+    KvAnimePack::enableCorrectInvalidDataAfterLoading = correct;
+}
+
 // An export opened as the editor opens a project is as it was written: nothing in it counts as
 // modified, so quitting right away asks nothing. The one exception is the oldest project
 // format, which has no setup animation: the load gives each pack one, and that pack is then
