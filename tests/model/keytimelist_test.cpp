@@ -132,6 +132,34 @@ TEST(KeyTimeList, AnEntryWithAnUnreadableValueIsDroppedAndTheNextOneRead)
     EXPECT_EQ(back.keys.size(), 1u);
 }
 
+// A key's type is one byte: a number no type's byte holds reads as no type, rather than as
+// whichever type its low byte names.
+TEST(KeyTimeList, ATypeNumberBeyondOneByteReadsAsInvalid)
+{
+    const struct {
+        int32_t written;
+        KvInterpolationType read;
+    } cases[] = {
+        {2, KvInterpolationType::hermite},
+        {-1, KvInterpolationType::invalid},
+        {259, KvInterpolationType::invalid},  // low byte: bezier
+        {-255, KvInterpolationType::invalid}, // low byte: linear
+        {256, KvInterpolationType::invalid},  // low byte: none
+    };
+    for (const auto& c : cases) {
+        KvKeyframeAndTimeList list;
+        fill(list);
+        Bytes b = encode(list);
+        KvByteWriter(b.data() + 8 + 12).i32(c.written); // the first entry's type
+
+        KvKeyframeAndTimeList back;
+        ASSERT_EQ(back.DecodeData(b.data(), static_cast<int>(b.size())), static_cast<int>(b.size()));
+        ASSERT_EQ(back.rows[0].size(), 2u);
+        EXPECT_EQ(back.rows[0][0].keyframe->ipType, c.read) << c.written;
+        EXPECT_EQ(back.rows[0][1].keyframe->ipType, KvInterpolationType::linear) << c.written;
+    }
+}
+
 TEST(KeyTimeList, DamagedFormsAreRefusedWithoutReadingPastThem)
 {
     KvKeyframeAndTimeList list;

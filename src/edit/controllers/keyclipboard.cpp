@@ -468,7 +468,7 @@ void KvModelController::PasteCurveParam(KvAttributeKind kind, const KvAttrKeyLis
         if (!key)
             continue;
         const std::unique_ptr<KvKeyframe> copy(key->duplicate());
-        copy->ipType = static_cast<KvInterpolationType>(e.ipType);
+        copy->ipType = KvInterpolationTypeOf(e.ipType);
         const KvKeyframe* next = list->rightKey(f);
         if (usesHandles(copy->ipType)) {
             const Segment s = segmentOf(list, key, next);

@@ -11,7 +11,8 @@ class KvVector2;
 template <class T>
 class KvTColor;
 
-enum class KvInterpolationType : int32_t {
+// One byte: every key holds one.
+enum class KvInterpolationType : int8_t {
     invalid = -1,
     none = 0,
     linear,
@@ -59,6 +60,13 @@ void KvInterpolate(KvInterpolationType type, float rate, const KvCurve& curve, f
 bool KvNeedsCurveParams(KvInterpolationType type);
 // Types that keep an easing rate with the key.
 bool KvNeedsEasingParams(KvInterpolationType type);
+
+// A type stored as a number; a number no type's byte holds gives invalid.
+inline KvInterpolationType KvInterpolationTypeOf(int32_t value)
+{
+    return value < INT8_MIN || value > INT8_MAX ? KvInterpolationType::invalid
+                                                : static_cast<KvInterpolationType>(value);
+}
 
 // Keys store their type by these names.
 const std::string& KvToString(KvInterpolationType type);

@@ -86,6 +86,7 @@ void KvAttrKeyList::forEachReferencedCell(KvAttributeKind kind, const KvAttrValu
 
 namespace {
 constexpr std::align_val_t kListAlign{64};
+static_assert(sizeof(KvAttrKeyList) <= size_t(kListAlign));
 
 // Kept for the whole process, as the keys' pool is.
 KvSlotPool& listPool()
@@ -111,7 +112,7 @@ void KvAttrKeyList::operator delete(void* p, size_t size)
 }
 
 KvAttrKeyList::KvAttrKeyList(KvAttributeKind kind, KvPartAnime* partAnime)
-    : attrKind_(kind), partAnime_(partAnime)
+    : attrKind_(static_cast<int8_t>(kind)), partAnime_(partAnime)
 {
     KvAtom::addAlivenessList(this);
 }
@@ -140,14 +141,14 @@ void KvAttrKeyList::initialize()
 void KvAttrKeyList::addCellReferences_(const KvKeyframe* key) const
 {
     // Only cell and shader keys show cells.
-    if (partAnime_ && (attrKind_ == KvAttributeKind::CELL || attrKind_ == KvAttributeKind::SHDR))
-        forEachCell(attrKind_, key, [&](KvCell* cell) { cell->addAnimeReference(partAnime_); });
+    if (partAnime_ && (attrKind() == KvAttributeKind::CELL || attrKind() == KvAttributeKind::SHDR))
+        forEachCell(attrKind(), key, [&](KvCell* cell) { cell->addAnimeReference(partAnime_); });
 }
 
 void KvAttrKeyList::releaseCellReferences_(const KvKeyframe* key) const
 {
     if (partAnime_)
-        forEachCell(attrKind_, key,
+        forEachCell(attrKind(), key,
                     [&](KvCell* cell) { cell->releaseAnimeReference(partAnime_); });
 }
 
@@ -261,7 +262,7 @@ void KvAttrKeyList::forgetKeys_() { keyframeDic_.clear(); }
 
 void KvAttrKeyList::rebind_(KvAttributeKind kind, KvPartAnime* partAnime)
 {
-    attrKind_ = kind;
+    attrKind_ = static_cast<int8_t>(kind);
     partAnime_ = partAnime;
 }
 
@@ -351,7 +352,7 @@ bool KvAttrKeyList::moveKeysAfter(int f, int offset)
             if (equalKeyIter(target) != keyframeDic_.end()) {
                 KvLog(WRN, "Keys from frame %d were not moved by %d: the key at %d would land on "
                            "the key at %d. attribute:%s",
-                      f, offset, it->first, target, KvToString(attrKind_).c_str());
+                      f, offset, it->first, target, KvToString(attrKind()).c_str());
                 return false;
             }
         }
@@ -392,7 +393,8 @@ bool KvAttrKeyList::save(KvXmlOArchive& ar, unsigned) const
 {
     KvResetAfterScope<KvAttrKeyList> serializing(serializingInstance,
                                                  const_cast<KvAttrKeyList*>(this));
-    KvXmlOArchive::saveEnumNvp(ar, "tag", &attrKind_, true);
+    KvAttributeKind kind = attrKind();
+    KvXmlOArchive::saveEnumNvp(ar, "tag", &kind, true);
     for (const auto& [frame, key] : keyframeDic_)
         KvXmlOArchive::saveNvp(ar, KvNvp("key", key));
     return true;
@@ -402,9 +404,12 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
 {
     KvResetAfterScope<KvAttrKeyList> serializing(serializingInstance, this);
     std::string tag;
-    if (ar.load(KvNvp("tag", &tag, true)))
-        KvFromString(&attrKind_, tag);
-    if (attrKind_ == KvAttributeKind::invalid) {
+    if (ar.load(KvNvp("tag", &tag, true))) {
+        KvAttributeKind kind = attrKind();
+        KvFromString(&kind, tag);
+        attrKind_ = static_cast<int8_t>(kind);
+    }
+    if (attrKind() == KvAttributeKind::invalid) {
         markPackChangedWhileLoading();
         return true;
     }
@@ -414,7 +419,7 @@ bool KvAttrKeyList::load(KvXmlIArchive& ar, unsigned)
         const KvPart* part = partAnime_ ? partAnime_->part() : nullptr;
         KvLog(WRN, "%s key was eliminated at %d in %s:%s part:%s attribute:%s", what, frame,
               packPathForMessages().c_str(), animeNameForMessages().c_str(),
-              part ? part->name().c_str() : "???", KvToString(attrKind_).c_str());
+              part ? part->name().c_str() : "???", KvToString(attrKind()).c_str());
         markPackChangedWhileLoading();
     };
 
@@ -459,7 +464,7 @@ bool KvAttrKeyList::loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r)
     const KvAttributeTraits* traits = KvAttributeConst::getPtr(std::string(tag));
     if (!traits || traits->kind == KvAttributeKind::invalid)
         return false;
-    attrKind_ = traits->kind;
+    attrKind_ = static_cast<int8_t>(traits->kind);
     const KvAnimation* animation = KvAnimation::sSerializingInstance;
     const KvXmlIArchive::NumberScope numbers(ar);
     KvKeyframe::HeldTypes types;

@@ -58,9 +58,9 @@ public:
     KvAttrKeyList& operator=(const KvAttrKeyList&) = delete;
     ~KvAttrKeyList() override;
 
-    // On a line of their own: what an evaluation reads of a list (from the deleting flag to
-    // the keys array) then fits in one cache line. Lists come from a pool of their own, like
-    // their keys.
+    // One cache line each, and a line of their own: what an evaluation reads of a list (from
+    // the deleting flag to the keys array) then fits in one line. Lists come from a pool of
+    // their own, like their keys.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
@@ -145,7 +145,7 @@ public:
     // reader, any warning): the caller then has the content parsed.
     bool loadHeld(KvXmlIArchive& ar, KvXmlRawReader& r);
 
-    KvAttributeKind attrKind() const { return attrKind_; }
+    KvAttributeKind attrKind() const { return static_cast<KvAttributeKind>(attrKind_); }
     KvPartAnime* partAnime() const { return partAnime_; }
     const KeyframeDic& keyframeDic() const { return keyframeDic_; }
     bool empty() const { return keyframeDic_.empty(); }
@@ -197,14 +197,16 @@ private:
     // last, or the one after it, without a search.
     inline size_t rightIndex_(int f) const;
 
-    // What every evaluation reads comes first, side by side.
-    KvAttributeKind attrKind_;
+    // What every evaluation reads comes first, side by side. The kind in one byte, in the
+    // padding after the atom's flag: a list then takes one line, not two.
+    int8_t attrKind_;
     // The last answer of rightIndex_. Only a hint, checked against the keys before it is
     // used: evaluations from several threads may overwrite one another's.
     mutable std::atomic<uint32_t> cursor_{0};
     KvPartAnime* partAnime_;
     KeyframeDic keyframeDic_;
 };
+static_assert(static_cast<int>(KvAttributeKind::num) <= INT8_MAX);
 
 // A list of keys owned elsewhere, shown as one list (a part's keys merged with the setup
 // animation's first key). It deletes none of them and counts none in their cells.

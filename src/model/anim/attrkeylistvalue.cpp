@@ -108,15 +108,15 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
     if (count && lists[0]->partAnime_)
         __builtin_prefetch(&lists[0]->partAnime_->animation_);
 
-    // What an evaluation reads of a key: from the type and content of the value the key made
-    // itself, which end where the value pointer starts, to the easing rate; of the key after
-    // a frame, only up to the value pointer.
+    // What an evaluation reads of a key: from its type and easing rate to the content of the
+    // value the key made itself, which ends where the value pointer starts, and the pointer;
+    // of the key after a frame, only the value's content and pointer.
     auto madeValue = [](const KvKeyframe* key) {
         return reinterpret_cast<const char*>(&key->value) - 8;
     };
     auto fields = [&](const KvKeyframe* key) {
-        __builtin_prefetch(madeValue(key));
-        __builtin_prefetch(&key->easingRate);
+        __builtin_prefetch(&key->ipType);
+        __builtin_prefetch(&key->value);
     };
     auto valueFields = [&](const KvKeyframe* key) {
         __builtin_prefetch(madeValue(key));
@@ -154,7 +154,7 @@ void KvAttrKeyList::prefetch(const KvAttrKeyList* const* lists, size_t count, in
                         setupOwner = setup->anime(owner->part());
             }
             if (setupOwner && !setupOwner->isDeleting())
-                if ((setupLists[i] = setupOwner->keyframes(lists[i]->attrKind_)))
+                if ((setupLists[i] = setupOwner->keyframes(lists[i]->attrKind())))
                     __builtin_prefetch(&setupLists[i]->attrKind_);
         }
     }
@@ -193,7 +193,7 @@ template <class T>
         if (KvAnimation* setup = fallingBackIn->getMySetupAnimation()) {
             if (const KvPartAnime* setupPartAnime = setup->anime(partAnime_->part())) {
                 KV_ASSERT_MSG(!setupPartAnime->isDeleting(), "!setupPartAnime->isDeleting()");
-                if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind_)) {
+                if (const KvAttrKeyList* klsetup = setupPartAnime->keyframes(attrKind())) {
                     KV_ASSERT_MSG(!klsetup->isDeleting(), "!klsetup->isDeleting()");
                     fallback = klsetup->setupKeyOf_();
                 }
@@ -203,7 +203,7 @@ template <class T>
     if (keyframeDic_.empty()) {
         if (fallback)
             return take(fallback, out);
-        const std::unique_ptr<KvAttrValue> initial(KvAttrValue::create(attrKind_));
+        const std::unique_ptr<KvAttrValue> initial(KvAttrValue::create(attrKind()));
         if (initial->valueType == KvValueTypeOf<T>)
             *out = static_cast<const KvTAttrValue<T>*>(initial.get())->value;
         return out;
@@ -282,7 +282,7 @@ KvEffectAttr* KvAttrKeyList::value(int f, KvEffectAttr* out) const { return rawV
 
 void KvAttrKeyList::evaluateInto_(int f, KvAttrValue* v) const
 {
-    if (!v || v->valueType != KvAttributeConst::get(attrKind_)->valueType)
+    if (!v || v->valueType != KvAttributeConst::get(attrKind())->valueType)
         return;
     auto into = [&](auto* typedValue) { rawValue_(f, &typedValue->value); };
     switch (v->valueType) {

@@ -76,11 +76,14 @@ void KvKeyframe::operator delete(void* p, size_t size)
         keyPool().release(p);
 }
 
-KvKeyframe::KvKeyframe(int32_t t, KvAttrValue* v) : time(t), value(v) {}
+KvKeyframe::KvKeyframe(int32_t t, KvAttrValue* v) : value(v), time(t) {}
 
 KvKeyframe::KvKeyframe(int32_t t, KvAttributeKind kind) : time(t) { makeValue(kind); }
 
 KvKeyframe::~KvKeyframe() { dropValue_(); }
+
+// Keys are made by the million: a field that grows them shows here first.
+static_assert(sizeof(void*) != 8 || sizeof(KvKeyframe) <= 96);
 
 namespace {
 template <class T>

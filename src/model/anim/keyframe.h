@@ -71,19 +71,21 @@ public:
     // length and sync of the editor's curve parameter settings.
     void SetDefaultCurveParameter();
 
-    int32_t time = 0;
+    // What an evaluation reads of a key runs from the type, in the padding after the atom's
+    // flag, to the value pointer (31 bytes; 16 for the key after a frame, which gives only
+    // its value). Keys then take 96 bytes.
+    KvInterpolationType ipType = KvInterpolationType::none;
+    float easingRate = 1.0f;
 
 private:
     // A boolean, integer or decimal value the key made itself lives here, rather than in a
-    // block of its own, just before the fields read with it: what an evaluation reads of a key
-    // then runs from that value's type and content to the easing rate (24 bytes; 16 for the
-    // key after a frame, which gives only its value), and crosses a line boundary less often.
+    // block of its own, just before its pointer: it is read with the type and easing rate
+    // and crosses a line boundary less often.
     alignas(8) unsigned char m_inline[16];
 
 public:
     KvAttrValue* value = nullptr;
-    KvInterpolationType ipType = KvInterpolationType::none;
-    float easingRate = 1.0f;
+    int32_t time = 0;
 
 private:
     bool holdsInline_() const { return value == reinterpret_cast<const void*>(m_inline); }

@@ -108,7 +108,7 @@ KvKeyframe* KvBinaryIO::ReadKey(KvByteReader& in, int valueSize)
 {
     auto key = std::make_unique<KvKeyframe>();
     key->time = in.i32();
-    key->ipType = static_cast<KvInterpolationType>(in.i32());
+    key->ipType = KvInterpolationTypeOf(in.i32());
     readCurve(in, key->curve);
     const bool read = ReadValue(key->value, in.here(), valueSize) >= 0;
     in.skip(valueSize);

@@ -17,7 +17,7 @@ enum class KvBlendType : int32_t;
 enum class KvSequenceType : int32_t;
 enum class KvAttributeKind : int32_t;
 enum class KvColorBlendTarget : int32_t;
-enum class KvInterpolationType : int32_t;
+enum class KvInterpolationType : int8_t;
 enum class KvCoordUnit : int32_t;
 enum class KvAttributeGroup : int32_t;
 

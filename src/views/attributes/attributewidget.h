@@ -18,7 +18,7 @@
 #include <vector>
 
 class KvAnimation;
-enum class KvInterpolationType : int32_t;
+enum class KvInterpolationType : int8_t;
 class KvObject;
 class KvPart;
 class KvProject;
