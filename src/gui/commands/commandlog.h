@@ -91,7 +91,7 @@ public:
     public:
         class iterator {
         public:
-            KvCommandElement operator*() const { return (*m_entries)[m_index]; }
+            KvCommandElement operator*() const { return Entries(m_log)[m_index]; }
             iterator& operator++()
             {
                 ++m_index;
@@ -102,8 +102,9 @@ public:
 
         private:
             friend class Entries;
-            iterator(const Entries* entries, size_t index) : m_entries(entries), m_index(index) {}
-            const Entries* m_entries;
+            // The log, not the list: an iterator may outlive the list it came from.
+            iterator(const KvCommandLog* log, size_t index) : m_log(log), m_index(index) {}
+            const KvCommandLog* m_log;
             size_t m_index;
         };
 
@@ -112,8 +113,8 @@ public:
         KvCommandElement operator[](size_t i) const;
         KvCommandElement front() const { return (*this)[0]; }
         KvCommandElement back() const { return (*this)[size() - 1]; }
-        iterator begin() const { return iterator(this, 0); }
-        iterator end() const { return iterator(this, size()); }
+        iterator begin() const { return iterator(m_log, 0); }
+        iterator end() const { return iterator(m_log, size()); }
 
     private:
         friend class KvCommandLog;
