@@ -20,7 +20,7 @@ KvUndoContext::~KvUndoContext()
     if (selection)
         KvUndoUpdater::withdrawFrameControlSelection(selection.get());
     if (cellListSelection)
-        KvUndoUpdater::withdrawCellListSelection(cellListSelection.get());
+        KvUndoUpdater::withdrawCellListSelection(&*cellListSelection);
     if (curveEditor)
         KvUndoUpdater::withdrawCurveEditorContext(curveEditor.get());
 }
@@ -68,8 +68,7 @@ void KvUndoContext::saveFrameControlSelection()
     current->restoreTreeSelection = true;
     current->OwnContainers();
     selection = std::move(current);
-    cellListSelection =
-        std::make_unique<std::vector<KvCell*>>(KvGetEditorViewPort().cellListSelectedCells());
+    cellListSelection.emplace(KvGetEditorViewPort().cellListSelectedCells());
 }
 
 void KvUndoContext::restoreToCurrent()
@@ -125,7 +124,7 @@ void KvUndoContext::requestRestoreToCurrent()
     if (curveEditor)
         KvUndoUpdater::requestChangeCurveEditorContext(curveEditor.get());
     if (cellListSelection)
-        KvUndoUpdater::requestChangeCellListSelection(cellListSelection.get());
+        KvUndoUpdater::requestChangeCellListSelection(&*cellListSelection);
     if (setupMode != gController.IsModeSetup())
         KvUndoUpdater::requestChangeSetupMode(setupMode);
     if (autoWeight != autoWeightMode())

@@ -8,6 +8,7 @@
 #include "model/undo/undoobject.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class KvAnimation;
@@ -36,7 +37,8 @@ public:
     int frame = 0;
     KvObject* projectItem = nullptr;
     std::unique_ptr<KvFrameControlSelection> selection;
-    std::unique_ptr<std::vector<KvCell*>> cellListSelection;
+    // In place: most steps keep no cells, and each step saves one.
+    std::optional<std::vector<KvCell*>> cellListSelection;
     bool setupMode = false;
     bool autoWeight = false;
     // What the curve editor showed; none without one.

@@ -28,6 +28,18 @@ std::string valueTypeName(int code)
     return code >= 0 && code < static_cast<int>(names.size()) ? names[code] : "";
 }
 
+void printArgument(const KvCommandArg& arg, std::string& out)
+{
+    out += "type:" + arg.type;
+    if (arg.address != -1) {
+        char adr[32];
+        std::snprintf(adr, sizeof adr, " adr:0x%0llx",
+                      static_cast<unsigned long long>(arg.address));
+        out += adr;
+    }
+    out += " value:" + arg.text();
+}
+
 } // namespace
 
 void KvCommandArg::setValue(int v)
@@ -119,8 +131,9 @@ template <> void KvCommandElement::addArg<const KvDebugUndoLogger>(const KvDebug
 
 KvCommandLog::KvCommandLog(int length) : m_maximum(length <= 0 ? 50 : length)
 {
+    m_ring.resize(static_cast<size_t>(m_maximum));
     if (length > 0)
-        m_entries.resize(static_cast<size_t>(length));
+        m_count = static_cast<size_t>(length);
 }
 
 KvCommandLog* KvCommandLog::instance(int length)
@@ -130,75 +143,77 @@ KvCommandLog* KvCommandLog::instance(int length)
     return log;
 }
 
-KvCommandElement& KvCommandLog::recycle_(const std::string& name)
+KvCommandLog::Slot& KvCommandLog::next_(const std::string& name)
 {
-    // A full log reuses its oldest entry's storage: one is pushed at every undo step. A
-    // deque's references outlive a push at its end, so the oldest moves there in one go.
-    if (!m_entries.empty() && m_entries.size() >= static_cast<size_t>(m_maximum)) {
-        m_entries.push_back(std::move(m_entries.front()));
-        m_entries.pop_front();
-    } else {
-        m_entries.emplace_back();
+    const size_t maximum = static_cast<size_t>(m_maximum);
+    if (m_count >= maximum) {
+        const size_t dropped = m_count - maximum + 1;
+        m_first = (m_first + dropped) % m_ring.size();
+        m_count -= dropped;
     }
-    KvCommandElement& entry = m_entries.back();
-    while (m_entries.size() > static_cast<size_t>(m_maximum))
-        m_entries.pop_front();
-    entry.name = name;
-    return entry;
+    Slot& slot = m_ring[(m_first + m_count) % m_ring.size()];
+    ++m_count;
+    slot.element.name = name;
+    return slot;
 }
 
 KvCommandElement& KvCommandLog::push(const std::string& name)
 {
-    KvCommandElement& entry = recycle_(name);
-    entry.arguments.clear();
-    return entry;
+    Slot& slot = next_(name);
+    slot.undoLine = false;
+    slot.element.arguments.clear();
+    return slot.element;
 }
 
 void KvCommandLog::pushUndoLine(const std::string& name, const KvDebugUndoLogger& line)
 {
-    KvCommandElement& entry = recycle_(name);
-    // The oldest entry's first argument is overwritten rather than made anew: a fresh
-    // argument costs more to clear than its line costs to copy.
-    if (entry.arguments.empty()) {
-        entry.addArg(&line);
-        return;
-    }
-    entry.arguments.resize(1);
-    KvCommandArg& arg = entry.arguments.front();
-    arg.type = "uo";
-    arg.value.clear();
-    arg.address = -1;
-    arg.number = 0;
-    arg.undoLine = line;
+    Slot& slot = next_(name);
+    slot.undoLine = true;
+    slot.element.arguments.clear();
+    slot.line = line;
 }
 
 void KvCommandLog::setLength(int n)
 {
-    m_entries.clear();
-    if (n > 0)
-        m_entries.resize(static_cast<size_t>(n));
+    const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
+    if (count > m_ring.size())
+        m_ring.resize(count);
+    for (Slot& slot : m_ring) {
+        slot.element.name.clear();
+        slot.element.arguments.clear();
+        slot.undoLine = false;
+    }
+    m_first = 0;
+    m_count = count;
+}
+
+size_t KvCommandLog::Entries::size() const { return m_log->m_count; }
+
+KvCommandElement KvCommandLog::Entries::operator[](size_t i) const
+{
+    const Slot& slot = m_log->at_(i);
+    KvCommandElement entry = slot.element;
+    if (slot.undoLine)
+        entry.addArg(&slot.line);
+    return entry;
 }
 
 std::string KvCommandLog::print() const
 {
     std::string out;
-    for (const KvCommandElement& entry : m_entries) {
-        out += "command '" + entry.name + "'";
-        if (!entry.arguments.empty()) {
+    for (size_t i = 0; i < m_count; ++i) {
+        const Slot& slot = at_(i);
+        out += "command '" + slot.element.name + "'";
+        if (slot.undoLine) {
+            out += " : type:uo value:" + slot.line.line();
+        } else if (!slot.element.arguments.empty()) {
             out += " : ";
             bool first = true;
-            for (const KvCommandArg& arg : entry.arguments) {
+            for (const KvCommandArg& arg : slot.element.arguments) {
                 if (!first)
                     out += ", ";
                 first = false;
-                out += "type:" + arg.type;
-                if (arg.address != -1) {
-                    char adr[32];
-                    std::snprintf(adr, sizeof adr, " adr:0x%0llx",
-                                  static_cast<unsigned long long>(arg.address));
-                    out += adr;
-                }
-                out += " value:" + arg.text();
+                printArgument(arg, out);
             }
         }
         out += "\n";

@@ -8,7 +8,6 @@
 #include "model/undo/undoobject.h"
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -87,6 +86,42 @@ template <> void KvCommandElement::addArg<const KvDebugUndoLogger>(const KvDebug
 
 class KvCommandLog {
 public:
+    // The entries oldest first, each made up as it is read.
+    class Entries {
+    public:
+        class iterator {
+        public:
+            KvCommandElement operator*() const { return Entries(m_log)[m_index]; }
+            iterator& operator++()
+            {
+                ++m_index;
+                return *this;
+            }
+            bool operator==(const iterator& other) const { return m_index == other.m_index; }
+            bool operator!=(const iterator& other) const { return m_index != other.m_index; }
+
+        private:
+            friend class Entries;
+            // The log, not the list: an iterator may outlive the list it came from.
+            iterator(const KvCommandLog* log, size_t index) : m_log(log), m_index(index) {}
+            const KvCommandLog* m_log;
+            size_t m_index;
+        };
+
+        size_t size() const;
+        bool empty() const { return size() == 0; }
+        KvCommandElement operator[](size_t i) const;
+        KvCommandElement front() const { return (*this)[0]; }
+        KvCommandElement back() const { return (*this)[size() - 1]; }
+        iterator begin() const { return iterator(m_log, 0); }
+        iterator end() const { return iterator(m_log, size()); }
+
+    private:
+        friend class KvCommandLog;
+        explicit Entries(const KvCommandLog* log) : m_log(log) {}
+        const KvCommandLog* m_log;
+    };
+
     virtual ~KvCommandLog() = default;
 
     // The one log, made by the first call: it keeps length entries (50 for 0) and a non-zero
@@ -104,13 +139,24 @@ public:
     std::string print() const;
 
     int maximum() const { return m_maximum; }
-    const std::deque<KvCommandElement>& entries() const { return m_entries; }
+    Entries entries() const { return Entries(this); }
 
 private:
-    explicit KvCommandLog(int length);
-    // The new newest entry named name, with the arguments of the oldest one it replaces.
-    KvCommandElement& recycle_(const std::string& name);
+    // Every undo step logs a line: it is kept as it came, in a slot that stays, and written
+    // out only when read.
+    struct Slot {
+        KvCommandElement element;
+        KvDebugUndoLogger line;
+        bool undoLine = false;
+    };
 
-    std::deque<KvCommandElement> m_entries;
+    explicit KvCommandLog(int length);
+    // The slot of a new newest entry named name; the oldest ones beyond the maximum are dropped.
+    Slot& next_(const std::string& name);
+    const Slot& at_(size_t i) const { return m_ring[(m_first + i) % m_ring.size()]; }
+
+    std::vector<Slot> m_ring;
+    size_t m_first = 0;
+    size_t m_count = 0;
     int m_maximum;
 };

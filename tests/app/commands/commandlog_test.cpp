@@ -198,6 +198,50 @@ TEST_F(CommandLog, AnUndoLineTakingTheOldestEntrysPlaceKeepsNothingOfIt)
     }
 }
 
+TEST_F(CommandLog, ACommandTakingAnUndoLinesPlaceKeepsNothingOfIt)
+{
+    for (int i = 0; i < 50; ++i) {
+        KvDebugUndoLogger logger;
+        logger.add("fps", i);
+        KvUndoHooks::pushCommandLog("SetFps::onPerform()", logger);
+    }
+    const int fps = 24;
+    std::string expected;
+    for (int i = 0; i < 50; ++i) {
+        KvCommandElement& e = log->push("New" + std::to_string(i));
+        if (i % 2)
+            e.addArg(&fps);
+        expected += "command 'New" + std::to_string(i) + "'" +
+                    (i % 2 ? " : type:i value:24" : "") + "\n";
+    }
+    EXPECT_EQ(log->print(), expected);
+    EXPECT_TRUE(log->entries().front().arguments.empty());
+    ASSERT_EQ(log->entries().back().arguments.size(), 1u);
+    EXPECT_EQ(log->entries().back().arguments[0].type, "i");
+}
+
+TEST_F(CommandLog, APushAfterMoreBlankEntriesThanTheMaximumLeavesTheMaximum)
+{
+    struct Case {
+        int length;
+        size_t blanks;
+    };
+    for (const Case c : {Case{8, 8}, Case{49, 49}, Case{50, 49}, Case{60, 49}}) {
+        log->setLength(c.length);
+        EXPECT_EQ(log->entries().size(), static_cast<size_t>(c.length));
+        KvDebugUndoLogger logger;
+        logger.add("n", c.length);
+        KvUndoHooks::pushCommandLog("Step", logger);
+        std::string expected;
+        for (size_t i = 0; i < c.blanks; ++i)
+            expected += "command ''\n";
+        expected += "command 'Step' : type:uo value: n:" + std::to_string(c.length) + "\n";
+        EXPECT_EQ(log->print(), expected) << c.length;
+        EXPECT_EQ(log->entries().size(), c.blanks + 1) << c.length;
+        EXPECT_EQ(log->entries().back().name, "Step") << c.length;
+    }
+}
+
 TEST_F(CommandLog, AnUndoObjectWithDebugLoggingRecordsItsPerformAndDeperform)
 {
     edittest::EditScope edit;
