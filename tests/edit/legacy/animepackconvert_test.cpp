@@ -324,8 +324,9 @@ TEST_F(PackConversion, APackNeedsConversionExactlyWhereTheConversionWouldChangeI
             KvConvertAnimePackForOldVersion(&fresh, nullptr, settings);
             const bool changed = described(fresh) != before || !log.lines.empty() ||
                                  KvOldVersionExportWarningCount() != 0;
-            if (!needs || target > V::v5_8)
+            if (!needs || target > V::v5_8) {
                 EXPECT_EQ(changed, needs) << before << "\n" << described(fresh);
+            }
         }
     }
 }
