@@ -2238,11 +2238,13 @@ void sweepWeightBrush(Surface& surface)
         EXPECT_TRUE(editor && pickMode("ButtonModeDirect", "GroupBoxModeDirect"));
         EXPECT_TRUE(setOpen(false));
     }).empty()) << "the weight editor's brush button opened no window";
-    if (!part.empty())
+    if (!part.empty()) {
         EXPECT_TRUE(pickPart(part.c_str()));
+    }
     ASSERT_TRUE(pickRow(QStringLiteral("KvAnimation"), before));
-    if (!part.empty() && project->currentPart() != before->pack()->model()->findPart(part))
+    if (!part.empty() && project->currentPart() != before->pack()->model()->findPart(part)) {
         EXPECT_TRUE(pickPart(part.c_str()));
+    }
     // A part picked picks the cell it shows, at once or once the part tree hands the pick on:
     // the cell picked before is clicked again until it stays.
     auto cellBack = [&] {
