@@ -105,13 +105,11 @@
 namespace {
 
 // Findings known and left for later, each one window and one check with its reason.
-const std::set<std::string> kExpectedFindings = [] {
-    std::set<std::string> all = {
-        // The weight editor's bone list heads its column of lock boxes with a lock-all box
-        // without text, beside the column labels.
-        "KvManualWeight: blank button QCheckBox"};
-    return all;
-}();
+const std::set<std::string> kExpectedFindings = {
+    // The weight editor's bone list heads its column of lock boxes with a lock-all box
+    // without text, beside the column labels.
+    "KvManualWeight: blank button QCheckBox",
+};
 
 // Entries that end the run or the project rather than open a window.
 const char* const kNotClicked[] = {"Exit", "Quit", "Close Project"};
@@ -1529,6 +1527,16 @@ void saveEveryFile(KvProject* project)
 
 // The sweep over the open project: what each trigger opens is looked at and closed, and the
 // project stays as it was.
+// The right button down and up at the point, which picks what is there, then the menu asked
+// for as the window system asks.
+void rightClick(QWidget* w, QPoint at)
+{
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+}
+
 class Surface {
 public:
     Surface(Sweep& sweep) : m_sweep(sweep), m_steps(undoDepth()), m_title(gMainFormUnit->windowTitle()) {}
@@ -1737,13 +1745,7 @@ public:
     {
         view->scrollTo(index);
         const QPoint at = view->visualRect(index).center();
-        return popupMenu(where, click, [view, at] {
-            // The right button picks the row as it goes down, then the menu is asked for.
-            QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
-            QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(view->viewport(), &event);
-        });
+        return popupMenu(where, click, [view, at] { rightClick(view->viewport(), at); });
     }
 
     // The entries of the menu and of its submenus that the sweep may take, by their command
@@ -2368,14 +2370,7 @@ void sweepBookmarkBar(Surface& surface)
     surface.rebase();
     surface.sweepPopup(
         "bookmark bar menu",
-        [&] {
-            // The right button goes down and up on the bookmark, then the menu is asked for.
-            const QPoint at = bookmark->rect().center();
-            QTest::mousePress(bookmark, Qt::RightButton, Qt::NoModifier, at);
-            QTest::mouseRelease(bookmark, Qt::RightButton, Qt::NoModifier, at);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, bookmark->mapToGlobal(at));
-            QApplication::sendEvent(bookmark, &event);
-        },
+        [&] { rightClick(bookmark, bookmark->rect().center()); },
         [&] { return bookmark && bookmark->isVisible(); });
     for (int i = 0; i < 20 && undoDepth() > steps; ++i)
         kvshell::executeCommand(QStringLiteral("Undo"), gMainFormUnit, QString());
@@ -2431,10 +2426,7 @@ void sweepPickedCellsAndCanvas(Surface& surface)
         QWidget* viewport = view->scrollBox()->viewport();
         const QPoint at = view->borderOverlay()->geometry().center();
         EXPECT_FALSE(surface.popupMenu(input, QStringLiteral("CmInputCellPosSize"), [viewport, at] {
-            QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
-            QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-            QApplication::sendEvent(viewport, &event);
+            rightClick(viewport, at);
         }).empty()) << input << ": no such entry";
     }).empty()) << input << " opened nothing";
 
@@ -2483,12 +2475,7 @@ void sweepPartTreePrio(Surface& surface)
     QTreeWidget* tree = panel->treeWidget();
     QWidget* viewport = tree->viewport();
     auto menuAt = [&](const std::string& where, QPoint at) {
-        return surface.popupMenu(where, {}, [viewport, at] {
-            QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
-            QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-            QApplication::sendEvent(viewport, &event);
-        });
+        return surface.popupMenu(where, {}, [viewport, at] { rightClick(viewport, at); });
     };
     // Below the rows, the right button picks none.
     QTreeWidgetItem* last = tree->topLevelItem(tree->topLevelItemCount() - 1);
@@ -2634,11 +2621,8 @@ void sweepTagDialog(Surface& surface)
 {
     QDockWidget* cells = gMainFormUnit->dock(MainFormUnit::CellList);
     ASSERT_TRUE(cells && cells->isVisible()) << "the cell list does not show";
-    QPointer<KvToolButton> button;
-    for (KvToolButton* b : cells->findChildren<KvToolButton*>())
-        if (b->isVisible() && b->command() && b->command()->getCommand() == QLatin1String("SelectCellTag"))
-            button = b;
-    ASSERT_FALSE(button.isNull()) << "the cell list shows no tag button";
+    QPointer<KvToolButton> button = shownCommandButton("SelectCellTag");
+    ASSERT_FALSE(button.isNull() || !cells->isAncestorOf(button)) << "the cell list shows no tag button";
     bool naming = false;
     std::vector<std::string> added, named, edited;
     Watcher::inWindow = [&](Watcher& watcher, const QPointer<QWidget>& window) {
@@ -2677,14 +2661,6 @@ void sweepTagDialog(Surface& surface)
         EXPECT_EQ(*opened, std::vector<std::string>{"TagEditDialog"})
             << "the tag editor's button opened not the tag dialog";
     EXPECT_EQ(undoDepth(), steps) << "the cancelled tag editor changed the project";
-}
-
-// The PSD import dialog and the tag dialog, each behind the answers a user gives first.
-void sweepPsdImportAndTagDialog(Surface& surface)
-{
-    sweepPsdImport(surface);
-    if (!::testing::Test::HasFatalFailure())
-        sweepTagDialog(surface);
 }
 
 } // namespace
@@ -2873,9 +2849,13 @@ TEST(EditorSurface, EveryMenuAndTheWindowsItsEntriesOpenReadWholeAndLeaveTheProj
                 break;
             }
     }
-    sweepPickedCellsAndCanvas(surface);
-    sweepNoticeList(surface), sweepPartTreePrio(surface);
-    sweepPsdImportAndTagDialog(surface);
+    // The windows behind a pick, a drag or the answers a user gives first.
+    for (void (*opening)(Surface&) : {sweepPickedCellsAndCanvas, sweepNoticeList, sweepPartTreePrio,
+                                      sweepPsdImport, sweepTagDialog}) {
+        opening(surface);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
     // The keys of the menu entries that opened windows.
     surface.sweepShortcuts();
     // The keys of the panes' own scopes of the key-binding table.
