@@ -54,7 +54,12 @@ struct ErrRow {
     std::vector<int32_t> v; // Y, U, V per slot
     explicit ErrRow(int32_t width) : v((size_t(width) + 2) * 3, 0) {}
     int32_t* at(int32_t slot) { return &v[size_t(slot) * 3]; }
-    void clear() { std::fill(v.begin(), v.end(), 0); }
+    // The two margin slots, written but never read.
+    void clearMargins()
+    {
+        std::fill(v.begin(), v.begin() + 3, 0);
+        std::fill(v.end() - 3, v.end(), 0);
+    }
 };
 
 YUV lowPass(const YuvRow& c, const YuvRow& p, int32_t s)
@@ -753,11 +758,16 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                             base = sm;
                         }
                     }
+                    // The slot's error is cleared once read (or passed over), so the row
+                    // is clear when it comes round as the next row's.
+                    int32_t* const acc = errCur.at(s);
                     if (!diffuse) {
+                        acc[0] = acc[1] = acc[2] = 0;
                         o[x] = outIndex(nearest(own.Y, own.U, own.V));
                         continue;
                     }
-                    const YUV c = adjust(base, errCur.at(s), rnd[(row + x) & 3]);
+                    const YUV c = adjust(base, acc, rnd[(row + x) & 3]);
+                    acc[0] = acc[1] = acc[2] = 0;
                     const int32_t P = nearest(c.Y, c.U, c.V);
                     o[x] = outIndex(P);
                     const int32_t e[3] = {c.Y - colourOf(P).Y, c.U - colourOf(P).U, c.V - colourOf(P).V};
@@ -768,7 +778,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         errNext.at(s + dir)[k] += e[k];
                     }
                 }
-                errCur.clear();
+                errCur.clearMargins();
                 std::swap(errCur, errNext);
             }
             if (cs.Cancelled())
