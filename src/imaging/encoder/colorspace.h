@@ -181,17 +181,29 @@ inline uint32_t TruncDistance(double d)
 // by a multiply: the diffusions divide three error sums a pixel by their strength.
 class TruncDivider {
 public:
-    explicit TruncDivider(int32_t d) : m_magic(d > 0 ? (uint64_t(1) << 62) / uint64_t(d) + 1 : 0) {}
+    explicit TruncDivider(int32_t d) : m_magic(d > 0 ? (uint64_t(1) << 62) / uint64_t(d) + 1 : 0)
+    {
+        // Below 2^31 a magic of at most 33 bits does in 64 bits: with s = 31 + ceil(log2 d)
+        // and m = floor(2^s / d) + 1, m * d - 2^s <= d <= 2^(s - 31).
+        int32_t bits = 0;
+        while (d > 0 && (int64_t(1) << bits) < d)
+            ++bits;
+        m_shift = 31 + bits;
+        m_small = d > 0 ? (uint64_t(1) << m_shift) / uint64_t(d) + 1 : 0;
+    }
     // Equal to n / d for any n when d > 0, since |n| * d < 2^62.
     int32_t operator()(int32_t n) const
     {
         const uint32_t a = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
-        const uint32_t q = uint32_t((static_cast<unsigned __int128>(a) * m_magic) >> 62);
+        const uint32_t q = a < 0x80000000u ? uint32_t((uint64_t(a) * m_small) >> m_shift)
+                                           : uint32_t((static_cast<unsigned __int128>(a) * m_magic) >> 62);
         return n < 0 ? int32_t(0u - q) : int32_t(q);
     }
 
 private:
     uint64_t m_magic;
+    uint64_t m_small;
+    int32_t m_shift = 31;
 };
 
 class CColorSpace {

@@ -272,7 +272,8 @@ private:
         uint64_t* memo = remembered(y, U, V);
         if (!memo && slot.index >= 0 && slot.U == U && slot.V == V)
             return slot.index;
-        if (memo && (*memo & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
+        const uint64_t key = memoKey(y, U, V);
+        if (memo && (*memo & ~uint64_t(0xFF)) == key) {
             ++m_memoHits;
             const int32_t best = int32_t(*memo & 0xFF);
             slot = {best, U, V};
@@ -281,7 +282,7 @@ private:
         }
         const int32_t best = search(y, U, V);
         if (memo)
-            *memo = memoKey(y, U, V) | uint64_t(best);
+            *memo = key | uint64_t(best);
         slot = {best, U, V};
         m_last = best;
         return best;
@@ -370,7 +371,7 @@ private:
     // A cell's list costs about as much as a few dozen walks: it is made on the cell's
     // kWalksFirst-th query, so that colours seen once or twice (small pictures, stray
     // diffusion) are walked.
-    static constexpr uint32_t kWalksFirst = 6, kMade = 0x80000000u;
+    static constexpr uint32_t kWalksFirst = 3, kMade = 0x80000000u;
 
     // The candidate list of the query's cell; null while the cell is walked, outside the
     // grid (U or V beyond -512..511) or when no memory is left for lists.
