@@ -86,7 +86,18 @@ public:
     static int32_t Bucket(int32_t y, int32_t u, int32_t v);
     // Adds weight to the entry of the colour (moving it to the front of its bucket), or
     // makes a new entry; a sample is dropped when no block can be had.
-    void Add(int32_t y, int32_t u, int32_t v, double weight);
+    void Add(int32_t y, int32_t u, int32_t v, double weight)
+    {
+        // A colour again, as in runs of one colour: only the latest entry is touched.
+        if (m_last && m_last->Y == y && m_last->U == u && m_last->V == v && m_buckets && m_indexed &&
+            m_clock != 0xFFFFFFFFu) {
+            m_last->weight += weight;
+            m_last->touched = ++m_clock;
+            m_stale = true;
+            return;
+        }
+        add_(y, u, v, weight);
+    }
     int32_t Count() const { return m_count; }
     // A hint: the colour is added soon.
     void Prefetch(int32_t y, int32_t u, int32_t v) const;
@@ -115,6 +126,7 @@ private:
     HistEntry* find_(int32_t y, int32_t u, int32_t v) const;
     void index_(HistEntry* e);
     void stopIndexing_();
+    void add_(int32_t y, int32_t u, int32_t v, double weight);
     void addWalking_(int32_t y, int32_t u, int32_t v, double weight);
     // Puts every bucket in its order (when the index kept times); uses no memory.
     void settle_() const;
