@@ -445,9 +445,23 @@ TEST(PaletteEdit, ChainOrdersPutNeighboursSideBySide)
 }
 
 namespace {
+using Leaves = std::vector<std::tuple<int, int, int, int, int, double>>;
+
+// The leaves' sample ranges, colours and errors, left first.
+Leaves leavesOf(CColorSpace& cs)
+{
+    Leaves leaves;
+    cs.ListLeaves();
+    for (int32_t i = 0; i < cs.m_leafCount; ++i) {
+        const CColorRgn* l = cs.m_leaves[i];
+        leaves.emplace_back(l->first, l->end, l->meanY, l->meanU, l->meanV, l->error);
+    }
+    return leaves;
+}
+
 // The division as it was written first: each split walks the tree for the worst leaf and
-// counts the leaves again, up to goal leaves. The leaves' sample ranges, colours and errors it ends on.
-std::vector<std::tuple<int, int, int, int, int, double>> walkedDivision(CColorSpace& cs, int32_t goal, int32_t limit)
+// counts the leaves again, up to goal leaves. The leaves it ends on.
+Leaves walkedDivision(CColorSpace& cs, int32_t goal, int32_t limit)
 {
     cs.m_exactSortLimit = cs.m_binCount = limit;
     cs.m_samples = cs.m_hist->Serialize(); // the samples through their entries
@@ -479,13 +493,7 @@ std::vector<std::tuple<int, int, int, int, int, double>> walkedDivision(CColorSp
             }
         }
     }
-    std::vector<std::tuple<int, int, int, int, int, double>> leaves;
-    cs.ListLeaves();
-    for (int32_t i = 0; i < cs.m_leafCount; ++i) {
-        const CColorRgn* l = cs.m_leaves[i];
-        leaves.emplace_back(l->first, l->end, l->meanY, l->meanU, l->meanV, l->error);
-    }
-    return leaves;
+    return leavesOf(cs);
 }
 } // namespace
 
@@ -535,12 +543,7 @@ TEST(PaletteGeneration, KeptWorstLeafSplitsAsTheTreeWalkDid)
                 if (leaves > 0) {
                     EXPECT_EQ(leaves, kept->m_root->NumColor()) << name << " level " << level << " n " << n;
                 }
-                kept->ListLeaves();
-                std::vector<std::tuple<int, int, int, int, int, double>> got;
-                for (int32_t i = 0; i < kept->m_leafCount; ++i) {
-                    const CColorRgn* l = kept->m_leaves[i];
-                    got.emplace_back(l->first, l->end, l->meanY, l->meanU, l->meanV, l->error);
-                }
+                const Leaves got = leavesOf(*kept);
                 auto walked = spaceWith(fill, level);
                 const int32_t goal = leaves > 0 ? leaves : CColorSpace::kMaxLeaves + 1;
                 EXPECT_EQ(got, walkedDivision(*walked, goal, kept->m_exactSortLimit))
