@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -441,4 +442,111 @@ TEST(PaletteEdit, ChainOrdersPutNeighboursSideBySide)
     const std::vector<uint16_t> map(cancelled.m_map, cancelled.m_map + 9);
     cancelled.NeuroSortPalt(0, 8, nullptr);
     EXPECT_EQ(std::vector<uint16_t>(cancelled.m_map, cancelled.m_map + 9), map);
+}
+
+namespace {
+using Leaves = std::vector<std::tuple<int, int, int, int, int, double>>;
+
+// The leaves' sample ranges, colours and errors, left first.
+Leaves leavesOf(CColorSpace& cs)
+{
+    Leaves leaves;
+    cs.ListLeaves();
+    for (int32_t i = 0; i < cs.m_leafCount; ++i) {
+        const CColorRgn* l = cs.m_leaves[i];
+        leaves.emplace_back(l->first, l->end, l->meanY, l->meanU, l->meanV, l->error);
+    }
+    return leaves;
+}
+
+// The division as it was written first: each split walks the tree for the worst leaf and
+// counts the leaves again, up to goal leaves. The leaves it ends on.
+Leaves walkedDivision(CColorSpace& cs, int32_t goal, int32_t limit)
+{
+    cs.m_exactSortLimit = cs.m_binCount = limit;
+    cs.m_samples = cs.m_hist->Serialize(); // the samples through their entries
+    cs.m_root = new CColorRgn(0, cs.m_hist->Count());
+    cs.SetScatRgnByPrimalAxis(cs.m_root);
+    while (cs.m_root->NumColor() < goal) {
+        CColorRgn* rgn = cs.m_root->GetMostErrorRgn();
+        if (!rgn)
+            break;
+        if (!rgn->Divide(rgn->split))
+            continue;
+        for (CColorRgn** child : {&rgn->left, &rgn->right}) {
+            cs.SetScatRgnByPrimalAxis(*child);
+            if ((*child)->weight < 1) {
+                delete *child;
+                *child = nullptr;
+            }
+        }
+        if (rgn->left && rgn->right) {
+            const uint32_t l = cs.NormalizeColor(
+                CColorSpace::YuvToColorRef({rgn->left->meanY, rgn->left->meanU, rgn->left->meanV}), cs.m_accuracyMask);
+            const uint32_t r = cs.NormalizeColor(
+                CColorSpace::YuvToColorRef({rgn->right->meanY, rgn->right->meanU, rgn->right->meanV}),
+                cs.m_accuracyMask);
+            if (l == r) {
+                delete rgn->left;
+                delete rgn->right;
+                rgn->left = rgn->right = nullptr;
+            }
+        }
+    }
+    return leavesOf(cs);
+}
+} // namespace
+
+// The worst leaf is kept track of instead of walked for: the same leaves on every picture,
+// also where leaves tie (colours of one Y mirrored in U, whose halves weigh the same to the
+// bit) or weigh too little.
+TEST(PaletteGeneration, KeptWorstLeafSplitsAsTheTreeWalkDid)
+{
+    auto many = manyColours();
+    auto few = rowOf({{10, 10, 10}, {250, 250, 250}, {10, 10, 10}, {250, 250, 250}, {128, 0, 0}, {0, 128, 0},
+                      {0, 0, 128}, {128, 0, 0}});
+    using Fill = std::function<void(CColorSpace&)>;
+    auto picture = [](const enctest::Block& b) {
+        return Fill([&b](CColorSpace& cs) {
+            CDIB d(const_cast<void*>(static_cast<const void*>(b.get())));
+            cs.SetHistgram(&d);
+        });
+    };
+    const std::vector<std::pair<const char*, Fill>> cases = {
+        {"many colours", picture(many)},
+        {"few repeated", picture(few)},
+        {"mirrored in U", [](CColorSpace& cs) {
+             for (int u : {20, 30, 45, 70})
+                 for (int v : {-10, 0, 25}) {
+                     cs.AddHistgramEntry(200, u, v, 1 + (u + v) % 3);
+                     cs.AddHistgramEntry(200, -u, v, 1 + (u + v) % 3);
+                 }
+         }},
+        {"light samples", [](CColorSpace& cs) {
+             for (int i = 0; i < 40; ++i)
+                 cs.AddHistgramEntry(100 + 7 * i, i % 5 * 9 - 20, i % 3 * 13, i % 4 == 0 ? 0.25 : 2);
+         }},
+    };
+    auto spaceWith = [](const Fill& fill, int level) {
+        auto cs = std::make_unique<CColorSpace>();
+        cs->SetOptimizeLevel(level);
+        cs->InitHistgram();
+        fill(*cs);
+        return cs;
+    };
+    for (const auto& [name, fill] : cases)
+        for (int level : {0, 4, 11})
+            for (int32_t n : {3, 5, 16, 256}) {
+                auto kept = spaceWith(fill, level);
+                const int32_t leaves = kept->DivideColorSpace(n);
+                ASSERT_NE(kept->m_root, nullptr) << name;
+                if (leaves > 0) {
+                    EXPECT_EQ(leaves, kept->m_root->NumColor()) << name << " level " << level << " n " << n;
+                }
+                const Leaves got = leavesOf(*kept);
+                auto walked = spaceWith(fill, level);
+                const int32_t goal = leaves > 0 ? leaves : CColorSpace::kMaxLeaves + 1;
+                EXPECT_EQ(got, walkedDivision(*walked, goal, kept->m_exactSortLimit))
+                    << name << " level " << level << " n " << n;
+            }
 }

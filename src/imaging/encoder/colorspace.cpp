@@ -298,7 +298,7 @@ void CHistgram::addWalking_(int32_t y, int32_t u, int32_t v, double weight)
     ++m_count;
 }
 
-void CHistgram::Add(int32_t y, int32_t u, int32_t v, double weight)
+void CHistgram::add_(int32_t y, int32_t u, int32_t v, double weight)
 {
     if (!m_buckets)
         return;

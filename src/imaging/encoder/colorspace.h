@@ -86,7 +86,18 @@ public:
     static int32_t Bucket(int32_t y, int32_t u, int32_t v);
     // Adds weight to the entry of the colour (moving it to the front of its bucket), or
     // makes a new entry; a sample is dropped when no block can be had.
-    void Add(int32_t y, int32_t u, int32_t v, double weight);
+    void Add(int32_t y, int32_t u, int32_t v, double weight)
+    {
+        // A colour again, as in runs of one colour: only the latest entry is touched.
+        if (m_last && m_last->Y == y && m_last->U == u && m_last->V == v && m_buckets && m_indexed &&
+            m_clock != 0xFFFFFFFFu) {
+            m_last->weight += weight;
+            m_last->touched = ++m_clock;
+            m_stale = true;
+            return;
+        }
+        add_(y, u, v, weight);
+    }
     int32_t Count() const { return m_count; }
     // A hint: the colour is added soon.
     void Prefetch(int32_t y, int32_t u, int32_t v) const;
@@ -115,6 +126,7 @@ private:
     HistEntry* find_(int32_t y, int32_t u, int32_t v) const;
     void index_(HistEntry* e);
     void stopIndexing_();
+    void add_(int32_t y, int32_t u, int32_t v, double weight);
     void addWalking_(int32_t y, int32_t u, int32_t v, double weight);
     // Puts every bucket in its order (when the index kept times); uses no memory.
     void settle_() const;
@@ -181,17 +193,29 @@ inline uint32_t TruncDistance(double d)
 // by a multiply: the diffusions divide three error sums a pixel by their strength.
 class TruncDivider {
 public:
-    explicit TruncDivider(int32_t d) : m_magic(d > 0 ? (uint64_t(1) << 62) / uint64_t(d) + 1 : 0) {}
+    explicit TruncDivider(int32_t d) : m_magic(d > 0 ? (uint64_t(1) << 62) / uint64_t(d) + 1 : 0)
+    {
+        // Below 2^31 a magic of at most 33 bits does in 64 bits: with s = 31 + ceil(log2 d)
+        // and m = floor(2^s / d) + 1, m * d - 2^s <= d <= 2^(s - 31).
+        int32_t bits = 0;
+        while (d > 0 && (int64_t(1) << bits) < d)
+            ++bits;
+        m_shift = 31 + bits;
+        m_small = d > 0 ? (uint64_t(1) << m_shift) / uint64_t(d) + 1 : 0;
+    }
     // Equal to n / d for any n when d > 0, since |n| * d < 2^62.
     int32_t operator()(int32_t n) const
     {
         const uint32_t a = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
-        const uint32_t q = uint32_t((static_cast<unsigned __int128>(a) * m_magic) >> 62);
+        const uint32_t q = a < 0x80000000u ? uint32_t((uint64_t(a) * m_small) >> m_shift)
+                                           : uint32_t((static_cast<unsigned __int128>(a) * m_magic) >> 62);
         return n < 0 ? int32_t(0u - q) : int32_t(q);
     }
 
 private:
     uint64_t m_magic;
+    uint64_t m_small;
+    int32_t m_shift = 31;
 };
 
 class CColorSpace {

@@ -235,17 +235,30 @@ double principalAxis(double sw, const double s[3], const double m[3][3], double 
 template <class S>
 double calcAxis(const CColorSpace& cs, const S& smp, int32_t first, int32_t end, double axis[3])
 {
-    double sw = 0, s[3] = {0, 0, 0}, m[3][3] = {};
+    // Two sums a lane: each sum still adds w * x[a] * x[b] sample by sample, in the same
+    // order, so the lanes give the bits the nine scalar sums gave (m[a][b] and m[b][a] may
+    // differ in the last bit, and both are kept).
+    using Pair = double __attribute__((vector_size(16)));
+    double sw = 0, s2 = 0, m22 = 0;
+    Pair s01 = {0, 0}, m0001 = {0, 0}, m0210 = {0, 0}, m1112 = {0, 0}, m2021 = {0, 0};
+    const double su = cs.m_scaleU, sv = cs.m_scaleV;
     for (int32_t i = first; i < end; ++i) {
-        const double x[3] = {smp.sy(i), double(cs.m_scaleU) * smp.U(i), double(cs.m_scaleV) * smp.V(i)};
+        const double x0 = smp.sy(i), x1 = su * smp.U(i), x2 = sv * smp.V(i);
         const double w = smp.w(i);
+        const Pair x01 = {x0, x1};
+        const Pair wx01 = w * x01;
+        const double wx2 = w * x2;
         sw += w;
-        for (int a = 0; a < 3; ++a) {
-            s[a] += w * x[a];
-            for (int b = 0; b < 3; ++b)
-                m[a][b] += w * x[a] * x[b];
-        }
+        s01 += wx01;
+        s2 += wx2;
+        m0001 += wx01[0] * x01;
+        m0210 += wx01 * Pair{x2, x0};
+        m1112 += wx01[1] * Pair{x1, x2};
+        m2021 += wx2 * x01;
+        m22 += wx2 * x2;
     }
+    const double s[3] = {s01[0], s01[1], s2};
+    const double m[3][3] = {{m0001[0], m0001[1], m0210[0]}, {m0210[1], m1112[0], m1112[1]}, {m2021[0], m2021[1], m22}};
     return principalAxis(sw, s, m, axis);
 }
 
@@ -557,10 +570,27 @@ int32_t CColorSpace::DivideColorSpace(int32_t n)
     m_progress = 4;
     Report(2, 4);
 
-    int32_t leaves = m_root->NumColor();
+    // The dividable leaves in the tree's order, left first, and the count of all leaves,
+    // kept as the tree grows instead of walking it at each split: the leaf of the greatest
+    // error, the rightmost on a tie, is the one GetMostErrorRgn picks. An error that is not
+    // a number orders nothing, so from then on the tree is walked.
+    int32_t leaves = 1;
+    std::vector<CColorRgn*> open;
+    if (m_root->dividable)
+        open.push_back(m_root);
+    bool walk = std::isnan(m_root->error);
     int32_t result = -1;
     while (leaves < goal) {
-        CColorRgn* rgn = m_root->GetMostErrorRgn();
+        size_t at = 0;
+        CColorRgn* rgn = nullptr;
+        if (walk) {
+            rgn = m_root->GetMostErrorRgn();
+        } else if (!open.empty()) {
+            for (size_t k = 1; k < open.size(); ++k)
+                if (!(open[at]->error > open[k]->error))
+                    at = k;
+            rgn = open[at];
+        }
         if (!rgn) {
             result = 0;
             break;
@@ -597,7 +627,24 @@ int32_t CColorSpace::DivideColorSpace(int32_t n)
                 rgn->left = rgn->right = nullptr;
             }
         }
-        leaves = m_root->NumColor();
+        const int32_t children = (rgn->left ? 1 : 0) + (rgn->right ? 1 : 0);
+        leaves += std::max(children, 1) - 1;
+        if (!walk) {
+            CColorRgn* in[2];
+            int32_t kept = 0;
+            for (CColorRgn* child : {rgn->left, rgn->right})
+                if (child && child->dividable) {
+                    in[kept++] = child;
+                    walk = walk || std::isnan(child->error);
+                }
+            if (kept == 0) {
+                open.erase(open.begin() + ptrdiff_t(at));
+            } else {
+                open[at] = in[0];
+                if (kept == 2)
+                    open.insert(open.begin() + ptrdiff_t(at) + 1, in[1]);
+            }
+        }
         if (m_cancelled)
             break;
     }

@@ -54,7 +54,12 @@ struct ErrRow {
     std::vector<int32_t> v; // Y, U, V per slot
     explicit ErrRow(int32_t width) : v((size_t(width) + 2) * 3, 0) {}
     int32_t* at(int32_t slot) { return &v[size_t(slot) * 3]; }
-    void clear() { std::fill(v.begin(), v.end(), 0); }
+    // The two margin slots, written but never read.
+    void clearMargins()
+    {
+        std::fill(v.begin(), v.begin() + 3, 0);
+        std::fill(v.end() - 3, v.end(), 0);
+    }
 };
 
 YUV lowPass(const YuvRow& c, const YuvRow& p, int32_t s)
@@ -267,7 +272,8 @@ private:
         uint64_t* memo = remembered(y, U, V);
         if (!memo && slot.index >= 0 && slot.U == U && slot.V == V)
             return slot.index;
-        if (memo && (*memo & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
+        const uint64_t key = memoKey(y, U, V);
+        if (memo && (*memo & ~uint64_t(0xFF)) == key) {
             ++m_memoHits;
             const int32_t best = int32_t(*memo & 0xFF);
             slot = {best, U, V};
@@ -276,7 +282,7 @@ private:
         }
         const int32_t best = search(y, U, V);
         if (memo)
-            *memo = memoKey(y, U, V) | uint64_t(best);
+            *memo = key | uint64_t(best);
         slot = {best, U, V};
         m_last = best;
         return best;
@@ -365,7 +371,7 @@ private:
     // A cell's list costs about as much as a few dozen walks: it is made on the cell's
     // kWalksFirst-th query, so that colours seen once or twice (small pictures, stray
     // diffusion) are walked.
-    static constexpr uint32_t kWalksFirst = 6, kMade = 0x80000000u;
+    static constexpr uint32_t kWalksFirst = 3, kMade = 0x80000000u;
 
     // The candidate list of the query's cell; null while the cell is walked, outside the
     // grid (U or V beyond -512..511) or when no memory is left for lists.
@@ -753,11 +759,16 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                             base = sm;
                         }
                     }
+                    // The slot's error is cleared once read (or passed over), so the row
+                    // is clear when it comes round as the next row's.
+                    int32_t* const acc = errCur.at(s);
                     if (!diffuse) {
+                        acc[0] = acc[1] = acc[2] = 0;
                         o[x] = outIndex(nearest(own.Y, own.U, own.V));
                         continue;
                     }
-                    const YUV c = adjust(base, errCur.at(s), rnd[(row + x) & 3]);
+                    const YUV c = adjust(base, acc, rnd[(row + x) & 3]);
+                    acc[0] = acc[1] = acc[2] = 0;
                     const int32_t P = nearest(c.Y, c.U, c.V);
                     o[x] = outIndex(P);
                     const int32_t e[3] = {c.Y - colourOf(P).Y, c.U - colourOf(P).U, c.V - colourOf(P).V};
@@ -768,7 +779,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         errNext.at(s + dir)[k] += e[k];
                     }
                 }
-                errCur.clear();
+                errCur.clearMargins();
                 std::swap(errCur, errNext);
             }
             if (cs.Cancelled())
