@@ -150,10 +150,17 @@ const ReuseCase kReuseCases[] = {
 constexpr size_t kReuseSize = 16384;
 
 // Plays the history in storage of kReuseSize bytes, checking every address after each step.
+// The storage may have held registered atoms that died, as any freed memory may.
 void playReuse(const ReuseCase& c, unsigned char* storage)
 {
     // The rules: an address where a registered atom died answers gone until any atom is
-    // made there again.
+    // made there again. So an atom made at every address first starts a history of its own.
+    for (size_t offset = 0; offset + sizeof(Plain) <= kReuseSize; offset += 8) {
+        auto* plain = new (storage + offset) Plain;
+        plain->~Plain();
+        ASSERT_TRUE(KvAtom::isAlive(reinterpret_cast<const KvAtom*>(storage + offset)))
+            << "offset " << offset;
+    }
     std::vector<bool> gone(kReuseSize, false);
     for (const ReuseStep& step : c.steps) {
         void* at = storage + step.offset;
@@ -186,6 +193,10 @@ TEST(AliveRegistry, AnswersForEveryAddressAfterAnyHistoryOfReuse)
         SCOPED_TRACE(c.what);
         auto* storage = static_cast<unsigned char*>(std::aligned_alloc(8192, kReuseSize));
         ASSERT_NE(storage, nullptr);
+        // Freed memory the allocator hands out again may be where registered atoms died;
+        // here it always is.
+        for (size_t offset = 0; offset + sizeof(Registered) <= kReuseSize; offset += 8)
+            static_cast<Registered*>(new (storage + offset) Registered)->~Registered();
         playReuse(c, storage);
         std::free(storage);
     }

@@ -39,13 +39,16 @@ void logDepConvResult_(bool success, const std::string& location, const char* na
     } else {
         ++state.failureCount;
     }
-    static const std::string successPrefix = "[" + KvGUIStringArgs("Success") + "]";
-    static const std::string failurePrefix = "[" + KvGUIStringArgs("Failure") + "]";
     const std::string key = std::string("Message_") + name;
     va_list args;
     va_start(args, name);
     const std::string text = KvGetMessageDirectVA(key, args);
     va_end(args);
-    KvLog(success ? INF : WRN,
-          location + " " + (success ? successPrefix : failurePrefix) + text);
+    // The tag is looked up for each line, as the message is: texts loaded later count.
+    std::string line = location;
+    line += " [";
+    line += KvGUIStringArgs(success ? "Success" : "Failure");
+    line += "]";
+    line += text;
+    KvLog(success ? INF : WRN, line);
 }

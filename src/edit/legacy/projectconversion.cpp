@@ -5,6 +5,7 @@
 #include "edit/legacy/deprecatedconversion.h"
 #include "edit/legacy/deprecatedconversionlog.h"
 #include "edit/undo/projectundo.h"
+#include "edit/undo/undoupdater.h"
 #include "foundation/log/log.h"
 #include "foundation/log/logcapture.h"
 #include "foundation/files/path.h"
@@ -174,6 +175,8 @@ bool KvConvertDeprecatedFeaturesInProjectFile(const std::string& projectPath,
     if (!settings)
         return false;
     KvDepConvRunScope run(*settings);
+    // The files are edited unrecorded and freed here: no view is to hear of them.
+    KvUndoRequestsAside aside;
     auto project = std::make_unique<KvProject>(projectPath);
     LocationProjectScope location(project.get());
     KvProject::SerializerCache cache;

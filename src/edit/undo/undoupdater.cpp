@@ -821,6 +821,17 @@ void KvUndoBuffer_clearAllRequests()
     r = std::move(kept);
 }
 
+struct KvUndoRequestsAside::Kept {
+    Requests requests;
+};
+
+KvUndoRequestsAside::KvUndoRequestsAside() : m_kept(std::make_unique<Kept>())
+{
+    std::swap(m_kept->requests, pending());
+}
+
+KvUndoRequestsAside::~KvUndoRequestsAside() { pending() = std::move(m_kept->requests); }
+
 void initUndoUpdeter()
 {
     auto updater = std::make_unique<KvUndoUpdater>();

@@ -6,6 +6,7 @@
 #include "model/attr/attributekind.h"
 #include "model/undo/undobuffer.h"
 
+#include <memory>
 #include <vector>
 
 class KvAnimation;
@@ -99,6 +100,21 @@ public:
 
 // Drops the pending requests without applying them (after a temporary undo).
 void KvUndoBuffer_clearAllRequests();
+
+// For edits of objects that no view shows and that are freed before any pass could apply
+// what they ask for: the requests pending at the start are set aside and come back at the
+// end, and those made in between are dropped, so no later pass meets a freed object.
+class KvUndoRequestsAside {
+public:
+    KvUndoRequestsAside();
+    ~KvUndoRequestsAside();
+    KvUndoRequestsAside(const KvUndoRequestsAside&) = delete;
+    KvUndoRequestsAside& operator=(const KvUndoRequestsAside&) = delete;
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> m_kept;
+};
 
 // Makes the one updater and installs it with the undo contexts' factory.
 void initUndoUpdeter();

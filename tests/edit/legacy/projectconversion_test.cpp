@@ -3,6 +3,7 @@
 
 #include "edit/legacy/projectconversion.h"
 
+#include "edit/controllers/editorviewport.h"
 #include "edit/undo/undobuffermanager.h"
 #include "foundation/files/path.h"
 #include "foundation/log/logcapture.h"
@@ -20,6 +21,7 @@
 #include "../controllers/currentpack.h"
 #include "../undo/editundotest.h"
 #include "legacytestsupport.h"
+#include "support/hookscope.h"
 #include "support/loglines.h"
 #include "support/testenv.h"
 
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -219,6 +222,40 @@ TEST_F(ProjectFileConversion, ADryRunCountsLikeARealOneAndChangesNoFile)
     settings.initResult();
     convert(real);
     EXPECT_EQ(settings.failureCount, 0);
+}
+
+namespace {
+// What a pass hands the views: every key list, part animation and part it names.
+class NamedObjectsPort : public KvEditorViewPort {
+public:
+    std::set<const void*> named;
+    void curveEditorInvalidateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    {
+        named.insert(lists.begin(), lists.end());
+    }
+    void curveEditorUpdateKeyLists(const std::set<KvAttrKeyList*>& lists) override
+    {
+        named.insert(lists.begin(), lists.end());
+    }
+    void curveEditorInvalidatePartAnimes(const std::set<KvPartAnime*>& partAnimes) override
+    {
+        named.insert(partAnimes.begin(), partAnimes.end());
+    }
+    void timeLineUpdatePartAnime(KvPart* part) override { named.insert(part); }
+    void updatePart(KvPart* part) override { named.insert(part); }
+};
+} // namespace
+
+TEST_F(ProjectFileConversion, TheNextPassNamesNothingOfTheFilesItConverted)
+{
+    const std::string dir = makeProject("pass");
+    NamedObjectsPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    convert(dir);
+    ASSERT_GT(settings.successCount, 0);
+    // The converted packs are freed by now; a pass that met them would read freed memory.
+    KvUndoBuffer::updateView();
+    EXPECT_TRUE(port.named.empty()) << port.named.size() << " objects";
 }
 
 TEST_F(ProjectFileConversion, TwoFilesAfterOneResetGiveTheSumAndTheCurrentFolderComesBack)

@@ -3,6 +3,7 @@
 // and a scope that gives undo objects a quiet context and puts the undo switches back.
 
 #include "edit/undo/undobuffermanager.h"
+#include "edit/undo/undoupdater.h"
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
@@ -31,7 +32,8 @@ public:
     void saveFrameControlSelection() override {}
 };
 
-// Recording on, a quiet context, no open group, and no buffers left behind.
+// Recording on, a quiet context, no open group, and no buffers or view requests left behind:
+// a request naming an object of an earlier test must not reach a later test's pass.
 class EditScope {
 public:
     EditScope()
@@ -53,6 +55,7 @@ public:
 private:
     kvtest::HookScopeOf<&KvUndoObject::setContextFactory> m_context;
     bool m_recording;
+    KvUndoRequestsAside m_requests;
 };
 
 // Sets the pack's frame rate; undo puts the old one back.
