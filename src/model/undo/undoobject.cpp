@@ -9,6 +9,7 @@
 #include "model/undo/undobuffer.h"
 #include "model/undo/undohooks.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <mutex>
 #include <typeindex>
@@ -25,6 +26,15 @@ namespace {
 const std::string& entryName(const std::type_info& type, bool perform)
 {
     using Names = std::pair<std::string, std::string>;
+    // A step meets a few classes over and over: a small table by address before the map.
+    struct Recent {
+        const std::type_info* type = nullptr;
+        const Names* names = nullptr;
+    };
+    thread_local Recent recent[16];
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(&type) >> 4) % 16];
+    if (slot.type == &type)
+        return perform ? slot.names->first : slot.names->second;
     thread_local std::unordered_map<const std::type_info*, const Names*> seen;
     const Names*& mine = seen[&type];
     if (!mine) {
@@ -39,10 +49,25 @@ const std::string& entryName(const std::type_info& type, bool perform)
         }
         mine = &found->second;
     }
+    slot = {&type, mine};
     return perform ? mine->first : mine->second;
 }
 
 } // namespace
+
+KvDebugUndoLogger& KvDebugUndoLogger::operator=(const KvDebugUndoLogger& other)
+{
+    if (this == &other)
+        return *this;
+    std::copy_n(other.m_inPlace, std::min(other.m_count, kInPlace), m_inPlace);
+    // Most lines have neither: their storage stays for the next line.
+    if (!other.m_more.empty() || !m_more.empty())
+        m_more = other.m_more;
+    if (!other.m_texts.empty() || !m_texts.empty())
+        m_texts = other.m_texts;
+    m_count = other.m_count;
+    return *this;
+}
 
 KvDebugUndoLogger::Field& KvDebugUndoLogger::put_(const char* name, Type type)
 {
