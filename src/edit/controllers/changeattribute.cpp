@@ -237,7 +237,9 @@ public:
             break;
         case AutoParts:
             if (selection.chartPartSelection) {
-                parts = selection.GetChartParts();
+                // Taken over, not copied: the run's selection does not read it again.
+                selection.GetChartParts();
+                parts.swap(selection.sortedChartParts);
                 chartCellsSorted = true;
             } else if (!selection.chartAttrSelection && !selection.treeAttrSelection) {
                 if (selection.treePartSelection)
