@@ -148,10 +148,10 @@ KvCommandLog::Slot& KvCommandLog::next_(const std::string& name)
     const size_t maximum = static_cast<size_t>(m_maximum);
     if (m_count >= maximum) {
         const size_t dropped = m_count - maximum + 1;
-        m_first = (m_first + dropped) % m_ring.size();
+        m_first = wrap_(m_first + dropped);
         m_count -= dropped;
     }
-    Slot& slot = m_ring[(m_first + m_count) % m_ring.size()];
+    Slot& slot = m_ring[wrap_(m_first + m_count)];
     ++m_count;
     slot.element.name = name;
     return slot;

@@ -153,7 +153,9 @@ private:
     explicit KvCommandLog(int length);
     // The slot of a new newest entry named name; the oldest ones beyond the maximum are dropped.
     Slot& next_(const std::string& name);
-    const Slot& at_(size_t i) const { return m_ring[(m_first + i) % m_ring.size()]; }
+    // An index below twice the ring's size, into it; no division at every entry.
+    size_t wrap_(size_t i) const { return i >= m_ring.size() ? i - m_ring.size() : i; }
+    const Slot& at_(size_t i) const { return m_ring[wrap_(m_first + i)]; }
 
     std::vector<Slot> m_ring;
     size_t m_first = 0;
