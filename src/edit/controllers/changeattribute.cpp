@@ -173,9 +173,10 @@ void changeAttributeEx_(KvPartAnime* partAnime, int frame, const KvChangeAttribu
 
 namespace {
 
-// A run's working lists. Nearly every edit makes a run: those of a run that ended keep their
+// A run's working record and lists. Nearly every edit makes a run: those of a run that ended keep their
 // storage for the next one on the thread, while a run inside a run takes lists of its own.
 struct RunLists {
+    KvChangeAttributeParams work;
     std::vector<KvAttributeKind> kinds;
     std::vector<KvPart*> parts;
     std::vector<int> frames;
@@ -201,7 +202,8 @@ void keepRunLists(std::unique_ptr<RunLists> lists)
     // Not the storage of an edit over very many parts.
     constexpr size_t kMostKept = 4096;
     if (lists->parts.capacity() > kMostKept || lists->frames.capacity() > kMostKept ||
-        lists->chartFrameRuns.capacity() > kMostKept)
+        lists->chartFrameRuns.capacity() > kMostKept || lists->work.parts.capacity() > kMostKept ||
+        lists->work.times.capacity() > kMostKept)
         return;
     lists->kinds.clear();
     lists->parts.clear();
@@ -219,8 +221,9 @@ class ChangeRun {
 
 public:
     ChangeRun(const KvChangeAttributeParams& params, KvAnimation* animation)
-        : work(params), m_animation(animation)
+        : m_animation(animation)
     {
+        work = params;
         if (!work.keyFinder)
             work.keyFinder = &KvKeyframeFinder_equal;
         gController.GetFrameControlSelection(selection);
@@ -454,7 +457,7 @@ public:
         return false;
     }
 
-    KvChangeAttributeParams work;
+    KvChangeAttributeParams& work = m_lists->work;
     KvFrameControlSelection selection;
     std::vector<KvAttributeKind>& kinds = m_lists->kinds;
     std::vector<KvPart*>& parts = m_lists->parts;
