@@ -9,8 +9,8 @@
 #include "model/undo/undobuffer.h"
 #include "model/undo/undohooks.h"
 
-#include <algorithm>
 #include <cinttypes>
+#include <cstring>
 #include <mutex>
 #include <typeindex>
 #include <typeinfo>
@@ -59,7 +59,8 @@ KvDebugUndoLogger& KvDebugUndoLogger::operator=(const KvDebugUndoLogger& other)
 {
     if (this == &other)
         return *this;
-    std::copy_n(other.m_inPlace, std::min(other.m_count, kInPlace), m_inPlace);
+    // The whole block, used or not: a fixed copy costs less than counting.
+    std::memcpy(static_cast<void*>(m_inPlace), other.m_inPlace, sizeof m_inPlace);
     // Most lines have neither: their storage stays for the next line.
     if (!other.m_more.empty() || !m_more.empty())
         m_more = other.m_more;
