@@ -39,13 +39,14 @@ const std::string& entryName(const std::type_info& type, bool perform)
     const Names*& mine = seen[&type];
     if (!mine) {
         static std::mutex lock;
-        // Nodes stay where they are, so a thread may keep the address of one.
-        static std::unordered_map<std::type_index, Names> names;
+        // Nodes stay where they are, so a thread may keep the address of one, and the table is
+        // never destroyed: the command log keeps the names by their address to the end.
+        static auto* const names = new std::unordered_map<std::type_index, Names>;
         const std::lock_guard<std::mutex> guard(lock);
-        auto found = names.find(type);
-        if (found == names.end()) {
+        auto found = names->find(type);
+        if (found == names->end()) {
             const std::string name = KvDemangleTypeName(type.name());
-            found = names.emplace(type, Names(name + "::onPerform()", name + "::onDeperform()")).first;
+            found = names->emplace(type, Names(name + "::onPerform()", name + "::onDeperform()")).first;
         }
         mine = &found->second;
     }
@@ -302,7 +303,7 @@ void KvUndoObject::setDebugLoggerEnabled(bool enabled, bool always)
 void KvUndoObject::logDebugEntry_(bool perform) const
 {
     const std::string& text = entryName(typeid(*this), perform);
-    KvUndoHooks::pushCommandLog(text, m_debugLogger);
+    KvUndoHooks::pushCommandLog(text.c_str(), m_debugLogger);
     if (s_enabledDebugLoggerAlways_)
         KvLog(DBG, text + m_debugLogger.line());
 }
