@@ -14,7 +14,7 @@ void KvInstallGuiHooks()
     KvInstallFallbackMessageBox();
     KvInstallTaskIconPresenter();
     KvInstallLabelTextRaster();
-    KvUndoHooks::setCommandLogHook([](const std::string& name, const KvDebugUndoLogger& logger) {
+    KvUndoHooks::setCommandLogHook([](const char* name, const KvDebugUndoLogger& logger) {
         KvCommandLog::instance()->pushUndoLine(name, logger);
     });
     dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {

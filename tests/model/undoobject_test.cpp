@@ -219,6 +219,34 @@ TEST(DebugUndoLogger, ReadsOutWhatWasAdded)
     EXPECT_TRUE(KvDebugUndoLogger().empty());
 }
 
+TEST(DebugUndoLogger, AnAssignedLineReadsAsTheOneAssigned)
+{
+    // A line assigned over another, as the command log reuses its slots: nothing of the
+    // one before is left, in place, beyond it, or among its texts.
+    const auto line = [](int count, const char* text) {
+        KvDebugUndoLogger made;
+        for (int i = 0; i < count; ++i)
+            made.add("n", int32_t(i));
+        if (text)
+            made.add("t", text);
+        return made;
+    };
+    const std::vector<std::pair<int, const char*>> shapes = {
+        {0, nullptr}, {2, nullptr}, {1, "one"}, {8, nullptr}, {7, "seven"}, {3, nullptr},
+    };
+    for (const auto& [fromCount, fromText] : shapes) {
+        for (const auto& [toCount, toText] : shapes) {
+            KvDebugUndoLogger slot = line(fromCount, fromText);
+            const KvDebugUndoLogger source = line(toCount, toText);
+            slot = source;
+            EXPECT_EQ(slot.line(), source.line()) << fromCount << " over " << toCount;
+            EXPECT_EQ(slot.empty(), source.empty());
+            slot.add("z", true);
+            EXPECT_EQ(slot.line(), source.line() + " z:true") << fromCount << " over " << toCount;
+        }
+    }
+}
+
 TEST(BatchedUndoObject, UndoesLastFirstAndRedoesInOrder)
 {
     Journal journal;

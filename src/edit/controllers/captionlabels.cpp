@@ -19,6 +19,7 @@
 #include "model/undo/undoobject.h"
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,15 @@ void KvController::SetMainFormCaption(const std::string& text)
     if (&text == &m_caption) {
         const std::string own = text;
         SetMainFormCaption(own);
+        return;
+    }
+    // Nearly always the caption it already has: the title built from it stands too.
+    const std::string_view product(kProductName);
+    const bool same = text.empty() ? m_caption == product
+                                   : m_caption.size() == text.size() + 3 + product.size() &&
+                                         m_caption.compare(0, text.size(), text) == 0;
+    if (same) {
+        KvGetEditorViewPort().mainWindowSetCaption(m_title);
         return;
     }
     m_caption.clear();

@@ -173,16 +173,64 @@ void changeAttributeEx_(KvPartAnime* partAnime, int frame, const KvChangeAttribu
 
 namespace {
 
+// A run's working record and lists. Nearly every edit makes a run: those of a run that ended keep their
+// storage for the next one on the thread, while a run inside a run takes lists of its own.
+struct RunLists {
+    KvChangeAttributeParams work;
+    std::vector<KvAttributeKind> kinds;
+    std::vector<KvPart*> parts;
+    std::vector<int> frames;
+    // Per part: its first sorted cell and their count, ordered by part.
+    std::vector<std::tuple<KvPart*, size_t, size_t>> chartFrameRuns;
+    std::vector<int> ownFrames;
+};
+
+std::unique_ptr<RunLists>& spareRunLists()
+{
+    thread_local std::unique_ptr<RunLists> spare;
+    return spare;
+}
+
+std::unique_ptr<RunLists> takeRunLists()
+{
+    std::unique_ptr<RunLists>& spare = spareRunLists();
+    return spare ? std::move(spare) : std::make_unique<RunLists>();
+}
+
+void keepRunLists(std::unique_ptr<RunLists> lists)
+{
+    // Not the storage of an edit over very many parts.
+    constexpr size_t kMostKept = 4096;
+    if (lists->parts.capacity() > kMostKept || lists->frames.capacity() > kMostKept ||
+        lists->chartFrameRuns.capacity() > kMostKept || lists->work.parts.capacity() > kMostKept ||
+        lists->work.times.capacity() > kMostKept)
+        return;
+    lists->kinds.clear();
+    lists->parts.clear();
+    lists->frames.clear();
+    lists->chartFrameRuns.clear();
+    lists->ownFrames.clear();
+    std::unique_ptr<RunLists>& spare = spareRunLists();
+    if (!spare)
+        spare = std::move(lists);
+}
+
 // One call of the engine: the resolved targets and the working record.
 class ChangeRun {
+    std::unique_ptr<RunLists> m_lists = takeRunLists();
+
 public:
     ChangeRun(const KvChangeAttributeParams& params, KvAnimation* animation)
-        : work(params), m_animation(animation)
+        : m_animation(animation)
     {
+        work = params;
         if (!work.keyFinder)
             work.keyFinder = &KvKeyframeFinder_equal;
         gController.GetFrameControlSelection(selection);
     }
+    ~ChangeRun() { keepRunLists(std::move(m_lists)); }
+    ChangeRun(const ChangeRun&) = delete;
+    ChangeRun& operator=(const ChangeRun&) = delete;
 
     void resolveAttributes()
     {
@@ -237,7 +285,11 @@ public:
             break;
         case AutoParts:
             if (selection.chartPartSelection) {
-                parts = selection.GetChartParts();
+                // Sorted into the run's own storage and taken back: the run's selection does
+                // not read its parts again.
+                parts.swap(selection.sortedChartParts);
+                selection.GetChartParts();
+                parts.swap(selection.sortedChartParts);
                 chartCellsSorted = true;
             } else if (!selection.chartAttrSelection && !selection.treeAttrSelection) {
                 if (selection.treePartSelection)
@@ -405,17 +457,16 @@ public:
         return false;
     }
 
-    KvChangeAttributeParams work;
+    KvChangeAttributeParams& work = m_lists->work;
     KvFrameControlSelection selection;
-    std::vector<KvAttributeKind> kinds;
-    std::vector<KvPart*> parts;
-    std::vector<int> frames;
+    std::vector<KvAttributeKind>& kinds = m_lists->kinds;
+    std::vector<KvPart*>& parts = m_lists->parts;
+    std::vector<int>& frames = m_lists->frames;
     int mode = CurrentTime;
     bool chartAttrCells = false;
     bool autoCurrentPart = false;
-    // Per part: its first sorted cell and their count, ordered by part.
-    std::vector<std::tuple<KvPart*, size_t, size_t>> chartFrameRuns;
-    std::vector<int> ownFrames;
+    std::vector<std::tuple<KvPart*, size_t, size_t>>& chartFrameRuns = m_lists->chartFrameRuns;
+    std::vector<int>& ownFrames = m_lists->ownFrames;
     bool chartFramesIndexed = false;
     // The selection's sorted cells are those resolveParts sorted and still hold.
     bool chartCellsSorted = false;

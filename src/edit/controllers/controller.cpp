@@ -556,10 +556,10 @@ int KvController::SetFrameControlSelection(const KvFrameControlSelection& select
         pushPartsToViews(copy);
         views.curveEditorSetPartsSelection(copy);
     } else if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
+        // The set holds each part's cells together: a part is new where it differs from the last.
         std::list<KvPart*> parts;
-        std::set<KvPart*> seen;
         for (const auto& cell : *selection.chartPartSelection)
-            if (seen.insert(cell.first).second)
+            if (parts.empty() || parts.back() != cell.first)
                 parts.push_back(cell.first);
         pushPartsToViews(parts);
     } else {

@@ -111,6 +111,19 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
     // The set holds each part's cells together, frames ascending. An edit sorts the selection
     // several times: the working lists keep their storage between calls on one thread.
     thread_local std::vector<KvPart*> parts;
+    KvPart* const first = chartPartSelection->begin()->first;
+    if (chartPartSelection->rbegin()->first == first) {
+        // One part's cells, as most edits have them: nothing to order.
+        parts.assign(1, first);
+        const std::vector<int> rows = timeLine->visibleRowsOf(parts);
+        if (rows.empty() || rows[0] < 0)
+            return sortedChartCells;
+        sortedChartParts.push_back(first);
+        if (rowIndexes)
+            rowIndexes->push_back(rows[0]);
+        sortedChartCells.assign(chartPartSelection->begin(), chartPartSelection->end());
+        return sortedChartCells;
+    }
     thread_local std::vector<std::pair<size_t, size_t>> cellsOf; // first cell and count, per part
     thread_local std::vector<PartCell> cells;
     thread_local std::vector<size_t> order;

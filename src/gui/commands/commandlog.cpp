@@ -143,32 +143,34 @@ KvCommandLog* KvCommandLog::instance(int length)
     return log;
 }
 
-KvCommandLog::Slot& KvCommandLog::next_(const std::string& name)
+KvCommandLog::Slot& KvCommandLog::next_()
 {
     const size_t maximum = static_cast<size_t>(m_maximum);
     if (m_count >= maximum) {
         const size_t dropped = m_count - maximum + 1;
-        m_first = (m_first + dropped) % m_ring.size();
+        m_first = wrap_(m_first + dropped);
         m_count -= dropped;
     }
-    Slot& slot = m_ring[(m_first + m_count) % m_ring.size()];
+    Slot& slot = m_ring[wrap_(m_first + m_count)];
     ++m_count;
-    slot.element.name = name;
     return slot;
 }
 
 KvCommandElement& KvCommandLog::push(const std::string& name)
 {
-    Slot& slot = next_(name);
+    Slot& slot = next_();
     slot.undoLine = false;
+    slot.element.name = name;
     slot.element.arguments.clear();
     return slot.element;
 }
 
-void KvCommandLog::pushUndoLine(const std::string& name, const KvDebugUndoLogger& line)
+void KvCommandLog::pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line)
 {
-    Slot& slot = next_(name);
+    Slot& slot = next_();
     slot.undoLine = true;
+    slot.undoName = lastingName ? lastingName : "";
+    slot.element.name.clear();
     slot.element.arguments.clear();
     slot.line = line;
 }
@@ -193,8 +195,10 @@ KvCommandElement KvCommandLog::Entries::operator[](size_t i) const
 {
     const Slot& slot = m_log->at_(i);
     KvCommandElement entry = slot.element;
-    if (slot.undoLine)
+    if (slot.undoLine) {
+        entry.name = slot.undoName;
         entry.addArg(&slot.line);
+    }
     return entry;
 }
 
@@ -203,7 +207,12 @@ std::string KvCommandLog::print() const
     std::string out;
     for (size_t i = 0; i < m_count; ++i) {
         const Slot& slot = at_(i);
-        out += "command '" + slot.element.name + "'";
+        out += "command '";
+        if (slot.undoLine)
+            out += slot.undoName;
+        else
+            out += slot.element.name;
+        out += "'";
         if (slot.undoLine) {
             out += " : type:uo value:" + slot.line.line();
         } else if (!slot.element.arguments.empty()) {

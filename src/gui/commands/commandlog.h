@@ -131,8 +131,9 @@ public:
     // The new newest entry, for the caller to add arguments to; the oldest goes beyond the
     // maximum.
     KvCommandElement& push(const std::string& name);
-    // The same as push(name).addArg(&line), as each undo step logs one.
-    void pushUndoLine(const std::string& name, const KvDebugUndoLogger& line);
+    // The same as push(name).addArg(&line), as each undo step logs one. The name lasts as
+    // long as the program (a literal, or a name kept for good): it is kept by its address.
+    void pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line);
     // Replaces the entries by n blank ones; the maximum stays.
     void setLength(int n);
     // One line per entry, oldest first.
@@ -145,15 +146,19 @@ private:
     // Every undo step logs a line: it is kept as it came, in a slot that stays, and written
     // out only when read.
     struct Slot {
+        // An undo line's name is undoName; element holds only the other entries' names.
         KvCommandElement element;
         KvDebugUndoLogger line;
+        const char* undoName = nullptr;
         bool undoLine = false;
     };
 
     explicit KvCommandLog(int length);
-    // The slot of a new newest entry named name; the oldest ones beyond the maximum are dropped.
-    Slot& next_(const std::string& name);
-    const Slot& at_(size_t i) const { return m_ring[(m_first + i) % m_ring.size()]; }
+    // The slot of a new newest entry; the oldest ones beyond the maximum are dropped.
+    Slot& next_();
+    // An index below twice the ring's size, into it; no division at every entry.
+    size_t wrap_(size_t i) const { return i >= m_ring.size() ? i - m_ring.size() : i; }
+    const Slot& at_(size_t i) const { return m_ring[wrap_(m_first + i)]; }
 
     std::vector<Slot> m_ring;
     size_t m_first = 0;

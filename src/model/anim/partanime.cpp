@@ -21,7 +21,6 @@
 #include <QDebug>
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,6 +125,22 @@ void KvPartAnime::syncKeyLists_()
     }
 }
 
+namespace {
+
+// std::popcount is a library call on the baseline x86-64 target, and every key-list lookup
+// counts: the bits summed in place.
+size_t bitCount(uint64_t x)
+{
+    if (!x)
+        return 0;
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+} // namespace
+
 KvAttrKeyList* KvPartAnime::keyframes(KvAttributeKind attr) const
 {
     KV_ASSERT_RANGE((int)attr, 0, 49);
@@ -133,7 +148,7 @@ KvAttrKeyList* KvPartAnime::keyframes(KvAttributeKind attr) const
     if (!(kindMask_ & bit))
         return nullptr;
     // The lists are in kind order: as many come before this one as kinds below it have one.
-    return keyLists_[static_cast<size_t>(std::popcount(kindMask_ & (bit - 1)))];
+    return keyLists_[bitCount(kindMask_ & (bit - 1))];
 }
 
 bool KvPartAnime::hasKeyframe(KvAttributeKind attr) const

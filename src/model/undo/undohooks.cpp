@@ -35,7 +35,7 @@ KvUndoHooks::CommandLog KvUndoHooks::setCommandLogHook(CommandLog hook)
     return std::exchange(g_commandLog, std::move(hook));
 }
 
-void KvUndoHooks::pushCommandLog(const std::string& name, const KvDebugUndoLogger& logger)
+void KvUndoHooks::pushCommandLog(const char* name, const KvDebugUndoLogger& logger)
 {
     if (g_commandLog)
         g_commandLog(name, logger);

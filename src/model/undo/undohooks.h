@@ -16,7 +16,9 @@ class KvUndoHooks {
 public:
     using BufferLookup = std::function<KvUndoBuffer*(KvFileObject* file)>;
     using DirtyObject = std::function<void(KvFileObject* file, bool dirty)>;
-    using CommandLog = std::function<void(const std::string& name, const KvDebugUndoLogger& logger)>;
+    // The name lasts as long as the program (a literal, or a name kept for good): the log
+    // keeps it by its address.
+    using CommandLog = std::function<void(const char* name, const KvDebugUndoLogger& logger)>;
     using IntOption = std::function<int32_t()>;
 
     // The undo buffer of a file object; null until the buffer manager registers.
@@ -31,7 +33,7 @@ public:
     // Appends an entry of that name to the recent-command log, with the logger's line as
     // its argument.
     static CommandLog setCommandLogHook(CommandLog hook);
-    static void pushCommandLog(const std::string& name, const KvDebugUndoLogger& logger);
+    static void pushCommandLog(const char* name, const KvDebugUndoLogger& logger);
 
     // The option "undoBufferMax"; its default until the options register.
     static constexpr int32_t kDefaultUndoBufferMax = 100;

@@ -10,6 +10,7 @@
 #include "model/undo/undohooks.h"
 
 #include <cinttypes>
+#include <cstring>
 #include <mutex>
 #include <typeindex>
 #include <typeinfo>
@@ -25,24 +26,50 @@ namespace {
 const std::string& entryName(const std::type_info& type, bool perform)
 {
     using Names = std::pair<std::string, std::string>;
+    // A step meets a few classes over and over: a small table by address before the map.
+    struct Recent {
+        const std::type_info* type = nullptr;
+        const Names* names = nullptr;
+    };
+    thread_local Recent recent[16];
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(&type) >> 4) % 16];
+    if (slot.type == &type)
+        return perform ? slot.names->first : slot.names->second;
     thread_local std::unordered_map<const std::type_info*, const Names*> seen;
     const Names*& mine = seen[&type];
     if (!mine) {
         static std::mutex lock;
-        // Nodes stay where they are, so a thread may keep the address of one.
-        static std::unordered_map<std::type_index, Names> names;
+        // Nodes stay where they are, so a thread may keep the address of one, and the table is
+        // never destroyed: the command log keeps the names by their address to the end.
+        static auto* const names = new std::unordered_map<std::type_index, Names>;
         const std::lock_guard<std::mutex> guard(lock);
-        auto found = names.find(type);
-        if (found == names.end()) {
+        auto found = names->find(type);
+        if (found == names->end()) {
             const std::string name = KvDemangleTypeName(type.name());
-            found = names.emplace(type, Names(name + "::onPerform()", name + "::onDeperform()")).first;
+            found = names->emplace(type, Names(name + "::onPerform()", name + "::onDeperform()")).first;
         }
         mine = &found->second;
     }
+    slot = {&type, mine};
     return perform ? mine->first : mine->second;
 }
 
 } // namespace
+
+KvDebugUndoLogger& KvDebugUndoLogger::operator=(const KvDebugUndoLogger& other)
+{
+    if (this == &other)
+        return *this;
+    // The whole block, used or not: a fixed copy costs less than counting.
+    std::memcpy(static_cast<void*>(m_inPlace), other.m_inPlace, sizeof m_inPlace);
+    // Most lines have neither: their storage stays for the next line.
+    if (!other.m_more.empty() || !m_more.empty())
+        m_more = other.m_more;
+    if (!other.m_texts.empty() || !m_texts.empty())
+        m_texts = other.m_texts;
+    m_count = other.m_count;
+    return *this;
+}
 
 KvDebugUndoLogger::Field& KvDebugUndoLogger::put_(const char* name, Type type)
 {
@@ -276,7 +303,7 @@ void KvUndoObject::setDebugLoggerEnabled(bool enabled, bool always)
 void KvUndoObject::logDebugEntry_(bool perform) const
 {
     const std::string& text = entryName(typeid(*this), perform);
-    KvUndoHooks::pushCommandLog(text, m_debugLogger);
+    KvUndoHooks::pushCommandLog(text.c_str(), m_debugLogger);
     if (s_enabledDebugLoggerAlways_)
         KvLog(DBG, text + m_debugLogger.line());
 }

@@ -3,6 +3,8 @@
 // view updates the change needs, and keeps a snapshot of the editing context so that undo
 // and redo take the user back to where the change was made.
 
+#include "foundation/memory/smallblocks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +28,10 @@ public:
     virtual void requestRestoreToCurrent() = 0;
     virtual void saveFrameControlSelection() = 0;
     virtual ~IKvUndoContext() = default;
+
+    // One is made and dropped with nearly every undo object.
+    static void* operator new(size_t size) { return KvSmallBlocks::take(size); }
+    static void operator delete(void* p, size_t size) noexcept { KvSmallBlocks::give(p, size); }
 };
 
 // One line of named values that describes an undo object in the debug log. The values are
@@ -33,6 +39,12 @@ public:
 // is dropped unread; a name is kept by its address, hence a literal.
 class KvDebugUndoLogger {
 public:
+    KvDebugUndoLogger() = default;
+    // The command log copies a line at every undo step: only the values added are copied.
+    KvDebugUndoLogger(const KvDebugUndoLogger& other) { *this = other; }
+    KvDebugUndoLogger& operator=(const KvDebugUndoLogger& other);
+    KvDebugUndoLogger(KvDebugUndoLogger&&) = default;
+    KvDebugUndoLogger& operator=(KvDebugUndoLogger&&) = default;
     virtual ~KvDebugUndoLogger() = default;
 
     // Appends " name:value". The values: bool; int32_t; uint32_t, upper-case hexadecimal of at
@@ -108,6 +120,10 @@ public:
     KvUndoObject(const KvUndoObject&) = delete;
     KvUndoObject& operator=(const KvUndoObject&) = delete;
     virtual ~KvUndoObject();
+
+    // Every edit step makes and drops several: their blocks are used again.
+    static void* operator new(size_t size) { return KvSmallBlocks::take(size); }
+    static void operator delete(void* p, size_t size) noexcept { KvSmallBlocks::give(p, size); }
 
     virtual void onPerform() = 0;
     virtual void onDeperform() = 0;

@@ -51,11 +51,19 @@ TEST(MainFormCaption, TheTitleIsTheLeadTheProductAndTheVersion)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "Brixol Kelvora " + kVersion},
         {"walk", "walk - Brixol Kelvora " + kVersion},
+        // The same lead again, and leads that share its start or its length.
+        {"walk", "walk - Brixol Kelvora " + kVersion},
+        {"walks", "walks - Brixol Kelvora " + kVersion},
+        {"wal", "wal - Brixol Kelvora " + kVersion},
+        {"talk", "talk - Brixol Kelvora " + kVersion},
+        {"", "Brixol Kelvora " + kVersion},
+        {"", "Brixol Kelvora " + kVersion},
     };
     for (const auto& [lead, title] : cases) {
+        const size_t before = port.titles.size();
         gController.SetMainFormCaption(lead);
         EXPECT_EQ(gController.mainFormTitle(), title);
-        ASSERT_FALSE(port.titles.empty());
+        ASSERT_EQ(port.titles.size(), before + 1) << "every call shows the title";
         EXPECT_EQ(port.titles.back(), title);
     }
 

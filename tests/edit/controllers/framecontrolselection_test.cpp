@@ -109,6 +109,40 @@ TEST(FrameControlSelection, SortedCellsFollowTheTimeLinesRowsAndSkipFoldedParts)
     EXPECT_EQ(times, (std::vector<int>{2, 9}));
 }
 
+TEST(FrameControlSelection, OnePartsCellsSortInFrameOrderOrNotAtAllWhenFolded)
+{
+    TimeLinePort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    using Cells = std::vector<KvFrameControlSelection::PartCell>;
+    struct Case {
+        std::vector<KvPart*> visible;
+        Cells cells;
+        std::vector<int> rows;
+    };
+    const std::vector<Case> cases = {
+        {{fakePart(4), fakePart(1)}, {{fakePart(1), 2}, {fakePart(1), 9}}, {1}},
+        {{fakePart(3)}, {}, {}},
+        {{fakePart(1)}, {{fakePart(1), 2}, {fakePart(1), 9}}, {0}},
+    };
+    for (const Case& c : cases) {
+        KvFrameControlSelection selection;
+        selection.AddPartSelection(fakePart(1), 9);
+        selection.AddPartSelection(fakePart(1), 2);
+        port.timeLine.visible = c.visible;
+        // Sorted twice, after a sorting of several parts, each call from scratch.
+        KvFrameControlSelection several;
+        several.AddPartSelection(fakePart(4), 1);
+        several.AddPartSelection(fakePart(1), 5);
+        several.GetSortedChartParts(nullptr);
+        for (int round = 0; round < 2; ++round) {
+            std::vector<int> rows;
+            EXPECT_EQ(selection.GetSortedChartParts(&rows), c.cells);
+            EXPECT_EQ(rows, c.rows);
+            EXPECT_EQ(selection.GetChartParts().size(), c.rows.size());
+        }
+    }
+}
+
 std::vector<int> frames(int from, int to)
 {
     std::vector<int> out;
