@@ -557,11 +557,23 @@ int KvController::SetFrameControlSelection(const KvFrameControlSelection& select
         views.curveEditorSetPartsSelection(copy);
     } else if (selection.chartPartSelection && !selection.chartPartSelection->empty()) {
         // The set holds each part's cells together: a part is new where it differs from the last.
+        // Every undo of a chart edit comes here: the list's nodes are kept for the next call.
+        static std::list<KvPart*> spareNodes;
+        constexpr size_t kMostSpareNodes = 64;
         std::list<KvPart*> parts;
-        for (const auto& cell : *selection.chartPartSelection)
-            if (parts.empty() || parts.back() != cell.first)
+        for (const auto& cell : *selection.chartPartSelection) {
+            if (!parts.empty() && parts.back() == cell.first)
+                continue;
+            if (spareNodes.empty()) {
                 parts.push_back(cell.first);
+            } else {
+                parts.splice(parts.end(), spareNodes, spareNodes.begin());
+                parts.back() = cell.first;
+            }
+        }
         pushPartsToViews(parts);
+        if (spareNodes.size() + parts.size() <= kMostSpareNodes)
+            spareNodes.splice(spareNodes.end(), parts);
     } else {
         const std::list<KvPart*> none;
         views.layoutSetPartsSelection(none);

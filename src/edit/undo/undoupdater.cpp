@@ -23,9 +23,11 @@
 #include "model/sequence/sequence.h"
 #include "model/undo/undoobject.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -35,6 +37,35 @@
 #include <vector>
 
 namespace {
+
+// A set of pending requests kept as a sorted vector, in the order std::set gives, that keeps
+// its capacity from one pass to the next: nearly every step asks again for a part.
+template <class T> class RequestSet {
+public:
+    void insert(T value)
+    {
+        const auto at = std::lower_bound(m_items.begin(), m_items.end(), value, std::less<T>());
+        if (at == m_items.end() || std::less<T>()(value, *at))
+            m_items.insert(at, value);
+    }
+    bool empty() const { return m_items.empty(); }
+    size_t size() const { return m_items.size(); }
+    void clear() { m_items.clear(); }
+
+    // As iterating a std::set: a request added by a callee is visited when it sorts after
+    // the one being handled.
+    template <class F> void forEach(F&& f) const
+    {
+        for (auto at = m_items.begin(); at != m_items.end();) {
+            const T value = *at;
+            f(value);
+            at = std::upper_bound(m_items.begin(), m_items.end(), value, std::less<T>());
+        }
+    }
+
+private:
+    std::vector<T> m_items;
+};
 
 // Pending requests, shared by every caller until a pass consumes them.
 struct Requests {
@@ -56,10 +87,10 @@ struct Requests {
     unsigned rebuildModelFlags = 0;
     bool redrawAnime = false;
     unsigned redrawAnimeFlags = 0;
-    std::set<KvPart*> redrawParts;
+    RequestSet<KvPart*> redrawParts;
     std::set<KvAttrKeyList*> updateKeyLists;
     std::set<KvAttrKeyList*> invalidateKeyLists;
-    std::set<KvPart*> redrawPartAnimes;
+    RequestSet<KvPart*> redrawPartAnimes;
     std::set<KvPartAnime*> invalidatePartAnimes;
     bool rebuildAnimeSettings = false;
     unsigned rebuildAnimeSettingsFlags = 0;
@@ -67,7 +98,7 @@ struct Requests {
     KvAnimationSettings::PlayArea playRange;
     std::set<std::tuple<KvPart*, KvAttributeKind, int>> keySelection;
     bool replaceKeySelection = false;
-    std::set<KvCell*> redrawCells;
+    RequestSet<KvCell*> redrawCells;
     const std::vector<KvTag>* cellTagList = nullptr;
     bool hasCellTagList = false;
     bool updateProjectSettings = false;
@@ -76,7 +107,7 @@ struct Requests {
     KvObject* added = nullptr;
     KvObject* removeParent = nullptr;
     KvObject* removed = nullptr;
-    std::set<KvPartAnime*> validatePartAnimes;
+    RequestSet<KvPartAnime*> validatePartAnimes;
     KvCellMap* redrawCellMap = nullptr;
     KvCellMap* rebuildCellList = nullptr;
     bool hasAutoWeight = false;
@@ -97,8 +128,8 @@ Requests& pending()
     return r;
 }
 
-// The nodes of the request sets a pass emptied, for the next step's requests: nearly every
-// step asks again for a part or a key list, and the sets are handed to the views as they are.
+// The nodes of the key-list set a pass emptied, for the next step's requests: nearly every
+// step asks again for a key list, and the set is handed to the views as it is.
 template <class T> std::vector<typename std::set<T>::node_type>& spareNodes()
 {
     static std::vector<typename std::set<T>::node_type> nodes;
@@ -174,7 +205,7 @@ void KvUndoUpdater::requestRebuildModel(KvModel* model, unsigned flags)
 void KvUndoUpdater::requestRedrawPart(KvPart* part)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
-    insertRequest(pending().redrawParts, part);
+    pending().redrawParts.insert(part);
 }
 
 void KvUndoUpdater::requestRedrawAnime(unsigned flags)
@@ -187,7 +218,7 @@ void KvUndoUpdater::requestRedrawAnime(unsigned flags)
 void KvUndoUpdater::requestRedrawPartAnime(KvPart* part)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
-    insertRequest(pending().redrawPartAnimes, part);
+    pending().redrawPartAnimes.insert(part);
 }
 
 void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
@@ -545,9 +576,8 @@ void KvUndoUpdater::updateView()
     bool redrawnRows = false;
     if (!r.redrawPartAnimes.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "requestRedrawPartAnime count:%d", int(r.redrawPartAnimes.size()));
-        for (KvPart* part : r.redrawPartAnimes)
-            views.timeLineUpdatePartAnime(part);
-        clearRequests(r.redrawPartAnimes);
+        r.redrawPartAnimes.forEach([&](KvPart* part) { views.timeLineUpdatePartAnime(part); });
+        r.redrawPartAnimes.clear();
         redrawnRows = true;
         keepFold = true;
         updateAttribute = true;
@@ -629,8 +659,7 @@ void KvUndoUpdater::updateView()
     }
     if (!r.redrawCells.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
-        for (KvCell* cell : r.redrawCells)
-            views.updateCell(cell);
+        r.redrawCells.forEach([&](KvCell* cell) { views.updateCell(cell); });
         r.redrawCells.clear();
     }
     if (recreateTree || keepFold || keepChart) {
@@ -655,15 +684,15 @@ void KvUndoUpdater::updateView()
     }
     if (!r.redrawParts.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "redrawPart count:%d", int(r.redrawParts.size()));
-        for (KvPart* part : r.redrawParts) {
+        r.redrawParts.forEach([&](KvPart* part) {
             // Only parts of the animation on screen; gone ones are skipped.
             if (!KvAtom::isAlive(part) || part->isDeleting() || !part->model())
-                continue;
+                return;
             if (animation && part->model()->owner() != animation->pack())
-                continue;
+                return;
             views.updatePart(part);
-        }
-        clearRequests(r.redrawParts);
+        });
+        r.redrawParts.clear();
     }
 }
 
@@ -818,6 +847,14 @@ void KvUndoBuffer_clearAllRequests()
     kept.replaceKeySelection = r.replaceKeySelection;
     kept.validatePartAnimes = std::move(r.validatePartAnimes);
     kept.cellListSelection = r.cellListSelection;
+    // The dropped sets keep their capacity.
+    const auto reuse = [](auto& to, auto& from) {
+        from.clear();
+        to = std::move(from);
+    };
+    reuse(kept.redrawParts, r.redrawParts);
+    reuse(kept.redrawPartAnimes, r.redrawPartAnimes);
+    reuse(kept.redrawCells, r.redrawCells);
     r = std::move(kept);
 }
 

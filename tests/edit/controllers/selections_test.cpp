@@ -212,3 +212,31 @@ TEST(Selections, TheLowestPartAndThePlayRange)
 }
 
 } // namespace
+
+TEST(Selections, ChartCellsReachThePartViewsAsEachSelectedPartOnce)
+{
+    SelectionPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    Chain chain;
+    using Cells = std::set<KvFrameControlSelection::PartCell>;
+    // One after another, so a selection after a larger or a smaller one is seen too.
+    const Cells cases[] = {
+        {{chain.a, 1}, {chain.a, 2}, {chain.c, 4}},
+        {{chain.b, 0}},
+        {{chain.a, 3}, {chain.b, 3}, {chain.b, 5}, {chain.c, 0}, {chain.c, 9}},
+        {{chain.c, 2}, {chain.a, 2}},
+    };
+    for (const Cells& cells : cases) {
+        KvFrameControlSelection selection;
+        selection.activePart = cells.begin()->first;
+        selection.chartPartStore = cells;
+        selection.chartPartSelection = &selection.chartPartStore;
+        gController.SetFrameControlSelection(selection);
+        std::set<KvPart*> parts;
+        for (const auto& cell : cells)
+            parts.insert(cell.first);
+        const std::vector<KvPart*> expected(parts.begin(), parts.end());
+        EXPECT_EQ(port.layout, expected);
+        EXPECT_EQ(port.partTree, expected);
+    }
+}

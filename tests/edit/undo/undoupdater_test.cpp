@@ -348,3 +348,44 @@ TEST(UndoUpdaterInstall, TheEditorInstallsTheUpdaterAndTheContextFactory)
 }
 
 } // namespace
+
+TEST(UndoUpdater, PartsAreRedrawnOnceEachInAddressOrderAndAsideRequestsComeBack)
+{
+    UpdaterScope scope;
+    struct AskingPort : RecordingPort {
+        std::vector<KvPart*> rows;
+        void timeLineUpdatePartAnime(KvPart* part) override { rows.push_back(part); }
+        void updatePart(KvPart* part) override
+        {
+            // A view asking again for what the pass is drawing adds nothing.
+            RecordingPort::updatePart(part);
+            KvUndoUpdater::requestRedrawPart(part);
+        }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    std::vector<KvPart*> sorted{scope.a, scope.b, scope.c};
+    std::sort(sorted.begin(), sorted.end(), std::less<KvPart*>());
+    for (KvPart* part : {scope.c, scope.a, scope.b, scope.a, scope.c}) {
+        KvUndoUpdater::requestRedrawPart(part);
+        KvUndoUpdater::requestRedrawPartAnime(part);
+    }
+    KvUndoUpdater updater;
+    updater.updateView();
+    EXPECT_EQ(port.updatedParts, sorted);
+    EXPECT_EQ(port.rows, sorted);
+
+    port.updatedParts.clear();
+    port.rows.clear();
+    KvUndoUpdater::requestRedrawPart(scope.b);
+    {
+        KvUndoRequestsAside aside;
+        KvUndoUpdater::requestRedrawPart(scope.a);
+        KvUndoUpdater::requestRedrawPartAnime(scope.c);
+    }
+    updater.updateView();
+    EXPECT_EQ(port.updatedParts, std::vector<KvPart*>{scope.b});
+    EXPECT_TRUE(port.rows.empty());
+    port.updatedParts.clear();
+    updater.updateView();
+    EXPECT_TRUE(port.updatedParts.empty());
+}
