@@ -101,7 +101,7 @@ private:
     }
 
     enum class Bucketed { Sorted, Ties, NotTried };
-    // Without ties any sort gives the one order, so the places go into n buckets by where
+    // Without ties any sort gives the one order, so the places go into 2n buckets by where
     // each projection lies between the least and the greatest (an index that never falls as
     // the projection grows), and each bucket is sorted on its own. The buckets hold places,
     // not keys, and the projections sit side by side: the passes touch a third of the
@@ -126,19 +126,20 @@ private:
         }
         if (!(hi > lo))
             return Bucketed::Ties; // all equal
-        const double f = double(n) / (hi - lo);
+        const size_t m = 2 * n; // buckets: two a place, so that fewer places share one
+        const double f = double(m) / (hi - lo);
         if (!std::isfinite(hi - lo) || !std::isfinite(f) || !(f > 0))
             return Bucketed::NotTried;
         bucket.resize(n);
         order.resize(n);
-        ends.assign(n, 0);
+        ends.assign(m, 0);
         for (size_t i = 0; i < n; ++i) {
             const size_t b = size_t((proj[i] - lo) * f);
-            bucket[i] = uint32_t(b < n ? b : n - 1);
+            bucket[i] = uint32_t(b < m ? b : m - 1);
             ++ends[bucket[i]];
         }
         uint32_t at = 0;
-        for (size_t b = 0; b < n; ++b) {
+        for (size_t b = 0; b < m; ++b) {
             const uint32_t count = ends[b];
             ends[b] = at;
             at += count;
@@ -149,7 +150,7 @@ private:
         auto before = [pr](uint32_t a, uint32_t b) { return pr[a] < pr[b]; };
         // A crowded bucket is sorted on its own; then one insertion pass over all of them,
         // which moves places only inside a bucket, and whose test seldom fails.
-        for (size_t b = 0, begin = 0; b < n; begin = ends[b++])
+        for (size_t b = 0, begin = 0; b < m; begin = ends[b++])
             if (ends[b] - begin > 16)
                 std::sort(order.begin() + ptrdiff_t(begin), order.begin() + ptrdiff_t(ends[b]), before);
         for (size_t i = 1; i < n; ++i) {
