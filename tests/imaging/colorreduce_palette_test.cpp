@@ -209,15 +209,15 @@ TEST(PaletteGeneration, SortAlongTheAxisKeepsTheOrderOfASortOfTheRecords)
         CColorSpace cs;
         cs.m_records.resize(size_t(c.count));
         for (int k = 0; k < c.count; ++k)
-            cs.m_records[size_t(k)] = {double(k), 1, c.projection(k), k, 0, 0, nullptr};
+            cs.m_records[size_t(k)] = {double(k), 1, c.projection(k), 0, 0, uint32_t(k)};
         std::vector<SampleRec> expected(cs.m_records.begin() + 5, cs.m_records.end());
         std::sort(expected.begin(), expected.end(),
                   [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
         cs.SortSamplesAlongAxis(5, c.count);
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(cs.m_records[size_t(k)].Y, k) << c.what;
+            EXPECT_EQ(cs.m_records[size_t(k)].at, uint32_t(k)) << c.what;
         for (size_t k = 0; k < expected.size(); ++k)
-            ASSERT_EQ(cs.m_records[k + 5].Y, expected[k].Y) << c.what << " at " << k;
+            ASSERT_EQ(cs.m_records[k + 5].at, expected[k].at) << c.what << " at " << k;
     }
 }
 
@@ -525,6 +525,11 @@ TEST(PaletteGeneration, KeptWorstLeafSplitsAsTheTreeWalkDid)
         {"light samples", [](CColorSpace& cs) {
              for (int i = 0; i < 40; ++i)
                  cs.AddHistgramEntry(100 + 7 * i, i % 5 * 9 - 20, i % 3 * 13, i % 4 == 0 ? 0.25 : 2);
+         }},
+        // Wider than the records hold: divided through the entries, as if a record took them.
+        {"U and V past 16 bits", [](CColorSpace& cs) {
+             for (int i = 0; i < 30; ++i)
+                 cs.AddHistgramEntry(100 + 5 * i, i % 2 ? 40000 + 97 * i : -3 * i, i % 3 == 0 ? -70000 : i, 1 + i % 4);
          }},
     };
     auto spaceWith = [](const Fill& fill, int level) {

@@ -69,7 +69,7 @@ void* CHistHeap::Alloc(int32_t n)
     for (;;) {
         if (h->used + n <= kBlockSize - 1) {
             if (!h->block) {
-                h->block = static_cast<uint8_t*>(std::calloc(kBlockSize, 1));
+                h->block = static_cast<uint8_t*>(std::malloc(kBlockSize)); // each entry is written whole
                 if (!h->block)
                     return nullptr;
             }

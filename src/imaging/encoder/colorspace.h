@@ -53,13 +53,14 @@ struct HistEntry {
 
 // A histogram entry as palette generation reads it, copied side by side in sample-list
 // order while the colour space is divided (so the passes over a region read memory in
-// order instead of following one pointer per sample).
+// order instead of following one pointer per sample). Half a cache line, as every pass over
+// a region reads or moves all of its records.
 struct SampleRec {
     double sy; // the entry's Y scaled as ScaledY gives it
     double weight;
     double projection;
-    int32_t Y, U, V;
-    HistEntry* entry;
+    int16_t U, V;
+    uint32_t at; // the entry's place in the sample list as the division found it
 };
 
 // A chain of 1 MiB blocks that histogram entries are carved from.
@@ -313,6 +314,7 @@ public:
     CHistgram* m_hist = nullptr;
     HistEntry** m_samples = nullptr;
     std::vector<SampleRec> m_records; // the samples while DivideColorSpace runs, else empty
+    std::vector<HistEntry*> m_recordEntries; // the sample list as the division found it
     // Scratch of the division, kept between regions so that each region allocates nothing.
     struct SortKey {
         double projection;
@@ -324,7 +326,8 @@ public:
         uint32_t at;
     };
     std::vector<RadixKey> m_radixKeys, m_radixSpare;
-    std::vector<uint32_t> m_bucketEnds;
+    std::vector<uint32_t> m_bucketEnds, m_sortBuckets, m_sortOrder;
+    std::vector<double> m_sortProjections;
     std::vector<SampleRec> m_sortMoved;
     std::vector<double> m_binWeight, m_binSums;
     CColorRgn* m_root = nullptr;

@@ -53,7 +53,7 @@ struct RecordSamples {
     CColorSpace* cs;
     double sy(int32_t i) const { return r[i].sy; }
     double w(int32_t i) const { return r[i].weight; }
-    int32_t Y(int32_t i) const { return r[i].Y; }
+    int32_t Y(int32_t i) const { return cs->m_recordEntries[r[i].at]->Y; }
     int32_t U(int32_t i) const { return r[i].U; }
     int32_t V(int32_t i) const { return r[i].V; }
     double& projection(int32_t i) const { return r[i].projection; }
@@ -70,7 +70,7 @@ struct RecordSamples {
         auto& moved = cs->m_sortMoved;
         try {
             moved.assign(r + first, r + end);
-            if (n < kRadixFrom) {
+            if (n < kBucketsFrom) {
                 compareSort(r + first, n);
             } else {
                 const Bucketed b = bucketSort(r + first, n);
@@ -84,7 +84,7 @@ struct RecordSamples {
     }
 
 private:
-    static constexpr size_t kRadixFrom = 64;
+    static constexpr size_t kBucketsFrom = 8; // below, the compare sort is as quick
 
     void compareSort(SampleRec* out, size_t n) const
     {
@@ -101,69 +101,72 @@ private:
     }
 
     enum class Bucketed { Sorted, Ties, NotTried };
-    // Without ties any sort gives the one order, so the keys go into n buckets by where each
-    // projection lies between the least and the greatest (an index that never falls as the
-    // projection grows), and each bucket is sorted on its own: three passes where the radix
-    // sort takes one a varying byte. Ties (or a projection that is not a number) move
-    // nothing; a spread too wide to scale is left to the radix sort.
+    // Without ties any sort gives the one order, so the places go into 2n buckets by where
+    // each projection lies between the least and the greatest (an index that never falls as
+    // the projection grows), and each bucket is sorted on its own. The buckets hold places,
+    // not keys, and the projections sit side by side: the passes touch a third of the
+    // memory the keys took. Ties (or a projection that is not a number) move nothing; a
+    // spread too wide to scale is left to the radix sort.
     Bucketed bucketSort(SampleRec* out, size_t n) const
     {
         const auto& moved = cs->m_sortMoved;
+        auto& proj = cs->m_sortProjections;
+        auto& bucket = cs->m_sortBuckets;
+        auto& ends = cs->m_bucketEnds;
+        auto& order = cs->m_sortOrder;
+        proj.resize(n);
         double lo = moved[0].projection, hi = lo;
         for (size_t i = 0; i < n; ++i) {
             const double p = moved[i].projection;
             if (p != p)
                 return Bucketed::Ties;
+            proj[i] = p;
             lo = p < lo ? p : lo;
             hi = p > hi ? p : hi;
         }
         if (!(hi > lo))
             return Bucketed::Ties; // all equal
-        const double f = double(n) / (hi - lo);
+        const size_t m = 2 * n; // buckets: two a place, so that fewer places share one
+        const double f = double(m) / (hi - lo);
         if (!std::isfinite(hi - lo) || !std::isfinite(f) || !(f > 0))
             return Bucketed::NotTried;
-        auto bucketOf = [lo, f, n](double p) {
-            const size_t b = size_t((p - lo) * f);
-            return b < n ? b : n - 1;
-        };
-        auto& ends = cs->m_bucketEnds;
-        auto& keys = cs->m_sortKeys;
-        ends.assign(n, 0);
-        keys.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            ++ends[bucketOf(moved[i].projection)];
+        bucket.resize(n);
+        order.resize(n);
+        ends.assign(m, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t b = size_t((proj[i] - lo) * f);
+            bucket[i] = uint32_t(b < m ? b : m - 1);
+            ++ends[bucket[i]];
+        }
         uint32_t at = 0;
-        for (size_t b = 0; b < n; ++b) {
+        for (size_t b = 0; b < m; ++b) {
             const uint32_t count = ends[b];
             ends[b] = at;
             at += count;
         }
-        for (size_t i = 0; i < n; ++i) {
-            const double p = moved[i].projection;
-            keys[ends[bucketOf(p)]++] = {p, int32_t(i)};
-        }
-        auto before = [](const CColorSpace::SortKey& a, const CColorSpace::SortKey& b) {
-            return a.projection < b.projection;
-        };
-        for (size_t b = 0, begin = 0; b < n; begin = ends[b++]) {
-            const size_t end = ends[b];
-            if (end - begin > 16) {
-                std::sort(keys.begin() + ptrdiff_t(begin), keys.begin() + ptrdiff_t(end), before);
+        for (size_t i = 0; i < n; ++i)
+            order[ends[bucket[i]]++] = uint32_t(i);
+        const double* pr = proj.data();
+        auto before = [pr](uint32_t a, uint32_t b) { return pr[a] < pr[b]; };
+        // A crowded bucket is sorted on its own; then one insertion pass over all of them,
+        // which moves places only inside a bucket, and whose test seldom fails.
+        for (size_t b = 0, begin = 0; b < m; begin = ends[b++])
+            if (ends[b] - begin > 16)
+                std::sort(order.begin() + ptrdiff_t(begin), order.begin() + ptrdiff_t(ends[b]), before);
+        for (size_t i = 1; i < n; ++i) {
+            const uint32_t k = order[i];
+            if (!before(k, order[i - 1]))
                 continue;
-            }
-            for (size_t i = begin + 1; i < end; ++i) {
-                const CColorSpace::SortKey k = keys[i];
-                size_t j = i;
-                for (; j > begin && before(k, keys[j - 1]); --j)
-                    keys[j] = keys[j - 1];
-                keys[j] = k;
-            }
+            size_t j = i;
+            for (; j > 0 && before(k, order[j - 1]); --j)
+                order[j] = order[j - 1];
+            order[j] = k;
         }
         for (size_t i = 1; i < n; ++i)
-            if (!(keys[i - 1].projection < keys[i].projection))
+            if (!before(order[i - 1], order[i]))
                 return Bucketed::Ties; // -0 and +0 too, which are equal
         for (size_t i = 0; i < n; ++i)
-            out[i] = moved[size_t(keys[i].at)];
+            out[i] = moved[order[i]];
         return Bucketed::Sorted;
     }
 
@@ -433,13 +436,11 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
     std::vector<double>& ownW = m_binWeight;
     std::vector<double>& cum = m_binSums;
     try {
-        if (binned) {
-            ownW.assign(size_t(B), 0.0);
+        ownW.resize(size_t(B)); // every bin's weight is written below
+        if (binned)
             cum.assign(size_t(B) * 5, 0.0);
-        } else { // every bin is written below
-            ownW.resize(size_t(B));
+        else // and so is every bin
             cum.resize(size_t(B) * 5);
-        }
     } catch (const std::bad_alloc&) {
         directMean();
         return;
@@ -457,7 +458,6 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
         double own[5];
         sumsOf(i, own);
         double* c = &cum[size_t(bin) * 5];
-        ownW[size_t(bin)] += own[0];
         for (int k = 0; k < 5; ++k)
             c[k] += own[k];
     };
@@ -467,26 +467,30 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
             int32_t bin = static_cast<int32_t>(f * (smp.projection(i) - lo));
             addTo(std::clamp(bin, 0, B - 1), i);
         }
-        for (int32_t b = 1; b < B; ++b)
+        // A bin's own weight is its first sum before the bins below it are added: the same
+        // additions in the same order as a sum of its own.
+        ownW[0] = cum[0];
+        for (int32_t b = 1; b < B; ++b) {
+            ownW[size_t(b)] = cum[size_t(b) * 5];
             for (int k = 0; k < 5; ++k)
                 cum[size_t(b) * 5 + k] += cum[size_t(b - 1) * 5 + k];
+        }
     } else {
         // One sample a bin, summed as it is written: the same sums as adding each to a
-        // zeroed bin (0 + v, which keeps v but for the sign of a zero) and then to the bin
-        // before.
+        // zeroed bin (0 + v, which keeps v but for the sign of a zero) and then to the
+        // bin before: the running sums stay in registers (a + b is b + a to the bit, and
+        // 0 + (0 + v) is 0 + v).
         smp.sortByProjection(first, end);
+        double run[5] = {0, 0, 0, 0, 0};
         for (int32_t i = first; i < end; ++i) {
             const size_t bin = size_t(i - first);
             double own[5];
             sumsOf(i, own);
             double* c = &cum[bin * 5];
             ownW[bin] = 0.0 + own[0];
-            if (bin == 0) {
-                for (int k = 0; k < 5; ++k)
-                    c[k] = 0.0 + own[k];
-            } else {
-                for (int k = 0; k < 5; ++k)
-                    c[k] = (0.0 + own[k]) + c[k - 5];
+            for (int k = 0; k < 5; ++k) {
+                run[k] += 0.0 + own[k];
+                c[k] = run[k];
             }
         }
     }
@@ -494,22 +498,30 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
     const Sums t{tot[0], tot[1], tot[2], tot[3], tot[4]};
     setMean(t);
 
+    // The costs of two cuts at a time, as the divisions take most of the time: each lane
+    // does the operations the one cut did, so gives its bits. The cut after the last bin is
+    // never taken; a pair that reaches it computes it from the last bin and drops it.
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair tw = {t.w, t.w}, tq = {t.q, t.q}, ty = {t.y, t.y}, tu = {t.u, t.u}, tv = {t.v, t.v};
+    const Pair tiny = {1e-4, 1e-4}, zero = {0, 0};
     double bestCost = 1e300;
     int32_t a = 0;
-    for (int32_t j = 0; j + 1 < B; ++j) {
-        if (!(ownW[size_t(j)] > 0))
-            continue;
-        const double* L = &cum[size_t(j) * 5];
-        const double wl = L[0];
-        double wr = t.w - wl;
-        if (!(wr > 0))
-            wr = 1e-4;
-        const double ry = t.y - L[2], ru = t.u - L[3], rv = t.v - L[4];
-        const double cost = (L[1] - (L[2] * L[2] + L[3] * L[3] + L[4] * L[4]) / wl) +
-                            ((t.q - L[1]) - (ry * ry + ru * ru + rv * rv) / wr);
-        if (cost < bestCost) {
-            bestCost = cost;
+    for (int32_t j = 0; j + 1 < B; j += 2) {
+        const double* L0 = &cum[size_t(j) * 5];
+        const double* L1 = L0 + 5;
+        const Pair wl = {L0[0], L1[0]}, q = {L0[1], L1[1]}, y = {L0[2], L1[2]}, u = {L0[3], L1[3]},
+                   v = {L0[4], L1[4]};
+        Pair wr = tw - wl;
+        wr = wr > zero ? wr : tiny;
+        const Pair ry = ty - y, ru = tu - u, rv = tv - v;
+        const Pair cost = (q - (y * y + u * u + v * v) / wl) + ((tq - q) - (ry * ry + ru * ru + rv * rv) / wr);
+        if (ownW[size_t(j)] > 0 && cost[0] < bestCost) {
+            bestCost = cost[0];
             a = j + 1;
+        }
+        if (j + 2 < B && ownW[size_t(j) + 1] > 0 && cost[1] < bestCost) {
+            bestCost = cost[1];
+            a = j + 2;
         }
     }
     if (binned) {
@@ -546,12 +558,20 @@ int32_t CColorSpace::DivideColorSpace(int32_t n)
     if (!m_samples)
         return 0;
     // The division works on copies of the samples side by side; the sample list takes
-    // their final order when it ends, however it ends.
+    // their final order when it ends, however it ends. Records hold U and V in 16 bits, as
+    // every colour the engine makes has them; a list with a wider one is divided through the
+    // entries.
     try {
-        m_records.resize(size_t(m_hist->Count()));
-        for (int32_t i = 0; i < m_hist->Count(); ++i) {
-            HistEntry* e = m_samples[i];
-            m_records[size_t(i)] = {ScaledY(e->Y), e->weight, e->projection, e->Y, e->U, e->V, e};
+        const int32_t count = m_hist->Count();
+        m_recordEntries.assign(m_samples, m_samples + count);
+        m_records.resize(size_t(count));
+        for (int32_t i = 0; i < count; ++i) {
+            const HistEntry* e = m_samples[i];
+            if (e->U != int16_t(e->U) || e->V != int16_t(e->V)) {
+                m_records.clear();
+                break;
+            }
+            m_records[size_t(i)] = {ScaledY(e->Y), e->weight, e->projection, int16_t(e->U), int16_t(e->V), uint32_t(i)};
         }
     } catch (const std::bad_alloc&) {
         m_records.clear(); // the entries themselves then
@@ -561,8 +581,9 @@ int32_t CColorSpace::DivideColorSpace(int32_t n)
         ~ListBack()
         {
             for (size_t i = 0; i < cs.m_records.size(); ++i) // the projections were scratch
-                cs.m_samples[i] = cs.m_records[i].entry;
+                cs.m_samples[i] = cs.m_recordEntries[cs.m_records[i].at];
             std::vector<SampleRec>().swap(cs.m_records);
+            std::vector<HistEntry*>().swap(cs.m_recordEntries);
         }
     } listBack{*this};
     m_root = new CColorRgn(0, m_hist->Count());
