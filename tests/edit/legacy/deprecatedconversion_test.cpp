@@ -5,6 +5,7 @@
 #include "edit/legacy/deprecatedconversionlog.h"
 
 #include "edit/undo/undobuffermanager.h"
+#include "foundation/qtsupport/stringresource.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/anim/attrkeylist.h"
@@ -138,6 +139,27 @@ TEST_F(DeprecatedConversion, TheLogLineCountsEveryResultAndLogsByTheSwitch)
         else
             EXPECT_EQ(count(log, c.line), 1u) << c.line;
     }
+}
+
+// A line logged before the texts were loaded must not fix the tag of the lines after them.
+TEST_F(DeprecatedConversion, ALineLoggedBeforeTheTextsLeaveTheLaterTagsToTheTexts)
+{
+    const auto logOne = [] {
+        KvDeprecatedFeaturesConverterSettings record;
+        record.logFailedOnly = false;
+        kvtest::LogLines log;
+        {
+            KvDepConvRunScope run(record);
+            logDepConvResult_(true, "where", "InfoDepConv_RemovedAlphaKey");
+        }
+        return count(log, "where [Success]");
+    };
+    using qtliblayer::qtlStringResource;
+    const qtlStringResource::Lookup texts = qtlStringResource::setLookup(nullptr);
+    const size_t withoutTexts = logOne();
+    qtlStringResource::setLookup(texts);
+    EXPECT_EQ(withoutTexts, 0u);
+    EXPECT_EQ(logOne(), 1u);
 }
 
 TEST_F(DeprecatedConversion, APartNotInheritingAlphaGetsLocalAlphaKeys)
