@@ -27,8 +27,8 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,33 +38,60 @@
 
 namespace {
 
-// A set of pending requests kept as a sorted vector, in the order std::set gives, that keeps
-// its capacity from one pass to the next: nearly every step asks again for a part.
+// A set of pending requests kept as a vector, in the order std::set gives, that keeps its
+// capacity from one pass to the next: nearly every step asks again for a part. Requests out
+// of order wait at the end and are sorted in at once when read, so that asking for many
+// parts costs what the set cost.
 template <class T> class RequestSet {
 public:
     void insert(T value)
     {
-        const auto at = std::lower_bound(m_items.begin(), m_items.end(), value, std::less<T>());
-        if (at == m_items.end() || std::less<T>()(value, *at))
-            m_items.insert(at, value);
+        if (!m_items.empty() && m_items.back() == value)
+            return;
+        if (m_sorted == m_items.size() && (m_items.empty() || std::less<T>()(m_items.back(), value)))
+            ++m_sorted;
+        m_items.push_back(value);
     }
     bool empty() const { return m_items.empty(); }
-    size_t size() const { return m_items.size(); }
-    void clear() { m_items.clear(); }
+    size_t size()
+    {
+        settle_();
+        return m_items.size();
+    }
+    void clear()
+    {
+        m_items.clear();
+        m_sorted = 0;
+    }
 
     // As iterating a std::set: a request added by a callee is visited when it sorts after
     // the one being handled.
-    template <class F> void forEach(F&& f) const
+    template <class F> void forEach(F&& f)
     {
-        for (auto at = m_items.begin(); at != m_items.end();) {
-            const T value = *at;
+        settle_();
+        for (size_t at = 0; at < m_items.size();) {
+            const T value = m_items[at];
             f(value);
-            at = std::upper_bound(m_items.begin(), m_items.end(), value, std::less<T>());
+            settle_();
+            at = size_t(std::upper_bound(m_items.begin(), m_items.end(), value, std::less<T>()) -
+                        m_items.begin());
         }
     }
 
 private:
+    void settle_()
+    {
+        if (m_sorted == m_items.size())
+            return;
+        const auto middle = m_items.begin() + ptrdiff_t(m_sorted);
+        std::sort(middle, m_items.end(), std::less<T>());
+        std::inplace_merge(m_items.begin(), middle, m_items.end(), std::less<T>());
+        m_items.erase(std::unique(m_items.begin(), m_items.end()), m_items.end());
+        m_sorted = m_items.size();
+    }
+
     std::vector<T> m_items;
+    size_t m_sorted = 0; // the items before this are in order, without repeats
 };
 
 // Pending requests, shared by every caller until a pass consumes them.

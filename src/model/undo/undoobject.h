@@ -40,7 +40,8 @@ public:
 class KvDebugUndoLogger {
 public:
     KvDebugUndoLogger() = default;
-    // The command log copies a line at every undo step: only the values added are copied.
+    // The command log copies a line at every undo step: the values kept in place are copied
+    // as one block, the others only when either line has them.
     KvDebugUndoLogger(const KvDebugUndoLogger& other) { *this = other; }
     KvDebugUndoLogger& operator=(const KvDebugUndoLogger& other);
     KvDebugUndoLogger(KvDebugUndoLogger&&) = default;

@@ -388,4 +388,27 @@ TEST(UndoUpdater, PartsAreRedrawnOnceEachInAddressOrderAndAsideRequestsComeBack)
     port.updatedParts.clear();
     updater.updateView();
     EXPECT_TRUE(port.updatedParts.empty());
+
+    // As a set's walk: a part asked for while the pass draws is drawn in the same pass when
+    // it sorts after the one being drawn, and not again when it sorts before.
+    struct ChainingPort : RecordingPort {
+        std::vector<KvPart*> order;
+        void updatePart(KvPart* part) override
+        {
+            RecordingPort::updatePart(part);
+            if (part == order[0])
+                KvUndoUpdater::requestRedrawPart(order[1]);
+            if (part == order[2])
+                KvUndoUpdater::requestRedrawPart(order[0]);
+        }
+    } chaining;
+    chaining.order = sorted;
+    kvtest::HookScope chainingViews(&KvSetEditorViewPort, &chaining);
+    KvUndoUpdater::requestRedrawPart(sorted[2]);
+    KvUndoUpdater::requestRedrawPart(sorted[0]);
+    updater.updateView();
+    EXPECT_EQ(chaining.updatedParts, sorted);
+    chaining.updatedParts.clear();
+    updater.updateView();
+    EXPECT_TRUE(chaining.updatedParts.empty());
 }
