@@ -183,6 +183,7 @@ struct RunLists {
     // Per part: its first sorted cell and their count, ordered by part.
     std::vector<std::tuple<KvPart*, size_t, size_t>> chartFrameRuns;
     std::vector<int> ownFrames;
+    KvFrameControlSelection selection;
 };
 
 std::unique_ptr<RunLists>& spareRunLists()
@@ -203,8 +204,10 @@ void keepRunLists(std::unique_ptr<RunLists> lists)
     constexpr size_t kMostKept = 4096;
     if (lists->parts.capacity() > kMostKept || lists->frames.capacity() > kMostKept ||
         lists->chartFrameRuns.capacity() > kMostKept || lists->work.parts.capacity() > kMostKept ||
-        lists->work.times.capacity() > kMostKept)
+        lists->work.times.capacity() > kMostKept ||
+        lists->selection.sortedChartCells.capacity() > kMostKept)
         return;
+    lists->selection.Reset();
     lists->kinds.clear();
     lists->parts.clear();
     lists->frames.clear();
@@ -227,8 +230,14 @@ public:
         if (!work.keyFinder)
             work.keyFinder = &KvKeyframeFinder_equal;
         gController.GetFrameControlSelection(selection);
+        // The step's context copies it rather than asking the time line a second time.
+        m_lentBefore = KvLendTimeLineSelection(&selection);
     }
-    ~ChangeRun() { keepRunLists(std::move(m_lists)); }
+    ~ChangeRun()
+    {
+        KvLendTimeLineSelection(m_lentBefore);
+        keepRunLists(std::move(m_lists));
+    }
     ChangeRun(const ChangeRun&) = delete;
     ChangeRun& operator=(const ChangeRun&) = delete;
 
@@ -458,7 +467,7 @@ public:
     }
 
     KvChangeAttributeParams& work = m_lists->work;
-    KvFrameControlSelection selection;
+    KvFrameControlSelection& selection = m_lists->selection;
     std::vector<KvAttributeKind>& kinds = m_lists->kinds;
     std::vector<KvPart*>& parts = m_lists->parts;
     std::vector<int>& frames = m_lists->frames;
@@ -504,6 +513,7 @@ private:
     }
 
     KvAnimation* m_animation;
+    const KvFrameControlSelection* m_lentBefore = nullptr;
 };
 
 // Puts the perform-now flag back however the call ends.

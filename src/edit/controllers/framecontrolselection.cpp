@@ -17,7 +17,19 @@ template <class T> void release(T*& container, bool& owned)
     owned = false;
 }
 
-template <class T> T* copyOf(const T* container) { return container ? new T(*container) : nullptr; }
+// container becomes an owned copy of source, or none: a container it owns takes the copy in
+// place, reusing its nodes.
+template <class T> void assignCopy(T*& container, bool& owned, const T* source)
+{
+    if (!source) {
+        release(container, owned);
+    } else if (owned) {
+        *container = *source;
+    } else {
+        container = new T(*source);
+        owned = true;
+    }
+}
 
 // A container of its own in place of container: store's contents moved out when it points
 // at store, a copy when it is lent.
@@ -68,24 +80,39 @@ void KvFrameControlSelection::Clear(bool tree, bool chart)
 KvFrameControlSelection* KvFrameControlSelection::Duplicate() const
 {
     auto* copy = new KvFrameControlSelection;
-    copy->activePart = activePart;
-    copy->treePartSelection = copyOf(treePartSelection);
-    copy->ownsTreePartSelection = treePartSelection != nullptr;
-    copy->treeAttrSelection = copyOf(treeAttrSelection);
-    copy->ownsTreeAttrSelection = treeAttrSelection != nullptr;
-    copy->chartPartSelection = copyOf(chartPartSelection);
-    copy->ownsChartPartSelection = chartPartSelection != nullptr;
-    copy->chartAttrSelection = copyOf(chartAttrSelection);
-    copy->ownsChartAttrSelection = chartAttrSelection != nullptr;
-    copy->minTime = minTime;
-    copy->maxTime = maxTime;
-    copy->timeLength = timeLength;
-    copy->chartAttrKinds = chartAttrKinds;
+    copy->AssignCopy(*this);
     copy->sortedChartParts = sortedChartParts;
     copy->sortedChartCells = sortedChartCells;
-    copy->restoreTreeSelection = restoreTreeSelection;
-    copy->keepViewSelections = keepViewSelections;
     return copy;
+}
+
+void KvFrameControlSelection::AssignCopy(const KvFrameControlSelection& other)
+{
+    if (this == &other)
+        return;
+    activePart = other.activePart;
+    assignCopy(treePartSelection, ownsTreePartSelection, other.treePartSelection);
+    assignCopy(treeAttrSelection, ownsTreeAttrSelection, other.treeAttrSelection);
+    assignCopy(chartPartSelection, ownsChartPartSelection, other.chartPartSelection);
+    assignCopy(chartAttrSelection, ownsChartAttrSelection, other.chartAttrSelection);
+    minTime = other.minTime;
+    maxTime = other.maxTime;
+    timeLength = other.timeLength;
+    chartAttrKinds = other.chartAttrKinds;
+    sortedChartParts.clear();
+    sortedChartCells.clear();
+    restoreTreeSelection = other.restoreTreeSelection;
+    keepViewSelections = other.keepViewSelections;
+    treePartStore.clear();
+    chartPartStore.clear();
+}
+
+void KvFrameControlSelection::Reset()
+{
+    Clear(true, true);
+    activePart = nullptr;
+    restoreTreeSelection = false;
+    keepViewSelections = false;
 }
 
 void KvFrameControlSelection::OwnContainers()
@@ -301,6 +328,17 @@ std::string KvFrameControlSelection::ToString() const
     entry("ChartAttrSelection:", chartAttrSelection);
     return text;
 }
+
+namespace {
+thread_local const KvFrameControlSelection* tLentSelection = nullptr;
+} // namespace
+
+const KvFrameControlSelection* KvLendTimeLineSelection(const KvFrameControlSelection* read)
+{
+    return std::exchange(tLentSelection, read);
+}
+
+const KvFrameControlSelection* KvLentTimeLineSelection() { return tLentSelection; }
 
 KvChangeAttributeParams KvInterpolationChangeParams(const KvFrameControlSelection& selection,
                                                     KvAttributeKind current)

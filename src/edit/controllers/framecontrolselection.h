@@ -35,6 +35,11 @@ public:
     void Clear(bool tree, bool chart);
     // The copy owns all its containers.
     KvFrameControlSelection* Duplicate() const;
+    // Makes it what Duplicate() would give but for the sorted lists, left empty; the containers
+    // it owns already take the copy and keep their nodes.
+    void AssignCopy(const KvFrameControlSelection& other);
+    // As a new one, but the lists keep their storage.
+    void Reset();
     // Makes it what Duplicate() would give, in place: the stores' contents move into
     // containers it owns, lent containers are copied, owned ones stay.
     void OwnContainers();
@@ -85,6 +90,12 @@ public:
 private:
     void resetRange_();
 };
+
+// The time line's selection as an edit under way read it, before the edit changed anything:
+// a snapshot taken meanwhile copies it instead of reading the time line again. Null when
+// none; lending returns the one lent before.
+const KvFrameControlSelection* KvLendTimeLineSelection(const KvFrameControlSelection* read);
+const KvFrameControlSelection* KvLentTimeLineSelection();
 
 // The keys an interpolation change reaches: the chart's part cells (every kind that
 // interpolates), else its attribute cells, else the current attribute's (every kind without

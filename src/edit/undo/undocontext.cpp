@@ -9,16 +9,44 @@
 #include "model/options/option.h"
 #include "model/project/project.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
 IKvUndoContext* KvUndoContextFacyory() { return new KvUndoContext; }
 
+namespace {
+// A dropped step's snapshot with its containers: the next snapshot is copied into them, so a
+// step does not build and free its sets again.
+std::unique_ptr<KvFrameControlSelection>& spareSelection()
+{
+    thread_local std::unique_ptr<KvFrameControlSelection> spare;
+    return spare;
+}
+
+void keepSpare(std::unique_ptr<KvFrameControlSelection> selection)
+{
+    // Not the nodes of a selection over very many cells.
+    constexpr size_t kMostKept = 64;
+    const auto size = [](const auto* container) { return container ? container->size() : 0; };
+    if (size(selection->treePartSelection) > kMostKept ||
+        size(selection->treeAttrSelection) > kMostKept ||
+        size(selection->chartPartSelection) > kMostKept ||
+        size(selection->chartAttrSelection) > kMostKept)
+        return;
+    std::unique_ptr<KvFrameControlSelection>& spare = spareSelection();
+    if (!spare)
+        spare = std::move(selection);
+}
+} // namespace
+
 KvUndoContext::~KvUndoContext()
 {
     // A pass must never apply a selection that is gone.
-    if (selection)
+    if (selection) {
         KvUndoUpdater::withdrawFrameControlSelection(selection.get());
+        keepSpare(std::move(selection));
+    }
     if (cellListSelection)
         KvUndoUpdater::withdrawCellListSelection(&*cellListSelection);
     if (curveEditor)
@@ -62,12 +90,18 @@ void KvUndoContext::saveFrameControlSelection()
 {
     if (selection)
         return;
-    // Filled where it is kept, then made to own its containers: no second copy.
-    auto current = std::make_unique<KvFrameControlSelection>();
-    gController.GetFrameControlSelection(*current);
-    current->restoreTreeSelection = true;
-    current->OwnContainers();
-    selection = std::move(current);
+    if (const KvFrameControlSelection* read = KvLentTimeLineSelection()) {
+        // The edit under way read the time line already.
+        std::unique_ptr<KvFrameControlSelection>& spare = spareSelection();
+        selection = spare ? std::move(spare) : std::make_unique<KvFrameControlSelection>();
+        selection->AssignCopy(*read);
+    } else {
+        // Filled where it is kept, then made to own its containers: no second copy.
+        selection = std::make_unique<KvFrameControlSelection>();
+        gController.GetFrameControlSelection(*selection);
+        selection->OwnContainers();
+    }
+    selection->restoreTreeSelection = true;
     cellListSelection.emplace(KvGetEditorViewPort().cellListSelectedCells());
 }
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <list>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -242,6 +244,43 @@ TEST(FrameControlSelection, OwningItsContainersInPlaceGivesWhatACopyHas)
     EXPECT_EQ(*selection.treeAttrSelection, std::set<KvAttributeKind>{KvAttributeKind::POSX});
     EXPECT_EQ(*selection.chartPartSelection, *copy->chartPartSelection);
     EXPECT_EQ(*selection.chartAttrSelection, *copy->chartAttrSelection);
+}
+
+TEST(FrameControlSelection, CopyingIntoASelectionKeepsTheContainersItOwnsAndDropsTheRest)
+{
+    KvFrameControlSelection target;
+    target.AddPartSelection(fakePart(9), 1);
+    target.AddAttrSelection(KvAttributeKind::POSY, 2);
+    target.sortedChartCells.push_back({fakePart(9), 1});
+    const auto* ownedCells = target.chartPartSelection;
+
+    KvFrameControlSelection source;
+    source.activePart = fakePart(2);
+    source.treePartStore.push_back(fakePart(2));
+    source.treePartSelection = &source.treePartStore;
+    source.chartPartStore.insert({fakePart(2), 4});
+    source.chartPartStore.insert({fakePart(3), 7});
+    source.chartPartSelection = &source.chartPartStore;
+    source.UpdateTimeRange(4);
+    source.UpdateTimeRange(7);
+    source.chartAttrKinds = {3};
+    target.AssignCopy(source);
+    source.treePartStore.clear();
+    source.chartPartStore.clear();
+
+    EXPECT_EQ(target.chartPartSelection, ownedCells) << "an owned container takes the copy";
+    EXPECT_EQ(*target.chartPartSelection,
+              (std::set<KvFrameControlSelection::PartCell>{{fakePart(2), 4}, {fakePart(3), 7}}));
+    ASSERT_NE(target.treePartSelection, nullptr);
+    EXPECT_TRUE(target.ownsTreePartSelection);
+    EXPECT_EQ(*target.treePartSelection, std::list<KvPart*>{fakePart(2)});
+    EXPECT_EQ(target.chartAttrSelection, nullptr);
+    EXPECT_FALSE(target.ownsChartAttrSelection);
+    EXPECT_TRUE(target.sortedChartCells.empty());
+    EXPECT_EQ(target.activePart, fakePart(2));
+    EXPECT_EQ(std::make_tuple(target.minTime, target.maxTime, target.timeLength),
+              std::make_tuple(4, 7, 4));
+    EXPECT_EQ(target.chartAttrKinds, std::vector<int>{3});
 }
 
 } // namespace

@@ -281,6 +281,45 @@ TEST(UndoContext, ADestroyedContextWithdrawsItsPendingSelection)
     EXPECT_EQ(applied, 0);
 }
 
+TEST(UndoContext, ASnapshotDuringAnEditCopiesTheSelectionTheEditReadEachTime)
+{
+    UpdaterScope scope;
+    // The second snapshot reuses the first one's containers: nothing of the first may remain.
+    KvFrameControlSelection first;
+    first.AddPartSelection(scope.a, 3);
+    first.AddPartSelection(scope.a, 6);
+    first.AddAttrSelection(KvAttributeKind::POSX, 3);
+    KvFrameControlSelection second;
+    second.activePart = scope.b;
+    second.AddPartSelection(scope.b, 1);
+    second.AddTreePartSelection(scope.c);
+    const KvFrameControlSelection* before = KvLendTimeLineSelection(&first);
+    {
+        KvUndoContext context;
+        context.saveFrameControlSelection();
+        ASSERT_NE(context.selection, nullptr);
+        EXPECT_EQ(*context.selection->chartPartSelection, *first.chartPartSelection);
+        EXPECT_EQ(*context.selection->chartAttrSelection, *first.chartAttrSelection);
+        EXPECT_TRUE(context.selection->restoreTreeSelection);
+    }
+    KvLendTimeLineSelection(&second);
+    {
+        KvUndoContext context;
+        context.saveFrameControlSelection();
+        ASSERT_NE(context.selection, nullptr);
+        const KvFrameControlSelection& saved = *context.selection;
+        EXPECT_EQ(saved.activePart, scope.b);
+        EXPECT_EQ(*saved.chartPartSelection, *second.chartPartSelection);
+        EXPECT_NE(saved.chartPartSelection, second.chartPartSelection);
+        EXPECT_EQ(saved.chartAttrSelection, nullptr);
+        ASSERT_NE(saved.treePartSelection, nullptr);
+        EXPECT_EQ(*saved.treePartSelection, std::list<KvPart*>{scope.c});
+        EXPECT_EQ(std::make_pair(saved.minTime, saved.maxTime), std::make_pair(1, 1));
+        EXPECT_TRUE(saved.restoreTreeSelection);
+    }
+    KvLendTimeLineSelection(before);
+}
+
 TEST(UndoContext, AnAddedPartsSelectionIsAppliedAfterTheViews)
 {
     UpdaterScope scope;
