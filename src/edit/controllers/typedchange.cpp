@@ -108,19 +108,31 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
         if (predicate)
             oldValue = key->value;
     }
-    std::unique_ptr<KvAttrValue> newValue(key->value->clone());
     const KvTAttrValue<T> given(value);
-    if (predicate && oldValue) {
-        predicate(newValue.get(), oldValue, &given);
-        clampToTraits(kind, newValue.get());
+    const auto compute = [&](KvAttrValue* newValue) {
+        if (predicate && oldValue) {
+            predicate(newValue, oldValue, &given);
+            clampToTraits(kind, newValue);
+        } else {
+            newValue->assign(given);
+        }
+        if ((kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY) && project &&
+            project->settings().intergerizeAttrXYPosValue)
+            roundPosition(newValue);
+    };
+    KvUndoObject* change = nullptr;
+    // A decimal step copies its values in place: worked out here, the new one needs no heap.
+    if (key->value->valueType == KvValueType::decimal) {
+        KvTAttrValue<float> newValue(static_cast<const KvTAttrValue<float>&>(*key->value));
+        compute(&newValue);
+        change = KvPartAnimeUndo::createChangeAttrValueUndo(partAnime, kind, key->value, &newValue);
     } else {
-        newValue->assign(given);
+        std::unique_ptr<KvAttrValue> newValue(key->value->clone());
+        compute(newValue.get());
+        change = KvPartAnimeUndo::createChangeAttrValueUndo(partAnime, kind, key->value,
+                                                            std::move(newValue));
     }
-    if ((kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY) && project &&
-        project->settings().intergerizeAttrXYPosValue)
-        roundPosition(newValue.get());
-    KvPerformOnAnimePack(animation, KvPartAnimeUndo::createChangeAttrValueUndo(
-                                        partAnime, kind, key->value, std::move(newValue)));
+    KvPerformOnAnimePack(animation, change);
     if (!KvUndoBuffer::GetUndoEnabled()) {
         KvGetEditorViewPort().playbackChangedWithoutUndo();
         KvRequestPreviewRedraw();

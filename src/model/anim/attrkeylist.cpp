@@ -63,7 +63,7 @@ std::string animeNameForMessages()
 template <class Fn>
 void forEachCell(KvAttributeKind kind, const KvKeyframe* key, Fn fn)
 {
-    if (key)
+    if (key && KvAttrKeyList::kindShowsCells(kind))
         KvAttrKeyList::forEachReferencedCell(kind, key->value, fn);
 }
 

@@ -155,6 +155,11 @@ public:
     // its texture cells; cells that are gone are skipped.
     static void forEachReferencedCell(KvAttributeKind kind, const KvAttrValue* value,
                                       const std::function<void(KvCell*)>& fn);
+    // Whether a value of the kind can show a cell at all; the walk above finds none otherwise.
+    static bool kindShowsCells(KvAttributeKind kind)
+    {
+        return kind == KvAttributeKind::CELL || kind == KvAttributeKind::SHDR;
+    }
 
     // The list being written or read; keys being read take their kind from it.
     static inline KvAttrKeyList* serializingInstance = nullptr;
