@@ -91,8 +91,8 @@ public:
     bool addKey(KvKeyframe* key);
     // A new key for frame f, not filed: the value the list shows at f (for the kinds whose
     // values evaluate), the type of the key before f and the option's curve handles. Null
-    // when a key stands on f.
-    KvKeyframe* createKey(KvAttributeKind kind, int f);
+    // when a key stands on f. hasLeft, when given, tells whether a key stands before f.
+    KvKeyframe* createKey(KvAttributeKind kind, int f, bool* hasLeft = nullptr);
     // Takes out the key at f and withdraws its cell references; destroyed when destroy is set,
     // otherwise the caller takes it over. False when no key stands on f.
     bool removeKey(int f, bool destroy);
