@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -75,7 +76,10 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
                       KvPart* part, int frame, KvAttrValuePredicate predicate,
                       KvAnimation* animation)
 {
-    KvUndoGroupScope group;
+    // Inside an open group (an edit of many such changes) one of its own would only count.
+    std::optional<KvUndoGroupScope> group;
+    if (!KvUndoBuffer::isGrouping())
+        group.emplace();
     KvProject* project = mc.getProject_();
     if (!part)
         part = project ? project->currentPart() : nullptr;
@@ -102,7 +106,9 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
                 return;
             KV_MUST_EXIST(key);
         }
-        key = mc.AddKeyframe(frame, kind, part, &partAnime, animation);
+        // Inside this group, with the part checked and looked up: AddKeyframe's own checks
+        // and group would repeat this call's.
+        key = KvModelController::addKeyframeIn_(animation, part, partAnime, kind, frame);
         if (!key)
             return;
         if (predicate)
