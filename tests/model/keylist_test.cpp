@@ -189,6 +189,26 @@ TEST(KeyList, CreatedKeysTakeTheShownValueAndTheLeftType)
     handles = saved;
 }
 
+TEST(KeyList, CreatedKeysTellWhetherAKeyStandsBefore)
+{
+    KvAttrKeyList list(Kind::POSX, nullptr);
+    list.addKey(key(0, 0.0f, Ip::bezier));
+    list.addKey(key(10, 10.0f));
+    const struct {
+        int frame;
+        bool left;
+    } cases[] = {{-3, false}, {5, true}, {11, true}};
+    for (const auto& c : cases) {
+        bool hasLeft = !c.left;
+        std::unique_ptr<KvKeyframe> made(list.createKey(Kind::POSX, c.frame, &hasLeft));
+        ASSERT_NE(made, nullptr) << c.frame;
+        EXPECT_EQ(hasLeft, c.left) << c.frame;
+        EXPECT_EQ(made->ipType, c.left ? list.leftKey(c.frame)->ipType : Ip::none) << c.frame;
+    }
+    bool untouched = true;
+    EXPECT_EQ(list.createKey(Kind::POSX, 0, &untouched), nullptr);
+}
+
 TEST(KeyList, ValuesThatDoNotEvaluateKeepTheirDefaultInNewKeys)
 {
     KvAttrKeyList list(Kind::USER, nullptr);

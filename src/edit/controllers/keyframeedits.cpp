@@ -115,6 +115,16 @@ KvKeyframe* KvModelController::AddKeyframe(int frame, KvAttributeKind kind, KvPa
         KvPartAnimeUndo::setDefaultKeys(partAnime, frame, part->type);
         return nullptr;
     }
+    return addKeyframeIn_(animation, part, partAnime, kind, frame);
+}
+
+KvKeyframe* KvModelController::addKeyframeIn_(KvAnimation* animation, KvPart* part,
+                                              KvPartAnime*& partAnime, KvAttributeKind kind,
+                                              int frame)
+{
+    KvCriticalSection marker;
+    if (!partAnime)
+        partAnime = getOrCreatePartAnime_(animation, part);
     const std::unique_ptr<KvAttrValue> value = initialValue(animation, part, partAnime, kind, frame);
     KvKeyframe* key = KvPartAnimeUndo::addKeyframe(partAnime, kind, frame, value.get());
     if (key && animation->isSetup)

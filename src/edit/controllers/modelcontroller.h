@@ -113,6 +113,10 @@ public:
     // a frame that holds a key of the kind. outPartAnime receives the part animation used.
     KvKeyframe* AddKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr,
                             KvPartAnime** outPartAnime = nullptr, KvAnimation* animation = nullptr);
+    // The same for one kind, called inside an undo group with the part checked and its part
+    // animation looked up already; a null partAnime is made and passed back.
+    static KvKeyframe* addKeyframeIn_(KvAnimation* animation, KvPart* part,
+                                      KvPartAnime*& partAnime, KvAttributeKind kind, int frame);
     // The key of the kind at frame, or for kind -1 every key of the part there.
     void RemoveKeyframe(int frame, KvAttributeKind kind, KvPart* part = nullptr);
     KvAnimation* FindAnimation(const std::string& packName, const std::string& animeName);

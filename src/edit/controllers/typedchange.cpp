@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -75,7 +76,10 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
                       KvPart* part, int frame, KvAttrValuePredicate predicate,
                       KvAnimation* animation)
 {
-    KvUndoGroupScope group;
+    // Inside an open group (an edit of many such changes) one of its own would only count.
+    std::optional<KvUndoGroupScope> group;
+    if (!KvUndoBuffer::isGrouping())
+        group.emplace();
     KvProject* project = mc.getProject_();
     if (!part)
         part = project ? project->currentPart() : nullptr;
@@ -102,25 +106,39 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
                 return;
             KV_MUST_EXIST(key);
         }
-        key = mc.AddKeyframe(frame, kind, part, &partAnime, animation);
+        // Inside this group, with the part checked and looked up: AddKeyframe's own checks
+        // and group would repeat this call's.
+        key = KvModelController::addKeyframeIn_(animation, part, partAnime, kind, frame);
         if (!key)
             return;
         if (predicate)
             oldValue = key->value;
     }
-    std::unique_ptr<KvAttrValue> newValue(key->value->clone());
     const KvTAttrValue<T> given(value);
-    if (predicate && oldValue) {
-        predicate(newValue.get(), oldValue, &given);
-        clampToTraits(kind, newValue.get());
+    const auto compute = [&](KvAttrValue* newValue) {
+        if (predicate && oldValue) {
+            predicate(newValue, oldValue, &given);
+            clampToTraits(kind, newValue);
+        } else {
+            newValue->assign(given);
+        }
+        if ((kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY) && project &&
+            project->settings().intergerizeAttrXYPosValue)
+            roundPosition(newValue);
+    };
+    KvUndoObject* change = nullptr;
+    // A decimal step copies its values in place: worked out here, the new one needs no heap.
+    if (key->value->valueType == KvValueType::decimal) {
+        KvTAttrValue<float> newValue(static_cast<const KvTAttrValue<float>&>(*key->value));
+        compute(&newValue);
+        change = KvPartAnimeUndo::createChangeAttrValueUndo(partAnime, kind, key->value, &newValue);
     } else {
-        newValue->assign(given);
+        std::unique_ptr<KvAttrValue> newValue(key->value->clone());
+        compute(newValue.get());
+        change = KvPartAnimeUndo::createChangeAttrValueUndo(partAnime, kind, key->value,
+                                                            std::move(newValue));
     }
-    if ((kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY) && project &&
-        project->settings().intergerizeAttrXYPosValue)
-        roundPosition(newValue.get());
-    KvPerformOnAnimePack(animation, KvPartAnimeUndo::createChangeAttrValueUndo(
-                                        partAnime, kind, key->value, std::move(newValue)));
+    KvPerformOnAnimePack(animation, change);
     if (!KvUndoBuffer::GetUndoEnabled()) {
         KvGetEditorViewPort().playbackChangedWithoutUndo();
         KvRequestPreviewRedraw();

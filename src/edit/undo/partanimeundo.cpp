@@ -320,12 +320,27 @@ void KvPartAnimeUndo::AddKeyUndo::onRequestUpdates()
 
 // ---- changing a key's value
 
+namespace {
+
+// A copy of the value: in place when it is decimal, else a new one.
+KvAttrValue* copyOf(const KvAttrValue& value, KvTAttrValue<float>& place)
+{
+    if (value.valueType != KvValueType::decimal)
+        return value.clone();
+    place.value = static_cast<const KvTAttrValue<float>&>(value).value;
+    return &place;
+}
+
+} // namespace
+
 KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime,
                                                           KvAttributeKind kind,
                                                           KvAttrValue* target,
                                                           const KvAttrValue* source)
-    : ChangeAttrValueUndo(partAnime, kind, target, std::unique_ptr<KvAttrValue>(source->clone()))
+    : m_partAnime(partAnime), m_kind(kind), m_target(target),
+      m_new(copyOf(*source, m_newDecimal)), m_old(copyOf(*target, m_oldDecimal))
 {
+    log_();
 }
 
 KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime,
@@ -333,24 +348,36 @@ KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime
                                                           KvAttrValue* target,
                                                           std::unique_ptr<KvAttrValue> source)
     : m_partAnime(partAnime), m_kind(kind), m_target(target), m_new(source.release()),
-      m_old(target->clone())
+      m_old(copyOf(*target, m_oldDecimal))
+{
+    log_();
+}
+
+void KvPartAnimeUndo::ChangeAttrValueUndo::log_()
 {
     if (s_enabledDebugLogger_)
         debugLogger()
-            .add("partAnime", static_cast<const KvAtom*>(partAnime))
-            .add("kind", kind)
+            .add("partAnime", static_cast<const KvAtom*>(m_partAnime))
+            .add("kind", m_kind)
             .add("target", m_target)
             .add("src", m_new);
 }
 
 KvPartAnimeUndo::ChangeAttrValueUndo::~ChangeAttrValueUndo()
 {
-    delete m_new;
-    delete m_old;
+    if (m_new != &m_newDecimal)
+        delete m_new;
+    if (m_old != &m_oldDecimal)
+        delete m_old;
 }
 
 void KvPartAnimeUndo::ChangeAttrValueUndo::apply_(const KvAttrValue& value)
 {
+    // Most kinds show no cell: no reference counts to move, no walks to set up.
+    if (!KvAttrKeyList::kindShowsCells(m_kind)) {
+        m_target->assign(value);
+        return;
+    }
     KvAttrKeyList::forEachReferencedCell(
         m_kind, m_target, [&](KvCell* cell) { cell->releaseAnimeReference(m_partAnime); });
     m_target->assign(value);

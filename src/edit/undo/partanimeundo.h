@@ -8,6 +8,7 @@
 
 #include "model/anim/keyoptimizerparams.h"
 #include "model/attr/attributekind.h"
+#include "model/attr/value/attrvalue.h"
 #include "model/part/parttype.h"
 #include "model/undo/undoobject.h"
 
@@ -82,10 +83,15 @@ public:
 
     private:
         void apply_(const KvAttrValue& value);
+        void log_();
 
         KvPartAnime* m_partAnime;
         KvAttributeKind m_kind;
         KvAttrValue* m_target;
+        // Decimal values, most changes, are held here instead of on the heap; declared before
+        // the pointers that may point at them.
+        KvTAttrValue<float> m_newDecimal;
+        KvTAttrValue<float> m_oldDecimal;
         KvAttrValue* m_new;
         KvAttrValue* m_old;
     };

@@ -18,6 +18,7 @@
 #include "model/part/partlinks.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,7 +64,7 @@ std::string animeNameForMessages()
 template <class Fn>
 void forEachCell(KvAttributeKind kind, const KvKeyframe* key, Fn fn)
 {
-    if (key)
+    if (key && KvAttrKeyList::kindShowsCells(kind))
         KvAttrKeyList::forEachReferencedCell(kind, key->value, fn);
 }
 
@@ -266,10 +267,16 @@ void KvAttrKeyList::rebind_(KvAttributeKind kind, KvPartAnime* partAnime)
     partAnime_ = partAnime;
 }
 
-KvKeyframe* KvAttrKeyList::createKey(KvAttributeKind kind, int f)
+KvKeyframe* KvAttrKeyList::createKey(KvAttributeKind kind, int f, bool* hasLeft)
 {
-    if (equalKey(f))
+    // One search finds both the key on f and the one before it; the value's evaluation
+    // leaves the list as it is.
+    const auto at = lowerBound_(f);
+    if (at != keyframeDic_.end() && at->first == f)
         return nullptr;
+    const KvKeyframe* left = at == keyframeDic_.begin() ? nullptr : std::prev(at)->second;
+    if (hasLeft)
+        *hasLeft = left != nullptr;
     auto key = std::make_unique<KvKeyframe>(f, kind);
     switch (KvAttributeConst::get(kind)->valueType) {
     case KvValueType::boolean:
@@ -287,7 +294,7 @@ KvKeyframe* KvAttrKeyList::createKey(KvAttributeKind kind, int f)
     default:
         break;
     }
-    if (const KvKeyframe* left = leftKey(f))
+    if (left)
         key->ipType = left->ipType;
     key->SetDefaultCurveParameter();
     return key.release();

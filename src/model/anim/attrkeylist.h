@@ -91,8 +91,8 @@ public:
     bool addKey(KvKeyframe* key);
     // A new key for frame f, not filed: the value the list shows at f (for the kinds whose
     // values evaluate), the type of the key before f and the option's curve handles. Null
-    // when a key stands on f.
-    KvKeyframe* createKey(KvAttributeKind kind, int f);
+    // when a key stands on f. hasLeft, when given, tells whether a key stands before f.
+    KvKeyframe* createKey(KvAttributeKind kind, int f, bool* hasLeft = nullptr);
     // Takes out the key at f and withdraws its cell references; destroyed when destroy is set,
     // otherwise the caller takes it over. False when no key stands on f.
     bool removeKey(int f, bool destroy);
@@ -155,6 +155,11 @@ public:
     // its texture cells; cells that are gone are skipped.
     static void forEachReferencedCell(KvAttributeKind kind, const KvAttrValue* value,
                                       const std::function<void(KvCell*)>& fn);
+    // Whether a value of the kind can show a cell at all; the walk above finds none otherwise.
+    static bool kindShowsCells(KvAttributeKind kind)
+    {
+        return kind == KvAttributeKind::CELL || kind == KvAttributeKind::SHDR;
+    }
 
     // The list being written or read; keys being read take their kind from it.
     static inline KvAttrKeyList* serializingInstance = nullptr;

@@ -221,10 +221,11 @@ KvKeyframe* KvPartAnime::newKeyframe_(KvAttributeKind kind, int time)
     const bool interpolated = KvAttributeConst::get(kind)->interpolatable;
     KvKeyframe* key = nullptr;
     if (KvAttrKeyList* list = keyframes(kind)) {
-        if (list->equalKey(time))
+        bool hasLeft = false;
+        key = list->createKey(kind, time, &hasLeft);
+        if (!key)
             return nullptr;
-        key = list->createKey(kind, time);
-        if (!list->leftKey(time) && interpolated)
+        if (!hasLeft && interpolated)
             key->ipType = projectInterpolationType();
     } else {
         key = new KvKeyframe(time, kind);

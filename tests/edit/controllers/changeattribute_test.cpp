@@ -446,4 +446,36 @@ TEST(ChangeAttribute, CreatingAKeyIsOneStepAndSettingItAnother)
     EXPECT_TRUE(p.saved() == before);
 }
 
+// A change opens its own group only when none is open: alone it is one step, and inside an
+// edit's group its key and value join that group's step.
+TEST(ChangeAttribute, AKeyedChangeIsOneStepAloneAndJoinsAnOpenGroup)
+{
+    for (const int changes : {1, 2}) {
+        EngineScope scope;
+        CurrentPack p;
+        ASSERT_TRUE(p.loaded);
+        p.select("walk", "arm");
+        const std::string before = p.saved();
+        const bool grouped = changes > 1;
+        if (grouped)
+            gModelController.BeginUndoGroup();
+        for (int i = 0; i < changes; ++i)
+            gModelController.ChangeAttribute(KvAttributeKind::ROTZ, 10.0f * (i + 1), true, nullptr,
+                                             3 + i);
+        if (grouped)
+            gModelController.EndUndoGroup();
+        KvPartAnime* arm = p.pack->anime("walk")->anime(p.part("arm"));
+        for (int i = 0; i < changes; ++i) {
+            EXPECT_EQ(decimalOf(arm->keyframe(KvAttributeKind::ROTZ, 3 + i)), 10.0f * (i + 1));
+        }
+        ASSERT_EQ(p.buffer()->undoStack().size(), 1u) << changes;
+        ASSERT_TRUE(p.buffer()->undo());
+        EXPECT_TRUE(p.saved() == before) << changes;
+        ASSERT_TRUE(p.buffer()->redo());
+        for (int i = 0; i < changes; ++i) {
+            EXPECT_EQ(decimalOf(arm->keyframe(KvAttributeKind::ROTZ, 3 + i)), 10.0f * (i + 1));
+        }
+    }
+}
+
 } // namespace

@@ -335,6 +335,47 @@ TEST(KeyUndo, ACellKeyChangedFromAToBMovesOneReference)
     EXPECT_TRUE(sameText(p.saved(), before));
 }
 
+// A decimal step keeps copies of its own: the source may go at once, and dropping the step,
+// never done, undone or done, frees only what it holds.
+TEST(KeyUndo, ADecimalChangeKeepsItsOwnValuesThroughUndoAndRedo)
+{
+    for (const bool taken : {false, true}) {
+        EditScope scope;
+        KeysPack p;
+        ASSERT_TRUE(p.loaded);
+        KvPartAnime* body = p.partAnime("walk", "body");
+        KvKeyframe* key = body->keyframe(KvAttributeKind::POSX, 5);
+        ASSERT_TRUE(key);
+        const float& value = static_cast<KvTAttrValue<float>*>(key->value)->value;
+        const float old = value;
+        const std::string before = p.saved();
+        const auto make = [&](float v) -> KvUndoObject* {
+            if (taken)
+                return KvPartAnimeUndo::createChangeAttrValueUndo(
+                    body, KvAttributeKind::POSX, key->value,
+                    std::make_unique<KvTAttrValue<float>>(v));
+            const KvTAttrValue<float> source(v);
+            return KvPartAnimeUndo::createChangeAttrValueUndo(body, KvAttributeKind::POSX,
+                                                              key->value, &source);
+        };
+        delete make(old + 1);
+        EXPECT_EQ(value, old) << taken;
+        gModelController.performAction_(p.pack, make(old + 7));
+        EXPECT_EQ(value, old + 7) << taken;
+        ASSERT_TRUE(p.buffer()->undo());
+        EXPECT_EQ(value, old) << taken;
+        EXPECT_TRUE(sameText(p.saved(), before));
+        ASSERT_TRUE(p.buffer()->redo());
+        EXPECT_EQ(value, old + 7) << taken;
+        ASSERT_TRUE(p.buffer()->undo());
+        // The next step drops the undone one.
+        gModelController.performAction_(p.pack, make(old - 2));
+        EXPECT_EQ(value, old - 2) << taken;
+        ASSERT_TRUE(p.buffer()->undo());
+        EXPECT_EQ(value, old) << taken;
+    }
+}
+
 TEST(KeyUndo, MovesKeepEveryKeyOrDeleteItWhenItLeavesTheAnimation)
 {
     EditScope scope;
