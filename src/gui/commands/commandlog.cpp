@@ -143,7 +143,7 @@ KvCommandLog* KvCommandLog::instance(int length)
     return log;
 }
 
-KvCommandLog::Slot& KvCommandLog::next_()
+KvCommandLog::Slot& KvCommandLog::grow_()
 {
     const size_t maximum = static_cast<size_t>(m_maximum);
     if (m_count >= maximum) {
@@ -165,14 +165,11 @@ KvCommandElement& KvCommandLog::push(const std::string& name)
     return slot.element;
 }
 
-void KvCommandLog::pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line)
+void KvCommandLog::dropCommand_(Slot& slot)
 {
-    Slot& slot = next_();
     slot.undoLine = true;
-    slot.undoName = lastingName ? lastingName : "";
     slot.element.name.clear();
     slot.element.arguments.clear();
-    slot.line = line;
 }
 
 void KvCommandLog::setLength(int n)

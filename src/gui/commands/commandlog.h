@@ -133,7 +133,15 @@ public:
     KvCommandElement& push(const std::string& name);
     // The same as push(name).addArg(&line), as each undo step logs one. The name lasts as
     // long as the program (a literal, or a name kept for good): it is kept by its address.
-    void pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line);
+    void pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line)
+    {
+        Slot& slot = next_();
+        // An undo line's slot holds no name or arguments of its own: only a command's leaves some.
+        if (!slot.undoLine)
+            dropCommand_(slot);
+        slot.undoName = lastingName ? lastingName : "";
+        slot.line = line;
+    }
     // Replaces the entries by n blank ones; the maximum stays.
     void setLength(int n);
     // One line per entry, oldest first.
@@ -155,7 +163,20 @@ private:
 
     explicit KvCommandLog(int length);
     // The slot of a new newest entry; the oldest ones beyond the maximum are dropped.
-    Slot& next_();
+    Slot& next_()
+    {
+        // Once full, as the log stays, the new entry takes the oldest one's slot.
+        if (m_count == m_ring.size() && m_count == static_cast<size_t>(m_maximum)) {
+            Slot& slot = m_ring[m_first];
+            m_first = wrap_(m_first + 1);
+            return slot;
+        }
+        return grow_();
+    }
+    // The same while the log fills, or after setLength left more entries than the maximum.
+    Slot& grow_();
+    // Makes a command's slot an undo line's.
+    static void dropCommand_(Slot& slot);
     // An index below twice the ring's size, into it; no division at every entry.
     size_t wrap_(size_t i) const { return i >= m_ring.size() ? i - m_ring.size() : i; }
     const Slot& at_(size_t i) const { return m_ring[wrap_(m_first + i)]; }
