@@ -8,6 +8,7 @@
 #include "model/part/parttype.h"
 #include "model/undo/undoobject.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -147,9 +148,11 @@ KvCommandLog::Slot& KvCommandLog::grow_()
 {
     const size_t maximum = static_cast<size_t>(m_maximum);
     if (m_count >= maximum) {
-        const size_t dropped = m_count - maximum + 1;
-        m_first = wrap_(m_first + dropped);
-        m_count -= dropped;
+        // More blank entries than the maximum, as setLength left them: the ring goes back to
+        // the maximum's length, with one blank less.
+        m_ring.resize(maximum);
+        m_first = 0;
+        m_count = maximum - 1;
     }
     Slot& slot = m_ring[wrap_(m_first + m_count)];
     ++m_count;
@@ -175,8 +178,7 @@ void KvCommandLog::dropCommand_(Slot& slot)
 void KvCommandLog::setLength(int n)
 {
     const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
-    if (count > m_ring.size())
-        m_ring.resize(count);
+    m_ring.resize(std::max(count, static_cast<size_t>(m_maximum)));
     for (Slot& slot : m_ring) {
         slot.element.name.clear();
         slot.element.arguments.clear();

@@ -166,9 +166,9 @@ private:
     Slot& next_()
     {
         // Once full, as the log stays, the new entry takes the oldest one's slot.
-        if (m_count == m_ring.size() && m_count == static_cast<size_t>(m_maximum)) {
+        if (m_count == static_cast<size_t>(m_maximum)) {
             Slot& slot = m_ring[m_first];
-            m_first = wrap_(m_first + 1);
+            m_first = m_first + 1 == m_count ? 0 : m_first + 1;
             return slot;
         }
         return grow_();
@@ -181,6 +181,7 @@ private:
     size_t wrap_(size_t i) const { return i >= m_ring.size() ? i - m_ring.size() : i; }
     const Slot& at_(size_t i) const { return m_ring[wrap_(m_first + i)]; }
 
+    // As long as the maximum, but while setLength's blank entries are more.
     std::vector<Slot> m_ring;
     size_t m_first = 0;
     size_t m_count = 0;

@@ -48,8 +48,7 @@ public:
     {
         if (this == &other)
             return *this;
-        if (other.m_count > kInPlace || m_count > kInPlace || !other.m_texts.empty() ||
-            !m_texts.empty())
+        if (other.m_apart || m_apart)
             return assignAll_(other);
         // Halves of a fixed size copy without a call; the second only when it is used.
         std::memcpy(static_cast<void*>(m_inPlace), other.m_inPlace, sizeof(Field) * kHalf);
@@ -131,6 +130,8 @@ private:
     Field m_inPlace[kInPlace];
     std::vector<Field> m_more;
     std::vector<std::string> m_texts;
+    // Some value is kept beyond the place or among the texts.
+    bool m_apart = false;
     size_t m_count = 0;
 };
 
