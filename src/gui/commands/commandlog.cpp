@@ -144,10 +144,16 @@ KvCommandLog* KvCommandLog::instance(int length)
     return log;
 }
 
-KvCommandLog::Slot& KvCommandLog::grow_()
+KvCommandLog::Slot& KvCommandLog::next_()
 {
     const size_t maximum = static_cast<size_t>(m_maximum);
-    if (m_count >= maximum) {
+    // Once full, as the log stays, the new entry takes the oldest one's slot.
+    if (m_count == maximum) {
+        Slot& slot = m_ring[m_first];
+        m_first = m_first + 1 == m_count ? 0 : m_first + 1;
+        return slot;
+    }
+    if (m_count > maximum) {
         // More blank entries than the maximum, as setLength left them: the ring goes back to
         // the maximum's length, with one blank less.
         m_ring.resize(maximum);
@@ -168,11 +174,17 @@ KvCommandElement& KvCommandLog::push(const std::string& name)
     return slot.element;
 }
 
-void KvCommandLog::dropCommand_(Slot& slot)
+void KvCommandLog::pushUndoLineAny_(const char* lastingName, const KvDebugUndoLogger& line)
 {
-    slot.undoLine = true;
-    slot.element.name.clear();
-    slot.element.arguments.clear();
+    Slot& slot = next_();
+    // An undo line's slot holds no name or arguments of its own: only a command's leaves some.
+    if (!slot.undoLine) {
+        slot.undoLine = true;
+        slot.element.name.clear();
+        slot.element.arguments.clear();
+    }
+    slot.undoName = lastingName ? lastingName : "";
+    slot.line = line;
 }
 
 void KvCommandLog::setLength(int n)

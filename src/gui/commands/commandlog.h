@@ -135,10 +135,12 @@ public:
     // long as the program (a literal, or a name kept for good): it is kept by its address.
     void pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line)
     {
-        Slot& slot = next_();
-        // An undo line's slot holds no name or arguments of its own: only a command's leaves some.
-        if (!slot.undoLine)
-            dropCommand_(slot);
+        // Nearly every step: the log is full and its oldest entry an undo line, whose slot the
+        // new one takes as it is. Anything else, out of line.
+        if (m_count != static_cast<size_t>(m_maximum) || !m_ring[m_first].undoLine)
+            return pushUndoLineAny_(lastingName, line);
+        Slot& slot = m_ring[m_first];
+        m_first = m_first + 1 == m_count ? 0 : m_first + 1;
         slot.undoName = lastingName ? lastingName : "";
         slot.line = line;
     }
@@ -163,25 +165,13 @@ private:
 
     explicit KvCommandLog(int length);
     // The slot of a new newest entry; the oldest ones beyond the maximum are dropped.
-    Slot& next_()
-    {
-        // Once full, as the log stays, the new entry takes the oldest one's slot.
-        if (m_count == static_cast<size_t>(m_maximum)) {
-            Slot& slot = m_ring[m_first];
-            m_first = m_first + 1 == m_count ? 0 : m_first + 1;
-            return slot;
-        }
-        return grow_();
-    }
-    // The same while the log fills, or after setLength left more entries than the maximum.
-    Slot& grow_();
-    // Makes a command's slot an undo line's.
-    static void dropCommand_(Slot& slot);
+    Slot& next_();
+    void pushUndoLineAny_(const char* lastingName, const KvDebugUndoLogger& line);
     // An index below twice the ring's size, into it; no division at every entry.
     size_t wrap_(size_t i) const { return i >= m_ring.size() ? i - m_ring.size() : i; }
     const Slot& at_(size_t i) const { return m_ring[wrap_(m_first + i)]; }
 
-    // As long as the maximum, but while setLength's blank entries are more.
+    // As long as the maximum, but longer while setLength's blank entries outnumber it.
     std::vector<Slot> m_ring;
     size_t m_first = 0;
     size_t m_count = 0;

@@ -38,8 +38,8 @@ using EntryNames = std::pair<std::string, std::string>;
         auto found = names->find(type);
         if (found == names->end()) {
             const std::string name = KvDemangleTypeName(type.name());
-            found = names->emplace(type, EntryNames(name + "::onPerform()", name + "::onDeperform()"))
-                        .first;
+            found = names->emplace(type, EntryNames(name + "::onPerform()",
+                                                    name + "::onDeperform()")).first;
         }
         mine = &found->second;
     }

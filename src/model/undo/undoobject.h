@@ -41,8 +41,8 @@ public:
 class KvDebugUndoLogger {
 public:
     KvDebugUndoLogger() = default;
-    // The command log copies a line at every undo step: mostly a few values in place and no
-    // texts, so only the used ones are copied there, and the rest only when either line has it.
+    // The command log copies a line at every undo step, mostly a few values in place and none
+    // apart: the used half of the place is copied, what is apart only when either line has some.
     KvDebugUndoLogger(const KvDebugUndoLogger& other) { *this = other; }
     KvDebugUndoLogger& operator=(const KvDebugUndoLogger& other)
     {
@@ -124,7 +124,7 @@ private:
     void write_(const Field& field, std::string& out) const;
 
     // Most lines have a handful of values: kept in place, so a line and its copies in the
-    // command log allocate nothing for them. Only the first m_count are ever read.
+    // command log allocate nothing for them. Only the first m_count hold values.
     static constexpr size_t kInPlace = 6;
     static constexpr size_t kHalf = kInPlace / 2;
     Field m_inPlace[kInPlace];
