@@ -14,9 +14,11 @@ void KvInstallGuiHooks()
     KvInstallFallbackMessageBox();
     KvInstallTaskIconPresenter();
     KvInstallLabelTextRaster();
-    KvUndoHooks::setCommandLogHook([](const char* name, const KvDebugUndoLogger& logger) {
-        KvCommandLog::instance()->pushUndoLine(name, logger);
-    });
+    // Every undo step logs through it: the log is looked up once, here.
+    KvUndoHooks::setCommandLogHook(
+        [log = KvCommandLog::instance()](const char* name, const KvDebugUndoLogger& logger) {
+            log->pushUndoLine(name, logger);
+        });
     dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
         gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);
     });

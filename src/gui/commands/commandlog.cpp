@@ -8,6 +8,7 @@
 #include "model/part/parttype.h"
 #include "model/undo/undoobject.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -146,10 +147,18 @@ KvCommandLog* KvCommandLog::instance(int length)
 KvCommandLog::Slot& KvCommandLog::next_()
 {
     const size_t maximum = static_cast<size_t>(m_maximum);
-    if (m_count >= maximum) {
-        const size_t dropped = m_count - maximum + 1;
-        m_first = wrap_(m_first + dropped);
-        m_count -= dropped;
+    // Once full, as the log stays, the new entry takes the oldest one's slot.
+    if (m_count == maximum) {
+        Slot& slot = m_ring[m_first];
+        m_first = m_first + 1 == m_count ? 0 : m_first + 1;
+        return slot;
+    }
+    if (m_count > maximum) {
+        // More blank entries than the maximum, as setLength left them: the ring goes back to
+        // the maximum's length, with one blank less.
+        m_ring.resize(maximum);
+        m_first = 0;
+        m_count = maximum - 1;
     }
     Slot& slot = m_ring[wrap_(m_first + m_count)];
     ++m_count;
@@ -165,21 +174,23 @@ KvCommandElement& KvCommandLog::push(const std::string& name)
     return slot.element;
 }
 
-void KvCommandLog::pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line)
+void KvCommandLog::pushUndoLineAny_(const char* lastingName, const KvDebugUndoLogger& line)
 {
     Slot& slot = next_();
-    slot.undoLine = true;
+    // An undo line's slot holds no name or arguments of its own: only a command's leaves some.
+    if (!slot.undoLine) {
+        slot.undoLine = true;
+        slot.element.name.clear();
+        slot.element.arguments.clear();
+    }
     slot.undoName = lastingName ? lastingName : "";
-    slot.element.name.clear();
-    slot.element.arguments.clear();
     slot.line = line;
 }
 
 void KvCommandLog::setLength(int n)
 {
     const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
-    if (count > m_ring.size())
-        m_ring.resize(count);
+    m_ring.resize(std::max(count, static_cast<size_t>(m_maximum)));
     for (Slot& slot : m_ring) {
         slot.element.name.clear();
         slot.element.arguments.clear();

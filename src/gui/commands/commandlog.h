@@ -133,7 +133,17 @@ public:
     KvCommandElement& push(const std::string& name);
     // The same as push(name).addArg(&line), as each undo step logs one. The name lasts as
     // long as the program (a literal, or a name kept for good): it is kept by its address.
-    void pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line);
+    void pushUndoLine(const char* lastingName, const KvDebugUndoLogger& line)
+    {
+        // Nearly every step: the log is full and its oldest entry an undo line, whose slot the
+        // new one takes as it is. Anything else, out of line.
+        if (m_count != static_cast<size_t>(m_maximum) || !m_ring[m_first].undoLine)
+            return pushUndoLineAny_(lastingName, line);
+        Slot& slot = m_ring[m_first];
+        m_first = m_first + 1 == m_count ? 0 : m_first + 1;
+        slot.undoName = lastingName ? lastingName : "";
+        slot.line = line;
+    }
     // Replaces the entries by n blank ones; the maximum stays.
     void setLength(int n);
     // One line per entry, oldest first.
@@ -156,10 +166,12 @@ private:
     explicit KvCommandLog(int length);
     // The slot of a new newest entry; the oldest ones beyond the maximum are dropped.
     Slot& next_();
+    void pushUndoLineAny_(const char* lastingName, const KvDebugUndoLogger& line);
     // An index below twice the ring's size, into it; no division at every entry.
     size_t wrap_(size_t i) const { return i >= m_ring.size() ? i - m_ring.size() : i; }
     const Slot& at_(size_t i) const { return m_ring[wrap_(m_first + i)]; }
 
+    // As long as the maximum, but longer while setLength's blank entries outnumber it.
     std::vector<Slot> m_ring;
     size_t m_first = 0;
     size_t m_count = 0;

@@ -5,7 +5,6 @@
 namespace {
 KvUndoHooks::BufferLookup g_bufferLookup;
 KvUndoHooks::DirtyObject g_dirtyObject;
-KvUndoHooks::CommandLog g_commandLog;
 KvUndoHooks::IntOption g_undoBufferMax;
 } // namespace
 
@@ -32,13 +31,7 @@ void KvUndoHooks::setDirtyObject(KvFileObject* file, bool dirty)
 
 KvUndoHooks::CommandLog KvUndoHooks::setCommandLogHook(CommandLog hook)
 {
-    return std::exchange(g_commandLog, std::move(hook));
-}
-
-void KvUndoHooks::pushCommandLog(const char* name, const KvDebugUndoLogger& logger)
-{
-    if (g_commandLog)
-        g_commandLog(name, logger);
+    return std::exchange(s_commandLog, std::move(hook));
 }
 
 KvUndoHooks::IntOption KvUndoHooks::setUndoBufferMaxOption(IntOption option)

@@ -33,10 +33,18 @@ public:
     // Appends an entry of that name to the recent-command log, with the logger's line as
     // its argument.
     static CommandLog setCommandLogHook(CommandLog hook);
-    static void pushCommandLog(const char* name, const KvDebugUndoLogger& logger);
+    static void pushCommandLog(const char* name, const KvDebugUndoLogger& logger)
+    {
+        if (s_commandLog)
+            s_commandLog(name, logger);
+    }
 
     // The option "undoBufferMax"; its default until the options register.
     static constexpr int32_t kDefaultUndoBufferMax = 100;
     static IntOption setUndoBufferMaxOption(IntOption option);
     static int32_t undoBufferMax();
+
+private:
+    // Called at every undo step: kept here, so that the call is made in place.
+    static inline CommandLog s_commandLog;
 };

@@ -9,8 +9,8 @@
 #include "model/undo/undobuffer.h"
 #include "model/undo/undohooks.h"
 
+#include <algorithm>
 #include <cinttypes>
-#include <cstring>
 #include <mutex>
 #include <typeindex>
 #include <typeinfo>
@@ -19,96 +19,87 @@
 
 namespace {
 
-// An entry's name, the class's demangled name and the step: demangling costs more than the
-// rest of an entry, and each class has one name. Every step logs one, so each thread keeps the
-// names it has seen by their type's address, and asks the shared table under its lock only
-// for a class it meets the first time.
-const std::string& entryName(const std::type_info& type, bool perform)
+using EntryNames = std::pair<std::string, std::string>;
+
+// A class's entry names, the class's demangled name and the step: demangling costs more than
+// the rest of an entry, and each class has one name. Each thread keeps the names it has seen
+// by their type's address, and asks the shared table under its lock only for a class it meets
+// the first time. Kept out of its caller, which runs at every step.
+[[gnu::noinline]] const EntryNames* entryNamesOf(const std::type_info& type)
 {
-    using Names = std::pair<std::string, std::string>;
-    // A step meets a few classes over and over: a small table by address before the map.
-    struct Recent {
-        const std::type_info* type = nullptr;
-        const Names* names = nullptr;
-    };
-    thread_local Recent recent[16];
-    Recent& slot = recent[(reinterpret_cast<uintptr_t>(&type) >> 4) % 16];
-    if (slot.type == &type)
-        return perform ? slot.names->first : slot.names->second;
-    thread_local std::unordered_map<const std::type_info*, const Names*> seen;
-    const Names*& mine = seen[&type];
+    thread_local std::unordered_map<const std::type_info*, const EntryNames*> seen;
+    const EntryNames*& mine = seen[&type];
     if (!mine) {
         static std::mutex lock;
         // Nodes stay where they are, so a thread may keep the address of one, and the table is
         // never destroyed: the command log keeps the names by their address to the end.
-        static auto* const names = new std::unordered_map<std::type_index, Names>;
+        static auto* const names = new std::unordered_map<std::type_index, EntryNames>;
         const std::lock_guard<std::mutex> guard(lock);
         auto found = names->find(type);
         if (found == names->end()) {
             const std::string name = KvDemangleTypeName(type.name());
-            found = names->emplace(type, Names(name + "::onPerform()", name + "::onDeperform()")).first;
+            found = names->emplace(type, EntryNames(name + "::onPerform()",
+                                                    name + "::onDeperform()")).first;
         }
         mine = &found->second;
     }
-    slot = {&type, mine};
-    return perform ? mine->first : mine->second;
+    return mine;
+}
+
+// An entry's name. A step meets a few classes over and over: a small table by address first.
+const std::string& entryName(const std::type_info& type, bool perform)
+{
+    struct Recent {
+        const std::type_info* type = nullptr;
+        const EntryNames* names = nullptr;
+    };
+    thread_local Recent recent[16];
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(&type) >> 4) % 16];
+    if (slot.type != &type)
+        slot = {&type, entryNamesOf(type)};
+    return perform ? slot.names->first : slot.names->second;
+}
+
+// Kept out of the entry's path, which runs at every step.
+[[gnu::noinline]] void writeEntry(const std::string& name, const KvDebugUndoLogger& logger)
+{
+    KvLog(DBG, name + logger.line());
 }
 
 } // namespace
 
-KvDebugUndoLogger& KvDebugUndoLogger::operator=(const KvDebugUndoLogger& other)
+KvDebugUndoLogger& KvDebugUndoLogger::assignAll_(const KvDebugUndoLogger& other)
 {
     if (this == &other)
         return *this;
-    // The whole block, used or not: a fixed copy costs less than counting.
-    std::memcpy(static_cast<void*>(m_inPlace), other.m_inPlace, sizeof m_inPlace);
+    const size_t inPlace = std::min(other.m_count, kInPlace);
+    std::copy_n(other.m_inPlace, inPlace, m_inPlace);
     // Most lines have neither: their storage stays for the next line.
     if (!other.m_more.empty() || !m_more.empty())
         m_more = other.m_more;
     if (!other.m_texts.empty() || !m_texts.empty())
         m_texts = other.m_texts;
     m_count = other.m_count;
+    m_apart = other.m_apart;
     return *this;
 }
 
-KvDebugUndoLogger::Field& KvDebugUndoLogger::put_(const char* name, Type type)
+KvDebugUndoLogger::Field& KvDebugUndoLogger::more_()
 {
-    Field* field = m_count < kInPlace ? &m_inPlace[m_count] : &m_more.emplace_back();
-    ++m_count;
-    field->name = name;
-    field->type = type;
-    return *field;
+    m_apart = true;
+    return m_more.emplace_back();
 }
-
-void KvDebugUndoLogger::set_(const char* name, bool value) { put_(name, Type::boolean).b = value; }
-
-void KvDebugUndoLogger::set_(const char* name, int32_t value) { put_(name, Type::int32).i = value; }
-
-void KvDebugUndoLogger::set_(const char* name, uint32_t value) { put_(name, Type::hex32).u = value; }
-
-void KvDebugUndoLogger::set_(const char* name, uint64_t value) { put_(name, Type::uint64).w = value; }
-
-void KvDebugUndoLogger::set_(const char* name, float value) { put_(name, Type::decimal).f = value; }
 
 void KvDebugUndoLogger::set_(const char* name, std::string text)
 {
     put_(name, Type::text).i = static_cast<int32_t>(m_texts.size());
     m_texts.push_back(std::move(text));
+    m_apart = true;
 }
 
 void KvDebugUndoLogger::set_(const char* name, const char* text)
 {
     set_(name, std::string(text ? text : ""));
-}
-
-void KvDebugUndoLogger::set_(const char* name, const void* value)
-{
-    put_(name, Type::address).p = value;
-}
-
-void KvDebugUndoLogger::set_(const char* name, KvAttributeKind kind)
-{
-    put_(name, Type::kind).i = static_cast<int32_t>(kind);
 }
 
 void KvDebugUndoLogger::set_(const char* name, const KvAtom* value)
@@ -305,5 +296,5 @@ void KvUndoObject::logDebugEntry_(bool perform) const
     const std::string& text = entryName(typeid(*this), perform);
     KvUndoHooks::pushCommandLog(text.c_str(), m_debugLogger);
     if (s_enabledDebugLoggerAlways_)
-        KvLog(DBG, text + m_debugLogger.line());
+        writeEntry(text, m_debugLogger);
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,10 +41,23 @@ public:
 class KvDebugUndoLogger {
 public:
     KvDebugUndoLogger() = default;
-    // The command log copies a line at every undo step: the values kept in place are copied
-    // as one block, the others only when either line has them.
+    // The command log copies a line at every undo step, mostly a few values in place and none
+    // apart: the used half of the place is copied, what is apart only when either line has some.
     KvDebugUndoLogger(const KvDebugUndoLogger& other) { *this = other; }
-    KvDebugUndoLogger& operator=(const KvDebugUndoLogger& other);
+    KvDebugUndoLogger& operator=(const KvDebugUndoLogger& other)
+    {
+        if (this == &other)
+            return *this;
+        if (other.m_apart || m_apart)
+            return assignAll_(other);
+        // Halves of a fixed size copy without a call; the second only when it is used.
+        std::memcpy(static_cast<void*>(m_inPlace), other.m_inPlace, sizeof(Field) * kHalf);
+        if (other.m_count > kHalf)
+            std::memcpy(static_cast<void*>(m_inPlace + kHalf), other.m_inPlace + kHalf,
+                        sizeof(Field) * kHalf);
+        m_count = other.m_count;
+        return *this;
+    }
     KvDebugUndoLogger(KvDebugUndoLogger&&) = default;
     KvDebugUndoLogger& operator=(KvDebugUndoLogger&&) = default;
     virtual ~KvDebugUndoLogger() = default;
@@ -81,27 +95,43 @@ private:
         };
     };
 
-    // The new field's value, for the caller to set.
-    Field& put_(const char* name, Type type);
-    void set_(const char* name, bool value);
-    void set_(const char* name, int32_t value);
-    void set_(const char* name, uint32_t value);
-    void set_(const char* name, uint64_t value);
-    void set_(const char* name, float value);
+    // The new field's value, for the caller to set. Every undo object fills its line as it is
+    // made: the plain values are set here, inline.
+    Field& put_(const char* name, Type type)
+    {
+        Field& field = m_count < kInPlace ? m_inPlace[m_count] : more_();
+        ++m_count;
+        field.name = name;
+        field.type = type;
+        return field;
+    }
+    Field& more_();
+    KvDebugUndoLogger& assignAll_(const KvDebugUndoLogger& other);
+    void set_(const char* name, bool value) { put_(name, Type::boolean).b = value; }
+    void set_(const char* name, int32_t value) { put_(name, Type::int32).i = value; }
+    void set_(const char* name, uint32_t value) { put_(name, Type::hex32).u = value; }
+    void set_(const char* name, uint64_t value) { put_(name, Type::uint64).w = value; }
+    void set_(const char* name, float value) { put_(name, Type::decimal).f = value; }
     void set_(const char* name, std::string text);
     void set_(const char* name, const char* text);
-    void set_(const char* name, const void* value);
+    void set_(const char* name, const void* value) { put_(name, Type::address).p = value; }
     void set_(const char* name, const KvAtom* value);
     void set_(const char* name, const KvAttrValue* value);
-    void set_(const char* name, KvAttributeKind kind);
+    void set_(const char* name, KvAttributeKind kind)
+    {
+        put_(name, Type::kind).i = static_cast<int32_t>(kind);
+    }
     void write_(const Field& field, std::string& out) const;
 
     // Most lines have a handful of values: kept in place, so a line and its copies in the
-    // command log allocate nothing for them.
+    // command log allocate nothing for them. Only the first m_count hold values.
     static constexpr size_t kInPlace = 6;
-    Field m_inPlace[kInPlace]{};
+    static constexpr size_t kHalf = kInPlace / 2;
+    Field m_inPlace[kInPlace];
     std::vector<Field> m_more;
     std::vector<std::string> m_texts;
+    // Some value is kept beyond the place or among the texts.
+    bool m_apart = false;
     size_t m_count = 0;
 };
 

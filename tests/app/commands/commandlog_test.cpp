@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -239,6 +240,32 @@ TEST_F(CommandLog, APushAfterMoreBlankEntriesThanTheMaximumLeavesTheMaximum)
         EXPECT_EQ(log->print(), expected) << c.length;
         EXPECT_EQ(log->entries().size(), c.blanks + 1) << c.length;
         EXPECT_EQ(log->entries().back().name, "Step") << c.length;
+    }
+}
+
+TEST_F(CommandLog, AfterMoreBlankEntriesThanTheMaximumItStillKeepsTheLastFifty)
+{
+    // Commands and undo lines in turn, over more blanks than the maximum, as many, and fewer.
+    for (const int length : {60, 50, 3}) {
+        log->setLength(length);
+        std::vector<std::string> lines;
+        for (int i = 0; i < 75; ++i) {
+            if (i % 2) {
+                log->push("c" + std::to_string(i));
+                lines.push_back("command 'c" + std::to_string(i) + "'\n");
+                continue;
+            }
+            KvDebugUndoLogger logger;
+            logger.add("n", i);
+            log->pushUndoLine("Step", logger);
+            lines.push_back("command 'Step' : type:uo value: n:" + std::to_string(i) + "\n");
+        }
+        std::string expected;
+        for (size_t i = 25; i < lines.size(); ++i)
+            expected += lines[i];
+        EXPECT_EQ(log->print(), expected) << length;
+        EXPECT_EQ(log->entries().size(), 50u) << length;
+        EXPECT_EQ(log->entries().front().name, "c25") << length;
     }
 }
 
