@@ -328,9 +328,18 @@ private:
     {
         const double gy = m_cs.m_gamma[y];
         if (const Candidate* c = cell(y, U, V)) {
-            int64_t bestD = INT64_MAX;
-            int32_t best = -1;
-            for (const Candidate* const last = c + c->count; c != last && int64_t(c->least) <= bestD; ++c) {
+            // Most queries end within the first few entries: those are measured without
+            // branches, the least distance and then the highest index being the least key.
+            auto key = [&](const Candidate& e) {
+                return uint64_t(distance(gy, U, V, e.index)) << 8 | uint64_t(255 - e.index);
+            };
+            uint64_t k = key(c[0]);
+            for (int32_t j = 1; j < kFirstMeasured; ++j)
+                k = std::min(k, key(c[j]));
+            int64_t bestD = int64_t(k >> 8);
+            int32_t best = 255 - int32_t(k & 0xFF);
+            const Candidate* const last = c + c->count;
+            for (c += kFirstMeasured; c < last && int64_t(c->least) <= bestD; ++c) {
                 const int32_t i = c->index;
                 const int64_t d = distance(gy, U, V, i);
                 if (d < bestD || (d == bestD && i > best)) {
@@ -359,7 +368,9 @@ private:
         return best;
     }
 
-    // A cell's entry: the count of the cell's list sits in its first entry.
+    // A cell's entry: the count of the cell's list sits in its first entry. A shorter list
+    // is padded to kFirstMeasured entries with copies of its first one.
+    static constexpr int32_t kFirstMeasured = 4;
     struct Candidate {
         uint32_t least; // at most the entry's distance to any colour of the cell
         uint16_t index;
@@ -455,18 +466,21 @@ private:
             for (int32_t i = 0; i < m_count; ++i)
                 measure(i);
         }
-        Candidate list[256];
+        Candidate list[256 + kFirstMeasured];
         int32_t n = 0;
         for (int32_t i = lo; i <= hi; ++i)
             if (least[i] <= minMost)
                 list[n++] = {uint32_t(std::max(std::floor(least[i]), 0.0)), uint16_t(i), 0};
         std::sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
         list[0].count = uint16_t(n);
-        if (m_pool.size() + size_t(n) >= kMade)
+        const int32_t stored = std::max(n, kFirstMeasured);
+        for (int32_t k = n; k < stored; ++k)
+            list[k] = list[0];
+        if (m_pool.size() + size_t(stored) >= kMade)
             return false;
         try {
             const uint32_t place = uint32_t(m_pool.size());
-            m_pool.insert(m_pool.end(), list, list + n);
+            m_pool.insert(m_pool.end(), list, list + stored);
             at = kMade | place;
         } catch (const std::bad_alloc&) {
             return false;
