@@ -50,16 +50,11 @@ struct YuvRow {
     const YUV& at(int32_t slot) const { return px[size_t(slot)]; }
 };
 
+// The error a row's slots receive from the row above: Y, U and V in the first three lanes.
 struct ErrRow {
-    std::vector<int32_t> v; // Y, U, V per slot
-    explicit ErrRow(int32_t width) : v((size_t(width) + 2) * 3, 0) {}
-    int32_t* at(int32_t slot) { return &v[size_t(slot) * 3]; }
-    // The two margin slots, written but never read.
-    void clearMargins()
-    {
-        std::fill(v.begin(), v.begin() + 3, 0);
-        std::fill(v.end() - 3, v.end(), 0);
-    }
+    std::vector<Lanes> v;
+    explicit ErrRow(int32_t width) : v(size_t(width) + 2, Lanes{}) {}
+    Lanes& at(int32_t slot) { return v[size_t(slot)]; }
 };
 
 YUV lowPass(const YuvRow& c, const YuvRow& p, int32_t s)
@@ -668,7 +663,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
     // Error added to a base colour through the compression tables (no random bits when
     // rnd is 0); the colour leaves the Y range as black or white.
     const TruncDivider byStrength(strength);
-    auto adjust = [&](const YUV& base, const int32_t* acc, int32_t rnd) {
+    auto adjust = [&](const YUV& base, const auto& acc, int32_t rnd) {
         const int32_t eY = clampi(byStrength((rnd & 1) + acc[0]), -1024, 1023);
         const int32_t eU = clampi(byStrength(((rnd >> 1) & 1) + acc[1]), -1024, 1023);
         const int32_t eV = clampi(byStrength(((rnd >> 2) & 1) + acc[2]), -1024, 1023);
@@ -734,6 +729,16 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
         YuvRow cur, prev;
         ErrRow errCur(width), errNext(width);
         Lcg rng;
+        Lanes palette[256];
+        double paletteGamma[256];
+        for (int32_t i = 0; i < cs.m_paltCount && i < 256; ++i) {
+            palette[i] = Lanes{cs.m_paltYuv[i].Y, cs.m_paltYuv[i].U, cs.m_paltYuv[i].V, 0};
+            paletteGamma[i] = cs.m_gamma[clampi(cs.m_paltYuv[i].Y, 0, 511)];
+        }
+        const uint32_t closeToOwn = uint32_t(110 * cs.m_sqScaleY);
+        // Whether the truncated distance of a sum lies below a bound: where the sum does (a
+        // sum at most 0 truncates to 0, and one beyond the range saturates at the most).
+        auto below = [](double sum, uint32_t bound) { return bound > 0 && !(sum >= double(bound)); };
         for (int32_t row = 0; row < height; ++row) {
             cs.ReportAhead(3, int32_t(int64_t(row) * 100 / height));
             int32_t rnd[4] = {0, 0, 0, 0};
@@ -750,6 +755,11 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                 }
             } else {
                 const int32_t dir = row % 2 == 0 ? -1 : 1; // even rows right to left
+                // The error passed along the row and the next row's sums still open (of the
+                // slot under this pixel and of the one under the previous pixel) stay in
+                // registers: each slot of the next row is written once, when complete, so
+                // no slot needs clearing.
+                Lanes ahead{}, under{}, behind{};
                 for (int32_t n = 0; n < width; ++n) {
                     const int32_t x = dir < 0 ? width - 1 - n : n;
                     const int32_t s = x + 1;
@@ -763,37 +773,34 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         // Diffused from the smoothed colour where the pixel lies close to it,
                         // unless that colour is in the palette already; a pixel far from it
                         // is not diffused, whatever the palette holds.
+                        // Both colours lie in the Y range already: no clamps.
                         const YUV sm = smoothed(cur, p, s);
-                        diffuse = cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY);
+                        const double gs = cs.m_gamma[sm.Y];
+                        diffuse = below(cs.ScaledSum(cs.m_gamma[own.Y] - gs, own.U - sm.U, own.V - sm.V), closeToOwn);
                         if (diffuse) {
                             if (near.mayBeNear(sm)) {
                                 const int32_t ns = nearest(sm.Y, sm.U, sm.V);
-                                diffuse = cs.PaltDistance(sm.Y, sm.U, sm.V, ns) >= inPalette;
+                                const YUV& q = cs.m_paltYuv[ns];
+                                diffuse = !below(cs.ScaledSum(gs - paletteGamma[ns], sm.U - q.U, sm.V - q.V), inPalette);
                             }
                             base = sm;
                         }
                     }
-                    // The slot's error is cleared once read (or passed over), so the row
-                    // is clear when it comes round as the next row's.
-                    int32_t* const acc = errCur.at(s);
+                    Lanes e{};
                     if (!diffuse) {
-                        acc[0] = acc[1] = acc[2] = 0;
                         o[x] = outIndex(nearest(own.Y, own.U, own.V));
-                        continue;
+                    } else {
+                        const YUV c = adjust(base, errCur.at(s) + ahead, rnd[(row + x) & 3]);
+                        const int32_t P = nearest(c.Y, c.U, c.V);
+                        o[x] = outIndex(P);
+                        e = Lanes{c.Y, c.U, c.V, 0} - palette[P];
                     }
-                    const YUV c = adjust(base, acc, rnd[(row + x) & 3]);
-                    acc[0] = acc[1] = acc[2] = 0;
-                    const int32_t P = nearest(c.Y, c.U, c.V);
-                    o[x] = outIndex(P);
-                    const int32_t e[3] = {c.Y - colourOf(P).Y, c.U - colourOf(P).U, c.V - colourOf(P).V};
-                    for (int k = 0; k < 3; ++k) {
-                        errCur.at(s + dir)[k] += 7 * e[k];
-                        errNext.at(s - dir)[k] += 3 * e[k];
-                        errNext.at(s)[k] += 5 * e[k];
-                        errNext.at(s + dir)[k] += e[k];
-                    }
+                    ahead = 7 * e;
+                    errNext.at(s - dir) = behind + 3 * e; // a margin slot at the first pixel
+                    behind = under + 5 * e;
+                    under = e;
                 }
-                errCur.clearMargins();
+                errNext.at(dir < 0 ? 1 : width) = behind;
                 std::swap(errCur, errNext);
             }
             if (cs.Cancelled())
