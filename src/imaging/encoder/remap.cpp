@@ -375,9 +375,10 @@ private:
     static constexpr size_t kCells = size_t(512 >> kCellBits) * kGridU * kGridV;
 
     // A cell's list costs about as much as a few dozen walks: it is made on the cell's
-    // kWalksFirst-th query, so that colours seen once or twice (small pictures, stray
-    // diffusion) are walked.
-    static constexpr uint32_t kWalksFirst = 3, kMade = 0x80000000u;
+    // kWalksFirst-th query, so that colours seen once (small pictures, stray diffusion) are
+    // walked. Waiting longer costs more walks than it saves lists where diffusion comes back
+    // to a cell again and again.
+    static constexpr uint32_t kWalksFirst = 2, kMade = 0x80000000u;
 
     // The candidate list of the query's cell; null while the cell is walked, outside the
     // grid (U or V beyond -512..511) or when no memory is left for lists.
