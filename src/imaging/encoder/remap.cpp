@@ -31,6 +31,18 @@ struct Lcg {
 // Y, U and V side by side; read from a row, the fourth lane is the next slot's Y, never used.
 using Lanes = int32_t __attribute__((vector_size(16)));
 
+// Two doubles side by side, and their bits.
+using Doubles = double __attribute__((vector_size(16)));
+using Bits = int64_t __attribute__((vector_size(16)));
+constexpr int64_t kSign = INT64_MIN;
+
+Doubles twoAt(const double* p, int32_t i)
+{
+    Doubles d;
+    std::memcpy(&d, p + i, sizeof d);
+    return d;
+}
+
 // One row of YUV colours with a margin slot on each side holding the edge pixels, and one
 // slot more so that a slot can be read as four lanes.
 struct YuvRow {
@@ -436,8 +448,25 @@ private:
             const double mv = std::max(std::fabs(m_vd[i] - vLo), std::fabs(m_vd[i] - vHi));
             least[i] = std::min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1, kSaturated);
             most[i] = (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1;
-            minMost = std::min(minMost, most[i]);
         };
+        // The same for entries i and i + 1 side by side, lane by lane the same operations.
+        // Its max and min (one instruction each) differ from std::max and std::min only in
+        // the sign of a zero, lost in the squares.
+        auto measureTwo = [&](int32_t i) {
+            auto max = [](Doubles a, Doubles b) { return a > b ? a : b; };
+            auto min = [](Doubles a, Doubles b) { return a < b ? a : b; };
+            auto abs = [](Doubles a) { return Doubles(Bits(a) & ~Bits{kSign, kSign}); };
+            const Doubles g = twoAt(m_g, i), u = twoAt(m_ud, i), v = twoAt(m_vd, i), zero{0, 0};
+            const Doubles ly = max(max(gLo - g, g - gHi), zero), my = max(abs(g - gLo), abs(g - gHi));
+            const Doubles lu = max(max(uLo - u, u - uHi), zero), mu = max(abs(u - uLo), abs(u - uHi));
+            const Doubles lv = max(max(vLo - v, v - vHi), zero), mv = max(abs(v - vLo), abs(v - vHi));
+            const Doubles l = min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1,
+                                  Doubles{kSaturated, kSaturated});
+            const Doubles m = (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1;
+            std::memcpy(&least[i], &l, sizeof l);
+            std::memcpy(&most[i], &m, sizeof m);
+        };
+        auto take = [&](int32_t i) { minMost = std::min(minMost, most[i]); };
         int32_t lo = 0, hi = m_count - 1;
         if (m_gRising && sy > 0) {
             // Outwards along Y from the cell: once an entry's Y part alone bounds its least
@@ -446,21 +475,29 @@ private:
             // cannot lower it; they are left out as the full pass would leave them.
             auto beyond = [&](double ly) { return std::min(sy * ly * ly * kBelow - 1, kSaturated) > minMost; };
             const int32_t start = m_cs.m_yStart[y0];
+            // Two entries are measured at a time; the second one's bounds are left unused
+            // where the walk stops at the first.
             hi = start - 1;
             for (int32_t i = start; i < m_count; ++i) {
-                measure(hi = i);
+                if ((i - start) % 2 == 0)
+                    i + 1 < m_count ? measureTwo(i) : measure(i);
+                take(hi = i);
                 if (m_g[i] > gHi && beyond(m_g[i] - gHi))
                     break;
             }
             lo = start;
             for (int32_t i = start - 1; i >= 0; --i) {
-                measure(lo = i);
+                if ((start - 1 - i) % 2 == 0)
+                    i > 0 ? measureTwo(i - 1) : measure(i);
+                take(lo = i);
                 if (m_g[i] < gLo && beyond(gLo - m_g[i]))
                     break;
             }
         } else {
+            for (int32_t i = 0; i < m_count; i += 2)
+                i + 1 < m_count ? measureTwo(i) : measure(i);
             for (int32_t i = 0; i < m_count; ++i)
-                measure(i);
+                take(i);
         }
         Candidate list[256 + kFirstMeasured];
         int32_t n = 0;
