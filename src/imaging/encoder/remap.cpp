@@ -34,6 +34,7 @@ using Lanes = int32_t __attribute__((vector_size(16)));
 // Two doubles side by side, and their bits.
 using Doubles = double __attribute__((vector_size(16)));
 using Bits = int64_t __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(8)));
 constexpr int64_t kSign = INT64_MIN;
 
 Doubles twoAt(const double* p, int32_t i)
@@ -221,6 +222,22 @@ public:
         }
         for (int32_t i = 1; m_exact && i < m_count; ++i)
             m_gRising = m_gRising && m_g[i] >= m_g[i - 1];
+        // A cell's first entries are measured in doubles, two at a time: the U and V parts
+        // come out exact and every distance truncates in 32-bit lanes where the greatest
+        // distance from a colour of the grid to any entry stays far below 2^31.
+        double gLo = cs.m_gamma[0], gHi = gLo;
+        for (const double g : cs.m_gamma) {
+            gLo = std::min(gLo, g);
+            gHi = std::max(gHi, g);
+        }
+        double uFar = 0, vFar = 0;
+        for (int32_t i = 0; m_exact && i < m_count; ++i) {
+            uFar = std::max(uFar, std::fabs(m_ud[i]) + 512);
+            vFar = std::max(vFar, std::fabs(m_vd[i]) + 512);
+        }
+        const double far = double(cs.m_sqScaleY) * (gHi - gLo) * (gHi - gLo) +
+                           double(cs.m_sqScaleU) * uFar * uFar + double(cs.m_sqScaleV) * vFar * vFar;
+        m_twoAtATime = m_exact && cs.m_sqScaleY >= 0 && far < 1073741824.0;
     }
 
     // The table of answers, once made, is looked into here, inline in the conversions: most
@@ -340,11 +357,32 @@ private:
             auto key = [&](const Candidate& e) {
                 return uint64_t(distance(gy, U, V, e.index)) << 8 | uint64_t(255 - e.index);
             };
-            uint64_t k = key(c[0]);
-            for (int32_t j = 1; j < kFirstMeasured; ++j)
-                k = std::min(k, key(c[j]));
-            int64_t bestD = int64_t(k >> 8);
-            int32_t best = 255 - int32_t(k & 0xFF);
+            int64_t bestD;
+            int32_t best;
+            if (m_twoAtATime) {
+                const double sy = m_cs.m_sqScaleY, su = m_cs.m_sqScaleU, sv = m_cs.m_sqScaleV;
+                // Keys as doubles: whole numbers below 2^39, so exact.
+                auto keys = [&](int32_t a, int32_t b) {
+                    const Doubles dy = gy - Doubles{m_g[a], m_g[b]};
+                    const Doubles du = double(U) - Doubles{m_ud[a], m_ud[b]};
+                    const Doubles dv = double(V) - Doubles{m_vd[a], m_vd[b]};
+                    const Doubles sum = sy * dy * dy + su * du * du + sv * dv * dv;
+                    const Doubles d = __builtin_convertvector(__builtin_convertvector(sum, Ints), Doubles);
+                    return d * 256 + Doubles{255.0 - a, 255.0 - b};
+                };
+                static_assert(kFirstMeasured == 4);
+                const Doubles k01 = keys(c[0].index, c[1].index), k23 = keys(c[2].index, c[3].index);
+                const Doubles k2 = k01 < k23 ? k01 : k23;
+                const int64_t k = int64_t(std::min(k2[0], k2[1]));
+                bestD = k >> 8;
+                best = 255 - int32_t(k & 0xFF);
+            } else {
+                uint64_t k = key(c[0]);
+                for (int32_t j = 1; j < kFirstMeasured; ++j)
+                    k = std::min(k, key(c[j]));
+                bestD = int64_t(k >> 8);
+                best = 255 - int32_t(k & 0xFF);
+            }
             const Candidate* const last = c + c->count;
             for (c += kFirstMeasured; c < last && int64_t(c->least) <= bestD; ++c) {
                 const int32_t i = c->index;
@@ -564,6 +602,7 @@ private:
     std::vector<Candidate> m_pool;
     bool m_exact = false;
     bool m_gRising = true; // the entries' gamma-shaped Y never falls along the palette
+    bool m_twoAtATime = false; // whether a cell's first entries may be measured in doubles
     int32_t m_last = -1;
     enum : uint8_t { kUnchecked, kWalkable, kNotWalkable };
     uint8_t m_walkable[512] = {}; // per Y: whether the walk from its start entry is exact
