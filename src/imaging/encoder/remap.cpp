@@ -247,21 +247,42 @@ public:
         if (m_memoReady) {
             const int32_t y = clampi(Y, 0, 511);
             if (m_walkable[y] == kWalkable && U > -kMemoSpan && U < kMemoSpan && V > -kMemoSpan && V < kMemoSpan) {
-                const uint64_t m = m_memo.get()[memoSlot(y, U, V)];
-                if ((m & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
-                    const int32_t best = int32_t(m & 0xFF);
+                uint64_t* const memo = &m_memo.get()[memoSlot(y, U, V)];
+                const uint64_t key = memoKey(y, U, V);
+                if ((*memo & ~uint64_t(0xFF)) == key) {
+                    const int32_t best = int32_t(*memo & 0xFF);
                     m_cs.m_cache[y] = {best, U, V};
                     m_last = best;
                     if (m_memoAsked < kMemoTrial)
                         countTrialHit();
                     return best;
                 }
+                return missed(y, U, V, memo, key);
             }
         }
         return lookUp(Y, U, V);
     }
 
 private:
+    // The rest of lookUp for a query whose Y is walkable and whose slot in the table of
+    // answers was just found to hold another colour.
+    __attribute__((noinline)) int32_t missed(int32_t y, int32_t U, int32_t V, uint64_t* memo, uint64_t key)
+    {
+        if (m_memoAsked < kMemoTrial && ++m_memoAsked == kMemoTrial && m_memoHits * 4 < kMemoTrial) {
+            giveUpMemo();
+            memo = nullptr;
+        }
+        CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
+        if (!memo && slot.index >= 0 && slot.U == U && slot.V == V)
+            return slot.index;
+        const int32_t best = search(y, U, V);
+        if (memo)
+            *memo = key | uint64_t(best);
+        slot = {best, U, V};
+        m_last = best;
+        return best;
+    }
+
     __attribute__((noinline)) void countTrialHit()
     {
         ++m_memoHits;
