@@ -375,35 +375,28 @@ private:
         if (const Candidate* c = cell(y, U, V)) {
             // Most queries end within the first few entries: those are measured without
             // branches, the least distance and then the highest index being the least key.
-            auto key = [&](const Candidate& e) {
-                return uint64_t(distance(gy, U, V, e.index)) << 8 | uint64_t(255 - e.index);
-            };
-            int64_t bestD;
-            int32_t best;
+            auto keyOf = [](uint32_t d, int32_t i) { return uint64_t(d) << 8 | uint64_t(255 - i); };
+            uint64_t k;
             if (m_twoAtATime) {
                 const double sy = m_cs.m_sqScaleY, su = m_cs.m_sqScaleU, sv = m_cs.m_sqScaleV;
-                // Keys as doubles: whole numbers below 2^39, so exact.
-                auto keys = [&](int32_t a, int32_t b) {
+                auto distances = [&](int32_t a, int32_t b) {
                     const Doubles dy = gy - Doubles{m_g[a], m_g[b]};
                     const Doubles du = double(U) - Doubles{m_ud[a], m_ud[b]};
                     const Doubles dv = double(V) - Doubles{m_vd[a], m_vd[b]};
-                    const Doubles sum = sy * dy * dy + su * du * du + sv * dv * dv;
-                    const Doubles d = __builtin_convertvector(__builtin_convertvector(sum, Ints), Doubles);
-                    return d * 256 + Doubles{255.0 - a, 255.0 - b};
+                    return __builtin_convertvector(sy * dy * dy + su * du * du + sv * dv * dv, Ints);
                 };
                 static_assert(kFirstMeasured == 4);
-                const Doubles k01 = keys(c[0].index, c[1].index), k23 = keys(c[2].index, c[3].index);
-                const Doubles k2 = k01 < k23 ? k01 : k23;
-                const int64_t k = int64_t(std::min(k2[0], k2[1]));
-                bestD = k >> 8;
-                best = 255 - int32_t(k & 0xFF);
+                const int32_t i0 = c[0].index, i1 = c[1].index, i2 = c[2].index, i3 = c[3].index;
+                const Ints d01 = distances(i0, i1), d23 = distances(i2, i3);
+                k = std::min(std::min(keyOf(uint32_t(d01[0]), i0), keyOf(uint32_t(d01[1]), i1)),
+                             std::min(keyOf(uint32_t(d23[0]), i2), keyOf(uint32_t(d23[1]), i3)));
             } else {
-                uint64_t k = key(c[0]);
+                k = keyOf(distance(gy, U, V, c[0].index), c[0].index);
                 for (int32_t j = 1; j < kFirstMeasured; ++j)
-                    k = std::min(k, key(c[j]));
-                bestD = int64_t(k >> 8);
-                best = 255 - int32_t(k & 0xFF);
+                    k = std::min(k, keyOf(distance(gy, U, V, c[j].index), c[j].index));
             }
+            int64_t bestD = int64_t(k >> 8);
+            int32_t best = 255 - int32_t(k & 0xFF);
             const Candidate* const last = c + c->count;
             for (c += kFirstMeasured; c < last && int64_t(c->least) <= bestD; ++c) {
                 const int32_t i = c->index;
