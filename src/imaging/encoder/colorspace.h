@@ -375,9 +375,11 @@ public:
     }
     // The conversions' distance from the difference of the gamma-shaped Y values and the U
     // and V differences.
-    uint32_t ScaledDistance(double dy, int64_t du, int64_t dv) const
+    uint32_t ScaledDistance(double dy, int64_t du, int64_t dv) const { return TruncDistance(ScaledSum(dy, du, dv)); }
+    // The sum ScaledDistance truncates.
+    double ScaledSum(double dy, int64_t du, int64_t dv) const
     {
-        return TruncDistance(m_sqScaleY * dy * dy + double(m_sqScaleU * du * du) + double(m_sqScaleV * dv * dv));
+        return m_sqScaleY * dy * dy + double(m_sqScaleU * du * du) + double(m_sqScaleV * dv * dv);
     }
 
 private:

@@ -31,6 +31,19 @@ struct Lcg {
 // Y, U and V side by side; read from a row, the fourth lane is the next slot's Y, never used.
 using Lanes = int32_t __attribute__((vector_size(16)));
 
+// Two doubles side by side, and their bits.
+using Doubles = double __attribute__((vector_size(16)));
+using Bits = int64_t __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(8)));
+constexpr int64_t kSign = INT64_MIN;
+
+Doubles twoAt(const double* p, int32_t i)
+{
+    Doubles d;
+    std::memcpy(&d, p + i, sizeof d);
+    return d;
+}
+
 // One row of YUV colours with a margin slot on each side holding the edge pixels, and one
 // slot more so that a slot can be read as four lanes.
 struct YuvRow {
@@ -50,16 +63,11 @@ struct YuvRow {
     const YUV& at(int32_t slot) const { return px[size_t(slot)]; }
 };
 
+// The error a row's slots receive from the row above: Y, U and V in the first three lanes.
 struct ErrRow {
-    std::vector<int32_t> v; // Y, U, V per slot
-    explicit ErrRow(int32_t width) : v((size_t(width) + 2) * 3, 0) {}
-    int32_t* at(int32_t slot) { return &v[size_t(slot) * 3]; }
-    // The two margin slots, written but never read.
-    void clearMargins()
-    {
-        std::fill(v.begin(), v.begin() + 3, 0);
-        std::fill(v.end() - 3, v.end(), 0);
-    }
+    std::vector<Lanes> v;
+    explicit ErrRow(int32_t width) : v(size_t(width) + 2, Lanes{}) {}
+    Lanes& at(int32_t slot) { return v[size_t(slot)]; }
 };
 
 YUV lowPass(const YuvRow& c, const YuvRow& p, int32_t s)
@@ -214,6 +222,22 @@ public:
         }
         for (int32_t i = 1; m_exact && i < m_count; ++i)
             m_gRising = m_gRising && m_g[i] >= m_g[i - 1];
+        // A cell's first entries are measured in doubles, two at a time: the U and V parts
+        // come out exact and every distance truncates in 32-bit lanes where the greatest
+        // distance from a colour of the grid to any entry stays far below 2^31.
+        double gLo = cs.m_gamma[0], gHi = gLo;
+        for (const double g : cs.m_gamma) {
+            gLo = std::min(gLo, g);
+            gHi = std::max(gHi, g);
+        }
+        double uFar = 0, vFar = 0;
+        for (int32_t i = 0; m_exact && i < m_count; ++i) {
+            uFar = std::max(uFar, std::fabs(m_ud[i]) + 512);
+            vFar = std::max(vFar, std::fabs(m_vd[i]) + 512);
+        }
+        const double far = double(cs.m_sqScaleY) * (gHi - gLo) * (gHi - gLo) +
+                           double(cs.m_sqScaleU) * uFar * uFar + double(cs.m_sqScaleV) * vFar * vFar;
+        m_twoAtATime = m_exact && cs.m_sqScaleY >= 0 && far < 1073741824.0;
     }
 
     // The table of answers, once made, is looked into here, inline in the conversions: most
@@ -223,21 +247,42 @@ public:
         if (m_memoReady) {
             const int32_t y = clampi(Y, 0, 511);
             if (m_walkable[y] == kWalkable && U > -kMemoSpan && U < kMemoSpan && V > -kMemoSpan && V < kMemoSpan) {
-                const uint64_t m = m_memo.get()[memoSlot(y, U, V)];
-                if ((m & ~uint64_t(0xFF)) == memoKey(y, U, V)) {
-                    const int32_t best = int32_t(m & 0xFF);
+                uint64_t* const memo = &m_memo.get()[memoSlot(y, U, V)];
+                const uint64_t key = memoKey(y, U, V);
+                if ((*memo & ~uint64_t(0xFF)) == key) {
+                    const int32_t best = int32_t(*memo & 0xFF);
                     m_cs.m_cache[y] = {best, U, V};
                     m_last = best;
                     if (m_memoAsked < kMemoTrial)
                         countTrialHit();
                     return best;
                 }
+                return missed(y, U, V, memo, key);
             }
         }
         return lookUp(Y, U, V);
     }
 
 private:
+    // The rest of lookUp for a query whose Y is walkable and whose slot in the table of
+    // answers was just found to hold another colour.
+    __attribute__((noinline)) int32_t missed(int32_t y, int32_t U, int32_t V, uint64_t* memo, uint64_t key)
+    {
+        if (m_memoAsked < kMemoTrial && ++m_memoAsked == kMemoTrial && m_memoHits * 4 < kMemoTrial) {
+            giveUpMemo();
+            memo = nullptr;
+        }
+        CColorSpace::CacheSlot& slot = m_cs.m_cache[y];
+        if (!memo && slot.index >= 0 && slot.U == U && slot.V == V)
+            return slot.index;
+        const int32_t best = search(y, U, V);
+        if (memo)
+            *memo = key | uint64_t(best);
+        slot = {best, U, V};
+        m_last = best;
+        return best;
+    }
+
     __attribute__((noinline)) void countTrialHit()
     {
         ++m_memoHits;
@@ -328,9 +373,32 @@ private:
     {
         const double gy = m_cs.m_gamma[y];
         if (const Candidate* c = cell(y, U, V)) {
-            int64_t bestD = INT64_MAX;
-            int32_t best = -1;
-            for (const Candidate* const last = c + c->count; c != last && int64_t(c->least) <= bestD; ++c) {
+            // Most queries end within the first few entries: those are measured without
+            // branches, the least distance and then the highest index being the least key.
+            auto keyOf = [](uint32_t d, int32_t i) { return uint64_t(d) << 8 | uint64_t(255 - i); };
+            uint64_t k;
+            if (m_twoAtATime) {
+                const double sy = m_cs.m_sqScaleY, su = m_cs.m_sqScaleU, sv = m_cs.m_sqScaleV;
+                auto distances = [&](int32_t a, int32_t b) {
+                    const Doubles dy = gy - Doubles{m_g[a], m_g[b]};
+                    const Doubles du = double(U) - Doubles{m_ud[a], m_ud[b]};
+                    const Doubles dv = double(V) - Doubles{m_vd[a], m_vd[b]};
+                    return __builtin_convertvector(sy * dy * dy + su * du * du + sv * dv * dv, Ints);
+                };
+                static_assert(kFirstMeasured == 4);
+                const int32_t i0 = c[0].index, i1 = c[1].index, i2 = c[2].index, i3 = c[3].index;
+                const Ints d01 = distances(i0, i1), d23 = distances(i2, i3);
+                k = std::min(std::min(keyOf(uint32_t(d01[0]), i0), keyOf(uint32_t(d01[1]), i1)),
+                             std::min(keyOf(uint32_t(d23[0]), i2), keyOf(uint32_t(d23[1]), i3)));
+            } else {
+                k = keyOf(distance(gy, U, V, c[0].index), c[0].index);
+                for (int32_t j = 1; j < kFirstMeasured; ++j)
+                    k = std::min(k, keyOf(distance(gy, U, V, c[j].index), c[j].index));
+            }
+            int64_t bestD = int64_t(k >> 8);
+            int32_t best = 255 - int32_t(k & 0xFF);
+            const Candidate* const last = c + c->count;
+            for (c += kFirstMeasured; c < last && int64_t(c->least) <= bestD; ++c) {
                 const int32_t i = c->index;
                 const int64_t d = distance(gy, U, V, i);
                 if (d < bestD || (d == bestD && i > best)) {
@@ -359,7 +427,9 @@ private:
         return best;
     }
 
-    // A cell's entry: the count of the cell's list sits in its first entry.
+    // A cell's entry: the count of the cell's list sits in its first entry. A shorter list
+    // is padded to kFirstMeasured entries with copies of its first one.
+    static constexpr int32_t kFirstMeasured = 4;
     struct Candidate {
         uint32_t least; // at most the entry's distance to any colour of the cell
         uint16_t index;
@@ -369,9 +439,10 @@ private:
     static constexpr size_t kCells = size_t(512 >> kCellBits) * kGridU * kGridV;
 
     // A cell's list costs about as much as a few dozen walks: it is made on the cell's
-    // kWalksFirst-th query, so that colours seen once or twice (small pictures, stray
-    // diffusion) are walked.
-    static constexpr uint32_t kWalksFirst = 3, kMade = 0x80000000u;
+    // kWalksFirst-th query, so that colours seen once (small pictures, stray diffusion) are
+    // walked. Waiting longer costs more walks than it saves lists where diffusion comes back
+    // to a cell again and again.
+    static constexpr uint32_t kWalksFirst = 2, kMade = 0x80000000u;
 
     // The candidate list of the query's cell; null while the cell is walked, outside the
     // grid (U or V beyond -512..511) or when no memory is left for lists.
@@ -429,8 +500,25 @@ private:
             const double mv = std::max(std::fabs(m_vd[i] - vLo), std::fabs(m_vd[i] - vHi));
             least[i] = std::min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1, kSaturated);
             most[i] = (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1;
-            minMost = std::min(minMost, most[i]);
         };
+        // The same for entries i and i + 1 side by side, lane by lane the same operations.
+        // Its max and min (one instruction each) differ from std::max and std::min only in
+        // the sign of a zero, lost in the squares.
+        auto measureTwo = [&](int32_t i) {
+            auto max = [](Doubles a, Doubles b) { return a > b ? a : b; };
+            auto min = [](Doubles a, Doubles b) { return a < b ? a : b; };
+            auto abs = [](Doubles a) { return Doubles(Bits(a) & ~Bits{kSign, kSign}); };
+            const Doubles g = twoAt(m_g, i), u = twoAt(m_ud, i), v = twoAt(m_vd, i), zero{0, 0};
+            const Doubles ly = max(max(gLo - g, g - gHi), zero), my = max(abs(g - gLo), abs(g - gHi));
+            const Doubles lu = max(max(uLo - u, u - uHi), zero), mu = max(abs(u - uLo), abs(u - uHi));
+            const Doubles lv = max(max(vLo - v, v - vHi), zero), mv = max(abs(v - vLo), abs(v - vHi));
+            const Doubles l = min((sy * ly * ly + su * lu * lu + sv * lv * lv) * kBelow - 1,
+                                  Doubles{kSaturated, kSaturated});
+            const Doubles m = (sy * my * my + su * mu * mu + sv * mv * mv) * kAbove + 1;
+            std::memcpy(&least[i], &l, sizeof l);
+            std::memcpy(&most[i], &m, sizeof m);
+        };
+        auto take = [&](int32_t i) { minMost = std::min(minMost, most[i]); };
         int32_t lo = 0, hi = m_count - 1;
         if (m_gRising && sy > 0) {
             // Outwards along Y from the cell: once an entry's Y part alone bounds its least
@@ -439,34 +527,45 @@ private:
             // cannot lower it; they are left out as the full pass would leave them.
             auto beyond = [&](double ly) { return std::min(sy * ly * ly * kBelow - 1, kSaturated) > minMost; };
             const int32_t start = m_cs.m_yStart[y0];
+            // Two entries are measured at a time; the second one's bounds are left unused
+            // where the walk stops at the first.
             hi = start - 1;
             for (int32_t i = start; i < m_count; ++i) {
-                measure(hi = i);
+                if ((i - start) % 2 == 0)
+                    i + 1 < m_count ? measureTwo(i) : measure(i);
+                take(hi = i);
                 if (m_g[i] > gHi && beyond(m_g[i] - gHi))
                     break;
             }
             lo = start;
             for (int32_t i = start - 1; i >= 0; --i) {
-                measure(lo = i);
+                if ((start - 1 - i) % 2 == 0)
+                    i > 0 ? measureTwo(i - 1) : measure(i);
+                take(lo = i);
                 if (m_g[i] < gLo && beyond(gLo - m_g[i]))
                     break;
             }
         } else {
+            for (int32_t i = 0; i < m_count; i += 2)
+                i + 1 < m_count ? measureTwo(i) : measure(i);
             for (int32_t i = 0; i < m_count; ++i)
-                measure(i);
+                take(i);
         }
-        Candidate list[256];
+        Candidate list[256 + kFirstMeasured];
         int32_t n = 0;
         for (int32_t i = lo; i <= hi; ++i)
             if (least[i] <= minMost)
                 list[n++] = {uint32_t(std::max(std::floor(least[i]), 0.0)), uint16_t(i), 0};
         std::sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.least < b.least; });
         list[0].count = uint16_t(n);
-        if (m_pool.size() + size_t(n) >= kMade)
+        const int32_t stored = std::max(n, kFirstMeasured);
+        for (int32_t k = n; k < stored; ++k)
+            list[k] = list[0];
+        if (m_pool.size() + size_t(stored) >= kMade)
             return false;
         try {
             const uint32_t place = uint32_t(m_pool.size());
-            m_pool.insert(m_pool.end(), list, list + n);
+            m_pool.insert(m_pool.end(), list, list + stored);
             at = kMade | place;
         } catch (const std::bad_alloc&) {
             return false;
@@ -517,6 +616,7 @@ private:
     std::vector<Candidate> m_pool;
     bool m_exact = false;
     bool m_gRising = true; // the entries' gamma-shaped Y never falls along the palette
+    bool m_twoAtATime = false; // whether a cell's first entries may be measured in doubles
     int32_t m_last = -1;
     enum : uint8_t { kUnchecked, kWalkable, kNotWalkable };
     uint8_t m_walkable[512] = {}; // per Y: whether the walk from its start entry is exact
@@ -654,7 +754,7 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
     // Error added to a base colour through the compression tables (no random bits when
     // rnd is 0); the colour leaves the Y range as black or white.
     const TruncDivider byStrength(strength);
-    auto adjust = [&](const YUV& base, const int32_t* acc, int32_t rnd) {
+    auto adjust = [&](const YUV& base, const auto& acc, int32_t rnd) {
         const int32_t eY = clampi(byStrength((rnd & 1) + acc[0]), -1024, 1023);
         const int32_t eU = clampi(byStrength(((rnd >> 1) & 1) + acc[1]), -1024, 1023);
         const int32_t eV = clampi(byStrength(((rnd >> 2) & 1) + acc[2]), -1024, 1023);
@@ -720,6 +820,16 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
         YuvRow cur, prev;
         ErrRow errCur(width), errNext(width);
         Lcg rng;
+        Lanes palette[256];
+        double paletteGamma[256];
+        for (int32_t i = 0; i < cs.m_paltCount && i < 256; ++i) {
+            palette[i] = Lanes{cs.m_paltYuv[i].Y, cs.m_paltYuv[i].U, cs.m_paltYuv[i].V, 0};
+            paletteGamma[i] = cs.m_gamma[clampi(cs.m_paltYuv[i].Y, 0, 511)];
+        }
+        const uint32_t closeToOwn = uint32_t(110 * cs.m_sqScaleY);
+        // Whether the truncated distance of a sum lies below a bound: where the sum does (a
+        // sum at most 0 truncates to 0, and one beyond the range saturates at the most).
+        auto below = [](double sum, uint32_t bound) { return bound > 0 && !(sum >= double(bound)); };
         for (int32_t row = 0; row < height; ++row) {
             cs.ReportAhead(3, int32_t(int64_t(row) * 100 / height));
             int32_t rnd[4] = {0, 0, 0, 0};
@@ -736,6 +846,11 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                 }
             } else {
                 const int32_t dir = row % 2 == 0 ? -1 : 1; // even rows right to left
+                // The error passed along the row and the next row's sums still open (of the
+                // slot under this pixel and of the one under the previous pixel) stay in
+                // registers: each slot of the next row is written once, when complete, so
+                // no slot needs clearing.
+                Lanes ahead{}, under{}, behind{};
                 for (int32_t n = 0; n < width; ++n) {
                     const int32_t x = dir < 0 ? width - 1 - n : n;
                     const int32_t s = x + 1;
@@ -749,37 +864,34 @@ static void* convert(CColorSpace& cs, CDIB* dib, Mode mode, int32_t strength)
                         // Diffused from the smoothed colour where the pixel lies close to it,
                         // unless that colour is in the palette already; a pixel far from it
                         // is not diffused, whatever the palette holds.
+                        // Both colours lie in the Y range already: no clamps.
                         const YUV sm = smoothed(cur, p, s);
-                        diffuse = cs.ColourDistance(own, sm) < uint32_t(110 * cs.m_sqScaleY);
+                        const double gs = cs.m_gamma[sm.Y];
+                        diffuse = below(cs.ScaledSum(cs.m_gamma[own.Y] - gs, own.U - sm.U, own.V - sm.V), closeToOwn);
                         if (diffuse) {
                             if (near.mayBeNear(sm)) {
                                 const int32_t ns = nearest(sm.Y, sm.U, sm.V);
-                                diffuse = cs.PaltDistance(sm.Y, sm.U, sm.V, ns) >= inPalette;
+                                const YUV& q = cs.m_paltYuv[ns];
+                                diffuse = !below(cs.ScaledSum(gs - paletteGamma[ns], sm.U - q.U, sm.V - q.V), inPalette);
                             }
                             base = sm;
                         }
                     }
-                    // The slot's error is cleared once read (or passed over), so the row
-                    // is clear when it comes round as the next row's.
-                    int32_t* const acc = errCur.at(s);
+                    Lanes e{};
                     if (!diffuse) {
-                        acc[0] = acc[1] = acc[2] = 0;
                         o[x] = outIndex(nearest(own.Y, own.U, own.V));
-                        continue;
+                    } else {
+                        const YUV c = adjust(base, errCur.at(s) + ahead, rnd[(row + x) & 3]);
+                        const int32_t P = nearest(c.Y, c.U, c.V);
+                        o[x] = outIndex(P);
+                        e = Lanes{c.Y, c.U, c.V, 0} - palette[P];
                     }
-                    const YUV c = adjust(base, acc, rnd[(row + x) & 3]);
-                    acc[0] = acc[1] = acc[2] = 0;
-                    const int32_t P = nearest(c.Y, c.U, c.V);
-                    o[x] = outIndex(P);
-                    const int32_t e[3] = {c.Y - colourOf(P).Y, c.U - colourOf(P).U, c.V - colourOf(P).V};
-                    for (int k = 0; k < 3; ++k) {
-                        errCur.at(s + dir)[k] += 7 * e[k];
-                        errNext.at(s - dir)[k] += 3 * e[k];
-                        errNext.at(s)[k] += 5 * e[k];
-                        errNext.at(s + dir)[k] += e[k];
-                    }
+                    ahead = 7 * e;
+                    errNext.at(s - dir) = behind + 3 * e; // a margin slot at the first pixel
+                    behind = under + 5 * e;
+                    under = e;
                 }
-                errCur.clearMargins();
+                errNext.at(dir < 0 ? 1 : width) = behind;
                 std::swap(errCur, errNext);
             }
             if (cs.Cancelled())
