@@ -34,5 +34,8 @@ private:
     ~KvUndoBufferManager();
 
     std::map<KvFileObject*, KvUndoBuffer*> m_buffers;
+    // The buffer asked for last: an edit asks for its file's several times.
+    KvFileObject* m_lastFile = nullptr;
+    KvUndoBuffer* m_lastBuffer = nullptr;
     static inline KvUndoBufferManager* s_instance = nullptr;
 };
