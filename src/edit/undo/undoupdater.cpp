@@ -5,6 +5,7 @@
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/previewrequest.h"
+#include "edit/controllers/viewcontroller.h"
 #include "edit/undo/undocontext.h"
 #include "foundation/log/log.h"
 #include "foundation/thread/criticalsection.h"
@@ -44,13 +45,13 @@ namespace {
 // parts costs what the set cost.
 template <class T> class RequestSet {
 public:
+    // The repeat of the last request, the usual case, costs a compare: the rest stays out of
+    // line.
     void insert(T value)
     {
         if (!m_items.empty() && m_items.back() == value)
             return;
-        if (m_sorted == m_items.size() && (m_items.empty() || std::less<T>()(m_items.back(), value)))
-            ++m_sorted;
-        m_items.push_back(value);
+        add_(value);
     }
     bool empty() const { return m_items.empty(); }
     size_t size()
@@ -79,6 +80,12 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void add_(T value)
+    {
+        if (m_sorted == m_items.size() && (m_items.empty() || std::less<T>()(m_items.back(), value)))
+            ++m_sorted;
+        m_items.push_back(value);
+    }
     void settle_()
     {
         if (m_sorted == m_items.size())
@@ -116,6 +123,7 @@ struct Requests {
     unsigned redrawAnimeFlags = 0;
     RequestSet<KvPart*> redrawParts;
     std::set<KvAttrKeyList*> updateKeyLists;
+    KvAttrKeyList* lastUpdateKeyList = nullptr; // in updateKeyLists, or null
     std::set<KvAttrKeyList*> invalidateKeyLists;
     RequestSet<KvPart*> redrawPartAnimes;
     std::set<KvPartAnime*> invalidatePartAnimes;
@@ -382,18 +390,34 @@ namespace {
 
 // A step asks for the same key list many times: the last list found alive, and how many atoms
 // had gone then. While none has gone since, it is still alive.
+const KvAttrKeyList* sLastAliveKeyList = nullptr;
+uint64_t sGoneThen = 0;
+
 bool keyListAlive(const KvAttrKeyList* list)
 {
-    static const KvAttrKeyList* lastAlive = nullptr;
-    static uint64_t goneThen = 0;
     const uint64_t gone = KvGoneAtomCount();
-    if (list == lastAlive && gone == goneThen)
+    if (list == sLastAliveKeyList && gone == sGoneThen)
         return true;
     if (!KvAtom::isAlive(list))
         return false;
-    lastAlive = list;
-    goneThen = gone;
+    sLastAliveKeyList = list;
+    sGoneThen = gone;
     return true;
+}
+
+[[gnu::noinline]] void updateKeyList(KvAttrKeyList* list)
+{
+    // Liveness first: a deleted list must not be read.
+    if (!keyListAlive(list)) {
+        KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
+        KvUndoUpdater::requestInvalidateKeyList(list);
+    } else if (list->isDeleting()) {
+        KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
+        KvUndoUpdater::requestInvalidateKeyList(list);
+    } else {
+        insertRequest(pending().updateKeyLists, list);
+        pending().lastUpdateKeyList = list;
+    }
 }
 
 } // namespace
@@ -401,22 +425,19 @@ bool keyListAlive(const KvAttrKeyList* list)
 void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
-    // Liveness first: a deleted list must not be read.
-    if (!keyListAlive(list)) {
-        KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
-        requestInvalidateKeyList(list);
-    } else if (list->isDeleting()) {
-        KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
-        requestInvalidateKeyList(list);
-    } else {
-        insertRequest(pending().updateKeyLists, list);
-    }
+    // Nearly always the list asked for last, still alive and already pending.
+    if (list == pending().lastUpdateKeyList && list == sLastAliveKeyList &&
+        KvGoneAtomCount() == sGoneThen && !list->isDeleting())
+        return;
+    updateKeyList(list);
 }
 
 void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
     pending().invalidateKeyLists.insert(list);
+    if (pending().lastUpdateKeyList == list)
+        pending().lastUpdateKeyList = nullptr;
     if (pending().updateKeyLists.erase(list))
         KV_UNDO_DEBUG_LINE(__func__, "%s",
                   "The key list requested update is invalidated, so the update will be ignored.");
@@ -642,6 +663,7 @@ void KvUndoUpdater::updateView()
         KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
         views.curveEditorUpdateKeyLists(r.updateKeyLists);
         clearRequests(r.updateKeyLists);
+        r.lastUpdateKeyList = nullptr;
         updateAttribute = true;
     }
     if (!r.validatePartAnimes.empty()) {
@@ -850,7 +872,8 @@ void KvUndoUpdater::respondChangeRequests()
 
 void KvUndoUpdater::updateDirty()
 {
-    gController.SetDirtyObject(gController.getProject(), nullptr, true);
+    // What SetDirtyObject does without a file.
+    gViewController.UpdateProject(gController.getProject());
 }
 
 void KvUndoBuffer_clearAllRequests()
