@@ -254,6 +254,11 @@ struct Registry {
         case GoneMap::Answer::yes: return true;
         case GoneMap::Answer::notKept: break;
         }
+        return isGoneAside(atom);
+    }
+    // Out of line, so that the usual answer from the map needs no frame.
+    [[gnu::noinline]] bool isGoneAside(const KvAtom* atom)
+    {
         AddressShard& shard = shardOf(atom);
         std::lock_guard<std::mutex> guard(shard.lock);
         return shard.gone.contains(atom);
