@@ -123,7 +123,10 @@ struct Requests {
     unsigned redrawAnimeFlags = 0;
     RequestSet<KvPart*> redrawParts;
     std::set<KvAttrKeyList*> updateKeyLists;
-    KvAttrKeyList* lastUpdateKeyList = nullptr; // in updateKeyLists, or null
+    // After a pass the set keeps the lists it handed to the views, as none pending: the next
+    // step nearly always asks for the same list again, and then the set stands as it is.
+    bool updateKeyListsHanded = false;
+    KvAttrKeyList* lastUpdateKeyList = nullptr; // pending in updateKeyLists, or null
     std::set<KvAttrKeyList*> invalidateKeyLists;
     RequestSet<KvPart*> redrawPartAnimes;
     std::set<KvPartAnime*> invalidatePartAnimes;
@@ -415,8 +418,16 @@ bool keyListAlive(const KvAttrKeyList* list)
         KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
         KvUndoUpdater::requestInvalidateKeyList(list);
     } else {
-        insertRequest(pending().updateKeyLists, list);
-        pending().lastUpdateKeyList = list;
+        Requests& r = pending();
+        if (std::exchange(r.updateKeyListsHanded, false)) {
+            if (r.updateKeyLists.size() == 1 && *r.updateKeyLists.begin() == list) {
+                r.lastUpdateKeyList = list;
+                return;
+            }
+            clearRequests(r.updateKeyLists);
+        }
+        insertRequest(r.updateKeyLists, list);
+        r.lastUpdateKeyList = list;
     }
 }
 
@@ -435,10 +446,13 @@ void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
-    pending().invalidateKeyLists.insert(list);
-    if (pending().lastUpdateKeyList == list)
-        pending().lastUpdateKeyList = nullptr;
-    if (pending().updateKeyLists.erase(list))
+    Requests& r = pending();
+    r.invalidateKeyLists.insert(list);
+    if (r.lastUpdateKeyList == list)
+        r.lastUpdateKeyList = nullptr;
+    if (std::exchange(r.updateKeyListsHanded, false))
+        clearRequests(r.updateKeyLists);
+    if (r.updateKeyLists.erase(list))
         KV_UNDO_DEBUG_LINE(__func__, "%s",
                   "The key list requested update is invalidated, so the update will be ignored.");
 }
@@ -659,10 +673,10 @@ void KvUndoUpdater::updateView()
         views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
         r.invalidateKeyLists.clear();
     }
-    if (!r.updateKeyLists.empty()) {
+    if (!r.updateKeyListsHanded && !r.updateKeyLists.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
         views.curveEditorUpdateKeyLists(r.updateKeyLists);
-        clearRequests(r.updateKeyLists);
+        r.updateKeyListsHanded = true;
         r.lastUpdateKeyList = nullptr;
         updateAttribute = true;
     }
