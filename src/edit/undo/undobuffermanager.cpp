@@ -99,6 +99,11 @@ KvUndoBuffer* KvUndoBufferManager::getBuffer(KvFileObject* file)
         return nullptr;
     if (file == s_instance->m_lastFile && file)
         return s_instance->m_lastBuffer;
+    return findBuffer_(file);
+}
+
+KvUndoBuffer* KvUndoBufferManager::findBuffer_(KvFileObject* file)
+{
     auto it = s_instance->m_buffers.find(file);
     KvUndoBuffer* buffer = it != s_instance->m_buffers.end() ? it->second : createBuffer(file);
     s_instance->m_lastFile = file;

@@ -31,6 +31,8 @@ public:
 
 private:
     KvUndoBufferManager() = default;
+    // Out of line: the usual question, the buffer given last, then needs no frame.
+    [[gnu::noinline]] static KvUndoBuffer* findBuffer_(KvFileObject* file);
     ~KvUndoBufferManager();
 
     std::map<KvFileObject*, KvUndoBuffer*> m_buffers;
