@@ -528,6 +528,34 @@ TEST(AnimationDeathTest, TwoPartsOfOneIndexEndTheWrite)
     EXPECT_DEATH(s.write(*s.walk), "partAnimes.find\\(e.first->arrayIndex\\)");
 }
 
+// One part asked for again and again, while parts filed before it and the part itself come
+// and go, so that its place in the index moves or empties between the questions.
+TEST(Animation, AskingAgainForOnePartFollowsItsMovingPlace)
+{
+    Scene s;
+    std::vector<KvPart*> parts;
+    for (int i = 0; i < 12; ++i)
+        parts.push_back(animtest::addPart(s.pack.model, "p" + std::to_string(i)));
+    for (KvPart* part : parts)
+        s.walk->createPartAnime(part, -1);
+    const auto filed = [&](const KvPart* part) {
+        const auto it = s.walk->partAnimeDic().find(const_cast<KvPart*>(part));
+        return it == s.walk->partAnimeDic().end() ? nullptr : it->second;
+    };
+    for (KvPart* asked : {parts.front(), parts[6], parts.back()}) {
+        for (KvPart* changed : parts) {
+            ASSERT_NE(s.walk->anime(asked), nullptr);
+            EXPECT_EQ(s.walk->anime(asked), filed(asked));
+            KvPartAnime* taken = s.walk->removePartAnime(changed, false);
+            EXPECT_EQ(s.walk->anime(asked), filed(asked));
+            EXPECT_EQ(s.walk->anime(changed), nullptr);
+            s.walk->addPartAnime(changed, taken);
+            EXPECT_EQ(s.walk->anime(asked), filed(asked));
+            EXPECT_EQ(s.walk->anime(changed), taken);
+        }
+    }
+}
+
 TEST(Animation, FindsThePartAnimationOfEveryPartAfterEveryChange)
 {
     Scene s;

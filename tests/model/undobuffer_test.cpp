@@ -416,3 +416,37 @@ TEST(UndoBuffer, ClearingOrDestroyingABufferInsideAGroupLeavesNothingBehind)
     EXPECT_TRUE(scope.updater.calls.empty());
     EXPECT_EQ(KvUndoBuffer::sGroupingUndoObject_, nullptr);
 }
+
+// A batch's children live in small blocks that the next batches take again: a group that
+// outgrows its first block, then groups after it, each keep and undo exactly their own.
+TEST(UndoBuffer, BatchesThatGrowAndFollowEachOtherKeepTheirOwnChildren)
+{
+    UndoScope scope;
+    int deleted = 0;
+    {
+        Journal journal;
+        KvObject owner;
+        KvUndoBuffer buffer(&owner, 10);
+        const std::vector<int> sizes = {20, 3, 9, 1};
+        for (const int size : sizes) {
+            KvUndoBuffer::setGroup(true);
+            for (int i = 0; i < size; ++i)
+                buffer.push(new Step(std::to_string(size) + "." + std::to_string(i), &journal,
+                                     &deleted));
+            KvUndoBuffer::setGroup(false);
+        }
+        ASSERT_EQ(buffer.undoStack().size(), sizes.size());
+        for (auto size = sizes.rbegin(); size != sizes.rend(); ++size) {
+            journal.clear();
+            ASSERT_TRUE(buffer.undo());
+            Journal expected;
+            for (int i = *size - 1; i >= 0; --i)
+                expected.push_back(std::to_string(*size) + "." + std::to_string(i) + "-");
+            EXPECT_EQ(journal, expected) << "batch of " << *size;
+        }
+        // An edit after the undos drops them all, each child once.
+        buffer.push(new Step("next", &journal, &deleted));
+        EXPECT_EQ(deleted, 33);
+    }
+    EXPECT_EQ(deleted, 34);
+}

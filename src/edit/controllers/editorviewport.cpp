@@ -2,14 +2,13 @@
 
 #include <utility>
 
-namespace {
-KvEditorViewPort* sPort = nullptr;
-} // namespace
+namespace kv_viewport_detail {
+KvEditorViewPort* registered = nullptr;
+// Made before any code runs, so that the port is there for static initialisers too.
+constinit KvEditorViewPort noViews;
+} // namespace kv_viewport_detail
 
-KvEditorViewPort& KvGetEditorViewPort()
+KvEditorViewPort* KvSetEditorViewPort(KvEditorViewPort* port)
 {
-    static KvEditorViewPort noViews;
-    return sPort ? *sPort : noViews;
+    return std::exchange(kv_viewport_detail::registered, port);
 }
-
-KvEditorViewPort* KvSetEditorViewPort(KvEditorViewPort* port) { return std::exchange(sPort, port); }

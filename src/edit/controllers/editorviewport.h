@@ -328,7 +328,17 @@ public:
     virtual void updateCellTagList(const std::vector<KvTag>*) {}
 };
 
-// The registered port, never null: the no-op port while none is registered.
-KvEditorViewPort& KvGetEditorViewPort();
+namespace kv_viewport_detail {
+extern KvEditorViewPort* registered;
+extern KvEditorViewPort noViews;
+} // namespace kv_viewport_detail
+
+// The registered port, never null: the no-op port while none is registered. Inline: an
+// edit and its undo ask for it some twenty times.
+inline KvEditorViewPort& KvGetEditorViewPort()
+{
+    using namespace kv_viewport_detail;
+    return registered ? *registered : noViews;
+}
 // Not owned. Null brings the no-op port back. Returns the previous registration.
 KvEditorViewPort* KvSetEditorViewPort(KvEditorViewPort* port);

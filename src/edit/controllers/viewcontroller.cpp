@@ -83,19 +83,21 @@ const Names kNeedAPart = {"JumpToSourceAnime", "AddPart",       "AddAudioPart",
                           "AddEmitterPart",    "AddJointPart",  "AddBonePart",
                           "AddCameraPart",     "AddEmptyInstancePart"};
 
-// The caption's name of a project path. Every edit updates the caption, and the name asks the
-// file system, so it is worked out once per path.
-const std::string& captionNameOf(const std::string& path)
+// The caption's text for a project path, with the modified mark. Every edit updates the
+// caption, and the name asks the file system, so it is worked out once per path and mark.
+const std::string& captionOf(const std::string& path, bool modified)
 {
     static std::string lastPath;
-    static std::string lastName;
+    static std::string lastText;
     static bool known = false;
-    if (!known || path != lastPath) {
-        lastName = KvPath::getFilenameOnly(path);
+    static bool lastModified = false;
+    if (!known || modified != lastModified || path != lastPath) {
+        lastText = (modified ? "* " : "") + KvPath::getFilenameOnly(path);
         lastPath = path;
+        lastModified = modified;
         known = true;
     }
-    return lastName;
+    return lastText;
 }
 } // namespace
 
@@ -106,7 +108,7 @@ void KvViewController::UpdateProject(KvProject* project)
         return;
     }
     const bool modified = project->isDirty() || project->hasModifiedResource();
-    gController.SetMainFormCaption((modified ? "* " : "") + captionNameOf(project->filePath));
+    gController.SetMainFormCaption(captionOf(project->filePath, modified));
     KvGetEditorViewPort().updateProject(project);
 }
 

@@ -97,8 +97,18 @@ KvUndoBuffer* KvUndoBufferManager::getBuffer(KvFileObject* file)
 {
     if (!s_instance)
         return nullptr;
+    if (file == s_instance->m_lastFile && file)
+        return s_instance->m_lastBuffer;
+    return findBuffer_(file);
+}
+
+KvUndoBuffer* KvUndoBufferManager::findBuffer_(KvFileObject* file)
+{
     auto it = s_instance->m_buffers.find(file);
-    return it != s_instance->m_buffers.end() ? it->second : createBuffer(file);
+    KvUndoBuffer* buffer = it != s_instance->m_buffers.end() ? it->second : createBuffer(file);
+    s_instance->m_lastFile = file;
+    s_instance->m_lastBuffer = buffer;
+    return buffer;
 }
 
 KvUndoBuffer* KvUndoBufferManager::createBuffer(KvFileObject* file)
@@ -106,6 +116,8 @@ KvUndoBuffer* KvUndoBufferManager::createBuffer(KvFileObject* file)
     if (!s_instance)
         return nullptr;
     auto* buffer = new KvUndoBuffer(file, KvUndoHooks::undoBufferMax());
+    if (file == s_instance->m_lastFile)
+        s_instance->m_lastFile = nullptr;
     s_instance->m_buffers[file] = buffer;
     return buffer;
 }
@@ -117,6 +129,8 @@ void KvUndoBufferManager::destroyBuffer(KvFileObject* file)
     auto it = s_instance->m_buffers.find(file);
     if (it == s_instance->m_buffers.end())
         return;
+    if (file == s_instance->m_lastFile)
+        s_instance->m_lastFile = nullptr;
     delete it->second;
     s_instance->m_buffers.erase(it);
 }
@@ -125,6 +139,7 @@ void KvUndoBufferManager::destroyBufferAll()
 {
     if (!s_instance)
         return;
+    s_instance->m_lastFile = nullptr;
     for (auto& [file, buffer] : s_instance->m_buffers)
         delete buffer;
     s_instance->m_buffers.clear();

@@ -31,8 +31,13 @@ public:
 
 private:
     KvUndoBufferManager() = default;
+    // Out of line: the usual question, the buffer given last, then needs no frame.
+    [[gnu::noinline]] static KvUndoBuffer* findBuffer_(KvFileObject* file);
     ~KvUndoBufferManager();
 
     std::map<KvFileObject*, KvUndoBuffer*> m_buffers;
+    // The buffer asked for last: an edit asks for its file's several times.
+    KvFileObject* m_lastFile = nullptr;
+    KvUndoBuffer* m_lastBuffer = nullptr;
     static inline KvUndoBufferManager* s_instance = nullptr;
 };

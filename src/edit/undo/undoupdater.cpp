@@ -5,6 +5,7 @@
 #include "edit/controllers/modelcontroller.h"
 #include "edit/controllers/framecontrolselection.h"
 #include "edit/controllers/previewrequest.h"
+#include "edit/controllers/viewcontroller.h"
 #include "edit/undo/undocontext.h"
 #include "foundation/log/log.h"
 #include "foundation/thread/criticalsection.h"
@@ -44,13 +45,13 @@ namespace {
 // parts costs what the set cost.
 template <class T> class RequestSet {
 public:
+    // The repeat of the last request, the usual case, costs a compare: the rest stays out of
+    // line.
     void insert(T value)
     {
         if (!m_items.empty() && m_items.back() == value)
             return;
-        if (m_sorted == m_items.size() && (m_items.empty() || std::less<T>()(m_items.back(), value)))
-            ++m_sorted;
-        m_items.push_back(value);
+        add_(value);
     }
     bool empty() const { return m_items.empty(); }
     size_t size()
@@ -79,6 +80,12 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void add_(T value)
+    {
+        if (m_sorted == m_items.size() && (m_items.empty() || std::less<T>()(m_items.back(), value)))
+            ++m_sorted;
+        m_items.push_back(value);
+    }
     void settle_()
     {
         if (m_sorted == m_items.size())
@@ -116,6 +123,10 @@ struct Requests {
     unsigned redrawAnimeFlags = 0;
     RequestSet<KvPart*> redrawParts;
     std::set<KvAttrKeyList*> updateKeyLists;
+    // After a pass the set keeps the lists it handed to the views, as none pending: the next
+    // step nearly always asks for the same list again, and then the set stands as it is.
+    bool updateKeyListsHanded = false;
+    KvAttrKeyList* lastUpdateKeyList = nullptr; // pending in updateKeyLists, or null
     std::set<KvAttrKeyList*> invalidateKeyLists;
     RequestSet<KvPart*> redrawPartAnimes;
     std::set<KvPartAnime*> invalidatePartAnimes;
@@ -382,18 +393,42 @@ namespace {
 
 // A step asks for the same key list many times: the last list found alive, and how many atoms
 // had gone then. While none has gone since, it is still alive.
+const KvAttrKeyList* sLastAliveKeyList = nullptr;
+uint64_t sGoneThen = 0;
+
 bool keyListAlive(const KvAttrKeyList* list)
 {
-    static const KvAttrKeyList* lastAlive = nullptr;
-    static uint64_t goneThen = 0;
     const uint64_t gone = KvGoneAtomCount();
-    if (list == lastAlive && gone == goneThen)
+    if (list == sLastAliveKeyList && gone == sGoneThen)
         return true;
     if (!KvAtom::isAlive(list))
         return false;
-    lastAlive = list;
-    goneThen = gone;
+    sLastAliveKeyList = list;
+    sGoneThen = gone;
     return true;
+}
+
+[[gnu::noinline]] void updateKeyList(KvAttrKeyList* list)
+{
+    // Liveness first: a deleted list must not be read.
+    if (!keyListAlive(list)) {
+        KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
+        KvUndoUpdater::requestInvalidateKeyList(list);
+    } else if (list->isDeleting()) {
+        KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
+        KvUndoUpdater::requestInvalidateKeyList(list);
+    } else {
+        Requests& r = pending();
+        if (std::exchange(r.updateKeyListsHanded, false)) {
+            if (r.updateKeyLists.size() == 1 && *r.updateKeyLists.begin() == list) {
+                r.lastUpdateKeyList = list;
+                return;
+            }
+            clearRequests(r.updateKeyLists);
+        }
+        insertRequest(r.updateKeyLists, list);
+        r.lastUpdateKeyList = list;
+    }
 }
 
 } // namespace
@@ -401,23 +436,23 @@ bool keyListAlive(const KvAttrKeyList* list)
 void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
-    // Liveness first: a deleted list must not be read.
-    if (!keyListAlive(list)) {
-        KvLog(WRN, "The key list requested is already deleted, so transfer to invalidate.");
-        requestInvalidateKeyList(list);
-    } else if (list->isDeleting()) {
-        KvLog(WRN, "The key list requested is deleting, so transfer to invalidate.");
-        requestInvalidateKeyList(list);
-    } else {
-        insertRequest(pending().updateKeyLists, list);
-    }
+    // Nearly always the list asked for last, still alive and already pending.
+    if (list == pending().lastUpdateKeyList && list == sLastAliveKeyList &&
+        KvGoneAtomCount() == sGoneThen && !list->isDeleting())
+        return;
+    updateKeyList(list);
 }
 
 void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
-    pending().invalidateKeyLists.insert(list);
-    if (pending().updateKeyLists.erase(list))
+    Requests& r = pending();
+    r.invalidateKeyLists.insert(list);
+    if (r.lastUpdateKeyList == list)
+        r.lastUpdateKeyList = nullptr;
+    if (std::exchange(r.updateKeyListsHanded, false))
+        clearRequests(r.updateKeyLists);
+    if (r.updateKeyLists.erase(list))
         KV_UNDO_DEBUG_LINE(__func__, "%s",
                   "The key list requested update is invalidated, so the update will be ignored.");
 }
@@ -638,10 +673,11 @@ void KvUndoUpdater::updateView()
         views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
         r.invalidateKeyLists.clear();
     }
-    if (!r.updateKeyLists.empty()) {
+    if (!r.updateKeyListsHanded && !r.updateKeyLists.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
         views.curveEditorUpdateKeyLists(r.updateKeyLists);
-        clearRequests(r.updateKeyLists);
+        r.updateKeyListsHanded = true;
+        r.lastUpdateKeyList = nullptr;
         updateAttribute = true;
     }
     if (!r.validatePartAnimes.empty()) {
@@ -850,7 +886,8 @@ void KvUndoUpdater::respondChangeRequests()
 
 void KvUndoUpdater::updateDirty()
 {
-    gController.SetDirtyObject(gController.getProject(), nullptr, true);
+    // What SetDirtyObject does without a file.
+    gViewController.UpdateProject(gController.getProject());
 }
 
 void KvUndoBuffer_clearAllRequests()

@@ -137,8 +137,14 @@ KvAnimation::indexPlace_(const KvPart* part) const
 
 KvPartAnime* KvAnimation::anime(const KvPart* part) const
 {
+    const size_t last = lastPlace_.load(std::memory_order_relaxed);
+    if (last < partAnimeIndex_.size() && partAnimeIndex_[last].first == part)
+        return partAnimeIndex_[last].second;
     const auto it = indexPlace_(part);
-    return it != partAnimeIndex_.end() && it->first == part ? it->second : nullptr;
+    if (it == partAnimeIndex_.end() || it->first != part)
+        return nullptr;
+    lastPlace_.store(size_t(it - partAnimeIndex_.begin()), std::memory_order_relaxed);
+    return it->second;
 }
 
 void KvAnimation::addPartAnime(KvPart* part, KvPartAnime* partAnime)

@@ -8,6 +8,8 @@
 #include "model/anim/animationsettings.h"
 #include "model/object/object.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -137,6 +139,9 @@ private:
     std::vector<PartAndAnime> partAnimeIndex_;
     // The first entry of the index not before the part.
     std::vector<PartAndAnime>::const_iterator indexPlace_(const KvPart* part) const;
+    // The index entry anime() found last: an edit asks for one part's again and again. Any
+    // thread may ask; a stale place only fails its check.
+    mutable std::atomic<size_t> lastPlace_{0};
     KvBgImage* bgImageFront_ = nullptr;
     KvBgImage* bgImageBack_ = nullptr;
     bool isSequence_ = false;

@@ -16,7 +16,6 @@
 
 namespace {
 std::atomic<uint64_t> g_nextSerial{0};
-std::atomic<uint64_t> g_goneCount{0};
 
 // A set of addresses in one array (open addressing, linear probing): no allocation per
 // entry, and a question is one short run of neighbouring slots.
@@ -255,6 +254,11 @@ struct Registry {
         case GoneMap::Answer::yes: return true;
         case GoneMap::Answer::notKept: break;
         }
+        return isGoneAside(atom);
+    }
+    // Out of line, so that the usual answer from the map needs no frame.
+    [[gnu::noinline]] bool isGoneAside(const KvAtom* atom)
+    {
         AddressShard& shard = shardOf(atom);
         std::lock_guard<std::mutex> guard(shard.lock);
         return shard.gone.contains(atom);
@@ -301,10 +305,10 @@ KvAtom::~KvAtom()
             --count;
     }
     r->addGone(this);
-    g_goneCount.fetch_add(1, std::memory_order_release);
+    kv_atom_detail::goneCount.fetch_add(1, std::memory_order_release);
 }
 
-uint64_t KvGoneAtomCount() { return g_goneCount.load(std::memory_order_acquire); }
+std::atomic<uint64_t> kv_atom_detail::goneCount{0};
 
 std::type_index KvAtom::classId() const { return std::type_index(typeid(*this)); }
 

@@ -1,9 +1,21 @@
 #pragma once
 // The objects pushed while an undo group is open, undone and redone as one step.
 
+#include "foundation/memory/smallblocks.h"
 #include "model/undo/undoobject.h"
 
+#include <cstddef>
 #include <vector>
+
+// Every edit makes a batch: its children's array is a small block too, not the heap's.
+template <class T> struct KvSmallBlockAllocator {
+    using value_type = T;
+    KvSmallBlockAllocator() = default;
+    template <class U> KvSmallBlockAllocator(const KvSmallBlockAllocator<U>&) {}
+    T* allocate(size_t count) { return static_cast<T*>(KvSmallBlocks::take(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) noexcept { KvSmallBlocks::give(block, count * sizeof(T)); }
+    template <class U> bool operator==(const KvSmallBlockAllocator<U>&) const { return true; }
+};
 
 class KvBatchedUndoObject : public KvUndoObject {
 public:
@@ -21,5 +33,5 @@ public:
     void onRedo() override;
 
     // Owned, in push order.
-    std::vector<KvUndoObject*> objs_;
+    std::vector<KvUndoObject*, KvSmallBlockAllocator<KvUndoObject*>> objs_;
 };

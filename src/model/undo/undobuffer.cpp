@@ -192,31 +192,24 @@ void KvUndoBuffer::setDirtyUntilSave()
     m_cleanEntry = nullptr;
 }
 
-int KvUndoBuffer::setGroup(bool open)
+void KvUndoBuffer::closeGroup_()
 {
-    if (open)
-        ++s_groupCount;
-    else
-        s_groupCount = s_groupCount >= 2 ? s_groupCount - 1 : 0;
-    s_grouping = s_groupCount > 0;
-
-    if (s_groupCount == 0) {
-        sGroupingUndoObject_ = nullptr;
-        if (s_pendingUpdate) {
-            if (s_reentry) {
-                KvLog(WRN, "Calling updateView is ignored due to reentrant. undo grouping must "
-                           "not invoked while updating view.");
-            } else {
-                s_reentry = true;
-                if (s_pendingBuffer)
-                    s_pendingBuffer->updateStep_();
-                s_pendingBuffer = nullptr;
-                s_pendingUpdate = false;
-                s_reentry = false;
-            }
-        }
+    s_groupCount = 0;
+    s_grouping = false;
+    sGroupingUndoObject_ = nullptr;
+    if (!s_pendingUpdate)
+        return;
+    if (s_reentry) {
+        KvLog(WRN, "Calling updateView is ignored due to reentrant. undo grouping must "
+                   "not invoked while updating view.");
+        return;
     }
-    return s_groupCount;
+    s_reentry = true;
+    if (s_pendingBuffer)
+        s_pendingBuffer->updateStep_();
+    s_pendingBuffer = nullptr;
+    s_pendingUpdate = false;
+    s_reentry = false;
 }
 
 void KvUndoBuffer::resetGroup()
@@ -224,8 +217,6 @@ void KvUndoBuffer::resetGroup()
     s_groupCount = 1;
     setGroup(false);
 }
-
-bool KvUndoBuffer::SetUndoEnabled(bool on) { return std::exchange(s_undoEnabled, on); }
 
 bool KvUndoBuffer::setUpdateViewEnabled(bool on) { return std::exchange(s_updateViewEnabled, on); }
 

@@ -70,15 +70,31 @@ public:
     const std::deque<KvUndoObject*>& undoStack() const { return m_undo; }
     const std::deque<KvUndoObject*>& redoStack() const { return m_redo; }
 
-    // Returns the new nesting count.
-    static int setGroup(bool open);
+    // Returns the new nesting count. Every edit opens and closes several: only the
+    // outermost close does more than count.
+    static int setGroup(bool open)
+    {
+        if (open) {
+            s_grouping = true;
+            return ++s_groupCount;
+        }
+        if (s_groupCount >= 2)
+            return --s_groupCount;
+        closeGroup_();
+        return 0;
+    }
     // Closes every open group at once.
     static void resetGroup();
     static bool isGrouping() { return s_grouping; }
 
     // Recording of undo objects; off until the edit controller switches it on. Returns the
     // previous state.
-    static bool SetUndoEnabled(bool on);
+    static bool SetUndoEnabled(bool on)
+    {
+        const bool previous = s_undoEnabled;
+        s_undoEnabled = on;
+        return previous;
+    }
     static bool GetUndoEnabled() { return s_undoEnabled; }
     // While off, no buffer calls the updater. Returns the previous state.
     static bool setUpdateViewEnabled(bool on);
@@ -97,6 +113,7 @@ public:
 private:
     enum class CleanMark { none, emptyStack, entry };
 
+    static void closeGroup_();
     void applyDirtyRule_();
     void updateStep_();
     void deleteEntry_(KvUndoObject* entry);

@@ -194,6 +194,52 @@ TEST(UndoUpdater, AKeyListGoneBetweenTwoRequestsIsInvalidatedInstead)
                                    "to invalidate."));
 }
 
+// The key-list set is kept from pass to pass: each pass hands the views its own requests
+// only, whether a step asks for the list of the pass before again, for another, or none.
+TEST(UndoUpdater, EachPassHandsTheViewsOnlyItsOwnKeyLists)
+{
+    UpdaterScope scope;
+    KvAttrKeyList a(KvAttributeKind::POSX, nullptr);
+    KvAttrKeyList b(KvAttributeKind::POSY, nullptr);
+    using Lists = std::set<KvAttrKeyList*>;
+    struct Pass {
+        std::vector<std::pair<char, KvAttrKeyList*>> requests; // 'u'pdate or 'i'nvalidate
+        Lists updated;
+        Lists invalidated;
+    };
+    const std::vector<Pass> passes = {
+        {{{'u', &a}, {'u', &a}}, {&a}, {}},
+        {{}, {}, {}},
+        {{{'u', &a}}, {&a}, {}},
+        {{{'u', &b}}, {&b}, {}},
+        {{{'u', &b}, {'u', &a}}, {&a, &b}, {}},
+        {{{'u', &a}, {'i', &a}}, {}, {&a}},
+        {{{'i', &b}}, {}, {&b}},
+        {{{'u', &b}}, {&b}, {}},
+        {{{'i', &a}, {'u', &a}}, {&a}, {&a}},
+    };
+    KvUndoUpdater updater;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        scope.port.calls.clear();
+        scope.port.updated.clear();
+        scope.port.invalidated.clear();
+        for (const auto& [kind, list] : passes[i].requests) {
+            if (kind == 'u')
+                KvUndoUpdater::requestUpdateKeyList(list);
+            else
+                KvUndoUpdater::requestInvalidateKeyList(list);
+        }
+        updater.updateView();
+        const auto told = [&](const char* call) {
+            return std::count(scope.port.calls.begin(), scope.port.calls.end(), call);
+        };
+        EXPECT_EQ(told("update"), passes[i].updated.empty() ? 0 : 1) << "pass " << i;
+        EXPECT_EQ(scope.port.updated, passes[i].updated) << "pass " << i;
+        EXPECT_EQ(told("invalidate"), passes[i].invalidated.empty() ? 0 : 1) << "pass " << i;
+        EXPECT_EQ(scope.port.invalidated, passes[i].invalidated) << "pass " << i;
+    }
+}
+
 TEST(UndoContext, UndoReturnsToThePartAndFrameOfTheEditAndRedoRestoresBeforePerforming)
 {
     UpdaterScope scope;
