@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -46,9 +48,14 @@ public:
     {
         ModelFrameControlKV6::GetFrameControlSelection(s);
         s.activePart = selected;
-        s.chartPartStore.clear();
-        for (int frame : kFrames)
-            s.chartPartStore.emplace(selected, frame);
+        // As the time line's fill: the cells are written only when they changed.
+        const auto held = [&](int frame) { return s.chartPartStore.contains({selected, frame}); };
+        if (s.chartPartStore.size() != std::size(kFrames) ||
+            !std::all_of(std::begin(kFrames), std::end(kFrames), held)) {
+            s.chartPartStore.clear();
+            for (int frame : kFrames)
+                s.chartPartStore.emplace(selected, frame);
+        }
         s.chartPartSelection = &s.chartPartStore;
         for (int frame : kFrames)
             s.UpdateTimeRange(frame);

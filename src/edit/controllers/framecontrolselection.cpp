@@ -138,11 +138,12 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
     // The set holds each part's cells together, frames ascending. An edit sorts the selection
     // several times: the working lists keep their storage between calls on one thread.
     thread_local std::vector<KvPart*> parts;
+    thread_local std::vector<int> rows;
     KvPart* const first = chartPartSelection->begin()->first;
     if (chartPartSelection->rbegin()->first == first) {
         // One part's cells, as most edits have them: nothing to order.
         parts.assign(1, first);
-        const std::vector<int> rows = timeLine->visibleRowsOf(parts);
+        timeLine->visibleRowsOf(parts, rows);
         if (rows.empty() || rows[0] < 0)
             return sortedChartCells;
         sortedChartParts.push_back(first);
@@ -167,7 +168,7 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
     }
     // Only the selected parts' rows are asked for, so the cost follows the selection, not the
     // rows of the time line.
-    const std::vector<int> rows = timeLine->visibleRowsOf(parts);
+    timeLine->visibleRowsOf(parts, rows);
     for (size_t i = 0; i < parts.size(); ++i)
         if (i < rows.size() && rows[i] >= 0)
             order.push_back(i);

@@ -12,11 +12,11 @@ MFCItem* IModelFrameControl::getCurrentItem()
     return &openItems[static_cast<size_t>(currentItemIndex)];
 }
 
-std::vector<int> IModelFrameControl::visibleRowsOf(const std::vector<KvPart*>& parts)
+void IModelFrameControl::visibleRowsOf(const std::vector<KvPart*>& parts, std::vector<int>& rows)
 {
-    std::vector<int> rows(parts.size(), -1);
+    rows.assign(parts.size(), -1);
     if (parts.empty())
-        return rows;
+        return;
     std::list<KvAtom*> atoms;
     getVisibleItems(atoms);
     // Rows are matched by address only, so the parts are never cast down.
@@ -29,7 +29,6 @@ std::vector<int> IModelFrameControl::visibleRowsOf(const std::vector<KvPart*>& p
         if (found != rowOf.end())
             rows[i] = found->second;
     }
-    return rows;
 }
 
 std::vector<KvPart*> IModelFrameControl::visibleParts()

@@ -94,8 +94,9 @@ public:
     // The parts whose rows are shown, in display order.
     virtual void getVisibleItems(std::list<KvAtom*>&) {}
     // The display row of each part among the visible items, -1 for a part without one. Asks
-    // for the given parts only, so a model that knows its rows need not list them all.
-    virtual std::vector<int> visibleRowsOf(const std::vector<KvPart*>& parts);
+    // for the given parts only, so a model that knows its rows need not list them all. Fills
+    // rows, one per part, so a caller can keep its storage between calls.
+    virtual void visibleRowsOf(const std::vector<KvPart*>& parts, std::vector<int>& rows);
     virtual void notificationSelectItem() {}
     virtual void SetActiveItem(bool, KvAtom*, std::string) {}
     // Null unless the current index designates an item of the open list.

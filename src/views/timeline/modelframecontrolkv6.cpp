@@ -293,13 +293,12 @@ void ModelFrameControlKV6::getVisibleItems(std::list<KvAtom*>& out)
             out.push_back(part);
 }
 
-std::vector<int> ModelFrameControlKV6::visibleRowsOf(const std::vector<KvPart*>& parts)
+void ModelFrameControlKV6::visibleRowsOf(const std::vector<KvPart*>& parts, std::vector<int>& rows)
 {
-    std::vector<int> rows(parts.size(), -1);
+    rows.assign(parts.size(), -1);
     if (IFrameControlPanel* panel = KvFrameControlPanel())
         for (size_t i = 0; i < parts.size(); ++i)
             rows[i] = panel->VisibleRowOf(parts[i]);
-    return rows;
 }
 
 void ModelFrameControlKV6::notificationSelectItem()

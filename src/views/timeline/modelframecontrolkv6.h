@@ -43,7 +43,7 @@ public:
     void gotoBottom() override;
     void Rebuld(KvObject* object) override;
     void getVisibleItems(std::list<KvAtom*>& out) override;
-    std::vector<int> visibleRowsOf(const std::vector<KvPart*>& parts) override;
+    void visibleRowsOf(const std::vector<KvPart*>& parts, std::vector<int>& rows) override;
     void notificationSelectItem() override;
     void SetActiveItem(bool only, KvAtom* part, std::string tag) override;
     void GetSelecteditems(std::list<KvAtom*>&) const override {}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -74,12 +75,21 @@ bool KvTimelineGetSelection(KvTimelineSelection& state, const TKVItem* root,
         std::sort(out.chartAttrKinds.begin(), out.chartAttrKinds.end());
         finishRange(out);
     } else if (!state.partCells.empty()) {
-        out.chartPartStore.clear();
         out.sortedChartParts.clear();
         out.sortedChartCells.clear();
+        // A record read again mostly finds the cells it holds: the store is written only when
+        // they changed, so its nodes are not freed and made again.
+        thread_local std::vector<KvFrameControlSelection::PartCell> cells;
+        cells.clear();
         for (const auto& [row, frame] : state.partCells) {
-            out.chartPartStore.emplace(row->Part, frame);
+            cells.emplace_back(row->Part, frame);
             widen(out, frame);
+        }
+        std::sort(cells.begin(), cells.end());
+        if (!std::equal(cells.begin(), cells.end(), out.chartPartStore.begin(),
+                        out.chartPartStore.end())) {
+            out.chartPartStore.clear();
+            out.chartPartStore.insert(cells.begin(), cells.end());
         }
         finishRange(out);
         out.chartPartSelection = &out.chartPartStore;

@@ -216,6 +216,25 @@ TEST(TimelineModel, TheSelectionsChartCellsComeInTheOrderOfTheRows)
                   (std::vector<KvFrameControlSelection::PartCell>{{a, 1}, {a, 5}, {b, 4}, {c, 2}}));
         EXPECT_EQ(rows, (std::vector<int>{1, 2, 3}));
         EXPECT_EQ(selection.GetChartParts(), (std::vector<KvPart*>{a, b, c}));
+
+        // The working lists are kept between calls: a smaller selection after a larger one
+        // sees none of the earlier rows.
+        KvFrameControlSelection one;
+        one.chartPartStore = {{b, 7}, {b, 2}};
+        one.chartPartSelection = &one.chartPartStore;
+        std::vector<int> oneRows;
+        EXPECT_EQ(one.GetSortedChartParts(&oneRows),
+                  (std::vector<KvFrameControlSelection::PartCell>{{b, 2}, {b, 7}}));
+        EXPECT_EQ(oneRows, (std::vector<int>{2}));
+        one.chartPartStore = {{folded, 1}};
+        EXPECT_TRUE(one.GetSortedChartParts(nullptr).empty()) << "a part without a row";
+
+        // The caller's list is filled, whatever it held.
+        std::vector<int> stale(5, 9);
+        model->visibleRowsOf({c, folded}, stale);
+        EXPECT_EQ(stale, (std::vector<int>{3, -1}));
+        model->visibleRowsOf({}, stale);
+        EXPECT_TRUE(stale.empty());
     }
     ModelFrameControlHolder::destroy();
 }

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <iterator>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -107,6 +109,43 @@ TEST_F(TimelineSelectionRecord, TreeAttributeLinesReplaceThePartListWhichIsOther
     KvTimelineGetSelection(state, root.get(), lines);
     EXPECT_EQ(lines.treePartSelection, nullptr);
     EXPECT_EQ(lines.treeAttrSelection, &state.treeAttrs);
+}
+
+// One record read again and again, as an edit's working record is: each read leaves the
+// cells of that read alone, whatever the record held before.
+TEST_F(TimelineSelectionRecord, ARecordReadAgainHoldsTheCellsOfTheLatestReadOnly)
+{
+    using Cells = std::set<KvFrameControlSelection::PartCell>;
+    // A second row over the first row's part, outside the tree.
+    TKVItem twin(QStringLiteral("twin"), &parts[1]);
+    struct Read {
+        KvTimelineSelection::PartCells cells;
+        Cells expected;
+        int minTime, maxTime;
+    };
+    const Read reads[] = {
+        {{{rows[1], 3}, {rows[4], 7}, {rows[4], 2}}, {{&parts[1], 3}, {&parts[4], 2}, {&parts[4], 7}}, 2, 7},
+        {{{rows[1], 3}, {rows[4], 7}, {rows[4], 2}}, {{&parts[1], 3}, {&parts[4], 2}, {&parts[4], 7}}, 2, 7},
+        {{{rows[1], 3}, {rows[2], 7}, {rows[4], 2}}, {{&parts[1], 3}, {&parts[2], 7}, {&parts[4], 2}}, 2, 7},
+        {{{rows[1], 3}, {rows[2], 7}}, {{&parts[1], 3}, {&parts[2], 7}}, 3, 7},
+        // As many cells as the record holds, all of them held, but two are one cell.
+        {{{rows[1], 3}, {&twin, 3}}, {{&parts[1], 3}}, 3, 3},
+        {{{rows[3], 0}}, {{&parts[3], 0}}, 0, 0},
+    };
+    KvFrameControlSelection out;
+    const KvFrameControlSelection::PartCell* firstNode = nullptr;
+    for (size_t i = 0; i < std::size(reads); ++i) {
+        state.partCells = reads[i].cells;
+        ASSERT_TRUE(KvTimelineGetSelection(state, root.get(), out));
+        ASSERT_EQ(out.chartPartSelection, &out.chartPartStore) << "read " << i;
+        EXPECT_EQ(out.chartPartStore, reads[i].expected) << "read " << i;
+        EXPECT_EQ(out.minTime, reads[i].minTime) << "read " << i;
+        EXPECT_EQ(out.maxTime, reads[i].maxTime) << "read " << i;
+        if (i == 1) {
+            EXPECT_EQ(&*out.chartPartStore.begin(), firstNode) << "the same cells keep their nodes";
+        }
+        firstNode = &*out.chartPartStore.begin();
+    }
 }
 
 TEST_F(TimelineSelectionRecord, ARecordHandedBackUnchangedRestoresTheSameState)
