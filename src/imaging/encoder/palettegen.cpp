@@ -194,22 +194,27 @@ private:
             bucket[i] = uint32_t(b < m ? b : m - 1);
             ++ends[bucket[i]];
         }
+        // A crowded bucket is sorted on its own (its place noted as the starts are summed);
+        // then one insertion pass over all of them, which moves places only inside a
+        // bucket, and whose test seldom fails. Two neighbours are compared when the later of
+        // them takes its place, so that is where a tie shows (-0 and +0 too, which are equal).
+        auto& crowded = cs->m_crowdedBuckets;
+        crowded.clear();
         uint32_t at = 0;
         for (size_t b = 0; b < m; ++b) {
             const uint32_t count = ends[b];
+            if (count > 16)
+                crowded.push_back(uint32_t(b));
             ends[b] = at;
             at += count;
         }
         for (size_t i = 0; i < n; ++i)
             order[ends[bucket[i]]++] = uint32_t(i);
         auto before = [pr](uint32_t a, uint32_t b) { return pr[a] < pr[b]; };
-        // A crowded bucket is sorted on its own; then one insertion pass over all of them,
-        // which moves places only inside a bucket, and whose test seldom fails. Two
-        // neighbours are compared when the later of them takes its place, so that is where
-        // a tie shows (-0 and +0 too, which are equal).
-        for (size_t b = 0, begin = 0; b < m; begin = ends[b++])
-            if (ends[b] - begin > 16)
-                std::sort(order.begin() + ptrdiff_t(begin), order.begin() + ptrdiff_t(ends[b]), before);
+        for (const uint32_t b : crowded) {
+            const uint32_t begin = b ? ends[b - 1] : 0;
+            std::sort(order.begin() + ptrdiff_t(begin), order.begin() + ptrdiff_t(ends[b]), before);
+        }
         for (size_t i = 1; i < n; ++i) {
             const uint32_t k = order[i];
             const double pk = pr[k], prev = pr[order[i - 1]];
