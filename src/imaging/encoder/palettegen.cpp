@@ -308,7 +308,7 @@ double calcAxis(const CColorSpace& cs, const S& smp, int32_t first, int32_t end,
     // differ in the last bit, and both are kept).
     using Pair = double __attribute__((vector_size(16)));
     double sw = 0, s2 = 0, m22 = 0;
-    Pair s01 = {0, 0}, m0001 = {0, 0}, m0210 = {0, 0}, m1112 = {0, 0}, m2021 = {0, 0};
+    Pair s01 = {0, 0}, m0001 = {0, 0}, m1011 = {0, 0}, m0212 = {0, 0}, m2021 = {0, 0};
     const double su = cs.m_scaleU, sv = cs.m_scaleV;
     for (int32_t i = first; i < end; ++i) {
         const double x0 = smp.sy(i), x1 = su * smp.U(i), x2 = sv * smp.V(i);
@@ -320,13 +320,13 @@ double calcAxis(const CColorSpace& cs, const S& smp, int32_t first, int32_t end,
         s01 += wx01;
         s2 += wx2;
         m0001 += wx01[0] * x01;
-        m0210 += wx01 * Pair{x2, x0};
-        m1112 += wx01[1] * Pair{x1, x2};
+        m1011 += wx01[1] * x01;
+        m0212 += wx01 * x2;
         m2021 += wx2 * x01;
         m22 += wx2 * x2;
     }
     const double s[3] = {s01[0], s01[1], s2};
-    const double m[3][3] = {{m0001[0], m0001[1], m0210[0]}, {m0210[1], m1112[0], m1112[1]}, {m2021[0], m2021[1], m22}};
+    const double m[3][3] = {{m0001[0], m0001[1], m0212[0]}, {m1011[0], m1011[1], m0212[1]}, {m2021[0], m2021[1], m22}};
     return principalAxis(sw, s, m, axis);
 }
 
