@@ -99,10 +99,12 @@ struct RecordSamples {
         }
     }
 
-    // The projections on the axis into the records and, side by side, into copies of them
+    // The projections on the axis into copies of the records and side by side
     // (m_sortMoved, m_sortProjections), with the least and the greatest as scatter takes
     // them (a projection that is not a number left out, and noted); false where the copies
-    // cannot be had, the records then projected all the same.
+    // cannot be had, the records then projected themselves. The records keep their old
+    // projections (putBack writes them): a copy read whole just after a part of it is
+    // written waits for the write.
     bool projectAside(int32_t first, int32_t end, const double axis[3], double& lo, double& hi, bool& nan) const
     {
         const size_t n = size_t(end - first);
@@ -117,7 +119,7 @@ struct RecordSamples {
         SampleRec* moved = cs->m_sortMoved.data();
         double* proj = cs->m_sortProjections.data();
         for (int32_t i = first; i < end; ++i) {
-            SampleRec& s = r[i];
+            SampleRec s = r[i];
             const double p = projectionOf(axis, s.sy, su, s.U, sv, s.V);
             s.projection = p;
             nan = nan || p != p;
@@ -126,9 +128,19 @@ struct RecordSamples {
             if (aside) {
                 moved[i - first] = s;
                 proj[i - first] = p;
+            } else {
+                r[i].projection = p;
             }
         }
         return aside;
+    }
+
+    // The projections projectAside left in the copies, into the records.
+    void putBack(int32_t first, int32_t end) const
+    {
+        const double* proj = cs->m_sortProjections.data();
+        for (int32_t i = first; i < end; ++i)
+            r[i].projection = proj[i - first];
     }
 
     // The places in m_sortMoved in the order the compare sort gives them, its copies and
@@ -558,8 +570,12 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
         if constexpr (records)
             if (aside)
                 order = smp.sortedOrder(size_t(n), lo, hi, nan);
-        if (!order)
+        if (!order) {
+            if constexpr (records)
+                if (aside)
+                    smp.putBack(first, end);
             smp.sortByProjection(first, end);
+        }
         double run[5] = {0, 0, 0, 0, 0};
         auto add = [&](size_t bin, double w, double sy, int32_t u, int32_t v) {
             double own[5];
