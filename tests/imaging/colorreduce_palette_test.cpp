@@ -221,6 +221,66 @@ TEST(PaletteGeneration, SortAlongTheAxisKeepsTheOrderOfASortOfTheRecords)
     }
 }
 
+TEST(PaletteGeneration, ARegionCutThroughRecordsIsCutAsThroughEntries)
+{
+    // The division cuts regions through copies of the samples; each cut must leave the split,
+    // the sums and the order a cut through the entries themselves gives, ties included.
+    struct Case {
+        const char* what;
+        int limit; // exact-sort limit: below it the samples are sorted, above binned
+        std::function<void(CColorSpace&)> fill;
+    };
+    // Y 0 scales to 0 and V comes in pairs of opposite signs: the axis is U exactly, and
+    // the two colours of a U tie.
+    auto ties = [](CColorSpace& cs) {
+        for (int u = -60; u <= 60; u += 3)
+            for (int v : {-1, 1})
+                cs.AddHistgramEntry(0, u, v, 1);
+    };
+    auto spread = [](CColorSpace& cs) {
+        for (int k = 0; k < 900; ++k)
+            cs.AddHistgramEntry((k * 37) % 512, (k * 53) % 241 - 120, (k * 29) % 199 - 99, 1 + k % 7);
+    };
+    const Case cases[] = {
+        {"ties, sorted", 4096, ties},
+        {"spread, sorted", 4096, spread},
+        {"spread, binned", 256, spread},
+        {"few", 4096, [](CColorSpace& cs) {
+             for (int k = 0; k < 5; ++k)
+                 cs.AddHistgramEntry(100 + 9 * k, 3 * k, -k, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        CColorSpace entries, records;
+        for (CColorSpace* cs : {&entries, &records}) {
+            cs->InitHistgram();
+            c.fill(*cs);
+            cs->m_samples = cs->m_hist->Serialize();
+            cs->m_exactSortLimit = cs->m_binCount = c.limit;
+        }
+        const int32_t n = records.m_hist->Count();
+        records.m_recordEntries.assign(records.m_samples, records.m_samples + n);
+        for (int32_t i = 0; i < n; ++i) {
+            const HistEntry* e = records.m_samples[i];
+            records.m_records.push_back(
+                {records.ScaledY(e->Y), e->weight, e->projection, int16_t(e->U), int16_t(e->V), uint32_t(i)});
+        }
+        CColorRgn a(0, n), b(0, n);
+        entries.SetScatRgnByPrimalAxis(&a);
+        records.SetScatRgnByPrimalAxis(&b);
+        EXPECT_EQ(b.split, a.split) << c.what;
+        EXPECT_EQ(b.dividable, a.dividable) << c.what;
+        EXPECT_EQ(b.weight, a.weight) << c.what;
+        EXPECT_EQ(b.error, a.error) << c.what;
+        EXPECT_EQ(std::make_tuple(b.meanY, b.meanU, b.meanV), std::make_tuple(a.meanY, a.meanU, a.meanV)) << c.what;
+        for (int32_t i = 0; i < n; ++i) {
+            const HistEntry* x = entries.m_samples[i];
+            const HistEntry* y = records.m_recordEntries[records.m_records[size_t(i)].at];
+            ASSERT_EQ(std::make_tuple(y->Y, y->U, y->V), std::make_tuple(x->Y, x->U, x->V)) << c.what << " at " << i;
+        }
+    }
+}
+
 TEST(PaletteGeneration, RemapCellsFindTheNearest)
 {
     tagOCELL cells[3] = {{160, 0, 0, 7}, {0, 0, 0, 8}, {80, 0, 0, 9}};

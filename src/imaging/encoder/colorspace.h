@@ -326,7 +326,7 @@ public:
         uint32_t at;
     };
     std::vector<RadixKey> m_radixKeys, m_radixSpare;
-    std::vector<uint32_t> m_bucketEnds, m_sortBuckets, m_sortOrder;
+    std::vector<uint32_t> m_bucketEnds, m_sortBuckets, m_sortOrder, m_crowdedBuckets;
     std::vector<double> m_sortProjections;
     std::vector<SampleRec> m_sortMoved;
     std::vector<double> m_binWeight, m_binSums;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace dnisimplereduce {
@@ -28,6 +29,12 @@ constexpr float kNoCost = 1e38f;
 struct Sums {
     double w = 0, q = 0, y = 0, u = 0, v = 0;
 };
+
+// A sample's place along the axis, the one expression every projection goes through.
+inline double projectionOf(const double axis[3], double sy, int32_t su, int32_t u, int32_t sv, int32_t v)
+{
+    return axis[0] * sy + axis[1] * su * u + axis[2] * sv * v;
+}
 
 // The sample list through its entries (m_samples) ...
 struct EntrySamples {
@@ -70,60 +77,121 @@ struct RecordSamples {
         auto& moved = cs->m_sortMoved;
         try {
             moved.assign(r + first, r + end);
-            if (n < kBucketsFrom) {
-                compareSort(r + first, n);
-            } else {
-                const Bucketed b = bucketSort(r + first, n);
-                if (b == Bucketed::Ties || (b == Bucketed::NotTried && !radixSort(r + first, n)))
-                    compareSort(r + first, n);
+            auto& proj = cs->m_sortProjections;
+            proj.resize(n);
+            double lo = moved[0].projection, hi = lo;
+            bool nan = false;
+            for (size_t i = 0; i < n; ++i) {
+                const double p = moved[i].projection;
+                nan = nan || p != p;
+                proj[i] = p;
+                lo = p < lo ? p : lo;
+                hi = p > hi ? p : hi;
             }
+            const uint32_t* order = sortedOrder(n, lo, hi, nan);
+            if (!order)
+                throw std::bad_alloc();
+            for (size_t i = 0; i < n; ++i)
+                r[first + ptrdiff_t(i)] = moved[order[i]];
         } catch (const std::bad_alloc&) {
             std::sort(r + first, r + end,
                       [](const SampleRec& a, const SampleRec& b) { return a.projection < b.projection; });
         }
     }
 
+    // The projections on the axis into copies of the records and side by side
+    // (m_sortMoved, m_sortProjections), with the least and the greatest as scatter takes
+    // them (a projection that is not a number left out, and noted); false where the copies
+    // cannot be had, the records then projected themselves. The records keep their old
+    // projections (putBack writes them): a copy read whole just after a part of it is
+    // written waits for the write.
+    bool projectAside(int32_t first, int32_t end, const double axis[3], double& lo, double& hi, bool& nan) const
+    {
+        const size_t n = size_t(end - first);
+        const int32_t su = cs->m_scaleU, sv = cs->m_scaleV;
+        bool aside = true;
+        try {
+            cs->m_sortMoved.resize(n);
+            cs->m_sortProjections.resize(n);
+        } catch (const std::bad_alloc&) {
+            aside = false;
+        }
+        SampleRec* moved = cs->m_sortMoved.data();
+        double* proj = cs->m_sortProjections.data();
+        for (int32_t i = first; i < end; ++i) {
+            SampleRec s = r[i];
+            const double p = projectionOf(axis, s.sy, su, s.U, sv, s.V);
+            s.projection = p;
+            nan = nan || p != p;
+            lo = std::min(lo, p);
+            hi = std::max(hi, p);
+            if (aside) {
+                moved[i - first] = s;
+                proj[i - first] = p;
+            } else {
+                r[i].projection = p;
+            }
+        }
+        return aside;
+    }
+
+    // The projections projectAside left in the copies, into the records.
+    void putBack(int32_t first, int32_t end) const
+    {
+        const double* proj = cs->m_sortProjections.data();
+        for (int32_t i = first; i < end; ++i)
+            r[i].projection = proj[i - first];
+    }
+
+    // The places in m_sortMoved in the order the compare sort gives them, its copies and
+    // their projections (least lo, greatest hi, unless one is not a number) set; n >= 2.
+    // Null where the scratch cannot be had.
+    const uint32_t* sortedOrder(size_t n, double lo, double hi, bool nan) const
+    {
+        try {
+            if (n >= kBucketsFrom && !nan) {
+                const Bucketed b = bucketSort(n, lo, hi);
+                if (b == Bucketed::Sorted || (b == Bucketed::NotTried && radixSort(n)))
+                    return cs->m_sortOrder.data();
+            }
+            compareSort(n);
+            return cs->m_sortOrder.data();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+
 private:
     static constexpr size_t kBucketsFrom = 8; // below, the compare sort is as quick
 
-    void compareSort(SampleRec* out, size_t n) const
+    void compareSort(size_t n) const
     {
         auto& keys = cs->m_sortKeys;
+        auto& order = cs->m_sortOrder;
         const auto& moved = cs->m_sortMoved;
         keys.resize(n);
+        order.resize(n);
         for (size_t i = 0; i < n; ++i)
             keys[i] = {moved[i].projection, int32_t(i)};
         std::sort(keys.begin(), keys.end(), [](const CColorSpace::SortKey& a, const CColorSpace::SortKey& b) {
             return a.projection < b.projection;
         });
         for (size_t i = 0; i < n; ++i)
-            out[i] = moved[size_t(keys[i].at)];
+            order[i] = uint32_t(keys[i].at);
     }
 
     enum class Bucketed { Sorted, Ties, NotTried };
     // Without ties any sort gives the one order, so the places go into 2n buckets by where
     // each projection lies between the least and the greatest (an index that never falls as
     // the projection grows), and each bucket is sorted on its own. The buckets hold places,
-    // not keys, and the projections sit side by side: the passes touch a third of the
-    // memory the keys took. Ties (or a projection that is not a number) move nothing; a
-    // spread too wide to scale is left to the radix sort.
-    Bucketed bucketSort(SampleRec* out, size_t n) const
+    // not keys, and the projections sit side by side. Ties move nothing; a spread too wide
+    // to scale is left to the radix sort.
+    Bucketed bucketSort(size_t n, double lo, double hi) const
     {
-        const auto& moved = cs->m_sortMoved;
-        auto& proj = cs->m_sortProjections;
+        const double* pr = cs->m_sortProjections.data();
         auto& bucket = cs->m_sortBuckets;
         auto& ends = cs->m_bucketEnds;
         auto& order = cs->m_sortOrder;
-        proj.resize(n);
-        double lo = moved[0].projection, hi = lo;
-        for (size_t i = 0; i < n; ++i) {
-            const double p = moved[i].projection;
-            if (p != p)
-                return Bucketed::Ties;
-            proj[i] = p;
-            lo = p < lo ? p : lo;
-            hi = p > hi ? p : hi;
-        }
         if (!(hi > lo))
             return Bucketed::Ties; // all equal
         const size_t m = 2 * n; // buckets: two a place, so that fewer places share one
@@ -134,44 +202,51 @@ private:
         order.resize(n);
         ends.assign(m, 0);
         for (size_t i = 0; i < n; ++i) {
-            const size_t b = size_t((proj[i] - lo) * f);
+            const size_t b = size_t((pr[i] - lo) * f);
             bucket[i] = uint32_t(b < m ? b : m - 1);
             ++ends[bucket[i]];
         }
+        // A crowded bucket is sorted on its own (its place noted as the starts are summed);
+        // then one insertion pass over all of them, which moves places only inside a
+        // bucket, and whose test seldom fails. Two neighbours are compared when the later of
+        // them takes its place, so that is where a tie shows (-0 and +0 too, which are equal).
+        auto& crowded = cs->m_crowdedBuckets;
+        crowded.clear();
         uint32_t at = 0;
         for (size_t b = 0; b < m; ++b) {
             const uint32_t count = ends[b];
+            if (count > 16)
+                crowded.push_back(uint32_t(b));
             ends[b] = at;
             at += count;
         }
         for (size_t i = 0; i < n; ++i)
             order[ends[bucket[i]]++] = uint32_t(i);
-        const double* pr = proj.data();
         auto before = [pr](uint32_t a, uint32_t b) { return pr[a] < pr[b]; };
-        // A crowded bucket is sorted on its own; then one insertion pass over all of them,
-        // which moves places only inside a bucket, and whose test seldom fails.
-        for (size_t b = 0, begin = 0; b < m; begin = ends[b++])
-            if (ends[b] - begin > 16)
-                std::sort(order.begin() + ptrdiff_t(begin), order.begin() + ptrdiff_t(ends[b]), before);
+        for (const uint32_t b : crowded) {
+            const uint32_t begin = b ? ends[b - 1] : 0;
+            std::sort(order.begin() + ptrdiff_t(begin), order.begin() + ptrdiff_t(ends[b]), before);
+        }
         for (size_t i = 1; i < n; ++i) {
             const uint32_t k = order[i];
-            if (!before(k, order[i - 1]))
+            const double pk = pr[k], prev = pr[order[i - 1]];
+            if (prev < pk)
                 continue;
-            size_t j = i;
-            for (; j > 0 && before(k, order[j - 1]); --j)
+            if (!(pk < prev))
+                return Bucketed::Ties;
+            size_t j = i - 1;
+            order[i] = order[j];
+            for (; j > 0 && pk < pr[order[j - 1]]; --j)
                 order[j] = order[j - 1];
+            if (j > 0 && !(pr[order[j - 1]] < pk))
+                return Bucketed::Ties;
             order[j] = k;
         }
-        for (size_t i = 1; i < n; ++i)
-            if (!before(order[i - 1], order[i]))
-                return Bucketed::Ties; // -0 and +0 too, which are equal
-        for (size_t i = 0; i < n; ++i)
-            out[i] = moved[order[i]];
         return Bucketed::Sorted;
     }
 
     // False (nothing moved) where two projections are equal or one is not a number.
-    bool radixSort(SampleRec* out, size_t n) const
+    bool radixSort(size_t n) const
     {
         const auto& moved = cs->m_sortMoved;
         auto& keys = cs->m_radixKeys;
@@ -217,8 +292,10 @@ private:
         for (size_t i = 1; i < n; ++i)
             if (keys[i - 1].bits >= keys[i].bits || (keys[i - 1].bits == kMinusZero && keys[i].bits == kPlusZero))
                 return false;
+        auto& order = cs->m_sortOrder;
+        order.resize(n);
         for (size_t i = 0; i < n; ++i)
-            out[i] = moved[keys[i].at];
+            order[i] = keys[i].at;
         return true;
     }
 };
@@ -243,7 +320,7 @@ double calcAxis(const CColorSpace& cs, const S& smp, int32_t first, int32_t end,
     // differ in the last bit, and both are kept).
     using Pair = double __attribute__((vector_size(16)));
     double sw = 0, s2 = 0, m22 = 0;
-    Pair s01 = {0, 0}, m0001 = {0, 0}, m0210 = {0, 0}, m1112 = {0, 0}, m2021 = {0, 0};
+    Pair s01 = {0, 0}, m0001 = {0, 0}, m1011 = {0, 0}, m0212 = {0, 0}, m2021 = {0, 0};
     const double su = cs.m_scaleU, sv = cs.m_scaleV;
     for (int32_t i = first; i < end; ++i) {
         const double x0 = smp.sy(i), x1 = su * smp.U(i), x2 = sv * smp.V(i);
@@ -255,13 +332,13 @@ double calcAxis(const CColorSpace& cs, const S& smp, int32_t first, int32_t end,
         s01 += wx01;
         s2 += wx2;
         m0001 += wx01[0] * x01;
-        m0210 += wx01 * Pair{x2, x0};
-        m1112 += wx01[1] * Pair{x1, x2};
+        m1011 += wx01[1] * x01;
+        m0212 += wx01 * x2;
         m2021 += wx2 * x01;
         m22 += wx2 * x2;
     }
     const double s[3] = {s01[0], s01[1], s2};
-    const double m[3][3] = {{m0001[0], m0001[1], m0210[0]}, {m0210[1], m1112[0], m1112[1]}, {m2021[0], m2021[1], m22}};
+    const double m[3][3] = {{m0001[0], m0001[1], m0212[0]}, {m1011[0], m1011[1], m0212[1]}, {m2021[0], m2021[1], m22}};
     return principalAxis(sw, s, m, axis);
 }
 
@@ -419,18 +496,28 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
     }
     double axis[3];
     calcAxis(*this, smp, first, end, axis);
+    const bool binned = n > m_exactSortLimit;
     double lo = std::numeric_limits<double>::max(), hi = -lo;
-    for (int32_t i = first; i < end; ++i) {
-        double& p = smp.projection(i);
-        p = axis[0] * smp.sy(i) + axis[1] * m_scaleU * smp.U(i) + axis[2] * m_scaleV * smp.V(i);
-        lo = std::min(lo, p);
-        hi = std::max(hi, p);
-    }
+    // Records to be sorted are copied aside as they are projected, and go back in their
+    // order as they are summed.
+    constexpr bool records = std::is_same_v<S, RecordSamples>;
+    bool aside = false, nan = false, projected = false;
+    if constexpr (records)
+        if (!binned) {
+            aside = smp.projectAside(first, end, axis, lo, hi, nan);
+            projected = true;
+        }
+    if (!projected)
+        for (int32_t i = first; i < end; ++i) {
+            double& p = smp.projection(i);
+            p = projectionOf(axis, smp.sy(i), m_scaleU, smp.U(i), m_scaleV, smp.V(i));
+            lo = std::min(lo, p);
+            hi = std::max(hi, p);
+        }
     if (hi - lo < 1e-9) {
         directMean();
         return;
     }
-    const bool binned = n > m_exactSortLimit;
     const int32_t B = binned ? m_binCount : n;
     // Per bin: weight, then the cumulative weight, w|x|^2, w.xY, w.xU, w.xV.
     std::vector<double>& ownW = m_binWeight;
@@ -445,9 +532,8 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
         directMean();
         return;
     }
-    auto sumsOf = [&](int32_t i, double own[5]) {
-        const double w = smp.w(i);
-        const double x[3] = {smp.sy(i), double(m_scaleU) * smp.U(i), double(m_scaleV) * smp.V(i)};
+    auto sumsOf = [&](double w, double sy, int32_t u, int32_t v, double own[5]) {
+        const double x[3] = {sy, double(m_scaleU) * u, double(m_scaleV) * v};
         own[0] = w;
         own[1] = w * (x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
         own[2] = w * x[0];
@@ -456,7 +542,7 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
     };
     auto addTo = [&](int32_t bin, int32_t i) {
         double own[5];
-        sumsOf(i, own);
+        sumsOf(smp.w(i), smp.sy(i), smp.U(i), smp.V(i), own);
         double* c = &cum[size_t(bin) * 5];
         for (int k = 0; k < 5; ++k)
             c[k] += own[k];
@@ -480,19 +566,39 @@ void CColorSpace::scatter(const S& smp, CColorRgn* rgn)
         // zeroed bin (0 + v, which keeps v but for the sign of a zero) and then to the
         // bin before: the running sums stay in registers (a + b is b + a to the bit, and
         // 0 + (0 + v) is 0 + v).
-        smp.sortByProjection(first, end);
+        const uint32_t* order = nullptr;
+        if constexpr (records)
+            if (aside)
+                order = smp.sortedOrder(size_t(n), lo, hi, nan);
+        if (!order) {
+            if constexpr (records)
+                if (aside)
+                    smp.putBack(first, end);
+            smp.sortByProjection(first, end);
+        }
         double run[5] = {0, 0, 0, 0, 0};
-        for (int32_t i = first; i < end; ++i) {
-            const size_t bin = size_t(i - first);
+        auto add = [&](size_t bin, double w, double sy, int32_t u, int32_t v) {
             double own[5];
-            sumsOf(i, own);
+            sumsOf(w, sy, u, v, own);
             double* c = &cum[bin * 5];
             ownW[bin] = 0.0 + own[0];
             for (int k = 0; k < 5; ++k) {
                 run[k] += 0.0 + own[k];
                 c[k] = run[k];
             }
-        }
+        };
+        if constexpr (records)
+            if (order) {
+                const SampleRec* moved = m_sortMoved.data();
+                for (int32_t i = first; i < end; ++i) {
+                    const SampleRec& s = moved[order[i - first]];
+                    smp.r[i] = s;
+                    add(size_t(i - first), s.weight, s.sy, s.U, s.V);
+                }
+            }
+        if (!order)
+            for (int32_t i = first; i < end; ++i)
+                add(size_t(i - first), smp.w(i), smp.sy(i), smp.U(i), smp.V(i));
     }
     const double* tot = &cum[size_t(B - 1) * 5];
     const Sums t{tot[0], tot[1], tot[2], tot[3], tot[4]};
