@@ -148,11 +148,8 @@ KvCommandLog::Slot& KvCommandLog::next_()
 {
     const size_t maximum = static_cast<size_t>(m_maximum);
     // Once full, as the log stays, the new entry takes the oldest one's slot.
-    if (m_count == maximum) {
-        Slot& slot = m_ring[m_first];
-        m_first = m_first + 1 == m_count ? 0 : m_first + 1;
-        return slot;
-    }
+    if (m_count == maximum)
+        return takeOldest_();
     if (m_count > maximum) {
         // More blank entries than the maximum, as setLength left them: the ring goes back to
         // the maximum's length, with one blank less.

@@ -139,8 +139,7 @@ public:
         // new one takes as it is. Anything else, out of line.
         if (m_count != static_cast<size_t>(m_maximum) || !m_ring[m_first].undoLine)
             return pushUndoLineAny_(lastingName, line);
-        Slot& slot = m_ring[m_first];
-        m_first = m_first + 1 == m_count ? 0 : m_first + 1;
+        Slot& slot = takeOldest_();
         slot.undoName = lastingName ? lastingName : "";
         slot.line = line;
     }
@@ -166,6 +165,13 @@ private:
     explicit KvCommandLog(int length);
     // The slot of a new newest entry; the oldest ones beyond the maximum are dropped.
     Slot& next_();
+    // When full: the oldest entry's slot, for the newest one.
+    Slot& takeOldest_()
+    {
+        Slot& slot = m_ring[m_first];
+        m_first = m_first + 1 == m_count ? 0 : m_first + 1;
+        return slot;
+    }
     void pushUndoLineAny_(const char* lastingName, const KvDebugUndoLogger& line);
     // An index below twice the ring's size, into it; no division at every entry.
     size_t wrap_(size_t i) const { return i >= m_ring.size() ? i - m_ring.size() : i; }

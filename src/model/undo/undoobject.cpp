@@ -80,13 +80,11 @@ KvDebugUndoLogger& KvDebugUndoLogger::assignAll_(const KvDebugUndoLogger& other)
     if (!other.m_texts.empty() || !m_texts.empty())
         m_texts = other.m_texts;
     m_count = other.m_count;
-    m_apart = other.m_apart;
     return *this;
 }
 
 KvDebugUndoLogger::Field& KvDebugUndoLogger::more_()
 {
-    m_apart = true;
     return m_more.emplace_back();
 }
 
@@ -94,7 +92,6 @@ void KvDebugUndoLogger::set_(const char* name, std::string text)
 {
     put_(name, Type::text).i = static_cast<int32_t>(m_texts.size());
     m_texts.push_back(std::move(text));
-    m_apart = true;
 }
 
 void KvDebugUndoLogger::set_(const char* name, const char* text)

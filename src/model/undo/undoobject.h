@@ -48,7 +48,7 @@ public:
     {
         if (this == &other)
             return *this;
-        if (other.m_apart || m_apart)
+        if (other.apart_() || apart_())
             return assignAll_(other);
         // Halves of a fixed size copy without a call; the second only when it is used.
         std::memcpy(static_cast<void*>(m_inPlace), other.m_inPlace, sizeof(Field) * kHalf);
@@ -106,6 +106,8 @@ private:
         return field;
     }
     Field& more_();
+    // Some value is kept beyond the place or among the texts.
+    bool apart_() const { return !m_more.empty() || !m_texts.empty(); }
     KvDebugUndoLogger& assignAll_(const KvDebugUndoLogger& other);
     void set_(const char* name, bool value) { put_(name, Type::boolean).b = value; }
     void set_(const char* name, int32_t value) { put_(name, Type::int32).i = value; }
@@ -130,8 +132,6 @@ private:
     Field m_inPlace[kInPlace];
     std::vector<Field> m_more;
     std::vector<std::string> m_texts;
-    // Some value is kept beyond the place or among the texts.
-    bool m_apart = false;
     size_t m_count = 0;
 };
 
