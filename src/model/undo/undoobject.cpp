@@ -59,7 +59,7 @@ RecentNames& recentNamesOf(const std::type_info& type)
 }
 
 // A class not in the table, or an entry also written to the debug log: kept out of the
-// entry's path, which runs at every step and so needs no frame.
+// entry's path, which runs at every step.
 [[gnu::noinline]] void logEntryAside(const std::type_info& type, bool perform,
                                      const KvDebugUndoLogger& logger, bool write)
 {
