@@ -61,6 +61,13 @@ void KvFrameControlSelection::resetRange_()
 
 void KvFrameControlSelection::Clear(bool tree, bool chart)
 {
+    drop_(tree, chart);
+    treePartStore.clear();
+    chartPartStore.clear();
+}
+
+void KvFrameControlSelection::drop_(bool tree, bool chart)
+{
     if (tree) {
         release(treePartSelection, ownsTreePartSelection);
         release(treeAttrSelection, ownsTreeAttrSelection);
@@ -73,8 +80,6 @@ void KvFrameControlSelection::Clear(bool tree, bool chart)
         chartAttrKinds.clear();
         sortedChartCells.clear();
     }
-    treePartStore.clear();
-    chartPartStore.clear();
 }
 
 KvFrameControlSelection* KvFrameControlSelection::Duplicate() const
@@ -109,7 +114,8 @@ void KvFrameControlSelection::AssignCopy(const KvFrameControlSelection& other)
 
 void KvFrameControlSelection::Reset()
 {
-    Clear(true, true);
+    // The next fill mostly writes the same cells: the stores keep theirs, nodes and all.
+    drop_(true, true);
     activePart = nullptr;
     restoreTreeSelection = false;
     keepViewSelections = false;
