@@ -161,6 +161,8 @@ struct Requests {
     // Set by the requests a step seldom makes, which the pass then looks for: a superset,
     // never cleared while one may be pending.
     bool seldom = false;
+    // Set by every request that respondChangeRequests answers: a superset, as seldom.
+    bool changes = false;
 };
 
 Requests gRequests;
@@ -171,6 +173,13 @@ Requests& pending() { return gRequests; }
 Requests& pendingSeldom()
 {
     gRequests.seldom = true;
+    return gRequests;
+}
+
+// The pending requests, for a change of what is current or selected.
+Requests& pendingChange()
+{
+    gRequests.changes = true;
     return gRequests;
 }
 
@@ -310,14 +319,14 @@ void KvUndoUpdater::requestRebuildCellList(KvCellMap* cellMap)
 void KvUndoUpdater::requestChangeAutoWeightMode(bool on)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%d", on ? 1 : 0);
-    pending().hasAutoWeight = true;
-    pending().autoWeight = on;
+    pendingChange().hasAutoWeight = true;
+    pendingChange().autoWeight = on;
 }
 
 void KvUndoUpdater::requestChangeCellListSelection(const std::vector<KvCell*>* cells)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cells));
-    pending().cellListSelection = cells;
+    pendingChange().cellListSelection = cells;
 }
 
 void KvUndoUpdater::withdrawCellListSelection(const std::vector<KvCell*>* cells)
@@ -329,7 +338,7 @@ void KvUndoUpdater::withdrawCellListSelection(const std::vector<KvCell*>* cells)
 void KvUndoUpdater::requestChangeCurveEditorKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
-    pending().curveEditorKeyList = list;
+    pendingChange().curveEditorKeyList = list;
 }
 
 void KvUndoUpdater::requestRedrawCell(KvCell* cell)
@@ -385,16 +394,16 @@ void KvUndoUpdater::requestUpdateProjectItem(KvObject* item)
 void KvUndoUpdater::requestChangeCurrentSequence(KvSequence* sequence)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(sequence));
-    pending().hasSequence = true;
-    pending().sequence = sequence;
+    pendingChange().hasSequence = true;
+    pendingChange().sequence = sequence;
 }
 
 void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
                                            bool replace)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
-    pending().keySelection.emplace(part, kind, frame);
-    pending().replaceKeySelection = replace;
+    pendingChange().keySelection.emplace(part, kind, frame);
+    pendingChange().replaceKeySelection = replace;
 }
 
 namespace {
@@ -468,7 +477,7 @@ void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 void KvUndoUpdater::requestChangeCurrentTime(int frame)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%d", frame);
-    pending().time = frame;
+    pendingChange().time = frame;
 }
 
 int KvUndoUpdater::getRequestedChangeCurrentTime() { return pending().time; }
@@ -476,43 +485,43 @@ int KvUndoUpdater::getRequestedChangeCurrentTime() { return pending().time; }
 void KvUndoUpdater::requestChangeCurrentPart(KvPart* part)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
-    pending().hasPart = true;
-    pending().part = part;
+    pendingChange().hasPart = true;
+    pendingChange().part = part;
 }
 
 void KvUndoUpdater::requestChangeCurrentAttribute(KvAttributeKind kind, unsigned flags)
 {
     KV_UNDO_DEBUG_LINE(__func__, "attr:%s flags:%x", tagOf(static_cast<int>(kind)), flags);
-    pending().attribute = static_cast<int>(kind);
-    pending().attributeFlags = flags;
+    pendingChange().attribute = static_cast<int>(kind);
+    pendingChange().attributeFlags = flags;
 }
 
 void KvUndoUpdater::requestChangeCurrentAnime(KvAnimation* animation)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(animation));
-    pending().hasAnimation = true;
-    pending().animation = animation;
+    pendingChange().hasAnimation = true;
+    pendingChange().animation = animation;
 }
 
 void KvUndoUpdater::requestChangeCurrentCell(KvCell* cell)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cell));
-    pending().hasCell = true;
-    pending().cell = cell;
+    pendingChange().hasCell = true;
+    pendingChange().cell = cell;
 }
 
 void KvUndoUpdater::requestChangeCurrentCellMap(KvCellMap* cellMap)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cellMap));
-    pending().hasCellMap = true;
-    pending().cellMap = cellMap;
+    pendingChange().hasCellMap = true;
+    pendingChange().cellMap = cellMap;
 }
 
 void KvUndoUpdater::requestChangeProjectItem(KvObject* item)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(item));
-    pending().hasProjectItem = true;
-    pending().selectedItem = item;
+    pendingChange().hasProjectItem = true;
+    pendingChange().selectedItem = item;
 }
 
 void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
@@ -525,20 +534,20 @@ void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelec
         (picked(selection->treePartSelection) || picked(selection->chartPartSelection) ||
          picked(selection->chartAttrSelection)))
         KvLog(ERR, "fcSelection.ActivePart = null");
-    pending().selection = selection;
+    pendingChange().selection = selection;
 }
 
 void KvUndoUpdater::requestChangeSetupMode(bool on)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%d", on ? 1 : 0);
-    pending().hasSetupMode = true;
-    pending().setupMode = on;
+    pendingChange().hasSetupMode = true;
+    pendingChange().setupMode = on;
 }
 
 void KvUndoUpdater::requestChangeCurveEditorContext(const CurveEditorContext* context)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(context));
-    pending().curveEditorContext = context;
+    pendingChange().curveEditorContext = context;
 }
 
 void KvUndoUpdater::withdrawCurveEditorContext(const CurveEditorContext* context)
@@ -778,6 +787,9 @@ void KvUndoUpdater::updateView()
 void KvUndoUpdater::respondChangeRequests()
 {
     Requests& r = pending();
+    // Nothing runs before the first answer: with none pending there is nothing to do.
+    if (!std::exchange(r.changes, false))
+        return;
     KvProject* project = gController.getProject();
     if (r.hasCellMap) {
         r.hasCellMap = false;
@@ -928,6 +940,7 @@ void KvUndoBuffer_clearAllRequests()
     kept.validatePartAnimes = std::move(r.validatePartAnimes);
     kept.cellListSelection = r.cellListSelection;
     kept.seldom = r.seldom;
+    kept.changes = r.changes;
     // The dropped sets keep their capacity.
     const auto reuse = [](auto& to, auto& from) {
         from.clear();
