@@ -918,6 +918,14 @@ void KvUndoUpdater::updateDirty()
     gViewController.UpdateProject(gController.getProject());
 }
 
+void KvUndoUpdater::updateAll()
+{
+    // Called directly, not through the table: one indirect call a step instead of three.
+    KvUndoUpdater::updateView();
+    KvUndoUpdater::respondChangeRequests();
+    KvUndoUpdater::updateDirty();
+}
+
 void KvUndoBuffer_clearAllRequests()
 {
     KV_UNDO_DEBUG_LINE(__func__, "%s", "");

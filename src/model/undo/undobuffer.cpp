@@ -49,11 +49,8 @@ void KvUndoBuffer::applyDirtyRule_()
 void KvUndoBuffer::updateStep_()
 {
     applyDirtyRule_();
-    if (s_updateViewEnabled && s_updater) {
-        s_updater->updateView();
-        s_updater->respondChangeRequests();
-        s_updater->updateDirty();
-    }
+    if (s_updateViewEnabled && s_updater)
+        s_updater->updateAll();
 }
 
 bool KvUndoBuffer::push(KvUndoObject* object, bool performNow)

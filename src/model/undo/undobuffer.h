@@ -19,6 +19,13 @@ public:
     virtual void updateView() = 0;
     virtual void respondChangeRequests() = 0;
     virtual void updateDirty() = 0;
+    // The three in that order: the buffer's one call after each step.
+    virtual void updateAll()
+    {
+        updateView();
+        respondChangeRequests();
+        updateDirty();
+    }
 
 protected:
     ~IUndoUpdater() = default;
