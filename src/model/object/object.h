@@ -55,7 +55,7 @@ public:
     bool save(KvXmlOArchive& ar, unsigned version) const;
     bool load(KvXmlIArchive& ar, unsigned version);
 
-    // The tick of the last setDirty_ of any object.
+    // The tick of the last setDirty_ of any object (inside an undo group, of the group's close).
     static inline int32_t lastModifiedTime = 0;
 
 private:
