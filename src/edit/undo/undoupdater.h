@@ -28,6 +28,7 @@ public:
     void updateView() override;
     void respondChangeRequests() override;
     void updateDirty() override;
+    void updateAll() override;
 
     // flags: bit 0 recreate the time-line tree, bit 1 keep the fold state, bit 2 keep the
     // chart selection.

@@ -8,10 +8,9 @@
 
 KvOption* gOption = nullptr;
 
-KvOption* KvOption::getInstance()
+KvOption* KvOption::makeInstance_()
 {
-    if (!gOption)
-        gOption = new KvOption;
+    gOption = new KvOption;
     return gOption;
 }
 

@@ -202,6 +202,9 @@ private:
     ListTable<bool> m_boolValueLists;
     std::array<KvUiLayoutSettings, uiLayoutSettingsNum_> m_uiLayoutSettings;
 
+    // The store, made by the first getInstance.
+    static KvOption* makeInstance_();
+
     // What the last read met: whether it got past parsing the file, and whether the file
     // was no readable option file at all.
     bool m_contentReached = false;
@@ -211,3 +214,6 @@ private:
 };
 
 extern KvOption* gOption;
+
+// Inline: read several times by every edit.
+inline KvOption* KvOption::getInstance() { return gOption ? gOption : makeInstance_(); }

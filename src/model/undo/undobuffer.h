@@ -19,6 +19,13 @@ public:
     virtual void updateView() = 0;
     virtual void respondChangeRequests() = 0;
     virtual void updateDirty() = 0;
+    // The three in that order: the buffer's one call after each step.
+    virtual void updateAll()
+    {
+        updateView();
+        respondChangeRequests();
+        updateDirty();
+    }
 
 protected:
     ~IUndoUpdater() = default;
@@ -75,6 +82,8 @@ public:
     static int setGroup(bool open)
     {
         if (open) {
+            if (!s_grouping)
+                holdStamp_();
             s_grouping = true;
             return ++s_groupCount;
         }
@@ -114,6 +123,8 @@ private:
     enum class CleanMark { none, emptyStack, entry };
 
     static void closeGroup_();
+    // The objects' modification stamp waits for the outermost close.
+    static void holdStamp_();
     void applyDirtyRule_();
     void updateStep_();
     void deleteEntry_(KvUndoObject* entry);
