@@ -119,8 +119,10 @@ void keepEdges(std::vector<int>& frames, const KvFrameControlSelection& selectio
 
 void appendCurrent(std::vector<int>& frames, bool include)
 {
+    if (!include)
+        return;
     const int current = gController.getTime_();
-    if (include && std::find(frames.begin(), frames.end(), current) == frames.end())
+    if (std::find(frames.begin(), frames.end(), current) == frames.end())
         frames.push_back(current);
 }
 
