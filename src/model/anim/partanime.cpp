@@ -21,7 +21,6 @@
 #include <QDebug>
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,23 +117,38 @@ void KvPartAnime::syncKeyLists_()
     keyLists_.clear();
     keyLists_.reserve(attrKeyListDic_.size());
     kindMask_ = 0;
-    std::fill(std::begin(listSlot_), std::end(listSlot_), uint8_t{0});
     for (const auto& [kind, list] : attrKeyListDic_) {
         if (!list)
             continue;
         keyLists_.push_back(list);
         kindMask_ |= uint64_t(1) << static_cast<int>(kind);
-        const int k = static_cast<int>(kind);
-        if (k >= 0 && k < static_cast<int>(std::size(listSlot_)))
-            listSlot_[k] = static_cast<uint8_t>(keyLists_.size());
     }
 }
+
+namespace {
+
+// std::popcount is a library call on the baseline x86-64 target, and every key-list lookup
+// counts: the bits summed in place.
+size_t bitCount(uint64_t x)
+{
+    if (!x)
+        return 0;
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+} // namespace
 
 KvAttrKeyList* KvPartAnime::keyframes(KvAttributeKind attr) const
 {
     KV_ASSERT_RANGE((int)attr, 0, 49);
-    const uint8_t slot = listSlot_[static_cast<int>(attr)];
-    return slot ? keyLists_[slot - 1] : nullptr;
+    const uint64_t bit = uint64_t(1) << static_cast<int>(attr);
+    if (!(kindMask_ & bit))
+        return nullptr;
+    // The lists are in kind order: as many come before this one as kinds below it have one.
+    return keyLists_[bitCount(kindMask_ & (bit - 1))];
 }
 
 bool KvPartAnime::hasKeyframe(KvAttributeKind attr) const

@@ -176,9 +176,6 @@ private:
     // one (the kinds fit in 64 bits).
     std::vector<KvAttrKeyList*> keyLists_;
     uint64_t kindMask_ = 0;
-    // Per kind, its list's place in keyLists_ plus one (0: none): a lookup at every edit and
-    // drawn frame without counting bits.
-    uint8_t listSlot_[49] = {};
 
     void syncKeyLists_();
     // The part of that name in the animation's model, or null.
