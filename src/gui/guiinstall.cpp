@@ -16,9 +16,10 @@ void KvInstallGuiHooks()
     KvInstallLabelTextRaster();
     // Every undo step logs through it: the log is looked up once, here.
     KvUndoHooks::setCommandLogHook(
-        [log = KvCommandLog::instance()](const char* name, const KvDebugUndoLogger& logger) {
-            log->pushUndoLine(name, logger);
-        });
+        {[](void* log, const char* name, const KvDebugUndoLogger& logger) {
+             static_cast<KvCommandLog*>(log)->pushUndoLine(name, logger);
+         },
+         KvCommandLog::instance()});
     dnlib::kvMenuParser::setCommandDisablerHook([](const std::string& command) {
         gCommandController.getCommand(QString::fromStdString(command))->setEnable(false);
     });

@@ -30,9 +30,10 @@ struct CommandLogScope {
     CommandLogScope()
     {
         KvUndoHooks::setCommandLogHook(
-            [this](const std::string& name, const KvDebugUndoLogger& logger) {
-                entries.push_back({name, logger.line()});
-            });
+            {[](void* self, const char* name, const KvDebugUndoLogger& logger) {
+                 static_cast<CommandLogScope*>(self)->entries.push_back({name, logger.line()});
+             },
+             this});
     }
     ~CommandLogScope() { KvUndoHooks::setCommandLogHook(nullptr); }
     std::vector<std::pair<std::string, std::string>> entries;

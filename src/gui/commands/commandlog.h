@@ -154,12 +154,13 @@ public:
 private:
     // Every undo step logs a line: it is kept as it came, in a slot that stays, and written
     // out only when read.
-    struct Slot {
-        // An undo line's name is undoName; element holds only the other entries' names.
-        KvCommandElement element;
+    // What an undo step reads and writes comes first, on two cache lines of their own.
+    struct alignas(64) Slot {
         KvDebugUndoLogger line;
         const char* undoName = nullptr;
         bool undoLine = false;
+        // An undo line's name is undoName; element holds only the other entries' names.
+        KvCommandElement element;
     };
 
     explicit KvCommandLog(int length);

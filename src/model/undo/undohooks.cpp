@@ -31,7 +31,7 @@ void KvUndoHooks::setDirtyObject(KvFileObject* file, bool dirty)
 
 KvUndoHooks::CommandLog KvUndoHooks::setCommandLogHook(CommandLog hook)
 {
-    return std::exchange(s_commandLog, std::move(hook));
+    return std::exchange(s_commandLog, hook);
 }
 
 KvUndoHooks::IntOption KvUndoHooks::setUndoBufferMaxOption(IntOption option)

@@ -4,6 +4,7 @@
 // nothing (or gives the default) until its owner registers it; each setter returns the
 // previous hook, and an empty one brings the default back.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,8 +18,17 @@ public:
     using BufferLookup = std::function<KvUndoBuffer*(KvFileObject* file)>;
     using DirtyObject = std::function<void(KvFileObject* file, bool dirty)>;
     // The name lasts as long as the program (a literal, or a name kept for good): the log
-    // keeps it by its address.
-    using CommandLog = std::function<void(const char* name, const KvDebugUndoLogger& logger)>;
+    // keeps it by its address. A plain function with its context, not a std::function: it is
+    // called at every undo step, and so the call is one jump.
+    struct CommandLog {
+        using Push = void (*)(void* context, const char* name, const KvDebugUndoLogger& logger);
+        CommandLog() : CommandLog(nullptr, nullptr) {}
+        CommandLog(std::nullptr_t) : CommandLog() {}
+        CommandLog(Push push, void* context) : push(push), context(context) {}
+        explicit operator bool() const { return push != nullptr; }
+        Push push;
+        void* context;
+    };
     using IntOption = std::function<int32_t()>;
 
     // The undo buffer of a file object; null until the buffer manager registers.
@@ -35,8 +45,8 @@ public:
     static CommandLog setCommandLogHook(CommandLog hook);
     static void pushCommandLog(const char* name, const KvDebugUndoLogger& logger)
     {
-        if (s_commandLog)
-            s_commandLog(name, logger);
+        if (s_commandLog.push)
+            s_commandLog.push(s_commandLog.context, name, logger);
     }
 
     // The option "undoBufferMax"; its default until the options register.

@@ -24,8 +24,8 @@ using EntryNames = std::pair<std::string, std::string>;
 // A class's entry names, the class's demangled name and the step: demangling costs more than
 // the rest of an entry, and each class has one name. Each thread keeps the names it has seen
 // by their type's address, and asks the shared table under its lock only for a class it meets
-// the first time. Kept out of its caller, which runs at every step.
-[[gnu::noinline]] const EntryNames* entryNamesOf(const std::type_info& type)
+// the first time.
+const EntryNames* entryNamesOf(const std::type_info& type)
 {
     thread_local std::unordered_map<const std::type_info*, const EntryNames*> seen;
     const EntryNames*& mine = seen[&type];
@@ -46,24 +46,31 @@ using EntryNames = std::pair<std::string, std::string>;
     return mine;
 }
 
-// An entry's name. A step meets a few classes over and over: a small table by address first.
-const std::string& entryName(const std::type_info& type, bool perform)
+// A step meets a few classes over and over: a small table by address holds their names.
+struct RecentNames {
+    const std::type_info* type = nullptr;
+    const char* names[2] = {};
+};
+
+RecentNames& recentNamesOf(const std::type_info& type)
 {
-    struct Recent {
-        const std::type_info* type = nullptr;
-        const EntryNames* names = nullptr;
-    };
-    thread_local Recent recent[16];
-    Recent& slot = recent[(reinterpret_cast<uintptr_t>(&type) >> 4) % 16];
-    if (slot.type != &type)
-        slot = {&type, entryNamesOf(type)};
-    return perform ? slot.names->first : slot.names->second;
+    thread_local RecentNames recent[16];
+    return recent[(reinterpret_cast<uintptr_t>(&type) >> 4) % 16];
 }
 
-// Kept out of the entry's path, which runs at every step.
-[[gnu::noinline]] void writeEntry(const std::string& name, const KvDebugUndoLogger& logger)
+// A class not in the table, or an entry also written to the debug log: kept out of the
+// entry's path, which runs at every step.
+[[gnu::noinline]] void logEntryAside(const std::type_info& type, bool perform,
+                                     const KvDebugUndoLogger& logger, bool write)
 {
-    KvLog(DBG, name + logger.line());
+    RecentNames& slot = recentNamesOf(type);
+    if (slot.type != &type) {
+        const EntryNames* names = entryNamesOf(type);
+        slot = {&type, {names->second.c_str(), names->first.c_str()}};
+    }
+    KvUndoHooks::pushCommandLog(slot.names[perform], logger);
+    if (write)
+        KvLog(DBG, slot.names[perform] + logger.line());
 }
 
 } // namespace
@@ -72,26 +79,35 @@ KvDebugUndoLogger& KvDebugUndoLogger::assignAll_(const KvDebugUndoLogger& other)
 {
     if (this == &other)
         return *this;
-    const size_t inPlace = std::min(other.m_count, kInPlace);
-    std::copy_n(other.m_inPlace, inPlace, m_inPlace);
-    // Most lines have neither: their storage stays for the next line.
-    if (!other.m_more.empty() || !m_more.empty())
-        m_more = other.m_more;
-    if (!other.m_texts.empty() || !m_texts.empty())
-        m_texts = other.m_texts;
-    m_count = other.m_count;
+    m_place = other.m_place;
+    if (!other.m_apart)
+        m_apart.reset();
+    else if (m_apart)
+        *m_apart = *other.m_apart;
+    else
+        m_apart = std::make_unique<Apart>(*other.m_apart);
     return *this;
 }
 
-KvDebugUndoLogger::Field& KvDebugUndoLogger::more_()
+KvDebugUndoLogger::Apart& KvDebugUndoLogger::apart_()
 {
-    return m_more.emplace_back();
+    if (!m_apart)
+        m_apart = std::make_unique<Apart>();
+    return *m_apart;
+}
+
+KvDebugUndoLogger::Field& KvDebugUndoLogger::more_(const char* name, Type type)
+{
+    Field& field = apart_().more.emplace_back(type, Field{}).second;
+    field.name = name;
+    return field;
 }
 
 void KvDebugUndoLogger::set_(const char* name, std::string text)
 {
-    put_(name, Type::text).i = static_cast<int32_t>(m_texts.size());
-    m_texts.push_back(std::move(text));
+    Apart& apart = apart_();
+    put_(name, Type::text).i = static_cast<int32_t>(apart.texts.size());
+    apart.texts.push_back(std::move(text));
 }
 
 void KvDebugUndoLogger::set_(const char* name, const char* text)
@@ -130,7 +146,7 @@ void KvDebugUndoLogger::set_(const char* name, const KvAttrValue* value)
     }
 }
 
-void KvDebugUndoLogger::write_(const Field& field, std::string& out) const
+void KvDebugUndoLogger::write_(Type type, const Field& field, std::string& out) const
 {
     const auto address = [](const void* p) {
         return dnlib::IntToHex64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(p)), 0);
@@ -138,7 +154,7 @@ void KvDebugUndoLogger::write_(const Field& field, std::string& out) const
     out += ' ';
     out += field.name;
     out += ':';
-    switch (field.type) {
+    switch (type) {
     case Type::boolean:
         out += field.b ? "true" : "false";
         break;
@@ -155,7 +171,7 @@ void KvDebugUndoLogger::write_(const Field& field, std::string& out) const
         out += dnlib::Format("%f", static_cast<double>(field.f));
         break;
     case Type::text:
-        out += m_texts[size_t(field.i)];
+        out += m_apart->texts[size_t(field.i)];
         break;
     case Type::address:
     case Type::atom:
@@ -188,8 +204,11 @@ void KvDebugUndoLogger::write_(const Field& field, std::string& out) const
 std::string KvDebugUndoLogger::line() const
 {
     std::string out;
-    for (size_t i = 0; i < m_count; ++i)
-        write_(i < kInPlace ? m_inPlace[i] : m_more[i - kInPlace], out);
+    for (size_t i = 0; i < m_place.count; ++i)
+        write_(m_place.types[i], m_place.fields[i], out);
+    if (m_apart)
+        for (const auto& [type, field] : m_apart->more)
+            write_(type, field, out);
     return out;
 }
 
@@ -290,8 +309,9 @@ void KvUndoObject::setDebugLoggerEnabled(bool enabled, bool always)
 
 void KvUndoObject::logDebugEntry_(bool perform) const
 {
-    const std::string& text = entryName(typeid(*this), perform);
-    KvUndoHooks::pushCommandLog(text.c_str(), m_debugLogger);
-    if (s_enabledDebugLoggerAlways_)
-        writeEntry(text, m_debugLogger);
+    const std::type_info& type = typeid(*this);
+    const RecentNames& slot = recentNamesOf(type);
+    if (slot.type != &type || s_enabledDebugLoggerAlways_)
+        return logEntryAside(type, perform, m_debugLogger, s_enabledDebugLoggerAlways_);
+    KvUndoHooks::pushCommandLog(slot.names[perform], m_debugLogger);
 }

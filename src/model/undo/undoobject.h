@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 enum class KvAttributeKind : int32_t;
@@ -42,25 +43,23 @@ class KvDebugUndoLogger {
 public:
     KvDebugUndoLogger() = default;
     // The command log copies a line at every undo step, mostly a few values in place and none
-    // apart: the used half of the place is copied, what is apart only when either line has some.
-    KvDebugUndoLogger(const KvDebugUndoLogger& other) { *this = other; }
+    // apart: the place is copied whole, as a block of a fixed size, what is apart only when
+    // either line has some.
+    KvDebugUndoLogger(const KvDebugUndoLogger& other) : m_place(other.m_place)
+    {
+        if (other.m_apart)
+            m_apart = std::make_unique<Apart>(*other.m_apart);
+    }
     KvDebugUndoLogger& operator=(const KvDebugUndoLogger& other)
     {
-        if (this == &other)
-            return *this;
-        if (other.apart_() || apart_())
+        if (other.m_apart || m_apart)
             return assignAll_(other);
-        // Halves of a fixed size copy without a call; the second only when it is used.
-        std::memcpy(static_cast<void*>(m_inPlace), other.m_inPlace, sizeof(Field) * kHalf);
-        if (other.m_count > kHalf)
-            std::memcpy(static_cast<void*>(m_inPlace + kHalf), other.m_inPlace + kHalf,
-                        sizeof(Field) * kHalf);
-        m_count = other.m_count;
+        m_place = other.m_place;
         return *this;
     }
     KvDebugUndoLogger(KvDebugUndoLogger&&) = default;
     KvDebugUndoLogger& operator=(KvDebugUndoLogger&&) = default;
-    virtual ~KvDebugUndoLogger() = default;
+    ~KvDebugUndoLogger() = default;
 
     // Appends " name:value". The values: bool; int32_t; uint32_t, upper-case hexadecimal of at
     // least 8 digits; uint64_t; float; a text; an address, in upper-case hexadecimal; a
@@ -74,17 +73,17 @@ public:
 
     // The values written out, each " name:value", in the order they were added.
     std::string line() const;
-    bool empty() const { return m_count == 0; }
+    bool empty() const { return m_place.count == 0; }
 
 private:
     enum class Type : uint8_t {
         boolean, int32, hex32, uint64, decimal, text, address,
         atom, deletedAtom, deletingAtom, nullAtom, boolValue, intValue, floatValue, kind,
     };
-    // Plain data, so a line copies as a block; a text is kept apart (i: its index).
+    // Plain data, so a line copies as a block; its type is kept beside it, and a text apart
+    // (i: its index).
     struct Field {
         const char* name;
-        Type type;
         union {
             bool b;
             int32_t i;
@@ -94,20 +93,33 @@ private:
             const void* p;
         };
     };
+    // Most lines have a handful of values: kept in place, so a line and its copies in the
+    // command log allocate nothing for them. Only the first count hold values.
+    static constexpr size_t kInPlace = 6;
+    struct Place {
+        Field fields[kInPlace];
+        Type types[kInPlace];
+        uint8_t count = 0;
+    };
+    // The values beyond the place, and the texts.
+    struct Apart {
+        std::vector<std::pair<Type, Field>> more;
+        std::vector<std::string> texts;
+    };
 
     // The new field's value, for the caller to set. Every undo object fills its line as it is
     // made: the plain values are set here, inline.
     Field& put_(const char* name, Type type)
     {
-        Field& field = m_count < kInPlace ? m_inPlace[m_count] : more_();
-        ++m_count;
+        if (m_place.count == kInPlace)
+            return more_(name, type);
+        m_place.types[m_place.count] = type;
+        Field& field = m_place.fields[m_place.count++];
         field.name = name;
-        field.type = type;
         return field;
     }
-    Field& more_();
-    // Some value is kept beyond the place or among the texts.
-    bool apart_() const { return !m_more.empty() || !m_texts.empty(); }
+    Field& more_(const char* name, Type type);
+    Apart& apart_();
     KvDebugUndoLogger& assignAll_(const KvDebugUndoLogger& other);
     void set_(const char* name, bool value) { put_(name, Type::boolean).b = value; }
     void set_(const char* name, int32_t value) { put_(name, Type::int32).i = value; }
@@ -123,16 +135,11 @@ private:
     {
         put_(name, Type::kind).i = static_cast<int32_t>(kind);
     }
-    void write_(const Field& field, std::string& out) const;
+    void write_(Type type, const Field& field, std::string& out) const;
 
-    // Most lines have a handful of values: kept in place, so a line and its copies in the
-    // command log allocate nothing for them. Only the first m_count hold values.
-    static constexpr size_t kInPlace = 6;
-    static constexpr size_t kHalf = kInPlace / 2;
-    Field m_inPlace[kInPlace];
-    std::vector<Field> m_more;
-    std::vector<std::string> m_texts;
-    size_t m_count = 0;
+    // Left unset beyond count: zeroing it would cost each undo object more than the copies save.
+    Place m_place;
+    std::unique_ptr<Apart> m_apart;
 };
 
 class KvUndoObject {
