@@ -61,6 +61,13 @@ void KvFrameControlSelection::resetRange_()
 
 void KvFrameControlSelection::Clear(bool tree, bool chart)
 {
+    drop_(tree, chart);
+    treePartStore.clear();
+    chartPartStore.clear();
+}
+
+void KvFrameControlSelection::drop_(bool tree, bool chart)
+{
     if (tree) {
         release(treePartSelection, ownsTreePartSelection);
         release(treeAttrSelection, ownsTreeAttrSelection);
@@ -73,8 +80,6 @@ void KvFrameControlSelection::Clear(bool tree, bool chart)
         chartAttrKinds.clear();
         sortedChartCells.clear();
     }
-    treePartStore.clear();
-    chartPartStore.clear();
 }
 
 KvFrameControlSelection* KvFrameControlSelection::Duplicate() const
@@ -109,7 +114,8 @@ void KvFrameControlSelection::AssignCopy(const KvFrameControlSelection& other)
 
 void KvFrameControlSelection::Reset()
 {
-    Clear(true, true);
+    // The next fill mostly writes the same cells: the stores keep theirs, nodes and all.
+    drop_(true, true);
     activePart = nullptr;
     restoreTreeSelection = false;
     keepViewSelections = false;
@@ -139,26 +145,33 @@ KvFrameControlSelection::GetSortedChartParts(std::vector<int>* rowIndexes) const
     // several times: the working lists keep their storage between calls on one thread.
     thread_local std::vector<KvPart*> parts;
     thread_local std::vector<int> rows;
+    thread_local std::vector<PartCell> cells;
+    // One pass over the set; one part's cells, as most edits have them, need no ordering.
     KvPart* const first = chartPartSelection->begin()->first;
-    if (chartPartSelection->rbegin()->first == first) {
-        // One part's cells, as most edits have them: nothing to order.
+    bool onePart = true;
+    for (const PartCell& cell : *chartPartSelection) {
+        onePart = onePart && cell.first == first;
+        sortedChartCells.push_back(cell);
+    }
+    if (onePart) {
         parts.assign(1, first);
         timeLine->visibleRowsOf(parts, rows);
-        if (rows.empty() || rows[0] < 0)
+        if (rows.empty() || rows[0] < 0) {
+            sortedChartCells.clear();
             return sortedChartCells;
+        }
         sortedChartParts.push_back(first);
         if (rowIndexes)
             rowIndexes->push_back(rows[0]);
-        sortedChartCells.assign(chartPartSelection->begin(), chartPartSelection->end());
         return sortedChartCells;
     }
+    cells.assign(sortedChartCells.begin(), sortedChartCells.end());
+    sortedChartCells.clear();
     thread_local std::vector<std::pair<size_t, size_t>> cellsOf; // first cell and count, per part
-    thread_local std::vector<PartCell> cells;
     thread_local std::vector<size_t> order;
     parts.clear();
     cellsOf.clear();
     order.clear();
-    cells.assign(chartPartSelection->begin(), chartPartSelection->end());
     for (size_t i = 0; i < cells.size(); ++i) {
         if (parts.empty() || parts.back() != cells[i].first) {
             parts.push_back(cells[i].first);

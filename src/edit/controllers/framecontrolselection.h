@@ -38,7 +38,8 @@ public:
     // Makes it what Duplicate() would give but for the sorted lists, left empty; the containers
     // it owns already take the copy and keep their nodes.
     void AssignCopy(const KvFrameControlSelection& other);
-    // As a new one, but the lists keep their storage.
+    // As a new one, but the lists keep their storage and the stores their contents, which no
+    // container points at until a fill writes them again.
     void Reset();
     // Makes it what Duplicate() would give, in place: the stores' contents move into
     // containers it owns, lent containers are copied, owned ones stay.
@@ -89,6 +90,8 @@ public:
 
 private:
     void resetRange_();
+    // Clear but for the stores.
+    void drop_(bool tree, bool chart);
 };
 
 // The time line's selection as an edit under way read it, before the edit changed anything:

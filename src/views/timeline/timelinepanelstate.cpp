@@ -52,7 +52,11 @@ void KvTimelinePanelState::SetActivePart(bool only, KvPart* part, KvAttributeKin
 
 bool KvTimelinePanelState::SetFrameControlSelection(const KvFrameControlSelection& selection)
 {
-    m_treeSelection = selection.treePartSelection ? *selection.treePartSelection : std::list<KvPart*>();
+    // In place: the rows' nodes stay for the next restore.
+    if (selection.treePartSelection)
+        m_treeSelection = *selection.treePartSelection;
+    else
+        m_treeSelection.clear();
     return true;
 }
 

@@ -191,6 +191,32 @@ TEST(FrameControlSelection, ClearingNothingEmptiesTheStoresAndKeepsThePointers)
     EXPECT_EQ(selection.minTime, 3);
 }
 
+TEST(FrameControlSelection, AResetSelectionIsANewOneWhoseStoresKeepTheirNodesForTheNextFill)
+{
+    KvFrameControlSelection selection;
+    selection.activePart = fakePart(1);
+    selection.treePartStore.push_back(fakePart(1));
+    selection.treePartSelection = &selection.treePartStore;
+    selection.chartPartStore.insert({fakePart(1), 3});
+    selection.chartPartSelection = &selection.chartPartStore;
+    selection.AddAttrSelection(KvAttributeKind::POSX, 3);
+    selection.restoreTreeSelection = selection.keepViewSelections = true;
+    const KvPart* const* treeNode = &selection.treePartStore.front();
+    const KvFrameControlSelection::PartCell* chartNode = &*selection.chartPartStore.begin();
+
+    selection.Reset();
+    const KvFrameControlSelection fresh;
+    EXPECT_EQ(selection.ToString(), fresh.ToString());
+    EXPECT_EQ(std::make_tuple(selection.minTime, selection.maxTime, selection.timeLength),
+              std::make_tuple(fresh.minTime, fresh.maxTime, fresh.timeLength));
+    EXPECT_FALSE(selection.ownsChartAttrSelection || selection.restoreTreeSelection ||
+                 selection.keepViewSelections);
+    ASSERT_EQ(selection.treePartStore.size(), 1u);
+    ASSERT_EQ(selection.chartPartStore.size(), 1u);
+    EXPECT_EQ(&selection.treePartStore.front(), treeNode);
+    EXPECT_EQ(&*selection.chartPartStore.begin(), chartNode);
+}
+
 TEST(FrameControlSelection, ACopyOwnsItsContainersAndOutlivesTheStoresItCameFrom)
 {
     std::unique_ptr<KvFrameControlSelection> copy;
