@@ -1,8 +1,11 @@
 #include "model/object/object.h"
+#include "model/object/saveturns.h"
 #include "model/undo/batchedundoobject.h"
 #include "model/undo/undobuffer.h"
 
 #include "undotestsupport.h"
+
+#include "foundation/time/tickcount.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,41 @@ TEST(UndoBuffer, ResetGroupClosesEveryLevelAndRunsThePendingUpdate)
     EXPECT_EQ(KvUndoBuffer::sGroupingUndoObject_, nullptr);
     EXPECT_EQ(scope.updater.steps(), 1u);
     EXPECT_TRUE(owner.isDirty());
+}
+
+TEST(UndoBuffer, AGroupStampsTheModificationTimeAtItsOutermostClose)
+{
+    UndoScope scope;
+    KvObject owner;
+    const auto stamped = [] {
+        return KvObject::lastModifiedTime >= 0 &&
+               KvObject::lastModifiedTime <= static_cast<int32_t>(KvGetTickCount());
+    };
+    // How the group closes: one level after another, or all at once.
+    for (const bool reset : {false, true}) {
+        KvObject::lastModifiedTime = -12345;
+        KvUndoBuffer::setGroup(true);
+        KvUndoBuffer::setGroup(true);
+        const uint32_t count = KvModificationCount();
+        owner.setDirty_(false);
+        owner.setDirty_(true);
+        EXPECT_TRUE(owner.isDirty());
+        EXPECT_EQ(KvModificationCount(), count + 2);
+        KvUndoBuffer::setGroup(false);
+        EXPECT_EQ(KvObject::lastModifiedTime, -12345) << reset;
+        if (reset)
+            KvUndoBuffer::resetGroup();
+        else
+            KvUndoBuffer::setGroup(false);
+        EXPECT_TRUE(stamped()) << reset << " " << KvObject::lastModifiedTime;
+    }
+    // A group that marked nothing leaves the stamp alone; outside a group a mark stamps at once.
+    KvObject::lastModifiedTime = -12345;
+    KvUndoBuffer::setGroup(true);
+    KvUndoBuffer::setGroup(false);
+    EXPECT_EQ(KvObject::lastModifiedTime, -12345);
+    owner.setDirty_(true);
+    EXPECT_TRUE(stamped()) << KvObject::lastModifiedTime;
 }
 
 TEST(UndoBuffer, ReentrantGroupCloseIsIgnoredWithAWarning)

@@ -93,15 +93,6 @@ void KvUndoBufferManager::destroyManager()
     s_instance = nullptr;
 }
 
-KvUndoBuffer* KvUndoBufferManager::getBuffer(KvFileObject* file)
-{
-    if (!s_instance)
-        return nullptr;
-    if (file == s_instance->m_lastFile && file)
-        return s_instance->m_lastBuffer;
-    return findBuffer_(file);
-}
-
 KvUndoBuffer* KvUndoBufferManager::findBuffer_(KvFileObject* file)
 {
     auto it = s_instance->m_buffers.find(file);

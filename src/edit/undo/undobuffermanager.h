@@ -18,8 +18,16 @@ public:
     static void installFileObjectHooks();
     static void destroyManager();
 
-    // Null while no manager exists; otherwise creates the buffer on first use.
-    static KvUndoBuffer* getBuffer(KvFileObject* file);
+    // Null while no manager exists; otherwise creates the buffer on first use. Inline: every
+    // edit asks, nearly always for the buffer given last.
+    static KvUndoBuffer* getBuffer(KvFileObject* file)
+    {
+        if (!s_instance)
+            return nullptr;
+        if (file == s_instance->m_lastFile && file)
+            return s_instance->m_lastBuffer;
+        return findBuffer_(file);
+    }
     static KvUndoBuffer* createBuffer(KvFileObject* file);
     static void destroyBuffer(KvFileObject* file);
     static void destroyBufferAll();

@@ -158,12 +158,29 @@ struct Requests {
     bool hasSequence = false;
     KvSequence* sequence = nullptr;
     KvProject* projectTree = nullptr;
+    // Set by the requests a step seldom makes, which the pass then looks for: a superset,
+    // never cleared while one may be pending.
+    bool seldom = false;
+    // Set by every request that respondChangeRequests answers: a superset, as seldom.
+    bool changes = false;
 };
 
-Requests& pending()
+Requests gRequests;
+
+Requests& pending() { return gRequests; }
+
+// The pending requests, for one of the kinds the pass looks at only when this was called.
+Requests& pendingSeldom()
 {
-    static Requests r;
-    return r;
+    gRequests.seldom = true;
+    return gRequests;
+}
+
+// The pending requests, for a change of what is current or selected.
+Requests& pendingChange()
+{
+    gRequests.changes = true;
+    return gRequests;
 }
 
 // The nodes of the key-list set a pass emptied, for the next step's requests: nearly every
@@ -262,8 +279,8 @@ void KvUndoUpdater::requestRedrawPartAnime(KvPart* part)
 void KvUndoUpdater::requestRebuidAnimeSettings(unsigned flags)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%x", flags);
-    pending().rebuildAnimeSettings = true;
-    pending().rebuildAnimeSettingsFlags |= flags;
+    pendingSeldom().rebuildAnimeSettings = true;
+    pendingSeldom().rebuildAnimeSettingsFlags |= flags;
 }
 
 void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayArea* info)
@@ -271,45 +288,45 @@ void KvUndoUpdater::requestUpdatePlaybackRange(const KvAnimationSettings::PlayAr
     KV_MUST_EXIST(info);
     KV_UNDO_DEBUG_LINE(__func__, "range:%llx {on:%d start:%d end:%d}", addr(info), info->isON ? 1 : 0,
               info->start, info->end);
-    pending().hasPlayRange = true;
-    pending().playRange = *info;
+    pendingSeldom().hasPlayRange = true;
+    pendingSeldom().playRange = *info;
 }
 
 void KvUndoUpdater::requestInvalidatePartAnime(KvPartAnime* partAnime)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(partAnime));
-    pending().invalidatePartAnimes.insert(partAnime);
+    pendingSeldom().invalidatePartAnimes.insert(partAnime);
 }
 
 void KvUndoUpdater::requestValidatePartAnime(KvPartAnime* partAnime)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(partAnime));
-    pending().validatePartAnimes.insert(partAnime);
+    pendingSeldom().validatePartAnimes.insert(partAnime);
 }
 
 void KvUndoUpdater::requestRedrawCellMap(KvCellMap* cellMap)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cellMap));
-    pending().redrawCellMap = cellMap;
+    pendingSeldom().redrawCellMap = cellMap;
 }
 
 void KvUndoUpdater::requestRebuildCellList(KvCellMap* cellMap)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cellMap));
-    pending().rebuildCellList = cellMap;
+    pendingSeldom().rebuildCellList = cellMap;
 }
 
 void KvUndoUpdater::requestChangeAutoWeightMode(bool on)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%d", on ? 1 : 0);
-    pending().hasAutoWeight = true;
-    pending().autoWeight = on;
+    pendingChange().hasAutoWeight = true;
+    pendingChange().autoWeight = on;
 }
 
 void KvUndoUpdater::requestChangeCellListSelection(const std::vector<KvCell*>* cells)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cells));
-    pending().cellListSelection = cells;
+    pendingChange().cellListSelection = cells;
 }
 
 void KvUndoUpdater::withdrawCellListSelection(const std::vector<KvCell*>* cells)
@@ -321,72 +338,72 @@ void KvUndoUpdater::withdrawCellListSelection(const std::vector<KvCell*>* cells)
 void KvUndoUpdater::requestChangeCurveEditorKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
-    pending().curveEditorKeyList = list;
+    pendingChange().curveEditorKeyList = list;
 }
 
 void KvUndoUpdater::requestRedrawCell(KvCell* cell)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cell));
-    pending().redrawCells.insert(cell);
+    pendingSeldom().redrawCells.insert(cell);
 }
 
 void KvUndoUpdater::requestUpdateCellTagList(const std::vector<KvTag>* tags)
 {
-    pending().hasCellTagList = true;
-    pending().cellTagList = tags;
+    pendingSeldom().hasCellTagList = true;
+    pendingSeldom().cellTagList = tags;
 }
 
 void KvUndoUpdater::requestUpdateProjectSettings()
 {
     KV_UNDO_DEBUG_LINE(__func__, "%s", "");
-    pending().updateProjectSettings = true;
+    pendingSeldom().updateProjectSettings = true;
 }
 
 void KvUndoUpdater::requestAddProjectItem(KvObject* parent, KvObject* added)
 {
     KV_UNDO_DEBUG_LINE(__func__, "parent:%llx added:%llx", addr(parent), addr(added));
-    pending().addParent = parent;
-    pending().added = added;
+    pendingSeldom().addParent = parent;
+    pendingSeldom().added = added;
 }
 
 void KvUndoUpdater::requestRemoveProjectItem(KvObject* removed)
 {
     KV_UNDO_DEBUG_LINE(__func__, "removed:%llx", addr(removed));
-    pending().removed = removed;
+    pendingSeldom().removed = removed;
 }
 
 void KvUndoUpdater::requestRemoveProjectItem(KvObject* parent, KvObject* removed)
 {
     KV_UNDO_DEBUG_LINE(__func__, "parent:%llx removed:%llx", addr(parent), addr(removed));
-    pending().removeParent = parent;
-    pending().removed = removed;
+    pendingSeldom().removeParent = parent;
+    pendingSeldom().removed = removed;
 }
 
 void KvUndoUpdater::requestUpdateProjectTree(KvProject* project)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(project));
-    pending().projectTree = project;
+    pendingSeldom().projectTree = project;
 }
 
 void KvUndoUpdater::requestUpdateProjectItem(KvObject* item)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(item));
-    pending().projectItem = item;
+    pendingSeldom().projectItem = item;
 }
 
 void KvUndoUpdater::requestChangeCurrentSequence(KvSequence* sequence)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(sequence));
-    pending().hasSequence = true;
-    pending().sequence = sequence;
+    pendingChange().hasSequence = true;
+    pendingChange().sequence = sequence;
 }
 
 void KvUndoUpdater::requestAddKeySelection(KvPart* part, KvAttributeKind kind, int frame,
                                            bool replace)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx kind=%s time=%d", addr(part), tagOf(static_cast<int>(kind)), frame);
-    pending().keySelection.emplace(part, kind, frame);
-    pending().replaceKeySelection = replace;
+    pendingChange().keySelection.emplace(part, kind, frame);
+    pendingChange().replaceKeySelection = replace;
 }
 
 namespace {
@@ -446,7 +463,7 @@ void KvUndoUpdater::requestUpdateKeyList(KvAttrKeyList* list)
 void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(list));
-    Requests& r = pending();
+    Requests& r = pendingSeldom();
     r.invalidateKeyLists.insert(list);
     if (r.lastUpdateKeyList == list)
         r.lastUpdateKeyList = nullptr;
@@ -460,7 +477,7 @@ void KvUndoUpdater::requestInvalidateKeyList(KvAttrKeyList* list)
 void KvUndoUpdater::requestChangeCurrentTime(int frame)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%d", frame);
-    pending().time = frame;
+    pendingChange().time = frame;
 }
 
 int KvUndoUpdater::getRequestedChangeCurrentTime() { return pending().time; }
@@ -468,43 +485,43 @@ int KvUndoUpdater::getRequestedChangeCurrentTime() { return pending().time; }
 void KvUndoUpdater::requestChangeCurrentPart(KvPart* part)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(part));
-    pending().hasPart = true;
-    pending().part = part;
+    pendingChange().hasPart = true;
+    pendingChange().part = part;
 }
 
 void KvUndoUpdater::requestChangeCurrentAttribute(KvAttributeKind kind, unsigned flags)
 {
     KV_UNDO_DEBUG_LINE(__func__, "attr:%s flags:%x", tagOf(static_cast<int>(kind)), flags);
-    pending().attribute = static_cast<int>(kind);
-    pending().attributeFlags = flags;
+    pendingChange().attribute = static_cast<int>(kind);
+    pendingChange().attributeFlags = flags;
 }
 
 void KvUndoUpdater::requestChangeCurrentAnime(KvAnimation* animation)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(animation));
-    pending().hasAnimation = true;
-    pending().animation = animation;
+    pendingChange().hasAnimation = true;
+    pendingChange().animation = animation;
 }
 
 void KvUndoUpdater::requestChangeCurrentCell(KvCell* cell)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cell));
-    pending().hasCell = true;
-    pending().cell = cell;
+    pendingChange().hasCell = true;
+    pendingChange().cell = cell;
 }
 
 void KvUndoUpdater::requestChangeCurrentCellMap(KvCellMap* cellMap)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(cellMap));
-    pending().hasCellMap = true;
-    pending().cellMap = cellMap;
+    pendingChange().hasCellMap = true;
+    pendingChange().cellMap = cellMap;
 }
 
 void KvUndoUpdater::requestChangeProjectItem(KvObject* item)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(item));
-    pending().hasProjectItem = true;
-    pending().selectedItem = item;
+    pendingChange().hasProjectItem = true;
+    pendingChange().selectedItem = item;
 }
 
 void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelection* selection)
@@ -517,20 +534,20 @@ void KvUndoUpdater::requestChangeFlameControlSelection(const KvFrameControlSelec
         (picked(selection->treePartSelection) || picked(selection->chartPartSelection) ||
          picked(selection->chartAttrSelection)))
         KvLog(ERR, "fcSelection.ActivePart = null");
-    pending().selection = selection;
+    pendingChange().selection = selection;
 }
 
 void KvUndoUpdater::requestChangeSetupMode(bool on)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%d", on ? 1 : 0);
-    pending().hasSetupMode = true;
-    pending().setupMode = on;
+    pendingChange().hasSetupMode = true;
+    pendingChange().setupMode = on;
 }
 
 void KvUndoUpdater::requestChangeCurveEditorContext(const CurveEditorContext* context)
 {
     KV_UNDO_DEBUG_LINE(__func__, "%llx", addr(context));
-    pending().curveEditorContext = context;
+    pendingChange().curveEditorContext = context;
 }
 
 void KvUndoUpdater::withdrawCurveEditorContext(const CurveEditorContext* context)
@@ -585,47 +602,51 @@ void KvUndoUpdater::updateView()
         views.weightDialogUpdate();
         updateLayout = true;
     }
-    if (r.updateProjectSettings) {
-        KV_UNDO_DEBUG_LINE(__func__, "updateProjectSettings project:%llx", addr(project));
-        if (project)
-            views.updateProjectSettings(project);
-        views.mainWindowUpdateVisibility();
-        r.updateProjectSettings = false;
-        r.projectTree = nullptr;
-        r.projectItem = nullptr;
-    } else {
-        if (r.projectTree) {
-            KV_UNDO_DEBUG_LINE(__func__, "%s", "updateProject");
-            views.projectTreeRebuild(r.projectTree, true);
+    // Most steps ask for none of the seldom kinds; a request made during the pass counts.
+    const bool seldom = std::exchange(r.seldom, false);
+    if (seldom || r.seldom) {
+        if (r.updateProjectSettings) {
+            KV_UNDO_DEBUG_LINE(__func__, "updateProjectSettings project:%llx", addr(project));
+            if (project)
+                views.updateProjectSettings(project);
+            views.mainWindowUpdateVisibility();
+            r.updateProjectSettings = false;
             r.projectTree = nullptr;
-        }
-        // An object deleted since the request has no entry left.
-        KvObject* item = std::exchange(r.projectItem, nullptr);
-        if (item && KvAtom::isAlive(item)) {
-            KV_UNDO_DEBUG_LINE(__func__, "updateProjectItem %llx", addr(item));
-            if (auto* sequence = dynamic_cast<KvSequence*>(item)) {
-                KV_UNDO_DEBUG_LINE(__func__, "%s", "  SetCurrentSequence");
-                gController.SetCurrentSequence(sequence);
+            r.projectItem = nullptr;
+        } else {
+            if (r.projectTree) {
+                KV_UNDO_DEBUG_LINE(__func__, "%s", "updateProject");
+                views.projectTreeRebuild(r.projectTree, true);
+                r.projectTree = nullptr;
             }
-            views.projectTreeRenameObject(item, item->name());
+            // An object deleted since the request has no entry left.
+            KvObject* item = std::exchange(r.projectItem, nullptr);
+            if (item && KvAtom::isAlive(item)) {
+                KV_UNDO_DEBUG_LINE(__func__, "updateProjectItem %llx", addr(item));
+                if (auto* sequence = dynamic_cast<KvSequence*>(item)) {
+                    KV_UNDO_DEBUG_LINE(__func__, "%s", "  SetCurrentSequence");
+                    gController.SetCurrentSequence(sequence);
+                }
+                views.projectTreeRenameObject(item, item->name());
+            }
         }
-    }
-    if (r.addParent || r.added) {
-        KV_UNDO_DEBUG_LINE(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
-        views.projectTreeAddObject(r.addParent, r.added);
-        r.addParent = r.added = nullptr;
-    }
-    if (r.removed) {
-        KV_UNDO_DEBUG_LINE(__func__, "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
-                  addr(r.removed));
-        views.projectTreeRemoveObject(r.removeParent, r.removed);
-        r.removeParent = r.removed = nullptr;
-    }
-    if (r.hasCellTagList) {
-        KV_UNDO_DEBUG_LINE(__func__, "updateCellTagList %llx", addr(r.cellTagList));
-        views.updateCellTagList(r.cellTagList);
-        r.hasCellTagList = false;
-        r.cellTagList = nullptr;
+        if (r.addParent || r.added) {
+            KV_UNDO_DEBUG_LINE(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
+            views.projectTreeAddObject(r.addParent, r.added);
+            r.addParent = r.added = nullptr;
+        }
+        if (r.removed) {
+            KV_UNDO_DEBUG_LINE(__func__, "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
+                      addr(r.removed));
+            views.projectTreeRemoveObject(r.removeParent, r.removed);
+            r.removeParent = r.removed = nullptr;
+        }
+        if (r.hasCellTagList) {
+            KV_UNDO_DEBUG_LINE(__func__, "updateCellTagList %llx", addr(r.cellTagList));
+            views.updateCellTagList(r.cellTagList);
+            r.hasCellTagList = false;
+            r.cellTagList = nullptr;
+        }
     }
     if (r.redrawAnime) {
         updateAttribute = r.redrawAnimeFlags & 1;
@@ -645,33 +666,35 @@ void KvUndoUpdater::updateView()
         updateAttribute = true;
         updateLayout = true;
     }
-    if (r.rebuildAnimeSettings) {
-        KV_UNDO_DEBUG_LINE(__func__, "rebuidAnimeSettings curAnime:%llx", addr(animation));
-        views.layoutInfoRebuild(animation);
-        if (r.rebuildAnimeSettingsFlags & 1) {
-            KV_UNDO_DEBUG_LINE(__func__, "%s", "  updateAttr");
-            views.attributePanelUpdateAvailability();
+    if (seldom || r.seldom) {
+        if (r.rebuildAnimeSettings) {
+            KV_UNDO_DEBUG_LINE(__func__, "rebuidAnimeSettings curAnime:%llx", addr(animation));
+            views.layoutInfoRebuild(animation);
+            if (r.rebuildAnimeSettingsFlags & 1) {
+                KV_UNDO_DEBUG_LINE(__func__, "%s", "  updateAttr");
+                views.attributePanelUpdateAvailability();
+            }
+            if (animation) {
+                views.playbackSetLoop(animation->settings.loop);
+                views.setCommandChecked("AnimeToggleLoop", animation->settings.loop);
+            }
+            r.rebuildAnimeSettings = false;
+            r.rebuildAnimeSettingsFlags = 0;
+            keepFold = true;
+            recreateTree = true;
         }
-        if (animation) {
-            views.playbackSetLoop(animation->settings.loop);
-            views.setCommandChecked("AnimeToggleLoop", animation->settings.loop);
+        if (r.hasPlayRange) {
+            KV_UNDO_DEBUG_LINE(__func__, "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
+            views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
+            r.hasPlayRange = false;
         }
-        r.rebuildAnimeSettings = false;
-        r.rebuildAnimeSettingsFlags = 0;
-        keepFold = true;
-        recreateTree = true;
-    }
-    if (r.hasPlayRange) {
-        KV_UNDO_DEBUG_LINE(__func__, "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
-        views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
-        r.hasPlayRange = false;
-    }
-    if (!r.invalidateKeyLists.empty()) {
-        KV_UNDO_DEBUG_LINE(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
-        for (KvAttrKeyList* list : r.invalidateKeyLists)
-            KV_UNDO_DEBUG_LINE(__func__, "  0x%llx", addr(list));
-        views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
-        r.invalidateKeyLists.clear();
+        if (!r.invalidateKeyLists.empty()) {
+            KV_UNDO_DEBUG_LINE(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
+            for (KvAttrKeyList* list : r.invalidateKeyLists)
+                KV_UNDO_DEBUG_LINE(__func__, "  0x%llx", addr(list));
+            views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
+            r.invalidateKeyLists.clear();
+        }
     }
     if (!r.updateKeyListsHanded && !r.updateKeyLists.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
@@ -680,50 +703,52 @@ void KvUndoUpdater::updateView()
         r.lastUpdateKeyList = nullptr;
         updateAttribute = true;
     }
-    if (!r.validatePartAnimes.empty()) {
-        KV_UNDO_DEBUG_LINE(__func__, "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
-        r.validatePartAnimes.clear();
-    }
-    if (!r.invalidatePartAnimes.empty()) {
-        KV_UNDO_DEBUG_LINE(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
-        for (KvPartAnime* partAnime : r.invalidatePartAnimes)
-            KV_UNDO_DEBUG_LINE(__func__, "  0x%llx", addr(partAnime));
-        views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
-        r.invalidatePartAnimes.clear();
-    }
-    if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
-        KV_UNDO_DEBUG_LINE(__func__, "redrawCellMap %llx", addr(map));
-        if (project && map == project->currentCellMap()) {
-            KV_UNDO_DEBUG_LINE(__func__, "%s", "  Current cellMap");
-            views.cellMapViewRebuild(map);
-            views.cellListRebuild(map);
-            views.instanceListRebuild(map);
-            std::vector<KvAnimation*> referring;
-            map->getAnimeReferences(&referring);
-            for (KvAnimation* anime : referring)
-                gModelController.OnAnimationUpdated(anime);
-            if (!referring.empty()) {
-                KV_UNDO_DEBUG_LINE(__func__, "%s", "    Rebuild animation refered");
-                views.instanceListRebuildAnimeList();
+    if (seldom || r.seldom) {
+        if (!r.validatePartAnimes.empty()) {
+            KV_UNDO_DEBUG_LINE(__func__, "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
+            r.validatePartAnimes.clear();
+        }
+        if (!r.invalidatePartAnimes.empty()) {
+            KV_UNDO_DEBUG_LINE(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
+            for (KvPartAnime* partAnime : r.invalidatePartAnimes)
+                KV_UNDO_DEBUG_LINE(__func__, "  0x%llx", addr(partAnime));
+            views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
+            r.invalidatePartAnimes.clear();
+        }
+        if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
+            KV_UNDO_DEBUG_LINE(__func__, "redrawCellMap %llx", addr(map));
+            if (project && map == project->currentCellMap()) {
+                KV_UNDO_DEBUG_LINE(__func__, "%s", "  Current cellMap");
+                views.cellMapViewRebuild(map);
+                views.cellListRebuild(map);
+                views.instanceListRebuild(map);
+                std::vector<KvAnimation*> referring;
+                map->getAnimeReferences(&referring);
+                for (KvAnimation* anime : referring)
+                    gModelController.OnAnimationUpdated(anime);
+                if (!referring.empty()) {
+                    KV_UNDO_DEBUG_LINE(__func__, "%s", "    Rebuild animation refered");
+                    views.instanceListRebuildAnimeList();
+                }
+            } else {
+                KV_UNDO_DEBUG_LINE(__func__, "%s", "  Not current cellMap.");
             }
-        } else {
-            KV_UNDO_DEBUG_LINE(__func__, "%s", "  Not current cellMap.");
         }
-    }
-    if (KvCellMap* map = std::exchange(r.rebuildCellList, nullptr)) {
-        KV_UNDO_DEBUG_LINE(__func__, "rebuildCellList %llx", addr(map));
-        if (project && map == project->currentCellMap()) {
-            KV_UNDO_DEBUG_LINE(__func__, "%s", "  Current cellMap");
-            views.cellListRebuild(map);
-            views.instanceListRebuild(map);
-        } else {
-            KV_UNDO_DEBUG_LINE(__func__, "%s", "  Not current cellMap");
+        if (KvCellMap* map = std::exchange(r.rebuildCellList, nullptr)) {
+            KV_UNDO_DEBUG_LINE(__func__, "rebuildCellList %llx", addr(map));
+            if (project && map == project->currentCellMap()) {
+                KV_UNDO_DEBUG_LINE(__func__, "%s", "  Current cellMap");
+                views.cellListRebuild(map);
+                views.instanceListRebuild(map);
+            } else {
+                KV_UNDO_DEBUG_LINE(__func__, "%s", "  Not current cellMap");
+            }
         }
-    }
-    if (!r.redrawCells.empty()) {
-        KV_UNDO_DEBUG_LINE(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
-        r.redrawCells.forEach([&](KvCell* cell) { views.updateCell(cell); });
-        r.redrawCells.clear();
+        if (!r.redrawCells.empty()) {
+            KV_UNDO_DEBUG_LINE(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
+            r.redrawCells.forEach([&](KvCell* cell) { views.updateCell(cell); });
+            r.redrawCells.clear();
+        }
     }
     if (recreateTree || keepFold || keepChart) {
         KV_UNDO_DEBUG_LINE(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
@@ -762,6 +787,9 @@ void KvUndoUpdater::updateView()
 void KvUndoUpdater::respondChangeRequests()
 {
     Requests& r = pending();
+    // Nothing runs before the first answer: with none pending there is nothing to do.
+    if (!std::exchange(r.changes, false))
+        return;
     KvProject* project = gController.getProject();
     if (r.hasCellMap) {
         r.hasCellMap = false;
@@ -911,6 +939,8 @@ void KvUndoBuffer_clearAllRequests()
     kept.replaceKeySelection = r.replaceKeySelection;
     kept.validatePartAnimes = std::move(r.validatePartAnimes);
     kept.cellListSelection = r.cellListSelection;
+    kept.seldom = r.seldom;
+    kept.changes = r.changes;
     // The dropped sets keep their capacity.
     const auto reuse = [](auto& to, auto& from) {
         from.clear();

@@ -6,6 +6,8 @@
 #include "foundation/xml/xmliarchive.h"
 #include "foundation/xml/xmloarchive.h"
 
+#include <utility>
+
 namespace {
 std::shared_ptr<KvObject> makeSelf(KvObject* object)
 {
@@ -53,6 +55,8 @@ void KvObject::onChangeDirty(bool) {}
 
 namespace {
 uint32_t gModificationCount = 0;
+
+void stamp() { KvObject::lastModifiedTime = static_cast<int32_t>(KvGetCoarseTickCount()); }
 } // namespace
 
 uint32_t KvModificationCount() { return gModificationCount; }
@@ -62,8 +66,18 @@ void KvObject::setDirty_(bool dirty)
     onChangeDirty(dirty);
     m_dirty = dirty;
     // Every undo step comes here; the idle checks that read the stamp count in seconds.
-    lastModifiedTime = static_cast<int32_t>(KvGetCoarseTickCount());
+    if (s_stampHeld)
+        s_stampDue = true;
+    else
+        stamp();
     ++gModificationCount;
+}
+
+void KvObject::releaseStamp()
+{
+    s_stampHeld = false;
+    if (std::exchange(s_stampDue, false))
+        stamp();
 }
 
 bool KvObject::hasTag(const std::string& tag) const { return m_tags.count(tag) != 0; }

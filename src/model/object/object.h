@@ -32,6 +32,10 @@ public:
 
     // Runs in full also when the flag does not change.
     void setDirty_(bool dirty);
+    // While held (an undo group is open) setDirty_ leaves the time stamp to the release, so
+    // that a step reads the clock once however many objects it marks.
+    static void holdStamp() { s_stampHeld = true; }
+    static void releaseStamp();
     bool isDirty() const { return m_dirty; }
 
     const std::string& name() const { return m_name; }
@@ -55,6 +59,9 @@ public:
     static inline int32_t lastModifiedTime = 0;
 
 private:
+    static inline bool s_stampHeld = false;
+    static inline bool s_stampDue = false;
+
     std::string m_name;
     std::set<std::string> m_tags;
     int32_t m_order = 0;

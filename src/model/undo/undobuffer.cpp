@@ -192,24 +192,27 @@ void KvUndoBuffer::setDirtyUntilSave()
     m_cleanEntry = nullptr;
 }
 
+void KvUndoBuffer::holdStamp_() { KvObject::holdStamp(); }
+
 void KvUndoBuffer::closeGroup_()
 {
     s_groupCount = 0;
     s_grouping = false;
     sGroupingUndoObject_ = nullptr;
-    if (!s_pendingUpdate)
-        return;
-    if (s_reentry) {
-        KvLog(WRN, "Calling updateView is ignored due to reentrant. undo grouping must "
-                   "not invoked while updating view.");
-        return;
+    if (s_pendingUpdate) {
+        if (s_reentry) {
+            KvLog(WRN, "Calling updateView is ignored due to reentrant. undo grouping must "
+                       "not invoked while updating view.");
+        } else {
+            s_reentry = true;
+            if (s_pendingBuffer)
+                s_pendingBuffer->updateStep_();
+            s_pendingBuffer = nullptr;
+            s_pendingUpdate = false;
+            s_reentry = false;
+        }
     }
-    s_reentry = true;
-    if (s_pendingBuffer)
-        s_pendingBuffer->updateStep_();
-    s_pendingBuffer = nullptr;
-    s_pendingUpdate = false;
-    s_reentry = false;
+    KvObject::releaseStamp();
 }
 
 void KvUndoBuffer::resetGroup()

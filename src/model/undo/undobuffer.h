@@ -75,6 +75,8 @@ public:
     static int setGroup(bool open)
     {
         if (open) {
+            if (!s_grouping)
+                holdStamp_();
             s_grouping = true;
             return ++s_groupCount;
         }
@@ -114,6 +116,8 @@ private:
     enum class CleanMark { none, emptyStack, entry };
 
     static void closeGroup_();
+    // The objects' modification stamp waits for the outermost close.
+    static void holdStamp_();
     void applyDirtyRule_();
     void updateStep_();
     void deleteEntry_(KvUndoObject* entry);

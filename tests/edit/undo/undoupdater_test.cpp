@@ -497,3 +497,66 @@ TEST(UndoUpdater, PartsAreRedrawnOnceEachInAddressOrderAndAsideRequestsComeBack)
     updater.updateView();
     EXPECT_TRUE(chaining.updatedParts.empty());
 }
+
+TEST(UndoUpdater, ASeldomRequestIsHandledWhereverItIsMade)
+{
+    UpdaterScope scope;
+    // A view that asks, while the pass draws, for a list to be invalidated: drawn rows come
+    // before the invalidation in the pass, the parts after it.
+    struct AskingPort : RecordingPort {
+        KvAttrKeyList* list = nullptr;
+        bool fromRows = false;
+        void timeLineUpdatePartAnime(KvPart*) override
+        {
+            if (fromRows)
+                KvUndoUpdater::requestInvalidateKeyList(list);
+        }
+        void updatePart(KvPart* part) override
+        {
+            RecordingPort::updatePart(part);
+            if (!fromRows)
+                KvUndoUpdater::requestInvalidateKeyList(list);
+        }
+        void playbackSetPlayRange(bool, int start, int end) override
+        {
+            calls.push_back("range " + std::to_string(start) + "-" + std::to_string(end));
+        }
+    } port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    KvAttrKeyList list(KvAttributeKind::POSX, nullptr);
+    port.list = &list;
+    KvUndoUpdater updater;
+    struct Case {
+        bool fromRows;
+        std::vector<std::string> first, second;
+    };
+    const Case cases[] = {
+        {true, {"invalidate"}, {}},
+        {false, {}, {"invalidate"}},
+    };
+    for (const Case& c : cases) {
+        port.fromRows = c.fromRows;
+        KvUndoUpdater::requestRedrawPartAnime(scope.a);
+        KvUndoUpdater::requestRedrawPart(scope.a);
+        updater.updateView();
+        std::erase_if(port.calls, [](const std::string& call) { return call.starts_with("attr"); });
+        EXPECT_EQ(port.calls, c.first) << c.fromRows;
+        port.calls.clear();
+        updater.updateView();
+        EXPECT_EQ(port.calls, c.second) << c.fromRows;
+        port.calls.clear();
+    }
+
+    // One kept through the clearing after a temporary undo reaches the next pass.
+    KvAnimationSettings::PlayArea range;
+    range.isON = true;
+    range.start = 2;
+    range.end = 7;
+    KvUndoUpdater::requestUpdatePlaybackRange(&range);
+    KvUndoBuffer_clearAllRequests();
+    updater.updateView();
+    EXPECT_EQ(port.calls, std::vector<std::string>{"range 2-7"});
+    port.calls.clear();
+    updater.updateView();
+    EXPECT_TRUE(port.calls.empty());
+}
