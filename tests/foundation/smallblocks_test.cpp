@@ -72,6 +72,35 @@ TEST(SmallBlocks, AThreadKeepsAFewBlocksPerSizeAndReusesThem)
     }).join();
 }
 
+// A thread's last destructors may still free small objects after its lists are gone: those
+// blocks go to the heap, and the thread keeps none.
+TEST(SmallBlocks, WhatAThreadFreesAfterItsListsAreGoneGoesToTheHeap)
+{
+    if (!KvSmallBlocks::kInUse)
+        GTEST_SKIP() << "every block is the heap's under the leak checkers";
+    struct LateFree {
+        void* block = nullptr;
+        unsigned* keptAfter = nullptr;
+        ~LateFree()
+        {
+            KvSmallBlocks::give(block, 64);
+            *keptAfter = KvSmallBlocks::keptFor(64);
+        }
+    };
+    unsigned keptBefore = 0;
+    unsigned keptAfter = 99;
+    std::thread([&] {
+        // Made before the thread keeps its first block, so it goes after the lists.
+        thread_local LateFree late;
+        late.block = KvSmallBlocks::take(64);
+        late.keptAfter = &keptAfter;
+        KvSmallBlocks::give(KvSmallBlocks::take(64), 64);
+        keptBefore = KvSmallBlocks::keptFor(64);
+    }).join();
+    EXPECT_EQ(keptBefore, 1u);
+    EXPECT_EQ(keptAfter, 0u);
+}
+
 TEST(SmallBlocks, ABlockTakenInOneThreadMayBeGivenInAnother)
 {
     std::vector<void*> blocks;

@@ -119,8 +119,10 @@ void keepEdges(std::vector<int>& frames, const KvFrameControlSelection& selectio
 
 void appendCurrent(std::vector<int>& frames, bool include)
 {
+    if (!include)
+        return;
     const int current = gController.getTime_();
-    if (include && std::find(frames.begin(), frames.end(), current) == frames.end())
+    if (std::find(frames.begin(), frames.end(), current) == frames.end())
         frames.push_back(current);
 }
 
@@ -138,22 +140,24 @@ void changeAttributeEx_(KvPartAnime* partAnime, int frame, const KvChangeAttribu
     auto object = [&](auto* typed) {
         mc.ChangeAttribute(kind, *typed, create, part, frame, predicate, animation);
     };
-    switch (KvAttributeConst::get(kind)->valueType) {
-    case KvValueType::boolean:
-        mc.ChangeAttribute(kind, v.b, create, part, frame, predicate, animation);
-        break;
-    case KvValueType::integer:
-        mc.ChangeAttribute(kind, v.i, create, part, frame, predicate, animation);
-        break;
-    case KvValueType::decimal: {
+    const KvValueType type = KvAttributeConst::get(kind)->valueType;
+    // Most typed changes are decimal: a plain branch before the switch's jump.
+    if (type == KvValueType::decimal) {
         float f = v.f;
         const KvProject* project = mc.getProject_();
         if (project && project->settings().restrictXYAsInteger &&
             (kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY))
             f = std::trunc(f);
         mc.ChangeAttribute(kind, f, create, part, frame, predicate, animation);
-        break;
+        return;
     }
+    switch (type) {
+    case KvValueType::boolean:
+        mc.ChangeAttribute(kind, v.b, create, part, frame, predicate, animation);
+        break;
+    case KvValueType::integer:
+        mc.ChangeAttribute(kind, v.i, create, part, frame, predicate, animation);
+        break;
     case KvValueType::cell: object(static_cast<const KvCellAnime*>(v.p)); break;
     case KvValueType::partsColor: object(static_cast<const KvPartsColorAnime*>(v.p)); break;
     case KvValueType::color: object(static_cast<const KvColorAnime*>(v.p)); break;
@@ -223,12 +227,13 @@ class ChangeRun {
     std::unique_ptr<RunLists> m_lists = takeRunLists();
 
 public:
+    // Only a change of the selected attributes rewrites its record: the others read the
+    // caller's.
     ChangeRun(const KvChangeAttributeParams& params, KvAnimation* animation)
-        : m_animation(animation)
+        : work(params.attrTarget == SelectedAttrs ? copied(params) : params),
+          keyFinder(params.keyFinder ? params.keyFinder : &KvKeyframeFinder_equal),
+          m_animation(animation)
     {
-        work = params;
-        if (!work.keyFinder)
-            work.keyFinder = &KvKeyframeFinder_equal;
         gController.GetFrameControlSelection(selection);
         // The step's context copies it rather than asking the time line a second time.
         m_lentBefore = KvLendTimeLineSelection(&selection);
@@ -250,16 +255,16 @@ public:
             kinds = {current};
             break;
         case ListedAttrs:
-            kinds = work.attrs;
+            stepKinds = &work.attrs;
             break;
         case SelectedAttrs:
             if (selection.chartAttrSelection) {
                 chartAttrCells = true;
             } else if (work.allWhenUnselected) {
                 for (int k = 0; k <= kLastCommonKind; ++k)
-                    work.attrs.push_back(static_cast<KvAttributeKind>(k));
+                    record.attrs.push_back(static_cast<KvAttributeKind>(k));
             } else {
-                work.attrs.push_back(current);
+                record.attrs.push_back(current);
             }
             break;
         case InterpolatableAttrs:
@@ -381,45 +386,45 @@ public:
             if (chartAttrCells) {
                 const std::set<KvFrameControlSelection::AttrCell> cells = *selection.chartAttrSelection;
                 for (const auto& [kind, frame] : cells) {
-                    work.attrs = {kind};
-                    work.attrTarget = ListedAttrs;
-                    step(part, partAnime, frame, work.attrs);
+                    record.attrs = {kind};
+                    record.attrTarget = ListedAttrs;
+                    step(part, partAnime, frame, record.attrs);
                 }
                 continue;
             }
             switch (mode) {
             case CurrentTime:
-                step(part, partAnime, gController.getTime_(), kinds);
+                step(part, partAnime, gController.getTime_(), *stepKinds);
                 break;
             case TimeRange:
                 for (int frame = work.startTime; frame <= work.endTime; ++frame)
-                    step(part, partAnime, frame, kinds);
+                    step(part, partAnime, frame, *stepKinds);
                 break;
             case ListedTimes:
                 for (int frame : work.times)
-                    step(part, partAnime, frame, kinds);
+                    step(part, partAnime, frame, *stepKinds);
                 break;
             case RulerTimes:
                 for (int frame : frames)
-                    step(part, partAnime, frame, kinds);
+                    step(part, partAnime, frame, *stepKinds);
                 break;
             case SelectedTimes: {
                 std::vector<int>& own = chartFramesOf(part);
                 keepEdges(own, selection);
                 appendCurrent(own, work.includeCurrentTime);
                 for (int frame : own)
-                    step(part, partAnime, frame, kinds);
+                    step(part, partAnime, frame, *stepKinds);
                 break;
             }
             case KeyTimes:
                 if (!partAnime)
                     break;
-                for (KvAttributeKind kind : kinds) {
+                for (KvAttributeKind kind : *stepKinds) {
                     std::vector<int> times;
                     if (const KvAttrKeyList* list = partAnime->keyframes(kind))
                         list->enumKeyTimes(&times, 0, -1);
                     for (int frame : times)
-                        step(part, partAnime, frame, kinds);
+                        step(part, partAnime, frame, *stepKinds);
                 }
                 break;
             default:
@@ -458,7 +463,7 @@ public:
 
     bool touchesPosition() const
     {
-        for (KvAttributeKind kind : kinds)
+        for (KvAttributeKind kind : *stepKinds)
             if (kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY ||
                 kind == KvAttributeKind::ROTZ || kind == KvAttributeKind::SCLX ||
                 kind == KvAttributeKind::SCLY)
@@ -466,9 +471,14 @@ public:
         return false;
     }
 
-    KvChangeAttributeParams& work = m_lists->work;
+    // The run's own copy of the record, made only when it rewrites it; work is the record read.
+    KvChangeAttributeParams& record = m_lists->work;
+    const KvChangeAttributeParams& work;
+    const KvKeyframeFinder* keyFinder;
     KvFrameControlSelection& selection = m_lists->selection;
     std::vector<KvAttributeKind>& kinds = m_lists->kinds;
+    // The kinds each step changes: the record's own list when it names them.
+    const std::vector<KvAttributeKind>* stepKinds = &kinds;
     std::vector<KvPart*>& parts = m_lists->parts;
     std::vector<int>& frames = m_lists->frames;
     int mode = CurrentTime;
@@ -481,6 +491,14 @@ public:
     bool chartCellsSorted = false;
 
 private:
+    const KvChangeAttributeParams& copied(const KvChangeAttributeParams& params)
+    {
+        record = params;
+        if (!record.keyFinder)
+            record.keyFinder = &KvKeyframeFinder_equal;
+        return record;
+    }
+
     void step(KvPart* part, KvPartAnime* partAnime, int frame,
               const std::vector<KvAttributeKind>& stepKinds)
     {
@@ -491,7 +509,7 @@ private:
                 KvAttrKeyList* list = partAnime->keyframes(kind);
                 if (!list)
                     continue;
-                KvKeyframe* key = (*work.keyFinder)(*list, frame);
+                KvKeyframe* key = (*keyFinder)(*list, frame);
                 if (!key)
                     continue;
                 std::unique_ptr<KvKeyframe> copy(key->duplicate());

@@ -128,6 +128,10 @@ struct KvChangeAttributeParams {
         const void* p;
     };
 
+    // Written out, each member set once: the implicit one cleared the whole record first
+    // with a block store that costs more than the record's own stores.
+    KvChangeAttributeParams() {}
+
     int32_t attrTarget = ListedAttrs;
     std::vector<KvAttributeKind> attrs;
     bool allWhenUnselected = false;

@@ -88,7 +88,10 @@ void KvModelController::performAction_(KvObject* target, KvUndoObject* undo)
     if (KvUndoBuffer::GetUndoEnabled()) {
         KvFileObject* file = fileObjectOf(target);
         KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(file);
-        if (buffer) {
+        if (buffer && !gUndoBuffer) {
+            buffer->push(undo, sDoActionNow_);
+        } else if (buffer) {
+            // Copied first: the push may drop the object.
             const std::string caption =
                 !undo->description.empty() ? undo->description : undo->defaultDescription;
             if (buffer->push(undo, sDoActionNow_) && gUndoBuffer)

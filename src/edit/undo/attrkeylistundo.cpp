@@ -31,9 +31,10 @@ void KvKeyHandleRule::capture(const KvAttrKeyList& list, std::span<KvKeyframe* c
 {
     for (KvKeyframe* key : keys)
         if (KvKeyframe* left = list.leftKey(key->time))
-            m_left.push_back({left, left->curve});
+            m_left.push_back({left, left->curve.endTime, left->curve.endValue});
     for (KvKeyframe* key : keys) {
-        m_keyCurves.push_back(key->curve);
+        const KvCurve& c = key->curve;
+        m_carried.push_back({c.prevEndTime, c.prevEndValue, c.hasPrevEndHandle});
         key->curve.hasPrevEndHandle = false;
         key->curve.prevEndTime = 0;
         key->curve.prevEndValue = 0;
@@ -51,8 +52,8 @@ void KvKeyHandleRule::insert(KvAttrKeyList& list, std::span<KvKeyframe* const> k
         if (!left)
             continue;
         setEndHandle(key->curve, left->curve);
-        const KvCurve& carried = m_keyCurves[i];
-        if (carried.hasPrevEndHandle) {
+        const CarriedHandle& carried = m_carried[i];
+        if (carried.has) {
             left->curve.endTime = carried.prevEndTime;
             left->curve.endValue = carried.prevEndValue;
         } else {
@@ -66,8 +67,11 @@ void KvKeyHandleRule::remove(KvAttrKeyList& list, std::span<KvKeyframe* const> k
 {
     for (KvKeyframe* key : keys)
         list.removeKey(key->time, false);
-    for (size_t i = 0; i < m_left.size(); ++i)
-        setEndHandle(m_left[i].first->curve, m_left[i].second);
+    for (size_t i = 0; i < m_left.size(); ++i) {
+        KvCurve& curve = m_left[i].key->curve;
+        curve.endTime = m_left[i].endTime;
+        curve.endValue = m_left[i].endValue;
+    }
 }
 
 // ---- adding

@@ -73,8 +73,19 @@ public:
     void remove(KvAttrKeyList& list, std::span<KvKeyframe* const> keys) const;
 
 private:
-    KvFirstInPlace<std::pair<KvKeyframe*, KvCurve>> m_left;
-    KvFirstInPlace<KvCurve> m_keyCurves;
+    // Only the handles the rule reads back: a smaller object to make and drop at every edit.
+    struct LeftEnd {
+        KvKeyframe* key;
+        float endTime;
+        float endValue;
+    };
+    struct CarriedHandle {
+        float prevEndTime;
+        float prevEndValue;
+        bool has;
+    };
+    KvFirstInPlace<LeftEnd> m_left;
+    KvFirstInPlace<CarriedHandle> m_carried;
     bool m_captured = false;
 };
 

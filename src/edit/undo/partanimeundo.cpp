@@ -81,20 +81,23 @@ public:
     }
     void onPerform() override
     {
-        if (!m_partAnime->hasKeyframe(m_kind)) {
+        // Looked up once: adding the keys leaves the list where it is.
+        KvAttrKeyList* list = m_partAnime->keyframes(m_kind);
+        if (!list) {
             if (!m_created)
                 m_created = new KvAttrKeyList(m_kind, m_partAnime);
             m_created->setDeleting(false);
             m_partAnime->attachKeyList_(m_created);
             m_detached.attach(m_animation, m_partAnime);
             KvUndoUpdater::requestRebuildModel(nullptr, 7);
+            list = m_partAnime->keyframes(m_kind);
         }
         m_inner.perform();
         if (m_created) {
             KvUndoUpdater::requestRedrawAnime(1);
             KvUndoUpdater::requestChangeCurrentAttribute(m_kind, 2);
         }
-        KvUndoUpdater::requestUpdateKeyList(m_partAnime->keyframes(m_kind));
+        KvUndoUpdater::requestUpdateKeyList(list);
     }
     void onDeperform() override
     {

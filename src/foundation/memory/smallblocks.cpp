@@ -11,25 +11,40 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Trivially destructible, so that no access checks a first-use guard; the closer that frees
+// the blocks at the thread's end is set up when the thread first keeps one.
 struct Lists {
-    FreeBlock* head[kClasses] = {};
-    unsigned count[kClasses] = {};
-    ~Lists();
+    FreeBlock* head[kClasses];
+    unsigned count[kClasses];
+    // Set when the thread's lists are gone: what its last destructors free goes to the heap.
+    bool closed;
+    bool watched;
 };
 
-// Set when the thread's lists are gone: what its last destructors free goes to the heap.
-thread_local bool tClosed = false;
 thread_local Lists tLists;
 
-Lists::~Lists()
+struct Closer {
+    ~Closer();
+};
+
+Closer::~Closer()
 {
-    tClosed = true;
-    for (FreeBlock*& first : head) {
-        while (FreeBlock* block = first) {
-            first = block->next;
+    Lists& lists = tLists;
+    lists.closed = true;
+    for (size_t c = 0; c < kClasses; ++c) {
+        while (FreeBlock* block = lists.head[c]) {
+            lists.head[c] = block->next;
             ::operator delete(block);
         }
+        lists.count[c] = 0;
     }
+}
+
+void watch(Lists& lists)
+{
+    thread_local Closer closer;
+    (void)closer;
+    lists.watched = true;
 }
 
 // Every block of a class has the class's full size, so any thread may keep it for any
@@ -45,13 +60,12 @@ void* KvSmallBlocks::take(size_t size)
     if (!pooled(size))
         return ::operator new(size);
     const size_t c = classOf(size);
-    if (!tClosed) {
-        Lists& lists = tLists;
-        if (FreeBlock* block = lists.head[c]) {
-            lists.head[c] = block->next;
-            --lists.count[c];
-            return block;
-        }
+    // Closed lists are empty.
+    Lists& lists = tLists;
+    if (FreeBlock* block = lists.head[c]) {
+        lists.head[c] = block->next;
+        --lists.count[c];
+        return block;
     }
     return ::operator new((c + 1) * kStep);
 }
@@ -60,12 +74,12 @@ void KvSmallBlocks::give(void* block, size_t size) noexcept
 {
     if (!block)
         return;
-    if (!pooled(size) || tClosed) {
+    Lists& lists = tLists;
+    if (!pooled(size) || lists.closed) {
         ::operator delete(block);
         return;
     }
     const size_t c = classOf(size);
-    Lists& lists = tLists;
     if (lists.count[c] >= kMostKept) {
         ::operator delete(block);
         return;
@@ -74,11 +88,14 @@ void KvSmallBlocks::give(void* block, size_t size) noexcept
     freed->next = lists.head[c];
     lists.head[c] = freed;
     ++lists.count[c];
+    if (!lists.watched)
+        watch(lists);
 }
 
 unsigned KvSmallBlocks::keptFor(size_t size)
 {
-    if (!pooled(size) || tClosed)
+    const Lists& lists = tLists;
+    if (!pooled(size) || lists.closed)
         return 0;
-    return tLists.count[classOf(size)];
+    return lists.count[classOf(size)];
 }

@@ -218,18 +218,19 @@ bool KvPartAnime::moveKeyframesAfterOfAllAttrs(int time, int offset)
 
 KvKeyframe* KvPartAnime::newKeyframe_(KvAttributeKind kind, int time)
 {
-    const bool interpolated = KvAttributeConst::get(kind)->interpolatable;
+    // Read only for a first key: most keys have one before them.
+    const auto interpolated = [kind] { return KvAttributeConst::get(kind)->interpolatable; };
     KvKeyframe* key = nullptr;
     if (KvAttrKeyList* list = keyframes(kind)) {
         bool hasLeft = false;
         key = list->createKey(kind, time, &hasLeft);
         if (!key)
             return nullptr;
-        if (!hasLeft && interpolated)
+        if (!hasLeft && interpolated())
             key->ipType = projectInterpolationType();
     } else {
         key = new KvKeyframe(time, kind);
-        if (interpolated)
+        if (interpolated())
             key->ipType = projectInterpolationType();
     }
     if (onCreateKey)
