@@ -122,7 +122,8 @@ KvKeyframe* KvModelController::addKeyframeIn_(KvAnimation* animation, KvPart* pa
                                               KvPartAnime*& partAnime, KvAttributeKind kind,
                                               int frame)
 {
-    KvCriticalSection marker;
+    // No marker of its own: AddKeyframe's holds this call, and the undo buffer marks the
+    // perform that files the key in a change.
     if (!partAnime)
         partAnime = getOrCreatePartAnime_(animation, part);
     const std::unique_ptr<KvAttrValue> value = initialValue(animation, part, partAnime, kind, frame);
