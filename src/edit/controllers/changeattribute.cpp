@@ -148,7 +148,7 @@ void changeAttributeEx_(KvPartAnime* partAnime, int frame, const KvChangeAttribu
         if (project && project->settings().restrictXYAsInteger &&
             (kind == KvAttributeKind::POSX || kind == KvAttributeKind::POSY))
             f = std::trunc(f);
-        mc.ChangeAttribute(kind, f, create, part, frame, predicate, animation);
+        KvChangeDecimalAttributeIn_(partAnime, kind, f, create, frame, predicate);
         return;
     }
     switch (type) {

@@ -160,6 +160,9 @@ void KvChangeAttributeChild_(KvAttributeKind kind, float amount, KvPart* part);
 // The typed change of the record's first listed kind on one part animation at the frame, the
 // operand read by the kind's value type.
 void changeAttributeEx_(KvPartAnime* partAnime, int frame, const KvChangeAttributeParams& params);
+// KvModelController::ChangeAttribute of a decimal on the part animation's part in its animation.
+void KvChangeDecimalAttributeIn_(KvPartAnime* partAnime, KvAttributeKind kind, float value,
+                                 bool createKey, int frame, KvAttrValuePredicate predicate);
 
 // The keys of listed kinds on listed part animations, each rewritten by the key predicate
 // and/or given a value computed by the value predicate from the operand.

@@ -84,7 +84,12 @@ KvModelController::KvModelController() { resetEditStatus(); }
 void KvModelController::performAction_(KvObject* target, KvUndoObject* undo)
 {
     KV_MUST_EXIST(target);
-    KvCriticalSection marker;
+    // The buffer marks the perform it runs; only a perform here needs a marker of its own.
+    const auto performHere = [undo] {
+        KvCriticalSection marker;
+        undo->perform();
+        delete undo;
+    };
     if (KvUndoBuffer::GetUndoEnabled()) {
         KvFileObject* file = fileObjectOf(target);
         KvUndoBuffer* buffer = KvUndoBufferManager::getBuffer(file);
@@ -99,12 +104,10 @@ void KvModelController::performAction_(KvObject* target, KvUndoObject* undo)
         } else {
             // No registry (or not a file object): nothing can hold the entry, so the edit
             // is carried out as with recording off rather than lost.
-            undo->perform();
-            delete undo;
+            performHere();
         }
     } else {
-        undo->perform();
-        delete undo;
+        performHere();
     }
     target->setDirty_(true);
 }

@@ -1,5 +1,6 @@
 // One attribute of one part at one frame, for every value type of attribute.
 
+#include "edit/controllers/changeattributeparams.h"
 #include "edit/controllers/editorviewport.h"
 #include "edit/controllers/modelcontroller.h"
 
@@ -71,10 +72,11 @@ void roundPosition(KvAttrValue* value)
     f = std::trunc(f + (f < 0 ? -0.5f : 0.5f));
 }
 
+// known: the part's part animation when the caller holds it, so it is not looked up again.
 template <class T>
 void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& value, bool createKey,
                       KvPart* part, int frame, KvAttrValuePredicate predicate,
-                      KvAnimation* animation)
+                      KvAnimation* animation, KvPartAnime* known = nullptr)
 {
     // Inside an open group (an edit of many such changes) one of its own would only count.
     std::optional<KvUndoGroupScope> group;
@@ -91,7 +93,8 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
         animation = project ? project->currentAnimation() : nullptr;
     if (!animation)
         return;
-    KvPartAnime* partAnime = animation->anime(part);
+    KvPartAnime* partAnime =
+        known && known->animation() == animation ? known : animation->anime(part);
     KvAttrKeyList* list = partAnime ? partAnime->keyframes(kind) : nullptr;
     KvKeyframe* key = list ? list->equalKey(frame) : nullptr;
     const KvAttrValue* oldValue = nullptr;
@@ -146,6 +149,13 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
 }
 
 } // namespace
+
+void KvChangeDecimalAttributeIn_(KvPartAnime* partAnime, KvAttributeKind kind, float value,
+                                 bool createKey, int frame, KvAttrValuePredicate predicate)
+{
+    changeAttribute_(gModelController, kind, value, createKey, partAnime->part(), frame, predicate,
+                     partAnime->animation(), partAnime);
+}
 
 #define KV_CHANGE_ATTRIBUTE_DEF(T)                                                                \
     void KvModelController::ChangeAttribute(KvAttributeKind kind, T value, bool createKey,        \

@@ -92,7 +92,8 @@ public:
             KvUndoUpdater::requestRebuildModel(nullptr, 7);
             list = m_partAnime->keyframes(m_kind);
         }
-        m_inner.perform();
+        m_list = list;
+        m_inner.performIn(list);
         if (m_created) {
             KvUndoUpdater::requestRedrawAnime(1);
             KvUndoUpdater::requestChangeCurrentAttribute(m_kind, 2);
@@ -102,7 +103,8 @@ public:
     void onDeperform() override
     {
         m_inner.deperform();
-        KvAttrKeyList* list = m_partAnime->keyframes(m_kind);
+        // Undoing the keys leaves the list this perform found in place.
+        KvAttrKeyList* list = m_list;
         if (!list->empty()) {
             KvUndoUpdater::requestUpdateKeyList(list);
             return;
@@ -123,6 +125,7 @@ private:
     KvPartAnime* m_partAnime;
     KvAttributeKind m_kind;
     KvAttrKeyList* m_created = nullptr;
+    KvAttrKeyList* m_list = nullptr;
     KvDetachedPartAnime m_detached;
     // Held in place, one allocation less per key; declared last, so it goes (with the keys it
     // still owns) before the part animation.
@@ -299,26 +302,29 @@ KvPartAnimeUndo::AddKeyUndo::~AddKeyUndo()
             delete key;
 }
 
-void KvPartAnimeUndo::AddKeyUndo::onPerform()
+void KvPartAnimeUndo::AddKeyUndo::performIn(KvAttrKeyList* list)
 {
-    KvAttrKeyList* list = m_partAnime->keyframes(m_kind);
-    KV_MUST_EXIST(list);
-    // The handles around the new keys are those of the list as the first perform found it.
-    if (!m_handles.captured())
-        m_handles.capture(*list, m_keys.view());
-    m_handles.insert(*list, m_keys.view());
+    m_given = list;
+    perform();
+    m_given = nullptr;
 }
 
-void KvPartAnimeUndo::AddKeyUndo::onDeperform()
+void KvPartAnimeUndo::AddKeyUndo::onPerform()
 {
-    m_handles.remove(*m_partAnime->keyframes(m_kind), m_keys.view());
+    m_list = m_given ? m_given : m_partAnime->keyframes(m_kind);
+    KV_MUST_EXIST(m_list);
+    // The handles around the new keys are those of the list as the first perform found it.
+    if (!m_handles.captured())
+        m_handles.capture(*m_list, m_keys.view());
+    m_handles.insert(*m_list, m_keys.view());
 }
+
+void KvPartAnimeUndo::AddKeyUndo::onDeperform() { m_handles.remove(*m_list, m_keys.view()); }
 
 void KvPartAnimeUndo::AddKeyUndo::onRequestUpdates()
 {
     KvUndoUpdater::requestRedrawPartAnime(partOf(m_partAnime));
-    if (KvAttrKeyList* list = m_partAnime->keyframes(m_kind))
-        KvUndoUpdater::requestUpdateKeyList(list);
+    KvUndoUpdater::requestUpdateKeyList(m_list);
 }
 
 // ---- changing a key's value
@@ -400,9 +406,10 @@ void KvPartAnimeUndo::ChangeAttrValueUndo::onRequestUpdates()
             KvUndoUpdater::requestRebuildModel(nullptr, 0);
     }
     KvUndoUpdater::requestRedrawAnime(1);
-    KvAttrKeyList* list = m_partAnime->keyframes(m_kind);
-    KV_MUST_EXIST(list);
-    KvUndoUpdater::requestUpdateKeyList(list);
+    if (!m_list)
+        m_list = m_partAnime->keyframes(m_kind);
+    KV_MUST_EXIST(m_list);
+    KvUndoUpdater::requestUpdateKeyList(m_list);
 }
 
 // ---- factories

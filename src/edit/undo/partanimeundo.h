@@ -60,6 +60,8 @@ public:
         void onPerform() override;
         void onDeperform() override;
         void onRequestUpdates() override;
+        // perform() into list, the part animation's list of the kind, which the caller found.
+        void performIn(KvAttrKeyList* list);
 
     private:
         KvPartAnime* m_partAnime;
@@ -68,6 +70,9 @@ public:
         void logValues_();
 
         KvKeyHandleRule m_handles;
+        // The list the keys went in, found once a perform; it holds them until they come out.
+        KvAttrKeyList* m_list = nullptr;
+        KvAttrKeyList* m_given = nullptr;
     };
 
     class ChangeAttrValueUndo : public KvUndoObject {
@@ -94,6 +99,8 @@ public:
         KvTAttrValue<float> m_oldDecimal;
         KvAttrValue* m_new;
         KvAttrValue* m_old;
+        // The key's list, found at the first update: undo and redo leave the key in it.
+        KvAttrKeyList* m_list = nullptr;
     };
 
     static KvUndoObject* createAddKeyframeUndo(KvPartAnime* partAnime, KvAttributeKind kind,
