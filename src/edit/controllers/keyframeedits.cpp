@@ -122,8 +122,7 @@ KvKeyframe* KvModelController::addKeyframeIn_(KvAnimation* animation, KvPart* pa
                                               KvPartAnime*& partAnime, KvAttributeKind kind,
                                               int frame)
 {
-    // No marker of its own: AddKeyframe holds one, and with recording on the undo buffer
-    // marks the perform that files the key.
+    KvCriticalSection marker;
     if (!partAnime)
         partAnime = getOrCreatePartAnime_(animation, part);
     const std::unique_ptr<KvAttrValue> value = initialValue(animation, part, partAnime, kind, frame);
