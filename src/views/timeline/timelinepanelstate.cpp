@@ -35,8 +35,12 @@ std::vector<KvPart*> KvTimelinePanelState::GetVisibleParts() const
 
 int KvTimelinePanelState::VisibleRowOf(const KvPart* part) const
 {
+    if (part == m_askedPart)
+        return m_askedRow;
     const auto found = m_rowOf.find(part);
-    return found == m_rowOf.end() ? -1 : found->second;
+    m_askedPart = part;
+    m_askedRow = found == m_rowOf.end() ? -1 : found->second;
+    return m_askedRow;
 }
 
 void KvTimelinePanelState::SetActivePart(bool only, KvPart* part, KvAttributeKind kind)
@@ -101,6 +105,8 @@ void KvTimelinePanelState::layOutRows_()
 {
     m_rows.clear();
     m_rowOf.clear();
+    m_askedPart = nullptr;
+    m_askedRow = -1;
     ModelFrameControlHolder* holder = ModelFrameControlHolder::getHolder();
     IModelFrameControl* model = holder ? holder->model.get() : nullptr;
     if (!m_animation || !model)

@@ -63,6 +63,10 @@ private:
     std::vector<std::unique_ptr<TKVItem>> m_rows;
     // Each part's place in m_rows, the first one it has.
     std::unordered_map<const KvPart*, int> m_rowOf;
+    // The last part asked for and its row: an edit and its undo ask for the same ones again,
+    // and a hashed lookup costs divisions.
+    mutable const KvPart* m_askedPart = nullptr;
+    mutable int m_askedRow = -1;
     int m_current = 0;
     int m_playStart = -1;
     int m_playEnd = -1;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace timelinetest;
@@ -235,6 +236,16 @@ TEST(TimelineModel, TheSelectionsChartCellsComeInTheOrderOfTheRows)
         EXPECT_EQ(stale, (std::vector<int>{3, -1}));
         model->visibleRowsOf({}, stale);
         EXPECT_TRUE(stale.empty());
+    }
+
+    // Rows laid out again answer for every part, the one asked for last as well.
+    const std::pair<bool, int> cases[] = {{true, 4}, {false, -1}};
+    for (const auto& [expand, rowOfFolded] : cases) {
+        c->expandChildren = expand;
+        state.UpdateContent(true, false, false);
+        EXPECT_EQ(state.VisibleRowOf(folded), rowOfFolded) << expand;
+        EXPECT_EQ(state.VisibleRowOf(folded), rowOfFolded) << expand;
+        EXPECT_EQ(state.VisibleRowOf(c), 3) << expand;
     }
     ModelFrameControlHolder::destroy();
 }
