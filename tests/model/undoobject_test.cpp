@@ -171,6 +171,23 @@ TEST(DebugUndoLogger, ValueForms)
         {[&](auto& l) { l.add("part", &deleting); }, " part:" + hex(&deleting) + " (deleting)"},
         {[&](auto& l) { l.add("part", &living); }, " part:" + hex(&living)},
         {[&](auto& l) { l.add("part", &plain); }, " part:" + hex(&plain)},
+        {[](auto& l) { l.add("d", KvDebugUndoLogger::Decimal{-2.25f}); },
+         " d:" + KvTAttrValue<float>(-2.25f).ToString()},
+        // Another line's first value as that line took it, whatever the atom is now.
+        {[&](auto& l) {
+             KvDebugUndoLogger first;
+             first.add("x", static_cast<const KvAtom*>(&deleting)).add("y", int32_t(1));
+             deleting.setDeleting(false);
+             l.addFirstOf("part", first).add("z", int32_t(2));
+             deleting.setDeleting(true);
+         },
+         " part:" + hex(&deleting) + " (deleting) z:2"},
+        {[&](auto& l) {
+             KvDebugUndoLogger first;
+             first.add("x", goneAddress);
+             l.addFirstOf("part", first);
+         },
+         " part:" + hex(goneAddress) + " (deleted)"},
     };
     for (const Case& c : cases) {
         KvDebugUndoLogger logger;

@@ -129,7 +129,7 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
             project->settings().intergerizeAttrXYPosValue)
             roundPosition(newValue);
     };
-    KvUndoObject* change = nullptr;
+    KvPartAnimeUndo::ChangeAttrValueUndo* change = nullptr;
     // A decimal step copies its values in place: worked out here, the new one needs no heap.
     if (key->value->valueType == KvValueType::decimal) {
         KvTAttrValue<float> newValue(static_cast<const KvTAttrValue<float>&>(*key->value));
@@ -141,6 +141,8 @@ void changeAttribute_(KvModelController& mc, KvAttributeKind kind, const T& valu
         change = KvPartAnimeUndo::createChangeAttrValueUndo(partAnime, kind, key->value,
                                                             std::move(newValue));
     }
+    // A list found above holds the key, whether found there or added to it.
+    change->setKeyList(list);
     KvPerformOnAnimePack(animation, change);
     if (!KvUndoBuffer::GetUndoEnabled()) {
         KvGetEditorViewPort().playbackChangedWithoutUndo();

@@ -67,9 +67,10 @@ public:
     {
         if (!m_animation)
             KvLog(WRN, "partAnime->animation is null before adding key list.");
+        // The inner object, made just now, logged the part animation first.
         if (s_enabledDebugLogger_)
             debugLogger()
-                .add("partAnime", static_cast<const KvAtom*>(partAnime))
+                .addFirstOf("partAnime", m_inner.debugLogger())
                 .add("kind", kind)
                 .add("key", static_cast<const KvAtom*>(key));
     }
@@ -364,12 +365,19 @@ KvPartAnimeUndo::ChangeAttrValueUndo::ChangeAttrValueUndo(KvPartAnime* partAnime
 
 void KvPartAnimeUndo::ChangeAttrValueUndo::log_()
 {
-    if (s_enabledDebugLogger_)
-        debugLogger()
-            .add("partAnime", static_cast<const KvAtom*>(m_partAnime))
-            .add("kind", m_kind)
-            .add("target", m_target)
-            .add("src", m_new);
+    if (!s_enabledDebugLogger_)
+        return;
+    KvDebugUndoLogger& logger = debugLogger();
+    logger.add("partAnime", static_cast<const KvAtom*>(m_partAnime)).add("kind", m_kind);
+    // A decimal value's copy here is the value as it stands.
+    if (m_old == &m_oldDecimal)
+        logger.add("target", KvDebugUndoLogger::Decimal{m_oldDecimal.value});
+    else
+        logger.add("target", m_target);
+    if (m_new == &m_newDecimal)
+        logger.add("src", KvDebugUndoLogger::Decimal{m_newDecimal.value});
+    else
+        logger.add("src", m_new);
 }
 
 KvPartAnimeUndo::ChangeAttrValueUndo::~ChangeAttrValueUndo()

@@ -85,6 +85,8 @@ public:
         void onPerform() override;
         void onDeperform() override;
         void onRequestUpdates() override;
+        // The list holding the key, when the caller has it: the first update need not look.
+        void setKeyList(KvAttrKeyList* list) { m_list = list; }
 
     private:
         void apply_(const KvAttrValue& value);

@@ -70,6 +70,20 @@ public:
         set_(name, value);
         return *this;
     }
+    // A decimal attribute value, logged as the attribute value it was copied from.
+    struct Decimal {
+        float value;
+    };
+    // Appends, under name, from's first value as from took it: an object that logs what its
+    // part logged just before need not look at it again. from's first value is not a text.
+    template <size_t N> KvDebugUndoLogger& addFirstOf(const char (&name)[N],
+                                                      const KvDebugUndoLogger& from)
+    {
+        Field& field = put_(name, from.m_place.types[0]);
+        field = from.m_place.fields[0];
+        field.name = name;
+        return *this;
+    }
 
     // The values written out, each " name:value", in the order they were added.
     std::string line() const;
@@ -131,6 +145,7 @@ private:
     void set_(const char* name, const void* value) { put_(name, Type::address).p = value; }
     void set_(const char* name, const KvAtom* value);
     void set_(const char* name, const KvAttrValue* value);
+    void set_(const char* name, Decimal value) { put_(name, Type::floatValue).f = value.value; }
     void set_(const char* name, KvAttributeKind kind)
     {
         put_(name, Type::kind).i = static_cast<int32_t>(kind);

@@ -503,6 +503,68 @@ struct CountedContext : QuietContext {
     void requestRestoreToCurrent() override { ++restored; }
 };
 
+// The debug lines of an added key and a changed value name what the objects held when made,
+// as the generic logger forms them, for a part animation being deleted too.
+TEST(KeyUndo, AddedKeysAndChangedValuesLogWhatTheyHeldWhenMade)
+{
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting);
+        EditScope scope;
+        KeysPack p;
+        ASSERT_TRUE(p.loaded);
+        KvPartAnime* body = p.partAnime("walk", "body");
+        const auto* atom = static_cast<const KvAtom*>(body);
+        body->setDeleting(deleting);
+
+        auto* key = new KvKeyframe(3, KvAttributeKind::POSX);
+        std::unique_ptr<KvUndoObject> add(
+            KvPartAnimeUndo::createAddKeyframeUndo(body, KvAttributeKind::POSX, key));
+        KvDebugUndoLogger added;
+        added.add("partAnime", atom).add("kind", KvAttributeKind::POSX);
+        added.add("key", static_cast<const KvAtom*>(key));
+        EXPECT_EQ(add->debugLogger().line(), added.line());
+
+        KvKeyframe* held = body->keyframe(KvAttributeKind::POSX, 5);
+        ASSERT_TRUE(held);
+        const KvTAttrValue<float> source(41.5f);
+        const KvTAttrValue<int32_t> integer(7);
+        struct Case {
+            const char* name;
+            std::function<KvUndoObject*()> make;
+            const KvAttrValue* src;
+        } cases[] = {
+            {"decimal",
+             [&] {
+                 return KvPartAnimeUndo::createChangeAttrValueUndo(body, KvAttributeKind::POSX,
+                                                                   held->value, &source);
+             },
+             &source},
+            {"taken",
+             [&] {
+                 return KvPartAnimeUndo::createChangeAttrValueUndo(
+                     body, KvAttributeKind::POSX, held->value,
+                     std::make_unique<KvTAttrValue<float>>(41.5f));
+             },
+             &source},
+            {"integer",
+             [&] {
+                 return KvPartAnimeUndo::createChangeAttrValueUndo(body, KvAttributeKind::POSX,
+                                                                   held->value, &integer);
+             },
+             &integer},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            KvDebugUndoLogger expected;
+            expected.add("partAnime", atom).add("kind", KvAttributeKind::POSX);
+            expected.add("target", static_cast<const KvAttrValue*>(held->value)).add("src", c.src);
+            const std::unique_ptr<KvUndoObject> change(c.make());
+            EXPECT_EQ(change->debugLogger().line(), expected.line());
+        }
+        body->setDeleting(false);
+    }
+}
+
 TEST(KeyUndo, AnAddedKeyTakesOneContextTheOneItsUndoAndRedoBringBack)
 {
     EditScope scope;
