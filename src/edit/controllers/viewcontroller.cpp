@@ -84,14 +84,16 @@ const Names kNeedAPart = {"JumpToSourceAnime", "AddPart",       "AddAudioPart",
                           "AddCameraPart",     "AddEmptyInstancePart"};
 
 // The caption's text for a project path, with the modified mark. Every edit updates the
-// caption, and the name asks the file system, so it is worked out once per path and mark.
-const std::string& captionOf(const std::string& path, bool modified)
+// caption, and the name asks the file system, so it is worked out once per path and mark;
+// changed says whether the text differs from the last call's.
+const std::string& captionOf(const std::string& path, bool modified, bool& changed)
 {
     static std::string lastPath;
     static std::string lastText;
     static bool known = false;
     static bool lastModified = false;
-    if (!known || modified != lastModified || path != lastPath) {
+    changed = !known || modified != lastModified || path != lastPath;
+    if (changed) {
         lastText = (modified ? "* " : "") + KvPath::getFilenameOnly(path);
         lastPath = path;
         lastModified = modified;
@@ -108,7 +110,19 @@ void KvViewController::UpdateProject(KvProject* project)
         return;
     }
     const bool modified = project->isDirty() || project->hasModifiedResource();
-    gController.SetMainFormCaption(captionOf(project->filePath, modified));
+    bool changed = false;
+    const std::string& text = captionOf(project->filePath, modified, changed);
+    // Nearly every pass: the same text, and the lead set from it still stands, so the
+    // controller would only show its title again.
+    static bool set = false;
+    static uint32_t setAt = 0;
+    if (!changed && set && gController.mainFormCaptionChanges() == setAt) {
+        KvGetEditorViewPort().mainWindowSetCaption(gController.mainFormTitle());
+    } else {
+        gController.SetMainFormCaption(text);
+        set = true;
+        setAt = gController.mainFormCaptionChanges();
+    }
     KvGetEditorViewPort().updateProject(project);
 }
 
