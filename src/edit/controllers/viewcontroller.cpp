@@ -86,20 +86,29 @@ const Names kNeedAPart = {"JumpToSourceAnime", "AddPart",       "AddAudioPart",
 // The caption's text for a project path, with the modified mark. Every edit updates the
 // caption, and the name asks the file system, so it is worked out once per path and mark;
 // changed says whether the text differs from the last call's.
+struct Caption {
+    std::string path;
+    std::string text;
+    bool known = false;
+    bool modified = false;
+};
+Caption gCaption;
+
+// Out of line: the usual pass finds the same path and mark.
+[[gnu::noinline]] void makeCaption(const std::string& path, bool modified)
+{
+    gCaption.text = (modified ? "* " : "") + KvPath::getFilenameOnly(path);
+    gCaption.path = path;
+    gCaption.modified = modified;
+    gCaption.known = true;
+}
+
 const std::string& captionOf(const std::string& path, bool modified, bool& changed)
 {
-    static std::string lastPath;
-    static std::string lastText;
-    static bool known = false;
-    static bool lastModified = false;
-    changed = !known || modified != lastModified || path != lastPath;
-    if (changed) {
-        lastText = (modified ? "* " : "") + KvPath::getFilenameOnly(path);
-        lastPath = path;
-        lastModified = modified;
-        known = true;
-    }
-    return lastText;
+    changed = !gCaption.known || modified != gCaption.modified || path != gCaption.path;
+    if (changed)
+        makeCaption(path, modified);
+    return gCaption.text;
 }
 } // namespace
 

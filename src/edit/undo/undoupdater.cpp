@@ -86,10 +86,14 @@ private:
             ++m_sorted;
         m_items.push_back(value);
     }
+    // Inline only the test: the sorting would be copied into every loop that reads.
     void settle_()
     {
-        if (m_sorted == m_items.size())
-            return;
+        if (m_sorted != m_items.size())
+            sortIn_();
+    }
+    [[gnu::noinline]] void sortIn_()
+    {
         const auto middle = m_items.begin() + ptrdiff_t(m_sorted);
         std::sort(middle, m_items.end(), std::less<T>());
         std::inplace_merge(m_items.begin(), middle, m_items.end(), std::less<T>());
@@ -812,6 +816,38 @@ void KvUndoUpdater::updateView()
     }
 }
 
+namespace {
+
+// Seldom asked for, and the most code of the answers: out of the way of the usual pass.
+[[gnu::cold, gnu::noinline]] void answerKeySelection(Requests& r, KvProject* project)
+{
+    KV_UNDO_DEBUG_LINE("respondChangeRequests", "%s", "Change key selection");
+    KvPart* current = project ? project->currentPart() : nullptr;
+    if (r.replaceKeySelection) {
+        KvFrameControlSelection selection;
+        selection.activePart = current;
+        std::set<KvPart*> parts;
+        std::set<int> kinds;
+        for (const auto& [part, kind, frame] : r.keySelection) {
+            parts.insert(part);
+            if (part == current) {
+                selection.AddAttrSelection(kind, frame);
+                kinds.insert(static_cast<int>(kind));
+            }
+        }
+        if (parts.size() == 1 && !kinds.empty()) {
+            selection.chartAttrKinds.insert(selection.chartAttrKinds.end(), kinds.begin(),
+                                            kinds.end());
+            if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl())
+                timeLine->SetFrameControlSelection(selection);
+        }
+    }
+    KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
+    r.keySelection.clear();
+}
+
+} // namespace
+
 void KvUndoUpdater::respondChangeRequests()
 {
     Requests& r = pending();
@@ -898,31 +934,8 @@ void KvUndoUpdater::respondChangeRequests()
         KV_UNDO_DEBUG_LINE(__func__, "%s", "Change CE context");
         KvGetEditorViewPort().curveEditorSetContext(*context);
     }
-    if (!r.keySelection.empty()) {
-        KV_UNDO_DEBUG_LINE(__func__, "%s", "Change key selection");
-        KvPart* current = project ? project->currentPart() : nullptr;
-        if (r.replaceKeySelection) {
-            KvFrameControlSelection selection;
-            selection.activePart = current;
-            std::set<KvPart*> parts;
-            std::set<int> kinds;
-            for (const auto& [part, kind, frame] : r.keySelection) {
-                parts.insert(part);
-                if (part == current) {
-                    selection.AddAttrSelection(kind, frame);
-                    kinds.insert(static_cast<int>(kind));
-                }
-            }
-            if (parts.size() == 1 && !kinds.empty()) {
-                selection.chartAttrKinds.insert(selection.chartAttrKinds.end(), kinds.begin(),
-                                                kinds.end());
-                if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl())
-                    timeLine->SetFrameControlSelection(selection);
-            }
-        }
-        KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
-        r.keySelection.clear();
-    }
+    if (!r.keySelection.empty())
+        answerKeySelection(r, project);
     if (const std::vector<KvCell*>* cells = std::exchange(r.cellListSelection, nullptr)) {
         KV_UNDO_DEBUG_LINE(__func__, "%s", "Change CL animation");
         KvGetEditorViewPort().cellListSetSelection(*cells);
