@@ -586,7 +586,7 @@ namespace {
 
 // The kinds a step seldom asks for, out of the pass's way: the pass that finds none
 // runs through compact code. Their debug lines name the pass.
-[[gnu::cold, gnu::noinline]] void rebuildModelViews(Requests& r, KvEditorViewPort& views,
+[[gnu::noinline]] void rebuildModelViews(Requests& r, KvEditorViewPort& views,
                                                    bool& recreateTree, bool& keepFold,
                                                    bool& keepChart)
 {
@@ -604,7 +604,7 @@ namespace {
     views.weightDialogUpdate();
 }
 
-[[gnu::cold, gnu::noinline]] void updateProjectViews(Requests& r, KvEditorViewPort& views, KvProject* project)
+[[gnu::noinline]] void updateProjectViews(Requests& r, KvEditorViewPort& views, KvProject* project)
 {
     if (r.updateProjectSettings) {
         KV_UNDO_DEBUG_LINE("updateView", "updateProjectSettings project:%llx", addr(project));
@@ -650,7 +650,7 @@ namespace {
     }
 }
 
-[[gnu::cold, gnu::noinline]] void updateAnimeSettingsViews(Requests& r, KvEditorViewPort& views,
+[[gnu::noinline]] void updateAnimeSettingsViews(Requests& r, KvEditorViewPort& views,
                                                           KvAnimation* animation, bool& keepFold,
                                                           bool& recreateTree)
 {
@@ -684,7 +684,7 @@ namespace {
     }
 }
 
-[[gnu::cold, gnu::noinline]] void updateCellViews(Requests& r, KvEditorViewPort& views, KvProject* project)
+[[gnu::noinline]] void updateCellViews(Requests& r, KvEditorViewPort& views, KvProject* project)
 {
     if (!r.validatePartAnimes.empty()) {
         KV_UNDO_DEBUG_LINE("updateView", "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
@@ -819,7 +819,7 @@ void KvUndoUpdater::updateView()
 namespace {
 
 // Seldom asked for, and the most code of the answers: out of the way of the usual pass.
-[[gnu::cold, gnu::noinline]] void answerKeySelection(Requests& r, KvProject* project)
+[[gnu::noinline]] void answerKeySelection(Requests& r, KvProject* project)
 {
     KV_UNDO_DEBUG_LINE("respondChangeRequests", "%s", "Change key selection");
     KvPart* current = project ? project->currentPart() : nullptr;
