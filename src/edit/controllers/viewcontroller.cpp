@@ -83,31 +83,32 @@ const Names kNeedAPart = {"JumpToSourceAnime", "AddPart",       "AddAudioPart",
                           "AddEmitterPart",    "AddJointPart",  "AddBonePart",
                           "AddCameraPart",     "AddEmptyInstancePart"};
 
-// The caption's text for a project path, with the modified mark. Every edit updates the
-// caption, and the name asks the file system, so it is worked out once per path and mark;
-// changed says whether the text differs from the last call's.
+// The caption's text for a project path, with its modified mark.
 struct Caption {
     std::string path;
     std::string text;
     bool known = false;
     bool modified = false;
 };
-Caption gCaption;
+// Constant-initialized: ready before any other file's start-up code could show a caption.
+constinit Caption gCaption;
 
 // Out of line: the usual pass finds the same path and mark.
-[[gnu::noinline]] void makeCaption(const std::string& path, bool modified)
+[[gnu::noinline]] void makeCaption(Caption& caption, const std::string& path, bool modified)
 {
-    gCaption.text = (modified ? "* " : "") + KvPath::getFilenameOnly(path);
-    gCaption.path = path;
-    gCaption.modified = modified;
-    gCaption.known = true;
+    caption.text = (modified ? "* " : "") + KvPath::getFilenameOnly(path);
+    caption.path = path;
+    caption.modified = modified;
+    caption.known = true;
 }
 
+// Every edit updates the caption, and the name asks the file system, so the text is worked
+// out once per path and mark; changed says whether it differs from the last call's.
 const std::string& captionOf(const std::string& path, bool modified, bool& changed)
 {
     changed = !gCaption.known || modified != gCaption.modified || path != gCaption.path;
     if (changed)
-        makeCaption(path, modified);
+        makeCaption(gCaption, path, modified);
     return gCaption.text;
 }
 } // namespace
