@@ -586,9 +586,8 @@ namespace {
 
 // The kinds a step seldom asks for, out of the pass's way: the pass that finds none
 // runs through compact code. Their debug lines name the pass.
-[[gnu::noinline]] void rebuildModelViews(Requests& r, KvEditorViewPort& views,
-                                                   bool& recreateTree, bool& keepFold,
-                                                   bool& keepChart)
+[[gnu::noinline]] void rebuildModelViews(Requests& r, KvEditorViewPort& views, bool& recreateTree,
+                                         bool& keepFold, bool& keepChart)
 {
     recreateTree = r.rebuildModelFlags & 1;
     keepFold = r.rebuildModelFlags & 2;
@@ -651,8 +650,8 @@ namespace {
 }
 
 [[gnu::noinline]] void updateAnimeSettingsViews(Requests& r, KvEditorViewPort& views,
-                                                          KvAnimation* animation, bool& keepFold,
-                                                          bool& recreateTree)
+                                                KvAnimation* animation, bool& keepFold,
+                                                bool& recreateTree)
 {
     if (r.rebuildAnimeSettings) {
         KV_UNDO_DEBUG_LINE("updateView", "rebuidAnimeSettings curAnime:%llx", addr(animation));
