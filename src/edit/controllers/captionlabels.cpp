@@ -149,6 +149,7 @@ void KvController::SetMainFormCaption(const std::string& text)
         return;
     }
     m_caption.clear();
+    ++m_captionChanges;
     if (!text.empty())
         m_caption.append(text).append(" - ");
     m_caption += kProductName;

@@ -152,6 +152,8 @@ public:
     // The caption's lead: text, " - " and the product's name; the name alone for no text.
     void SetMainFormCaption(const std::string& text);
     const std::string& mainFormCaption() const { return m_caption; }
+    // Counts the changes of the lead: who set it can tell that it still stands.
+    uint32_t mainFormCaptionChanges() const { return m_captionChanges; }
     // The lead, a blank and the version text: the main window's title.
     void UpdateMainFormCaption();
     const std::string& mainFormTitle() const { return m_title; }
@@ -209,6 +211,7 @@ private:
     std::unique_ptr<KvTmplateContainer> m_tmplates;
     int m_time = 0;
     std::string m_caption;
+    uint32_t m_captionChanges = 0;
     std::vector<RenameCallback> m_renameCallbacks;
     std::string m_title;
     // The normal animation shown when setup mode was last entered.

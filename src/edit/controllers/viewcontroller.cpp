@@ -83,21 +83,33 @@ const Names kNeedAPart = {"JumpToSourceAnime", "AddPart",       "AddAudioPart",
                           "AddEmitterPart",    "AddJointPart",  "AddBonePart",
                           "AddCameraPart",     "AddEmptyInstancePart"};
 
-// The caption's text for a project path, with the modified mark. Every edit updates the
-// caption, and the name asks the file system, so it is worked out once per path and mark.
-const std::string& captionOf(const std::string& path, bool modified)
+// The caption's text for a project path, with its modified mark.
+struct Caption {
+    std::string path;
+    std::string text;
+    bool known = false;
+    bool modified = false;
+};
+// Constant-initialized: ready before any other file's start-up code could show a caption.
+constinit Caption gCaption;
+
+// Out of line: the usual pass finds the same path and mark.
+[[gnu::noinline]] void makeCaption(Caption& caption, const std::string& path, bool modified)
 {
-    static std::string lastPath;
-    static std::string lastText;
-    static bool known = false;
-    static bool lastModified = false;
-    if (!known || modified != lastModified || path != lastPath) {
-        lastText = (modified ? "* " : "") + KvPath::getFilenameOnly(path);
-        lastPath = path;
-        lastModified = modified;
-        known = true;
-    }
-    return lastText;
+    caption.text = (modified ? "* " : "") + KvPath::getFilenameOnly(path);
+    caption.path = path;
+    caption.modified = modified;
+    caption.known = true;
+}
+
+// Every edit updates the caption, and the name asks the file system, so the text is worked
+// out once per path and mark; changed says whether it differs from the last call's.
+const std::string& captionOf(const std::string& path, bool modified, bool& changed)
+{
+    changed = !gCaption.known || modified != gCaption.modified || path != gCaption.path;
+    if (changed)
+        makeCaption(gCaption, path, modified);
+    return gCaption.text;
 }
 } // namespace
 
@@ -108,7 +120,19 @@ void KvViewController::UpdateProject(KvProject* project)
         return;
     }
     const bool modified = project->isDirty() || project->hasModifiedResource();
-    gController.SetMainFormCaption(captionOf(project->filePath, modified));
+    bool changed = false;
+    const std::string& text = captionOf(project->filePath, modified, changed);
+    // Nearly every pass: the same text, and the lead set from it still stands, so the
+    // controller would only show its title again.
+    static bool set = false;
+    static uint32_t setAt = 0;
+    if (!changed && set && gController.mainFormCaptionChanges() == setAt) {
+        KvGetEditorViewPort().mainWindowSetCaption(gController.mainFormTitle());
+    } else {
+        gController.SetMainFormCaption(text);
+        set = true;
+        setAt = gController.mainFormCaptionChanges();
+    }
     KvGetEditorViewPort().updateProject(project);
 }
 

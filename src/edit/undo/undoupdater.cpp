@@ -86,10 +86,14 @@ private:
             ++m_sorted;
         m_items.push_back(value);
     }
+    // Inline only the test: the sorting would be copied into every loop that reads.
     void settle_()
     {
-        if (m_sorted == m_items.size())
-            return;
+        if (m_sorted != m_items.size())
+            sortIn_();
+    }
+    [[gnu::noinline]] void sortIn_()
+    {
         const auto middle = m_items.begin() + ptrdiff_t(m_sorted);
         std::sort(middle, m_items.end(), std::less<T>());
         std::inplace_merge(m_items.begin(), middle, m_items.end(), std::less<T>());
@@ -578,6 +582,158 @@ void KvUndoUpdater::withdrawSequence(const KvSequence* sequence)
 bool KvUndoUpdater::setDebugLogEnabled(bool on) { return std::exchange(sDebug, on); }
 bool KvUndoUpdater::debugLogEnabled() { return sDebug; }
 
+namespace {
+
+// The kinds a step seldom asks for, out of the pass's way: the pass that finds none
+// runs through compact code. Their debug lines name the pass.
+[[gnu::noinline]] void rebuildModelViews(Requests& r, KvEditorViewPort& views, bool& recreateTree,
+                                         bool& keepFold, bool& keepChart)
+{
+    recreateTree = r.rebuildModelFlags & 1;
+    keepFold = r.rebuildModelFlags & 2;
+    keepChart = r.rebuildModelFlags & 4;
+    r.rebuildModel = false;
+    r.rebuildModelFlags = 0;
+    KV_UNDO_DEBUG_LINE("updateView",
+                       "hasRequestRebuildModel recreateTree:%d keepCloseState:%d keepChartSelection:%d",
+                       recreateTree, keepFold, keepChart);
+    KV_UNDO_DEBUG_LINE("updateView", "%s", "rebuildAnimeState");
+    views.playbackRebuild();
+    KvRequestPreviewRebuild();
+    views.weightDialogUpdate();
+}
+
+[[gnu::noinline]] void updateProjectViews(Requests& r, KvEditorViewPort& views, KvProject* project)
+{
+    if (r.updateProjectSettings) {
+        KV_UNDO_DEBUG_LINE("updateView", "updateProjectSettings project:%llx", addr(project));
+        if (project)
+            views.updateProjectSettings(project);
+        views.mainWindowUpdateVisibility();
+        r.updateProjectSettings = false;
+        r.projectTree = nullptr;
+        r.projectItem = nullptr;
+    } else {
+        if (r.projectTree) {
+            KV_UNDO_DEBUG_LINE("updateView", "%s", "updateProject");
+            views.projectTreeRebuild(r.projectTree, true);
+            r.projectTree = nullptr;
+        }
+        // An object deleted since the request has no entry left.
+        KvObject* item = std::exchange(r.projectItem, nullptr);
+        if (item && KvAtom::isAlive(item)) {
+            KV_UNDO_DEBUG_LINE("updateView", "updateProjectItem %llx", addr(item));
+            if (auto* sequence = dynamic_cast<KvSequence*>(item)) {
+                KV_UNDO_DEBUG_LINE("updateView", "%s", "  SetCurrentSequence");
+                gController.SetCurrentSequence(sequence);
+            }
+            views.projectTreeRenameObject(item, item->name());
+        }
+    }
+    if (r.addParent || r.added) {
+        KV_UNDO_DEBUG_LINE("updateView", "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
+        views.projectTreeAddObject(r.addParent, r.added);
+        r.addParent = r.added = nullptr;
+    }
+    if (r.removed) {
+        KV_UNDO_DEBUG_LINE("updateView", "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
+                  addr(r.removed));
+        views.projectTreeRemoveObject(r.removeParent, r.removed);
+        r.removeParent = r.removed = nullptr;
+    }
+    if (r.hasCellTagList) {
+        KV_UNDO_DEBUG_LINE("updateView", "updateCellTagList %llx", addr(r.cellTagList));
+        views.updateCellTagList(r.cellTagList);
+        r.hasCellTagList = false;
+        r.cellTagList = nullptr;
+    }
+}
+
+[[gnu::noinline]] void updateAnimeSettingsViews(Requests& r, KvEditorViewPort& views,
+                                                KvAnimation* animation, bool& keepFold,
+                                                bool& recreateTree)
+{
+    if (r.rebuildAnimeSettings) {
+        KV_UNDO_DEBUG_LINE("updateView", "rebuidAnimeSettings curAnime:%llx", addr(animation));
+        views.layoutInfoRebuild(animation);
+        if (r.rebuildAnimeSettingsFlags & 1) {
+            KV_UNDO_DEBUG_LINE("updateView", "%s", "  updateAttr");
+            views.attributePanelUpdateAvailability();
+        }
+        if (animation) {
+            views.playbackSetLoop(animation->settings.loop);
+            views.setCommandChecked("AnimeToggleLoop", animation->settings.loop);
+        }
+        r.rebuildAnimeSettings = false;
+        r.rebuildAnimeSettingsFlags = 0;
+        keepFold = true;
+        recreateTree = true;
+    }
+    if (r.hasPlayRange) {
+        KV_UNDO_DEBUG_LINE("updateView", "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
+        views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
+        r.hasPlayRange = false;
+    }
+    if (!r.invalidateKeyLists.empty()) {
+        KV_UNDO_DEBUG_LINE("updateView", "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
+        for (KvAttrKeyList* list : r.invalidateKeyLists)
+            KV_UNDO_DEBUG_LINE("updateView", "  0x%llx", addr(list));
+        views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
+        r.invalidateKeyLists.clear();
+    }
+}
+
+[[gnu::noinline]] void updateCellViews(Requests& r, KvEditorViewPort& views, KvProject* project)
+{
+    if (!r.validatePartAnimes.empty()) {
+        KV_UNDO_DEBUG_LINE("updateView", "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
+        r.validatePartAnimes.clear();
+    }
+    if (!r.invalidatePartAnimes.empty()) {
+        KV_UNDO_DEBUG_LINE("updateView", "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
+        for (KvPartAnime* partAnime : r.invalidatePartAnimes)
+            KV_UNDO_DEBUG_LINE("updateView", "  0x%llx", addr(partAnime));
+        views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
+        r.invalidatePartAnimes.clear();
+    }
+    if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
+        KV_UNDO_DEBUG_LINE("updateView", "redrawCellMap %llx", addr(map));
+        if (project && map == project->currentCellMap()) {
+            KV_UNDO_DEBUG_LINE("updateView", "%s", "  Current cellMap");
+            views.cellMapViewRebuild(map);
+            views.cellListRebuild(map);
+            views.instanceListRebuild(map);
+            std::vector<KvAnimation*> referring;
+            map->getAnimeReferences(&referring);
+            for (KvAnimation* anime : referring)
+                gModelController.OnAnimationUpdated(anime);
+            if (!referring.empty()) {
+                KV_UNDO_DEBUG_LINE("updateView", "%s", "    Rebuild animation refered");
+                views.instanceListRebuildAnimeList();
+            }
+        } else {
+            KV_UNDO_DEBUG_LINE("updateView", "%s", "  Not current cellMap.");
+        }
+    }
+    if (KvCellMap* map = std::exchange(r.rebuildCellList, nullptr)) {
+        KV_UNDO_DEBUG_LINE("updateView", "rebuildCellList %llx", addr(map));
+        if (project && map == project->currentCellMap()) {
+            KV_UNDO_DEBUG_LINE("updateView", "%s", "  Current cellMap");
+            views.cellListRebuild(map);
+            views.instanceListRebuild(map);
+        } else {
+            KV_UNDO_DEBUG_LINE("updateView", "%s", "  Not current cellMap");
+        }
+    }
+    if (!r.redrawCells.empty()) {
+        KV_UNDO_DEBUG_LINE("updateView", "redrawCellList count:%d", int(r.redrawCells.size()));
+        r.redrawCells.forEach([&](KvCell* cell) { views.updateCell(cell); });
+        r.redrawCells.clear();
+    }
+}
+
+} // namespace
+
 void KvUndoUpdater::updateView()
 {
     KvCriticalSection scope;
@@ -589,65 +745,13 @@ void KvUndoUpdater::updateView()
     bool updateAttribute = false, updateLayout = false;
 
     if (r.rebuildModel) {
-        recreateTree = r.rebuildModelFlags & 1;
-        keepFold = r.rebuildModelFlags & 2;
-        keepChart = r.rebuildModelFlags & 4;
-        r.rebuildModel = false;
-        r.rebuildModelFlags = 0;
-        KV_UNDO_DEBUG_LINE(__func__, "hasRequestRebuildModel recreateTree:%d keepCloseState:%d keepChartSelection:%d",
-                  recreateTree, keepFold, keepChart);
-        KV_UNDO_DEBUG_LINE(__func__, "%s", "rebuildAnimeState");
-        views.playbackRebuild();
-        KvRequestPreviewRebuild();
-        views.weightDialogUpdate();
+        rebuildModelViews(r, views, recreateTree, keepFold, keepChart);
         updateLayout = true;
     }
     // Most steps ask for none of the seldom kinds; a request made during the pass counts.
     const bool seldom = std::exchange(r.seldom, false);
-    if (seldom || r.seldom) {
-        if (r.updateProjectSettings) {
-            KV_UNDO_DEBUG_LINE(__func__, "updateProjectSettings project:%llx", addr(project));
-            if (project)
-                views.updateProjectSettings(project);
-            views.mainWindowUpdateVisibility();
-            r.updateProjectSettings = false;
-            r.projectTree = nullptr;
-            r.projectItem = nullptr;
-        } else {
-            if (r.projectTree) {
-                KV_UNDO_DEBUG_LINE(__func__, "%s", "updateProject");
-                views.projectTreeRebuild(r.projectTree, true);
-                r.projectTree = nullptr;
-            }
-            // An object deleted since the request has no entry left.
-            KvObject* item = std::exchange(r.projectItem, nullptr);
-            if (item && KvAtom::isAlive(item)) {
-                KV_UNDO_DEBUG_LINE(__func__, "updateProjectItem %llx", addr(item));
-                if (auto* sequence = dynamic_cast<KvSequence*>(item)) {
-                    KV_UNDO_DEBUG_LINE(__func__, "%s", "  SetCurrentSequence");
-                    gController.SetCurrentSequence(sequence);
-                }
-                views.projectTreeRenameObject(item, item->name());
-            }
-        }
-        if (r.addParent || r.added) {
-            KV_UNDO_DEBUG_LINE(__func__, "addProjectItem parent:%llx add:%llx", addr(r.addParent), addr(r.added));
-            views.projectTreeAddObject(r.addParent, r.added);
-            r.addParent = r.added = nullptr;
-        }
-        if (r.removed) {
-            KV_UNDO_DEBUG_LINE(__func__, "removeProjectItem parent:%llx remove:%llx", addr(r.removeParent),
-                      addr(r.removed));
-            views.projectTreeRemoveObject(r.removeParent, r.removed);
-            r.removeParent = r.removed = nullptr;
-        }
-        if (r.hasCellTagList) {
-            KV_UNDO_DEBUG_LINE(__func__, "updateCellTagList %llx", addr(r.cellTagList));
-            views.updateCellTagList(r.cellTagList);
-            r.hasCellTagList = false;
-            r.cellTagList = nullptr;
-        }
-    }
+    if (seldom || r.seldom)
+        updateProjectViews(r, views, project);
     if (r.redrawAnime) {
         updateAttribute = r.redrawAnimeFlags & 1;
         keepFold = true;
@@ -666,36 +770,8 @@ void KvUndoUpdater::updateView()
         updateAttribute = true;
         updateLayout = true;
     }
-    if (seldom || r.seldom) {
-        if (r.rebuildAnimeSettings) {
-            KV_UNDO_DEBUG_LINE(__func__, "rebuidAnimeSettings curAnime:%llx", addr(animation));
-            views.layoutInfoRebuild(animation);
-            if (r.rebuildAnimeSettingsFlags & 1) {
-                KV_UNDO_DEBUG_LINE(__func__, "%s", "  updateAttr");
-                views.attributePanelUpdateAvailability();
-            }
-            if (animation) {
-                views.playbackSetLoop(animation->settings.loop);
-                views.setCommandChecked("AnimeToggleLoop", animation->settings.loop);
-            }
-            r.rebuildAnimeSettings = false;
-            r.rebuildAnimeSettingsFlags = 0;
-            keepFold = true;
-            recreateTree = true;
-        }
-        if (r.hasPlayRange) {
-            KV_UNDO_DEBUG_LINE(__func__, "updatePlaybackRange isON:%d", r.playRange.isON ? 1 : 0);
-            views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
-            r.hasPlayRange = false;
-        }
-        if (!r.invalidateKeyLists.empty()) {
-            KV_UNDO_DEBUG_LINE(__func__, "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
-            for (KvAttrKeyList* list : r.invalidateKeyLists)
-                KV_UNDO_DEBUG_LINE(__func__, "  0x%llx", addr(list));
-            views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
-            r.invalidateKeyLists.clear();
-        }
-    }
+    if (seldom || r.seldom)
+        updateAnimeSettingsViews(r, views, animation, keepFold, recreateTree);
     if (!r.updateKeyListsHanded && !r.updateKeyLists.empty()) {
         KV_UNDO_DEBUG_LINE(__func__, "updateKeyLists count:%d", int(r.updateKeyLists.size()));
         views.curveEditorUpdateKeyLists(r.updateKeyLists);
@@ -703,53 +779,8 @@ void KvUndoUpdater::updateView()
         r.lastUpdateKeyList = nullptr;
         updateAttribute = true;
     }
-    if (seldom || r.seldom) {
-        if (!r.validatePartAnimes.empty()) {
-            KV_UNDO_DEBUG_LINE(__func__, "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
-            r.validatePartAnimes.clear();
-        }
-        if (!r.invalidatePartAnimes.empty()) {
-            KV_UNDO_DEBUG_LINE(__func__, "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
-            for (KvPartAnime* partAnime : r.invalidatePartAnimes)
-                KV_UNDO_DEBUG_LINE(__func__, "  0x%llx", addr(partAnime));
-            views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
-            r.invalidatePartAnimes.clear();
-        }
-        if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
-            KV_UNDO_DEBUG_LINE(__func__, "redrawCellMap %llx", addr(map));
-            if (project && map == project->currentCellMap()) {
-                KV_UNDO_DEBUG_LINE(__func__, "%s", "  Current cellMap");
-                views.cellMapViewRebuild(map);
-                views.cellListRebuild(map);
-                views.instanceListRebuild(map);
-                std::vector<KvAnimation*> referring;
-                map->getAnimeReferences(&referring);
-                for (KvAnimation* anime : referring)
-                    gModelController.OnAnimationUpdated(anime);
-                if (!referring.empty()) {
-                    KV_UNDO_DEBUG_LINE(__func__, "%s", "    Rebuild animation refered");
-                    views.instanceListRebuildAnimeList();
-                }
-            } else {
-                KV_UNDO_DEBUG_LINE(__func__, "%s", "  Not current cellMap.");
-            }
-        }
-        if (KvCellMap* map = std::exchange(r.rebuildCellList, nullptr)) {
-            KV_UNDO_DEBUG_LINE(__func__, "rebuildCellList %llx", addr(map));
-            if (project && map == project->currentCellMap()) {
-                KV_UNDO_DEBUG_LINE(__func__, "%s", "  Current cellMap");
-                views.cellListRebuild(map);
-                views.instanceListRebuild(map);
-            } else {
-                KV_UNDO_DEBUG_LINE(__func__, "%s", "  Not current cellMap");
-            }
-        }
-        if (!r.redrawCells.empty()) {
-            KV_UNDO_DEBUG_LINE(__func__, "redrawCellList count:%d", int(r.redrawCells.size()));
-            r.redrawCells.forEach([&](KvCell* cell) { views.updateCell(cell); });
-            r.redrawCells.clear();
-        }
-    }
+    if (seldom || r.seldom)
+        updateCellViews(r, views, project);
     if (recreateTree || keepFold || keepChart) {
         KV_UNDO_DEBUG_LINE(__func__, "FC UpdateContent recreateTree:%d keepCloseState:%d keepChartSelection:%d",
                   recreateTree, keepFold, keepChart);
@@ -783,6 +814,38 @@ void KvUndoUpdater::updateView()
         r.redrawParts.clear();
     }
 }
+
+namespace {
+
+// Seldom asked for, and the most code of the answers: out of the way of the usual pass.
+[[gnu::noinline]] void answerKeySelection(Requests& r, KvProject* project)
+{
+    KV_UNDO_DEBUG_LINE("respondChangeRequests", "%s", "Change key selection");
+    KvPart* current = project ? project->currentPart() : nullptr;
+    if (r.replaceKeySelection) {
+        KvFrameControlSelection selection;
+        selection.activePart = current;
+        std::set<KvPart*> parts;
+        std::set<int> kinds;
+        for (const auto& [part, kind, frame] : r.keySelection) {
+            parts.insert(part);
+            if (part == current) {
+                selection.AddAttrSelection(kind, frame);
+                kinds.insert(static_cast<int>(kind));
+            }
+        }
+        if (parts.size() == 1 && !kinds.empty()) {
+            selection.chartAttrKinds.insert(selection.chartAttrKinds.end(), kinds.begin(),
+                                            kinds.end());
+            if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl())
+                timeLine->SetFrameControlSelection(selection);
+        }
+    }
+    KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
+    r.keySelection.clear();
+}
+
+} // namespace
 
 void KvUndoUpdater::respondChangeRequests()
 {
@@ -870,31 +933,8 @@ void KvUndoUpdater::respondChangeRequests()
         KV_UNDO_DEBUG_LINE(__func__, "%s", "Change CE context");
         KvGetEditorViewPort().curveEditorSetContext(*context);
     }
-    if (!r.keySelection.empty()) {
-        KV_UNDO_DEBUG_LINE(__func__, "%s", "Change key selection");
-        KvPart* current = project ? project->currentPart() : nullptr;
-        if (r.replaceKeySelection) {
-            KvFrameControlSelection selection;
-            selection.activePart = current;
-            std::set<KvPart*> parts;
-            std::set<int> kinds;
-            for (const auto& [part, kind, frame] : r.keySelection) {
-                parts.insert(part);
-                if (part == current) {
-                    selection.AddAttrSelection(kind, frame);
-                    kinds.insert(static_cast<int>(kind));
-                }
-            }
-            if (parts.size() == 1 && !kinds.empty()) {
-                selection.chartAttrKinds.insert(selection.chartAttrKinds.end(), kinds.begin(),
-                                                kinds.end());
-                if (IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl())
-                    timeLine->SetFrameControlSelection(selection);
-            }
-        }
-        KvGetEditorViewPort().curveEditorSetKeySelection(r.keySelection);
-        r.keySelection.clear();
-    }
+    if (!r.keySelection.empty())
+        answerKeySelection(r, project);
     if (const std::vector<KvCell*>* cells = std::exchange(r.cellListSelection, nullptr)) {
         KV_UNDO_DEBUG_LINE(__func__, "%s", "Change CL animation");
         KvGetEditorViewPort().cellListSetSelection(*cells);

@@ -228,6 +228,28 @@ TEST(ViewControllerCaption, AnUnsavedChangeStarsTheProjectNameAndSavingAllClears
     EXPECT_TRUE(port.treeDirty.empty());
 }
 
+TEST(ViewControllerCaption, EveryPassShowsTheTitleAndPutsTheProjectsCaptionBackOverAnother)
+{
+    EditScope edit;
+    CommandPort port;
+    kvtest::HookScope views(&KvSetEditorViewPort, &port);
+    ProjectFixture fixture;
+    const std::string project = "* game - Brixol Kelvora";
+    gViewController.UpdateProject(fixture.project);
+    gViewController.UpdateProject(fixture.project);
+    EXPECT_EQ(port.captions, (std::vector<std::string>{titled(project), titled(project)}));
+    // Another lead set between passes, also the bare product's name, does not stay.
+    for (const std::string other : {"other", ""}) {
+        gController.SetMainFormCaption(other);
+        ASSERT_NE(gController.mainFormCaption(), project);
+        port.captions.clear();
+        gViewController.UpdateProject(fixture.project);
+        EXPECT_EQ(gController.mainFormCaption(), project) << other;
+        EXPECT_EQ(gController.mainFormTitle(), titled(project)) << other;
+        EXPECT_EQ(port.captions, std::vector<std::string>{titled(project)}) << other;
+    }
+}
+
 TEST(ViewControllerSettings, NewSettingsRebuildTheViewsAndSelectWhatTheProjectRemembers)
 {
     EditScope edit;
