@@ -89,6 +89,8 @@ struct Caption {
     std::string text;
     bool known = false;
     bool modified = false;
+    // The controller's count of caption changes when the text was last made its lead.
+    uint32_t setAt = 0;
 };
 // Constant-initialized: ready before any other file's start-up code could show a caption.
 constinit Caption gCaption;
@@ -124,14 +126,11 @@ void KvViewController::UpdateProject(KvProject* project)
     const std::string& text = captionOf(project->filePath, modified, changed);
     // Nearly every pass: the same text, and the lead set from it still stands, so the
     // controller would only show its title again.
-    static bool set = false;
-    static uint32_t setAt = 0;
-    if (!changed && set && gController.mainFormCaptionChanges() == setAt) {
+    if (!changed && gController.mainFormCaptionChanges() == gCaption.setAt) {
         KvGetEditorViewPort().mainWindowSetCaption(gController.mainFormTitle());
     } else {
         gController.SetMainFormCaption(text);
-        set = true;
-        setAt = gController.mainFormCaptionChanges();
+        gCaption.setAt = gController.mainFormCaptionChanges();
     }
     KvGetEditorViewPort().updateProject(project);
 }

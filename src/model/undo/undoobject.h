@@ -75,7 +75,7 @@ public:
         float value;
     };
     // Appends, under name, from's first value as from took it: an object that logs what its
-    // part logged just before need not look at it again. from's first value is not a text.
+    // part logged just before need not look at it again. from holds a first value, not a text.
     template <size_t N> KvDebugUndoLogger& addFirstOf(const char (&name)[N],
                                                       const KvDebugUndoLogger& from)
     {
