@@ -181,7 +181,7 @@ namespace {
 // storage for the next one on the thread, while a run inside a run takes lists of its own.
 struct RunLists {
     KvChangeAttributeParams work;
-    std::vector<KvAttributeKind> kinds;
+    KvInlineList<KvAttributeKind, 4> kinds;
     std::vector<KvPart*> parts;
     std::vector<int> frames;
     // Per part: its first sorted cell and their count, ordered by part.
@@ -248,6 +248,17 @@ public:
 
     void resolveAttributes()
     {
+        // The attribute panel's edits name their kinds.
+        if (work.attrTarget == ListedAttrs) {
+            stepKinds = &work.attrs;
+            return;
+        }
+        resolveOtherAttributes_();
+    }
+
+    // Out of line, as the other targets below: the usual edit runs through compact code.
+    [[gnu::noinline]] void resolveOtherAttributes_()
+    {
         KvProject* project = gModelController.getProject_();
         const auto current = project ? project->currentAttribute() : static_cast<KvAttributeKind>(-1);
         switch (work.attrTarget) {
@@ -283,6 +294,20 @@ public:
 
     void resolveParts()
     {
+        if (work.partTarget == AutoParts && selection.chartPartSelection) {
+            // Sorted into the run's own storage and taken back: the run's selection does
+            // not read its parts again.
+            parts.swap(selection.sortedChartParts);
+            selection.GetChartParts();
+            parts.swap(selection.sortedChartParts);
+            chartCellsSorted = true;
+            return;
+        }
+        resolveOtherParts_();
+    }
+
+    [[gnu::noinline]] void resolveOtherParts_()
+    {
         KvProject* project = gModelController.getProject_();
         KvPart* current = project ? project->currentPart() : nullptr;
         switch (work.partTarget) {
@@ -298,14 +323,8 @@ public:
                 parts.assign(selection.treePartSelection->begin(), selection.treePartSelection->end());
             break;
         case AutoParts:
-            if (selection.chartPartSelection) {
-                // Sorted into the run's own storage and taken back: the run's selection does
-                // not read its parts again.
-                parts.swap(selection.sortedChartParts);
-                selection.GetChartParts();
-                parts.swap(selection.sortedChartParts);
-                chartCellsSorted = true;
-            } else if (!selection.chartAttrSelection && !selection.treeAttrSelection) {
+            // A chart selection was taken by resolveParts.
+            if (!selection.chartAttrSelection && !selection.treeAttrSelection) {
                 if (selection.treePartSelection)
                     parts.assign(selection.treePartSelection->begin(),
                                  selection.treePartSelection->end());
@@ -327,6 +346,12 @@ public:
             mode = selection.chartPartSelection ? SelectedTimes : RulerTimes;
         if (autoCurrentPart)
             mode = SelectedTimes;
+        if (mode == RulerTimes || (mode == SelectedTimes && !selection.chartPartSelection))
+            resolveListedFrames_();
+    }
+
+    [[gnu::noinline]] void resolveListedFrames_()
+    {
         if (mode == RulerTimes) {
             selection.GetRulerTimes(&frames, false);
             if (frames.empty() && work.includeCurrentTime)
@@ -347,8 +372,12 @@ public:
 
     void filterParts()
     {
-        if (!work.partFilter)
-            return;
+        if (work.partFilter)
+            filterParts_();
+    }
+
+    [[gnu::noinline]] void filterParts_()
+    {
         std::vector<KvPart*> kept;
         for (KvPart* part : parts)
             if ((*work.partFilter)(part))
@@ -364,17 +393,21 @@ public:
             if (part->locked)
                 continue;
             KvPartAnime* partAnime = m_animation->anime(part);
-            if (!partAnime) {
-                partAnime = new KvPartAnime();
-                // The time line's rows may follow the new animation: sort the cells again.
-                chartCellsSorted = false;
-                gModelController.performAction_(
-                    m_animation->pack(),
-                    KvAnimationUndo::createAddPartAnimeUndo(m_animation, part, partAnime));
-            } else {
+            if (!partAnime)
+                addPartAnime_(part);
+            else
                 KV_ASSERT_MSG(!partAnime->isDeleting(), "%s", "!partAnime->isDeleting()");
-            }
         }
+    }
+
+    [[gnu::noinline]] void addPartAnime_(KvPart* part)
+    {
+        auto* partAnime = new KvPartAnime();
+        // The time line's rows may follow the new animation: sort the cells again.
+        chartCellsSorted = false;
+        gModelController.performAction_(
+            m_animation->pack(),
+            KvAnimationUndo::createAddPartAnimeUndo(m_animation, part, partAnime));
     }
 
     void runParts()
@@ -383,53 +416,59 @@ public:
             if (part->locked)
                 continue;
             KvPartAnime* partAnime = m_animation->anime(part);
-            if (chartAttrCells) {
-                const std::set<KvFrameControlSelection::AttrCell> cells = *selection.chartAttrSelection;
-                for (const auto& [kind, frame] : cells) {
-                    record.attrs = {kind};
-                    record.attrTarget = ListedAttrs;
-                    step(part, partAnime, frame, record.attrs);
-                }
+            if (chartAttrCells || mode != SelectedTimes) {
+                runPartOtherwise_(part, partAnime);
                 continue;
             }
-            switch (mode) {
-            case CurrentTime:
-                step(part, partAnime, gController.getTime_(), *stepKinds);
-                break;
-            case TimeRange:
-                for (int frame = work.startTime; frame <= work.endTime; ++frame)
-                    step(part, partAnime, frame, *stepKinds);
-                break;
-            case ListedTimes:
-                for (int frame : work.times)
-                    step(part, partAnime, frame, *stepKinds);
-                break;
-            case RulerTimes:
-                for (int frame : frames)
-                    step(part, partAnime, frame, *stepKinds);
-                break;
-            case SelectedTimes: {
-                std::vector<int>& own = chartFramesOf(part);
-                keepEdges(own, selection);
-                appendCurrent(own, work.includeCurrentTime);
-                for (int frame : own)
-                    step(part, partAnime, frame, *stepKinds);
-                break;
+            std::vector<int>& own = chartFramesOf(part);
+            keepEdges(own, selection);
+            appendCurrent(own, work.includeCurrentTime);
+            for (int frame : own)
+                step(part, partAnime, frame, *stepKinds);
+        }
+    }
+
+    // A part's steps at other cells or times than the chart's selected cells.
+    [[gnu::noinline]] void runPartOtherwise_(KvPart* part, KvPartAnime* partAnime)
+    {
+        if (chartAttrCells) {
+            const std::set<KvFrameControlSelection::AttrCell> cells = *selection.chartAttrSelection;
+            for (const auto& [kind, frame] : cells) {
+                record.attrs = {kind};
+                record.attrTarget = ListedAttrs;
+                step(part, partAnime, frame, record.attrs);
             }
-            case KeyTimes:
-                if (!partAnime)
-                    break;
-                for (KvAttributeKind kind : *stepKinds) {
-                    std::vector<int> times;
-                    if (const KvAttrKeyList* list = partAnime->keyframes(kind))
-                        list->enumKeyTimes(&times, 0, -1);
-                    for (int frame : times)
-                        step(part, partAnime, frame, *stepKinds);
-                }
+            return;
+        }
+        switch (mode) {
+        case CurrentTime:
+            step(part, partAnime, gController.getTime_(), *stepKinds);
+            break;
+        case TimeRange:
+            for (int frame = work.startTime; frame <= work.endTime; ++frame)
+                step(part, partAnime, frame, *stepKinds);
+            break;
+        case ListedTimes:
+            for (int frame : work.times)
+                step(part, partAnime, frame, *stepKinds);
+            break;
+        case RulerTimes:
+            for (int frame : frames)
+                step(part, partAnime, frame, *stepKinds);
+            break;
+        case KeyTimes:
+            if (!partAnime)
                 break;
-            default:
-                KV_ASSERT_MSG(false, "%s", "no implement");
+            for (KvAttributeKind kind : *stepKinds) {
+                std::vector<int> times;
+                if (const KvAttrKeyList* list = partAnime->keyframes(kind))
+                    list->enumKeyTimes(&times, 0, -1);
+                for (int frame : times)
+                    step(part, partAnime, frame, *stepKinds);
             }
+            break;
+        default:
+            KV_ASSERT_MSG(false, "%s", "no implement");
         }
     }
 
@@ -476,9 +515,9 @@ public:
     const KvChangeAttributeParams& work;
     const KvKeyframeFinder* keyFinder;
     KvFrameControlSelection& selection = m_lists->selection;
-    std::vector<KvAttributeKind>& kinds = m_lists->kinds;
+    KvInlineList<KvAttributeKind, 4>& kinds = m_lists->kinds;
     // The kinds each step changes: the record's own list when it names them.
-    const std::vector<KvAttributeKind>* stepKinds = &kinds;
+    const KvInlineList<KvAttributeKind, 4>* stepKinds = &kinds;
     std::vector<KvPart*>& parts = m_lists->parts;
     std::vector<int>& frames = m_lists->frames;
     int mode = CurrentTime;
@@ -500,24 +539,12 @@ private:
     }
 
     void step(KvPart* part, KvPartAnime* partAnime, int frame,
-              const std::vector<KvAttributeKind>& stepKinds)
+              const KvInlineList<KvAttributeKind, 4>& stepKinds)
     {
         if (work.partTimePredicate)
             work.partTimePredicate(part, frame, work);
-        if (work.keyPredicate && partAnime) {
-            for (KvAttributeKind kind : stepKinds) {
-                KvAttrKeyList* list = partAnime->keyframes(kind);
-                if (!list)
-                    continue;
-                KvKeyframe* key = (*keyFinder)(*list, frame);
-                if (!key)
-                    continue;
-                std::unique_ptr<KvKeyframe> copy(key->duplicate());
-                (*work.keyPredicate)(copy.get(), key, work);
-                gModelController.performAction_(m_animation->pack(),
-                                                KvKeyframeUndo::createChangeUndo(list, key, copy.get()));
-            }
-        }
+        if (work.keyPredicate && partAnime)
+            changeKeys_(partAnime, frame, stepKinds);
         if (!work.valuePredicate)
             return;
         KV_ASSERT_MSG(!work.createKey || !KvModelController::sDoActionNow_, "%s",
@@ -528,6 +555,23 @@ private:
         KvPartAnime* target = partAnime ? partAnime : m_animation->anime(part);
         if (target)
             changeAttributeEx_(target, frame, work);
+    }
+
+    [[gnu::noinline]] void changeKeys_(KvPartAnime* partAnime, int frame,
+                                       const KvInlineList<KvAttributeKind, 4>& stepKinds)
+    {
+        for (KvAttributeKind kind : stepKinds) {
+            KvAttrKeyList* list = partAnime->keyframes(kind);
+            if (!list)
+                continue;
+            KvKeyframe* key = (*keyFinder)(*list, frame);
+            if (!key)
+                continue;
+            std::unique_ptr<KvKeyframe> copy(key->duplicate());
+            (*work.keyPredicate)(copy.get(), key, work);
+            gModelController.performAction_(
+                m_animation->pack(), KvKeyframeUndo::createChangeUndo(list, key, copy.get()));
+        }
     }
 
     KvAnimation* m_animation;

@@ -4,6 +4,7 @@
 // computed by a value predicate, with keys created where allowed). Callers fill a record and
 // hand it to KvModelController::ChangeAttributeEx.
 
+#include "foundation/memory/inlinelist.h"
 #include "foundation/values/vector.h"
 #include "model/attr/attributekind.h"
 
@@ -133,7 +134,8 @@ struct KvChangeAttributeParams {
     KvChangeAttributeParams() {}
 
     int32_t attrTarget = ListedAttrs;
-    std::vector<KvAttributeKind> attrs;
+    // Most edits name one kind: kept in place, the record allocates nothing for it.
+    KvInlineList<KvAttributeKind, 4> attrs;
     bool allWhenUnselected = false;
     int32_t partTarget = CurrentPart;
     std::vector<KvPart*> parts;

@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace edittest;
@@ -230,6 +231,125 @@ TEST(ChangeAttributeEx, TheChartAttributeCellsSetOneValueEach)
     KvPartAnime* body = p.pack->anime("walk")->anime(p.part("body"));
     EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 0)), 8.0f);
     EXPECT_EQ(decimalOf(body->keyframe(KvAttributeKind::POSX, 10)), 8.0f);
+}
+
+// A time line whose tree selection is the given parts.
+class TreeTimeLinePort : public TimeLinePort {
+public:
+    bool GetFrameControlSelection(KvFrameControlSelection& s) override
+    {
+        TimeLinePort::GetFrameControlSelection(s);
+        if (!treeParts.empty()) {
+            s.treePartStore.assign(treeParts.begin(), treeParts.end());
+            s.treePartSelection = &s.treePartStore;
+        }
+        return true;
+    }
+    std::vector<KvPart*> treeParts;
+};
+
+class OnlyNamed : public KvPartFilter {
+public:
+    explicit OnlyNamed(const char* name) : m_name(name) {}
+    bool operator()(KvPart* part) const override { return part->name() == m_name; }
+
+private:
+    std::string m_name;
+};
+
+// Each way of naming kinds, parts and frames reaches the keys it names and no others.
+TEST(ChangeAttributeEx, EachTargetReachesTheKeysItNames)
+{
+    struct Key {
+        const char* part;
+        KvAttributeKind kind;
+        int frame;
+    };
+    struct Case {
+        const char* name;
+        int attrTarget;
+        int partTarget;
+        int timeTarget;
+        std::vector<const char*> listed;   // ListedParts
+        std::vector<const char*> tree;     // the time line's tree selection
+        std::vector<Key> chart;            // chart part cells
+        const char* filter;                // only this part takes part
+        bool includeCurrentTime;
+        std::vector<Key> keyed;
+    };
+    using K = KvAttributeKind;
+    const Case cases[] = {
+        {"TheCurrentPartAndTime", ListedAttrs, CurrentPart, CurrentTime, {}, {}, {}, nullptr, false,
+         {{"arm", K::POSX, 4}}},
+        {"ListedPartsThroughAFilter", ListedAttrs, ListedParts, ListedTimes,
+         {"body", "arm", "skin"}, {}, {}, "arm", false, {{"arm", K::POSX, 2}, {"arm", K::POSX, 7}}},
+        {"TheTreeSelectionAtTheCurrentTime", ListedAttrs, AutoParts, AutoTimes, {},
+         {"body", "skin"}, {}, nullptr, true, {{"body", K::POSX, 4}, {"skin", K::POSX, 4}}},
+        {"TheChartCellsAndTheCurrentTime", ListedAttrs, AutoParts, SelectedTimes, {}, {},
+         {{"arm", K::POSX, 3}}, nullptr, true, {{"arm", K::POSX, 3}, {"arm", K::POSX, 4}}},
+        {"TheTreePartsAtTheirChartCells", ListedAttrs, TreeParts, SelectedTimes, {}, {"body"},
+         {{"body", K::POSX, 6}, {"arm", K::POSX, 2}}, nullptr, false, {{"body", K::POSX, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditScope edit;
+        TreeTimeLinePort port;
+        CountingUpdater counting;
+        kvtest::HookScope views(&KvSetEditorViewPort, static_cast<KvEditorViewPort*>(&port));
+        kvtest::HookScope updater(&KvUndoBuffer::setUpdater, static_cast<IUndoUpdater*>(&counting));
+        CurrentPack p;
+        ASSERT_TRUE(p.loaded);
+        p.select("walk", "arm");
+        gController.SetCurrentTime(4);
+        for (const char* name : c.tree)
+            port.treeParts.push_back(p.part(name));
+        for (const Key& cell : c.chart) {
+            port.visible.push_back(p.part(cell.part));
+            port.partCells.emplace(p.part(cell.part), cell.frame);
+        }
+        KvAnimation* walk = p.pack->anime("walk");
+        // The keys at every place a case could reach.
+        using Keys = std::map<std::tuple<std::string, K, int>, float>;
+        const auto keysNow = [&] {
+            Keys keys;
+            for (const char* name : {"body", "arm", "skin"})
+                if (const KvPartAnime* partAnime = walk->anime(p.part(name)))
+                    for (K kind : {K::POSX, K::POSY})
+                        for (int frame = 0; frame <= 10; ++frame)
+                            if (const KvKeyframe* key = partAnime->keyframe(kind, frame))
+                                keys[{name, kind, frame}] = decimalOf(key);
+            return keys;
+        };
+        const Keys before = keysNow();
+
+        KvChangeAttributeParams params;
+        params.attrTarget = c.attrTarget;
+        if (c.attrTarget == ListedAttrs)
+            params.attrs = {K::POSX};
+        params.partTarget = c.partTarget;
+        for (const char* name : c.listed)
+            params.parts.push_back(p.part(name));
+        params.timeTarget = c.timeTarget;
+        params.times = {2, 7};
+        params.includeCurrentTime = c.includeCurrentTime;
+        const OnlyNamed filter(c.filter ? c.filter : "");
+        if (c.filter)
+            params.partFilter = &filter;
+        params.createKey = true;
+        params.valuePredicate = &KvAttrValuePredicate_set;
+        params.value.f = 33.0f;
+        gModelController.ChangeAttributeEx(params, true);
+
+        Keys expected = before;
+        for (const Key& key : c.keyed)
+            expected[{key.part, key.kind, key.frame}] = 33.0f;
+        EXPECT_EQ(keysNow(), expected);
+        if (c.filter) {
+            EXPECT_EQ(walk->anime(p.part("skin")), nullptr)
+                << "a part the filter leaves out gets no part animation";
+        }
+        gController.SetCurrentTime(0);
+    }
 }
 
 TEST(ChangeAttributeEx, MeshWeightsAreRecalculatedOnceAfterTheQueuedEdits)
