@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -60,10 +59,6 @@ TEST(InlineList, HoldsItsValuesInOrderInPlaceAndBeyond)
         List& same = target;
         target = same;
         EXPECT_EQ(valuesOf(target), withNext);
-
-        const std::span<const int> span = pushed;
-        EXPECT_EQ(std::vector<int>(span.begin(), span.end()), values);
-        EXPECT_EQ(pushed.toVector(), values);
     }
 }
 

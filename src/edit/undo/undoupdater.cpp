@@ -649,6 +649,16 @@ namespace {
     }
 }
 
+// Invalidated key lists or part animations: each named in the debug log, then handed on.
+template <class T, class Hand> void handInvalidated(const char* what, std::set<T*>& items, Hand hand)
+{
+    KV_UNDO_DEBUG_LINE("updateView", "%s count:%d", what, int(items.size()));
+    for (T* item : items)
+        KV_UNDO_DEBUG_LINE("updateView", "  0x%llx", addr(item));
+    hand(items);
+    items.clear();
+}
+
 [[gnu::noinline]] void updateAnimeSettingsViews(Requests& r, KvEditorViewPort& views,
                                                 KvAnimation* animation, bool& keepFold,
                                                 bool& recreateTree)
@@ -674,13 +684,9 @@ namespace {
         views.playbackSetPlayRange(r.playRange.isON, r.playRange.start, r.playRange.end);
         r.hasPlayRange = false;
     }
-    if (!r.invalidateKeyLists.empty()) {
-        KV_UNDO_DEBUG_LINE("updateView", "invalidateKeyLists count:%d", int(r.invalidateKeyLists.size()));
-        for (KvAttrKeyList* list : r.invalidateKeyLists)
-            KV_UNDO_DEBUG_LINE("updateView", "  0x%llx", addr(list));
-        views.curveEditorInvalidateKeyLists(r.invalidateKeyLists);
-        r.invalidateKeyLists.clear();
-    }
+    if (!r.invalidateKeyLists.empty())
+        handInvalidated("invalidateKeyLists", r.invalidateKeyLists,
+                        [&](const auto& lists) { views.curveEditorInvalidateKeyLists(lists); });
 }
 
 [[gnu::noinline]] void updateCellViews(Requests& r, KvEditorViewPort& views, KvProject* project)
@@ -689,13 +695,9 @@ namespace {
         KV_UNDO_DEBUG_LINE("updateView", "ValidatePartAnime count:%d", int(r.validatePartAnimes.size()));
         r.validatePartAnimes.clear();
     }
-    if (!r.invalidatePartAnimes.empty()) {
-        KV_UNDO_DEBUG_LINE("updateView", "invalidatePartAnime count:%d", int(r.invalidatePartAnimes.size()));
-        for (KvPartAnime* partAnime : r.invalidatePartAnimes)
-            KV_UNDO_DEBUG_LINE("updateView", "  0x%llx", addr(partAnime));
-        views.curveEditorInvalidatePartAnimes(r.invalidatePartAnimes);
-        r.invalidatePartAnimes.clear();
-    }
+    if (!r.invalidatePartAnimes.empty())
+        handInvalidated("invalidatePartAnime", r.invalidatePartAnimes,
+                        [&](const auto& animes) { views.curveEditorInvalidatePartAnimes(animes); });
     if (KvCellMap* map = std::exchange(r.redrawCellMap, nullptr)) {
         KV_UNDO_DEBUG_LINE("updateView", "redrawCellMap %llx", addr(map));
         if (project && map == project->currentCellMap()) {

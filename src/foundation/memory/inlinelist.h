@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
-#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -92,9 +91,6 @@ public:
     T* end() { return data() + m_size; }
     const T* begin() const { return data(); }
     const T* end() const { return data() + m_size; }
-
-    operator std::span<const T>() const { return {data(), m_size}; }
-    std::vector<T> toVector() const { return {begin(), end()}; }
 
     friend bool operator==(const KvInlineList& a, const KvInlineList& b)
     {

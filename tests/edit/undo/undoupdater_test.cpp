@@ -7,6 +7,7 @@
 #include "edit/undo/undocontext.h"
 #include "edit/undo/undoupdater.h"
 #include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
 #include "model/options/option.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
@@ -127,6 +128,8 @@ TEST(UndoUpdater, RepeatedRequestsMergeIntoOneViewCallAndInvalidationWins)
     KvAttrKeyList list(KvAttributeKind::POSX, nullptr);
     KvUndoUpdater::requestUpdateKeyList(&list);
     KvUndoUpdater::requestInvalidateKeyList(&list);
+    KvPartAnime partAnime;
+    KvUndoUpdater::requestInvalidatePartAnime(&partAnime);
     KvUndoUpdater::requestRebuildModel(&scope.model, 5);
     KvUndoUpdater updater;
     updater.updateView();
@@ -141,6 +144,16 @@ TEST(UndoUpdater, RepeatedRequestsMergeIntoOneViewCallAndInvalidationWins)
                                    "is invalidated, so the update will be ignored."));
     EXPECT_TRUE(hasLine(log.lines, "0:requestRebuildModel() model:" + hex(&scope.model) +
                                        " flags:5"));
+    // The pass names what it hands on as invalidated, each one after its count.
+    const auto at = [&](const std::string& line) {
+        return std::find(log.lines.begin(), log.lines.end(), line) - log.lines.begin();
+    };
+    const auto lists = at("0:updateView() invalidateKeyLists count:1");
+    const auto animes = at("0:updateView() invalidatePartAnime count:1");
+    ASSERT_LT(lists, static_cast<long>(log.lines.size()));
+    ASSERT_LT(animes, static_cast<long>(log.lines.size()));
+    EXPECT_EQ(at("0:updateView()   0x" + hex(&list)), lists + 1);
+    EXPECT_EQ(at("0:updateView()   0x" + hex(&partAnime)), animes + 1);
 
     // Nothing is left for a second pass, and without the switch nothing is logged.
     log.lines.clear();
