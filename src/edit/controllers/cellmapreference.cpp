@@ -114,7 +114,7 @@ void KvPartTimePredicate_removeKeyIfNoChange(KvPart* part, int frame,
     KvPartAnime* partAnime = part && animation ? animation->anime(part) : nullptr;
     if (!partAnime)
         return;
-    const KvInlineList<KvAttributeKind, 4> kinds = params.attrs;
+    const KvChangeAttributeParams::Kinds kinds = params.attrs;
     for (KvAttributeKind kind : kinds) {
         if (kind == KvAttributeKind::SIGN)
             continue;

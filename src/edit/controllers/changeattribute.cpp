@@ -181,7 +181,7 @@ namespace {
 // storage for the next one on the thread, while a run inside a run takes lists of its own.
 struct RunLists {
     KvChangeAttributeParams work;
-    KvInlineList<KvAttributeKind, 4> kinds;
+    KvChangeAttributeParams::Kinds kinds;
     std::vector<KvPart*> parts;
     std::vector<int> frames;
     // Per part: its first sorted cell and their count, ordered by part.
@@ -356,7 +356,8 @@ public:
             selection.GetRulerTimes(&frames, false);
             if (frames.empty() && work.includeCurrentTime)
                 frames = {gController.getTime_()};
-        } else if (mode == SelectedTimes && !selection.chartPartSelection) {
+        } else {
+            // Selected times without chart part cells.
             if (!selection.chartAttrSelection) {
                 mode = CurrentTime;
                 chartAttrCells = false;
@@ -515,9 +516,9 @@ public:
     const KvChangeAttributeParams& work;
     const KvKeyframeFinder* keyFinder;
     KvFrameControlSelection& selection = m_lists->selection;
-    KvInlineList<KvAttributeKind, 4>& kinds = m_lists->kinds;
+    KvChangeAttributeParams::Kinds& kinds = m_lists->kinds;
     // The kinds each step changes: the record's own list when it names them.
-    const KvInlineList<KvAttributeKind, 4>* stepKinds = &kinds;
+    const KvChangeAttributeParams::Kinds* stepKinds = &kinds;
     std::vector<KvPart*>& parts = m_lists->parts;
     std::vector<int>& frames = m_lists->frames;
     int mode = CurrentTime;
@@ -539,7 +540,7 @@ private:
     }
 
     void step(KvPart* part, KvPartAnime* partAnime, int frame,
-              const KvInlineList<KvAttributeKind, 4>& stepKinds)
+              const KvChangeAttributeParams::Kinds& stepKinds)
     {
         if (work.partTimePredicate)
             work.partTimePredicate(part, frame, work);
@@ -558,7 +559,7 @@ private:
     }
 
     [[gnu::noinline]] void changeKeys_(KvPartAnime* partAnime, int frame,
-                                       const KvInlineList<KvAttributeKind, 4>& stepKinds)
+                                       const KvChangeAttributeParams::Kinds& stepKinds)
     {
         for (KvAttributeKind kind : stepKinds) {
             KvAttrKeyList* list = partAnime->keyframes(kind);

@@ -133,9 +133,11 @@ struct KvChangeAttributeParams {
     // with a block store that costs more than the record's own stores.
     KvChangeAttributeParams() {}
 
-    int32_t attrTarget = ListedAttrs;
     // Most edits name one kind: kept in place, the record allocates nothing for it.
-    KvInlineList<KvAttributeKind, 4> attrs;
+    using Kinds = KvInlineList<KvAttributeKind, 4>;
+
+    int32_t attrTarget = ListedAttrs;
+    Kinds attrs;
     bool allWhenUnselected = false;
     int32_t partTarget = CurrentPart;
     std::vector<KvPart*> parts;
