@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -72,6 +74,40 @@ TEST(AfterFirstPaint, AWindowThatGoesBeforeItPaintsStillRunsTheWorkButDropsItsOw
     window.reset();
     QTest::qWait(20);
     EXPECT_EQ(own, 0);
+}
+
+// The work asks a question in a loop of its own, as a start-up question does; the watch's
+// longest wait, or the window's end, comes round inside that loop. The work still runs once,
+// and nothing the watch held is touched after the question is answered.
+TEST(AfterFirstPaint, WorkThatAsksAQuestionOutlastsTheLongestWaitAndItsWindow)
+{
+    struct Case {
+        const char* what;
+        int questionOpenMs;
+        bool windowGoesMeanwhile;
+    };
+    for (const Case& c : {Case{"answered after the longest wait", kKvFirstPaintLongestWaitMs + 400, false},
+                          Case{"the window went while it was open", 100, true}}) {
+        SCOPED_TRACE(c.what);
+        auto window = std::make_unique<CountingWindow>();
+        window->resize(120, 80);
+        int runs = 0;
+        bool answered = false;
+        KvAfterFirstPaint(window.get(), [&] {
+            ++runs;
+            QEventLoop question;
+            if (c.windowGoesMeanwhile)
+                QTimer::singleShot(20, [&] { window.reset(); });
+            QTimer::singleShot(c.questionOpenMs, &question, &QEventLoop::quit);
+            question.exec();
+            answered = true;
+        });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, c.questionOpenMs + 5000));
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(runs, 1);
+    }
 }
 
 } // namespace
