@@ -6,6 +6,7 @@
 #include "edit/preferences/backup.h"
 #include "app/shell/mainformunit.h"
 #include "app/shell/startup.h"
+#include "app/usage/brixolupdate.h"
 #include "app/usage/commandusage.h"
 #include "gui/widgets/messagedialog.h"
 #include "gui/widgets/openglprocwidget.h"
@@ -204,6 +205,12 @@ std::string shortReport(const std::string& report)
     return report.substr(0, cut) + "\n...";
 }
 
+void endStartedUpdater()
+{
+    if (KvBrixolUpdate* updater = gMainFormUnit ? gMainFormUnit->updater() : nullptr)
+        updater->EndBrixolUpdate();
+}
+
 std::string writeCrashBackup()
 {
     KvOption* option = KvOption::getInstance();
@@ -255,6 +262,7 @@ void KvShowException(const std::string& message, const std::string& detail, bool
                              nullptr);
     }
     if (quit) {
+        kvfatal::endStartedUpdater();
         std::signal(SIGABRT, SIG_DFL);
         std::abort();
     }

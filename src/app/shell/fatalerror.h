@@ -20,4 +20,6 @@ std::string shortReport(const std::string& report);
 // The crash backup of the current project when the settings ask for one and there is
 // something unsaved; its folder, or empty when none was written.
 std::string writeCrashBackup();
+// The updater the editor started ends with it, as the run ends without its window's end.
+void endStartedUpdater();
 } // namespace kvfatal

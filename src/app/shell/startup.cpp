@@ -16,7 +16,6 @@
 #include "app/shell/taskprocess.h"
 #include "app/shell/termination.h"
 #include "app/shell/userprofile.h"
-#include "app/usage/brixolupdate.h"
 #include "edit/undo/undoupdater.h"
 #include "foundation/files/path.h"
 #include "foundation/log/crash.h"
@@ -94,8 +93,7 @@ void endOnSignal(int signal)
     if (!folder.empty())
         KvLog(INF, "  Unsaved files were backed up to %s", folder.c_str());
     // The programs the editor started end with it, as on Quit.
-    if (KvBrixolUpdate* updater = gMainFormUnit ? gMainFormUnit->updater() : nullptr)
-        updater->EndBrixolUpdate();
+    kvfatal::endStartedUpdater();
     kvshell::logSenderEndBySignal();
 }
 

@@ -379,14 +379,28 @@ struct Journey {
     }
 };
 
+// A fresh home with a copy of the fixture's project folder in it.
+inline std::unique_ptr<Journey> prepare(const char* fixture)
+{
+    const std::string root = kvtest::makePrivateHome("kvjourney");
+    std::filesystem::copy(std::string(KV_FIXTURES_DIR "/") + fixture, root + "/project",
+                          std::filesystem::copy_options::recursive);
+    return std::make_unique<Journey>(root, root + "/project/game.kvpj");
+}
+
+// Variables the journey main reads in the child: KV_JOURNEY_PACE_MS, KV_JOURNEY_START_ANSWERS.
+using JourneyEnvironment = std::vector<std::pair<QString, QString>>;
+
 // The journey's step run in an editor started with the project (none when there is no
 // project file); its output on failure.
 inline void runStep(const Journey& journey, const char* step, const char* answer = "Later",
-                    const std::string& projectFile = std::string())
+                    const std::string& projectFile = std::string(), const JourneyEnvironment& extra = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : kvtest::privateHomeVariables(journey.root))
         env.insert(QString::fromStdString(name), QString::fromStdString(value));
+    for (const auto& [name, value] : extra)
+        env.insert(name, value);
     env.insert(QStringLiteral("KV_JOURNEY_ANSWER"), QString::fromLatin1(answer));
     QProcess editor;
     editor.setProcessEnvironment(env);

@@ -189,13 +189,6 @@ bool toggleInAttributePanel(const QString& title)
 
 
 
-std::unique_ptr<Journey> prepare(const char* fixture)
-{
-    const std::string root = kvtest::makePrivateHome("kvjourney");
-    std::filesystem::copy(std::string(KV_FIXTURES_DIR "/") + fixture, root + "/project",
-                          std::filesystem::copy_options::recursive);
-    return std::make_unique<Journey>(root, root + "/project/game.kvpj");
-}
 
 
 // The body's output switch as the journey's saved pack holds it: "1", "0", or empty.

@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
@@ -72,7 +74,45 @@ protected:
 bool g_child = false;
 bool g_ran = false;
 int g_result = 1;
-QWidget* g_answered = nullptr;
+
+// Each showing of a window is a box of its own, though the application shows one message box
+// object for each question: the showing is numbered in the window's "journeyShowing".
+class ShowingCount : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            watched->setProperty("journeyShowing", ++m_count);
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+struct Showing {
+    QPointer<QWidget> window;
+    int number = 0;
+    bool operator==(const Showing& other) const { return window == other.window && number == other.number; }
+};
+Showing showingOf(QWidget* window) { return {window, window ? window->property("journeyShowing").toInt() : 0}; }
+
+Showing g_answered;
+
+// A person reads a box before answering it: with KV_JOURNEY_PACE_MS set, a box in front is
+// answered once it has stood that long.
+int pace() { return qEnvironmentVariableIntValue("KV_JOURNEY_PACE_MS"); }
+Showing g_inFront;
+QElapsedTimer g_inFrontFor;
+
+bool readLongEnough(QWidget* modal)
+{
+    if (!(showingOf(modal) == g_inFront)) {
+        g_inFront = showingOf(modal);
+        g_inFrontFor.start();
+    }
+    return g_inFrontFor.elapsed() >= pace();
+}
 
 // The button of the box a user would press: the one the journey names for the deprecation
 // question, otherwise the box's OK (or its only button).
@@ -111,20 +151,19 @@ void answerBoxes()
     // The converter the deprecation question's "Convert" opens is run as it comes.
     if (auto* converter = qobject_cast<ConvertDeprecatedFeaturesDialog*>(modal)) {
         auto* ok = converter->findChild<QPushButton*>(QStringLiteral("buttonOK"));
-        if (modal == g_answered || !converter->isVisible() || !ok || !ok->isEnabled())
+        if (showingOf(modal) == g_answered || !converter->isVisible() || !ok || !ok->isEnabled() ||
+            !readLongEnough(modal))
             return;
-        g_answered = modal;
+        g_answered = showingOf(modal);
         kvjourney::seenBoxes().push_back({"converter", "OK", g_ran});
         QTest::mouseClick(ok, Qt::LeftButton);
         return;
     }
     auto* ours = qobject_cast<KvMessageDialog*>(modal);
     auto* qt = qobject_cast<QMessageBox*>(modal);
-    if (!ours && !qt) {
-        g_answered = nullptr;
+    if (!ours && !qt)
         return;
-    }
-    if (modal == g_answered || !modal->isVisible())
+    if (showingOf(modal) == g_answered || !modal->isVisible() || !readLongEnough(modal))
         return;
     QString text;
     if (ours) {
@@ -135,7 +174,7 @@ void answerBoxes()
     }
     kvjourney::SeenBox seen{text.toStdString(), std::string(), g_ran};
     seen.ours = ours != nullptr;
-    g_answered = modal;
+    g_answered = showingOf(modal);
     if (QPushButton* button = buttonToPress(modal, text)) {
         seen.pressed = kvjourney::plain(button->text()).toStdString();
         kvjourney::seenBoxes().push_back(seen);
@@ -177,7 +216,14 @@ void scheduleChild()
 {
     if (!g_child)
         return;
+    // The buttons a journey wants pressed on the boxes of the start: "fragment=button" lines.
+    for (const QString& line : qEnvironmentVariable("KV_JOURNEY_START_ANSWERS").split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype at = line.lastIndexOf(QLatin1Char('='));
+        if (at > 0)
+            kvjourney::answers().push_back({line.left(at).toStdString(), line.mid(at + 1).toStdString()});
+    }
     qApp->installEventFilter(new FirstPaintWatch);
+    qApp->installEventFilter(new ShowingCount);
     auto* boxes = new QTimer(qApp);
     QObject::connect(boxes, &QTimer::timeout, answerBoxes);
     boxes->start(20);

@@ -18,12 +18,16 @@
 #include "programfixture.h"
 #include "programlook.h"
 #include "windowmanager.h"
+#include "gui/widgets/messagedialog.h"
 #include "support/messageboxanswers.h"
 #include "support/ownprocesses.h"
 #include "support/privatehome.h"
 #include "support/testfonts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -147,6 +151,28 @@ void reportOffer()
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
 }
 
+std::vector<pid_t> updaterOf(pid_t editor);
+
+// Once the project is open and the day's updater runs: "CRASHING", a fault on the main thread,
+// and Quit clicked in the crash box that follows.
+void crashAndQuit()
+{
+    if (!windowReady() || !kvprogram::openedPack() || updaterOf(::getpid()).empty()) {
+        QTimer::singleShot(50, crashAndQuit);
+        return;
+    }
+    auto* quit = new QTimer(qApp);
+    QObject::connect(quit, &QTimer::timeout, [] {
+        auto* box = qobject_cast<KvMessageDialog*>(QApplication::activeModalWidget());
+        for (QPushButton* button : box ? box->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (button->isVisible() && button->text().remove(QLatin1Char('&')) == QLatin1String("Quit"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    quit->start(100);
+    say("CRASHING");
+    ::raise(SIGSEGV);
+}
+
 // The threads of ours that ran when the session bus's thread forked: those carrying the main
 // thread's name (Qt and Mesa name theirs), the main thread aside.
 std::vector<std::string> g_besideBusFork;
@@ -197,7 +223,10 @@ void scheduleChild()
         QTimer::singleShot(0, upAndQuit);
         return;
     }
-    QTimer::singleShot(0, name == "edit" ? editAndWait : name == "saveall" ? saveAllAndWait : reportOffer);
+    QTimer::singleShot(0, name == "edit"      ? editAndWait
+                          : name == "saveall" ? saveAllAndWait
+                          : name == "crash"   ? crashAndQuit
+                                              : reportOffer);
 }
 
 // ---- the test side
@@ -401,6 +430,31 @@ TEST(EditorSignals, AStopSignalEndsTheEditorWithoutAQuestionAndTheNextStartOffer
         EXPECT_NE(said.find("SHOWN " + question), std::string::npos) << said;
         EXPECT_EQ(again.exitStatus(), QProcess::NormalExit) << said;
     }
+}
+
+// A fault with the day's updater running: Quit in the crash box ends the editor, and the
+// updater it started goes with it.
+TEST(EditorSignals, QuitInTheCrashBoxEndsTheUpdaterToo)
+{
+    Home home;
+    QProcess editor;
+    home.start(editor, "crash");
+    ASSERT_TRUE(editor.waitForStarted(20000));
+    const std::string said = readUntil(editor, "CRASHING", 120000);
+    ASSERT_NE(said.find("CRASHING"), std::string::npos) << said;
+    const std::vector<pid_t> updater = updaterOf(static_cast<pid_t>(editor.processId()));
+    ASSERT_FALSE(updater.empty());
+    ASSERT_TRUE(editor.waitForFinished(60000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(editor.exitCode(), SIGABRT);
+    const std::string log = readAll(home.dataFolder() + "/Kelvora.log");
+    EXPECT_NE(log.find("Caught signal:11"), std::string::npos) << log;
+    for (const pid_t p : updater)
+        EXPECT_TRUE(waitUntil([&] { return !running(p); }, 10000)) << p << " still runs";
+    // What the editor left: nothing of it runs on.
+    for (const pid_t p : updater)
+        if (running(p))
+            ::kill(p, SIGKILL);
 }
 
 // A logout sends SIGHUP and SIGTERM together; a storm sends ten within 50 ms. The signals after
