@@ -53,9 +53,11 @@
 #include <QSplashScreen>
 #include <QTranslator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -175,6 +177,19 @@ bool sessionBusLaunchForks()
     struct stat bus {};
     return ::stat((runtime + "/bus").constData(), &bus) != 0 || !S_ISSOCK(bus.st_mode) ||
            bus.st_uid != ::getuid();
+}
+
+// Why nothing can be written in the folder, as the system tells it; empty when a file can be.
+std::string unwritableReason(const std::string& folder)
+{
+    KvPath::createDirectory(folder);
+    const std::string probe = KvPath::combine(folder, ".kv-write-probe-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 } // namespace
@@ -462,6 +477,15 @@ int KvEditorMain(int argc, char** argv)
     KvOption* option = KvOption::getInstance();
     const bool optionFileExisted = QFile::exists(QString::fromStdString(optionPath));
     KvOption::createFromFile(optionPath, KvFileObject::s_defaultFileIoOption);
+    // A data folder that takes no file keeps no setting, no key binding and no record of the
+    // running editors: the user is told so and why, instead of a later failure in its name.
+    if (const std::string reason = unwritableReason(dataFolder); !reason.empty()) {
+        const std::string text = "Kelvora cannot write to its folder " + dataFolder + ": " + reason + ".";
+        KvLog(ERR, text);
+        if (withWindow)
+            QMessageBox::critical(nullptr, QStringLiteral("Brixol Kelvora 7"), QString::fromStdString(text));
+        return 1;
+    }
     // A file just written with the defaults is the running editor's own.
     if (optionFileExisted)
         KvUpgradeOptionFile(option);

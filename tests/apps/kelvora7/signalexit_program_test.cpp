@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QProcess>
@@ -173,6 +174,20 @@ void crashAndQuit()
     ::raise(SIGSEGV);
 }
 
+// The box that tells why the editor cannot start: its text said, its OK clicked.
+void reportStartFailure()
+{
+    auto* answer = new QTimer(qApp);
+    QObject::connect(answer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        say("SHOWN " + box->text().toStdString());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    answer->start(50);
+}
+
 // The threads of ours that ran when the session bus's thread forked: those carrying the main
 // thread's name (Qt and Mesa name theirs), the main thread aside.
 std::vector<std::string> g_besideBusFork;
@@ -221,6 +236,10 @@ void scheduleChild()
     if (name == "forks") {
         ::pthread_atfork(noteFork, nullptr, nullptr);
         QTimer::singleShot(0, upAndQuit);
+        return;
+    }
+    if (name == "unwritable") {
+        reportStartFailure();
         return;
     }
     QTimer::singleShot(0, name == "edit"      ? editAndWait
@@ -455,6 +474,28 @@ TEST(EditorSignals, QuitInTheCrashBoxEndsTheUpdaterToo)
     for (const pid_t p : updater)
         if (running(p))
             ::kill(p, SIGKILL);
+}
+
+// A home whose data folder cannot be made: the editor says so, with the system's reason, in a
+// box, and ends.
+TEST(EditorStart, AnUnwritableDataFolderIsToldWithItsReason)
+{
+    Home home;
+    std::filesystem::remove_all(home.root + "/data");
+    std::ofstream(home.root + "/data") << "a file where the folder would be";
+    QProcess editor;
+    home.start(editor, "unwritable");
+    ASSERT_TRUE(editor.waitForStarted(20000));
+    const std::string said = readUntil(editor, "SHOWN", 120000);
+    ASSERT_TRUE(editor.waitForFinished(60000)) << said;
+    const std::string all = said + editor.readAllStandardOutput().toStdString() +
+                            editor.readAllStandardError().toStdString();
+    EXPECT_NE(all.find("SHOWN Kelvora cannot write to its folder " + home.root + "/data/Kelvora7: Not a directory."),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("existing instance"), std::string::npos) << all;
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 1);
 }
 
 // A logout sends SIGHUP and SIGTERM together; a storm sends ten within 50 ms. The signals after
