@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -141,6 +142,20 @@ TEST(MadeOnFirstUse, MakesOnceOnTheFirstAskAndNeverOnceDropped)
     EXPECT_EQ(dropped.drop(), nullptr);
     EXPECT_EQ(dropped.get(), nullptr);
     EXPECT_EQ(makes, 1);
+}
+
+// Declared again over a thing made, the old one goes and the new maker makes the next.
+TEST(MadeOnFirstUse, DeclaredAgainItDeletesWhatItMadeBefore)
+{
+    KvMadeOnFirstUse<QWidget> thing([] { return new QWidget; });
+    QPointer<QWidget> first = thing.get();
+    ASSERT_TRUE(first);
+    thing.declare([] { return new QWidget; });
+    EXPECT_FALSE(first) << "the first thing made is left behind, with nobody to delete it";
+    EXPECT_TRUE(thing.waiting());
+    std::unique_ptr<QWidget> second(thing.get());
+    EXPECT_NE(second.get(), nullptr);
+    thing.drop();
 }
 
 } // namespace
