@@ -51,6 +51,8 @@
 #include "model/part/part.h"
 #include "views/meshedit/mesheditordialog.h"
 #include "views/panels/projectlistwidget.h"
+#include "edit/controllers/modelcontroller.h"
+#include "gui/widgets/messagedialog.h"
 #include "views/canvas/layoutoverlayui.h"
 #include "app/usage/commandusage.h"
 #include "../../gui/widgets/goldenimage.h"
@@ -80,6 +82,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -866,4 +869,60 @@ TEST(EditorAsMain, ImportPsdAndADroppedPsdOpenTheImportDialogAndImportRunsTheCon
     KvOption::getInstance()->dontQueryGoNotUndoableCommand = asking;
     ImportPsd::setConverterPath(previous);
     std::filesystem::remove_all(dir);
+}
+
+// Ctrl+O on a modified project: "Save all?" answered Yes by a click, then the open dialog
+// cancelled. The files were written, so the caption and the project tree no longer mark them.
+TEST(EditorAsMain, SavingAllBeforeAnOpenThatIsCancelledClearsTheModifiedMarks)
+{
+    ModalCloser closer;
+    KvAnimation* animation = openFixture();
+    ASSERT_NE(animation, nullptr);
+    KvPart* part = animation->pack()->model()->findPart("arm");
+    ASSERT_NE(part, nullptr);
+    gModelController.AddKeyframe(3, KvAttributeKind::POSX, part);
+    QCoreApplication::processEvents();
+    const auto marked = [] {
+        QStringList rows;
+        QTreeWidget* tree = ProjectListWidget::m_pForm->treeWidget();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (auto* row = dynamic_cast<ProjectTreeItem*>(*it); row && row->getText())
+                if (row->getText()->getDisp().endsWith(QStringLiteral(" *")))
+                    rows << row->getText()->getDisp();
+        return rows;
+    };
+    ASSERT_TRUE(gMainFormUnit->windowTitle().startsWith(QStringLiteral("* "))) << gMainFormUnit->windowTitle().toStdString();
+    ASSERT_FALSE(marked().isEmpty());
+    KvProject* project = gController.getProject();
+
+    bool saved = false, cancelled = false;
+    closer.answerWith([&](QWidget* modal) {
+        if (auto* box = qobject_cast<KvMessageDialog*>(modal)) {
+            QPushButton* yes = box->getButton(KvMsgDlgBtn_Yes);
+            if (!yes || !yes->isVisible())
+                return false;
+            saved = true;
+            QTest::mouseClick(yes, Qt::LeftButton);
+            return true;
+        }
+        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            cancelled = true;
+            chooser->reject();
+            return true;
+        }
+        return false;
+    });
+    gMainFormUnit->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gMainFormUnit));
+    QTest::keyClick(gMainFormUnit->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && !QApplication::activeModalWidget(); }, 20000))
+        << "saved " << saved << ", cancelled " << cancelled;
+    closer.answerWith({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(gController.getProject(), project) << "the project stays open";
+    EXPECT_FALSE(animation->pack()->isDirty());
+    EXPECT_FALSE(gMainFormUnit->windowTitle().startsWith(QStringLiteral("* "))) << gMainFormUnit->windowTitle().toStdString();
+    EXPECT_TRUE(marked().isEmpty()) << marked().join(QLatin1Char(',')).toStdString();
+    gController.SetCurrentProject(nullptr, false);
 }
