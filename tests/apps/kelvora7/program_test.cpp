@@ -17,6 +17,8 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/previewrequest.h"
 #include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelframecontrol.h"
 #include "edit/controllers/editprogress.h"
 #include "edit/preview/snippetmanager.h"
 #include "foundation/files/path.h"
@@ -33,6 +35,7 @@
 #include "model/part/textrenderer.h"
 #include "model/cell/cellmap.h"
 #include "model/project/project.h"
+#include "playback/animecontroller.h"
 #include "playback/drawtarget.h"
 #include "playback/opengl/opengl.h"
 #include "playback/playbackhost.h"
@@ -45,6 +48,9 @@
 #include "views/timeline/framecontrolstate.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "gui/propertybrowser/qtpropertybrowser.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
@@ -63,6 +69,7 @@
 #include "model/options/option.h"
 #include "windowstack.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -925,4 +932,88 @@ TEST(EditorAsMain, SavingAllBeforeAnOpenThatIsCancelledClearsTheModifiedMarks)
     EXPECT_FALSE(gMainFormUnit->windowTitle().startsWith(QStringLiteral("* "))) << gMainFormUnit->windowTitle().toStdString();
     EXPECT_TRUE(marked().isEmpty()) << marked().join(QLatin1Char(',')).toStdString();
     gController.SetCurrentProject(nullptr, false);
+}
+
+// Optimize Cell Maps on the open project, a part picked at frame 7: afterwards the time line,
+// the canvas and the attribute panel still show frame 7 with the part's row picked, and a
+// Y Position typed into the panel keys that part at that frame.
+TEST(EditorAsMain, AfterOptimizeCellMapsTheTimeLineAndThePanelShowTheFrameEditsLandOn)
+{
+    ModalCloser closer;
+    KvAnimation* animation = openFixture();
+    ASSERT_NE(animation, nullptr);
+    KvPart* arm = animation->pack()->model()->findPart("arm");
+    ASSERT_NE(arm, nullptr);
+    arm->locked = false;
+    gController.SetCurrentPart(arm, -1, true);
+    gController.SetCurrentTime(7);
+    QCoreApplication::processEvents();
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    ASSERT_NE(timeLine, nullptr);
+    const auto picked = [timeLine] {
+        KvFrameControlSelection selection;
+        timeLine->GetFrameControlSelection(selection);
+        return selection.activePart;
+    };
+    ASSERT_EQ(timeLine->getCurrentTime(), 7);
+    ASSERT_EQ(picked(), arm);
+
+    const std::string output = QDir::tempPath().toStdString() + "/kvprogram-optimized-frame/game/game.kvpj";
+    std::filesystem::remove_all(QDir::tempPath().toStdString() + "/kvprogram-optimized-frame");
+    bool converted = false;
+    closer.answerWith([&](QWidget* box) {
+        if (std::strcmp(box->metaObject()->className(), "ProjectOptimizeDialog") != 0)
+            return false;
+        QTest::mouseClick(box->findChild<QToolButton*>(QStringLiteral("ButtonInputCurrent")), Qt::LeftButton);
+        box->findChild<QLineEdit*>(QStringLiteral("TextBoxOutput"))->setText(QString::fromStdString(output));
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+        converted = true;
+        return true;
+    });
+    run("OptimizeProject");
+    closer.answerWith({});
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000));
+    QTest::qWait(100);
+    ASSERT_TRUE(converted);
+    ASSERT_TRUE(std::filesystem::is_regular_file(output));
+
+    EXPECT_EQ(timeLine->getCurrentTime(), 7);
+    EXPECT_EQ(picked(), arm) << "the part's row is picked again";
+    EXPECT_EQ(gController.getTime_(), 7);
+    EXPECT_EQ(AttributeFloating->frame(), 7);
+    EXPECT_FLOAT_EQ(KvAnimeController::instance()->currentFrame(), 7) << "the canvas shows frame 7";
+
+    // A Y Position typed into the panel: a key of the arm at frame 7.
+    QtTreePropertyBrowser* browser = AttributeFloating->attributeBrowser();
+    QtProperty* row = AttributeFloating->attributeRow(KvAttributeKind::POSY);
+    ASSERT_TRUE(browser && row && !browser->items(row).isEmpty());
+    QtPropertyEditorView* view = browser->editorView();
+    for (QWidget* w = AttributeFloating; w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+            dock->show();
+            dock->raise();
+        }
+    QTreeWidgetItem* item = browser->browserPrivate()->browserItemToTreeItem.value(browser->items(row).front());
+    ASSERT_NE(item, nullptr);
+    view->scrollTo(view->indexFromItem(item, 1));
+    QApplication::processEvents();
+    const QRect cell = view->visualRect(view->indexFromItem(item, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QAbstractSpinBox* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        if (!editor && QApplication::focusWidget())
+            editor = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()->parentWidget());
+        return editor != nullptr;
+    }, 5000));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    KvPartAnime* anime = animation->anime(arm);
+    KvAttrKeyList* keys = anime ? anime->keyframes(KvAttributeKind::POSY) : nullptr;
+    ASSERT_TRUE(keys && keys->equalKey(7)) << "keyed at the frame shown";
+    float y = 0;
+    ASSERT_TRUE(keys->value(7, &y));
+    EXPECT_FLOAT_EQ(y, 12);
 }
