@@ -414,6 +414,19 @@ namespace {
 // The fixture project freshly opened by the command, with its pack's "run" animation current.
 KvAnimation* openFixture() { return kvprogram::openRunAnimation(fixtureProject()); }
 
+// The fixture opened with its "arm" part unlocked and current; null without it.
+KvPart* openFixtureArm(KvAnimation** opened)
+{
+    KvAnimation* animation = openFixture();
+    KvPart* arm = animation ? animation->pack()->model()->findPart("arm") : nullptr;
+    if (!arm)
+        return nullptr;
+    arm->locked = false;
+    gController.SetCurrentPart(arm, -1, true);
+    *opened = animation;
+    return arm;
+}
+
 bool run(const char* command) { return kvshell::executeCommand(QString::fromUtf8(command), gMainFormUnit, QString()); }
 
 } // namespace
@@ -744,12 +757,9 @@ TEST(EditorAsMain, PickingTheSetupAnimationInTheTreeCountsTheTreesSetupToggle)
 TEST(EditorAsMain, TheValueDialogCommandsOpenTheMainWindowsDialogsAtThePointer)
 {
     ModalCloser closer;
-    KvAnimation* animation = openFixture();
-    ASSERT_NE(animation, nullptr);
-    KvPart* arm = animation->pack()->model()->findPart("arm");
+    KvAnimation* animation = nullptr;
+    KvPart* arm = openFixtureArm(&animation);
     ASSERT_NE(arm, nullptr);
-    arm->locked = false;
-    gController.SetCurrentPart(arm, -1, true);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     AttrEditDialog* effect = gAttrEditDialogController.findDialogFirst(KvAttributeKind::EFCT);
     ASSERT_NE(effect, nullptr);
@@ -940,12 +950,9 @@ TEST(EditorAsMain, SavingAllBeforeAnOpenThatIsCancelledClearsTheModifiedMarks)
 TEST(EditorAsMain, AfterOptimizeCellMapsTheTimeLineAndThePanelShowTheFrameEditsLandOn)
 {
     ModalCloser closer;
-    KvAnimation* animation = openFixture();
-    ASSERT_NE(animation, nullptr);
-    KvPart* arm = animation->pack()->model()->findPart("arm");
+    KvAnimation* animation = nullptr;
+    KvPart* arm = openFixtureArm(&animation);
     ASSERT_NE(arm, nullptr);
-    arm->locked = false;
-    gController.SetCurrentPart(arm, -1, true);
     gController.SetCurrentTime(7);
     QCoreApplication::processEvents();
     IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
