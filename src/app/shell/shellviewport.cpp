@@ -734,6 +734,8 @@ void KvShellViewPort::partTreeClear() { KvPartTreeClear(); }
 void KvShellViewPort::updatePart(KvPart* part)
 {
     KvPartTreeRefreshItem(part);
+    if (AttributeFloating)
+        AttributeFloating->UpdatePartInfo(part);
     // The canvas's own answer, which this one would otherwise hide.
     KvCanvasViewPort::updatePart(part);
 }

@@ -1024,3 +1024,38 @@ TEST(EditorAsMain, AfterOptimizeCellMapsTheTimeLineAndThePanelShowTheFrameEditsL
     ASSERT_TRUE(keys->value(7, &y));
     EXPECT_FLOAT_EQ(y, 12);
 }
+
+// A part renamed from the time line's command: the attribute panel's "Part name" shows the new
+// name at once, and the old one again after an undo.
+TEST(EditorAsMain, ThePanelsPartNameFollowsARenameAndItsUndo)
+{
+    ModalCloser closer;
+    KvAnimation* animation = nullptr;
+    KvPart* arm = openFixtureArm(&animation);
+    ASSERT_NE(arm, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(AttributeFloating->partNameRow(), nullptr);
+    ASSERT_EQ(AttributeFloating->partNameRow()->valueText(), QStringLiteral("arm"));
+    bool typed = false;
+    closer.answerWith([&](QWidget* box) {
+        auto* edit = box->findChild<QLineEdit*>();
+        auto* dialog = qobject_cast<QDialog*>(box);
+        if (!edit || !dialog)
+            return false;
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("limb"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        typed = true;
+        return true;
+    });
+    run("RenamePart");
+    closer.answerWith({});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(typed);
+    ASSERT_EQ(arm->name(), "limb");
+    EXPECT_EQ(AttributeFloating->partNameRow()->valueText(), QStringLiteral("limb"));
+    run("Undo");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(arm->name(), "arm");
+    EXPECT_EQ(AttributeFloating->partNameRow()->valueText(), QStringLiteral("arm"));
+}
