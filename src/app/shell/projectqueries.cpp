@@ -41,6 +41,9 @@ bool saveAllReporting(KvProject* project)
     for (const std::string& line : KvLogGetCaptureLines(3))
         reason += (reason.empty() ? "" : "\n") + line;
     KvLogEndCapture();
+    // The caption and the project tree show what is still modified, as after Save; the
+    // command that asked may stop here (an open whose file dialog is cancelled).
+    gController.SetDirtyObject(project, nullptr, true);
     if (!saved)
         KvShowMessage_(KvMessageId::ErrorFileSaveFailed,
                        KvPath::convertSeparatorToNative(project->filePath).c_str(), 0,

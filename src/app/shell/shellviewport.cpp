@@ -100,8 +100,14 @@ void KvShellViewPort::projectBusy(bool busy)
     }
     // Only the animation of the project that is current again.
     KvAnimation* animation = std::exchange(m_heldAnimation, nullptr);
-    if (project && animation == project->currentAnimation())
-        timeLineRebuild(animation);
+    if (!project || animation != project->currentAnimation())
+        return;
+    timeLineRebuild(animation);
+    // The rebuilt time line starts at frame 0 with no row picked, while the attribute panel,
+    // the dialogs and every edit still work on the current part and frame: it goes back to
+    // them, and so does whatever follows the time line.
+    gController.SetCurrentPart(project->currentPart(), -1, true);
+    gController.SetCurrentTime(gController.getTime_());
 }
 
 void KvShellViewPort::timeLineUpdateContent(bool recreateTree, bool keepFold, bool keepChart)
@@ -728,6 +734,8 @@ void KvShellViewPort::partTreeClear() { KvPartTreeClear(); }
 void KvShellViewPort::updatePart(KvPart* part)
 {
     KvPartTreeRefreshItem(part);
+    if (AttributeFloating)
+        AttributeFloating->UpdatePartInfo(part);
     // The canvas's own answer, which this one would otherwise hide.
     KvCanvasViewPort::updatePart(part);
 }

@@ -1825,6 +1825,15 @@ void AttributeWidget::onChangePartsSelection()
     m_pStringManager->setValue(m_pPartNameRow, several ? QStringLiteral("*") : name);
 }
 
+void AttributeWidget::UpdatePartInfo(KvPart* part)
+{
+    if (!part || part != m_pPart)
+        return;
+    SavedFlag rebuilding(sRebuilding, true);
+    SavedFlag changing(sChangingPartInfo, true);
+    onChangePartsSelection();
+}
+
 // Refresh
 
 QString AttributeWidget::getInterporateText(QtProperty* property)

@@ -110,6 +110,9 @@ public:
     void SetInterpolationTypeCurrentPart(KvInterpolationType type, float rate);
     // The part name row after the time line's selection changed: "*" for several parts.
     void onChangePartsSelection();
+    // The part's settings changed elsewhere (a rename in the time line, its undo): the name
+    // row shows them when the part is the panel's.
+    void UpdatePartInfo(KvPart* part);
     void OnUpdateChartSelection() { onChangePartsSelection(); }
     // The panel shows every attribute of the part whichever is current.
     void ChangeAttribute(KvAttributeKind) {}

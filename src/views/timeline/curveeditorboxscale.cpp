@@ -4,6 +4,7 @@
 #include "edit/controllers/modelcontroller.h"
 #include "edit/undo/attrkeylistundo.h"
 #include "edit/undo/partanimeundo.h"
+#include "edit/undo/undoupdater.h"
 #include "gui/commands/gui.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
@@ -203,27 +204,37 @@ KvAnimePack* editedPack()
 void Modifier::commitTime()
 {
     KvAnimePack* pack = editedPack();
+    if (!pack)
+        return;
     std::vector<KvBoxMove> moves;
     for (const auto& t : m_targets)
         moves.push_back({t->list, t->startFrame, t->committedFrame});
-    std::vector<size_t> order;
-    // A scale that would drop or misplace a key writes nothing; the frame goes back.
-    if (!pack || !KvBoxMoveOrder(moves, m_owner->m_frameCount, &order))
+    std::vector<size_t> order, merged;
+    if (!KvBoxMoveOrder(moves, &order, &merged))
         return;
-    // The requested keys follow their keys to the new frames.
     {
         KvUndoGroupScope group;
+        for (size_t i : merged)
+            gModelController.performAction_(pack,
+                                            KvAttrKeyListUndo::createRemoveKeyUndo(m_targets[i]->list, moves[i].from));
         for (size_t i : order) {
             const std::vector<int> frames{moves[i].from};
             gModelController.performAction_(
                 pack, KvAttrKeyListUndo::createMoveKeyUndo(m_targets[i]->list, &frames,
                                                            moves[i].to - moves[i].from));
         }
+        // The refresh after the group picks the keys it names: every key the box still holds,
+        // the ones that stayed put included, so the box is rebuilt around all of them.
+        for (const auto& t : m_targets)
+            if (KvPartAnime* anime = t->list->partAnime(); anime && t->list->equalKey(t->committedFrame))
+                KvUndoUpdater::requestAddKeySelection(anime->part(), t->list->attrKind(), t->committedFrame, false);
     }
+    // The requested keys follow their keys to the new frames.
     m_requested.clear();
     for (const auto& t : m_targets)
         if (const KvKeyframe* moved = t->list->equalKey(t->committedFrame))
-            m_requested.emplace_back(t->list, moved);
+            if (std::find(m_requested.begin(), m_requested.end(), KeyRef{t->list, moved}) == m_requested.end())
+                m_requested.emplace_back(t->list, moved);
 }
 
 void Modifier::commitValue()

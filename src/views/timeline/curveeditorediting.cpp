@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <utility>
 
 KvKeyDragAxis KvLockKeyDragAxis(float ax, float ay, bool mayMoveInTime, bool mayChangeValue)
@@ -171,20 +170,28 @@ int KvBoxScaledFrame(int start, float pivot, float factor)
 
 float KvBoxScaledValue(float start, float pivot, float factor) { return (start - pivot) * factor + pivot; }
 
-bool KvBoxMoveOrder(const std::vector<KvBoxMove>& moves, int frameCount, std::vector<size_t>* order)
+bool KvBoxMoveOrder(const std::vector<KvBoxMove>& moves, std::vector<size_t>* order, std::vector<size_t>* merged)
 {
     order->clear();
-    std::set<std::pair<const void*, int>> destinations;
-    for (const KvBoxMove& m : moves) {
-        if (m.to < 0 || m.to >= frameCount || !destinations.insert({m.list, m.to}).second)
-            return false;
-    }
-    // Pending moves by their (list, from); a move may go once its destination is no pending
-    // move's source.
-    std::map<std::pair<const void*, int>, size_t> pending;
+    merged->clear();
+    using Place = std::pair<const void*, int>;
+    // The key that remains on each destination: one that stays there wins over one that
+    // arrives.
+    std::map<Place, size_t> remaining;
     for (size_t i = 0; i < moves.size(); ++i)
-        if (moves[i].to != moves[i].from)
-            pending.emplace(std::make_pair(moves[i].list, moves[i].from), i);
+        if (moves[i].to == moves[i].from)
+            remaining.emplace(Place{moves[i].list, moves[i].to}, i);
+    for (size_t i = 0; i < moves.size(); ++i)
+        remaining.emplace(Place{moves[i].list, moves[i].to}, i);
+    // Pending moves by their (list, from); a move may go once its destination is no pending
+    // move's source. Merged keys are gone before then and block nothing.
+    std::map<Place, size_t> pending;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        if (remaining[{moves[i].list, moves[i].to}] != i)
+            merged->push_back(i);
+        else if (moves[i].to != moves[i].from)
+            pending.emplace(Place{moves[i].list, moves[i].from}, i);
+    }
     while (!pending.empty()) {
         bool progressed = false;
         for (auto it = pending.begin(); it != pending.end();) {
@@ -199,6 +206,7 @@ bool KvBoxMoveOrder(const std::vector<KvBoxMove>& moves, int frameCount, std::ve
         }
         if (!progressed) {
             order->clear();
+            merged->clear();
             return false;
         }
     }

@@ -106,8 +106,11 @@ struct KvBoxMove {
     int to = 0;
 };
 
-// The order in which the moves can be made one key at a time, each onto a frame no other
-// unmoved target stands on. Empty (and false) when the scale would put a key before 0, at
-// the frame count or beyond, two keys of one list on one frame, or keys of one list into a
-// cycle of places; moves that stay put are left out.
-bool KvBoxMoveOrder(const std::vector<KvBoxMove>& moves, int frameCount, std::vector<size_t>* order);
+// How a time scale's moves are made one key at a time. Where several keys of one list reach
+// one frame, one remains: the key already standing there, else the first of them in the
+// moves' order; the others are merged into it (removed before any key moves). The rest move
+// in an order in which each lands on a frame no unmoved target stands on; moves that stay
+// put are left out. Frames before 0 or past the animation are handed on as they are. False,
+// with nothing planned, only for moves that chase each other round a cycle of frames, which
+// no scale about an edge of the keys gives.
+bool KvBoxMoveOrder(const std::vector<KvBoxMove>& moves, std::vector<size_t>* order, std::vector<size_t>* merged);

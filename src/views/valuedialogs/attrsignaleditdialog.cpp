@@ -7,6 +7,7 @@
 #include "model/project/project.h"
 #include "views/valuedialogs/attrsignaleditrows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -211,12 +212,22 @@ void AttrSignalEditDialog::update(KvAttrKeyList* keys)
         keys->value(time(), &m_value);
     if (!project())
         return;
+    QTreeWidget* list = m_form->sigList;
+    // A refresh that finds the rows showing the stored value while a parameter or the memo is
+    // being typed into (the one after the dialog's own commit, and any later one) leaves them:
+    // rebuilding would take that editor away.
+    QWidget* focus = QApplication::focusWidget();
+    const bool typing = focus && (focus == m_form->memo || m_form->params->isAncestorOf(focus));
+    if (m_pendingSelection < 0 && typing && showsValue()) {
+        m_paramRowInUse = -1;
+        m_pendingCaret = -1;
+        return;
+    }
     if (m_paramRowInUse >= 0) {
         m_paramRowInUse = -1;
         if (m_pendingSelection < 0 && m_pendingCaret < 0)
             return;
     }
-    QTreeWidget* list = m_form->sigList;
     const QSignalBlocker block(list);
     list->setUpdatesEnabled(false);
     if (list->topLevelItemCount() != static_cast<int>(m_value.commands.size())) {
@@ -240,6 +251,17 @@ void AttrSignalEditDialog::update(KvAttrKeyList* keys)
         m_pendingCaret = -1;
     }
     list->setUpdatesEnabled(true);
+}
+
+bool AttrSignalEditDialog::showsValue() const
+{
+    const QTreeWidget* list = m_form->sigList;
+    if (list->topLevelItemCount() != static_cast<int>(m_value.commands.size()))
+        return false;
+    for (size_t i = 0; i < m_value.commands.size(); ++i)
+        if (!(static_cast<const SigItem*>(list->topLevelItem(static_cast<int>(i)))->command() == m_value.commands[i]))
+            return false;
+    return true;
 }
 
 KvSignalCommandSettings* AttrSignalEditDialog::GetSelectedCommandSettings()

@@ -98,6 +98,8 @@ private:
     // The row's command into the value, then a commit after delayMs.
     void storeRow(int index, int delayMs);
     void commitAppended(const std::vector<KvSignalCommand>& commands);
+    // Whether the rows show the value's commands as they are.
+    bool showsValue() const;
 
     struct Form;
     Form* m_form;

@@ -169,10 +169,14 @@ void AttrUserEditDialog::update(KvAttrKeyList* keys)
     m_form->rectBoxes[3]->setValue(m_value.rect.h);
     m_form->posBoxes[0]->setValue(m_value.point.x);
     m_form->posBoxes[1]->setValue(m_value.point.y);
-    m_form->memo->selectAll();
     const std::string& s = m_value.string;
     const size_t end = std::min(s.size(), std::strlen(s.c_str()));
-    m_form->memo->setPlainText(QString::fromUtf8(s.data(), static_cast<qsizetype>(end)));
+    const QString text = QString::fromUtf8(s.data(), static_cast<qsizetype>(end));
+    // The refresh that follows a commit of the text being typed leaves it and its caret alone.
+    if (memoString() != s) {
+        m_form->memo->selectAll();
+        m_form->memo->setPlainText(text);
+    }
     m_form->stringLength->setText(
         QString(m_byteCountTemplate).replace(QStringLiteral("%d"), QString::number(s.size())));
     m_form->integerCheck->setChecked(m_value.useInteger);
@@ -254,6 +258,9 @@ void AttrUserEditDialog::on_StringMemo_textChanged()
 {
     if (isBlockUpdate())
         return;
+    // Ticking String commits at once, and the refresh after it shows the stored string: that
+    // string is what has been typed, or the refresh would take the typing back.
+    m_value.string = memoString();
     if (!m_form->stringCheck->isChecked())
         m_form->stringCheck->setChecked(true);
     modified();
@@ -288,12 +295,17 @@ bool AttrUserEditDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void AttrUserEditDialog::StringMemoExit(QObject*)
+std::string AttrUserEditDialog::memoString() const
 {
     QStringList lines = m_form->memo->toPlainText().split(QLatin1Char('\n'));
     for (QString& line : lines)
         line.remove(QLatin1Char('\r'));
-    m_value.string = lines.join(QLatin1Char('\n')).toStdString();
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+void AttrUserEditDialog::StringMemoExit(QObject*)
+{
+    m_value.string = memoString();
     changeValue(0);
 }
 

@@ -51,6 +51,8 @@ private:
     // A number of a group: stored, the group switched on (which commits), marked modified.
     void numberChanged(int32_t& field, int value, QCheckBox* group);
     void flagChanged(bool& flag, QCheckBox* box);
+    // The memo's text as the string is stored: UTF-8, without carriage returns.
+    std::string memoString() const;
 
     struct Form;
     Form* m_form;

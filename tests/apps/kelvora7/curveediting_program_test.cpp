@@ -17,6 +17,7 @@
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
+#include "views/timeline/curveeditorboxscale.h"
 #include "views/timeline/curveeditergadget.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -32,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -319,4 +323,77 @@ TEST(EditorAsMain, TheCurveEditorFitsAPartPickedWhileItsDockWasHiddenToTheGraphI
     EXPECT_GE(first, 0);
     EXPECT_LE(end, width + 1);
     EXPECT_GE(end, width * 0.9) << "the keys take " << end << " of " << width << " pixels";
+}
+
+// The box around two picked keys, its right edge dragged to twice its width as a user drags
+// it: after the release and the editor's refresh the keys stand at their scaled frames and
+// the box is drawn again around them, ready for the next drag.
+TEST(EditorAsMain, AfterABoxScaleTheBoxStaysAroundTheScaledKeys)
+{
+    KvAttrKeyList* list = openWithKeys();
+    ASSERT_NE(list, nullptr);
+    CurveEditerGadget* panel = CurveEditerGadget::m_pForm;
+    QWidget* image = panel->image();
+    const auto pause = [] {
+        QApplication::processEvents();
+        QTest::qWait(60);  // the redraw timer's tick
+    };
+    const auto hover = [image](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(image->mapToGlobal(p)), Qt::NoButton, {}, {});
+        QApplication::sendEvent(image, &e);
+    };
+    // Key 6 dragged up, so that the two keys differ in value as well as in frame.
+    const QPoint six = keyPoint(list, 6);
+    QTest::mousePress(image, Qt::LeftButton, {}, six);
+    QTest::mouseMove(image, six + QPoint(0, -6));
+    QTest::mouseMove(image, six + QPoint(0, -40));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, six + QPoint(0, -40));
+    pause();
+    // A rubber band around both, from an empty spot (Shift: no key is picked at the press).
+    const QPoint two = keyPoint(list, 2), moved = keyPoint(list, 6);
+    const QPoint from(std::min(two.x(), moved.x()) - 20, std::min(two.y(), moved.y()) - 20);
+    const QPoint to(std::max(two.x(), moved.x()) + 20, std::max(two.y(), moved.y()) + 20);
+    QTest::mousePress(image, Qt::LeftButton, Qt::ShiftModifier, from);
+    QTest::mouseMove(image, from + QPoint(5, 5));
+    QTest::mouseMove(image, to);
+    QTest::mouseRelease(image, Qt::LeftButton, {}, to);
+    pause();
+    CurveEditerGadget::AttrKeyModifier& box = panel->modifier();
+    ASSERT_TRUE(box.isShow());
+    ASSERT_EQ(box.targets().size(), 2u);
+    ASSERT_DOUBLE_EQ(box.rect().w, 4);
+
+    const auto rightEdge = [&] {
+        const KvBoxPixels px = KvBoxPixelFrame(panel->viewport(), box.rect());
+        return QPoint(KvCurvePixel(px.right), qRound((KvCurvePixel(px.top) + KvCurvePixel(px.bottom)) / 2.0));
+    };
+    const KvBoxPixels before = KvBoxPixelFrame(panel->viewport(), box.rect());
+    const int width = KvCurvePixel(before.right) - KvCurvePixel(before.left);
+    const QPoint edge = rightEdge();
+    hover(edge);
+    ASSERT_EQ(box.hoverEdge(), KvBoxRight);
+    QTest::mousePress(image, Qt::LeftButton, {}, edge);
+    hover(edge + QPoint(width / 2, 0));
+    hover(edge + QPoint(width, 0));
+    QTest::mouseRelease(image, Qt::LeftButton, {}, edge + QPoint(width, 0));
+    pause();
+    std::vector<int> frames;
+    for (const auto& [frame, key] : list->keyframeDic())
+        frames.push_back(frame);
+    EXPECT_EQ(frames, (std::vector<int>{2, 10}));
+
+    EXPECT_TRUE(box.isShow());
+    EXPECT_EQ(box.targets().size(), 2u);
+    EXPECT_DOUBLE_EQ(box.rect().w, 8) << "the box fits the keys' new places";
+    // Drawn: the box's fill shows between the keys, where the curve alone does not reach.
+    const QImage shown = panel->scrollBox()->viewport()->grab().toImage();
+    box.hide();
+    panel->image()->update();
+    pause();
+    const QImage hidden = panel->scrollBox()->viewport()->grab().toImage();
+    box.show();
+    EXPECT_NE(shown, hidden) << "the box is drawn";
+    // And it takes the next drag: its right edge reacts again.
+    hover(rightEdge());
+    EXPECT_EQ(box.hoverEdge(), KvBoxRight);
 }

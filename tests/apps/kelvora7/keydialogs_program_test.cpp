@@ -5,6 +5,9 @@
 #include "edit/controllers/controller.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
+#include "model/attr/value/useranime.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "model/project/project.h"
@@ -33,7 +36,9 @@
 #include <QGuiApplication>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -350,4 +355,57 @@ TEST(EditorAsMainKeyDialogs, EscapeClosesTheKeyBindingEditor)
     EXPECT_FALSE(gCommandController.getCommand(QStringLiteral("ShowKeyBindEditor"))->isChecked());
     if (keys->isVisible())
         keys->Close();
+}
+
+// Typed into the user data dialog opened from the panel at a frame without a key: the first
+// character ticks String, which commits and refreshes the dialog; what was typed is what the
+// key stores and the dialog shows after that refresh and after the focus leaves the memo.
+TEST(EditorAsMainKeyDialogs, TheUserDataStringTypedAtAnUnkeyedFrameIsStoredWhole)
+{
+    KvPart* body = openFixturePart();
+    ASSERT_NE(body, nullptr);
+    KvAnimation* animation = gController.getProject()->currentAnimation();
+    gController.SetCurrentTime(3);
+    QApplication::processEvents();
+    const auto stored = [&](bool* found) {
+        KvUserAnime v;
+        KvPartAnime* anime = animation->anime(body);
+        KvAttrKeyList* keys = anime ? anime->keyframes(KvAttributeKind::USER) : nullptr;
+        *found = keys && keys->equalKey(3) && keys->value(3, &v);
+        return v;
+    };
+    bool found = true;
+    stored(&found);
+    ASSERT_FALSE(found) << "the frame starts without a user data key";
+
+    AttrEditDialog* dialog = gAttrEditDialogController.findDialogFirst(KvAttributeKind::USER);
+    ASSERT_NE(dialog, nullptr);
+    dialog->Close();
+    ASSERT_TRUE(clickPanelRow(KvAttributeKind::USER, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 10000));
+    auto* memo = dialog->findChild<QPlainTextEdit*>("StringMemo");
+    auto* length = dialog->findChild<QLabel*>("StringLengthLabel");
+    auto* check = dialog->findChild<QCheckBox*>("StringCheckBox");
+    ASSERT_TRUE(memo && length && check);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(focusInside(dialog, memo));
+    for (const QChar c : QStringLiteral("abc")) {
+        QTest::keyClick(memo, c.toLatin1(), {}, 150);  // at a typist's pace
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
+    // A click into the integer's box: the memo loses the focus and the string is committed.
+    QWidget* integer = dialog->findChild<QWidget*>("IntegerNumberBox");
+    ASSERT_NE(integer, nullptr);
+    QTest::mouseClick(integer, Qt::LeftButton, {}, QPoint(8, integer->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !memo->hasFocus(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(stored(&found).string, "abc");
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(stored(&found).useString);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
+    EXPECT_EQ(length->text(), QStringLiteral("Bytes: 3"));
+    dialog->Close();
 }

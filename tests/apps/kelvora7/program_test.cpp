@@ -17,6 +17,8 @@
 #include "edit/controllers/controller.h"
 #include "edit/controllers/previewrequest.h"
 #include "edit/controllers/editorviewport.h"
+#include "edit/controllers/framecontrolselection.h"
+#include "edit/controllers/modelframecontrol.h"
 #include "edit/controllers/editprogress.h"
 #include "edit/preview/snippetmanager.h"
 #include "foundation/files/path.h"
@@ -33,6 +35,7 @@
 #include "model/part/textrenderer.h"
 #include "model/cell/cellmap.h"
 #include "model/project/project.h"
+#include "playback/animecontroller.h"
 #include "playback/drawtarget.h"
 #include "playback/opengl/opengl.h"
 #include "playback/playbackhost.h"
@@ -45,12 +48,17 @@
 #include "views/timeline/framecontrolstate.h"
 #include "views/valuedialogs/attreditdialog.h"
 #include "gui/propertybrowser/qtpropertybrowser.h"
+#include "gui/propertybrowser/qttreepropertybrowser.h"
+#include "model/anim/attrkeylist.h"
+#include "model/anim/partanime.h"
 #include "model/anim/animation.h"
 #include "model/anim/animepack.h"
 #include "model/part/model.h"
 #include "model/part/part.h"
 #include "views/meshedit/mesheditordialog.h"
 #include "views/panels/projectlistwidget.h"
+#include "edit/controllers/modelcontroller.h"
+#include "gui/widgets/messagedialog.h"
 #include "views/canvas/layoutoverlayui.h"
 #include "app/usage/commandusage.h"
 #include "../../gui/widgets/goldenimage.h"
@@ -61,6 +69,7 @@
 #include "model/options/option.h"
 #include "windowstack.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -80,6 +89,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -403,6 +413,19 @@ namespace {
 
 // The fixture project freshly opened by the command, with its pack's "run" animation current.
 KvAnimation* openFixture() { return kvprogram::openRunAnimation(fixtureProject()); }
+
+// The fixture opened with its "arm" part unlocked and current; null without it.
+KvPart* openFixtureArm(KvAnimation** opened)
+{
+    KvAnimation* animation = openFixture();
+    KvPart* arm = animation ? animation->pack()->model()->findPart("arm") : nullptr;
+    if (!arm)
+        return nullptr;
+    arm->locked = false;
+    gController.SetCurrentPart(arm, -1, true);
+    *opened = animation;
+    return arm;
+}
 
 bool run(const char* command) { return kvshell::executeCommand(QString::fromUtf8(command), gMainFormUnit, QString()); }
 
@@ -734,12 +757,9 @@ TEST(EditorAsMain, PickingTheSetupAnimationInTheTreeCountsTheTreesSetupToggle)
 TEST(EditorAsMain, TheValueDialogCommandsOpenTheMainWindowsDialogsAtThePointer)
 {
     ModalCloser closer;
-    KvAnimation* animation = openFixture();
-    ASSERT_NE(animation, nullptr);
-    KvPart* arm = animation->pack()->model()->findPart("arm");
+    KvAnimation* animation = nullptr;
+    KvPart* arm = openFixtureArm(&animation);
     ASSERT_NE(arm, nullptr);
-    arm->locked = false;
-    gController.SetCurrentPart(arm, -1, true);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     AttrEditDialog* effect = gAttrEditDialogController.findDialogFirst(KvAttributeKind::EFCT);
     ASSERT_NE(effect, nullptr);
@@ -866,4 +886,176 @@ TEST(EditorAsMain, ImportPsdAndADroppedPsdOpenTheImportDialogAndImportRunsTheCon
     KvOption::getInstance()->dontQueryGoNotUndoableCommand = asking;
     ImportPsd::setConverterPath(previous);
     std::filesystem::remove_all(dir);
+}
+
+// Ctrl+O on a modified project: "Save all?" answered Yes by a click, then the open dialog
+// cancelled. The files were written, so the caption and the project tree no longer mark them.
+TEST(EditorAsMain, SavingAllBeforeAnOpenThatIsCancelledClearsTheModifiedMarks)
+{
+    ModalCloser closer;
+    KvAnimation* animation = openFixture();
+    ASSERT_NE(animation, nullptr);
+    KvPart* part = animation->pack()->model()->findPart("arm");
+    ASSERT_NE(part, nullptr);
+    gModelController.AddKeyframe(3, KvAttributeKind::POSX, part);
+    QCoreApplication::processEvents();
+    const auto marked = [] {
+        QStringList rows;
+        QTreeWidget* tree = ProjectListWidget::m_pForm->treeWidget();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (auto* row = dynamic_cast<ProjectTreeItem*>(*it); row && row->getText())
+                if (row->getText()->getDisp().endsWith(QStringLiteral(" *")))
+                    rows << row->getText()->getDisp();
+        return rows;
+    };
+    ASSERT_TRUE(gMainFormUnit->windowTitle().startsWith(QStringLiteral("* "))) << gMainFormUnit->windowTitle().toStdString();
+    ASSERT_FALSE(marked().isEmpty());
+    KvProject* project = gController.getProject();
+
+    bool saved = false, cancelled = false;
+    closer.answerWith([&](QWidget* modal) {
+        if (auto* box = qobject_cast<KvMessageDialog*>(modal)) {
+            QPushButton* yes = box->getButton(KvMsgDlgBtn_Yes);
+            if (!yes || !yes->isVisible())
+                return false;
+            saved = true;
+            QTest::mouseClick(yes, Qt::LeftButton);
+            return true;
+        }
+        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            cancelled = true;
+            chooser->reject();
+            return true;
+        }
+        return false;
+    });
+    gMainFormUnit->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gMainFormUnit));
+    QTest::keyClick(gMainFormUnit->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && !QApplication::activeModalWidget(); }, 20000))
+        << "saved " << saved << ", cancelled " << cancelled;
+    closer.answerWith({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(gController.getProject(), project) << "the project stays open";
+    EXPECT_FALSE(animation->pack()->isDirty());
+    EXPECT_FALSE(gMainFormUnit->windowTitle().startsWith(QStringLiteral("* "))) << gMainFormUnit->windowTitle().toStdString();
+    EXPECT_TRUE(marked().isEmpty()) << marked().join(QLatin1Char(',')).toStdString();
+    gController.SetCurrentProject(nullptr, false);
+}
+
+// Optimize Cell Maps on the open project, a part picked at frame 7: afterwards the time line,
+// the canvas and the attribute panel still show frame 7 with the part's row picked, and a
+// Y Position typed into the panel keys that part at that frame.
+TEST(EditorAsMain, AfterOptimizeCellMapsTheTimeLineAndThePanelShowTheFrameEditsLandOn)
+{
+    ModalCloser closer;
+    KvAnimation* animation = nullptr;
+    KvPart* arm = openFixtureArm(&animation);
+    ASSERT_NE(arm, nullptr);
+    gController.SetCurrentTime(7);
+    QCoreApplication::processEvents();
+    IModelFrameControl* timeLine = KvGetEditorViewPort().frameControl();
+    ASSERT_NE(timeLine, nullptr);
+    const auto picked = [timeLine] {
+        KvFrameControlSelection selection;
+        timeLine->GetFrameControlSelection(selection);
+        return selection.activePart;
+    };
+    ASSERT_EQ(timeLine->getCurrentTime(), 7);
+    ASSERT_EQ(picked(), arm);
+
+    const std::string output = QDir::tempPath().toStdString() + "/kvprogram-optimized-frame/game/game.kvpj";
+    std::filesystem::remove_all(QDir::tempPath().toStdString() + "/kvprogram-optimized-frame");
+    bool converted = false;
+    closer.answerWith([&](QWidget* box) {
+        if (std::strcmp(box->metaObject()->className(), "ProjectOptimizeDialog") != 0)
+            return false;
+        QTest::mouseClick(box->findChild<QToolButton*>(QStringLiteral("ButtonInputCurrent")), Qt::LeftButton);
+        box->findChild<QLineEdit*>(QStringLiteral("TextBoxOutput"))->setText(QString::fromStdString(output));
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("ButtonOK")), Qt::LeftButton);
+        converted = true;
+        return true;
+    });
+    run("OptimizeProject");
+    closer.answerWith({});
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000));
+    QTest::qWait(100);
+    ASSERT_TRUE(converted);
+    ASSERT_TRUE(std::filesystem::is_regular_file(output));
+
+    EXPECT_EQ(timeLine->getCurrentTime(), 7);
+    EXPECT_EQ(picked(), arm) << "the part's row is picked again";
+    EXPECT_EQ(gController.getTime_(), 7);
+    EXPECT_EQ(AttributeFloating->frame(), 7);
+    EXPECT_FLOAT_EQ(KvAnimeController::instance()->currentFrame(), 7) << "the canvas shows frame 7";
+
+    // A Y Position typed into the panel: a key of the arm at frame 7.
+    QtTreePropertyBrowser* browser = AttributeFloating->attributeBrowser();
+    QtProperty* row = AttributeFloating->attributeRow(KvAttributeKind::POSY);
+    ASSERT_TRUE(browser && row && !browser->items(row).isEmpty());
+    QtPropertyEditorView* view = browser->editorView();
+    for (QWidget* w = AttributeFloating; w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+            dock->show();
+            dock->raise();
+        }
+    QTreeWidgetItem* item = browser->browserPrivate()->browserItemToTreeItem.value(browser->items(row).front());
+    ASSERT_NE(item, nullptr);
+    view->scrollTo(view->indexFromItem(item, 1));
+    QApplication::processEvents();
+    const QRect cell = view->visualRect(view->indexFromItem(item, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QAbstractSpinBox* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        if (!editor && QApplication::focusWidget())
+            editor = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()->parentWidget());
+        return editor != nullptr;
+    }, 5000));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    KvPartAnime* anime = animation->anime(arm);
+    KvAttrKeyList* keys = anime ? anime->keyframes(KvAttributeKind::POSY) : nullptr;
+    ASSERT_TRUE(keys && keys->equalKey(7)) << "keyed at the frame shown";
+    float y = 0;
+    ASSERT_TRUE(keys->value(7, &y));
+    EXPECT_FLOAT_EQ(y, 12);
+}
+
+// A part renamed from the time line's command: the attribute panel's "Part name" shows the new
+// name at once, and the old one again after an undo.
+TEST(EditorAsMain, ThePanelsPartNameFollowsARenameAndItsUndo)
+{
+    ModalCloser closer;
+    KvAnimation* animation = nullptr;
+    KvPart* arm = openFixtureArm(&animation);
+    ASSERT_NE(arm, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(AttributeFloating->partNameRow(), nullptr);
+    ASSERT_EQ(AttributeFloating->partNameRow()->valueText(), QStringLiteral("arm"));
+    bool typed = false;
+    closer.answerWith([&](QWidget* box) {
+        auto* edit = box->findChild<QLineEdit*>();
+        auto* dialog = qobject_cast<QDialog*>(box);
+        if (!edit || !dialog)
+            return false;
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("limb"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        typed = true;
+        return true;
+    });
+    run("RenamePart");
+    closer.answerWith({});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(typed);
+    ASSERT_EQ(arm->name(), "limb");
+    EXPECT_EQ(AttributeFloating->partNameRow()->valueText(), QStringLiteral("limb"));
+    run("Undo");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(arm->name(), "arm");
+    EXPECT_EQ(AttributeFloating->partNameRow()->valueText(), QStringLiteral("arm"));
 }

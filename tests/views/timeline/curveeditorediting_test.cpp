@@ -189,38 +189,49 @@ TEST(CurveEditorBoxScale, TheTopEdgeOnTheBottomEdgeFlattensAndBeyondMirrors)
 TEST(CurveEditorBoxScale, MovesGoInAnOrderThatNeverLandsOnAnUnmovedTarget)
 {
     int a = 0, b = 0;
-    std::vector<size_t> order;
+    std::vector<size_t> order, merged;
     // Spread to the right: the far key first.
-    ASSERT_TRUE(KvBoxMoveOrder({{&a, 10, 10}, {&a, 14, 18}, {&a, 18, 26}}, 60, &order));
+    ASSERT_TRUE(KvBoxMoveOrder({{&a, 10, 10}, {&a, 14, 18}, {&a, 18, 26}}, &order, &merged));
     EXPECT_EQ(order, (std::vector<size_t>{2, 1}));
+    EXPECT_TRUE(merged.empty());
     // Gathered to the left about the right edge: the near keys first.
-    ASSERT_TRUE(KvBoxMoveOrder({{&a, 4, 12}, {&a, 12, 16}, {&a, 20, 20}}, 60, &order));
+    ASSERT_TRUE(KvBoxMoveOrder({{&a, 4, 12}, {&a, 12, 16}, {&a, 20, 20}}, &order, &merged));
     EXPECT_EQ(order, (std::vector<size_t>{1, 0}));
-    // Other lists do not block one another.
-    ASSERT_TRUE(KvBoxMoveOrder({{&a, 4, 8}, {&b, 8, 12}}, 60, &order));
+    // Other lists do not block one another, and the same frame in two lists merges nothing.
+    ASSERT_TRUE(KvBoxMoveOrder({{&a, 4, 8}, {&b, 8, 12}}, &order, &merged));
     EXPECT_EQ(order.size(), 2u);
+    ASSERT_TRUE(KvBoxMoveOrder({{&a, 11, 10}, {&b, 12, 10}}, &order, &merged));
+    EXPECT_EQ(order.size(), 2u);
+    EXPECT_TRUE(merged.empty());
 }
 
-TEST(CurveEditorBoxScale, AScaleThatWouldLoseOrMisplaceAKeyIsRefused)
+TEST(CurveEditorBoxScale, KeysScaledOntoOneFrameMergeAndFramesOutsideTheAnimationPassOn)
 {
-    int a = 0, b = 0;
-    std::vector<size_t> order;
+    int a = 0;
+    std::vector<size_t> order, merged;
     struct Case {
         const char* what;
         std::vector<KvBoxMove> moves;
+        std::vector<size_t> order, merged;
     };
     const Case cases[] = {
-        {"two keys of one list on one frame", {{&a, 10, 10}, {&a, 11, 10}}},
-        {"before frame 0", {{&a, 2, -1}, {&a, 10, 10}}},
-        {"at the frame count", {{&a, 10, 10}, {&a, 40, 60}}},
-        {"a mirror that swaps two keys", {{&a, 10, 20}, {&a, 20, 10}}},
+        // Collapsed onto the left edge: the key standing there remains, the others merge.
+        {"collapsed", {{&a, 10, 10}, {&a, 14, 10}, {&a, 20, 10}}, {}, {1, 2}},
+        // Two arriving keys: the first remains, and it waits for nothing that has gone.
+        {"two arrive", {{&a, 10, 4}, {&a, 11, 4}, {&a, 20, 12}}, {0, 2}, {1}},
+        // A mirror about the left edge: the far key goes to the near side.
+        {"mirrored", {{&a, 10, 10}, {&a, 14, 6}, {&a, 20, 0}}, {1, 2}, {}},
+        {"before frame 0", {{&a, 2, -1}, {&a, 10, 10}}, {0}, {}},
+        {"past the last frame", {{&a, 10, 10}, {&a, 40, 60}}, {1}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(KvBoxMoveOrder(c.moves, 60, &order)) << c.what;
-        EXPECT_TRUE(order.empty()) << c.what;
+        EXPECT_TRUE(KvBoxMoveOrder(c.moves, &order, &merged)) << c.what;
+        EXPECT_EQ(order, c.order) << c.what;
+        EXPECT_EQ(merged, c.merged) << c.what;
     }
-    // The same frame in two lists is fine.
-    EXPECT_TRUE(KvBoxMoveOrder({{&a, 11, 10}, {&b, 12, 10}}, 60, &order));
+    // Keys chasing each other round (no scale about an edge does that) plan nothing.
+    EXPECT_FALSE(KvBoxMoveOrder({{&a, 10, 20}, {&a, 20, 10}}, &order, &merged));
+    EXPECT_TRUE(order.empty() && merged.empty());
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ TEST_F(UserDialogTest, TheStringIsStoredWithoutCarriageReturnsAndItsBytesCounted
     QTest::keyClicks(memo, QStringLiteral("ab"));
     EXPECT_TRUE(box("StringCheckBox")->isChecked());
     EXPECT_EQ(steps(), before + 1) << "the flag is committed at once";
+    // The commit's refresh keeps what is being typed, the caret after it.
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("ab"));
+    EXPECT_EQ(memo->textCursor().position(), 2);
     // A carriage return typed, and a pasted line ending with one.
     QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClicks(memo, QStringLiteral("cd"));

@@ -42,6 +42,9 @@ public:
     void attrDialogsChangeAnimation(KvAnimation* a) override { gAttrEditDialogController.OnChangeAnimation(a); }
     void attrDialogsChangePart(KvPart* p) override { gAttrEditDialogController.OnChangePart(p); }
     void attrDialogsChangeTime(int frame) override { gAttrEditDialogController.OnChangeTime(frame); }
+    // A commit refreshes the dialogs as the editor's updater does, so what was typed is read
+    // back after that refresh.
+    void attrDialogsUpdate() override { gAttrEditDialogController.OnUpdate(); }
 };
 
 // The value of the kind's key at exactly the frame; false without one.

@@ -790,7 +790,7 @@ TEST_F(CurveEditing, TheBoxScaleDoublesDistancesFromTheLeftEdgeInOneUndoGroup)
     EXPECT_EQ(keysOf(K::POSX), (std::map<int, float>{{10, 0}, {13, 2}, {20, 4}}));
 }
 
-TEST_F(CurveEditing, ABoxScaleThatWouldPutKeysOutsideTheAnimationWritesNothing)
+TEST_F(CurveEditing, ABoxScalePastTheAnimationHandsTheMoveOnAndTheKeyLeavesAsAMoveLetsIt)
 {
     key(K::POSX, 10, 0);
     key(K::POSX, 40, 2);
@@ -800,9 +800,43 @@ TEST_F(CurveEditing, ABoxScaleThatWouldPutKeysOutsideTheAnimationWritesNothing)
     const int width = pressRightEdge();
     move(edgeAt + QPoint(width, 0));
     release(edgeAt + QPoint(width, 0));
+    // Frame 70 lies past the 60 frames: the move takes the key out of the animation.
+    EXPECT_EQ(keysOf(K::POSX), (std::map<int, float>{{10, 0}}));
+    ASSERT_EQ(undo()->undoStack().size(), 1u);
+    EXPECT_TRUE(box.isShow());
+    ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(keysOf(K::POSX), (std::map<int, float>{{10, 0}, {40, 2}}));
-    EXPECT_TRUE(undo()->undoStack().empty());
-    EXPECT_DOUBLE_EQ(box.rect().w, 30) << "the frame goes back";
+}
+
+TEST_F(CurveEditing, TheRightEdgeDraggedOntoOrPastTheLeftCollapsesOrMirrorsTheKeys)
+{
+    struct Case {
+        const char* what;
+        int widths;  // how far left of the press, in box widths
+        std::map<int, float> keys;
+    };
+    const Case cases[] = {
+        // Every key onto the left edge's frame: the one standing there remains.
+        {"collapsed", 1, {{10, 0}}},
+        // As far again: mirrored about the left edge, 13 to 7 and 20 to 0.
+        {"mirrored", 2, {{0, 4}, {7, 2}, {10, 0}}},
+    };
+    boxThreeKeys();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // From well outside the box, so that the press takes none of its edges.
+        band(at(5, 7), at(25, -3));
+        ASSERT_EQ(panel->modifier().targets().size(), 3u);
+        const size_t steps = undo()->undoStack().size();
+        const int width = pressRightEdge();
+        ASSERT_EQ(panel->modifier().hoverEdge(), KvBoxRight);
+        move(edgeAt - QPoint(c.widths * width, 0));
+        release(edgeAt - QPoint(c.widths * width, 0));
+        EXPECT_EQ(keysOf(K::POSX), c.keys);
+        ASSERT_EQ(undo()->undoStack().size(), steps + 1) << "one undo group";
+        ASSERT_TRUE(undo()->undo());
+        EXPECT_EQ(keysOf(K::POSX), (std::map<int, float>{{10, 0}, {13, 2}, {20, 4}}));
+    }
 }
 
 TEST_F(CurveEditing, TheTopEdgeScalesValuesAboutTheBottomInOneUndoGroup)
